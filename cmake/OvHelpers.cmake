@@ -1,0 +1,74 @@
+# Helpers shared by every folder's CMakeLists.txt.
+#
+# A library folder holds include/ (public headers), src/ (sources, any depth) and tests/ (GoogleTest sources,
+# one test binary per library). Sources are globbed so that adding a file needs no CMake edit.
+
+# ov_add_library(<name> [INCLUDE_DIRS dirs...] [SOURCES globs...] [DEPS libs...] [PRIVATE_DEPS libs...])
+function(ov_add_library name)
+  cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS;SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    set(ARG_SOURCES src/*.cpp src/*.c)
+  endif()
+  if(NOT ARG_INCLUDE_DIRS)
+    set(ARG_INCLUDE_DIRS include)
+  endif()
+  set(globs)
+  foreach(g IN LISTS ARG_SOURCES)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${g})
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  list(FILTER srcs EXCLUDE REGEX "/tests/|/bench/")
+  if(NOT srcs)
+    # A folder whose sources are not written yet still configures.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_INCLUDE_DIRS})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDE_DIRS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# ov_add_tests(<library> [SOURCES globs...] [DEPS libs...] [ENVIRONMENT vars...])
+# Builds <library>_tests from tests/*.cpp and registers every test case with ctest, so that ctest -j runs them
+# in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display.
+function(ov_add_tests lib)
+  if(NOT OV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_SOURCES)
+    set(ARG_SOURCES tests/*.cpp)
+  endif()
+  set(globs)
+  foreach(g IN LISTS ARG_SOURCES)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${g})
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${lib}_tests ${srcs})
+  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gmock GTest::gtest_main pthread)
+  target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+                                                  OV_TEST_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+  gtest_discover_tests(${lib}_tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120
+               ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr;${ARG_ENVIRONMENT}")
+endfunction()
+
+# ov_add_bench(<library> [DEPS libs...]): bench/*.cpp as one Google Benchmark program, built by `make bench`.
+function(ov_add_bench lib)
+  if(NOT OV_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(srcs)
+    add_executable(${lib}_bench ${srcs})
+    target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} benchmark::benchmark_main)
+  endif()
+endfunction()
