@@ -1,0 +1,127 @@
+#pragma once
+
+// Regions: sets of pixels made of non-overlapping integer rectangles, the dirty and clip areas of the widget
+// layers. A region is either simple (just its bounds rectangle, no nodes) or banded: a doubly linked list of
+// rectangle nodes, grouped into bands of equal top and bottom, ordered top to bottom and left to right.
+// The nodes come from one process-wide pool (startRegionPool / stopRegionPool).
+//
+// Invariants of the banded form:
+//  - bands are ordered by top and do not overlap vertically;
+//  - within a band the spans are ordered by left and neither overlap nor touch;
+//  - two bands that touch vertically never have identical span lists;
+//  - the bounds are the bounding box of the nodes.
+// A region is owned by one thread at a time; only the node pool is shared.
+
+#include <cstdint>
+
+namespace OV::GP {
+
+// Covers the pixels left <= x < right, top <= y < bottom.
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    constexpr bool isEmpty() const { return left >= right || top >= bottom; }
+    // True when every pixel of r is a pixel of this rectangle (r not empty).
+    constexpr bool contains(const Rect& r) const {
+        return r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
+    }
+    // True when the two rectangles share at least one pixel.
+    constexpr bool intersects(const Rect& r) const {
+        return r.left < right && left < r.right && r.top < bottom && top < r.bottom;
+    }
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+// One rectangle of a banded region.
+struct RegionNode {
+    RegionNode* prev;
+    RegionNode* next;
+    Rect rect;
+};
+
+// The answer of Region::classifyRect.
+enum class RectCoverage : int { Inside = 0, Outside = 1, Partly = 2 };
+
+class Region {
+public:
+    Region() = default;
+    explicit Region(const Rect& rect);
+    Region(const Region& other);
+    Region(Region&& other) noexcept;
+    Region& operator=(const Region& other);
+    Region& operator=(Region&& other) noexcept;
+    ~Region();
+
+    // Adds the rectangle's pixels; an empty rectangle changes nothing.
+    void addRect(const Rect& rect);
+    // result = a | b and result = a & b; result may be a or b itself.
+    static void unite(Region& result, const Region& a, const Region& b);
+    static void intersect(Region& result, const Region& a, const Region& b);
+    // Makes the destination equal to this region, reusing its nodes.
+    void copyTo(Region& destination) const;
+    // The destination frees its nodes and takes the source's; the source is left empty.
+    static void takeOver(Region& destination, Region& source);
+
+    bool containsPoint(std::int32_t x, std::int32_t y) const;
+    RectCoverage classifyRect(const Rect& rect) const;
+    // The next node after the given one (from the first node when null) whose rectangle shares a pixel with the
+    // rectangle, or null. A simple region has no nodes; callers use its bounds.
+    const RegionNode* nextRectIntersecting(const RegionNode* node, const Rect& rect) const;
+
+    // Sets the bounds to the nodes' bounding box; a simple region with empty bounds becomes all zeros.
+    void recomputeBounds();
+    // Frees every node and sets the bounds to zero.
+    void clear();
+
+    bool isEmpty() const { return count_ == 0 && bounds_.isEmpty(); }
+    // Simple and not empty, or banded with one node.
+    bool isSingleRect() const { return count_ == 1 || (count_ == 0 && !bounds_.isEmpty()); }
+    const Rect& bounds() const { return bounds_; }
+    const RegionNode* firstNode() const { return first_; }
+    std::uint32_t nodeCount() const { return count_; }
+
+    // Calls f(const Rect&) for every rectangle, top to bottom and left to right (the bounds of a simple region).
+    template <typename F>
+    void forEachRect(F&& f) const {
+        if (count_ == 0) {
+            if (!bounds_.isEmpty())
+                f(bounds_);
+            return;
+        }
+        for (const RegionNode* n = first_; n != nullptr; n = n->next)
+            f(n->rect);
+    }
+
+private:
+    RegionNode* newNode(const Rect& rect);
+    void insertBefore(RegionNode* position, RegionNode* node);
+    void append(RegionNode* node);
+    void unlinkAndFree(RegionNode* node);
+    void freeAllNodes();
+
+    void insertBanded(const Rect& rect);
+    RegionNode* splitBandAbove(RegionNode* band, std::int32_t y);
+    RegionNode* splitBandBelow(RegionNode* band, RegionNode* nextBand, std::int32_t y);
+    RegionNode* mergeSpanIntoBand(RegionNode* band, RegionNode* nextBand, std::int32_t left, std::int32_t right);
+    RegionNode* mergeWithBandAbove(RegionNode* band);
+
+    static void combine(Region& result, const Region& a, const Region& b, bool unite);
+
+    RegionNode* first_ = nullptr;
+    RegionNode* last_ = nullptr;
+    std::uint32_t count_ = 0;
+    Rect bounds_{};
+};
+
+// Returns one node to the pool.
+void freeRegionNode(RegionNode* node);
+
+// Counted start and stop of the node pool. The widget library starts it at initialisation and stops it at
+// shut-down; the last stop releases all its memory, so no region may hold nodes then.
+bool startRegionPool();
+void stopRegionPool();
+
+} // namespace OV::GP

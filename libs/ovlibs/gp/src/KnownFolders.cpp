@@ -1,0 +1,193 @@
+#include "OV/GP/KnownFolders.h"
+
+#include "filelock/FileLock.h"
+#include "folders/UserFolders.h"
+#include "sysinfo/SystemProbe.h"
+#include "threads/ThreadControl.h"
+
+#include <iostream>
+#include <system_error>
+
+namespace OV::GP {
+
+namespace fs = std::filesystem;
+namespace Platform = OV::Platform;
+
+namespace {
+
+[[noreturn]] void raise(const char* message) {
+    throw fs::filesystem_error(message, std::make_error_code(std::errc::no_such_file_or_directory));
+}
+
+fs::path withVendorFolder(fs::path folder) {
+    if (!vendorFolderName().empty())
+        folder /= vendorFolderName();
+    return folder;
+}
+
+fs::path userFolderOrRaise(Platform::UserFolderKind kind) {
+    const auto home = Platform::homeDirectory();
+    if (!home)
+        raise("Could not retrieve known folder path");
+    return Platform::userFolder(kind, *home, Platform::xdgConfigHome(*home));
+}
+
+void makePrivateOrRaise(const fs::path& folder) {
+    if (const auto error = Platform::makePrivateDirectory(folder))
+        throw fs::filesystem_error("Could not create private folder", folder, error);
+}
+
+// The vendor folder below the user's state folder and the named folder below it, each checked on its own so that
+// neither may be a link to a folder someone else controls.
+fs::path privateFolder(const fs::path& below) {
+    const fs::path base = withVendorFolder(Platform::xdgStateHome(homeFolder()));
+    makePrivateOrRaise(base);
+    if (below.empty())
+        return base;
+    makePrivateOrRaise(base / below);
+    return base / below;
+}
+
+} // namespace
+
+const std::string& vendorFolderName() {
+    static const std::string name = "Orvanta";
+    return name;
+}
+
+fs::path knownFolderPath(KnownFolderId id) {
+    switch (id) {
+    case KnownFolderId::Desktop:
+        return userFolderOrRaise(Platform::UserFolderKind::Desktop);
+    case KnownFolderId::Documents:
+        return userFolderOrRaise(Platform::UserFolderKind::Documents);
+    case KnownFolderId::Music:
+        return userFolderOrRaise(Platform::UserFolderKind::Music);
+    case KnownFolderId::Pictures:
+        return userFolderOrRaise(Platform::UserFolderKind::Pictures);
+    case KnownFolderId::Profile:
+        if (auto home = Platform::homeDirectory())
+            return *home;
+        break;
+    case KnownFolderId::LocalAppData:
+        if (auto home = Platform::homeDirectory())
+            return Platform::xdgDataHome(*home);
+        break;
+    case KnownFolderId::ProgramData:
+        return Platform::programDataDirectory();
+    case KnownFolderId::PublicDocuments:
+        return Platform::publicDocumentsDirectory();
+    case KnownFolderId::ProgramFiles:
+        return Platform::programFilesDirectory();
+    case KnownFolderId::ProgramFilesCommon:
+        return Platform::commonFilesDirectory();
+    }
+    raise("Could not retrieve known folder path");
+}
+
+fs::path desktopFolder() {
+    return knownFolderPath(KnownFolderId::Desktop);
+}
+
+fs::path documentsFolder() {
+    return knownFolderPath(KnownFolderId::Documents);
+}
+
+fs::path musicFolder() {
+    return knownFolderPath(KnownFolderId::Music);
+}
+
+fs::path picturesFolder() {
+    return knownFolderPath(KnownFolderId::Pictures);
+}
+
+fs::path commonFilesFolder() {
+    return knownFolderPath(KnownFolderId::ProgramFilesCommon);
+}
+
+fs::path knownFolderDocuments() {
+    return withVendorFolder(knownFolderPath(KnownFolderId::Documents));
+}
+
+fs::path knownFolderProgramData() {
+    return withVendorFolder(knownFolderPath(KnownFolderId::ProgramData));
+}
+
+fs::path knownFolderPublicDocuments() {
+    return withVendorFolder(knownFolderPath(KnownFolderId::PublicDocuments));
+}
+
+fs::path knownFolderCommonProgramFiles() {
+    return withVendorFolder(knownFolderPath(KnownFolderId::ProgramFilesCommon));
+}
+
+fs::path homeFolder() {
+    if (auto home = Platform::homeDirectory())
+        return *home;
+    raise("Home folder cannot be inferred");
+}
+
+fs::path tempFolder() {
+    if (auto temporary = Platform::temporaryDirectory())
+        return *temporary;
+    raise("Could not retrieve temp directory path");
+}
+
+bool grantAuthenticatedUsersWrite(const fs::path& folder) {
+    return Platform::grantGroupWrite(folder, "orvanta", true);
+}
+
+bool lockFileExclusive(int fd, std::FILE* stream) {
+    return Platform::lockFileExclusive(Platform::lockableDescriptor(fd, stream), true);
+}
+
+bool tryLockFileExclusive(int fd, std::FILE* stream) {
+    return Platform::lockFileExclusive(Platform::lockableDescriptor(fd, stream), false);
+}
+
+bool unlockFile(int fd, std::FILE* stream) {
+    return Platform::unlockFile(Platform::lockableDescriptor(fd, stream));
+}
+
+const ModuleHandle& moduleHandle() {
+    static const ModuleHandle handle = [] {
+        ModuleHandle result;
+        if (auto module = Platform::SysInfo::moduleContaining(reinterpret_cast<const void*>(&moduleHandle))) {
+            result.base = module->base;
+            result.path = std::move(module->path);
+        }
+        return result;
+    }();
+    return handle;
+}
+
+ThreadHandle currentThreadHandle() {
+    return Platform::currentThread();
+}
+
+void setThreadPriorityLowest(ThreadHandle thread) {
+    if (const int error = Platform::setThreadIdlePriority(thread); error != 0)
+        std::cerr << "Could not set thread priority! error: " << error << std::endl;
+}
+
+void setThreadName(std::string name) {
+    Platform::setCurrentThreadName(name); // a thread keeps running unnamed when the system refuses the name
+}
+
+fs::path userStateFolder() {
+    return privateFolder({});
+}
+
+fs::path userLogFolder() {
+    return privateFolder("logs");
+}
+
+fs::path userCrashFolder() {
+    return privateFolder("crashes");
+}
+
+int openPrivateFile(const fs::path& file, PrivateFileMode mode) {
+    return Platform::openPrivateFile(file, mode == PrivateFileMode::Append);
+}
+
+} // namespace OV::GP

@@ -1,0 +1,161 @@
+#include "OV/GP/Localization.h"
+
+#include "OV/GP/Init.h"
+#include "OV/GP/KnownFolders.h"
+#include "OV/GP/ResourceStream.h"
+#include "OV/GP/Storage.h"
+#include "OV/GP/Stream.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace OV::GP {
+
+namespace {
+
+constexpr std::uint32_t kMoMagic = 0x950412de;
+constexpr std::uint32_t kMoMagicSwapped = 0xde120495;
+
+// Reads the catalogue's fields through the stream and its strings through the storage, refusing any count or
+// offset that reaches past the catalogue's end before it is used.
+class CatalogueReader {
+public:
+    CatalogueReader(Stream& stream, IStorage& storage, std::int64_t start, std::uint64_t size)
+        : stream_(stream), storage_(storage), start_(start), size_(size) {}
+
+    bool failed() const { return storage_.state() == kStorageError; }
+
+    std::uint32_t u32() { return static_cast<std::uint32_t>(stream_.readI32()); }
+
+    bool seek(std::uint64_t offset) {
+        if (offset > size_) {
+            storage_.markError();
+            return false;
+        }
+        storage_.seek(start_ + static_cast<std::int64_t>(offset), kSeekFromStart);
+        return !failed();
+    }
+
+    // True when a table of count entries of 8 bytes lies inside the catalogue.
+    bool tableFits(std::uint64_t offset, std::uint64_t count) const {
+        return offset <= size_ && count <= (size_ - offset) / 8;
+    }
+
+    // The string of the given length at the given offset, cut at its first zero byte.
+    bool text(std::uint64_t length, std::uint64_t offset, std::string& out) {
+        if (offset > size_ || length > size_ - offset) {
+            storage_.markError();
+            return false;
+        }
+        if (!seek(offset))
+            return false;
+        out.assign(static_cast<std::size_t>(length), '\0');
+        if (length > 0)
+            storage_.read(out.data(), out.size());
+        if (failed())
+            return false;
+        out.resize(std::strlen(out.c_str()));
+        return true;
+    }
+
+private:
+    Stream& stream_;
+    IStorage& storage_;
+    std::int64_t start_;
+    std::uint64_t size_;
+};
+
+} // namespace
+
+LocalizationTable::LocalizationTable(std::string_view tableName) {
+    const char* locale = currentLocaleName();
+    if (locale != nullptr && *locale != '\0')
+        load(tableName, locale);
+}
+
+void LocalizationTable::load(std::string_view tableName, std::string_view localeName) {
+    entries_.clear();
+    std::string resourceName(tableName);
+    if (!localeName.empty()) {
+        resourceName += '_';
+        resourceName += localeName;
+    }
+    // The program's own module resources first, then the embedded registry by name.
+    ResourceStream stream;
+    if (stream.openNamedResource(moduleHandle(), resourceName, "LOCA"))
+        parseCatalogue(stream);
+}
+
+void LocalizationTable::parseCatalogue(Stream& stream) {
+    IStorage* storage = stream.storage();
+    if (storage == nullptr || !storage->isOpen())
+        return;
+    const std::int64_t start = storage->position();
+    if (start < 0)
+        return;
+    std::int64_t remaining = storage->bytesRemaining();
+    if (remaining < 0) {
+        storage->seek(0, kSeekFromEnd);
+        remaining = storage->position() - start;
+        storage->seek(start, kSeekFromStart);
+        if (remaining < 0 || storage->state() == kStorageError)
+            return;
+    }
+    CatalogueReader reader(stream, *storage, start, static_cast<std::uint64_t>(remaining));
+
+    stream.setByteOrder(kNativeByteOrder);
+    const std::uint32_t magic = reader.u32();
+    if (reader.failed())
+        return;
+    if (magic == kMoMagicSwapped)
+        stream.setByteOrder(kSwappedByteOrder);
+    else if (magic != kMoMagic)
+        return;
+    const std::uint32_t revision = reader.u32();
+    if (reader.failed() || revision != 0)
+        return;
+    const std::uint32_t count = reader.u32();
+    const std::uint32_t sourceTable = reader.u32();
+    const std::uint32_t translationTable = reader.u32();
+    if (reader.failed() || count == 0)
+        return;
+    if (!reader.tableFits(sourceTable, count) || !reader.tableFits(translationTable, count)) {
+        storage->markError();
+        return;
+    }
+
+    std::string key;
+    std::string translation;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (!reader.seek(sourceTable + 8 * i))
+            return;
+        const std::uint32_t keyLength = reader.u32();
+        const std::uint32_t keyOffset = reader.u32();
+        if (reader.failed())
+            return;
+        if (keyLength == 0)
+            continue; // the catalogue's header entry
+        if (!reader.text(keyLength, keyOffset, key))
+            return;
+        if (!reader.seek(translationTable + 8 * i))
+            return;
+        const std::uint32_t translationLength = reader.u32();
+        const std::uint32_t translationOffset = reader.u32();
+        if (reader.failed() || !reader.text(translationLength, translationOffset, translation))
+            return;
+        // A source text that starts with a zero byte would be an empty key: like the header, it is no key.
+        if (key.empty())
+            continue;
+        entries_.insert_or_assign(key, translation);
+    }
+}
+
+std::string_view LocalizationTable::lookup(const char* key) const {
+    if (key == nullptr)
+        return {};
+    const std::string_view wanted(key);
+    const auto found = entries_.find(wanted);
+    return found != entries_.end() ? std::string_view(found->second) : wanted;
+}
+
+} // namespace OV::GP

@@ -1,0 +1,482 @@
+#include "OV/GP/Registry.h"
+
+#include "OV/GP/RegistryKey.h"
+#include "OV/GP/StringUtils.h"
+
+#include "settings/ElevatedSettingsWriter.h"
+#include "settings/SettingsKey.h"
+
+#include <bit>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace OV::GP {
+
+using Platform::ElevatedSettingsWriter;
+using Platform::SettingsAccess;
+using Platform::SettingsHive;
+using Platform::SettingsKey;
+using Platform::SettingsValue;
+using Platform::SettingsValueType;
+
+namespace DETAIL {
+
+namespace {
+
+const char* orEmpty(const char* name) {
+    return name != nullptr ? name : "";
+}
+
+// The product settings accessor over the settings store.
+class SettingsStoreRegistryImpl final : public IRegistryImpl {
+public:
+    explicit SettingsStoreRegistryImpl(std::string productName) : productName_(std::move(productName)) {}
+
+    ~SettingsStoreRegistryImpl() override {
+        if (opened_) {
+            closeKeys();
+        }
+    }
+
+    // Opens the product keys: the user key created with full access; the machine key created with full access
+    // where the rights allow it, else opened for reading; the 32-bit machine key for reading when it exists. A key
+    // that cannot be opened stays closed, and every read from it counts as not found.
+    void open() {
+        closeKeys();
+        SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\" + productName_, userKey_);
+        const std::string machinePath = "SOFTWARE\\Orvanta\\" + productName_;
+        if (forceReadOnly_) {
+            machineReadOnly_ = true;
+            SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read, machineKey_);
+        } else if (!SettingsKey::create(SettingsHive::Machine, machinePath, machineKey_)) {
+            machineReadOnly_ = false;
+        } else {
+            machineReadOnly_ = true;
+            SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read, machineKey_);
+        }
+        SettingsKey::open(SettingsHive::Machine32, machinePath, SettingsAccess::Read, machine32Key_);
+        opened_ = true;
+    }
+
+    bool getFloat(const char* name, float defaultValue, float& value, int scope) override {
+        uint32_t bits = 0;
+        const bool found = readNumber(name, bits, scope);
+        value = found ? std::bit_cast<float>(bits) : defaultValue;
+        return found;
+    }
+
+    bool getBool(const char* name, bool defaultValue, bool& value, int scope) override {
+        uint32_t number = 0;
+        const bool found = readNumber(name, number, scope);
+        value = found ? number != 0 : defaultValue;
+        return found;
+    }
+
+    bool getInt(const char* name, int32_t defaultValue, int32_t& value, int scope) override {
+        uint32_t number = 0;
+        const bool found = readNumber(name, number, scope);
+        value = found ? static_cast<int32_t>(number) : defaultValue;
+        return found;
+    }
+
+    bool getString(const char* name, std::string& value, int scope) override {
+        SettingsValue stored;
+        if (!readValue(name, stored, scope)) {
+            return false;
+        }
+        if (Platform::isTextSettingsValueType(stored.type)) {
+            value = decodeRegistryText(stored.data);
+        }
+        return true;
+    }
+
+    bool setFloat(const char* name, float value, int scope) override {
+        return setInt(name, std::bit_cast<int32_t>(value), scope);
+    }
+
+    bool setBool(const char* name, bool value, int scope) override { return setInt(name, value ? 1 : 0, scope); }
+
+    bool setInt(const char* name, int32_t value, int scope) override {
+        const auto stored = SettingsValue::number(static_cast<uint32_t>(value));
+        if (writesElevated(scope)) {
+            return connectElevated() && elevated_->openProductKey(productName_) &&
+                   elevated_->setNumber(orEmpty(name), static_cast<uint32_t>(value));
+        }
+        SettingsKey* key = writeTarget(scope);
+        return key != nullptr && key->isOpen() && !key->setValue(orEmpty(name), stored);
+    }
+
+    bool setString(const char* name, const std::string& value, int scope) override {
+        if (writesElevated(scope)) {
+            return connectElevated() && elevated_->openProductKey(productName_) &&
+                   elevated_->setString(orEmpty(name), value);
+        }
+        SettingsKey* key = writeTarget(scope);
+        return key != nullptr && key->isOpen() &&
+               !key->setValue(orEmpty(name), {SettingsValueType::String, encodeRegistryText(value)});
+    }
+
+    bool openElevatedRoot(bool view32) override {
+        return connectElevated() &&
+               elevated_->setBasePath(view32 ? "SOFTWARE\\Wow6432Node\\Orvanta\\" : "SOFTWARE\\Orvanta\\");
+    }
+
+    bool deleteValue(const char* name, bool machine) override {
+        SettingsKey& key = machine ? machineKey_ : userKey_;
+        return key.isOpen() && !key.deleteValue(orEmpty(name));
+    }
+
+    bool deleteKey(const char* subKeyPath, bool machine) override {
+        SettingsKey& key = machine ? machineKey_ : userKey_;
+        return key.isOpen() && !key.deleteTree(orEmpty(subKeyPath));
+    }
+
+    bool reservedQuery() override { return false; }
+
+    void flush() override {
+        for (SettingsKey* key : {&userKey_, &machineKey_}) {
+            if (key->isOpen()) {
+                key->flush();
+            }
+        }
+    }
+
+    bool isMachineReadOnly() override { return machineReadOnly_; }
+
+    void setMachineReadOnly(bool forceReadOnly) override { forceReadOnly_ = forceReadOnly; }
+
+    // True when the machine keys (scope 1) hold a text value equal to `value` byte for byte.
+    bool machineTextEquals(const char* name, const std::string& value) {
+        SettingsValue stored;
+        return readValue(name, stored, kRegistryScopeMachine) && Platform::isTextSettingsValueType(stored.type) &&
+               decodeRegistryText(stored.data) == value;
+    }
+
+private:
+    void closeKeys() {
+        userKey_.close();
+        machineKey_.close();
+        machine32Key_.close();
+    }
+
+    std::vector<const SettingsKey*> readPlaces(int scope) const {
+        switch (scope) {
+        case kRegistryScopeUser:
+            return {&userKey_};
+        case kRegistryScopeMachine:
+            return {&machineKey_, &machine32Key_};
+        case kRegistryScopeUserThenMachine:
+            return {&userKey_, &machineKey_, &machine32Key_};
+        default:
+            return {};
+        }
+    }
+
+    bool readValue(const char* name, SettingsValue& value, int scope) const {
+        for (const SettingsKey* key : readPlaces(scope)) {
+            if (key->isOpen() && !key->getValue(orEmpty(name), value)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The first place whose value has at most 4 bytes gives the number, whatever the value's type.
+    bool readNumber(const char* name, uint32_t& number, int scope) const {
+        for (const SettingsKey* key : readPlaces(scope)) {
+            SettingsValue value;
+            if (!key->isOpen() || key->getValue(orEmpty(name), value) || value.data.size() > 4) {
+                continue;
+            }
+            number = 0;
+            for (std::size_t i = 0; i < value.data.size(); ++i) {
+                number |= static_cast<uint32_t>(value.data[i]) << (8 * i);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    bool writesElevated(int scope) const { return scope == kRegistryScopeUserThenMachine && machineReadOnly_; }
+
+    // The key a write of the scope goes to, or null when the write is refused.
+    SettingsKey* writeTarget(int scope) {
+        if (scope == kRegistryScopeUser) {
+            return &userKey_;
+        }
+        if (scope == kRegistryScopeMachine && forceReadOnly_) {
+            return nullptr;
+        }
+        return &machineKey_;
+    }
+
+    bool connectElevated() {
+        if (!elevated_) {
+            elevated_ = Platform::connectElevatedSettingsWriter();
+        }
+        return elevated_ != nullptr;
+    }
+
+    bool opened_ = false;
+    SettingsKey userKey_;
+    SettingsKey machineKey_;
+    SettingsKey machine32Key_;
+    bool machineReadOnly_ = true;
+    bool forceReadOnly_ = false;
+    std::shared_ptr<ElevatedSettingsWriter> elevated_;
+    std::string productName_;
+};
+
+struct RegistryState {
+    std::recursive_mutex mutex;
+    std::unique_ptr<SettingsStoreRegistryImpl> impl;
+    // The thread that opened the product settings: the program's main thread, which keeps the shared elevated
+    // writer of RegistryKey until the library shuts down.
+    std::optional<std::thread::id> homeThread;
+};
+
+RegistryState& registryState() {
+    static RegistryState state;
+    return state;
+}
+
+// The elevated writers of RegistryKey, per thread, with their own mutex (taken inside the registry mutex, never
+// the other way round).
+struct ElevatedTable {
+    struct Entry {
+        std::shared_ptr<ElevatedSettingsWriter> writer;
+        int useCount = 0;
+    };
+    std::recursive_mutex mutex;
+    std::map<std::thread::id, Entry> entries;
+    std::shared_ptr<ElevatedSettingsWriter> shared;
+    std::optional<std::thread::id> sharedBy;
+};
+
+ElevatedTable& elevatedTable() {
+    static ElevatedTable table;
+    return table;
+}
+
+} // namespace
+
+IRegistryImpl::~IRegistryImpl() = default;
+
+std::recursive_mutex& registryMutex() {
+    return registryState().mutex;
+}
+
+IRegistryImpl* getRegistryImpl() {
+    return registryState().impl.get();
+}
+
+std::vector<uint8_t> encodeRegistryText(const std::string& text) {
+    const std::u16string wide = toWide(std::string_view(text));
+    std::vector<uint8_t> data;
+    data.reserve(2 * wide.size() + 2);
+    for (const char16_t unit : wide) {
+        data.push_back(static_cast<uint8_t>(unit & 0xFF));
+        data.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    data.push_back(0);
+    data.push_back(0);
+    return data;
+}
+
+std::string decodeRegistryText(const std::vector<uint8_t>& data) {
+    std::u16string wide;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (unit == 0) {
+            break;
+        }
+        wide.push_back(unit);
+    }
+    return wideToUtf8(std::u16string_view(wide));
+}
+
+std::shared_ptr<ElevatedSettingsWriter> getElevatedRegistryObject() {
+    auto& table = elevatedTable();
+    const std::lock_guard lock(table.mutex);
+    const auto self = std::this_thread::get_id();
+    if (auto found = table.entries.find(self); found != table.entries.end()) {
+        ++found->second.useCount;
+        return found->second.writer;
+    }
+    if (!table.shared) {
+        auto writer = Platform::connectElevatedSettingsWriter();
+        if (!writer) {
+            return nullptr;
+        }
+        table.shared = std::move(writer);
+        table.sharedBy = self;
+    }
+    table.entries[self] = {table.shared, 1};
+    return table.shared;
+}
+
+void releaseElevatedRegistryObject() {
+    std::optional<std::thread::id> homeThread;
+    {
+        const std::lock_guard lock(registryMutex());
+        homeThread = registryState().homeThread;
+    }
+    auto& table = elevatedTable();
+    const std::lock_guard lock(table.mutex);
+    const auto self = std::this_thread::get_id();
+    const auto found = table.entries.find(self);
+    if (found == table.entries.end()) {
+        return;
+    }
+    if (found->second.useCount > 1) {
+        --found->second.useCount;
+        return;
+    }
+    table.entries.erase(found);
+    if (table.sharedBy == self && homeThread != self) {
+        table.shared.reset();
+        table.sharedBy.reset();
+    }
+}
+
+void revokeElevatedRegistryObject() {
+    auto& table = elevatedTable();
+    const std::lock_guard lock(table.mutex);
+    table.shared.reset();
+    table.sharedBy.reset();
+}
+
+} // namespace DETAIL
+
+namespace {
+
+using DETAIL::registryState;
+
+DETAIL::SettingsStoreRegistryImpl* accessor() {
+    return registryState().impl.get();
+}
+
+} // namespace
+
+bool setRegistryRoot(const std::string& productName) {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    auto& state = registryState();
+    state.impl = std::make_unique<DETAIL::SettingsStoreRegistryImpl>(productName);
+    state.impl->open();
+    state.homeThread = std::this_thread::get_id();
+    return true;
+}
+
+bool shutdownRegistry() {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    auto& state = registryState();
+    if (state.impl) {
+        state.impl->flush();
+        state.impl.reset();
+    }
+    return true;
+}
+
+bool registryGetString(const char* name, const char* defaultValue, std::string& value, int scope) {
+    return registryGetStringOr(name, defaultValue != nullptr ? defaultValue : "", value, scope);
+}
+
+bool registryGetStringOr(const char* name, const std::string& defaultValue, std::string& value, int scope) {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    if (accessor() != nullptr && accessor()->getString(name, value, scope)) {
+        return true;
+    }
+    value = defaultValue;
+    return false;
+}
+
+namespace {
+
+template <typename T>
+bool readSetting(bool (DETAIL::IRegistryImpl::*read)(const char*, T, T&, int), const char* name, T defaultValue,
+                 T& value, int scope) {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    if (accessor() == nullptr) {
+        value = defaultValue;
+        return false;
+    }
+    return (accessor()->*read)(name, defaultValue, value, scope);
+}
+
+} // namespace
+
+bool registryGetInt(const char* name, int32_t defaultValue, int32_t& value, int scope) {
+    return readSetting(&DETAIL::IRegistryImpl::getInt, name, defaultValue, value, scope);
+}
+
+bool registryGetBool(const char* name, bool defaultValue, bool& value, int scope) {
+    return readSetting(&DETAIL::IRegistryImpl::getBool, name, defaultValue, value, scope);
+}
+
+bool registryGetFloat(const char* name, float defaultValue, float& value, int scope) {
+    return readSetting(&DETAIL::IRegistryImpl::getFloat, name, defaultValue, value, scope);
+}
+
+namespace {
+
+// Scope 2 writes to a read-only machine key go to the elevated writer; they are skipped when the machine already
+// holds the value, so that an unchanged setting never asks for elevation.
+bool skipsElevatedWrite(int scope) {
+    return scope == kRegistryScopeUserThenMachine && accessor()->isMachineReadOnly();
+}
+
+template <typename T>
+bool writeSetting(bool (DETAIL::IRegistryImpl::*read)(const char*, T, T&, int),
+                  bool (DETAIL::IRegistryImpl::*write)(const char*, T, int), const char* name, T value, int scope) {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    if (accessor() == nullptr) {
+        return false;
+    }
+    T stored{};
+    if (skipsElevatedWrite(scope) && (accessor()->*read)(name, T{}, stored, kRegistryScopeMachine) && stored == value) {
+        return true;
+    }
+    return (accessor()->*write)(name, value, scope);
+}
+
+} // namespace
+
+bool registrySetString(const char* name, const std::string& value, int scope) {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    if (accessor() == nullptr) {
+        return false;
+    }
+    if (skipsElevatedWrite(scope) && accessor()->machineTextEquals(name, value)) {
+        return true;
+    }
+    return accessor()->setString(name, value, scope);
+}
+
+bool registrySetInt(const char* name, int32_t value, int scope) {
+    return writeSetting(&DETAIL::IRegistryImpl::getInt, &DETAIL::IRegistryImpl::setInt, name, value, scope);
+}
+
+bool registrySetBool(const char* name, bool value, int scope) {
+    return writeSetting(&DETAIL::IRegistryImpl::getBool, &DETAIL::IRegistryImpl::setBool, name, value, scope);
+}
+
+// The float's bit pattern goes through the integer path, skip rule included.
+bool registrySetFloat(const char* name, float value, int scope) {
+    return registrySetInt(name, std::bit_cast<int32_t>(value), scope);
+}
+
+bool registryDeleteValue(const char* name, int scope) {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    return accessor() != nullptr && accessor()->deleteValue(name, scope != kRegistryScopeUser);
+}
+
+void registryFlush() {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    if (accessor() != nullptr) {
+        accessor()->flush();
+    }
+}
+
+} // namespace OV::GP

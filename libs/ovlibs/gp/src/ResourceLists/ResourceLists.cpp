@@ -1,0 +1,90 @@
+#include "OV/GP/ResourceLists.h"
+
+#include "OV/GP/InternedString.h"
+#include "OV/GP/ResourceRegistry.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace OV::GP {
+
+namespace {
+
+InternedString internText(const char* text, std::size_t length) {
+    return InternedString::fromText(text, length);
+}
+
+InternedString internText(const char* text) {
+    return internText(text, std::strlen(text));
+}
+
+// Registers the table's entries of one list. A repeated name or type and number is reported and skipped, so that
+// a program that runs a list twice, or two lists that overlap, still starts.
+void registerList(int list) {
+    for (const EmbeddedResource& resource : embeddedResourceTable()) {
+        if (resource.list != list)
+            continue;
+        try {
+            ResourceRegistry::add(internText(resource.type), internText(resource.name), resource.number,
+                                  ByteRange{resource.data, resource.size});
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "%s: %s %d %s\n", error.what(), resource.type, static_cast<int>(resource.number),
+                         resource.name);
+        }
+    }
+}
+
+} // namespace
+
+void registerPixelFonts() {
+    registerList(1);
+}
+
+void registerHardwareTrueTypeFonts() {
+    registerList(2);
+}
+
+void registerStudioGrooveBoxPictures() {
+    registerList(3);
+}
+
+void registerGrooveBoxPictures() {
+    registerList(4);
+}
+
+void registerDJControllerPictures() {
+    registerList(5);
+}
+
+void registerEditorTrueTypeFonts() {
+    registerList(6);
+}
+
+void registerStyleSheetsAndPictures() {
+    registerList(7);
+}
+
+void registerHardwareLibraryResources() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerPixelFonts();
+        registerHardwareTrueTypeFonts();
+        registerStudioGrooveBoxPictures();
+        registerGrooveBoxPictures();
+        registerDJControllerPictures();
+    });
+}
+
+int registerEmbeddedResources() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerHardwareLibraryResources();
+        registerEditorTrueTypeFonts();
+        registerStyleSheetsAndPictures();
+    });
+    return 0;
+}
+
+} // namespace OV::GP

@@ -1,0 +1,104 @@
+#include "OV/GP/ResourceStorage.h"
+
+#include "OV/GP/InternedString.h"
+#include "OV/GP/MemoryStorage.h"
+#include "OV/GP/ResourceRegistry.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace OV::GP {
+
+namespace {
+
+// One whole line to standard error, so that lines of several threads never interleave.
+void reportUnresolved(const std::string& what) {
+    const std::string line = "cannot resolve resource: " + what + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+} // namespace
+
+ResourceStorage::ResourceStorage() = default;
+
+ResourceStorage::~ResourceStorage() = default;
+
+// The programs keep every compiled-in block in the embedded registry; a module carries no resource table of its
+// own, so the module search finds nothing and the registry answers.
+bool ResourceStorage::openPEResource(const ModuleHandle& /*module*/, std::int32_t id, std::string_view type) {
+    return openRegisteredById(type, id);
+}
+
+bool ResourceStorage::openNamedResource(const ModuleHandle& /*module*/, std::string_view name,
+                                        std::string_view /*type*/) {
+    return openEmbedded(name);
+}
+
+bool ResourceStorage::openEmbedded(std::string_view name) {
+    ByteRange bytes;
+    try {
+        bytes = ResourceRegistry::findByName(InternedString::fromText(name.data(), name.size()));
+    } catch (const std::exception&) {
+        reportUnresolved(std::string(name));
+        return false;
+    }
+    return openBytes(bytes.data, bytes.size);
+}
+
+bool ResourceStorage::openRegisteredById(std::string_view type, std::int32_t id) {
+    ByteRange bytes;
+    try {
+        bytes = ResourceRegistry::findById(InternedString::fromText(type.data(), type.size()), id);
+    } catch (const std::exception&) {
+        reportUnresolved(std::string(type) + " " + std::to_string(id));
+        return false;
+    }
+    return openBytes(bytes.data, bytes.size);
+}
+
+bool ResourceStorage::openBytes(const void* data, std::uint64_t size) {
+    if (data == nullptr) {
+        return false;
+    }
+    auto inner = std::make_unique<MemoryStorage>();
+    inner->open(data, size);
+    inner_ = std::move(inner);
+    setOpenMode(kStorageRead);
+    setState(inner_->state());
+    return canTransfer();
+}
+
+std::size_t ResourceStorage::read(void* destination, std::size_t count) {
+    if (!canTransfer()) {
+        return 0;
+    }
+    const std::size_t done = inner_->read(destination, count);
+    setState(inner_->state());
+    return done;
+}
+
+std::size_t ResourceStorage::write(const void* /*source*/, std::size_t /*count*/) {
+    if (canTransfer()) {
+        setState(kStorageError);
+    }
+    return 0;
+}
+
+std::int64_t ResourceStorage::position() {
+    return inner_ ? inner_->position() : -1;
+}
+
+void ResourceStorage::seek(std::int64_t offset, int origin) {
+    if (!inner_ || state() == kStorageClosed || (origin == kSeekFromCurrent && !canTransfer())) {
+        return;
+    }
+    inner_->seek(offset, origin);
+    setState(inner_->state());
+}
+
+std::int64_t ResourceStorage::bytesRemaining() {
+    return inner_ ? inner_->bytesRemaining() : -1;
+}
+
+} // namespace OV::GP

@@ -1,0 +1,299 @@
+#include "OV/GP/ResourceLists.h"
+
+#include "OV/GP/InternedString.h"
+#include "OV/GP/ResourceRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace OV::GP;
+
+namespace {
+
+InternedString intern(const std::string& text) {
+    return InternedString::fromString(text);
+}
+
+std::string bytesOf(ByteRange range) {
+    return std::string(reinterpret_cast<const char*>(range.data), std::size_t(range.size));
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+std::uint16_t bigEndian16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] << 8 | p[1]);
+}
+
+bool alreadyRegistered() {
+    try {
+        ResourceRegistry::findByName(intern("DefaultStyles.txt"));
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+// Registers everything once in this process and answers how long that took (0 when it had run before).
+std::chrono::microseconds registerOnce() {
+    if (alreadyRegistered())
+        return std::chrono::microseconds(0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(registerEmbeddedResources(), 0);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
+
+TEST(ResourceListsTest, TableHoldsTheListedEntriesInRegistrationOrder) {
+    const auto table = embeddedResourceTable();
+    ASSERT_EQ(table.size(), 388u);
+
+    struct Expected {
+        int list;
+        const char* type;
+        std::int32_t number;
+        const char* name;
+    };
+    const Expected head[] = {
+        {1, "PFnt", 21, "PFNT_QHL2_ZEFFA_STANDARD_07_55"}, {1, "PFnt", 22, "PFNT_QHL2_ZEFFA_STANDARD_07_65"},
+        {1, "PFnt", 23, "PFNT_QHL2_ZEFFA_STANDARD_09_65"}, {2, "TTFd", 11, "TTFD_QHL2_BRAKKA_NORMAL"},
+        {2, "TTFd", 12, "TTFD_QHL2_BRAKKA_NORMAL_BOLD"},   {2, "TTFd", 13, "TTFD_QHL2_BRAKKA_SMALL_BOLD"},
+        {2, "TTFd", 14, "TTFD_QHL2_BRAKKA_SMALL"},         {2, "TTFd", 15, "TTFD_QHL2_BRAKKA_MONO"},
+        {2, "TTFd", 16, "TTFD_QHL2_BRAKKA_TALL"},          {2, "TTFd", 17, "TTFD_QHL2_BRAKKA_QUILL_NORMAL"},
+        {2, "TTFd", 18, "TTFD_QHL2_BRAKKA_STUDIO_NORMAL"}, {2, "TTFd", 19, "TTFD_QHL2_BRAKKA_STUDIO_MONO"},
+        {3, "PNG", 13001, "BSTMIDIBox"},                   {3, "PNG", 13002, "BSTMIDINav"},
+        {3, "PNG", 13003, "BSTMIDICalibration"},           {3, "PNG", 13004, "BSTSleepLeft"},
+        {3, "PNG", 13005, "BSTSleepRight"},                {4, "PNG", 13040, "BC3SleepLeft"},
+        {4, "PNG", 13041, "BC3SleepRight"},                {4, "PNG", 13052, "B3PControllerLeft"},
+        {4, "PNG", 13053, "B3PControllerRight"},           {5, "PNG", 13050, "DS4m3SleepLeft"},
+        {5, "PNG", 13051, "DS4m3SleepRight"},              {5, "PNG", 13021, "DS5SleepLeft"},
+        {5, "PNG", 13022, "DS5SleepRight"},                {5, "PNG", 13013, "DS8MIDICalibration"},
+        {5, "PNG", 13014, "DS8SleepLeft"},                 {5, "PNG", 13015, "DS8SleepRight"},
+        {5, "PNG", 13016, "DS8MIDISideoverlay"},           {5, "PNG", 13017, "DD2Sleep"},
+        {6, "TTFd", 1, "TTFD_AX_STANDARDJ"},               {6, "TTFd", 2, "TTFD_AX_R039014J"},
+        {6, "TTFd", 3, "TTFD_AX_PIXO0557"},                {7, "STYLESHEET", 1, "DefaultStyles.txt"},
+    };
+    for (std::size_t i = 0; i < std::size(head); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table[i].list, head[i].list);
+        EXPECT_STREQ(table[i].type, head[i].type);
+        EXPECT_EQ(table[i].number, head[i].number);
+        EXPECT_STREQ(table[i].name, head[i].name);
+    }
+
+    // List 7: the 23 style sheets numbered from 1, then the 332 widget pictures numbered from 1; pictures 5 to 320
+    // lie under "midimapping/".
+    std::map<std::string, int> perType;
+    for (std::size_t i = 33; i < table.size(); ++i) {
+        const EmbeddedResource& r = table[i];
+        ASSERT_EQ(r.list, 7);
+        const bool sheet = i < 33 + 23;
+        ASSERT_STREQ(r.type, sheet ? "STYLESHEET" : "PICTURE");
+        EXPECT_EQ(r.number, ++perType[r.type]) << r.name;
+        const std::string name = r.name;
+        if (sheet) {
+            EXPECT_EQ(name.substr(name.size() - 4), ".txt");
+        } else {
+            EXPECT_EQ(name.substr(name.size() - 4), ".png");
+            EXPECT_EQ(name.rfind("midimapping/", 0) == 0, r.number >= 5 && r.number <= 320) << name;
+        }
+    }
+    EXPECT_STREQ(table[33 + 22].name, "SpindraDirixZ2.txt");
+    EXPECT_STREQ(table[33 + 23].name, "bottom_bar.png");
+    EXPECT_STREQ(table[33 + 23 + 4].name, "midimapping/Checkbox.png");
+    EXPECT_STREQ(table.back().name, "tree_bg.png");
+    EXPECT_EQ(perType["PICTURE"], 332);
+}
+
+TEST(ResourceListsTest, RegistrationMakesEveryEntryFindableByNameAndByNumber) {
+    const auto elapsed = registerOnce();
+    if (elapsed.count() > 0) {
+        std::cout << "registration of " << embeddedResourceTable().size() << " resources took " << elapsed.count()
+                  << " us\n";
+        RecordProperty("registration_us", std::to_string(elapsed.count()));
+    }
+    for (const EmbeddedResource& r : embeddedResourceTable()) {
+        SCOPED_TRACE(r.name);
+        const ByteRange byName = ResourceRegistry::findByName(intern(r.name));
+        const ByteRange byId = ResourceRegistry::findById(intern(r.type), r.number);
+        EXPECT_EQ(byName.data, r.data);
+        EXPECT_EQ(byName.size, r.size);
+        EXPECT_EQ(byId.data, r.data);
+        EXPECT_EQ(byId.size, r.size);
+        EXPECT_GT(r.size, 0u);
+    }
+    EXPECT_GE(resourceMapByName().size(), 388u);
+
+    // Found by name and by type and number alike.
+    EXPECT_EQ(bytesOf(ResourceRegistry::findByName(intern("DefaultStyles.txt"))),
+              bytesOf(ResourceRegistry::findById(intern("STYLESHEET"), 1)));
+    // The same number under different types is a different resource.
+    EXPECT_NE(ResourceRegistry::findById(intern("TTFd"), 1).data, ResourceRegistry::findById(intern("PICTURE"), 1).data);
+    EXPECT_NE(bytesOf(ResourceRegistry::findById(intern("TTFd"), 1)),
+              bytesOf(ResourceRegistry::findById(intern("PICTURE"), 1)));
+    // A picture is named with its folder.
+    EXPECT_NO_THROW(ResourceRegistry::findByName(intern("midimapping/s4_knob.png")));
+    EXPECT_THROW(ResourceRegistry::findByName(intern("s4_knob.png")), std::runtime_error);
+}
+
+TEST(ResourceListsTest, RunningAListAgainReportsAndSkipsItsEntries) {
+    registerOnce();
+    const std::size_t names = resourceMapByName().size();
+    const std::size_t ids = resourceMapById().size();
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(registerPixelFonts());
+    EXPECT_NO_THROW(registerEmbeddedResources()); // once per process: nothing happens
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report, "resource already registered: PFnt 21 PFNT_QHL2_ZEFFA_STANDARD_07_55\n"
+                      "resource already registered: PFnt 22 PFNT_QHL2_ZEFFA_STANDARD_07_65\n"
+                      "resource already registered: PFnt 23 PFNT_QHL2_ZEFFA_STANDARD_09_65\n");
+    EXPECT_EQ(resourceMapByName().size(), names);
+    EXPECT_EQ(resourceMapById().size(), ids);
+}
+
+TEST(ResourceListsTest, AnEarlierConflictingRegistrationSkipsOnlyThatEntry) {
+    if (alreadyRegistered())
+        GTEST_SKIP() << "the lists ran earlier in this process";
+    static const std::uint8_t other[] = {1, 2, 3};
+    ResourceRegistry::add(intern("XTST"), intern("DD2Sleep"), 1, ByteRange{other, sizeof other});
+    ResourceRegistry::add(intern("PNG"), intern("SomeOtherPicture"), 13001, ByteRange{other, sizeof other});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(registerEmbeddedResources(), 0);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report, "resource already registered: PNG 13001 BSTMIDIBox\n"
+                      "resource already registered: PNG 13017 DD2Sleep\n");
+    EXPECT_EQ(ResourceRegistry::findByName(intern("DD2Sleep")).data, other);
+    EXPECT_THROW(ResourceRegistry::findById(intern("PNG"), 13017), std::runtime_error);
+    // BSTMIDIBox's name went in before its number was found taken.
+    EXPECT_NE(ResourceRegistry::findByName(intern("BSTMIDIBox")).data, other);
+    EXPECT_EQ(ResourceRegistry::findById(intern("PNG"), 13001).data, other);
+    EXPECT_EQ(resourceMapByName().size(), 388u + 2u - 1u);
+    EXPECT_NO_THROW(ResourceRegistry::findByName(intern("tree_bg.png")));
+}
+
+// Each block is a complete file of its kind.
+TEST(ResourceListsTest, BlocksAreCompleteFilesOfTheirKind) {
+    for (const EmbeddedResource& r : embeddedResourceTable()) {
+        SCOPED_TRACE(r.name);
+        const std::string type = r.type;
+        const std::uint8_t* p = r.data;
+        if (type == "TTFd") {
+            // TrueType: version 1.0, then a table directory; the last table ends at the end of the file.
+            ASSERT_GE(r.size, 12u);
+            EXPECT_EQ(bigEndian32(p), 0x00010000u);
+            const unsigned tables = bigEndian16(p + 4);
+            ASSERT_GE(r.size, 12u + 16u * tables);
+            std::uint64_t end = 0;
+            for (unsigned t = 0; t < tables; ++t) {
+                const std::uint8_t* record = p + 12 + 16 * t;
+                end = std::max<std::uint64_t>(end, std::uint64_t(bigEndian32(record + 8)) + bigEndian32(record + 12));
+            }
+            EXPECT_LE(end, r.size);
+            EXPECT_LT(r.size - end, 4u);
+        } else if (type == "PNG" || type == "PICTURE") {
+            static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+            ASSERT_GE(r.size, 8u + 25u + 12u);
+            EXPECT_EQ(std::memcmp(p, signature, 8), 0);
+            EXPECT_EQ(std::memcmp(p + 12, "IHDR", 4), 0);
+            EXPECT_GT(bigEndian32(p + 16), 0u);
+            EXPECT_GT(bigEndian32(p + 20), 0u);
+            EXPECT_EQ(std::memcmp(p + r.size - 8, "IEND", 4), 0);
+            if (type == "PICTURE") {
+                EXPECT_EQ(bigEndian32(p + 16), 32u);
+                EXPECT_EQ(bigEndian32(p + 20), 32u);
+            }
+        } else if (type == "STYLESHEET") {
+            const std::string text = bytesOf({p, r.size});
+            EXPECT_EQ(text.find('\0'), std::string::npos);
+            EXPECT_EQ(text.rfind("/*", 0), 0u);
+        } else {
+            ASSERT_EQ(type, "PFnt");
+        }
+    }
+}
+
+// The pixel fonts: 32-bit top-down TGA, a marker row that splits 256 glyphs, ink opaque black on transparent black.
+TEST(ResourceListsTest, PixelFontsHaveAMarkerRowAnd256Glyphs) {
+    const std::map<std::int32_t, int> glyphRows = {{21, 11}, {22, 11}, {23, 16}};
+    for (const EmbeddedResource& r : embeddedResourceTable()) {
+        if (std::string(r.type) != "PFnt")
+            continue;
+        SCOPED_TRACE(r.name);
+        const std::uint8_t* p = r.data;
+        ASSERT_GE(r.size, 18u);
+        EXPECT_EQ(p[2], 2);
+        EXPECT_EQ(p[16], 32);
+        EXPECT_EQ(p[17], 0x28);
+        const int width = p[12] | p[13] << 8;
+        const int height = p[14] | p[15] << 8;
+        EXPECT_EQ(height, glyphRows.at(r.number) + 1);
+        ASSERT_EQ(r.size, 18u + std::uint64_t(width) * height * 4);
+        auto pixel = [&](int x, int y) {
+            const std::uint8_t* q = p + 18 + (std::size_t(y) * width + x) * 4;
+            return std::uint32_t(q[3]) << 24 | std::uint32_t(q[2]) << 16 | std::uint32_t(q[1]) << 8 | q[0];
+        };
+        // Glyph c starts at the c-th marked column (glyph 0 at column 0).
+        std::vector<int> starts = {0};
+        for (int x = 1; x < width; ++x)
+            if (pixel(x, 0) != 0)
+                starts.push_back(x);
+        ASSERT_EQ(starts.size(), 256u);
+        starts.push_back(width);
+        auto inkIn = [&](int code) {
+            int ink = 0;
+            for (int y = 1; y < height; ++y)
+                for (int x = starts[std::size_t(code)]; x < starts[std::size_t(code) + 1]; ++x) {
+                    const std::uint32_t v = pixel(x, y);
+                    EXPECT_TRUE(v == 0 || v == 0xff000000) << std::hex << v;
+                    ink += v == 0xff000000 ? 1 : 0;
+                }
+            return ink;
+        };
+        EXPECT_EQ(inkIn(' '), 0);
+        EXPECT_GT(inkIn('A'), 5);
+        EXPECT_GT(inkIn('g'), 5);
+        EXPECT_GT(inkIn(0xe9), 5); // e with acute accent
+        // A descender reaches the bottom part of its cell.
+        bool lowInk = false;
+        for (int x = starts['g']; x < starts['g' + 1]; ++x)
+            lowInk = lowInk || pixel(x, height - 2) == 0xff000000 || pixel(x, height - 1) == 0xff000000;
+        EXPECT_TRUE(lowInk);
+    }
+}
+
+// A program that links the start-up object has every entry registered before main.
+TEST(ResourceListsTest, ProgramsCarryingTheResourcesRegisterThemBeforeMain) {
+    const std::string probe = std::string(OV_TEST_BIN_DIR) + "/ovresprobe";
+    const std::string command = probe + " DefaultStyles.txt midimapping/s4_knob.png s4_knob.png 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), int(buffer.size()), pipe.get()) != nullptr)
+        output += buffer.data();
+    const auto& table = embeddedResourceTable();
+    std::uint64_t sheetSize = 0;
+    std::uint64_t knobSize = 0;
+    for (const EmbeddedResource& r : table) {
+        if (std::string(r.name) == "DefaultStyles.txt")
+            sheetSize = r.size;
+        if (std::string(r.name) == "midimapping/s4_knob.png")
+            knobSize = r.size;
+    }
+    EXPECT_EQ(output, "388 388\nDefaultStyles.txt " + std::to_string(sheetSize) + "\nmidimapping/s4_knob.png " +
+                          std::to_string(knobSize) + "\ns4_knob.png -\n")
+        << "built " << probe << "?";
+}
+
+} // namespace

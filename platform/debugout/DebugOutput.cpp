@@ -1,0 +1,65 @@
+#include "debugout/DebugOutput.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace OV::Platform {
+
+namespace {
+
+struct CaptureState {
+    std::mutex mutex;
+    DebugOutputCapture* active = nullptr;
+};
+
+CaptureState& captureState() {
+    static CaptureState state;
+    return state;
+}
+
+} // namespace
+
+void writeToStandardError(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // nowhere to report a failing standard error
+        }
+        text.remove_prefix(size_t(written));
+    }
+}
+
+void writeDebugOutput(std::string_view line) {
+    {
+        CaptureState& state = captureState();
+        std::lock_guard lock(state.mutex);
+        if (DebugOutputCapture* capture = state.active) {
+            std::lock_guard captureLock(capture->mutex_);
+            capture->lines_.emplace_back(line);
+            return;
+        }
+    }
+    writeToStandardError(line);
+}
+
+DebugOutputCapture::DebugOutputCapture() {
+    CaptureState& state = captureState();
+    std::lock_guard lock(state.mutex);
+    previous_ = state.active;
+    state.active = this;
+}
+
+DebugOutputCapture::~DebugOutputCapture() {
+    CaptureState& state = captureState();
+    std::lock_guard lock(state.mutex);
+    state.active = previous_;
+}
+
+std::vector<std::string> DebugOutputCapture::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+} // namespace OV::Platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace OV::Platform {
+
+enum class UserFolderKind { Desktop, Documents, Music, Pictures };
+
+// $HOME when set and not empty, else the home folder of the effective user's password entry.
+std::optional<std::filesystem::path> homeDirectory();
+
+// $XDG_CONFIG_HOME, $XDG_STATE_HOME, $XDG_DATA_HOME when set to an absolute path, else their usual places in home.
+std::filesystem::path xdgConfigHome(const std::filesystem::path& home);
+std::filesystem::path xdgStateHome(const std::filesystem::path& home);
+std::filesystem::path xdgDataHome(const std::filesystem::path& home);
+
+// The user folder named in <configHome>/user-dirs.dirs, else the usual name below home (~/Documents, ...).
+std::filesystem::path userFolder(UserFolderKind kind, const std::filesystem::path& home,
+                                 const std::filesystem::path& configHome);
+
+// Shared folders of the suite; each can be moved by an environment variable.
+std::filesystem::path programDataDirectory();     // $OV_PROGRAMDATA_DIR, else /var/lib/orvanta
+std::filesystem::path publicDocumentsDirectory(); // $OV_PUBLIC_DOCUMENTS_DIR, else /var/lib/orvanta/public
+std::filesystem::path programFilesDirectory();    // $OV_PROGRAMFILES_DIR, else /usr/local/lib
+std::filesystem::path commonFilesDirectory();     // $OV_COMMONFILES_DIR, else /usr/local/share
+
+// $TMPDIR when it names an existing folder, else /tmp when it exists; without a trailing separator.
+std::optional<std::filesystem::path> temporaryDirectory();
+
+// Creates the folder and its missing parents with mode 0700, then checks that the folder is a real folder (not a
+// link) owned by the effective user and takes group and other rights away from it.
+std::error_code makePrivateDirectory(const std::filesystem::path& folder);
+
+// Opens or creates a regular file for writing, mode 0600, close-on-exec, refusing a link at the last element and a
+// file of another user. Answers the descriptor, or -1 with errno set.
+int openPrivateFile(const std::filesystem::path& file, bool append);
+
+// Gives the folder the named group and mode 2775. A missing group is created only when createMissingGroup is set
+// and the caller is the super-user. False when any step fails.
+bool grantGroupWrite(const std::filesystem::path& folder, const std::string& group, bool createMissingGroup);
+
+} // namespace OV::Platform

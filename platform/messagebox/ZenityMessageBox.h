@@ -1,0 +1,31 @@
+#pragma once
+
+#include "messagebox/MessageBoxProvider.h"
+
+#include <string>
+#include <vector>
+
+namespace OV::Platform {
+
+// Shows the box with the zenity dialog program and waits until it is closed.
+class ZenityMessageBox final : public MessageBoxProvider {
+public:
+    explicit ZenityMessageBox(std::string program) : program_(std::move(program)) {}
+
+    MessageBoxAnswer show(const MessageBoxRequest& request) override;
+
+    // The program arguments (without the program name) that show the request. Texts are passed as arguments,
+    // never through a shell, and shown without markup.
+    static std::vector<std::string> arguments(const MessageBoxRequest& request);
+
+    // The answer from zenity's exit status (-1 when it could not run) and standard output.
+    static MessageBoxAnswer interpret(const MessageBoxRequest& request, int exitStatus, const std::string& output);
+
+private:
+    std::string program_;
+};
+
+// The full path of an executable zenity on PATH, or empty.
+std::string findZenity();
+
+} // namespace OV::Platform

@@ -1,0 +1,659 @@
+#include "settings/SettingsKey.h"
+
+#include "settings/SettingsValuesFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace OV::Platform {
+
+namespace {
+
+std::error_code lastError() {
+    return {errno, std::system_category()};
+}
+
+std::error_code errorOf(std::errc code) {
+    return std::make_error_code(code);
+}
+
+// Owns one file descriptor.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            reset(std::exchange(other.fd_, -1));
+        }
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+int flockRetrying(int fd, int operation) {
+    int result;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// An exclusive flock on a folder for the life of the object.
+class FolderLock {
+public:
+    explicit FolderLock(int fd) : fd_(fd) {
+        if (flockRetrying(fd_, LOCK_EX) != 0) {
+            error_ = lastError();
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (!error_) {
+            flockRetrying(fd_, LOCK_UN);
+        }
+    }
+    std::error_code error() const { return error_; }
+
+private:
+    int fd_;
+    std::error_code error_;
+};
+
+// Opens a folder inside `parent` without following a link in its place.
+std::error_code openFolderAt(int parent, const std::string& name, UniqueFd& folder) {
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return lastError();
+    }
+    folder.reset(fd);
+    return {};
+}
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+std::error_code listFolder(int folder, std::vector<FolderEntry>& entries) {
+    entries.clear();
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) {
+        return lastError();
+    }
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        const auto error = lastError();
+        ::close(listFd);
+        return error;
+    }
+    std::error_code error;
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                error = lastError();
+            }
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            isFolder = ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+        }
+        entries.push_back({name, isFolder});
+    }
+    ::closedir(dir);
+    return error;
+}
+
+// Finds the folder of the sub-key `name` in `folder`: the exact spelling first, else the first (in byte order)
+// folder whose name matches without regard to letter case.
+std::error_code findSubKeyFolder(int folder, const std::string& name, std::string& actual) {
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
+        actual = name;
+        return {};
+    }
+    std::vector<FolderEntry> entries;
+    if (auto error = listFolder(folder, entries)) {
+        return error;
+    }
+    std::string best;
+    for (const auto& entry : entries) {
+        if (entry.isFolder && SettingsStore::isValidKeyName(entry.name) &&
+            SettingsStore::namesEqual(entry.name, name) && (best.empty() || entry.name < best)) {
+            best = entry.name;
+        }
+    }
+    if (best.empty()) {
+        return errorOf(std::errc::no_such_file_or_directory);
+    }
+    actual = best;
+    return {};
+}
+
+std::error_code checkWritable(int folder) {
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
+// The machine hives are read by every user whatever the umask of the process that writes them; the user hive
+// follows the umask below its root, which is private to its owner.
+bool sharedHive(SettingsHive hive) {
+    return hive != SettingsHive::User;
+}
+
+constexpr mode_t sharedFolderMode = 0755;
+constexpr mode_t sharedFileMode = 0644;
+
+// Creates the folders of `path` that are missing.
+std::error_code createRootFolders(const std::filesystem::path& path, SettingsHive hive) {
+    const mode_t mode = sharedHive(hive) ? sharedFolderMode : 0700;
+    std::filesystem::path prefix;
+    for (const auto& part : path) {
+        prefix /= part;
+        if (::mkdir(prefix.c_str(), mode) == 0) {
+            ::chmod(prefix.c_str(), mode);
+        } else if (errno != EEXIST) {
+            return lastError();
+        }
+    }
+    return {};
+}
+
+std::error_code readValues(int folder, std::vector<NamedSettingsValue>& values) {
+    values.clear();
+    UniqueFd file(::openat(folder, SettingsStore::valuesFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) {
+        return errno == ENOENT ? std::error_code() : lastError();
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        return lastError();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return errorOf(std::errc::bad_message);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return lastError();
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    if (!SettingsValuesFile::decode(bytes.data(), filled, values)) {
+        return errorOf(std::errc::bad_message);
+    }
+    return {};
+}
+
+std::error_code writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put < 0) {
+            return lastError();
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
+// Replaces the values file: the new contents go to a fresh temporary file in the same folder, reach the disk, and
+// are renamed over the old file. On any failure the old file stays as it was.
+std::error_code writeValues(int folder, SettingsHive hive, const std::vector<NamedSettingsValue>& values) {
+    if (values.empty()) {
+        if (::unlinkat(folder, SettingsStore::valuesFileName, 0) != 0 && errno != ENOENT) {
+            return lastError();
+        }
+        return {};
+    }
+    static std::atomic<unsigned> counter{0};
+    UniqueFd file;
+    std::string temporaryName;
+    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+        temporaryName = std::string(SettingsStore::valuesFileName) + "." + std::to_string(::getpid()) + "." +
+                        std::to_string(counter.fetch_add(1)) + ".tmp";
+        file.reset(::openat(folder, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!file.valid() && errno != EEXIST) {
+            return lastError();
+        }
+    }
+    if (!file.valid()) {
+        return errorOf(std::errc::file_exists);
+    }
+    std::error_code error;
+    if (sharedHive(hive) && ::fchmod(file.get(), sharedFileMode) != 0) {
+        error = lastError();
+    }
+    if (!error) {
+        error = writeAll(file.get(), SettingsValuesFile::encode(values));
+    }
+    if (!error && ::fsync(file.get()) != 0) {
+        error = lastError();
+    }
+    if (!error && ::close(file.release()) != 0) {
+        error = lastError();
+    }
+    if (!error && ::renameat(folder, temporaryName.c_str(), folder, SettingsStore::valuesFileName) != 0) {
+        error = lastError();
+    }
+    if (error) {
+        ::unlinkat(folder, temporaryName.c_str(), 0);
+    }
+    return error;
+}
+
+std::vector<NamedSettingsValue>::iterator findValue(std::vector<NamedSettingsValue>& values, std::string_view name) {
+    return std::find_if(values.begin(), values.end(), [name](const NamedSettingsValue& entry) {
+        return SettingsStore::namesEqual(entry.name, name);
+    });
+}
+
+// Removes the folder `name` in `parent` with everything in it, each folder under its own lock so that no writer
+// adds a file while it is emptied.
+std::error_code removeFolderTree(int parent, const std::string& name) {
+    UniqueFd folder;
+    if (auto error = openFolderAt(parent, name, folder)) {
+        return error;
+    }
+    {
+        FolderLock lock(folder.get());
+        if (lock.error()) {
+            return lock.error();
+        }
+        std::vector<FolderEntry> entries;
+        if (auto error = listFolder(folder.get(), entries)) {
+            return error;
+        }
+        for (const auto& entry : entries) {
+            if (entry.isFolder) {
+                if (auto error = removeFolderTree(folder.get(), entry.name)) {
+                    return error;
+                }
+            } else if (::unlinkat(folder.get(), entry.name.c_str(), 0) != 0) {
+                return lastError();
+            }
+        }
+    }
+    folder.reset();
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
+} // namespace
+
+struct SettingsKey::State {
+    State(UniqueFd openFolder, SettingsHive keyHive, SettingsAccess keyAccess)
+        : folder(std::move(openFolder)), hive(keyHive), access(keyAccess) {}
+
+    UniqueFd folder;
+    SettingsHive hive;
+    SettingsAccess access;
+    std::recursive_mutex updateMutex;
+    int lockDepth = 0;
+};
+
+SettingsKey::UpdateLock::UpdateLock(std::shared_ptr<State> state) : state_(std::move(state)) {
+    if (!state_) {
+        error_ = errorOf(std::errc::bad_file_descriptor);
+        return;
+    }
+    state_->updateMutex.lock();
+    if (state_->lockDepth == 0 && flockRetrying(state_->folder.get(), LOCK_EX) != 0) {
+        error_ = lastError();
+        state_->updateMutex.unlock();
+        state_.reset();
+        return;
+    }
+    ++state_->lockDepth;
+}
+
+SettingsKey::UpdateLock::UpdateLock(UpdateLock&& other) noexcept
+    : state_(std::move(other.state_)), error_(other.error_) {}
+
+SettingsKey::UpdateLock::~UpdateLock() {
+    if (!state_) {
+        return;
+    }
+    if (--state_->lockDepth == 0) {
+        flockRetrying(state_->folder.get(), LOCK_UN);
+    }
+    state_->updateMutex.unlock();
+}
+
+SettingsKey::SettingsKey() = default;
+SettingsKey::~SettingsKey() = default;
+SettingsKey::SettingsKey(SettingsKey&&) noexcept = default;
+SettingsKey& SettingsKey::operator=(SettingsKey&&) noexcept = default;
+SettingsKey::SettingsKey(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+std::error_code SettingsKey::open(SettingsHive hive, std::string_view path, SettingsAccess access, SettingsKey& key) {
+    key.close();
+    UniqueFd root(::open(SettingsStore::hiveRoot(hive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid()) {
+        return lastError();
+    }
+    const SettingsKey rootKey(std::make_shared<State>(std::move(root), hive, SettingsAccess::Read));
+    return rootKey.openSubKey(path, access, key);
+}
+
+std::error_code SettingsKey::create(SettingsHive hive, std::string_view path, SettingsKey& key) {
+    key.close();
+    std::vector<std::string> names;
+    if (auto error = SettingsStore::splitKeyPath(path, names)) {
+        return error;
+    }
+    const auto rootPath = SettingsStore::hiveRoot(hive);
+    if (auto error = createRootFolders(rootPath, hive)) {
+        return error;
+    }
+    UniqueFd root(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid()) {
+        return lastError();
+    }
+    const SettingsKey rootKey(std::make_shared<State>(std::move(root), hive, SettingsAccess::Full));
+    return rootKey.createSubKey(path, key);
+}
+
+namespace {
+
+// Walks from `start` down the names of a key path, each folder found without regard to letter case. With `create`,
+// a missing folder is made under the lock of its parent: the lock of `startKey` for the first name, a folder lock
+// below it. Looking again under the lock means that two processes creating one key in different letter cases end
+// up with one folder.
+std::error_code walkKeyPath(const SettingsKey& startKey, int start, SettingsHive hive,
+                            const std::vector<std::string>& names, bool create, UniqueFd& folder) {
+    // The key at the end gets a descriptor of its own, so that its lock is its own too.
+    UniqueFd current;
+    if (auto error = openFolderAt(start, ".", current)) {
+        return error;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string actual;
+        bool created = false;
+        auto error = findSubKeyFolder(current.get(), names[i], actual);
+        if (create && error == std::errc::no_such_file_or_directory) {
+            std::optional<SettingsKey::UpdateLock> parentLock;
+            std::optional<FolderLock> folderLock;
+            if (i == 0) {
+                parentLock.emplace(startKey.lockForUpdate());
+                error = parentLock->error();
+            } else {
+                folderLock.emplace(current.get());
+                error = folderLock->error();
+            }
+            if (error) {
+                return error;
+            }
+            error = findSubKeyFolder(current.get(), names[i], actual);
+            if (error == std::errc::no_such_file_or_directory) {
+                if (::mkdirat(current.get(), names[i].c_str(), sharedHive(hive) ? sharedFolderMode : 0777) != 0) {
+                    return lastError();
+                }
+                actual = names[i];
+                created = true;
+                error = {};
+            }
+        }
+        if (error) {
+            return error;
+        }
+        UniqueFd next;
+        if (auto openError = openFolderAt(current.get(), actual, next)) {
+            return openError;
+        }
+        if (created && sharedHive(hive)) {
+            ::fchmod(next.get(), sharedFolderMode);
+        }
+        current = std::move(next);
+    }
+    folder = std::move(current);
+    return {};
+}
+
+} // namespace
+
+std::error_code SettingsKey::openSubKey(std::string_view path, SettingsAccess access, SettingsKey& key) const {
+    return openOrCreateSubKey(path, access, false, key);
+}
+
+std::error_code SettingsKey::createSubKey(std::string_view path, SettingsKey& key) const {
+    return openOrCreateSubKey(path, SettingsAccess::Full, true, key);
+}
+
+std::error_code SettingsKey::openOrCreateSubKey(std::string_view path, SettingsAccess access, bool create,
+                                                SettingsKey& key) const {
+    if (&key != this) {
+        key.close();
+    }
+    if (!isOpen()) {
+        return errorOf(std::errc::bad_file_descriptor);
+    }
+    if (create && state_->access == SettingsAccess::Read) {
+        return errorOf(std::errc::permission_denied);
+    }
+    std::vector<std::string> names;
+    if (auto error = SettingsStore::splitKeyPath(path, names)) {
+        return error;
+    }
+    UniqueFd folder;
+    if (auto error = walkKeyPath(*this, state_->folder.get(), state_->hive, names, create, folder)) {
+        return error;
+    }
+    if (access != SettingsAccess::Read) {
+        if (auto error = checkWritable(folder.get())) {
+            return error;
+        }
+    }
+    key = SettingsKey(std::make_shared<State>(std::move(folder), state_->hive, access));
+    return {};
+}
+
+bool SettingsKey::isOpen() const {
+    return state_ != nullptr;
+}
+
+SettingsHive SettingsKey::hive() const {
+    return state_ ? state_->hive : SettingsHive::User;
+}
+
+SettingsAccess SettingsKey::access() const {
+    return state_ ? state_->access : SettingsAccess::Read;
+}
+
+void SettingsKey::close() {
+    state_.reset();
+}
+
+std::error_code SettingsKey::getValue(std::string_view name, SettingsValue& value) const {
+    if (!isOpen()) {
+        return errorOf(std::errc::bad_file_descriptor);
+    }
+    if (!SettingsStore::isValidValueName(name)) {
+        return errorOf(std::errc::invalid_argument);
+    }
+    std::vector<NamedSettingsValue> values;
+    if (auto error = readValues(state_->folder.get(), values)) {
+        return error;
+    }
+    const auto found = findValue(values, name);
+    if (found == values.end()) {
+        return errorOf(std::errc::no_such_file_or_directory);
+    }
+    value = std::move(found->value);
+    return {};
+}
+
+std::error_code SettingsKey::setValue(std::string_view name, const SettingsValue& value) {
+    if (!isKnownSettingsValueType(static_cast<std::uint32_t>(value.type))) {
+        return errorOf(std::errc::invalid_argument);
+    }
+    if (value.data.size() > UINT32_MAX) {
+        return errorOf(std::errc::value_too_large);
+    }
+    return changeValues(name, [name, &value](std::vector<NamedSettingsValue>& values) {
+        if (auto found = findValue(values, name); found != values.end()) {
+            found->value = value;
+        } else {
+            values.push_back({std::string(name), value});
+        }
+        return std::error_code();
+    });
+}
+
+std::error_code SettingsKey::deleteValue(std::string_view name) {
+    return changeValues(name, [name](std::vector<NamedSettingsValue>& values) {
+        const auto found = findValue(values, name);
+        if (found == values.end()) {
+            return errorOf(std::errc::no_such_file_or_directory);
+        }
+        values.erase(found);
+        return std::error_code();
+    });
+}
+
+std::error_code SettingsKey::changeValues(std::string_view name, const ValuesChange& change) {
+    if (!isOpen()) {
+        return errorOf(std::errc::bad_file_descriptor);
+    }
+    if (state_->access == SettingsAccess::Read) {
+        return errorOf(std::errc::permission_denied);
+    }
+    if (!SettingsStore::isValidValueName(name)) {
+        return errorOf(std::errc::invalid_argument);
+    }
+    const UpdateLock lock = lockForUpdate();
+    if (!lock) {
+        return lock.error();
+    }
+    std::vector<NamedSettingsValue> values;
+    if (auto error = readValues(state_->folder.get(), values)) {
+        return error;
+    }
+    if (auto error = change(values)) {
+        return error;
+    }
+    return writeValues(state_->folder.get(), state_->hive, values);
+}
+
+std::error_code SettingsKey::deleteTree(std::string_view path) {
+    if (!isOpen()) {
+        return errorOf(std::errc::bad_file_descriptor);
+    }
+    if (state_->access == SettingsAccess::Read) {
+        return errorOf(std::errc::permission_denied);
+    }
+    std::vector<std::string> names;
+    if (auto error = SettingsStore::splitKeyPath(path, names)) {
+        return error;
+    }
+    if (names.empty()) {
+        return errorOf(std::errc::invalid_argument);
+    }
+    const std::string leaf = names.back();
+    names.pop_back();
+    UniqueFd parent;
+    if (auto error = walkKeyPath(*this, state_->folder.get(), state_->hive, names, false, parent)) {
+        return error;
+    }
+    std::string actual;
+    if (auto error = findSubKeyFolder(parent.get(), leaf, actual)) {
+        return error;
+    }
+    return removeFolderTree(parent.get(), actual);
+}
+
+std::error_code SettingsKey::enumerateSubKeys(std::vector<std::string>& names) const {
+    names.clear();
+    if (!isOpen()) {
+        return errorOf(std::errc::bad_file_descriptor);
+    }
+    std::vector<FolderEntry> entries;
+    if (auto error = listFolder(state_->folder.get(), entries)) {
+        return error;
+    }
+    for (auto& entry : entries) {
+        if (entry.isFolder && SettingsStore::isValidKeyName(entry.name)) {
+            names.push_back(std::move(entry.name));
+        }
+    }
+    auto folded = [](const std::string& text) {
+        std::string out = text;
+        std::transform(out.begin(), out.end(), out.begin(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+        return out;
+    };
+    std::sort(names.begin(), names.end(), [&folded](const std::string& left, const std::string& right) {
+        const auto foldedLeft = folded(left);
+        const auto foldedRight = folded(right);
+        return foldedLeft != foldedRight ? foldedLeft < foldedRight : left < right;
+    });
+    return {};
+}
+
+std::error_code SettingsKey::flush() {
+    if (!isOpen()) {
+        return errorOf(std::errc::bad_file_descriptor);
+    }
+    if (::fsync(state_->folder.get()) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
+SettingsKey::UpdateLock SettingsKey::lockForUpdate() const {
+    return UpdateLock(state_);
+}
+
+} // namespace OV::Platform

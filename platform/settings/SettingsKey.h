@@ -1,0 +1,97 @@
+#pragma once
+
+#include "settings/SettingsStore.h"
+#include "settings/SettingsValue.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace OV::Platform {
+
+struct NamedSettingsValue;
+
+// One open key of the settings store: a folder below a hive root, held open by a descriptor so that every later
+// operation stays inside it. Nothing below the hive root is reached through a symbolic link.
+//
+// Values are read from the key's values file on every call; a change rewrites that file whole into a temporary
+// file in the same folder and renames it into place, under an exclusive flock on the key's folder. Readers take no
+// lock (a rename is atomic), so a reader sees either the old or the new file. A values file that is not well formed
+// is refused (bad_message) for reads and writes alike and is left as it is.
+//
+// Errors are errno values: no_such_file_or_directory for a missing key or value, permission_denied for a change
+// without the rights (from the key's access or from the files), invalid_argument for a bad name, bad_message for a
+// damaged values file, bad_file_descriptor on a closed key.
+//
+// Reads and changes through one object may come from several threads; closing, moving or assigning it must not
+// overlap them. Two objects for the same folder in one thread must not hold update locks at once: the second lock
+// would wait for the first. The machine hives are written readable for every user (folders 0755, files 0644),
+// whatever the umask; the user hive's root is created private (0700).
+class SettingsKey {
+    struct State;
+
+public:
+    // Holds the key's exclusive lock: every change made through the key while it lives, and the reads between them,
+    // form one step that no other process or key object interleaves with. Nested locks on one key are allowed.
+    class UpdateLock {
+    public:
+        UpdateLock(UpdateLock&& other) noexcept;
+        UpdateLock& operator=(UpdateLock&&) = delete;
+        ~UpdateLock();
+
+        std::error_code error() const { return error_; }
+        explicit operator bool() const { return !error_; }
+
+    private:
+        friend class SettingsKey;
+        explicit UpdateLock(std::shared_ptr<State> state);
+
+        std::shared_ptr<State> state_;
+        std::error_code error_;
+    };
+
+    SettingsKey();
+    ~SettingsKey();
+    SettingsKey(SettingsKey&&) noexcept;
+    SettingsKey& operator=(SettingsKey&&) noexcept;
+
+    // Opens an existing key of a hive with the given access. Write and Full need write rights on the key's folder.
+    static std::error_code open(SettingsHive hive, std::string_view path, SettingsAccess access, SettingsKey& key);
+    // Opens a key with full access, creating it, the keys above it and the hive root where they are missing.
+    static std::error_code create(SettingsHive hive, std::string_view path, SettingsKey& key);
+
+    std::error_code openSubKey(std::string_view path, SettingsAccess access, SettingsKey& key) const;
+    std::error_code createSubKey(std::string_view path, SettingsKey& key) const;
+
+    bool isOpen() const;
+    SettingsHive hive() const;
+    SettingsAccess access() const;
+    void close();
+
+    std::error_code getValue(std::string_view name, SettingsValue& value) const;
+    std::error_code setValue(std::string_view name, const SettingsValue& value);
+    std::error_code deleteValue(std::string_view name);
+    // Deletes the sub-key at `path` with everything below it. Stops at the first failure and reports it.
+    std::error_code deleteTree(std::string_view path);
+    // The names of the sub-keys, sorted without regard to letter case.
+    std::error_code enumerateSubKeys(std::vector<std::string>& names) const;
+    // Makes the changes made so far durable.
+    std::error_code flush();
+
+    UpdateLock lockForUpdate() const;
+
+private:
+    explicit SettingsKey(std::shared_ptr<State> state);
+    using ValuesChange = std::function<std::error_code(std::vector<NamedSettingsValue>&)>;
+    // Reads the values file, applies `change` and writes the result, all under the update lock.
+    std::error_code changeValues(std::string_view name, const ValuesChange& change);
+    std::error_code openOrCreateSubKey(std::string_view path, SettingsAccess access, bool create,
+                                       SettingsKey& key) const;
+
+    std::shared_ptr<State> state_;
+};
+
+} // namespace OV::Platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/SettingsValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace OV::Platform {
+
+struct NamedSettingsValue {
+    std::string name;
+    SettingsValue value;
+
+    bool operator==(const NamedSettingsValue&) const = default;
+};
+
+// The layout of a key's values file, all numbers little-endian:
+//   "OVSV", version (u32, 1), value count (u32),
+//   per value: type (u32), name length (u32), data length (u32), name bytes, data bytes;
+// and nothing after the last value. A file that is short, too long, of another version, has an unknown type,
+// an over-long name or two values whose names match is refused as a whole.
+class SettingsValuesFile {
+public:
+    static constexpr std::uint32_t version = 1;
+
+    static std::vector<std::uint8_t> encode(const std::vector<NamedSettingsValue>& values);
+    // False when the bytes are not a well-formed values file; `values` is then left empty.
+    static bool decode(const std::uint8_t* bytes, std::size_t size, std::vector<NamedSettingsValue>& values);
+};
+
+} // namespace OV::Platform

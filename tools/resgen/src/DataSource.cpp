@@ -1,0 +1,85 @@
+#include "DataSource.h"
+
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+namespace OV::ResGen {
+
+namespace {
+
+std::string symbol(std::size_t block) {
+    return "ov_embedded_block_" + std::to_string(block);
+}
+
+std::string hex(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// A C++ string literal of plain printable ASCII; names and types in the manifest are nothing else.
+std::string literal(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\')
+            throw std::runtime_error("name or type with a character that is not plain ASCII: " + text);
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+std::uint64_t fnv1a64(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : bytes) {
+        h ^= b;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::string dataSourceText(const std::vector<ManifestEntry>& entries, const std::vector<std::size_t>& blockOfEntry,
+                           const std::vector<Block>& blocks) {
+    std::ostringstream out;
+    out << "// Made by ovresgen from resources.list: the compiled-in resource blocks and their table. Do not edit.\n"
+           "#include \"OV/GP/ResourceLists.h\"\n\n"
+           "#include <cstdint>\n\n"
+           "__asm__(\".section .rodata.ov_embedded,\\\"a\\\",@progbits\\n\"\n";
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::string path = blocks[i].file.string();
+        if (path.find_first_of("\"\\\n") != std::string::npos)
+            throw std::runtime_error("block path not usable in assembler text: " + path);
+        const std::string name = symbol(i);
+        out << "        \".balign 16\\n\"\n"
+            << "        \".globl " << name << "\\n\"\n"
+            << "        \".hidden " << name << "\\n\"\n"
+            << "        \".type " << name << ", @object\\n\"\n"
+            << "        \"" << name << ":\\n\"\n"
+            << "        \"# " << blocks[i].size << " bytes, content " << hex(blocks[i].contentHash) << "\\n\"\n"
+            << "        \".incbin \\\"" << path << "\\\"\\n\"\n"
+            << "        \".size " << name << ", . - " << name << "\\n\"\n"
+            << "        \".byte 0\\n\"\n";
+    }
+    out << "        \".previous\\n\");\n\n"
+           "extern \"C\" {\n";
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        out << "__attribute__((visibility(\"hidden\"))) extern const std::uint8_t " << symbol(i) << "[];\n";
+    out << "}\n\n"
+           "namespace OV::GP {\n\n"
+           "namespace {\n\n"
+           "const EmbeddedResource kEmbeddedResources[] = {\n";
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const ManifestEntry& entry = entries[e];
+        const Block& block = blocks[blockOfEntry[e]];
+        out << "    {" << entry.list << ", " << literal(entry.type) << ", " << literal(entry.name) << ", "
+            << entry.number << ", " << symbol(blockOfEntry[e]) << ", " << block.size << "u},\n";
+    }
+    out << "};\n\n"
+           "} // namespace\n\n"
+           "std::span<const EmbeddedResource> embeddedResourceTable() {\n"
+           "    return kEmbeddedResources;\n"
+           "}\n\n"
+           "} // namespace OV::GP\n";
+    return out.str();
+}
+
+} // namespace OV::ResGen

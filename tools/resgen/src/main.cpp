@@ -1,0 +1,128 @@
+// ovresgen: makes the resources compiled into the programs.
+//
+//   ovresgen MANIFEST FONT_FOLDER OUTPUT_FOLDER
+//
+// Reads the manifest (resources.list), takes TrueType fonts from FONT_FOLDER, draws pixel fonts, placeholder
+// pictures and style sheets into OUTPUT_FOLDER/blocks, and writes OUTPUT_FOLDER/EmbeddedResourceData.cpp, which
+// embeds every distinct block once and lists the entries in registration order.
+
+#include "DataSource.h"
+#include "Manifest.h"
+#include "PictureEncoder.h"
+#include "PixelFont.h"
+#include "Placeholders.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace OV::ResGen;
+
+namespace {
+
+std::vector<std::uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes the file only when its content changes, so that unchanged outputs keep their time stamps.
+void writeFileIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    if (fs::exists(path, error) && fs::file_size(path, error) == bytes.size() && readFile(path) == bytes)
+        return;
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + temporary.string());
+    }
+    fs::rename(temporary, path);
+}
+
+int parseSize(const ManifestEntry& entry, std::size_t arg) {
+    const int value = std::stoi(entry.args[arg]);
+    if (value <= 0 || value > 4096)
+        throw std::runtime_error("line " + std::to_string(entry.line) + ": size out of range");
+    return value;
+}
+
+// Collects distinct blocks: files named by path, generated contents by their bytes.
+class BlockStore {
+public:
+    explicit BlockStore(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
+
+    std::size_t addFile(const fs::path& file) {
+        const fs::path absolute = fs::absolute(file);
+        const auto known = byFile_.find(absolute.string());
+        if (known != byFile_.end())
+            return known->second;
+        const std::vector<std::uint8_t> bytes = readFile(absolute);
+        blocks_.push_back({absolute, bytes.size(), fnv1a64(bytes)});
+        return byFile_[absolute.string()] = blocks_.size() - 1;
+    }
+
+    std::size_t addContent(const std::vector<std::uint8_t>& bytes, const std::string& extension) {
+        const std::uint64_t hash = fnv1a64(bytes);
+        const fs::path file = fs::absolute(folder_ / (std::to_string(generated_++) + extension));
+        writeFileIfChanged(file, bytes);
+        blocks_.push_back({file, bytes.size(), hash});
+        return blocks_.size() - 1;
+    }
+
+    const std::vector<Block>& blocks() const { return blocks_; }
+
+private:
+    fs::path folder_;
+    std::vector<Block> blocks_;
+    std::map<std::string, std::size_t> byFile_;
+    std::size_t generated_ = 0;
+};
+
+std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, BlockStore& store) {
+    if (entry.kind == "truetype")
+        return store.addFile(fontFolder / entry.args[0]);
+    if (entry.kind == "pixelfont") {
+        const Picture font = renderPixelFont((fontFolder / entry.args[0]).string(), parseSize(entry, 1));
+        return store.addContent(encodeTga(font), ".tga");
+    }
+    if (entry.kind == "picture")
+        return store.addContent(encodePng(placeholderPicture(entry.name, parseSize(entry, 0), parseSize(entry, 1))),
+                                ".png");
+    if (entry.kind == "boxskin")
+        return store.addContent(encodePng(boxSkin(parseSize(entry, 0), parseSize(entry, 1))), ".png");
+    const std::string sheet = placeholderStyleSheet(entry.name);
+    return store.addContent(std::vector<std::uint8_t>(sheet.begin(), sheet.end()), ".txt");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: ovresgen MANIFEST FONT_FOLDER OUTPUT_FOLDER\n";
+        return 2;
+    }
+    try {
+        const std::vector<ManifestEntry> entries = readManifest(argv[1]);
+        const fs::path fontFolder = argv[2];
+        const fs::path output = argv[3];
+        BlockStore store(output / "blocks");
+        std::vector<std::size_t> blockOfEntry;
+        blockOfEntry.reserve(entries.size());
+        for (const ManifestEntry& entry : entries)
+            blockOfEntry.push_back(makeBlock(entry, fontFolder, store));
+        const std::string source = dataSourceText(entries, blockOfEntry, store.blocks());
+        writeFileIfChanged(output / "EmbeddedResourceData.cpp", std::vector<std::uint8_t>(source.begin(), source.end()));
+    } catch (const std::exception& error) {
+        std::cerr << "ovresgen: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+// Registers every compiled-in resource before main. This unit is an object of its own (target
+// ovembeddedresources) so that the programs that carry the resources run it and the others, tests included, do not.
+
+#include "OV/GP/ResourceLists.h"
+
+namespace {
+
+int embeddedResourcesPending = OV::GP::registerEmbeddedResources();
+
+} // namespace
