@@ -4,6 +4,10 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 OV_SANITIZE ?=
 
+# ccache keys on paths relative to the checkout, so a fresh clone elsewhere reuses earlier compilations.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DOV_SANITIZE=$(OV_SANITIZE)
 
 .PHONY: all deps configure build run test bench format clean
@@ -35,3 +39,8 @@ format:
 
 clean:
 	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+
+# Runs the device-proxy dispatch fuzz target for a bounded time (FUZZ_SECONDS, default 60). Not part of `make test`.
+.PHONY: fuzz
+fuzz: deps
+	@scripts/fuzz

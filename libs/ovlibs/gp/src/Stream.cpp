@@ -18,8 +18,8 @@ std::uint32_t swap32(std::uint32_t value) {
     return __builtin_bswap32(value);
 }
 
-// Texts are read in pieces of this many units when the storage cannot tell how many bytes it holds.
-constexpr std::size_t kUnitsPerPiece = 1024;
+// Texts are read in chunks of this many units when the storage cannot tell how many bytes it holds.
+constexpr std::size_t kUnitsPerChunk = 1024;
 
 } // namespace
 
@@ -64,13 +64,13 @@ std::string Stream::readString() {
         return {};
     }
 
-    // With the size known the whole text is read at once; otherwise piece by piece, so that the memory taken stays
+    // With the size known the whole text is read at once; otherwise chunk by chunk, so that the memory taken stays
     // in proportion to the bytes actually delivered.
-    const std::size_t piece = remaining >= 0 ? count : kUnitsPerPiece;
+    const std::size_t chunk = remaining >= 0 ? count : kUnitsPerChunk;
     std::u16string units;
     std::size_t unitsLeft = count;
     while (unitsLeft > 0) {
-        const std::size_t take = unitsLeft < piece ? unitsLeft : piece;
+        const std::size_t take = unitsLeft < chunk ? unitsLeft : chunk;
         const std::size_t start = units.size();
         units.resize(start + take, u'\0');
         const std::size_t got = readRaw(units.data() + start, take * 2);

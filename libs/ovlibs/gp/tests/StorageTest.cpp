@@ -53,6 +53,15 @@ struct StateRow {
 
 using Factory = std::function<std::unique_ptr<IStorage>()>;
 
+// Rows that hold for every readable kind over "ABCD".
+const std::vector<StateRow> kReadableRows = {
+    {"read part", {R(2, 2, ok, 2)}},
+    {"read past the end", {R(10, 4, error, 4), R(1, 0, error, 4)}},
+    {"error: relative seek ignored, absolute seek recovers",
+     {R(10, 4, error, 4), S(-4, cur, error, 4), S(0, set, ok, 0), R(1, 1, ok, 1)}},
+    {"relative seek", {S(1, set, ok, 1), S(2, cur, ok, 3)}},
+};
+
 void runTable(const Factory& open, const std::vector<StateRow>& rows) {
     for (const StateRow& row : rows) {
         std::unique_ptr<IStorage> storage = open();
@@ -81,6 +90,12 @@ void runTable(const Factory& open, const std::vector<StateRow>& rows) {
     }
 }
 
+// A readable kind: the shared rows, then its own.
+void runReadableTable(const Factory& open, const std::vector<StateRow>& rows) {
+    runTable(open, kReadableRows);
+    runTable(open, rows);
+}
+
 // Rows shared by every kind when nothing is open.
 const std::vector<StateRow> kClosedRows = {
     {"closed: read", {R(1, 0, closed, -1)}},
@@ -100,25 +115,21 @@ TEST(StorageStates, ClosedStoragesRefuseEverything) {
 const char kABCD[] = {'A', 'B', 'C', 'D'};
 
 TEST(StorageStates, MemoryOverBytesItDoesNotOwn) {
-    runTable(
+    runReadableTable(
         [] {
             auto storage = std::make_unique<MemoryStorage>();
             storage->open(kABCD, 4);
             return storage;
         },
         {
-            {"read part", {R(2, 2, ok, 2)}},
             {"read zero bytes", {R(0, 0, ok, 0)}},
             {"read exactly to the end", {R(1, 1, ok, 1), R(3, 3, end, 4)}},
-            {"read past the end", {R(10, 4, error, 4), R(1, 0, error, 4)}},
-            {"error: relative seek ignored, absolute seek recovers",
-             {R(10, 4, error, 4), S(-4, cur, error, 4), S(0, set, ok, 0), R(1, 1, ok, 1)}},
             {"seek to the size", {S(4, set, end, 4), R(1, 0, error, 4)}},
             {"seek past the size", {S(2, set, ok, 2), S(5, set, error, 2)}},
             {"seek before the start", {S(-1, set, error, 0)}},
             {"seek from the end",
              {S(-1, fromEnd, ok, 3), R(1, 1, end, 4), S(0, fromEnd, end, 4), S(1, fromEnd, error, 4)}},
-            {"relative seek", {S(1, set, ok, 1), S(2, cur, ok, 3), S(-4, cur, error, 3)}},
+            {"relative seek before the start", {S(1, set, ok, 1), S(-2, cur, error, 1)}},
             {"unknown origin keeps the position", {S(2, set, ok, 2), S(1, 7, ok, 2)}},
             {"at end, then back", {R(4, 4, end, 4), S(0, set, ok, 0), R(4, 4, end, 4)}},
             {"writes to constant bytes are refused", {W(1, 0, error, 0)}},
@@ -143,18 +154,14 @@ TEST(StorageStates, ResourceOverRegisteredBytes) {
     static const std::uint8_t bytes[] = {'A', 'B', 'C', 'D'};
     ResourceRegistry::add(InternedString::fromString("test.states"), InternedString::fromString("test/states.bin"), 1,
                           {bytes, 4});
-    runTable(
+    runReadableTable(
         [] {
             auto storage = std::make_unique<ResourceStorage>();
             storage->openEmbedded("test/states.bin");
             return storage;
         },
         {
-            {"read part", {R(2, 2, ok, 2)}},
             {"read exactly to the end", {R(4, 4, end, 4)}},
-            {"read past the end", {R(10, 4, error, 4), R(1, 0, error, 4)}},
-            {"error: relative seek ignored, absolute seek recovers",
-             {R(10, 4, error, 4), S(-4, cur, error, 4), S(0, set, ok, 0), R(1, 1, ok, 1)}},
             {"seek to the size", {S(4, set, end, 4)}},
             {"seek past the size", {S(5, set, error, 0)}},
             {"seek from the end", {S(-1, fromEnd, ok, 3), R(1, 1, end, 4)}},
@@ -171,23 +178,18 @@ protected:
 // A file never reports "at end" after a read: the stream's end-of-file indicator is set only by a read that comes
 // up short, and that read is an error. A file may be positioned past its end.
 TEST_F(FileStates, FileReadThroughAStream) {
-    runTable(
+    runReadableTable(
         [this] {
             auto storage = std::make_unique<FileStorage>();
             EXPECT_TRUE(storage->open(file, kStorageRead));
             return storage;
         },
         {
-            {"read part", {R(2, 2, ok, 2)}},
             {"read exactly to the end", {R(4, 4, ok, 4)}},
-            {"read past the end", {R(10, 4, error, 4), R(1, 0, error, 4)}},
-            {"error: relative seek ignored, absolute seek recovers",
-             {R(10, 4, error, 4), S(-4, cur, error, 4), S(0, set, ok, 0), R(1, 1, ok, 1)}},
             {"seek to the size", {S(4, set, ok, 4), R(1, 0, error, 4)}},
             {"seek past the size", {S(6, set, ok, 6)}},
             {"seek before the start", {S(2, set, ok, 2), S(-1, set, error, 2)}},
             {"seek from the end", {S(-1, fromEnd, ok, 3), R(1, 1, ok, 4)}},
-            {"relative seek", {S(1, set, ok, 1), S(2, cur, ok, 3)}},
             {"write to a file open for reading", {W(1, 0, error, 0)}},
         });
 }
@@ -215,24 +217,20 @@ TEST_F(FileStates, FileWrittenThroughAStream) {
 }
 
 TEST_F(FileStates, MappedView) {
-    runTable(
+    runReadableTable(
         [this] {
             auto storage = std::make_unique<MemoryMappedStorage>();
             EXPECT_TRUE(storage->open(file, kStorageRead));
             return storage;
         },
         {
-            {"read part", {R(2, 2, ok, 2)}},
             {"read exactly to the end", {R(4, 4, end, 4)}},
-            {"read past the end", {R(10, 4, error, 4), R(1, 0, error, 4)}},
-            {"error: relative seek ignored, absolute seek recovers",
-             {R(10, 4, error, 4), S(-4, cur, error, 4), S(0, set, ok, 0), R(1, 1, ok, 1)}},
             // Only positions inside the range are accepted; the end counts back from the size.
             {"seek to the size", {S(4, set, error, 0)}},
             {"seek to the last byte", {S(3, set, ok, 3), R(1, 1, end, 4)}},
             {"seek before the start", {S(-1, set, error, 0)}},
             {"seek from the end", {S(1, fromEnd, ok, 3), S(4, fromEnd, ok, 0), S(0, fromEnd, error, 0)}},
-            {"relative seek", {S(1, set, ok, 1), S(2, cur, ok, 3), S(1, cur, error, 3)}},
+            {"relative seek to the size", {S(3, set, ok, 3), S(1, cur, error, 3)}},
             {"at end, then back", {R(4, 4, end, 4), S(0, set, ok, 0)}},
             {"write to a read-only view", {W(1, 0, error, 0)}},
         });
@@ -251,16 +249,13 @@ TEST_F(FileStates, MappedView) {
 // A file storage over a view forwards to it; like a file stream, its "at end" state lasts until the next read or
 // write even when a seek moved the position.
 TEST_F(FileStates, FileOverAMappedView) {
-    runTable(
+    runReadableTable(
         [this] {
             auto storage = std::make_unique<FileStorage>();
             EXPECT_TRUE(storage->openMapped(file, kStorageRead));
             return storage;
         },
         {
-            {"read part", {R(2, 2, ok, 2)}},
-            {"read past the end", {R(10, 4, error, 4), R(1, 0, error, 4)}},
-            {"error: absolute seek recovers", {R(10, 4, error, 4), S(-4, cur, error, 4), S(1, set, ok, 1)}},
             {"at end lasts until the next read", {R(4, 4, end, 4), S(0, set, end, 0), R(1, 1, ok, 1)}},
             {"seek outside the view", {S(4, set, error, 0)}},
             {"write to a read-only view", {W(1, 0, error, 0)}},

@@ -247,7 +247,7 @@ private:
     std::size_t position_ = 0;
 };
 
-TEST(Stream, TextFromAStorageOfUnknownSizeIsReadPieceByPiece) {
+TEST(Stream, TextFromAStorageOfUnknownSizeIsReadInChunks) {
     Bytes bytes = {0xff, 0xff, 0xff, 0x7f};
     for (int i = 0; i < 3000; ++i) {
         bytes.push_back('a');
