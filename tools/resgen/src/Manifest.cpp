@@ -55,8 +55,8 @@ std::vector<ManifestEntry> readManifest(const std::string& path) {
         if (!names.insert(entry.name).second)
             throw lineError(path, line, "name used twice: " + entry.name);
         if (!ids.insert({entry.type, entry.number}).second)
-            throw lineError(path, line, "type and number used twice: " + entry.type + " " +
-                                            std::to_string(entry.number));
+            throw lineError(path, line,
+                            "type and number used twice: " + entry.type + " " + std::to_string(entry.number));
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -13,9 +13,9 @@ struct ManifestEntry {
     std::string type;
     std::int32_t number = 0;
     std::string name;
-    std::string kind;               // truetype, pixelfont, picture, boxskin, stylesheet
-    std::vector<std::string> args;  // the kind's arguments
-    int line = 0;                   // line in the manifest, for messages
+    std::string kind;              // truetype, pixelfont, picture, boxskin, stylesheet
+    std::vector<std::string> args; // the kind's arguments
+    int line = 0;                  // line in the manifest, for messages
 };
 
 // Reads the manifest; throws std::runtime_error naming the line of a malformed entry, a name used twice or a type

@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
         for (const ManifestEntry& entry : entries)
             blockOfEntry.push_back(makeBlock(entry, fontFolder, store));
         const std::string source = dataSourceText(entries, blockOfEntry, store.blocks());
-        writeFileIfChanged(output / "EmbeddedResourceData.cpp", std::vector<std::uint8_t>(source.begin(), source.end()));
+        writeFileIfChanged(output / "EmbeddedResourceData.cpp",
+                           std::vector<std::uint8_t>(source.begin(), source.end()));
     } catch (const std::exception& error) {
         std::cerr << "ovresgen: " << error.what() << "\n";
         return 1;

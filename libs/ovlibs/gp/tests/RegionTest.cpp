@@ -170,12 +170,8 @@ TEST_F(RegionTest, AddRectBuildsTheBandedForm) {
         {"outer rectangle replaces", {{2, 2, 5, 5}, {0, 0, 10, 10}}, {{0, 0, 10, 10}}},
         {"gap between spans stays", {{0, 0, 4, 2}, {6, 0, 9, 2}}, {{0, 0, 4, 2}, {6, 0, 9, 2}}},
         {"bridge joins two spans", {{0, 0, 4, 2}, {6, 0, 9, 2}, {4, 0, 6, 2}}, {{0, 0, 9, 2}}},
-        {"cross splits into three bands",
-         {{4, 0, 6, 10}, {0, 4, 10, 6}},
-         {{4, 0, 6, 4}, {0, 4, 10, 6}, {4, 6, 6, 10}}},
-        {"gap between bands is filled and the bands join",
-         {{0, 0, 5, 2}, {0, 4, 5, 6}, {0, 2, 5, 4}},
-         {{0, 0, 5, 6}}},
+        {"cross splits into three bands", {{4, 0, 6, 10}, {0, 4, 10, 6}}, {{4, 0, 6, 4}, {0, 4, 10, 6}, {4, 6, 6, 10}}},
+        {"gap between bands is filled and the bands join", {{0, 0, 5, 2}, {0, 4, 5, 6}, {0, 2, 5, 4}}, {{0, 0, 5, 6}}},
         {"widened band becomes equal to the band below and joins it",
          {{0, 0, 5, 10}, {0, 10, 9, 20}, {5, 0, 9, 10}},
          {{0, 0, 9, 20}}},
@@ -386,8 +382,8 @@ TEST_F(RegionTest, RandomSequencesMatchABitmapOracle) {
                     Region::unite(result, regions[0], regions[1]);
                 else
                     Region::intersect(result, regions[0], regions[1]);
-                const Bitmap expected = unite ? Bitmap::unite(bitmaps[0], bitmaps[1])
-                                              : Bitmap::intersect(bitmaps[0], bitmaps[1]);
+                const Bitmap expected =
+                    unite ? Bitmap::unite(bitmaps[0], bitmaps[1]) : Bitmap::intersect(bitmaps[0], bitmaps[1]);
                 expectMatches(result, expected, where + " into a third region");
                 result.copyTo(regions[which]);
                 bitmaps[which] = expected;

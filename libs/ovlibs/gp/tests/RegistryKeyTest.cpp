@@ -256,6 +256,8 @@ TEST_F(RegistryKeyTest, ARefusedElevationFailsTheOpen) {
     EXPECT_FALSE(key.getString("Name", value));
     EXPECT_FALSE(key.setString("Name", "v"));
 
+    // A writer kept by the thread that opened the product settings would be asked again; start afresh.
+    DETAIL::revokeElevatedRegistryObject();
     installRecordingElevatedWriter(log);
     log->answer = false;
     EXPECT_FALSE(key.open("Software\\Orvanta\\X", kElevated32));

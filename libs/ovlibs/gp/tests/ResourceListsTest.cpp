@@ -66,23 +66,40 @@ TEST(ResourceListsTest, TableHoldsTheListedEntriesInRegistrationOrder) {
         const char* name;
     };
     const Expected head[] = {
-        {1, "PFnt", 21, "PFNT_QHL2_ZEFFA_STANDARD_07_55"}, {1, "PFnt", 22, "PFNT_QHL2_ZEFFA_STANDARD_07_65"},
-        {1, "PFnt", 23, "PFNT_QHL2_ZEFFA_STANDARD_09_65"}, {2, "TTFd", 11, "TTFD_QHL2_BRAKKA_NORMAL"},
-        {2, "TTFd", 12, "TTFD_QHL2_BRAKKA_NORMAL_BOLD"},   {2, "TTFd", 13, "TTFD_QHL2_BRAKKA_SMALL_BOLD"},
-        {2, "TTFd", 14, "TTFD_QHL2_BRAKKA_SMALL"},         {2, "TTFd", 15, "TTFD_QHL2_BRAKKA_MONO"},
-        {2, "TTFd", 16, "TTFD_QHL2_BRAKKA_TALL"},          {2, "TTFd", 17, "TTFD_QHL2_BRAKKA_QUILL_NORMAL"},
-        {2, "TTFd", 18, "TTFD_QHL2_BRAKKA_STUDIO_NORMAL"}, {2, "TTFd", 19, "TTFD_QHL2_BRAKKA_STUDIO_MONO"},
-        {3, "PNG", 13001, "BSTMIDIBox"},                   {3, "PNG", 13002, "BSTMIDINav"},
-        {3, "PNG", 13003, "BSTMIDICalibration"},           {3, "PNG", 13004, "BSTSleepLeft"},
-        {3, "PNG", 13005, "BSTSleepRight"},                {4, "PNG", 13040, "BC3SleepLeft"},
-        {4, "PNG", 13041, "BC3SleepRight"},                {4, "PNG", 13052, "B3PControllerLeft"},
-        {4, "PNG", 13053, "B3PControllerRight"},           {5, "PNG", 13050, "DS4m3SleepLeft"},
-        {5, "PNG", 13051, "DS4m3SleepRight"},              {5, "PNG", 13021, "DS5SleepLeft"},
-        {5, "PNG", 13022, "DS5SleepRight"},                {5, "PNG", 13013, "DS8MIDICalibration"},
-        {5, "PNG", 13014, "DS8SleepLeft"},                 {5, "PNG", 13015, "DS8SleepRight"},
-        {5, "PNG", 13016, "DS8MIDISideoverlay"},           {5, "PNG", 13017, "DD2Sleep"},
-        {6, "TTFd", 1, "TTFD_AX_STANDARDJ"},               {6, "TTFd", 2, "TTFD_AX_R039014J"},
-        {6, "TTFd", 3, "TTFD_AX_PIXO0557"},                {7, "STYLESHEET", 1, "DefaultStyles.txt"},
+        {1, "PFnt", 21, "PFNT_QHL2_ZEFFA_STANDARD_07_55"},
+        {1, "PFnt", 22, "PFNT_QHL2_ZEFFA_STANDARD_07_65"},
+        {1, "PFnt", 23, "PFNT_QHL2_ZEFFA_STANDARD_09_65"},
+        {2, "TTFd", 11, "TTFD_QHL2_BRAKKA_NORMAL"},
+        {2, "TTFd", 12, "TTFD_QHL2_BRAKKA_NORMAL_BOLD"},
+        {2, "TTFd", 13, "TTFD_QHL2_BRAKKA_SMALL_BOLD"},
+        {2, "TTFd", 14, "TTFD_QHL2_BRAKKA_SMALL"},
+        {2, "TTFd", 15, "TTFD_QHL2_BRAKKA_MONO"},
+        {2, "TTFd", 16, "TTFD_QHL2_BRAKKA_TALL"},
+        {2, "TTFd", 17, "TTFD_QHL2_BRAKKA_QUILL_NORMAL"},
+        {2, "TTFd", 18, "TTFD_QHL2_BRAKKA_STUDIO_NORMAL"},
+        {2, "TTFd", 19, "TTFD_QHL2_BRAKKA_STUDIO_MONO"},
+        {3, "PNG", 13001, "BSTMIDIBox"},
+        {3, "PNG", 13002, "BSTMIDINav"},
+        {3, "PNG", 13003, "BSTMIDICalibration"},
+        {3, "PNG", 13004, "BSTSleepLeft"},
+        {3, "PNG", 13005, "BSTSleepRight"},
+        {4, "PNG", 13040, "BC3SleepLeft"},
+        {4, "PNG", 13041, "BC3SleepRight"},
+        {4, "PNG", 13052, "B3PControllerLeft"},
+        {4, "PNG", 13053, "B3PControllerRight"},
+        {5, "PNG", 13050, "DS4m3SleepLeft"},
+        {5, "PNG", 13051, "DS4m3SleepRight"},
+        {5, "PNG", 13021, "DS5SleepLeft"},
+        {5, "PNG", 13022, "DS5SleepRight"},
+        {5, "PNG", 13013, "DS8MIDICalibration"},
+        {5, "PNG", 13014, "DS8SleepLeft"},
+        {5, "PNG", 13015, "DS8SleepRight"},
+        {5, "PNG", 13016, "DS8MIDISideoverlay"},
+        {5, "PNG", 13017, "DD2Sleep"},
+        {6, "TTFd", 1, "TTFD_AX_STANDARDJ"},
+        {6, "TTFd", 2, "TTFD_AX_R039014J"},
+        {6, "TTFd", 3, "TTFD_AX_PIXO0557"},
+        {7, "STYLESHEET", 1, "DefaultStyles.txt"},
     };
     for (std::size_t i = 0; i < std::size(head); ++i) {
         SCOPED_TRACE(i);
@@ -139,7 +156,8 @@ TEST(ResourceListsTest, RegistrationMakesEveryEntryFindableByNameAndByNumber) {
     EXPECT_EQ(bytesOf(ResourceRegistry::findByName(intern("DefaultStyles.txt"))),
               bytesOf(ResourceRegistry::findById(intern("STYLESHEET"), 1)));
     // The same number under different types is a different resource.
-    EXPECT_NE(ResourceRegistry::findById(intern("TTFd"), 1).data, ResourceRegistry::findById(intern("PICTURE"), 1).data);
+    EXPECT_NE(ResourceRegistry::findById(intern("TTFd"), 1).data,
+              ResourceRegistry::findById(intern("PICTURE"), 1).data);
     EXPECT_NE(bytesOf(ResourceRegistry::findById(intern("TTFd"), 1)),
               bytesOf(ResourceRegistry::findById(intern("PICTURE"), 1)));
     // A picture is named with its folder.

@@ -1,5 +1,6 @@
 #include "OV/GP/Region.h"
 
+#include "LinkedList.h"
 #include "OV/GP/RegularAllocator.h"
 
 #include <algorithm>
@@ -15,8 +16,7 @@ bool sameBand(const RegionNode* a, const RegionNode* b) {
 }
 
 // The first node after the band that starts at the given node (null at the end of the list).
-template <typename Node>
-Node* bandEnd(Node* start) {
+template <typename Node> Node* bandEnd(Node* start) {
     Node* n = start->next;
     while (n != nullptr && sameBand(n, start))
         n = n->next;
@@ -106,25 +106,12 @@ void Region::insertBefore(RegionNode* position, RegionNode* node) {
 }
 
 void Region::append(RegionNode* node) {
-    node->next = nullptr;
-    node->prev = last_;
-    if (last_ != nullptr)
-        last_->next = node;
-    else
-        first_ = node;
-    last_ = node;
+    DETAIL::appendNode(node, first_, last_);
     ++count_;
 }
 
 void Region::unlinkAndFree(RegionNode* node) {
-    if (node->prev != nullptr)
-        node->prev->next = node->next;
-    else
-        first_ = node->next;
-    if (node->next != nullptr)
-        node->next->prev = node->prev;
-    else
-        last_ = node->prev;
+    DETAIL::unlinkNode(node, first_, last_);
     --count_;
     freeRegionNode(node);
 }
@@ -270,8 +257,7 @@ RegionNode* Region::splitBandBelow(RegionNode* band, RegionNode* nextBand, std::
 }
 
 // Merges [left, right) into the band's spans; returns the band's (possibly new) first node.
-RegionNode* Region::mergeSpanIntoBand(RegionNode* band, RegionNode* nextBand, std::int32_t left,
-                                      std::int32_t right) {
+RegionNode* Region::mergeSpanIntoBand(RegionNode* band, RegionNode* nextBand, std::int32_t left, std::int32_t right) {
     RegionNode* n = band;
     while (n != nextBand && n->rect.right < left)
         n = n->next;
@@ -315,6 +301,15 @@ RegionNode* Region::mergeWithBandAbove(RegionNode* band) {
 // ---------------------------------------------------------------------------------------------------------------
 // Union and intersection
 
+// The one of the two regions that is a single rectangle holding the other's bounds, or null.
+const Region* Region::singleRectAround(const Region& a, const Region& b) {
+    if (a.isSingleRect() && a.bounds_.contains(b.bounds_))
+        return &a;
+    if (b.isSingleRect() && b.bounds_.contains(a.bounds_))
+        return &b;
+    return nullptr;
+}
+
 void Region::unite(Region& result, const Region& a, const Region& b) {
     if (&a == &b || b.isEmpty()) {
         a.copyTo(result);
@@ -324,12 +319,8 @@ void Region::unite(Region& result, const Region& a, const Region& b) {
         b.copyTo(result);
         return;
     }
-    if (a.isSingleRect() && a.bounds_.contains(b.bounds_)) {
-        a.copyTo(result);
-        return;
-    }
-    if (b.isSingleRect() && b.bounds_.contains(a.bounds_)) {
-        b.copyTo(result);
+    if (const Region* outer = singleRectAround(a, b)) {
+        outer->copyTo(result);
         return;
     }
     combine(result, a, b, true);
@@ -352,12 +343,8 @@ void Region::intersect(Region& result, const Region& a, const Region& b) {
             result.bounds_ = overlap;
         return;
     }
-    if (a.isSingleRect() && a.bounds_.contains(b.bounds_)) {
-        b.copyTo(result);
-        return;
-    }
-    if (b.isSingleRect() && b.bounds_.contains(a.bounds_)) {
-        a.copyTo(result);
+    if (const Region* outer = singleRectAround(a, b)) {
+        (outer == &a ? b : a).copyTo(result);
         return;
     }
     combine(result, a, b, false);

@@ -1,5 +1,7 @@
 #include "OV/GP/RegularAllocator.h"
 
+#include "LinkedList.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -116,12 +118,7 @@ RegularAllocatorBase::Block* RegularAllocatorBase::newBlock(std::size_t slots) {
         throw std::bad_alloc();
     auto* block = new (raw) Block{};
     block->slots = slots;
-    block->prev = lastBlock_;
-    if (lastBlock_ != nullptr)
-        lastBlock_->next = block;
-    else
-        firstBlock_ = block;
-    lastBlock_ = block;
+    appendNode(block, firstBlock_, lastBlock_);
     linkFree(block);
     totalBytes_ += bytes;
     ++blockCount_;
@@ -136,14 +133,7 @@ RegularAllocatorBase::Block* RegularAllocatorBase::newBlock(std::size_t slots) {
 void RegularAllocatorBase::releaseBlock(Block* block) {
     if (block->inFreeList)
         unlinkFree(block);
-    if (block->prev != nullptr)
-        block->prev->next = block->next;
-    else
-        firstBlock_ = block->next;
-    if (block->next != nullptr)
-        block->next->prev = block->prev;
-    else
-        lastBlock_ = block->prev;
+    unlinkNode(block, firstBlock_, lastBlock_);
     std::size_t bytes = headerSize_ + block->slots * slotSize_;
     totalBytes_ -= bytes;
     --blockCount_;

@@ -84,8 +84,7 @@ public:
     std::uint32_t nodeCount() const { return count_; }
 
     // Calls f(const Rect&) for every rectangle, top to bottom and left to right (the bounds of a simple region).
-    template <typename F>
-    void forEachRect(F&& f) const {
+    template <typename F> void forEachRect(F&& f) const {
         if (count_ == 0) {
             if (!bounds_.isEmpty())
                 f(bounds_);
@@ -108,6 +107,7 @@ private:
     RegionNode* mergeSpanIntoBand(RegionNode* band, RegionNode* nextBand, std::int32_t left, std::int32_t right);
     RegionNode* mergeWithBandAbove(RegionNode* band);
 
+    static const Region* singleRectAround(const Region& a, const Region& b);
     static void combine(Region& result, const Region& a, const Region& b, bool unite);
 
     RegionNode* first_ = nullptr;

@@ -29,13 +29,13 @@ std::span<const EmbeddedResource> embeddedResourceTable();
 // The seven lists, each registering its entries in table order. An entry whose name, or type and number, is
 // registered already is reported on standard error ("resource already registered: ") and skipped; the other
 // entries are still registered.
-void registerPixelFonts();             // 1: "PFnt" 21 to 23
-void registerHardwareTrueTypeFonts();  // 2: "TTFd" 11 to 19
+void registerPixelFonts();              // 1: "PFnt" 21 to 23
+void registerHardwareTrueTypeFonts();   // 2: "TTFd" 11 to 19
 void registerStudioGrooveBoxPictures(); // 3: "PNG" 13001 to 13005
-void registerGrooveBoxPictures();      // 4: "PNG" 13040, 13041, 13052, 13053
-void registerDJControllerPictures();   // 5: "PNG" 13050, 13051, 13021, 13022, 13013 to 13017
-void registerEditorTrueTypeFonts();    // 6: "TTFd" 1 to 3
-void registerStyleSheetsAndPictures(); // 7: "STYLESHEET" 1 to 23, then "PICTURE" 1 to 332
+void registerGrooveBoxPictures();       // 4: "PNG" 13040, 13041, 13052, 13053
+void registerDJControllerPictures();    // 5: "PNG" 13050, 13051, 13021, 13022, 13013 to 13017
+void registerEditorTrueTypeFonts();     // 6: "TTFd" 1 to 3
+void registerStyleSheetsAndPictures();  // 7: "STYLESHEET" 1 to 23, then "PICTURE" 1 to 332
 
 // Lists 1 to 5 in order, at most once per process.
 void registerHardwareLibraryResources();
