@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/utsname.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -74,20 +75,14 @@ public:
         }
     }
 
-    // Copies memory of this process into the file; false (and nothing counted) when it cannot be read.
-    bool appendMemory(uint64_t address, std::size_t bytes, uint32_t& rva) {
-        rva = end();
-        std::size_t done = 0;
-        while (done < bytes) {
-            const ssize_t written =
-                ::pwrite(fd_, reinterpret_cast<const void*>(address + done), bytes - done, off_t(rva + done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            done += std::size_t(written);
-        }
-        reserve(bytes);
+    // Copies memory of this process into the file through `buffer`; false (and nothing counted) when it cannot be
+    // read. The copy goes through the kernel, so an unreadable page fails the call instead of faulting.
+    bool appendMemory(uint64_t address, std::size_t bytes, char* buffer, uint32_t& rva) {
+        const iovec local{buffer, bytes};
+        const iovec remote{reinterpret_cast<void*>(address), bytes};
+        if (::syscall(SYS_process_vm_readv, ::getpid(), &local, 1UL, &remote, 1UL, 0UL) != long(bytes))
+            return false;
+        rva = append(buffer, bytes);
         return true;
     }
 
@@ -144,7 +139,8 @@ struct MinidumpWriter::Scratch {
     char line[kMaxPathChars + 256];
     char16_t utf16[kMaxPathChars + 1];
     char currentPath[kMaxPathChars + 1];
-    char dirents[8192];
+    alignas(struct dirent64) char dirents[8192];
+    char stackCopy[kStackBytes];
     md::ContextAmd64 context{};
 };
 
@@ -434,7 +430,7 @@ bool MinidumpWriter::write(int fd, const CrashSignal* crash, uint64_t dumpTypeFl
         uint64_t from = stackPointer > stackLow + kRedZoneBytes ? stackPointer - kRedZoneBytes : stackLow;
         uint64_t to = stackHigh - from > kStackBytes ? from + kStackBytes : stackHigh;
         uint32_t rva = 0;
-        if (file.appendMemory(from, std::size_t(to - from), rva))
+        if (file.appendMemory(from, std::size_t(to - from), s.stackCopy, rva))
             stack = md::MemoryDescriptor{from, {uint32_t(to - from), rva}};
     }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <regex>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +48,8 @@ HelperRun runHelper(const fs::path& home, const std::string& scenario, uint32_t 
     environment["XDG_STATE_HOME"] = (home / "state").string();
     environment["HOME"] = home.string();
     environment["LC_ALL"] = "C";
+    // Under the address sanitizer, faults go on to the system as they do in a normal build.
+    environment["ASAN_OPTIONS"] = "handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
     for (const auto& [key, value] : extra)
         environment[key] = value;
     std::vector<std::string> entries;
@@ -113,6 +114,30 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// True for "<base> - 12_15_26 15_34_26<ending>": the C locale's date and the time, with '/' and ':' replaced.
+bool isDumpName(const std::string& file, const std::string& base, const std::string& ending) {
+    const std::string shape = "00_00_00 00_00_00";
+    const std::string prefix = base + " - ";
+    if (file.size() != prefix.size() + shape.size() + ending.size() || !file.starts_with(prefix) ||
+        !file.ends_with(ending))
+        return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = file[prefix.size() + i];
+        if (shape[i] == '0' ? (c < '0' || c > '9') : c != shape[i])
+            return false;
+    }
+    return true;
+}
+
+// A core of a process under the address sanitizer holds its terabytes of shadow mappings.
+bool fullDumpsPractical() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
 }
 
 const char* const kMessageStart = " has encountered a major problem and has been terminated.";
@@ -240,8 +265,7 @@ TEST(CrashHandlerTest, AWorkerThreadFaultLeavesOneDumpAndOneMessage) {
     const fs::path folder = crashLogFolder(home.path(), "Assignery");
     const auto files = filesIn(folder);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(Assignery - \d\d_\d\d_\d\d \d\d_\d\d_\d\d-mini\.ovcrash)")))
-        << files[0];
+    EXPECT_TRUE(isDumpName(files[0], "Assignery", "-mini.ovcrash")) << files[0];
     EXPECT_EQ(fs::status(folder / files[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
 
@@ -296,6 +320,8 @@ TEST(CrashHandlerTest, NoDumpAndNoMessageWithoutAnArmedHandler) {
 TEST(CrashHandlerTest, DumpModesDecideTheFilesAndTheNamedOne) {
     if (system("command -v gcore >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gcore (gdb) is not installed";
+    if (!fullDumpsPractical())
+        GTEST_SKIP() << "no full dumps under the address sanitizer";
     ScratchFolder emptyPath;
     struct Case {
         uint32_t mode;
@@ -334,6 +360,8 @@ TEST(CrashHandlerTest, DumpModesDecideTheFilesAndTheNamedOne) {
 TEST(CrashHandlerTest, TheDebuggerOpensAFullDump) {
     if (system("command -v gcore >/dev/null 2>&1 && command -v gdb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gdb is not installed";
+    if (!fullDumpsPractical())
+        GTEST_SKIP() << "no full dumps under the address sanitizer";
     ScratchFolder home;
     const HelperRun run = runHelper(home.path(), "worker", kCrashDumpFull, "Full");
     ASSERT_EQ(run.workers.size(), 1u);
@@ -361,8 +389,7 @@ TEST(CrashHandlerTest, InstallPreparesNamesFolderAndMessage) {
         const std::string mini = preparedCrashDumpPath(kMiniDumpKindMini);
         const std::string full = preparedCrashDumpPath(kMiniDumpKindFull);
         ok = ok && fs::path(mini).parent_path() == folder && fs::is_directory(folder);
-        ok = ok && std::regex_match(fs::path(mini).filename().string(),
-                                    std::regex(R"(Ed_it_or - \d\d_\d\d_\d\d \d\d_\d\d_\d\d-mini\.ovcrash)"));
+        ok = ok && isDumpName(fs::path(mini).filename().string(), "Ed_it_or", "-mini.ovcrash");
         ok = ok && full == mini.substr(0, mini.size() - 13) + "-full.ovcrash";
         ok = ok && preparedCrashMessage() ==
                        "Ed:it/or has encountered a major problem and has been terminated.\n\nA crashlog file has been "
