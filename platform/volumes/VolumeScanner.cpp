@@ -107,28 +107,26 @@ VolumeClass classifyMount(const MountEntry& entry, const BlockDeviceFacts& facts
 }
 
 std::vector<MountedVolume> listVolumes(const std::vector<MountEntry>& table, const BlockDeviceFacts& facts) {
-    struct Candidate {
-        const MountEntry* entry;
-    };
-    std::vector<Candidate> candidates;
+    // One entry per file system (device number): the one whose root shows the most of it.
+    std::vector<const MountEntry*> fileSystems;
     for (const MountEntry& entry : table) {
         if (isVirtualFileSystem(entry.fsType))
             continue;
-        auto same = std::find_if(candidates.begin(), candidates.end(), [&entry](const Candidate& c) {
-            return c.entry->major == entry.major && c.entry->minor == entry.minor;
+        auto same = std::find_if(fileSystems.begin(), fileSystems.end(), [&entry](const MountEntry* known) {
+            return known->major == entry.major && known->minor == entry.minor;
         });
-        if (same == candidates.end())
-            candidates.push_back({&entry});
-        else if (entry.root.size() < same->entry->root.size())
-            same->entry = &entry;
+        if (same == fileSystems.end())
+            fileSystems.push_back(&entry);
+        else if (entry.root.size() < (*same)->root.size())
+            *same = &entry;
     }
     std::vector<MountedVolume> volumes;
-    for (const Candidate& candidate : candidates) {
-        const VolumeClass volumeClass = classifyMount(*candidate.entry, facts);
+    for (const MountEntry* entry : fileSystems) {
+        const VolumeClass volumeClass = classifyMount(*entry, facts);
         if ((volumeClass == VolumeClass::Optical || volumeClass == VolumeClass::Removable) &&
-            facts.reportsNoMedium(candidate.entry->source, volumeClass))
+            facts.reportsNoMedium(entry->source, volumeClass))
             continue;
-        volumes.push_back({candidate.entry->mountPoint, volumeClass});
+        volumes.push_back({entry->mountPoint, volumeClass});
     }
     return volumes;
 }

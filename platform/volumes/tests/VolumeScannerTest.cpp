@@ -117,6 +117,24 @@ TEST(VolumeScannerTest, ListsEachStoringFileSystemOnce) {
     EXPECT_EQ(volumes[3].volumeClass, VolumeClass::Network);
 }
 
+// A loop device with nothing attached is a drive without its medium; a node that cannot be opened keeps its volume.
+TEST(VolumeScannerTest, SystemFactsAskTheDevice) {
+    const SystemBlockDeviceFacts facts;
+    EXPECT_FALSE(facts.reportsNoMedium("/nonexistent/sr0", VolumeClass::Optical));
+    EXPECT_FALSE(facts.reportsNoMedium("not-a-device", VolumeClass::Removable));
+    EXPECT_FALSE(facts.isRemovable(0, 0));
+    std::string emptyLoop;
+    for (int i = 0; i < 8 && emptyLoop.empty(); ++i) {
+        const std::string name = "loop" + std::to_string(i);
+        if (std::filesystem::exists("/dev/" + name) &&
+            TestSupport::readTextFile("/sys/block/" + name + "/size") == "0\n")
+            emptyLoop = "/dev/" + name;
+    }
+    if (emptyLoop.empty())
+        GTEST_SKIP() << "no loop device without a file attached";
+    EXPECT_TRUE(facts.reportsNoMedium(emptyLoop, VolumeClass::Removable)) << emptyLoop;
+}
+
 TEST(VolumeScannerTest, SpaceOfARealFileSystem) {
     ScratchFolder folder;
     const auto space = volumeSpace(folder.path().string());
