@@ -1,0 +1,102 @@
+#pragma once
+
+// Assignment maps: a store of assignments, unique by id and by control id, with the operations that walk all of
+// them. Templates and pages are assignment maps. None of these classes lock; the map handler's lock guards them.
+
+#include "OV/QHL2/Assignment.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace OV::QHL2 {
+
+// A visitor that may change assignments in place.
+class AssignmentModifier {
+public:
+    virtual ~AssignmentModifier() = default;
+    virtual void visit(Assignment& assignment) = 0;
+};
+
+// Empty marker base of the mapping structures.
+class IMapStructures {
+public:
+    virtual ~IMapStructures() = default;
+};
+
+class AssignmentStore;
+
+// The store: owns its assignments; ordered by id (the order of every walk), by control id (unsigned) and by section
+// (equal sections in insertion order). An assignment is stored only when neither its id nor its control id is
+// stored yet.
+class IMapAssignmentStorage : public IMapStructures {
+public:
+    IMapAssignmentStorage();
+    ~IMapAssignmentStorage() override;
+    IMapAssignmentStorage(const IMapAssignmentStorage&) = delete;
+    IMapAssignmentStorage& operator=(const IMapAssignmentStorage&) = delete;
+
+    // True when an assignment of the section has that control id.
+    virtual bool findAssignment(uint32_t controlId, int32_t section) const;
+    virtual void setSectionOfAll(int32_t section);
+    virtual Assignment* findAssignmentById(std::string_view id) const;
+    virtual Assignment* findAssignmentByControlId(uint32_t controlId) const;
+    // Every own assignment takes the values of the other store's assignment of the same id when that one is a pedal
+    // or an absolute knob without an LED ring, so that physical positions carry over.
+    virtual void copyValuesFrom(const IMapAssignmentStorage& other);
+
+    size_t assignmentCount() const;
+    // The stored assignments in id order.
+    std::span<Assignment* const> assignments() const;
+    // The stored assignments of one section, in insertion order.
+    std::vector<Assignment*> assignmentsOfSection(int32_t section) const;
+    // The stored assignments in no particular order (the fastest to walk).
+    std::span<Assignment* const> assignmentsUnordered() const;
+
+protected:
+    // Takes ownership; false (and the assignment destroyed) when its id or control id is stored already.
+    bool store(std::unique_ptr<Assignment> assignment);
+
+private:
+    std::unique_ptr<AssignmentStore> m_store;
+};
+
+class AssignmentMap : public IMapAssignmentStorage {
+public:
+    AssignmentMap(std::string name, int32_t mapKind);
+
+    // Every enabled assignment gets the words; true when any of them changed.
+    virtual bool processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput);
+    // The messages that end what the controls hold (held buttons and pads, pressure), in id order.
+    virtual void collectReleaseMidi(MidiWords& out);
+    // The channel of every assignment, LED children included, at most 15.
+    virtual void setMidiChannelOfAll(uint32_t channel);
+    virtual void forEachAssignment(AssignmentModifier& visitor);
+
+    // Sets the assignment's control id, section (-1 becomes 0) and enabled flag and stores it. False for a null
+    // assignment; true otherwise, also when an assignment with the same id or control id is stored already (the new
+    // one is then discarded).
+    bool addAssignment(std::unique_ptr<Assignment> assignment, uint32_t controlId, int32_t section, bool enabled);
+    // Creates and stores the LED children of parent: H, S and B on channels 0-2 with the RGB flag, else one IDX
+    // child on the parent's channel; each is stored with control id = LED id - 0x10000000 and appended to the
+    // parent's ledChildren.
+    void addRGBLEDAssignments(Assignment& parent, const RGBLEDMode& mode, const std::array<uint32_t, 3>& ledIds,
+                              int32_t palette);
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+    const std::string& displayName() const { return m_displayName; }
+    void setDisplayName(std::string displayName) { m_displayName = std::move(displayName); }
+    int32_t mapKind() const { return m_mapKind; }
+
+private:
+    std::string m_name;        // the map's element name in the template file
+    std::string m_displayName; // the name the user sees
+    int32_t m_mapKind;
+};
+
+} // namespace OV::QHL2

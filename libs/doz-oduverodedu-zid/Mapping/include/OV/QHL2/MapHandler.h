@@ -1,0 +1,342 @@
+#pragma once
+
+// The map handler owns the templates of one connected controller and everything that is current about them: the
+// active template, the page of each page collection, the device section and the sections' shift and deck states.
+// The device proxy, the editor and the map update thread reach the mapping model only through it, serialised by
+// one reader/writer lock. Control events become MIDI through the current template; MIDI from the host updates it;
+// LED operations turn its state into LED data. Device families derive their handlers from it.
+
+#include "OV/QHL2/ControllerCallback.h"
+#include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/LEDInterface.h"
+#include "OV/QHL2/ProxyInterfaces.h"
+#include "OV/QHL2/ReadWriteLock.h"
+#include "OV/QHL2/TemplateProperties.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace OV::QHL2 {
+
+class ControllerBase;
+
+enum MapChangeKind : uint32_t {
+    ChangeRefresh = 0,         // the device or connection came up, or the list-wrap property changed
+    ChangeTemplateList = 1,    // the template list changed, or a template other than the current one
+    ChangeCurrentTemplate = 2, // the current template changed or was switched
+    ChangePageList = 3,        // the page list of a collection changed
+    ChangeCurrentPage = 4,     // the current page of a collection changed
+    ChangeValues = 5,          // assignment values changed
+    ChangeRedrawAll = 6,       // everything must be redrawn
+};
+
+struct MapChange {
+    uint32_t changeKind = ChangeRefresh;
+    uint32_t collection = 0; // the page collection concerned, 0 when not applicable
+};
+
+enum NavigationAction : uint32_t {
+    NavigationNone = 0,
+    NavigationSelectPage = 1,
+    NavigationNextPage = 2,
+    NavigationPreviousPage = 3,
+    NavigationNextTemplate = 5,
+    NavigationPreviousTemplate = 6,
+};
+
+// What a family handler reports for a navigating button.
+struct NavigationControl {
+    uint32_t reserved = 0;
+    uint32_t collection = 0; // also the template option that enables the navigation
+    uint32_t page = 0;       // for NavigationSelectPage
+    uint32_t action = NavigationNone;
+    uint8_t ledColor = 0; // colour index the button's LED shows while the option is on
+};
+
+// A shift or deck state of a section and the button (control index without class) that operates it.
+struct SectionStateEntry {
+    SectionStateEntry(int32_t index) : controlIndex(index) {}
+    int32_t controlIndex;
+    std::atomic<uint32_t> state{0}; // 0 or 1; read by other threads without the lock
+};
+
+// The change callbacks of a handler; the editor's device model binds them before a device proxy is attached. An
+// empty callable is not called, and the handler never waits on one.
+class IMapNotifier {
+public:
+    using DeviceChangedCallback = std::function<void(bool on)>;
+    using FocusChangedCallback = std::function<void(bool connected)>;
+    using TemplateChangedCallback = std::function<void(bool fromDevice)>;
+    using PageChangedCallback = std::function<void(uint32_t collection, bool fromDevice)>;
+    using ControlTouchedCallback = std::function<void(uint32_t controlId, bool enabled, bool pressed)>;
+    using MidiActivityCallback = std::function<void(uint8_t inActivity, uint8_t outActivity)>;
+    using PropertyChangedCallback = std::function<void(const TemplateProperty& property)>;
+    using AnyTouchChangedCallback = std::function<void(bool touched)>;
+
+    virtual ~IMapNotifier() = default;
+
+    void setDeviceChangedCallback(DeviceChangedCallback callback) { deviceChangedCallback = std::move(callback); }
+    void setFocusChangedCallback(FocusChangedCallback callback) { focusChangedCallback = std::move(callback); }
+    void setTemplateChangedCallback(TemplateChangedCallback callback) { templateChangedCallback = std::move(callback); }
+    void setPageChangedCallback(PageChangedCallback callback) { pageChangedCallback = std::move(callback); }
+    void setControlTouchedCallback(ControlTouchedCallback callback) { controlTouchedCallback = std::move(callback); }
+    void setMidiActivityCallback(MidiActivityCallback callback) { midiActivityCallback = std::move(callback); }
+    void setPropertyChangedCallback(PropertyChangedCallback callback) { propertyChangedCallback = std::move(callback); }
+    void setAnyTouchChangedCallback(AnyTouchChangedCallback callback) { anyTouchChangedCallback = std::move(callback); }
+
+    virtual void notifyPageChanged(uint32_t collection, bool fromDevice);
+    virtual void notifyTemplateChanged(bool fromDevice);
+    virtual void notifyAnyTouchChanged(bool touched);
+
+protected:
+    DeviceChangedCallback deviceChangedCallback;
+    FocusChangedCallback focusChangedCallback;
+    TemplateChangedCallback templateChangedCallback;
+    PageChangedCallback pageChangedCallback;
+    ControlTouchedCallback controlTouchedCallback;
+    MidiActivityCallback midiActivityCallback;
+    PropertyChangedCallback propertyChangedCallback;
+    AnyTouchChangedCallback anyTouchChangedCallback;
+};
+
+class MapHandler : public ControllerCallback, public IMapNotifier, public IMapTemplatePropertiesSupport {
+public:
+    // No control pressed since the last reset of the press filter.
+    static constexpr uint32_t kNoPressedControl = 0x09999999u;
+    static constexpr uint16_t kDefaultTouchstripRange = 1024;
+
+    // The initial template (made by the family) becomes the only template and the current one.
+    MapHandler(std::string deviceName, std::unique_ptr<ControllerMap> initialTemplate, ControllerBase* controller);
+    ~MapHandler() override;
+    MapHandler(const MapHandler&) = delete;
+    MapHandler& operator=(const MapHandler&) = delete;
+
+    // ---- device proxy side (the proxy's receive thread, one message at a time) ----
+    void onButtonEvents(const Message& message) override;
+    void onPedalEvents(const Message& message) override;
+    void onEncoderEvents(const Message& message) override;
+    void onWheelEvents(const Message& message) override;
+    void onJogwheelEvents(const Message& message) override;
+    void onPadEvents(const Message& message) override;
+    void onTouchstripEvents(const Message& message) override;
+    void onMidiIn(const Message& message) override;
+    void onValueChangedU(uint32_t key, uint32_t value) override;
+    void onValueChangedF(uint32_t key, float value) override;
+    void onDeviceStateChanged(bool on) override;
+    void onConnectionStateChanged(bool connected) override;
+
+    // ---- device state and proxy ----
+    virtual void reportTouchedControl(uint32_t controlId, bool enabled, bool pressed);
+    virtual void updateTransportState(bool on, bool connected);
+    virtual void refreshAll();
+    // Sends the release messages of what the map's controls hold (no change kind). Runs inside the writer lock.
+    virtual void deactivateTemplate(AssignmentMap* map);
+    virtual void setController(ControllerBase* controller);
+    virtual void attachController(ControllerBase* controller, bool on);
+    virtual void setUnitIndex(uint32_t) {}
+    virtual uint32_t getUnitIndex() const { return 0; }
+    // Sends words produced by a family operation exactly as the event operations send theirs. Runs inside the
+    // writer lock.
+    void sendMidiOutput(std::span<const uint32_t> words);
+    bool isHostTransportControlled() const;
+    void setHostTransportControl(bool on);
+    void notifyTemplateChanged(bool fromDevice) override;
+
+    // ---- change reports ----
+    // Called inside the writer lock for every change; the base does nothing.
+    virtual void onMapChanged(const MapChange& change);
+    virtual bool isModified() const;
+    // Answers isModified and clears the mark.
+    virtual bool takeModifiedFlag();
+    virtual bool getMapUpdateMode() const { return true; }
+
+    // ---- template file (kept by the template-file layer; the base has no file) ----
+    virtual bool loadTemplates() { return false; }
+    virtual bool saveTemplates() { return false; }
+    virtual bool reloadTemplatesIfChanged() { return false; }
+
+    // ---- template list ----
+    void addTemplate(const std::string& name, bool select);
+    void deleteTemplate(size_t index);
+    void moveTemplate(size_t from, size_t to);
+    bool resetTemplates();
+    void setTemplateName(size_t index, const std::string& name);
+    bool getTemplateName(size_t index, std::string& name) const;
+    size_t getTemplateCount() const;
+    ControllerMap* getCurrentTemplate() const { return currentTemplate; }
+    size_t getCurrentTemplateIndex() const;
+    size_t getCurrentTemplateIndexLocked() const;
+    // A new template of the family's class.
+    virtual std::unique_ptr<ControllerMap> createTemplate() = 0;
+
+    // ---- page collections of the current template ----
+    void addPageToCollection(uint32_t collection, const std::string& name, bool select);
+    void removeCurrentPageLocked(uint32_t collection);
+    void moveCollectionPage(uint32_t collection, uint32_t from, uint32_t to);
+    void setPageName(uint32_t collection, uint32_t index, const std::string& name);
+    // One entry per page of the collection in the current section; answers the current page's index.
+    uint32_t getCollectionPageNames(uint32_t collection, std::vector<std::string>& names) const;
+    uint32_t getPageCollectionCount() const;
+    uint32_t getCollectionPageCount(uint32_t collection) const;
+    int32_t getCurrentPageIndexOfCollection(uint32_t collection) const;
+    bool findAssignmentPage(const std::string& id, std::string& pageName, uint32_t& collection, uint32_t& page) const;
+    virtual bool isTemplateOptionEnabled(uint32_t collection) const;
+    virtual void setTemplateOptionEnabled(uint32_t collection, bool on);
+
+    // ---- navigation ----
+    virtual void selectTemplate(size_t index, bool fromDevice);
+    virtual void nextTemplate(bool fromDevice);
+    virtual void previousTemplate(bool fromDevice);
+    virtual void nextPage(uint32_t collection, bool fromDevice);
+    virtual void previousPage(uint32_t collection, bool fromDevice);
+    virtual bool selectPage(uint32_t collection, uint32_t page);
+    virtual void selectSectionPage(uint32_t collection, uint32_t page, bool fromDevice);
+    // True: the button event is consumed and no assignment sees it.
+    virtual bool handleNavigationButton(uint32_t controlId, bool pressed);
+    virtual bool handleNavigationEncoder(uint32_t, float) { return false; }
+    virtual bool handleNavigationWheel(uint32_t, int32_t) { return false; }
+    virtual bool handlePadNavigation(uint32_t, uint32_t) { return false; }
+    virtual bool isTouchControl(uint32_t) const { return false; }
+    virtual bool getNavigationControl(uint8_t kind, uint32_t buttonIndex, NavigationControl& navigation) const;
+
+    // ---- sections and section states ----
+    virtual uint32_t getCurrentSection() const;
+    virtual void setCurrentSection(uint32_t section);
+    virtual uint32_t getSectionCount() const { return 1; }
+    virtual void setPendingUpdate(bool pending) { pendingUpdate.store(pending); }
+    virtual bool getPendingUpdate() const { return pendingUpdate.load(); }
+    void registerSectionState(uint32_t section, int32_t controlIndex, uint32_t key);
+    virtual bool getShiftMode(uint32_t section) const;
+    virtual void setShiftMode(uint32_t section, bool on);
+    virtual void resetShiftModes();
+    virtual bool getDeckState(uint32_t section) const;
+    virtual void setDeckState(uint32_t section, bool on);
+    virtual void resetDeckStates();
+    virtual void storeDeckStates();
+    virtual void applyShiftModeProperty();
+    virtual uint32_t getSectionState(uint32_t section) const;
+    virtual void setSectionState(uint32_t section, uint32_t state);
+    virtual void selectPageBySectionState(ControllerMap* map, uint32_t section, uint32_t collection);
+    virtual bool requestDeviceUpdate();
+    virtual bool applyDeviceUpdate(bool notify);
+
+    // ---- LED feedback (no lock of their own; callers hold the writer lock) ----
+    virtual bool updateLEDs(const ControllerMap* map, Interfaces::LEDs& leds, uint32_t count);
+    virtual bool updateKnobLEDRing(const ControllerMap* map, Interfaces::LEDs& leds, uint32_t controlId,
+                                   uint32_t number, bool reversed);
+    virtual bool updateKnobLEDRingV1(const ControllerMap* map, Interfaces::LEDs& leds, uint32_t controlId,
+                                     uint32_t number, bool reversed);
+    virtual bool updateKnobLEDRings(const ControllerMap* map, Interfaces::LEDs& leds, uint32_t count, bool reversed);
+    virtual bool updateSegmentDisplay(const ControllerMap* map, Interfaces::LEDDisplay& display, uint32_t controlId,
+                                      uint32_t firstDigit);
+    virtual bool updateLEDValue(const ControllerMap* map, uint32_t controlId, Interfaces::LevelMeter& meter,
+                                uint32_t channel);
+    virtual bool updateLEDsFromAssignment(const Assignment* assignment, Interfaces::LevelMeter& meter, uint32_t count);
+    virtual bool updateLEDRange(const Assignment* assignment, uint32_t meterA, uint32_t meterB, uint32_t firstLedA,
+                                uint32_t firstLedB, uint32_t count, bool interleaved);
+    // Colour and brightness of a control whose LED is driven through LED children; hsb is hue, saturation,
+    // brightness and the rgb flag.
+    virtual bool getLEDColor(const Assignment* assignment, uint32_t& colour, uint32_t& brightness, uint8_t hsb[4],
+                             const Assignment* other) const;
+    virtual bool updatePageLEDs() { return false; }
+    virtual bool updateMappedLEDs() { return false; }
+    virtual bool updateNavigationLEDs() { return false; }
+
+    // ---- editor access (works on copies) ----
+    virtual bool getAssignmentCopyById(const std::string& id, Assignment& out) const;
+    virtual bool getAssignmentCopyByControlId(uint32_t controlId, Assignment& out) const;
+    virtual std::string getAssignmentIdOfControl(uint32_t controlId) const;
+    virtual bool hasAssignmentForControl(uint32_t controlId) const;
+    virtual bool hasAssignmentWithId(const std::string& id) const;
+    virtual void forEachAssignment(AssignmentModifier& visitor);
+    virtual bool stripControlNamePrefix(std::string& name) const;
+    void setAssignment(const Assignment& assignment, bool copyValues);
+    void setAssignments(std::span<const Assignment> assignments);
+    // The current template's own store first, then the current page of every collection in the current section.
+    Assignment* findAssignmentInCurrentTemplate(const std::string& id) const;
+
+    // ---- template properties: a window onto the current template, limited to six keys ----
+    void setProperty(const TemplateProperty& property) override { onTemplatePropertyChanged(property); }
+    bool getProperty(TemplateProperty& property) const override { return getTemplateProperty(property); }
+    bool hasProperty(uint32_t key, uint32_t flags) const override { return hasTemplateProperty(key, flags); }
+    virtual void onTemplatePropertyChanged(const TemplateProperty& property);
+    virtual bool getTemplateProperty(TemplateProperty& property) const;
+    virtual bool hasTemplateProperty(uint32_t key, uint32_t flags) const;
+    virtual void setPropertyInAllTemplates(const TemplateProperty& property);
+
+    // ---- process ----
+    static uint32_t getProcessId();
+    static bool isProcessRunning(uint32_t processId);
+
+    // ---- state the families and the service set ----
+    void setDetaching(bool on) { detaching.store(on); }
+    bool isDetaching() const { return detaching.load(); }
+    void setReloading(bool on) { reloading.store(on); }
+    void setInService(bool on) { inService.store(on); }
+    void setIgnoreRepeatedConnectionState(bool on) { ignoreRepeatedConnectionState.store(on); }
+    void setTouchstripRange(uint16_t range) { touchstripRange.store(range); }
+    bool getDeviceState() const { return deviceState.load(); }
+    bool isConnected() const { return connected.load(); }
+    ControllerBase* getController() const { return controller.load(); }
+    uint32_t getLastTouchedControl() const { return lastTouchedControl; }
+    const std::string& getDeviceName() const { return deviceName; }
+
+protected:
+    // The switching steps: remembers the current pages, deactivates the old template (when asked), makes target
+    // current, applies its MIDI port, carries page values over and reports kind 2. Inside the writer lock.
+    void switchTemplate(ControllerMap* target, bool deactivateOld);
+    // Tells the proxy the MIDI usage the current template's port selects.
+    void applyTemplateMidiPort();
+    // Keeps the first change kind 1-5 as the modified mark.
+    void keepModifiedMark(const MapChange& change);
+    // The common tail of the event operations: sends the words, feeds them back into the template and reports MIDI
+    // activity. Inside the writer lock.
+    void sendCollected(std::span<const uint32_t> words);
+    void reportChange(uint32_t kind, uint32_t collection = 0) { onMapChanged(MapChange{kind, collection}); }
+    int32_t indexOfTemplate(const ControllerMap* map) const;
+    bool sectionHasMoreThanOneState() const { return sectionStates.size() > 1; }
+    const SectionStateEntry* findSectionState(uint32_t section, uint32_t key) const;
+    // Makes page deck × 2 + shift of collection 0 current in a section; true when the page changed.
+    bool applySectionPage(uint32_t section);
+    bool navigationWraps() const;
+    // Moves the current page of the collection (current section) to index, with deactivation, value carry-over,
+    // kind 4; false when nothing changed. Inside the writer lock.
+    bool changeCollectionPage(uint32_t collection, uint32_t index);
+
+    std::atomic<ControllerBase*> controller;
+    std::atomic<bool> detaching{false};
+    std::atomic<bool> connectionChanging{false};
+    std::atomic<bool> deviceState{false};
+    std::atomic<bool> connected{false};
+    std::atomic<bool> inService{false};
+    std::atomic<bool> ignoreRepeatedConnectionState{false};
+    std::atomic<uint32_t> pendingChangeKind{0};
+    std::atomic<uint32_t> currentSection{0};
+    std::atomic<bool> pendingUpdate{false};
+    mutable ReadWriteLock lock;
+    std::map<uint32_t, std::map<uint32_t, SectionStateEntry>> sectionStates;
+    uint32_t lastTouchedControl = 0;
+    uint32_t lastPressedControl = kNoPressedControl;
+    ControllerMap* currentTemplate = nullptr;
+    std::string deviceName;
+    uint64_t templateFileTime = 0;
+    std::vector<std::unique_ptr<ControllerMap>> templates;
+    std::atomic<bool> reloading{false};
+    std::atomic<bool> skipEncoderNavigation{false};
+    std::atomic<bool> skipWheelNavigation{false};
+    std::atomic<uint16_t> touchstripRange{kDefaultTouchstripRange};
+
+private:
+    SectionStateEntry* findSectionState(uint32_t section, uint32_t key);
+
+    // MIDI words collected by the event operation that holds the writer lock.
+    MidiWords m_eventWords;
+};
+
+} // namespace OV::QHL2

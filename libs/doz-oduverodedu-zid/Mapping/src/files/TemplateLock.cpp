@@ -1,0 +1,109 @@
+#include "OV/QHL2/TemplateLock.h"
+
+#include "process/InterProcessLock.h"
+#include "process/ProcessIds.h"
+#include "process/ReplacementFile.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string>
+
+namespace OV::QHL2 {
+
+namespace fs = std::filesystem;
+using Platform::InterProcessLock;
+
+class TemplateLock::Hold {
+public:
+    explicit Hold(InterProcessLock lock) : m_lock(std::move(lock)) {}
+    InterProcessLock& lock() { return m_lock; }
+
+private:
+    InterProcessLock m_lock;
+};
+
+fs::path lockFilePath(const fs::path& templatePath) {
+    fs::path lockPath = templatePath;
+    return lockPath.replace_extension("lock");
+}
+
+bool lockFileExists(const fs::path& path, std::error_code& error) {
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error) {
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+            error.clear();
+        return false;
+    }
+    return fs::exists(status);
+}
+
+bool readLockFilePid(const fs::path& lockPath, uint64_t& pid) {
+    pid = 0xFFFFFFFFFFFFFFFFu;
+    std::string content;
+    uint64_t stamp = 0;
+    std::error_code error;
+    // A process id has at most 20 digits; a larger file is not a lock file of ours.
+    if (!Platform::readRegularFile(lockPath, 64, content, stamp, error))
+        return false;
+    const char* begin = content.data();
+    const char* end = begin + content.size();
+    while (begin != end && std::isspace(static_cast<unsigned char>(*begin)))
+        ++begin;
+    uint64_t value = 0;
+    const auto [next, result] = std::from_chars(begin, end, value);
+    if (result != std::errc() || next == begin)
+        return false;
+    pid = value;
+    return true;
+}
+
+TemplateLock TemplateLock::forReading(const fs::path& templatePath, std::chrono::milliseconds wait) {
+    const fs::path lockPath = lockFilePath(templatePath);
+    std::error_code error;
+    if (!lockFileExists(lockPath, error))
+        return TemplateLock(nullptr, false); // no writer at work
+    std::optional<InterProcessLock> lock = InterProcessLock::acquire(lockPath, InterProcessLock::Mode::Shared,
+                                                                     InterProcessLock::Open::ExistingOnly, wait, error);
+    if (!lock)
+        return TemplateLock(nullptr, false); // gone meanwhile, still held after the wait, or not a lock file
+    // Held shared, so no writer is at work: a lock file whose writer has ended is left over and goes.
+    uint64_t pid = 0;
+    if (readLockFilePid(lockPath, pid) && !Platform::isProcessRunning(pid))
+        lock->removeFile();
+    return TemplateLock(std::make_unique<Hold>(std::move(*lock)), false);
+}
+
+TemplateLock TemplateLock::forWriting(const fs::path& templatePath, std::chrono::milliseconds wait) {
+    std::error_code error;
+    std::optional<InterProcessLock> lock =
+        InterProcessLock::acquire(lockFilePath(templatePath), InterProcessLock::Mode::Exclusive,
+                                  InterProcessLock::Open::CreateIfMissing, wait, error);
+    if (!lock)
+        return TemplateLock(nullptr, true);
+    lock->replaceContent(std::to_string(Platform::currentProcessId()));
+    return TemplateLock(std::make_unique<Hold>(std::move(*lock)), true);
+}
+
+TemplateLock::TemplateLock(std::unique_ptr<Hold> hold, bool writer) : m_hold(std::move(hold)), m_writer(writer) {}
+
+TemplateLock::TemplateLock(TemplateLock&&) noexcept = default;
+TemplateLock& TemplateLock::operator=(TemplateLock&&) noexcept = default;
+
+TemplateLock::~TemplateLock() {
+    release();
+}
+
+bool TemplateLock::isHeld() const {
+    return m_hold != nullptr;
+}
+
+bool TemplateLock::release() {
+    if (!m_hold)
+        return true;
+    const bool removed = !m_writer || m_hold->lock().removeFile();
+    m_hold.reset();
+    return removed;
+}
+
+} // namespace OV::QHL2

@@ -1,0 +1,216 @@
+#include "OV/QHL2/AssignmentMap.h"
+
+#include "AssignmentStore.h"
+
+#include <algorithm>
+
+namespace OV::QHL2 {
+
+// --- the store ---
+
+IMapAssignmentStorage::IMapAssignmentStorage() : m_store(std::make_unique<AssignmentStore>()) {}
+
+IMapAssignmentStorage::~IMapAssignmentStorage() = default;
+
+bool IMapAssignmentStorage::findAssignment(uint32_t controlId, int32_t section) const {
+    const Assignment* found = findAssignmentByControlId(controlId);
+    return found != nullptr && found->section == section;
+}
+
+void IMapAssignmentStorage::setSectionOfAll(int32_t section) {
+    auto& bySection = m_store->container.get<BySection>();
+    std::vector<AssignmentContainer::index<BySection>::type::iterator> all;
+    for (auto it = bySection.begin(); it != bySection.end(); ++it)
+        all.push_back(it);
+    for (auto it : all)
+        bySection.modify(it, [section](const std::shared_ptr<Assignment>& a) { a->section = section; });
+}
+
+Assignment* IMapAssignmentStorage::findAssignmentById(std::string_view id) const {
+    const auto& byId = m_store->container.get<ById>();
+    const auto found = byId.find(id);
+    return found == byId.end() ? nullptr : found->get();
+}
+
+Assignment* IMapAssignmentStorage::findAssignmentByControlId(uint32_t controlId) const {
+    const auto& byControl = m_store->container.get<ByControlId>();
+    const auto found = byControl.find(controlId);
+    return found == byControl.end() ? nullptr : found->get();
+}
+
+void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage& other) {
+    for (Assignment* own : m_store->inIdOrder) {
+        const Assignment* theirs = other.findAssignmentById(own->id);
+        if (theirs == nullptr || theirs == own)
+            continue;
+        const bool absoluteKnobWithoutRing =
+            theirs->kind == KindKnob && theirs->knob.knobType == 1 && !(theirs->controlFlags & FlagLedRing);
+        if (theirs->kind == KindPedal || absoluteKnobWithoutRing)
+            own->copyValuesFrom(*theirs);
+    }
+}
+
+size_t IMapAssignmentStorage::assignmentCount() const {
+    return m_store->container.size();
+}
+
+std::span<Assignment* const> IMapAssignmentStorage::assignments() const {
+    return m_store->inIdOrder;
+}
+
+std::span<Assignment* const> IMapAssignmentStorage::assignmentsUnordered() const {
+    return m_store->inMemoryOrder;
+}
+
+std::vector<Assignment*> IMapAssignmentStorage::assignmentsOfSection(int32_t section) const {
+    std::vector<Assignment*> found;
+    const auto range = m_store->container.get<BySection>().equal_range(section);
+    for (auto it = range.first; it != range.second; ++it)
+        found.push_back(it->get());
+    return found;
+}
+
+bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
+    if (!assignment)
+        return false;
+    Assignment* const added = assignment.get();
+    const bool inserted = m_store->container.insert(std::shared_ptr<Assignment>(std::move(assignment))).second;
+    if (inserted)
+        m_store->addToOrder(added);
+    return inserted;
+}
+
+// --- the map ---
+
+AssignmentMap::AssignmentMap(std::string name, int32_t mapKind) : m_name(std::move(name)), m_mapKind(mapKind) {}
+
+namespace {
+
+// Which assignments a MIDI word can change at all, decided from the word once and then per assignment from its
+// type, channel and number only, so that a walk over a large template hands the word just to the few assignments
+// it concerns. Errs on the side of yes; the assignment itself decides.
+class WordFilter {
+public:
+    explicit WordFilter(uint32_t word)
+        : m_status(static_cast<int32_t>(word & 0xFFu)), m_key(m_status >= 0xF0 ? m_status : (m_status & 0xF0)),
+          m_channel(m_status & 0x0F), m_number(static_cast<int32_t>((word >> 8) & 0x7Fu)) {
+        // Types that look at words of another status: the MCU types, notes (note-off) and the transport types
+        // (any system word).
+        for (int32_t type = MsgMcuButton; type <= MsgMcuWheel; ++type)
+            m_otherStatus[type] = true;
+        m_otherStatus[MsgNote] = m_key == 0x80;
+        m_otherStatus[MsgStart] = m_otherStatus[MsgContinue] = m_otherStatus[MsgStop] = m_status >= 0xF0;
+    }
+
+    bool concerns(const Assignment& a) const {
+        const int32_t type = a.messageType;
+        if (type == m_key)
+            return m_status >= 0xF0 || (a.midiChannel == m_channel && (m_status >= 0xC0 || a.midiNumber == m_number));
+        return type >= 0 && type < 256 && m_otherStatus[type];
+    }
+
+private:
+    int32_t m_status;
+    int32_t m_key;
+    int32_t m_channel;
+    int32_t m_number;
+    bool m_otherStatus[256] = {};
+};
+
+} // namespace
+
+bool AssignmentMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
+    // Each assignment takes the words on its own, so the order of the walk does not matter.
+    const std::span<Assignment* const> all = assignmentsUnordered();
+    bool changed = false;
+    if (words.size() == 1) {
+        const WordFilter filter(words[0]);
+        for (Assignment* const assignment : all)
+            if (assignment->enabled && filter.concerns(*assignment))
+                changed |= assignment->processMidiInput(words, fromOwnOutput);
+        return changed;
+    }
+    std::vector<WordFilter> filters;
+    filters.reserve(words.size());
+    for (const uint32_t word : words)
+        filters.emplace_back(word);
+    for (Assignment* const assignment : all) {
+        if (!assignment->enabled)
+            continue;
+        for (const WordFilter& filter : filters) {
+            if (filter.concerns(*assignment)) {
+                changed |= assignment->processMidiInput(words, fromOwnOutput);
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
+void AssignmentMap::collectReleaseMidi(MidiWords& out) {
+    for (Assignment* assignment : assignments())
+        assignment->makeHeldReleaseMidi(out);
+}
+
+void AssignmentMap::setMidiChannelOfAll(uint32_t channel) {
+    for (Assignment* assignment : assignments()) {
+        assignment->setMidiChannel(channel);
+        for (Assignment* child : assignment->ledChildren)
+            child->setMidiChannel(channel);
+    }
+}
+
+void AssignmentMap::forEachAssignment(AssignmentModifier& visitor) {
+    // A copy of the order: the visitor may not add or remove assignments, but it must not see a changing list.
+    const std::vector<Assignment*> all(assignments().begin(), assignments().end());
+    for (Assignment* assignment : all)
+        visitor.visit(*assignment);
+}
+
+bool AssignmentMap::addAssignment(std::unique_ptr<Assignment> assignment, uint32_t controlId, int32_t section,
+                                  bool enabled) {
+    if (!assignment)
+        return false;
+    assignment->controlId = controlId;
+    assignment->section = section == -1 ? 0 : section;
+    assignment->enabled = enabled;
+    store(std::move(assignment));
+    return true;
+}
+
+void AssignmentMap::addRGBLEDAssignments(Assignment& parent, const RGBLEDMode& mode,
+                                         const std::array<uint32_t, 3>& ledIds, int32_t palette) {
+    struct ChildSpec {
+        const char* suffix;
+        uint32_t channel;
+        uint32_t ledId;
+    };
+    std::vector<ChildSpec> specs;
+    if (mode.rgb)
+        specs = {{"H", 0, ledIds[0]}, {"S", 1, ledIds[1]}, {"B", 2, ledIds[2]}};
+    else
+        specs = {{"IDX", std::min<uint32_t>(parent.midiChannel, 15), ledIds[0]}};
+
+    for (const ChildSpec& spec : specs) {
+        auto child = std::make_unique<Assignment>(KindLed, parent.id + spec.suffix);
+        child->setMidiChannel(spec.channel);
+        child->setMessageType(parent.messageType);
+        child->setMcuNumberRecursive(parent.midiNumber);
+        child->defaultValue = 0;
+        child->setValue(0, true);
+        child->led.colorType = 1;
+        child->led.colorMode = ILEDProperties::ColorOnIndexDimmed;
+        child->led.colorOnIndex = mode.colorOnIndex;
+        child->led.colorOffIndex = mode.colorOffIndex;
+        child->palette = palette;
+        // A child whose id or control id is taken would be discarded by the store: it is neither made nor linked.
+        const uint32_t controlId = spec.ledId - ControlClass::Button;
+        if (findAssignmentById(child->id) != nullptr || findAssignmentByControlId(controlId) != nullptr)
+            continue;
+        Assignment* const created = child.get();
+        addAssignment(std::move(child), controlId, 0, true);
+        parent.ledChildren.push_back(created);
+    }
+}
+
+} // namespace OV::QHL2

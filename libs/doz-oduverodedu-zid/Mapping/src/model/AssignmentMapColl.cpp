@@ -1,0 +1,93 @@
+#include "OV/QHL2/AssignmentMapColl.h"
+
+#include <algorithm>
+
+namespace OV::QHL2 {
+
+AssignmentMapCollBase::AssignmentMapCollBase(std::string name) : m_name(std::move(name)) {}
+
+AssignmentMapCollBase::~AssignmentMapCollBase() = default;
+
+void AssignmentMapCollBase::forEach(AssignmentModifier& visitor) {
+    for (const auto& page : m_pages)
+        page->forEachAssignment(visitor);
+}
+
+bool AssignmentMapCollBase::findInPages(uint32_t controlId, int32_t section) const {
+    return std::any_of(m_pages.begin(), m_pages.end(),
+                       [&](const auto& page) { return page->findAssignment(controlId, section); });
+}
+
+void AssignmentMapCollBase::setSectionOfAll(int32_t section) {
+    for (const auto& page : m_pages)
+        page->setSectionOfAll(section);
+}
+
+AssignmentMap* AssignmentMapCollBase::addPage(std::string displayName, bool makeCurrent, uint32_t pageArgument) {
+    return appendNamedPage(createPage(pageArgument), std::move(displayName), makeCurrent);
+}
+
+AssignmentMap* AssignmentMapCollBase::appendNamedPage(std::unique_ptr<AssignmentMap> page, std::string displayName,
+                                                      bool makeCurrent) {
+    if (!page)
+        return nullptr;
+    page->setDisplayName(std::move(displayName));
+    AssignmentMap* const added = page.get();
+    m_pages.push_back(std::move(page));
+    if (makeCurrent)
+        m_currentPage = added;
+    return added;
+}
+
+void AssignmentMapCollBase::clearPages() {
+    m_currentPage = nullptr;
+    m_pages.clear();
+}
+
+AssignmentMap* AssignmentMapCollBase::getPage(size_t index) const {
+    return index < m_pages.size() ? m_pages[index].get() : nullptr;
+}
+
+int32_t AssignmentMapCollBase::indexOf(const AssignmentMap* page) const {
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].get() == page)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool AssignmentMapCollBase::selectPage(size_t index) {
+    if (index >= m_pages.size())
+        return false;
+    m_currentPage = m_pages[index].get();
+    return true;
+}
+
+bool AssignmentMapCollBase::removeCurrentPage() {
+    const int32_t index = indexOf(m_currentPage);
+    if (m_currentPage == nullptr || index < 0 || m_pages.size() <= 1)
+        return false;
+    m_currentPage = index == 0 ? m_pages[1].get() : m_pages[size_t(index) - 1].get();
+    m_pages.erase(m_pages.begin() + index);
+    return true;
+}
+
+bool AssignmentMapCollBase::movePage(size_t from, size_t to) {
+    if (from >= m_pages.size() || to >= m_pages.size() || from == to)
+        return false;
+    std::unique_ptr<AssignmentMap> moved = std::move(m_pages[from]);
+    m_pages.erase(m_pages.begin() + static_cast<std::ptrdiff_t>(from));
+    m_pages.insert(m_pages.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+    return true;
+}
+
+bool AssignmentMapCollBase::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
+    bool currentChanged = false;
+    for (const auto& page : m_pages) {
+        const bool changed = page->processMidiInput(words, fromOwnOutput);
+        if (page.get() == m_currentPage)
+            currentChanged = changed;
+    }
+    return currentChanged;
+}
+
+} // namespace OV::QHL2

@@ -1,0 +1,50 @@
+#pragma once
+
+// The multi-index container behind IMapAssignmentStorage, kept out of the public headers.
+
+#include "OV/QHL2/Assignment.h"
+
+#include <boost/multi_index/member.hpp>
+#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/tag.hpp>
+#include <boost/multi_index_container.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OV::QHL2 {
+
+namespace mi = boost::multi_index;
+
+struct ById {};
+struct ByControlId {};
+struct BySection {};
+
+using AssignmentContainer = mi::multi_index_container<
+    std::shared_ptr<Assignment>,
+    mi::indexed_by<mi::ordered_unique<mi::tag<ById>, mi::member<Assignment, std::string, &Assignment::id>, std::less<>>,
+                   mi::ordered_unique<mi::tag<ByControlId>, mi::member<Assignment, uint32_t, &Assignment::controlId>>,
+                   mi::ordered_non_unique<mi::tag<BySection>, mi::member<Assignment, int32_t, &Assignment::section>>>>;
+
+class AssignmentStore {
+public:
+    AssignmentContainer container;
+    // The assignments in id order, kept beside the tree so that walks over all of them read a flat array.
+    std::vector<Assignment*> inIdOrder;
+    // The same in memory order: walks whose order nobody sees (offering a MIDI word to every assignment) read the
+    // objects front to back, which the processor's prefetching follows.
+    std::vector<Assignment*> inMemoryOrder;
+
+    // Enters a newly stored assignment at its place in both orders.
+    void addToOrder(Assignment* added) {
+        const auto byId = std::lower_bound(inIdOrder.begin(), inIdOrder.end(), added,
+                                           [](const Assignment* a, const Assignment* b) { return a->id < b->id; });
+        inIdOrder.insert(byId, added);
+        const auto byAddress = std::lower_bound(inMemoryOrder.begin(), inMemoryOrder.end(), added, std::less<>());
+        inMemoryOrder.insert(byAddress, added);
+    }
+};
+
+} // namespace OV::QHL2

@@ -1,0 +1,186 @@
+#include "OV/QHL2/MapHandlerDisplay.h"
+
+#include "OV/GP/RegistryKey.h"
+#include "OV/QHL2/MapHandler.h"
+
+#include "../xml/MapHandlerAccess.h"
+#include "../xml/XmlValues.h"
+
+#include <mutex>
+
+namespace OV::QHL2 {
+
+namespace fs = std::filesystem;
+using Access = MapHandlerAccess;
+
+namespace {
+
+constexpr const char* kEditorSettingsKey = "Software\\Orvanta\\Assignery";
+constexpr uint32_t kLastScreenMode = ScreenMonitor;
+
+std::mutex& screenshotMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+ScreenshotSettings& storedScreenshotSettings() {
+    static ScreenshotSettings settings;
+    return settings;
+}
+
+pugi::xml_node childElement(pugi::xml_node parent, const char* name) {
+    for (pugi::xml_node child : parent.children(name))
+        if (child.type() == pugi::node_element)
+            return child;
+    return {};
+}
+
+} // namespace
+
+ScreenshotSettings screenshotSettings() {
+    std::lock_guard<std::mutex> guard(screenshotMutex());
+    return storedScreenshotSettings();
+}
+
+void setScreenshotSettings(const ScreenshotSettings& settings) {
+    std::lock_guard<std::mutex> guard(screenshotMutex());
+    storedScreenshotSettings() = settings;
+}
+
+MapHandlerDisplay::MapHandlerDisplay(MapHandler& handler, MapHandlerUpdateThread* thread)
+    : m_handler(handler), m_thread(thread) {}
+
+void MapHandlerDisplay::setDisplayMode(uint32_t mode, bool locked) {
+    const uint32_t current = displayMode;
+    bool entered = false;
+    if (current >= ScreenHardwareInfo) {
+        previousMode = lastPageMode = current;
+        if (mode == ScreenStart || mode == ScreenInstances)
+            displayMode = mode;
+        else
+            entered = true;
+    } else if (mode == ScreenStart || mode == ScreenInstances) {
+        displayMode = mode;
+    } else {
+        previousMode = mode;
+        entered = true;
+    }
+    if (entered)
+        enterPageMode(mode, locked);
+    if (m_thread != nullptr)
+        m_thread->setScreenMode(mode, false, false);
+    {
+        WriteLockGuard guard(Access::lockOf(m_handler));
+        if (entered)
+            Access::lastTouchedControlOf(m_handler) = 0;
+        m_handler.onMapChanged(MapChange{ChangeRefresh, 0});
+    }
+    if (m_thread != nullptr)
+        m_thread->wake();
+}
+
+void MapHandlerDisplay::enterPageMode(uint32_t mode, bool locked) {
+    lastPageMode = displayMode = mode;
+    if (mode == ScreenDeviceSettings)
+        return;
+    if (locked)
+        drawCurrentTemplateListLocked(mode);
+    else
+        drawCurrentTemplateList(mode);
+}
+
+void MapHandlerDisplay::requestFullRefresh() {
+    {
+        WriteLockGuard guard(Access::lockOf(m_handler));
+        m_handler.onMapChanged(MapChange{ChangeRefresh, 0});
+    }
+    if (m_thread != nullptr)
+        m_thread->wake();
+}
+
+void MapHandlerDisplay::onDisplayEvent(const InstanceMap& instances, int32_t currentId) {
+    if (m_thread == nullptr || m_handler.isDetaching() || !m_handler.getDeviceState() || displayMode != ScreenInstances)
+        return;
+    if (!instances.empty()) {
+        m_thread->fillInstanceList(instances, currentId);
+        setDisplayMode(ScreenInstances, true);
+    } else {
+        m_thread->redrawAll = true;
+        setDisplayMode(lastPageMode, true);
+    }
+}
+
+bool MapHandlerDisplay::handleNavigationEncoder(uint32_t encoder, float delta) {
+    if (m_thread == nullptr)
+        return false;
+    const bool wasZero = m_thread->knobMode == 0;
+    if (!m_thread->handleScreenEncoder(encoder, delta))
+        return false;
+    if (wasZero != (m_thread->knobMode == 0))
+        m_handler.notifyPageChanged(0, true); // the display settings count as edited
+    m_thread->wake();
+    return true;
+}
+
+bool MapHandlerDisplay::handleNavigationWheel(uint32_t ignored, int32_t rows) {
+    if (m_thread == nullptr)
+        return false;
+    const bool handled = m_thread->scrollList(ignored, rows);
+    if (handled)
+        m_thread->wake();
+    return handled;
+}
+
+void MapHandlerDisplay::drawCurrentTemplateList(uint32_t mode) {
+    if (m_thread != nullptr)
+        m_thread->drawList(mode, Access::templatesOf(m_handler), m_handler.getCurrentTemplateIndex());
+}
+
+void MapHandlerDisplay::drawCurrentTemplateListLocked(uint32_t mode) {
+    ReadLockGuard guard(Access::lockOf(m_handler));
+    drawCurrentTemplateList(mode);
+}
+
+void MapHandlerDisplay::readDisplaySettingsXml(pugi::xml_node element) {
+    if (m_thread == nullptr)
+        return;
+    if (const pugi::xml_node state = childElement(element, "display_state")) {
+        const int32_t mode = Xml::signedText(childElement(state, "display_mode"));
+        // A mode that no screen has is a damaged file: the values page, as after construction.
+        m_thread->screenMode =
+            (mode >= 0 && static_cast<uint32_t>(mode) <= kLastScreenMode) ? static_cast<uint32_t>(mode) : ScreenValues;
+        m_thread->knobMode = Xml::signedText(childElement(state, "knob_mode")) != 0 ? 1 : 0;
+    }
+    displayMode = lastPageMode = previousMode = m_thread->screenMode;
+}
+
+void MapHandlerDisplay::writeDisplaySettingsXml(pugi::xml_node parent) {
+    if (m_thread == nullptr)
+        return;
+    m_thread->setScreenMode(lastPageMode, false, false);
+    pugi::xml_node state = parent.append_child("display_state");
+    Xml::appendSigned(state, "display_mode", static_cast<int32_t>(m_thread->screenMode));
+    Xml::appendSigned(state, "knob_mode", m_thread->knobMode);
+}
+
+void MapHandlerDisplay::readScreenshotSettings() {
+    GP::RegistryKey key;
+    if (!key.open(kEditorSettingsKey, GP::RegistryKey::kRead | GP::RegistryKey::kCurrentUser))
+        return;
+    ScreenshotSettings settings = screenshotSettings();
+    bool flag = false;
+    settings.active = key.getBool("ScreenshotActive", flag) && flag;
+    flag = false;
+    settings.asPng = key.getBool("ScreenshotAsPNG", flag) && flag;
+    settings.folder.clear();
+    std::string location;
+    if (key.getString("ScreenshotSaveLocation", location) && !location.empty()) {
+        std::error_code error;
+        if (fs::exists(fs::path(location), error))
+            settings.folder = location;
+    }
+    key.reset();
+    setScreenshotSettings(settings);
+}
+
+} // namespace OV::QHL2

@@ -1,0 +1,116 @@
+// Assignment maps (a template's own controls and every page) and page collections as XML elements.
+
+#include "OV/QHL2/AssignmentMap.h"
+#include "OV/QHL2/AssignmentMapColl.h"
+#include "OV/QHL2/TemplateXml.h"
+
+#include "XmlValues.h"
+
+#include <memory>
+#include <string_view>
+
+namespace OV::QHL2 {
+
+namespace {
+
+pugi::xml_node nextElement(pugi::xml_node node) {
+    node = node.next_sibling();
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return node;
+}
+
+pugi::xml_node firstElement(pugi::xml_node parent) {
+    pugi::xml_node node = parent.first_child();
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return node;
+}
+
+} // namespace
+
+void writeAssignmentMapXml(const AssignmentMap& map, pugi::xml_node parent, bool withValues) {
+    pugi::xml_node element = parent.append_child(map.name().c_str());
+    if (!map.displayName().empty())
+        element.append_attribute("name").set_value(map.displayName().c_str());
+    if (const auto* attributes = dynamic_cast<const IXmlPageAttributes*>(&map))
+        attributes->writeXmlAttributes(element, withValues);
+    for (const Assignment* assignment : map.assignments())
+        writeAssignmentXml(*assignment, element, withValues);
+}
+
+bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withValues) {
+    map.setDisplayName({});
+    if (map.name() != element.name())
+        return false;
+    map.setDisplayName(element.attribute("name").value());
+    if (auto* attributes = dynamic_cast<IXmlPageAttributes*>(&map))
+        if (!attributes->readXmlAttributes(element, withValues))
+            return false;
+    for (pugi::xml_node child = firstElement(element); child; child = nextElement(child)) {
+        const char* id = child.attribute("id").value();
+        if (*id == '\0')
+            continue;
+        Assignment* assignment = map.findAssignmentById(id);
+        if (assignment == nullptr)
+            continue;
+        if (!readAssignmentXml(*assignment, child, withValues, false))
+            return false;
+    }
+    return true;
+}
+
+void writePageCollectionXml(const AssignmentMapCollBase& collection, pugi::xml_node parent, bool withValues) {
+    pugi::xml_node element = parent.append_child(collection.name().c_str());
+    const int32_t current = collection.indexOf(collection.currentPage());
+    Xml::appendUnsigned(element, "current_index", current < 0 ? 0u : static_cast<uint32_t>(current));
+    for (size_t i = 0; i < collection.pageCount(); ++i) {
+        const AssignmentMap* page = collection.getPage(i);
+        if (page->mapKind() != 0)
+            Xml::appendUnsigned(element, "hint", static_cast<uint32_t>(page->mapKind()));
+        writeAssignmentMapXml(*page, element, withValues);
+    }
+}
+
+bool readPageCollectionXml(AssignmentMapCollBase& collection, pugi::xml_node element, bool withValues) {
+    if (collection.name() != element.name())
+        return false;
+    pugi::xml_node child = firstElement(element);
+    if (!child)
+        return true;
+
+    // An old form kept the list-wrap setting here; its value is not used.
+    if (std::string_view(child.name()) == "wrapmode") {
+        child = nextElement(child);
+        if (!child)
+            return false;
+    }
+    size_t index = 0;
+    if (std::string_view(child.name()) == "current_index") {
+        index = Xml::unsignedText(child);
+        child = nextElement(child);
+        if (!child)
+            return false;
+    }
+    for (; child; child = nextElement(child)) {
+        uint32_t hint = 0;
+        if (std::string_view(child.name()) == "hint") {
+            hint = Xml::unsignedText(child);
+            child = nextElement(child);
+            if (!child)
+                return false;
+        }
+        std::unique_ptr<AssignmentMap> page = collection.createPage(hint);
+        if (!page || !readAssignmentMapXml(*page, child, withValues))
+            return false;
+        std::string displayName = page->displayName();
+        AssignmentMap* added = collection.appendNamedPage(std::move(page), std::move(displayName), false);
+        if (collection.currentPage() == nullptr)
+            collection.setCurrentPage(added);
+        if (collection.pageCount() > index)
+            collection.setCurrentPage(collection.getPage(index));
+    }
+    return true;
+}
+
+} // namespace OV::QHL2

@@ -1,0 +1,157 @@
+// Templates ("midi-map" elements) and their template properties as XML.
+
+#include "OV/QHL2/ControlNames.h"
+#include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/TemplateXml.h"
+
+#include "XmlValues.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace OV::QHL2 {
+
+namespace {
+
+constexpr uint32_t kStoredAsElement = 1;
+constexpr uint32_t kStoredAsAttribute = 2;
+
+uint32_t storageKindOf(uint32_t key) {
+    const auto& kinds = templatePropertyStorageKinds();
+    const auto found = kinds.find(key);
+    return found == kinds.end() ? 0 : found->second;
+}
+
+// Element name -> key of the properties stored as elements.
+const std::unordered_map<std::string_view, uint32_t>& elementPropertyKeys() {
+    static const std::unordered_map<std::string_view, uint32_t> keys = [] {
+        std::unordered_map<std::string_view, uint32_t> byName;
+        for (const auto& [key, name] : templatePropertyFileNames())
+            if (storageKindOf(key) == kStoredAsElement)
+                byName.emplace(name, key);
+        return byName;
+    }();
+    return keys;
+}
+
+} // namespace
+
+// --- template properties ---
+
+void writePropertyXmlElements(const IMapTemplatePropertiesSupport& properties, pugi::xml_node element) {
+    // The table is ordered by key, so the elements come in ascending order of the key as a 32-bit number.
+    for (const auto& [key, name] : templatePropertyFileNames())
+        if (storageKindOf(key) == kStoredAsElement && properties.hasProperty(key, 0))
+            Xml::appendUnsigned(element, name.c_str(), properties.getIntProperty(key, 0));
+}
+
+void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties, pugi::xml_node element) {
+    for (const auto& [key, name] : templatePropertyFileNames()) {
+        if (storageKindOf(key) != kStoredAsAttribute || !properties.hasProperty(key, 0))
+            continue;
+        const uint32_t value = properties.getIntProperty(key, 0);
+        if (key == PropertyKey::MidiPort)
+            element.append_attribute(name.c_str())
+                .set_value((value == 2 ? ValueWords::External : ValueWords::Internal).data());
+        else
+            element.append_attribute(name.c_str()).set_value(static_cast<unsigned int>(value));
+    }
+}
+
+void readPropertyXml(IMapTemplatePropertiesSupport& properties, pugi::xml_node element) {
+    for (const auto& [key, name] : templatePropertyFileNames()) {
+        if (!properties.hasProperty(key, 0))
+            continue;
+        const pugi::xml_attribute attribute = element.attribute(name.c_str());
+        if (!attribute)
+            continue;
+        if (key == PropertyKey::MidiPort)
+            properties.setIntProperty(key, std::string_view(attribute.value()) == ValueWords::External ? 2 : 1, 0);
+        else
+            properties.setIntProperty(key, attribute.as_uint(0), 0);
+    }
+}
+
+bool readPropertyXmlElement(IMapTemplatePropertiesSupport& properties, pugi::xml_node child) {
+    const auto& keys = elementPropertyKeys();
+    const auto found = keys.find(child.name());
+    if (found == keys.end())
+        return false;
+    if (properties.hasProperty(found->second, 0))
+        properties.setIntProperty(found->second, Xml::hasText(child) ? Xml::unsignedText(child) : 1, 0);
+    return true;
+}
+
+// --- templates ---
+
+void writeTemplatePropertiesXml(const ControllerMap& map, pugi::xml_node element) {
+    writePropertyXmlElements(map, element);
+    writePropertyXmlAttributes(map, element);
+}
+
+void writeStandardDeviceXml(const ControllerMap& map, pugi::xml_node element, bool withValues) {
+    writeTemplatePropertiesXml(map, element);
+    writeAssignmentMapXml(map, element, withValues);
+    for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c)
+        if (const AssignmentMapCollBase* collection = map.getPageCollection(c, 0))
+            writePageCollectionXml(*collection, element, withValues);
+}
+
+bool readStandardDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues) {
+    for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c)
+        if (AssignmentMapCollBase* collection = map.getPageCollection(c, 0))
+            collection->clearPages();
+    map.resetToDefaults();
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element || readPropertyXmlElement(map, child))
+            continue;
+        const std::string_view name = child.name();
+        if (name == map.name()) {
+            readAssignmentMapXml(map, child, withValues);
+            continue;
+        }
+        for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c) {
+            AssignmentMapCollBase* collection = map.getPageCollection(c, 0);
+            if (collection != nullptr && collection->name() == name) {
+                readPageCollectionXml(*collection, child, withValues);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void writeDeviceXml(const ControllerMap& map, pugi::xml_node element, bool withValues) {
+    if (const auto* content = dynamic_cast<const IXmlDeviceContent*>(&map))
+        content->writeDeviceXml(element, withValues);
+    else
+        writeStandardDeviceXml(map, element, withValues);
+}
+
+bool readDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues) {
+    if (auto* content = dynamic_cast<IXmlDeviceContent*>(&map))
+        return content->readDeviceXml(element, withValues);
+    return readStandardDeviceXml(map, element, withValues);
+}
+
+void writeControllerMapXml(const ControllerMap& map, pugi::xml_node parent, bool withValues) {
+    pugi::xml_node element = parent.append_child(kTemplateElement);
+    element.append_attribute("type").set_value(map.typeName().c_str());
+    if (!map.templateName().empty())
+        element.append_attribute("name").set_value(map.templateName().c_str());
+    writeDeviceXml(map, element, withValues);
+}
+
+bool readControllerMapXml(ControllerMap& map, pugi::xml_node element, bool withValues) {
+    if (std::string_view(element.name()) != kTemplateElement)
+        return false;
+    const std::string_view type = element.attribute("type").value();
+    if (type.empty() || type != map.typeName())
+        return false;
+    if (const pugi::xml_attribute name = element.attribute("name"))
+        map.setTemplateName(name.value());
+    readPropertyXml(map, element);
+    return readDeviceXml(map, element, withValues);
+}
+
+} // namespace OV::QHL2

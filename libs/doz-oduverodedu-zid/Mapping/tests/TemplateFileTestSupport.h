@@ -1,0 +1,107 @@
+#pragma once
+
+// A small template family for the template-file tests: a template with one assignment of every control kind in its
+// own store and one page collection, a handler that makes such templates, and helpers to turn XML into text.
+
+#include "OV/QHL2/AssignmentMapColl.h"
+#include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateXml.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace OV::QHL2::TemplateFileTesting {
+
+// XML as the files hold it: two spaces per level, no declaration.
+inline std::string xmlText(pugi::xml_node node) {
+    std::ostringstream out;
+    node.print(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+inline std::string documentText(const pugi::xml_document& document) {
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+inline std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A parsed fragment; the document owns the nodes.
+struct Fragment {
+    explicit Fragment(const std::string& xml) { result = document.load_string(xml.c_str(), pugi::parse_full); }
+    pugi::xml_node root() const { return document.document_element(); }
+    pugi::xml_document document;
+    pugi::xml_parse_result result;
+};
+
+inline std::unique_ptr<Assignment> makeAssignment(int32_t kind, const std::string& id) {
+    return std::make_unique<Assignment>(kind, id);
+}
+
+// A page of two controls; the page argument becomes its map kind, which the collection writes as the page's hint.
+class BoxPage : public AssignmentMap {
+public:
+    explicit BoxPage(uint32_t argument) : AssignmentMap("page", static_cast<int32_t>(argument)) {
+        addAssignment(makeAssignment(KindKnob, "Knob1"), ControlClass::Knob | 1, 0, true);
+        addAssignment(makeAssignment(KindButton, "Button1"), ControlClass::Button | 21, 0, true);
+    }
+};
+
+// One assignment of every kind in the own store, one page collection "pages" with one page.
+class BoxTemplate : public ControllerMap {
+public:
+    static constexpr const char* kType = "TestBox";
+
+    explicit BoxTemplate(const char* type = kType) : ControllerMap(type), m_pages("pages") {
+        setTemplateName("Template 1");
+        setIntProperty(PropertyKey::VelocityCurve, 3, 0);
+        setIntProperty(PropertyKey::ShiftMode, 0, 0);
+        addAssignment(makeAssignment(KindKnob, "Volume"), ControlClass::Knob | 9, 0, true);
+        addAssignment(makeAssignment(KindPedal, "Pedal"), ControlClass::Pedal | 1, 0, true);
+        addAssignment(makeAssignment(KindButton, "Play"), ControlClass::Button | 1, 0, true);
+        addAssignment(makeAssignment(KindFootswitch, "FSwTip"), ControlClass::Button | 2, 0, true);
+        addAssignment(makeAssignment(KindWheel, "Dial"), ControlClass::Wheel | 1, 0, true);
+        addAssignment(makeAssignment(KindPadTrigger, "Pad1"), ControlClass::PadTrigger | 1, 0, true);
+        addAssignment(makeAssignment(KindPadPressure, "Pressure1"), ControlClass::PadPressure | 1, 0, true);
+        addAssignment(makeAssignment(KindLed, "Led1"), ControlClass::LedChild | 1, 0, true);
+        addAssignment(makeAssignment(KindTouchstrip, "Touchstrip"), ControlClass::Touchstrip | 1, 0, true);
+        m_pages.addPage("Page 1", true, 0);
+    }
+
+    uint32_t getPageCollectionCount() const override { return 1; }
+    AssignmentMapCollBase* getPageCollection(uint32_t collection, uint32_t section) const override {
+        return collection == 0 && section == 0 ? const_cast<AssignmentMapColl<BoxPage>*>(&m_pages) : nullptr;
+    }
+    AssignmentMapColl<BoxPage>& pages() { return m_pages; }
+    Assignment& own(const char* id) { return *IMapAssignmentStorage::findAssignmentById(id); }
+
+private:
+    AssignmentMapColl<BoxPage> m_pages;
+};
+
+class BoxHandler : public MapHandler {
+public:
+    explicit BoxHandler(std::string deviceName = "TestBox")
+        : MapHandler(std::move(deviceName), std::make_unique<BoxTemplate>(), nullptr) {}
+
+    std::unique_ptr<ControllerMap> createTemplate() override { return std::make_unique<BoxTemplate>(); }
+    void onMapChanged(const MapChange& change) override { keepModifiedMark(change); }
+
+    BoxTemplate& current() { return static_cast<BoxTemplate&>(*getCurrentTemplate()); }
+    BoxTemplate& at(size_t index) { return static_cast<BoxTemplate&>(*templates.at(index)); }
+    void markModified(uint32_t kind = ChangeValues) { keepModifiedMark(MapChange{kind, 0}); }
+    uint64_t fileTime() const { return templateFileTime; }
+};
+
+} // namespace OV::QHL2::TemplateFileTesting

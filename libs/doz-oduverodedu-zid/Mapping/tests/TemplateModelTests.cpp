@@ -1,0 +1,300 @@
+#include "MappingTestSupport.h"
+
+#include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/TemplateProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace OV::QHL2;
+using namespace OV::QHL2::Testing;
+
+namespace {
+
+// Counts the assignments it visits and records their ids.
+class IdCollector : public AssignmentModifier {
+public:
+    void visit(Assignment& assignment) override { ids.push_back(assignment.id); }
+    std::vector<std::string> ids;
+};
+
+std::vector<std::string> pageNames(const AssignmentMapCollBase& pages) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < pages.pageCount(); ++i)
+        names.push_back(pages.getPage(i)->displayName());
+    return names;
+}
+
+TEST(AssignmentStore, UniqueByIdAndControlId) {
+    AssignmentMap map("controls", 0);
+    EXPECT_FALSE(map.addAssignment(nullptr, 1, 0, true));
+    EXPECT_TRUE(map.addAssignment(std::make_unique<Assignment>(KindKnob, "A"), 0x20000001, 0, true));
+    // Same control id: still true, the second one is dropped.
+    EXPECT_TRUE(map.addAssignment(std::make_unique<Assignment>(KindKnob, "B"), 0x20000001, 0, true));
+    // Same id: dropped too.
+    EXPECT_TRUE(map.addAssignment(std::make_unique<Assignment>(KindKnob, "A"), 0x20000002, 0, true));
+    EXPECT_EQ(map.assignmentCount(), 1u);
+    EXPECT_EQ(map.findAssignmentById("B"), nullptr);
+
+    // Only one assignment without a control fits.
+    map.addAssignment(std::make_unique<Assignment>(KindKnob, "C"), NoControl, 0, true);
+    map.addAssignment(std::make_unique<Assignment>(KindKnob, "D"), NoControl, 0, true);
+    EXPECT_EQ(map.assignmentCount(), 2u);
+    EXPECT_EQ(map.findAssignmentById("D"), nullptr);
+
+    // Section -1 is stored as 0.
+    map.addAssignment(std::make_unique<Assignment>(KindKnob, "E"), 0x20000003, -1, false);
+    EXPECT_EQ(map.findAssignmentById("E")->section, 0);
+    EXPECT_FALSE(map.findAssignmentById("E")->enabled);
+}
+
+TEST(AssignmentStore, OrdersAndLookups) {
+    AssignmentMap map("controls", 0);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "Pad10"), 0x80000001, 1, true);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "Pad1"), 0x10000001, 1, true);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "Pad2"), 0x20000001, 0, true);
+
+    IdCollector visitor;
+    map.forEachAssignment(visitor);
+    EXPECT_EQ(visitor.ids, (std::vector<std::string>{"Pad1", "Pad10", "Pad2"}));
+
+    EXPECT_EQ(map.findAssignmentByControlId(0x80000001)->id, "Pad10");
+    EXPECT_TRUE(map.findAssignment(0x80000001, 1));
+    EXPECT_FALSE(map.findAssignment(0x80000001, 0));
+
+    std::vector<std::string> sectionOne;
+    for (const Assignment* a : map.assignmentsOfSection(1))
+        sectionOne.push_back(a->id);
+    EXPECT_EQ(sectionOne, (std::vector<std::string>{"Pad10", "Pad1"})); // insertion order within a section
+
+    map.setSectionOfAll(2);
+    EXPECT_TRUE(map.findAssignment(0x20000001, 2));
+    EXPECT_EQ(map.assignmentsOfSection(2).size(), 3u);
+}
+
+TEST(AssignmentStore, MidiChannelOfAllReachesLedChildren) {
+    AssignmentMap map("controls", 0);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "Play"), 0x10000001, 0, true);
+    map.addRGBLEDAssignments(*map.findAssignmentById("Play"), RGBLEDMode{2, 1, true},
+                             {0x10000100, 0x10000101, 0x10000102}, 0);
+    map.setMidiChannelOfAll(20);
+    for (const char* id : {"Play", "PlayH", "PlayS", "PlayB"})
+        EXPECT_EQ(map.findAssignmentById(id)->midiChannel, 15) << id;
+}
+
+TEST(AssignmentStore, ValuesCarryOverOnlyForPedalsAndPlainAbsoluteKnobs) {
+    AssignmentMap from("page", 0);
+    AssignmentMap to("page", 0);
+    for (AssignmentMap* map : {&from, &to}) {
+        map->addAssignment(std::make_unique<Assignment>(KindPedal, "Pedal"), 0x30000000, 0, true);
+        auto knob = std::make_unique<Assignment>(KindKnob, "Pot");
+        knob->knob.knobType = 1;
+        map->addAssignment(std::move(knob), 0x20000001, 0, true);
+        auto ring = std::make_unique<Assignment>(KindKnob, "Ring");
+        ring->knob.knobType = 1;
+        ring->controlFlags = FlagLedRing;
+        map->addAssignment(std::move(ring), 0x20000002, 0, true);
+        map->addAssignment(std::make_unique<Assignment>(KindKnob, "Endless"), 0x20000003, 0, true);
+    }
+    for (const char* id : {"Pedal", "Pot", "Ring", "Endless"})
+        from.findAssignmentById(id)->lastValue = 77;
+    to.copyValuesFrom(from);
+    EXPECT_EQ(to.findAssignmentById("Pedal")->lastValue, 77);
+    EXPECT_EQ(to.findAssignmentById("Pot")->lastValue, 77);
+    EXPECT_EQ(to.findAssignmentById("Ring")->lastValue, 0);
+    EXPECT_EQ(to.findAssignmentById("Endless")->lastValue, 0);
+}
+
+// The map hands each word only to the assignments it can concern; every assignment must end exactly as if it had
+// seen every word itself.
+TEST(AssignmentStore, MidiWalkMissesNoAssignmentThatTheWordsConcern) {
+    const int32_t types[] = {MsgControlChange, MsgNote,         MsgPolyPressure, MsgProgramChange, MsgChannelPressure,
+                             MsgPitchBend,     MsgSongPosition, MsgStart,        MsgContinue,      MsgStop,
+                             MsgMcuButton,     MsgMcuVPot,      MsgMcuChannel,   MsgMcuMaster,     MsgMcuWheel};
+    const int32_t kinds[] = {KindKnob, KindButton, KindLed};
+    std::vector<uint32_t> words;
+    for (uint32_t status : {0x80u, 0x90u, 0xA0u, 0xB0u, 0xC0u, 0xD0u, 0xE0u, 0x83u, 0x93u, 0xB3u, 0xE3u, 0xE8u})
+        for (uint32_t number : {3u, 19u, 35u, 51u})
+            words.push_back(packMidiWord(status, number, 90));
+    for (uint32_t system : {0xF2u, 0xF8u, 0xFAu, 0xFBu, 0xFCu})
+        words.push_back(packMidiWord(system, 5, 7));
+
+    for (const bool fromOwnOutput : {false, true}) {
+        for (const uint32_t word : words) {
+            AssignmentMap map("controls", 0);
+            std::vector<Assignment> reference;
+            uint32_t control = 0;
+            for (const int32_t kind : kinds) {
+                for (const int32_t type : types) {
+                    for (const uint32_t channel : {0u, 3u}) {
+                        auto a = std::make_unique<Assignment>(kind, "A" + std::to_string(control));
+                        a->setMessageType(type);
+                        a->setMidiChannel(channel);
+                        a->setMcuNumberRecursive(type == MsgMcuVPot ? 19 : 3);
+                        a->setBehavior(IButtonAssignment::BehaviorGate, false);
+                        a->enabled = true;
+                        // Values that every kind of word moves away from.
+                        a->lastValue = 50;
+                        a->lastExtValue = 60;
+                        a->normalizedValue = 0.4f;
+                        reference.push_back(*a);
+                        map.addAssignment(std::move(a), ControlClass::Knob | control++, 0, true);
+                    }
+                }
+            }
+            const std::vector<uint32_t> one = {word};
+            map.processMidiInput(one, fromOwnOutput);
+            for (Assignment& expected : reference) {
+                expected.processMidiInput(one, fromOwnOutput);
+                const Assignment& walked = *map.findAssignmentById(expected.id);
+                EXPECT_EQ(walked.lastValue, expected.lastValue) << std::hex << word << " " << expected.messageType;
+                EXPECT_EQ(walked.lastExtValue, expected.lastExtValue)
+                    << std::hex << word << " " << expected.messageType;
+                EXPECT_EQ(walked.normalizedValue, expected.normalizedValue) << std::hex << word;
+            }
+        }
+    }
+}
+
+TEST(PageCollections, RemoveMoveAndSelect) {
+    AssignmentMapColl<TestPage> pages("pages");
+    for (const char* name : {"A", "B", "C"})
+        pages.addPage(name, false, 0);
+    pages.selectPage(1);
+    ASSERT_TRUE(pages.removeCurrentPage());
+    EXPECT_EQ(pageNames(pages), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(pages.currentPage()->displayName(), "A");
+
+    pages.selectPage(0);
+    ASSERT_TRUE(pages.removeCurrentPage());
+    EXPECT_EQ(pages.currentPage()->displayName(), "C"); // the first page gives way to the next
+    EXPECT_FALSE(pages.removeCurrentPage());            // the last page stays
+    EXPECT_EQ(pages.pageCount(), 1u);
+
+    AssignmentMapColl<TestPage> moving("pages");
+    for (const char* name : {"A", "B", "C"})
+        moving.addPage(name, std::string(name) == "B", 0);
+    ASSERT_TRUE(moving.movePage(0, 2));
+    EXPECT_EQ(pageNames(moving), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(moving.currentPage()->displayName(), "B");
+    EXPECT_FALSE(moving.movePage(0, 3));
+    EXPECT_FALSE(moving.movePage(5, 0));
+    EXPECT_FALSE(moving.movePage(1, 1));
+    EXPECT_FALSE(moving.selectPage(3));
+    EXPECT_EQ(moving.currentPage()->displayName(), "B");
+}
+
+TEST(ControllerMapLookups, PagesAndOwnStore) {
+    TestTemplate map(1, 3, [](TestTemplate& t) { t.add(KindButton, "Own", ControlClass::Button | 1); });
+    // A control on a page that is not current: findAssignment sees every page, the id lookups only current pages.
+    AssignmentMapCollBase* pages = map.getPageCollection(0, 0);
+    pages->getPage(2)->addAssignment(std::make_unique<Assignment>(KindKnob, "Hidden"), 0x20000009, 0, true);
+    EXPECT_TRUE(map.findAssignment(0x20000009, 0));
+    EXPECT_EQ(map.findAssignmentById("Hidden"), nullptr);
+    EXPECT_EQ(map.findAssignmentByControlId(0x20000009), nullptr);
+
+    EXPECT_EQ(map.findAssignmentById("Own")->controlId, ControlClass::Button | 1);
+    EXPECT_EQ(map.findAssignmentById("PageKnob"), pages->getPage(0)->findAssignmentById("PageKnob"));
+    map.setCurrentPage(0, 0, 2);
+    EXPECT_EQ(map.findAssignmentById("Hidden")->controlId, 0x20000009u);
+    EXPECT_EQ(map.getCurrentPageIndex(0, 0), 2);
+    EXPECT_EQ(map.getCurrentPageIndex(1, 0), -1);
+
+    IdCollector visitor;
+    map.forEachAssignment(visitor);
+    EXPECT_EQ(visitor.ids.size(), 1u + 3 * 2 + 1);
+    EXPECT_EQ(visitor.ids.front(), "Own");
+}
+
+TEST(ControllerMapLookups, ControlIdsCompareUnsigned) {
+    AssignmentMap map("controls", 0);
+    map.addAssignment(std::make_unique<Assignment>(KindKnob, "High"), 0x80000001, 0, true);
+    map.addAssignment(std::make_unique<Assignment>(KindKnob, "Low"), 0x10000001, 0, true);
+    EXPECT_EQ(map.findAssignmentByControlId(0x80000001)->id, "High");
+    EXPECT_EQ(map.findAssignmentByControlId(0x10000001)->id, "Low");
+}
+
+TEST(McuDisplayText, LinesAndPositions) {
+    struct Case {
+        const char* name;
+        uint32_t manufacturer;
+        std::vector<uint8_t> data;
+        bool handled;
+        size_t at;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"first line", 0x66, {0x14, 0x12, 0, 'H', 'i', 0xF7}, true, 0, "Hi"},
+        {"second line from position 60", 0x66, {0x14, 0x12, 60, 'A', 'B'}, true, 55 + 4, "AB"},
+        {"position 55 is ignored", 0x66, {0x14, 0x12, 55, 'X'}, true, 0, std::string(2, '\0')},
+        {"beyond 110 is ignored", 0x66, {0x14, 0x12, 111, 'X'}, true, 0, std::string(2, '\0')},
+        {"high bytes become spaces", 0x66, {0x14, 0x12, 1, 0x80, 'z'}, true, 1, " z"},
+        {"line end limits the copy", 0x66, {0x14, 0x12, 53, 'a', 'b', 'c', 'd'}, true, 53, std::string("ab\0", 3)},
+        {"other command", 0x66, {0x14, 0x13, 0, 'X'}, true, 0, std::string(1, '\0')},
+        {"too short", 0x66, {0x14, 0x12, 0}, true, 0, std::string(1, '\0')},
+        {"other maker", 0x47, {0x14, 0x12, 0, 'X'}, false, 0, std::string(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        ControllerMap map("TestMap");
+        EXPECT_EQ(map.handleSysex(SysExRecord{c.manufacturer, c.data}), c.handled) << c.name;
+        const auto& text = map.mcuDisplayText();
+        EXPECT_EQ(std::string(text.data() + c.at, c.text.size()), c.text) << c.name;
+    }
+}
+
+// Properties alone, without the two that every template starts with.
+class PropertiesOnly : public IMapTemplatePropertiesSupport {
+public:
+    void setProperty(const TemplateProperty& property) override { store.set(property); }
+    bool getProperty(TemplateProperty& property) const override {
+        const TemplateProperty* found = store.find(property.key);
+        if (found != nullptr)
+            property = *found;
+        return found != nullptr;
+    }
+    bool hasProperty(uint32_t key, uint32_t) const override { return store.find(key) != nullptr; }
+    TemplatePropertyStore store;
+};
+
+TEST(TemplateProperties, NewTemplateHasWrapModeAndPort) {
+    ControllerMap map("TestMap");
+    EXPECT_EQ(map.properties().all().size(), 2u);
+    EXPECT_EQ(map.getIntProperty(PropertyKey::WrapMode, 0), 0u);
+    EXPECT_EQ(map.getIntProperty(PropertyKey::MidiPort, 0), 1u);
+    EXPECT_EQ(map.getIntProperty(PropertyKey::ResetUndoSelection, 0), 0u);
+    EXPECT_FALSE(map.hasProperty(PropertyKey::ResetUndoSelection, 0));
+
+    // A getter does not check the type: an unsigned read of a float gives the stored bits.
+    map.setFloatProperty(PropertyKey::FootswitchContinuous, 1.5f, 0);
+    EXPECT_EQ(map.getIntProperty(PropertyKey::FootswitchContinuous, 0), 0x3FC00000u);
+}
+
+TEST(TemplateProperties, ResetToDefaultsTouchesOnlyPresentElementProperties) {
+    PropertiesOnly properties;
+    properties.setIntProperty(PropertyKey::VelocityCurve, 5, 0);
+    properties.setIntProperty(PropertyKey::MidiPort, 2, 0);
+    properties.resetToDefaults();
+    EXPECT_EQ(properties.getIntProperty(PropertyKey::VelocityCurve, 0), 3u);
+    EXPECT_EQ(properties.getIntProperty(PropertyKey::MidiPort, 0), 2u); // an attribute keeps its value
+    EXPECT_FALSE(properties.hasProperty(PropertyKey::WrapMode, 0));
+    EXPECT_EQ(properties.store.all().size(), 2u);
+}
+
+TEST(TemplateProperties, KeyTables) {
+    EXPECT_EQ(templatePropertyValueTypes().size(), 9u);
+    EXPECT_EQ(templatePropertyFileNames().size(), 8u);
+    EXPECT_EQ(templatePropertyFileNames().count(PropertyKey::HandleTransportApplied), 0u);
+    EXPECT_EQ(templatePropertyFileNames().at(PropertyKey::HandleTransport), "handleTransport");
+    EXPECT_EQ(templatePropertyStorageKinds().at(PropertyKey::MidiPort), 2u);
+    EXPECT_EQ(PropertyKey::MidiPort, 0x4D704D70u);
+    EXPECT_EQ(deviceValueKeys().size(), 84u);
+    EXPECT_EQ(deviceValueKeys().at(makeFourCC('M', 'I', 'C', ' ')), uint32_t(PropertyUnsigned));
+    EXPECT_EQ(deviceValueKeys().at(makeFourCC('P', 'a', 'd', 'S')), uint32_t(PropertyFloat));
+    EXPECT_STREQ(messageTypeLabels()[16], "MASTER ");
+    EXPECT_TRUE(stringsEqual("Pad1", "Pad1"));
+    EXPECT_FALSE(stringsEqual("Pad1", "pad1"));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+// The worker that sends a device's output state (LED bytes, screens) to the hardware server without blocking the
+// threads that change it. Producers set atomic request words and wake the thread; each cycle serves every request
+// made since the last one: a forced LED flush when a refresh was asked for, then handleRequest with the collected
+// request bits, then update. Several wakes before a cycle give one cycle.
+//
+// A subclass must stop the thread (setRunning(false)) in its own destructor: the base destructor stops it too,
+// but by then the subclass's operations are gone.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace OV::QHL2 {
+
+class Controller;
+
+class ControllerUpdateThread {
+public:
+    // The name the thread runs under.
+    static constexpr const char* kThreadName = "ControllerUpdater";
+
+    ControllerUpdateThread() = default;
+    // Stops the thread as setRunning(false) does.
+    virtual ~ControllerUpdateThread();
+    ControllerUpdateThread(const ControllerUpdateThread&) = delete;
+    ControllerUpdateThread& operator=(const ControllerUpdateThread&) = delete;
+
+    // true: starts the thread (unless it runs) with an LED refresh and request bit 1 pending, served at the first
+    // wake. false: stops and joins it (unless it is stopped); throws std::system_error when called on the thread
+    // itself.
+    virtual void setRunning(bool run);
+    // The proxy whose LEDs are flushed; not owned.
+    virtual void setController(Controller* proxy);
+
+    // ORs the bits into the request mask; 0 stands for every bit. Does not wake the thread.
+    void requestUpdate(uint32_t mask);
+    // Asks for a forced LED flush in the next cycle. Does not wake the thread.
+    void requestLEDRefresh();
+    // Wakes the thread when it runs and something is pending.
+    void wake();
+
+    bool isRunning() const { return m_running.load(); }
+    Controller* controller() const { return m_controller.load(); }
+
+protected:
+    // Called once on the thread before the first wait.
+    virtual void onThreadStart() = 0;
+    // Called once per cycle, after the requests.
+    virtual void update() {}
+    // Called with the collected request bits when any was set.
+    virtual void handleRequest(uint32_t mask) = 0;
+
+    // Waits this many milliseconds before the next cycle starts its work.
+    void delayNextCycle(uint32_t milliseconds) { m_delay.store(milliseconds); }
+
+private:
+    void threadMain();
+    void signal();
+    void waitForSignal();
+    void sleepFor(uint32_t milliseconds);
+
+    std::atomic<Controller*> m_controller{nullptr};
+    std::thread m_thread;
+    // The auto-reset event: a signal wakes one wait and is then cleared.
+    std::mutex m_eventMutex;
+    std::condition_variable m_eventCondition;
+    bool m_signalled = false;
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint32_t> m_ledRefresh{0};
+    std::atomic<uint32_t> m_requests{0};
+    std::atomic<uint32_t> m_delay{0};
+    std::atomic<bool> m_running{false};
+};
+
+} // namespace OV::QHL2

@@ -1,0 +1,192 @@
+#pragma once
+
+// The client-side stand-in of one attached device: it attaches through a connection, turns device requests into
+// messages, and dispatches what the server sends about the device to one ControllerCallback.
+
+#include "OV/QHL2/ControllerCallback.h"
+#include "OV/QHL2/HeldConnection.h"
+#include "OV/QHL2/Message.h"
+#include "OV/QHL2/MessageCodes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace OV::QHL2 {
+
+class IPCConnection;
+
+namespace Interfaces {
+class LEDs;
+class LEDsV1;
+class LCDDisplay;
+class LEDDisplay;
+class LevelMeter;
+} // namespace Interfaces
+
+// The element counts of a model, given by its constructor.
+struct ModelDescription {
+    uint32_t leds = 0;
+    uint32_t buttons = 0;
+    uint32_t pedals = 0;
+    uint32_t knobs = 0;
+    uint32_t potentiometers = 0;
+    uint32_t encoders = 0;
+    uint32_t pads = 0;
+    uint32_t touchstrips = 0;
+};
+
+class ControllerBase {
+public:
+    // Client trace words that turn on event-time tracing.
+    static constexpr uint32_t kTraceAll = makeFourCC('A', 'l', 'l', ' ');
+    static constexpr uint32_t kTraceIpc = makeFourCC('i', 'p', 'c', ' ');
+    static constexpr double kDefaultEventThresholdMs = 5.0;
+
+    explicit ControllerBase(const ModelDescription& model) : m_model(model) {}
+    virtual ~ControllerBase() = default;
+    ControllerBase(const ControllerBase&) = delete;
+    ControllerBase& operator=(const ControllerBase&) = delete;
+
+    // The interfaces of the model; none in the base.
+    virtual Interfaces::LEDs* getLEDs() { return nullptr; }
+    virtual Interfaces::LEDsV1* getLEDsV1() { return nullptr; }
+    virtual Interfaces::LCDDisplay* getLCDDisplay() { return nullptr; }
+    virtual Interfaces::LEDDisplay* getLEDDisplay() { return nullptr; }
+    virtual Interfaces::LevelMeter* getLevelMeter() { return nullptr; }
+
+    virtual bool getValueU(uint32_t valueId, uint32_t& value) = 0;
+    virtual bool setValueU(uint32_t valueId, uint32_t value) = 0;
+    virtual bool getValueF(uint32_t valueId, float& value) = 0;
+    virtual bool setValueF(uint32_t valueId, float value) = 0;
+    // Device mode FourCC::MIDI or FourCC::App; the base does nothing.
+    virtual bool setDeviceMode(uint32_t) { return false; }
+    // Makes the server write the device's changed user data to the device; the base does it as setFUsr.
+    virtual bool sendDsAt() { return setFUsr(); }
+    // The unit number of multi-unit models; the base has none and outputs 255.
+    virtual bool getUnitNumber(uint8_t& unit) {
+        unit = 255;
+        return false;
+    }
+    virtual bool setUnitNumber(uint8_t) { return false; }
+    virtual bool sendShortMidi(uint32_t word, uint8_t port, uint32_t selector) = 0;
+    virtual bool sendMidiWords(std::span<const uint32_t> words, uint8_t port, uint32_t selector) = 0;
+    virtual bool sendMidiBytes(const SysExRecord& sysex, uint8_t port, uint32_t selector) = 0;
+    virtual bool setMidiUsage(uint32_t usage) = 0;
+    virtual bool getHostTransportControl() = 0;
+    virtual bool setHostTransportControl(bool enabled) = 0;
+    virtual bool getServiceVersion(uint32_t& version) = 0;
+    virtual bool getHardwareRevision(uint32_t& revision) = 0;
+    virtual bool getFirmwareVersion(uint32_t& version) = 0;
+    virtual bool getDriverVersion(std::string& version) = 0;
+    virtual bool getSerialNumber(std::string&) { return false; }
+    // Asks for the current encoder values, which arrive as an 'eN' event; the base does nothing.
+    virtual bool requestEncoderValues() { return false; }
+
+    bool setFUsr() { return setValueU(FourCC::FUsr, 1); }
+
+    const ModelDescription& modelDescription() const { return m_model; }
+
+    // The client properties a server reads and sets with '#g?', '#gI', '#s?' and '#sI'.
+    uint32_t traceWord() const { return m_traceWord.load(); }
+    void setTraceWord(uint32_t word) { m_traceWord.store(word); }
+    double eventThresholdMs() const { return m_eventThresholdMs.load(); }
+    void setEventThresholdMs(double milliseconds) { m_eventThresholdMs.store(milliseconds); }
+    bool isTracing() const {
+        const uint32_t word = traceWord();
+        return word == kTraceAll || word == kTraceIpc;
+    }
+
+private:
+    ModelDescription m_model;
+    std::atomic<uint32_t> m_traceWord{0};
+    std::atomic<double> m_eventThresholdMs{kDefaultEventThresholdMs};
+};
+
+class Controller : public ControllerBase {
+public:
+    // Unattached: device state -1, no connection, the hardware service's main port.
+    Controller(const ModelDescription& model, uint32_t deviceId);
+    ~Controller() override;
+
+    bool getValueU(uint32_t valueId, uint32_t& value) override;
+    bool setValueU(uint32_t valueId, uint32_t value) override;
+    bool getValueF(uint32_t valueId, float& value) override;
+    bool setValueF(uint32_t valueId, float value) override;
+    bool setDeviceMode(uint32_t mode) override;
+    bool sendDsAt() override;
+    bool sendShortMidi(uint32_t word, uint8_t port, uint32_t selector) override;
+    // Sends nothing, and answers false, for an empty list.
+    bool sendMidiWords(std::span<const uint32_t> words, uint8_t port, uint32_t selector) override;
+    bool sendMidiBytes(const SysExRecord& sysex, uint8_t port, uint32_t selector) override;
+    bool setMidiUsage(uint32_t usage) override;
+    bool getHostTransportControl() override;
+    bool setHostTransportControl(bool enabled) override;
+    bool getServiceVersion(uint32_t& version) override;
+    bool getHardwareRevision(uint32_t& revision) override;
+    bool getFirmwareVersion(uint32_t& version) override;
+    bool getDriverVersion(std::string& version) override;
+    bool getSerialNumber(std::string& serial) override;
+    bool requestEncoderValues() override;
+
+    // Attaches to the device named as the server announced it. Uses the given connection when there is one,
+    // else a new connection on this proxy's main port; a MIDI pipe is opened exactly for client type 'Midi'.
+    virtual bool attach(std::string_view deviceName, uint32_t applicationId, uint32_t clientType,
+                        ControllerCallback* callback, std::shared_ptr<IPCConnection> connection = {});
+    // Tells the callback the device is gone, sends 'D-' and releases the connection.
+    virtual void detach();
+    // A connection is held and linked.
+    virtual bool isConnected() const;
+    // Sends through the connection when it is linked.
+    virtual bool send(Message& message);
+    // Dispatches a message from the server; true when it was for this proxy.
+    virtual bool handleMessage(uint64_t context, Message& message);
+
+    // 'CC' with FourCC::Start or FourCC::Installed.
+    bool setClientMode(uint32_t mode);
+    // 'IsN' with the client's display name; nothing for an empty name.
+    bool setInstanceName(std::string_view name);
+    // The connection's text for its last error, or the empty text without a connection.
+    std::string getErrorText() const;
+    // The drop callback given to the connection: forgets the device state and the connection.
+    void onConnectionDropped(uint64_t value);
+
+    uint32_t deviceId() const { return m_deviceId.load(); }
+    // -1 before any report, else 1 (open and running) or 0 from the last 'DN'.
+    int deviceState() const { return m_deviceState.load(); }
+    bool hasFocus() const { return m_focus.load(); }
+    bool hostTransportControl() const { return m_hostTransport.load(); }
+    std::optional<std::string> mainPortName() const;
+
+protected:
+    void setDeviceId(uint32_t deviceId) { m_deviceId.store(deviceId); }
+    // The agent's models attach at its port instead of the hardware service's.
+    void setMainPortName(std::string portName);
+    // Logs an event whose total time reached the threshold.
+    void traceEventTiming(int64_t stamp, int64_t start);
+
+private:
+    bool sendRequest(uint32_t code, std::optional<uint32_t> word16, std::optional<uint32_t> word20,
+                     uint32_t replyOffset, uint32_t replySize, Message* replyOut = nullptr);
+    bool sendMidi(Message& message);
+    bool answerClientProperty(uint32_t code, Message& message);
+    bool hasPayload(const Message& message, uint32_t bytesFromId) const;
+
+    mutable std::mutex m_portNameMutex;
+    std::optional<std::string> m_mainPortName;
+
+    std::atomic<ControllerCallback*> m_callback{nullptr};
+    std::atomic<int> m_deviceState{-1};
+    std::atomic<bool> m_focus{false};
+    std::atomic<bool> m_hostTransport{false};
+    std::atomic<uint32_t> m_deviceId;
+    // Last, so that it goes first: the receive thread stops before the rest of the proxy does.
+    HeldConnection m_connection;
+};
+
+} // namespace OV::QHL2

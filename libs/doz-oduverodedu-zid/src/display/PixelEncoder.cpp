@@ -1,0 +1,516 @@
+#include "OV/QHL2/DisplayPacking.h"
+
+#include <cstring>
+
+namespace OV::QHL2::PixelEncoder {
+
+namespace {
+
+constexpr uint32_t kRunFlag = 0x40;
+constexpr uint8_t kLiteral = 0x00;
+constexpr uint8_t kRepeat = 0x01;
+constexpr uint8_t kSkip = 0x02;
+constexpr uint8_t kEnd = 0x03;
+constexpr std::size_t kWord = 4; // a command word, and a unit of every run format
+constexpr uint64_t kMaxCount = 0xFFFFFF;
+
+uint32_t layoutOf(uint32_t pixelFormat) {
+    return pixelFormat & 0xBF;
+}
+
+inline void put16(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value >> 8);
+    at[1] = static_cast<uint8_t>(value);
+}
+
+inline void putCommand(uint8_t* at, uint8_t operation, uint32_t count) {
+    at[0] = operation;
+    at[1] = static_cast<uint8_t>(count >> 16);
+    at[2] = static_cast<uint8_t>(count >> 8);
+    at[3] = static_cast<uint8_t>(count);
+}
+
+// RGB565 of codes 32 (red high) and 33 (blue high).
+inline uint32_t rgb565(uint32_t pixel) {
+    return ((pixel >> 8) & 0xF800) | ((pixel >> 5) & 0x07E0) | ((pixel >> 3) & 0x001F);
+}
+inline uint32_t bgr565(uint32_t pixel) {
+    return ((pixel << 8) & 0xF800) | ((pixel >> 5) & 0x07E0) | ((pixel >> 19) & 0x001F);
+}
+
+// A region of a picture at drawing coordinates, checked to lie inside it.
+struct Region {
+    const uint32_t* first = nullptr; // pixel (x, y)
+    std::size_t stride = 0;          // pixels per picture row
+    std::size_t width = 0;
+    std::size_t height = 0;
+};
+
+bool regionOf(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height, Region& region) {
+    const int64_t px = int64_t(x) + picture.origin().x;
+    const int64_t py = int64_t(y) + picture.origin().y;
+    if (width < 0 || height < 0 || px < 0 || py < 0 || px + width > picture.width() ||
+        py + height > picture.height() || !picture.pixels())
+        return false;
+    region.first = picture.pixels() + py * picture.width() + px;
+    region.stride = std::size_t(picture.width());
+    region.width = std::size_t(width);
+    region.height = std::size_t(height);
+    return true;
+}
+
+// Units of the run formats: a pixel pair (compared as one 64-bit word) or one pixel.
+struct PairUnits {
+    using Unit = uint64_t;
+    static constexpr std::size_t kPixels = 2;
+    static Unit load(const uint32_t* pixel) {
+        Unit unit;
+        std::memcpy(&unit, pixel, sizeof unit);
+        return unit;
+    }
+};
+struct PixelUnits {
+    using Unit = uint32_t;
+    static constexpr std::size_t kPixels = 1;
+    static Unit load(const uint32_t* pixel) { return *pixel; }
+};
+
+// Writers of one unit (four bytes).
+struct WriteRGB565Pair {
+    void write(uint8_t* at, const uint32_t* pixel) const {
+        put16(at, rgb565(pixel[0]));
+        put16(at + 2, rgb565(pixel[1]));
+    }
+};
+struct WriteBGR565Pair {
+    void write(uint8_t* at, const uint32_t* pixel) const {
+        put16(at, bgr565(pixel[0]));
+        put16(at + 2, bgr565(pixel[1]));
+    }
+};
+// The other 16-bit layouts, through writePixel.
+struct WritePairAs {
+    uint32_t layout = 0;
+    void write(uint8_t* at, const uint32_t* pixel) const {
+        writePixel(pixel[0], layout, at);
+        writePixel(pixel[1], layout, at);
+    }
+};
+struct WriteXRGB {
+    void write(uint8_t* at, const uint32_t* pixel) const {
+        at[0] = 0xFF;
+        at[1] = static_cast<uint8_t>(pixel[0] >> 16);
+        at[2] = static_cast<uint8_t>(pixel[0] >> 8);
+        at[3] = static_cast<uint8_t>(pixel[0]);
+    }
+};
+
+// The run encoder. Units are taken in scan order (rows top to bottom, units left to right); a command may span
+// rows. With a previous picture, a unit equal to the previous picture's unit at the same place is unchanged.
+template <class Units, class Writer, bool kDiff> class RunEncoder {
+public:
+    using Unit = typename Units::Unit;
+
+    RunEncoder(Writer writer, const Region& current, const Region* previous, uint8_t* start, std::size_t capacity)
+        : m_writer(writer), m_current(current), m_previous(previous ? *previous : Region{}), m_start(start), m_end(start + capacity),
+          m_unitsPerRow(current.width / Units::kPixels) {}
+
+    bool run(uint8_t*& cursor) {
+        m_out = m_start;
+        if (!reserveCommand())
+            return false;
+        for (std::size_t row = 0; row < m_current.height; ++row) {
+            const uint32_t* pixels = m_current.first + row * m_current.stride;
+            const uint32_t* before = kDiff ? m_previous.first + row * m_previous.stride : nullptr;
+            std::size_t k = 0;
+            while (k < m_unitsPerRow) {
+                if (!step(row, k, pixels, before))
+                    return false;
+            }
+        }
+        if (!finish())
+            return false;
+        cursor = m_out;
+        return true;
+    }
+
+private:
+    enum class Mode { Literal, Repeat, Skip };
+
+    const uint32_t* at(const uint32_t* rowPixels, std::size_t k) const { return rowPixels + k * Units::kPixels; }
+
+    bool unchangedAt(std::size_t row, std::size_t k) const {
+        return Units::load(m_current.first + row * m_current.stride + k * Units::kPixels) ==
+               Units::load(m_previous.first + row * m_previous.stride + k * Units::kPixels);
+    }
+
+    // Whether the unit after (row, k) in scan order exists and is unchanged.
+    bool nextUnchanged(std::size_t row, std::size_t k) const {
+        if (k + 1 < m_unitsPerRow)
+            return unchangedAt(row, k + 1);
+        return row + 1 < m_current.height && m_unitsPerRow > 0 && unchangedAt(row + 1, 0);
+    }
+
+    bool reserveCommand() {
+        if (m_end - m_out < std::ptrdiff_t(kWord))
+            return false;
+        m_command = m_out;
+        m_out += kWord;
+        return true;
+    }
+
+    // Closes the open command (if it holds anything) and places a new command word.
+    bool closeAndReserve() {
+        switch (m_mode) {
+        case Mode::Skip:
+            putCommand(m_command, kSkip, m_count);
+            break;
+        case Mode::Repeat:
+            putCommand(m_command, kRepeat, m_count);
+            break;
+        case Mode::Literal:
+            if (m_count == 0)
+                return true; // the pending word is still free
+            putCommand(m_command, kLiteral, m_count);
+            break;
+        }
+        return reserveCommand();
+    }
+
+    bool appendLiteral(const uint32_t* pixel, Unit unit) {
+        if (m_end - m_out < std::ptrdiff_t(kWord))
+            return false;
+        m_writer.write(m_out, pixel);
+        m_out += kWord;
+        m_equalRun = (m_count > 0 && unit == m_last) ? m_equalRun + 1 : 1;
+        m_last = unit;
+        ++m_count;
+        ++m_unitsWritten;
+        return true;
+    }
+
+    // Starts a literal run with the unit after closing the open command.
+    bool startLiteral(const uint32_t* pixel, Unit unit) {
+        if (!closeAndReserve())
+            return false;
+        m_mode = Mode::Literal;
+        m_count = 0;
+        return appendLiteral(pixel, unit);
+    }
+
+    // Handles the unit at (row, k) and the units after it that the fast loops can take; advances k.
+    bool step(std::size_t row, std::size_t& k, const uint32_t* pixels, const uint32_t* before) {
+        const uint32_t* pixel = at(pixels, k);
+        const Unit unit = Units::load(pixel);
+        if constexpr (kDiff) {
+            if (unit == Units::load(at(before, k))) {
+                if (m_mode == Mode::Skip) {
+                    k = skipUnchanged(pixels, before, k);
+                    return true;
+                }
+                if (nextUnchanged(row, k)) {
+                    if (!closeAndReserve())
+                        return false;
+                    m_mode = Mode::Skip;
+                    m_count = 1;
+                    ++k;
+                    return true;
+                }
+                // A single unchanged unit between changed ones goes out with them.
+            } else if (m_mode == Mode::Skip) {
+                ++k;
+                return startLiteral(pixel, unit);
+            }
+        }
+        if (m_mode == Mode::Repeat) {
+            if (unit == m_last) {
+                ++m_count;
+                ++k;
+                return true;
+            }
+            ++k;
+            return startLiteral(pixel, unit);
+        }
+        // Literal.
+        if (m_count > 0 && unit == m_last && m_equalRun >= 2) {
+            // The third equal unit: the two already written become a repeat.
+            if (m_count > m_equalRun) {
+                putCommand(m_command, kLiteral, m_count - m_equalRun);
+                m_command = m_out - 2 * kWord; // over the first equal unit; the second stays as the repeated one
+            } else {
+                std::memcpy(m_command + kWord, m_out - kWord, kWord);
+                m_out -= kWord;
+            }
+            m_mode = Mode::Repeat;
+            m_count = 3;
+            ++k;
+            return true;
+        }
+        if (!appendLiteral(pixel, unit))
+            return false;
+        ++k;
+        return literalRun(pixels, before, k);
+    }
+
+    // Appends changed units that differ from the unit before them, as long as there are any in this row.
+    bool literalRun(const uint32_t* pixels, const uint32_t* before, std::size_t& k) {
+        std::size_t room = std::size_t(m_end - m_out) / kWord;
+        while (k < m_unitsPerRow && room > 0) {
+            const uint32_t* pixel = at(pixels, k);
+            const Unit unit = Units::load(pixel);
+            if (unit == m_last)
+                return true;
+            if constexpr (kDiff) {
+                if (unit == Units::load(at(before, k)))
+                    return true;
+            }
+            m_writer.write(m_out, pixel);
+            m_out += kWord;
+            m_last = unit;
+            m_equalRun = 1;
+            ++m_count;
+            ++m_unitsWritten;
+            ++k;
+            --room;
+        }
+        return true;
+    }
+
+    // Counts unchanged units from k on in this row; answers where the first changed unit (or the row's end) is.
+    std::size_t skipUnchanged(const uint32_t* pixels, const uint32_t* before, std::size_t k) {
+        const std::size_t pixelEnd = m_unitsPerRow * Units::kPixels;
+        std::size_t p = k * Units::kPixels;
+        // Blocks of eight pixels compared at once while they are all equal.
+        constexpr std::size_t kBlock = 8;
+        while (p + kBlock <= pixelEnd) {
+            uint32_t difference = 0;
+            for (std::size_t i = 0; i < kBlock; ++i)
+                difference |= pixels[p + i] ^ before[p + i];
+            if (difference)
+                break;
+            p += kBlock;
+        }
+        std::size_t unit = p / Units::kPixels;
+        while (unit < m_unitsPerRow && Units::load(at(pixels, unit)) == Units::load(at(before, unit)))
+            ++unit;
+        m_count += static_cast<uint32_t>(unit - k);
+        return unit;
+    }
+
+    bool finish() {
+        switch (m_mode) {
+        case Mode::Skip:
+            putCommand(m_command, kSkip, m_count);
+            break;
+        case Mode::Repeat:
+            putCommand(m_command, kRepeat, m_count);
+            break;
+        case Mode::Literal:
+            if (m_count > 0)
+                putCommand(m_command, kLiteral, m_count);
+            else
+                m_out = m_command; // the pending word carries nothing
+            break;
+        }
+        if (m_unitsWritten == 0 || m_end - m_out < std::ptrdiff_t(kWord))
+            return false;
+        putCommand(m_out, kEnd, 0);
+        m_out += kWord;
+        return true;
+    }
+
+    Writer m_writer;
+    Region m_current;
+    Region m_previous;
+    uint8_t* m_start;
+    uint8_t* m_end;
+    std::size_t m_unitsPerRow;
+    uint8_t* m_out = nullptr;
+    uint8_t* m_command = nullptr;
+    Mode m_mode = Mode::Literal;
+    uint32_t m_count = 0;    // units of the open command
+    uint32_t m_equalRun = 0; // equal units at the end of the literal run
+    Unit m_last = 0;
+    std::size_t m_unitsWritten = 0;
+};
+
+template <class Units, class Writer>
+bool runEncode(Writer writer, const UIA::Picture& picture, const UIA::Picture* previous, int32_t x, int32_t y,
+               int32_t width, int32_t height, uint8_t*& cursor, std::size_t capacity) {
+    Region current;
+    if (!regionOf(picture, x, y, width, height, current))
+        return false;
+    // A command counts units in 24 bits.
+    if (uint64_t(current.width / Units::kPixels) * current.height > kMaxCount)
+        return false;
+    if (!previous) {
+        RunEncoder<Units, Writer, false> encoder(writer, current, nullptr, cursor, capacity);
+        return encoder.run(cursor);
+    }
+    Region before;
+    if (previous->width() != picture.width() || previous->height() != picture.height() ||
+        !regionOf(*previous, x, y, width, height, before))
+        return false;
+    RunEncoder<Units, Writer, true> encoder(writer, current, &before, cursor, capacity);
+    return encoder.run(cursor);
+}
+
+bool pairRuns(const UIA::Picture& picture, const UIA::Picture* previous, int32_t x, int32_t y, int32_t width,
+              int32_t height, uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity) {
+    const uint32_t layout = layoutOf(pixelFormat);
+    if (!(pixelFormat & kRunFlag) || (x & 1) || (width & 1))
+        return false;
+    if (layout == 32)
+        return runEncode<PairUnits>(WriteRGB565Pair{}, picture, previous, x, y, width, height, cursor, capacity);
+    if (layout == 33)
+        return runEncode<PairUnits>(WriteBGR565Pair{}, picture, previous, x, y, width, height, cursor, capacity);
+    if (layout >= 24 && layout <= 31)
+        return runEncode<PairUnits>(WritePairAs{layout}, picture, previous, x, y, width, height, cursor, capacity);
+    return false;
+}
+
+bool pixelRuns(const UIA::Picture& picture, const UIA::Picture* previous, int32_t x, int32_t y, int32_t width,
+               int32_t height, uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity) {
+    if (!(pixelFormat & kRunFlag) || layoutOf(pixelFormat) != 16)
+        return false; // code 80 is the only single-pixel run format
+    return runEncode<PixelUnits>(WriteXRGB{}, picture, previous, x, y, width, height, cursor, capacity);
+}
+
+std::size_t bytesPerPixel(uint32_t layout) {
+    if (layout >= 16 && layout <= 23)
+        return 4;
+    if (layout >= 24 && layout <= 33)
+        return 2;
+    return 0;
+}
+
+bool encodePlain(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity) {
+    const std::size_t pixelBytes = bytesPerPixel(layoutOf(pixelFormat));
+    Region region;
+    if (pixelBytes == 0 || !regionOf(picture, x, y, width, height, region))
+        return false;
+    const std::size_t rowBytes = region.width * pixelBytes;
+    uint8_t* out = cursor;
+    std::size_t written = 0;
+    for (std::size_t row = 0; row < region.height; ++row) {
+        // A row must end below the capacity, so that the padding always has room.
+        if (written + rowBytes >= capacity)
+            return false;
+        const uint32_t* pixel = region.first + row * region.stride;
+        for (std::size_t i = 0; i < region.width; ++i)
+            writePixel(pixel[i], pixelFormat, out);
+        written += rowBytes;
+    }
+    while (written % 4 != 0) {
+        if (written >= capacity)
+            return false;
+        *out++ = 0;
+        ++written;
+    }
+    cursor = out;
+    return true;
+}
+
+} // namespace
+
+void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor) {
+    const uint8_t a = static_cast<uint8_t>(pixel >> 24);
+    const uint8_t r = static_cast<uint8_t>(pixel >> 16);
+    const uint8_t g = static_cast<uint8_t>(pixel >> 8);
+    const uint8_t b = static_cast<uint8_t>(pixel);
+    const uint32_t r5 = r >> 3, g5 = g >> 3, b5 = b >> 3, g6 = g >> 2, r6 = r >> 2, b6 = b >> 2;
+    const uint32_t alphaBit = a >> 7;
+    auto four = [&cursor](uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
+        cursor[0] = p0;
+        cursor[1] = p1;
+        cursor[2] = p2;
+        cursor[3] = p3;
+        cursor += 4;
+    };
+    auto two = [&cursor](uint32_t value) {
+        put16(cursor, value);
+        cursor += 2;
+    };
+    switch (layoutOf(pixelFormat)) {
+    case 16:
+        return four(0xFF, r, g, b);
+    case 17:
+        return four(r, g, b, 0xFF);
+    case 18:
+        return four(a, r, g, b);
+    case 19:
+        return four(r, g, b, a);
+    case 20:
+        return four(0xFF, b, g, r);
+    case 21:
+        return four(b, g, r, 0xFF);
+    case 22:
+        return four(a, b, g, r);
+    case 23:
+        return four(b, g, r, a);
+    case 24:
+        return two((r5 << 10) | (g5 << 5) | b5);
+    case 25:
+        return two((r5 << 11) | (g5 << 6) | b6);
+    case 26:
+        return two((alphaBit << 15) | (r5 << 10) | (g5 << 5) | b5);
+    case 27:
+        return two((r5 << 11) | (g5 << 6) | b6 | alphaBit);
+    case 28:
+        return two((b5 << 10) | (g5 << 5) | r5);
+    case 29:
+        return two((b5 << 11) | (g5 << 6) | r6);
+    case 30:
+        return two((alphaBit << 15) | (b5 << 10) | (g5 << 5) | r5);
+    case 31:
+        return two((b5 << 11) | (g5 << 6) | r6 | alphaBit);
+    case 32:
+        return two((r5 << 11) | (g6 << 5) | b5);
+    case 33:
+        return two((b5 << 11) | (g6 << 5) | r5);
+    default:
+        return;
+    }
+}
+
+bool encodeRuns(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity) {
+    return pairRuns(picture, nullptr, x, y, width, height, pixelFormat, cursor, capacity);
+}
+
+bool encodeRunsDiff(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                    uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity, const UIA::Picture& previous) {
+    return pairRuns(picture, &previous, x, y, width, height, pixelFormat, cursor, capacity);
+}
+
+bool encodeRuns2(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity) {
+    return pixelRuns(picture, nullptr, x, y, width, height, pixelFormat, cursor, capacity);
+}
+
+bool encodeRunsDiff2(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                     uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity, const UIA::Picture& previous) {
+    return pixelRuns(picture, &previous, x, y, width, height, pixelFormat, cursor, capacity);
+}
+
+bool encodeRegion(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
+                  uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity, const UIA::Picture* previous) {
+    const uint32_t code = pixelFormat & 0xFF;
+    switch (code) {
+    case 0:
+    case 1:
+        return false; // the 1-bit formats have packers of their own
+    case 80:
+        return pixelRuns(picture, previous, x, y, width, height, code, cursor, capacity);
+    case 96:
+    case 97:
+        return pairRuns(picture, previous, x, y, width, height, code, cursor, capacity);
+    default:
+        if (code & kRunFlag)
+            return false;
+        return encodePlain(picture, x, y, width, height, code, cursor, capacity);
+    }
+}
+
+} // namespace OV::QHL2::PixelEncoder

@@ -1,0 +1,405 @@
+#include "IPCPortOSImpl.h"
+
+#include "IPCLog.h"
+
+#include "OV/GP/KnownFolders.h"
+
+#include "pipes/PipeFolder.h"
+
+#include <chrono>
+
+namespace OV::QHL2 {
+
+namespace {
+
+thread_local bool t_isReceiveThread = false;
+
+using Platform::PipeStatus;
+
+} // namespace
+
+bool isReceiveThread() {
+    return t_isReceiveThread;
+}
+
+IPCPort::OSImpl::OSImpl(IPCPort* owner, std::string name) : m_name(std::move(name)), m_owner(owner) {}
+
+IPCPort::OSImpl::~OSImpl() {
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id()) {
+            // The receive thread released the last reference on its way out; it ends right after this.
+            m_thread.detach();
+        } else {
+            m_state.store(kPortIdle);
+            m_stopEvent.set();
+            m_thread.join();
+        }
+    }
+}
+
+void IPCPort::OSImpl::detachOwner() {
+    std::lock_guard lock(m_ownerMutex);
+    m_owner = nullptr;
+}
+
+void IPCPort::OSImpl::setFolder(std::string folder) {
+    std::lock_guard lock(m_handleMutex);
+    m_folder = std::move(folder);
+}
+
+std::string IPCPort::OSImpl::folder() const {
+    std::lock_guard lock(m_handleMutex);
+    return m_folder;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Creating, opening and closing
+
+bool IPCPort::OSImpl::mayTakePipe(bool creating, std::optional<std::string>& path) {
+    {
+        std::lock_guard ownerLock(m_ownerMutex);
+        if (m_owner == nullptr) {
+            return false;
+        }
+    }
+    if (m_listener || m_connection) {
+        return false;
+    }
+    if (m_folder.empty()) {
+        m_folder = creating ? Platform::defaultPipeFolder() : Platform::findPipeFolder(m_name);
+    }
+    path = Platform::pipeSocketPath(m_folder, m_name);
+    return true;
+}
+
+bool IPCPort::OSImpl::createPipe() {
+    std::unique_lock lock(m_handleMutex);
+    std::optional<std::string> path;
+    if (!mayTakePipe(true, path)) {
+        return false;
+    }
+    int error = Platform::preparePipeFolder(m_folder);
+    if (error == 0) {
+        auto listener = std::make_shared<Platform::PipeListener>();
+        const Platform::PipeResult created =
+            path ? listener->create(*path) : Platform::PipeResult{PipeStatus::Failed, EINVAL};
+        if (created.ok()) {
+            m_listener = std::move(listener);
+            m_dropped.store(false);
+            return true;
+        }
+        error = created.error;
+    }
+    lock.unlock();
+    ipcLog(kLogDetail, "%s: Could create pipe %s (GetLastError() == %luL)\n", m_name.c_str(), (unsigned long)error);
+    return false;
+}
+
+bool IPCPort::OSImpl::openPipe() {
+    std::unique_lock lock(m_handleMutex);
+    std::optional<std::string> path;
+    if (!mayTakePipe(false, path)) {
+        return false;
+    }
+    lock.unlock(); // opening may wait up to 10 s for a busy pipe
+
+    auto connection = std::make_shared<Platform::PipeConnection>();
+    const Platform::PipeResult opened =
+        path ? connection->connect(*path, kBusyPipeTimeoutMs) : Platform::PipeResult{PipeStatus::Failed, EINVAL};
+    if (opened.status == PipeStatus::Busy) {
+        ipcLog(kLogDetail, "%s: Could not open pipe %s (busy for more than %d seconds)\n", m_name.c_str(),
+               kBusyPipeTimeoutMs / 1000);
+        return false;
+    }
+    if (!opened.ok()) {
+        ipcLog(kLogDetail, "%s: Could not open pipe %s (GetLastError() == %luL)\n", m_name.c_str(),
+               (unsigned long)opened.error);
+        return false;
+    }
+    connection->setBlockingReads(kReplyTimeoutMs); // a reply is read in one call, which waits for it
+    lock.lock();
+    if (m_listener || m_connection) {
+        return false;
+    }
+    m_connection = std::move(connection);
+    m_dropped.store(false);
+    return true;
+}
+
+bool IPCPort::OSImpl::isOpen() const {
+    std::lock_guard lock(m_handleMutex);
+    return m_listener != nullptr || m_connection != nullptr;
+}
+
+void IPCPort::OSImpl::closeHandle() {
+    if (m_state.load() != kPortIdle) {
+        return;
+    }
+    // A transaction still running on another thread keeps its own reference; the socket closes after it.
+    std::lock_guard lock(m_handleMutex);
+    m_connection.reset();
+    m_listener.reset();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Transactions
+
+bool IPCPort::OSImpl::writeAndWait(const uint8_t* request, size_t requestSize, uint8_t* reply, size_t replySize) {
+    std::shared_ptr<Platform::PipeConnection> connection;
+    {
+        std::lock_guard lock(m_handleMutex);
+        connection = m_connection;
+    }
+    if (!connection || request == nullptr || requestSize == 0) {
+        return false;
+    }
+    const bool expectsReply = reply != nullptr && replySize != 0;
+    std::unique_lock<std::mutex> transaction;
+    if (expectsReply) {
+        transaction = std::unique_lock(m_transactionMutex);
+        if (m_replyAbandoned) {
+            // A reply that timed out earlier may have come in since; it is not the answer to this request.
+            connection->discardArrivedFrames();
+            m_replyAbandoned = false;
+        }
+    }
+
+    Platform::PipeResult written;
+    {
+        std::lock_guard lock(m_writeMutex);
+        written = connection->writeFrame(request, requestSize, kReplyTimeoutMs);
+    }
+    switch (written.status) {
+    case PipeStatus::Ok:
+        break;
+    case PipeStatus::Closed:
+        m_dropped.store(true);
+        return false;
+    case PipeStatus::TimedOut:
+        ipcLog(kLogWarning, "%s: sendMessage on pipe %s timed out after %d ms\n", m_name.c_str(), kReplyTimeoutMs);
+        return false;
+    default:
+        return false;
+    }
+    if (!expectsReply) {
+        return true;
+    }
+
+    const Platform::PipeResult answered = connection->readFrame(reply, replySize, kReplyTimeoutMs);
+    if (answered.status == PipeStatus::TimedOut) {
+        ipcLog(kLogWarning, "%s: waitForReply on pipe %s timed out after %d ms)\n", m_name.c_str(), kReplyTimeoutMs);
+        m_replyAbandoned = true;
+    }
+    return answered.ok();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Receive thread
+
+void IPCPort::OSImpl::startReceiveThread(const std::shared_ptr<OSImpl>& self, bool listening) {
+    int idle = kPortIdle;
+    if (!m_state.compare_exchange_strong(idle, listening ? kPortListening : kPortServing)) {
+        return;
+    }
+    if (m_thread.joinable()) {
+        // The thread of an earlier loop that was stopped from its own handler.
+        if (m_thread.get_id() == std::this_thread::get_id()) {
+            m_thread.detach();
+        } else {
+            m_thread.join();
+        }
+    }
+    {
+        std::lock_guard lock(m_startMutex);
+        m_started = false;
+    }
+    try {
+        m_thread = std::thread([keep = self] { keep->threadMain(); });
+    } catch (...) {
+        m_state.store(kPortIdle);
+        throw;
+    }
+    std::unique_lock lock(m_startMutex);
+    if (!m_startCondition.wait_for(lock, std::chrono::milliseconds(kReceiveThreadStartTimeoutMs),
+                                   [this] { return m_started; })) {
+        ipcLog(kLogDetail, "%s: Could not start receive thread for pipe %s\n", m_name.c_str());
+    }
+}
+
+void IPCPort::OSImpl::stopReceiveThread() {
+    int running = m_state.load();
+    if (running != kPortIdle) {
+        m_state.store(kPortIdle);
+        m_stopEvent.set();
+        std::lock_guard lock(m_servedMutex);
+        if (m_served != nullptr) {
+            m_served->shutdown(); // wakes the loop's read; the peer's pipe breaks as the loop ends
+        }
+    }
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+        m_thread.join();
+    }
+}
+
+void IPCPort::OSImpl::threadMain() {
+    GP::setThreadName(m_name);
+    if (const int error = Platform::raiseCurrentThreadPriority(); error != 0) {
+        ipcLog(kLogDetail, "%s: Could not raise the priority of the receive thread for pipe %s (errno == %d)\n",
+               m_name.c_str(), error);
+    }
+    std::shared_ptr<Platform::PipeListener> listener;
+    {
+        std::lock_guard lock(m_handleMutex);
+        listener = m_listener;
+    }
+    m_stopEvent.reset();
+    {
+        std::lock_guard lock(m_startMutex);
+        m_started = true;
+    }
+    m_startCondition.notify_all();
+
+    if (listener) {
+        if (m_state.load() == kPortServing) {
+            serverLoop(*listener);
+        } else if (m_state.load() == kPortListening) {
+            readLoop(*listener);
+        }
+    }
+}
+
+bool IPCPort::OSImpl::ownerBuffer(uint8_t*& buffer, size_t& length) {
+    std::lock_guard lock(m_ownerMutex);
+    auto* port = static_cast<IPCReceivePort*>(m_owner);
+    if (port == nullptr || port->buffer() == nullptr || port->bufferLength() == 0) {
+        return false;
+    }
+    buffer = port->buffer();
+    length = port->bufferLength();
+    return true;
+}
+
+void IPCPort::OSImpl::dispatch(Platform::PipeConnection& connection, size_t bytesRead) {
+    IPCReceivePort* port;
+    {
+        std::lock_guard lock(m_ownerMutex);
+        port = static_cast<IPCReceivePort*>(m_owner);
+    }
+    if (port == nullptr) {
+        return;
+    }
+    // Only this thread destroys the port while a handler runs (other threads stop and join first), and then the
+    // port answers no reply.
+    const uint8_t* reply = nullptr;
+    size_t replyLength = 0;
+    try {
+        port->onMessage(bytesRead, reply, replyLength);
+    } catch (const std::exception& error) {
+        ipcLog(kLogError, "%s: Message handler of pipe %s failed: %s\n", m_name.c_str(), error.what());
+        return;
+    } catch (...) {
+        ipcLog(kLogError, "%s: Message handler of pipe %s failed\n", m_name.c_str());
+        return;
+    }
+    if (reply != nullptr && replyLength != 0 && connection.isOpen()) {
+        const Platform::PipeResult written = connection.writeFrame(reply, replyLength, kReplyTimeoutMs);
+        if (written.status == PipeStatus::Closed) {
+            m_dropped.store(true);
+        }
+    }
+}
+
+void IPCPort::OSImpl::logRefusedPeer(const Platform::PeerCredentials& peer) {
+    ipcLog(kLogWarning, "%s: Refused a peer on pipe %s (user %u, process %d)\n", m_name.c_str(), peer.uid, peer.pid);
+}
+
+void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
+    Platform::PipeConnection connection;
+    for (;;) {
+        if (m_state.load() != kPortServing) {
+            return;
+        }
+        Platform::PeerCredentials peer;
+        const Platform::PipeResult accepted = listener.accept(connection, peer, Platform::kWaitForever, &m_stopEvent);
+        if (accepted.ok()) {
+            break;
+        }
+        if (accepted.status == PipeStatus::Refused) {
+            logRefusedPeer(peer);
+            continue;
+        }
+        if (accepted.status != PipeStatus::Stopped) {
+            ipcLog(kLogDetail, "%s: ConnectNamedPipe(%s) failed, giving up (GetLastError() == %luL)\n", m_name.c_str(),
+                   (unsigned long)accepted.error);
+        }
+        return;
+    }
+
+    // The loop waits inside its reads; stop wakes it by shutting the connection down.
+    connection.setBlockingReads(Platform::kWaitForever);
+    {
+        std::lock_guard lock(m_servedMutex);
+        m_served = &connection;
+    }
+    t_isReceiveThread = true;
+    while (m_state.load() == kPortServing) {
+        uint8_t* buffer;
+        size_t length;
+        if (!ownerBuffer(buffer, length)) {
+            break;
+        }
+        const Platform::PipeResult read = connection.readFrame(buffer, length, Platform::kWaitForever);
+        if (read.status == PipeStatus::TooLong) {
+            ipcLog(kLogWarning, "%s: Dropped a message of %lu bytes on pipe %s (buffer of %lu bytes)\n",
+                   (unsigned long)read.bytes, m_name.c_str(), (unsigned long)length);
+            continue;
+        }
+        if (!read.ok()) {
+            break; // stopped, or the peer went away
+        }
+        if (read.bytes > 0) {
+            dispatch(connection, read.bytes);
+        }
+    }
+    {
+        std::lock_guard lock(m_servedMutex);
+        m_served = nullptr;
+    }
+    connection.close();
+}
+
+void IPCPort::OSImpl::readLoop(Platform::PipeListener& listener) {
+    while (m_state.load() == kPortListening) {
+        Platform::PipeConnection connection;
+        Platform::PeerCredentials peer;
+        const Platform::PipeResult accepted = listener.accept(connection, peer, Platform::kWaitForever, &m_stopEvent);
+        if (accepted.status == PipeStatus::Stopped) {
+            return;
+        }
+        if (accepted.status == PipeStatus::Refused) {
+            logRefusedPeer(peer);
+            continue;
+        }
+        if (!accepted.ok()) {
+            if (accepted.error == EBADF || accepted.error == EINVAL) {
+                return; // the listening socket is gone
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        uint8_t* buffer;
+        size_t length;
+        if (!ownerBuffer(buffer, length)) {
+            return;
+        }
+        const Platform::PipeResult read = connection.readFrame(buffer, length, kReplyTimeoutMs, &m_stopEvent);
+        if (read.status == PipeStatus::Stopped) {
+            return;
+        }
+        if (read.ok() && read.bytes > 0) {
+            dispatch(connection, read.bytes);
+        }
+    }
+}
+
+} // namespace OV::QHL2

@@ -1,0 +1,89 @@
+#pragma once
+
+// The operating-system part of a pipe port: the pipe's socket, the receive thread and its loops.
+
+#include "OV/QHL2/IPCPort.h"
+
+#include "pipes/PipeSocket.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace OV::QHL2 {
+
+class IPCPort::OSImpl {
+public:
+    OSImpl(IPCPort* owner, std::string name);
+    // Joins a receive thread that is still joinable, unless this is that thread.
+    ~OSImpl();
+    OSImpl(const OSImpl&) = delete;
+    OSImpl& operator=(const OSImpl&) = delete;
+
+    // The port is going away: the loop no longer calls it.
+    void detachOwner();
+
+    void setFolder(std::string folder);
+    std::string folder() const;
+
+    // Creates the listening end of the pipe for a receive port.
+    bool createPipe();
+    // Connects to a peer's pipe for a send port.
+    bool openPipe();
+    bool isOpen() const;
+    // Closes the pipe when no receive loop runs on it.
+    void closeHandle();
+
+    // One transaction on an opened pipe.
+    bool writeAndWait(const uint8_t* request, size_t requestSize, uint8_t* reply, size_t replySize);
+    bool isDropped() const { return m_dropped.load(); }
+
+    void startReceiveThread(const std::shared_ptr<OSImpl>& self, bool listening);
+    void stopReceiveThread();
+    int state() const { return m_state.load(); }
+
+private:
+    void threadMain();
+    void serverLoop(Platform::PipeListener& listener);
+    void readLoop(Platform::PipeListener& listener);
+    // The buffer of the owning receive port, or false when the port went away.
+    bool ownerBuffer(uint8_t*& buffer, size_t& length);
+    // Hands n received bytes to the owning port and writes its reply back on the connection.
+    void dispatch(Platform::PipeConnection& connection, size_t bytesRead);
+    void logRefusedPeer(const Platform::PeerCredentials& peer);
+    // Under the handle lock: false when the port has no owner or already has a pipe; else fixes the folder (the
+    // default one to create in, the one holding the pipe to open) and answers the socket path, nothing for a name
+    // that is not a pipe name.
+    bool mayTakePipe(bool creating, std::optional<std::string>& path);
+
+    const std::string m_name;
+
+    mutable std::mutex m_ownerMutex;
+    IPCPort* m_owner;
+
+    mutable std::mutex m_handleMutex;
+    std::string m_folder;
+    std::shared_ptr<Platform::PipeConnection> m_connection; // send port: the connected end
+    std::shared_ptr<Platform::PipeListener> m_listener;     // receive port: the listening end
+
+    std::mutex m_writeMutex;       // one frame at a time on the connection
+    std::mutex m_transactionMutex; // one request-reply transaction at a time
+    bool m_replyAbandoned = false; // a reply timed out and may still arrive (guarded by m_transactionMutex)
+    std::atomic<bool> m_dropped{false};
+
+    std::mutex m_servedMutex;
+    Platform::PipeConnection* m_served = nullptr; // the peer a single-peer loop is reading from
+
+    std::atomic<int> m_state{kPortIdle};
+    Platform::StopEvent m_stopEvent;
+    std::mutex m_startMutex;
+    std::condition_variable m_startCondition;
+    bool m_started = false;
+    std::thread m_thread;
+};
+
+} // namespace OV::QHL2

@@ -1,0 +1,118 @@
+#include "OV/QHL2/Models/ModelController.h"
+
+#include "OV/QHL2/Connection.h"
+
+
+namespace OV::QHL2 {
+
+namespace {
+
+constexpr uint32_t kAllPots = 0xFFFFFFFFu;
+constexpr uint32_t kPadSensitivity = makeFourCC('P', 'a', 'd', 'S');
+
+} // namespace
+
+ModelController::ModelController(const ModelSpec& spec) : Controller(spec.description, 0), m_spec(spec) {
+    setDeviceId(spec.productId);
+    if (spec.attachesThroughAgent)
+        setMainPortName(agentPortName());
+}
+
+bool ModelController::sendWords(uint32_t code, uint32_t word16, uint32_t word20) {
+    Message message(code);
+    message.setRequestSize(12);
+    message.setWord(16, word16);
+    message.setWord(20, word20);
+    message.setReply(16, 0);
+    return send(message);
+}
+
+bool ModelController::getUnitNumber(uint8_t& unit) {
+    if (!m_spec.hasUnitNumber)
+        return Controller::getUnitNumber(unit);
+    Message message(Codes::GetUnitNumber);
+    message.setRequestSize(4);
+    message.setReply(16, 4);
+    if (!send(message))
+        return false;
+    unit = static_cast<uint8_t>(message.word(16));
+    return true;
+}
+
+bool ModelController::setUnitNumber(uint8_t unit) {
+    if (!m_spec.hasUnitNumber)
+        return Controller::setUnitNumber(unit);
+    Message message(Codes::SetUnitNumber);
+    message.setRequestSize(8);
+    message.setWord(16, unit);
+    message.setReply(16, 0);
+    return send(message);
+}
+
+bool ModelController::setPotCalibration(uint32_t step) {
+    return sendWords(Codes::PotCalibration, kAllPots, step);
+}
+
+bool ModelController::calibratePotGroup(uint32_t group, uint32_t step) {
+    if (group >= m_spec.potGroups.size())
+        return false;
+    bool result = false;
+    for (uint16_t pot : m_spec.potGroups[group].pots)
+        result = sendWords(Codes::PotCalibration, pot, step);
+    return result;
+}
+
+bool ModelController::setJogwheelCalibration(uint32_t jogwheel, uint32_t step) {
+    return sendWords(Codes::SetJogwheelCalibration, jogwheel, step);
+}
+
+bool ModelController::getJogwheelCalibration(uint32_t jogwheel, uint32_t& state) {
+    state = 255;
+    Message message(Codes::GetJogwheelCalibration);
+    message.setRequestSize(8);
+    message.setWord(16, jogwheel);
+    message.setReply(20, 4);
+    if (!send(message))
+        return false;
+    state = message.word(20);
+    return true;
+}
+
+bool ModelController::setPedalCalibration(uint32_t step, uint32_t pedal) {
+    return sendWords(Codes::PedalCalibration, pedal, step);
+}
+
+bool ModelController::setPedalCalibrationDefault(uint32_t step) {
+    return setPedalCalibration(step, 0);
+}
+
+float ModelController::getPadSensitivity() {
+    float sensitivity = 0.0f;
+    return getValueF(kPadSensitivity, sensitivity) ? sensitivity : 0.0f;
+}
+
+bool ModelController::setPadSensitivity(float sensitivity) {
+    return setValueF(kPadSensitivity, sensitivity);
+}
+
+bool ModelController::isStartInMidiMode() {
+    Message message(Codes::GetStartMode);
+    message.setRequestSize(8);
+    message.setWord(16, m_spec.productId);
+    message.setReply(20, 4);
+    return send(message) && message.word(20) == FourCC::MIDI;
+}
+
+bool ModelController::setStartInMidiMode(bool midiMode) {
+    return sendWords(Codes::SetStartMode, m_spec.productId, midiMode ? FourCC::MIDI : FourCC::App);
+}
+
+bool ModelController::findLED(uint32_t button, uint32_t& index, bool second) const {
+    return m_spec.leds.table && LEDTables::findButtonLED(*m_spec.leds.table, button, index, second);
+}
+
+bool ModelController::findRGBLED(uint32_t button, uint32_t base, uint32_t& index) const {
+    return m_spec.leds.table && LEDTables::findRGBButtonLED(*m_spec.leds.table, button, base, index);
+}
+
+} // namespace OV::QHL2

@@ -1,0 +1,26 @@
+#include "OV/QHL2/Models/Plenara.h"
+
+#include "OV/DeviceIds.h"
+
+namespace OV::QHL2::Plenara::DirixMK1 {
+
+namespace {
+
+using namespace Interfaces;
+
+constexpr ModelSpec kDirixMK1{.description = {289, 37, 1, 8, 0, 1, 0, 2},
+                              .productId = DeviceIds::Product::kPlenaraDirixS49MK1,
+                              .attachesThroughAgent = true,
+                              .leds = {&LEDTables::PlenaraDirixMK1, &Palettes::Plenara, 127},
+                              .screens = {1, kSettingsOnlyFormat, 0, 0},
+                              .hasUnitNumber = true};
+
+} // namespace
+
+Controller::Controller() : ModelProxy(kDirixMK1) {}
+
+bool Controller::getValueUHelper(uint32_t& keys) {
+    return getValueU(FourCC::Keys, keys);
+}
+
+} // namespace OV::QHL2::Plenara::DirixMK1

@@ -1,0 +1,114 @@
+#include "OV/QHL2/DeviceSubscription.h"
+
+#include "OV/QHL2/HWLog.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace OV::QHL2 {
+
+namespace {
+
+constexpr const char* kSubscriptionChannel = "Subscription";
+constexpr std::size_t kNameOffset = 28;
+constexpr std::size_t kMaxNameCount = 512;
+
+// The instance name of a 'DN+' or 'DN-': NUL-terminated from offset 28, UTF-8 from protocol 3 on and UTF-16
+// before, never read past the bytes received.
+std::string deviceName(const Message& message) {
+    const std::size_t end =
+        std::min<std::size_t>(Message::kIdOffset + std::size_t(message.requestSize()), message.recordSize());
+    const std::size_t available = end > kNameOffset ? end - kNameOffset : 0;
+    if (message.version() >= kProtocolVersion)
+        return message.textAt(kNameOffset, std::min(available, kMaxNameCount));
+    return message.textUTF16At(kNameOffset, std::min(available / 2, kMaxNameCount));
+}
+
+} // namespace
+
+AllFamiliesSubscription::AllFamiliesSubscription(std::optional<std::string> mainPortName)
+    : m_mainPortName(std::move(mainPortName)) {}
+
+AllFamiliesSubscription::~AllFamiliesSubscription() = default;
+
+bool AllFamiliesSubscription::isSubscribed() const {
+    return m_connection.isLinked();
+}
+
+uint32_t AllFamiliesSubscription::getLastError() const {
+    return m_connection.lastError();
+}
+
+std::string AllFamiliesSubscription::getErrorText() const {
+    return m_connection.errorText();
+}
+
+bool AllFamiliesSubscription::subscribe(uint32_t familyId, uint32_t applicationId, uint32_t clientType,
+                                        DeviceNotification added, DeviceNotification removed,
+                                        std::shared_ptr<IPCConnection> connection) {
+    if (isSubscribed())
+        return false; // the callables and the connection given are released with the arguments
+
+    Message request;
+    request.initAttachRequest(Codes::SubscribeArrivals, familyId, applicationId, clientType);
+
+    {
+        std::lock_guard lock(m_mutex);
+        m_added = std::move(added);
+        m_removed = std::move(removed);
+    }
+    return m_connection.link(
+        std::move(connection), m_mainPortName.value_or(std::string()), request,
+        [this](uint64_t context, Message& message) { return handleMessage(context, message); },
+        [this](uint64_t value) { onConnectionDropped(value); }, false);
+}
+
+bool AllFamiliesSubscription::forwardMessage(Message& message) {
+    return m_connection.send(message);
+}
+
+bool AllFamiliesSubscription::requestDevices() {
+    Message message(Codes::RequestDevices);
+    message.setRequestSize(4);
+    message.setReply(16, 0);
+    return forwardMessage(message);
+}
+
+void AllFamiliesSubscription::release() {
+    Message message(Codes::Detach);
+    message.setRequestSize(4);
+    message.setReply(16, 0);
+    forwardMessage(message);
+    m_connection.release();
+}
+
+bool AllFamiliesSubscription::handleMessage(uint64_t, Message& message) {
+    if (message.requestSize() < 4 || message.recordSize() < Message::kPayloadOffset)
+        return false;
+    const uint32_t code = message.code();
+    if (code != Codes::DeviceAdded && code != Codes::DeviceRemoved)
+        return false;
+    DeviceNotification notify;
+    {
+        std::lock_guard lock(m_mutex);
+        notify = code == Codes::DeviceAdded ? m_added : m_removed;
+    }
+    if (!notify)
+        return false;
+    if (message.requestSize() < 12 || message.recordSize() < 24) {
+        if (isLogEnabled(kLogWarning, kSubscriptionChannel))
+            logPrint(kLogWarning, "%s: Device notification of %u bytes is too short, dropped\n", kSubscriptionChannel,
+                     message.requestSize());
+        return false;
+    }
+    notify(DeviceRecord{message.word(20)}, deviceName(message));
+    return true;
+}
+
+void AllFamiliesSubscription::onConnectionDropped(uint64_t) {
+    if (isLogEnabled(kLogWarning, kSubscriptionChannel))
+        logPrint(kLogWarning, "%s: Connection dropped\n", kSubscriptionChannel);
+    m_connection.release();
+}
+
+} // namespace OV::QHL2

@@ -1,0 +1,105 @@
+#include "OV/QHL2/ControllerUpdateThread.h"
+
+#include "OV/GP/KnownFolders.h"
+#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/LEDInterface.h"
+
+#include <chrono>
+
+namespace OV::QHL2 {
+
+ControllerUpdateThread::~ControllerUpdateThread() {
+    setRunning(false);
+}
+
+void ControllerUpdateThread::setRunning(bool run) {
+    if (run) {
+        if (m_running.exchange(true))
+            return;
+        m_ledRefresh.store(1);
+        m_requests.store(1);
+        m_delay.store(0);
+        m_stop.store(false);
+        try {
+            m_thread = std::thread([this] { threadMain(); });
+        } catch (...) {
+            m_running.store(false);
+            throw;
+        }
+        return;
+    }
+    if (!m_running.load())
+        return;
+    if (m_thread.get_id() == std::this_thread::get_id())
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+    m_stop.store(true);
+    signal();
+    m_thread.join();
+    m_stop.store(false);
+    m_running.store(false);
+}
+
+void ControllerUpdateThread::setController(Controller* proxy) {
+    m_controller.store(proxy);
+}
+
+void ControllerUpdateThread::requestUpdate(uint32_t mask) {
+    m_requests.fetch_or(mask == 0 ? 0xFFFFFFFFu : mask);
+}
+
+void ControllerUpdateThread::requestLEDRefresh() {
+    m_ledRefresh.store(1);
+}
+
+void ControllerUpdateThread::wake() {
+    if (m_running.load() && (m_ledRefresh.load() != 0 || m_requests.load() != 0))
+        signal();
+}
+
+void ControllerUpdateThread::signal() {
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_signalled = true;
+    }
+    m_eventCondition.notify_one();
+}
+
+void ControllerUpdateThread::waitForSignal() {
+    std::unique_lock lock(m_eventMutex);
+    m_eventCondition.wait(lock, [this] { return m_signalled; });
+    m_signalled = false;
+}
+
+void ControllerUpdateThread::sleepFor(uint32_t milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    const Clock::duration delay = std::chrono::milliseconds(milliseconds);
+    const Clock::time_point deadline = delay > Clock::time_point::max() - now ? Clock::time_point::max() : now + delay;
+    while (Clock::now() < deadline)
+        std::this_thread::sleep_until(deadline);
+}
+
+void ControllerUpdateThread::threadMain() {
+    GP::setThreadName(kThreadName);
+    onThreadStart();
+    for (;;) {
+        waitForSignal();
+        if (m_stop.load())
+            return;
+        while (const uint32_t delay = m_delay.exchange(0))
+            sleepFor(delay);
+        if (m_ledRefresh.exchange(0) != 0) {
+            if (Controller* proxy = m_controller.load()) {
+                if (Interfaces::LEDs* leds = proxy->getLEDs())
+                    leds->flush(true);
+            }
+        }
+        if (const uint32_t mask = m_requests.exchange(0))
+            handleRequest(mask);
+        update();
+        if (m_stop.load())
+            return;
+    }
+}
+
+} // namespace OV::QHL2

@@ -1,0 +1,394 @@
+#include "OV/QHL2/DisplayPacking.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace OV::QHL2;
+using OV::UIA::Picture;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+
+std::unique_ptr<Picture> picture(int32_t width, int32_t height, uint32_t colour = kWhite) {
+    auto p = std::make_unique<Picture>();
+    EXPECT_TRUE(p->setSize(width, height, true));
+    p->fill(colour);
+    return p;
+}
+
+void set(Picture& p, int32_t x, int32_t y, uint32_t colour) {
+    p.pixels()[y * p.width() + x] = colour;
+}
+
+// A picture of one row of the given pixels.
+std::unique_ptr<Picture> row(std::initializer_list<uint32_t> pixels) {
+    auto p = picture(int32_t(pixels.size()), 1);
+    int32_t x = 0;
+    for (uint32_t pixel : pixels)
+        set(*p, x++, 0, pixel);
+    return p;
+}
+
+std::string hex(const uint8_t* from, const uint8_t* to) {
+    std::string text;
+    char buffer[4];
+    for (const uint8_t* b = from; b < to; ++b) {
+        std::snprintf(buffer, sizeof buffer, "%02X", *b);
+        text += buffer;
+    }
+    return text;
+}
+
+// Runs an encoder into a buffer with guard bytes behind the capacity; answers the bytes written, or "false".
+template <class Encode> std::string encoded(std::size_t capacity, Encode encode) {
+    std::vector<uint8_t> buffer(capacity + 16, 0xEE);
+    uint8_t* cursor = buffer.data();
+    const bool ok = encode(cursor, capacity);
+    for (std::size_t i = capacity; i < buffer.size(); ++i)
+        EXPECT_EQ(buffer[i], 0xEE) << "a byte past the capacity at " << i;
+    if (!ok) {
+        EXPECT_EQ(cursor, buffer.data()) << "a failed encoder leaves the cursor";
+        return "false";
+    }
+    return hex(buffer.data(), cursor);
+}
+
+// Pixel pairs of code 96: A = 0xFF0000 (F800), B = 0x00FF00 (07E0), C = 0x0000FF (001F), D = white (FFFF).
+constexpr uint32_t A = 0xFFFF0000, B = 0xFF00FF00, C = 0xFF0000FF, D = 0xFFFFFFFF;
+
+} // namespace
+
+TEST(DisplayRect, AlignsToEachFormat) {
+    struct Case {
+        uint32_t format;
+        Rect in;
+        Rect out;
+    };
+    const Case cases[] = {
+        {0, {0, 3, 128, 9}, {0, 0, 128, 16}},   {0, {5, 8, 7, 16}, {5, 8, 7, 16}},
+        {0, {0, -3, 8, 5}, {0, -8, 8, 8}},      {1, {300, 8, 310, 16}, {296, 8, 312, 16}},
+        {1, {-1, 0, 1, 1}, {-8, 0, 8, 1}},      {96, {3, 0, 8, 1}, {2, 0, 8, 1}},
+        {96, {2, 0, 7, 1}, {2, 0, 8, 1}},       {97, {3, 0, 6, 1}, {2, 0, 6, 1}},
+        {24, {1, 1, 2, 2}, {0, 1, 2, 2}},       {80, {3, 3, 4, 9}, {3, 3, 4, 9}},
+        {255, {10, 0, 12, 8}, {10, 0, 12, 8}},
+    };
+    for (const Case& c : cases) {
+        Rect rect = c.in;
+        rect.alignRowsToPages(c.format);
+        EXPECT_EQ(rect, c.out) << "format " << c.format << " from (" << c.in.x0 << ", " << c.in.y0 << ", " << c.in.x1
+                               << ", " << c.in.y1 << ")";
+    }
+}
+
+TEST(DisplayRect, MergeDirtyWidensToPagesAndCountsTheirBytes) {
+    struct Case {
+        Rect in;
+        Rect out;
+        uint32_t bytes;
+    };
+    for (const Case& c : {Case{{0, 3, 128, 9}, {0, 0, 128, 16}, 256}, Case{{0, 0, 128, 64}, {0, 0, 128, 64}, 1024},
+                          Case{{8, 8, 16, 16}, {8, 8, 16, 16}, 8}, Case{{0, -3, 8, 5}, {0, -8, 8, 8}, 16},
+                          Case{{4, 10, 4, 12}, {4, 8, 4, 16}, 0}}) {
+        Rect rect = c.in;
+        EXPECT_EQ(rect.mergeDirty(), c.bytes);
+        EXPECT_EQ(rect, c.out);
+    }
+}
+
+TEST(DisplayPacking, GreyThreeInSixteen) {
+    // Blue bytes a, b, c of three neighbours: byte 0 = a & 0xF8 | b >> 5; byte 1 = ((b >> 3) & 3) << 6 | c >> 3.
+    auto p = row({0xFF0000F8, 0xFF0000FF, 0xFF000008, 0xFF000000, 0xFF000018, 0xFF0000F0});
+    uint8_t out[8] = {};
+    EXPECT_EQ(packGrey3In16(1, *p, 0, Rect{0, 0, 6, 1}, out), 4u);
+    EXPECT_EQ(hex(out, out + 4), "FFC1" "00DE");
+
+    // The channel selects the byte; a second row follows the first.
+    auto two = picture(3, 2, 0xFF804000);
+    EXPECT_EQ(packGrey3In16(1, *two, 2, Rect{0, 0, 3, 2}, out), 4u);
+    EXPECT_EQ(hex(out, out + 4), "8410" "8410");
+    EXPECT_EQ(packGrey3In16(2, *two, 1, Rect{1, 0, 3, 2}, out), 4u);
+    EXPECT_EQ(hex(out, out + 4), "40404040");
+
+    // Refusals write nothing: another mode, columns not divisible by 3, a buffer that is too small.
+    EXPECT_EQ(packGrey3In16(3, *p, 0, Rect{0, 0, 6, 1}, out), 0u);
+    EXPECT_EQ(packGrey3In16(1, *p, 0, Rect{1, 0, 4, 1}, out), 0u);
+    EXPECT_EQ(packGrey3In16(1, *p, 0, Rect{0, 0, 6, 1}, std::span<uint8_t>(out, 3)), 0u);
+}
+
+TEST(DisplayPacking, MonoRowsAndPages) {
+    // Dark pixels are set bits; the channel's top bit decides.
+    auto p = picture(16, 8);
+    set(*p, 0, 0, kBlack);
+    set(*p, 9, 0, 0xFF7F7F7F);
+    set(*p, 15, 1, 0xFF00FF00); // dark in blue, bright in green
+    uint8_t out[32] = {};
+    EXPECT_EQ(packMonoRows(*p, 0, Rect{0, 0, 16, 2}, out), 4u);
+    EXPECT_EQ(hex(out, out + 4), "8040" "0001");
+    EXPECT_EQ(packMonoRows(*p, 1, Rect{8, 1, 16, 2}, out), 1u);
+    EXPECT_EQ(hex(out, out + 1), "00");
+
+    // Pages: a byte per column, bit 0 the page's top row.
+    set(*p, 2, 3, kBlack);
+    EXPECT_EQ(packMonoPages(*p, 0, Rect{0, 0, 4, 8}, out), 4u);
+    EXPECT_EQ(hex(out, out + 4), "01000800");
+    auto white = picture(8, 8);
+    auto black = picture(8, 8, kBlack);
+    EXPECT_EQ(packMonoPages(*white, 0, Rect{0, 0, 8, 8}, out), 8u);
+    EXPECT_EQ(hex(out, out + 8), "0000000000000000");
+    EXPECT_EQ(packMonoPages(*black, 0, Rect{0, 0, 8, 8}, out), 8u);
+    EXPECT_EQ(hex(out, out + 8), "FFFFFFFFFFFFFFFF");
+
+    // Both read at drawing coordinates: the origin moves what they see.
+    black->setOrigin({4, 0});
+    set(*black, 4, 0, kWhite);
+    EXPECT_EQ(packMonoPages(*black, 0, Rect{0, 0, 1, 8}, out), 1u);
+    EXPECT_EQ(hex(out, out + 1), "FE");
+    EXPECT_EQ(packMonoRows(*black, 0, Rect{-4, 0, 4, 1}, out), 1u);
+    EXPECT_EQ(hex(out, out + 1), "F7");
+
+    // Pixels outside the picture read as black; a short buffer gets nothing.
+    EXPECT_EQ(packMonoPages(*white, 0, Rect{6, 0, 10, 8}, out), 4u);
+    EXPECT_EQ(hex(out, out + 4), "0000FFFF");
+    EXPECT_EQ(packMonoPages(*white, 0, Rect{0, 0, 8, 16}, std::span<uint8_t>(out, 15)), 0u);
+}
+
+TEST(DisplayPacking, ChangedRegion) {
+    auto stored = picture(20, 10);
+    auto next = picture(20, 10);
+    Rect box{1, 2, 3, 4};
+    EXPECT_FALSE(changedRegion(*stored, *next, box, true));
+    EXPECT_EQ(box, (Rect{20, 10, 0, 0})) << "no difference";
+
+    set(*next, 3, 7, kBlack);
+    set(*next, 12, 2, kBlack);
+    EXPECT_TRUE(changedRegion(*stored, *next, box, false));
+    EXPECT_EQ(box, (Rect{3, 2, 13, 8}));
+    EXPECT_EQ(stored->pixels()[7 * 20 + 3], kWhite) << "without update the stored picture stays";
+    EXPECT_TRUE(changedRegion(*stored, *next, box, true));
+    EXPECT_FALSE(changedRegion(*stored, *next, box, false)) << "with update the stored picture caught up";
+
+    auto other = picture(21, 10, kBlack);
+    Rect untouched{1, 2, 3, 4};
+    EXPECT_FALSE(changedRegion(*stored, *other, untouched, true));
+    EXPECT_EQ(untouched, (Rect{1, 2, 3, 4}));
+    EXPECT_EQ(stored->pixels()[0], kWhite) << "pictures of different sizes are left alone";
+}
+
+TEST(PixelEncoder, WritesEachPixelFormat) {
+    struct Case {
+        uint32_t format;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {16, "FF112233"}, {17, "112233FF"}, {18, "80112233"}, {19, "11223380"}, {20, "FF332211"},
+        {21, "332211FF"}, {22, "80332211"}, {23, "33221180"}, {24, "0886"},     {25, "110C"},
+        {26, "8886"},     {27, "110D"},     {28, "1882"},     {29, "3104"},     {30, "9882"},
+        {31, "3105"},     {32, "1106"},     {33, "3102"},     {80, "FF112233"}, {96, "1106"},
+        {15, ""},         {34, ""},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[8] = {};
+        uint8_t* cursor = out;
+        PixelEncoder::writePixel(0x80112233, c.format, cursor);
+        EXPECT_EQ(hex(out, cursor), c.bytes) << "format " << c.format;
+    }
+}
+
+TEST(PixelEncoder, RunEncodesPixelPairs) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> pixels;
+        const char* stream;
+    };
+    const Case cases[] = {
+        {"three equal pairs repeat, the rest is literal", {A, A, A, A, A, A, B, C}, "01000003F800F800" "00000001" "07E0001F" "03000000"},
+        {"two equal pairs stay literal", {A, B, A, B}, "00000002" "F80007E0" "F80007E0" "03000000"},
+        {"a literal before a repeat is closed", {B, C, A, A, A, A, A, A, A, A},
+         "00000001" "07E0001F" "01000004F800F800" "03000000"},
+        {"a repeat then a second repeat", {A, A, A, A, A, A, D, D, D, D, D, D},
+         "01000003F800F800" "01000003FFFFFFFF" "03000000"},
+        {"a single pair", {C, B}, "00000001001F07E0" "03000000"},
+    };
+    for (const Case& c : cases) {
+        auto p = picture(int32_t(c.pixels.size()), 1);
+        for (std::size_t i = 0; i < c.pixels.size(); ++i)
+            set(*p, int32_t(i), 0, c.pixels[i]);
+        EXPECT_EQ(encoded(256,
+                          [&](uint8_t*& cursor, std::size_t capacity) {
+                              return PixelEncoder::encodeRegion(*p, 0, 0, p->width(), 1, 96, cursor, capacity);
+                          }),
+                  c.stream)
+            << c.what;
+    }
+}
+
+TEST(PixelEncoder, SkipsWhatThePreviousPictureHolds) {
+    // Pairs of a 6 x 2 region (three pairs per row), as changed (X) or unchanged (.) against the previous picture.
+    struct Case {
+        const char* what;
+        const char* pattern; // six pairs in scan order
+        const char* stream;
+    };
+    // Changed pairs get colours B C, D C, ... so that no two neighbours are equal.
+    const Case cases[] = {
+        {"nothing changed", "......", "false"},
+        {"only the last pair changed", ".....X", "02000005" "00000001" "07E0001F" "03000000"},
+        {"one unchanged pair between changed ones stays literal", "X.X...",
+         "00000003" "07E0001F" "F800F800" "FFFF001F" "02000003" "03000000"},
+        {"two unchanged pairs start a skip", "X..X..",
+         "00000001" "07E0001F" "02000002" "00000001" "FFFF001F" "02000002" "03000000"},
+        {"a skip runs across the row's end", "XX..XX",
+         "00000002" "07E0001F" "FFFF001F" "02000002" "00000002" "07E0001F" "FFFF001F" "03000000"},
+        {"no skip starts at the last pair", "XXXXX.",
+         "00000006" "07E0001F" "FFFF001F" "07E0001F" "FFFF001F" "07E0001F" "F800F800" "03000000"},
+    };
+    for (const Case& c : cases) {
+        auto previous = picture(6, 2, A);
+        auto current = picture(6, 2, A);
+        int changed = 0;
+        for (int unit = 0; unit < 6; ++unit) {
+            if (c.pattern[unit] != 'X')
+                continue;
+            const int32_t x = (unit % 3) * 2, y = unit / 3;
+            set(*current, x, y, changed % 2 ? D : B);
+            set(*current, x + 1, y, C);
+            ++changed;
+        }
+        EXPECT_EQ(encoded(256,
+                          [&](uint8_t*& cursor, std::size_t capacity) {
+                              return PixelEncoder::encodeRegion(*current, 0, 0, 6, 2, 96, cursor, capacity,
+                                                                previous.get());
+                          }),
+                  c.stream)
+            << c.what << " " << c.pattern;
+    }
+
+    // A single unchanged pair is sent as it is.
+    auto one = row({A, A});
+    EXPECT_EQ(encoded(64,
+                      [&](uint8_t*& cursor, std::size_t capacity) {
+                          return PixelEncoder::encodeRunsDiff(*one, 0, 0, 2, 1, 96, cursor, capacity, *one);
+                      }),
+              "00000001F800F800" "03000000");
+}
+
+TEST(PixelEncoder, RefusesWhatItCannotEncode) {
+    auto p = picture(8, 2, A);
+    auto smaller = picture(8, 1, A);
+    auto call = [&](uint32_t format, int32_t x, int32_t width, std::size_t capacity, const Picture* previous) {
+        return encoded(capacity, [&](uint8_t*& cursor, std::size_t room) {
+            return PixelEncoder::encodeRegion(*p, x, 0, width, 2, format, cursor, room, previous);
+        });
+    };
+    EXPECT_EQ(call(96, 1, 2, 64, nullptr), "false") << "odd x";
+    EXPECT_EQ(call(96, 0, 3, 64, nullptr), "false") << "odd width";
+    EXPECT_EQ(call(0, 0, 8, 64, nullptr), "false") << "1-bit formats have their own packers";
+    EXPECT_EQ(call(1, 0, 8, 64, nullptr), "false");
+    EXPECT_EQ(call(0x48, 0, 8, 64, nullptr), "false") << "an unknown run code";
+    EXPECT_EQ(call(96, 0, 8, 64, smaller.get()), "false") << "a previous picture of another size";
+    EXPECT_EQ(call(96, 4, 6, 64, nullptr), "false") << "a region past the picture";
+    EXPECT_EQ(call(96, 0, 0, 64, nullptr), "false") << "an empty region";
+    EXPECT_EQ(call(96, 0, 8, 11, nullptr), "false") << "no room for the end word";
+    EXPECT_EQ(call(96, 0, 8, 12, nullptr), "01000008F800F800" "03000000");
+
+    // Literal runs need a word per pair: they fail rather than run past the capacity.
+    auto noisy = picture(8, 1);
+    for (int32_t x = 0; x < 8; ++x)
+        set(*noisy, x, 0, 0xFF000000u + uint32_t(x) * 0x081020);
+    for (std::size_t capacity = 0; capacity < 24; ++capacity) {
+        EXPECT_EQ(encoded(capacity,
+                          [&](uint8_t*& cursor, std::size_t room) {
+                              return PixelEncoder::encodeRegion(*noisy, 0, 0, 8, 1, 96, cursor, room);
+                          }),
+                  "false")
+            << capacity;
+    }
+    EXPECT_NE(encoded(24, [&](uint8_t*& cursor, std::size_t room) {
+                  return PixelEncoder::encodeRegion(*noisy, 0, 0, 8, 1, 96, cursor, room);
+              }),
+              "false");
+}
+
+TEST(PixelEncoder, PlainAndSinglePixelFormats) {
+    auto p = row({0xFF112233, 0xFF445566, 0xFF778899});
+    auto plain = [&](uint32_t format, std::size_t capacity) {
+        return encoded(capacity, [&](uint8_t*& cursor, std::size_t room) {
+            return PixelEncoder::encodeRegion(*p, 0, 0, 3, 1, format, cursor, room);
+        });
+    };
+    EXPECT_EQ(plain(32, 64), "1106" "42AC" "7453" "0000") << "padded to four bytes";
+    EXPECT_EQ(plain(16, 64), "FF112233" "FF445566" "FF778899");
+    EXPECT_EQ(plain(16, 12), "false") << "a row must end below the capacity";
+    EXPECT_EQ(plain(16, 13), "FF112233" "FF445566" "FF778899");
+    EXPECT_EQ(plain(5, 64), "false") << "no such format";
+
+    // Code 80 runs pixel by pixel.
+    auto runs = row({A, A, A, B});
+    EXPECT_EQ(encoded(64,
+                      [&](uint8_t*& cursor, std::size_t room) {
+                          return PixelEncoder::encodeRegion(*runs, 0, 0, 4, 1, 80, cursor, room);
+                      }),
+              "01000003FFFF0000" "00000001FF00FF00" "03000000");
+    auto before = row({A, A, A, A});
+    EXPECT_EQ(encoded(64,
+                      [&](uint8_t*& cursor, std::size_t room) {
+                          return PixelEncoder::encodeRunsDiff2(*runs, 0, 0, 4, 1, 80, cursor, room, *before);
+                      }),
+              "02000003" "00000001FF00FF00" "03000000");
+
+    // The whole colour screen in a 32-bit plain format does not fit the run format's capacity.
+    auto screen = picture(480, 272, B);
+    const std::size_t capacity = 480 * 272 * 2 + 80 - 24;
+    EXPECT_EQ(encoded(capacity,
+                      [&](uint8_t*& cursor, std::size_t room) {
+                          return PixelEncoder::encodeRegion(*screen, 0, 0, 480, 272, 16, cursor, room);
+                      }),
+              "false");
+}
+
+// The colour screens size their message for two bytes per pixel plus 56 bytes of stream: the worst patterns of
+// changes must still fit, so that no change is ever dropped.
+TEST(PixelEncoder, WorstCaseStreamsFitTheColourCapacity) {
+    const int32_t width = 480, height = 272;
+    const std::size_t capacity = std::size_t(width) * height * 2 + 80 - 24;
+    auto previous = picture(width, height, A);
+    struct Pattern {
+        const char* what;
+        std::function<bool(int unit)> changed; // by unit in scan order
+        std::function<uint32_t(int unit)> colour;
+    };
+    const Pattern patterns[] = {
+        {"every unit changed and different", [](int) { return true; },
+         [](int unit) { return 0xFF000000u | uint32_t(unit * 2654435761u >> 8); }},
+        {"one changed, two unchanged", [](int unit) { return unit % 3 == 0; }, [](int) { return B; }},
+        {"one different, three equal", [](int) { return true; },
+         [](int unit) { return unit % 4 == 0 ? 0xFF000000u | uint32_t(unit) : C; }},
+    };
+    for (const Pattern& pattern : patterns) {
+        auto current = picture(width, height, A);
+        int unit = 0;
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; x += 2, ++unit) {
+                if (!pattern.changed(unit))
+                    continue;
+                set(*current, x, y, pattern.colour(unit));
+                set(*current, x + 1, y, pattern.colour(unit) ^ 0x00010101);
+            }
+        }
+        EXPECT_NE(encoded(capacity,
+                          [&](uint8_t*& cursor, std::size_t room) {
+                              return PixelEncoder::encodeRegion(*current, 0, 0, width, height, 96, cursor, room,
+                                                                previous.get());
+                          }),
+                  "false")
+            << pattern.what;
+    }
+}

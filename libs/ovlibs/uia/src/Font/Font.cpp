@@ -1,0 +1,220 @@
+#include "OV/UIA/Font.h"
+
+#include "OV/GP/ResourceStream.h"
+#include "OV/GP/Storage.h"
+#include "OV/GP/Stream.h"
+#include "OV/UIA/PictureFile.h"
+#include "OV/UIA/TextCursor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace OV::UIA {
+
+namespace {
+
+constexpr std::int32_t kLineHeightWithoutFace = 10;
+constexpr std::int32_t kLineFeed = '\n';
+constexpr const char* kTrueTypeResourceType = "TTFd";
+
+std::int32_t clampToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// The whole stream from its start: the length from a seek to the end, then exactly that many bytes.
+std::optional<std::vector<std::uint8_t>> readWholeStream(GP::Stream& stream) {
+    GP::IStorage* storage = stream.storage();
+    if (storage == nullptr)
+        return std::nullopt;
+    storage->seek(0, GP::kSeekFromEnd);
+    const std::int64_t length = storage->position();
+    if (length < 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.assign(static_cast<std::size_t>(length), 0);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    storage->seek(0, GP::kSeekFromStart);
+    if (storage->read(bytes.data(), bytes.size()) != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+Font::Font(const FontDescription& description) {
+    loadFace(description);
+}
+
+Font::Font(GP::Stream& stream, const FontDescription& description) {
+    if (auto bytes = readWholeStream(stream))
+        setUpFromBytes(description, std::move(*bytes));
+}
+
+bool Font::loadFace(const FontDescription& description) {
+    if (!glyphSets_.empty() || description.resourceNumber == 0)
+        return false;
+    // A face the cache holds already is not read again: its bytes would be left unused.
+    if (description.faceCache != nullptr && description.faceCache->hasFace(description.resourceNumber))
+        return setUpFromBytes(description, {});
+
+    const auto stream = openResourceStream(description.resourceNumber, kTrueTypeResourceType, GP::kNativeByteOrder);
+    if (!stream)
+        return false;
+    auto bytes = readWholeStream(*stream);
+    if (!bytes)
+        return false;
+    return setUpFromBytes(description, std::move(*bytes));
+}
+
+bool Font::setUpFromBytes(const FontDescription& description, std::vector<std::uint8_t> bytes) {
+    faceCache_ = description.faceCache;
+    resourceNumber_ = description.resourceNumber;
+    name_ = description.name;
+    size_ = description.size;
+    underline_ = (description.styleFlags & kFontStyleUnderline) != 0;
+    hinting_ = (description.styleFlags & kFontStyleHinting) != 0;
+    if (faceCache_ == nullptr)
+        return false;
+
+    auto glyphSet = faceCache_->glyphSet(faceKey(), size_, hinting_, std::move(bytes));
+    if (!glyphSet)
+        return false;
+    glyphSets_[1.0f] = std::move(glyphSet);
+    selectActiveGlyphSet();
+    return true;
+}
+
+FontFaceKey Font::faceKey() const {
+    if (resourceNumber_ != 0)
+        return resourceNumber_;
+    return name_;
+}
+
+void Font::setScale(float scale) {
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    if (std::isfinite(scale) && !glyphSets_.contains(scale) && faceCache_ != nullptr) {
+        const float scaledSize = static_cast<float>(size_) * scale;
+        const std::int32_t pixelSize =
+            std::isfinite(scaledSize) ? clampToInt32(std::lroundf(std::clamp(scaledSize, -2e9f, 2e9f))) : 0;
+        if (auto glyphSet = faceCache_->glyphSet(faceKey(), pixelSize, hinting_))
+            glyphSets_[scale] = std::move(glyphSet);
+    }
+    selectActiveGlyphSet();
+}
+
+void Font::selectActiveGlyphSet() {
+    active_.reset();
+    // A scale that is not a number has no place in the ordered map.
+    if (!std::isfinite(scale_))
+        return;
+    if (const auto found = glyphSets_.find(scale_); found != glyphSets_.end())
+        active_ = found->second;
+}
+
+std::int32_t Font::lineHeight() const {
+    return active_ ? active_->lineHeight() : kLineHeightWithoutFace;
+}
+
+std::int32_t Font::ascent() const {
+    return active_ ? active_->ascent() : 0;
+}
+
+std::int32_t Font::glyphAdvance(char32_t codePoint) const {
+    if (!active_)
+        return 0;
+    const DETAIL::Glyph* glyph = active_->glyph(codePoint);
+    return glyph ? glyph->pixelAdvance() : 0;
+}
+
+std::int64_t Font::firstLineWidth(const char* text, std::size_t length, std::int64_t limit) const {
+    std::int64_t sum = 0;
+    if (!active_)
+        return sum;
+    TextCursor cursor(text, length);
+    for (std::int32_t codePoint = cursor.next(); codePoint > 0 && codePoint != kLineFeed; codePoint = cursor.next()) {
+        sum += glyphAdvance(static_cast<char32_t>(codePoint));
+        if (sum >= limit)
+            break;
+    }
+    return sum;
+}
+
+std::int32_t Font::textWidth(const char* text, std::ptrdiff_t length) const {
+    if (text == nullptr || !active_)
+        return 0;
+    const std::size_t bytes = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+    return clampToInt32(firstLineWidth(text, bytes, std::numeric_limits<std::int64_t>::max()));
+}
+
+std::int32_t Font::textWidth(const std::string& text, std::ptrdiff_t length) const {
+    const std::size_t bytes = length < 0 ? text.size() : std::min(static_cast<std::size_t>(length), text.size());
+    return textWidth(text.data(), static_cast<std::ptrdiff_t>(bytes));
+}
+
+std::int32_t Font::measureLines(const std::string& text) const {
+    std::int64_t widest = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t lineFeed = std::min(text.find('\n', start), text.size());
+        widest = std::max(
+            widest, firstLineWidth(text.data() + start, lineFeed - start, std::numeric_limits<std::int64_t>::max()));
+        start = lineFeed + 1;
+    }
+    return clampToInt32(widest);
+}
+
+std::size_t Font::fitText(const char* text, std::int32_t width, std::int32_t mode) const {
+    if (width <= 0 || text == nullptr)
+        return 0;
+    TextCursor cursor(text);
+    std::int64_t pen = 0;
+    std::size_t counted = 0;
+    for (std::int32_t codePoint = cursor.next(); codePoint > 0 && codePoint != kLineFeed; codePoint = cursor.next()) {
+        const std::int64_t end = pen + glyphAdvance(static_cast<char32_t>(codePoint));
+        if (end > width) {
+            const bool nearer = end - width < width - pen;
+            if (mode == kFitInclusive || (mode == kFitNearer && nearer))
+                counted = cursor.position();
+            break;
+        }
+        counted = cursor.position();
+        pen = end;
+    }
+    return counted;
+}
+
+std::size_t Font::charsFitting(const char* text, std::int32_t width, bool include) const {
+    return fitText(text, width, include ? kFitExclusive : kFitInclusive);
+}
+
+std::int32_t Font::lineOffset(const char* text, std::size_t length, std::int32_t flags, std::int32_t width) const {
+    if (flags & kAlignLeft)
+        return 0;
+    // Text at least as wide as the box starts at its left edge.
+    std::int64_t sum = 0;
+    TextCursor cursor(text, length);
+    for (std::int32_t codePoint = cursor.next(); codePoint > 0 && codePoint != kLineFeed; codePoint = cursor.next()) {
+        sum += glyphAdvance(static_cast<char32_t>(codePoint));
+        if (sum >= width)
+            return 0;
+    }
+    if (flags & kAlignRight)
+        return clampToInt32(width - sum);
+    return clampToInt32((width - sum + 1) / 2);
+}
+
+std::int32_t Font::alignmentOffset(const char* text, std::int32_t flags, std::int32_t width) const {
+    if (text == nullptr)
+        text = "";
+    return lineOffset(text, std::strlen(text), flags, width);
+}
+
+} // namespace OV::UIA

@@ -1,0 +1,51 @@
+#include "OV/UIA/FontFaceCache.h"
+
+namespace OV::UIA {
+
+FontFaceCache::FontFaceCache() : library_(std::make_shared<DETAIL::FreeTypeLibrary>()) {}
+
+FontFaceCache::~FontFaceCache() = default;
+
+std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey& key, std::int32_t pixelSize,
+                                                               bool hinting) {
+    const auto found = faces_.find(key);
+    if (found == faces_.end())
+        return nullptr;
+    return glyphSetOf(found->second, pixelSize, hinting);
+}
+
+std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey& key, std::int32_t pixelSize,
+                                                               bool hinting, std::vector<std::uint8_t> bytes) {
+    auto found = faces_.find(key);
+    if (found == faces_.end()) {
+        FaceEntry entry;
+        entry.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        found = faces_.emplace(key, std::move(entry)).first;
+    }
+    return glyphSetOf(found->second, pixelSize, hinting);
+}
+
+std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSetOf(FaceEntry& face, std::int32_t pixelSize,
+                                                                 bool hinting) {
+    const SizeKey sizeKey{pixelSize, hinting};
+    if (const auto found = face.glyphSets.find(sizeKey); found != face.glyphSets.end()) {
+        if (auto live = found->second.lock())
+            return live;
+        face.glyphSets.erase(found);
+    }
+    auto glyphSet = DETAIL::FTRenderCache::open(library_, face.bytes, pixelSize, hinting);
+    if (glyphSet)
+        face.glyphSets.emplace(sizeKey, glyphSet);
+    return glyphSet;
+}
+
+FontFaceCache& freeTypeLibrary() {
+    static FontFaceCache cache;
+    return cache;
+}
+
+std::unique_ptr<FontFaceCache> createFreeTypeHolder() {
+    return std::make_unique<FontFaceCache>();
+}
+
+} // namespace OV::UIA

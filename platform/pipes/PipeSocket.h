@@ -1,0 +1,148 @@
+#pragma once
+
+// Message pipes over local stream sockets. A frame is a 32-bit little-endian byte count followed by that many
+// bytes, so a message keeps its boundaries at any size. One accepted connection is one pipe instance.
+//
+// All waits take a time-out in milliseconds (kWaitForever for none) and, where a loop must be stoppable, a stop
+// event that ends the wait.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace OV::Platform {
+
+inline constexpr int kWaitForever = -1;
+// Frames longer than this are taken as a broken stream rather than drained.
+inline constexpr uint32_t kMaxFrameLength = 64u * 1024 * 1024;
+
+enum class PipeStatus {
+    Ok,
+    TimedOut, // nothing of the frame moved before the time-out; the pipe stays usable
+    Stopped,  // the stop event was set
+    Closed,   // the peer is gone (end of stream, broken pipe, reset) or the stream lost its framing
+    TooLong,  // the frame was longer than the buffer; it was read and dropped
+    Busy,     // every instance stayed busy past the time-out
+    Refused,  // the peer's credentials were not accepted
+    Failed,   // any other error; see the error number
+};
+
+struct PipeResult {
+    PipeStatus status = PipeStatus::Ok;
+    int error = 0;    // errno of the failing call, when there is one
+    size_t bytes = 0; // bytes of the frame read
+    bool ok() const { return status == PipeStatus::Ok; }
+};
+
+struct PeerCredentials {
+    int32_t pid = 0;
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+};
+
+// Same user, the super-user, or a member of the group "orvanta".
+bool isPeerAllowed(const PeerCredentials& peer);
+
+// A manual-reset event that poll can wait on.
+class StopEvent {
+public:
+    StopEvent();
+    ~StopEvent();
+    StopEvent(const StopEvent&) = delete;
+    StopEvent& operator=(const StopEvent&) = delete;
+
+    void set();
+    void reset();
+    bool isSet() const;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// One connected end of a pipe. Writers must be serialised by the caller, and so must readers.
+class PipeConnection {
+public:
+    PipeConnection() = default;
+    ~PipeConnection();
+    PipeConnection(const PipeConnection&) = delete;
+    PipeConnection& operator=(const PipeConnection&) = delete;
+
+    // Connects to the socket at path. While the listener's queue is full, retries until busyTimeoutMs passed and
+    // then answers Busy. A missing or dead socket answers Failed with its errno.
+    PipeResult connect(const std::string& path, int busyTimeoutMs);
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Writes one whole frame within the time-out. A frame that was cut off by the time-out leaves a stream without
+    // framing: the connection is shut down and the answer is Closed.
+    PipeResult writeFrame(const void* data, size_t size, int timeoutMs);
+
+    // Reads one frame into buffer. A frame longer than capacity is read and dropped (TooLong). A time-out before the
+    // frame's first byte answers TimedOut; one in the middle of a frame shuts the connection down (Closed).
+    PipeResult readFrame(void* buffer, size_t capacity, int timeoutMs, const StopEvent* stop = nullptr);
+
+    // Reads without a stop event then wait inside the read call, timeoutMs at a time (kWaitForever: no limit),
+    // instead of polling first: one system call per read. shutdown() from another thread wakes such a reader.
+    bool setBlockingReads(int timeoutMs);
+
+    // Drops the whole frames that already arrived, without waiting. Answers how many were dropped.
+    size_t discardArrivedFrames();
+
+    PeerCredentials peerCredentials() const;
+
+    // Wakes every wait on this connection; later calls answer Closed.
+    void shutdown();
+    void close();
+
+private:
+    friend class PipeListener;
+    explicit PipeConnection(int fd) : m_fd(fd) {}
+
+    PipeResult fill(int64_t deadline, const StopEvent* stop, bool mayWaitInRead = true);
+    PipeResult readExactly(uint8_t* destination, size_t length, int64_t deadline, const StopEvent* stop);
+    PipeResult lostFraming(int error);
+
+    int m_fd = -1;
+    std::vector<uint8_t> m_stage; // bytes received but not yet handed out
+    size_t m_stageBegin = 0;
+    size_t m_stageEnd = 0;
+    size_t m_skipBytes = 0; // rest of a dropped frame still to come
+    bool m_blockingReads = false;
+};
+
+// The listening end of a pipe: a socket at a path in the pipe folder.
+class PipeListener {
+public:
+    PipeListener() = default;
+    ~PipeListener();
+    PipeListener(const PipeListener&) = delete;
+    PipeListener& operator=(const PipeListener&) = delete;
+
+    // Binds the socket at path (mode 0660). A stale socket left by a dead process is replaced; a live one or any
+    // other file answers Failed (EADDRINUSE, EEXIST).
+    PipeResult create(const std::string& path);
+    bool isOpen() const { return m_fd >= 0; }
+    const std::string& path() const { return m_path; }
+
+    // Accepts the next peer. A peer whose credentials are refused is disconnected before a byte is read and the
+    // answer is Refused with its credentials in peer.
+    PipeResult accept(PipeConnection& connection, PeerCredentials& peer, int timeoutMs,
+                      const StopEvent* stop = nullptr);
+
+    // Closes the socket and removes its path when it is still this listener's socket.
+    void close();
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
+};
+
+// Raises the calling thread's scheduling priority a few steps above normal. Answers 0 or the error number (a
+// process without the right keeps the normal priority).
+int raiseCurrentThreadPriority();
+
+} // namespace OV::Platform

@@ -1,0 +1,240 @@
+#include "pipes/PipeFolder.h"
+#include "pipes/PipeSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace OV::Platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+class PipeSocketTest : public ::testing::Test {
+protected:
+    PipeSocketTest() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/ovpipe-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        m_folder = ::mkdtemp(buffer.data()) ? buffer.data() : "";
+    }
+    ~PipeSocketTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::string path(const std::string& name) const { return *pipeSocketPath(m_folder, name); }
+
+    // A listener and one connected pair: client end and accepted end.
+    void connectPair(PipeListener& listener, PipeConnection& client, PipeConnection& server) {
+        ASSERT_TRUE(listener.create(path("pair")).ok());
+        ASSERT_TRUE(client.connect(path("pair"), 1000).ok());
+        PeerCredentials peer;
+        ASSERT_TRUE(listener.accept(server, peer, 1000).ok());
+        EXPECT_EQ(peer.uid, ::geteuid());
+    }
+
+    std::string m_folder;
+};
+
+} // namespace
+
+TEST_F(PipeSocketTest, FramesKeepTheirBoundariesAtAnySize) {
+    PipeListener listener;
+    PipeConnection client;
+    PipeConnection server;
+    connectPair(listener, client, server);
+
+    const std::vector<size_t> sizes = {1, 0, 4, 65535, 65536, 600000, 3};
+    std::thread writer([&] {
+        for (size_t size : sizes) {
+            std::vector<uint8_t> frame(size);
+            std::iota(frame.begin(), frame.end(), uint8_t(size));
+            EXPECT_TRUE(client.writeFrame(frame.data(), frame.size(), 5000).ok());
+        }
+    });
+    std::vector<uint8_t> buffer(700000);
+    for (size_t size : sizes) {
+        const PipeResult read = server.readFrame(buffer.data(), buffer.size(), 5000);
+        ASSERT_TRUE(read.ok()) << size;
+        ASSERT_EQ(read.bytes, size);
+        std::vector<uint8_t> expected(size);
+        std::iota(expected.begin(), expected.end(), uint8_t(size));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin())) << size;
+    }
+    writer.join();
+}
+
+TEST_F(PipeSocketTest, ReadOutcomes) {
+    PipeListener listener;
+    PipeConnection client;
+    PipeConnection server;
+    connectPair(listener, client, server);
+    uint8_t small[8];
+
+    EXPECT_EQ(server.readFrame(small, sizeof small, 50).status, PipeStatus::TimedOut);
+
+    const std::vector<uint8_t> big(100, 7);
+    ASSERT_TRUE(client.writeFrame(big.data(), big.size(), 1000).ok());
+    ASSERT_TRUE(client.writeFrame("ok", 2, 1000).ok());
+    const PipeResult tooLong = server.readFrame(small, sizeof small, 1000);
+    EXPECT_EQ(tooLong.status, PipeStatus::TooLong);
+    EXPECT_EQ(tooLong.bytes, 100u);
+    const PipeResult next = server.readFrame(small, sizeof small, 1000);
+    ASSERT_TRUE(next.ok()) << "the long frame was drained";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(small), next.bytes), "ok");
+
+    StopEvent stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(50ms);
+        stop.set();
+    });
+    EXPECT_EQ(server.readFrame(small, sizeof small, kWaitForever, &stop).status, PipeStatus::Stopped);
+    stopper.join();
+    EXPECT_TRUE(stop.isSet());
+    stop.reset();
+    EXPECT_FALSE(stop.isSet());
+
+    ASSERT_TRUE(client.writeFrame(nullptr, 0, 1000).ok());
+    const PipeResult empty = server.readFrame(small, sizeof small, 1000);
+    EXPECT_TRUE(empty.ok());
+    EXPECT_EQ(empty.bytes, 0u);
+
+    // A length beyond any frame means the stream is not framed by a peer of ours: the connection is given up.
+    const int raw = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path("pair").c_str());
+    ASSERT_EQ(::connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    PipeConnection accepted;
+    PeerCredentials peer;
+    ASSERT_TRUE(listener.accept(accepted, peer, 1000).ok());
+    const uint8_t garbage[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(::write(raw, garbage, sizeof garbage), 4);
+    const PipeResult broken = accepted.readFrame(small, sizeof small, 1000);
+    EXPECT_EQ(broken.status, PipeStatus::Closed);
+    EXPECT_EQ(broken.error, EPROTO);
+    ::close(raw);
+
+    client.close();
+    EXPECT_EQ(server.readFrame(small, sizeof small, 1000).status, PipeStatus::Closed);
+    EXPECT_EQ(server.writeFrame("x", 1, 1000).status, PipeStatus::Closed);
+}
+
+TEST_F(PipeSocketTest, ArrivedFramesCanBeDiscarded) {
+    PipeListener listener;
+    PipeConnection client;
+    PipeConnection server;
+    connectPair(listener, client, server);
+    ASSERT_TRUE(server.writeFrame("stale1", 6, 1000).ok());
+    ASSERT_TRUE(server.writeFrame("stale2", 6, 1000).ok());
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(client.discardArrivedFrames(), 2u);
+    ASSERT_TRUE(server.writeFrame("fresh", 5, 1000).ok());
+    char buffer[16];
+    const PipeResult read = client.readFrame(buffer, sizeof buffer, 1000);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(std::string(buffer, read.bytes), "fresh");
+}
+
+TEST_F(PipeSocketTest, AllBusyAnswersBusyAfterTheTimeout) {
+    PipeListener listener;
+    ASSERT_TRUE(listener.create(path("busy")).ok());
+    std::vector<std::unique_ptr<PipeConnection>> queued;
+    PipeResult result;
+    for (int i = 0; i < 1000; ++i) { // fills the listener's queue; nobody accepts
+        auto connection = std::make_unique<PipeConnection>();
+        result = connection->connect(path("busy"), 0);
+        if (!result.ok()) {
+            break;
+        }
+        queued.push_back(std::move(connection));
+    }
+    ASSERT_EQ(result.status, PipeStatus::Busy);
+    PipeConnection late;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(late.connect(path("busy"), 200).status, PipeStatus::Busy);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
+}
+
+TEST_F(PipeSocketTest, ListenersReplaceOnlyStaleSockets) {
+    {
+        PipeListener first;
+        ASSERT_TRUE(first.create(path("owned")).ok());
+        PipeListener second;
+        EXPECT_EQ(second.create(path("owned")).error, EADDRINUSE) << "a live pipe is not taken over";
+        first.close();
+        EXPECT_FALSE(std::filesystem::exists(path("owned")));
+    }
+    std::ofstream(path("file")) << "data";
+    PipeListener onFile;
+    EXPECT_EQ(onFile.create(path("file")).error, EEXIST);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("file")));
+
+    // A socket file nobody listens on any more (its process died) is stale.
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path("orphan").c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    PipeListener replacing;
+    EXPECT_TRUE(replacing.create(path("orphan")).ok());
+    PipeConnection client;
+    EXPECT_TRUE(client.connect(path("orphan"), 100).ok());
+}
+
+TEST_F(PipeSocketTest, NamesAndPaths) {
+    for (const char* bad : {"", ".", "..", "a/b", "/abs", "tab\there", "del\x7F"}) {
+        EXPECT_FALSE(isValidPipeName(bad)) << bad;
+        EXPECT_FALSE(pipeSocketPath(m_folder, bad).has_value()) << bad;
+    }
+    EXPECT_TRUE(isValidPipeName("OVHWBrakka-Editor0001Notification"));
+    EXPECT_TRUE(isValidPipeName("com.orvanta.Dawlink"));
+    EXPECT_FALSE(isValidPipeName(std::string(256, 'n')));
+    EXPECT_EQ(*pipeSocketPath("/run/orvanta", "OVHWMainHandler"), "/run/orvanta/OVHWMainHandler");
+
+    // Names too long for a socket address get a stable shortened form that keeps them apart.
+    const std::string longA(200, 'a');
+    const std::string longB = std::string(199, 'a') + "b";
+    const auto pathA = pipeSocketPath(m_folder, longA);
+    ASSERT_TRUE(pathA.has_value());
+    EXPECT_LT(pathA->size(), 108u);
+    EXPECT_EQ(pathA, pipeSocketPath(m_folder, longA));
+    EXPECT_NE(pathA, pipeSocketPath(m_folder, longB));
+    PipeListener listener;
+    EXPECT_TRUE(listener.create(*pathA).ok());
+}
+
+TEST_F(PipeSocketTest, PipeFolders) {
+    ::setenv("OV_PIPE_DIR", m_folder.c_str(), 1);
+    EXPECT_EQ(defaultPipeFolder(), m_folder);
+    EXPECT_EQ(findPipeFolder("anything"), m_folder);
+    ::unsetenv("OV_PIPE_DIR");
+
+    ::setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
+    EXPECT_EQ(userPipeFolder(), m_folder + "/orvanta");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(userPipeFolder(), "");
+
+    const std::string created = m_folder + "/pipes";
+    EXPECT_EQ(preparePipeFolder(created), 0);
+    EXPECT_EQ(std::filesystem::status(created).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    std::filesystem::create_directory_symlink(created, m_folder + "/link");
+    EXPECT_EQ(preparePipeFolder(m_folder + "/link"), ENOTDIR) << "a link is not a pipe folder";
+    std::ofstream(m_folder + "/plain") << "x";
+    EXPECT_EQ(preparePipeFolder(m_folder + "/plain"), ENOTDIR);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace OV::Platform {
+
+// A whole-file lock that processes sharing a folder take on a lock file: many shared holders or one exclusive
+// holder. The kernel releases it when its holder ends, however it ends. The lock file is opened without following
+// a link at the last element and must be a regular file. After the lock is granted the path is checked to still
+// name the locked file, so a holder that removes the lock file (removeFile) never leaves two holders behind.
+class InterProcessLock {
+public:
+    enum class Mode { Shared, Exclusive };
+    enum class Open { ExistingOnly, CreateIfMissing };
+
+    // Waits at most timeout for the lock, trying again every few milliseconds. Fails with
+    // errc::no_such_file_or_directory when the file is missing (ExistingOnly) or was removed while waiting,
+    // errc::timed_out when another holder kept it, and with the system's error otherwise (a link at the path gives
+    // errc::too_many_symbolic_link_levels).
+    static std::optional<InterProcessLock> acquire(const std::filesystem::path& file, Mode mode, Open open,
+                                                   std::chrono::milliseconds timeout, std::error_code& error);
+
+    InterProcessLock(InterProcessLock&& other) noexcept;
+    InterProcessLock& operator=(InterProcessLock&& other) noexcept;
+    InterProcessLock(const InterProcessLock&) = delete;
+    InterProcessLock& operator=(const InterProcessLock&) = delete;
+    ~InterProcessLock(); // releases the lock
+
+    // Replaces the file's whole content; false when it could not be written.
+    bool replaceContent(std::string_view text);
+    // Removes the lock file from its folder while the lock is held; the lock goes when this object does.
+    bool removeFile();
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    InterProcessLock(std::filesystem::path file, int descriptor);
+
+    std::filesystem::path m_path;
+    int m_descriptor = -1;
+};
+
+} // namespace OV::Platform

@@ -1,0 +1,196 @@
+#include "process/ReplacementFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace OV::Platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code lastError() {
+    return std::error_code(errno, std::generic_category());
+}
+
+// ".<name>." and ".tmp" around a random part: hidden, and recognisable as belonging to the target.
+std::string temporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".";
+}
+constexpr const char* kTemporarySuffix = ".tmp";
+
+std::string randomPart() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string part(12, '0');
+    for (char& c : part)
+        c = digits[generator() % 36];
+    return part;
+}
+
+uint64_t stampOf(const struct stat& status) {
+    const uint64_t nanoseconds =
+        static_cast<uint64_t>(status.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(status.st_mtim.tv_nsec);
+    // Every replacement is a new file, so the identity changes even when two saves share a clock tick.
+    const uint64_t stamp = nanoseconds ^ (static_cast<uint64_t>(status.st_ino) * 0x9E3779B97F4A7C15u);
+    return stamp == 0 ? 1 : stamp;
+}
+
+bool syncFolder(const fs::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+} // namespace
+
+std::optional<ReplacementFile> ReplacementFile::create(const fs::path& target, std::error_code& error) {
+    error.clear();
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path temporary = folder / (temporaryPrefix(target) + randomPart() + kTemporarySuffix);
+        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+        if (descriptor >= 0) {
+            (void)::fchmod(descriptor, 0660); // readable by the folder's group whatever the umask
+            return ReplacementFile(target, std::move(temporary), descriptor);
+        }
+        if (errno != EEXIST) {
+            error = lastError();
+            return std::nullopt;
+        }
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return std::nullopt;
+}
+
+ReplacementFile::ReplacementFile(fs::path target, fs::path temporary, int descriptor)
+    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_descriptor(descriptor) {}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : m_target(std::move(other.m_target)), m_temporary(std::move(other.m_temporary)),
+      m_descriptor(std::exchange(other.m_descriptor, -1)), m_writeError(other.m_writeError),
+      m_committed(std::exchange(other.m_committed, true)) {}
+
+ReplacementFile::~ReplacementFile() {
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    if (!m_committed)
+        ::unlink(m_temporary.c_str());
+}
+
+bool ReplacementFile::write(const void* data, size_t size) {
+    if (m_writeError || m_descriptor < 0)
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_descriptor, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_writeError = n < 0 ? lastError() : std::make_error_code(std::errc::io_error);
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReplacementFile::commit(std::error_code& error) {
+    error = m_writeError;
+    if (!error && m_descriptor < 0)
+        error = std::make_error_code(std::errc::bad_file_descriptor);
+    if (!error && ::fsync(m_descriptor) != 0)
+        error = lastError();
+    struct stat written {};
+    if (!error && ::fstat(m_descriptor, &written) != 0)
+        error = lastError();
+    if (m_descriptor >= 0 && ::close(std::exchange(m_descriptor, -1)) != 0 && !error)
+        error = lastError();
+    if (!error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        error = lastError();
+    if (error)
+        return false;
+    m_committed = true;
+    m_versionStamp = stampOf(written); // a rename keeps the file's identity and time
+    syncFolder(m_target.parent_path().empty() ? fs::path(".") : m_target.parent_path());
+    return true;
+}
+
+void ReplacementFile::removeLeftovers(const fs::path& target) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = temporaryPrefix(target);
+    const std::string_view suffix = kTemporarySuffix;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 12 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+uint64_t fileVersionStamp(const fs::path& file, std::error_code& error) {
+    error.clear();
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        error = lastError();
+        return 0;
+    }
+    return stampOf(status);
+}
+
+bool readRegularFile(const fs::path& file, size_t maxBytes, std::string& content, uint64_t& versionStamp,
+                     std::error_code& error) {
+    error.clear();
+    content.clear();
+    versionStamp = 0;
+    int descriptor = -1;
+    do {
+        descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        error = lastError();
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        error = lastError();
+    else if (!S_ISREG(status.st_mode))
+        error = std::make_error_code(std::errc::invalid_argument);
+    else if (static_cast<uint64_t>(status.st_size) > maxBytes)
+        error = std::make_error_code(std::errc::file_too_large);
+    if (!error) {
+        content.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t n = ::read(descriptor, content.data() + done, content.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = lastError();
+                break;
+            }
+            if (n == 0)
+                break; // the file shrank while it was read: what is there is the content
+            done += static_cast<size_t>(n);
+        }
+        content.resize(done);
+        versionStamp = stampOf(status);
+    }
+    ::close(descriptor);
+    if (error)
+        content.clear();
+    return !error;
+}
+
+} // namespace OV::Platform

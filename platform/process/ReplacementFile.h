@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace OV::Platform {
+
+// A new version of a file shared between processes, written beside it and renamed over it: readers see the old
+// file or the new one, never a part. The temporary file is created new (never following or reusing anything at its
+// name), readable and writable for the owner and the folder's group.
+class ReplacementFile {
+public:
+    static std::optional<ReplacementFile> create(const std::filesystem::path& target, std::error_code& error);
+
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&&) = delete;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    // Removes the temporary file unless it was committed.
+    ~ReplacementFile();
+
+    // Appends bytes; a failure is kept and makes commit fail.
+    bool write(const void* data, size_t size);
+    // Flushes the bytes to the disk and renames the file over the target, then flushes the folder. On failure the
+    // target is untouched and the temporary file is removed.
+    bool commit(std::error_code& error);
+
+    const std::filesystem::path& temporaryPath() const { return m_temporary; }
+    // The fileVersionStamp of the committed file; 0 before commit.
+    uint64_t versionStamp() const { return m_versionStamp; }
+
+    // Removes the temporary files of the target that writers left behind when they ended during a save. Only for a
+    // caller that holds the target's writer lock, so that no other writer is mid-save.
+    static void removeLeftovers(const std::filesystem::path& target);
+
+private:
+    ReplacementFile(std::filesystem::path target, std::filesystem::path temporary, int descriptor);
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    int m_descriptor = -1;
+    std::error_code m_writeError;
+    bool m_committed = false;
+    uint64_t m_versionStamp = 0;
+};
+
+// A value that changes whenever the file at the path is replaced or written (its modification time and identity);
+// 0 with error set when the path cannot be examined.
+uint64_t fileVersionStamp(const std::filesystem::path& file, std::error_code& error);
+
+// The whole content of a regular file, opened without following a link at the last element, and the version stamp
+// of exactly what was read. Fails with errc::invalid_argument for anything but a regular file and with
+// errc::file_too_large when the file holds more than maxBytes.
+bool readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& content, uint64_t& versionStamp,
+                     std::error_code& error);
+
+} // namespace OV::Platform

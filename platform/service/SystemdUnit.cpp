@@ -1,0 +1,179 @@
+#include "service/SystemdUnit.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace OV::Platform {
+
+namespace {
+
+bool isPlainName(const std::string& text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (unsigned char c : text) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '-' && c != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// A text in a unit, where '%' starts a specifier.
+std::string escapeSpecifiers(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        escaped += c;
+        if (c == '%') {
+            escaped += '%';
+        }
+    }
+    return escaped;
+}
+
+// A command-line word in double quotes: specifiers, variables, quotes and backslashes escaped.
+std::string quotedWord(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '%':
+            quoted += "%%";
+            break;
+        case '$':
+            quoted += "$$";
+            break;
+        case '"':
+        case '\\':
+            quoted += '\\';
+            quoted += c;
+            break;
+        default:
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string unitPath(const std::string& folder, const std::string& name) {
+    return folder + "/" + unitFileName(name);
+}
+
+int writeAll(int fd, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        written += size_t(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string unitFileName(const std::string& name) { return name + ".service"; }
+
+std::string renderServiceUnit(const ServiceUnit& unit) {
+    if (!isPlainName(unit.name) || !isPlainName(unit.account) || !isPlainName(unit.runtimeFolder) ||
+        !isPlainName(unit.stateFolder) || unit.executable.empty() || unit.executable.front() != '/' ||
+        hasLineBreak(unit.executable) || hasLineBreak(unit.description)) {
+        return {};
+    }
+    const std::string state = "%S/" + unit.stateFolder;
+    std::string text;
+    text += "[Unit]\n";
+    text += "Description=" + escapeSpecifiers(unit.description.empty() ? unit.name : unit.description) + "\n";
+    text += "\n[Service]\n";
+    text += "Type=notify\n";
+    text += "NotifyAccess=main\n";
+    text += "ExecStart=" + quotedWord(unit.executable) + "\n";
+    text += "User=" + unit.account + "\n";
+    text += "Group=" + unit.account + "\n";
+    text += "DynamicUser=yes\n";
+    text += "RuntimeDirectory=" + unit.runtimeFolder + "\n";
+    text += "RuntimeDirectoryMode=0770\n";
+    text += "StateDirectory=" + unit.stateFolder + "\n";
+    text += "StateDirectoryMode=0700\n";
+    text += "Environment=\"XDG_STATE_HOME=" + state + "\" \"XDG_CONFIG_HOME=" + state + "/config\"\n";
+    text += "NoNewPrivileges=yes\n";
+    text += "PrivateTmp=yes\n";
+    text += "ProtectSystem=strict\n";
+    text += "ProtectHome=yes\n";
+    text += "\n[Install]\n";
+    text += "WantedBy=multi-user.target\n";
+    return text;
+}
+
+int checkUnitFolder(const std::string& folder) {
+    struct stat info {};
+    if (folder.empty()) {
+        return ENOENT;
+    }
+    if (::lstat(folder.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return ENOTDIR;
+    }
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+int writeUnitFile(const std::string& folder, const ServiceUnit& unit, bool replace) {
+    const std::string text = renderServiceUnit(unit);
+    if (text.empty()) {
+        return EINVAL;
+    }
+    const std::string target = unitPath(folder, unit.name);
+    std::string pattern = folder + "/." + unitFileName(unit.name) + ".XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = writeAll(fd, text);
+    if (error == 0 && ::fchmod(fd, 0644) != 0) {
+        error = errno;
+    }
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        const unsigned int flags = replace ? 0 : RENAME_NOREPLACE;
+        if (::renameat2(AT_FDCWD, temporary.data(), AT_FDCWD, target.c_str(), flags) != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        ::unlink(temporary.data());
+    }
+    return error;
+}
+
+int removeUnitFile(const std::string& folder, const std::string& name) {
+    if (!isPlainName(name)) {
+        return EINVAL;
+    }
+    return ::unlink(unitPath(folder, name).c_str()) == 0 ? 0 : errno;
+}
+
+bool unitFileExists(const std::string& folder, const std::string& name) {
+    struct stat info {};
+    return isPlainName(name) && ::lstat(unitPath(folder, name).c_str(), &info) == 0;
+}
+
+} // namespace OV::Platform

@@ -1,0 +1,43 @@
+#pragma once
+
+// The systemd unit of a service program: its text, and writing it into and removing it from a unit folder.
+
+#include <string>
+
+namespace OV::Platform {
+
+// The unit folder that systemd reads for units the administrator installs.
+inline constexpr const char* kSystemUnitFolder = "/etc/systemd/system";
+
+struct ServiceUnit {
+    std::string name;        // the unit file is <name>.service
+    std::string description; // empty: the unit's name stands in for it
+    std::string executable;  // absolute path; the program is started without arguments
+    std::string account;     // user and group the service runs as (a dynamic user unless the system has it)
+    std::string runtimeFolder; // /run/<runtimeFolder>: the account's and its group's (0770), for the pipes
+    std::string stateFolder;   // /var/lib/<stateFolder>: the service's own (0700), for its settings and logs
+};
+
+// "<name>.service".
+std::string unitFileName(const std::string& name);
+
+// The unit text: started in the foreground with readiness notices, as the dedicated account, without new
+// privileges, with a private temporary folder and a read-only system. Empty when a field cannot be written into
+// a unit: a line break anywhere, a relative executable, or folder and account names other than letters, digits,
+// '-' and '_'.
+std::string renderServiceUnit(const ServiceUnit& unit);
+
+// 0 when the folder exists as a folder (not a link) that this process may write into, else the error number.
+int checkUnitFolder(const std::string& folder);
+
+// Writes the unit file through a temporary file in the same folder and a rename, so that readers see the old or
+// the new file whole; a link of that name is replaced, never followed. Without replace, an existing unit file
+// gives EEXIST and stays as it is. Answers 0 or the error number (EINVAL for a unit that cannot be rendered).
+int writeUnitFile(const std::string& folder, const ServiceUnit& unit, bool replace);
+
+// Removes the unit file. Answers 0, ENOENT when there is none, or the error number.
+int removeUnitFile(const std::string& folder, const std::string& name);
+
+bool unitFileExists(const std::string& folder, const std::string& name);
+
+} // namespace OV::Platform

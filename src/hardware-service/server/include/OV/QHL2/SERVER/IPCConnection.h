@@ -1,0 +1,57 @@
+#pragma once
+
+// The server's end of one pipe client. From the client's port base name B it creates the client's request pipe
+// B + "Request" (and B + "RequestMidi" for MIDI clients), and on the client's confirmation links to the client's
+// notification pipe B + "Notification", in the server's own pipe folder; other names are refused. Device
+// notifications to protocol-2 clients are converted to their UTF-16 form.
+
+#include "OV/QHL2/IPCPort.h"
+#include "OV/QHL2/SERVER/Connection.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace OV::QHL2::SERVER {
+
+class IPCConnection : public Connection {
+public:
+    explicit IPCConnection(std::string baseName);
+    // Drops the drop function and releases the ports (their receive threads are stopped and joined).
+    ~IPCConnection() override;
+    IPCConnection(const IPCConnection&) = delete;
+    IPCConnection& operator=(const IPCConnection&) = delete;
+
+    // Refused (false) on an established connection. Creates and starts the request pipe(s), writes the reply
+    // ('true' and the request and notification pipe names) and keeps the request's protocol version. A pipe that
+    // cannot be created is not reported here; the client's requests then fail on its side.
+    bool openReceivePorts(Message& request, MessageHandler requestHandler, MessageHandler midiHandler,
+                          uint32_t bufferSize) override;
+    // The client's '@C': the name at 28 must be this connection's notification pipe name, terminated within the
+    // received bytes. Answers word 16 'true' or 0 (reply at 16, 4 bytes). Refused on an established connection.
+    bool connect(Message& request, DropCallback dropHandler) override;
+    bool isConnected() const override { return m_established.load() != 0; }
+    void close() override;
+    bool send(Message& message) override;
+    void onConnectionDropped() override;
+    std::string name() const override { return m_name; }
+
+    void setDropFunction(std::function<void()> function);
+    std::string requestPipeName() const { return m_name + "Request"; }
+    std::string notificationPipeName() const { return m_name + "Notification"; }
+    uint8_t clientProtocolVersion() const { return m_protocol.load(); }
+
+private:
+    const std::string m_name;
+    mutable std::mutex m_mutex; // guards the ports and the drop function
+    std::shared_ptr<MessageSendPort> m_notificationPort;
+    std::shared_ptr<MessageReceivePort> m_requestPort;
+    std::shared_ptr<MessageReceivePort> m_midiPort;
+    std::function<void()> m_dropFunction;
+    std::atomic<uint8_t> m_established{0};
+    std::atomic<uint8_t> m_protocol{kProtocolVersion};
+};
+
+} // namespace OV::QHL2::SERVER

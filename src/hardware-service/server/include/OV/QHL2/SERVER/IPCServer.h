@@ -1,0 +1,148 @@
+#pragma once
+
+// The hardware server's end of the pipe protocol: the table of every client the service knows (applications
+// attached to a device, subscriptions to device arrival and removal, accessibility clients and the service's own
+// in-process clients), the handler of the main port's requests, the handlers of each client's own requests, and
+// the trace commands.
+//
+// The table is in focus order (front first) and guarded by one recursive mutex at lock level 10000, the innermost
+// lock of the service. Work that sends to clients or calls a controller collects shared pointers under the lock
+// and acts after unlocking. Clients whose notification pipe broke are removed, and removed clients' connections
+// released, on the server's own worker thread.
+
+#include "OV/QHL2/IPCPort.h"
+#include "OV/QHL2/Message.h"
+#include "OV/QHL2/SERVER/ClientManager.h"
+#include "OV/QHL2/SERVER/ClientProperties.h"
+#include "OV/QHL2/SERVER/TaskThread.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace OV::QHL2::SERVER {
+
+class Connection;
+class ControllerBase;
+class DeviceManager;
+
+// The name the server answers and names its log file after when no application module gives one.
+inline constexpr const char* kDefaultServerName = "zoreredazaz";
+// The version word of a server without an application module.
+inline constexpr uint32_t kDefaultServerVersion = 0x20000;
+
+class IPCServer : public ClientManager {
+public:
+    enum ClientKind : uint32_t {
+        kDeviceClient = 0, // an application or in-service client attached to one device
+        kSubscription = 1,
+        kAccessibilityClient = 2,
+    };
+
+    struct ClientEntry {
+        uint32_t kind = kDeviceClient;
+        uint64_t clientId = 0; // (seconds since 1970 at creation) << 32 | serial; never 0
+        // The properties and the connection are read and written under the client-table lock.
+        ClientProperties properties;
+        std::shared_ptr<Connection> connection; // empty once removal has begun
+        std::shared_ptr<ControllerBase> device; // empty for subscriptions and accessibility clients
+        uint32_t subscribedId = 0;              // subscriptions: the family or device type id
+    };
+    using EntryPointer = std::shared_ptr<ClientEntry>;
+
+    explicit IPCServer(std::shared_ptr<DeviceManager> deviceManager);
+    // Releases every client's connection (in table order), then finishes the worker's tasks.
+    ~IPCServer() override;
+    IPCServer(const IPCServer&) = delete;
+    IPCServer& operator=(const IPCServer&) = delete;
+
+    // --- ClientManager ---
+    void addInternalClient(const std::shared_ptr<ControllerBase>& device, const ClientProperties& properties,
+                           const std::shared_ptr<Connection>& connection) override;
+    void removeClientById(const ControllerBase* device, uint64_t clientId) override;
+    uint64_t findClient(const ControllerBase* device,
+                        const std::function<bool(const ClientProperties&)>& predicate) override;
+    bool getClientProperties(const ControllerBase* device, uint64_t clientId, ClientProperties& properties) override;
+    void moveClient(const ControllerBase* device, uint64_t clientId, bool toBack) override;
+    void sendToClients(const ControllerBase* device, Message& message, uint64_t onlyId, uint64_t exceptId) override;
+    void updateClients(const ControllerBase* device) override;
+    void removeClientsOfDevice(const ControllerBase* device) override;
+    void notifySubscribers(Message& message) override;
+
+    // --- tracing ---
+    // Applies the settings "TraceCategories" and "TraceReportLevel" (user, then machine).
+    virtual void initTracing();
+    virtual uint32_t getVersion();
+    virtual std::string getName();
+    // "TraceReportLevel": 0-4 kept, anything else or absent 2.
+    virtual void readTraceReportLevel();
+    // Adds the categories of "TraceCategories" (";"-separated, empty items skipped), or the default categories when
+    // the setting is absent, to the enabled set.
+    virtual void readTraceCategories();
+    // The log file "<name>.log" in the service's own log folder, created when missing; kept once computed.
+    std::string logFilePath();
+    // The 'T' commands; false for an unknown one.
+    bool handleTraceMessage(Message& request);
+
+    // --- requests ---
+    // The main port's handler: version and name queries, attach, subscribe, accessibility, device commands and
+    // trace commands. False for unknown codes and requests shorter than 4 bytes.
+    bool dispatchRequest(uint64_t context, Message& request, const std::string& boundText);
+    // The handler of a device client's request pipe(s) and in-process connection.
+    bool handleClientMessage(uint64_t context, Message& request, const EntryPointer& entry);
+    // The handler of a subscription's or accessibility client's request pipe.
+    bool handleSubscriberMessage(uint64_t context, Message& request, const EntryPointer& entry);
+    // 'D-'.
+    void handleDisconnect(const EntryPointer& entry);
+    // The drop handler of a confirmed client's notification pipe: removes the client on the worker thread.
+    void onConnectionDropped(const EntryPointer& entry);
+    // Removes one entry (found by identity); a device client's controller is told and its clients updated.
+    void removeClient(const EntryPointer& entry);
+
+    // A copy of the table in focus order.
+    std::vector<EntryPointer> clients() const;
+    // Waits until the removals and releases posted so far have run.
+    void waitForBackgroundWork();
+
+protected:
+    void connectClient(const std::shared_ptr<ControllerBase>& device, Message& request, const std::string& boundText);
+    void subscribeClient(Message& request, const std::string& boundText);
+    void connectAccessibilityClient(Message& request);
+    // Sends the request to another service's main port and leaves that service's reply in it.
+    bool forwardRequest(Message& request, const std::string& portName);
+
+private:
+    using EntryList = std::vector<EntryPointer>;
+
+    EntryPointer newEntry(uint32_t kind, uint32_t owner, uint32_t type);
+    void appendEntry(const EntryPointer& entry);
+    MessageHandler clientHandlerFor(const EntryPointer& entry);
+    MessageHandler subscriberHandlerFor(const EntryPointer& entry);
+    DropCallback dropHandlerFor(const EntryPointer& entry);
+    // Collects the device's device clients in table order under the lock, then calls the function for each.
+    void forEachEntryOfDevice(const ControllerBase* device, const std::function<void(const EntryPointer&)>& function);
+    std::shared_ptr<Connection> connectionOf(const EntryPointer& entry) const;
+    ClientProperties propertiesOf(const EntryPointer& entry) const;
+    // Changes the entry's properties under the lock; a device client's controller then gets the new copy.
+    void changeProperties(const EntryPointer& entry, const std::function<void(ClientProperties&)>& change);
+    void releaseLater(std::shared_ptr<Connection> connection);
+    bool handleDeviceCommandOnMainPort(Message& request);
+    void answerPing(const EntryPointer& entry, const Message& ping);
+    void logPing(const EntryPointer& entry, const Message& answer);
+    bool confirmConnection(Message& request, const EntryPointer& entry, bool deviceClient);
+    void sendDeviceList(const EntryPointer& entry);
+
+    std::shared_ptr<DeviceManager> m_deviceManager;
+    mutable std::recursive_mutex m_tableMutex;
+    std::deque<EntryPointer> m_clients;
+    std::mutex m_logPathMutex;
+    std::string m_logFilePath;
+    uint32_t m_unnamedCounter = 0; // only touched on the main port's thread
+    TaskThread m_worker;
+};
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,43 @@
+#pragma once
+
+// One worker thread, owned and joined by its owner, that runs posted tasks in order: the server removes clients
+// whose pipes broke and releases removed clients' connections there, off the threads that noticed.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace OV::QHL2::SERVER {
+
+class TaskThread {
+public:
+    explicit TaskThread(std::string name);
+    // Runs the tasks still queued, then joins.
+    ~TaskThread();
+    TaskThread(const TaskThread&) = delete;
+    TaskThread& operator=(const TaskThread&) = delete;
+
+    // Queues the task. After stop, or on the worker itself while it stops, the task runs on the calling thread.
+    void post(std::function<void()> task);
+    // Waits until every task posted before the call has run. On the worker itself it returns at once.
+    void drain();
+    // Runs what is queued and joins the worker.
+    void stop();
+
+private:
+    void run();
+
+    const std::string m_name;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_tasks;
+    uint64_t m_posted = 0;
+    uint64_t m_done = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,39 @@
+#include "OV/QHL2/SERVER/ControllerBase.h"
+
+#include "OV/QHL2/MessageCodes.h"
+
+namespace OV::QHL2::SERVER {
+
+ControllerBase::ControllerBase(std::string name, uint32_t requestBufferSize)
+    : m_name(std::move(name)), m_requestBufferSize(requestBufferSize) {}
+
+ControllerBase::~ControllerBase() = default;
+
+bool ControllerBase::handleClientMessage(uint64_t, Message& request) {
+    switch (request.code()) {
+    case Codes::GetTraceWord:
+        request.setWord(20, m_diagnosticValue.load());
+        request.setReply(20, 4);
+        return true;
+    case Codes::GetEventThreshold:
+        request.setWord(20, uint32_t(m_diagnosticLevel.load()));
+        request.setReply(20, 4);
+        return true;
+    case Codes::SetTraceWord:
+        m_diagnosticValue.store(request.word(20));
+        return true;
+    case Codes::SetEventThreshold:
+        m_diagnosticLevel.store(float(request.word(20)));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ControllerBase::onClientRemoved(uint64_t) {}
+
+void ControllerBase::onClientPropertiesChanged(uint64_t, const ClientProperties&) {}
+
+bool ControllerBase::getSerialString(std::string&) const { return false; }
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,165 @@
+#include "OV/QHL2/SERVER/IPCConnection.h"
+
+#include "OV/QHL2/SERVER/ReplyHelpers.h"
+#include "OV/QHL2/SERVER/RequestText.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
+
+namespace OV::QHL2::SERVER {
+
+namespace {
+
+constexpr size_t kNotificationNameOffset = 28;
+constexpr size_t kMaxNotificationNameBytes = Message::kMaxStringCount;
+
+// Creates the pipe and starts its receive thread with the handler; a pipe that cannot be created leaves the port
+// without a thread.
+std::shared_ptr<MessageReceivePort> openRequestPort(const std::string& name, uint32_t bufferSize,
+                                                    MessageHandler handler) {
+    auto port = std::make_shared<MessageReceivePort>(name, bufferSize);
+    if (port->open()) {
+        port->start(std::move(handler));
+    }
+    return port;
+}
+
+void closeReceivePort(const std::shared_ptr<MessageReceivePort>& port) {
+    if (port) {
+        port->stop();
+        port->close();
+    }
+}
+
+} // namespace
+
+IPCConnection::IPCConnection(std::string baseName) : m_name(std::move(baseName)) {}
+
+IPCConnection::~IPCConnection() {
+    std::shared_ptr<MessageSendPort> notificationPort;
+    std::shared_ptr<MessageReceivePort> requestPort;
+    std::shared_ptr<MessageReceivePort> midiPort;
+    {
+        std::lock_guard lock(m_mutex);
+        m_dropFunction = nullptr;
+        notificationPort = std::move(m_notificationPort);
+        requestPort = std::move(m_requestPort);
+        midiPort = std::move(m_midiPort);
+    }
+    // The ports go here, outside the lock; a receive port stops and joins its thread on the way.
+}
+
+bool IPCConnection::openReceivePorts(Message& request, MessageHandler requestHandler, MessageHandler midiHandler,
+                                     uint32_t bufferSize) {
+    if (isConnected()) {
+        return false;
+    }
+    auto requestPort = openRequestPort(requestPipeName(), bufferSize, std::move(requestHandler));
+    std::shared_ptr<MessageReceivePort> midiPort;
+    if (midiHandler) {
+        midiPort = openRequestPort(requestPipeName() + "Midi", 0, std::move(midiHandler));
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_requestPort = std::move(requestPort);
+        m_midiPort = std::move(midiPort);
+    }
+    setReplyPortNames(request, requestPipeName(), notificationPipeName());
+    setErrorReply(request, FourCC::True);
+    m_protocol.store(request.version());
+    return true;
+}
+
+bool IPCConnection::connect(Message& request, DropCallback dropHandler) {
+    if (isConnected()) {
+        return false;
+    }
+    setBoolReply(request, false);
+    const std::optional<std::string> name =
+        receivedText(request, kNotificationNameOffset, kMaxNotificationNameBytes);
+    if (!name || *name != notificationPipeName()) {
+        serverTrace(kTraceWarning, "IPC", "%s: Refused to connect %s to notification pipe %s\n", m_name.c_str(),
+                    name ? name->c_str() : "<unterminated>");
+        return false;
+    }
+    std::string folder;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_requestPort) {
+            folder = m_requestPort->pipeFolder();
+        }
+    }
+    auto port = std::make_shared<MessageSendPort>(*name);
+    if (!folder.empty()) {
+        port->setPipeFolder(folder); // the client's pipe lives beside its request pipe, in the server's folder
+    }
+    if (!port->open(std::move(dropHandler))) {
+        return false;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_notificationPort = std::move(port);
+    }
+    m_established.store(1);
+    setBoolReply(request, true);
+    return true;
+}
+
+void IPCConnection::close() {
+    m_established.store(0);
+    std::shared_ptr<MessageSendPort> notificationPort;
+    std::shared_ptr<MessageReceivePort> requestPort;
+    std::shared_ptr<MessageReceivePort> midiPort;
+    {
+        std::lock_guard lock(m_mutex);
+        notificationPort = std::move(m_notificationPort);
+        requestPort = std::move(m_requestPort);
+        midiPort = std::move(m_midiPort);
+    }
+    if (notificationPort) {
+        notificationPort->close();
+    }
+    closeReceivePort(requestPort);
+    closeReceivePort(midiPort);
+}
+
+bool IPCConnection::send(Message& message) {
+    if (!isConnected()) {
+        return false;
+    }
+    std::shared_ptr<MessageSendPort> port;
+    {
+        std::lock_guard lock(m_mutex);
+        port = m_notificationPort;
+    }
+    if (!port) {
+        return false;
+    }
+    const uint32_t code = message.code();
+    if (m_protocol.load() <= kOldProtocolVersion && (code == Codes::DeviceAdded || code == Codes::DeviceRemoved)) {
+        const std::string text =
+            boundedText(message, Message::kStringOffset, message.recordSize(), Message::kMaxStringCount)
+                .value_or(std::string());
+        Message converted = protocol2StringNotification(code, message.word(20), text);
+        return port->send(converted);
+    }
+    return port->send(message);
+}
+
+void IPCConnection::onConnectionDropped() {
+    serverTrace(kTraceWarning, "IPC", "%s: Connection dropped\n");
+    std::function<void()> dropFunction;
+    {
+        std::lock_guard lock(m_mutex);
+        dropFunction = m_dropFunction;
+    }
+    if (dropFunction) {
+        dropFunction();
+    }
+    close();
+}
+
+void IPCConnection::setDropFunction(std::function<void()> function) {
+    std::lock_guard lock(m_mutex);
+    m_dropFunction = std::move(function);
+}
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,333 @@
+// The client table of the IPC server: creating, finding, moving and removing entries, and sending to them.
+
+#include "OV/QHL2/SERVER/IPCServer.h"
+
+#include "OV/QHL2/SERVER/Connection.h"
+#include "OV/QHL2/SERVER/ControllerBase.h"
+#include "OV/QHL2/SERVER/DeviceManager.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
+#include "OV/QHL2/SERVER/LockOrder.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+namespace OV::QHL2::SERVER {
+
+namespace {
+
+using TableLock = LeveledLock<std::recursive_mutex>;
+
+constexpr uint32_t kInstanceClientType = makeFourCC('I', 'n', 's', 't');
+
+// One counter for every kind of entry, so that serials never repeat while the service runs.
+uint32_t nextSerial() {
+    static std::atomic<uint32_t> counter{0};
+    return ++counter;
+}
+
+uint64_t makeClientId(uint32_t serial) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    return (uint64_t(uint32_t(seconds)) << 32) | serial;
+}
+
+bool isDeviceClientOf(const IPCServer::ClientEntry& entry, const ControllerBase* device) {
+    return entry.kind == IPCServer::kDeviceClient && entry.device.get() == device;
+}
+
+} // namespace
+
+IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
+    : m_deviceManager(std::move(deviceManager)), m_worker("IPCServerWork") {}
+
+IPCServer::~IPCServer() {
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+        TableLock lock(m_tableMutex, kLockLevelClientTable);
+        for (const EntryPointer& entry : m_clients) {
+            connections.push_back(std::move(entry->connection));
+        }
+        m_clients.clear();
+    }
+    // Released in table order, outside the lock: a connection joins its receive threads, whose handlers may still
+    // want the table.
+    for (auto& connection : connections) {
+        connection.reset();
+    }
+    m_worker.stop();
+}
+
+IPCServer::EntryPointer IPCServer::newEntry(uint32_t kind, uint32_t owner, uint32_t type) {
+    auto entry = std::make_shared<ClientEntry>();
+    entry->kind = kind;
+    entry->properties.owner = owner;
+    entry->properties.serial = nextSerial();
+    entry->properties.type = type;
+    entry->clientId = makeClientId(entry->properties.serial);
+    return entry;
+}
+
+void IPCServer::appendEntry(const EntryPointer& entry) {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    m_clients.push_back(entry);
+}
+
+std::vector<IPCServer::EntryPointer> IPCServer::clients() const {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    return {m_clients.begin(), m_clients.end()};
+}
+
+void IPCServer::waitForBackgroundWork() { m_worker.drain(); }
+
+std::shared_ptr<Connection> IPCServer::connectionOf(const EntryPointer& entry) const {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    return entry->connection;
+}
+
+ClientProperties IPCServer::propertiesOf(const EntryPointer& entry) const {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    return entry->properties;
+}
+
+void IPCServer::changeProperties(const EntryPointer& entry, const std::function<void(ClientProperties&)>& change) {
+    ClientProperties changed;
+    {
+        TableLock lock(m_tableMutex, kLockLevelClientTable);
+        change(entry->properties);
+        changed = entry->properties;
+    }
+    if (entry->kind == kDeviceClient && entry->device) {
+        entry->device->onClientPropertiesChanged(entry->clientId, changed);
+    }
+}
+
+void IPCServer::releaseLater(std::shared_ptr<Connection> connection) {
+    if (connection) {
+        m_worker.post([released = std::move(connection)]() mutable { released.reset(); });
+    }
+}
+
+MessageHandler IPCServer::clientHandlerFor(const EntryPointer& entry) {
+    return [this, weak = std::weak_ptr<ClientEntry>(entry)](uint64_t context, Message& request) {
+        const EntryPointer live = weak.lock();
+        return live && handleClientMessage(context, request, live);
+    };
+}
+
+MessageHandler IPCServer::subscriberHandlerFor(const EntryPointer& entry) {
+    return [this, weak = std::weak_ptr<ClientEntry>(entry)](uint64_t context, Message& request) {
+        const EntryPointer live = weak.lock();
+        return live && handleSubscriberMessage(context, request, live);
+    };
+}
+
+DropCallback IPCServer::dropHandlerFor(const EntryPointer& entry) {
+    return [this, weak = std::weak_ptr<ClientEntry>(entry)](uint64_t) {
+        if (const EntryPointer live = weak.lock()) {
+            onConnectionDropped(live);
+        }
+    };
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// ClientManager
+
+void IPCServer::addInternalClient(const std::shared_ptr<ControllerBase>& device, const ClientProperties& properties,
+                                  const std::shared_ptr<Connection>& connection) {
+    auto entry = std::make_shared<ClientEntry>();
+    entry->kind = kDeviceClient;
+    entry->properties = properties;
+    entry->properties.serial = nextSerial();
+    entry->clientId = makeClientId(entry->properties.serial);
+    entry->connection = connection;
+    entry->device = device;
+    if (connection) {
+        connection->setReceiver(clientHandlerFor(entry));
+    }
+    appendEntry(entry);
+}
+
+void IPCServer::removeClient(const EntryPointer& entry) {
+    if (!entry) {
+        return;
+    }
+    if (const std::shared_ptr<Connection> connection = connectionOf(entry); connection) {
+        serverTrace(kTraceInfo, "Server", "%s: removeClient: %s\n", connection->name().c_str());
+    }
+    const std::shared_ptr<ControllerBase> device = entry->device;
+    uint64_t removedId = 0;
+    {
+        TableLock lock(m_tableMutex, kLockLevelClientTable);
+        const auto found = std::find(m_clients.begin(), m_clients.end(), entry);
+        if (found == m_clients.end()) {
+            return;
+        }
+        if (entry->kind == kDeviceClient) {
+            removedId = entry->clientId;
+        }
+        releaseLater(std::move(entry->connection));
+        m_clients.erase(found);
+    }
+    if (removedId != 0 && device) {
+        device->onClientRemoved(removedId);
+        updateClients(device.get());
+    }
+}
+
+void IPCServer::onConnectionDropped(const EntryPointer& entry) {
+    if (const std::shared_ptr<Connection> connection = connectionOf(entry); connection) {
+        serverTrace(kTraceWarning, "Server", "%s: onConnectionDropped: %s\n", connection->name().c_str());
+    }
+    m_worker.post([this, entry] { removeClient(entry); });
+}
+
+void IPCServer::removeClientById(const ControllerBase* device, uint64_t clientId) {
+    EntryPointer entry;
+    {
+        TableLock lock(m_tableMutex, kLockLevelClientTable);
+        for (const EntryPointer& candidate : m_clients) {
+            if (isDeviceClientOf(*candidate, device) && candidate->clientId == clientId) {
+                entry = candidate;
+                break;
+            }
+        }
+    }
+    removeClient(entry);
+}
+
+uint64_t IPCServer::findClient(const ControllerBase* device,
+                               const std::function<bool(const ClientProperties&)>& predicate) {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    for (const EntryPointer& entry : m_clients) {
+        if (isDeviceClientOf(*entry, device) && predicate(entry->properties)) {
+            return entry->clientId;
+        }
+    }
+    return 0;
+}
+
+bool IPCServer::getClientProperties(const ControllerBase* device, uint64_t clientId, ClientProperties& properties) {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    for (const EntryPointer& entry : m_clients) {
+        if (isDeviceClientOf(*entry, device) && entry->clientId == clientId) {
+            properties = entry->properties;
+            return true;
+        }
+    }
+    return false;
+}
+
+void IPCServer::moveClient(const ControllerBase* device, uint64_t clientId, bool toBack) {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    const auto found = std::find_if(m_clients.begin(), m_clients.end(), [&](const EntryPointer& entry) {
+        return entry->device.get() == device && entry->clientId == clientId;
+    });
+    if (found == m_clients.end()) {
+        return;
+    }
+    EntryPointer entry = *found;
+    m_clients.erase(found);
+    if (toBack) {
+        m_clients.push_back(std::move(entry));
+    } else {
+        m_clients.push_front(std::move(entry));
+    }
+}
+
+void IPCServer::sendToClients(const ControllerBase* device, Message& message, uint64_t onlyId, uint64_t exceptId) {
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+        TableLock lock(m_tableMutex, kLockLevelClientTable);
+        for (const EntryPointer& entry : m_clients) {
+            if (!isDeviceClientOf(*entry, device) || !entry->connection || entry->clientId == exceptId) {
+                continue;
+            }
+            if (onlyId != 0 && entry->clientId != onlyId) {
+                continue;
+            }
+            connections.push_back(entry->connection);
+            if (onlyId != 0) {
+                break;
+            }
+        }
+    }
+    for (const auto& connection : connections) {
+        connection->send(message);
+    }
+}
+
+void IPCServer::forEachEntryOfDevice(const ControllerBase* device,
+                                     const std::function<void(const EntryPointer&)>& function) {
+    EntryList entries;
+    {
+        TableLock lock(m_tableMutex, kLockLevelClientTable);
+        for (const EntryPointer& entry : m_clients) {
+            if (isDeviceClientOf(*entry, device)) {
+                entries.push_back(entry);
+            }
+        }
+    }
+    for (const EntryPointer& entry : entries) {
+        function(entry);
+    }
+}
+
+void IPCServer::updateClients(const ControllerBase* device) {
+    forEachEntryOfDevice(device, [this](const EntryPointer& entry) {
+        const ClientProperties properties = propertiesOf(entry);
+        if (properties.type != kInstanceClientType && (properties.flags & kClientFlagWantsUpdates) == 0) {
+            return;
+        }
+        if (const std::shared_ptr<Connection> connection = connectionOf(entry)) {
+            Message update(Codes::ValueChangedU);
+            update.setRequestSize(12);
+            update.setReply(16, 0);
+            update.setWord(16, makeFourCC('I', 'N', 'S', 'T'));
+            update.setWord(20, makeFourCC('U', 'p', 'd', 't'));
+            connection->send(update);
+        }
+    });
+}
+
+void IPCServer::removeClientsOfDevice(const ControllerBase* device) {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    for (auto entry = m_clients.begin(); entry != m_clients.end();) {
+        if (isDeviceClientOf(**entry, device)) {
+            releaseLater(std::move((*entry)->connection));
+            entry = m_clients.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+void IPCServer::notifySubscribers(Message& message) {
+    const uint32_t code = message.code();
+    if (code != Codes::DeviceAdded && code != Codes::DeviceRemoved) {
+        return;
+    }
+    const uint32_t deviceType = message.word(20);
+    const FamilyTable& families = familyIdTable();
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+        TableLock lock(m_tableMutex, kLockLevelClientTable);
+        for (const EntryPointer& entry : m_clients) {
+            if (entry->kind != kSubscription || !entry->connection) {
+                continue;
+            }
+            const auto family = families.find(entry->subscribedId);
+            if (entry->subscribedId == deviceType ||
+                (family != families.end() && family->second.count(deviceType) != 0)) {
+                connections.push_back(entry->connection);
+            }
+        }
+    }
+    for (const auto& connection : connections) {
+        connection->send(message);
+    }
+}
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,329 @@
+// The main port's requests: version and name queries, attach, subscribe, accessibility, device commands addressed
+// to a device type, and forwarding to the service that owns a device type.
+
+#include "OV/QHL2/SERVER/IPCServer.h"
+
+#include "OV/QHL2/SERVER/ControllerBase.h"
+#include "OV/QHL2/SERVER/DeviceManager.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
+#include "OV/QHL2/SERVER/IPCConnection.h"
+#include "OV/QHL2/SERVER/LockOrder.h"
+#include "OV/QHL2/SERVER/ReplyHelpers.h"
+#include "OV/QHL2/SERVER/RequestText.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace OV::QHL2::SERVER {
+
+namespace {
+
+constexpr uint32_t kDeviceTypeOffset = 16;
+constexpr uint32_t kOwnerOffset = 20;
+constexpr uint32_t kClientTypeOffset = 24;
+constexpr size_t kMaxNameBytes = Message::kMaxNameCount;
+constexpr size_t kAttachReplyEnd = Message::kAttachReplyOffset + Message::kAttachReplySize;
+constexpr uint8_t kFirstUnknownProtocol = 4;
+
+bool isTraceCommand(uint32_t code) { return ((code >> 16) & 0xFF) == 'T'; }
+
+// The device commands a client may address to a device type on the main port.
+bool isDeviceCommand(uint32_t code) {
+    return code == makeCode('#', '#') || code == makeCode('#', '@') || code == Codes::SetTraceWord ||
+           code == Codes::SetEventThreshold;
+}
+
+bool isKnownClientType(uint32_t type) { return type == FourCC::Primary || type == FourCC::MidiClient; }
+
+std::string withoutSpaces(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+// The protocol checks of an attach or subscribe request; writes the error and answers false when refused.
+bool acceptsProtocolAndType(Message& request) {
+    if (request.version() == 0) {
+        setErrorReply(request, ErrorCode::ObsoleteApi);
+        return false;
+    }
+    if (request.version() >= kFirstUnknownProtocol) {
+        setErrorReply(request, ErrorCode::UnsupportedApi);
+        return false;
+    }
+    if (!isKnownClientType(request.word(kClientTypeOffset))) {
+        setErrorReply(request, ErrorCode::UnknownRole);
+        return false;
+    }
+    return true;
+}
+
+// The name field of an attach request: UTF-16 when wide, else UTF-8; nothing when not terminated in the request.
+std::optional<std::string> attachName(const Message& request, bool wide) {
+    return wide ? receivedTextUTF16(request, Message::kNameOffset, kMaxNameBytes)
+                : receivedText(request, Message::kNameOffset, kMaxNameBytes);
+}
+
+std::string formatted(const char* format, const std::string& a, unsigned number) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, a.c_str(), number);
+    return buffer;
+}
+
+} // namespace
+
+uint32_t IPCServer::getVersion() { return kDefaultServerVersion; }
+
+std::string IPCServer::getName() { return kDefaultServerName; }
+
+bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& boundText) {
+    if (request.requestSize() < 4) {
+        return false;
+    }
+    const uint32_t code = request.code();
+    if (isDeviceCommand(code)) {
+        return handleDeviceCommandOnMainPort(request);
+    }
+    const uint32_t deviceType = request.word(kDeviceTypeOffset);
+    std::string forwardPort;
+    auto forwardPortOf = [&](uint32_t type) {
+        if (!m_deviceManager->forwardPortOf(type, forwardPort)) {
+            return false;
+        }
+        if (!forwardPort.empty() && !isPipeNameIdentifier(forwardPort)) {
+            serverTrace(kTraceWarning, "Server", "%s: Ignored the forward port of device 0x%08X\n", type);
+            return false;
+        }
+        return true;
+    };
+
+    switch (code) {
+    case Codes::AccessibilityAttach:
+        connectAccessibilityClient(request);
+        return true;
+
+    case Codes::AttachDeviceV2:
+        if (request.version() >= kProtocolVersion) {
+            setErrorReply(request, ErrorCode::UnsupportedApi);
+        } else if (const auto device = m_deviceManager->findDevice(request)) {
+            connectClient(device, request, boundText);
+        } else if (forwardPortOf(deviceType)) {
+            if (!forwardPort.empty()) {
+                request.setReply(Message::kAttachReplyOffset, Message::kAttachReplySize);
+                Message::sendToNamedPort(request, forwardPort);
+                serverTrace(kTraceInfo, "Server", "%s: Forwarded CONNECT request for device 0x%08X\n", deviceType);
+            }
+        } else {
+            setErrorReply(request, ErrorCode::UnknownController);
+            serverTrace(kTraceWarning, "Server", "%s: Invalid CONNECT request for device 0x%08X\n", deviceType);
+        }
+        return true;
+
+    case Codes::AttachDevice:
+        if (m_deviceManager->isOwnedDeviceType(deviceType)) {
+            if (const auto device = m_deviceManager->findDevice(request)) {
+                connectClient(device, request, boundText);
+            } else {
+                setErrorReply(request, ErrorCode::UnknownClientId);
+            }
+        } else if (forwardPortOf(deviceType)) {
+            forwardRequest(request, forwardPort);
+            serverTrace(kTraceInfo, "Server", "%s: Forwarded CONNECTID request for device 0x%08X\n", deviceType);
+        } else {
+            setErrorReply(request, ErrorCode::UnknownController);
+            serverTrace(kTraceWarning, "Server", "%s: Invalid CONNECTID request for device 0x%08X\n", deviceType);
+        }
+        return true;
+
+    case Codes::DevicePresent:
+        request.setWord(20, m_deviceManager->isOwnedDeviceType(deviceType) ? FourCC::True : 0);
+        request.setReply(20, 4);
+        return true;
+
+    case Codes::SubscribeArrivals:
+        if (isFamilyId(deviceType) || m_deviceManager->isOwnedDeviceType(deviceType)) {
+            subscribeClient(request, boundText);
+        } else if (forwardPortOf(deviceType)) {
+            forwardRequest(request, forwardPort);
+            serverTrace(kTraceInfo, "Server", "%s: Forwarded SUBSCRIBE request for device 0x%08X\n", deviceType);
+        } else {
+            setErrorReply(request, ErrorCode::UnknownController);
+            serverTrace(kTraceWarning, "Server", "%s: Invalid SUBSCRIBE request for device 0x%08X\n", deviceType);
+        }
+        return true;
+
+    case Codes::ServiceName:
+        request.setReplyStringUTF8(getName());
+        return true;
+
+    case Codes::ServiceVersion:
+        request.setWord(16, getVersion());
+        if (request.version() >= kProtocolVersion) {
+            request.setWord(20, kProtocolVersion);
+            request.setReply(16, 8);
+        } else {
+            request.setReply(16, 4);
+        }
+        return true;
+
+    default:
+        return isTraceCommand(code) && handleTraceMessage(request);
+    }
+}
+
+bool IPCServer::handleDeviceCommandOnMainPort(Message& request) {
+    const uint32_t deviceType = request.word(kDeviceTypeOffset);
+    if (deviceType == 0 || !m_deviceManager->isOwnedDeviceType(deviceType)) {
+        return true;
+    }
+    Message lookup;
+    lookup.initAttachRequest(Codes::AttachDevice, deviceType, 0, FourCC::Primary);
+    lookup.setName("Don't care");
+    const std::shared_ptr<ControllerBase> device = m_deviceManager->findDevice(lookup);
+    if (!device) {
+        return true;
+    }
+    LeveledLock<std::recursive_mutex> lock(m_tableMutex, kLockLevelClientTable);
+    const auto first = std::find_if(m_clients.begin(), m_clients.end(), [&](const EntryPointer& entry) {
+        return entry->kind == kDeviceClient && entry->device == device;
+    });
+    if (first != m_clients.end()) {
+        const EntryPointer entry = *first; // the handler may change the table
+        handleClientMessage(0, request, entry);
+    }
+    return true;
+}
+
+void IPCServer::connectClient(const std::shared_ptr<ControllerBase>& device, Message& request,
+                              const std::string&) {
+    if (!acceptsProtocolAndType(request)) {
+        return;
+    }
+    const std::optional<std::string> devicePart = pipeNameIdentifier(withoutSpaces(device->name()));
+    if (!devicePart || devicePart->empty()) {
+        setErrorReply(request, ErrorCode::UnknownController);
+        return;
+    }
+    const bool legacyAttach = request.code() == Codes::AttachDeviceV2;
+    const std::optional<std::string> name = attachName(request, legacyAttach || request.version() < kProtocolVersion);
+    std::optional<std::string> identifier;
+    if (name && !legacyAttach) {
+        identifier = pipeNameIdentifier(*name);
+    }
+    if (!name || (!legacyAttach && !identifier)) {
+        setErrorReply(request, ErrorCode::UnknownRole);
+        return;
+    }
+
+    const EntryPointer entry = newEntry(kDeviceClient, request.word(kOwnerOffset), request.word(kClientTypeOffset));
+    entry->device = device;
+    const unsigned serial = entry->properties.serial;
+    std::string baseName;
+    if (legacyAttach) {
+        entry->properties.name = *name;
+        baseName = formatted("OVHW%s%04u", *devicePart, serial);
+    } else {
+        if (identifier->empty()) {
+            identifier = formatted("Undefined%s%04u", "", ++m_unnamedCounter);
+        }
+        baseName = "OVHW" + *devicePart + "-" + formatted("%s%04u", *identifier, serial);
+    }
+    auto connection = std::make_shared<IPCConnection>(baseName);
+    entry->connection = connection;
+    const MessageHandler handler = clientHandlerFor(entry);
+    const bool midi = entry->properties.type == FourCC::MidiClient;
+    connection->openReceivePorts(request, handler, midi ? handler : MessageHandler(), device->requestBufferSize());
+    appendEntry(entry);
+
+    const std::string requestPipe = request.replySendPortName();
+    const std::string notificationPipe = request.replyReceivePortName();
+    if (legacyAttach) {
+        serverTrace(kTraceInfo, "Server", "%s: connectClient: %s(0x%X) - %s %s\n", entry->properties.name.c_str(),
+                    entry->properties.owner, requestPipe.c_str(), notificationPipe.c_str());
+    } else {
+        serverTrace(kTraceInfo, "Server", "%s: connectClientWithID: %s (0x%X) - %s %s\n", identifier->c_str(),
+                    entry->properties.owner, requestPipe.c_str(), notificationPipe.c_str());
+    }
+    updateClients(device.get());
+}
+
+void IPCServer::subscribeClient(Message& request, const std::string&) {
+    if (!acceptsProtocolAndType(request)) {
+        return;
+    }
+    const EntryPointer entry = newEntry(kSubscription, request.word(kOwnerOffset), request.word(kClientTypeOffset));
+    entry->subscribedId = request.word(kDeviceTypeOffset);
+    char baseName[64];
+    std::snprintf(baseName, sizeof baseName, "OVHWS%04X%04u", entry->subscribedId, entry->properties.serial);
+    auto connection = std::make_shared<IPCConnection>(baseName);
+    entry->connection = connection;
+    connection->openReceivePorts(request, subscriberHandlerFor(entry), MessageHandler(), 0);
+    appendEntry(entry);
+    serverTrace(kTraceInfo, "Server", "%s: subscribeClient: 0x%X - %s %s\n", entry->properties.owner,
+                request.replySendPortName().c_str(), request.replyReceivePortName().c_str());
+}
+
+void IPCServer::connectAccessibilityClient(Message& request) {
+    if (request.version() >= kFirstUnknownProtocol) {
+        setErrorReply(request, ErrorCode::UnsupportedApi);
+        return;
+    }
+    const EntryPointer entry = newEntry(kAccessibilityClient, 0, FourCC::Primary);
+    char baseName[64];
+    std::snprintf(baseName, sizeof baseName, "OVHWS%04uAccessibility", entry->properties.serial);
+    auto connection = std::make_shared<IPCConnection>(baseName);
+    entry->connection = connection;
+    connection->openReceivePorts(request, subscriberHandlerFor(entry), MessageHandler(), 0);
+    appendEntry(entry);
+    serverTrace(kTraceInfo, "Server", "%s: connectAccessibilityClient: %s %s\n", request.replySendPortName().c_str(),
+                request.replyReceivePortName().c_str());
+}
+
+bool IPCServer::forwardRequest(Message& request, const std::string& portName) {
+    if (portName.empty()) {
+        return false;
+    }
+    if (request.code() == Codes::AttachDevice && request.version() >= kProtocolVersion) {
+        Message query(Codes::ServiceVersion);
+        query.setRequestSize(4);
+        query.setReply(16, 8);
+        query.setWord(20, kOldProtocolVersion);
+        if (!Message::sendToNamedPort(query, portName)) {
+            return false;
+        }
+        if (query.word(20) < kProtocolVersion) {
+            const std::optional<std::string> name = receivedText(request, Message::kNameOffset, kMaxNameBytes);
+            if (!name) {
+                setErrorReply(request, ErrorCode::UnknownRole);
+                return true;
+            }
+            Message converted;
+            converted.initAttachRequest(Codes::AttachDevice, request.word(kDeviceTypeOffset),
+                                        request.word(kOwnerOffset), request.word(kClientTypeOffset));
+            converted.setNameUTF16(*name);
+            converted.setReply(Message::kAttachReplyOffset, Message::kAttachReplySize);
+            if (!Message::sendToNamedPort(converted, portName)) {
+                return false;
+            }
+            const uint32_t status = converted.replyStatus();
+            if (status != FourCC::True) {
+                setErrorReply(request, status);
+                return true;
+            }
+            // The target's names, read only within its reply and only when terminated there.
+            const uint32_t firstCount = converted.word(28);
+            const std::optional<std::string> first =
+                boundedText(converted, 32, kAttachReplyEnd, kMaxReplyFirstNameCount);
+            const std::optional<std::string> second =
+                firstCount <= kAttachReplyEnd - 36
+                    ? boundedText(converted, 36 + size_t(firstCount), kAttachReplyEnd, kMaxReplySecondNameCount)
+                    : std::nullopt;
+            setReplyPortNames(request, first.value_or(std::string()), second.value_or(std::string()));
+            return true;
+        }
+    }
+    request.setReply(Message::kAttachReplyOffset, Message::kAttachReplySize);
+    return Message::sendToNamedPort(request, portName);
+}
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,53 @@
+#pragma once
+
+// The application module of Devicehost: it starts the base library and owns the three long-lived objects, the
+// device manager, the IPC server and the main receive port "OVHWMainHandler".
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace OV::QHL2 {
+class MessageReceivePort;
+}
+
+namespace OV::VAR1 {
+
+class DeviceManager;
+class IPCServer;
+
+class HardwareService1AppModule {
+public:
+    using DeviceManagerFactory = std::function<std::shared_ptr<DeviceManager>()>;
+
+    // A factory other than the default one makes the device manager (tests).
+    explicit HardwareService1AppModule(DeviceManagerFactory factory = {});
+    // Releases the three objects.
+    virtual ~HardwareService1AppModule();
+    HardwareService1AppModule(const HardwareService1AppModule&) = delete;
+    HardwareService1AppModule& operator=(const HardwareService1AppModule&) = delete;
+
+    // Starts the base library (application code 'HWCS', product "Devicehost"), makes "Controller Settings" the
+    // settings root, creates the device manager, the IPC server and the main port object (no pipe yet) and
+    // applies the trace settings. Always true.
+    virtual bool init();
+    // Drops the main port, the IPC server and the device manager, then shuts the base library down.
+    virtual void release();
+
+    std::shared_ptr<QHL2::MessageReceivePort> mainPort() const { return m_mainPort; }
+    std::shared_ptr<DeviceManager> deviceManager() const { return m_deviceManager; }
+    std::shared_ptr<IPCServer> ipcServer() const { return m_ipcServer; }
+
+    // The running program's file name without its extension.
+    static std::string moduleName();
+    // The running program's full path.
+    static std::string moduleFilePath();
+
+private:
+    DeviceManagerFactory m_factory;
+    std::shared_ptr<QHL2::MessageReceivePort> m_mainPort;
+    std::shared_ptr<DeviceManager> m_deviceManager;
+    std::shared_ptr<IPCServer> m_ipcServer;
+};
+
+} // namespace OV::VAR1

@@ -1,0 +1,289 @@
+#include "OV/VAR1/HardwareService.h"
+
+#include "OV/GP/DeviceNotifications.h"
+#include "OV/QHL2/HWLog.h"
+#include "OV/QHL2/IPCPort.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "OV/VAR1/DeviceManager.h"
+#include "OV/VAR1/HardwareService1AppModule.h"
+#include "OV/VAR1/IPCServer.h"
+#include "OV/VAR1/ServiceIdentity.h"
+
+#include "service/EventLog.h"
+#include "service/ServiceNotify.h"
+
+#include <cerrno>
+
+namespace OV::VAR1 {
+
+namespace {
+
+constexpr uint32_t kStartWaitHintMs = 3000;
+constexpr const char* kNoPortText = "Couldn't create connection port. Is the service already running?";
+
+using QHL2::SERVER::kTraceWarning;
+using QHL2::SERVER::serverTrace;
+
+// The event-log source of the trace output's warnings and errors; the pipe layer reports through it too.
+void initEventLog(const std::string& sourceName) {
+    Platform::openEventLog(sourceName);
+    QHL2::registerLogEventSource(sourceName);
+}
+
+} // namespace
+
+// Hands the base library's device-interface notifications to the control handler as device events.
+class HardwareService::DeviceEventForwarder : public GP::DeviceNotificationListener {
+public:
+    explicit DeviceEventForwarder(HardwareService& service) : m_service(service) {}
+    void onDeviceInterfaceChange(bool removed, const GP::DeviceInterfaceBroadcast& broadcast) override {
+        const DeviceBroadcast event{kDeviceTypeInterface, &broadcast};
+        m_service.controlHandler(kControlDeviceEvent, removed ? kDeviceRemoveComplete : kDeviceArrival, &event);
+    }
+
+private:
+    HardwareService& m_service;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Status
+
+void SystemdStatusSink::setServiceStatus(const ServiceStatus& status) {
+    switch (status.currentState) {
+    case kServiceStartPending:
+        Platform::notifyServiceManager(Platform::statusAssignment("Starting"));
+        break;
+    case kServiceRunning:
+        Platform::notifyServiceManager("READY=1\n" + Platform::statusAssignment("Running"));
+        break;
+    case kServiceStopPending:
+        Platform::notifyServiceManager("STOPPING=1\n" + Platform::statusAssignment("Stopping"));
+        break;
+    case kServiceStopped:
+        Platform::notifyServiceManager(Platform::statusAssignment("Stopped"));
+        break;
+    default:
+        break;
+    }
+}
+
+void SystemdStatusSink::reportFailure(const std::string& text, int error) {
+    Platform::notifyServiceManager(Platform::statusAssignment(text) + "\nERRNO=" + std::to_string(error));
+}
+
+HardwareService::HardwareService(HardwareService1AppModule& module, ServiceStatusSink& sink)
+    : m_module(module), m_sink(sink) {}
+
+HardwareService::~HardwareService() = default;
+
+bool HardwareService::reportServiceStatus(uint32_t state, uint32_t win32ExitCode, uint32_t waitHint) {
+    ServiceStatus reported;
+    {
+        std::lock_guard lock(m_statusMutex);
+        m_status.serviceType = kServiceOwnProcess;
+        m_status.currentState = state;
+        m_status.win32ExitCode = win32ExitCode;
+        m_status.serviceSpecificExitCode = 0;
+        m_status.waitHint = waitHint;
+        m_status.controlsAccepted = state == kServiceStartPending ? 0 : kControlsAcceptedRunning;
+        m_status.checkPoint = state == kServiceRunning || state == kServiceStopped ? 0 : m_checkPoint++;
+        reported = m_status;
+    }
+    m_sink.setServiceStatus(reported);
+    return true;
+}
+
+ServiceStatus HardwareService::status() const {
+    std::lock_guard lock(m_statusMutex);
+    return m_status;
+}
+
+bool HardwareService::isRunning() const {
+    std::lock_guard lock(m_critical);
+    return m_running;
+}
+
+int HardwareService::exitStatus() const { return m_exitStatus; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Stop event
+
+void HardwareService::signalStop() {
+    std::lock_guard lock(m_stopMutex);
+    if (m_stopEventExists) {
+        m_stopSignalled = true;
+        m_stopChanged.notify_all();
+    } else {
+        m_stopRequested = true; // honoured as soon as the service runs
+    }
+}
+
+void HardwareService::waitForStop() {
+    std::unique_lock lock(m_stopMutex);
+    m_stopEventExists = true;
+    m_stopSignalled = m_stopRequested;
+    m_stopChanged.wait(lock, [this] { return m_stopSignalled; });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Service entry and run
+
+void HardwareService::serviceMain() {
+    std::unique_lock critical(m_critical);
+    reportServiceStatus(kServiceStartPending, kNoError, kStartWaitHintMs);
+    runService(critical);
+    reportServiceStatus(kServiceStopped, kNoError, 0);
+}
+
+void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
+    m_module.init();
+    m_tornDown = false;
+    // The base library delivers device notifications once it runs.
+    m_deviceEvents = std::make_unique<DeviceEventForwarder>(*this);
+    GP::addDeviceNotificationListener(m_deviceEvents.get());
+    reportServiceStatus(kServiceStartPending, kNoError, kStartWaitHintMs);
+    try {
+        initEventLog(kServiceName);
+        if (createConnectionPort()) {
+            m_running = true;
+            critical.unlock();
+            reportServiceStatus(kServiceRunning, kNoError, 0);
+            waitForStop();
+            critical.lock();
+            m_running = false;
+        } else {
+            // Start-up failed: the service manager hears of it and the process ends with a failure status.
+            m_exitStatus = 1;
+            m_sink.reportFailure(kNoPortText, EADDRINUSE);
+        }
+        tearDown();
+    } catch (const std::exception& error) {
+        endByError(critical, std::string("The service ended by an error: ") + error.what());
+    } catch (...) {
+        endByError(critical, "The service ended by an error.");
+    }
+    // The base library's notification thread calls the handler holding its listener lock, and the handler takes
+    // the critical section: leave it before the listener goes and the library stops. The teardown is done, so a
+    // late shut-down control finds nothing left to do.
+    if (critical.owns_lock()) {
+        critical.unlock();
+    }
+    if (m_deviceEvents) {
+        GP::removeDeviceNotificationListener(m_deviceEvents.get());
+        m_deviceEvents.reset();
+    }
+    m_module.release();
+}
+
+void HardwareService::endByError(std::unique_lock<std::mutex>& critical, const std::string& text) {
+    if (!critical.owns_lock()) {
+        critical.lock();
+    }
+    m_running = false;
+    m_tornDown = true; // the module's release closes what is left
+    m_exitStatus = 1;
+    m_sink.reportFailure(text, EIO);
+}
+
+bool HardwareService::createConnectionPort() {
+    const std::shared_ptr<DeviceManager> deviceManager = m_module.deviceManager();
+    const std::shared_ptr<IPCServer> server = m_module.ipcServer();
+    const std::shared_ptr<QHL2::MessageReceivePort> port = m_module.mainPort();
+    deviceManager->registerDeviceClasses();
+    if (port->open()) {
+        IPCServer* handler = server.get();
+        port->start([handler](uint64_t context, QHL2::Message& request) {
+            return handler->dispatchRequest(context, request, "IPC");
+        });
+        return true;
+    }
+    serverTrace(kTraceWarning, "Server", "%s: Couldn't create connection port. Is the service already running?\n");
+    deviceManager->shutdown();
+    return false;
+}
+
+void HardwareService::tearDown() {
+    if (m_tornDown) {
+        return;
+    }
+    m_tornDown = true;
+    if (const auto port = m_module.mainPort()) {
+        port->stop();
+        port->close();
+    }
+    if (const auto deviceManager = m_module.deviceManager()) {
+        deviceManager->shutdown();
+        deviceManager->setIPCServer(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Control handler
+
+uint32_t HardwareService::controlHandler(uint32_t control, uint32_t eventType, const void* eventData) {
+    switch (control) {
+    case kControlStop:
+        reportServiceStatus(kServiceStopPending, kNoError, 0);
+        signalStop();
+        return kNoError;
+
+    case kControlShutdown:
+    case kControlPreshutdown: {
+        // No status report: the run procedure tears down and the entry reports stopped. While the run procedure
+        // holds the critical section it is starting or tearing down, and the stop signal ends both.
+        signalStop();
+        std::unique_lock critical(m_critical, std::try_to_lock);
+        if (critical.owns_lock() && !m_running) {
+            tearDown();
+        }
+        return kNoError;
+    }
+
+    case kControlDeviceEvent: {
+        const bool arrival = eventType == kDeviceArrival || eventType == kDeviceQueryRemoveFailed;
+        const bool removal = eventType == kDeviceQueryRemove || eventType == kDeviceRemoveComplete;
+        if (!arrival && !removal) {
+            break;
+        }
+        const auto* broadcast = static_cast<const DeviceBroadcast*>(eventData);
+        if (broadcast == nullptr || broadcast->deviceType != kDeviceTypeInterface || broadcast->interface == nullptr) {
+            return kNoError;
+        }
+        std::lock_guard critical(m_critical);
+        if (m_running) {
+            if (const auto deviceManager = m_module.deviceManager()) {
+                deviceManager->onDeviceInterfaceEvent(arrival, broadcast->interface->classGuid,
+                                                      broadcast->interface->devicePath);
+            }
+        }
+        return kNoError;
+    }
+
+    case kControlPowerEvent: {
+        const bool suspend = eventType == kPowerSuspend;
+        const bool resume = eventType == kPowerQuerySuspendFailed || eventType == kPowerResumeSuspend ||
+                            eventType == kPowerResumeAutomatic;
+        if (!suspend && !resume) {
+            break;
+        }
+        std::lock_guard critical(m_critical);
+        if (m_running) {
+            if (const auto deviceManager = m_module.deviceManager()) {
+                if (suspend) {
+                    deviceManager->suspendDevices();
+                } else {
+                    deviceManager->resumeDevices();
+                }
+            }
+        }
+        return kNoError;
+    }
+
+    default:
+        break;
+    }
+    reportServiceStatus(status().currentState, kNoError, 0);
+    return kNoError;
+}
+
+} // namespace OV::VAR1

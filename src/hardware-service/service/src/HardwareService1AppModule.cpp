@@ -1,0 +1,53 @@
+#include "OV/VAR1/HardwareService1AppModule.h"
+
+#include "OV/GP/Init.h"
+#include "OV/GP/KnownFolders.h"
+#include "OV/GP/Registry.h"
+#include "OV/QHL2/IPCPort.h"
+#include "OV/VAR1/DeviceManager.h"
+#include "OV/VAR1/IPCServer.h"
+#include "OV/VAR1/ServiceIdentity.h"
+
+namespace OV::VAR1 {
+
+HardwareService1AppModule::HardwareService1AppModule(DeviceManagerFactory factory) : m_factory(std::move(factory)) {}
+
+HardwareService1AppModule::~HardwareService1AppModule() {
+    m_mainPort.reset();
+    m_ipcServer.reset();
+    m_deviceManager.reset();
+}
+
+bool HardwareService1AppModule::init() {
+    GP::setGPLocale(nullptr);
+    GP::Init_GP(kApplicationCode, kServiceName);
+    GP::setRegistryRoot(kSettingsProduct);
+
+    m_deviceManager = m_factory ? m_factory() : std::make_shared<DeviceManager>();
+    m_ipcServer = std::make_shared<IPCServer>(m_deviceManager);
+    m_deviceManager->setIPCServer(m_ipcServer.get());
+    // A listening port: one request per pipe connection, as the clients' one-shot requests need.
+    m_mainPort = std::make_shared<QHL2::MessageReceivePort>(kMainPortName, true, 0);
+    m_ipcServer->initTracing();
+    return true;
+}
+
+void HardwareService1AppModule::release() {
+    if (auto port = std::move(m_mainPort)) {
+        port.reset();
+    }
+    if (auto server = std::move(m_ipcServer)) {
+        server.reset();
+    }
+    if (auto manager = std::move(m_deviceManager)) {
+        manager.reset();
+    }
+    GP::shutdownRegistry();
+    GP::shutdownGP();
+}
+
+std::string HardwareService1AppModule::moduleFilePath() { return GP::moduleHandle().path.string(); }
+
+std::string HardwareService1AppModule::moduleName() { return GP::moduleHandle().path.stem().string(); }
+
+} // namespace OV::VAR1

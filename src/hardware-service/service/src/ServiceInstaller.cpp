@@ -1,0 +1,206 @@
+#include "OV/VAR1/ServiceInstaller.h"
+
+#include "OV/VAR1/ServiceIdentity.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace OV::VAR1 {
+
+namespace {
+
+using Platform::UnitActiveState;
+
+constexpr uint32_t kMinStopPendingSleepMs = 1000;
+constexpr uint32_t kMaxStopPendingSleepMs = 10000;
+
+// The service-manager code of a file-system or manager error; codes without one are passed on as they are and
+// name themselves "Unknown ..." in the log.
+uint32_t managerCode(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return InstallerError::AccessDenied;
+    case EINVAL:
+        return InstallerError::InvalidParameter;
+    default:
+        return uint32_t(error);
+    }
+}
+
+// The unit folder stands in for the service control manager's database.
+uint32_t openManagerCode(int error) {
+    return error == ENOENT || error == ENOTDIR ? InstallerError::DatabaseDoesNotExist : managerCode(error);
+}
+
+uint32_t stateOf(UnitActiveState state) {
+    switch (state) {
+    case UnitActiveState::Activating:
+        return kServiceStartPending;
+    case UnitActiveState::Active:
+        return kServiceRunning;
+    case UnitActiveState::Deactivating:
+        return kServiceStopPending;
+    case UnitActiveState::Inactive:
+    case UnitActiveState::Failed:
+    case UnitActiveState::Unknown:
+        break;
+    }
+    return kServiceStopped;
+}
+
+uint64_t steadyMilliseconds() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+} // namespace
+
+ServiceInstaller::ServiceInstaller(const InstallerLog& log, Platform::ServiceManagerControl& control,
+                                   std::string unitFolder, std::string executable)
+    : m_log(log), m_control(control), m_unitFolder(std::move(unitFolder)), m_executable(std::move(executable)),
+      m_sleep([](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
+      m_tickCount(steadyMilliseconds) {}
+
+Platform::ServiceUnit ServiceInstaller::unit(bool withDescription) const {
+    Platform::ServiceUnit unit;
+    unit.name = kServiceName;
+    unit.description = withDescription ? kServiceDescription : "";
+    unit.executable = m_executable;
+    unit.account = kServiceAccount;
+    unit.runtimeFolder = kRuntimeFolderName;
+    unit.stateFolder = kStateFolderName;
+    return unit;
+}
+
+uint32_t ServiceInstaller::stopPendingSleep(uint32_t waitHint) {
+    return std::clamp(waitHint / 10, kMinStopPendingSleepMs, kMaxStopPendingSleepMs);
+}
+
+bool ServiceInstaller::installService() {
+    if (m_executable.empty()) {
+        return false;
+    }
+    if (const int error = Platform::checkUnitFolder(m_unitFolder); error != 0) {
+        m_log.logServiceError(1, openManagerCode(error));
+        return false;
+    }
+    const std::string unitName = Platform::unitFileName(kServiceName);
+    if (const int error = Platform::writeUnitFile(m_unitFolder, unit(false), false); error != 0) {
+        m_log.logServiceError(2, error == EEXIST ? InstallerError::ServiceExists : managerCode(error));
+        return false;
+    }
+    // An automatic service: the manager learns of the unit and starts it at boot.
+    int error = m_control.reload();
+    if (error == 0) {
+        error = m_control.enable(unitName);
+    }
+    if (error != 0) {
+        Platform::removeUnitFile(m_unitFolder, kServiceName);
+        m_control.reload();
+        m_log.logServiceError(2, managerCode(error));
+        return false;
+    }
+    if (Platform::writeUnitFile(m_unitFolder, unit(true), true) != 0 || m_control.reload() != 0) {
+        m_log.logServiceError(3, 0);
+    }
+    if (const int startError = m_control.start(unitName); startError != 0) {
+        m_log.logServiceError(4, managerCode(startError));
+        return false;
+    }
+    return true;
+}
+
+bool ServiceInstaller::queryInto(ServiceStatus& status) {
+    UnitActiveState state = UnitActiveState::Unknown;
+    if (const int error = m_control.activeState(Platform::unitFileName(kServiceName), state); error != 0) {
+        m_log.logServiceError(7, managerCode(error));
+        return false;
+    }
+    status = ServiceStatus{};
+    status.currentState = stateOf(state);
+    const bool accepting = status.currentState == kServiceRunning || status.currentState == kServiceStopPending;
+    status.controlsAccepted = accepting ? kControlsAcceptedRunning : 0;
+    status.win32ExitCode = state == UnitActiveState::Failed ? kServiceSpecificError : kNoError;
+    status.serviceSpecificExitCode = state == UnitActiveState::Failed ? 1 : 0;
+    return true;
+}
+
+bool ServiceInstaller::queryServiceState() {
+    if (!queryInto(m_status)) {
+        return true;
+    }
+    return m_status.currentState == kServiceStopped;
+}
+
+bool ServiceInstaller::waitForServiceStopped(uint32_t sleepMs, uint64_t startTick, uint32_t timeoutMs) {
+    m_sleep(sleepMs);
+    const bool queried = queryInto(m_status);
+    if (m_tickCount() - startTick <= timeoutMs) {
+        return queried && m_status.currentState != kServiceStopped;
+    }
+    m_log.writeInstallerLog("removeService Wait timed out");
+    return false;
+}
+
+// The stop control: a service that is not running cannot take it.
+bool ServiceInstaller::stopService() {
+    ServiceStatus current;
+    if (!queryInto(current)) {
+        return false;
+    }
+    m_status = current;
+    if (current.currentState == kServiceStopped) {
+        m_log.logServiceStatus(InstallerError::ServiceNotActive, m_status);
+        return false;
+    }
+    if (const int error = m_control.stop(Platform::unitFileName(kServiceName)); error != 0) {
+        m_log.logServiceStatus(managerCode(error), m_status);
+        return false;
+    }
+    queryInto(m_status);
+    return true;
+}
+
+bool ServiceInstaller::removeService() {
+    if (const int error = Platform::checkUnitFolder(m_unitFolder); error != 0) {
+        m_log.logServiceError(5, openManagerCode(error));
+        return false;
+    }
+    if (!Platform::unitFileExists(m_unitFolder, kServiceName)) {
+        m_log.logServiceError(6, InstallerError::ServiceDoesNotExist);
+        return true; // nothing is installed
+    }
+    const uint64_t startTick = m_tickCount();
+
+    if (!queryServiceState() && m_status.currentState == kServiceStopPending) {
+        do {
+            m_log.writeInstallerLog("removeService Service stop pending...");
+            if (!waitForServiceStopped(stopPendingSleep(m_status.waitHint), startTick, kRemovalTimeoutMs)) {
+                break;
+            }
+        } while (m_status.currentState == kServiceStopPending);
+    }
+
+    if (stopService() && m_status.currentState != kServiceStopped) {
+        m_log.logNotStopped(m_status);
+        while (waitForServiceStopped(m_status.waitHint, startTick, kRemovalTimeoutMs)) {
+        }
+    }
+
+    const std::string unitName = Platform::unitFileName(kServiceName);
+    m_control.disable(unitName);
+    const int error = Platform::removeUnitFile(m_unitFolder, kServiceName);
+    m_control.reload();
+    if (error != 0 && error != ENOENT) {
+        m_log.logServiceError(9, managerCode(error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace OV::VAR1

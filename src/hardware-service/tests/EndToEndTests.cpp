@@ -1,0 +1,269 @@
+// The IPC server behind a real main port, spoken to by the hardware-client library and by raw pipe peers.
+
+#include "OV/QHL2/Connection.h"
+#include "OV/QHL2/DeviceSubscription.h"
+#include "OV/QHL2/IPCPort.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
+#include "OV/VAR1/IPCServer.h"
+
+#include "pipes/PipeSocket.h"
+
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <thread>
+
+using namespace OV::QHL2;
+using namespace OV::QHL2::SERVER;
+using namespace OV::QHL2::SERVER::Testing;
+
+namespace {
+
+constexpr uint32_t kRoveType = 0x1121; // a groove box
+constexpr uint32_t kOwner = makeFourCC('T', 'e', 's', 't');
+constexpr uint32_t kSerialByIndex = makeCode('c', 'g', 'I');
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    EndToEndTest() {
+        rove->setSerial("RV0042");
+        rove->setDevicePresent(true);
+        devices->addController(kRoveType, rove);
+        mainPort->open();
+        mainPort->start([this](uint64_t context, Message& message) {
+            return server->dispatchRequest(context, message, "IPC");
+        });
+    }
+    ~EndToEndTest() override {
+        mainPort->stop();
+        mainPort.reset();
+        server.reset();
+    }
+
+    // A device client attached through the client library; its notifications are counted by code.
+    struct DeviceClient {
+        std::shared_ptr<IPCConnection> connection = std::make_shared<IPCConnection>();
+        std::mutex mutex;
+        std::vector<uint32_t> notifications;
+        bool attach(const std::string& identifier) {
+            Message request;
+            request.initAttachRequest(Codes::AttachDevice, kRoveType, kOwner, FourCC::Primary);
+            request.setName(identifier);
+            return connection->connect(
+                request,
+                [this](uint64_t, Message& message) {
+                    std::lock_guard lock(mutex);
+                    notifications.push_back(message.code());
+                    return true;
+                },
+                {}, false);
+        }
+        uint32_t ask(uint32_t code, uint32_t argument) {
+            Message message(code);
+            message.setWord(16, argument);
+            message.setRequestSize(8);
+            message.setReply(20, 4);
+            EXPECT_TRUE(connection->sendMessage(message));
+            return message.word(20);
+        }
+    };
+
+    Message deviceAdded(uint32_t type, const std::string& serial) {
+        Message note;
+        note.initWithString(Codes::DeviceAdded, serial);
+        note.setWord(20, type);
+        return note;
+    }
+
+    ServerEnvironment environment;
+    std::shared_ptr<TestDeviceManager> devices = std::make_shared<TestDeviceManager>();
+    std::shared_ptr<TestController> rove = std::make_shared<TestController>("Brakka Rove");
+    std::shared_ptr<OV::VAR1::IPCServer> server = std::make_shared<OV::VAR1::IPCServer>(devices);
+    std::shared_ptr<MessageReceivePort> mainPort = std::make_shared<MessageReceivePort>(kHardwareServicePortName, true, 0);
+};
+
+} // namespace
+
+TEST_F(EndToEndTest, TheClientLibraryQueriesTheVersionAndSubscribes) {
+    IPCConnection connection;
+    uint32_t version = 0;
+    uint32_t protocol = 0;
+    ASSERT_TRUE(connection.queryServiceVersion(version, protocol));
+    EXPECT_EQ(version, 0x20802u);
+    EXPECT_EQ(protocol, 3u);
+
+    std::mutex mutex;
+    std::vector<std::string> added;
+    AllFamiliesSubscription subscription;
+    ASSERT_TRUE(subscription.subscribe(
+        kFamilyAll, kOwner, FourCC::Primary,
+        [&](const DeviceRecord& device, const std::string& name) {
+            std::lock_guard lock(mutex);
+            added.push_back(std::to_string(device.productId) + " " + name);
+        },
+        {}));
+    ASSERT_TRUE(subscription.requestDevices());
+    ASSERT_TRUE(waitUntil([&] { return devices->listedTypes().size() == familyIdTable().at(kFamilyAll).size(); }));
+
+    Message note = deviceAdded(kRoveType, "RV0042");
+    server->notifySubscribers(note);
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return !added.empty();
+    }));
+    EXPECT_EQ(added[0], std::to_string(kRoveType) + " RV0042");
+
+    subscription.release();
+    EXPECT_TRUE(waitUntil([&] { return server->clients().empty(); }));
+}
+
+TEST_F(EndToEndTest, ArrivalsReachTheSubscriptionsOfTheirFamilyTypeAndAllFamilies) {
+    struct Subscriber {
+        Subscriber(uint32_t subscribedId, bool reached) : id(subscribedId), expected(reached) {}
+        uint32_t id;
+        bool expected;
+        std::atomic<int> arrivals{0};
+        AllFamiliesSubscription subscription;
+    };
+    Subscriber subscribers[] = {{kFamilyGrooveBoxes, true}, {kRoveType, true}, {kFamilyAll, true},
+                                {kFamilyDJControllers, false}};
+    for (Subscriber& s : subscribers) {
+        ASSERT_TRUE(s.subscription.subscribe(
+            s.id, kOwner, FourCC::Primary, [&s](const DeviceRecord&, const std::string&) { ++s.arrivals; }, {}));
+    }
+    Message note = deviceAdded(kRoveType, "RV0042");
+    server->notifySubscribers(note);
+    ASSERT_TRUE(waitUntil([&] { return subscribers[2].arrivals.load() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const Subscriber& s : subscribers) {
+        EXPECT_EQ(s.arrivals.load(), s.expected ? 1 : 0) << std::hex << s.id;
+    }
+}
+
+TEST_F(EndToEndTest, DeviceClientsAskForTheDevicesClientList) {
+    DeviceClient first;
+    DeviceClient second;
+    ASSERT_TRUE(first.attach("Editor"));
+    ASSERT_TRUE(second.attach("Don't care"));
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(first.mutex);
+        return !first.notifications.empty();
+    }));
+    EXPECT_EQ(first.notifications.front(), Codes::DeviceState); // sent right after the confirmation
+
+    EXPECT_EQ(first.ask(Codes::GetValueU, FourCC::ClientCount), 2u);
+    const uint32_t firstSerial = first.ask(kSerialByIndex, 0);
+    EXPECT_EQ(firstSerial, server->clients().front()->properties.serial);
+    EXPECT_EQ(first.ask(kSerialByIndex, 2), 0u);
+
+    Message name;
+    name.initWithString(Codes::ClientName, "Mixer Desk");
+    ASSERT_TRUE(first.connection->sendMessage(name));
+    Message query(Codes::ClientNameByIndex);
+    query.setWord(16, firstSerial);
+    query.setRequestSize(8);
+    query.setReply(24, 516);
+    ASSERT_TRUE(second.connection->sendMessage(query));
+    EXPECT_EQ(query.stringField(), "Mixer Desk");
+
+    second.connection->disconnect();
+    EXPECT_TRUE(waitUntil([&] { return server->clients().size() == 1; }));
+    EXPECT_EQ(first.ask(Codes::GetValueU, FourCC::ClientCount), 1u);
+}
+
+TEST_F(EndToEndTest, AClientThatVanishesIsRemovedOnTheNextSend) {
+    DeviceClient client;
+    ASSERT_TRUE(client.attach("Gone"));
+    const uint64_t id = server->clients().front()->clientId;
+    client.connection->close(); // no detach: the pipes just go away
+
+    Message note(Codes::ValueChangedU);
+    note.setRequestSize(12);
+    note.setReply(16, 0);
+    ASSERT_TRUE(waitUntil([&] {
+        server->sendToClients(rove.get(), note, 0, 0);
+        server->waitForBackgroundWork();
+        return server->clients().empty();
+    }));
+    EXPECT_EQ(rove->removed(), std::vector<uint64_t>{id});
+}
+
+TEST_F(EndToEndTest, HostileRequestsAreRefusedOrDroppedAndOthersAreStillServed) {
+    auto oneShot = [&](const std::vector<uint8_t>& frame, std::vector<uint8_t>& reply) {
+        OV::Platform::PipeConnection pipe;
+        if (!pipe.connect(environment.pipes() + "/OVHWMainHandler", 1000).ok()) {
+            return OV::Platform::PipeStatus::Failed;
+        }
+        pipe.writeFrame(frame.data(), frame.size(), 1000);
+        reply.assign(2048, 0);
+        const OV::Platform::PipeResult read = pipe.readFrame(reply.data(), reply.size(), 3000);
+        reply.resize(read.bytes);
+        return read.status;
+    };
+    auto frameOf = [](const Message& message) {
+        return std::vector<uint8_t>(message.data() + 12, message.data() + 12 + message.requestSize());
+    };
+    std::vector<uint8_t> reply;
+
+    std::vector<uint8_t> oversized(40000, 0xAB); // longer than the main port's buffer
+    EXPECT_EQ(oneShot(oversized, reply), OV::Platform::PipeStatus::Closed);
+
+    Message unterminated;
+    unterminated.initAttachRequest(Codes::AttachDevice, kRoveType, kOwner, FourCC::Primary);
+    unterminated.setName(std::string(40, 'n'));
+    unterminated.setRequestSize(20 + 40); // the name without its zero
+    ASSERT_EQ(oneShot(frameOf(unterminated), reply), OV::Platform::PipeStatus::Ok);
+    ASSERT_GE(reply.size(), 4u);
+    EXPECT_EQ(reply[0] | reply[1] << 8 | reply[2] << 16 | uint32_t(reply[3]) << 24, ErrorCode::UnknownRole);
+
+    Message tiny(Codes::ServiceVersion);
+    tiny.setRequestSize(2);
+    EXPECT_EQ(oneShot(frameOf(tiny), reply), OV::Platform::PipeStatus::Closed); // not recognised: no reply
+
+    std::vector<std::thread> burst;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 48; ++i) {
+        burst.emplace_back([&] {
+            IPCConnection connection;
+            uint32_t version = 0;
+            uint32_t protocol = 0;
+            if (connection.queryServiceVersion(version, protocol) && version == 0x20802u) {
+                ++answered;
+            }
+        });
+    }
+    for (std::thread& thread : burst) {
+        thread.join();
+    }
+    EXPECT_EQ(answered.load(), 48);
+    EXPECT_TRUE(server->clients().empty());
+}
+
+TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to run a peer as nobody";
+    }
+    // Let the stranger reach the socket, so that only the server's own check stands in its way.
+    const std::string root = std::filesystem::path(environment.pipes()).parent_path().string();
+    ::chmod(root.c_str(), 0755);
+    ::chmod(environment.pipes().c_str(), 0755);
+    ::chmod((environment.pipes() + "/OVHWMainHandler").c_str(), 0666);
+    const std::string script = "import socket,struct,sys\n"
+                               "s=socket.socket(socket.AF_UNIX)\n"
+                               "s.settimeout(5)\n"
+                               "s.connect(sys.argv[1])\n"
+                               "m=struct.pack('<I',0x03536756)\n"
+                               "s.sendall(struct.pack('<I',len(m))+m)\n"
+                               "try:\n  d=s.recv(64)\nexcept OSError:\n  d=b''\n"
+                               "sys.exit(0 if d else 3)\n";
+    EXPECT_EQ(IPCTesting::runAsNobody("/usr/bin/python3",
+                                      {"-c", script, environment.pipes() + "/OVHWMainHandler"}),
+              3);
+
+    IPCConnection connection;
+    uint32_t version = 0;
+    uint32_t protocol = 0;
+    EXPECT_TRUE(connection.queryServiceVersion(version, protocol));
+}

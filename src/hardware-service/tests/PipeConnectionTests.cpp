@@ -1,0 +1,241 @@
+#include "OV/QHL2/IPCPort.h"
+#include "OV/QHL2/SERVER/IPCConnection.h"
+#include "OV/QHL2/SERVER/ReplyHelpers.h"
+#include "OV/QHL2/SERVER/RequestText.h"
+
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace OV::QHL2;
+using namespace OV::QHL2::SERVER;
+using namespace OV::QHL2::SERVER::Testing;
+
+TEST(ReplyHelpers, PortNamesAreCountedAndCut) {
+    Message reply;
+    setReplyPortNames(reply, std::string(600, 'a'), "Second");
+    EXPECT_EQ(reply.word(24), FourCC::True);
+    EXPECT_EQ(reply.word(28), 512u);
+    EXPECT_EQ(reply.textAt(32, 1024), std::string(511, 'a'));
+    EXPECT_EQ(reply.word(32 + 512), 7u);
+    EXPECT_EQ(reply.textAt(36 + 512, 1024), "Second");
+    EXPECT_EQ(reply.replyOffset(), 24u);
+    EXPECT_EQ(reply.replySize(), 512u + 7u + 16u);
+    EXPECT_EQ(reply.replySendPortName(), std::string(511, 'a'));
+    EXPECT_EQ(reply.replyReceivePortName(), "Second");
+
+    Message empty;
+    empty.setWord(28, 99);
+    setReplyPortNames(empty, "First", "");
+    EXPECT_EQ(empty.word(24), 0u);
+    EXPECT_EQ(empty.word(28), 0u);
+    EXPECT_EQ(empty.word(32), 0u);
+    EXPECT_EQ(empty.replySize(), 12u);
+}
+
+TEST(ReplyHelpers, ErrorRepliesKeepAReplyAreaThatIsAlreadySet) {
+    Message set;
+    set.setReply(24, 1032);
+    setErrorReply(set, ErrorCode::UnknownClientId);
+    EXPECT_EQ(set.word(24), ErrorCode::UnknownClientId);
+    EXPECT_EQ(set.replySize(), 1032u);
+
+    Message unset;
+    unset.setReply(0, 0);
+    setErrorReply(unset, ErrorCode::UnknownClientId);
+    EXPECT_EQ(unset.replyOffset(), 24u);
+    EXPECT_EQ(unset.replySize(), 4u);
+}
+
+TEST(ReplyHelpers, DeviceNotificationsForProtocolTwoCarryUTF16) {
+    const Message converted = protocol2StringNotification(Codes::DeviceAdded, 0x1234, "12AB34");
+    EXPECT_EQ(converted.id(), makeMessageId(Codes::DeviceAdded, 2));
+    EXPECT_EQ(converted.requestSize(), 30u);
+    EXPECT_EQ(converted.replyOffset(), 16u);
+    EXPECT_EQ(converted.replySize(), 0u);
+    EXPECT_EQ(converted.word(16), 0u);
+    EXPECT_EQ(converted.word(20), 0x1234u);
+    EXPECT_EQ(converted.word(24), 7u);
+    EXPECT_EQ(converted.textUTF16At(28, 512), "12AB34");
+}
+
+TEST(RequestText, TextsMustEndWithinTheReceivedBytes) {
+    Message message = textRequest(Codes::ClientName, "abc");
+    EXPECT_EQ(receivedText(message, 28, 512), "abc");
+    EXPECT_EQ(receivedText(message, 28, 3), std::nullopt); // the zero lies past the limit
+    message.setRequestSize(4 + 12 + 3);
+    EXPECT_EQ(receivedText(message, 28, 512), std::nullopt);
+    message.setRequestSize(4 + 12);
+    EXPECT_EQ(receivedText(message, 28, 512), ""); // nothing of the text was sent
+    message.setRequestSize(100000);
+    EXPECT_EQ(receivedText(message, 28, 512), "abc"); // bounded by the record as well
+
+    Message wide = textRequest(Codes::ClientName, "x");
+    wide.setStringUTF16("wide");
+    EXPECT_EQ(receivedTextUTF16(wide, 28, 512), "wide");
+    wide.setRequestSize(4 + 12 + 8);
+    EXPECT_EQ(receivedTextUTF16(wide, 28, 512), std::nullopt);
+}
+
+TEST(RequestText, PipeNameIdentifiersKeepOnlyPlainCharacters) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> identifier;
+    };
+    const Case cases[] = {
+        {"My_App-2", "My_App-2"},
+        {"Don't care", "Dontcare"},
+        {"../../etc/passwd", "etcpasswd"},
+        {"Grün", "Grn"},
+        {std::string(64, 'x'), std::string(64, 'x')},
+        {std::string(65, 'x'), std::nullopt},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pipeNameIdentifier(c.text), c.identifier) << c.text;
+    }
+    EXPECT_TRUE(isPipeNameIdentifier("OtherService_2"));
+    for (const char* bad : {"", "a/b", "..", "a.b", "a b"}) {
+        EXPECT_FALSE(isPipeNameIdentifier(bad)) << bad;
+    }
+}
+
+namespace {
+
+// The client's side of a pipe connection: its notification pipe, which records what arrives.
+class ClientNotificationPipe {
+public:
+    explicit ClientNotificationPipe(const std::string& name) : m_port(std::make_shared<MessageReceivePort>(name)) {
+        m_port->open();
+        m_port->start([this](uint64_t, Message& message) {
+            std::lock_guard lock(m_mutex);
+            m_received.push_back(message);
+            return true;
+        });
+    }
+    std::vector<Message> received() const {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+    void close() { m_port.reset(); }
+
+private:
+    std::shared_ptr<MessageReceivePort> m_port;
+    mutable std::mutex m_mutex;
+    std::vector<Message> m_received;
+};
+
+class PipeConnectionTest : public ::testing::Test {
+protected:
+    Message attachRequest(uint8_t version) {
+        Message message;
+        message.initAttachRequest(Codes::AttachDevice, 1, 2, FourCC::MidiClient);
+        message.setVersion(version);
+        return message;
+    }
+    Message confirm(const std::string& name) {
+        Message message = textRequest(Codes::ConfirmConnection, name);
+        return message;
+    }
+    Message deviceAdded() {
+        Message note;
+        note.initWithString(Codes::DeviceAdded, "12AB34");
+        note.setWord(20, 0x1234);
+        return note;
+    }
+
+    ServerEnvironment environment;
+    IPCConnection connection{"OVHWTest0001"};
+};
+
+} // namespace
+
+TEST_F(PipeConnectionTest, OpeningWritesTheReplyAndCreatesTheRequestPipes) {
+    Message attach = attachRequest(2);
+    EXPECT_TRUE(connection.openReceivePorts(attach, [](uint64_t, Message&) { return true; },
+                                            [](uint64_t, Message&) { return true; }, 0));
+    EXPECT_EQ(attach.replyStatus(), FourCC::True);
+    EXPECT_EQ(attach.replySendPortName(), "OVHWTest0001Request");
+    EXPECT_EQ(attach.replyReceivePortName(), "OVHWTest0001Notification");
+    EXPECT_EQ(connection.clientProtocolVersion(), 2);
+    EXPECT_TRUE(std::filesystem::exists(environment.pipes() + "/OVHWTest0001Request"));
+    EXPECT_TRUE(std::filesystem::exists(environment.pipes() + "/OVHWTest0001RequestMidi"));
+
+    connection.close();
+    EXPECT_FALSE(std::filesystem::exists(environment.pipes() + "/OVHWTest0001Request"));
+}
+
+TEST_F(PipeConnectionTest, ConfirmationLinksOnlyToTheIssuedNotificationPipe) {
+    Message attach = attachRequest(3);
+    connection.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0);
+    Message beforeConnect = deviceAdded();
+    EXPECT_FALSE(connection.send(beforeConnect));
+
+    ClientNotificationPipe elsewhere("OVHWOther0002Notification");
+    Message notIssued = confirm("OVHWOther0002Notification");
+    EXPECT_FALSE(connection.connect(notIssued, {}));
+    EXPECT_EQ(notIssued.word(16), 0u);
+    EXPECT_EQ(notIssued.replyOffset(), 16u);
+
+    Message withPath = confirm("../pipes/OVHWTest0001Notification");
+    EXPECT_FALSE(connection.connect(withPath, {}));
+
+    Message noPipeYet = confirm("OVHWTest0001Notification");
+    EXPECT_FALSE(connection.connect(noPipeYet, {}));
+    EXPECT_EQ(noPipeYet.word(16), 0u);
+
+    ClientNotificationPipe client("OVHWTest0001Notification");
+    Message unterminated = confirm("OVHWTest0001Notification");
+    unterminated.setRequestSize(4 + 12 + 10);
+    EXPECT_FALSE(connection.connect(unterminated, {}));
+
+    Message issued = confirm("OVHWTest0001Notification");
+    EXPECT_TRUE(connection.connect(issued, {}));
+    EXPECT_EQ(issued.word(16), FourCC::True);
+    EXPECT_TRUE(connection.isConnected());
+    Message again = confirm("OVHWTest0001Notification");
+    EXPECT_FALSE(connection.connect(again, {}));
+    EXPECT_TRUE(elsewhere.received().empty());
+}
+
+TEST_F(PipeConnectionTest, DeviceNotificationsAreConvertedForProtocolTwoClientsOnly) {
+    for (const uint8_t version : {uint8_t(2), uint8_t(3)}) {
+        IPCConnection client("OVHWVersion" + std::to_string(version));
+        Message attach = attachRequest(version);
+        client.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0);
+        ClientNotificationPipe pipe(client.notificationPipeName());
+        Message issued = confirm(client.notificationPipeName());
+        ASSERT_TRUE(client.connect(issued, {}));
+
+        Message note = deviceAdded();
+        ASSERT_TRUE(client.send(note));
+        ASSERT_TRUE(waitUntil([&] { return pipe.received().size() == 1; }));
+        const Message arrived = pipe.received()[0];
+        EXPECT_EQ(arrived.version(), version);
+        EXPECT_EQ(arrived.word(20), 0x1234u);
+        if (version == 2) {
+            EXPECT_EQ(arrived.requestSize(), 30u);
+            EXPECT_EQ(arrived.textUTF16At(28, 512), "12AB34");
+        } else {
+            EXPECT_EQ(arrived.requestSize(), note.requestSize());
+            EXPECT_EQ(arrived.textAt(28, 512), "12AB34");
+        }
+    }
+}
+
+TEST_F(PipeConnectionTest, ABrokenNotificationPipeCallsTheDropHandler) {
+    Message attach = attachRequest(3);
+    connection.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0);
+    auto client = std::make_unique<ClientNotificationPipe>("OVHWTest0001Notification");
+    std::atomic<int> drops{0};
+    Message issued = confirm("OVHWTest0001Notification");
+    ASSERT_TRUE(connection.connect(issued, [&](uint64_t) { ++drops; }));
+
+    client.reset();
+    for (int i = 0; i < 20 && drops.load() == 0; ++i) {
+        Message note = deviceAdded();
+        connection.send(note);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(drops.load(), 0);
+}

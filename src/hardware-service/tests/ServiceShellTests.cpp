@@ -1,0 +1,199 @@
+#include "OV/GP/DeviceNotifications.h"
+#include "OV/QHL2/Connection.h"
+#include "OV/QHL2/IPCPort.h"
+#include "OV/VAR1/HardwareService.h"
+#include "OV/VAR1/HardwareService1AppModule.h"
+
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace OV::VAR1;
+using OV::QHL2::SERVER::Testing::ServerEnvironment;
+using OV::QHL2::SERVER::Testing::TestDeviceManager;
+using OV::QHL2::SERVER::Testing::waitUntil;
+
+namespace {
+
+class RecordingSink : public ServiceStatusSink {
+public:
+    void setServiceStatus(const ServiceStatus& status) override {
+        std::lock_guard lock(m_mutex);
+        m_statuses.push_back(status);
+    }
+    void reportFailure(const std::string& text, int error) override {
+        std::lock_guard lock(m_mutex);
+        m_failures.push_back(text + " (" + std::to_string(error) + ")");
+    }
+    std::vector<ServiceStatus> statuses() const {
+        std::lock_guard lock(m_mutex);
+        return m_statuses;
+    }
+    std::vector<uint32_t> states() const {
+        std::vector<uint32_t> states;
+        for (const ServiceStatus& status : statuses()) {
+            states.push_back(status.currentState);
+        }
+        return states;
+    }
+    std::vector<std::string> failures() const {
+        std::lock_guard lock(m_mutex);
+        return m_failures;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<ServiceStatus> m_statuses;
+    std::vector<std::string> m_failures;
+};
+
+size_t threadCount() {
+    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                std::filesystem::directory_iterator()));
+}
+
+ServiceStatus status(uint32_t state, uint32_t controls, uint32_t checkPoint, uint32_t waitHint) {
+    ServiceStatus s;
+    s.currentState = state;
+    s.controlsAccepted = controls;
+    s.checkPoint = checkPoint;
+    s.waitHint = waitHint;
+    return s;
+}
+
+class ServiceShellTest : public ::testing::Test {
+protected:
+    ~ServiceShellTest() override {
+        if (m_thread.joinable()) {
+            service.controlHandler(kControlStop, 0, nullptr);
+            m_thread.join();
+        }
+    }
+
+    void start() {
+        m_thread = std::thread([this] { service.serviceMain(); });
+    }
+    bool waitUntilRunning() { return waitUntil([this] { return service.isRunning(); }); }
+    void join() { m_thread.join(); }
+
+    ServerEnvironment environment;
+    std::shared_ptr<TestDeviceManager> devices = std::make_shared<TestDeviceManager>();
+    HardwareService1AppModule module{[this] { return devices; }};
+    RecordingSink sink;
+    HardwareService service{module, sink};
+
+private:
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(ServiceShellTest, TheServiceReportsItsStatesFromStartToStopAndJoinsItsThreads) {
+    const size_t threadsBefore = threadCount();
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+
+    OV::QHL2::IPCConnection client;
+    uint32_t version = 0;
+    uint32_t protocol = 0;
+    EXPECT_TRUE(client.queryServiceVersion(version, protocol));
+    EXPECT_EQ(version, 0x20802u);
+
+    service.controlHandler(kControlInterrogate, 0, nullptr);
+    service.controlHandler(kControlStop, 0, nullptr);
+    join();
+
+    const std::vector<ServiceStatus> expected = {
+        status(kServiceStartPending, 0, 1, 3000), status(kServiceStartPending, 0, 2, 3000),
+        status(kServiceRunning, 321, 0, 0),       status(kServiceRunning, 321, 0, 0),
+        status(kServiceStopPending, 321, 3, 0),   status(kServiceStopped, 321, 0, 0)};
+    EXPECT_EQ(sink.statuses(), expected);
+    EXPECT_EQ(service.exitStatus(), 0);
+    EXPECT_TRUE(sink.failures().empty());
+    EXPECT_EQ(devices->shutdowns(), 1);
+    EXPECT_EQ(devices->ipcServer(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(environment.pipes() + "/OVHWMainHandler"));
+    EXPECT_EQ(threadCount(), threadsBefore);
+}
+
+TEST_F(ServiceShellTest, ReReportingWhileStopPendingAdvancesTheCheckpoint) {
+    service.reportServiceStatus(kServiceStopPending, kNoError, 0);
+    service.controlHandler(kControlPause, 0, nullptr);
+    service.controlHandler(kControlPowerEvent, 10, nullptr); // a power event of no interest
+    const std::vector<ServiceStatus> statuses = sink.statuses();
+    ASSERT_EQ(statuses.size(), 3u);
+    EXPECT_EQ(statuses[0].checkPoint, 1u);
+    EXPECT_EQ(statuses[1].checkPoint, 2u);
+    EXPECT_EQ(statuses[2].checkPoint, 3u);
+    EXPECT_EQ(statuses[2].currentState, kServiceStopPending);
+}
+
+TEST_F(ServiceShellTest, PowerAndDeviceEventsReachTheDeviceManagerOnlyWhileRunning) {
+    service.controlHandler(kControlPowerEvent, kPowerSuspend, nullptr); // not running yet: dropped
+    EXPECT_FALSE(devices->isSuspended());
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+
+    struct Case {
+        uint32_t eventType;
+        bool suspended;
+    };
+    for (const Case& c : {Case{kPowerSuspend, true}, Case{kPowerSuspend, true}, Case{kPowerResumeAutomatic, false},
+                          Case{kPowerSuspend, true}, Case{kPowerQuerySuspendFailed, false},
+                          Case{kPowerResumeSuspend, false}}) {
+        service.controlHandler(kControlPowerEvent, c.eventType, nullptr);
+        EXPECT_EQ(devices->isSuspended(), c.suspended) << c.eventType;
+    }
+
+    OV::GP::DeviceInterfaceBroadcast interface;
+    interface.classGuid = "{GUID}";
+    interface.devicePath = "/dev/hidraw9";
+    const DeviceBroadcast event{kDeviceTypeInterface, &interface};
+    const DeviceBroadcast volume{2, &interface};
+    service.controlHandler(kControlDeviceEvent, kDeviceArrival, &event);
+    service.controlHandler(kControlDeviceEvent, kDeviceQueryRemove, &event);
+    service.controlHandler(kControlDeviceEvent, kDeviceQueryRemoveFailed, &event);
+    service.controlHandler(kControlDeviceEvent, kDeviceRemoveComplete, &volume); // not an interface: ignored
+    EXPECT_EQ(devices->deviceEvents(),
+              (std::vector<std::string>{"+{GUID} /dev/hidraw9", "-{GUID} /dev/hidraw9", "+{GUID} /dev/hidraw9"}));
+
+    service.controlHandler(kControlStop, 0, nullptr);
+    join();
+    service.controlHandler(kControlPowerEvent, kPowerSuspend, nullptr); // stopped: dropped
+    EXPECT_FALSE(devices->isSuspended());
+}
+
+TEST_F(ServiceShellTest, AServiceWhoseMainPortIsTakenFailsToStart) {
+    OV::QHL2::MessageReceivePort first(OV::QHL2::kHardwareServicePortName, true, 0);
+    ASSERT_TRUE(first.open());
+    start();
+    join(); // ends by itself
+    EXPECT_EQ(service.exitStatus(), 1);
+    EXPECT_EQ(sink.failures(),
+              std::vector<std::string>{"Couldn't create connection port. Is the service already running? (98)"});
+    EXPECT_EQ(sink.states(), (std::vector<uint32_t>{kServiceStartPending, kServiceStartPending, kServiceStopped}));
+    EXPECT_GE(devices->shutdowns(), 1);
+}
+
+TEST_F(ServiceShellTest, AStopDuringStartUpEndsTheServiceOnceItRuns) {
+    service.controlHandler(kControlStop, 0, nullptr);
+    start();
+    join();
+    EXPECT_EQ(service.exitStatus(), 0);
+    EXPECT_EQ(sink.states().back(), kServiceStopped);
+}
+
+TEST_F(ServiceShellTest, AShutDownWhileRunningEndsTheServiceWithoutAStopPendingReport) {
+    for (const uint32_t control : {kControlPreshutdown, kControlShutdown}) {
+        HardwareService shutDown(module, sink);
+        std::thread thread([&] { shutDown.serviceMain(); });
+        ASSERT_TRUE(waitUntil([&] { return shutDown.isRunning(); }));
+        shutDown.controlHandler(control, 0, nullptr);
+        thread.join();
+    }
+    const std::vector<uint32_t> states = sink.states();
+    EXPECT_EQ(std::count(states.begin(), states.end(), kServiceStopPending), 0);
+    EXPECT_EQ(std::count(states.begin(), states.end(), kServiceStopped), 2);
+}
