@@ -44,8 +44,8 @@ protected:
     IPCTesting::PipeFolderScope pipes;
     std::map<uint32_t, std::function<void(Message&)>> answers; // filled by a test before it attaches
     IPCTesting::TestHardwareServer server{serverOptions(kMainPort)};
+    RecordingCallback callback; // outlives the proxy, whose receive thread calls it until detached
     TestController proxy{kMainPort, 0x1234};
-    RecordingCallback callback;
 };
 
 std::string repeated(const std::string& text, int times) {
@@ -344,8 +344,8 @@ TEST(DeviceProxyOldServer, AttachNameTravelsAsUtf16WithVersion2) {
     IPCTesting::PipeFolderScope pipes;
     IPCTesting::TestHardwareServer server(serverOptions("ProxyOldServer", 2));
     ASSERT_TRUE(server.start());
-    TestController proxy("ProxyOldServer");
     RecordingCallback callback;
+    TestController proxy("ProxyOldServer");
     ASSERT_TRUE(proxy.attach("Dirix \xC3\xBC", FourCC::EditorApplication, FourCC::Primary, &callback));
     const Message request = lastAttachRequest(server);
     EXPECT_EQ(request.code(), Codes::AttachDevice);
