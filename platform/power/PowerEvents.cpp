@@ -39,7 +39,9 @@ int onPrepareForSleep(sd_bus_message* message, void* userData, sd_bus_error*) {
 
 PowerEventMonitor::PowerEventMonitor(PowerEventHandler handler) : m_handler(std::move(handler)) {}
 
-PowerEventMonitor::~PowerEventMonitor() { stop(); }
+PowerEventMonitor::~PowerEventMonitor() {
+    stop();
+}
 
 bool PowerEventMonitor::start() {
     std::lock_guard lock(m_mutex);
@@ -83,10 +85,10 @@ void PowerEventMonitor::inject(PowerEvent event) {
 void PowerEventMonitor::run(std::promise<bool>* started) {
     const SystemdLibrary& library = systemdLibrary();
     BusConnection connection{library};
-    const bool ok = library.busOpenSystem(&connection.bus) >= 0 &&
-              library.busMatchSignal(connection.bus, &connection.slot, "org.freedesktop.login1",
-                                     "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
-                                     onPrepareForSleep, &m_handler) >= 0;
+    const bool ok =
+        library.busOpenSystem(&connection.bus) >= 0 &&
+        library.busMatchSignal(connection.bus, &connection.slot, "org.freedesktop.login1", "/org/freedesktop/login1",
+                               "org.freedesktop.login1.Manager", "PrepareForSleep", onPrepareForSleep, &m_handler) >= 0;
     started->set_value(ok);
     if (!ok) {
         return;

@@ -123,21 +123,31 @@ int SystemctlControl::run(const std::vector<std::string>& arguments) {
     return status == 0 ? 0 : EIO;
 }
 
-int SystemctlControl::reload() { return run({"daemon-reload"}); }
+int SystemctlControl::reload() {
+    return run({"daemon-reload"});
+}
 
-int SystemctlControl::enable(const std::string& unit) { return run({"enable", unit}); }
+int SystemctlControl::enable(const std::string& unit) {
+    return run({"enable", unit});
+}
 
-int SystemctlControl::disable(const std::string& unit) { return run({"disable", unit}); }
+int SystemctlControl::disable(const std::string& unit) {
+    return run({"disable", unit});
+}
 
-int SystemctlControl::start(const std::string& unit) { return run({"start", "--no-block", unit}); }
+int SystemctlControl::start(const std::string& unit) {
+    return run({"start", "--no-block", unit});
+}
 
-int SystemctlControl::stop(const std::string& unit) { return run({"stop", "--no-block", unit}); }
+int SystemctlControl::stop(const std::string& unit) {
+    return run({"stop", "--no-block", unit});
+}
 
 int SystemctlControl::activeState(const std::string& unit, UnitActiveState& state) {
     std::string output;
     int status = 0;
-    if (const int error = runProgramForOutput(m_program, {"show", "--property=ActiveState", "--value", unit}, output,
-                                              status);
+    if (const int error =
+            runProgramForOutput(m_program, {"show", "--property=ActiveState", "--value", unit}, output, status);
         error != 0) {
         return error;
     }

@@ -24,7 +24,9 @@ bool isPlainName(const std::string& text) {
     return true;
 }
 
-bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool hasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
 // A text in a unit, where '%' starts a specifier.
 std::string escapeSpecifiers(const std::string& text) {
@@ -82,7 +84,9 @@ int writeAll(int fd, const std::string& text) {
 
 } // namespace
 
-std::string unitFileName(const std::string& name) { return name + ".service"; }
+std::string unitFileName(const std::string& name) {
+    return name + ".service";
+}
 
 std::string renderServiceUnit(const ServiceUnit& unit) {
     if (!isPlainName(unit.name) || !isPlainName(unit.account) || !isPlainName(unit.runtimeFolder) ||

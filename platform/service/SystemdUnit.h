@@ -10,10 +10,10 @@ namespace OV::Platform {
 inline constexpr const char* kSystemUnitFolder = "/etc/systemd/system";
 
 struct ServiceUnit {
-    std::string name;        // the unit file is <name>.service
-    std::string description; // empty: the unit's name stands in for it
-    std::string executable;  // absolute path; the program is started without arguments
-    std::string account;     // user and group the service runs as (a dynamic user unless the system has it)
+    std::string name;          // the unit file is <name>.service
+    std::string description;   // empty: the unit's name stands in for it
+    std::string executable;    // absolute path; the program is started without arguments
+    std::string account;       // user and group the service runs as (a dynamic user unless the system has it)
     std::string runtimeFolder; // /run/<runtimeFolder>: the account's and its group's (0770), for the pipes
     std::string stateFolder;   // /var/lib/<stateFolder>: the service's own (0700), for its settings and logs
 };

@@ -113,7 +113,10 @@ TEST(DisplayOutput, PageScreensSendWholePagesToTheOneScreen) {
     EXPECT_TRUE(tall.proxy.getLCDDisplay()->sendPicture(3, *screen, 0, &rows)) << "any screen number";
     const auto sent = tall.sent(Codes::DisplayData);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(hex(sent[0]), dsD(0x10000000, 0, 0, 128, 16, "00" "08" + repeat("00", 254)));
+    EXPECT_EQ(hex(sent[0]), dsD(0x10000000, 0, 0, 128, 16,
+                                "00"
+                                "08" +
+                                    repeat("00", 254)));
 
     AttachedModel<BrakkaQuillMK3::Controller> low(true);
     ASSERT_NO_FATAL_FAILURE(low.attach());
@@ -139,13 +142,30 @@ TEST(DisplayOutput, ColourScreensSendARunEncodedBlock) {
     const auto sent = model.sent(Codes::DisplayData);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(hex(sent[0]), dsD(1, 0, 0, 480, 272,
-                                "84000160" "00000000" "0000" "0000" "01E0" "0110" // header
-                                "0100FF00" "07E007E0" "03000000"                   // one pair, 65280 times
-                                "40000100"));                                      // end
+                                "84000160"
+                                "00000000"
+                                "0000"
+                                "0000"
+                                "01E0"
+                                "0110" // header
+                                "0100FF00"
+                                "07E007E0"
+                                "03000000"    // one pair, 65280 times
+                                "40000100")); // end
     EXPECT_EQ(hex(sent[1]), dsD(0, 2, 0, 6, 1,
                                 // (3, 0, 8, 1) made even; a lone unchanged pair goes out with the change
-                                "84000060" "00000000" "0002" "0000" "0006" "0001"
-                                "00000003" "07E007E0" "07E0F800" "07E007E0" "03000000" "40000000"));
+                                "84000060"
+                                "00000000"
+                                "0002"
+                                "0000"
+                                "0006"
+                                "0001"
+                                "00000003"
+                                "07E007E0"
+                                "07E0F800"
+                                "07E007E0"
+                                "03000000"
+                                "40000000"));
 }
 
 TEST(DisplayOutput, NothingToSendAnswersByFamily) {
@@ -255,8 +275,7 @@ TEST(DisplayOutput, ScreenSettingsTravelAsWords) {
         return hex(bytes);
     };
     EXPECT_EQ(hex(model.sent(Codes::GetDisplayContrast).at(0)), wire(0x03646743, {1}));
-    EXPECT_EQ(hex(model.sent(Codes::SetDisplayContrast).at(0)),
-              wire(0x03647343, {1, std::bit_cast<uint32_t>(0.75f)}));
+    EXPECT_EQ(hex(model.sent(Codes::SetDisplayContrast).at(0)), wire(0x03647343, {1, std::bit_cast<uint32_t>(0.75f)}));
     EXPECT_EQ(hex(model.sent(Codes::SetDisplayBrightness).at(0)), wire(0x03647342, {0, 100}));
     EXPECT_EQ(hex(model.sent(Codes::SetDisplayInversion).at(0)), wire(0x03647349, {1, FourCC::True}));
     EXPECT_EQ(hex(model.sent(Codes::SetDisplayInversion).at(1)), wire(0x03647349, {1, 0}));

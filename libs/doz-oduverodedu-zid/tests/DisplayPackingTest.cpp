@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -73,11 +75,11 @@ TEST(DisplayRect, AlignsToEachFormat) {
         Rect out;
     };
     const Case cases[] = {
-        {0, {0, 3, 128, 9}, {0, 0, 128, 16}},   {0, {5, 8, 7, 16}, {5, 8, 7, 16}},
-        {0, {0, -3, 8, 5}, {0, -8, 8, 8}},      {1, {300, 8, 310, 16}, {296, 8, 312, 16}},
-        {1, {-1, 0, 1, 1}, {-8, 0, 8, 1}},      {96, {3, 0, 8, 1}, {2, 0, 8, 1}},
-        {96, {2, 0, 7, 1}, {2, 0, 8, 1}},       {97, {3, 0, 6, 1}, {2, 0, 6, 1}},
-        {24, {1, 1, 2, 2}, {0, 1, 2, 2}},       {80, {3, 3, 4, 9}, {3, 3, 4, 9}},
+        {0, {0, 3, 128, 9}, {0, 0, 128, 16}},  {0, {5, 8, 7, 16}, {5, 8, 7, 16}},
+        {0, {0, -3, 8, 5}, {0, -8, 8, 8}},     {1, {300, 8, 310, 16}, {296, 8, 312, 16}},
+        {1, {-1, 0, 1, 1}, {-8, 0, 8, 1}},     {96, {3, 0, 8, 1}, {2, 0, 8, 1}},
+        {96, {2, 0, 7, 1}, {2, 0, 8, 1}},      {97, {3, 0, 6, 1}, {2, 0, 6, 1}},
+        {24, {1, 1, 2, 2}, {0, 1, 2, 2}},      {80, {3, 3, 4, 9}, {3, 3, 4, 9}},
         {255, {10, 0, 12, 8}, {10, 0, 12, 8}},
     };
     for (const Case& c : cases) {
@@ -108,12 +110,14 @@ TEST(DisplayPacking, GreyThreeInSixteen) {
     auto p = row({0xFF0000F8, 0xFF0000FF, 0xFF000008, 0xFF000000, 0xFF000018, 0xFF0000F0});
     uint8_t out[8] = {};
     EXPECT_EQ(packGrey3In16(1, *p, 0, Rect{0, 0, 6, 1}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "FFC1" "00DE");
+    EXPECT_EQ(hex(out, out + 4), "FFC1"
+                                 "00DE");
 
     // The channel selects the byte; a second row follows the first.
     auto two = picture(3, 2, 0xFF804000);
     EXPECT_EQ(packGrey3In16(1, *two, 2, Rect{0, 0, 3, 2}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "8410" "8410");
+    EXPECT_EQ(hex(out, out + 4), "8410"
+                                 "8410");
     EXPECT_EQ(packGrey3In16(2, *two, 1, Rect{1, 0, 3, 2}, out), 4u);
     EXPECT_EQ(hex(out, out + 4), "40404040");
 
@@ -131,7 +135,8 @@ TEST(DisplayPacking, MonoRowsAndPages) {
     set(*p, 15, 1, 0xFF00FF00); // dark in blue, bright in green
     uint8_t out[32] = {};
     EXPECT_EQ(packMonoRows(*p, 0, Rect{0, 0, 16, 2}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "8040" "0001");
+    EXPECT_EQ(hex(out, out + 4), "8040"
+                                 "0001");
     EXPECT_EQ(packMonoRows(*p, 1, Rect{8, 1, 16, 2}, out), 1u);
     EXPECT_EQ(hex(out, out + 1), "00");
 
@@ -188,11 +193,10 @@ TEST(PixelEncoder, WritesEachPixelFormat) {
         const char* bytes;
     };
     const Case cases[] = {
-        {16, "FF112233"}, {17, "112233FF"}, {18, "80112233"}, {19, "11223380"}, {20, "FF332211"},
-        {21, "332211FF"}, {22, "80332211"}, {23, "33221180"}, {24, "0886"},     {25, "110C"},
-        {26, "8886"},     {27, "110D"},     {28, "1882"},     {29, "3104"},     {30, "9882"},
-        {31, "3105"},     {32, "1106"},     {33, "3102"},     {80, "FF112233"}, {96, "1106"},
-        {15, ""},         {34, ""},
+        {16, "FF112233"}, {17, "112233FF"}, {18, "80112233"}, {19, "11223380"}, {20, "FF332211"}, {21, "332211FF"},
+        {22, "80332211"}, {23, "33221180"}, {24, "0886"},     {25, "110C"},     {26, "8886"},     {27, "110D"},
+        {28, "1882"},     {29, "3104"},     {30, "9882"},     {31, "3105"},     {32, "1106"},     {33, "3102"},
+        {80, "FF112233"}, {96, "1106"},     {15, ""},         {34, ""},
     };
     for (const Case& c : cases) {
         uint8_t out[8] = {};
@@ -209,13 +213,33 @@ TEST(PixelEncoder, RunEncodesPixelPairs) {
         const char* stream;
     };
     const Case cases[] = {
-        {"three equal pairs repeat, the rest is literal", {A, A, A, A, A, A, B, C}, "01000003F800F800" "00000001" "07E0001F" "03000000"},
-        {"two equal pairs stay literal", {A, B, A, B}, "00000002" "F80007E0" "F80007E0" "03000000"},
-        {"a literal before a repeat is closed", {B, C, A, A, A, A, A, A, A, A},
-         "00000001" "07E0001F" "01000004F800F800" "03000000"},
-        {"a repeat then a second repeat", {A, A, A, A, A, A, D, D, D, D, D, D},
-         "01000003F800F800" "01000003FFFFFFFF" "03000000"},
-        {"a single pair", {C, B}, "00000001001F07E0" "03000000"},
+        {"three equal pairs repeat, the rest is literal",
+         {A, A, A, A, A, A, B, C},
+         "01000003F800F800"
+         "00000001"
+         "07E0001F"
+         "03000000"},
+        {"two equal pairs stay literal",
+         {A, B, A, B},
+         "00000002"
+         "F80007E0"
+         "F80007E0"
+         "03000000"},
+        {"a literal before a repeat is closed",
+         {B, C, A, A, A, A, A, A, A, A},
+         "00000001"
+         "07E0001F"
+         "01000004F800F800"
+         "03000000"},
+        {"a repeat then a second repeat",
+         {A, A, A, A, A, A, D, D, D, D, D, D},
+         "01000003F800F800"
+         "01000003FFFFFFFF"
+         "03000000"},
+        {"a single pair",
+         {C, B},
+         "00000001001F07E0"
+         "03000000"},
     };
     for (const Case& c : cases) {
         auto p = picture(int32_t(c.pixels.size()), 1);
@@ -240,15 +264,44 @@ TEST(PixelEncoder, SkipsWhatThePreviousPictureHolds) {
     // Changed pairs get colours B C, D C, ... so that no two neighbours are equal.
     const Case cases[] = {
         {"nothing changed", "......", "false"},
-        {"only the last pair changed", ".....X", "02000005" "00000001" "07E0001F" "03000000"},
+        {"only the last pair changed", ".....X",
+         "02000005"
+         "00000001"
+         "07E0001F"
+         "03000000"},
         {"one unchanged pair between changed ones stays literal", "X.X...",
-         "00000003" "07E0001F" "F800F800" "FFFF001F" "02000003" "03000000"},
+         "00000003"
+         "07E0001F"
+         "F800F800"
+         "FFFF001F"
+         "02000003"
+         "03000000"},
         {"two unchanged pairs start a skip", "X..X..",
-         "00000001" "07E0001F" "02000002" "00000001" "FFFF001F" "02000002" "03000000"},
+         "00000001"
+         "07E0001F"
+         "02000002"
+         "00000001"
+         "FFFF001F"
+         "02000002"
+         "03000000"},
         {"a skip runs across the row's end", "XX..XX",
-         "00000002" "07E0001F" "FFFF001F" "02000002" "00000002" "07E0001F" "FFFF001F" "03000000"},
+         "00000002"
+         "07E0001F"
+         "FFFF001F"
+         "02000002"
+         "00000002"
+         "07E0001F"
+         "FFFF001F"
+         "03000000"},
         {"no skip starts at the last pair", "XXXXX.",
-         "00000006" "07E0001F" "FFFF001F" "07E0001F" "FFFF001F" "07E0001F" "F800F800" "03000000"},
+         "00000006"
+         "07E0001F"
+         "FFFF001F"
+         "07E0001F"
+         "FFFF001F"
+         "07E0001F"
+         "F800F800"
+         "03000000"},
     };
     for (const Case& c : cases) {
         auto previous = picture(6, 2, A);
@@ -277,7 +330,8 @@ TEST(PixelEncoder, SkipsWhatThePreviousPictureHolds) {
                       [&](uint8_t*& cursor, std::size_t capacity) {
                           return PixelEncoder::encodeRunsDiff(*one, 0, 0, 2, 1, 96, cursor, capacity, *one);
                       }),
-              "00000001F800F800" "03000000");
+              "00000001F800F800"
+              "03000000");
 }
 
 TEST(PixelEncoder, RefusesWhatItCannotEncode) {
@@ -297,7 +351,8 @@ TEST(PixelEncoder, RefusesWhatItCannotEncode) {
     EXPECT_EQ(call(96, 4, 6, 64, nullptr), "false") << "a region past the picture";
     EXPECT_EQ(call(96, 0, 0, 64, nullptr), "false") << "an empty region";
     EXPECT_EQ(call(96, 0, 8, 11, nullptr), "false") << "no room for the end word";
-    EXPECT_EQ(call(96, 0, 8, 12, nullptr), "01000008F800F800" "03000000");
+    EXPECT_EQ(call(96, 0, 8, 12, nullptr), "01000008F800F800"
+                                           "03000000");
 
     // Literal runs need a word per pair: they fail rather than run past the capacity.
     auto noisy = picture(8, 1);
@@ -311,10 +366,10 @@ TEST(PixelEncoder, RefusesWhatItCannotEncode) {
                   "false")
             << capacity;
     }
-    EXPECT_NE(encoded(24, [&](uint8_t*& cursor, std::size_t room) {
-                  return PixelEncoder::encodeRegion(*noisy, 0, 0, 8, 1, 96, cursor, room);
-              }),
-              "false");
+    EXPECT_NE(
+        encoded(24, [&](uint8_t*& cursor,
+                        std::size_t room) { return PixelEncoder::encodeRegion(*noisy, 0, 0, 8, 1, 96, cursor, room); }),
+        "false");
 }
 
 TEST(PixelEncoder, PlainAndSinglePixelFormats) {
@@ -324,25 +379,36 @@ TEST(PixelEncoder, PlainAndSinglePixelFormats) {
             return PixelEncoder::encodeRegion(*p, 0, 0, 3, 1, format, cursor, room);
         });
     };
-    EXPECT_EQ(plain(32, 64), "1106" "42AC" "7453" "0000") << "padded to four bytes";
-    EXPECT_EQ(plain(16, 64), "FF112233" "FF445566" "FF778899");
+    EXPECT_EQ(plain(32, 64), "1106"
+                             "42AC"
+                             "7453"
+                             "0000")
+        << "padded to four bytes";
+    EXPECT_EQ(plain(16, 64), "FF112233"
+                             "FF445566"
+                             "FF778899");
     EXPECT_EQ(plain(16, 12), "false") << "a row must end below the capacity";
-    EXPECT_EQ(plain(16, 13), "FF112233" "FF445566" "FF778899");
+    EXPECT_EQ(plain(16, 13), "FF112233"
+                             "FF445566"
+                             "FF778899");
     EXPECT_EQ(plain(5, 64), "false") << "no such format";
 
     // Code 80 runs pixel by pixel.
     auto runs = row({A, A, A, B});
-    EXPECT_EQ(encoded(64,
-                      [&](uint8_t*& cursor, std::size_t room) {
-                          return PixelEncoder::encodeRegion(*runs, 0, 0, 4, 1, 80, cursor, room);
-                      }),
-              "01000003FFFF0000" "00000001FF00FF00" "03000000");
+    EXPECT_EQ(
+        encoded(64, [&](uint8_t*& cursor,
+                        std::size_t room) { return PixelEncoder::encodeRegion(*runs, 0, 0, 4, 1, 80, cursor, room); }),
+        "01000003FFFF0000"
+        "00000001FF00FF00"
+        "03000000");
     auto before = row({A, A, A, A});
     EXPECT_EQ(encoded(64,
                       [&](uint8_t*& cursor, std::size_t room) {
                           return PixelEncoder::encodeRunsDiff2(*runs, 0, 0, 4, 1, 80, cursor, room, *before);
                       }),
-              "02000003" "00000001FF00FF00" "03000000");
+              "02000003"
+              "00000001FF00FF00"
+              "03000000");
 
     // The whole colour screen in a 32-bit plain format does not fit the run format's capacity.
     auto screen = picture(480, 272, B);
@@ -390,5 +456,123 @@ TEST(PixelEncoder, WorstCaseStreamsFitTheColourCapacity) {
                           }),
                   "false")
             << pattern.what;
+    }
+}
+
+namespace {
+
+// Reads a pair stream back into the units it stands for (the previous picture's units where it skips), checking
+// that it is in its shortest form: no literal holds three equal units in a row or two unchanged ones in a row,
+// repeats cover at least three units and skips at least two.
+std::vector<uint64_t> decodePairs(const std::vector<uint8_t>& stream, const std::vector<uint64_t>& previous,
+                                  const std::vector<uint64_t>& current) {
+    std::vector<uint64_t> units;
+    std::size_t at = 0;
+    auto word = [&](std::size_t offset) {
+        return uint32_t(stream[offset]) << 24 | uint32_t(stream[offset + 1]) << 16 | uint32_t(stream[offset + 2]) << 8 |
+               stream[offset + 3];
+    };
+    // A written unit stands for the source unit at the same place; check it is that unit's conversion.
+    auto unitBytes = [&](std::size_t index) {
+        const uint64_t source = current.at(index);
+        auto convert = [](uint32_t p) { return ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F); };
+        return convert(uint32_t(source)) << 16 | convert(uint32_t(source >> 32));
+    };
+    for (;;) {
+        EXPECT_LE(at + 4, stream.size());
+        if (at + 4 > stream.size())
+            return units;
+        const uint8_t operation = stream[at];
+        const uint32_t count = word(at) & 0xFFFFFF;
+        at += 4;
+        if (operation == 3) {
+            EXPECT_EQ(count, 0u);
+            EXPECT_EQ(at, stream.size());
+            return units;
+        }
+        EXPECT_GT(count, 0u);
+        if (operation == 0) {
+            for (uint32_t i = 0; i < count; ++i, at += 4) {
+                const std::size_t index = units.size();
+                EXPECT_EQ(word(at), unitBytes(index)) << "literal unit " << index;
+                if (i >= 2) {
+                    EXPECT_FALSE(current[index] == current[index - 1] && current[index] == current[index - 2])
+                        << "three equal units left literal at " << index;
+                }
+                if (i >= 1 && !previous.empty()) {
+                    EXPECT_FALSE(current[index] == previous[index] && current[index - 1] == previous[index - 1])
+                        << "two unchanged units left literal at " << index;
+                }
+                units.push_back(current[index]);
+            }
+        } else if (operation == 1) {
+            EXPECT_GE(count, 3u);
+            const std::size_t index = units.size();
+            EXPECT_EQ(word(at), unitBytes(index));
+            at += 4;
+            for (uint32_t i = 0; i < count; ++i)
+                units.push_back(current.at(index));
+        } else {
+            EXPECT_EQ(operation, 2);
+            EXPECT_GE(count, 2u);
+            for (uint32_t i = 0; i < count; ++i)
+                units.push_back(previous.at(units.size()));
+        }
+    }
+}
+
+std::vector<uint64_t> unitsOf(const Picture& p) {
+    std::vector<uint64_t> units;
+    for (int32_t y = 0; y < p.height(); ++y)
+        for (int32_t x = 0; x < p.width(); x += 2)
+            units.push_back(uint64_t(p.pixels()[y * p.width() + x]) | uint64_t(p.pixels()[y * p.width() + x + 1])
+                                                                          << 32);
+    return units;
+}
+
+} // namespace
+
+// Mixed pictures (noise, flat stretches, unchanged stretches of every length) decode back to themselves and are
+// encoded in their shortest form, whichever path the encoder takes through them.
+TEST(PixelEncoder, StreamsDecodeBackToThePicture) {
+    uint32_t state = 7;
+    auto random = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int32_t width = 96, height = 5;
+        auto previous = picture(width, height, A);
+        for (int32_t i = 0; i < width * height; ++i)
+            previous->pixels()[i] = 0xFF000000u | (random() % 4 == 0 ? 0x10 : random());
+        auto current = picture(width, height, A);
+        std::memcpy(current->pixels(), previous->pixels(), std::size_t(width) * height * 4);
+        // Stretches of new noise, of one flat colour, or left alone, of random lengths.
+        for (int32_t i = 0; i < width * height;) {
+            const int32_t length = 1 + int32_t(random() % (round % 2 ? 40 : 6));
+            const uint32_t kind = random() % 3;
+            const uint32_t flat = 0xFF000000u | random();
+            for (int32_t j = i; j < std::min(i + length, width * height); ++j) {
+                if (kind == 0)
+                    current->pixels()[j] = 0xFF000000u | random();
+                else if (kind == 1)
+                    current->pixels()[j] = flat;
+            }
+            i += length;
+        }
+        const std::size_t capacity = std::size_t(width) * height * 2 + 56;
+        for (const Picture* before :
+             {static_cast<const Picture*>(previous.get()), static_cast<const Picture*>(nullptr)}) {
+            std::vector<uint8_t> stream(capacity);
+            uint8_t* cursor = stream.data();
+            if (!PixelEncoder::encodeRegion(*current, 0, 0, width, height, 96, cursor, capacity, before)) {
+                EXPECT_TRUE(before && unitsOf(*current) == unitsOf(*before)) << "round " << round;
+                continue;
+            }
+            stream.resize(std::size_t(cursor - stream.data()));
+            const std::vector<uint64_t> old = before ? unitsOf(*before) : std::vector<uint64_t>{};
+            EXPECT_EQ(decodePairs(stream, old, unitsOf(*current)), unitsOf(*current))
+                << "round " << round << (before ? " against the previous picture" : " alone");
+        }
     }
 }

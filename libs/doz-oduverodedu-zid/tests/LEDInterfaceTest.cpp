@@ -66,8 +66,7 @@ TEST(LEDs, StartWhiteAndDirtyAndWriteTheIndexedForm) {
         {"colour keeps the step", 0x13, [](LEDs& l) { return l.setColor(0, 5); }, 0x17, true},
         {"colour is kept to eight bits", 0x01, [](LEDs& l) { return l.setColor(0, 0x41); }, 0x05, true},
         {"colour and brightness", 0, [](LEDs& l) { return l.setColorAndBrightness(0, 63, 3); }, 0xFF, true},
-        {"colour and brightness wrap to a byte", 0, [](LEDs& l) { return l.setColorAndBrightness(0, 64, 1); }, 1,
-         true},
+        {"colour and brightness wrap to a byte", 0, [](LEDs& l) { return l.setColorAndBrightness(0, 64, 1); }, 1, true},
         {"clearing", 0x55, [](LEDs& l) { return l.clearLED(0); }, 0, true},
         {"an equal value is no change", 0x22, [](LEDs& l) { return l.setLED(0, 0x22); }, 0x22, false},
     };
@@ -214,9 +213,9 @@ TEST(LEDBytes, DecodeLevelsHuesAndCurves) {
         uint8_t byte;
         float value;
     };
-    for (const Level& c : {Level{0, 0.0f}, Level{64, 0.5f}, Level{96, 0.75f}, Level{97, 0.758064516f},
-                           Level{126, 0.991935484f}, Level{127, 1.0f}, Level{128, 0.0f}, Level{178, 0.5f},
-                           Level{228, 1.0f}, Level{229, 1.0f}, Level{255, 1.0f}})
+    for (const Level& c :
+         {Level{0, 0.0f}, Level{64, 0.5f}, Level{96, 0.75f}, Level{97, 0.758064516f}, Level{126, 0.991935484f},
+          Level{127, 1.0f}, Level{128, 0.0f}, Level{178, 0.5f}, Level{228, 1.0f}, Level{229, 1.0f}, Level{255, 1.0f}})
         EXPECT_NEAR(decodeLevelByte(c.byte), c.value, 1e-6f) << int(c.byte);
 
     for (const Level& c : {Level{0, 0.0f}, Level{21, 0.166666668f}, Level{43, 0.333333334f}, Level{50, 0.390625f},
@@ -230,10 +229,10 @@ TEST(LEDBytes, DecodeLevelsHuesAndCurves) {
         int32_t curve;
         float shaped;
     };
-    for (const Curve& c : {Curve{0.5f, 0, 0.8375f}, Curve{0.5f, 1, 0.725f}, Curve{0.5f, 2, 0.6125f},
-                           Curve{0.5f, 3, 0.5f}, Curve{0.5f, 4, 0.3875f}, Curve{0.5f, 5, 0.275f},
-                           Curve{0.5f, 6, 0.1625f}, Curve{0.5f, 7, 1.0f}, Curve{0.5f, 42, 0.5f}, Curve{2.0f, 3, 1.0f},
-                           Curve{-1.0f, 0, 0.0f}, Curve{std::nanf(""), 3, 0.0f}})
+    for (const Curve& c :
+         {Curve{0.5f, 0, 0.8375f}, Curve{0.5f, 1, 0.725f}, Curve{0.5f, 2, 0.6125f}, Curve{0.5f, 3, 0.5f},
+          Curve{0.5f, 4, 0.3875f}, Curve{0.5f, 5, 0.275f}, Curve{0.5f, 6, 0.1625f}, Curve{0.5f, 7, 1.0f},
+          Curve{0.5f, 42, 0.5f}, Curve{2.0f, 3, 1.0f}, Curve{-1.0f, 0, 0.0f}, Curve{std::nanf(""), 3, 0.0f}})
         EXPECT_NEAR(levelMeterCurve(c.value, c.curve), c.shaped, 1e-6f) << c.value << " curve " << c.curve;
 }
 

@@ -134,12 +134,24 @@ TEST(LEDTables, ElementLookups) {
         {"first pad at the top", maker<BrakkaMK1::Controller>(), kPadElement, 0, true, {15}},
         {"last pad at the bottom", maker<BrakkaMK1::Controller>(), kPadElement, 15, true, {0}},
         {"an RGB pad", maker<BrakkaMK2::Controller>(), kPadElement, 5, true, {15, kRGBLED, 0, kSingleLED}},
-        {"a button on a two-LED group", maker<BrakkaMK2::Controller>(), kButtonElement, 25, true,
+        {"a button on a two-LED group",
+         maker<BrakkaMK2::Controller>(),
+         kButtonElement,
+         25,
+         true,
          {54, kRGBLED, 0, kSmallGroup, 2, 0}},
         {"the last key", maker<Plenara::DirixMK1::Controller>(), kKeyElement, 87, true, {286, kRGBLED}},
-        {"a strip on its own chain", maker<BrakkaRove::Controller>(), kTouchStripElement, 7, true,
+        {"a strip on its own chain",
+         maker<BrakkaRove::Controller>(),
+         kTouchStripElement,
+         7,
+         true,
          {210, kIndexedLED, 0, kLEDChain, 11, 0}},
-        {"a knob scale counted from the end", maker<Spindra::DirixS4MK2::Controller>(), kKnobElement, 25, true,
+        {"a knob scale counted from the end",
+         maker<Spindra::DirixS4MK2::Controller>(),
+         kKnobElement,
+         25,
+         true,
          {16, kMonoLED, 0, kLEDChain, 7, 0}},
         {"a button without LED", maker<BrakkaMK3::Controller>(), kButtonElement, 0, false, {}},
         {"no LEDs for class 2", maker<Spindra::DirixS8::Controller>(), 2, 0, false, {}},
@@ -164,24 +176,44 @@ TEST(LEDTables, RangesGiveKindsGroupsPositionsAndRows) {
         LEDInfo info;
     };
     const Case cases[] = {
-        {"second row of the strip", maker<Spindra::DirixD2::Controller>(), 93, true,
+        {"second row of the strip",
+         maker<Spindra::DirixD2::Controller>(),
+         93,
+         true,
          {93, kMonoLED, 0, kLEDChain, 25, 0, 2, 1}},
-        {"listed positions of a chain of five", maker<Spindra::DirixS4MK1::Controller>(), 141, true,
+        {"listed positions of a chain of five",
+         maker<Spindra::DirixS4MK1::Controller>(),
+         141,
+         true,
          {141, kMonoLED, 0, kLEDChain, 5, 1}},
         {"", maker<Spindra::DirixS4MK1::Controller>(), 143, true, {143, kMonoLED, 0, kLEDChain, 5, 3}},
-        {"the fifth LED elsewhere", maker<Spindra::DirixS4MK1::Controller>(), 158, true,
+        {"the fifth LED elsewhere",
+         maker<Spindra::DirixS4MK1::Controller>(),
+         158,
+         true,
          {158, kMonoLED, 0, kLEDChain, 5, 4}},
-        {"digit rows in pairs", maker<Spindra::DirixS4MK1::Controller>(), 165, true,
+        {"digit rows in pairs",
+         maker<Spindra::DirixS4MK1::Controller>(),
+         165,
+         true,
          {165, kMonoLED, 0, kDigitLEDs, 8, 5, 2, 2}},
-        {"digit rows alternating every four", maker<Spindra::DirixS4MK2::Controller>(), 148, true,
+        {"digit rows alternating every four",
+         maker<Spindra::DirixS4MK2::Controller>(),
+         148,
+         true,
          {148, kMonoLED, 0, kDigitLEDs, 8, 0, 2, 0}},
         {"", maker<Spindra::DirixS4MK2::Controller>(), 145, true, {145, kMonoLED, 0, kDigitLEDs, 8, 5, 2, 1}},
-        {"one row per digit", maker<Spindra::DirixZ2::Controller>(), 60, true,
+        {"one row per digit",
+         maker<Spindra::DirixZ2::Controller>(),
+         60,
+         true,
          {60, kMonoLED, 0, kDigitLEDs, 7, 1, 3, 1}},
-        {"interleaved strip rows", maker<Spindra::DirixX1MK2::Controller>(), 102, true,
+        {"interleaved strip rows",
+         maker<Spindra::DirixX1MK2::Controller>(),
+         102,
+         true,
          {102, kMonoLED, 0, kLEDChain, 21, 1, 2, 1}},
-        {"middle byte of an RGB triple", maker<BrakkaMK2::Controller>(), 55, true,
-         {55, kRGBLED, 1, kSmallGroup, 2, 0}},
+        {"middle byte of an RGB triple", maker<BrakkaMK2::Controller>(), 55, true, {55, kRGBLED, 1, kSmallGroup, 2, 0}},
         {"RGB partner in a group", maker<BrakkaStudio::Controller>(), 25, true, {25, kMonoLED, 0, kSmallGroup, 2, 1}},
         {"a gap", maker<BrakkaStudio::Controller>(), 190, false, {}},
         {"past the LEDs", maker<BrakkaMK1::Controller>(), 57, false, {}},
@@ -196,8 +228,8 @@ TEST(LEDTables, RangesGiveKindsGroupsPositionsAndRows) {
     }
 
     Spindra::DirixS4MK1::Controller s4;
-    for (uint32_t none : {8u, 9u, 40u, 41u, 42u, 43u, 80u, 88u, 96u, 104u, 128u, 134u, 135u, 152u, 176u, 177u, 178u,
-                          179u, 192u}) {
+    for (uint32_t none :
+         {8u, 9u, 40u, 41u, 42u, 43u, 80u, 88u, 96u, 104u, 128u, 134u, 135u, 152u, 176u, 177u, 178u, 179u, 192u}) {
         LEDInfo info{none};
         EXPECT_FALSE(s4.getLEDRange(info)) << none;
     }
@@ -262,8 +294,7 @@ TEST(LEDTables, WalkingChainsAndRows) {
     using Indexes = std::vector<uint32_t>;
 
     BrakkaRove::Controller rove;
-    EXPECT_EQ(walk(rove, first(rove, 133)),
-              (Indexes{133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143}));
+    EXPECT_EQ(walk(rove, first(rove, 133)), (Indexes{133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143}));
 
     Spindra::DirixS2MK1::Controller s2;
     EXPECT_EQ(walk(s2, first(s2, 16)), (Indexes{16, 17, 18, 19, 36}));

@@ -3,4 +3,6 @@
 
 #include "OV/VAR1/ProcessEntry.h"
 
-int main(int argc, char** argv) { return OV::VAR1::processEntry(argc, argv); }
+int main(int argc, char** argv) {
+    return OV::VAR1::processEntry(argc, argv);
+}

@@ -39,9 +39,7 @@ protected:
         return {connection, server.clients().back()};
     }
 
-    bool handle(const Client& client, Message& message) {
-        return server.handleClientMessage(0, message, client.entry);
-    }
+    bool handle(const Client& client, Message& message) { return server.handleClientMessage(0, message, client.entry); }
 
     ClientProperties propertiesOf(const Client& client) {
         ClientProperties properties;
@@ -69,9 +67,12 @@ TEST_F(ClientMessageTest, ClientListQueriesAnswerInFocusOrder) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {kSerialByIndex, 0, firstSerial},     {kSerialByIndex, 1, secondSerial},
-        {kSerialByIndex, 2, 0},               {kSerialByIndex, 99, 0},
-        {kTransportBySerial, firstSerial, 1}, {kTransportBySerial, secondSerial, 0},
+        {kSerialByIndex, 0, firstSerial},
+        {kSerialByIndex, 1, secondSerial},
+        {kSerialByIndex, 2, 0},
+        {kSerialByIndex, 99, 0},
+        {kTransportBySerial, firstSerial, 1},
+        {kTransportBySerial, secondSerial, 0},
         {kTransportBySerial, 0xDEAD, 0xFFFFFFFF},
         {Codes::GetValueU, FourCC::ClientCount, 2},
     };

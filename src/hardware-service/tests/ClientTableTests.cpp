@@ -25,8 +25,8 @@ protected:
         uint32_t serial = 0;
     };
 
-    Client addClient(const std::shared_ptr<TestController>& device, const std::string& name,
-                     uint32_t type = kPrimary, uint32_t flags = 0) {
+    Client addClient(const std::shared_ptr<TestController>& device, const std::string& name, uint32_t type = kPrimary,
+                     uint32_t flags = 0) {
         auto connection = std::make_shared<RecordingConnection>(name);
         ClientProperties properties;
         properties.owner = kService;
@@ -57,9 +57,8 @@ protected:
 } // namespace
 
 TEST_F(ClientTableTest, SerialsCountUpOverEveryKindOfClientAndIdsCarryTheCreationTime) {
-    const auto before = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto before =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const Client first = addClient(padBox, "first");
     const Client second = addClient(deck, "second");
 
@@ -113,9 +112,8 @@ TEST_F(ClientTableTest, FindClientWithACountingPredicateAnswersTheNthDeviceClien
     const std::vector<Client> clients = {addClient(padBox, "a"), addClient(padBox, "b"), addClient(padBox, "c")};
     for (uint32_t skip = 0; skip <= 4; ++skip) {
         uint32_t remaining = skip;
-        const uint64_t found = server.findClient(padBox.get(), [&](const ClientProperties&) {
-            return remaining-- == 0;
-        });
+        const uint64_t found =
+            server.findClient(padBox.get(), [&](const ClientProperties&) { return remaining-- == 0; });
         EXPECT_EQ(found, skip < clients.size() ? clients[skip].id : 0u) << "skipping " << skip;
     }
 }

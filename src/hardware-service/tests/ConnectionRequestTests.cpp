@@ -131,7 +131,8 @@ TEST_F(ConnectionRequestTest, RefusedRequestsAnswerTheirErrorCodeAndAddNoClient)
         uint32_t error;
     };
     Case cases[] = {
-        {"protocol-2 attach in protocol 3", attach(Codes::AttachDeviceV2, kPadBoxType, "x", 3), ErrorCode::UnsupportedApi},
+        {"protocol-2 attach in protocol 3", attach(Codes::AttachDeviceV2, kPadBoxType, "x", 3),
+         ErrorCode::UnsupportedApi},
         {"protocol 0", attach(Codes::AttachDevice, kPadBoxType, "x", 0), ErrorCode::ObsoleteApi},
         {"protocol 4", attach(Codes::AttachDevice, kPadBoxType, "x", 4), ErrorCode::UnsupportedApi},
         {"unknown role", attach(Codes::AttachDevice, kPadBoxType, "x", 3, makeFourCC('X', 'X', 'X', 'X')),
@@ -141,8 +142,7 @@ TEST_F(ConnectionRequestTest, RefusedRequestsAnswerTheirErrorCodeAndAddNoClient)
         {"subscription to an unknown type", attach(Codes::SubscribeArrivals, kForeignType, ""),
          ErrorCode::UnknownController},
         {"subscription in protocol 0", attach(Codes::SubscribeArrivals, kFamilyAll, "", 0), ErrorCode::ObsoleteApi},
-        {"identifier too long", attach(Codes::AttachDevice, kPadBoxType, std::string(65, 'a')),
-         ErrorCode::UnknownRole},
+        {"identifier too long", attach(Codes::AttachDevice, kPadBoxType, std::string(65, 'a')), ErrorCode::UnknownRole},
         {"truncated attach", request(Codes::AttachDevice), ErrorCode::UnknownController},
     };
     for (Case& c : cases) {

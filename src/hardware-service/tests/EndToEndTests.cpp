@@ -32,9 +32,8 @@ protected:
         rove->setDevicePresent(true);
         devices->addController(kRoveType, rove);
         mainPort->open();
-        mainPort->start([this](uint64_t context, Message& message) {
-            return server->dispatchRequest(context, message, "IPC");
-        });
+        mainPort->start(
+            [this](uint64_t context, Message& message) { return server->dispatchRequest(context, message, "IPC"); });
     }
     ~EndToEndTest() override {
         mainPort->stop();
@@ -81,7 +80,8 @@ protected:
     std::shared_ptr<TestDeviceManager> devices = std::make_shared<TestDeviceManager>();
     std::shared_ptr<TestController> rove = std::make_shared<TestController>("Brakka Rove");
     std::shared_ptr<OV::VAR1::IPCServer> server = std::make_shared<OV::VAR1::IPCServer>(devices);
-    std::shared_ptr<MessageReceivePort> mainPort = std::make_shared<MessageReceivePort>(kHardwareServicePortName, true, 0);
+    std::shared_ptr<MessageReceivePort> mainPort =
+        std::make_shared<MessageReceivePort>(kHardwareServicePortName, true, 0);
 };
 
 } // namespace
@@ -97,13 +97,12 @@ TEST_F(EndToEndTest, TheClientLibraryQueriesTheVersionAndSubscribes) {
     std::mutex mutex;
     std::vector<std::string> added;
     AllFamiliesSubscription subscription;
-    ASSERT_TRUE(subscription.subscribe(
-        kFamilyAll, kOwner, FourCC::Primary,
-        [&](const DeviceRecord& device, const std::string& name) {
-            std::lock_guard lock(mutex);
-            added.push_back(std::to_string(device.productId) + " " + name);
-        },
-        {}));
+    ASSERT_TRUE(subscription.subscribe(kFamilyAll, kOwner, FourCC::Primary,
+                                       [&](const DeviceRecord& device, const std::string& name) {
+                                           std::lock_guard lock(mutex);
+                                           added.push_back(std::to_string(device.productId) + " " + name);
+                                       },
+                                       {}));
     ASSERT_TRUE(subscription.requestDevices());
     ASSERT_TRUE(waitUntil([&] { return devices->listedTypes().size() == familyIdTable().at(kFamilyAll).size(); }));
 
@@ -127,11 +126,11 @@ TEST_F(EndToEndTest, ArrivalsReachTheSubscriptionsOfTheirFamilyTypeAndAllFamilie
         std::atomic<int> arrivals{0};
         AllFamiliesSubscription subscription;
     };
-    Subscriber subscribers[] = {{kFamilyGrooveBoxes, true}, {kRoveType, true}, {kFamilyAll, true},
-                                {kFamilyDJControllers, false}};
+    Subscriber subscribers[] = {
+        {kFamilyGrooveBoxes, true}, {kRoveType, true}, {kFamilyAll, true}, {kFamilyDJControllers, false}};
     for (Subscriber& s : subscribers) {
-        ASSERT_TRUE(s.subscription.subscribe(
-            s.id, kOwner, FourCC::Primary, [&s](const DeviceRecord&, const std::string&) { ++s.arrivals; }, {}));
+        ASSERT_TRUE(s.subscription.subscribe(s.id, kOwner, FourCC::Primary,
+                                             [&s](const DeviceRecord&, const std::string&) { ++s.arrivals; }, {}));
     }
     Message note = deviceAdded(kRoveType, "RV0042");
     server->notifySubscribers(note);
@@ -255,12 +254,13 @@ TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
                                "s.settimeout(5)\n"
                                "s.connect(sys.argv[1])\n"
                                "m=struct.pack('<I',0x03536756)\n"
-                               "s.sendall(struct.pack('<I',len(m))+m)\n"
-                               "try:\n  d=s.recv(64)\nexcept OSError:\n  d=b''\n"
+                               "try:\n"
+                               "  s.sendall(struct.pack('<I',len(m))+m)\n"
+                               "  d=s.recv(64)\n"
+                               "except OSError:\n"
+                               "  d=b''\n"
                                "sys.exit(0 if d else 3)\n";
-    EXPECT_EQ(IPCTesting::runAsNobody("/usr/bin/python3",
-                                      {"-c", script, environment.pipes() + "/OVHWMainHandler"}),
-              3);
+    EXPECT_EQ(IPCTesting::runAsNobody("/usr/bin/python3", {"-c", script, environment.pipes() + "/OVHWMainHandler"}), 3);
 
     IPCConnection connection;
     uint32_t version = 0;

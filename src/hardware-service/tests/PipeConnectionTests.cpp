@@ -152,8 +152,8 @@ protected:
 
 TEST_F(PipeConnectionTest, OpeningWritesTheReplyAndCreatesTheRequestPipes) {
     Message attach = attachRequest(2);
-    EXPECT_TRUE(connection.openReceivePorts(attach, [](uint64_t, Message&) { return true; },
-                                            [](uint64_t, Message&) { return true; }, 0));
+    EXPECT_TRUE(connection.openReceivePorts(
+        attach, [](uint64_t, Message&) { return true; }, [](uint64_t, Message&) { return true; }, 0));
     EXPECT_EQ(attach.replyStatus(), FourCC::True);
     EXPECT_EQ(attach.replySendPortName(), "OVHWTest0001Request");
     EXPECT_EQ(attach.replyReceivePortName(), "OVHWTest0001Notification");
@@ -167,7 +167,8 @@ TEST_F(PipeConnectionTest, OpeningWritesTheReplyAndCreatesTheRequestPipes) {
 
 TEST_F(PipeConnectionTest, ConfirmationLinksOnlyToTheIssuedNotificationPipe) {
     Message attach = attachRequest(3);
-    connection.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0);
+    connection.openReceivePorts(
+        attach, [](uint64_t, Message&) { return true; }, {}, 0);
     Message beforeConnect = deviceAdded();
     EXPECT_FALSE(connection.send(beforeConnect));
 
@@ -202,7 +203,8 @@ TEST_F(PipeConnectionTest, DeviceNotificationsAreConvertedForProtocolTwoClientsO
     for (const uint8_t version : {uint8_t(2), uint8_t(3)}) {
         IPCConnection client("OVHWVersion" + std::to_string(version));
         Message attach = attachRequest(version);
-        client.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0);
+        client.openReceivePorts(
+            attach, [](uint64_t, Message&) { return true; }, {}, 0);
         ClientNotificationPipe pipe(client.notificationPipeName());
         Message issued = confirm(client.notificationPipeName());
         ASSERT_TRUE(client.connect(issued, {}));
@@ -225,7 +227,8 @@ TEST_F(PipeConnectionTest, DeviceNotificationsAreConvertedForProtocolTwoClientsO
 
 TEST_F(PipeConnectionTest, ABrokenNotificationPipeCallsTheDropHandler) {
     Message attach = attachRequest(3);
-    connection.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0);
+    connection.openReceivePorts(
+        attach, [](uint64_t, Message&) { return true; }, {}, 0);
     auto client = std::make_unique<ClientNotificationPipe>("OVHWTest0001Notification");
     std::atomic<int> drops{0};
     Message issued = confirm("OVHWTest0001Notification");

@@ -50,8 +50,8 @@ private:
 };
 
 size_t threadCount() {
-    return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                std::filesystem::directory_iterator()));
+    return size_t(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
 }
 
 ServiceStatus status(uint32_t state, uint32_t controls, uint32_t checkPoint, uint32_t waitHint) {
@@ -75,7 +75,13 @@ protected:
     void start() {
         m_thread = std::thread([this] { service.serviceMain(); });
     }
-    bool waitUntilRunning() { return waitUntil([this] { return service.isRunning(); }); }
+    // Running, and said so.
+    bool waitUntilRunning() {
+        return waitUntil([this] {
+            const std::vector<uint32_t> states = sink.states();
+            return service.isRunning() && std::count(states.begin(), states.end(), kServiceRunning) != 0;
+        });
+    }
     void join() { m_thread.join(); }
 
     ServerEnvironment environment;
@@ -140,9 +146,9 @@ TEST_F(ServiceShellTest, PowerAndDeviceEventsReachTheDeviceManagerOnlyWhileRunni
         uint32_t eventType;
         bool suspended;
     };
-    for (const Case& c : {Case{kPowerSuspend, true}, Case{kPowerSuspend, true}, Case{kPowerResumeAutomatic, false},
-                          Case{kPowerSuspend, true}, Case{kPowerQuerySuspendFailed, false},
-                          Case{kPowerResumeSuspend, false}}) {
+    for (const Case& c :
+         {Case{kPowerSuspend, true}, Case{kPowerSuspend, true}, Case{kPowerResumeAutomatic, false},
+          Case{kPowerSuspend, true}, Case{kPowerQuerySuspendFailed, false}, Case{kPowerResumeSuspend, false}}) {
         service.controlHandler(kControlPowerEvent, c.eventType, nullptr);
         EXPECT_EQ(devices->isSuspended(), c.suspended) << c.eventType;
     }

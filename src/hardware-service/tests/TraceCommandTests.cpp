@@ -27,8 +27,8 @@ constexpr uint32_t kSetDestination = makeCode('T', 's', 'd');
 constexpr uint32_t kResetDestination = makeCode('T', 'r', 'd');
 constexpr uint32_t kGetDestination = makeCode('T', 'g', 'd');
 
-const std::vector<std::string> kDefaultCategories = {"Debug", "Device", "FX2Device", "HIDDevice", "IPC",
-                                                     "OVUCDevice", "Pedal.Event", "Server", "USBDevice"};
+const std::vector<std::string> kDefaultCategories = {"Debug",      "Device",      "FX2Device", "HIDDevice", "IPC",
+                                                     "OVUCDevice", "Pedal.Event", "Server",    "USBDevice"};
 
 class TraceCommandTest : public ::testing::Test {
 protected:

@@ -67,7 +67,11 @@ public:
         setTemplateName("Template 1");
         setIntProperty(PropertyKey::VelocityCurve, 3, 0);
         setIntProperty(PropertyKey::ShiftMode, 0, 0);
-        addAssignment(makeAssignment(KindKnob, "Volume"), ControlClass::Knob | 9, 0, true);
+        setIntProperty(PropertyKey::DeckState, 0, 0);
+        setIntProperty(PropertyKey::FootswitchContinuous, 0, 0);
+        auto volume = makeAssignment(KindKnob, "Volume");
+        volume->controlFlags = FlagLedRing; // what the device offers is the template's, not the file's
+        addAssignment(std::move(volume), ControlClass::Knob | 9, 0, true);
         addAssignment(makeAssignment(KindPedal, "Pedal"), ControlClass::Pedal | 1, 0, true);
         addAssignment(makeAssignment(KindButton, "Play"), ControlClass::Button | 1, 0, true);
         addAssignment(makeAssignment(KindFootswitch, "FSwTip"), ControlClass::Button | 2, 0, true);

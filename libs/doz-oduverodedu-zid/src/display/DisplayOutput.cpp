@@ -145,8 +145,7 @@ bool LCDDisplayImplClient::sendPictureChanges(uint32_t screen, const UIA::Pictur
     return sendPicture(screen, picture, 0, &box);
 }
 
-bool LCDDisplayImplClient::sendGrey(uint32_t screen, const UIA::Picture& picture, uint32_t channel,
-                                    const Rect* given) {
+bool LCDDisplayImplClient::sendGrey(uint32_t screen, const UIA::Picture& picture, uint32_t channel, const Rect* given) {
     if (!canUpload())
         return false;
     const int32_t screenWidth = m_layout.width; // 255
@@ -223,8 +222,8 @@ bool LCDDisplayImplClient::sendMonoPages(const UIA::Picture& picture, uint32_t c
     if (rect.isEmpty() || !inside(rect, picture))
         return false;
 
-    Message message = Message::newDisplayData(
-        kScreenWordFlag, DisplayRect(rect.x0, rect.y0, rect.width(), rect.height()), bytes);
+    Message message =
+        Message::newDisplayData(kScreenWordFlag, DisplayRect(rect.x0, rect.y0, rect.width(), rect.height()), bytes);
     packMonoPages(picture, channel, rect, std::span<uint8_t>(message.displayPixels(), bytes));
     return sendDisplayData(message);
 }
@@ -242,8 +241,8 @@ bool LCDDisplayImplClient::sendColourRuns(uint32_t screen, const UIA::Picture& p
         return false;
 
     const std::size_t capacity = std::size_t(rect.width()) * std::size_t(rect.height()) * 2 + kColourSlack;
-    Message message = Message::newDisplayData(screen, DisplayRect(rect.x0, rect.y0, rect.width(), rect.height()),
-                                              uint32_t(capacity));
+    Message message =
+        Message::newDisplayData(screen, DisplayRect(rect.x0, rect.y0, rect.width(), rect.height()), uint32_t(capacity));
     uint8_t* block = message.displayPixels();
     block[0] = kColourBlockStart;
     block[1] = 0x00;
@@ -256,8 +255,8 @@ bool LCDDisplayImplClient::sendColourRuns(uint32_t screen, const UIA::Picture& p
     putBigEndian16(block + 14, uint32_t(rect.height()));
 
     uint8_t* cursor = block + kColourHeaderBytes;
-    if (!PixelEncoder::encodeRegion(picture, rect.x0, rect.y0, rect.width(), rect.height(), kColourRunsFormat,
-                                    cursor, capacity - kColourReserve, previous))
+    if (!PixelEncoder::encodeRegion(picture, rect.x0, rect.y0, rect.width(), rect.height(), kColourRunsFormat, cursor,
+                                    capacity - kColourReserve, previous))
         return false; // nothing changed, or the rectangle is not inside the picture
     cursor[0] = kColourBlockEnd;
     cursor[1] = 0x00;

@@ -1,6 +1,11 @@
 #include "OV/QHL2/DisplayPacking.h"
 
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace OV::QHL2::PixelEncoder {
 
@@ -49,8 +54,8 @@ struct Region {
 bool regionOf(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height, Region& region) {
     const int64_t px = int64_t(x) + picture.origin().x;
     const int64_t py = int64_t(y) + picture.origin().y;
-    if (width < 0 || height < 0 || px < 0 || py < 0 || px + width > picture.width() ||
-        py + height > picture.height() || !picture.pixels())
+    if (width < 0 || height < 0 || px < 0 || py < 0 || px + width > picture.width() || py + height > picture.height() ||
+        !picture.pixels())
         return false;
     region.first = picture.pixels() + py * picture.width() + px;
     region.stride = std::size_t(picture.width());
@@ -75,19 +80,46 @@ struct PixelUnits {
     static Unit load(const uint32_t* pixel) { return *pixel; }
 };
 
-// Writers of one unit (four bytes).
-struct WriteRGB565Pair {
+// Many pixels as high-byte-first RGB565 (codes 32/96) or BGR565 (33/97), built for the machine's vector unit at
+// run time where it has a wider one than the baseline. The sanitizer builds build the plain loop.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&               \
+    !defined(__SANITIZE_THREAD__)
+#define OV_PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define OV_PIXEL_KERNEL
+#endif
+
+OV_PIXEL_KERNEL void convertRGB565(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t value = rgb565(pixels[i]);
+        const uint16_t swapped = static_cast<uint16_t>((value >> 8) | (value << 8));
+        std::memcpy(out + 2 * i, &swapped, 2);
+    }
+}
+
+OV_PIXEL_KERNEL void convertBGR565(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t value = bgr565(pixels[i]);
+        const uint16_t swapped = static_cast<uint16_t>((value >> 8) | (value << 8));
+        std::memcpy(out + 2 * i, &swapped, 2);
+    }
+}
+
+// Writers of one unit (four bytes). The RGB565 ones also convert many pairs at once.
+template <uint32_t (*kConvert)(uint32_t), void (*kConvertMany)(uint8_t*, const uint32_t*, std::size_t)>
+struct Write565Pair {
+    static constexpr bool kBlocks = true;
     void write(uint8_t* at, const uint32_t* pixel) const {
-        put16(at, rgb565(pixel[0]));
-        put16(at + 2, rgb565(pixel[1]));
+        put16(at, kConvert(pixel[0]));
+        put16(at + 2, kConvert(pixel[1]));
+    }
+    static void writePairs(uint8_t* at, const uint32_t* pixels, std::size_t pairs) {
+        kConvertMany(at, pixels, 2 * pairs);
     }
 };
-struct WriteBGR565Pair {
-    void write(uint8_t* at, const uint32_t* pixel) const {
-        put16(at, bgr565(pixel[0]));
-        put16(at + 2, bgr565(pixel[1]));
-    }
-};
+using WriteRGB565Pair = Write565Pair<rgb565, convertRGB565>;
+using WriteBGR565Pair = Write565Pair<bgr565, convertBGR565>;
+
 // The other 16-bit layouts, through writePixel.
 struct WritePairAs {
     uint32_t layout = 0;
@@ -105,6 +137,35 @@ struct WriteXRGB {
     }
 };
 
+// Whether a writer converts many pairs at once.
+template <class Writer, class = void> struct WritesBlocks : std::false_type {};
+template <class Writer> struct WritesBlocks<Writer, std::void_t<decltype(Writer::kBlocks)>> : std::true_type {};
+
+// Whether any of the kBlockPairs pixel pairs from a equals the pair at the same place from b.
+constexpr std::size_t kBlockPairs = 8;
+#if defined(__SSE2__)
+inline bool anyPairEqual(const uint32_t* a, const uint32_t* b) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i found = zero;
+    for (std::size_t i = 0; i < 2 * kBlockPairs; i += 4) {
+        const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+        const __m128i equalPixels = _mm_cmpeq_epi32(x, zero);
+        // A pair is equal when both of its pixels are: AND each lane with its neighbour in the pair.
+        const __m128i neighbours = _mm_shuffle_epi32(equalPixels, _MM_SHUFFLE(2, 3, 0, 1));
+        found = _mm_or_si128(found, _mm_and_si128(equalPixels, neighbours));
+    }
+    return _mm_movemask_epi8(found) != 0;
+}
+#else
+inline bool anyPairEqual(const uint32_t* a, const uint32_t* b) {
+    bool found = false;
+    for (std::size_t i = 0; i < 2 * kBlockPairs; i += 2)
+        found |= a[i] == b[i] && a[i + 1] == b[i + 1];
+    return found;
+}
+#endif
+
 // The run encoder. Units are taken in scan order (rows top to bottom, units left to right); a command may span
 // rows. With a previous picture, a unit equal to the previous picture's unit at the same place is unchanged.
 template <class Units, class Writer, bool kDiff> class RunEncoder {
@@ -112,8 +173,8 @@ public:
     using Unit = typename Units::Unit;
 
     RunEncoder(Writer writer, const Region& current, const Region* previous, uint8_t* start, std::size_t capacity)
-        : m_writer(writer), m_current(current), m_previous(previous ? *previous : Region{}), m_start(start), m_end(start + capacity),
-          m_unitsPerRow(current.width / Units::kPixels) {}
+        : m_writer(writer), m_current(current), m_previous(previous ? *previous : Region{}), m_start(start),
+          m_end(start + capacity), m_unitsPerRow(current.width / Units::kPixels) {}
 
     bool run(uint8_t*& cursor) {
         m_out = m_start;
@@ -226,6 +287,7 @@ private:
             if (unit == m_last) {
                 ++m_count;
                 ++k;
+                repeatRun(pixels, before, k);
                 return true;
             }
             ++k;
@@ -255,6 +317,8 @@ private:
     // Appends changed units that differ from the unit before them, as long as there are any in this row.
     bool literalRun(const uint32_t* pixels, const uint32_t* before, std::size_t& k) {
         std::size_t room = std::size_t(m_end - m_out) / kWord;
+        if constexpr (WritesBlocks<Writer>::value && Units::kPixels == 2)
+            literalBlocks(pixels, before, k, room);
         while (k < m_unitsPerRow && room > 0) {
             const uint32_t* pixel = at(pixels, k);
             const Unit unit = Units::load(pixel);
@@ -276,10 +340,62 @@ private:
         return true;
     }
 
+    // Counts the units from k on in this row that repeat the repeated unit and (with a previous picture) changed.
+    void repeatRun(const uint32_t* pixels, const uint32_t* before, std::size_t& k) {
+        std::size_t unit = k;
+        while (unit < m_unitsPerRow) {
+            const Unit next = Units::load(at(pixels, unit));
+            if (next != m_last)
+                break;
+            if constexpr (kDiff) {
+                if (next == Units::load(at(before, unit)))
+                    break;
+            }
+            ++unit;
+        }
+        m_count += static_cast<uint32_t>(unit - k);
+        k = unit;
+    }
+
+    // The literal run in blocks of pairs: as long as no pair of a block equals the pair before it or the previous
+    // picture's pair, the whole block is converted at once. k is at least 1 here (the run's first unit was written
+    // by step), so the pair before a block lies in the same row.
+    void literalBlocks(const uint32_t* pixels, const uint32_t* before, std::size_t& k, std::size_t& room) {
+        std::size_t unit = k;
+        std::size_t left = room;
+        while (unit + kBlockPairs <= m_unitsPerRow && left >= kBlockPairs) {
+            const uint32_t* block = pixels + 2 * unit;
+            if (anyPairEqual(block, block - 2))
+                break;
+            if constexpr (kDiff) {
+                if (anyPairEqual(block, before + 2 * unit))
+                    break;
+            }
+            unit += kBlockPairs;
+            left -= kBlockPairs;
+        }
+        const std::size_t written = unit - k;
+        if (written == 0)
+            return;
+        Writer::writePairs(m_out, pixels + 2 * k, written);
+        m_out += written * kWord;
+        m_last = Units::load(pixels + 2 * (unit - 1));
+        m_equalRun = 1;
+        m_count += static_cast<uint32_t>(written);
+        m_unitsWritten += written;
+        k = unit;
+        room = left;
+    }
+
     // Counts unchanged units from k on in this row; answers where the first changed unit (or the row's end) is.
     std::size_t skipUnchanged(const uint32_t* pixels, const uint32_t* before, std::size_t k) {
         const std::size_t pixelEnd = m_unitsPerRow * Units::kPixels;
         std::size_t p = k * Units::kPixels;
+        // Most often the rest of the row is unchanged.
+        if (std::memcmp(pixels + p, before + p, (pixelEnd - p) * sizeof(uint32_t)) == 0) {
+            m_count += static_cast<uint32_t>(m_unitsPerRow - k);
+            return m_unitsPerRow;
+        }
         // Blocks of eight pixels compared at once while they are all equal.
         constexpr std::size_t kBlock = 8;
         while (p + kBlock <= pixelEnd) {
@@ -384,8 +500,8 @@ std::size_t bytesPerPixel(uint32_t layout) {
     return 0;
 }
 
-bool encodePlain(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
-                 uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity) {
+bool encodePlain(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pixelFormat,
+                 uint8_t*& cursor, std::size_t capacity) {
     const std::size_t pixelBytes = bytesPerPixel(layoutOf(pixelFormat));
     Region region;
     if (pixelBytes == 0 || !regionOf(picture, x, y, width, height, region))
@@ -474,8 +590,8 @@ void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor) {
     }
 }
 
-bool encodeRuns(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
-                uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity) {
+bool encodeRuns(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pixelFormat,
+                uint8_t*& cursor, std::size_t capacity) {
     return pairRuns(picture, nullptr, x, y, width, height, pixelFormat, cursor, capacity);
 }
 
@@ -484,8 +600,8 @@ bool encodeRunsDiff(const UIA::Picture& picture, int32_t x, int32_t y, int32_t w
     return pairRuns(picture, &previous, x, y, width, height, pixelFormat, cursor, capacity);
 }
 
-bool encodeRuns2(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
-                 uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity) {
+bool encodeRuns2(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pixelFormat,
+                 uint8_t*& cursor, std::size_t capacity) {
     return pixelRuns(picture, nullptr, x, y, width, height, pixelFormat, cursor, capacity);
 }
 

@@ -2,7 +2,6 @@
 
 #include "OV/QHL2/Connection.h"
 
-
 namespace OV::QHL2 {
 
 namespace {
@@ -12,9 +11,9 @@ constexpr uint32_t kPadSensitivity = makeFourCC('P', 'a', 'd', 'S');
 
 } // namespace
 
-ModelController::ModelController(const ModelSpec& spec) : Controller(spec.description, 0), m_spec(spec) {
-    setDeviceId(spec.productId);
-    if (spec.attachesThroughAgent)
+ModelController::ModelController(const ModelProfile& profile) : Controller(profile.description, 0), m_profile(profile) {
+    setDeviceId(profile.productId);
+    if (profile.attachesThroughAgent)
         setMainPortName(agentPortName());
 }
 
@@ -28,7 +27,7 @@ bool ModelController::sendWords(uint32_t code, uint32_t word16, uint32_t word20)
 }
 
 bool ModelController::getUnitNumber(uint8_t& unit) {
-    if (!m_spec.hasUnitNumber)
+    if (!m_profile.hasUnitNumber)
         return Controller::getUnitNumber(unit);
     Message message(Codes::GetUnitNumber);
     message.setRequestSize(4);
@@ -40,7 +39,7 @@ bool ModelController::getUnitNumber(uint8_t& unit) {
 }
 
 bool ModelController::setUnitNumber(uint8_t unit) {
-    if (!m_spec.hasUnitNumber)
+    if (!m_profile.hasUnitNumber)
         return Controller::setUnitNumber(unit);
     Message message(Codes::SetUnitNumber);
     message.setRequestSize(8);
@@ -54,10 +53,10 @@ bool ModelController::setPotCalibration(uint32_t step) {
 }
 
 bool ModelController::calibratePotGroup(uint32_t group, uint32_t step) {
-    if (group >= m_spec.potGroups.size())
+    if (group >= m_profile.potGroups.size())
         return false;
     bool result = false;
-    for (uint16_t pot : m_spec.potGroups[group].pots)
+    for (uint16_t pot : m_profile.potGroups[group].pots)
         result = sendWords(Codes::PotCalibration, pot, step);
     return result;
 }
@@ -98,21 +97,21 @@ bool ModelController::setPadSensitivity(float sensitivity) {
 bool ModelController::isStartInMidiMode() {
     Message message(Codes::GetStartMode);
     message.setRequestSize(8);
-    message.setWord(16, m_spec.productId);
+    message.setWord(16, m_profile.productId);
     message.setReply(20, 4);
     return send(message) && message.word(20) == FourCC::MIDI;
 }
 
 bool ModelController::setStartInMidiMode(bool midiMode) {
-    return sendWords(Codes::SetStartMode, m_spec.productId, midiMode ? FourCC::MIDI : FourCC::App);
+    return sendWords(Codes::SetStartMode, m_profile.productId, midiMode ? FourCC::MIDI : FourCC::App);
 }
 
 bool ModelController::findLED(uint32_t button, uint32_t& index, bool second) const {
-    return m_spec.leds.table && LEDTables::findButtonLED(*m_spec.leds.table, button, index, second);
+    return m_profile.leds.table && LEDTables::findButtonLED(*m_profile.leds.table, button, index, second);
 }
 
 bool ModelController::findRGBLED(uint32_t button, uint32_t base, uint32_t& index) const {
-    return m_spec.leds.table && LEDTables::findRGBButtonLED(*m_spec.leds.table, button, base, index);
+    return m_profile.leds.table && LEDTables::findRGBButtonLED(*m_profile.leds.table, button, base, index);
 }
 
 } // namespace OV::QHL2

@@ -8,12 +8,12 @@ namespace {
 
 using namespace Interfaces;
 
-constexpr ModelSpec kDirixMK1{.description = {289, 37, 1, 8, 0, 1, 0, 2},
-                              .productId = DeviceIds::Product::kPlenaraDirixS49MK1,
-                              .attachesThroughAgent = true,
-                              .leds = {&LEDTables::PlenaraDirixMK1, &Palettes::Plenara, 127},
-                              .screens = {1, kSettingsOnlyFormat, 0, 0},
-                              .hasUnitNumber = true};
+constexpr ModelProfile kDirixMK1{.description = {289, 37, 1, 8, 0, 1, 0, 2},
+                                 .productId = DeviceIds::Product::kPlenaraDirixS49MK1,
+                                 .attachesThroughAgent = true,
+                                 .leds = {&LEDTables::PlenaraDirixMK1, &Palettes::Plenara, 127},
+                                 .screens = {1, kSettingsOnlyFormat, 0, 0},
+                                 .hasUnitNumber = true};
 
 } // namespace
 

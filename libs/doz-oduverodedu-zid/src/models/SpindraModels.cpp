@@ -15,8 +15,7 @@ constexpr ScreenLayout kTwoColourScreens{2, kColourRunsFormat, 480, 272};
 constexpr MeterLayout countMeter(uint16_t firstLED, uint8_t ledCount, uint8_t stride = 1) {
     return MeterLayout{.style = MeterStyle::Count, .firstLED = firstLED, .ledCount = ledCount, .stride = stride};
 }
-template <std::size_t N>
-constexpr MeterLayout thresholdMeter(uint16_t firstLED, const float (&thresholds)[N]) {
+template <std::size_t N> constexpr MeterLayout thresholdMeter(uint16_t firstLED, const float (&thresholds)[N]) {
     return MeterLayout{.style = MeterStyle::Threshold,
                        .firstLED = firstLED,
                        .ledCount = uint8_t(N),
@@ -37,25 +36,25 @@ constexpr uint16_t kD2Group0[] = {4, 5, 6, 7};
 constexpr uint16_t kD2Group1[] = {0, 1, 2, 3};
 constexpr PotGroup kD2Groups[] = {{kD2Group0}, {kD2Group1}};
 constexpr MeterLayout kD2Meters[] = {countMeter(68, 25), countMeter(93, 25)};
-constexpr ModelSpec kD2{.description = {122, 72, 0, 4, 8, 2, 0, 1},
-                        .productId = Product::kSpindraDirixD2,
-                        .leds = {&LEDTables::SpindraDirixD2, &Palettes::C, 127},
-                        .screens = kOneColourScreen,
-                        .meters = kD2Meters,
-                        .hasUnitNumber = true,
-                        .potGroups = kD2Groups};
+constexpr ModelProfile kD2{.description = {122, 72, 0, 4, 8, 2, 0, 1},
+                           .productId = Product::kSpindraDirixD2,
+                           .leds = {&LEDTables::SpindraDirixD2, &Palettes::C, 127},
+                           .screens = kOneColourScreen,
+                           .meters = kD2Meters,
+                           .hasUnitNumber = true,
+                           .potGroups = kD2Groups};
 
 // --- F1 ---
 constexpr uint16_t kF1Group0[] = {0, 1, 2, 3};
 constexpr uint16_t kF1Group1[] = {4, 5, 6, 7};
 constexpr PotGroup kF1Groups[] = {{kF1Group0}, {kF1Group1}};
 constexpr uint16_t kF1Digits[] = {8, 0};
-constexpr ModelSpec kF1{.description = {80, 32, 0, 0, 8, 1, 0, 0},
-                        .productId = Product::kSpindraDirixF1,
-                        .leds = {&LEDTables::SpindraDirixF1, &Palettes::Default, 127},
-                        .digits = {kF1Digits},
-                        .hasUnitNumber = true,
-                        .potGroups = kF1Groups};
+constexpr ModelProfile kF1{.description = {80, 32, 0, 0, 8, 1, 0, 0},
+                           .productId = Product::kSpindraDirixF1,
+                           .leds = {&LEDTables::SpindraDirixF1, &Palettes::Default, 127},
+                           .digits = {kF1Digits},
+                           .hasUnitNumber = true,
+                           .potGroups = kF1Groups};
 
 // --- S2 MK1 ---
 constexpr uint16_t kS2MK1Group0[] = {3, 2, 1, 0, 11, 10, 9, 8};
@@ -64,11 +63,11 @@ constexpr uint16_t kS2MK1Group2[] = {19, 20};
 constexpr uint16_t kS2MK1Group3[] = {21};
 constexpr PotGroup kS2MK1Groups[] = {{kS2MK1Group0}, {kS2MK1Group1}, {kS2MK1Group2}, {kS2MK1Group3}};
 constexpr MeterLayout kS2MK1Meters[] = {clippedMeter(20, 0), clippedMeter(16, 36)};
-constexpr ModelSpec kS2MK1{.description = {61, 50, 0, 0, 23, 7, 0, 0},
-                           .productId = Product::kSpindraDirixS2MK1,
-                           .leds = {&LEDTables::SpindraDirixS2MK1, &Palettes::Default, 31},
-                           .meters = kS2MK1Meters,
-                           .potGroups = kS2MK1Groups};
+constexpr ModelProfile kS2MK1{.description = {61, 50, 0, 0, 23, 7, 0, 0},
+                              .productId = Product::kSpindraDirixS2MK1,
+                              .leds = {&LEDTables::SpindraDirixS2MK1, &Palettes::Default, 31},
+                              .meters = kS2MK1Meters,
+                              .potGroups = kS2MK1Groups};
 
 // --- S2 MK2 ---
 constexpr uint16_t kS2MK2Group0[] = {9, 10, 11, 12, 13, 14, 15, 16};
@@ -78,11 +77,11 @@ constexpr uint16_t kS2MK2Group3[] = {0};
 constexpr PotGroup kS2MK2Groups[] = {{kS2MK2Group0}, {kS2MK2Group1}, {kS2MK2Group2}, {kS2MK2Group3}};
 constexpr MeterLayout kS2MK2Meters[] = {thresholdMeter(0, MeterThresholds::kFive),
                                         thresholdMeter(5, MeterThresholds::kFive)};
-constexpr ModelSpec kS2MK2{.description = {69, 53, 0, 0, 23, 7, 0, 0},
-                           .productId = Product::kSpindraDirixS2MK2,
-                           .leds = {&LEDTables::SpindraDirixS2MK2, &Palettes::D, 127},
-                           .meters = kS2MK2Meters,
-                           .potGroups = kS2MK2Groups};
+constexpr ModelProfile kS2MK2{.description = {69, 53, 0, 0, 23, 7, 0, 0},
+                              .productId = Product::kSpindraDirixS2MK2,
+                              .leds = {&LEDTables::SpindraDirixS2MK2, &Palettes::D, 127},
+                              .meters = kS2MK2Meters,
+                              .potGroups = kS2MK2Groups};
 
 // --- S4 MK1 ---
 constexpr uint16_t kS4MK1Group0[] = {39, 38, 37, 36, 23, 22, 21, 20};
@@ -94,12 +93,12 @@ constexpr uint16_t kS4MK1Digits[] = {48, 56, 168, 160};
 constexpr MeterLayout kS4MK1Meters[] = {
     thresholdMeter(97, MeterThresholds::kSeven), thresholdMeter(89, MeterThresholds::kSeven),
     thresholdMeter(105, MeterThresholds::kSeven), thresholdMeter(81, MeterThresholds::kSeven)};
-constexpr ModelSpec kS4MK1{.description = {192, 96, 0, 0, 40, 12, 0, 0},
-                           .productId = Product::kSpindraDirixS4MK1,
-                           .leds = {&LEDTables::SpindraDirixS4MK1, &Palettes::Default, 31},
-                           .digits = {kS4MK1Digits},
-                           .meters = kS4MK1Meters,
-                           .potGroups = kS4MK1Groups};
+constexpr ModelProfile kS4MK1{.description = {192, 96, 0, 0, 40, 12, 0, 0},
+                              .productId = Product::kSpindraDirixS4MK1,
+                              .leds = {&LEDTables::SpindraDirixS4MK1, &Palettes::Default, 31},
+                              .digits = {kS4MK1Digits},
+                              .meters = kS4MK1Meters,
+                              .potGroups = kS4MK1Groups};
 
 // --- S4 MK2 ---
 constexpr uint16_t kS4MK2Group0[] = {28, 29, 30, 31, 32, 33, 34, 35};
@@ -111,12 +110,12 @@ constexpr uint16_t kS4MK2Digits[] = {140, 148, 156, 164};
 constexpr MeterLayout kS4MK2Meters[] = {
     thresholdMeter(8, MeterThresholds::kSeven), thresholdMeter(16, MeterThresholds::kSeven),
     thresholdMeter(0, MeterThresholds::kSeven), thresholdMeter(24, MeterThresholds::kSeven)};
-constexpr ModelSpec kS4MK2{.description = {174, 85, 0, 0, 36, 9, 0, 0},
-                           .productId = Product::kSpindraDirixS4MK2,
-                           .leds = {&LEDTables::SpindraDirixS4MK2, &Palettes::D, 127},
-                           .digits = {kS4MK2Digits},
-                           .meters = kS4MK2Meters,
-                           .potGroups = kS4MK2Groups};
+constexpr ModelProfile kS4MK2{.description = {174, 85, 0, 0, 36, 9, 0, 0},
+                              .productId = Product::kSpindraDirixS4MK2,
+                              .leds = {&LEDTables::SpindraDirixS4MK2, &Palettes::D, 127},
+                              .digits = {kS4MK2Digits},
+                              .meters = kS4MK2Meters,
+                              .potGroups = kS4MK2Groups};
 
 // --- S5 ---
 constexpr uint16_t kS5Group0[] = {29, 30, 31, 32, 33, 34, 35, 36};
@@ -125,19 +124,20 @@ constexpr uint16_t kS5Group1[] = {5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16
 constexpr uint16_t kS5Group2[] = {0, 1, 2, 3};
 constexpr uint16_t kS5Group3[] = {4};
 constexpr PotGroup kS5Groups[] = {{kS5Group0}, {kS5Group1}, {kS5Group2}, {kS5Group3}};
-constexpr MeterLayout kS5Meters[] = {
-    thresholdMeter(238, MeterThresholds::kEleven), thresholdMeter(249, MeterThresholds::kEleven),
-    thresholdMeter(227, MeterThresholds::kEleven), thresholdMeter(260, MeterThresholds::kEleven),
-    countMeter(54, 25),
-    countMeter(79, 25),
-    countMeter(158, 25),
-    countMeter(183, 25)};
-constexpr ModelSpec kS5{.description = {281, 112, 0, 0, 39, 5, 0, 2},
-                        .productId = Product::kSpindraDirixS5,
-                        .leds = {&LEDTables::SpindraDirixS5, &Palettes::S5, 127},
-                        .screens = kTwoColourScreens,
-                        .meters = kS5Meters,
-                        .potGroups = kS5Groups};
+constexpr MeterLayout kS5Meters[] = {thresholdMeter(238, MeterThresholds::kEleven),
+                                     thresholdMeter(249, MeterThresholds::kEleven),
+                                     thresholdMeter(227, MeterThresholds::kEleven),
+                                     thresholdMeter(260, MeterThresholds::kEleven),
+                                     countMeter(54, 25),
+                                     countMeter(79, 25),
+                                     countMeter(158, 25),
+                                     countMeter(183, 25)};
+constexpr ModelProfile kS5{.description = {281, 112, 0, 0, 39, 5, 0, 2},
+                           .productId = Product::kSpindraDirixS5,
+                           .leds = {&LEDTables::SpindraDirixS5, &Palettes::S5, 127},
+                           .screens = kTwoColourScreens,
+                           .meters = kS5Meters,
+                           .potGroups = kS5Groups};
 
 // --- S8 ---
 constexpr uint16_t kS8Group0[] = {13, 14, 15, 16, 17, 18, 19, 20};
@@ -147,35 +147,36 @@ constexpr uint16_t kS8Group2[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr uint16_t kS8Group3[] = {8, 9, 10, 11};
 constexpr uint16_t kS8Group4[] = {12};
 constexpr PotGroup kS8Groups[] = {{kS8Group0}, {kS8Group1}, {kS8Group2}, {kS8Group3}, {kS8Group4}};
-constexpr MeterLayout kS8Meters[] = {
-    thresholdMeter(247, MeterThresholds::kEleven), thresholdMeter(258, MeterThresholds::kEleven),
-    thresholdMeter(236, MeterThresholds::kEleven), thresholdMeter(269, MeterThresholds::kEleven),
-    countMeter(68, 25),
-    countMeter(93, 25),
-    countMeter(186, 25),
-    countMeter(211, 25)};
-constexpr ModelSpec kS8{.description = {309, 176, 0, 8, 46, 5, 0, 2},
-                        .productId = Product::kSpindraDirixS8,
-                        .leds = {&LEDTables::SpindraDirixS8, &Palettes::C, 127},
-                        .screens = kTwoColourScreens,
-                        .meters = kS8Meters,
-                        .potGroups = kS8Groups};
+constexpr MeterLayout kS8Meters[] = {thresholdMeter(247, MeterThresholds::kEleven),
+                                     thresholdMeter(258, MeterThresholds::kEleven),
+                                     thresholdMeter(236, MeterThresholds::kEleven),
+                                     thresholdMeter(269, MeterThresholds::kEleven),
+                                     countMeter(68, 25),
+                                     countMeter(93, 25),
+                                     countMeter(186, 25),
+                                     countMeter(211, 25)};
+constexpr ModelProfile kS8{.description = {309, 176, 0, 8, 46, 5, 0, 2},
+                           .productId = Product::kSpindraDirixS8,
+                           .leds = {&LEDTables::SpindraDirixS8, &Palettes::C, 127},
+                           .screens = kTwoColourScreens,
+                           .meters = kS8Meters,
+                           .potGroups = kS8Groups};
 
 // --- X1 MK1, X1 MK2 ---
-constexpr ModelSpec kX1MK1{.description = {31, 40, 0, 0, 8, 4, 0, 0},
-                           .productId = Product::kSpindraDirixX1MK1,
-                           .leds = {&LEDTables::SpindraDirixX1MK1, &Palettes::Default, 127},
-                           .hasUnitNumber = true};
+constexpr ModelProfile kX1MK1{.description = {31, 40, 0, 0, 8, 4, 0, 0},
+                              .productId = Product::kSpindraDirixX1MK1,
+                              .leds = {&LEDTables::SpindraDirixX1MK1, &Palettes::Default, 127},
+                              .hasUnitNumber = true};
 
 constexpr uint16_t kX1MK2Digits[] = {51, 59, 67, 75, 83, 91};
 // The two meters are the interleaved rows of the touch strip.
 constexpr MeterLayout kX1MK2Meters[] = {countMeter(99, 21, 2), countMeter(100, 21, 2)};
-constexpr ModelSpec kX1MK2{.description = {141, 37, 0, 0, 8, 3, 0, 1},
-                           .productId = Product::kSpindraDirixX1MK2,
-                           .leds = {&LEDTables::SpindraDirixX1MK2, &Palettes::X1MK2, 127},
-                           .digits = {kX1MK2Digits},
-                           .meters = kX1MK2Meters,
-                           .hasUnitNumber = true};
+constexpr ModelProfile kX1MK2{.description = {141, 37, 0, 0, 8, 3, 0, 1},
+                              .productId = Product::kSpindraDirixX1MK2,
+                              .leds = {&LEDTables::SpindraDirixX1MK2, &Palettes::X1MK2, 127},
+                              .digits = {kX1MK2Digits},
+                              .meters = kX1MK2Meters,
+                              .hasUnitNumber = true};
 
 // --- Z1, Z2 ---
 constexpr uint16_t kZ1Group0[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -184,11 +185,11 @@ constexpr uint16_t kZ1Group2[] = {13};
 constexpr PotGroup kZ1Groups[] = {{kZ1Group0}, {kZ1Group1}, {kZ1Group2}};
 constexpr MeterLayout kZ1Meters[] = {thresholdMeter(0, MeterThresholds::kSeven),
                                      thresholdMeter(7, MeterThresholds::kSeven)};
-constexpr ModelSpec kZ1{.description = {21, 5, 0, 0, 14, 0, 0, 0},
-                        .productId = Product::kSpindraDirixZ1,
-                        .leds = {&LEDTables::SpindraDirixZ1, &Palettes::Default, 127},
-                        .meters = kZ1Meters,
-                        .potGroups = kZ1Groups};
+constexpr ModelProfile kZ1{.description = {21, 5, 0, 0, 14, 0, 0, 0},
+                           .productId = Product::kSpindraDirixZ1,
+                           .leds = {&LEDTables::SpindraDirixZ1, &Palettes::Default, 127},
+                           .meters = kZ1Meters,
+                           .potGroups = kZ1Groups};
 
 constexpr uint16_t kZ2Group0[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 25};
 constexpr uint16_t kZ2Group1[] = {22, 23};
@@ -198,13 +199,13 @@ constexpr uint16_t kZ2Digits[] = {52, 59, 66, 73, 80, 87};
 constexpr MeterLayout kZ2Meters[] = {
     thresholdMeter(95, MeterThresholds::kSeven), thresholdMeter(103, MeterThresholds::kSeven),
     thresholdMeter(111, MeterThresholds::kSeven), thresholdMeter(119, MeterThresholds::kSeven)};
-constexpr ModelSpec kZ2{.description = {134, 48, 0, 0, 26, 3, 0, 0},
-                        .productId = Product::kSpindraDirixZ2,
-                        .leds = {&LEDTables::SpindraDirixZ2, &Palettes::Default, 127},
-                        // Seven LEDs per digit for the segment bits 1-7; bit 0 has no LED.
-                        .digits = {kZ2Digits, 7, 1},
-                        .meters = kZ2Meters,
-                        .potGroups = kZ2Groups};
+constexpr ModelProfile kZ2{.description = {134, 48, 0, 0, 26, 3, 0, 0},
+                           .productId = Product::kSpindraDirixZ2,
+                           .leds = {&LEDTables::SpindraDirixZ2, &Palettes::Default, 127},
+                           // Seven LEDs per digit for the segment bits 1-7; bit 0 has no LED.
+                           .digits = {kZ2Digits, 7, 1},
+                           .meters = kZ2Meters,
+                           .potGroups = kZ2Groups};
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "OV/GP/InternedString.h"
 #include "OV/GP/ResourceRegistry.h"
 
+#include "ChildProcessOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -180,24 +182,32 @@ TEST(ResourceListsTest, RunningAListAgainReportsAndSkipsItsEntries) {
     EXPECT_EQ(resourceMapById().size(), ids);
 }
 
+// The conflicting entries stay registered for good, so the registration runs in a child: later tests of this process
+// find the listed entries themselves.
 TEST(ResourceListsTest, AnEarlierConflictingRegistrationSkipsOnlyThatEntry) {
     if (alreadyRegistered())
         GTEST_SKIP() << "the lists ran earlier in this process";
-    static const std::uint8_t other[] = {1, 2, 3};
-    ResourceRegistry::add(intern("XTST"), intern("DD2Sleep"), 1, ByteRange{other, sizeof other});
-    ResourceRegistry::add(intern("PNG"), intern("SomeOtherPicture"), 13001, ByteRange{other, sizeof other});
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(registerEmbeddedResources(), 0);
-    const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(report, "resource already registered: PNG 13001 BSTMIDIBox\n"
-                      "resource already registered: PNG 13017 DD2Sleep\n");
-    EXPECT_EQ(ResourceRegistry::findByName(intern("DD2Sleep")).data, other);
-    EXPECT_THROW(ResourceRegistry::findById(intern("PNG"), 13017), std::runtime_error);
-    // BSTMIDIBox's name went in before its number was found taken.
-    EXPECT_NE(ResourceRegistry::findByName(intern("BSTMIDIBox")).data, other);
-    EXPECT_EQ(ResourceRegistry::findById(intern("PNG"), 13001).data, other);
-    EXPECT_EQ(resourceMapByName().size(), 388u + 2u - 1u);
-    EXPECT_NO_THROW(ResourceRegistry::findByName(intern("tree_bg.png")));
+    const auto child = OV::GP::Testing::runInChildProcess([] {
+        static const std::uint8_t other[] = {1, 2, 3};
+        const std::size_t namesBefore = resourceMapByName().size(); // other tests may have registered their own
+        ResourceRegistry::add(intern("XTST"), intern("DD2Sleep"), 1, ByteRange{other, sizeof other});
+        ResourceRegistry::add(intern("PNG"), intern("SomeOtherPicture"), 13001, ByteRange{other, sizeof other});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(registerEmbeddedResources(), 0);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(report, "resource already registered: PNG 13001 BSTMIDIBox\n"
+                          "resource already registered: PNG 13017 DD2Sleep\n");
+        EXPECT_EQ(ResourceRegistry::findByName(intern("DD2Sleep")).data, other);
+        EXPECT_THROW(ResourceRegistry::findById(intern("PNG"), 13017), std::runtime_error);
+        // BSTMIDIBox's name went in before its number was found taken.
+        EXPECT_NE(ResourceRegistry::findByName(intern("BSTMIDIBox")).data, other);
+        EXPECT_EQ(ResourceRegistry::findById(intern("PNG"), 13001).data, other);
+        EXPECT_EQ(resourceMapByName().size(), namesBefore + 388u + 2u - 1u);
+        EXPECT_NO_THROW(ResourceRegistry::findByName(intern("tree_bg.png")));
+        if (testing::Test::HasFailure())
+            _exit(1);
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 // Each block is a complete file of its kind.

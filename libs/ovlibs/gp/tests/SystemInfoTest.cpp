@@ -1,5 +1,6 @@
 #include "OV/GP/SystemInfo.h"
 #include "folders/tests/FolderTestSupport.h"
+#include "settings/tests/SettingsTestFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
@@ -77,24 +78,30 @@ TEST(SystemInfo, StartupFactsOfThisMachine) {
 }
 
 TEST(SystemInfo, ElevationIsTheEffectiveSuperUser) {
-    OV::GP::forgetInitThread();
-    EXPECT_TRUE(OV::GP::isProcessElevated()) << "the first call records its thread";
-    EXPECT_FALSE(OV::GP::isProcessElevated());
-    bool otherThread = true;
-    std::thread([&] { otherThread = OV::GP::isProcessElevated(); }).join();
-    EXPECT_FALSE(otherThread);
-    EXPECT_EQ(OV::GP::processIsElevated(), geteuid() == 0);
-    OV::GP::forgetInitThread();
-    EXPECT_TRUE(OV::GP::isProcessElevated());
+    // The elevation fact and the recorded thread are process-wide and nothing clears the fact, so they are recorded
+    // in a child of their own: left recorded here as the super-user, later tests' elevated keys would be opened
+    // directly instead of through the elevated writer.
+    const int exitCode = OV::Platform::Testing::runInChildProcess([] {
+        OV::GP::forgetInitThread();
+        EXPECT_TRUE(OV::GP::isProcessElevated()) << "the first call records its thread";
+        EXPECT_FALSE(OV::GP::isProcessElevated());
+        bool otherThread = true;
+        std::thread([&] { otherThread = OV::GP::isProcessElevated(); }).join();
+        EXPECT_FALSE(otherThread);
+        EXPECT_EQ(OV::GP::processIsElevated(), geteuid() == 0);
+        OV::GP::forgetInitThread();
+        EXPECT_TRUE(OV::GP::isProcessElevated());
 
-    if (geteuid() == 0) {
-        EXPECT_TRUE(runInChild(
-            [] {
-                OV::GP::isProcessElevated();
-                return !OV::GP::processIsElevated();
-            },
-            OV::TestSupport::NobodyId));
-    }
+        if (geteuid() == 0) {
+            EXPECT_TRUE(runInChild(
+                [] {
+                    OV::GP::isProcessElevated();
+                    return !OV::GP::processIsElevated();
+                },
+                OV::TestSupport::NobodyId));
+        }
+    });
+    EXPECT_EQ(exitCode, 0) << "the child reports its failures above";
 }
 
 // A fake /sys with the given power supplies and DMI texts.

@@ -34,6 +34,8 @@ void ControllerBase::onClientRemoved(uint64_t) {}
 
 void ControllerBase::onClientPropertiesChanged(uint64_t, const ClientProperties&) {}
 
-bool ControllerBase::getSerialString(std::string&) const { return false; }
+bool ControllerBase::getSerialString(std::string&) const {
+    return false;
+}
 
 } // namespace OV::QHL2::SERVER

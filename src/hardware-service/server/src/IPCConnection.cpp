@@ -73,8 +73,7 @@ bool IPCConnection::connect(Message& request, DropCallback dropHandler) {
         return false;
     }
     setBoolReply(request, false);
-    const std::optional<std::string> name =
-        receivedText(request, kNotificationNameOffset, kMaxNotificationNameBytes);
+    const std::optional<std::string> name = receivedText(request, kNotificationNameOffset, kMaxNotificationNameBytes);
     if (!name || *name != notificationPipeName()) {
         serverTrace(kTraceWarning, "IPC", "%s: Refused to connect %s to notification pipe %s\n", m_name.c_str(),
                     name ? name->c_str() : "<unterminated>");

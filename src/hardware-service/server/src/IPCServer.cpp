@@ -28,9 +28,8 @@ uint32_t nextSerial() {
 }
 
 uint64_t makeClientId(uint32_t serial) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return (uint64_t(uint32_t(seconds)) << 32) | serial;
 }
 
@@ -80,7 +79,9 @@ std::vector<IPCServer::EntryPointer> IPCServer::clients() const {
     return {m_clients.begin(), m_clients.end()};
 }
 
-void IPCServer::waitForBackgroundWork() { m_worker.drain(); }
+void IPCServer::waitForBackgroundWork() {
+    m_worker.drain();
+}
 
 std::shared_ptr<Connection> IPCServer::connectionOf(const EntryPointer& entry) const {
     TableLock lock(m_tableMutex, kLockLevelClientTable);

@@ -26,7 +26,9 @@ constexpr uint32_t kClientSerialByIndex = makeCode('c', 'g', 'I');
 constexpr uint32_t kClientTransportBySerial = makeCode('c', 'g', 'T');
 constexpr uint32_t kNoTransport = 0xFFFFFFFF;
 
-bool isTraceCommand(uint32_t code) { return ((code >> 16) & 0xFF) == 'T'; }
+bool isTraceCommand(uint32_t code) {
+    return ((code >> 16) & 0xFF) == 'T';
+}
 
 void setWordReply(Message& request, size_t offset, uint32_t value) {
     request.setWord(offset, value);
@@ -50,7 +52,9 @@ std::optional<std::string> requestName(const Message& request) {
 
 } // namespace
 
-void IPCServer::handleDisconnect(const EntryPointer& entry) { removeClient(entry); }
+void IPCServer::handleDisconnect(const EntryPointer& entry) {
+    removeClient(entry);
+}
 
 void IPCServer::answerPing(const EntryPointer& entry, const Message& ping) {
     Message answer(Codes::PingAnswer);
@@ -108,6 +112,24 @@ void IPCServer::sendDeviceList(const EntryPointer& entry) {
     }
 }
 
+bool IPCServer::handleSessionRequest(Message& request, const EntryPointer& entry, bool deviceClient) {
+    switch (request.code()) {
+    case Codes::PingAnswer:
+        logPing(entry, request);
+        return true;
+    case Codes::PingRequest:
+        answerPing(entry, request);
+        return true;
+    case Codes::ConfirmConnection:
+        return confirmConnection(request, entry, deviceClient);
+    case Codes::Detach:
+        handleDisconnect(entry);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPointer& entry) {
     if (request.requestSize() < 4) {
         return false;
@@ -147,19 +169,10 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
         return entry->device && entry->device->handleClientMessage(entry->clientId, request);
 
     case Codes::PingAnswer:
-        logPing(entry, request);
-        return true;
-
     case Codes::PingRequest:
-        answerPing(entry, request);
-        return true;
-
     case Codes::ConfirmConnection:
-        return confirmConnection(request, entry, true);
-
     case Codes::Detach:
-        handleDisconnect(entry);
-        return true;
+        return handleSessionRequest(request, entry, true);
 
     case kGetSerial:
         setWordReply(request, 16, propertiesOf(entry).serial);
@@ -186,8 +199,8 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
 
     case Codes::MidiUsage:
         changeProperties(entry, [&](ClientProperties& properties) {
-            properties.flags = (properties.flags & ~kClientFlagMidiUsageMask) |
-                               (request.word(16) & kClientFlagMidiUsageMask);
+            properties.flags =
+                (properties.flags & ~kClientFlagMidiUsageMask) | (request.word(16) & kClientFlagMidiUsageMask);
         });
         return true;
 
@@ -280,16 +293,10 @@ bool IPCServer::handleSubscriberMessage(uint64_t, Message& request, const EntryP
     const uint32_t code = request.code();
     switch (code) {
     case Codes::PingAnswer:
-        logPing(entry, request);
-        return true;
     case Codes::PingRequest:
-        answerPing(entry, request);
-        return true;
     case Codes::ConfirmConnection:
-        return confirmConnection(request, entry, false);
     case Codes::Detach:
-        handleDisconnect(entry);
-        return true;
+        return handleSessionRequest(request, entry, false);
     case Codes::RequestDevices:
         sendDeviceList(entry);
         return true;

@@ -26,7 +26,9 @@ constexpr size_t kMaxNameBytes = Message::kMaxNameCount;
 constexpr size_t kAttachReplyEnd = Message::kAttachReplyOffset + Message::kAttachReplySize;
 constexpr uint8_t kFirstUnknownProtocol = 4;
 
-bool isTraceCommand(uint32_t code) { return ((code >> 16) & 0xFF) == 'T'; }
+bool isTraceCommand(uint32_t code) {
+    return ((code >> 16) & 0xFF) == 'T';
+}
 
 // The device commands a client may address to a device type on the main port.
 bool isDeviceCommand(uint32_t code) {
@@ -34,7 +36,9 @@ bool isDeviceCommand(uint32_t code) {
            code == Codes::SetEventThreshold;
 }
 
-bool isKnownClientType(uint32_t type) { return type == FourCC::Primary || type == FourCC::MidiClient; }
+bool isKnownClientType(uint32_t type) {
+    return type == FourCC::Primary || type == FourCC::MidiClient;
+}
 
 std::string withoutSpaces(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
@@ -72,9 +76,13 @@ std::string formatted(const char* format, const std::string& a, unsigned number)
 
 } // namespace
 
-uint32_t IPCServer::getVersion() { return kDefaultServerVersion; }
+uint32_t IPCServer::getVersion() {
+    return kDefaultServerVersion;
+}
 
-std::string IPCServer::getName() { return kDefaultServerName; }
+std::string IPCServer::getName() {
+    return kDefaultServerName;
+}
 
 bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& boundText) {
     if (request.requestSize() < 4) {
@@ -194,8 +202,7 @@ bool IPCServer::handleDeviceCommandOnMainPort(Message& request) {
     return true;
 }
 
-void IPCServer::connectClient(const std::shared_ptr<ControllerBase>& device, Message& request,
-                              const std::string&) {
+void IPCServer::connectClient(const std::shared_ptr<ControllerBase>& device, Message& request, const std::string&) {
     if (!acceptsProtocolAndType(request)) {
         return;
     }

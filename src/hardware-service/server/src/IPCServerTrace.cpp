@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kCategoriesSetting = "TraceCategories";
 constexpr const char* kReportLevelSetting = "TraceReportLevel";
-constexpr const char* kDefaultCategories[] = {"Debug", "Device",      "FX2Device", "HIDDevice", "IPC",
+constexpr const char* kDefaultCategories[] = {"Debug",      "Device",      "FX2Device", "HIDDevice", "IPC",
                                               "OVUCDevice", "Pedal.Event", "Server",    "USBDevice"};
 constexpr auto kQuietingPause = std::chrono::milliseconds(250);
 constexpr uint8_t kQuietLevel = 2;
@@ -75,7 +75,9 @@ template <typename Change> void quieted(uint8_t quietBelow, Change change) {
 constexpr uint8_t kCategoryQuietBelow = 1;
 constexpr uint8_t kDestinationQuietBelow = 3;
 
-uint32_t streamKind(TraceDestination destination) { return uint32_t(destination); }
+uint32_t streamKind(TraceDestination destination) {
+    return uint32_t(destination);
+}
 
 void setGroup(uint32_t group, TraceDestination destination) {
     TraceSettings& settings = TraceSettings::instance();
@@ -127,9 +129,7 @@ std::string IPCServer::logFilePath() {
 bool IPCServer::handleTraceMessage(Message& request) {
     TraceSettings& settings = TraceSettings::instance();
     const uint32_t code = request.code();
-    auto text = [&] {
-        return receivedText(request, Message::kStringOffset, std::numeric_limits<size_t>::max());
-    };
+    auto text = [&] { return receivedText(request, Message::kStringOffset, std::numeric_limits<size_t>::max()); };
 
     if (code == kSetDestination && request.word(20) == uint32_t(TraceDestination::LogFile) &&
         request.word(16) <= kAllGroups && !settings.isLogFileOpen()) {

@@ -23,8 +23,12 @@ uint32_t checkLockOrder(uint32_t level) {
     return saved;
 }
 
-void restoreLockLevel(uint32_t savedLevel) { t_lockLevel = savedLevel; }
+void restoreLockLevel(uint32_t savedLevel) {
+    t_lockLevel = savedLevel;
+}
 
-uint32_t currentLockLevel() { return t_lockLevel; }
+uint32_t currentLockLevel() {
+    return t_lockLevel;
+}
 
 } // namespace OV::QHL2::SERVER

@@ -6,7 +6,9 @@ namespace OV::QHL2::SERVER {
 
 TaskThread::TaskThread(std::string name) : m_name(std::move(name)), m_thread([this] { run(); }) {}
 
-TaskThread::~TaskThread() { stop(); }
+TaskThread::~TaskThread() {
+    stop();
+}
 
 void TaskThread::post(std::function<void()> task) {
     {

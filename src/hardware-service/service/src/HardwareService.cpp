@@ -103,7 +103,9 @@ bool HardwareService::isRunning() const {
     return m_running;
 }
 
-int HardwareService::exitStatus() const { return m_exitStatus; }
+int HardwareService::exitStatus() const {
+    return m_exitStatus;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Stop event

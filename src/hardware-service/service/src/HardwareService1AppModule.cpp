@@ -46,8 +46,12 @@ void HardwareService1AppModule::release() {
     GP::shutdownGP();
 }
 
-std::string HardwareService1AppModule::moduleFilePath() { return GP::moduleHandle().path.string(); }
+std::string HardwareService1AppModule::moduleFilePath() {
+    return GP::moduleHandle().path.string();
+}
 
-std::string HardwareService1AppModule::moduleName() { return GP::moduleHandle().path.stem().string(); }
+std::string HardwareService1AppModule::moduleName() {
+    return GP::moduleHandle().path.stem().string();
+}
 
 } // namespace OV::VAR1

@@ -4,6 +4,8 @@
 
 namespace OV::VAR1 {
 
-uint32_t IPCServer::getVersion() { return kServiceVersion; }
+uint32_t IPCServer::getVersion() {
+    return kServiceVersion;
+}
 
 } // namespace OV::VAR1

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <ctime>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace OV::VAR1 {
@@ -88,8 +88,7 @@ const std::array<Step, 13>& steps() {
     return table;
 }
 
-const char* nameOf(const std::vector<std::pair<uint32_t, const char*>>& names, uint32_t value,
-                   const char* otherwise) {
+const char* nameOf(const std::vector<std::pair<uint32_t, const char*>>& names, uint32_t value, const char* otherwise) {
     for (const auto& [code, name] : names) {
         if (code == value) {
             return name;
@@ -135,7 +134,9 @@ void InstallerLog::append(const std::string& text) const {
     ::close(fd);
 }
 
-void InstallerLog::writeInstallerLog(const std::string& text) const { append(timeLine() + text + "\n"); }
+void InstallerLog::writeInstallerLog(const std::string& text) const {
+    append(timeLine() + text + "\n");
+}
 
 std::string InstallerLog::stepText(int step, uint32_t errorCode) {
     if (step < 1 || step > int(steps().size())) {
@@ -154,8 +155,8 @@ void InstallerLog::logServiceError(int step, uint32_t errorCode) const {
 
 std::string InstallerLog::serviceStateName(uint32_t state) {
     static const std::vector<std::pair<uint32_t, const char*>> names = {
-        {1, "SERVICE_STOPPED"},       {2, "SERVICE_START_PENDING"},    {3, "SERVICE_STOP_PENDING"},
-        {4, "SERVICE_RUNNING"},       {5, "SERVICE_CONTINUE_PENDING"}, {6, "SERVICE_PAUSE_PENDING"},
+        {1, "SERVICE_STOPPED"}, {2, "SERVICE_START_PENDING"},    {3, "SERVICE_STOP_PENDING"},
+        {4, "SERVICE_RUNNING"}, {5, "SERVICE_CONTINUE_PENDING"}, {6, "SERVICE_PAUSE_PENDING"},
         {7, "SERVICE_PAUSED"}};
     return std::string(kStatusPrefix) + "dwCurrentState: " + nameOf(names, state, kUnknownStatus);
 }
@@ -167,16 +168,11 @@ std::string InstallerLog::statusDump(const ServiceStatus& status) {
                                                                         {32, "SERVICE_WIN32_SHARE_PROCESS"},
                                                                         {256, "SERVICE_INTERACTIVE_PROCESS"}};
     static const std::vector<std::pair<uint32_t, const char*>> controls = {
-        {1, "SERVICE_ACCEPT_STOP"},
-        {2, "SERVICE_ACCEPT_PAUSE_CONTINUE"},
-        {4, "SERVICE_ACCEPT_SHUTDOWN"},
-        {8, "SERVICE_ACCEPT_PARAMCHANGE"},
-        {16, "SERVICE_ACCEPT_NETBINDCHANGE"},
-        {32, "SERVICE_ACCEPT_HARDWAREPROFILECHANGE"},
-        {64, "SERVICE_ACCEPT_POWEREVENT"},
-        {128, "SERVICE_ACCEPT_SESSIONCHANGE"},
-        {256, "SERVICE_ACCEPT_PRESHUTDOWN"},
-        {512, "SERVICE_ACCEPT_TIMECHANGE"},
+        {1, "SERVICE_ACCEPT_STOP"},           {2, "SERVICE_ACCEPT_PAUSE_CONTINUE"},
+        {4, "SERVICE_ACCEPT_SHUTDOWN"},       {8, "SERVICE_ACCEPT_PARAMCHANGE"},
+        {16, "SERVICE_ACCEPT_NETBINDCHANGE"}, {32, "SERVICE_ACCEPT_HARDWAREPROFILECHANGE"},
+        {64, "SERVICE_ACCEPT_POWEREVENT"},    {128, "SERVICE_ACCEPT_SESSIONCHANGE"},
+        {256, "SERVICE_ACCEPT_PRESHUTDOWN"},  {512, "SERVICE_ACCEPT_TIMECHANGE"},
         {1024, "SERVICE_ACCEPT_TRIGGEREVENT"}};
     static const std::vector<std::pair<uint32_t, const char*>> exitCodes = {{0, "NO_ERROR"},
                                                                             {1066, "ERROR_SERVICE_SPECIFIC_ERROR"}};
@@ -200,8 +196,7 @@ void InstallerLog::logServiceStatus(uint32_t errorCode, const ServiceStatus& sta
 }
 
 void InstallerLog::logNotStopped(const ServiceStatus& status) const {
-    append("removeService Service not stopped after ControlService.\n" + serviceStateName(status.currentState) +
-           "\n");
+    append("removeService Service not stopped after ControlService.\n" + serviceStateName(status.currentState) + "\n");
 }
 
 } // namespace OV::VAR1

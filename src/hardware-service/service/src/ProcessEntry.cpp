@@ -101,8 +101,7 @@ int runServiceInForeground() {
     });
     Platform::PowerEventMonitor power([&service](Platform::PowerEvent event) {
         service.controlHandler(kControlPowerEvent,
-                               event == Platform::PowerEvent::Suspend ? kPowerSuspend : kPowerResumeAutomatic,
-                               nullptr);
+                               event == Platform::PowerEvent::Suspend ? kPowerSuspend : kPowerResumeAutomatic, nullptr);
     });
     power.start();
     while (signals.wait(finished) != 0) {
@@ -118,9 +117,8 @@ int runInstall() {
     return runSetup("install", [](ServiceInstaller& installer) {
         installer.removeService();
         std::this_thread::sleep_for(kInstallPause);
-        const bool installed = installer.installService();
-        Platform::openEventLog(kServiceName); // syslog needs no source registration
-        return installed;
+        // The system log needs no event source registered: the running service opens it under its name.
+        return installer.installService();
     });
 }
 

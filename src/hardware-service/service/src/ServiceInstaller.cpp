@@ -16,8 +16,8 @@ using Platform::UnitActiveState;
 constexpr uint32_t kMinStopPendingSleepMs = 1000;
 constexpr uint32_t kMaxStopPendingSleepMs = 10000;
 
-// The service-manager code of a file-system or manager error; codes without one are passed on as they are and
-// name themselves "Unknown ..." in the log.
+// The service-manager code of a file-system or manager error. An error without one keeps its number with the bit of
+// application-defined codes set, so that it never reads as another code and names itself "Unknown ..." in the log.
 uint32_t managerCode(int error) {
     switch (error) {
     case EACCES:
@@ -27,7 +27,7 @@ uint32_t managerCode(int error) {
     case EINVAL:
         return InstallerError::InvalidParameter;
     default:
-        return uint32_t(error);
+        return InstallerError::ApplicationDefined | uint32_t(error);
     }
 }
 
@@ -53,9 +53,9 @@ uint32_t stateOf(UnitActiveState state) {
 }
 
 uint64_t steadyMilliseconds() {
-    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 } // namespace

@@ -2,23 +2,12 @@
 
 #include "OV/QHL2/MapHandler.h"
 
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-#include <unistd.h>
+#include "process/ProcessIds.h"
 
 namespace OV::QHL2 {
 
-uint32_t MapHandler::getProcessId() {
-    return static_cast<uint32_t>(::getpid());
-}
+uint32_t MapHandler::getProcessId() { return Platform::currentProcessId(); }
 
-bool MapHandler::isProcessRunning(uint32_t processId) {
-    if (processId == 0)
-        return false;
-    std::error_code error;
-    return std::filesystem::exists("/proc/" + std::to_string(processId), error) && !error;
-}
+bool MapHandler::isProcessRunning(uint32_t processId) { return Platform::isProcessRunning(processId); }
 
 } // namespace OV::QHL2

@@ -180,20 +180,20 @@ bool AssignmentMap::addAssignment(std::unique_ptr<Assignment> assignment, uint32
 
 void AssignmentMap::addRGBLEDAssignments(Assignment& parent, const RGBLEDMode& mode,
                                          const std::array<uint32_t, 3>& ledIds, int32_t palette) {
-    struct ChildSpec {
+    struct ChildLayout {
         const char* suffix;
         uint32_t channel;
         uint32_t ledId;
     };
-    std::vector<ChildSpec> specs;
+    std::vector<ChildLayout> layouts;
     if (mode.rgb)
-        specs = {{"H", 0, ledIds[0]}, {"S", 1, ledIds[1]}, {"B", 2, ledIds[2]}};
+        layouts = {{"H", 0, ledIds[0]}, {"S", 1, ledIds[1]}, {"B", 2, ledIds[2]}};
     else
-        specs = {{"IDX", std::min<uint32_t>(parent.midiChannel, 15), ledIds[0]}};
+        layouts = {{"IDX", std::min<uint32_t>(parent.midiChannel, 15), ledIds[0]}};
 
-    for (const ChildSpec& spec : specs) {
-        auto child = std::make_unique<Assignment>(KindLed, parent.id + spec.suffix);
-        child->setMidiChannel(spec.channel);
+    for (const ChildLayout& layout : layouts) {
+        auto child = std::make_unique<Assignment>(KindLed, parent.id + layout.suffix);
+        child->setMidiChannel(layout.channel);
         child->setMessageType(parent.messageType);
         child->setMcuNumberRecursive(parent.midiNumber);
         child->defaultValue = 0;
@@ -204,7 +204,7 @@ void AssignmentMap::addRGBLEDAssignments(Assignment& parent, const RGBLEDMode& m
         child->led.colorOffIndex = mode.colorOffIndex;
         child->palette = palette;
         // A child whose id or control id is taken would be discarded by the store: it is neither made nor linked.
-        const uint32_t controlId = spec.ledId - ControlClass::Button;
+        const uint32_t controlId = layout.ledId - ControlClass::Button;
         if (findAssignmentById(child->id) != nullptr || findAssignmentByControlId(controlId) != nullptr)
             continue;
         Assignment* const created = child.get();

@@ -629,8 +629,11 @@ void finishReading(Assignment& a, bool withValues, const PendingValues& pending)
         normaliseLastValue(a);
     }
     if (withValues && pending.last) {
+        // The stored tick count belongs with the stored value; normalising would drop it.
+        const int32_t tickDelta = a.wheel.tickDelta;
         a.lastValue = *pending.last;
         normaliseLastValue(a);
+        a.wheel.tickDelta = tickDelta;
     }
     if (withValues && pending.lastExt && (isMcuType(a.messageType) || a.hasHostValue()))
         a.applyIncomingValue(*pending.lastExt);

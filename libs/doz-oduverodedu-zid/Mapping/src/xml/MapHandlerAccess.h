@@ -27,6 +27,10 @@ public:
     static std::atomic<uint32_t>& modifiedMarkOf(MapHandler& handler) {
         return handler.*(&MapHandlerAccess::pendingChangeKind);
     }
+    // The handler's getCurrentSection takes the reader lock; this is for callers that hold the lock already.
+    static uint32_t currentSectionOf(MapHandler& handler) {
+        return (handler.*(&MapHandlerAccess::currentSection)).load();
+    }
     static uint32_t& lastTouchedControlOf(MapHandler& handler) {
         return handler.*(&MapHandlerAccess::lastTouchedControl);
     }

@@ -23,7 +23,7 @@ AssignmentMap* addressedPage(MapHandler& handler, uint32_t collectionIndex, uint
     ControllerMap* current = Access::currentTemplateOf(handler);
     if (current == nullptr)
         return nullptr;
-    AssignmentMapCollBase* collection = current->getPageCollection(collectionIndex, handler.getCurrentSection());
+    AssignmentMapCollBase* collection = current->getPageCollection(collectionIndex, Access::currentSectionOf(handler));
     if (collection == nullptr)
         return nullptr;
     return pageIndex == kCurrentPageIndex ? collection->currentPage() : collection->getPage(pageIndex);

@@ -57,8 +57,7 @@ private:
     bool sendGrey(uint32_t screen, const UIA::Picture& picture, uint32_t channel, const Rect* rect);
     bool sendMonoRows(uint32_t screen, const UIA::Picture& picture, uint32_t channel, const Rect* rect);
     bool sendMonoPages(const UIA::Picture& picture, uint32_t channel, const Rect* rect);
-    bool sendColourRuns(uint32_t screen, const UIA::Picture& picture, const Rect* rect,
-                        const UIA::Picture* previous);
+    bool sendColourRuns(uint32_t screen, const UIA::Picture& picture, const Rect* rect, const UIA::Picture* previous);
 
     Controller& m_proxy;
     ScreenLayout m_layout;

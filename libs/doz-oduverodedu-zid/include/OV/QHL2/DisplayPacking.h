@@ -73,19 +73,18 @@ void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor);
 // bytes. False for the 1-bit formats, unknown codes, a region that does not fit the capacity, and for the run
 // formats when nothing differs from the previous picture.
 bool encodeRegion(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
-                  uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity,
-                  const UIA::Picture* previous = nullptr);
+                  uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity, const UIA::Picture* previous = nullptr);
 
 // The run encoders: a stream of 32-bit units, each a command byte and a 24-bit big-endian count: 0x00 n literal
 // units follow, 0x01 n the one unit that follows repeats n times, 0x02 n units are unchanged and skipped, 0x03 0
 // the end. A unit is a pixel pair (the pair encoders, x and width even) or one pixel (the "2" encoders). Three or
 // more equal units become a repeat; two or more unchanged units in a row become a skip, also across a row's end.
-bool encodeRuns(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
-                uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity);
+bool encodeRuns(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pixelFormat,
+                uint8_t*& cursor, std::size_t capacity);
 bool encodeRunsDiff(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
                     uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity, const UIA::Picture& previous);
-bool encodeRuns2(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
-                 uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity);
+bool encodeRuns2(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pixelFormat,
+                 uint8_t*& cursor, std::size_t capacity);
 bool encodeRunsDiff2(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height,
                      uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity, const UIA::Picture& previous);
 

@@ -20,8 +20,8 @@ namespace Interfaces {
 
 // Pixel-format codes of device screens.
 enum ScreenFormat : uint32_t {
-    kMonoPagesFormat = 0,  // one bit per pixel in pages of eight rows
-    kMonoRowsFormat = 1,   // one bit per pixel in rows
+    kMonoPagesFormat = 0,    // one bit per pixel in pages of eight rows
+    kMonoRowsFormat = 1,     // one bit per pixel in rows
     kSettingsOnlyFormat = 9, // takes brightness, contrast and inversion, but no pictures from a client
     kColourRunsFormat = 96,  // RGB565, run-encoded against the previous picture
     kGrey3In16Format = 255,  // three grey pixels in 16 bits

@@ -1,6 +1,6 @@
 #pragma once
 
-// What every model proxy shares: the model's fixed facts (ModelSpec), the model requests (unit number, start mode,
+// What every model proxy shares: the model's fixed facts (ModelProfile), the model requests (unit number, start mode,
 // calibration, pad sensitivity), the direct LED lookups of the map handlers, and the assembly of a proxy from its
 // LED part and the output interfaces its device has (ModelProxy).
 
@@ -22,7 +22,7 @@ struct PotGroup {
     std::span<const uint16_t> pots{};
 };
 
-struct ModelSpec {
+struct ModelProfile {
     ModelDescription description{};
     uint16_t productId = 0;
     // Attaches at the host-integration agent's port instead of the hardware service's.
@@ -53,10 +53,10 @@ public:
     float getPadSensitivity();
     bool setPadSensitivity(float sensitivity);
 
-    const ModelSpec& modelSpec() const { return m_spec; }
+    const ModelProfile& modelProfile() const { return m_profile; }
 
 protected:
-    explicit ModelController(const ModelSpec& spec);
+    explicit ModelController(const ModelProfile& profile);
 
     // One 'osO' per pot of the group; false (nothing sent) for an unknown group, else the last send's result.
     bool calibratePotGroup(uint32_t group, uint32_t step);
@@ -71,7 +71,7 @@ protected:
 private:
     bool sendWords(uint32_t code, uint32_t word16, uint32_t word20);
 
-    const ModelSpec& m_spec;
+    const ModelProfile& m_profile;
 };
 
 namespace ModelParts {
@@ -79,22 +79,22 @@ namespace ModelParts {
 // How each output interface is built from the model's facts.
 template <class Part> struct Factory;
 template <> struct Factory<Interfaces::LCDDisplayImplClient> {
-    static Interfaces::LCDDisplayImplClient make(Controller& proxy, Interfaces::LEDs&, const ModelSpec& spec) {
-        return Interfaces::LCDDisplayImplClient(proxy, spec.screens);
+    static Interfaces::LCDDisplayImplClient make(Controller& proxy, Interfaces::LEDs&, const ModelProfile& profile) {
+        return Interfaces::LCDDisplayImplClient(proxy, profile.screens);
     }
 };
 template <> struct Factory<Interfaces::LEDDisplayImpl> {
-    static Interfaces::LEDDisplayImpl make(Controller&, Interfaces::LEDs& leds, const ModelSpec& spec) {
-        return Interfaces::LEDDisplayImpl(leds, spec.digits);
+    static Interfaces::LEDDisplayImpl make(Controller&, Interfaces::LEDs& leds, const ModelProfile& profile) {
+        return Interfaces::LEDDisplayImpl(leds, profile.digits);
     }
 };
 template <> struct Factory<Interfaces::LevelMeterImpl> {
-    static Interfaces::LevelMeterImpl make(Controller&, Interfaces::LEDs& leds, const ModelSpec& spec) {
-        return Interfaces::LevelMeterImpl(leds, spec.meters);
+    static Interfaces::LevelMeterImpl make(Controller&, Interfaces::LEDs& leds, const ModelProfile& profile) {
+        return Interfaces::LevelMeterImpl(leds, profile.meters);
     }
 };
 template <> struct Factory<Interfaces::PadControl> {
-    static Interfaces::PadControl make(Controller&, Interfaces::LEDs&, const ModelSpec&) { return {}; }
+    static Interfaces::PadControl make(Controller&, Interfaces::LEDs&, const ModelProfile&) { return {}; }
 };
 
 } // namespace ModelParts
@@ -117,9 +117,9 @@ public:
     Interfaces::LevelMeter* getLevelMeter() override { return part<Interfaces::LevelMeter>(); }
 
 protected:
-    explicit ModelProxy(const ModelSpec& spec)
-        : ModelController(spec), Interfaces::LEDsImplClient<LEDPart>(*this, spec.leds),
-          Outputs(ModelParts::Factory<Outputs>::make(*this, *this, spec))... {}
+    explicit ModelProxy(const ModelProfile& profile)
+        : ModelController(profile), Interfaces::LEDsImplClient<LEDPart>(*this, profile.leds),
+          Outputs(ModelParts::Factory<Outputs>::make(*this, *this, profile))... {}
 
 private:
     template <class Interface> Interface* part() {

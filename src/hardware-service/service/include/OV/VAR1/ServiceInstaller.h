@@ -28,6 +28,7 @@ inline constexpr uint32_t ServiceNotActive = 1062;
 inline constexpr uint32_t DatabaseDoesNotExist = 1065;
 inline constexpr uint32_t ServiceMarkedForDelete = 1072;
 inline constexpr uint32_t ServiceExists = 1073;
+inline constexpr uint32_t ApplicationDefined = 0x20000000; // with the system's error number in the low bits
 } // namespace InstallerError
 
 inline constexpr uint32_t kRemovalTimeoutMs = 30000;

@@ -28,13 +28,11 @@ public:
     // The predicate runs under the client-table mutex.
     virtual uint64_t findClient(const ControllerBase* device,
                                 const std::function<bool(const ClientProperties&)>& predicate) = 0;
-    virtual bool getClientProperties(const ControllerBase* device, uint64_t clientId,
-                                     ClientProperties& properties) = 0;
+    virtual bool getClientProperties(const ControllerBase* device, uint64_t clientId, ClientProperties& properties) = 0;
     // Moves the client to the back (toBack) or the front of the focus order.
     virtual void moveClient(const ControllerBase* device, uint64_t clientId, bool toBack) = 0;
     // Sends to the device's connected clients: only to onlyId when it is not 0, never to exceptId.
-    virtual void sendToClients(const ControllerBase* device, Message& message, uint64_t onlyId,
-                               uint64_t exceptId) = 0;
+    virtual void sendToClients(const ControllerBase* device, Message& message, uint64_t onlyId, uint64_t exceptId) = 0;
     // Tells the device's interested clients that its client list changed.
     virtual void updateClients(const ControllerBase* device) = 0;
     virtual void removeClientsOfDevice(const ControllerBase* device) = 0;

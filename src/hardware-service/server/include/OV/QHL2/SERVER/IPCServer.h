@@ -134,6 +134,8 @@ private:
     void answerPing(const EntryPointer& entry, const Message& ping);
     void logPing(const EntryPointer& entry, const Message& answer);
     bool confirmConnection(Message& request, const EntryPointer& entry, bool deviceClient);
+    // The requests of the pipe session that every kind of client sends: keep-alive, confirmation, detach.
+    bool handleSessionRequest(Message& request, const EntryPointer& entry, bool deviceClient);
     void sendDeviceList(const EntryPointer& entry);
 
     std::shared_ptr<DeviceManager> m_deviceManager;

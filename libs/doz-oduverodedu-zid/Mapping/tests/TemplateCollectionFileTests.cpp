@@ -1,0 +1,461 @@
+// The template collection file: naming, loading, saving, reloading, the lock file, links planted in the shared
+// folder, one-template files, and savers and readers in several processes.
+
+#include "TemplateFileTestSupport.h"
+
+#include "OV/QHL2/TemplateCollectionFile.h"
+#include "OV/QHL2/TemplateLock.h"
+#include "folders/tests/FolderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace OV::QHL2 {
+namespace {
+
+using namespace TemplateFileTesting;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using TestSupport::ScopedEnvironment;
+using TestSupport::ScratchFolder;
+
+class UnitHandler : public BoxHandler {
+public:
+    UnitHandler(std::string name, uint32_t unit) : BoxHandler(std::move(name)), m_unit(unit) {}
+    uint32_t getUnitIndex() const override { return m_unit; }
+
+private:
+    uint32_t m_unit;
+};
+
+// A private program-data folder for the test; the template folder lies below it.
+class TemplateFolderTest : public ::testing::Test {
+protected:
+    TemplateFolderTest() { environment.set("OV_PROGRAMDATA_DIR", scratch.path().string()); }
+
+    fs::path folder() const { return templateFolder(); }
+    fs::path fileOf(MapHandler& handler) { return TemplateCollectionFile(handler).templateFilePath(); }
+    static void write(const fs::path& path, const std::string& content) { std::ofstream(path) << content; }
+
+    ScratchFolder scratch;
+    ScopedEnvironment environment;
+};
+
+// Runs body in a child process; answers its pid. The child ends with the body's result as exit status.
+pid_t inChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    return pid;
+}
+
+int exitStatus(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Gives every template name and every own control name the same tag, so that a file mixing two saves shows.
+void tagAll(BoxHandler& handler, const std::string& tag) {
+    for (size_t i = 0; i < handler.getTemplateCount(); ++i) {
+        handler.setTemplateName(i, tag);
+        for (Assignment* a : handler.at(i).assignments())
+            a->name = tag;
+    }
+    handler.markModified();
+}
+
+// The tag of a consistent handler, or "" when its names differ.
+std::string consistentTag(BoxHandler& handler) {
+    std::string tag;
+    handler.getTemplateName(0, tag);
+    for (size_t i = 0; i < handler.getTemplateCount(); ++i) {
+        std::string name;
+        handler.getTemplateName(i, name);
+        if (name != tag)
+            return "";
+        for (const Assignment* a : handler.at(i).assignments())
+            if (a->name != tag)
+                return "";
+    }
+    return tag;
+}
+
+bool hasLeftovers(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".tmp")
+            return true;
+    return false;
+}
+
+// --- naming ---
+
+TEST_F(TemplateFolderTest, FileAndLockPathsFollowTheDeviceName) {
+    struct Case {
+        const char* device;
+        uint32_t unit;
+        const char* file; // "" for no file
+    };
+    for (const Case& c :
+         {Case{"Box", 0, "Box.qcs"}, Case{"Box", 2, "Box-2.qcs"}, Case{"A.B", 0, "A.qcs"}, Case{"", 0, ""},
+          Case{"", 3, ""}, Case{"..", 0, ""}, Case{"../Box", 0, ""}, Case{"a/b", 0, ""}}) {
+        UnitHandler handler(c.device, c.unit);
+        const fs::path path = fileOf(handler);
+        if (*c.file == '\0') {
+            EXPECT_TRUE(path.empty()) << c.device;
+            continue;
+        }
+        EXPECT_EQ(path, folder() / c.file) << c.device;
+    }
+    EXPECT_EQ(lockFilePath(folder() / "A.qcs"), folder() / "A.lock");
+}
+
+TEST_F(TemplateFolderTest, FolderBelongsToTheGroupAndNobodyElse) {
+    struct stat status {};
+    ASSERT_EQ(stat(folder().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 02770u);
+}
+
+// --- loading ---
+
+TEST_F(TemplateFolderTest, NoFileGivesTheDefaultTemplates) {
+    BoxHandler handler;
+    handler.addTemplate("Extra", true);
+    TemplateCollectionFile file(handler);
+    EXPECT_FALSE(file.hasTemplateFile());
+    EXPECT_TRUE(file.loadTemplates());
+    EXPECT_EQ(handler.getTemplateCount(), 1u);
+    EXPECT_EQ(handler.fileTime(), 0u);
+    EXPECT_TRUE(file.reloadTemplatesIfChanged()); // both times 0: nothing read
+    EXPECT_EQ(handler.getTemplateCount(), 1u);
+
+    BoxHandler unnamed("");
+    unnamed.addTemplate("Extra", true);
+    EXPECT_FALSE(TemplateCollectionFile(unnamed).loadTemplates());
+    EXPECT_EQ(unnamed.getTemplateCount(), 1u);
+}
+
+TEST_F(TemplateFolderTest, InvalidFilesGiveDefaultsAndUnparsableFilesAreRefused) {
+    const std::string valid = fileText(fs::path(OV_TEST_DATA_DIR) / "templates" / "every-kind-with-values.qcs");
+    struct Case {
+        const char* name;
+        std::string content;
+        bool result;
+        bool defaults; // false: the templates in memory stay
+    };
+    const std::vector<Case> cases = {
+        {"Version2", R"(<ov-controller-midi-map version="2"><midi-map type="TestBox"/></ov-controller-midi-map>)", true,
+         true},
+        {"NoVersion", R"(<ov-controller-midi-map><midi-map type="TestBox"/></ov-controller-midi-map>)", true, true},
+        {"OtherRoot", R"(<root version="1"><midi-map type="TestBox"/></root>)", true, true},
+        {"NoReadableTemplate", R"(<ov-controller-midi-map version="1"><midi-map type="X"/></ov-controller-midi-map>)",
+         true, true},
+        {"Truncated", valid.substr(0, valid.size() / 2), false, false},
+        {"Empty", "", false, false},
+    };
+    for (const Case& c : cases) {
+        BoxHandler handler;
+        handler.setTemplateName(0, "Mine");
+        handler.addTemplate("Extra", false);
+        write(fileOf(handler), c.content);
+        EXPECT_EQ(TemplateCollectionFile(handler).loadTemplates(), c.result) << c.name;
+        EXPECT_EQ(handler.getTemplateCount(), c.defaults ? 1u : 2u) << c.name;
+        std::string name;
+        handler.getTemplateName(0, name);
+        EXPECT_EQ(name, c.defaults ? "Template 1" : "Mine") << c.name;
+    }
+}
+
+// --- saving and reloading ---
+
+TEST_F(TemplateFolderTest, SaveWritesOnlyWhatChangedAndKeepsTheMarkOnFailure) {
+    BoxHandler handler;
+    TemplateCollectionFile file(handler);
+    EXPECT_TRUE(file.saveTemplates());
+    EXPECT_FALSE(file.hasTemplateFile());
+
+    handler.setTemplateName(0, "Saved");
+    ASSERT_TRUE(handler.isModified());
+    EXPECT_TRUE(file.saveTemplates());
+    EXPECT_TRUE(file.hasTemplateFile());
+    EXPECT_FALSE(handler.isModified());
+    EXPECT_FALSE(fs::exists(lockFilePath(fileOf(handler))));
+    const uint64_t savedTime = handler.fileTime();
+    EXPECT_NE(savedTime, 0u);
+    EXPECT_TRUE(file.saveTemplates()); // nothing changed since
+    EXPECT_EQ(handler.fileTime(), savedTime);
+
+    fs::remove_all(folder());
+    handler.setTemplateName(0, "Lost?");
+    EXPECT_FALSE(file.saveTemplates());
+    EXPECT_TRUE(handler.isModified());
+    EXPECT_EQ(handler.fileTime(), savedTime);
+}
+
+TEST_F(TemplateFolderTest, ReloadReadsWhatAnotherWriterSavedAndOnlyThat) {
+    BoxHandler writer;
+    BoxHandler reader;
+    TemplateCollectionFile writerFile(writer);
+    TemplateCollectionFile readerFile(reader);
+    writer.setTemplateName(0, "First");
+    ASSERT_TRUE(writerFile.saveTemplates());
+    ASSERT_TRUE(readerFile.loadTemplates());
+    std::string name;
+    reader.getTemplateName(0, name);
+    EXPECT_EQ(name, "First");
+
+    const ControllerMap* loaded = reader.getCurrentTemplate();
+    EXPECT_TRUE(readerFile.reloadTemplatesIfChanged());
+    EXPECT_EQ(reader.getCurrentTemplate(), loaded); // unchanged file: nothing read
+
+    writer.setTemplateName(0, "Second");
+    ASSERT_TRUE(writerFile.saveTemplates());
+    EXPECT_TRUE(readerFile.reloadTemplatesIfChanged());
+    reader.getTemplateName(0, name);
+    EXPECT_EQ(name, "Second");
+
+    fs::remove(fileOf(writer));
+    reader.addTemplate("Extra", true);
+    EXPECT_TRUE(readerFile.reloadTemplatesIfChanged());
+    EXPECT_EQ(reader.getTemplateCount(), 1u);
+    reader.getTemplateName(0, name);
+    EXPECT_EQ(name, "Template 1");
+}
+
+// --- the lock file ---
+
+TEST_F(TemplateFolderTest, LockLeftByAnEndedWriterIsRemovedAtOnce) {
+    BoxHandler handler;
+    handler.setTemplateName(0, "Stored");
+    ASSERT_TRUE(TemplateCollectionFile(handler).saveTemplates());
+    const pid_t ended = inChild([] { return 0; });
+    ASSERT_EQ(exitStatus(ended), 0);
+    const fs::path lock = lockFilePath(fileOf(handler));
+    write(lock, std::to_string(ended));
+
+    uint64_t pid = 0;
+    EXPECT_TRUE(readLockFilePid(lock, pid));
+    EXPECT_EQ(pid, static_cast<uint64_t>(ended));
+    BoxHandler reader;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(TemplateCollectionFile(reader, 5s).loadTemplates());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(fs::exists(lock));
+    std::string name;
+    reader.getTemplateName(0, name);
+    EXPECT_EQ(name, "Stored");
+}
+
+TEST_F(TemplateFolderTest, LockFileContentAloneDelaysNobody) {
+    BoxHandler handler;
+    const fs::path lock = lockFilePath(fileOf(handler));
+    for (const std::string& content : {std::to_string(getpid()), std::string("no number")}) {
+        write(lock, content);
+        uint64_t pid = 0;
+        EXPECT_EQ(readLockFilePid(lock, pid), content != "no number");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(TemplateCollectionFile(handler, 5s).loadTemplates());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << content;
+    }
+}
+
+TEST_F(TemplateFolderTest, HeldLockDelaysReadersForABoundedTimeOnly) {
+    BoxHandler handler;
+    handler.setTemplateName(0, "Stored");
+    ASSERT_TRUE(TemplateCollectionFile(handler).saveTemplates());
+    const fs::path path = fileOf(handler);
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = inChild([&] {
+        TemplateLock lock = TemplateLock::forWriting(path, 1s);
+        const char byte = lock.isHeld() ? '1' : '0';
+        if (::write(ready[1], &byte, 1) != 1)
+            return 2;
+        pause(); // until killed: the kernel releases the lock then
+        return 0;
+    });
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, '1');
+    uint64_t pid = 0;
+    EXPECT_TRUE(readLockFilePid(lockFilePath(path), pid));
+    EXPECT_EQ(pid, static_cast<uint64_t>(holder));
+
+    BoxHandler reader;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(TemplateCollectionFile(reader, 300ms).loadTemplates());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 3s);
+    std::string name;
+    reader.getTemplateName(0, name);
+    EXPECT_EQ(name, "Stored"); // read anyway: the file is always whole
+
+    kill(holder, SIGKILL);
+    exitStatus(holder);
+    close(ready[0]);
+    close(ready[1]);
+    const auto after = std::chrono::steady_clock::now();
+    EXPECT_TRUE(TemplateCollectionFile(reader, 5s).loadTemplates());
+    EXPECT_LT(std::chrono::steady_clock::now() - after, 1s); // the killed holder blocks nobody
+}
+
+TEST_F(TemplateFolderTest, LinksPlantedAtTheLockAndTemplatePathsLeaveTheirTargetsUntouched) {
+    BoxHandler handler;
+    const fs::path path = fileOf(handler);
+    const fs::path lockTarget = scratch / "lock-target";
+    const fs::path fileTarget = scratch / "file-target";
+    write(lockTarget, "precious lock");
+    write(fileTarget,
+          R"(<ov-controller-midi-map version="1"><midi-map type="TestBox" name="Foreign"/></ov-controller-midi-map>)");
+    fs::create_symlink(lockTarget, lockFilePath(path));
+    fs::create_symlink(fileTarget, path);
+
+    EXPECT_TRUE(TemplateCollectionFile(handler).loadTemplates()); // a link is no template file: defaults
+    std::string name;
+    handler.getTemplateName(0, name);
+    EXPECT_EQ(name, "Template 1");
+
+    handler.setTemplateName(0, "Mine");
+    EXPECT_TRUE(TemplateCollectionFile(handler).saveTemplates());
+    EXPECT_EQ(fileText(lockTarget), "precious lock");
+    EXPECT_NE(fileText(fileTarget).find("Foreign"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))); // the link was replaced, not followed
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(lockFilePath(path))));
+}
+
+// --- one-template files ---
+
+TEST_F(TemplateFolderTest, ExportCarriesTheFileNameAndImportReplacesTheCurrentTemplate) {
+    BoxHandler handler;
+    handler.current().own("Play").name = "Start";
+    handler.current().own("Play").lastValue = 99;
+    TemplateCollectionFile file(handler);
+    const fs::path exported = scratch / "My Set.qcs";
+    ASSERT_TRUE(file.exportTemplateToFile(0, exported));
+    EXPECT_EQ(handler.current().templateName(), "Template 1");
+    EXPECT_FALSE(file.exportTemplateToFile(3, scratch / "none.qcs"));
+    pugi::xml_document document;
+    ASSERT_TRUE(validateTemplateFileStrict(exported, document));
+    EXPECT_STREQ(document.document_element().child(kTemplateElement).attribute("name").value(), "My Set");
+    EXPECT_EQ(fileText(exported).find("<last>"), std::string::npos); // without values
+
+    handler.setTemplateName(0, "");
+    ASSERT_TRUE(file.exportTemplateToFile(0, scratch / "Other.qcs"));
+    EXPECT_EQ(handler.current().templateName(), "");
+
+    const ControllerMap* before = handler.getCurrentTemplate();
+    write(scratch / "foreign.qcs",
+          R"(<ov-controller-midi-map version="1"><midi-map type="Other" name="F"/></ov-controller-midi-map>)");
+    EXPECT_FALSE(file.importTemplateFromFile(scratch / "foreign.qcs"));
+    EXPECT_FALSE(file.importTemplateFromFile(scratch / "missing.qcs"));
+    EXPECT_EQ(handler.getCurrentTemplate(), before);
+
+    handler.takeModifiedFlag();
+    ASSERT_TRUE(file.importTemplateFromFile(exported));
+    EXPECT_EQ(handler.current().templateName(), "My Set");
+    EXPECT_EQ(handler.current().own("Play").name, "Start");
+    EXPECT_EQ(handler.getTemplateCount(), 1u);
+    EXPECT_TRUE(handler.isModified());
+}
+
+// --- several processes ---
+
+// Savers and reloaders in separate processes; one more saver is killed in the middle of saves. The file always
+// parses strictly and holds exactly one save's content.
+TEST_F(TemplateFolderTest, SaversReloadersAndAKilledSaverNeverSeeAMixedOrBrokenFile) {
+    constexpr int kSavers = 2;
+    constexpr int kRounds = 25;
+    constexpr int kReaders = 2;
+    const auto bigHandler = [](size_t templates) {
+        auto handler = std::make_unique<BoxHandler>();
+        for (size_t i = 1; i < templates; ++i)
+            handler->addTemplate("t", false);
+        return handler;
+    };
+    {
+        auto first = bigHandler(20);
+        tagAll(*first, "init");
+        ASSERT_TRUE(TemplateCollectionFile(*first).saveTemplates());
+    }
+    const fs::path path = fileOf(*bigHandler(1));
+
+    std::vector<pid_t> savers;
+    for (int s = 0; s < kSavers; ++s)
+        savers.push_back(inChild([&, s] {
+            auto handler = bigHandler(20);
+            TemplateCollectionFile file(*handler);
+            for (int round = 0; round < kRounds; ++round) {
+                tagAll(*handler, "saver" + std::to_string(s) + "-" + std::to_string(round));
+                if (!file.saveTemplates())
+                    return 1;
+            }
+            return 0;
+        }));
+    std::vector<pid_t> readers;
+    for (int r = 0; r < kReaders; ++r)
+        readers.push_back(inChild([&] {
+            BoxHandler handler;
+            TemplateCollectionFile file(handler);
+            for (int round = 0; round < kRounds * 2; ++round) {
+                pugi::xml_document document;
+                if (!validateTemplateFileStrict(path, document))
+                    return 3;
+                if (!file.reloadTemplatesIfChanged() || consistentTag(handler).empty())
+                    return 4;
+            }
+            return 0;
+        }));
+
+    // A saver of a large collection, killed at random moments until one kill leaves a half-written temporary
+    // file behind: that one died in the middle of a save.
+    std::mt19937 random(12345);
+    bool killedMidSave = false;
+    for (int attempt = 0; attempt < 40 && !killedMidSave; ++attempt) {
+        const pid_t victim = inChild([&] {
+            auto handler = bigHandler(200);
+            TemplateCollectionFile file(*handler);
+            for (int round = 0;; ++round) {
+                tagAll(*handler, "victim-" + std::to_string(round));
+                file.saveTemplates();
+            }
+            return 0;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 100));
+        kill(victim, SIGKILL);
+        exitStatus(victim);
+        killedMidSave = hasLeftovers(folder());
+        pugi::xml_document document;
+        ASSERT_TRUE(validateTemplateFileStrict(path, document)) << "after kill " << attempt;
+    }
+    EXPECT_TRUE(killedMidSave);
+
+    for (pid_t saver : savers)
+        EXPECT_EQ(exitStatus(saver), 0);
+    for (pid_t reader : readers)
+        EXPECT_EQ(exitStatus(reader), 0);
+
+    BoxHandler last;
+    ASSERT_TRUE(TemplateCollectionFile(last).loadTemplates());
+    EXPECT_FALSE(consistentTag(last).empty());
+    // The next save clears what the killed saver left.
+    tagAll(last, "final");
+    ASSERT_TRUE(TemplateCollectionFile(last).saveTemplates());
+    EXPECT_FALSE(hasLeftovers(folder()));
+}
+
+} // namespace
+} // namespace OV::QHL2

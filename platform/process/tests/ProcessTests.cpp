@@ -1,0 +1,220 @@
+#include "folders/tests/FolderTestSupport.h"
+#include "process/InterProcessLock.h"
+#include "process/ProcessIds.h"
+#include "process/ReplacementFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using OV::Platform::InterProcessLock;
+using OV::Platform::ReplacementFile;
+using OV::TestSupport::ScratchFolder;
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<InterProcessLock> lockOf(const fs::path& file, InterProcessLock::Mode mode, InterProcessLock::Open open,
+                                       std::chrono::milliseconds wait, std::error_code& error) {
+    return InterProcessLock::acquire(file, mode, open, wait, error);
+}
+
+// --- process ids ---
+
+TEST(ProcessIds, LiveEndedAndImpossibleIds) {
+    EXPECT_EQ(OV::Platform::currentProcessId(), static_cast<uint32_t>(getpid()));
+    EXPECT_TRUE(OV::Platform::isProcessRunning(getpid()));
+    EXPECT_TRUE(OV::Platform::isProcessRunning(1)); // another user's process still counts
+    EXPECT_FALSE(OV::Platform::isProcessRunning(0));
+    EXPECT_FALSE(OV::Platform::isProcessRunning(static_cast<uint64_t>(INT_MAX) + 1));
+    EXPECT_FALSE(OV::Platform::isProcessRunning(0xFFFFFFFFFFFFFFFFull));
+
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    // Ended but not yet collected: gone for the purposes of a lock.
+    for (int i = 0; i < 200 && OV::Platform::isProcessRunning(child); ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(OV::Platform::isProcessRunning(child));
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(OV::Platform::isProcessRunning(child));
+}
+
+// --- locks ---
+
+TEST(InterProcessLock, SharedHoldersShareAndExclusiveWaitsBoundedly) {
+    ScratchFolder scratch;
+    const fs::path file = scratch / "x.lock";
+    std::error_code error;
+    auto writer = lockOf(file, InterProcessLock::Mode::Exclusive, InterProcessLock::Open::CreateIfMissing, 0ms, error);
+    ASSERT_TRUE(writer) << error.message();
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0660u);
+    EXPECT_TRUE(writer->replaceContent("123"));
+    EXPECT_TRUE(writer->replaceContent("7"));
+    EXPECT_EQ(contentOf(file), "7");
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(lockOf(file, InterProcessLock::Mode::Shared, InterProcessLock::Open::ExistingOnly, 100ms, error));
+    EXPECT_EQ(error, std::errc::timed_out);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    writer.reset();
+
+    auto first = lockOf(file, InterProcessLock::Mode::Shared, InterProcessLock::Open::ExistingOnly, 0ms, error);
+    auto second = lockOf(file, InterProcessLock::Mode::Shared, InterProcessLock::Open::ExistingOnly, 0ms, error);
+    EXPECT_TRUE(first && second);
+    EXPECT_FALSE(lockOf(file, InterProcessLock::Mode::Exclusive, InterProcessLock::Open::ExistingOnly, 0ms, error));
+}
+
+TEST(InterProcessLock, RefusesLinksFifosAndMissingFiles) {
+    ScratchFolder scratch;
+    std::ofstream(scratch / "target") << "keep";
+    fs::create_symlink(scratch / "target", scratch / "link.lock");
+    ASSERT_EQ(mkfifo((scratch / "fifo.lock").c_str(), 0600), 0);
+    std::error_code error;
+    for (const auto mode : {InterProcessLock::Mode::Shared, InterProcessLock::Mode::Exclusive}) {
+        EXPECT_FALSE(lockOf(scratch / "link.lock", mode, InterProcessLock::Open::CreateIfMissing, 0ms, error));
+        EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+        EXPECT_FALSE(lockOf(scratch / "fifo.lock", mode, InterProcessLock::Open::CreateIfMissing, 0ms, error));
+        EXPECT_EQ(error, std::errc::invalid_argument);
+        EXPECT_FALSE(lockOf(scratch / "none.lock", mode, InterProcessLock::Open::ExistingOnly, 0ms, error));
+        EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    }
+    EXPECT_EQ(contentOf(scratch / "target"), "keep");
+}
+
+// A holder that removes the lock file while a second process waits on it: the waiter must not end up holding the
+// removed file while a third holds the new one.
+TEST(InterProcessLock, WaiterOfARemovedLockFileLocksTheFileThatReplacedIt) {
+    ScratchFolder scratch;
+    const fs::path file = scratch / "x.lock";
+    std::error_code error;
+    auto holder = lockOf(file, InterProcessLock::Mode::Exclusive, InterProcessLock::Open::CreateIfMissing, 0ms, error);
+    ASSERT_TRUE(holder);
+    std::optional<InterProcessLock> waiter;
+    std::thread waiting([&] {
+        std::error_code waitError;
+        waiter =
+            lockOf(file, InterProcessLock::Mode::Exclusive, InterProcessLock::Open::CreateIfMissing, 2s, waitError);
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(holder->removeFile());
+    holder.reset();
+    waiting.join();
+    ASSERT_TRUE(waiter);
+    EXPECT_TRUE(fs::exists(file));
+    // The file at the path is the waiter's: nobody else can take it.
+    EXPECT_FALSE(lockOf(file, InterProcessLock::Mode::Shared, InterProcessLock::Open::ExistingOnly, 0ms, error));
+}
+
+TEST(InterProcessLock, KilledHolderReleasesTheLock) {
+    ScratchFolder scratch;
+    const fs::path file = scratch / "x.lock";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::error_code error;
+        auto lock = InterProcessLock::acquire(file, InterProcessLock::Mode::Exclusive,
+                                              InterProcessLock::Open::CreateIfMissing, 1s, error);
+        const char byte = lock ? '1' : '0';
+        (void)!::write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, '1');
+    std::error_code error;
+    EXPECT_FALSE(lockOf(file, InterProcessLock::Mode::Shared, InterProcessLock::Open::ExistingOnly, 50ms, error));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(lockOf(file, InterProcessLock::Mode::Exclusive, InterProcessLock::Open::ExistingOnly, 0ms, error));
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// --- replacing files ---
+
+TEST(ReplacementFile, CommitReplacesWholeAndAbandonedFilesLeaveNoTrace) {
+    ScratchFolder scratch;
+    const fs::path target = scratch / "set.qcs";
+    std::ofstream(target) << "old";
+    std::error_code error;
+    {
+        auto abandoned = ReplacementFile::create(target, error);
+        ASSERT_TRUE(abandoned);
+        abandoned->write("half", 4);
+    }
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+
+    auto file = ReplacementFile::create(target, error);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->temporaryPath().parent_path(), scratch.path());
+    file->write("new ", 4);
+    file->write("content", 7);
+    ASSERT_TRUE(file->commit(error)) << error.message();
+    EXPECT_EQ(contentOf(target), "new content");
+    EXPECT_NE(file->versionStamp(), 0u);
+    EXPECT_EQ(OV::Platform::fileVersionStamp(target, error), file->versionStamp());
+}
+
+TEST(ReplacementFile, ReplacesALinkInsteadOfWritingThroughIt) {
+    ScratchFolder scratch;
+    std::ofstream(scratch / "elsewhere") << "precious";
+    fs::create_symlink(scratch / "elsewhere", scratch / "set.qcs");
+    std::error_code error;
+    auto file = ReplacementFile::create(scratch / "set.qcs", error);
+    ASSERT_TRUE(file);
+    file->write("mine", 4);
+    ASSERT_TRUE(file->commit(error));
+    EXPECT_EQ(contentOf(scratch / "elsewhere"), "precious");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scratch / "set.qcs")));
+}
+
+TEST(ReplacementFile, LeftoversOfTheTargetAloneAreRemoved) {
+    ScratchFolder scratch;
+    const fs::path target = scratch / "set.qcs";
+    std::ofstream(scratch / ".set.qcs.abcdefghijkl.tmp") << "left";
+    std::ofstream(scratch / ".other.qcs.abcdefghijkl.tmp") << "another file's";
+    std::ofstream(scratch / ".set.qcs.short.tmp") << "not ours";
+    ReplacementFile::removeLeftovers(target);
+    EXPECT_FALSE(fs::exists(scratch / ".set.qcs.abcdefghijkl.tmp"));
+    EXPECT_TRUE(fs::exists(scratch / ".other.qcs.abcdefghijkl.tmp"));
+    EXPECT_TRUE(fs::exists(scratch / ".set.qcs.short.tmp"));
+}
+
+TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
+    ScratchFolder scratch;
+    std::ofstream(scratch / "file") << "0123456789";
+    fs::create_symlink(scratch / "file", scratch / "link");
+    std::string content;
+    uint64_t stamp = 0;
+    std::error_code error;
+    ASSERT_TRUE(OV::Platform::readRegularFile(scratch / "file", 10, content, stamp, error));
+    EXPECT_EQ(content, "0123456789");
+    EXPECT_EQ(stamp, OV::Platform::fileVersionStamp(scratch / "file", error));
+    EXPECT_FALSE(OV::Platform::readRegularFile(scratch / "file", 9, content, stamp, error));
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_FALSE(OV::Platform::readRegularFile(scratch / "link", 10, content, stamp, error));
+    EXPECT_FALSE(OV::Platform::readRegularFile(scratch.path(), 10, content, stamp, error));
+    EXPECT_EQ(error, std::errc::invalid_argument);
+    EXPECT_TRUE(content.empty());
+}
+
+} // namespace

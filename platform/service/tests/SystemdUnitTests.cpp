@@ -1,0 +1,150 @@
+#include "service/ServiceManagerControl.h"
+#include "service/SystemdUnit.h"
+#include "servicelaunch/ServiceLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+using namespace OV::Platform;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class SystemdUnitTest : public ::testing::Test {
+protected:
+    SystemdUnitTest() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/ovunit-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        m_folder = ::mkdtemp(buffer.data()) ? buffer.data() : "";
+    }
+    ~SystemdUnitTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    ServiceUnit unit(const std::string& executable = "/usr/bin/true") const {
+        return {"Example", "An example service", executable, "orvanta", "orvanta", "example"};
+    }
+    std::string unitPath() const { return m_folder + "/Example.service"; }
+
+    std::string m_folder;
+};
+
+} // namespace
+
+TEST_F(SystemdUnitTest, TheUnitRunsTheProgramHardenedAsTheDedicatedAccount) {
+    const std::string text = renderServiceUnit(unit("/opt/my tools/100%/$x\"y\\z"));
+    EXPECT_NE(text.find("ExecStart=\"/opt/my tools/100%%/$$x\\\"y\\\\z\"\n"), std::string::npos) << text;
+    for (const char* line :
+         {"[Service]\n", "Type=notify\n", "User=orvanta\n", "Group=orvanta\n", "NoNewPrivileges=yes\n",
+          "PrivateTmp=yes\n", "ProtectSystem=strict\n", "RuntimeDirectory=orvanta\n", "RuntimeDirectoryMode=0770\n",
+          "StateDirectory=example\n", "Description=An example service\n", "WantedBy=multi-user.target\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+
+    ServiceUnit percent = unit();
+    percent.description = "50% done";
+    EXPECT_NE(renderServiceUnit(percent).find("Description=50%% done\n"), std::string::npos);
+}
+
+TEST_F(SystemdUnitTest, FieldsThatCannotBeWrittenIntoAUnitAreRefused) {
+    std::vector<ServiceUnit> bad(5, unit());
+    bad[0].executable = "relative/program";
+    bad[1].executable = "/usr/bin/true\nExecStartPre=/bin/evil";
+    bad[2].description = "two\nlines";
+    bad[3].account = "root;x";
+    bad[4].name = "../Example";
+    for (const ServiceUnit& u : bad) {
+        EXPECT_EQ(renderServiceUnit(u), "");
+        EXPECT_EQ(writeUnitFile(m_folder, u, true), EINVAL);
+    }
+}
+
+TEST_F(SystemdUnitTest, WritingReplacesOnlyWhenAskedAndNeverFollowsALink) {
+    ASSERT_EQ(writeUnitFile(m_folder, unit(), false), 0);
+    EXPECT_TRUE(unitFileExists(m_folder, "Example"));
+    ServiceUnit changed = unit();
+    changed.description = "Changed";
+    EXPECT_EQ(writeUnitFile(m_folder, changed, false), EEXIST);
+    EXPECT_NE(readFile(unitPath()).find("Description=An example service"), std::string::npos);
+    EXPECT_EQ(writeUnitFile(m_folder, changed, true), 0);
+    EXPECT_NE(readFile(unitPath()).find("Description=Changed"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(unitPath()).permissions(), std::filesystem::perms(0644));
+
+    ASSERT_EQ(removeUnitFile(m_folder, "Example"), 0);
+    EXPECT_EQ(removeUnitFile(m_folder, "Example"), ENOENT);
+
+    const std::string target = m_folder + "/target";
+    std::ofstream(target) << "untouched";
+    std::filesystem::create_symlink(target, unitPath());
+    EXPECT_EQ(writeUnitFile(m_folder, unit(), false), EEXIST);
+    EXPECT_EQ(writeUnitFile(m_folder, unit(), true), 0);
+    EXPECT_EQ(readFile(target), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(unitPath()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()),
+              2); // no temporary file is left behind
+}
+
+TEST_F(SystemdUnitTest, TheUnitFolderMustBeAFolder) {
+    EXPECT_EQ(checkUnitFolder(m_folder), 0);
+    EXPECT_EQ(checkUnitFolder(m_folder + "/missing"), ENOENT);
+    std::ofstream(m_folder + "/file") << "x";
+    EXPECT_EQ(checkUnitFolder(m_folder + "/file"), ENOTDIR);
+    EXPECT_EQ(checkUnitFolder(""), ENOENT);
+}
+
+TEST_F(SystemdUnitTest, SystemdAcceptsTheUnitOfAProgramWhosePathHasBlanks) {
+    if (!std::filesystem::exists("/usr/bin/systemd-analyze")) {
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    }
+    const std::string program = m_folder + "/my tools/100% true";
+    std::filesystem::create_directories(m_folder + "/my tools");
+    std::filesystem::copy_file("/usr/bin/true", program);
+    ASSERT_EQ(writeUnitFile(m_folder, unit(program), false), 0);
+    int status = -1;
+    ASSERT_EQ(runProgram("/usr/bin/systemd-analyze", {"verify", unitPath()}, status), 0);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(ServiceManagerControl, StateWordsAndProgramOutput) {
+    const std::pair<const char*, UnitActiveState> cases[] = {
+        {"active\n", UnitActiveState::Active},
+        {"reloading", UnitActiveState::Active},
+        {"inactive\n", UnitActiveState::Inactive},
+        {"activating\n", UnitActiveState::Activating},
+        {"deactivating\n", UnitActiveState::Deactivating},
+        {"failed\n", UnitActiveState::Failed},
+        {"", UnitActiveState::Unknown},
+        {"maintenance\n", UnitActiveState::Unknown},
+    };
+    for (const auto& [word, state] : cases) {
+        EXPECT_EQ(parseActiveState(word), state) << word;
+    }
+
+    std::string output;
+    int status = -1;
+    ASSERT_EQ(runProgramForOutput("/bin/sh", {"-c", "echo deactivating; exit 4"}, output, status), 0);
+    EXPECT_EQ(output, "deactivating\n");
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(runProgramForOutput("/no/such/program", {}, output, status), 0);
+}
+
+TEST(ServiceManagerControl, OnlySystemdsOwnUnitFolderIsManagedBySystemd) {
+    UnitActiveState state = UnitActiveState::Active;
+    const auto unmanaged = serviceManagerFor("/tmp/somewhere");
+    EXPECT_EQ(unmanaged->activeState("Example.service", state), 0);
+    EXPECT_EQ(state, UnitActiveState::Inactive);
+    EXPECT_EQ(unmanaged->start("Example.service"), 0);
+    EXPECT_EQ(dynamic_cast<UnmanagedUnitFolder*>(serviceManagerFor(kSystemUnitFolder).get()) == nullptr,
+              isSystemdRunning());
+}

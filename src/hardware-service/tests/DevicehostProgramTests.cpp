@@ -1,0 +1,139 @@
+// The service program as its users meet it: started in the foreground, spoken to by the client library, stopped by
+// SIGTERM, and installing and removing its unit.
+
+#include "OV/GP/Registry.h"
+#include "OV/QHL2/Connection.h"
+#include "OV/QHL2/DeviceSubscription.h"
+
+#include "servicelaunch/ServiceLauncher.h"
+
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+
+using namespace OV::QHL2;
+using OV::QHL2::IPCTesting::ChildProcess;
+using OV::QHL2::SERVER::Testing::ServerEnvironment;
+using OV::QHL2::SERVER::Testing::waitUntil;
+
+namespace {
+
+const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/devicehost";
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class DevicehostProgramTest : public ::testing::Test {
+protected:
+    bool waitForMainPort() {
+        return waitUntil([this] { return std::filesystem::exists(environment.pipes() + "/OVHWMainHandler"); });
+    }
+    // Runs the program with the arguments to its end; answers its exit status.
+    int run(const std::vector<std::string>& arguments) {
+        int status = -1;
+        EXPECT_EQ(OV::Platform::runProgram(kProgram, arguments, status), 0);
+        return status;
+    }
+
+    ServerEnvironment environment;
+};
+
+} // namespace
+
+TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASecond) {
+    ChildProcess service(kProgram, {});
+    ASSERT_TRUE(service.started());
+    ASSERT_TRUE(waitForMainPort());
+
+    IPCConnection connection;
+    uint32_t version = 0;
+    uint32_t protocol = 0;
+    ASSERT_TRUE(connection.queryServiceVersion(version, protocol));
+    EXPECT_EQ(version, 0x20802u);
+    EXPECT_EQ(protocol, 3u);
+
+    AllFamiliesSubscription subscription;
+    ASSERT_TRUE(subscription.subscribe(0xFFFF, FourCC::EditorApplication, FourCC::Primary, {}, {}));
+    EXPECT_TRUE(subscription.requestDevices()); // no devices: nothing arrives
+
+    Message attach;
+    attach.initAttachRequest(Codes::AttachDevice, 0x1121, FourCC::EditorApplication, FourCC::Primary);
+    attach.setName("Don't care");
+    IPCConnection device;
+    EXPECT_FALSE(device.connect(attach, {}, {}, false));
+    EXPECT_EQ(device.getLastError(), ErrorCode::UnknownController);
+
+    const auto stopAsked = std::chrono::steady_clock::now();
+    service.kill(SIGTERM);
+    const int status = service.wait();
+    const auto took = std::chrono::steady_clock::now() - stopAsked;
+    EXPECT_LT(took, std::chrono::seconds(1));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(environment.pipes() + "/OVHWMainHandler"));
+}
+
+TEST_F(DevicehostProgramTest, ASecondInstanceFailsToStartAndTheFirstKeepsServing) {
+    ChildProcess first(kProgram, {});
+    ASSERT_TRUE(waitForMainPort());
+    EXPECT_EQ(run({}), 1);
+
+    IPCConnection connection;
+    uint32_t version = 0;
+    uint32_t protocol = 0;
+    EXPECT_TRUE(connection.queryServiceVersion(version, protocol));
+    first.kill(SIGTERM);
+    EXPECT_EQ(first.wait(), 0);
+}
+
+TEST_F(DevicehostProgramTest, InstallAndRemoveWriteAndDeleteTheUnitInTheConfiguredFolder) {
+    const std::string units = environment.path("units");
+    std::filesystem::create_directories(units);
+    OV::GP::setRegistryRoot("Controller Settings");
+    ASSERT_TRUE(OV::GP::registrySetString("ServiceUnitFolder", units, OV::GP::kRegistryScopeUser));
+    OV::GP::shutdownRegistry();
+    const std::string unit = units + "/Devicehost.service";
+
+    EXPECT_EQ(run({"-frobnicate"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(unit));
+
+    EXPECT_EQ(run({"-install"}), 0);
+    ASSERT_TRUE(std::filesystem::exists(unit));
+    EXPECT_NE(readFile(unit).find("ExecStart=\"" + std::filesystem::canonical(kProgram).string() + "\"\n"),
+              std::string::npos);
+    int verified = -1;
+    const bool canVerify = std::filesystem::exists("/usr/bin/systemd-analyze") &&
+                           OV::Platform::runProgram("/usr/bin/systemd-analyze", {"verify", unit}, verified) == 0;
+    if (canVerify) {
+        EXPECT_EQ(verified, 0);
+    }
+
+    EXPECT_EQ(run({"/REMOVE"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(unit));
+
+    const std::string log = readFile(environment.logFolder() + "/Installer Log/devicehost 2.8.2.0 Setup PC Log.ini");
+    for (const char* expected : {"\ninstall\n", "removeService OpenService Error. ERROR_SERVICE_DOES_NOT_EXIST\n",
+                                 "\nremove\n", "removeService ControlService Error. ERROR_SERVICE_NOT_ACTIVE\n"}) {
+        EXPECT_NE(log.find(expected), std::string::npos) << expected;
+    }
+    if (!canVerify) {
+        GTEST_SKIP() << "systemd-analyze is not installed; the unit was not verified";
+    }
+}
+
+TEST_F(DevicehostProgramTest, AnInstallThatCannotWriteTheUnitFails) {
+    OV::GP::setRegistryRoot("Controller Settings");
+    ASSERT_TRUE(
+        OV::GP::registrySetString("ServiceUnitFolder", environment.path("no such folder"), OV::GP::kRegistryScopeUser));
+    OV::GP::shutdownRegistry();
+    EXPECT_EQ(run({"-install"}), 1);
+    const std::string log = readFile(environment.logFolder() + "/Installer Log/devicehost 2.8.2.0 Setup PC Log.ini");
+    EXPECT_NE(log.find("installService OpenSCManager Error. ERROR_DATABASE_DOES_NOT_EXIST\n"), std::string::npos);
+}

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""An outside client of the hardware service, written with nothing but the standard library: it speaks the pipe
+protocol's frames (a 32-bit little-endian byte count, then the bytes) and message layouts to the running program,
+for the version query and a subscription, as another vendor's program would."""
+
+import os
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def code(text):
+    """A two- or three-character message code: first character in bits 23-16."""
+    chars = (text + "\0\0")[:3]
+    return (ord(chars[0]) << 16) | (ord(chars[1]) << 8) | ord(chars[2])
+
+
+def message_id(text, version=3):
+    return code(text) | (version << 24)
+
+
+def fourcc(text):
+    return struct.unpack(">I", text.encode("ascii"))[0]
+
+
+def send_frame(sock, body):
+    sock.sendall(struct.pack("<I", len(body)) + body)
+
+
+def read_exactly(sock, count):
+    data = b""
+    while len(data) < count:
+        chunk = sock.recv(count - len(data))
+        if not chunk:
+            raise ConnectionError("the peer closed the pipe")
+        data += chunk
+    return data
+
+
+def read_frame(sock):
+    (length,) = struct.unpack("<I", read_exactly(sock, 4))
+    return read_exactly(sock, length)
+
+
+def one_shot(path, body):
+    """One transaction on a listening pipe: the request, then the reply."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as sock:
+        sock.settimeout(5)
+        sock.connect(path)
+        send_frame(sock, body)
+        return read_frame(sock)
+
+
+def counted_text(data, offset):
+    (count,) = struct.unpack_from("<I", data, offset)
+    text = data[offset + 4:offset + 4 + count]
+    assert text.endswith(b"\0"), "a name in the reply is not terminated"
+    return text[:-1].decode("utf-8"), offset + 4 + count
+
+
+def string_message(text, message_code):
+    """A string message from its id on: words 16 and 20, the count with the zero at 24, the text at 28."""
+    data = text.encode("utf-8") + b"\0"
+    return struct.pack("<IIII", message_id(message_code), 0, 0, len(data)) + data
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def run(program, root):
+    pipes = os.path.join(root, "pipes")
+    os.mkdir(pipes, 0o700)
+    environment = dict(os.environ, OV_PIPE_DIR=pipes, XDG_STATE_HOME=os.path.join(root, "state"),
+                       XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"))
+    main_port = os.path.join(pipes, "OVHWMainHandler")
+    service = subprocess.Popen([program], env=environment)
+    try:
+        deadline = time.monotonic() + 10
+        while not os.path.exists(main_port):
+            check(time.monotonic() < deadline, "the main port did not appear")
+            check(service.poll() is None, "the service ended early")
+            time.sleep(0.02)
+
+        # The version query: protocol 3 answers the version and the protocol, protocol 2 the version alone.
+        reply = one_shot(main_port, struct.pack("<I", message_id("SgV")))
+        check(struct.unpack("<II", reply) == (0x20802, 3), "version reply %r" % reply)
+        reply = one_shot(main_port, struct.pack("<I", message_id("SgV", 2)))
+        check(struct.unpack("<I", reply) == (0x20802,), "protocol-2 version reply %r" % reply)
+
+        # A subscription to all families: the reply names the request pipe and the notification pipe.
+        request = struct.pack("<IIIII", message_id("Du"), 0xFFFF, fourcc("Pyth"), fourcc("prmy"), 0)
+        reply = one_shot(main_port, request)
+        (status,) = struct.unpack_from("<I", reply, 0)
+        check(status == fourcc("true"), "subscription status %08x" % status)
+        request_name, offset = counted_text(reply, 4)
+        notification_name, _ = counted_text(reply, offset)
+        check(request_name.startswith("OVHWSFFFF") and request_name.endswith("Request"), request_name)
+        check(notification_name == request_name[:-len("Request")] + "Notification", notification_name)
+
+        # The client creates its notification pipe, opens the request pipe and confirms.
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as listener, \
+                socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as requests:
+            listener.bind(os.path.join(pipes, notification_name))
+            listener.listen(1)
+            listener.settimeout(5)
+            requests.settimeout(5)
+            requests.connect(os.path.join(pipes, request_name))
+            send_frame(requests, string_message(notification_name, "@C"))
+            check(read_frame(requests) == struct.pack("<I", fourcc("true")), "the confirmation was refused")
+            notifications, _ = listener.accept()
+            with notifications:
+                notifications.settimeout(5)
+                # No device is present: asking for the devices brings no notification, so the first one to arrive
+                # is the answer to the keep-alive that follows.
+                send_frame(requests, struct.pack("<I", message_id("DqC")))
+                send_frame(requests, struct.pack("<III", message_id("@@"), 0x01020304, 0x05060708))
+                answer = read_frame(notifications)
+                check(struct.unpack("<III", answer) == (message_id("@#"), 0x01020304, 0x05060708),
+                      "keep-alive answer %r" % answer)
+                send_frame(requests, struct.pack("<I", message_id("D-")))
+    finally:
+        service.send_signal(signal.SIGTERM)
+        status = service.wait(timeout=5)
+    check(status == 0, "the service ended with %d" % status)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: outside_client.py <devicehost program>", file=sys.stderr)
+        return 2
+    with tempfile.TemporaryDirectory(prefix="ovoutside-") as root:
+        run(sys.argv[1], root)
+    print("outside client: version query and subscription answered")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
