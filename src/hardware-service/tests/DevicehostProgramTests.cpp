@@ -18,17 +18,14 @@
 
 using namespace OV::QHL2;
 using OV::QHL2::IPCTesting::ChildProcess;
+using OV::QHL2::SERVER::Testing::answersAsDevicehost;
+using OV::QHL2::SERVER::Testing::readFile;
 using OV::QHL2::SERVER::Testing::ServerEnvironment;
 using OV::QHL2::SERVER::Testing::waitUntil;
 
 namespace {
 
 const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/devicehost";
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 class DevicehostProgramTest : public ::testing::Test {
 protected:
@@ -52,12 +49,7 @@ TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASec
     ASSERT_TRUE(service.started());
     ASSERT_TRUE(waitForMainPort());
 
-    IPCConnection connection;
-    uint32_t version = 0;
-    uint32_t protocol = 0;
-    ASSERT_TRUE(connection.queryServiceVersion(version, protocol));
-    EXPECT_EQ(version, 0x20802u);
-    EXPECT_EQ(protocol, 3u);
+    EXPECT_TRUE(answersAsDevicehost());
 
     AllFamiliesSubscription subscription;
     ASSERT_TRUE(subscription.subscribe(0xFFFF, FourCC::EditorApplication, FourCC::Primary, {}, {}));
@@ -85,10 +77,7 @@ TEST_F(DevicehostProgramTest, ASecondInstanceFailsToStartAndTheFirstKeepsServing
     ASSERT_TRUE(waitForMainPort());
     EXPECT_EQ(run({}), 1);
 
-    IPCConnection connection;
-    uint32_t version = 0;
-    uint32_t protocol = 0;
-    EXPECT_TRUE(connection.queryServiceVersion(version, protocol));
+    EXPECT_TRUE(answersAsDevicehost());
     first.kill(SIGTERM);
     EXPECT_EQ(first.wait(), 0);
 }

@@ -87,12 +87,7 @@ protected:
 } // namespace
 
 TEST_F(EndToEndTest, TheClientLibraryQueriesTheVersionAndSubscribes) {
-    IPCConnection connection;
-    uint32_t version = 0;
-    uint32_t protocol = 0;
-    ASSERT_TRUE(connection.queryServiceVersion(version, protocol));
-    EXPECT_EQ(version, 0x20802u);
-    EXPECT_EQ(protocol, 3u);
+    ASSERT_TRUE(answersAsDevicehost());
 
     std::mutex mutex;
     std::vector<std::string> added;
@@ -160,6 +155,7 @@ TEST_F(EndToEndTest, DeviceClientsAskForTheDevicesClientList) {
     Message name;
     name.initWithString(Codes::ClientName, "Mixer Desk");
     ASSERT_TRUE(first.connection->sendMessage(name));
+    first.ask(Codes::GetValueU, FourCC::ClientCount); // answered after the name request, which has no answer
     Message query(Codes::ClientNameByIndex);
     query.setWord(16, firstSerial);
     query.setRequestSize(8);
@@ -262,8 +258,5 @@ TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
                                "sys.exit(0 if d else 3)\n";
     EXPECT_EQ(IPCTesting::runAsNobody("/usr/bin/python3", {"-c", script, environment.pipes() + "/OVHWMainHandler"}), 3);
 
-    IPCConnection connection;
-    uint32_t version = 0;
-    uint32_t protocol = 0;
-    EXPECT_TRUE(connection.queryServiceVersion(version, protocol));
+    EXPECT_TRUE(answersAsDevicehost());
 }

@@ -15,14 +15,10 @@
 
 using namespace OV::VAR1;
 using OV::Platform::UnitActiveState;
+using OV::QHL2::SERVER::Testing::readFile;
 using OV::QHL2::SERVER::Testing::TempFolder;
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 // The C library's asctime form without its line feed: "Wed Dec 16 00:47:44 2026".
 bool isTimeLine(const std::string& line) {

@@ -145,7 +145,7 @@ protected:
     }
 
     ServerEnvironment environment;
-    IPCConnection connection{"OVHWTest0001"};
+    SERVER::IPCConnection connection{"OVHWTest0001"};
 };
 
 } // namespace
@@ -201,7 +201,7 @@ TEST_F(PipeConnectionTest, ConfirmationLinksOnlyToTheIssuedNotificationPipe) {
 
 TEST_F(PipeConnectionTest, DeviceNotificationsAreConvertedForProtocolTwoClientsOnly) {
     for (const uint8_t version : {uint8_t(2), uint8_t(3)}) {
-        IPCConnection client("OVHWVersion" + std::to_string(version));
+        SERVER::IPCConnection client("OVHWVersion" + std::to_string(version));
         Message attach = attachRequest(version);
         client.openReceivePorts(
             attach, [](uint64_t, Message&) { return true; }, {}, 0);

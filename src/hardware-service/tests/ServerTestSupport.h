@@ -3,6 +3,7 @@
 // Shared pieces of the hardware-server tests: private folders for pipes, settings and logs; a controller, a
 // connection and a device manager that record what the server does with them.
 
+#include "OV/QHL2/Connection.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
 #include "OV/QHL2/SERVER/Connection.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -206,6 +208,20 @@ private:
     std::vector<uint32_t> m_listedTypes;
     std::vector<std::string> m_deviceEvents;
 };
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The version query of the client library at the main port: true when the service answered as Devicehost does,
+// with its version word and protocol 3.
+inline bool answersAsDevicehost() {
+    QHL2::IPCConnection connection;
+    uint32_t version = 0;
+    uint32_t protocol = 0;
+    return connection.queryServiceVersion(version, protocol) && version == 0x20802 && protocol == 3;
+}
 
 // A request record with the code and protocol version, the request size and the words from offset 16.
 inline Message request(uint32_t code, std::vector<uint32_t> words = {}, uint8_t version = kProtocolVersion) {

@@ -101,11 +101,7 @@ TEST_F(ServiceShellTest, TheServiceReportsItsStatesFromStartToStopAndJoinsItsThr
     start();
     ASSERT_TRUE(waitUntilRunning());
 
-    OV::QHL2::IPCConnection client;
-    uint32_t version = 0;
-    uint32_t protocol = 0;
-    EXPECT_TRUE(client.queryServiceVersion(version, protocol));
-    EXPECT_EQ(version, 0x20802u);
+    EXPECT_TRUE(OV::QHL2::SERVER::Testing::answersAsDevicehost());
 
     service.controlHandler(kControlInterrogate, 0, nullptr);
     service.controlHandler(kControlStop, 0, nullptr);

@@ -5,10 +5,10 @@
 
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/Message.h"
-#include "OV/QHL2/ProxyInterfaces.h"
 
 #include <cstdio>
 #include <functional>
@@ -140,34 +140,43 @@ private:
     }
 };
 
-// Digits as text: "_" blank, "4", "0." with the dot.
+// Digits as text: "_" dark, "4" a digit, "0." with its decimal point, "?" untouched.
 class FakeDigits : public Interfaces::LEDDisplay {
 public:
-    explicit FakeDigits(uint32_t count) : digits(count, "?") {}
-    uint32_t digitCount() const override { return static_cast<uint32_t>(digits.size()); }
-    bool clearDigit(uint32_t digit) override { return put(digit, "_"); }
-    bool setDigit(uint32_t digit, uint32_t value, bool dot) override {
-        return put(digit, std::to_string(value) + (dot ? "." : ""));
+    explicit FakeDigits(uint32_t count) : segments(count, -1) {}
+    uint32_t getDigitCount() const override { return static_cast<uint32_t>(segments.size()); }
+    bool setSegments(uint32_t digit, uint32_t bits) override {
+        if (digit >= segments.size() || segments[digit] == static_cast<int32_t>(bits))
+            return false;
+        segments[digit] = static_cast<int32_t>(bits);
+        return true;
     }
     std::string text() const {
         std::string all;
-        for (const std::string& d : digits)
-            all += (all.empty() ? "" : " ") + d;
+        for (const int32_t bits : segments) {
+            all += all.empty() ? "" : " ";
+            all += shown(bits);
+        }
         return all;
     }
-    std::vector<std::string> digits;
+    std::vector<int32_t> segments;
 
 private:
-    bool put(uint32_t digit, const std::string& value) {
-        if (digit >= digits.size() || digits[digit] == value)
-            return false;
-        digits[digit] = value;
-        return true;
+    static std::string shown(int32_t bits) {
+        if (bits < 0)
+            return "?";
+        if (bits == 0)
+            return "_";
+        for (uint32_t value = 0; value < 10; ++value)
+            if ((static_cast<uint32_t>(bits) & ~1u) == kDigitCodes[value])
+                return std::to_string(value) + ((bits & 1) != 0 ? "." : "");
+        return "#";
     }
 };
 
 class FakeMeter : public Interfaces::LevelMeter {
 public:
+    uint32_t getMeterCount() const override { return 2; }
     bool setLevel(uint32_t channel, float level, bool full) override {
         if (channel >= 2)
             return false;

@@ -13,14 +13,15 @@ namespace OV::QHL2 {
 namespace {
 
 constexpr const char* kServiceProgramSetting = "HardwareServiceProgram";
+constexpr const char* kServiceProgramFile = "devicehost";
 
-// The hardware service's program: the setting, else "Devicehost" beside the running program.
+// The hardware service's program: the setting, else the service binary beside the running program.
 class DefaultServiceLauncher : public Platform::ServiceLauncher {
 public:
     int startService(const std::string& serviceName) override {
         std::string program;
-        GP::registryGetStringOr(kServiceProgramSetting, Platform::runningProgramFolder() + "/" + serviceName, program,
-                                GP::kRegistryScopeUserThenMachine);
+        GP::registryGetStringOr(kServiceProgramSetting, Platform::runningProgramFolder() + "/" + kServiceProgramFile,
+                                program, GP::kRegistryScopeUserThenMachine);
         return Platform::SystemServiceLauncher(program).startService(serviceName);
     }
 };

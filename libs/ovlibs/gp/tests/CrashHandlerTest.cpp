@@ -48,8 +48,11 @@ HelperRun runHelper(const fs::path& home, const std::string& scenario, uint32_t 
     environment["XDG_STATE_HOME"] = (home / "state").string();
     environment["HOME"] = home.string();
     environment["LC_ALL"] = "C";
-    // Under the address sanitizer, faults go on to the system as they do in a normal build.
-    environment["ASAN_OPTIONS"] = "handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+    // Under the address or thread sanitizer, faults go on to the system as they do in a normal build.
+    const std::string systemHandlesFaults =
+        "handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+    environment["ASAN_OPTIONS"] = systemHandlesFaults;
+    environment["TSAN_OPTIONS"] = systemHandlesFaults;
     for (const auto& [key, value] : extra)
         environment[key] = value;
     std::vector<std::string> entries;

@@ -112,6 +112,31 @@ void MapHandler::reportTouchedControl(uint32_t controlId, bool enabled, bool pre
 
 // --- control events ---
 
+template <class EntryList, class Act>
+void MapHandler::dispatchEntries(const EntryList& entries, uint32_t controlClass, Act act) {
+    WriteLockGuard guard(lock);
+    ControllerMap* map = currentTemplate;
+    if (map == nullptr)
+        return;
+    MidiWords& words = m_eventWords;
+    words.clear();
+    bool handled = false;
+    for (const auto& entry : entries) {
+        const uint32_t id = controlClass | (entry.index & kIndexMask);
+        Assignment* a = map->findAssignmentByControlId(id);
+        if (a == nullptr)
+            continue;
+        if (a->enabled) {
+            act(*a, entry, words);
+            handled = true;
+        }
+        reportTouchedControl(id, a->enabled, true);
+    }
+    sendCollected(words);
+    if (handled)
+        reportChange(ChangeValues);
+}
+
 void MapHandler::onButtonEvents(const Message& message) {
     auto entries = readEntries<ButtonEntry>(message, EventFrame::kButtonEntrySize, [&](size_t at) {
         return ButtonEntry{message.word(at), message.byteAt(at + 4) != 0};
@@ -171,27 +196,9 @@ void MapHandler::onPedalEvents(const Message& message) {
     const auto entries = readEntries<ValueEntry>(message, EventFrame::kPedalEntrySize, [&](size_t at) {
         return ValueEntry{message.word(at), message.floatAt(at + 4)};
     });
-    WriteLockGuard guard(lock);
-    ControllerMap* map = currentTemplate;
-    if (map == nullptr)
-        return;
-    MidiWords& words = m_eventWords;
-    words.clear();
-    bool handled = false;
-    for (const ValueEntry& entry : entries) {
-        const uint32_t id = ControlClass::Pedal | (entry.index & kIndexMask);
-        Assignment* a = map->findAssignmentByControlId(id);
-        if (a == nullptr)
-            continue;
-        if (a->enabled) {
-            a->makeAbsoluteMidi(entry.value, words);
-            handled = true;
-        }
-        reportTouchedControl(id, a->enabled, true);
-    }
-    sendCollected(words);
-    if (handled)
-        reportChange(ChangeValues);
+    dispatchEntries(entries, ControlClass::Pedal, [](Assignment& a, const ValueEntry& entry, MidiWords& words) {
+        a.makeAbsoluteMidi(entry.value, words); // the pedal position 0..1
+    });
 }
 
 void MapHandler::onEncoderEvents(const Message& message) {
@@ -201,31 +208,13 @@ void MapHandler::onEncoderEvents(const Message& message) {
     if (!skipEncoderNavigation.exchange(false))
         removeConsumed(entries,
                        [&](const ValueEntry& entry) { return handleNavigationEncoder(entry.index, entry.value); });
-
-    WriteLockGuard guard(lock);
-    ControllerMap* map = currentTemplate;
-    if (map == nullptr)
-        return;
-    MidiWords& words = m_eventWords;
-    words.clear();
-    bool handled = false;
-    for (const ValueEntry& entry : entries) {
-        const uint32_t id = ControlClass::Knob | (entry.index & kIndexMask);
-        Assignment* a = map->findAssignmentByControlId(id);
-        if (a == nullptr)
-            continue;
-        if (a->enabled) {
-            if (a->kind == KindKnob && a->knob.knobType == 1)
-                a->makeAbsoluteMidi(entry.value, words);
-            else
-                a->makeWheelMidi(entry.value, words);
-            handled = true;
-        }
-        reportTouchedControl(id, a->enabled, true);
-    }
-    sendCollected(words);
-    if (handled)
-        reportChange(ChangeValues);
+    dispatchEntries(entries, ControlClass::Knob, [](Assignment& a, const ValueEntry& entry, MidiWords& words) {
+        // A potentiometer reports positions, every other encoder movements.
+        if (a.kind == KindKnob && a.knob.knobType == 1)
+            a.makeAbsoluteMidi(entry.value, words);
+        else
+            a.makeWheelMidi(entry.value, words);
+    });
 }
 
 void MapHandler::onWheelEvents(const Message& message) {
@@ -235,55 +224,18 @@ void MapHandler::onWheelEvents(const Message& message) {
     if (!skipWheelNavigation.exchange(false))
         removeConsumed(entries,
                        [&](const TicksEntry& entry) { return handleNavigationWheel(entry.index, entry.ticks); });
-
-    WriteLockGuard guard(lock);
-    ControllerMap* map = currentTemplate;
-    if (map == nullptr)
-        return;
-    MidiWords& words = m_eventWords;
-    words.clear();
-    bool handled = false;
-    for (const TicksEntry& entry : entries) {
-        const uint32_t id = ControlClass::Wheel | (entry.index & kIndexMask);
-        Assignment* a = map->findAssignmentByControlId(id);
-        if (a == nullptr)
-            continue;
-        if (a->enabled) {
-            a->makeWheelTicksMidi(entry.ticks, words);
-            handled = true;
-        }
-        reportTouchedControl(id, a->enabled, true);
-    }
-    sendCollected(words);
-    if (handled)
-        reportChange(ChangeValues);
+    dispatchEntries(entries, ControlClass::Wheel, [](Assignment& a, const TicksEntry& entry, MidiWords& words) {
+        a.makeWheelTicksMidi(entry.ticks, words);
+    });
 }
 
 void MapHandler::onJogwheelEvents(const Message& message) {
     const auto entries = readEntries<TicksEntry>(message, EventFrame::kJogwheelEntrySize, [&](size_t at) {
         return TicksEntry{message.word(at), static_cast<int32_t>(message.word(at + 8))};
     });
-    WriteLockGuard guard(lock);
-    ControllerMap* map = currentTemplate;
-    if (map == nullptr)
-        return;
-    MidiWords& words = m_eventWords;
-    words.clear();
-    bool handled = false;
-    for (const TicksEntry& entry : entries) {
-        const uint32_t id = ControlClass::Jogwheel | (entry.index & kIndexMask);
-        Assignment* a = map->findAssignmentByControlId(id);
-        if (a == nullptr)
-            continue;
-        if (a->enabled) {
-            a->makeWheelTicksMidi(entry.ticks, words);
-            handled = true;
-        }
-        reportTouchedControl(id, a->enabled, true);
-    }
-    sendCollected(words);
-    if (handled)
-        reportChange(ChangeValues);
+    dispatchEntries(entries, ControlClass::Jogwheel, [](Assignment& a, const TicksEntry& entry, MidiWords& words) {
+        a.makeWheelTicksMidi(entry.ticks, words);
+    });
 }
 
 void MapHandler::onPadEvents(const Message& message) {

@@ -40,6 +40,13 @@ uint32_t ledColorOf(int32_t index) {
     }
 }
 
+// The extra segment bit of a digit: its decimal point.
+constexpr uint32_t kDot = 1;
+
+bool clearDigit(Interfaces::LEDDisplay& display, uint32_t digit) {
+    return display.setSegments(digit, 0);
+}
+
 int32_t truncated(float x) {
     return static_cast<int32_t>(std::clamp(x, -1.0e6f, 1.0e6f));
 }
@@ -288,11 +295,11 @@ bool MapHandler::updateSegmentDisplay(const ControllerMap* map, Interfaces::LEDD
     const Assignment* a = map == nullptr ? nullptr : map->findAssignmentByControlId(controlId);
     if (a == nullptr)
         return false;
-    const uint32_t digits = std::min<uint32_t>(display.digitCount(), 3);
+    const uint32_t digits = std::min<uint32_t>(display.getDigitCount(), 3);
     bool changed = false;
     if (!a->enabled) {
         for (uint32_t i = 0; i < digits; ++i)
-            changed |= display.clearDigit(firstDigit + i);
+            changed |= clearDigit(display, firstDigit + i);
         return changed;
     }
     const int32_t value = a->isLedOnIfDown() ? a->lastValue : a->lastExtValue;
@@ -303,20 +310,20 @@ bool MapHandler::updateSegmentDisplay(const ControllerMap* map, Interfaces::LEDD
     const uint32_t last = firstDigit + digits - 1;
     if (value < 10) {
         for (uint32_t d = firstDigit; d < last; ++d)
-            changed |= display.clearDigit(d);
-        changed |= display.setDigit(last, units, false);
+            changed |= clearDigit(display, d);
+        changed |= display.setDigit(last, units, 0);
     } else if (digits == 1) {
-        changed |= display.setDigit(last, units, true); // the dot tells that digits are missing
+        changed |= display.setDigit(last, units, kDot); // the dot tells that digits are missing
     } else if (digits == 2) {
-        changed |= display.setDigit(firstDigit, tens, value >= 100);
-        changed |= display.setDigit(last, units, false);
+        changed |= display.setDigit(firstDigit, tens, value >= 100 ? kDot : 0);
+        changed |= display.setDigit(last, units, 0);
     } else {
         if (value >= 100)
-            changed |= display.setDigit(firstDigit, 1, false);
+            changed |= display.setDigit(firstDigit, 1, 0);
         else
-            changed |= display.clearDigit(firstDigit);
-        changed |= display.setDigit(firstDigit + 1, tens, false);
-        changed |= display.setDigit(last, units, false);
+            changed |= clearDigit(display, firstDigit);
+        changed |= display.setDigit(firstDigit + 1, tens, 0);
+        changed |= display.setDigit(last, units, 0);
     }
     return changed;
 }

@@ -47,16 +47,18 @@ void MapHandler::selectTemplate(size_t index, bool fromDevice) {
     notifyTemplateChanged(fromDevice);
 }
 
-void MapHandler::nextTemplate(bool fromDevice) {
+void MapHandler::stepTemplate(bool forward, bool fromDevice) {
     {
         WriteLockGuard guard(lock);
         const size_t count = templates.size();
         if (count == 0)
             return;
         const size_t position = getCurrentTemplateIndex();
-        size_t target = 0;
-        if (position + 1 < count)
+        size_t target = forward ? 0 : count - 1; // the wrapped target
+        if (forward && position + 1 < count)
             target = position + 1;
+        else if (!forward && position > 0)
+            target = position - 1;
         else if (!navigationWraps())
             return;
         switchTemplate(templates[target].get(), true);
@@ -65,27 +67,17 @@ void MapHandler::nextTemplate(bool fromDevice) {
     notifyTemplateChanged(fromDevice);
 }
 
+void MapHandler::nextTemplate(bool fromDevice) {
+    stepTemplate(true, fromDevice);
+}
+
 void MapHandler::previousTemplate(bool fromDevice) {
-    {
-        WriteLockGuard guard(lock);
-        const size_t count = templates.size();
-        if (count == 0)
-            return;
-        const size_t position = getCurrentTemplateIndex();
-        size_t target = count - 1;
-        if (position > 0)
-            target = position - 1;
-        else if (!navigationWraps())
-            return;
-        switchTemplate(templates[target].get(), true);
-        reportChange(ChangeCurrentTemplate);
-    }
-    notifyTemplateChanged(fromDevice);
+    stepTemplate(false, fromDevice);
 }
 
 // --- pages ---
 
-void MapHandler::nextPage(uint32_t collection, bool fromDevice) {
+void MapHandler::stepPage(uint32_t collection, bool forward, bool fromDevice) {
     {
         WriteLockGuard guard(lock);
         ControllerMap* map = currentTemplate;
@@ -93,10 +85,13 @@ void MapHandler::nextPage(uint32_t collection, bool fromDevice) {
         const AssignmentMapCollBase* pages = map == nullptr ? nullptr : map->getPageCollection(collection, section);
         if (pages == nullptr || pages->pageCount() == 0)
             return;
+        const uint32_t count = static_cast<uint32_t>(pages->pageCount());
         const uint32_t position = static_cast<uint32_t>(map->getCurrentPageIndex(collection, section));
-        uint32_t target = 0;
-        if (position + 1 < pages->pageCount())
+        uint32_t target = forward ? 0 : count - 1; // the wrapped target
+        if (forward && position + 1 < count)
             target = position + 1;
+        else if (!forward && position > 0)
+            target = position - 1;
         else if (!navigationWraps())
             return;
         changeCollectionPage(collection, target);
@@ -104,23 +99,12 @@ void MapHandler::nextPage(uint32_t collection, bool fromDevice) {
     notifyPageChanged(collection, fromDevice);
 }
 
+void MapHandler::nextPage(uint32_t collection, bool fromDevice) {
+    stepPage(collection, true, fromDevice);
+}
+
 void MapHandler::previousPage(uint32_t collection, bool fromDevice) {
-    {
-        WriteLockGuard guard(lock);
-        ControllerMap* map = currentTemplate;
-        const uint32_t section = currentSection.load();
-        const AssignmentMapCollBase* pages = map == nullptr ? nullptr : map->getPageCollection(collection, section);
-        if (pages == nullptr || pages->pageCount() == 0)
-            return;
-        const uint32_t position = static_cast<uint32_t>(map->getCurrentPageIndex(collection, section));
-        uint32_t target = static_cast<uint32_t>(pages->pageCount() - 1);
-        if (position > 0)
-            target = position - 1;
-        else if (!navigationWraps())
-            return;
-        changeCollectionPage(collection, target);
-    }
-    notifyPageChanged(collection, fromDevice);
+    stepPage(collection, false, fromDevice);
 }
 
 bool MapHandler::selectPage(uint32_t collection, uint32_t page) {
@@ -416,44 +400,40 @@ bool MapHandler::getDeckState(uint32_t section) const {
     return entry != nullptr && entry->state.load() != 0;
 }
 
-void MapHandler::setShiftMode(uint32_t section, bool on) {
-    SectionStateEntry* entry = findSectionState(section, PropertyKey::ShiftMode);
+void MapHandler::storeSectionState(uint32_t section, uint32_t key, bool on) {
+    SectionStateEntry* entry = findSectionState(section, key);
     if (entry == nullptr)
         return;
     entry->state.store(on ? 1 : 0);
     if (sectionHasMoreThanOneState() && section != currentSection.load())
         setPendingUpdate(true);
+}
+
+void MapHandler::clearSectionStates(uint32_t key) {
+    for (auto& [section, states] : sectionStates) {
+        const auto entry = states.find(key);
+        if (entry == states.end())
+            continue;
+        entry->second.state.store(0);
+        if (sectionHasMoreThanOneState())
+            setPendingUpdate(true);
+    }
+}
+
+void MapHandler::setShiftMode(uint32_t section, bool on) {
+    storeSectionState(section, PropertyKey::ShiftMode, on);
 }
 
 void MapHandler::setDeckState(uint32_t section, bool on) {
-    SectionStateEntry* entry = findSectionState(section, PropertyKey::DeckState);
-    if (entry == nullptr)
-        return;
-    entry->state.store(on ? 1 : 0);
-    if (sectionHasMoreThanOneState() && section != currentSection.load())
-        setPendingUpdate(true);
+    storeSectionState(section, PropertyKey::DeckState, on);
 }
 
 void MapHandler::resetShiftModes() {
-    for (auto& [section, states] : sectionStates) {
-        const auto entry = states.find(PropertyKey::ShiftMode);
-        if (entry == states.end())
-            continue;
-        entry->second.state.store(0);
-        if (sectionHasMoreThanOneState())
-            setPendingUpdate(true);
-    }
+    clearSectionStates(PropertyKey::ShiftMode);
 }
 
 void MapHandler::resetDeckStates() {
-    for (auto& [section, states] : sectionStates) {
-        const auto entry = states.find(PropertyKey::DeckState);
-        if (entry == states.end())
-            continue;
-        entry->second.state.store(0);
-        if (sectionHasMoreThanOneState())
-            setPendingUpdate(true);
-    }
+    clearSectionStates(PropertyKey::DeckState);
 }
 
 uint32_t MapHandler::getSectionState(uint32_t section) const {

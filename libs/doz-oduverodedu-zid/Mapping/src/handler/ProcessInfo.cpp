@@ -6,8 +6,12 @@
 
 namespace OV::QHL2 {
 
-uint32_t MapHandler::getProcessId() { return Platform::currentProcessId(); }
+uint32_t MapHandler::getProcessId() {
+    return Platform::currentProcessId();
+}
 
-bool MapHandler::isProcessRunning(uint32_t processId) { return Platform::isProcessRunning(processId); }
+bool MapHandler::isProcessRunning(uint32_t processId) {
+    return Platform::isProcessRunning(processId);
+}
 
 } // namespace OV::QHL2

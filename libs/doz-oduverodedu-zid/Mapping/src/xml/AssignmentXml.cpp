@@ -12,9 +12,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 namespace OV::QHL2 {
 
@@ -253,59 +253,85 @@ enum class Child {
     StripRelative,
 };
 
-const std::unordered_map<std::string_view, Child>& childNames() {
-    static const std::unordered_map<std::string_view, Child> names = {
-        {"name", Child::Name},
-        {"enabled", Child::Enabled},
-        {"disabled", Child::Disabled},
-        {"note", Child::Note},
-        {"polyat", Child::PolyPressure},
-        {"controller", Child::Controller},
-        {"program", Child::Program},
-        {"channelat", Child::ChannelPressure},
-        {"songpos", Child::SongPosition},
-        {"start", Child::Start},
-        {"continue", Child::Continue},
-        {"stop", Child::Stop},
-        {"pitchbend", Child::PitchBend},
-        {"mcu-button", Child::McuButton},
-        {"mcu-vpot", Child::McuVPot},
-        {"mcu-channel", Child::McuChannel},
-        {"mcu-master", Child::McuMaster},
-        {"mcu-wheel", Child::McuWheel},
-        {"channel", Child::Channel},
-        {"min", Child::Min},
-        {"off", Child::Min},
-        {"max", Child::Max},
-        {"on", Child::Max},
-        {"inc", Child::Inc},
-        {"dec", Child::Dec},
-        {"wrap", Child::Wrap},
-        {"default", Child::Default},
-        {"last", Child::Last},
-        {"lastExt", Child::LastExt},
-        {"delta-ticks", Child::DeltaTicks},
-        {"range", Child::Range},
-        {"steps", Child::Steps},
-        {"bipolar", Child::Bipolar},
-        {"vertical", Child::Vertical},
-        {"behavior", Child::BehaviorWord},
-        {"reaction", Child::Reaction},
-        {"note-on-pressure", Child::NoteOnPressure},
-        {"note-off-pressure", Child::NoteOffPressure},
-        {"display", Child::Display},
-        {"ledPattern", Child::LedPattern},
-        {"TouchstripMode", Child::StripMode},
-        {"TouchstripWalls", Child::StripWalls},
-        {"TouchstripGravity", Child::StripGravity},
-        {"TouchstripFriction", Child::StripFriction},
-        {"TouchstripSpringStrength", Child::StripSpringStrength},
-        {"TouchstripLedMode", Child::StripLedMode},
-        {"TouchstripSteps", Child::StripSteps},
-        {"TouchstripDisplay", Child::StripDisplay},
-        {"TouchstripRelative", Child::StripRelative},
+struct ChildName {
+    const char* name;
+    Child child;
+};
+
+// Sorted byte-wise, so that the names sharing a first character lie together.
+constexpr ChildName kChildNames[] = {
+    {"TouchstripDisplay", Child::StripDisplay},
+    {"TouchstripFriction", Child::StripFriction},
+    {"TouchstripGravity", Child::StripGravity},
+    {"TouchstripLedMode", Child::StripLedMode},
+    {"TouchstripMode", Child::StripMode},
+    {"TouchstripRelative", Child::StripRelative},
+    {"TouchstripSpringStrength", Child::StripSpringStrength},
+    {"TouchstripSteps", Child::StripSteps},
+    {"TouchstripWalls", Child::StripWalls},
+    {"behavior", Child::BehaviorWord},
+    {"bipolar", Child::Bipolar},
+    {"channel", Child::Channel},
+    {"channelat", Child::ChannelPressure},
+    {"continue", Child::Continue},
+    {"controller", Child::Controller},
+    {"dec", Child::Dec},
+    {"default", Child::Default},
+    {"delta-ticks", Child::DeltaTicks},
+    {"disabled", Child::Disabled},
+    {"display", Child::Display},
+    {"enabled", Child::Enabled},
+    {"inc", Child::Inc},
+    {"last", Child::Last},
+    {"lastExt", Child::LastExt},
+    {"ledPattern", Child::LedPattern},
+    {"max", Child::Max},
+    {"mcu-button", Child::McuButton},
+    {"mcu-channel", Child::McuChannel},
+    {"mcu-master", Child::McuMaster},
+    {"mcu-vpot", Child::McuVPot},
+    {"mcu-wheel", Child::McuWheel},
+    {"min", Child::Min},
+    {"name", Child::Name},
+    {"note", Child::Note},
+    {"note-off-pressure", Child::NoteOffPressure},
+    {"note-on-pressure", Child::NoteOnPressure},
+    {"off", Child::Min},
+    {"on", Child::Max},
+    {"pitchbend", Child::PitchBend},
+    {"polyat", Child::PolyPressure},
+    {"program", Child::Program},
+    {"range", Child::Range},
+    {"reaction", Child::Reaction},
+    {"songpos", Child::SongPosition},
+    {"start", Child::Start},
+    {"steps", Child::Steps},
+    {"stop", Child::Stop},
+    {"vertical", Child::Vertical},
+    {"wrap", Child::Wrap},
+};
+
+// The child kind of an element name; a lookup by first character, then a few comparisons.
+std::optional<Child> childOf(const char* name) {
+    struct Range {
+        uint8_t first = 0;
+        uint8_t end = 0;
     };
-    return names;
+    static const std::array<Range, 256> ranges = [] {
+        std::array<Range, 256> byFirst{};
+        for (size_t i = 0; i < std::size(kChildNames); ++i) {
+            Range& range = byFirst[static_cast<unsigned char>(kChildNames[i].name[0])];
+            if (range.end == 0)
+                range.first = static_cast<uint8_t>(i);
+            range.end = static_cast<uint8_t>(i + 1);
+        }
+        return byFirst;
+    }();
+    const Range range = ranges[static_cast<unsigned char>(name[0])];
+    for (size_t i = range.first; i < range.end; ++i)
+        if (std::strcmp(kChildNames[i].name, name) == 0)
+            return kChildNames[i].child;
+    return std::nullopt;
 }
 
 bool needsText(Child child) {
@@ -733,16 +759,13 @@ bool readAssignmentXml(Assignment& a, pugi::xml_node element, bool withValues, b
 
     PendingValues pending;
     pending.version = Xml::unsignedAttribute(element, "version");
-    const auto& names = childNames();
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
-        const auto found = names.find(child.name());
-        if (found == names.end())
+        const std::optional<Child> what = childOf(child.name());
+        if (!what || (needsText(*what) && !Xml::hasText(child)))
             continue;
-        if (needsText(found->second) && !Xml::hasText(child))
-            continue;
-        readChild(a, child, found->second, withValues, pending);
+        readChild(a, child, *what, withValues, pending);
     }
     finishReading(a, withValues, pending);
     return true;

@@ -32,7 +32,7 @@ const std::string& agentPortName();
 
 // Starts the hardware service when the port is exactly the hardware service's main port; any other port only logs.
 // The launcher defaults to systemd's "systemctl start", or the service program named by the setting
-// "HardwareServiceProgram" (default: "Devicehost" beside the running program) where systemd does not run.
+// "HardwareServiceProgram" (default: the program "devicehost" beside the running program) where systemd does not run.
 void startHardwareService(const std::string& portName, Platform::ServiceLauncher* launcher = nullptr);
 
 // The launcher used when a connection was given none.

@@ -158,10 +158,16 @@ int32_t disableCrashHandler() {
 
 CrashFilterResult crashFilter(const CrashException* exception) {
     auto& d = data();
-    int32_t expected = CrashHandlerArmed;
-    if (!d.state.compare_exchange_strong(expected, CrashHandlerFired))
+    // The dump is claimed before the handler fires: a thread faulting at the same moment then already finds it under
+    // way and waits (onCrashSignal) instead of ending the process in the middle of the dump.
+    int nobody = 0;
+    if (!d.dumpingThread.compare_exchange_strong(nobody, Platform::currentThreadId()))
         return CrashFilterResult::ContinueSearch;
-    d.dumpingThread.store(Platform::currentThreadId());
+    int32_t expected = CrashHandlerArmed;
+    if (!d.state.compare_exchange_strong(expected, CrashHandlerFired)) {
+        d.dumpingThread.store(0);
+        return CrashFilterResult::ContinueSearch;
+    }
     if ((d.mode & kCrashDumpFull) != 0 && d.coreDumper != nullptr)
         d.coreDumper->dump(d.fullDumpPath.c_str());
     // The mini dump is written even when the full dump failed: the message may name it, and it is the part that

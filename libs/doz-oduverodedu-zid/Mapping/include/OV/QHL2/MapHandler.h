@@ -8,8 +8,8 @@
 
 #include "OV/QHL2/ControllerCallback.h"
 #include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDInterface.h"
-#include "OV/QHL2/ProxyInterfaces.h"
 #include "OV/QHL2/ReadWriteLock.h"
 #include "OV/QHL2/TemplateProperties.h"
 
@@ -334,6 +334,15 @@ protected:
 
 private:
     SectionStateEntry* findSectionState(uint32_t section, uint32_t key);
+    void storeSectionState(uint32_t section, uint32_t key, bool on);
+    void clearSectionStates(uint32_t key);
+    // Next (forward) or previous template or page by the wrap rule.
+    void stepTemplate(bool forward, bool fromDevice);
+    void stepPage(uint32_t collection, bool forward, bool fromDevice);
+    // The frame of the plain event operations: under the writer lock, every entry whose control (class | index)
+    // has an assignment is reported as touched and, when the assignment is enabled, handed to act; then sending
+    // and the kind-5 report.
+    template <class Entries, class Act> void dispatchEntries(const Entries& entries, uint32_t controlClass, Act act);
 
     // MIDI words collected by the event operation that holds the writer lock.
     MidiWords m_eventWords;

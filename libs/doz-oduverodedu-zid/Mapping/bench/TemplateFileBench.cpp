@@ -1,0 +1,193 @@
+// Loading and saving a large template collection beside the XML library parsing and printing the same file.
+//
+//   Pugi_Parse        bytes -> XML tree                     Templates_Read   bytes -> XML tree -> templates
+//   Pugi_Print        XML tree -> bytes                     Templates_Write  templates -> XML tree -> bytes
+//   Pugi_SaveFile     XML tree -> file (no flush)           Templates_Save   templates -> file, whole and flushed
+//                                                           Templates_Load   file -> templates, under the lock
+//   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
+
+#include "../tests/TemplateFileTestSupport.h"
+
+#include "OV/QHL2/TemplateCollectionFile.h"
+#include "OV/QHL2/TemplateListXml.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace OV::QHL2;
+using namespace OV::QHL2::TemplateFileTesting;
+namespace fs = std::filesystem;
+
+constexpr size_t kTemplates = 200;
+constexpr size_t kPagesPerTemplate = 8;
+
+// A private program-data folder for the run, removed at exit.
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "ov-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        m_path = pattern;
+        setenv("OV_PROGRAMDATA_DIR", m_path.c_str(), 1);
+        // Freed trees stay with the allocator, so that no benchmark pays for the kernel handing pages back and forth
+        // while another does not.
+        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+
+private:
+    fs::path m_path;
+};
+
+struct Collection {
+    Collection() : handler(std::make_unique<BoxHandler>()) {
+        for (size_t t = 0; t < kTemplates; ++t) {
+            if (t > 0)
+                handler->addTemplate("Template " + std::to_string(t + 1), false);
+            BoxTemplate& map = handler->at(t);
+            for (size_t p = 1; p < kPagesPerTemplate; ++p)
+                map.pages().addPage("Page " + std::to_string(p + 1), false, 0);
+            for (Assignment* a : map.assignments())
+                a->name = a->id + " of " + std::to_string(t);
+        }
+        handler->markModified();
+        TemplateCollectionFile file(*handler);
+        if (!file.saveTemplates())
+            std::abort();
+        path = file.templateFilePath();
+        bytes = fileText(path);
+    }
+
+    BenchFolder folder;
+    std::unique_ptr<BoxHandler> handler;
+    fs::path path;
+    std::string bytes;
+};
+
+Collection& collection() {
+    static Collection instance;
+    return instance;
+}
+
+class NullWriter : public pugi::xml_writer {
+public:
+    void write(const void*, size_t size) override { written += size; }
+    size_t written = 0;
+};
+
+void reportBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(collection().bytes.size()));
+    state.counters["file_kB"] = static_cast<double>(collection().bytes.size()) / 1024.0;
+}
+
+void Pugi_Parse(benchmark::State& state) {
+    const std::string& bytes = collection().bytes;
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
+    }
+    reportBytes(state);
+}
+
+void Templates_Read(benchmark::State& state) {
+    const std::string& bytes = collection().bytes;
+    BoxHandler handler;
+    for (auto _ : state) {
+        pugi::xml_document document;
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+        benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+    }
+    reportBytes(state);
+}
+
+void Model_Build(benchmark::State& state) {
+    collection();
+    BoxHandler handler;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<ControllerMap>> templates;
+        for (size_t t = 0; t < kTemplates; ++t) {
+            auto map = std::make_unique<BoxTemplate>();
+            for (size_t p = 1; p < kPagesPerTemplate; ++p)
+                map->pages().addPage("Page", false, 0);
+            templates.push_back(std::move(map));
+        }
+        benchmark::DoNotOptimize(templates.data());
+    }
+    reportBytes(state);
+}
+
+void Templates_Load(benchmark::State& state) {
+    collection();
+    BoxHandler handler;
+    TemplateCollectionFile file(handler);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.loadTemplates());
+    reportBytes(state);
+}
+
+void Pugi_Print(benchmark::State& state) {
+    pugi::xml_document document;
+    document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
+    for (auto _ : state) {
+        NullWriter writer;
+        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+        benchmark::DoNotOptimize(writer.written);
+    }
+    reportBytes(state);
+}
+
+void Templates_Write(benchmark::State& state) {
+    MapHandler& handler = *collection().handler;
+    for (auto _ : state) {
+        pugi::xml_document document;
+        writeTemplatesXml(handler, document.append_child(kTemplateRootElement));
+        NullWriter writer;
+        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+        benchmark::DoNotOptimize(writer.written);
+    }
+    reportBytes(state);
+}
+
+void Pugi_SaveFile(benchmark::State& state) {
+    pugi::xml_document document;
+    document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
+    const fs::path plain = collection().path.parent_path() / "plain.xml";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.save_file(plain.c_str(), "  "));
+    reportBytes(state);
+}
+
+void Templates_Save(benchmark::State& state) {
+    BoxHandler& handler = *collection().handler;
+    TemplateCollectionFile file(handler);
+    for (auto _ : state) {
+        handler.markModified();
+        benchmark::DoNotOptimize(file.saveTemplates());
+    }
+    reportBytes(state);
+}
+
+BENCHMARK(Pugi_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(Model_Build)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pugi_Print)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_Write)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pugi_SaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_Save)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,66 @@
+// Template reader fuzz target: any bytes as a template collection file. Whatever the readers make of it, nothing
+// crashes, and the model they built writes a document that reads back into the same document.
+
+#include "TemplateFileTestSupport.h"
+
+#include "OV/QHL2/TemplateListXml.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace OV::QHL2;
+using namespace OV::QHL2::TemplateFileTesting;
+
+std::string writtenList(MapHandler& handler) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(kTemplateRootElement);
+    root.append_attribute("version").set_value(kTemplateFormatVersion);
+    writeTemplatesXml(handler, root);
+    return documentText(document);
+}
+
+// Every element of the document through the lower readers too, as far as a few hundred elements.
+void readEveryElement(pugi::xml_node node, int& budget) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element || --budget < 0)
+            continue;
+        Assignment assignment;
+        readAssignmentXml(assignment, child, true, true);
+        AssignmentMapColl<BoxPage> pages("pages");
+        readPageCollectionXml(pages, child, true);
+        BoxTemplate map;
+        readControllerMapXml(map, child, true);
+        readEveryElement(child, budget);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    pugi::xml_document document;
+    if (!document.load_buffer(data, size, pugi::parse_full, pugi::encoding_auto))
+        return 0; // loading refuses a document the parser gave up on
+
+    int budget = 300;
+    readEveryElement(document, budget);
+
+    BoxHandler handler;
+    readTemplatesXml(handler, document.document_element(), false);
+    const std::string first = writtenList(handler);
+
+    pugi::xml_document reread;
+    if (!reread.load_string(first.c_str(), pugi::parse_full))
+        __builtin_trap();
+    BoxHandler again;
+    if (!readTemplatesXml(again, reread.document_element(), false))
+        __builtin_trap();
+    if (writtenList(again) != first)
+        __builtin_trap();
+    return 0;
+}
