@@ -6,7 +6,9 @@
 #include "OV/GP/RegistryKey.h"
 #include "OV/QHL2/MapHandlerDisplay.h"
 #include "OV/QHL2/MapHandlerUpdateThread.h"
+#include "OV/QHL2/PictureResources.h"
 #include "OV/QHL2/TemplateListXml.h"
+#include "OV/UIA/Picture.h"
 #include "folders/tests/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +310,28 @@ TEST(MonitorPage, PadsKeepTriggerAndPressureTogetherUntilAnotherPad) {
 
     thread.drawControlInfo(nullptr, nullptr, 5);
     EXPECT_FALSE(thread.infoValid);
+}
+
+TEST(MonitorPage, ControlEventsRefillTheValuesOrTheMonitorOfTheCurrentMode) {
+    RecordingThread thread;
+    BoxTemplate map;
+    thread.screenMode = ScreenMonitor;
+    thread.onControlEvent(&map, ControlClass::Button | 1);
+    EXPECT_TRUE(thread.infoValid);
+    EXPECT_EQ(screenText(thread.controlNameText).substr(0, 5), "Play ");
+    thread.onControlEvent(&map, ControlClass::Button | 99); // no such control
+    EXPECT_FALSE(thread.infoValid);
+    thread.screenMode = ScreenValues;
+    thread.onControlEvent(&map, ControlClass::Button | 1);
+    EXPECT_EQ(thread.valueFills, 1);
+    thread.screenMode = ScreenPads;
+    thread.onControlEvent(&map, ControlClass::Button | 1);
+    EXPECT_EQ(thread.valueFills, 1);
+}
+
+TEST(PictureResourcesTest, MissingResourceLoadsNothing) {
+    UIA::Picture picture;
+    EXPECT_FALSE(loadPNGResource(picture, 987654));
 }
 
 // --- lists from templates ---

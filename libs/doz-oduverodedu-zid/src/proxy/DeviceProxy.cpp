@@ -242,9 +242,11 @@ bool Controller::attach(std::string_view deviceName, uint32_t applicationId, uin
     request.initAttachRequest(Codes::AttachDevice, deviceId(), applicationId, clientType);
     request.setName(deviceName);
 
+    // The receive thread runs until m_connection goes, after the destructors of a derived proxy and of this class
+    // have begun and rewritten the virtual table pointer: it dispatches without reading that pointer.
     return m_connection.link(
         std::move(connection), mainPortName().value_or(std::string()), request,
-        [this](uint64_t context, Message& message) { return handleMessage(context, message); },
+        [this](uint64_t context, Message& message) { return Controller::handleMessage(context, message); },
         [this](uint64_t value) { onConnectionDropped(value); }, clientType == FourCC::MidiClient);
 }
 
@@ -321,7 +323,7 @@ bool Controller::handleMessage(uint64_t, Message& message) {
         answer.setTimestamp(message.timestamp());
         answer.setRequestSize(12);
         answer.setReply(16, 0);
-        send(answer);
+        m_connection.send(answer); // not the virtual send: this runs on the receive thread (see attach)
         return true;
     }
     case Codes::FocusState: {

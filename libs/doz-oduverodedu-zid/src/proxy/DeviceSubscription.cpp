@@ -57,9 +57,11 @@ bool AllFamiliesSubscription::subscribe(uint32_t familyId, uint32_t applicationI
         m_added = std::move(added);
         m_removed = std::move(removed);
     }
+    // The receive thread runs until m_connection goes, after the destructor has begun and rewritten the virtual
+    // table pointer: it dispatches without reading that pointer.
     return m_connection.link(
         std::move(connection), m_mainPortName.value_or(std::string()), request,
-        [this](uint64_t context, Message& message) { return handleMessage(context, message); },
+        [this](uint64_t context, Message& message) { return AllFamiliesSubscription::handleMessage(context, message); },
         [this](uint64_t value) { onConnectionDropped(value); }, false);
 }
 

@@ -134,9 +134,9 @@ bool isDumpName(const std::string& file, const std::string& base, const std::str
     return true;
 }
 
-// A core of a process under the address sanitizer holds its terabytes of shadow mappings.
+// A core of a process under the address or thread sanitizer holds its terabytes of shadow mappings.
 bool fullDumpsPractical() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return false;
 #else
     return true;
@@ -324,7 +324,7 @@ TEST(CrashHandlerTest, DumpModesDecideTheFilesAndTheNamedOne) {
     if (system("command -v gcore >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gcore (gdb) is not installed";
     if (!fullDumpsPractical())
-        GTEST_SKIP() << "no full dumps under the address sanitizer";
+        GTEST_SKIP() << "no full dumps under the address or thread sanitizer";
     ScratchFolder emptyPath;
     struct Case {
         uint32_t mode;
@@ -364,7 +364,7 @@ TEST(CrashHandlerTest, TheDebuggerOpensAFullDump) {
     if (system("command -v gcore >/dev/null 2>&1 && command -v gdb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gdb is not installed";
     if (!fullDumpsPractical())
-        GTEST_SKIP() << "no full dumps under the address sanitizer";
+        GTEST_SKIP() << "no full dumps under the address or thread sanitizer";
     ScratchFolder home;
     const HelperRun run = runHelper(home.path(), "worker", kCrashDumpFull, "Full");
     ASSERT_EQ(run.workers.size(), 1u);

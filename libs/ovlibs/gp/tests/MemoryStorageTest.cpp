@@ -81,8 +81,8 @@ TEST(MemoryStorage, ReopeningReplacesTheBuffer) {
 }
 
 TEST(MemoryStorage, ImpossibleSizesFailCleanly) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer ends the process on impossible allocations";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the address and thread sanitizers end the process on impossible allocations";
 #else
     MemoryStorage storage;
     EXPECT_FALSE(storage.open(kStorageUpdate, std::uint64_t{1} << 62, 1.0f));
