@@ -175,7 +175,7 @@ bool LCDDisplayImplClient::sendGrey(uint32_t screen, const UIA::Picture& picture
         sent.x1 -= screenWidth;
     }
     Message message = Message::newDisplayData(screen | kScreenWordFlag,
-                                              DisplayRect(sent.x0, sent.y0, sent.width(), sent.height()), bytes);
+                                              DisplayRect{sent.x0, sent.y0, sent.width(), sent.height()}, bytes);
     packGrey3In16(1, picture, channel, rect, std::span<uint8_t>(message.displayPixels(), bytes));
     return sendDisplayData(message);
 }
@@ -203,7 +203,7 @@ bool LCDDisplayImplClient::sendMonoRows(uint32_t screen, const UIA::Picture& pic
         sent.x1 -= screenWidth;
     }
     Message message = Message::newDisplayData(
-        screen, DisplayRect(sent.x0 / 8, sent.y0, sent.x1 / 8 - sent.x0 / 8, sent.height()), bytes);
+        screen, DisplayRect{sent.x0 / 8, sent.y0, sent.x1 / 8 - sent.x0 / 8, sent.height()}, bytes);
     packMonoRows(picture, channel, rect, std::span<uint8_t>(message.displayPixels(), bytes));
     return sendDisplayData(message);
 }
@@ -223,7 +223,7 @@ bool LCDDisplayImplClient::sendMonoPages(const UIA::Picture& picture, uint32_t c
         return false;
 
     Message message =
-        Message::newDisplayData(kScreenWordFlag, DisplayRect(rect.x0, rect.y0, rect.width(), rect.height()), bytes);
+        Message::newDisplayData(kScreenWordFlag, DisplayRect{rect.x0, rect.y0, rect.width(), rect.height()}, bytes);
     packMonoPages(picture, channel, rect, std::span<uint8_t>(message.displayPixels(), bytes));
     return sendDisplayData(message);
 }
@@ -242,7 +242,7 @@ bool LCDDisplayImplClient::sendColourRuns(uint32_t screen, const UIA::Picture& p
 
     const std::size_t capacity = std::size_t(rect.width()) * std::size_t(rect.height()) * 2 + kColourSlack;
     Message message =
-        Message::newDisplayData(screen, DisplayRect(rect.x0, rect.y0, rect.width(), rect.height()), uint32_t(capacity));
+        Message::newDisplayData(screen, DisplayRect{rect.x0, rect.y0, rect.width(), rect.height()}, uint32_t(capacity));
     uint8_t* block = message.displayPixels();
     block[0] = kColourBlockStart;
     block[1] = 0x00;
