@@ -3,6 +3,8 @@
 // The programs the crash path starts: gcore for a full dump and the dialog program for the crash message.
 // Everything is prepared ahead, so that starting and waiting for them allocates nothing.
 
+#include "process/ProgramSearch.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -35,9 +37,6 @@ struct RunOptions {
 // exit status (127 when the program cannot be run); -1 when no process could be made, or it was killed or ran too
 // long; -2 when it ran but its status is lost (child processes are reaped automatically). Async-signal-safe.
 int runAndWait(const char* program, char* const argv[], const RunOptions& options);
-
-// The full path of an executable file named `name` on PATH, or empty.
-std::string findOnPath(const std::string& name);
 
 // Writes a core file of this process with gcore.
 class CoreDumper {

@@ -1,5 +1,7 @@
 #include "messagebox/ZenityMessageBox.h"
 
+#include "process/ProgramSearch.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -111,24 +113,6 @@ MessageBoxAnswer ZenityMessageBox::show(const MessageBoxRequest& request) {
     return interpret(request, status, output);
 }
 
-std::string findZenity() {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return {};
-    std::string_view folders(path);
-    while (!folders.empty()) {
-        const size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-        if (folder.empty() || folder.front() != '/')
-            continue; // never run a program found relative to the working folder
-        std::string candidate(folder);
-        candidate += "/zenity";
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
+std::string findZenity() { return findOnPath("zenity"); }
 
 } // namespace OV::Platform
