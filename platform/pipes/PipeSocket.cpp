@@ -155,8 +155,12 @@ bool isGroupMember(uint32_t uid, uint32_t gid) {
 
 } // namespace
 
+bool mayPeerActFor(const PeerCredentials& peer, uint32_t ownerUid) {
+    return peer.uid == ownerUid || peer.uid == 0 || isGroupMember(peer.uid, peer.gid);
+}
+
 bool isPeerAllowed(const PeerCredentials& peer) {
-    return peer.uid == ::geteuid() || peer.uid == 0 || isGroupMember(peer.uid, peer.gid);
+    return mayPeerActFor(peer, ::geteuid());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -41,7 +41,10 @@ struct PeerCredentials {
     uint32_t gid = 0;
 };
 
-// Same user, the super-user, or a member of the group "orvanta".
+// The peer may act on something that belongs to the user ownerUid: it is that user, the super-user, or a member
+// of the group "orvanta".
+bool mayPeerActFor(const PeerCredentials& peer, uint32_t ownerUid);
+// The peer may use this process's pipes: mayPeerActFor this process's effective user.
 bool isPeerAllowed(const PeerCredentials& peer);
 
 // A manual-reset event that poll can wait on.

@@ -30,6 +30,10 @@ uint32_t currentProcessId() {
     return static_cast<uint32_t>(::getpid());
 }
 
+uint32_t effectiveUserId() {
+    return static_cast<uint32_t>(::geteuid());
+}
+
 bool isProcessRunning(uint64_t processId) {
     // kill() with 0 or a negative id addresses process groups; such ids are never a process.
     if (processId == 0 || processId > static_cast<uint64_t>(INT_MAX))

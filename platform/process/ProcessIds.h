@@ -6,6 +6,8 @@ namespace OV::Platform {
 
 // The calling process's id.
 uint32_t currentProcessId();
+// The user the calling process acts as (its effective user id).
+uint32_t effectiveUserId();
 
 // Whether a live process has the id: it exists (also when it belongs to another user) and has not ended. A process
 // that has ended but not yet been collected by its parent counts as ended; ids that no process can have (0, or

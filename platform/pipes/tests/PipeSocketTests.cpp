@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <memory>
 #include <numeric>
 #include <sys/socket.h>
@@ -237,4 +238,29 @@ TEST_F(PipeSocketTest, PipeFolders) {
     EXPECT_EQ(preparePipeFolder(m_folder + "/link"), ENOTDIR) << "a link is not a pipe folder";
     std::ofstream(m_folder + "/plain") << "x";
     EXPECT_EQ(preparePipeFolder(m_folder + "/plain"), ENOTDIR);
+}
+
+TEST(PeerRightsTest, ActingForAUser) {
+    constexpr uint32_t kOwner = 1234;
+    constexpr uint32_t kNobody = 65534;
+    struct Case {
+        const char* what;
+        PeerCredentials peer;
+        bool allowed;
+    } cases[] = {
+        {"the owner", {1, kOwner, kNobody}, true},
+        {"the super-user", {1, 0, kNobody}, true},
+        {"another user outside the group", {1, kNobody, kNobody}, false},
+        {"credentials that could not be read", {0, uint32_t(-1), uint32_t(-1)}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mayPeerActFor(c.peer, kOwner), c.allowed) << c.what;
+    }
+    EXPECT_TRUE(isPeerAllowed({1, ::geteuid(), ::getegid()}));
+
+    const group* pipeGroup = ::getgrnam(kPipeGroupName);
+    if (pipeGroup == nullptr) {
+        GTEST_SKIP() << "no group " << kPipeGroupName << " on this machine";
+    }
+    EXPECT_TRUE(mayPeerActFor({1, kNobody, uint32_t(pipeGroup->gr_gid)}, kOwner)) << "a member of the group";
 }

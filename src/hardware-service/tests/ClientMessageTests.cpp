@@ -253,3 +253,30 @@ TEST_F(ClientMessageTest, DeviceListRequestsWalkTheSubscribedFamilyInAscendingOr
     Message unknown = request(kGetSerial);
     EXPECT_FALSE(server.handleSubscriberMessage(0, unknown, entries[0]));
 }
+
+TEST_F(ClientMessageTest, OnlyTheClientsOwnUserMayActForIt) {
+    const Client client = addClient("owned");
+    client.entry->attachedBy = PeerIdentity{100, 1000, 1000};
+    struct Case {
+        const char* who;
+        std::optional<PeerIdentity> peer;
+        bool handled;
+    } cases[] = {
+        {"same user, another process", PeerIdentity{200, 1000, 1000}, true},
+        {"super-user", PeerIdentity{300, 0, 0}, true},
+        {"in-service caller", std::nullopt, true},
+        {"another user", PeerIdentity{400, 65534, 65534}, false},
+    };
+    for (const Case& c : cases) {
+        const CurrentPeerScope scope(c.peer);
+        Message rename = textRequest(Codes::ClientName, c.who);
+        EXPECT_EQ(handle(client, rename), c.handled) << c.who;
+        EXPECT_EQ(propertiesOf(client).name == c.who, c.handled) << c.who;
+    }
+    // Subscriptions follow the same rule.
+    client.entry->kind = IPCServer::kSubscription;
+    const CurrentPeerScope stranger(PeerIdentity{400, 65534, 65534});
+    Message detach = request(Codes::Detach);
+    EXPECT_FALSE(server.handleSubscriberMessage(0, detach, client.entry));
+    EXPECT_EQ(server.clients().size(), 1u);
+}

@@ -2,6 +2,7 @@
 #include "OV/QHL2/SERVER/FamilyTable.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/QHL2/SERVER/ReplyHelpers.h"
+#include "OV/QHL2/SERVER/RequestText.h"
 #include "OV/VAR1/IPCServer.h"
 
 #include "ServerTestSupport.h"
@@ -236,10 +237,44 @@ TEST_F(ConnectionRequestTest, RequestsForAnotherServicesDevicesAreForwardedToIts
 }
 
 TEST_F(ConnectionRequestTest, ForwardPortsThatAreNoPlainNamesAreNotUsed) {
-    devices->setForwardPort(kForeignType, "../OlderMain");
-    Message message = attach(Codes::AttachDevice, kForeignType, "x");
-    ASSERT_TRUE(dispatch(message));
-    EXPECT_EQ(message.word(24), ErrorCode::UnknownController);
+    for (const char* port : {"../OlderMain", "/run/OlderMain", ".hidden", "com..example", "com.example.", "a b"}) {
+        devices->setForwardPort(kForeignType, port);
+        Message message = attach(Codes::AttachDevice, kForeignType, "x");
+        ASSERT_TRUE(dispatch(message));
+        EXPECT_EQ(message.word(24), ErrorCode::UnknownController) << port;
+    }
+}
+
+TEST(RequestText, ForwardPortsMayBeDottedIdentifiers) {
+    for (const char* good : {"OVHWMainHandler", "com.example.Agent", "Older_Main-2"}) {
+        EXPECT_TRUE(isForwardPortName(good)) << good;
+    }
+    for (const std::string& bad :
+         std::vector<std::string>{"", ".", "..", "../x", "a/b", ".a", "a.", "a..b", "a b", std::string(65, 'x')}) {
+        EXPECT_FALSE(isForwardPortName(bad)) << bad;
+    }
+}
+
+TEST_F(ConnectionRequestTest, DeviceCommandsOnTheMainPortActOnlyForAClientOfTheSameUser) {
+    server.addInternalClient(padBox, ClientProperties{}, std::make_shared<RecordingConnection>("first"));
+    server.clients().front()->attachedBy = PeerIdentity{100, 1000, 1000};
+    auto threshold = [&] {
+        Message read = request(Codes::GetEventThreshold);
+        server.handleClientMessage(0, read, server.clients().front());
+        return read.word(20);
+    };
+    {
+        const CurrentPeerScope stranger(PeerIdentity{200, 65534, 65534});
+        Message set = request(Codes::SetEventThreshold, {kPadBoxType, 9});
+        EXPECT_TRUE(dispatch(set)) << "recognised";
+    }
+    EXPECT_EQ(threshold(), 5u) << "unchanged";
+    {
+        const CurrentPeerScope owner(PeerIdentity{300, 1000, 1000});
+        Message set = request(Codes::SetEventThreshold, {kPadBoxType, 9});
+        EXPECT_TRUE(dispatch(set));
+    }
+    EXPECT_EQ(threshold(), 9u);
 }
 
 TEST_F(ConnectionRequestTest, DeviceCommandsOnTheMainPortActForTheDevicesFirstClient) {

@@ -98,6 +98,11 @@ TEST_F(EndToEndTest, TheClientLibraryQueriesTheVersionAndSubscribes) {
                                            added.push_back(std::to_string(device.productId) + " " + name);
                                        },
                                        {}));
+    ASSERT_EQ(server->clients().size(), 1u);
+    const std::optional<PeerIdentity> attachedBy = server->clients().front()->attachedBy;
+    ASSERT_TRUE(attachedBy.has_value()) << "the subscriber's credentials are recorded from its pipe";
+    EXPECT_EQ(attachedBy->pid, int32_t(::getpid()));
+    EXPECT_EQ(attachedBy->uid, uint32_t(::geteuid()));
     ASSERT_TRUE(subscription.requestDevices());
     ASSERT_TRUE(waitUntil([&] { return devices->listedTypes().size() == familyIdTable().at(kFamilyAll).size(); }));
 

@@ -145,7 +145,7 @@ protected:
     }
 
     ServerEnvironment environment;
-    SERVER::IPCConnection connection{"OVHWTest0001"};
+    SERVER::IPCConnection connection{"OVHWTest0001", std::nullopt};
 };
 
 } // namespace
@@ -201,7 +201,7 @@ TEST_F(PipeConnectionTest, ConfirmationLinksOnlyToTheIssuedNotificationPipe) {
 
 TEST_F(PipeConnectionTest, DeviceNotificationsAreConvertedForProtocolTwoClientsOnly) {
     for (const uint8_t version : {uint8_t(2), uint8_t(3)}) {
-        SERVER::IPCConnection client("OVHWVersion" + std::to_string(version));
+        SERVER::IPCConnection client("OVHWVersion" + std::to_string(version), std::nullopt);
         Message attach = attachRequest(version);
         client.openReceivePorts(
             attach, [](uint64_t, Message&) { return true; }, {}, 0);
@@ -241,4 +241,44 @@ TEST_F(PipeConnectionTest, ABrokenNotificationPipeCallsTheDropHandler) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GT(drops.load(), 0);
+}
+
+TEST_F(PipeConnectionTest, ANotificationPipeOfAnotherUserIsRefused) {
+    // A connection attached by another user than the one that created the pipe.
+    SERVER::IPCConnection stranger{"OVHWTest0002", PeerIdentity{1, 65534, 65534}};
+    Message attach = attachRequest(3);
+    stranger.openReceivePorts(
+        attach, [](uint64_t, Message&) { return true; }, {}, 0);
+    ClientNotificationPipe ours("OVHWTest0002Notification");
+    Message confirmation = confirm("OVHWTest0002Notification");
+    EXPECT_FALSE(stranger.connect(confirmation, {}));
+    EXPECT_EQ(confirmation.word(16), 0u);
+    EXPECT_FALSE(stranger.isConnected());
+}
+
+TEST_F(PipeConnectionTest, ANotificationPipePlantedByAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to run a peer as nobody";
+    }
+    Message attach = attachRequest(3);
+    connection.openReceivePorts(
+        attach, [](uint64_t, Message&) { return true; }, {}, 0);
+    // Another user gets into the folder first and listens under the issued name.
+    const std::filesystem::path pipes = environment.pipes();
+    ::chmod(pipes.parent_path().c_str(), 0755);
+    ::chmod(pipes.c_str(), 0777);
+    const std::string planted = (pipes / "OVHWTest0001Notification").string();
+    const std::string script = "import socket,sys,time\n"
+                               "s=socket.socket(socket.AF_UNIX)\n"
+                               "s.bind(sys.argv[1])\n"
+                               "s.listen(4)\n"
+                               "time.sleep(30)\n";
+    IPCTesting::ChildProcess plant("/usr/bin/python3", {"-c", script, planted}, IPCTesting::RunAs::Nobody);
+    ASSERT_TRUE(plant.started());
+    ASSERT_TRUE(IPCTesting::waitUntil([&] { return std::filesystem::exists(planted); }));
+
+    Message confirmation = confirm("OVHWTest0001Notification");
+    EXPECT_FALSE(connection.connect(confirmation, {}));
+    EXPECT_EQ(confirmation.word(16), 0u);
+    EXPECT_FALSE(connection.isConnected());
 }

@@ -193,3 +193,16 @@ TEST_F(TraceCommandTest, TheLogFileIsNeverOpenedThroughALink) {
     serverTrace(kTraceError, "Server", "%s: lost\n");
     EXPECT_FALSE(std::filesystem::exists(target));
 }
+
+TEST_F(TraceCommandTest, OnlyTheServicesUsersMayChangeTheSettings) {
+    settings().setReportLevel(3);
+    ASSERT_TRUE(textCommand(kSet, "IPC"));
+    const CurrentPeerScope stranger(PeerIdentity{1, 65534, 65534});
+    EXPECT_TRUE(command(kSetLevel, {0})) << "recognised";
+    EXPECT_TRUE(textCommand(kSet, "Device"));
+    EXPECT_TRUE(command(kSetDestination, {4, 2}));
+    EXPECT_EQ(settings().reportLevel(), 3u);
+    EXPECT_FALSE(settings().isLogFileOpen());
+    EXPECT_EQ(streamKind(0), 0u);
+    EXPECT_EQ(categoriesText(), "IPC") << "reading stays open to every peer";
+}

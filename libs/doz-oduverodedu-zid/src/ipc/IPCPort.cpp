@@ -167,6 +167,14 @@ bool IPCSendPort::isDropped() const {
     return m_impl->isDropped();
 }
 
+std::optional<PeerIdentity> IPCSendPort::peer() const {
+    const std::optional<Platform::PeerCredentials> credentials = m_impl->connectedPeer();
+    if (!credentials) {
+        return std::nullopt;
+    }
+    return PeerIdentity{credentials->pid, credentials->uid, credentials->gid};
+}
+
 MessageSendPort::MessageSendPort(std::string name) : IPCSendPort(std::move(name)) {}
 
 MessageSendPort::~MessageSendPort() = default;

@@ -13,6 +13,11 @@ namespace OV::QHL2 {
 namespace {
 
 thread_local bool t_isReceiveThread = false;
+thread_local std::optional<PeerIdentity> t_currentPeer;
+
+PeerIdentity identityOf(const Platform::PeerCredentials& peer) {
+    return {peer.pid, peer.uid, peer.gid};
+}
 
 using Platform::PipeStatus;
 
@@ -20,6 +25,18 @@ using Platform::PipeStatus;
 
 bool isReceiveThread() {
     return t_isReceiveThread;
+}
+
+std::optional<PeerIdentity> currentPeer() {
+    return t_currentPeer;
+}
+
+CurrentPeerScope::CurrentPeerScope(std::optional<PeerIdentity> peer) : m_outer(t_currentPeer) {
+    t_currentPeer = peer;
+}
+
+CurrentPeerScope::~CurrentPeerScope() {
+    t_currentPeer = m_outer;
 }
 
 IPCPort::OSImpl::OSImpl(IPCPort* owner, std::string name) : m_name(std::move(name)), m_owner(owner) {}
@@ -124,6 +141,14 @@ bool IPCPort::OSImpl::openPipe() {
     m_connection = std::move(connection);
     m_dropped.store(false);
     return true;
+}
+
+std::optional<Platform::PeerCredentials> IPCPort::OSImpl::connectedPeer() const {
+    std::lock_guard lock(m_handleMutex);
+    if (!m_connection) {
+        return std::nullopt;
+    }
+    return m_connection->peerCredentials();
 }
 
 bool IPCPort::OSImpl::isOpen() const {
@@ -279,7 +304,8 @@ bool IPCPort::OSImpl::ownerBuffer(uint8_t*& buffer, size_t& length) {
     return true;
 }
 
-void IPCPort::OSImpl::dispatch(Platform::PipeConnection& connection, size_t bytesRead) {
+void IPCPort::OSImpl::dispatch(Platform::PipeConnection& connection, const Platform::PeerCredentials& peer,
+                               size_t bytesRead) {
     IPCReceivePort* port;
     {
         std::lock_guard lock(m_ownerMutex);
@@ -292,6 +318,7 @@ void IPCPort::OSImpl::dispatch(Platform::PipeConnection& connection, size_t byte
     // port answers no reply.
     const uint8_t* reply = nullptr;
     size_t replyLength = 0;
+    const CurrentPeerScope peerScope(identityOf(peer));
     try {
         port->onMessage(bytesRead, reply, replyLength);
     } catch (const std::exception& error) {
@@ -315,11 +342,11 @@ void IPCPort::OSImpl::logRefusedPeer(const Platform::PeerCredentials& peer) {
 
 void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
     Platform::PipeConnection connection;
+    Platform::PeerCredentials peer;
     for (;;) {
         if (m_state.load() != kPortServing) {
             return;
         }
-        Platform::PeerCredentials peer;
         const Platform::PipeResult accepted = listener.accept(connection, peer, Platform::kWaitForever, &m_stopEvent);
         if (accepted.ok()) {
             break;
@@ -358,7 +385,7 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
             break; // stopped, or the peer went away
         }
         if (read.bytes > 0) {
-            dispatch(connection, read.bytes);
+            dispatch(connection, peer, read.bytes);
         }
     }
     {
@@ -397,7 +424,7 @@ void IPCPort::OSImpl::readLoop(Platform::PipeListener& listener) {
             return;
         }
         if (read.ok() && read.bytes > 0) {
-            dispatch(connection, read.bytes);
+            dispatch(connection, peer, read.bytes);
         }
     }
 }

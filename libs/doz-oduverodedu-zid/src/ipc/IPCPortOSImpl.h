@@ -41,6 +41,8 @@ public:
     // One transaction on an opened pipe.
     bool writeAndWait(const uint8_t* request, size_t requestSize, uint8_t* reply, size_t replySize);
     bool isDropped() const { return m_dropped.load(); }
+    // The credentials of the process at the other end of an opened pipe.
+    std::optional<Platform::PeerCredentials> connectedPeer() const;
 
     void startReceiveThread(const std::shared_ptr<OSImpl>& self, bool listening);
     void stopReceiveThread();
@@ -53,7 +55,7 @@ private:
     // The buffer of the owning receive port, or false when the port went away.
     bool ownerBuffer(uint8_t*& buffer, size_t& length);
     // Hands n received bytes to the owning port and writes its reply back on the connection.
-    void dispatch(Platform::PipeConnection& connection, size_t bytesRead);
+    void dispatch(Platform::PipeConnection& connection, const Platform::PeerCredentials& peer, size_t bytesRead);
     void logRefusedPeer(const Platform::PeerCredentials& peer);
     // Under the handle lock: false when the port has no owner or already has a pipe; else fixes the folder (the
     // default one to create in, the one holding the pipe to open) and answers the socket path, nothing for a name

@@ -71,18 +71,32 @@ inline std::string testServerProgram() {
     return std::string(OV_TEST_BIN_DIR) + "/ovipc_testserver";
 }
 
-// A helper program run by a test; killed and reaped when the object goes.
+enum class RunAs { Caller, Nobody };
+
+// A helper program run by a test; killed and reaped when the object goes. RunAs::Nobody runs it as the user
+// "nobody" (the caller must be the super-user).
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments, RunAs user = RunAs::Caller) {
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
+        if (user == RunAs::Caller) {
+            if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+                m_pid = -1;
+            }
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                ::_exit(126);
+            }
+            ::execve(program.c_str(), argv.data(), environ);
+            ::_exit(127);
         }
     }
     ~ChildProcess() {
@@ -116,24 +130,11 @@ private:
 
 // Runs the program as the user "nobody" in a child process and answers its exit status (-1 when it could not run).
 inline int runAsNobody(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(126);
-        }
-        ::execve(program.c_str(), argv.data(), environ);
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) < 0) {
+    ChildProcess child(program, arguments, RunAs::Nobody);
+    if (!child.started()) {
         return -1;
     }
+    const int status = child.wait();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -1,5 +1,6 @@
 #include "OV/QHL2/SERVER/IPCConnection.h"
 
+#include "OV/QHL2/SERVER/PeerRights.h"
 #include "OV/QHL2/SERVER/ReplyHelpers.h"
 #include "OV/QHL2/SERVER/RequestText.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
@@ -31,7 +32,8 @@ void closeReceivePort(const std::shared_ptr<MessageReceivePort>& port) {
 
 } // namespace
 
-IPCConnection::IPCConnection(std::string baseName) : m_name(std::move(baseName)) {}
+IPCConnection::IPCConnection(std::string baseName, std::optional<PeerIdentity> owner)
+    : m_name(std::move(baseName)), m_owner(owner) {}
 
 IPCConnection::~IPCConnection() {
     std::shared_ptr<MessageSendPort> notificationPort;
@@ -91,6 +93,13 @@ bool IPCConnection::connect(Message& request, DropCallback dropHandler) {
         port->setPipeFolder(folder); // the client's pipe lives beside its request pipe, in the server's folder
     }
     if (!port->open(std::move(dropHandler))) {
+        return false;
+    }
+    if (!isSameUser(port->peer(), m_owner)) {
+        const std::optional<PeerIdentity> listener = port->peer();
+        serverTrace(kTraceWarning, "IPC", "%s: Refused notification pipe %s created by user %u\n",
+                    notificationPipeName().c_str(), listener ? unsigned(listener->uid) : unsigned(-1));
+        port->close();
         return false;
     }
     {

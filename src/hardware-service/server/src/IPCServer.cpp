@@ -66,6 +66,7 @@ IPCServer::EntryPointer IPCServer::newEntry(uint32_t kind, uint32_t owner, uint3
     entry->properties.serial = nextSerial();
     entry->properties.type = type;
     entry->clientId = makeClientId(entry->properties.serial);
+    entry->attachedBy = currentPeer();
     return entry;
 }
 

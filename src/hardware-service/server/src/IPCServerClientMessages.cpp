@@ -7,6 +7,7 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
 #include "OV/QHL2/SERVER/FamilyTable.h"
+#include "OV/QHL2/SERVER/PeerRights.h"
 #include "OV/QHL2/SERVER/ReplyHelpers.h"
 #include "OV/QHL2/SERVER/RequestText.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
@@ -130,8 +131,18 @@ bool IPCServer::handleSessionRequest(Message& request, const EntryPointer& entry
     }
 }
 
+bool IPCServer::mayActFor(const EntryPointer& entry) const {
+    if (currentPeerMayActFor(entry->attachedBy)) {
+        return true;
+    }
+    const std::optional<PeerIdentity> peer = currentPeer();
+    serverTrace(kTraceWarning, "Server", "%s: Refused a request of user %u for client 0x%016llX\n",
+                peer ? unsigned(peer->uid) : 0u, (unsigned long long)entry->clientId);
+    return false;
+}
+
 bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPointer& entry) {
-    if (request.requestSize() < 4) {
+    if (request.requestSize() < 4 || !mayActFor(entry)) {
         return false;
     }
     const ControllerBase* device = entry->device.get();
@@ -287,7 +298,7 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
 }
 
 bool IPCServer::handleSubscriberMessage(uint64_t, Message& request, const EntryPointer& entry) {
-    if (request.requestSize() < 4) {
+    if (request.requestSize() < 4 || !mayActFor(entry)) {
         return false;
     }
     const uint32_t code = request.code();

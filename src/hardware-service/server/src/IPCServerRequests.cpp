@@ -98,7 +98,7 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
         if (!m_deviceManager->forwardPortOf(type, forwardPort)) {
             return false;
         }
-        if (!forwardPort.empty() && !isPipeNameIdentifier(forwardPort)) {
+        if (!forwardPort.empty() && !isForwardPortName(forwardPort)) {
             serverTrace(kTraceWarning, "Server", "%s: Ignored the forward port of device 0x%08X\n", type);
             return false;
         }
@@ -235,7 +235,7 @@ void IPCServer::connectClient(const std::shared_ptr<ControllerBase>& device, Mes
         }
         baseName = "OVHW" + *devicePart + "-" + formatted("%s%04u", *identifier, serial);
     }
-    auto connection = std::make_shared<IPCConnection>(baseName);
+    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
     entry->connection = connection;
     const MessageHandler handler = clientHandlerFor(entry);
     const bool midi = entry->properties.type == FourCC::MidiClient;
@@ -262,7 +262,7 @@ void IPCServer::subscribeClient(Message& request, const std::string&) {
     entry->subscribedId = request.word(kDeviceTypeOffset);
     char baseName[64];
     std::snprintf(baseName, sizeof baseName, "OVHWS%04X%04u", entry->subscribedId, entry->properties.serial);
-    auto connection = std::make_shared<IPCConnection>(baseName);
+    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
     entry->connection = connection;
     connection->openReceivePorts(request, subscriberHandlerFor(entry), MessageHandler(), 0);
     appendEntry(entry);
@@ -278,7 +278,7 @@ void IPCServer::connectAccessibilityClient(Message& request) {
     const EntryPointer entry = newEntry(kAccessibilityClient, 0, FourCC::Primary);
     char baseName[64];
     std::snprintf(baseName, sizeof baseName, "OVHWS%04uAccessibility", entry->properties.serial);
-    auto connection = std::make_shared<IPCConnection>(baseName);
+    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
     entry->connection = connection;
     connection->openReceivePorts(request, subscriberHandlerFor(entry), MessageHandler(), 0);
     appendEntry(entry);

@@ -4,6 +4,7 @@
 
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/Registry.h"
+#include "OV/QHL2/SERVER/PeerRights.h"
 #include "OV/QHL2/SERVER/RequestText.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
 
@@ -36,6 +37,24 @@ constexpr uint32_t kGetLevel = makeCode('T', 'g', 'l');
 constexpr uint32_t kSetDestination = makeCode('T', 's', 'd');
 constexpr uint32_t kResetDestination = makeCode('T', 'r', 'd');
 constexpr uint32_t kGetDestination = makeCode('T', 'g', 'd');
+
+// The commands that change the trace settings or the log file.
+bool changesSettings(uint32_t code) {
+    switch (code) {
+    case kAddCategories:
+    case kSetCategories:
+    case kRemoveCategories:
+    case kClearCategories:
+    case kReadCategories:
+    case kSetLevel:
+    case kReadLevel:
+    case kSetDestination:
+    case kResetDestination:
+        return true;
+    default:
+        return false;
+    }
+}
 
 template <typename Function> void forEachItem(std::string_view list, Function function) {
     while (!list.empty()) {
@@ -130,6 +149,13 @@ bool IPCServer::handleTraceMessage(Message& request) {
     TraceSettings& settings = TraceSettings::instance();
     const uint32_t code = request.code();
     auto text = [&] { return receivedText(request, Message::kStringOffset, std::numeric_limits<size_t>::max()); };
+
+    if (changesSettings(code) && !currentPeerMayChangeService()) {
+        const std::optional<PeerIdentity> peer = currentPeer();
+        serverTrace(kTraceWarning, "Server", "%s: Refused a trace command of user %u\n",
+                    peer ? unsigned(peer->uid) : 0u);
+        return true; // recognised, and nothing changed
+    }
 
     if (code == kSetDestination && request.word(20) == uint32_t(TraceDestination::LogFile) &&
         request.word(16) <= kAllGroups && !settings.isLogFileOpen()) {

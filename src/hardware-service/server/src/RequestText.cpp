@@ -73,4 +73,22 @@ bool isPipeNameIdentifier(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return isIdentifierCharacter(uint8_t(c)); });
 }
 
+bool isForwardPortName(std::string_view text) {
+    if (text.empty() || text.size() > kMaxIdentifierLength) {
+        return false;
+    }
+    size_t segmentStart = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '.') {
+            if (i == segmentStart) {
+                return false; // a leading, trailing or doubled dot
+            }
+            segmentStart = i + 1;
+        } else if (!isIdentifierCharacter(uint8_t(text[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace OV::QHL2::SERVER

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,30 @@ inline constexpr int kPortListening = 3; // a listening loop runs, one message p
 // True on a thread that runs the handlers of a single-peer receive port. Requests that wait for a reply are refused
 // on such threads, because the peer may be waiting for that very thread.
 bool isReceiveThread();
+
+// Who is at the other end of a pipe, as the kernel recorded it when the connection was made (a listening peer: when
+// it created its pipe).
+struct PeerIdentity {
+    int32_t pid = 0;
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+};
+
+// While a receive port's handler runs: the peer whose message it handles. Nothing on any other thread, and nothing
+// for messages that did not come through a pipe (the service's own in-process clients).
+std::optional<PeerIdentity> currentPeer();
+
+// Makes `currentPeer` answer the peer on this thread for the scope's life; scopes nest.
+class CurrentPeerScope {
+public:
+    explicit CurrentPeerScope(std::optional<PeerIdentity> peer);
+    ~CurrentPeerScope();
+    CurrentPeerScope(const CurrentPeerScope&) = delete;
+    CurrentPeerScope& operator=(const CurrentPeerScope&) = delete;
+
+private:
+    std::optional<PeerIdentity> m_outer;
+};
 
 // One transaction on a peer's listening pipe: writes the request and, when replySize is not 0, reads the reply (at
 // most replySize bytes; a shorter reply is fine, a longer one fails). An empty name means "OVHWMainHandler".
@@ -89,6 +114,9 @@ public:
     bool send(Message& message);
 
     bool isDropped() const;
+
+    // The process that created the pipe this port opened; nothing while the port is not open.
+    std::optional<PeerIdentity> peer() const;
 
 private:
     DropCallback m_onDrop;

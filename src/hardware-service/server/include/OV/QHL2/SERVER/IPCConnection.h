@@ -2,8 +2,9 @@
 
 // The server's end of one pipe client. From the client's port base name B it creates the client's request pipe
 // B + "Request" (and B + "RequestMidi" for MIDI clients), and on the client's confirmation links to the client's
-// notification pipe B + "Notification", in the server's own pipe folder; other names are refused. Device
-// notifications to protocol-2 clients are converted to their UTF-16 form.
+// notification pipe B + "Notification", in the server's own pipe folder; other names are refused, and so is a pipe
+// created by another user than the one that attached the client. Device notifications to protocol-2 clients are
+// converted to their UTF-16 form.
 
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/Connection.h"
@@ -12,13 +13,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace OV::QHL2::SERVER {
 
 class IPCConnection : public Connection {
 public:
-    explicit IPCConnection(std::string baseName);
+    // owner: the peer that attached the client (nothing for a client of the service's own user).
+    IPCConnection(std::string baseName, std::optional<PeerIdentity> owner);
     // Drops the drop function and releases the ports (their receive threads are stopped and joined).
     ~IPCConnection() override;
     IPCConnection(const IPCConnection&) = delete;
@@ -45,6 +48,7 @@ public:
 
 private:
     const std::string m_name;
+    const std::optional<PeerIdentity> m_owner;
     mutable std::mutex m_mutex; // guards the ports and the drop function
     std::shared_ptr<MessageSendPort> m_notificationPort;
     std::shared_ptr<MessageReceivePort> m_requestPort;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
         std::shared_ptr<Connection> connection; // empty once removal has begun
         std::shared_ptr<ControllerBase> device; // empty for subscriptions and accessibility clients
         uint32_t subscribedId = 0;              // subscriptions: the family or device type id
+        // The peer that attached the client over a pipe; nothing for the service's own clients.
+        std::optional<PeerIdentity> attachedBy;
     };
     using EntryPointer = std::shared_ptr<ClientEntry>;
 
@@ -137,6 +140,8 @@ private:
     // The requests of the pipe session that every kind of client sends: keep-alive, confirmation, detach.
     bool handleSessionRequest(Message& request, const EntryPointer& entry, bool deviceClient);
     void sendDeviceList(const EntryPointer& entry);
+    // The peer whose request this thread handles may act for the entry's client; a refusal is logged.
+    bool mayActFor(const EntryPointer& entry) const;
 
     std::shared_ptr<DeviceManager> m_deviceManager;
     mutable std::recursive_mutex m_tableMutex;

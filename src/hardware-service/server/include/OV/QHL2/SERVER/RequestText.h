@@ -32,5 +32,8 @@ std::optional<std::string> receivedTextUTF16(const Message& message, size_t offs
 std::optional<std::string> pipeNameIdentifier(std::string_view text);
 // The text is an identifier as it stands: not empty, only letters, digits, '_' and '-', not too long.
 bool isPipeNameIdentifier(std::string_view text);
+// A forward port from a device description file: identifiers joined by single dots (the form of a bundle
+// identifier such as "com.example.Agent"), at most kMaxIdentifierLength bytes in all.
+bool isForwardPortName(std::string_view text);
 
 } // namespace OV::QHL2::SERVER
