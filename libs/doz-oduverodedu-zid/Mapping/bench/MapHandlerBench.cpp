@@ -5,6 +5,8 @@
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/Message.h"
 
+#include "BenchProgramData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -69,6 +71,7 @@ std::unique_ptr<ControllerMap> makeLargeTemplate() {
 class BenchHandler : public MapHandler {
 public:
     explicit BenchHandler(ControllerBase* proxy) : MapHandler("BenchDevice", makeLargeTemplate(), proxy) {
+        Bench::benchProgramData(); // connecting reads the template file
         setInService(true);
         attachController(proxy, true);
         onConnectionStateChanged(true);

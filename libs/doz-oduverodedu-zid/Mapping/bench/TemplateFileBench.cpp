@@ -7,6 +7,7 @@
 //   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
 
 #include "../tests/TemplateFileTestSupport.h"
+#include "BenchProgramData.h"
 
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
@@ -16,7 +17,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,29 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t kTemplates = 200;
 constexpr size_t kPagesPerTemplate = 8;
-
-// A private program-data folder for the run, removed at exit.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ov-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_path = pattern;
-        setenv("OV_PROGRAMDATA_DIR", m_path.c_str(), 1);
-        // Freed trees stay with the allocator, so that no benchmark pays for the kernel handing pages back and forth
-        // while another does not.
-        mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-        mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-
-private:
-    fs::path m_path;
-};
 
 struct Collection {
     Collection() : handler(std::make_unique<BoxHandler>()) {
@@ -72,7 +49,7 @@ struct Collection {
         bytes = fileText(path);
     }
 
-    BenchFolder folder;
+    const Bench::BenchProgramData& folder = Bench::benchProgramData(); // first: the files go there
     std::unique_ptr<BoxHandler> handler;
     fs::path path;
     std::string bytes;

@@ -4,6 +4,7 @@
 #include "TemplateFileTestSupport.h"
 
 #include "OV/QHL2/TemplateCollectionFile.h"
+#include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/TemplateLock.h"
 #include "folders/tests/FolderTestSupport.h"
 
@@ -204,6 +205,24 @@ TEST_F(TemplateFolderTest, SaveWritesOnlyWhatChangedAndKeepsTheMarkOnFailure) {
     EXPECT_EQ(handler.fileTime(), savedTime);
 }
 
+// The file reaches the disk in large blocks: a collection of several blocks is saved byte for byte as the XML library
+// prints it, declaration first.
+TEST_F(TemplateFolderTest, SavedFileIsExactlyThePrintedDocument) {
+    BoxHandler handler;
+    for (int i = 1; i < 150; ++i)
+        handler.addTemplate("Template " + std::to_string(i + 1), false);
+    ASSERT_TRUE(handler.saveTemplates());
+
+    pugi::xml_document expected;
+    pugi::xml_node root = expected.append_child(kTemplateRootElement);
+    root.append_attribute("version").set_value(kTemplateFormatVersion);
+    writeTemplatesXml(handler, root);
+    const std::string saved = fileText(fileOf(handler));
+    EXPECT_GT(saved.size(), 512u * 1024u);
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\"?>\n<ov-controller-midi-map version=\"1\">\n", 0), 0u);
+    EXPECT_TRUE(saved == documentText(expected));
+}
+
 TEST_F(TemplateFolderTest, ReloadReadsWhatAnotherWriterSavedAndOnlyThat) {
     BoxHandler writer;
     BoxHandler reader;
@@ -335,6 +354,81 @@ TEST_F(TemplateFolderTest, LinksPlantedAtTheLockAndTemplatePathsLeaveTheirTarget
     EXPECT_NE(fileText(fileTarget).find("Foreign"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))); // the link was replaced, not followed
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(lockFilePath(path))));
+}
+
+// --- through the handler's own operations ---
+
+std::string templateName(MapHandler& handler, size_t index = 0) {
+    std::string name;
+    handler.getTemplateName(index, name);
+    return name;
+}
+
+TEST_F(TemplateFolderTest, HandlerLoadsSavesAndReloadsItsFile) {
+    BoxHandler writer;
+    writer.setTemplateName(0, "First");
+    writer.addTemplate("Second", true);
+    EXPECT_TRUE(writer.saveTemplates());
+    EXPECT_TRUE(fs::is_regular_file(fileOf(writer)));
+    EXPECT_FALSE(writer.isModified());
+
+    BoxHandler reader;
+    EXPECT_TRUE(reader.loadTemplates());
+    EXPECT_EQ(reader.getTemplateCount(), 2u);
+    EXPECT_EQ(templateName(reader, 0), "First");
+    EXPECT_EQ(reader.getCurrentTemplateIndexLocked(), 1u);
+    EXPECT_NE(reader.fileTime(), 0u);
+
+    writer.setTemplateName(1, "Renamed");
+    ASSERT_TRUE(writer.saveTemplates());
+    EXPECT_TRUE(reader.reloadTemplatesIfChanged());
+    EXPECT_EQ(templateName(reader, 1), "Renamed");
+}
+
+// The device-state operations run on the thread that delivers device events. A writer that holds the lock file
+// (here through a descriptor of its own) delays neither the service's reload nor the editor's save.
+TEST_F(TemplateFolderTest, DeviceEventsNeverWaitForTheLockFile) {
+    using Clock = std::chrono::steady_clock;
+    BoxHandler writer;
+    writer.setTemplateName(0, "First");
+    ASSERT_TRUE(writer.saveTemplates());
+
+    BoxHandler service;
+    service.setInService(true);
+    service.onConnectionStateChanged(true); // connecting in the service reloads the file
+    EXPECT_EQ(templateName(service), "First");
+
+    writer.setTemplateName(0, "Second");
+    ASSERT_TRUE(writer.saveTemplates());
+    {
+        TemplateLock held = TemplateLock::forWriting(fileOf(writer), 1s);
+        ASSERT_TRUE(held.isHeld());
+        auto start = Clock::now();
+        service.onConnectionStateChanged(true);
+        EXPECT_LT(Clock::now() - start, 50ms);
+        start = Clock::now();
+        service.onDeviceStateChanged(true); // the device comes on while connected: another reload
+        EXPECT_LT(Clock::now() - start, 50ms);
+        EXPECT_EQ(templateName(service), "First"); // the writer is at work: nothing read
+    }
+    service.onConnectionStateChanged(true);
+    EXPECT_EQ(templateName(service), "Second"); // read once the writer has let go
+
+    BoxHandler editor;
+    editor.onConnectionStateChanged(true);
+    editor.onDeviceStateChanged(true);
+    editor.setTemplateName(0, "Edited");
+    {
+        TemplateLock held = TemplateLock::forWriting(fileOf(writer), 1s);
+        ASSERT_TRUE(held.isHeld());
+        const auto start = Clock::now();
+        editor.onDeviceStateChanged(false);     // the device goes off while connected: the editor saves
+        EXPECT_LT(Clock::now() - start, 500ms); // far below the bounded wait of 2 s: no wait at all
+        EXPECT_FALSE(editor.isModified());
+    }
+    BoxHandler check;
+    ASSERT_TRUE(check.loadTemplates());
+    EXPECT_EQ(templateName(check), "Edited");
 }
 
 // --- one-template files ---

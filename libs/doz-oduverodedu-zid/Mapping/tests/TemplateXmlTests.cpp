@@ -380,6 +380,47 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, AssignmentReading, ::testing::ValuesIn(kReadCases),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
+// Every message element of the vocabulary sets its type; names that differ by case, a letter or a suffix are not
+// children at all.
+TEST(AssignmentReading, ChildNamesAreMatchedExactly) {
+    struct Case {
+        const char* child;
+        int32_t messageType;
+    };
+    const Case cases[] = {
+        {"<mcu-button>3</mcu-button>", MsgMcuButton},
+        {"<mcu-vpot>3</mcu-vpot>", MsgMcuVPot},
+        {"<mcu-channel>3</mcu-channel>", MsgMcuChannel},
+        {"<mcu-master/>", MsgMcuMaster},
+        {"<mcu-wheel/>", MsgMcuWheel},
+        {"<note>3</note>", MsgNote},
+        {"<polyat>3</polyat>", MsgPolyPressure},
+        {"<controller>3</controller>", MsgControlChange},
+        {"<program/>", MsgProgramChange},
+        {"<channelat/>", MsgChannelPressure},
+        {"<pitchbend/>", MsgPitchBend},
+        {"<songpos/>", MsgSongPosition},
+        {"<start/>", MsgStart},
+        {"<continue/>", MsgContinue},
+        {"<stop/>", MsgStop},
+        // not children: the program change read first stays
+        {"<Note>3</Note>", MsgProgramChange},
+        {"<notes>3</notes>", MsgProgramChange},
+        {"<not>3</not>", MsgProgramChange},
+        {"<stopp/>", MsgProgramChange},
+        {"<TouchstripModes>1</TouchstripModes>", MsgProgramChange},
+        {"<TouchstripSpringStrengthX>1</TouchstripSpringStrengthX>", MsgProgramChange},
+    };
+    for (const Case& c : cases) {
+        Assignment a(KindButton, "X");
+        Fragment fragment(std::string(R"(<button id="X"><program/><disabled/><enabled/>)") + c.child + "</button>");
+        ASSERT_TRUE(fragment.result) << c.child;
+        ASSERT_TRUE(readAssignmentXml(a, fragment.root(), false, false)) << c.child;
+        EXPECT_EQ(a.messageType, c.messageType) << c.child;
+        EXPECT_TRUE(a.enabled) << c.child; // "enabled" after "disabled"
+    }
+}
+
 TEST(AssignmentWriting, ButtonWritesOffAndOnAndAlwaysItsBehaviour) {
     Assignment button(KindButton, "B");
     const std::string xml = assignmentXml(button, false);

@@ -7,20 +7,20 @@
 #include "OV/QHL2/TemplateLock.h"
 #include "OV/QHL2/TemplateXml.h"
 
-#include "../xml/MapHandlerAccess.h"
 #include "process/ReplacementFile.h"
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace OV::QHL2 {
 
 namespace fs = std::filesystem;
-using Access = MapHandlerAccess;
 
 namespace {
 
@@ -44,14 +44,20 @@ void shareWithGroup(const fs::path& folder) {
 enum class FileCheck { Valid, Missing, Invalid, Unparsable };
 
 // Reads and parses the file into the document (all XML constructs kept, encoding detected) and checks its root.
-FileCheck checkTemplateFile(const fs::path& path, pugi::xml_document& document, bool strict, uint64_t* stamp) {
-    std::string content;
+// With a buffer the document is built inside it, which must then outlive the document; without one the document
+// keeps a copy of its own.
+FileCheck checkTemplateFile(const fs::path& path, pugi::xml_document& document, bool strict, uint64_t* stamp,
+                            std::string* buffer = nullptr) {
+    std::string ownContent;
+    std::string& content = buffer != nullptr ? *buffer : ownContent;
     uint64_t versionStamp = 0;
     std::error_code error;
     if (!Platform::readRegularFile(path, kMaxTemplateFileBytes, content, versionStamp, error))
         return error == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
     const pugi::xml_parse_result result =
-        document.load_buffer(content.data(), content.size(), pugi::parse_full, pugi::encoding_auto);
+        buffer != nullptr
+            ? document.load_buffer_inplace(content.data(), content.size(), pugi::parse_full, pugi::encoding_auto)
+            : document.load_buffer(content.data(), content.size(), pugi::parse_full, pugi::encoding_auto);
     if (strict && !result)
         return FileCheck::Unparsable;
     const pugi::xml_node root = document.document_element();
@@ -74,13 +80,30 @@ pugi::xml_node firstElementChild(pugi::xml_node parent) {
 
 // --- writing files ---
 
+// The XML library prints in small pieces; they reach the file in large blocks, so that a large collection costs a
+// handful of system calls rather than one per piece.
 class ReplacementWriter : public pugi::xml_writer {
 public:
-    explicit ReplacementWriter(Platform::ReplacementFile& file) : m_file(file) {}
-    void write(const void* data, size_t size) override { m_file.write(data, size); }
+    static constexpr size_t kBlockBytes = 256 * 1024;
+
+    explicit ReplacementWriter(Platform::ReplacementFile& file) : m_file(file) { m_block.reserve(kBlockBytes); }
+    void write(const void* data, size_t size) override {
+        if (m_block.size() + size > kBlockBytes)
+            flush();
+        if (size >= kBlockBytes)
+            m_file.write(data, size);
+        else
+            m_block.append(static_cast<const char*>(data), size);
+    }
+    void flush() {
+        if (!m_block.empty())
+            m_file.write(m_block.data(), m_block.size());
+        m_block.clear();
+    }
 
 private:
     Platform::ReplacementFile& m_file;
+    std::string m_block;
 };
 
 pugi::xml_node appendTemplateRoot(pugi::xml_document& document) {
@@ -98,6 +121,7 @@ bool saveDocument(const pugi::xml_document& document, const fs::path& path, uint
         return false;
     ReplacementWriter writer(*file);
     document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    writer.flush();
     if (!file->commit(error))
         return false;
     if (stamp != nullptr)
@@ -110,16 +134,16 @@ bool isPlainFileName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-// Clears a flag however the operation ends.
-class FlagScope {
+// Marks the handler as reloading until the operation ends, however it ends.
+class ReloadingScope {
 public:
-    explicit FlagScope(std::atomic<bool>& flag) : m_flag(flag) { m_flag.exchange(true); }
-    ~FlagScope() { m_flag.exchange(false); }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
+    explicit ReloadingScope(MapHandler& handler) : m_handler(handler) { m_handler.setReloading(true); }
+    ~ReloadingScope() { m_handler.setReloading(false); }
+    ReloadingScope(const ReloadingScope&) = delete;
+    ReloadingScope& operator=(const ReloadingScope&) = delete;
 
 private:
-    std::atomic<bool>& m_flag;
+    MapHandler& m_handler;
 };
 
 } // namespace
@@ -185,6 +209,12 @@ bool importFromFile(ControllerMap& map, const fs::path& path) {
 TemplateCollectionFile::TemplateCollectionFile(MapHandler& handler, std::chrono::milliseconds lockWait)
     : m_handler(handler), m_lockWait(lockWait) {}
 
+TemplateCollectionFile TemplateCollectionFile::withoutWaiting(MapHandler& handler) {
+    TemplateCollectionFile file(handler, std::chrono::milliseconds(0));
+    file.m_skipBusyFile = true;
+    return file;
+}
+
 void TemplateCollectionFile::getTemplateFilePath(fs::path& path, const std::string& deviceName) const {
     path.clear();
     std::string name = deviceName;
@@ -215,17 +245,20 @@ bool TemplateCollectionFile::hasTemplateFile() const {
 }
 
 bool TemplateCollectionFile::loadTemplates() {
-    uint64_t& fileTime = Access::templateFileTimeOf(m_handler);
+    TemplateStore store(m_handler);
     const fs::path path = templateFilePath();
     if (path.empty()) {
         m_handler.resetTemplates();
-        fileTime = 0;
+        store.setTemplateFileTime(0);
         return false;
     }
     TemplateLock lock = TemplateLock::forReading(path, m_lockWait);
+    if (m_skipBusyFile && lock.isBusy())
+        return false;    // another writer is at work: its file is read next time
+    std::string content; // declared first: the document lives inside it
     pugi::xml_document document;
     uint64_t stamp = 0;
-    switch (checkTemplateFile(path, document, true, &stamp)) {
+    switch (checkTemplateFile(path, document, true, &stamp, &content)) {
     case FileCheck::Unparsable:
         return false; // refused whole: the templates in memory stay
     case FileCheck::Missing:
@@ -240,30 +273,26 @@ bool TemplateCollectionFile::loadTemplates() {
         m_handler.resetTemplates();
         return true;
     }
-    fileTime = stamp;
+    store.setTemplateFileTime(stamp);
     return true;
 }
 
 bool TemplateCollectionFile::saveTemplates() {
-    std::atomic<uint32_t>& mark = Access::modifiedMarkOf(m_handler);
-    const uint32_t taken = mark.exchange(0);
+    TemplateStore store(m_handler);
+    const uint32_t taken = store.takeModifiedMark();
     if (taken < ChangeTemplateList || taken > ChangeValues)
         return true;
-    const auto restoreMark = [&] {
-        uint32_t expected = 0;
-        mark.compare_exchange_strong(expected, taken); // an edit made meanwhile has set its own mark
-    };
 
     const fs::path path = templateFilePath();
     if (path.empty()) {
-        restoreMark();
+        store.restoreModifiedMark(taken);
         return false;
     }
     TemplateLock lock = TemplateLock::forWriting(path, m_lockWait);
     if (lock.isHeld())
         Platform::ReplacementFile::removeLeftovers(path);
     if (!writeTemplateFile(path)) {
-        restoreMark();
+        store.restoreModifiedMark(taken);
         return false;
     }
     lock.release();
@@ -276,24 +305,26 @@ bool TemplateCollectionFile::writeTemplateFile(const fs::path& path) {
     uint64_t stamp = 0;
     if (!saveDocument(document, path, &stamp))
         return false;
-    Access::templateFileTimeOf(m_handler) = stamp;
+    TemplateStore(m_handler).setTemplateFileTime(stamp);
     return true;
 }
 
 bool TemplateCollectionFile::reloadTemplatesIfChanged() {
-    FlagScope reloading(Access::reloadingOf(m_handler));
+    ReloadingScope reloading(m_handler);
+    TemplateStore store(m_handler);
     const fs::path path = templateFilePath();
     if (path.empty())
         return false;
     uint64_t stamp = 0;
     {
         TemplateLock lock = TemplateLock::forReading(path, m_lockWait);
+        if (m_skipBusyFile && lock.isBusy())
+            return false; // another writer is at work: its file is read next time
         std::error_code error;
         stamp = Platform::fileVersionStamp(path, error);
     }
-    if (stamp == Access::templateFileTimeOf(m_handler)) {
-        WriteLockGuard guard(Access::lockOf(m_handler));
-        Access::applyMidiPortOf(m_handler);
+    if (stamp == store.templateFileTime()) {
+        store.reapplyMidiPort();
         return true;
     }
     return loadTemplates();
@@ -301,13 +332,14 @@ bool TemplateCollectionFile::reloadTemplatesIfChanged() {
 
 bool TemplateCollectionFile::exportTemplateToFile(size_t index, const fs::path& path) {
     pugi::xml_document document;
-    {
-        ReadLockGuard guard(Access::lockOf(m_handler));
-        const Access::TemplateList& list = Access::templatesOf(m_handler);
-        if (index >= list.size())
-            return false;
-        writeControllerMapXml(*list[index], appendTemplateRoot(document), false);
-    }
+    bool found = false;
+    TemplateStore(m_handler).readTemplate(index, TemplateStore::OutsideList::Nothing, [&](const ControllerMap* map) {
+        found = map != nullptr;
+        if (found)
+            writeControllerMapXml(*map, appendTemplateRoot(document), false);
+    });
+    if (!found)
+        return false;
     // The file carries the file's own name; the template in memory keeps its name.
     pugi::xml_node element = document.document_element().child(kTemplateElement);
     const std::string name = path.stem().string();
@@ -322,37 +354,27 @@ bool TemplateCollectionFile::exportTemplateToFile(size_t index, const fs::path& 
 }
 
 bool TemplateCollectionFile::importTemplateFromFile(const fs::path& path) {
+    TemplateStore store(m_handler);
     std::unique_ptr<ControllerMap> scratch;
     const ControllerMap* replaced = nullptr;
-    {
-        ReadLockGuard guard(Access::lockOf(m_handler));
-        replaced = Access::currentTemplateOf(m_handler);
-        scratch = m_handler.createTemplate();
-        if (!scratch || replaced == nullptr)
-            return false;
-        // What the file may leave out stays as the current template has it.
-        scratch->setTemplateName(replaced->templateName());
-        TemplateProperty port{0, PropertyKey::MidiPort, PropertyUnsigned, 0};
-        if (replaced->getProperty(port))
-            scratch->setProperty(port);
-    }
-    if (!importFromFile(*scratch, path))
+    store.readTemplate(TemplateStore::kCurrentTemplate, TemplateStore::OutsideList::CurrentTemplate,
+                       [&](const ControllerMap* current) {
+                           replaced = current;
+                           if (current == nullptr)
+                               return;
+                           scratch = m_handler.createTemplate();
+                           if (!scratch)
+                               return;
+                           // What the file may leave out stays as the current template has it.
+                           scratch->setTemplateName(current->templateName());
+                           TemplateProperty port{0, PropertyKey::MidiPort, PropertyUnsigned, 0};
+                           if (current->getProperty(port))
+                               scratch->setProperty(port);
+                       });
+    if (!scratch || !importFromFile(*scratch, path))
         return false;
-    {
-        WriteLockGuard guard(Access::lockOf(m_handler));
-        Access::TemplateList& list = Access::templatesOf(m_handler);
-        for (auto& map : list) {
-            if (map.get() != replaced)
-                continue;
-            ControllerMap* installed = scratch.get();
-            std::unique_ptr<ControllerMap> old = std::exchange(map, std::move(scratch));
-            if (Access::currentTemplateOf(m_handler) == old.get())
-                Access::switchTemplateOf(m_handler, installed, true);
-            m_handler.onMapChanged(MapChange{ChangeCurrentTemplate, 0});
-            return true;
-        }
-    }
-    return false; // the template was deleted while the file was read
+    // False when the template was deleted while the file was read.
+    return store.replaceTemplate(replaced, std::move(scratch));
 }
 
 } // namespace OV::QHL2

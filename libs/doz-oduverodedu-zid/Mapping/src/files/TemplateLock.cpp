@@ -65,8 +65,8 @@ TemplateLock TemplateLock::forReading(const fs::path& templatePath, std::chrono:
         return TemplateLock(nullptr, false); // no writer at work
     std::optional<InterProcessLock> lock = InterProcessLock::acquire(lockPath, InterProcessLock::Mode::Shared,
                                                                      InterProcessLock::Open::ExistingOnly, wait, error);
-    if (!lock)
-        return TemplateLock(nullptr, false); // gone meanwhile, still held after the wait, or not a lock file
+    if (!lock) // gone meanwhile, still held after the wait, or not a lock file
+        return TemplateLock(nullptr, false, error == std::errc::timed_out);
     // Held shared, so no writer is at work: a lock file whose writer has ended is left over and goes.
     uint64_t pid = 0;
     if (readLockFilePid(lockPath, pid) && !Platform::isProcessRunning(pid))
@@ -80,12 +80,13 @@ TemplateLock TemplateLock::forWriting(const fs::path& templatePath, std::chrono:
         InterProcessLock::acquire(lockFilePath(templatePath), InterProcessLock::Mode::Exclusive,
                                   InterProcessLock::Open::CreateIfMissing, wait, error);
     if (!lock)
-        return TemplateLock(nullptr, true);
+        return TemplateLock(nullptr, true, error == std::errc::timed_out);
     lock->replaceContent(std::to_string(Platform::currentProcessId()));
     return TemplateLock(std::make_unique<Hold>(std::move(*lock)), true);
 }
 
-TemplateLock::TemplateLock(std::unique_ptr<Hold> hold, bool writer) : m_hold(std::move(hold)), m_writer(writer) {}
+TemplateLock::TemplateLock(std::unique_ptr<Hold> hold, bool writer, bool busy)
+    : m_hold(std::move(hold)), m_writer(writer), m_busy(busy) {}
 
 TemplateLock::TemplateLock(TemplateLock&&) noexcept = default;
 TemplateLock& TemplateLock::operator=(TemplateLock&&) noexcept = default;

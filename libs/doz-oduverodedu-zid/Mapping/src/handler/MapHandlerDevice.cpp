@@ -63,11 +63,12 @@ void MapHandler::onDeviceStateChanged(bool on) {
     if (on == deviceState.load())
         return;
     deviceState.store(on);
+    // This runs on the proxy's receive thread, which delivers every device event: it never waits for the lock file.
     if (!inService.load()) {
         if (!on && connected.load())
-            saveTemplates();
+            saveTemplatesWithoutWaiting();
     } else if (on && connected.load()) {
-        reloadTemplatesIfChanged();
+        reloadTemplatesWithoutWaiting();
     }
     updateTransportState(deviceState.load(), connected.load());
     if (deviceChangedCallback)
@@ -83,10 +84,11 @@ void MapHandler::onConnectionStateChanged(bool state) {
     if (!inService.load())
         std::this_thread::sleep_for(kStateChangeWait);
     connected.store(state);
+    // On the proxy's receive thread, like the device state: no wait for the lock file.
     if (state)
-        reloadTemplatesIfChanged();
+        reloadTemplatesWithoutWaiting();
     else
-        saveTemplates();
+        saveTemplatesWithoutWaiting();
     updateTransportState(deviceState.load(), connected.load());
     if (deviceState.load() && connected.load())
         refreshAll();

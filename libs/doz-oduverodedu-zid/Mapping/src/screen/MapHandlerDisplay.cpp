@@ -3,7 +3,6 @@
 #include "OV/GP/RegistryKey.h"
 #include "OV/QHL2/MapHandler.h"
 
-#include "../xml/MapHandlerAccess.h"
 #include "../xml/XmlValues.h"
 
 #include <mutex>
@@ -11,7 +10,6 @@
 namespace OV::QHL2 {
 
 namespace fs = std::filesystem;
-using Access = MapHandlerAccess;
 
 namespace {
 
@@ -69,12 +67,7 @@ void MapHandlerDisplay::setDisplayMode(uint32_t mode, bool locked) {
         enterPageMode(mode, locked);
     if (m_thread != nullptr)
         m_thread->setScreenMode(mode, false, false);
-    {
-        WriteLockGuard guard(Access::lockOf(m_handler));
-        if (entered)
-            Access::lastTouchedControlOf(m_handler) = 0;
-        m_handler.onMapChanged(MapChange{ChangeRefresh, 0});
-    }
+    TemplateStore(m_handler).reportRefresh(entered);
     if (m_thread != nullptr)
         m_thread->wake();
 }
@@ -90,10 +83,7 @@ void MapHandlerDisplay::enterPageMode(uint32_t mode, bool locked) {
 }
 
 void MapHandlerDisplay::requestFullRefresh() {
-    {
-        WriteLockGuard guard(Access::lockOf(m_handler));
-        m_handler.onMapChanged(MapChange{ChangeRefresh, 0});
-    }
+    TemplateStore(m_handler).reportRefresh(false);
     if (m_thread != nullptr)
         m_thread->wake();
 }
@@ -133,12 +123,14 @@ bool MapHandlerDisplay::handleNavigationWheel(uint32_t ignored, int32_t rows) {
 
 void MapHandlerDisplay::drawCurrentTemplateList(uint32_t mode) {
     if (m_thread != nullptr)
-        m_thread->drawList(mode, Access::templatesOf(m_handler), m_handler.getCurrentTemplateIndex());
+        m_thread->drawList(mode, TemplateStore(m_handler).templatesHeld(), m_handler.getCurrentTemplateIndex());
 }
 
 void MapHandlerDisplay::drawCurrentTemplateListLocked(uint32_t mode) {
-    ReadLockGuard guard(Access::lockOf(m_handler));
-    drawCurrentTemplateList(mode);
+    TemplateStore(m_handler).readTemplates([&](const TemplateStore::TemplateList& list, size_t currentIndex) {
+        if (m_thread != nullptr)
+            m_thread->drawList(mode, list, currentIndex);
+    });
 }
 
 void MapHandlerDisplay::readDisplaySettingsXml(pugi::xml_node element) {

@@ -6,7 +6,9 @@
 
 #include "XmlValues.h"
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace OV::QHL2 {
@@ -27,16 +29,28 @@ pugi::xml_node firstElement(pugi::xml_node parent) {
     return node;
 }
 
+// Asks the processor to bring the whole assignment into the cache.
+void prefetchAssignment(const Assignment* assignment) {
+    const char* bytes = reinterpret_cast<const char*>(assignment);
+    for (size_t offset = 0; offset < sizeof(Assignment); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 } // namespace
 
 void writeAssignmentMapXml(const AssignmentMap& map, pugi::xml_node parent, bool withValues) {
     pugi::xml_node element = parent.append_child(map.name().c_str());
     if (!map.displayName().empty())
-        element.append_attribute("name").set_value(map.displayName().c_str());
+        Xml::setText(element.append_attribute("name"), map.displayName());
     if (const auto* attributes = dynamic_cast<const IXmlPageAttributes*>(&map))
         attributes->writeXmlAttributes(element, withValues);
-    for (const Assignment* assignment : map.assignments())
-        writeAssignmentXml(*assignment, element, withValues);
+    const std::span<Assignment* const> assignments = map.assignments();
+    for (size_t i = 0; i < assignments.size(); ++i) {
+        // The assignments lie apart in memory: the next one is fetched while this one is written.
+        if (i + 1 < assignments.size())
+            prefetchAssignment(assignments[i + 1]);
+        writeAssignmentXml(*assignments[i], element, withValues);
+    }
 }
 
 bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withValues) {

@@ -94,18 +94,19 @@ constexpr std::array<MessageElement, 15> kMessageElements = {{
     {MsgStop, "stop", false},
 }};
 
-const char* behaviorWord(int32_t behavior) {
+// Empty for a behaviour that has no word.
+std::string_view behaviorWord(int32_t behavior) {
     switch (behavior) {
     case Behavior::BehaviorToggle:
-        return Words::Toggle.data();
+        return Words::Toggle;
     case Behavior::BehaviorTrigger:
-        return Words::Trigger.data();
+        return Words::Trigger;
     case Behavior::BehaviorGate:
-        return Words::Gate.data();
+        return Words::Gate;
     case Behavior::BehaviorIncrement:
-        return Words::Increment.data();
+        return Words::Increment;
     default:
-        return nullptr;
+        return {};
     }
 }
 
@@ -121,15 +122,15 @@ int32_t thousandths(float pressure) {
 
 void writeLedDisplay(const Assignment& a, pugi::xml_node parent) {
     pugi::xml_node display = parent.append_child("display");
-    display.append_attribute("type").set_value(static_cast<int>(a.led.displayType));
+    Xml::setNumber(display.append_attribute("type"), a.led.displayType);
     if (a.led.displayType != 0 || a.led.colorType != 1)
         return;
     pugi::xml_node unit = display.append_child("unit");
-    unit.append_attribute("color-type").set_value(1);
+    Xml::setNumber(unit.append_attribute("color-type"), 1);
     const int32_t mode = (a.led.colorMode >= 4 || a.led.colorMode < 0) ? 0 : a.led.colorMode;
-    unit.append_attribute("color-mode").set_value(static_cast<int>(mode));
-    unit.append_attribute("color-on-index").set_value(static_cast<unsigned int>(a.led.colorOnIndex));
-    unit.append_attribute("color-off-index").set_value(static_cast<unsigned int>(a.led.colorOffIndex));
+    Xml::setNumber(unit.append_attribute("color-mode"), mode);
+    Xml::setNumber(unit.append_attribute("color-on-index"), static_cast<uint32_t>(a.led.colorOnIndex));
+    Xml::setNumber(unit.append_attribute("color-off-index"), static_cast<uint32_t>(a.led.colorOffIndex));
 }
 
 void writeTouchstripSettings(const Assignment& a, pugi::xml_node parent) {
@@ -153,22 +154,22 @@ void writeMessage(const Assignment& a, pugi::xml_node parent) {
             continue;
         pugi::xml_node element = parent.append_child(message.name);
         if (message.withNumber)
-            element.text().set(static_cast<int>(a.midiNumber));
+            Xml::setNumberText(element, static_cast<int32_t>(a.midiNumber));
         if (message.type == MsgControlChange) {
             if (a.controllerMode == IMidiAssignment::ControllerRelativeTwosComplement)
-                element.append_attribute("mode").set_value(Words::TwosComplement.data());
+                Xml::setText(element.append_attribute("mode"), Words::TwosComplement);
             else if (a.controllerMode == IMidiAssignment::ControllerRelativeOffset)
-                element.append_attribute("mode").set_value(Words::Offset.data());
+                Xml::setText(element.append_attribute("mode"), Words::Offset);
         }
         return;
     }
 }
 
-void writeBehavior(const Assignment& a, pugi::xml_node parent, const char* word) {
+void writeBehavior(const Assignment& a, pugi::xml_node parent, std::string_view word) {
     pugi::xml_node behavior = parent.append_child("behavior");
-    behavior.text().set(word);
+    behavior.append_child(pugi::node_pcdata).set_value(word.data(), word.size());
     if (a.isLedOnIfDown())
-        behavior.append_attribute("onIfDown").set_value(Words::On.data());
+        Xml::setText(behavior.append_attribute("onIfDown"), Words::On);
 }
 
 void writeKnobSettings(const Assignment& a, pugi::xml_node parent) {
@@ -184,12 +185,12 @@ void writeKnobSettings(const Assignment& a, pugi::xml_node parent) {
         Xml::appendSigned(parent, "min", a.minValue);
         Xml::appendSigned(parent, "max", a.maxValue);
         Xml::appendUnsigned(parent, "ledPattern", a.knob.ledPattern);
-        writeBehavior(a, parent, Words::None.data());
+        writeBehavior(a, parent, Words::None);
     }
 }
 
 void writeButtonSettings(const Assignment& a, pugi::xml_node parent) {
-    if (const char* word = behaviorWord(a.button.behavior))
+    if (const std::string_view word = behaviorWord(a.button.behavior); !word.empty())
         writeBehavior(a, parent, word);
     if (a.button.reaction == IButtonAssignment::ReactionOnRelease)
         Xml::appendWord(parent, "reaction", Words::OnUp);
@@ -254,11 +255,10 @@ enum class Child {
 };
 
 struct ChildName {
-    const char* name;
+    std::string_view name;
     Child child;
 };
 
-// Sorted byte-wise, so that the names sharing a first character lie together.
 constexpr ChildName kChildNames[] = {
     {"TouchstripDisplay", Child::StripDisplay},
     {"TouchstripFriction", Child::StripFriction},
@@ -311,27 +311,73 @@ constexpr ChildName kChildNames[] = {
     {"wrap", Child::Wrap},
 };
 
-// The child kind of an element name; a lookup by first character, then a few comparisons.
+// Child names are looked up in a table without collisions: a hash of the name picks the one candidate, which a
+// single comparison confirms. The seed is found at compile time; the lookup calls no library function, as it runs
+// for every child of every assignment.
+constexpr size_t kChildSlots = 256;
+constexpr size_t kLongestChildName = 24;
+constexpr uint8_t kNoChild = 0xFF;
+
+constexpr uint32_t mixIntoHash(uint32_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 0x01000193u;
+}
+constexpr size_t slotOfHash(uint32_t hash) {
+    return (hash ^ (hash >> 13)) & (kChildSlots - 1);
+}
+constexpr size_t childSlot(std::string_view name, uint32_t seed) {
+    uint32_t hash = seed;
+    for (const char c : name)
+        hash = mixIntoHash(hash, c);
+    return slotOfHash(hash);
+}
+
+constexpr bool seedSeparatesNames(uint32_t seed) {
+    std::array<bool, kChildSlots> used{};
+    for (const ChildName& entry : kChildNames) {
+        const size_t slot = childSlot(entry.name, seed);
+        if (used[slot])
+            return false;
+        used[slot] = true;
+    }
+    return true;
+}
+
+constexpr uint32_t findChildSeed() {
+    for (uint32_t seed = 0x811C9DC5u; seed < 0x811C9DC5u + 4096; ++seed)
+        if (seedSeparatesNames(seed))
+            return seed;
+    return 0;
+}
+
+constexpr uint32_t kChildSeed = findChildSeed();
+static_assert(kChildSeed != 0, "no seed separates the child names");
+
+constexpr std::array<uint8_t, kChildSlots> kChildBySlot = [] {
+    std::array<uint8_t, kChildSlots> table{};
+    table.fill(kNoChild);
+    for (size_t i = 0; i < std::size(kChildNames); ++i)
+        table[childSlot(kChildNames[i].name, kChildSeed)] = static_cast<uint8_t>(i);
+    return table;
+}();
+
 std::optional<Child> childOf(const char* name) {
-    struct Range {
-        uint8_t first = 0;
-        uint8_t end = 0;
-    };
-    static const std::array<Range, 256> ranges = [] {
-        std::array<Range, 256> byFirst{};
-        for (size_t i = 0; i < std::size(kChildNames); ++i) {
-            Range& range = byFirst[static_cast<unsigned char>(kChildNames[i].name[0])];
-            if (range.end == 0)
-                range.first = static_cast<uint8_t>(i);
-            range.end = static_cast<uint8_t>(i + 1);
-        }
-        return byFirst;
-    }();
-    const Range range = ranges[static_cast<unsigned char>(name[0])];
-    for (size_t i = range.first; i < range.end; ++i)
-        if (std::strcmp(kChildNames[i].name, name) == 0)
-            return kChildNames[i].child;
-    return std::nullopt;
+    uint32_t hash = kChildSeed;
+    size_t length = 0;
+    for (; name[length] != '\0'; ++length) {
+        if (length == kLongestChildName)
+            return std::nullopt;
+        hash = mixIntoHash(hash, name[length]);
+    }
+    const uint8_t index = kChildBySlot[slotOfHash(hash)];
+    if (index == kNoChild)
+        return std::nullopt;
+    const std::string_view candidate = kChildNames[index].name;
+    if (candidate.size() != length)
+        return std::nullopt;
+    for (size_t i = 0; i < length; ++i)
+        if (candidate[i] != name[i])
+            return std::nullopt;
+    return kChildNames[index].child;
 }
 
 bool needsText(Child child) {
@@ -353,6 +399,19 @@ bool needsText(Child child) {
         return true;
     }
 }
+
+// The character data of a child element, found once and converted as the XML library converts an element's text.
+class ChildText {
+public:
+    explicit ChildText(pugi::xml_node element) : m_data(element.text().data()) {}
+    bool empty() const { return *m_data.value() == '\0'; }
+    std::string_view word() const { return m_data.value(); }
+    int32_t signedValue() const { return m_data.text().as_int(0); }
+    uint32_t unsignedValue() const { return m_data.text().as_uint(0); }
+
+private:
+    pugi::xml_node m_data; // the first character-data child; null when there is none
+};
 
 // The normalised value that goes with lastValue: a fraction of the range for controls with a position, on or off
 // for switching controls.
@@ -392,8 +451,8 @@ uint16_t atMost(uint32_t value, uint32_t top) {
     return static_cast<uint16_t>(std::min(value, top));
 }
 
-float pressureOf(pugi::xml_node child) {
-    return std::clamp(static_cast<float>(Xml::signedText(child)) / 1000.0f, 0.0f, 1.0f);
+float pressureOf(const ChildText& text) {
+    return std::clamp(static_cast<float>(text.signedValue()) / 1000.0f, 0.0f, 1.0f);
 }
 
 void readLedDisplay(Assignment& a, pugi::xml_node display) {
@@ -428,8 +487,8 @@ void readLedDisplay(Assignment& a, pugi::xml_node display) {
     }
 }
 
-void readBehavior(Assignment& a, pugi::xml_node child) {
-    const std::string_view word = Xml::textOf(child);
+void readBehavior(Assignment& a, pugi::xml_node child, const ChildText& text) {
+    const std::string_view word = text.word();
     if (word == Words::Trigger)
         a.setBehavior(Behavior::BehaviorTrigger, true);
     else if (word == Words::Gate)
@@ -452,10 +511,11 @@ struct PendingValues {
     std::optional<int32_t> lastExt;
 };
 
-void readChild(Assignment& a, pugi::xml_node child, Child what, bool withValues, PendingValues& pending) {
+void readChild(Assignment& a, pugi::xml_node child, const ChildText& text, Child what, bool withValues,
+               PendingValues& pending) {
     switch (what) {
     case Child::Name:
-        a.name = Xml::textOf(child);
+        a.name = text.word();
         break;
     case Child::Enabled:
         a.enabled = true;
@@ -465,15 +525,15 @@ void readChild(Assignment& a, pugi::xml_node child, Child what, bool withValues,
         break;
     case Child::Note:
         a.messageType = MsgNote;
-        a.midiNumber = dataByte(Xml::unsignedText(child));
+        a.midiNumber = dataByte(text.unsignedValue());
         break;
     case Child::PolyPressure:
         a.messageType = MsgPolyPressure;
-        a.midiNumber = dataByte(Xml::unsignedText(child));
+        a.midiNumber = dataByte(text.unsignedValue());
         break;
     case Child::Controller: {
         a.messageType = MsgControlChange;
-        a.midiNumber = dataByte(Xml::unsignedText(child));
+        a.midiNumber = dataByte(text.unsignedValue());
         const std::string_view mode = child.attribute("mode").value();
         if (mode == Words::TwosComplement)
             a.controllerMode = IMidiAssignment::ControllerRelativeTwosComplement;
@@ -511,7 +571,7 @@ void readChild(Assignment& a, pugi::xml_node child, Child what, bool withValues,
     case Child::McuVPot:
     case Child::McuChannel:
         a.messageType = what == Child::McuButton ? MsgMcuButton : what == Child::McuVPot ? MsgMcuVPot : MsgMcuChannel;
-        a.setMcuNumberRecursive(Xml::unsignedText(child));
+        a.setMcuNumberRecursive(text.unsignedValue());
         break;
     case Child::McuMaster:
         a.messageType = MsgMcuMaster;
@@ -520,64 +580,64 @@ void readChild(Assignment& a, pugi::xml_node child, Child what, bool withValues,
         a.messageType = MsgMcuWheel;
         break;
     case Child::Channel:
-        a.setMidiChannel(Xml::unsignedText(child) & 0xFFu);
+        a.setMidiChannel(text.unsignedValue() & 0xFFu);
         break;
     case Child::Min:
-        a.minValue = Xml::signedText(child);
+        a.minValue = text.signedValue();
         break;
     case Child::Max:
-        a.maxValue = Xml::signedText(child);
+        a.maxValue = text.signedValue();
         break;
     case Child::Inc:
-        a.increment = Xml::signedText(child);
+        a.increment = text.signedValue();
         break;
     case Child::Dec:
-        a.decrement = Xml::signedText(child);
+        a.decrement = text.signedValue();
         break;
     case Child::Wrap:
-        a.wrap = Xml::textOf(child) == Words::On;
+        a.wrap = text.word() == Words::On;
         break;
     case Child::Default:
-        a.defaultValue = Xml::signedText(child);
+        a.defaultValue = text.signedValue();
         a.lastValue = a.defaultValue;
         normaliseLastValue(a);
         break;
     case Child::Last:
         if (withValues)
-            pending.last = Xml::signedText(child);
+            pending.last = text.signedValue();
         break;
     case Child::LastExt:
         if (withValues)
-            pending.lastExt = Xml::signedText(child);
+            pending.lastExt = text.signedValue();
         break;
     case Child::DeltaTicks:
         if (withValues && a.wheel.wheelMode == 1)
-            a.wheel.tickDelta = Xml::signedText(child);
+            a.wheel.tickDelta = text.signedValue();
         break;
     case Child::Range:
         if (a.kind == KindTouchstrip)
-            a.touchstrip.range = std::clamp(Xml::signedText(child), 30, 3600);
+            a.touchstrip.range = std::clamp(text.signedValue(), 30, 3600);
         else if ((a.kind == KindKnob && !(a.controlFlags & FlagKnobLed)) || a.kind == KindPedal)
-            a.knob.range = std::clamp(Xml::signedText(child), 30, 3600);
+            a.knob.range = std::clamp(text.signedValue(), 30, 3600);
         break;
     case Child::Steps:
         if (a.kind == KindTouchstrip)
-            a.touchstrip.steps = static_cast<int32_t>(Xml::unsignedText(child));
+            a.touchstrip.steps = static_cast<int32_t>(text.unsignedValue());
         else if (a.kind == KindKnob || a.kind == KindPedal)
-            a.knob.steps = static_cast<int32_t>(Xml::unsignedText(child));
+            a.knob.steps = static_cast<int32_t>(text.unsignedValue());
         break;
     case Child::Bipolar:
-        a.knob.bipolar = Xml::textOf(child) == Words::On ? IKnobAssignment::BipolarOn : IKnobAssignment::BipolarOff;
+        a.knob.bipolar = text.word() == Words::On ? IKnobAssignment::BipolarOn : IKnobAssignment::BipolarOff;
         break;
     case Child::Vertical:
         a.knob.vertical =
-            Xml::textOf(child) == Words::On ? IKnobAssignment::DisplayVertical : IKnobAssignment::DisplayHorizontal;
+            text.word() == Words::On ? IKnobAssignment::DisplayVertical : IKnobAssignment::DisplayHorizontal;
         break;
     case Child::BehaviorWord:
-        readBehavior(a, child);
+        readBehavior(a, child, text);
         break;
     case Child::Reaction: {
-        const std::string_view word = Xml::textOf(child);
+        const std::string_view word = text.word();
         if (word == Words::OnDown)
             a.button.reaction = IButtonAssignment::ReactionOnPress;
         else if (word == Words::OnUp)
@@ -585,43 +645,43 @@ void readChild(Assignment& a, pugi::xml_node child, Child what, bool withValues,
         break;
     }
     case Child::NoteOnPressure:
-        a.pad.noteOnPressure = pressureOf(child);
+        a.pad.noteOnPressure = pressureOf(text);
         break;
     case Child::NoteOffPressure:
-        a.pad.noteOffPressure = pressureOf(child);
+        a.pad.noteOffPressure = pressureOf(text);
         break;
     case Child::Display:
         readLedDisplay(a, child);
         break;
     case Child::LedPattern:
-        a.knob.ledPattern = static_cast<uint16_t>(Xml::unsignedText(child) & 0xFFFFu);
+        a.knob.ledPattern = static_cast<uint16_t>(text.unsignedValue() & 0xFFFFu);
         break;
     case Child::StripMode:
-        a.touchstrip.mode = atMost(Xml::unsignedText(child), 3);
+        a.touchstrip.mode = atMost(text.unsignedValue(), 3);
         break;
     case Child::StripWalls:
-        a.touchstrip.walls = atMost(Xml::unsignedText(child), 1);
+        a.touchstrip.walls = atMost(text.unsignedValue(), 1);
         break;
     case Child::StripGravity:
-        a.touchstrip.gravity = atMost(Xml::unsignedText(child), 19);
+        a.touchstrip.gravity = atMost(text.unsignedValue(), 19);
         break;
     case Child::StripFriction:
-        a.touchstrip.friction = atMost(Xml::unsignedText(child), 10);
+        a.touchstrip.friction = atMost(text.unsignedValue(), 10);
         break;
     case Child::StripSpringStrength:
-        a.touchstrip.springStrength = atMost(Xml::unsignedText(child), 8);
+        a.touchstrip.springStrength = atMost(text.unsignedValue(), 8);
         break;
     case Child::StripLedMode:
-        a.touchstrip.ledMode = atMost(Xml::unsignedText(child), 1);
+        a.touchstrip.ledMode = atMost(text.unsignedValue(), 1);
         break;
     case Child::StripSteps:
-        a.touchstrip.stripSteps = std::max<uint16_t>(atMost(Xml::unsignedText(child), 5), 2);
+        a.touchstrip.stripSteps = std::max<uint16_t>(atMost(text.unsignedValue(), 5), 2);
         break;
     case Child::StripDisplay:
-        a.touchstrip.display = static_cast<uint8_t>(atMost(Xml::unsignedText(child), 1));
+        a.touchstrip.display = static_cast<uint8_t>(atMost(text.unsignedValue(), 1));
         break;
     case Child::StripRelative:
-        a.touchstrip.relative = static_cast<uint8_t>(atMost(Xml::unsignedText(child), 1));
+        a.touchstrip.relative = static_cast<uint8_t>(atMost(text.unsignedValue(), 1));
         break;
     }
 }
@@ -680,21 +740,21 @@ void finishReading(Assignment& a, bool withValues, const PendingValues& pending)
 void writeAssignmentXml(const Assignment& a, pugi::xml_node parent, bool withValues) {
     pugi::xml_node element = parent.append_child(elementNameOfKind(a.kind));
     if (a.kind == KindWheel && a.wheel.wheelMode == 1)
-        element.append_attribute("ticks").set_value(static_cast<unsigned int>(a.wheel.ticks));
+        Xml::setNumber(element.append_attribute("ticks"), static_cast<uint32_t>(a.wheel.ticks));
     else if (a.kind == KindPadTrigger)
-        element.append_attribute("subtype").set_value("trigger");
+        Xml::setText(element.append_attribute("subtype"), "trigger");
     else if (a.kind == KindPadPressure)
-        element.append_attribute("subtype").set_value("pressure");
-    element.append_attribute("version").set_value(kTemplateFormatVersion);
+        Xml::setText(element.append_attribute("subtype"), "pressure");
+    Xml::setNumber(element.append_attribute("version"), kTemplateFormatVersion);
     if (!a.id.empty())
-        element.append_attribute("id").set_value(a.id.c_str());
+        Xml::setText(element.append_attribute("id"), a.id);
 
     if (a.kind == KindLed)
         writeLedDisplay(a, element);
     if (a.kind == KindTouchstrip)
         writeTouchstripSettings(a, element);
     if (!a.name.empty())
-        element.append_child("name").text().set(a.name.c_str());
+        Xml::appendText(element, "name", a.name);
     if (!a.enabled)
         element.append_child("disabled");
     writeMessage(a, element);
@@ -763,9 +823,12 @@ bool readAssignmentXml(Assignment& a, pugi::xml_node element, bool withValues, b
         if (child.type() != pugi::node_element)
             continue;
         const std::optional<Child> what = childOf(child.name());
-        if (!what || (needsText(*what) && !Xml::hasText(child)))
+        if (!what)
             continue;
-        readChild(a, child, *what, withValues, pending);
+        const ChildText text(child);
+        if (needsText(*what) && text.empty())
+            continue;
+        readChild(a, child, text, *what, withValues, pending);
     }
     finishReading(a, withValues, pending);
     return true;

@@ -51,10 +51,10 @@ void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties,
             continue;
         const uint32_t value = properties.getIntProperty(key, 0);
         if (key == PropertyKey::MidiPort)
-            element.append_attribute(name.c_str())
-                .set_value((value == 2 ? ValueWords::External : ValueWords::Internal).data());
+            Xml::setText(element.append_attribute(name.c_str()),
+                         value == 2 ? ValueWords::External : ValueWords::Internal);
         else
-            element.append_attribute(name.c_str()).set_value(static_cast<unsigned int>(value));
+            Xml::setNumber(element.append_attribute(name.c_str()), value);
     }
 }
 
@@ -136,9 +136,9 @@ bool readDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues) 
 
 void writeControllerMapXml(const ControllerMap& map, pugi::xml_node parent, bool withValues) {
     pugi::xml_node element = parent.append_child(kTemplateElement);
-    element.append_attribute("type").set_value(map.typeName().c_str());
+    Xml::setText(element.append_attribute("type"), map.typeName());
     if (!map.templateName().empty())
-        element.append_attribute("name").set_value(map.templateName().c_str());
+        Xml::setText(element.append_attribute("name"), map.templateName());
     writeDeviceXml(map, element, withValues);
 }
 

@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -32,14 +34,37 @@ inline uint32_t unsignedAttribute(pugi::xml_node element, const char* name) {
     return element.attribute(name).as_uint(0);
 }
 
+// Text children and decimal numbers as the XML library's own setters write them, without their detour through a text
+// handle and without measuring texts whose length is known.
+inline void appendText(pugi::xml_node parent, const char* name, std::string_view text) {
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+}
+template <class Integer> void setNumberText(pugi::xml_node element, Integer value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    element.append_child(pugi::node_pcdata).set_value(digits, static_cast<size_t>(end.ptr - digits));
+}
+template <class Integer> void appendNumber(pugi::xml_node parent, const char* name, Integer value) {
+    setNumberText(parent.append_child(name), value);
+}
+template <class Integer> void setNumber(pugi::xml_attribute attribute, Integer value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    attribute.set_value(digits, static_cast<size_t>(end.ptr - digits));
+}
+
+inline void setText(pugi::xml_attribute attribute, std::string_view text) {
+    attribute.set_value(text.data(), text.size());
+}
+
 inline void appendSigned(pugi::xml_node parent, const char* name, int32_t value) {
-    parent.append_child(name).text().set(static_cast<int>(value));
+    appendNumber(parent, name, value);
 }
 inline void appendUnsigned(pugi::xml_node parent, const char* name, uint32_t value) {
-    parent.append_child(name).text().set(static_cast<unsigned int>(value));
+    appendNumber(parent, name, value);
 }
 inline void appendWord(pugi::xml_node parent, const char* name, std::string_view word) {
-    parent.append_child(name).text().set(word.data(), word.size());
+    appendText(parent, name, word);
 }
 
 } // namespace OV::QHL2::Xml

@@ -156,10 +156,14 @@ public:
     virtual bool takeModifiedFlag();
     virtual bool getMapUpdateMode() const { return true; }
 
-    // ---- template file (kept by the template-file layer; the base has no file) ----
-    virtual bool loadTemplates() { return false; }
-    virtual bool saveTemplates() { return false; }
-    virtual bool reloadTemplatesIfChanged() { return false; }
+    // ---- template collection file (TemplateCollectionFile.h) ----
+    // Each waits a bounded time for the lock file; none may be called while the caller holds the handler's lock.
+    // Reads the file, or falls back to the default templates when there is none or it holds no template list.
+    virtual bool loadTemplates();
+    // Writes the file when the templates were changed since the last save.
+    virtual bool saveTemplates();
+    // Loads the file again when another writer replaced it since it was last loaded or saved.
+    virtual bool reloadTemplatesIfChanged();
 
     // ---- template list ----
     void addTemplate(const std::string& name, bool select);
@@ -288,6 +292,14 @@ public:
     const std::string& getDeviceName() const { return deviceName; }
 
 protected:
+    friend class TemplateStore;
+
+    // The save and reload of the device-state operations, which run on the thread that delivers device events and
+    // so never wait for the lock file: a save goes on without it (the file is replaced whole either way); a reload
+    // that finds another writer at work reads nothing and answers false, leaving the file to the next reload.
+    bool saveTemplatesWithoutWaiting();
+    bool reloadTemplatesWithoutWaiting();
+
     // The switching steps: remembers the current pages, deactivates the old template (when asked), makes target
     // current, applies its MIDI port, carries page values over and reports kind 2. Inside the writer lock.
     void switchTemplate(ControllerMap* target, bool deactivateOld);
@@ -325,7 +337,7 @@ protected:
     uint32_t lastPressedControl = kNoPressedControl;
     ControllerMap* currentTemplate = nullptr;
     std::string deviceName;
-    uint64_t templateFileTime = 0;
+    std::atomic<uint64_t> templateFileTime{0}; // the template file's version stamp when last loaded or saved
     std::vector<std::unique_ptr<ControllerMap>> templates;
     std::atomic<bool> reloading{false};
     std::atomic<bool> skipEncoderNavigation{false};
@@ -346,6 +358,69 @@ private:
 
     // MIDI words collected by the event operation that holds the writer lock.
     MidiWords m_eventWords;
+};
+
+// What the template-file, template-XML and screen code does with a handler's templates beyond its public interface:
+// read them under the reader lock, install templates built apart under the writer lock, and keep the file's state.
+// Each operation takes the lock it needs, so none may be called while the caller holds the handler's lock, except
+// those marked for callers that hold it.
+class TemplateStore {
+public:
+    using TemplateList = std::vector<std::unique_ptr<ControllerMap>>;
+    // A page index that stands for the collection's current page.
+    static constexpr uint32_t kCurrentPage = 0xFFFFFFFFu;
+    // A template index outside every list, for reading the current template.
+    static constexpr size_t kCurrentTemplate = SIZE_MAX;
+    // What a template index outside the list addresses.
+    enum class OutsideList { Nothing, CurrentTemplate };
+
+    explicit TemplateStore(MapHandler& handler) : m_handler(handler) {}
+
+    // ---- under the reader lock ----
+    // Calls use with the template at index, or, for an index outside the list, with the current template or null.
+    void readTemplate(size_t index, OutsideList outside, const std::function<void(const ControllerMap*)>& use) const;
+    // Calls use with the whole list and the position of the current template (0 when it is not in the list).
+    void readTemplates(const std::function<void(const TemplateList&, size_t currentIndex)>& use) const;
+    // The page the page operations address: collection `collection` of the current template in the current section,
+    // the page at pageIndex or the current page for kCurrentPage. False, and use not called, when there is none.
+    bool readPage(uint32_t collection, uint32_t pageIndex, const std::function<void(const AssignmentMap&)>& use) const;
+
+    // ---- under the writer lock ----
+    // The same page, for editing; answers edit's result, or false when there is no such page.
+    bool editPage(uint32_t collection, uint32_t pageIndex, const std::function<bool(AssignmentMap&)>& edit);
+    // A template list read from a file (not empty): added after the templates there are (append) or in their place. The
+    // template at currentIndex of the whole list becomes current (the first when there is none), the handler's own
+    // list-wrap property takes listWrap and the current template's MIDI port is applied. Replaced templates are
+    // destroyed after the lock is released.
+    void installTemplates(TemplateList read, bool append, size_t currentIndex, uint32_t listWrap);
+    // A template read from XML for the one that stood at index (null: none): it takes that template's place when it
+    // is still there (and becomes current when that one was); otherwise it is added at the end and becomes current.
+    // The press and touch filters are reset, the MIDI port applied and the template list reported changed.
+    void installReadTemplate(const ControllerMap* replaced, size_t index, std::unique_ptr<ControllerMap> read);
+    // An imported template in place of `replaced` wherever that one now is; it becomes current when that one was.
+    // Reported as a change of the current template. False when `replaced` is no longer in the list.
+    bool replaceTemplate(const ControllerMap* replaced, std::unique_ptr<ControllerMap> imported);
+    // A copy inserted at position (at most the list's size), made current when asked; reported as a list change.
+    void insertTemplate(std::unique_ptr<ControllerMap> copy, size_t position, bool makeCurrent);
+    // Applies the current template's MIDI port again.
+    void reapplyMidiPort();
+    // Reports a refresh of everything shown (change kind ChangeRefresh); resetTouchFilter also forgets the last touched
+    // control, so that the next touch shows its page again.
+    void reportRefresh(bool resetTouchFilter);
+
+    // ---- for callers that hold the handler's lock already ----
+    const TemplateList& templatesHeld() const { return m_handler.templates; }
+
+    // ---- the template file's state (no lock) ----
+    uint64_t templateFileTime() const { return m_handler.templateFileTime.load(); }
+    void setTemplateFileTime(uint64_t stamp) { m_handler.templateFileTime.store(stamp); }
+    // Takes the modified mark (the first change kind 1-5 since it was last taken, or 0) and clears it.
+    uint32_t takeModifiedMark() { return m_handler.pendingChangeKind.exchange(0); }
+    // Puts a taken mark back after a failed save, unless an edit made meanwhile has set its own.
+    void restoreModifiedMark(uint32_t mark);
+
+private:
+    MapHandler& m_handler;
 };
 
 } // namespace OV::QHL2

@@ -51,6 +51,9 @@ class TemplateCollectionFile {
 public:
     explicit TemplateCollectionFile(MapHandler& handler,
                                     std::chrono::milliseconds lockWait = std::chrono::milliseconds(2000));
+    // For the thread that delivers device events, which must not wait: a load or reload that finds another writer
+    // at work reads nothing and answers false (the templates in memory stay); a save goes on without the lock.
+    static TemplateCollectionFile withoutWaiting(MapHandler& handler);
 
     // The file's path: template folder / device name ("-<unit>" appended for a unit index other than 0) with the
     // extension "qcs". Empty for an empty device name, and for a name that is not a plain file name.
@@ -60,7 +63,7 @@ public:
 
     // Reads the file into the handler, or falls back to the default templates when there is no file or it holds no
     // valid template list. A file that does not parse is refused whole: the templates in memory stay and the result
-    // is false.
+    // is false. Once the wait has run out, a file that another writer keeps locked is read all the same.
     bool loadTemplates();
     // Writes the file when the templates were changed since the last save. The modified mark is cleared only when
     // the file was written; a failure keeps it and answers false.
@@ -80,6 +83,7 @@ public:
 private:
     MapHandler& m_handler;
     std::chrono::milliseconds m_lockWait;
+    bool m_skipBusyFile = false; // a load that finds the lock held reads nothing
 };
 
 } // namespace OV::QHL2

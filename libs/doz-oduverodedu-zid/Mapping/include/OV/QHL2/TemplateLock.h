@@ -39,15 +39,18 @@ public:
 
     // Whether the lock is held (false: it could not be taken in time, or there was none to take).
     bool isHeld() const;
+    // Whether another holder kept the lock past the wait (a reader that gave up, or a writer that goes on without).
+    bool isBusy() const { return m_busy; }
     // A writer removes the lock file, then lets go; a reader lets go. False when a writer's lock file stays behind.
     bool release();
 
 private:
     class Hold;
-    TemplateLock(std::unique_ptr<Hold> hold, bool writer);
+    TemplateLock(std::unique_ptr<Hold> hold, bool writer, bool busy = false);
 
     std::unique_ptr<Hold> m_hold;
     bool m_writer = false;
+    bool m_busy = false;
 };
 
 } // namespace OV::QHL2
