@@ -40,7 +40,8 @@ format:
 clean:
 	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
 
-# Runs the device-proxy dispatch fuzz target for a bounded time (FUZZ_SECONDS, default 60). Not part of `make test`.
+# Runs each fuzz target (device-proxy dispatch, template reader) for a bounded time (FUZZ_SECONDS each, default 60).
+# Not part of `make test`.
 .PHONY: fuzz
 fuzz: deps
 	@scripts/fuzz
