@@ -290,6 +290,16 @@ TEST(MessageTest, DisplayDataGoldenBytes) {
     EXPECT_EQ(message.requestSize(), 26u);
 }
 
+TEST(MessageTest, PingAnswerGoldenBytes) {
+    Message ping(Codes::PingRequest);
+    ping.setTimestamp(0x0000000112345678);
+    ping.setRequestSize(12);
+    const Message answer = Message::newPingAnswer(ping);
+    EXPECT_EQ(answer.replyOffset(), 16u);
+    EXPECT_EQ(answer.replySize(), 0u);
+    EXPECT_EQ(wireOf(answer), words({0x03402300, 0x00000001, 0x12345678}));
+}
+
 TEST(MessageTest, AttachReplyReaders) {
     // status, then two counted names, as a server writes them at offset 24
     auto replyWith = [](uint32_t status, uint32_t firstCount) {

@@ -168,11 +168,7 @@ bool IPCSendPort::isDropped() const {
 }
 
 std::optional<PeerIdentity> IPCSendPort::peer() const {
-    const std::optional<Platform::PeerCredentials> credentials = m_impl->connectedPeer();
-    if (!credentials) {
-        return std::nullopt;
-    }
-    return PeerIdentity{credentials->pid, credentials->uid, credentials->gid};
+    return m_impl->connectedPeer();
 }
 
 MessageSendPort::MessageSendPort(std::string name) : IPCSendPort(std::move(name)) {}

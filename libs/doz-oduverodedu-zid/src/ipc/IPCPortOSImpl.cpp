@@ -143,12 +143,12 @@ bool IPCPort::OSImpl::openPipe() {
     return true;
 }
 
-std::optional<Platform::PeerCredentials> IPCPort::OSImpl::connectedPeer() const {
+std::optional<PeerIdentity> IPCPort::OSImpl::connectedPeer() const {
     std::lock_guard lock(m_handleMutex);
     if (!m_connection) {
         return std::nullopt;
     }
-    return m_connection->peerCredentials();
+    return identityOf(m_connection->peerCredentials());
 }
 
 bool IPCPort::OSImpl::isOpen() const {

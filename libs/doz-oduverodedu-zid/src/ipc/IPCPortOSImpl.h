@@ -41,8 +41,8 @@ public:
     // One transaction on an opened pipe.
     bool writeAndWait(const uint8_t* request, size_t requestSize, uint8_t* reply, size_t replySize);
     bool isDropped() const { return m_dropped.load(); }
-    // The credentials of the process at the other end of an opened pipe.
-    std::optional<Platform::PeerCredentials> connectedPeer() const;
+    // The process at the other end of an opened pipe.
+    std::optional<PeerIdentity> connectedPeer() const;
 
     void startReceiveThread(const std::shared_ptr<OSImpl>& self, bool listening);
     void stopReceiveThread();

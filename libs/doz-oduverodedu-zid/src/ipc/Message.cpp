@@ -279,6 +279,14 @@ Message& Message::initShortMidi(int64_t stamp, uint8_t port, uint32_t selector, 
     return *this;
 }
 
+Message Message::newPingAnswer(const Message& ping) {
+    Message answer(Codes::PingAnswer);
+    answer.setTimestamp(ping.timestamp());
+    answer.setRequestSize(12);
+    answer.setReply(16, 0);
+    return answer;
+}
+
 Message Message::newMidiWords(int64_t stamp, uint8_t port, uint32_t selector, std::span<const uint32_t> words) {
     const size_t n = words.size();
     Message message(kMidiMessageCode, kMidiWordsOffset + 4 * std::max<size_t>(n, 1));

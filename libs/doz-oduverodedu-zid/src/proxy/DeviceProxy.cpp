@@ -319,10 +319,7 @@ bool Controller::handleMessage(uint64_t, Message& message) {
         }
         return true;
     case Codes::PingRequest: {
-        Message answer(Codes::PingAnswer);
-        answer.setTimestamp(message.timestamp());
-        answer.setRequestSize(12);
-        answer.setReply(16, 0);
+        Message answer = Message::newPingAnswer(message);
         m_connection.send(answer); // not the virtual send: this runs on the receive thread (see attach)
         return true;
     }

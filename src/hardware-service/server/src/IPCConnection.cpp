@@ -95,8 +95,7 @@ bool IPCConnection::connect(Message& request, DropCallback dropHandler) {
     if (!port->open(std::move(dropHandler))) {
         return false;
     }
-    if (!isSameUser(port->peer(), m_owner)) {
-        const std::optional<PeerIdentity> listener = port->peer();
+    if (const std::optional<PeerIdentity> listener = port->peer(); !isSameUser(listener, m_owner)) {
         serverTrace(kTraceWarning, "IPC", "%s: Refused notification pipe %s created by user %u\n",
                     notificationPipeName().c_str(), listener ? unsigned(listener->uid) : unsigned(-1));
         port->close();

@@ -58,11 +58,7 @@ void IPCServer::handleDisconnect(const EntryPointer& entry) {
 }
 
 void IPCServer::answerPing(const EntryPointer& entry, const Message& ping) {
-    Message answer(Codes::PingAnswer);
-    answer.setRequestSize(12);
-    answer.setReply(16, 0);
-    answer.setWord(16, ping.word(16));
-    answer.setWord(20, ping.word(20));
+    Message answer = Message::newPingAnswer(ping);
     if (const std::shared_ptr<Connection> connection = connectionOf(entry)) {
         connection->send(answer);
     }

@@ -36,11 +36,7 @@ void deliver(InternalClient& client, Message& message) {
         client.handleMessage(message);
         return;
     }
-    Message answer(Codes::PingAnswer);
-    answer.setRequestSize(12);
-    answer.setReply(16, 0);
-    answer.setWord(16, message.word(16));
-    answer.setWord(20, message.word(20));
+    Message answer = Message::newPingAnswer(message);
     client.sendToServer(answer);
 }
 

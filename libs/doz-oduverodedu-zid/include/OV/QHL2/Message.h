@@ -163,6 +163,8 @@ public:
     // 'dsD' with room for byteCount pixel bytes from offset 32: display index at 16, left << 16 | top at 20,
     // width << 16 | height at 24, byteCount at 28; requestSize 20 + byteCount; replyOffset 16, replySize 4.
     static Message newDisplayData(uint32_t display, const DisplayRect& rect, uint32_t byteCount);
+    // '@#', the answer to a keep-alive '@@': the ping's timestamp (words 16 and 20); requestSize 12, no reply.
+    static Message newPingAnswer(const Message& ping);
     // 'dsD': stores byteCount at 28 and sets requestSize 20 + byteCount (the record grows when needed).
     Message& setDataLength(uint32_t byteCount);
     uint8_t* displayPixels() { return m_bytes.data() + kDisplayPixelsOffset; }
