@@ -83,12 +83,12 @@ void writeAll(int fd, const char* data, std::size_t length) {
 } // namespace
 
 PreparedCommand::PreparedCommand(std::string program, std::vector<std::string> arguments) {
-    strings_.push_back(std::move(program));
+    m_strings.push_back(std::move(program));
     for (auto& argument : arguments)
-        strings_.push_back(std::move(argument));
-    for (auto& text : strings_)
-        argv_.push_back(text.data());
-    argv_.push_back(nullptr);
+        m_strings.push_back(std::move(argument));
+    for (auto& text : m_strings)
+        m_argv.push_back(text.data());
+    m_argv.push_back(nullptr);
 }
 
 int runAndWait(const char* program, char* const argv[], const RunOptions& options) {
@@ -134,36 +134,36 @@ int runAndWait(const char* program, char* const argv[], const RunOptions& option
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-CoreDumper::CoreDumper(std::string gcorePath) : gcorePath_(std::move(gcorePath)) {
-    std::strcpy(name_.data(), "gcore");
-    std::strcpy(outputOption_.data(), "-o");
+CoreDumper::CoreDumper(std::string gcorePath) : m_gcorePath(std::move(gcorePath)) {
+    std::strcpy(m_name.data(), "gcore");
+    std::strcpy(m_outputOption.data(), "-o");
 }
 
 bool CoreDumper::dump(const char* outputPath) {
-    if (gcorePath_.empty())
+    if (m_gcorePath.empty())
         return false;
     // gcore names its file "<prefix>.<pid>"; it is written under a temporary name and renamed into place.
     std::size_t prefixLength = 0;
-    if (!appendText(prefix_.data(), prefix_.size(), prefixLength, outputPath) ||
-        !appendText(prefix_.data(), prefix_.size(), prefixLength, ".partial"))
+    if (!appendText(m_prefix.data(), m_prefix.size(), prefixLength, outputPath) ||
+        !appendText(m_prefix.data(), m_prefix.size(), prefixLength, ".partial"))
         return false;
-    formatDecimal(pid_.data(), pid_.size(), long(::getpid()));
+    formatDecimal(m_pid.data(), m_pid.size(), long(::getpid()));
     std::size_t producedLength = 0;
-    if (!appendText(produced_.data(), produced_.size(), producedLength, prefix_.data()) ||
-        !appendText(produced_.data(), produced_.size(), producedLength, ".") ||
-        !appendText(produced_.data(), produced_.size(), producedLength, pid_.data()))
+    if (!appendText(m_produced.data(), m_produced.size(), producedLength, m_prefix.data()) ||
+        !appendText(m_produced.data(), m_produced.size(), producedLength, ".") ||
+        !appendText(m_produced.data(), m_produced.size(), producedLength, m_pid.data()))
         return false;
-    char* const argv[] = {name_.data(), outputOption_.data(), prefix_.data(), pid_.data(), nullptr};
-    const int status = runAndWait(gcorePath_.c_str(), argv, RunOptions{true, true, kCoreDumpTimeoutMilliseconds});
-    if ((status == 0 || status == -2) && ::rename(produced_.data(), outputPath) == 0)
+    char* const argv[] = {m_name.data(), m_outputOption.data(), m_prefix.data(), m_pid.data(), nullptr};
+    const int status = runAndWait(m_gcorePath.c_str(), argv, RunOptions{true, true, kCoreDumpTimeoutMilliseconds});
+    if ((status == 0 || status == -2) && ::rename(m_produced.data(), outputPath) == 0)
         return true;
-    ::unlink(produced_.data());
+    ::unlink(m_produced.data());
     return false;
 }
 
 CrashMessage::CrashMessage(const std::string& title, const std::string& text) {
     // The same report the stderr message box gives for a box with OK alone.
-    stderrReport_ = "[" + title + "]\n" + text + "\n(buttons: OK*; icon: error; answer: OK)\n";
+    m_stderrReport = "[" + title + "]\n" + text + "\n(buttons: OK*; icon: error; answer: OK)\n";
     const char* display = std::getenv("DISPLAY");
     const char* provider = std::getenv("OV_MESSAGEBOX");
     if (display == nullptr || *display == '\0' || (provider != nullptr && std::string_view(provider) == "stderr"))
@@ -172,19 +172,19 @@ CrashMessage::CrashMessage(const std::string& title, const std::string& text) {
     if (zenity.empty())
         return;
     MessageBoxRequest request{title, text, {MessageBoxButton::Ok}, 0, MessageBoxIcon::Error};
-    dialog_ = std::make_unique<PreparedCommand>(std::move(zenity), ZenityMessageBox::arguments(request));
+    m_dialog = std::make_unique<PreparedCommand>(std::move(zenity), ZenityMessageBox::arguments(request));
 }
 
 CrashMessage::~CrashMessage() = default;
 
 void CrashMessage::show() const {
-    if (dialog_ != nullptr && runAndWait(dialog_->program(), dialog_->argv(), RunOptions{}) != -1)
+    if (m_dialog != nullptr && runAndWait(m_dialog->program(), m_dialog->argv(), RunOptions{}) != -1)
         return;
     writeToStandardError();
 }
 
 void CrashMessage::writeToStandardError() const {
-    writeAll(STDERR_FILENO, stderrReport_.data(), stderrReport_.size());
+    writeAll(STDERR_FILENO, m_stderrReport.data(), m_stderrReport.size());
 }
 
 } // namespace OV::Platform

@@ -19,12 +19,12 @@ public:
     PreparedCommand(const PreparedCommand&) = delete;
     PreparedCommand& operator=(const PreparedCommand&) = delete;
 
-    const char* program() const { return strings_.front().c_str(); }
-    char* const* argv() const { return argv_.data(); }
+    const char* program() const { return m_strings.front().c_str(); }
+    char* const* argv() const { return m_argv.data(); }
 
 private:
-    std::vector<std::string> strings_;
-    std::vector<char*> argv_;
+    std::vector<std::string> m_strings;
+    std::vector<char*> m_argv;
 };
 
 struct RunOptions {
@@ -48,12 +48,12 @@ public:
     bool dump(const char* outputPath);
 
 private:
-    std::string gcorePath_;
-    std::array<char, 4200> prefix_{};
-    std::array<char, 4240> produced_{};
-    std::array<char, 24> pid_{};
-    std::array<char, 8> outputOption_{};
-    std::array<char, 8> name_{};
+    std::string m_gcorePath;
+    std::array<char, 4200> m_prefix{};
+    std::array<char, 4240> m_produced{};
+    std::array<char, 24> m_pid{};
+    std::array<char, 8> m_outputOption{};
+    std::array<char, 8> m_name{};
 };
 
 // The crash message box: the dialog program where a display is present and the message-box settings allow it,
@@ -71,8 +71,8 @@ public:
 private:
     void writeToStandardError() const;
 
-    std::string stderrReport_;
-    std::unique_ptr<PreparedCommand> dialog_; // null: standard error only
+    std::string m_stderrReport;
+    std::unique_ptr<PreparedCommand> m_dialog; // null: standard error only
 };
 
 } // namespace OV::Platform

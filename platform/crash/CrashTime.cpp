@@ -11,21 +11,21 @@ namespace {
 class TimeLocale {
 public:
     TimeLocale() {
-        handle_ = ::newlocale(LC_TIME_MASK, "", nullptr);
-        if (handle_ == nullptr)
-            handle_ = ::newlocale(LC_TIME_MASK, "C", nullptr);
+        m_handle = ::newlocale(LC_TIME_MASK, "", nullptr);
+        if (m_handle == nullptr)
+            m_handle = ::newlocale(LC_TIME_MASK, "C", nullptr);
     }
     ~TimeLocale() {
-        if (handle_ != nullptr)
-            ::freelocale(handle_);
+        if (m_handle != nullptr)
+            ::freelocale(m_handle);
     }
     TimeLocale(const TimeLocale&) = delete;
     TimeLocale& operator=(const TimeLocale&) = delete;
 
-    locale_t get() const { return handle_; }
+    locale_t get() const { return m_handle; }
 
 private:
-    locale_t handle_ = nullptr;
+    locale_t m_handle = nullptr;
 };
 
 } // namespace

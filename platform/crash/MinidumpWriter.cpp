@@ -40,16 +40,16 @@ struct ModuleEntry {
 // Appends to the dump file and patches earlier parts, remembering the first failure.
 class DumpFile {
 public:
-    explicit DumpFile(int fd) : fd_(fd) {}
+    explicit DumpFile(int fd) : m_fd(fd) {}
 
-    bool ok() const { return ok_; }
-    uint32_t end() const { return uint32_t(end_); }
+    bool ok() const { return m_ok; }
+    uint32_t end() const { return uint32_t(m_end); }
 
     uint32_t reserve(std::size_t bytes) {
-        const uint64_t at = end_;
-        end_ += bytes;
-        if (end_ > UINT32_MAX)
-            ok_ = false;
+        const uint64_t at = m_end;
+        m_end += bytes;
+        if (m_end > UINT32_MAX)
+            m_ok = false;
         return uint32_t(at);
     }
 
@@ -61,12 +61,12 @@ public:
 
     void writeAt(uint32_t offset, const void* data, std::size_t bytes) {
         const char* from = static_cast<const char*>(data);
-        while (ok_ && bytes > 0) {
-            const ssize_t written = ::pwrite(fd_, from, bytes, off_t(offset));
+        while (m_ok && bytes > 0) {
+            const ssize_t written = ::pwrite(m_fd, from, bytes, off_t(offset));
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0) {
-                ok_ = false;
+                m_ok = false;
                 return;
             }
             from += written;
@@ -87,9 +87,9 @@ public:
     }
 
 private:
-    int fd_;
-    uint64_t end_ = 0;
-    bool ok_ = true;
+    int m_fd;
+    uint64_t m_end = 0;
+    bool m_ok = true;
 };
 
 bool isDigit(char c) {
@@ -144,8 +144,8 @@ struct MinidumpWriter::Scratch {
     md::ContextAmd64 context{};
 };
 
-MinidumpWriter::MinidumpWriter() : scratch_(std::make_unique<Scratch>()) {
-    md::SystemInfo& info = scratch_->systemInfo;
+MinidumpWriter::MinidumpWriter() : m_scratch(std::make_unique<Scratch>()) {
+    md::SystemInfo& info = m_scratch->systemInfo;
 #if defined(__x86_64__)
     info.processorArchitecture = md::kArchitectureAmd64;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -177,7 +177,7 @@ MinidumpWriter::MinidumpWriter() : scratch_(std::make_unique<Scratch>()) {
             if (release < end && *release == '.')
                 ++release;
         }
-        std::snprintf(scratch_->systemDescription, sizeof scratch_->systemDescription, "%s %s %s %s", names.sysname,
+        std::snprintf(m_scratch->systemDescription, sizeof m_scratch->systemDescription, "%s %s %s %s", names.sysname,
                       names.release, names.version, names.machine);
     }
 }
@@ -299,7 +299,7 @@ bool forEachLine(const char* path, char* buffer, std::size_t bufferSize, char* l
 } // namespace
 
 bool MinidumpWriter::write(int fd, const CrashSignal* crash, uint64_t dumpTypeFlags) {
-    Scratch& s = *scratch_;
+    Scratch& s = *m_scratch;
     DumpFile file(fd);
     if (::ftruncate(fd, 0) != 0)
         return false;

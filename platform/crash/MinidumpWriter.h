@@ -25,7 +25,7 @@ public:
 
 private:
     struct Scratch;
-    std::unique_ptr<Scratch> scratch_;
+    std::unique_ptr<Scratch> m_scratch;
 };
 
 // Creates (or empties) the dump file for writing, mode 0600, never following a link. -1 on failure.

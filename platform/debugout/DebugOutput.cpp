@@ -36,8 +36,8 @@ void writeDebugOutput(std::string_view line) {
         CaptureState& state = captureState();
         std::lock_guard lock(state.mutex);
         if (DebugOutputCapture* capture = state.active) {
-            std::lock_guard captureLock(capture->mutex_);
-            capture->lines_.emplace_back(line);
+            std::lock_guard captureLock(capture->m_mutex);
+            capture->m_lines.emplace_back(line);
             return;
         }
     }
@@ -47,19 +47,19 @@ void writeDebugOutput(std::string_view line) {
 DebugOutputCapture::DebugOutputCapture() {
     CaptureState& state = captureState();
     std::lock_guard lock(state.mutex);
-    previous_ = state.active;
+    m_previous = state.active;
     state.active = this;
 }
 
 DebugOutputCapture::~DebugOutputCapture() {
     CaptureState& state = captureState();
     std::lock_guard lock(state.mutex);
-    state.active = previous_;
+    state.active = m_previous;
 }
 
 std::vector<std::string> DebugOutputCapture::lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
+    std::lock_guard lock(m_mutex);
+    return m_lines;
 }
 
 } // namespace OV::Platform

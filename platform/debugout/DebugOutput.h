@@ -30,9 +30,9 @@ public:
 private:
     friend void writeDebugOutput(std::string_view line);
 
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    DebugOutputCapture* previous_;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+    DebugOutputCapture* m_previous;
 };
 
 } // namespace OV::Platform

@@ -13,16 +13,16 @@ namespace OV::Platform {
 
 std::unique_ptr<DeviceChangeMonitor> DeviceChangeMonitor::start(const std::string& mountInfoPath, Callbacks callbacks) {
     std::unique_ptr<DeviceChangeMonitor> monitor(new DeviceChangeMonitor);
-    monitor->callbacks_ = std::move(callbacks);
-    monitor->mountTable_ = std::make_unique<MountTableWatcher>(mountInfoPath);
-    if (!monitor->mountTable_->valid())
+    monitor->m_callbacks = std::move(callbacks);
+    monitor->m_mountTable = std::make_unique<MountTableWatcher>(mountInfoPath);
+    if (!monitor->m_mountTable->valid())
         return nullptr;
-    monitor->udev_ = UdevMonitor::open();
-    monitor->stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (monitor->stopFd_ < 0)
+    monitor->m_udev = UdevMonitor::open();
+    monitor->m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (monitor->m_stopFd < 0)
         return nullptr;
     try {
-        monitor->thread_ = std::thread([m = monitor.get()] { m->run(); });
+        monitor->m_thread = std::thread([m = monitor.get()] { m->run(); });
     } catch (const std::system_error&) {
         return nullptr;
     }
@@ -30,21 +30,21 @@ std::unique_ptr<DeviceChangeMonitor> DeviceChangeMonitor::start(const std::strin
 }
 
 DeviceChangeMonitor::~DeviceChangeMonitor() {
-    if (thread_.joinable()) {
+    if (m_thread.joinable()) {
         const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
-        thread_.join();
+        [[maybe_unused]] const ssize_t written = ::write(m_stopFd, &one, sizeof one);
+        m_thread.join();
     }
-    if (stopFd_ >= 0)
-        ::close(stopFd_);
+    if (m_stopFd >= 0)
+        ::close(m_stopFd);
 }
 
 void DeviceChangeMonitor::run() {
     ::pthread_setname_np(::pthread_self(), "ovDeviceNotify");
     for (;;) {
-        pollfd fds[3] = {{stopFd_, POLLIN, 0}, {mountTable_->fd(), mountTable_->events(), 0}, {-1, POLLIN, 0}};
-        if (udev_ != nullptr)
-            fds[2].fd = udev_->fd();
+        pollfd fds[3] = {{m_stopFd, POLLIN, 0}, {m_mountTable->fd(), m_mountTable->events(), 0}, {-1, POLLIN, 0}};
+        if (m_udev != nullptr)
+            fds[2].fd = m_udev->fd();
         const int ready = ::poll(fds, 3, -1);
         if (ready < 0) {
             if (errno == EINTR)
@@ -53,11 +53,11 @@ void DeviceChangeMonitor::run() {
         }
         if (fds[0].revents != 0)
             return;
-        if (fds[1].revents != 0 && mountTable_->acknowledge(fds[1].revents) && callbacks_.mountTableChanged)
-            callbacks_.mountTableChanged();
-        if (udev_ != nullptr && (fds[2].revents & POLLIN) != 0) {
-            if (auto event = udev_->receive(); event && callbacks_.deviceChanged)
-                callbacks_.deviceChanged(*event);
+        if (fds[1].revents != 0 && m_mountTable->acknowledge(fds[1].revents) && m_callbacks.mountTableChanged)
+            m_callbacks.mountTableChanged();
+        if (m_udev != nullptr && (fds[2].revents & POLLIN) != 0) {
+            if (auto event = m_udev->receive(); event && m_callbacks.deviceChanged)
+                m_callbacks.deviceChanged(*event);
         }
     }
 }

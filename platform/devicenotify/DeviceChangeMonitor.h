@@ -29,18 +29,18 @@ public:
     DeviceChangeMonitor(const DeviceChangeMonitor&) = delete;
     DeviceChangeMonitor& operator=(const DeviceChangeMonitor&) = delete;
 
-    bool watchesDevices() const { return udev_ != nullptr; }
-    bool isMonitorThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    bool watchesDevices() const { return m_udev != nullptr; }
+    bool isMonitorThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
 private:
     DeviceChangeMonitor() = default;
     void run();
 
-    Callbacks callbacks_;
-    std::unique_ptr<MountTableWatcher> mountTable_;
-    std::unique_ptr<UdevMonitor> udev_;
-    int stopFd_ = -1;
-    std::thread thread_;
+    Callbacks m_callbacks;
+    std::unique_ptr<MountTableWatcher> m_mountTable;
+    std::unique_ptr<UdevMonitor> m_udev;
+    int m_stopFd = -1;
+    std::thread m_thread;
 };
 
 } // namespace OV::Platform

@@ -52,44 +52,44 @@ std::unique_ptr<UdevMonitor> UdevMonitor::open() {
     if (::access("/run/udev/control", F_OK) != 0)
         return nullptr;
     std::unique_ptr<UdevMonitor> monitor(new UdevMonitor);
-    monitor->library_ = std::make_unique<Library>();
-    Library& lib = *monitor->library_;
+    monitor->m_library = std::make_unique<Library>();
+    Library& lib = *monitor->m_library;
     if (!lib.load())
         return nullptr;
-    monitor->udev_ = lib.newUdev();
-    if (monitor->udev_ == nullptr)
+    monitor->m_udev = lib.newUdev();
+    if (monitor->m_udev == nullptr)
         return nullptr;
-    auto* udevMonitor = lib.newMonitor(static_cast<udev*>(monitor->udev_), "udev");
-    monitor->monitor_ = udevMonitor;
+    auto* udevMonitor = lib.newMonitor(static_cast<udev*>(monitor->m_udev), "udev");
+    monitor->m_monitor = udevMonitor;
     if (udevMonitor == nullptr || lib.enableReceiving(udevMonitor) < 0 || lib.monitorFd(udevMonitor) < 0)
         return nullptr;
     return monitor;
 }
 
 UdevMonitor::~UdevMonitor() {
-    if (library_ == nullptr)
+    if (m_library == nullptr)
         return;
-    if (monitor_ != nullptr)
-        library_->unrefMonitor(static_cast<udev_monitor*>(monitor_));
-    if (udev_ != nullptr)
-        library_->unrefUdev(static_cast<udev*>(udev_));
+    if (m_monitor != nullptr)
+        m_library->unrefMonitor(static_cast<udev_monitor*>(m_monitor));
+    if (m_udev != nullptr)
+        m_library->unrefUdev(static_cast<udev*>(m_udev));
 }
 
 int UdevMonitor::fd() const {
-    return library_->monitorFd(static_cast<udev_monitor*>(monitor_));
+    return m_library->monitorFd(static_cast<udev_monitor*>(m_monitor));
 }
 
 std::optional<DeviceEvent> UdevMonitor::receive() {
-    udev_device* device = library_->receiveDevice(static_cast<udev_monitor*>(monitor_));
+    udev_device* device = m_library->receiveDevice(static_cast<udev_monitor*>(m_monitor));
     if (device == nullptr)
         return std::nullopt;
     auto text = [](const char* value) { return value != nullptr ? std::string(value) : std::string(); };
-    const std::string action = text(library_->action(device));
+    const std::string action = text(m_library->action(device));
     std::optional<DeviceEvent> event;
     if (action == "add" || action == "remove")
-        event = DeviceEvent{action == "remove", text(library_->subsystem(device)), text(library_->devnode(device)),
-                            text(library_->syspath(device))};
-    library_->unrefDevice(device);
+        event = DeviceEvent{action == "remove", text(m_library->subsystem(device)), text(m_library->devnode(device)),
+                            text(m_library->syspath(device))};
+    m_library->unrefDevice(device);
     return event;
 }
 

@@ -32,9 +32,9 @@ public:
 private:
     struct Library;
     UdevMonitor() = default;
-    std::unique_ptr<Library> library_;
-    void* udev_ = nullptr;
-    void* monitor_ = nullptr;
+    std::unique_ptr<Library> m_library;
+    void* m_udev = nullptr;
+    void* m_monitor = nullptr;
 };
 
 } // namespace OV::Platform

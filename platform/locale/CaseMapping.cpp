@@ -10,22 +10,22 @@ namespace {
 // The C.UTF-8 character classes carry the full Unicode simple case mappings whatever the user's locale is.
 class UnicodeCType {
 public:
-    UnicodeCType() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr))) {}
+    UnicodeCType() : m_locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr))) {}
     ~UnicodeCType() {
-        if (locale_ != locale_t(nullptr))
-            freelocale(locale_);
+        if (m_locale != locale_t(nullptr))
+            freelocale(m_locale);
     }
     UnicodeCType(const UnicodeCType&) = delete;
     UnicodeCType& operator=(const UnicodeCType&) = delete;
 
     char32_t toUpper(char32_t codePoint) const {
-        if (locale_ == locale_t(nullptr))
+        if (m_locale == locale_t(nullptr))
             return codePoint >= U'a' && codePoint <= U'z' ? codePoint - (U'a' - U'A') : codePoint;
-        return char32_t(towupper_l(wint_t(codePoint), locale_));
+        return char32_t(towupper_l(wint_t(codePoint), m_locale));
     }
 
 private:
-    locale_t locale_;
+    locale_t m_locale;
 };
 
 } // namespace

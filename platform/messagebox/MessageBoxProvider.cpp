@@ -79,14 +79,14 @@ MessageBoxAnswer presentMessageBox(const MessageBoxRequest& request) {
 MessageBoxProviderOverride::MessageBoxProviderOverride(MessageBoxProvider& provider) {
     OverrideState& state = overrideState();
     std::lock_guard lock(state.mutex);
-    previous_ = state.active;
+    m_previous = state.active;
     state.active = &provider;
 }
 
 MessageBoxProviderOverride::~MessageBoxProviderOverride() {
     OverrideState& state = overrideState();
     std::lock_guard lock(state.mutex);
-    state.active = previous_;
+    state.active = m_previous;
 }
 
 } // namespace OV::Platform

@@ -53,7 +53,7 @@ public:
     MessageBoxProviderOverride& operator=(const MessageBoxProviderOverride&) = delete;
 
 private:
-    MessageBoxProvider* previous_;
+    MessageBoxProvider* m_previous;
 };
 
 } // namespace OV::Platform

@@ -109,10 +109,12 @@ MessageBoxAnswer ZenityMessageBox::interpret(const MessageBoxRequest& request, i
 
 MessageBoxAnswer ZenityMessageBox::show(const MessageBoxRequest& request) {
     std::string output;
-    const int status = runCollectingOutput(program_, arguments(request), output);
+    const int status = runCollectingOutput(m_program, arguments(request), output);
     return interpret(request, status, output);
 }
 
-std::string findZenity() { return findOnPath("zenity"); }
+std::string findZenity() {
+    return findOnPath("zenity");
+}
 
 } // namespace OV::Platform

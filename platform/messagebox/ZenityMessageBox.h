@@ -10,7 +10,7 @@ namespace OV::Platform {
 // Shows the box with the zenity dialog program and waits until it is closed.
 class ZenityMessageBox final : public MessageBoxProvider {
 public:
-    explicit ZenityMessageBox(std::string program) : program_(std::move(program)) {}
+    explicit ZenityMessageBox(std::string program) : m_program(std::move(program)) {}
 
     MessageBoxAnswer show(const MessageBoxRequest& request) override;
 
@@ -22,7 +22,7 @@ public:
     static MessageBoxAnswer interpret(const MessageBoxRequest& request, int exitStatus, const std::string& output);
 
 private:
-    std::string program_;
+    std::string m_program;
 };
 
 // The full path of an executable zenity on PATH, or empty.

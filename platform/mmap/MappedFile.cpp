@@ -51,35 +51,35 @@ bool MappedFile::open(const std::filesystem::path& path, bool writable, std::uin
         return fail(errno);
     }
 
-    fd_ = fd;
-    view_ = view;
-    viewLength_ = viewLength;
-    viewOffset_ = offset - viewStart;
-    size_ = length;
-    writable_ = writable;
+    m_fd = fd;
+    m_view = view;
+    m_viewLength = viewLength;
+    m_viewOffset = offset - viewStart;
+    m_size = length;
+    m_writable = writable;
     return true;
 }
 
 void MappedFile::close() {
-    if (view_ != nullptr) {
-        ::munmap(view_, viewLength_);
-        view_ = nullptr;
+    if (m_view != nullptr) {
+        ::munmap(m_view, m_viewLength);
+        m_view = nullptr;
     }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
-    viewLength_ = 0;
-    viewOffset_ = 0;
-    size_ = 0;
-    writable_ = false;
+    m_viewLength = 0;
+    m_viewOffset = 0;
+    m_size = 0;
+    m_writable = false;
 }
 
 bool MappedFile::flush() {
-    if (view_ == nullptr) {
+    if (m_view == nullptr) {
         return false;
     }
-    return !writable_ || ::msync(view_, viewLength_, MS_SYNC) == 0;
+    return !m_writable || ::msync(m_view, m_viewLength, MS_SYNC) == 0;
 }
 
 } // namespace OV::Platform

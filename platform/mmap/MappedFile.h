@@ -24,23 +24,23 @@ public:
     // Unmaps the view and closes the descriptor.
     void close();
 
-    bool isOpen() const { return view_ != nullptr; }
-    bool isWritable() const { return writable_; }
-    std::uint8_t* viewBase() const { return static_cast<std::uint8_t*>(view_); }
-    std::uint64_t viewOffset() const { return viewOffset_; }
-    std::uint8_t* data() const { return viewBase() + viewOffset_; }
-    std::uint64_t size() const { return size_; }
+    bool isOpen() const { return m_view != nullptr; }
+    bool isWritable() const { return m_writable; }
+    std::uint8_t* viewBase() const { return static_cast<std::uint8_t*>(m_view); }
+    std::uint64_t viewOffset() const { return m_viewOffset; }
+    std::uint8_t* data() const { return viewBase() + m_viewOffset; }
+    std::uint64_t size() const { return m_size; }
 
     // Writes the changed pages of the range back to the file and waits for it.
     bool flush();
 
 private:
-    int fd_ = -1;
-    void* view_ = nullptr;
-    std::uint64_t viewLength_ = 0;
-    std::uint64_t viewOffset_ = 0;
-    std::uint64_t size_ = 0;
-    bool writable_ = false;
+    int m_fd = -1;
+    void* m_view = nullptr;
+    std::uint64_t m_viewLength = 0;
+    std::uint64_t m_viewOffset = 0;
+    std::uint64_t m_size = 0;
+    bool m_writable = false;
 };
 
 } // namespace OV::Platform

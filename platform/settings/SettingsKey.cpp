@@ -33,11 +33,11 @@ std::error_code errorOf(std::errc code) {
 class UniqueFd {
 public:
     UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         if (this != &other) {
-            reset(std::exchange(other.fd_, -1));
+            reset(std::exchange(other.m_fd, -1));
         }
         return *this;
     }
@@ -45,18 +45,18 @@ public:
     UniqueFd& operator=(const UniqueFd&) = delete;
     ~UniqueFd() { reset(); }
 
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    bool valid() const { return fd_ >= 0; }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    bool valid() const { return m_fd >= 0; }
     void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
+        if (m_fd >= 0) {
+            ::close(m_fd);
         }
-        fd_ = fd;
+        m_fd = fd;
     }
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 int flockRetrying(int fd, int operation) {
@@ -70,23 +70,23 @@ int flockRetrying(int fd, int operation) {
 // An exclusive flock on a folder for the life of the object.
 class FolderLock {
 public:
-    explicit FolderLock(int fd) : fd_(fd) {
-        if (flockRetrying(fd_, LOCK_EX) != 0) {
-            error_ = lastError();
+    explicit FolderLock(int fd) : m_fd(fd) {
+        if (flockRetrying(m_fd, LOCK_EX) != 0) {
+            m_error = lastError();
         }
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     ~FolderLock() {
-        if (!error_) {
-            flockRetrying(fd_, LOCK_UN);
+        if (!m_error) {
+            flockRetrying(m_fd, LOCK_UN);
         }
     }
-    std::error_code error() const { return error_; }
+    std::error_code error() const { return m_error; }
 
 private:
-    int fd_;
-    std::error_code error_;
+    int m_fd;
+    std::error_code m_error;
 };
 
 // Opens a folder inside `parent` without following a link in its place.
@@ -344,39 +344,39 @@ struct SettingsKey::State {
     int lockDepth = 0;
 };
 
-SettingsKey::UpdateLock::UpdateLock(std::shared_ptr<State> state) : state_(std::move(state)) {
-    if (!state_) {
-        error_ = errorOf(std::errc::bad_file_descriptor);
+SettingsKey::UpdateLock::UpdateLock(std::shared_ptr<State> state) : m_state(std::move(state)) {
+    if (!m_state) {
+        m_error = errorOf(std::errc::bad_file_descriptor);
         return;
     }
-    state_->updateMutex.lock();
-    if (state_->lockDepth == 0 && flockRetrying(state_->folder.get(), LOCK_EX) != 0) {
-        error_ = lastError();
-        state_->updateMutex.unlock();
-        state_.reset();
+    m_state->updateMutex.lock();
+    if (m_state->lockDepth == 0 && flockRetrying(m_state->folder.get(), LOCK_EX) != 0) {
+        m_error = lastError();
+        m_state->updateMutex.unlock();
+        m_state.reset();
         return;
     }
-    ++state_->lockDepth;
+    ++m_state->lockDepth;
 }
 
 SettingsKey::UpdateLock::UpdateLock(UpdateLock&& other) noexcept
-    : state_(std::move(other.state_)), error_(other.error_) {}
+    : m_state(std::move(other.m_state)), m_error(other.m_error) {}
 
 SettingsKey::UpdateLock::~UpdateLock() {
-    if (!state_) {
+    if (!m_state) {
         return;
     }
-    if (--state_->lockDepth == 0) {
-        flockRetrying(state_->folder.get(), LOCK_UN);
+    if (--m_state->lockDepth == 0) {
+        flockRetrying(m_state->folder.get(), LOCK_UN);
     }
-    state_->updateMutex.unlock();
+    m_state->updateMutex.unlock();
 }
 
 SettingsKey::SettingsKey() = default;
 SettingsKey::~SettingsKey() = default;
 SettingsKey::SettingsKey(SettingsKey&&) noexcept = default;
 SettingsKey& SettingsKey::operator=(SettingsKey&&) noexcept = default;
-SettingsKey::SettingsKey(std::shared_ptr<State> state) : state_(std::move(state)) {}
+SettingsKey::SettingsKey(std::shared_ptr<State> state) : m_state(std::move(state)) {}
 
 std::error_code SettingsKey::open(SettingsHive hive, std::string_view path, SettingsAccess access, SettingsKey& key) {
     key.close();
@@ -480,7 +480,7 @@ std::error_code SettingsKey::openOrCreateSubKey(std::string_view path, SettingsA
     if (!isOpen()) {
         return errorOf(std::errc::bad_file_descriptor);
     }
-    if (create && state_->access == SettingsAccess::Read) {
+    if (create && m_state->access == SettingsAccess::Read) {
         return errorOf(std::errc::permission_denied);
     }
     std::vector<std::string> names;
@@ -488,7 +488,7 @@ std::error_code SettingsKey::openOrCreateSubKey(std::string_view path, SettingsA
         return error;
     }
     UniqueFd folder;
-    if (auto error = walkKeyPath(*this, state_->folder.get(), state_->hive, names, create, folder)) {
+    if (auto error = walkKeyPath(*this, m_state->folder.get(), m_state->hive, names, create, folder)) {
         return error;
     }
     if (access != SettingsAccess::Read) {
@@ -496,24 +496,24 @@ std::error_code SettingsKey::openOrCreateSubKey(std::string_view path, SettingsA
             return error;
         }
     }
-    key = SettingsKey(std::make_shared<State>(std::move(folder), state_->hive, access));
+    key = SettingsKey(std::make_shared<State>(std::move(folder), m_state->hive, access));
     return {};
 }
 
 bool SettingsKey::isOpen() const {
-    return state_ != nullptr;
+    return m_state != nullptr;
 }
 
 SettingsHive SettingsKey::hive() const {
-    return state_ ? state_->hive : SettingsHive::User;
+    return m_state ? m_state->hive : SettingsHive::User;
 }
 
 SettingsAccess SettingsKey::access() const {
-    return state_ ? state_->access : SettingsAccess::Read;
+    return m_state ? m_state->access : SettingsAccess::Read;
 }
 
 void SettingsKey::close() {
-    state_.reset();
+    m_state.reset();
 }
 
 std::error_code SettingsKey::getValue(std::string_view name, SettingsValue& value) const {
@@ -524,7 +524,7 @@ std::error_code SettingsKey::getValue(std::string_view name, SettingsValue& valu
         return errorOf(std::errc::invalid_argument);
     }
     std::vector<NamedSettingsValue> values;
-    if (auto error = readValues(state_->folder.get(), values)) {
+    if (auto error = readValues(m_state->folder.get(), values)) {
         return error;
     }
     const auto found = findValue(values, name);
@@ -567,7 +567,7 @@ std::error_code SettingsKey::changeValues(std::string_view name, const ValuesCha
     if (!isOpen()) {
         return errorOf(std::errc::bad_file_descriptor);
     }
-    if (state_->access == SettingsAccess::Read) {
+    if (m_state->access == SettingsAccess::Read) {
         return errorOf(std::errc::permission_denied);
     }
     if (!SettingsStore::isValidValueName(name)) {
@@ -578,20 +578,20 @@ std::error_code SettingsKey::changeValues(std::string_view name, const ValuesCha
         return lock.error();
     }
     std::vector<NamedSettingsValue> values;
-    if (auto error = readValues(state_->folder.get(), values)) {
+    if (auto error = readValues(m_state->folder.get(), values)) {
         return error;
     }
     if (auto error = change(values)) {
         return error;
     }
-    return writeValues(state_->folder.get(), state_->hive, values);
+    return writeValues(m_state->folder.get(), m_state->hive, values);
 }
 
 std::error_code SettingsKey::deleteTree(std::string_view path) {
     if (!isOpen()) {
         return errorOf(std::errc::bad_file_descriptor);
     }
-    if (state_->access == SettingsAccess::Read) {
+    if (m_state->access == SettingsAccess::Read) {
         return errorOf(std::errc::permission_denied);
     }
     std::vector<std::string> names;
@@ -604,7 +604,7 @@ std::error_code SettingsKey::deleteTree(std::string_view path) {
     const std::string leaf = names.back();
     names.pop_back();
     UniqueFd parent;
-    if (auto error = walkKeyPath(*this, state_->folder.get(), state_->hive, names, false, parent)) {
+    if (auto error = walkKeyPath(*this, m_state->folder.get(), m_state->hive, names, false, parent)) {
         return error;
     }
     std::string actual;
@@ -620,7 +620,7 @@ std::error_code SettingsKey::enumerateSubKeys(std::vector<std::string>& names) c
         return errorOf(std::errc::bad_file_descriptor);
     }
     std::vector<FolderEntry> entries;
-    if (auto error = listFolder(state_->folder.get(), entries)) {
+    if (auto error = listFolder(m_state->folder.get(), entries)) {
         return error;
     }
     for (auto& entry : entries) {
@@ -646,14 +646,14 @@ std::error_code SettingsKey::flush() {
     if (!isOpen()) {
         return errorOf(std::errc::bad_file_descriptor);
     }
-    if (::fsync(state_->folder.get()) != 0) {
+    if (::fsync(m_state->folder.get()) != 0) {
         return lastError();
     }
     return {};
 }
 
 SettingsKey::UpdateLock SettingsKey::lockForUpdate() const {
-    return UpdateLock(state_);
+    return UpdateLock(m_state);
 }
 
 } // namespace OV::Platform

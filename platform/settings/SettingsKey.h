@@ -42,15 +42,15 @@ public:
         UpdateLock& operator=(UpdateLock&&) = delete;
         ~UpdateLock();
 
-        std::error_code error() const { return error_; }
-        explicit operator bool() const { return !error_; }
+        std::error_code error() const { return m_error; }
+        explicit operator bool() const { return !m_error; }
 
     private:
         friend class SettingsKey;
         explicit UpdateLock(std::shared_ptr<State> state);
 
-        std::shared_ptr<State> state_;
-        std::error_code error_;
+        std::shared_ptr<State> m_state;
+        std::error_code m_error;
     };
 
     SettingsKey();
@@ -91,7 +91,7 @@ private:
     std::error_code openOrCreateSubKey(std::string_view path, SettingsAccess access, bool create,
                                        SettingsKey& key) const;
 
-    std::shared_ptr<State> state_;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace OV::Platform

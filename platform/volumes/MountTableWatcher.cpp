@@ -17,13 +17,13 @@ MountTableWatcher::MountTableWatcher(const std::string& path) {
         return;
     struct statfs info {};
     if (::fstatfs(tableFd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC) {
-        kernelTable_ = true;
-        fd_ = tableFd;
+        m_kernelTable = true;
+        m_fd = tableFd;
         return;
     }
     ::close(tableFd);
     const std::filesystem::path file(path);
-    fileName_ = file.filename().string();
+    m_fileName = file.filename().string();
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const int watchFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watchFd < 0)
@@ -33,32 +33,32 @@ MountTableWatcher::MountTableWatcher(const std::string& path) {
         ::close(watchFd);
         return;
     }
-    fd_ = watchFd;
+    m_fd = watchFd;
 }
 
 MountTableWatcher::~MountTableWatcher() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 short MountTableWatcher::events() const {
-    return kernelTable_ ? POLLPRI : POLLIN;
+    return m_kernelTable ? POLLPRI : POLLIN;
 }
 
 bool MountTableWatcher::acknowledge(short revents) {
-    if (kernelTable_)
+    if (m_kernelTable)
         return (revents & (POLLPRI | POLLERR)) != 0;
     if ((revents & POLLIN) == 0)
         return false;
     bool changed = false;
     alignas(struct inotify_event) char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
         if (got <= 0)
             break;
         for (ssize_t offset = 0; offset + ssize_t(sizeof(inotify_event)) <= got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            if (event->len > 0 && fileName_ == event->name)
+            if (event->len > 0 && m_fileName == event->name)
                 changed = true;
             offset += ssize_t(sizeof(inotify_event) + event->len);
         }

@@ -15,17 +15,17 @@ public:
     MountTableWatcher& operator=(const MountTableWatcher&) = delete;
 
     // False when the table cannot be watched.
-    bool valid() const { return fd_ >= 0; }
+    bool valid() const { return m_fd >= 0; }
     // The descriptor and the poll events to wait for.
-    int fd() const { return fd_; }
+    int fd() const { return m_fd; }
     short events() const;
     // Called after poll reported events on fd(): true when the table changed.
     bool acknowledge(short revents);
 
 private:
-    int fd_ = -1;
-    bool kernelTable_ = false;
-    std::string fileName_;
+    int m_fd = -1;
+    bool m_kernelTable = false;
+    std::string m_fileName;
 };
 
 } // namespace OV::Platform

@@ -13,9 +13,9 @@ namespace OV::TestSupport {
 
 class StandardErrorCapture {
 public:
-    StandardErrorCapture() : sink_(std::fopen((folder_ / "stderr").c_str(), "w")), saved_(dup(STDERR_FILENO)) {
+    StandardErrorCapture() : m_sink(std::fopen((m_folder / "stderr").c_str(), "w")), m_saved(dup(STDERR_FILENO)) {
         std::fflush(stderr);
-        dup2(fileno(sink_), STDERR_FILENO);
+        dup2(fileno(m_sink), STDERR_FILENO);
     }
     ~StandardErrorCapture() { restore(); }
     StandardErrorCapture(const StandardErrorCapture&) = delete;
@@ -24,23 +24,23 @@ public:
     // Ends the redirection and answers everything written meanwhile.
     std::string finish() {
         restore();
-        return readTextFile(folder_ / "stderr");
+        return readTextFile(m_folder / "stderr");
     }
 
 private:
     void restore() {
-        if (saved_ < 0)
+        if (m_saved < 0)
             return;
         std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        saved_ = -1;
-        std::fclose(sink_);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+        std::fclose(m_sink);
     }
 
-    ScratchFolder folder_;
-    FILE* sink_;
-    int saved_;
+    ScratchFolder m_folder;
+    FILE* m_sink;
+    int m_saved;
 };
 
 // Runs action and answers what it wrote to standard error.

@@ -54,7 +54,7 @@ public:
                                 const_cast<char*>("-c"),
                                 const_cast<char*>("echo locked; exec sleep 60"),
                                 nullptr};
-        const int spawned = posix_spawnp(&pid_, "flock", &actions, &attributes, argv.data(), environ);
+        const int spawned = posix_spawnp(&m_pid, "flock", &actions, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         close(ready[1]);
@@ -70,55 +70,55 @@ public:
 
     // Ends the holder and the command it runs; the kernel drops the lock with the last descriptor.
     void release() {
-        if (pid_ <= 0)
+        if (m_pid <= 0)
             return;
-        kill(-pid_, SIGTERM);
+        kill(-m_pid, SIGTERM);
         int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
     }
 
 private:
-    pid_t pid_ = -1;
+    pid_t m_pid = -1;
 };
 
 class FileLockTest : public testing::Test {
 protected:
     void SetUp() override {
-        file_ = scratch_ / "locked.dat";
-        OV::TestSupport::writeTextFile(file_, "data");
-        fd_ = open(file_.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(fd_, 0);
+        m_file = m_scratch / "locked.dat";
+        OV::TestSupport::writeTextFile(m_file, "data");
+        m_fd = open(m_file.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(m_fd, 0);
     }
-    void TearDown() override { close(fd_); }
+    void TearDown() override { close(m_fd); }
 
-    ScratchFolder scratch_;
-    fs::path file_;
-    int fd_ = -1;
+    ScratchFolder m_scratch;
+    fs::path m_file;
+    int m_fd = -1;
 };
 
 TEST_F(FileLockTest, OurLockIsSeenByOtherProcessesUntilUnlocked) {
-    ASSERT_TRUE(OV::Platform::lockFileExclusive(fd_, false));
-    EXPECT_EQ(runFlock({"-n", "-x", file_.string(), "true"}), 1) << "flock(1) must find the file locked";
-    ASSERT_TRUE(OV::Platform::unlockFile(fd_));
-    EXPECT_EQ(runFlock({"-n", "-x", file_.string(), "true"}), 0);
+    ASSERT_TRUE(OV::Platform::lockFileExclusive(m_fd, false));
+    EXPECT_EQ(runFlock({"-n", "-x", m_file.string(), "true"}), 1) << "flock(1) must find the file locked";
+    ASSERT_TRUE(OV::Platform::unlockFile(m_fd));
+    EXPECT_EQ(runFlock({"-n", "-x", m_file.string(), "true"}), 0);
 }
 
 TEST_F(FileLockTest, TryFailsAtOnceWhileAnotherProcessHoldsTheLock) {
-    OtherProcessLock holder(file_);
+    OtherProcessLock holder(m_file);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(OV::Platform::lockFileExclusive(fd_, false));
+    EXPECT_FALSE(OV::Platform::lockFileExclusive(m_fd, false));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     holder.release();
-    EXPECT_TRUE(OV::Platform::lockFileExclusive(fd_, false));
+    EXPECT_TRUE(OV::Platform::lockFileExclusive(m_fd, false));
 }
 
 TEST_F(FileLockTest, BlockingLockWaitsForTheOtherHolder) {
-    OtherProcessLock holder(file_);
+    OtherProcessLock holder(m_file);
     std::atomic<bool> released = false;
     std::atomic<bool> lockedBeforeRelease = false;
     std::thread waiter([&] {
-        const bool locked = OV::Platform::lockFileExclusive(fd_, true);
+        const bool locked = OV::Platform::lockFileExclusive(m_fd, true);
         lockedBeforeRelease = locked && !released;
     });
     std::this_thread::sleep_for(200ms);
@@ -126,7 +126,7 @@ TEST_F(FileLockTest, BlockingLockWaitsForTheOtherHolder) {
     holder.release();
     waiter.join();
     EXPECT_FALSE(lockedBeforeRelease);
-    EXPECT_EQ(runFlock({"-n", "-x", file_.string(), "true"}), 1) << "the waiter got the lock in the end";
+    EXPECT_EQ(runFlock({"-n", "-x", m_file.string(), "true"}), 1) << "the waiter got the lock in the end";
 }
 
 TEST(FileLock, DescriptorFromStreamOrNone) {

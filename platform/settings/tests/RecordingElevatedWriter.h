@@ -22,7 +22,7 @@ struct ElevatedWriterLog {
 
 class RecordingElevatedWriter final : public ElevatedSettingsWriter {
 public:
-    explicit RecordingElevatedWriter(std::shared_ptr<ElevatedWriterLog> log) : log_(std::move(log)) {}
+    explicit RecordingElevatedWriter(std::shared_ptr<ElevatedWriterLog> log) : m_log(std::move(log)) {}
 
     bool openProductKey(const std::string& productName) override { return record("openProductKey " + productName); }
     bool setBasePath(const std::string& basePath) override { return record("setBasePath " + basePath); }
@@ -34,13 +34,13 @@ public:
         return record("setNumber " + name + "=" + std::to_string(value));
     }
     bool getString(const std::string& name, std::string& value) override {
-        if (auto found = log_->texts.find(name); found != log_->texts.end()) {
+        if (auto found = m_log->texts.find(name); found != m_log->texts.end()) {
             value = found->second;
         }
         return record("getString " + name);
     }
     bool getNumber(const std::string& name, std::uint32_t& value) override {
-        if (auto found = log_->numbers.find(name); found != log_->numbers.end()) {
+        if (auto found = m_log->numbers.find(name); found != m_log->numbers.end()) {
             value = found->second;
         }
         return record("getNumber " + name);
@@ -48,11 +48,11 @@ public:
 
 private:
     bool record(std::string call) {
-        log_->calls.push_back(std::move(call));
-        return log_->answer;
+        m_log->calls.push_back(std::move(call));
+        return m_log->answer;
     }
 
-    std::shared_ptr<ElevatedWriterLog> log_;
+    std::shared_ptr<ElevatedWriterLog> m_log;
 };
 
 // Makes every connection of an elevated writer return a recording writer over `log`.

@@ -28,33 +28,33 @@ public:
             ADD_FAILURE() << "mkdtemp failed";
             return;
         }
-        path_ = pattern;
-        ::chmod(path_.c_str(), 0755);
+        m_path = pattern;
+        ::chmod(m_path.c_str(), 0755);
         if (const char* previous = std::getenv("OV_SETTINGS_DIR")) {
-            previous_ = previous;
-            hadPrevious_ = true;
+            m_previous = previous;
+            m_hadPrevious = true;
         }
-        ::setenv("OV_SETTINGS_DIR", path_.c_str(), 1);
+        ::setenv("OV_SETTINGS_DIR", m_path.c_str(), 1);
     }
     SettingsTestFolder(const SettingsTestFolder&) = delete;
     SettingsTestFolder& operator=(const SettingsTestFolder&) = delete;
     ~SettingsTestFolder() {
-        if (hadPrevious_) {
-            ::setenv("OV_SETTINGS_DIR", previous_.c_str(), 1);
+        if (m_hadPrevious) {
+            ::setenv("OV_SETTINGS_DIR", m_previous.c_str(), 1);
         } else {
             ::unsetenv("OV_SETTINGS_DIR");
         }
-        if (!path_.empty()) {
-            setWritable(path_, true);
+        if (!m_path.empty()) {
+            setWritable(m_path, true);
             std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
+            std::filesystem::remove_all(m_path, ignored);
         }
     }
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path user() const { return path_ / "user"; }
-    std::filesystem::path machine() const { return path_ / "machine"; }
-    std::filesystem::path machine32() const { return path_ / "machine32"; }
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path user() const { return m_path / "user"; }
+    std::filesystem::path machine() const { return m_path / "machine"; }
+    std::filesystem::path machine32() const { return m_path / "machine32"; }
 
     // Makes the machine hives unwritable for the child of runWithoutRights and the user hive writable by it.
     void prepareForUnprivilegedChild() {
@@ -94,9 +94,9 @@ private:
         }
     }
 
-    std::filesystem::path path_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    std::filesystem::path m_path;
+    std::string m_previous;
+    bool m_hadPrevious = false;
 };
 
 // Runs `body` in a forked child and answers its exit code: 0 when the body ran without a failed expectation (the

@@ -57,33 +57,33 @@ int parseSize(const ManifestEntry& entry, std::size_t arg) {
 // Collects distinct blocks: files named by path, generated contents by their bytes.
 class BlockStore {
 public:
-    explicit BlockStore(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
+    explicit BlockStore(fs::path folder) : m_folder(std::move(folder)) { fs::create_directories(m_folder); }
 
     std::size_t addFile(const fs::path& file) {
         const fs::path absolute = fs::absolute(file);
-        const auto known = byFile_.find(absolute.string());
-        if (known != byFile_.end())
+        const auto known = m_byFile.find(absolute.string());
+        if (known != m_byFile.end())
             return known->second;
         const std::vector<std::uint8_t> bytes = readFile(absolute);
-        blocks_.push_back({absolute, bytes.size(), fnv1a64(bytes)});
-        return byFile_[absolute.string()] = blocks_.size() - 1;
+        m_blocks.push_back({absolute, bytes.size(), fnv1a64(bytes)});
+        return m_byFile[absolute.string()] = m_blocks.size() - 1;
     }
 
     std::size_t addContent(const std::vector<std::uint8_t>& bytes, const std::string& extension) {
         const std::uint64_t hash = fnv1a64(bytes);
-        const fs::path file = fs::absolute(folder_ / (std::to_string(generated_++) + extension));
+        const fs::path file = fs::absolute(m_folder / (std::to_string(m_generated++) + extension));
         writeFileIfChanged(file, bytes);
-        blocks_.push_back({file, bytes.size(), hash});
-        return blocks_.size() - 1;
+        m_blocks.push_back({file, bytes.size(), hash});
+        return m_blocks.size() - 1;
     }
 
-    const std::vector<Block>& blocks() const { return blocks_; }
+    const std::vector<Block>& blocks() const { return m_blocks; }
 
 private:
-    fs::path folder_;
-    std::vector<Block> blocks_;
-    std::map<std::string, std::size_t> byFile_;
-    std::size_t generated_ = 0;
+    fs::path m_folder;
+    std::vector<Block> m_blocks;
+    std::map<std::string, std::size_t> m_byFile;
+    std::size_t m_generated = 0;
 };
 
 std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, BlockStore& store) {

@@ -8,11 +8,12 @@
 
 namespace OV::QHL2 {
 
-ProductRecord::ProductRecord(std::vector<const char*>&& names_, std::vector<const InterfaceDescriptor*>&& interfaces_,
-                             std::uint16_t productId_, std::uint8_t limit_, std::uint8_t traits_,
-                             const char* hidLayout_, const AudioDescription& audio_, const DisplayDescription& display_)
-    : names(std::exchange(names_, {})), interfaces(std::exchange(interfaces_, {})), productId(productId_),
-      limit(limit_), traits(traits_), hidLayout(hidLayout_), audio(audio_), display(display_) {}
+ProductRecord::ProductRecord(std::vector<const char*>&& m_names, std::vector<const InterfaceDescriptor*>&& m_interfaces,
+                             std::uint16_t m_productId, std::uint8_t m_limit, std::uint8_t m_traits,
+                             const char* m_hidLayout, const AudioDescription& m_audio,
+                             const DisplayDescription& m_display)
+    : names(std::exchange(m_names, {})), interfaces(std::exchange(m_interfaces, {})), productId(m_productId),
+      limit(m_limit), traits(m_traits), hidLayout(m_hidLayout), audio(m_audio), display(m_display) {}
 
 namespace {
 

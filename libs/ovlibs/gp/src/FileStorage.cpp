@@ -85,10 +85,10 @@ bool FileStorage::open(const std::filesystem::path& path, std::int32_t mode, std
     }
     const std::uint64_t size = std::filesystem::file_size(path);
 
-    file_ = std::move(file);
-    locked_ = locking;
-    path_ = path;
-    size_ = size;
+    m_file = std::move(file);
+    m_locked = locking;
+    m_path = path;
+    m_size = size;
     setOpenMode(mode);
     setState(kStorageOk);
     return true;
@@ -106,10 +106,10 @@ bool FileStorage::openMapped(const std::filesystem::path& path, std::int32_t mod
         setState(kStorageError);
         return false;
     }
-    size_ = view->size();
-    view_ = std::move(view);
-    locked_ = false;
-    path_ = path;
+    m_size = view->size();
+    m_view = std::move(view);
+    m_locked = false;
+    m_path = path;
     setOpenMode(mode);
     setState(kStorageOk);
     return true;
@@ -119,20 +119,20 @@ void FileStorage::close() {
     if (!isOpen()) {
         return;
     }
-    if (file_) {
-        if (locked_) {
-            std::fflush(file_.get());
-            unlockFile(-1, file_.get());
+    if (m_file) {
+        if (m_locked) {
+            std::fflush(m_file.get());
+            unlockFile(-1, m_file.get());
         }
-        file_.reset();
-    } else if (view_) {
-        view_->flush();
-        view_->close();
-        view_.reset();
+        m_file.reset();
+    } else if (m_view) {
+        m_view->flush();
+        m_view->close();
+        m_view.reset();
     }
-    path_.clear();
-    size_ = 0;
-    locked_ = false;
+    m_path.clear();
+    m_size = 0;
+    m_locked = false;
     setOpenMode(0);
     setState(kStorageClosed);
 }
@@ -141,9 +141,9 @@ std::size_t FileStorage::read(void* destination, std::size_t count) {
     if (!canTransfer()) {
         return 0;
     }
-    if (view_) {
-        const std::size_t done = view_->read(destination, count);
-        setState(view_->state());
+    if (m_view) {
+        const std::size_t done = m_view->read(destination, count);
+        setState(m_view->state());
         return done;
     }
     // The file is open for reading and writing in every mode but read; a write-mode file refuses reads as a
@@ -152,9 +152,9 @@ std::size_t FileStorage::read(void* destination, std::size_t count) {
         setState(kStorageError);
         return 0;
     }
-    const std::size_t done = std::fread(destination, 1, count, file_.get());
+    const std::size_t done = std::fread(destination, 1, count, m_file.get());
     if (done == count) {
-        setState(std::feof(file_.get()) != 0 ? kStorageAtEnd : kStorageOk);
+        setState(std::feof(m_file.get()) != 0 ? kStorageAtEnd : kStorageOk);
     } else {
         setState(kStorageError);
     }
@@ -165,12 +165,12 @@ std::size_t FileStorage::write(const void* source, std::size_t count) {
     if (!canTransfer()) {
         return 0;
     }
-    if (view_) {
-        const std::size_t done = view_->write(source, count);
-        setState(view_->state());
+    if (m_view) {
+        const std::size_t done = m_view->write(source, count);
+        setState(m_view->state());
         return done;
     }
-    if (std::fwrite(source, 1, count, file_.get()) == count) {
+    if (std::fwrite(source, 1, count, m_file.get()) == count) {
         setState(kStorageOk);
         return count;
     }
@@ -179,13 +179,13 @@ std::size_t FileStorage::write(const void* source, std::size_t count) {
 }
 
 std::int64_t FileStorage::position() {
-    if (view_) {
-        return view_->position();
+    if (m_view) {
+        return m_view->position();
     }
-    if (!file_) {
+    if (!m_file) {
         return -1;
     }
-    const long position = std::ftell(file_.get());
+    const long position = std::ftell(m_file.get());
     if (position < 0) {
         setState(kStorageError);
     }
@@ -196,16 +196,16 @@ void FileStorage::seek(std::int64_t offset, int origin) {
     if (state() == kStorageClosed || (origin == kSeekFromCurrent && !canTransfer())) {
         return;
     }
-    if (view_) {
-        view_->seek(offset, origin);
-        if (view_->state() == kStorageError) {
+    if (m_view) {
+        m_view->seek(offset, origin);
+        if (m_view->state() == kStorageError) {
             setState(kStorageError);
         } else if (!canTransfer()) {
             setState(kStorageOk);
         }
         return;
     }
-    if (!file_) {
+    if (!m_file) {
         return;
     }
     int whence = SEEK_SET;
@@ -222,7 +222,7 @@ void FileStorage::seek(std::int64_t offset, int origin) {
     default:
         return;
     }
-    if (std::fseek(file_.get(), offset, whence) != 0) {
+    if (std::fseek(m_file.get(), offset, whence) != 0) {
         setState(kStorageError);
     } else if (state() == kStorageError) {
         setState(kStorageOk);
@@ -230,18 +230,18 @@ void FileStorage::seek(std::int64_t offset, int origin) {
 }
 
 std::int64_t FileStorage::bytesRemaining() {
-    if (view_) {
-        return view_->bytesRemaining();
+    if (m_view) {
+        return m_view->bytesRemaining();
     }
-    if (!file_) {
+    if (!m_file) {
         return -1;
     }
     if (openMode() != kStorageRead) {
-        std::fflush(file_.get());
+        std::fflush(m_file.get());
     }
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path_, error);
-    const long position = std::ftell(file_.get());
+    const std::uintmax_t size = std::filesystem::file_size(m_path, error);
+    const long position = std::ftell(m_file.get());
     if (error || position < 0) {
         return -1;
     }

@@ -15,18 +15,18 @@ bool sameText(const InternNode& node, const char* text, std::size_t length) {
 
 } // namespace
 
-InternPool::InternPool(std::pmr::memory_resource& memory) : memory_(memory) {}
+InternPool::InternPool(std::pmr::memory_resource& memory) : m_memory(memory) {}
 
 InternPool::~InternPool() {
-    for (InternNode*& head : buckets_) {
+    for (InternNode*& head : m_buckets) {
         InternNode* node = head;
         while (node != nullptr) {
             InternNode* next = node->next;
             if (node->external == 0 && node->text != node->inlineText) {
-                memory_.deallocate(const_cast<char*>(node->text), node->length + 1, 1);
+                m_memory.deallocate(const_cast<char*>(node->text), node->length + 1, 1);
             }
             std::destroy_at(node);
-            memory_.deallocate(node, sizeof(InternNode), alignof(InternNode));
+            m_memory.deallocate(node, sizeof(InternNode), alignof(InternNode));
             node = next;
         }
         head = nullptr;
@@ -44,8 +44,8 @@ InternNode* InternPool::findInBucket(InternNode* head, const char* text, std::si
 
 const InternNode* InternPool::find(const char* text, std::size_t length) const {
     const std::uint64_t hash = cityHash64(text, length);
-    std::lock_guard lock(mutex_);
-    return findInBucket(buckets_[hash & kBucketMask], text, length, hash);
+    std::lock_guard lock(m_mutex);
+    return findInBucket(m_buckets[hash & kBucketMask], text, length, hash);
 }
 
 const InternNode* InternPool::intern(const char* text, std::size_t length) {
@@ -58,20 +58,20 @@ const InternNode* InternPool::internExternal(const char* text, std::size_t lengt
 
 const InternNode* InternPool::insert(const char* text, std::size_t length, bool external) {
     const std::uint64_t hash = cityHash64(text, length);
-    std::lock_guard lock(mutex_);
-    InternNode*& head = buckets_[hash & kBucketMask];
+    std::lock_guard lock(m_mutex);
+    InternNode*& head = m_buckets[hash & kBucketMask];
     if (InternNode* existing = findInBucket(head, text, length, hash)) {
         return existing;
     }
 
     // Everything that can fail happens before the node is linked, so a failure leaves the table as it was.
-    void* nodeMemory = memory_.allocate(sizeof(InternNode), alignof(InternNode));
+    void* nodeMemory = m_memory.allocate(sizeof(InternNode), alignof(InternNode));
     char* block = nullptr;
     if (!external && length > InternNode::kInlineCapacity) {
         try {
-            block = static_cast<char*>(memory_.allocate(length + 1, 1));
+            block = static_cast<char*>(m_memory.allocate(length + 1, 1));
         } catch (...) {
-            memory_.deallocate(nodeMemory, sizeof(InternNode), alignof(InternNode));
+            m_memory.deallocate(nodeMemory, sizeof(InternNode), alignof(InternNode));
             throw;
         }
     }

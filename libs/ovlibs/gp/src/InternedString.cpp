@@ -20,11 +20,11 @@ InternedString InternedString::empty() {
 }
 
 CharSequence<char> InternedString::view() const {
-    return {node_->text, node_->length};
+    return {m_node->text, m_node->length};
 }
 
 std::uint64_t InternedString::hash() const {
-    return node_->hash;
+    return m_node->hash;
 }
 
 bool InternedString::equals(const char* text) const {
@@ -32,7 +32,7 @@ bool InternedString::equals(const char* text) const {
         return false;
     }
     const std::size_t length = std::strlen(text);
-    return node_->length == length && (length == 0 || std::memcmp(node_->text, text, length) == 0);
+    return m_node->length == length && (length == 0 || std::memcmp(m_node->text, text, length) == 0);
 }
 
 } // namespace OV::GP

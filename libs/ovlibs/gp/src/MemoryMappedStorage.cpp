@@ -6,7 +6,7 @@
 
 namespace OV::GP {
 
-MemoryMappedStorage::MemoryMappedStorage() : file_(std::make_unique<Platform::MappedFile>()) {}
+MemoryMappedStorage::MemoryMappedStorage() : m_file(std::make_unique<Platform::MappedFile>()) {}
 
 MemoryMappedStorage::~MemoryMappedStorage() {
     close();
@@ -18,60 +18,60 @@ bool MemoryMappedStorage::open(const std::filesystem::path& path, std::int32_t m
     if (mode != kStorageRead && mode != kStorageUpdate) {
         return false;
     }
-    if (!file_->open(path, mode == kStorageUpdate, offset, length)) {
+    if (!m_file->open(path, mode == kStorageUpdate, offset, length)) {
         setState(kStorageError);
         return false;
     }
-    position_ = 0;
+    m_position = 0;
     setOpenMode(mode);
     setState(kStorageOk);
     return true;
 }
 
 void MemoryMappedStorage::close() {
-    file_->close();
-    position_ = 0;
+    m_file->close();
+    m_position = 0;
     setOpenMode(0);
     setState(kStorageClosed);
 }
 
 bool MemoryMappedStorage::flush() {
-    return file_->flush();
+    return m_file->flush();
 }
 
 bool MemoryMappedStorage::isOpen() const {
-    return file_->isOpen();
+    return m_file->isOpen();
 }
 
 bool MemoryMappedStorage::isWritable() const {
-    return file_->isWritable();
+    return m_file->isWritable();
 }
 
 std::uint64_t MemoryMappedStorage::size() const {
-    return file_->size();
+    return m_file->size();
 }
 
 std::size_t MemoryMappedStorage::read(void* destination, std::size_t count) {
     if (!canTransfer()) {
         return 0;
     }
-    if (!file_->isOpen()) {
+    if (!m_file->isOpen()) {
         setState(kStorageError);
         return 0;
     }
-    const std::uint64_t remaining = file_->size() - position_;
+    const std::uint64_t remaining = m_file->size() - m_position;
     if (count <= remaining) {
         if (count > 0) {
-            std::memcpy(destination, file_->data() + position_, count);
+            std::memcpy(destination, m_file->data() + m_position, count);
         }
-        position_ += count;
-        if (position_ == file_->size()) {
+        m_position += count;
+        if (m_position == m_file->size()) {
             setState(kStorageAtEnd);
         }
         return count;
     }
-    std::memcpy(destination, file_->data() + position_, remaining);
-    position_ += remaining;
+    std::memcpy(destination, m_file->data() + m_position, remaining);
+    m_position += remaining;
     setState(kStorageError);
     return static_cast<std::size_t>(remaining);
 }
@@ -80,40 +80,40 @@ std::size_t MemoryMappedStorage::write(const void* source, std::size_t count) {
     if (!canTransfer()) {
         return 0;
     }
-    if (!file_->isOpen() || !file_->isWritable()) {
+    if (!m_file->isOpen() || !m_file->isWritable()) {
         setState(kStorageError);
         return 0;
     }
-    const std::uint64_t remaining = file_->size() - position_;
+    const std::uint64_t remaining = m_file->size() - m_position;
     if (count <= remaining) {
         if (count > 0) {
-            std::memcpy(file_->data() + position_, source, count);
+            std::memcpy(m_file->data() + m_position, source, count);
         }
-        position_ += count;
-        if (position_ == file_->size()) {
+        m_position += count;
+        if (m_position == m_file->size()) {
             setState(kStorageAtEnd);
         }
         return count;
     }
-    std::memcpy(file_->data() + position_, source, remaining);
-    position_ += remaining;
+    std::memcpy(m_file->data() + m_position, source, remaining);
+    m_position += remaining;
     setState(kStorageError);
     return 0;
 }
 
 std::int64_t MemoryMappedStorage::position() {
-    return file_->isOpen() ? static_cast<std::int64_t>(position_) : -1;
+    return m_file->isOpen() ? static_cast<std::int64_t>(m_position) : -1;
 }
 
 void MemoryMappedStorage::seek(std::int64_t offset, int origin) {
     if (state() == kStorageClosed || (origin == kSeekFromCurrent && !canTransfer())) {
         return;
     }
-    if (!file_->isOpen()) {
+    if (!m_file->isOpen()) {
         setState(kStorageError);
         return;
     }
-    const auto size = static_cast<std::int64_t>(file_->size());
+    const auto size = static_cast<std::int64_t>(m_file->size());
     std::int64_t target = 0;
     bool overflow = false;
     switch (origin) {
@@ -121,7 +121,7 @@ void MemoryMappedStorage::seek(std::int64_t offset, int origin) {
         target = offset;
         break;
     case kSeekFromCurrent:
-        overflow = __builtin_add_overflow(static_cast<std::int64_t>(position_), offset, &target);
+        overflow = __builtin_add_overflow(static_cast<std::int64_t>(m_position), offset, &target);
         break;
     case kSeekFromEnd:
         overflow = __builtin_sub_overflow(size, offset, &target);
@@ -133,12 +133,12 @@ void MemoryMappedStorage::seek(std::int64_t offset, int origin) {
         setState(kStorageError);
         return;
     }
-    position_ = static_cast<std::uint64_t>(target);
+    m_position = static_cast<std::uint64_t>(target);
     setState(kStorageOk);
 }
 
 std::int64_t MemoryMappedStorage::bytesRemaining() {
-    return file_->isOpen() ? static_cast<std::int64_t>(file_->size() - position_) : -1;
+    return m_file->isOpen() ? static_cast<std::int64_t>(m_file->size() - m_position) : -1;
 }
 
 } // namespace OV::GP

@@ -11,8 +11,8 @@ bool MemoryStorage::open(const void* data, std::uint64_t size) {
         return false;
     }
     close();
-    data_ = static_cast<const std::uint8_t*>(data);
-    size_ = size;
+    m_data = static_cast<const std::uint8_t*>(data);
+    m_size = size;
     setOpenMode(kStorageRead);
     setState(kStorageOk);
     return true;
@@ -21,27 +21,27 @@ bool MemoryStorage::open(const void* data, std::uint64_t size) {
 bool MemoryStorage::open(std::int32_t mode, std::uint64_t size, float growthFactor) {
     close();
     try {
-        owned_ = std::make_unique<std::uint8_t[]>(size);
+        m_owned = std::make_unique<std::uint8_t[]>(size);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    ownsBuffer_ = true;
-    data_ = owned_.get();
-    size_ = size;
-    growthBlock_ = 0;
-    growthFactor_ = growthFactor;
+    m_ownsBuffer = true;
+    m_data = m_owned.get();
+    m_size = size;
+    m_growthBlock = 0;
+    m_growthFactor = growthFactor;
     setOpenMode(mode);
     setState(kStorageOk);
     return true;
 }
 
 void MemoryStorage::close() {
-    owned_.reset();
-    ownsBuffer_ = false;
-    data_ = nullptr;
-    size_ = 0;
-    position_ = 0;
-    growthFactor_ = 0.0f;
+    m_owned.reset();
+    m_ownsBuffer = false;
+    m_data = nullptr;
+    m_size = 0;
+    m_position = 0;
+    m_growthFactor = 0.0f;
     setOpenMode(0);
     setState(kStorageClosed);
 }
@@ -51,16 +51,16 @@ std::size_t MemoryStorage::read(void* destination, std::size_t count) {
         return 0;
     }
     std::uint64_t copied = count;
-    const std::uint64_t remaining = size_ - position_;
+    const std::uint64_t remaining = m_size - m_position;
     if (copied > remaining) {
         setState(kStorageError);
         copied = remaining;
     }
     if (copied > 0) {
-        std::memcpy(destination, data_ + position_, copied);
+        std::memcpy(destination, m_data + m_position, copied);
     }
-    position_ += copied;
-    if (position_ == size_ && state() != kStorageError) {
+    m_position += copied;
+    if (m_position == m_size && state() != kStorageError) {
         setState(kStorageAtEnd);
     }
     return static_cast<std::size_t>(copied);
@@ -71,44 +71,44 @@ std::size_t MemoryStorage::write(const void* source, std::size_t count) {
         return 0;
     }
     // Bytes the storage does not own are constant data (a resource): never written.
-    if (!ownsBuffer_) {
+    if (!m_ownsBuffer) {
         setState(kStorageError);
         return 0;
     }
     std::uint64_t copied = count;
-    const bool overflows = copied > std::numeric_limits<std::uint64_t>::max() - position_;
-    if (overflows || position_ + copied > size_) {
-        if (overflows || !grow(position_ + copied)) {
+    const bool overflows = copied > std::numeric_limits<std::uint64_t>::max() - m_position;
+    if (overflows || m_position + copied > m_size) {
+        if (overflows || !grow(m_position + copied)) {
             setState(kStorageError);
-            copied = size_ - position_;
+            copied = m_size - m_position;
         }
     }
     if (copied > 0) {
-        std::memcpy(owned_.get() + position_, source, copied);
+        std::memcpy(m_owned.get() + m_position, source, copied);
     }
-    position_ += copied;
-    if (position_ == size_ && state() != kStorageClosed && state() != kStorageError) {
+    m_position += copied;
+    if (m_position == m_size && state() != kStorageClosed && state() != kStorageError) {
         setState(kStorageAtEnd);
     }
     return static_cast<std::size_t>(copied);
 }
 
 bool MemoryStorage::grow(std::uint64_t needed) {
-    if (!ownsBuffer_ || fixedSize_) {
+    if (!m_ownsBuffer || m_fixedSize) {
         return false;
     }
-    std::uint64_t newSize = size_;
-    if (growthBlock_ > 0) {
-        const std::uint64_t blocks = needed / growthBlock_ + (needed % growthBlock_ != 0 ? 1 : 0);
-        if (blocks > std::numeric_limits<std::uint64_t>::max() / growthBlock_) {
+    std::uint64_t newSize = m_size;
+    if (m_growthBlock > 0) {
+        const std::uint64_t blocks = needed / m_growthBlock + (needed % m_growthBlock != 0 ? 1 : 0);
+        if (blocks > std::numeric_limits<std::uint64_t>::max() / m_growthBlock) {
             return false;
         }
-        newSize = blocks * growthBlock_;
-    } else if (growthFactor_ > 0.0f) {
+        newSize = blocks * m_growthBlock;
+    } else if (m_growthFactor > 0.0f) {
         // Each step is the size times the factor, truncated to 32 bits.
         constexpr std::uint64_t kMaxStep = std::numeric_limits<std::uint32_t>::max();
         while (newSize < needed) {
-            const double exactStep = static_cast<double>(newSize) * growthFactor_;
+            const double exactStep = static_cast<double>(newSize) * m_growthFactor;
             // A buffer of size 0, or a factor too small to add a whole byte, would never get there: grow to what is
             // needed instead.
             if (exactStep < 1.0) {
@@ -134,49 +134,49 @@ bool MemoryStorage::grow(std::uint64_t needed) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (position_ > 0) {
-        std::memcpy(buffer.get(), owned_.get(), position_);
+    if (m_position > 0) {
+        std::memcpy(buffer.get(), m_owned.get(), m_position);
     }
-    owned_ = std::move(buffer);
-    data_ = owned_.get();
-    size_ = newSize;
+    m_owned = std::move(buffer);
+    m_data = m_owned.get();
+    m_size = newSize;
     setState(kStorageOk);
     return true;
 }
 
 std::int64_t MemoryStorage::position() {
-    return isOpen() ? static_cast<std::int64_t>(position_) : -1;
+    return isOpen() ? static_cast<std::int64_t>(m_position) : -1;
 }
 
 void MemoryStorage::seek(std::int64_t offset, int origin) {
     if (state() == kStorageClosed || (origin == kSeekFromCurrent && !canTransfer())) {
         return;
     }
-    std::int64_t target = static_cast<std::int64_t>(position_);
+    std::int64_t target = static_cast<std::int64_t>(m_position);
     bool overflow = false;
     switch (origin) {
     case kSeekFromStart:
         target = offset;
         break;
     case kSeekFromCurrent:
-        overflow = __builtin_add_overflow(static_cast<std::int64_t>(position_), offset, &target);
+        overflow = __builtin_add_overflow(static_cast<std::int64_t>(m_position), offset, &target);
         break;
     case kSeekFromEnd:
-        overflow = __builtin_add_overflow(static_cast<std::int64_t>(size_), offset, &target);
+        overflow = __builtin_add_overflow(static_cast<std::int64_t>(m_size), offset, &target);
         break;
     default:
         break;
     }
-    if (overflow || target < 0 || static_cast<std::uint64_t>(target) > size_) {
+    if (overflow || target < 0 || static_cast<std::uint64_t>(target) > m_size) {
         setState(kStorageError);
         return;
     }
-    position_ = static_cast<std::uint64_t>(target);
-    setState(position_ == size_ ? kStorageAtEnd : kStorageOk);
+    m_position = static_cast<std::uint64_t>(target);
+    setState(m_position == m_size ? kStorageAtEnd : kStorageOk);
 }
 
 std::int64_t MemoryStorage::bytesRemaining() {
-    return isOpen() ? static_cast<std::int64_t>(size_ - position_) : -1;
+    return isOpen() ? static_cast<std::int64_t>(m_size - m_position) : -1;
 }
 
 } // namespace OV::GP

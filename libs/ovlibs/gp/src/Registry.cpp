@@ -32,10 +32,10 @@ const char* orEmpty(const char* name) {
 // The product settings accessor over the settings store.
 class SettingsStoreRegistryImpl final : public IRegistryImpl {
 public:
-    explicit SettingsStoreRegistryImpl(std::string productName) : productName_(std::move(productName)) {}
+    explicit SettingsStoreRegistryImpl(std::string productName) : m_productName(std::move(productName)) {}
 
     ~SettingsStoreRegistryImpl() override {
-        if (opened_) {
+        if (m_opened) {
             closeKeys();
         }
     }
@@ -45,19 +45,19 @@ public:
     // that cannot be opened stays closed, and every read from it counts as not found.
     void open() {
         closeKeys();
-        SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\" + productName_, userKey_);
-        const std::string machinePath = "SOFTWARE\\Orvanta\\" + productName_;
-        if (forceReadOnly_) {
-            machineReadOnly_ = true;
-            SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read, machineKey_);
-        } else if (!SettingsKey::create(SettingsHive::Machine, machinePath, machineKey_)) {
-            machineReadOnly_ = false;
+        SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\" + m_productName, m_userKey);
+        const std::string machinePath = "SOFTWARE\\Orvanta\\" + m_productName;
+        if (m_forceReadOnly) {
+            m_machineReadOnly = true;
+            SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read, m_machineKey);
+        } else if (!SettingsKey::create(SettingsHive::Machine, machinePath, m_machineKey)) {
+            m_machineReadOnly = false;
         } else {
-            machineReadOnly_ = true;
-            SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read, machineKey_);
+            m_machineReadOnly = true;
+            SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read, m_machineKey);
         }
-        SettingsKey::open(SettingsHive::Machine32, machinePath, SettingsAccess::Read, machine32Key_);
-        opened_ = true;
+        SettingsKey::open(SettingsHive::Machine32, machinePath, SettingsAccess::Read, m_machine32Key);
+        m_opened = true;
     }
 
     bool getFloat(const char* name, float defaultValue, float& value, int scope) override {
@@ -101,8 +101,8 @@ public:
     bool setInt(const char* name, int32_t value, int scope) override {
         const auto stored = SettingsValue::number(static_cast<uint32_t>(value));
         if (writesElevated(scope)) {
-            return connectElevated() && elevated_->openProductKey(productName_) &&
-                   elevated_->setNumber(orEmpty(name), static_cast<uint32_t>(value));
+            return connectElevated() && m_elevated->openProductKey(m_productName) &&
+                   m_elevated->setNumber(orEmpty(name), static_cast<uint32_t>(value));
         }
         SettingsKey* key = writeTarget(scope);
         return key != nullptr && key->isOpen() && !key->setValue(orEmpty(name), stored);
@@ -110,8 +110,8 @@ public:
 
     bool setString(const char* name, const std::string& value, int scope) override {
         if (writesElevated(scope)) {
-            return connectElevated() && elevated_->openProductKey(productName_) &&
-                   elevated_->setString(orEmpty(name), value);
+            return connectElevated() && m_elevated->openProductKey(m_productName) &&
+                   m_elevated->setString(orEmpty(name), value);
         }
         SettingsKey* key = writeTarget(scope);
         return key != nullptr && key->isOpen() &&
@@ -120,32 +120,32 @@ public:
 
     bool openElevatedRoot(bool view32) override {
         return connectElevated() &&
-               elevated_->setBasePath(view32 ? "SOFTWARE\\Wow6432Node\\Orvanta\\" : "SOFTWARE\\Orvanta\\");
+               m_elevated->setBasePath(view32 ? "SOFTWARE\\Wow6432Node\\Orvanta\\" : "SOFTWARE\\Orvanta\\");
     }
 
     bool deleteValue(const char* name, bool machine) override {
-        SettingsKey& key = machine ? machineKey_ : userKey_;
+        SettingsKey& key = machine ? m_machineKey : m_userKey;
         return key.isOpen() && !key.deleteValue(orEmpty(name));
     }
 
     bool deleteKey(const char* subKeyPath, bool machine) override {
-        SettingsKey& key = machine ? machineKey_ : userKey_;
+        SettingsKey& key = machine ? m_machineKey : m_userKey;
         return key.isOpen() && !key.deleteTree(orEmpty(subKeyPath));
     }
 
     bool reservedQuery() override { return false; }
 
     void flush() override {
-        for (SettingsKey* key : {&userKey_, &machineKey_}) {
+        for (SettingsKey* key : {&m_userKey, &m_machineKey}) {
             if (key->isOpen()) {
                 key->flush();
             }
         }
     }
 
-    bool isMachineReadOnly() override { return machineReadOnly_; }
+    bool isMachineReadOnly() override { return m_machineReadOnly; }
 
-    void setMachineReadOnly(bool forceReadOnly) override { forceReadOnly_ = forceReadOnly; }
+    void setMachineReadOnly(bool forceReadOnly) override { m_forceReadOnly = forceReadOnly; }
 
     // True when the machine keys (scope 1) hold a text value equal to `value` byte for byte.
     bool machineTextEquals(const char* name, const std::string& value) {
@@ -156,19 +156,19 @@ public:
 
 private:
     void closeKeys() {
-        userKey_.close();
-        machineKey_.close();
-        machine32Key_.close();
+        m_userKey.close();
+        m_machineKey.close();
+        m_machine32Key.close();
     }
 
     std::vector<const SettingsKey*> readPlaces(int scope) const {
         switch (scope) {
         case kRegistryScopeUser:
-            return {&userKey_};
+            return {&m_userKey};
         case kRegistryScopeMachine:
-            return {&machineKey_, &machine32Key_};
+            return {&m_machineKey, &m_machine32Key};
         case kRegistryScopeUserThenMachine:
-            return {&userKey_, &machineKey_, &machine32Key_};
+            return {&m_userKey, &m_machineKey, &m_machine32Key};
         default:
             return {};
         }
@@ -199,34 +199,34 @@ private:
         return false;
     }
 
-    bool writesElevated(int scope) const { return scope == kRegistryScopeUserThenMachine && machineReadOnly_; }
+    bool writesElevated(int scope) const { return scope == kRegistryScopeUserThenMachine && m_machineReadOnly; }
 
     // The key a write of the scope goes to, or null when the write is refused.
     SettingsKey* writeTarget(int scope) {
         if (scope == kRegistryScopeUser) {
-            return &userKey_;
+            return &m_userKey;
         }
-        if (scope == kRegistryScopeMachine && forceReadOnly_) {
+        if (scope == kRegistryScopeMachine && m_forceReadOnly) {
             return nullptr;
         }
-        return &machineKey_;
+        return &m_machineKey;
     }
 
     bool connectElevated() {
-        if (!elevated_) {
-            elevated_ = Platform::connectElevatedSettingsWriter();
+        if (!m_elevated) {
+            m_elevated = Platform::connectElevatedSettingsWriter();
         }
-        return elevated_ != nullptr;
+        return m_elevated != nullptr;
     }
 
-    bool opened_ = false;
-    SettingsKey userKey_;
-    SettingsKey machineKey_;
-    SettingsKey machine32Key_;
-    bool machineReadOnly_ = true;
-    bool forceReadOnly_ = false;
-    std::shared_ptr<ElevatedSettingsWriter> elevated_;
-    std::string productName_;
+    bool m_opened = false;
+    SettingsKey m_userKey;
+    SettingsKey m_machineKey;
+    SettingsKey m_machine32Key;
+    bool m_machineReadOnly = true;
+    bool m_forceReadOnly = false;
+    std::shared_ptr<ElevatedSettingsWriter> m_elevated;
+    std::string m_productName;
 };
 
 struct RegistryState {

@@ -46,19 +46,19 @@ struct RegistryKey::Handles {
     std::shared_ptr<Platform::ElevatedSettingsWriter> elevatedObject;
 };
 
-RegistryKey::RegistryKey() : handles_(std::make_unique<Handles>()) {}
+RegistryKey::RegistryKey() : m_handles(std::make_unique<Handles>()) {}
 RegistryKey::~RegistryKey() = default;
 RegistryKey::RegistryKey(RegistryKey&&) noexcept = default;
 RegistryKey& RegistryKey::operator=(RegistryKey&&) noexcept = default;
 
 bool RegistryKey::isOpen() const {
-    if (!handles_) {
+    if (!m_handles) {
         return false;
     }
-    if (handles_->key.isOpen()) {
+    if (m_handles->key.isOpen()) {
         return true;
     }
-    for (const auto& scope : handles_->scopes) {
+    for (const auto& scope : m_handles->scopes) {
         if (scope.isOpen()) {
             return true;
         }
@@ -69,14 +69,14 @@ bool RegistryKey::isOpen() const {
 bool RegistryKey::open(const std::string& path, uint32_t flags) {
     const std::lock_guard lock(DETAIL::registryMutex());
     close();
-    if (!handles_) {
-        handles_ = std::make_unique<Handles>();
+    if (!m_handles) {
+        m_handles = std::make_unique<Handles>();
     }
     if (processIsElevated()) {
         flags &= ~kElevated;
     }
-    flags_ = flags;
-    path_ = path;
+    m_flags = flags;
+    m_path = path;
 
     if ((flags & (kRead | kAllScopes)) == (kRead | kAllScopes)) {
         return openAllScopes();
@@ -88,35 +88,35 @@ bool RegistryKey::open(const std::string& path, uint32_t flags) {
     std::optional<SettingsHive> hive;
     if (flags & kCurrentUser) {
         hive = SettingsHive::User;
-        root_ = Root::CurrentUser;
-        view_ = kViewUser;
-        if (!SettingsKey::open(SettingsHive::User, path_, access, handles_->key)) {
+        m_root = Root::CurrentUser;
+        m_view = kViewUser;
+        if (!SettingsKey::open(SettingsHive::User, m_path, access, m_handles->key)) {
             return true;
         }
     } else if (flags & kLocalMachine) {
-        view_ = (flags & kView32) ? kViewMachine32 : kViewMachine;
-        root_ = Root::LocalMachine;
+        m_view = (flags & kView32) ? kViewMachine32 : kViewMachine;
+        m_root = Root::LocalMachine;
         if (flags & kElevated) {
             // The elevated writer addresses the 64-bit view, where the 32-bit view's software keys live below
             // "Software\Wow6432Node".
-            elevated_ = true;
+            m_elevated = true;
             constexpr std::string_view software = "Software\\";
-            if (view_ == kViewMachine32 && startsWithNoCase(path_, software)) {
-                path_ = "Software\\Wow6432Node\\" + path_.substr(software.size());
+            if (m_view == kViewMachine32 && startsWithNoCase(m_path, software)) {
+                m_path = "Software\\Wow6432Node\\" + m_path.substr(software.size());
             }
             if (!openElevated()) {
                 return false;
             }
             releaseElevated();
-            elevatedOpenDone_ = true;
+            m_elevatedOpenDone = true;
             return true;
         }
-        hive = view_ == kViewMachine32 ? SettingsHive::Machine32 : SettingsHive::Machine;
-        if (!SettingsKey::open(*hive, path_, access, handles_->key)) {
+        hive = m_view == kViewMachine32 ? SettingsHive::Machine32 : SettingsHive::Machine;
+        if (!SettingsKey::open(*hive, m_path, access, m_handles->key)) {
             return true;
         }
     }
-    if (hive && (flags & kCreate) && !SettingsKey::create(*hive, path_, handles_->key)) {
+    if (hive && (flags & kCreate) && !SettingsKey::create(*hive, m_path, m_handles->key)) {
         return true;
     }
     close();
@@ -133,30 +133,30 @@ bool RegistryKey::openAllScopes() {
                                              Place{SettingsHive::Machine32, Root::LocalMachine}};
     bool anyOpened = false;
     for (std::size_t i = 0; i < places.size(); ++i) {
-        if (i == 0 && (flags_ & kNoUser)) {
+        if (i == 0 && (m_flags & kNoUser)) {
             continue;
         }
-        if (!SettingsKey::open(places[i].hive, path_, SettingsAccess::Read, handles_->scopes[i]) && !anyOpened) {
+        if (!SettingsKey::open(places[i].hive, m_path, SettingsAccess::Read, m_handles->scopes[i]) && !anyOpened) {
             anyOpened = true;
-            root_ = places[i].root;
+            m_root = places[i].root;
         }
     }
     return anyOpened;
 }
 
 bool RegistryKey::openElevated() {
-    handles_->elevatedObject = DETAIL::getElevatedRegistryObject();
-    if (!handles_->elevatedObject) {
+    m_handles->elevatedObject = DETAIL::getElevatedRegistryObject();
+    if (!m_handles->elevatedObject) {
         return false;
     }
-    const auto split = path_.rfind('\\');
-    parentPath_ = split == std::string::npos ? std::string() : path_.substr(0, split);
-    leafName_ = split == std::string::npos ? path_ : path_.substr(split + 1);
-    if (!parentPath_.empty() && !handles_->elevatedObject->setBasePath(parentPath_)) {
+    const auto split = m_path.rfind('\\');
+    m_parentPath = split == std::string::npos ? std::string() : m_path.substr(0, split);
+    m_leafName = split == std::string::npos ? m_path : m_path.substr(split + 1);
+    if (!m_parentPath.empty() && !m_handles->elevatedObject->setBasePath(m_parentPath)) {
         releaseElevated();
         return false;
     }
-    if (!handles_->elevatedObject->openKey(leafName_)) {
+    if (!m_handles->elevatedObject->openKey(m_leafName)) {
         releaseElevated();
         return false;
     }
@@ -164,40 +164,40 @@ bool RegistryKey::openElevated() {
 }
 
 void RegistryKey::releaseElevated() {
-    if (handles_->elevatedObject) {
-        handles_->elevatedObject.reset();
+    if (m_handles->elevatedObject) {
+        m_handles->elevatedObject.reset();
         DETAIL::releaseElevatedRegistryObject();
     }
 }
 
 void RegistryKey::close() {
-    if (handles_) {
-        if (handles_->key.isOpen() && (flags_ & (kWrite | kCreate))) {
-            handles_->key.flush();
+    if (m_handles) {
+        if (m_handles->key.isOpen() && (m_flags & (kWrite | kCreate))) {
+            m_handles->key.flush();
         }
-        handles_->key.close();
-        for (auto& scope : handles_->scopes) {
+        m_handles->key.close();
+        for (auto& scope : m_handles->scopes) {
             scope.close();
         }
         releaseElevated();
     }
-    path_.clear();
-    parentPath_.clear();
-    leafName_.clear();
-    flags_ = 0;
-    elevated_ = false;
-    elevatedOpenDone_ = false;
-    view_ = kViewNone;
+    m_path.clear();
+    m_parentPath.clear();
+    m_leafName.clear();
+    m_flags = 0;
+    m_elevated = false;
+    m_elevatedOpenDone = false;
+    m_view = kViewNone;
 }
 
 void RegistryKey::reset() {
     close();
-    root_ = Root::None;
+    m_root = Root::None;
 }
 
 void RegistryKey::flush() {
-    if (handles_ && handles_->key.isOpen() && (flags_ & (kWrite | kCreate))) {
-        handles_->key.flush();
+    if (m_handles && m_handles->key.isOpen() && (m_flags & (kWrite | kCreate))) {
+        m_handles->key.flush();
     }
 }
 
@@ -205,10 +205,10 @@ bool RegistryKey::findStored(const char* name, bool (*accepts)(const SettingsVal
     auto foundIn = [&](const SettingsKey& key) {
         return key.isOpen() && !key.getValue(orEmpty(name), stored) && accepts(stored);
     };
-    if (handles_->key.isOpen()) {
-        return foundIn(handles_->key);
+    if (m_handles->key.isOpen()) {
+        return foundIn(m_handles->key);
     }
-    for (const auto& scope : handles_->scopes) {
+    for (const auto& scope : m_handles->scopes) {
         if (foundIn(scope)) {
             return true;
         }
@@ -218,7 +218,7 @@ bool RegistryKey::findStored(const char* name, bool (*accepts)(const SettingsVal
 
 bool RegistryKey::readNumber(const char* name, uint32_t& value) {
     const std::lock_guard lock(DETAIL::registryMutex());
-    if (!handles_) {
+    if (!m_handles) {
         return false;
     }
     SettingsValue stored;
@@ -230,8 +230,8 @@ bool RegistryKey::readNumber(const char* name, uint32_t& value) {
                 (static_cast<uint32_t>(stored.data[2]) << 16) | (static_cast<uint32_t>(stored.data[3]) << 24);
         return true;
     }
-    if (elevated_ && openElevated()) {
-        const bool found = handles_->elevatedObject->getNumber(orEmpty(name), value);
+    if (m_elevated && openElevated()) {
+        const bool found = m_handles->elevatedObject->getNumber(orEmpty(name), value);
         releaseElevated();
         return found;
     }
@@ -240,7 +240,7 @@ bool RegistryKey::readNumber(const char* name, uint32_t& value) {
 
 bool RegistryKey::readText(const char* name, std::string& value) {
     const std::lock_guard lock(DETAIL::registryMutex());
-    if (!handles_) {
+    if (!m_handles) {
         return false;
     }
     SettingsValue stored;
@@ -249,9 +249,9 @@ bool RegistryKey::readText(const char* name, std::string& value) {
         value = DETAIL::decodeRegistryText(stored.data);
         return true;
     }
-    if (elevated_ && openElevated()) {
+    if (m_elevated && openElevated()) {
         std::string answer = "empty";
-        const bool found = handles_->elevatedObject->getString(orEmpty(name), answer);
+        const bool found = m_handles->elevatedObject->getString(orEmpty(name), answer);
         releaseElevated();
         if (found) {
             value = std::move(answer);
@@ -303,18 +303,18 @@ bool RegistryKey::setBool(const std::string& name, bool value) {
 bool RegistryKey::writeValue(const std::string& name, const SettingsValue& stored,
                              const std::function<bool(Platform::ElevatedSettingsWriter&)>& writeElevated) {
     const std::lock_guard lock(DETAIL::registryMutex());
-    if (!handles_) {
+    if (!m_handles) {
         return false;
     }
-    if (elevated_) {
+    if (m_elevated) {
         if (!openElevated()) {
             return false;
         }
-        const bool written = writeElevated(*handles_->elevatedObject);
+        const bool written = writeElevated(*m_handles->elevatedObject);
         releaseElevated();
         return written;
     }
-    return handles_->key.isOpen() && !handles_->key.setValue(name, stored);
+    return m_handles->key.isOpen() && !m_handles->key.setValue(name, stored);
 }
 
 } // namespace OV::GP

@@ -63,9 +63,9 @@ bool ResourceStorage::openBytes(const void* data, std::uint64_t size) {
     }
     auto inner = std::make_unique<MemoryStorage>();
     inner->open(data, size);
-    inner_ = std::move(inner);
+    m_inner = std::move(inner);
     setOpenMode(kStorageRead);
-    setState(inner_->state());
+    setState(m_inner->state());
     return canTransfer();
 }
 
@@ -73,8 +73,8 @@ std::size_t ResourceStorage::read(void* destination, std::size_t count) {
     if (!canTransfer()) {
         return 0;
     }
-    const std::size_t done = inner_->read(destination, count);
-    setState(inner_->state());
+    const std::size_t done = m_inner->read(destination, count);
+    setState(m_inner->state());
     return done;
 }
 
@@ -86,19 +86,19 @@ std::size_t ResourceStorage::write(const void* /*source*/, std::size_t /*count*/
 }
 
 std::int64_t ResourceStorage::position() {
-    return inner_ ? inner_->position() : -1;
+    return m_inner ? m_inner->position() : -1;
 }
 
 void ResourceStorage::seek(std::int64_t offset, int origin) {
-    if (!inner_ || state() == kStorageClosed || (origin == kSeekFromCurrent && !canTransfer())) {
+    if (!m_inner || state() == kStorageClosed || (origin == kSeekFromCurrent && !canTransfer())) {
         return;
     }
-    inner_->seek(offset, origin);
-    setState(inner_->state());
+    m_inner->seek(offset, origin);
+    setState(m_inner->state());
 }
 
 std::int64_t ResourceStorage::bytesRemaining() {
-    return inner_ ? inner_->bytesRemaining() : -1;
+    return m_inner ? m_inner->bytesRemaining() : -1;
 }
 
 } // namespace OV::GP

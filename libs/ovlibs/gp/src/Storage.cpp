@@ -5,7 +5,7 @@ namespace OV::GP {
 IStorage::~IStorage() = default;
 
 bool IStorage::isOpen() const {
-    return state_ != kStorageClosed;
+    return m_state != kStorageClosed;
 }
 
 std::int64_t IStorage::bytesRemaining() {
@@ -13,8 +13,8 @@ std::int64_t IStorage::bytesRemaining() {
 }
 
 void IStorage::markError() {
-    if (state_ != kStorageClosed) {
-        state_ = kStorageError;
+    if (m_state != kStorageClosed) {
+        m_state = kStorageError;
     }
 }
 

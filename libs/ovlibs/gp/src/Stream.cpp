@@ -26,7 +26,7 @@ constexpr std::size_t kUnitsPerChunk = 1024;
 Stream::~Stream() = default;
 
 std::size_t Stream::readRaw(void* destination, std::size_t count) {
-    return storage_ != nullptr ? storage_->read(destination, count) : 0;
+    return m_storage != nullptr ? m_storage->read(destination, count) : 0;
 }
 
 std::uint8_t Stream::readU8() {
@@ -53,14 +53,14 @@ std::int32_t Stream::readI32() {
 
 std::string Stream::readString() {
     const auto count = static_cast<std::uint32_t>(readI32());
-    if (count == 0 || storage_ == nullptr) {
+    if (count == 0 || m_storage == nullptr) {
         return {};
     }
     // The count comes from the data: check it against what the storage holds before allocating for it.
     const std::uint64_t bytes = std::uint64_t{count} * 2;
-    const std::int64_t remaining = storage_->bytesRemaining();
+    const std::int64_t remaining = m_storage->bytesRemaining();
     if (remaining >= 0 && bytes > static_cast<std::uint64_t>(remaining)) {
-        storage_->markError();
+        m_storage->markError();
         return {};
     }
 
@@ -105,7 +105,7 @@ std::size_t Stream::writeI32(std::int32_t value) {
 }
 
 std::size_t Stream::writeBytes(const void* data, std::size_t count) {
-    return storage_ != nullptr ? storage_->write(data, count) : 0;
+    return m_storage != nullptr ? m_storage->write(data, count) : 0;
 }
 
 } // namespace OV::GP

@@ -148,19 +148,19 @@ const char* const kMessageStart = " has encountered a major problem and has been
 // Reads a minidump by the offsets the format defines, independently of the writer's own declarations.
 class MinidumpReader {
 public:
-    explicit MinidumpReader(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit MinidumpReader(std::string bytes) : m_bytes(std::move(bytes)) {}
 
     template <typename T> T at(uint64_t offset) const {
         T value{};
-        if (offset + sizeof(T) <= bytes_.size())
-            std::memcpy(&value, bytes_.data() + offset, sizeof(T));
+        if (offset + sizeof(T) <= m_bytes.size())
+            std::memcpy(&value, m_bytes.data() + offset, sizeof(T));
         else
             ADD_FAILURE() << "read past the end at " << offset;
         return value;
     }
 
     bool validHeader() const {
-        return bytes_.size() >= 32 && at<uint32_t>(0) == 0x504d444d && (at<uint32_t>(4) & 0xffff) == 0xa793;
+        return m_bytes.size() >= 32 && at<uint32_t>(0) == 0x504d444d && (at<uint32_t>(4) & 0xffff) == 0xa793;
     }
 
     // Stream type -> (size, offset).
@@ -172,7 +172,7 @@ public:
             const uint64_t entry = directory + uint64_t(i) * 12;
             const uint32_t size = at<uint32_t>(entry + 4);
             const uint32_t rva = at<uint32_t>(entry + 8);
-            EXPECT_LE(uint64_t(rva) + size, bytes_.size()) << "stream " << at<uint32_t>(entry);
+            EXPECT_LE(uint64_t(rva) + size, m_bytes.size()) << "stream " << at<uint32_t>(entry);
             found[at<uint32_t>(entry)] = {size, rva};
         }
         return found;
@@ -201,7 +201,7 @@ public:
     }
 
 private:
-    std::string bytes_;
+    std::string m_bytes;
 };
 
 // The checks every crash minidump passes: the streams, the faulting thread with its registers and stack, and the

@@ -22,7 +22,7 @@ class RecordingListener : public DeviceNotificationListener {
 public:
     RecordingListener(std::string name, std::vector<std::string>& log, std::mutex& mutex,
                       std::condition_variable& changed)
-        : name_(std::move(name)), log_(log), mutex_(mutex), changed_(changed) {}
+        : m_name(std::move(name)), m_log(log), m_mutex(mutex), m_changed(changed) {}
 
     std::string actOn; // "change", "interface" or "volume"
     std::function<void()> action;
@@ -36,19 +36,19 @@ public:
 private:
     void record(const std::string& call, bool removed, std::string_view detail) {
         {
-            std::lock_guard lock(mutex_);
-            log_.push_back(name_ + " " + call + (removed ? " removed" : " arrived") +
-                           (detail.empty() ? "" : " " + std::string(detail)));
+            std::lock_guard lock(m_mutex);
+            m_log.push_back(m_name + " " + call + (removed ? " removed" : " arrived") +
+                            (detail.empty() ? "" : " " + std::string(detail)));
         }
-        changed_.notify_all();
+        m_changed.notify_all();
         if (call == actOn && action)
             action();
     }
 
-    std::string name_;
-    std::vector<std::string>& log_;
-    std::mutex& mutex_;
-    std::condition_variable& changed_;
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    std::mutex& m_mutex;
+    std::condition_variable& m_changed;
 };
 
 class DeviceNotificationTest : public ::testing::Test {

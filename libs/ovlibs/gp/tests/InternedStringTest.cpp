@@ -165,12 +165,12 @@ TEST(InternPool, ExternalTextIsReferencedOnlyWhenTheTextIsNew) {
 // Counts what is taken and given back, and refuses to hand out more than a budget of allocations.
 class BudgetMemory : public std::pmr::memory_resource {
 public:
-    explicit BudgetMemory(int allocations) : budget_(allocations) {}
+    explicit BudgetMemory(int allocations) : m_budget(allocations) {}
     int outstanding = 0;
 
 private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        if (budget_-- <= 0) {
+        if (m_budget-- <= 0) {
             throw std::bad_alloc();
         }
         ++outstanding;
@@ -182,7 +182,7 @@ private:
     }
     bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
 
-    int budget_;
+    int m_budget;
 };
 
 TEST(InternPool, AllocationFailureLeavesTheTableUnchangedAndTheMutexFree) {

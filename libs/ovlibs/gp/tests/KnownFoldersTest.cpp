@@ -21,18 +21,18 @@ class KnownFoldersTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(home());
-        writeTextFile(scratch_ / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
-        environment_.set("HOME", home().string())
-            .set("XDG_CONFIG_HOME", (scratch_ / "config").string())
-            .set("XDG_STATE_HOME", (scratch_ / "state").string())
-            .set("OV_PROGRAMDATA_DIR", (scratch_ / "programdata").string())
-            .set("OV_PUBLIC_DOCUMENTS_DIR", (scratch_ / "public").string())
-            .set("OV_COMMONFILES_DIR", (scratch_ / "common").string());
+        writeTextFile(m_scratch / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+        m_environment.set("HOME", home().string())
+            .set("XDG_CONFIG_HOME", (m_scratch / "config").string())
+            .set("XDG_STATE_HOME", (m_scratch / "state").string())
+            .set("OV_PROGRAMDATA_DIR", (m_scratch / "programdata").string())
+            .set("OV_PUBLIC_DOCUMENTS_DIR", (m_scratch / "public").string())
+            .set("OV_COMMONFILES_DIR", (m_scratch / "common").string());
     }
-    fs::path home() const { return scratch_ / "home"; }
+    fs::path home() const { return m_scratch / "home"; }
 
-    ScratchFolder scratch_;
-    ScopedEnvironment environment_;
+    ScratchFolder m_scratch;
+    ScopedEnvironment m_environment;
 };
 
 TEST_F(KnownFoldersTest, FoldersWithAndWithoutVendorElement) {
@@ -46,11 +46,11 @@ TEST_F(KnownFoldersTest, FoldersWithAndWithoutVendorElement) {
         {"documents", OV::GP::documentsFolder, home() / "Documents"},
         {"music", OV::GP::musicFolder, home() / "Music"},
         {"pictures", OV::GP::picturesFolder, home() / "Pictures"},
-        {"common files", OV::GP::commonFilesFolder, scratch_ / "common"},
+        {"common files", OV::GP::commonFilesFolder, m_scratch / "common"},
         {"vendor documents", OV::GP::knownFolderDocuments, home() / "Documents" / "Orvanta"},
-        {"vendor program data", OV::GP::knownFolderProgramData, scratch_ / "programdata" / "Orvanta"},
-        {"vendor public documents", OV::GP::knownFolderPublicDocuments, scratch_ / "public" / "Orvanta"},
-        {"vendor common files", OV::GP::knownFolderCommonProgramFiles, scratch_ / "common" / "Orvanta"},
+        {"vendor program data", OV::GP::knownFolderProgramData, m_scratch / "programdata" / "Orvanta"},
+        {"vendor public documents", OV::GP::knownFolderPublicDocuments, m_scratch / "public" / "Orvanta"},
+        {"vendor common files", OV::GP::knownFolderCommonProgramFiles, m_scratch / "common" / "Orvanta"},
         {"home", OV::GP::homeFolder, home()},
     };
     for (const auto& [name, folder, expected] : cases)
@@ -61,16 +61,16 @@ TEST_F(KnownFoldersTest, FoldersWithAndWithoutVendorElement) {
 }
 
 TEST_F(KnownFoldersTest, TempFolderFromTmpdir) {
-    environment_.set("TMPDIR", scratch_.path().string());
-    EXPECT_EQ(OV::GP::tempFolder(), scratch_.path());
-    environment_.set("TMPDIR", (scratch_ / "gone").string());
+    m_environment.set("TMPDIR", m_scratch.path().string());
+    EXPECT_EQ(OV::GP::tempFolder(), m_scratch.path());
+    m_environment.set("TMPDIR", (m_scratch / "gone").string());
     EXPECT_EQ(OV::GP::tempFolder(), fs::path("/tmp"));
 }
 
 TEST_F(KnownFoldersTest, UserWithoutHomeRaisesFolderErrors) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs the super-user to become a user without a password entry";
-    environment_.unset("HOME");
+    m_environment.unset("HOME");
     const auto message = [](auto call) -> std::string {
         try {
             call();
@@ -95,7 +95,7 @@ mode_t modeOf(const fs::path& path) {
 }
 
 TEST_F(KnownFoldersTest, PrivateFoldersAreCreatedOwnerOnly) {
-    const fs::path state = scratch_ / "state" / "Orvanta";
+    const fs::path state = m_scratch / "state" / "Orvanta";
     EXPECT_EQ(OV::GP::userLogFolder(), state / "logs");
     EXPECT_EQ(OV::GP::userCrashFolder(), state / "crashes");
     EXPECT_EQ(OV::GP::userStateFolder(), state);
@@ -107,16 +107,16 @@ TEST_F(KnownFoldersTest, PrivateFoldersAreCreatedOwnerOnly) {
     close(fd);
     EXPECT_EQ(modeOf(state / "logs" / "trace.log"), 0600u);
 
-    environment_.unset("XDG_STATE_HOME");
+    m_environment.unset("XDG_STATE_HOME");
     EXPECT_EQ(OV::GP::userLogFolder(), home() / ".local/state/Orvanta/logs");
 }
 
 TEST_F(KnownFoldersTest, PrivateFolderBehindALinkIsRefused) {
-    fs::create_directories(scratch_ / "elsewhere");
-    fs::create_directories(scratch_ / "state");
-    fs::create_directory_symlink(scratch_ / "elsewhere", scratch_ / "state" / "Orvanta");
+    fs::create_directories(m_scratch / "elsewhere");
+    fs::create_directories(m_scratch / "state");
+    fs::create_directory_symlink(m_scratch / "elsewhere", m_scratch / "state" / "Orvanta");
     EXPECT_THROW(OV::GP::userCrashFolder(), fs::filesystem_error);
-    EXPECT_FALSE(fs::exists(scratch_ / "elsewhere" / "crashes")) << "nothing is made behind the link";
+    EXPECT_FALSE(fs::exists(m_scratch / "elsewhere" / "crashes")) << "nothing is made behind the link";
 }
 
 TEST(KnownFolders, LocksByDescriptorOrStream) {

@@ -31,14 +31,14 @@ class MessageBoxTest : public testing::Test {
 protected:
     MessageBoxRequest show(int buttons, int defaultResult, int icon = 0, const char* title = nullptr,
                            std::string text = "text") {
-        provider_.requests.clear();
+        m_provider.requests.clear();
         showMessageBox(text.data(), text.size(), buttons, defaultResult, icon, title);
-        EXPECT_EQ(provider_.requests.size(), 1u);
-        return provider_.requests.empty() ? MessageBoxRequest{} : provider_.requests.front();
+        EXPECT_EQ(m_provider.requests.size(), 1u);
+        return m_provider.requests.empty() ? MessageBoxRequest{} : m_provider.requests.front();
     }
 
-    RecordingProvider provider_;
-    OV::Platform::MessageBoxProviderOverride override_{provider_};
+    RecordingProvider m_provider;
+    OV::Platform::MessageBoxProviderOverride m_override{m_provider};
 };
 
 using B = MessageBoxButton;
@@ -101,7 +101,7 @@ TEST_F(MessageBoxTest, ResultCodes) {
         {B::Abort, 4}, {B::Retry, 5},  {B::Ignore, 6}, {std::nullopt, 0}, // a box that could not be shown
     };
     for (const auto& c : cases) {
-        provider_.answer = c.answer;
+        m_provider.answer = c.answer;
         EXPECT_EQ(showMessageBox("t", 1, 3, 7, 0, nullptr), c.result);
     }
 }
@@ -123,8 +123,8 @@ TEST_F(MessageBoxTest, TitleAndText) {
               "ab\n\xe2\x82\xac");
 
     // The length bounds the text; it need not be terminated.
-    provider_.requests.clear();
+    m_provider.requests.clear();
     showMessageBox("abcdef", 3, 0, 7, 0, nullptr);
-    ASSERT_EQ(provider_.requests.size(), 1u);
-    EXPECT_EQ(provider_.requests[0].text, "abc");
+    ASSERT_EQ(m_provider.requests.size(), 1u);
+    EXPECT_EQ(m_provider.requests[0].text, "abc");
 }

@@ -50,18 +50,18 @@ public:
                 at(x, y) = true;
     }
     bool get(int x, int y) const {
-        return x >= 0 && y >= 0 && x < kSize && y < kSize && bits_[std::size_t(y * kSize + x)];
+        return x >= 0 && y >= 0 && x < kSize && y < kSize && m_bits[std::size_t(y * kSize + x)];
     }
     static Bitmap unite(const Bitmap& a, const Bitmap& b) {
         Bitmap r;
-        for (std::size_t i = 0; i < r.bits_.size(); ++i)
-            r.bits_[i] = a.bits_[i] || b.bits_[i];
+        for (std::size_t i = 0; i < r.m_bits.size(); ++i)
+            r.m_bits[i] = a.m_bits[i] || b.m_bits[i];
         return r;
     }
     static Bitmap intersect(const Bitmap& a, const Bitmap& b) {
         Bitmap r;
-        for (std::size_t i = 0; i < r.bits_.size(); ++i)
-            r.bits_[i] = a.bits_[i] && b.bits_[i];
+        for (std::size_t i = 0; i < r.m_bits.size(); ++i)
+            r.m_bits[i] = a.m_bits[i] && b.m_bits[i];
         return r;
     }
 
@@ -108,8 +108,8 @@ public:
     }
 
 private:
-    std::vector<bool>::reference at(int x, int y) { return bits_[std::size_t(y * kSize + x)]; }
-    std::vector<bool> bits_ = std::vector<bool>(kSize * kSize, false);
+    std::vector<bool>::reference at(int x, int y) { return m_bits[std::size_t(y * kSize + x)]; }
+    std::vector<bool> m_bits = std::vector<bool>(kSize * kSize, false);
 };
 
 // Checks the region against its oracle: the exact rectangles, the links, the bounds and every point.

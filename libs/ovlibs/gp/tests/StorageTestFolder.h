@@ -19,19 +19,19 @@ public:
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a scratch folder");
         }
-        path_ = pattern;
+        m_path = pattern;
     }
     ~StorageTestFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(m_path, ignored);
     }
     StorageTestFolder(const StorageTestFolder&) = delete;
     StorageTestFolder& operator=(const StorageTestFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return m_path; }
 
     std::filesystem::path file(std::string_view name, std::string_view contents) const {
-        const std::filesystem::path target = path_ / name;
+        const std::filesystem::path target = m_path / name;
         std::ofstream(target, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
         return target;
     }
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 } // namespace OV::GP::Testing

@@ -24,18 +24,18 @@ constexpr std::int32_t kOrders[] = {kNativeByteOrder, kSwappedByteOrder};
 // A stream over a copy of the bytes.
 class BytesStream {
 public:
-    explicit BytesStream(Bytes bytes, std::int32_t order = kNativeByteOrder) : bytes_(std::move(bytes)) {
+    explicit BytesStream(Bytes bytes, std::int32_t order = kNativeByteOrder) : m_bytes(std::move(bytes)) {
         static const std::uint8_t nothing = 0; // an empty block still has an address
-        storage_.open(bytes_.empty() ? &nothing : bytes_.data(), bytes_.size());
-        stream_.setByteOrder(order);
+        m_storage.open(m_bytes.empty() ? &nothing : m_bytes.data(), m_bytes.size());
+        m_stream.setByteOrder(order);
     }
-    Stream& stream() { return stream_; }
-    MemoryStorage& storage() { return storage_; }
+    Stream& stream() { return m_stream; }
+    MemoryStorage& storage() { return m_storage; }
 
 private:
-    Bytes bytes_;
-    MemoryStorage storage_;
-    Stream stream_{&storage_};
+    Bytes m_bytes;
+    MemoryStorage m_storage;
+    Stream m_stream{&m_storage};
 };
 
 Bytes written(const std::function<void(Stream&)>& write, std::int32_t order) {
@@ -224,7 +224,7 @@ TEST(Stream, EveryTruncationEndsInTheErrorState) {
 // A storage that cannot tell how much it holds, and records the largest read asked of it.
 class OpaqueStorage : public IStorage {
 public:
-    explicit OpaqueStorage(Bytes bytes) : bytes_(std::move(bytes)) { setState(kStorageOk); }
+    explicit OpaqueStorage(Bytes bytes) : m_bytes(std::move(bytes)) { setState(kStorageOk); }
     std::size_t largestRead = 0;
 
     std::size_t read(void* destination, std::size_t count) override {
@@ -232,19 +232,19 @@ public:
         if (!canTransfer()) {
             return 0;
         }
-        const std::size_t done = std::min(count, bytes_.size() - position_);
-        std::copy_n(bytes_.data() + position_, done, static_cast<std::uint8_t*>(destination));
-        position_ += done;
+        const std::size_t done = std::min(count, m_bytes.size() - m_position);
+        std::copy_n(m_bytes.data() + m_position, done, static_cast<std::uint8_t*>(destination));
+        m_position += done;
         setState(done == count ? kStorageOk : kStorageError);
         return done;
     }
     std::size_t write(const void*, std::size_t) override { return 0; }
-    std::int64_t position() override { return static_cast<std::int64_t>(position_); }
+    std::int64_t position() override { return static_cast<std::int64_t>(m_position); }
     void seek(std::int64_t, int) override {}
 
 private:
-    Bytes bytes_;
-    std::size_t position_ = 0;
+    Bytes m_bytes;
+    std::size_t m_position = 0;
 };
 
 TEST(Stream, TextFromAStorageOfUnknownSizeIsReadInChunks) {

@@ -31,23 +31,23 @@ public:
         return raw(JPEG_APP0 + 2, data);
     }
     MarkerList& raw(int marker, std::vector<JOCTET> data) {
-        buffers_.push_back(std::move(data));
-        markers_.push_back({});
-        jpeg_marker_struct& m = markers_.back();
+        m_buffers.push_back(std::move(data));
+        m_markers.push_back({});
+        jpeg_marker_struct& m = m_markers.back();
         m.marker = static_cast<std::uint8_t>(marker);
-        m.data = buffers_.back().data();
-        m.data_length = static_cast<unsigned>(buffers_.back().size());
+        m.data = m_buffers.back().data();
+        m.data_length = static_cast<unsigned>(m_buffers.back().size());
         m.original_length = m.data_length;
-        if (markers_.size() > 1) {
-            std::prev(markers_.end(), 2)->next = &m;
+        if (m_markers.size() > 1) {
+            std::prev(m_markers.end(), 2)->next = &m;
         }
         return *this;
     }
-    const jpeg_marker_struct* first() const { return markers_.empty() ? nullptr : &markers_.front(); }
+    const jpeg_marker_struct* first() const { return m_markers.empty() ? nullptr : &m_markers.front(); }
 
 private:
-    std::list<std::vector<JOCTET>> buffers_;
-    std::list<jpeg_marker_struct> markers_;
+    std::list<std::vector<JOCTET>> m_buffers;
+    std::list<jpeg_marker_struct> m_markers;
 };
 
 std::string assembled(const MarkerList& list) {

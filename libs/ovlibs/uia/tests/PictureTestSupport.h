@@ -73,35 +73,35 @@ inline std::unique_ptr<Picture> makeRandomPicture(std::int32_t width, std::int32
 class BytesStream {
 public:
     explicit BytesStream(std::vector<std::uint8_t> bytes, std::int32_t byteOrder = GP::kNativeByteOrder)
-        : bytes_(std::move(bytes)), stream_(&storage_) {
-        storage_.open(bytes_.data(), bytes_.size());
-        stream_.setByteOrder(byteOrder);
+        : m_bytes(std::move(bytes)), m_stream(&m_storage) {
+        m_storage.open(m_bytes.data(), m_bytes.size());
+        m_stream.setByteOrder(byteOrder);
     }
-    GP::Stream& stream() { return stream_; }
-    GP::MemoryStorage& storage() { return storage_; }
+    GP::Stream& stream() { return m_stream; }
+    GP::MemoryStorage& storage() { return m_storage; }
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    GP::MemoryStorage storage_;
-    GP::Stream stream_;
+    std::vector<std::uint8_t> m_bytes;
+    GP::MemoryStorage m_storage;
+    GP::Stream m_stream;
 };
 
 // A growing stream to write into; bytes() is what was written.
 class WriteStream {
 public:
     explicit WriteStream(std::int32_t byteOrder = GP::kNativeByteOrder) {
-        stream_.memoryStorage()->open(GP::kStorageWrite, 0, 2.0f);
-        stream_.setByteOrder(byteOrder);
+        m_stream.memoryStorage()->open(GP::kStorageWrite, 0, 2.0f);
+        m_stream.setByteOrder(byteOrder);
     }
-    GP::Stream& stream() { return stream_; }
+    GP::Stream& stream() { return m_stream; }
     std::vector<std::uint8_t> bytes() {
-        const auto written = static_cast<std::size_t>(stream_.memoryStorage()->position());
-        const std::uint8_t* data = stream_.memoryStorage()->data();
+        const auto written = static_cast<std::size_t>(m_stream.memoryStorage()->position());
+        const std::uint8_t* data = m_stream.memoryStorage()->data();
         return {data, data + written};
     }
 
 private:
-    GP::MemoryStream stream_;
+    GP::MemoryStream m_stream;
 };
 
 inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
@@ -126,20 +126,20 @@ public:
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ovpicture-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+            m_path = pattern;
         }
-        EXPECT_FALSE(path_.empty());
+        EXPECT_FALSE(m_path.empty());
     }
     ~ScratchFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(m_path, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return m_path; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 } // namespace OV::UIA::Testing

@@ -21,37 +21,37 @@ constexpr std::uint32_t kMoMagicSwapped = 0xde120495;
 class CatalogueReader {
 public:
     CatalogueReader(Stream& stream, IStorage& storage, std::int64_t start, std::uint64_t size)
-        : stream_(stream), storage_(storage), start_(start), size_(size) {}
+        : m_stream(stream), m_storage(storage), m_start(start), m_size(size) {}
 
-    bool failed() const { return storage_.state() == kStorageError; }
+    bool failed() const { return m_storage.state() == kStorageError; }
 
-    std::uint32_t u32() { return static_cast<std::uint32_t>(stream_.readI32()); }
+    std::uint32_t u32() { return static_cast<std::uint32_t>(m_stream.readI32()); }
 
     bool seek(std::uint64_t offset) {
-        if (offset > size_) {
-            storage_.markError();
+        if (offset > m_size) {
+            m_storage.markError();
             return false;
         }
-        storage_.seek(start_ + static_cast<std::int64_t>(offset), kSeekFromStart);
+        m_storage.seek(m_start + static_cast<std::int64_t>(offset), kSeekFromStart);
         return !failed();
     }
 
     // True when a table of count entries of 8 bytes lies inside the catalogue.
     bool tableFits(std::uint64_t offset, std::uint64_t count) const {
-        return offset <= size_ && count <= (size_ - offset) / 8;
+        return offset <= m_size && count <= (m_size - offset) / 8;
     }
 
     // The string of the given length at the given offset, cut at its first zero byte.
     bool text(std::uint64_t length, std::uint64_t offset, std::string& out) {
-        if (offset > size_ || length > size_ - offset) {
-            storage_.markError();
+        if (offset > m_size || length > m_size - offset) {
+            m_storage.markError();
             return false;
         }
         if (!seek(offset))
             return false;
         out.assign(static_cast<std::size_t>(length), '\0');
         if (length > 0)
-            storage_.read(out.data(), out.size());
+            m_storage.read(out.data(), out.size());
         if (failed())
             return false;
         out.resize(std::strlen(out.c_str()));
@@ -59,10 +59,10 @@ public:
     }
 
 private:
-    Stream& stream_;
-    IStorage& storage_;
-    std::int64_t start_;
-    std::uint64_t size_;
+    Stream& m_stream;
+    IStorage& m_storage;
+    std::int64_t m_start;
+    std::uint64_t m_size;
 };
 
 } // namespace
@@ -74,7 +74,7 @@ LocalizationTable::LocalizationTable(std::string_view tableName) {
 }
 
 void LocalizationTable::load(std::string_view tableName, std::string_view localeName) {
-    entries_.clear();
+    m_entries.clear();
     std::string resourceName(tableName);
     if (!localeName.empty()) {
         resourceName += '_';
@@ -146,7 +146,7 @@ void LocalizationTable::parseCatalogue(Stream& stream) {
         // A source text that starts with a zero byte would be an empty key: like the header, it is no key.
         if (key.empty())
             continue;
-        entries_.insert_or_assign(key, translation);
+        m_entries.insert_or_assign(key, translation);
     }
 }
 
@@ -154,8 +154,8 @@ std::string_view LocalizationTable::lookup(const char* key) const {
     if (key == nullptr)
         return {};
     const std::string_view wanted(key);
-    const auto found = entries_.find(wanted);
-    return found != entries_.end() ? std::string_view(found->second) : wanted;
+    const auto found = m_entries.find(wanted);
+    return found != m_entries.end() ? std::string_view(found->second) : wanted;
 }
 
 } // namespace OV::GP

@@ -4,11 +4,11 @@ namespace OV::GP {
 
 const std::string& Localizer::translate(const char* english) {
     if (english == nullptr)
-        return empty_;
-    const auto cached = cache_.find(english);
-    if (cached != cache_.end())
+        return m_empty;
+    const auto cached = m_cache.find(english);
+    if (cached != m_cache.end())
         return cached->second;
-    return cache_.emplace(english, std::string(table_.lookup(english))).first->second;
+    return m_cache.emplace(english, std::string(m_table.lookup(english))).first->second;
 }
 
 Localizer& applicationStrings() {

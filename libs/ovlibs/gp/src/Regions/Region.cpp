@@ -61,7 +61,7 @@ struct BandCursor {
 // ---------------------------------------------------------------------------------------------------------------
 // Construction and node bookkeeping
 
-Region::Region(const Rect& rect) : bounds_(rect.isEmpty() ? Rect{} : rect) {}
+Region::Region(const Rect& rect) : m_bounds(rect.isEmpty() ? Rect{} : rect) {}
 
 Region::Region(const Region& other) {
     other.copyTo(*this);
@@ -100,51 +100,51 @@ void Region::insertBefore(RegionNode* position, RegionNode* node) {
     if (position->prev != nullptr)
         position->prev->next = node;
     else
-        first_ = node;
+        m_first = node;
     position->prev = node;
-    ++count_;
+    ++m_count;
 }
 
 void Region::append(RegionNode* node) {
-    DETAIL::appendNode(node, first_, last_);
-    ++count_;
+    DETAIL::appendNode(node, m_first, m_last);
+    ++m_count;
 }
 
 void Region::unlinkAndFree(RegionNode* node) {
-    DETAIL::unlinkNode(node, first_, last_);
-    --count_;
+    DETAIL::unlinkNode(node, m_first, m_last);
+    --m_count;
     freeRegionNode(node);
 }
 
 void Region::freeAllNodes() {
-    RegionNode* n = first_;
+    RegionNode* n = m_first;
     while (n != nullptr) {
         RegionNode* next = n->next;
         freeRegionNode(n);
         n = next;
     }
-    first_ = last_ = nullptr;
-    count_ = 0;
+    m_first = m_last = nullptr;
+    m_count = 0;
 }
 
 void Region::clear() {
     freeAllNodes();
-    bounds_ = Rect{};
+    m_bounds = Rect{};
 }
 
 void Region::recomputeBounds() {
-    if (first_ == nullptr) {
-        if (bounds_.isEmpty())
-            bounds_ = Rect{};
+    if (m_first == nullptr) {
+        if (m_bounds.isEmpty())
+            m_bounds = Rect{};
         return;
     }
-    Rect box = first_->rect;
-    for (const RegionNode* n = first_->next; n != nullptr; n = n->next) {
+    Rect box = m_first->rect;
+    for (const RegionNode* n = m_first->next; n != nullptr; n = n->next) {
         box.left = std::min(box.left, n->rect.left);
         box.right = std::max(box.right, n->rect.right);
         box.bottom = std::max(box.bottom, n->rect.bottom);
     }
-    bounds_ = box;
+    m_bounds = box;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -154,31 +154,31 @@ void Region::addRect(const Rect& rect) {
     if (rect.isEmpty())
         return;
     if (isEmpty()) {
-        bounds_ = rect;
+        m_bounds = rect;
         return;
     }
     if (isSingleRect()) {
-        if (bounds_.contains(rect))
+        if (m_bounds.contains(rect))
             return;
-        if (rect.contains(bounds_)) {
+        if (rect.contains(m_bounds)) {
             clear();
-            bounds_ = rect;
+            m_bounds = rect;
             return;
         }
     }
-    if (first_ == nullptr)
-        append(newNode(bounds_));
-    bounds_.left = std::min(bounds_.left, rect.left);
-    bounds_.top = std::min(bounds_.top, rect.top);
-    bounds_.right = std::max(bounds_.right, rect.right);
-    bounds_.bottom = std::max(bounds_.bottom, rect.bottom);
+    if (m_first == nullptr)
+        append(newNode(m_bounds));
+    m_bounds.left = std::min(m_bounds.left, rect.left);
+    m_bounds.top = std::min(m_bounds.top, rect.top);
+    m_bounds.right = std::max(m_bounds.right, rect.right);
+    m_bounds.bottom = std::max(m_bounds.bottom, rect.bottom);
     insertBanded(rect);
 }
 
 // Places the rectangle band by band, top to bottom. T is the top of the part not yet placed.
 void Region::insertBanded(const Rect& r) {
     std::int32_t t = r.top;
-    RegionNode* band = first_;
+    RegionNode* band = m_first;
     // The first band below the last one touched, which may now equal the band above it.
     RegionNode* resumeAt = nullptr;
     while (t < r.bottom) {
@@ -303,9 +303,9 @@ RegionNode* Region::mergeWithBandAbove(RegionNode* band) {
 
 // The one of the two regions that is a single rectangle holding the other's bounds, or null.
 const Region* Region::singleRectAround(const Region& a, const Region& b) {
-    if (a.isSingleRect() && a.bounds_.contains(b.bounds_))
+    if (a.isSingleRect() && a.m_bounds.contains(b.m_bounds))
         return &a;
-    if (b.isSingleRect() && b.bounds_.contains(a.bounds_))
+    if (b.isSingleRect() && b.m_bounds.contains(a.m_bounds))
         return &b;
     return nullptr;
 }
@@ -327,7 +327,7 @@ void Region::unite(Region& result, const Region& a, const Region& b) {
 }
 
 void Region::intersect(Region& result, const Region& a, const Region& b) {
-    if (a.isEmpty() || b.isEmpty() || !a.bounds_.intersects(b.bounds_)) {
+    if (a.isEmpty() || b.isEmpty() || !a.m_bounds.intersects(b.m_bounds)) {
         result.clear();
         return;
     }
@@ -336,11 +336,12 @@ void Region::intersect(Region& result, const Region& a, const Region& b) {
         return;
     }
     if (a.isSingleRect() && b.isSingleRect()) {
-        const Rect overlap{std::max(a.bounds_.left, b.bounds_.left), std::max(a.bounds_.top, b.bounds_.top),
-                           std::min(a.bounds_.right, b.bounds_.right), std::min(a.bounds_.bottom, b.bounds_.bottom)};
+        const Rect overlap{std::max(a.m_bounds.left, b.m_bounds.left), std::max(a.m_bounds.top, b.m_bounds.top),
+                           std::min(a.m_bounds.right, b.m_bounds.right),
+                           std::min(a.m_bounds.bottom, b.m_bounds.bottom)};
         result.clear();
         if (!overlap.isEmpty())
-            result.bounds_ = overlap;
+            result.m_bounds = overlap;
         return;
     }
     if (const Region* outer = singleRectAround(a, b)) {
@@ -354,11 +355,11 @@ void Region::intersect(Region& result, const Region& a, const Region& b) {
 // (intersection); rows covered by both get the merged or overlapping spans. The result is built apart and then
 // replaces the result's contents, so the result may be one of the inputs.
 void Region::combine(Region& result, const Region& a, const Region& b, bool unite) {
-    RegionNode simpleA{nullptr, nullptr, a.bounds_};
-    RegionNode simpleB{nullptr, nullptr, b.bounds_};
+    RegionNode simpleA{nullptr, nullptr, a.m_bounds};
+    RegionNode simpleB{nullptr, nullptr, b.m_bounds};
     auto cursorFor = [](const Region& r, RegionNode& simple) {
         BandCursor c;
-        c.start = r.first_ != nullptr ? r.first_ : &simple;
+        c.start = r.m_first != nullptr ? r.m_first : &simple;
         c.end = bandEnd(c.start);
         return c;
     };
@@ -475,13 +476,13 @@ void Region::combine(Region& result, const Region& a, const Region& b, bool unit
 void Region::copyTo(Region& destination) const {
     if (&destination == this)
         return;
-    if (count_ <= 1) {
+    if (m_count <= 1) {
         destination.freeAllNodes();
-        destination.bounds_ = bounds_;
+        destination.m_bounds = m_bounds;
         return;
     }
-    RegionNode* d = destination.first_;
-    for (const RegionNode* s = first_; s != nullptr; s = s->next) {
+    RegionNode* d = destination.m_first;
+    for (const RegionNode* s = m_first; s != nullptr; s = s->next) {
         if (d != nullptr) {
             d->rect = s->rect;
             d = d->next;
@@ -494,31 +495,31 @@ void Region::copyTo(Region& destination) const {
         destination.unlinkAndFree(d);
         d = next;
     }
-    destination.bounds_ = bounds_;
+    destination.m_bounds = m_bounds;
 }
 
 void Region::takeOver(Region& destination, Region& source) {
     if (&destination == &source)
         return;
     destination.freeAllNodes();
-    destination.first_ = source.first_;
-    destination.last_ = source.last_;
-    destination.count_ = source.count_;
-    destination.bounds_ = source.bounds_;
-    source.first_ = source.last_ = nullptr;
-    source.count_ = 0;
-    source.bounds_ = Rect{};
+    destination.m_first = source.m_first;
+    destination.m_last = source.m_last;
+    destination.m_count = source.m_count;
+    destination.m_bounds = source.m_bounds;
+    source.m_first = source.m_last = nullptr;
+    source.m_count = 0;
+    source.m_bounds = Rect{};
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Queries
 
 bool Region::containsPoint(std::int32_t x, std::int32_t y) const {
-    if (x < bounds_.left || x >= bounds_.right || y < bounds_.top || y >= bounds_.bottom)
+    if (x < m_bounds.left || x >= m_bounds.right || y < m_bounds.top || y >= m_bounds.bottom)
         return false;
-    if (count_ == 0)
+    if (m_count == 0)
         return true;
-    for (const RegionNode* n = first_; n != nullptr; n = n->next) {
+    for (const RegionNode* n = m_first; n != nullptr; n = n->next) {
         if (n->rect.bottom <= y)
             continue;
         if (n->rect.top > y || n->rect.left > x)
@@ -530,15 +531,15 @@ bool Region::containsPoint(std::int32_t x, std::int32_t y) const {
 }
 
 RectCoverage Region::classifyRect(const Rect& rect) const {
-    if (isEmpty() || rect.isEmpty() || !bounds_.intersects(rect))
+    if (isEmpty() || rect.isEmpty() || !m_bounds.intersects(rect))
         return RectCoverage::Outside;
     if (isSingleRect())
-        return bounds_.contains(rect) ? RectCoverage::Inside : RectCoverage::Partly;
+        return m_bounds.contains(rect) ? RectCoverage::Inside : RectCoverage::Partly;
     const std::int64_t width = std::int64_t(rect.right) - rect.left;
     bool covered = false;
     bool uncovered = false;
     std::int32_t y = rect.top;
-    for (const RegionNode* band = first_; band != nullptr && band->rect.top < rect.bottom;) {
+    for (const RegionNode* band = m_first; band != nullptr && band->rect.top < rect.bottom;) {
         const RegionNode* end = bandEnd(band);
         if (band->rect.bottom > rect.top) {
             if (band->rect.top > y)
@@ -568,7 +569,7 @@ RectCoverage Region::classifyRect(const Rect& rect) const {
 }
 
 const RegionNode* Region::nextRectIntersecting(const RegionNode* node, const Rect& rect) const {
-    for (const RegionNode* n = node != nullptr ? node->next : first_; n != nullptr; n = n->next) {
+    for (const RegionNode* n = node != nullptr ? node->next : m_first; n != nullptr; n = n->next) {
         if (n->rect.top >= rect.bottom)
             return nullptr; // bands are ordered by top: nothing further down can meet the rectangle
         if (n->rect.intersects(rect))

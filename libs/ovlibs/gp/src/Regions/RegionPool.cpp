@@ -22,15 +22,15 @@ bool RegularAllocator::start() {
         configureUnlocked(regionNodeSettings());
         addBlockUnlocked();
     }
-    ++users_;
+    ++m_users;
     return true;
 }
 
 void RegularAllocator::stop() {
     std::lock_guard lock(mutex());
-    if (users_ == 0)
+    if (m_users == 0)
         return;
-    if (--users_ == 0)
+    if (--m_users == 0)
         releaseAllUnlocked();
 }
 
@@ -44,7 +44,7 @@ void* RegularAllocator::allocateRegionNode() {
 
 int RegularAllocator::users() const {
     std::lock_guard lock(mutex());
-    return users_;
+    return m_users;
 }
 
 RegularAllocator& regionNodePool() {

@@ -14,13 +14,13 @@ namespace OV::GP::DETAIL {
 // Resource tracker
 
 void ResourceTrackerBase::noteAcquired(std::size_t bytes) {
-    bytesHeld_ += bytes;
-    ++blocksHeld_;
+    m_bytesHeld += bytes;
+    ++m_blocksHeld;
 }
 
 void ResourceTrackerBase::noteReleased(std::size_t bytes) {
-    bytesHeld_ -= bytes;
-    --blocksHeld_;
+    m_bytesHeld -= bytes;
+    --m_blocksHeld;
 }
 
 void* TUResourceTracker::acquire(std::size_t bytes) {
@@ -53,7 +53,7 @@ struct RegularAllocatorBase::Block {
     bool inFreeList;
 };
 
-// A slot starts with its block; the node follows at nodeOffset_. A free slot keeps the next free slot in its node.
+// A slot starts with its block; the node follows at m_nodeOffset. A free slot keeps the next free slot in its node.
 struct RegularAllocatorBase::Slot {
     Block* block;
 };
@@ -74,27 +74,27 @@ void RegularAllocatorBase::configureUnlocked(const RegularAllocatorSettings& set
         throw std::invalid_argument("pool alignment not supported");
     if (settings.firstSlotsPerBlock == 0 || settings.maxSlotsPerBlock < settings.firstSlotsPerBlock)
         throw std::invalid_argument("pool slot counts are inconsistent");
-    nodeSize_ = std::max(settings.nodeSize, sizeof(Slot*));
-    nodeOffset_ = roundUp(sizeof(Slot), alignment);
-    slotSize_ = roundUp(nodeOffset_ + nodeSize_, alignment);
-    headerSize_ = roundUp(sizeof(Block), alignment);
-    currentSlots_ = settings.firstSlotsPerBlock;
-    largestSlots_ = 0;
-    maxSlots_ = settings.maxSlotsPerBlock;
-    configured_ = true;
+    m_nodeSize = std::max(settings.nodeSize, sizeof(Slot*));
+    m_nodeOffset = roundUp(sizeof(Slot), alignment);
+    m_slotSize = roundUp(m_nodeOffset + m_nodeSize, alignment);
+    m_headerSize = roundUp(sizeof(Block), alignment);
+    m_currentSlots = settings.firstSlotsPerBlock;
+    m_largestSlots = 0;
+    m_maxSlots = settings.maxSlotsPerBlock;
+    m_configured = true;
 }
 
 RegularAllocatorBase::Slot* RegularAllocatorBase::slotAt(Block* block, std::size_t index) const {
-    auto* base = reinterpret_cast<unsigned char*>(block) + headerSize_;
-    return reinterpret_cast<Slot*>(base + index * slotSize_);
+    auto* base = reinterpret_cast<unsigned char*>(block) + m_headerSize;
+    return reinterpret_cast<Slot*>(base + index * m_slotSize);
 }
 
 void RegularAllocatorBase::linkFree(Block* block) {
     block->freePrev = nullptr;
-    block->freeNext = freeBlocks_;
-    if (freeBlocks_ != nullptr)
-        freeBlocks_->freePrev = block;
-    freeBlocks_ = block;
+    block->freeNext = m_freeBlocks;
+    if (m_freeBlocks != nullptr)
+        m_freeBlocks->freePrev = block;
+    m_freeBlocks = block;
     block->inFreeList = true;
 }
 
@@ -102,7 +102,7 @@ void RegularAllocatorBase::unlinkFree(Block* block) {
     if (block->freePrev != nullptr)
         block->freePrev->freeNext = block->freeNext;
     else
-        freeBlocks_ = block->freeNext;
+        m_freeBlocks = block->freeNext;
     if (block->freeNext != nullptr)
         block->freeNext->freePrev = block->freePrev;
     block->freePrev = block->freeNext = nullptr;
@@ -110,22 +110,22 @@ void RegularAllocatorBase::unlinkFree(Block* block) {
 }
 
 RegularAllocatorBase::Block* RegularAllocatorBase::newBlock(std::size_t slots) {
-    if (slots > (std::numeric_limits<std::size_t>::max() - headerSize_) / slotSize_)
+    if (slots > (std::numeric_limits<std::size_t>::max() - m_headerSize) / m_slotSize)
         throw std::bad_alloc();
-    std::size_t bytes = headerSize_ + slots * slotSize_;
+    std::size_t bytes = m_headerSize + slots * m_slotSize;
     void* raw = allocateRawBlock(bytes);
     if (raw == nullptr)
         throw std::bad_alloc();
     auto* block = new (raw) Block{};
     block->slots = slots;
-    appendNode(block, firstBlock_, lastBlock_);
+    appendNode(block, m_firstBlock, m_lastBlock);
     linkFree(block);
-    totalBytes_ += bytes;
-    ++blockCount_;
+    m_totalBytes += bytes;
+    ++m_blockCount;
     // Blocks grow geometrically while each new one is the largest so far.
-    if (slots >= largestSlots_) {
-        largestSlots_ = slots;
-        currentSlots_ = std::min(slots * 2, maxSlots_);
+    if (slots >= m_largestSlots) {
+        m_largestSlots = slots;
+        m_currentSlots = std::min(slots * 2, m_maxSlots);
     }
     return block;
 }
@@ -133,73 +133,73 @@ RegularAllocatorBase::Block* RegularAllocatorBase::newBlock(std::size_t slots) {
 void RegularAllocatorBase::releaseBlock(Block* block) {
     if (block->inFreeList)
         unlinkFree(block);
-    unlinkNode(block, firstBlock_, lastBlock_);
-    std::size_t bytes = headerSize_ + block->slots * slotSize_;
-    totalBytes_ -= bytes;
-    --blockCount_;
+    unlinkNode(block, m_firstBlock, m_lastBlock);
+    std::size_t bytes = m_headerSize + block->slots * m_slotSize;
+    m_totalBytes -= bytes;
+    --m_blockCount;
     block->~Block();
     freeRawBlock(block, bytes);
 }
 
 void RegularAllocatorBase::addBlockUnlocked() {
-    newBlock(currentSlots_);
+    newBlock(m_currentSlots);
 }
 
 void* RegularAllocatorBase::allocateNodeUnlocked() {
-    if (!configured_)
+    if (!m_configured)
         throw std::logic_error("node pool used before it was configured");
-    Block* block = freeBlocks_ != nullptr ? freeBlocks_ : newBlock(currentSlots_);
+    Block* block = m_freeBlocks != nullptr ? m_freeBlocks : newBlock(m_currentSlots);
     Slot* slot;
     if (block->freeSlots != nullptr) {
         slot = block->freeSlots;
-        block->freeSlots = *reinterpret_cast<Slot**>(reinterpret_cast<unsigned char*>(slot) + nodeOffset_);
+        block->freeSlots = *reinterpret_cast<Slot**>(reinterpret_cast<unsigned char*>(slot) + m_nodeOffset);
     } else {
         slot = slotAt(block, block->carved++);
     }
     slot->block = block;
     if (++block->used == block->slots)
         unlinkFree(block);
-    ++usedSlots_;
-    return reinterpret_cast<unsigned char*>(slot) + nodeOffset_;
+    ++m_usedSlots;
+    return reinterpret_cast<unsigned char*>(slot) + m_nodeOffset;
 }
 
 void RegularAllocatorBase::freeNodeUnlocked(void* node) {
     if (node == nullptr)
         return;
-    auto* slot = reinterpret_cast<Slot*>(static_cast<unsigned char*>(node) - nodeOffset_);
+    auto* slot = reinterpret_cast<Slot*>(static_cast<unsigned char*>(node) - m_nodeOffset);
     Block* block = slot->block;
     *static_cast<Slot**>(node) = block->freeSlots;
     block->freeSlots = slot;
     if (block->used == block->slots)
         linkFree(block);
     --block->used;
-    --usedSlots_;
-    if (block->used == 0 && block != lastBlock_) {
+    --m_usedSlots;
+    if (block->used == 0 && block != m_lastBlock) {
         // A block as large as the largest so far is replaced by one of the same size, not a doubled one.
-        if (block->slots >= largestSlots_)
-            currentSlots_ = largestSlots_;
+        if (block->slots >= m_largestSlots)
+            m_currentSlots = m_largestSlots;
         releaseBlock(block);
     }
 }
 
 void RegularAllocatorBase::releaseAllUnlocked() {
-    while (lastBlock_ != nullptr)
-        releaseBlock(lastBlock_);
-    freeBlocks_ = nullptr;
-    usedSlots_ = 0;
-    configured_ = false;
-    currentSlots_ = largestSlots_ = maxSlots_ = 0;
+    while (m_lastBlock != nullptr)
+        releaseBlock(m_lastBlock);
+    m_freeBlocks = nullptr;
+    m_usedSlots = 0;
+    m_configured = false;
+    m_currentSlots = m_largestSlots = m_maxSlots = 0;
 }
 
 RegularAllocatorStats RegularAllocatorBase::statsUnlocked() const {
     RegularAllocatorStats stats;
-    stats.configured = configured_;
-    stats.slotSize = slotSize_;
-    stats.blocks = blockCount_;
-    stats.usedSlots = usedSlots_;
-    stats.totalBytes = totalBytes_;
-    stats.currentSlotsPerBlock = currentSlots_;
-    stats.largestSlotsPerBlock = largestSlots_;
+    stats.configured = m_configured;
+    stats.slotSize = m_slotSize;
+    stats.blocks = m_blockCount;
+    stats.usedSlots = m_usedSlots;
+    stats.totalBytes = m_totalBytes;
+    stats.currentSlotsPerBlock = m_currentSlots;
+    stats.largestSlotsPerBlock = m_largestSlots;
     return stats;
 }
 
@@ -212,11 +212,11 @@ TURegularAllocatorWT::~TURegularAllocatorWT() {
 }
 
 void* TURegularAllocatorWT::allocateRawBlock(std::size_t bytes) {
-    return tracker_.acquire(bytes);
+    return m_tracker.acquire(bytes);
 }
 
 void TURegularAllocatorWT::freeRawBlock(void* block, std::size_t bytes) {
-    tracker_.release(block, bytes);
+    m_tracker.release(block, bytes);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -228,28 +228,28 @@ TURegularAllocator::~TURegularAllocator() {
 }
 
 void TURegularAllocator::configure(const RegularAllocatorSettings& settings) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     releaseAllUnlocked();
     configureUnlocked(settings);
 }
 
 void* TURegularAllocator::allocate() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     return allocateNodeUnlocked();
 }
 
 void TURegularAllocator::deallocate(void* node) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     freeNodeUnlocked(node);
 }
 
 void TURegularAllocator::releaseAll() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     releaseAllUnlocked();
 }
 
 RegularAllocatorStats TURegularAllocator::stats() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     return statsUnlocked();
 }
 

@@ -35,12 +35,12 @@ FolderLabelTable::FolderLabelTable(const std::vector<std::string>& folders) {
         std::string label(1, '[');
         label += lastComponent(path);
         label += ']';
-        labels_.emplace(std::move(path), std::move(label));
+        m_labels.emplace(std::move(path), std::move(label));
     }
 }
 
 std::string FolderLabelTable::replaceLeadingFolder(const std::string& text) const {
-    for (const auto& [path, label] : labels_) {
+    for (const auto& [path, label] : m_labels) {
         const std::string_view beginning = std::string_view(text).substr(0, path.size());
         if (path > beginning)
             break; // every later path sorts after the text's beginning too

@@ -55,16 +55,16 @@ constexpr std::array<char, 5> kVowels = {'e', 'a', 'i', 'o', 'u'};
 class Shortener {
 public:
     Shortener(std::int32_t width, const std::string& marker, const TextMeasure& measure, const TextFit& fit)
-        : width_(width), marker_(marker), measure_(measure), fit_(fit) {}
+        : m_width(width), m_marker(marker), m_measure(measure), m_fit(fit) {}
 
-    void clampWidthToZero() { width_ = std::max(width_, 0); }
+    void clampWidthToZero() { m_width = std::max(m_width, 0); }
 
-    std::int32_t measure(const std::string& text) const { return measure_(text.c_str()); }
-    bool fits(const std::string& text) const { return measure(text) <= width_; }
+    std::int32_t measure(const std::string& text) const { return m_measure(text.c_str()); }
+    bool fits(const std::string& text) const { return measure(text) <= m_width; }
 
     // Bytes of the text's beginning that fit into width, never more than the text has.
     std::size_t fit(const std::string& text, std::int32_t width) const {
-        return std::min(fit_(text.c_str(), width), text.size());
+        return std::min(m_fit(text.c_str(), width), text.size());
     }
 
     std::string cutEnd(const std::string& text) const;
@@ -79,55 +79,55 @@ public:
 private:
     // The marker's width, or 0 when the marker alone is wider than the limit.
     std::int32_t usableMarkerWidth() const {
-        const std::int32_t markerWidth = measure(marker_);
-        return markerWidth > width_ ? 0 : markerWidth;
+        const std::int32_t markerWidth = measure(m_marker);
+        return markerWidth > m_width ? 0 : markerWidth;
     }
 
-    std::int32_t width_;
-    const std::string& marker_;
-    const TextMeasure& measure_;
-    const TextFit& fit_;
+    std::int32_t m_width;
+    const std::string& m_marker;
+    const TextMeasure& m_measure;
+    const TextFit& m_fit;
 };
 
 std::string Shortener::cutEnd(const std::string& text) const {
     const std::int32_t markerWidth = usableMarkerWidth();
-    std::size_t head = fit(text, clampToInt32(std::int64_t{width_} - markerWidth));
+    std::size_t head = fit(text, clampToInt32(std::int64_t{m_width} - markerWidth));
     if (markerWidth == 0)
         return text.substr(0, head);
 
     bool steppedBack = false;
-    while (head > 0 && !fits(text.substr(0, head) + marker_)) {
+    while (head > 0 && !fits(text.substr(0, head) + m_marker)) {
         head = Utf8Steps::previous(text, head);
         steppedBack = true;
     }
     if (!steppedBack) {
         while (head < text.size()) {
             const std::size_t longer = Utf8Steps::next(text, head);
-            if (!fits(text.substr(0, longer) + marker_))
+            if (!fits(text.substr(0, longer) + m_marker))
                 break;
             head = longer;
         }
     }
-    return text.substr(0, head) + marker_;
+    return text.substr(0, head) + m_marker;
 }
 
 std::string Shortener::cutStart(const std::string& text) const {
     const std::int64_t textWidth = measure(text);
     const std::int32_t markerWidth = usableMarkerWidth();
-    const std::int64_t dropWidth = std::max<std::int64_t>(0, textWidth - markerWidth - width_);
+    const std::int64_t dropWidth = std::max<std::int64_t>(0, textWidth - markerWidth - m_width);
     std::size_t tail = fit(text, clampToInt32(dropWidth));
     if (markerWidth == 0)
         return text.substr(tail);
 
-    while (tail < text.size() && !fits(marker_ + text.substr(tail)))
+    while (tail < text.size() && !fits(m_marker + text.substr(tail)))
         tail = Utf8Steps::next(text, tail);
-    return marker_ + text.substr(tail);
+    return m_marker + text.substr(tail);
 }
 
 std::string Shortener::cutPath(const std::string& text) const {
     if (fits(text))
         return text;
-    if (measure(marker_) > width_)
+    if (measure(m_marker) > m_width)
         return cutStart(text);
 
     const auto separatorBefore = [&text](std::size_t end, std::size_t after) -> std::size_t {
@@ -168,15 +168,15 @@ std::string Shortener::cutPath(const std::string& text) const {
     }
 
     const auto candidateOf = [&](std::size_t headEnd, std::size_t tailStart) {
-        return text.substr(0, headEnd + 1) + marker_ + text.substr(tailStart);
+        return text.substr(0, headEnd + 1) + m_marker + text.substr(tailStart);
     };
     std::string candidate = candidateOf(first, last);
     std::int64_t candidateWidth = measure(candidate);
-    if (candidateWidth > width_)
+    if (candidateWidth > m_width)
         return cutStart(text);
 
     // Widen while the candidate leaves more than 10 pixels free: alternately a part more of the tail and of the head.
-    const std::int64_t nearlyFull = std::int64_t{width_} - 10;
+    const std::int64_t nearlyFull = std::int64_t{m_width} - 10;
     bool tailTurn = true;
     while (candidateWidth < nearlyFull) {
         std::size_t nextFirst = first;
@@ -189,7 +189,7 @@ std::string Shortener::cutPath(const std::string& text) const {
             break; // the head and the tail meet
         std::string widened = candidateOf(nextFirst, nextLast);
         const std::int64_t widenedWidth = measure(widened);
-        if (widenedWidth > width_)
+        if (widenedWidth > m_width)
             break;
         first = nextFirst;
         last = nextLast;
@@ -222,7 +222,7 @@ std::string Shortener::squeeze(std::string text) const {
         if (fits(text))
             return text;
     }
-    return text.substr(0, fit(text, width_));
+    return text.substr(0, fit(text, m_width));
 }
 
 std::string Shortener::abbreviateWords(const std::string& text) const {
@@ -270,7 +270,7 @@ std::string Shortener::abbreviateWords(const std::string& text) const {
         if (fits(result))
             return result;
     }
-    return result.substr(0, fit(result, width_));
+    return result.substr(0, fit(result, m_width));
 }
 
 std::string Shortener::replaceThenAbbreviate(std::string text, const std::vector<TextReplacement>& replacements) const {
@@ -290,14 +290,14 @@ std::string Shortener::replaceThenAbbreviate(std::string text, const std::vector
 
 std::string Shortener::cutMiddle(const std::string& text) const {
     const std::int64_t textWidth = measure(text);
-    const std::int64_t markerWidth = measure(marker_);
-    if (markerWidth > width_)
+    const std::int64_t markerWidth = measure(m_marker);
+    if (markerWidth > m_width)
         return cutEnd(text);
 
-    const std::size_t head = fit(text, clampToInt32(std::max<std::int64_t>(0, (width_ - markerWidth) / 2)));
-    std::size_t tail = fit(text, clampToInt32(std::max<std::int64_t>(0, textWidth - (markerWidth + width_) / 2)));
+    const std::size_t head = fit(text, clampToInt32(std::max<std::int64_t>(0, (m_width - markerWidth) / 2)));
+    std::size_t tail = fit(text, clampToInt32(std::max<std::int64_t>(0, textWidth - (markerWidth + m_width) / 2)));
     tail = std::max(tail, head); // the tail never repeats the head
-    const std::string headAndMarker = text.substr(0, head) + marker_;
+    const std::string headAndMarker = text.substr(0, head) + m_marker;
     while (tail < text.size() && !fits(headAndMarker + text.substr(tail)))
         tail = Utf8Steps::next(text, tail);
     return headAndMarker + text.substr(tail);
@@ -305,10 +305,10 @@ std::string Shortener::cutMiddle(const std::string& text) const {
 
 std::string Shortener::balancedMiddle(const std::string& text) const {
     const std::vector<std::size_t> offsets = Utf8Steps::boundaries(text);
-    const std::vector<std::size_t> markerOffsets = Utf8Steps::boundaries(marker_);
+    const std::vector<std::size_t> markerOffsets = Utf8Steps::boundaries(m_marker);
     const std::size_t codePoints = offsets.size() - 1;
     const std::int64_t textWidth = measure(text);
-    const std::int32_t half = std::max(1, width_ / 2);
+    const std::int32_t half = std::max(1, m_width / 2);
 
     const auto codePointsBefore = [&offsets](std::size_t byte) {
         return static_cast<std::size_t>(std::upper_bound(offsets.begin(), offsets.end(), byte) - offsets.begin() - 1);
@@ -322,7 +322,7 @@ std::string Shortener::balancedMiddle(const std::string& text) const {
     std::size_t markerLength = markerOffsets.size() - 1;
 
     const auto assembled = [&] {
-        return text.substr(0, offsets[head]) + marker_.substr(0, markerOffsets[markerLength]) +
+        return text.substr(0, offsets[head]) + m_marker.substr(0, markerOffsets[markerLength]) +
                text.substr(offsets[codePoints - tail]);
     };
     while (head + tail + markerLength >= 1) {
@@ -341,35 +341,35 @@ std::string Shortener::balancedMiddle(const std::string& text) const {
     std::string tailText = text.substr(offsets[codePoints - tail]);
     headText.erase(headText.find_last_not_of(' ') + 1);
     tailText.erase(0, std::min(tailText.find_first_not_of(' '), tailText.size()));
-    return headText + marker_.substr(0, markerOffsets[markerLength]) + tailText;
+    return headText + m_marker.substr(0, markerOffsets[markerLength]) + tailText;
 }
 
 } // namespace
 
-TextTransform::TextTransform(std::int32_t kind, std::string marker) : kind_(kind), marker_(std::move(marker)) {}
+TextTransform::TextTransform(std::int32_t kind, std::string marker) : m_kind(kind), m_marker(std::move(marker)) {}
 
 bool TextTransform::setKind(std::int32_t kind) {
-    if (kind == kind_)
+    if (kind == m_kind)
         return false;
-    kind_ = kind;
+    m_kind = kind;
     return true;
 }
 
 std::string TextTransform::transform(const std::string& text, std::int32_t width, const TextMeasure& measure,
                                      const TextFit& fit) const {
-    if (text.empty() || kind_ < kTextTransformCutEnd || kind_ > kTextTransformBalancedMiddle)
+    if (text.empty() || m_kind < kTextTransformCutEnd || m_kind > kTextTransformBalancedMiddle)
         return text;
-    if (kind_ == kTextTransformSqueeze && width <= 0)
+    if (m_kind == kTextTransformSqueeze && width <= 0)
         return {};
 
-    Shortener shortener(width, marker_, measure, fit);
-    if (kind_ == kTextTransformAbbreviateWords || kind_ == kTextTransformReplaceAbbreviate ||
-        kind_ == kTextTransformBalancedMiddle)
+    Shortener shortener(width, m_marker, measure, fit);
+    if (m_kind == kTextTransformAbbreviateWords || m_kind == kTextTransformReplaceAbbreviate ||
+        m_kind == kTextTransformBalancedMiddle)
         shortener.clampWidthToZero();
     if (shortener.fits(text))
         return text;
 
-    switch (kind_) {
+    switch (m_kind) {
     case kTextTransformCutEnd:
         return shortener.cutEnd(text);
     case kTextTransformCutStart:
@@ -383,7 +383,7 @@ std::string TextTransform::transform(const std::string& text, std::int32_t width
     case kTextTransformAbbreviateWords:
         return shortener.abbreviateWords(text);
     case kTextTransformReplaceAbbreviate:
-        return shortener.replaceThenAbbreviate(text, replacements_);
+        return shortener.replaceThenAbbreviate(text, m_replacements);
     case kTextTransformCutMiddle:
         return shortener.cutMiddle(text);
     case kTextTransformBalancedMiddle:

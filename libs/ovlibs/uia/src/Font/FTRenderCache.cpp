@@ -58,12 +58,12 @@ std::int32_t Glyph::pixelAdvance() const {
 FreeTypeLibrary::FreeTypeLibrary() {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) == 0)
-        library_ = library;
+        m_library = library;
 }
 
 FreeTypeLibrary::~FreeTypeLibrary() {
-    if (library_)
-        FT_Done_FreeType(library_);
+    if (m_library)
+        FT_Done_FreeType(m_library);
 }
 
 std::shared_ptr<FTRenderCache> FTRenderCache::open(std::shared_ptr<FreeTypeLibrary> library,
@@ -88,30 +88,31 @@ std::shared_ptr<FTRenderCache> FTRenderCache::open(std::shared_ptr<FreeTypeLibra
 FTRenderCache::FTRenderCache(std::shared_ptr<FreeTypeLibrary> library,
                              std::shared_ptr<const std::vector<std::uint8_t>> bytes, FT_FaceRec_* face,
                              std::int32_t pixelSize, bool hinting)
-    : library_(std::move(library)), bytes_(std::move(bytes)), face_(face), pixelSize_(pixelSize), hinting_(hinting) {
+    : m_library(std::move(library)), m_bytes(std::move(bytes)), m_face(face), m_pixelSize(pixelSize),
+      m_hinting(hinting) {
     const double size = pixelSize;
-    const double unitsPerEM = face_->units_per_EM;
-    lineHeight_ = static_cast<std::int32_t>(std::lround(size * (face_->bbox.yMax - face_->bbox.yMin) / unitsPerEM));
-    ascent_ = static_cast<std::int32_t>(std::lround(size * face_->bbox.yMax / unitsPerEM));
-    underlinePosition_ = static_cast<std::int32_t>(std::lround(size * face_->underline_position / unitsPerEM));
-    underlineThickness_ = static_cast<std::int32_t>(std::ceil(size * face_->underline_thickness / unitsPerEM));
+    const double unitsPerEM = m_face->units_per_EM;
+    m_lineHeight = static_cast<std::int32_t>(std::lround(size * (m_face->bbox.yMax - m_face->bbox.yMin) / unitsPerEM));
+    m_ascent = static_cast<std::int32_t>(std::lround(size * m_face->bbox.yMax / unitsPerEM));
+    m_underlinePosition = static_cast<std::int32_t>(std::lround(size * m_face->underline_position / unitsPerEM));
+    m_underlineThickness = static_cast<std::int32_t>(std::ceil(size * m_face->underline_thickness / unitsPerEM));
     // Room for the underline when it would reach the next line.
-    if (ascent_ - underlinePosition_ >= lineHeight_)
-        ++lineHeight_;
+    if (m_ascent - m_underlinePosition >= m_lineHeight)
+        ++m_lineHeight;
 }
 
 FTRenderCache::~FTRenderCache() {
-    FT_Done_Face(face_);
+    FT_Done_Face(m_face);
 }
 
 const Glyph* FTRenderCache::glyph(char32_t codePoint) {
-    if (codePoint < asciiGlyphs_.size() && asciiGlyphs_[codePoint] != nullptr)
-        return asciiGlyphs_[codePoint];
-    if (const auto found = glyphs_.find(codePoint); found != glyphs_.end())
+    if (codePoint < m_asciiGlyphs.size() && m_asciiGlyphs[codePoint] != nullptr)
+        return m_asciiGlyphs[codePoint];
+    if (const auto found = m_glyphs.find(codePoint); found != m_glyphs.end())
         return &found->second;
     if (const Glyph* rendered = render(codePoint)) {
-        if (codePoint < asciiGlyphs_.size())
-            asciiGlyphs_[codePoint] = rendered; // the map's nodes never move
+        if (codePoint < m_asciiGlyphs.size())
+            m_asciiGlyphs[codePoint] = rendered; // the map's nodes never move
         return rendered;
     }
     if (codePoint == kReplacementCharacter)
@@ -121,16 +122,16 @@ const Glyph* FTRenderCache::glyph(char32_t codePoint) {
 
 const Glyph* FTRenderCache::render(char32_t codePoint) {
     // A character the face lacks would render as the face's empty box; it counts as not loadable.
-    if (FT_Get_Char_Index(face_, codePoint) == 0 || FT_Load_Char(face_, codePoint, loadFlags(hinting_)) != 0)
+    if (FT_Get_Char_Index(m_face, codePoint) == 0 || FT_Load_Char(m_face, codePoint, loadFlags(m_hinting)) != 0)
         return nullptr;
 
-    const FT_GlyphSlot slot = face_->glyph;
+    const FT_GlyphSlot slot = m_face->glyph;
     Glyph glyph;
     glyph.advance = static_cast<std::int32_t>(slot->advance.x);
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
     copyBitmap(slot->bitmap, glyph);
-    return &glyphs_.emplace(codePoint, std::move(glyph)).first->second;
+    return &m_glyphs.emplace(codePoint, std::move(glyph)).first->second;
 }
 
 } // namespace OV::UIA::DETAIL

@@ -58,7 +58,7 @@ Font::Font(GP::Stream& stream, const FontDescription& description) {
 }
 
 bool Font::loadFace(const FontDescription& description) {
-    if (!glyphSets_.empty() || description.resourceNumber == 0)
+    if (!m_glyphSets.empty() || description.resourceNumber == 0)
         return false;
     // A face the cache holds already is not read again: its bytes would be left unused.
     if (description.faceCache != nullptr && description.faceCache->hasFace(description.resourceNumber))
@@ -74,70 +74,70 @@ bool Font::loadFace(const FontDescription& description) {
 }
 
 bool Font::setUpFromBytes(const FontDescription& description, std::vector<std::uint8_t> bytes) {
-    faceCache_ = description.faceCache;
-    resourceNumber_ = description.resourceNumber;
-    name_ = description.name;
-    size_ = description.size;
-    underline_ = (description.styleFlags & kFontStyleUnderline) != 0;
-    hinting_ = (description.styleFlags & kFontStyleHinting) != 0;
-    if (faceCache_ == nullptr)
+    m_faceCache = description.faceCache;
+    m_resourceNumber = description.resourceNumber;
+    m_name = description.name;
+    m_size = description.size;
+    m_underline = (description.styleFlags & kFontStyleUnderline) != 0;
+    m_hinting = (description.styleFlags & kFontStyleHinting) != 0;
+    if (m_faceCache == nullptr)
         return false;
 
-    auto glyphSet = faceCache_->glyphSet(faceKey(), size_, hinting_, std::move(bytes));
+    auto glyphSet = m_faceCache->glyphSet(faceKey(), m_size, m_hinting, std::move(bytes));
     if (!glyphSet)
         return false;
-    glyphSets_[1.0f] = std::move(glyphSet);
+    m_glyphSets[1.0f] = std::move(glyphSet);
     selectActiveGlyphSet();
     return true;
 }
 
 FontFaceKey Font::faceKey() const {
-    if (resourceNumber_ != 0)
-        return resourceNumber_;
-    return name_;
+    if (m_resourceNumber != 0)
+        return m_resourceNumber;
+    return m_name;
 }
 
 void Font::setScale(float scale) {
-    if (scale == scale_)
+    if (scale == m_scale)
         return;
-    scale_ = scale;
-    if (std::isfinite(scale) && !glyphSets_.contains(scale) && faceCache_ != nullptr) {
-        const float scaledSize = static_cast<float>(size_) * scale;
+    m_scale = scale;
+    if (std::isfinite(scale) && !m_glyphSets.contains(scale) && m_faceCache != nullptr) {
+        const float scaledSize = static_cast<float>(m_size) * scale;
         const std::int32_t pixelSize =
             std::isfinite(scaledSize) ? clampToInt32(std::lroundf(std::clamp(scaledSize, -2e9f, 2e9f))) : 0;
-        if (auto glyphSet = faceCache_->glyphSet(faceKey(), pixelSize, hinting_))
-            glyphSets_[scale] = std::move(glyphSet);
+        if (auto glyphSet = m_faceCache->glyphSet(faceKey(), pixelSize, m_hinting))
+            m_glyphSets[scale] = std::move(glyphSet);
     }
     selectActiveGlyphSet();
 }
 
 void Font::selectActiveGlyphSet() {
-    active_.reset();
+    m_active.reset();
     // A scale that is not a number has no place in the ordered map.
-    if (!std::isfinite(scale_))
+    if (!std::isfinite(m_scale))
         return;
-    if (const auto found = glyphSets_.find(scale_); found != glyphSets_.end())
-        active_ = found->second;
+    if (const auto found = m_glyphSets.find(m_scale); found != m_glyphSets.end())
+        m_active = found->second;
 }
 
 std::int32_t Font::lineHeight() const {
-    return active_ ? active_->lineHeight() : kLineHeightWithoutFace;
+    return m_active ? m_active->lineHeight() : kLineHeightWithoutFace;
 }
 
 std::int32_t Font::ascent() const {
-    return active_ ? active_->ascent() : 0;
+    return m_active ? m_active->ascent() : 0;
 }
 
 std::int32_t Font::glyphAdvance(char32_t codePoint) const {
-    if (!active_)
+    if (!m_active)
         return 0;
-    const DETAIL::Glyph* glyph = active_->glyph(codePoint);
+    const DETAIL::Glyph* glyph = m_active->glyph(codePoint);
     return glyph ? glyph->pixelAdvance() : 0;
 }
 
 std::int64_t Font::firstLineWidth(const char* text, std::size_t length, std::int64_t limit) const {
     std::int64_t sum = 0;
-    if (!active_)
+    if (!m_active)
         return sum;
     TextCursor cursor(text, length);
     for (std::int32_t codePoint = cursor.next(); codePoint > 0 && codePoint != kLineFeed; codePoint = cursor.next()) {
@@ -149,7 +149,7 @@ std::int64_t Font::firstLineWidth(const char* text, std::size_t length, std::int
 }
 
 std::int32_t Font::textWidth(const char* text, std::ptrdiff_t length) const {
-    if (text == nullptr || !active_)
+    if (text == nullptr || !m_active)
         return 0;
     const std::size_t bytes = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
     return clampToInt32(firstLineWidth(text, bytes, std::numeric_limits<std::int64_t>::max()));

@@ -47,7 +47,7 @@ bool Font::drawLine(Picture& picture, TextCursor& cursor, std::int32_t penX, std
             return true;
         if (!visible || pen >= x1)
             continue; // read on to the line's end
-        const DETAIL::Glyph* glyph = active_->glyph(static_cast<char32_t>(codePoint));
+        const DETAIL::Glyph* glyph = m_active->glyph(static_cast<char32_t>(codePoint));
         if (glyph == nullptr)
             continue;
         drawGlyph(picture, static_cast<std::int32_t>(pen), baseline, *glyph, colour);
@@ -58,7 +58,7 @@ bool Font::drawLine(Picture& picture, TextCursor& cursor, std::int32_t penX, std
 
 void Font::drawText(Picture& picture, const PictureRect& rect, const char* text, std::uint32_t colour,
                     std::int32_t flags) const {
-    if (!active_ || text == nullptr || *text == '\0' || !isDrawable(rect))
+    if (!m_active || text == nullptr || *text == '\0' || !isDrawable(rect))
         return;
     const PictureClipScope clipScope(picture, rect);
 
@@ -79,7 +79,7 @@ void Font::drawText(Picture& picture, const PictureRect& rect, const char* text,
     TextCursor cursor(text, length);
     for (std::int32_t codePoint = cursor.next(); codePoint > 0 && codePoint != kLineFeed && penX < rect.x1;
          codePoint = cursor.next()) {
-        const DETAIL::Glyph* glyph = active_->glyph(static_cast<char32_t>(codePoint));
+        const DETAIL::Glyph* glyph = m_active->glyph(static_cast<char32_t>(codePoint));
         if (glyph == nullptr)
             continue;
         drawGlyph(picture, static_cast<std::int32_t>(penX), clampToInt32(baseline), *glyph, colour);
@@ -89,7 +89,7 @@ void Font::drawText(Picture& picture, const PictureRect& rect, const char* text,
 
 void Font::drawTextWrapped(Picture& picture, const PictureRect& rect, const std::string& text, std::uint32_t colour,
                            std::int32_t flags, std::int32_t spacing) const {
-    if (!active_ || text.empty() || !isDrawable(rect))
+    if (!m_active || text.empty() || !isDrawable(rect))
         return;
     const PictureClipScope clipScope(picture, rect);
 
@@ -125,9 +125,9 @@ void Font::drawTextWrapped(Picture& picture, const PictureRect& rect, const std:
 
 void Font::drawGlyph(Picture& picture, std::int32_t x, std::int32_t baseline, const DETAIL::Glyph& glyph,
                      std::uint32_t colour) const {
-    if (underline_ && active_) {
-        picture.fillRect(x, clampToInt32(std::int64_t{baseline} - active_->underlinePosition()), glyph.pixelAdvance(),
-                         active_->underlineThickness(), colour);
+    if (m_underline && m_active) {
+        picture.fillRect(x, clampToInt32(std::int64_t{baseline} - m_active->underlinePosition()), glyph.pixelAdvance(),
+                         m_active->underlineThickness(), colour);
     }
 
     const std::uint32_t alpha = colour >> 24;

@@ -2,25 +2,25 @@
 
 namespace OV::UIA {
 
-FontFaceCache::FontFaceCache() : library_(std::make_shared<DETAIL::FreeTypeLibrary>()) {}
+FontFaceCache::FontFaceCache() : m_library(std::make_shared<DETAIL::FreeTypeLibrary>()) {}
 
 FontFaceCache::~FontFaceCache() = default;
 
 std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey& key, std::int32_t pixelSize,
                                                                bool hinting) {
-    const auto found = faces_.find(key);
-    if (found == faces_.end())
+    const auto found = m_faces.find(key);
+    if (found == m_faces.end())
         return nullptr;
     return glyphSetOf(found->second, pixelSize, hinting);
 }
 
 std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey& key, std::int32_t pixelSize,
                                                                bool hinting, std::vector<std::uint8_t> bytes) {
-    auto found = faces_.find(key);
-    if (found == faces_.end()) {
+    auto found = m_faces.find(key);
+    if (found == m_faces.end()) {
         FaceEntry entry;
         entry.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-        found = faces_.emplace(key, std::move(entry)).first;
+        found = m_faces.emplace(key, std::move(entry)).first;
     }
     return glyphSetOf(found->second, pixelSize, hinting);
 }
@@ -33,7 +33,7 @@ std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSetOf(FaceEntry& face
             return live;
         face.glyphSets.erase(found);
     }
-    auto glyphSet = DETAIL::FTRenderCache::open(library_, face.bytes, pixelSize, hinting);
+    auto glyphSet = DETAIL::FTRenderCache::open(m_library, face.bytes, pixelSize, hinting);
     if (glyphSet)
         face.glyphSets.emplace(sizeKey, glyphSet);
     return glyphSet;

@@ -20,54 +20,54 @@ bool mayStartCombiningMark(unsigned char byte) {
 } // namespace
 
 TextCursor::TextCursor(const char* text)
-    : text_(reinterpret_cast<const unsigned char*>(text ? text : "")), length_(text ? std::strlen(text) : 0) {}
+    : m_text(reinterpret_cast<const unsigned char*>(text ? text : "")), m_length(text ? std::strlen(text) : 0) {}
 
 TextCursor::TextCursor(const char* text, std::size_t length)
-    : text_(reinterpret_cast<const unsigned char*>(text ? text : "")), length_(text ? length : 0) {}
+    : m_text(reinterpret_cast<const unsigned char*>(text ? text : "")), m_length(text ? length : 0) {}
 
 std::int64_t TextCursor::decodeAt(std::size_t offset, std::int32_t& codePoint) const {
-    if (offset >= length_) {
+    if (offset >= m_length) {
         codePoint = -1;
         return 0;
     }
-    if (text_[offset] < 0x80) {
-        codePoint = text_[offset]; // ASCII reads as itself
+    if (m_text[offset] < 0x80) {
+        codePoint = m_text[offset]; // ASCII reads as itself
         return 1;
     }
     const utf8proc_ssize_t read =
-        utf8proc_iterate(text_ + offset, static_cast<utf8proc_ssize_t>(length_ - offset), &codePoint);
+        utf8proc_iterate(m_text + offset, static_cast<utf8proc_ssize_t>(m_length - offset), &codePoint);
     return read;
 }
 
 std::int32_t TextCursor::endOfText(std::int32_t codePoint) {
-    codePoints_ = {codePoint, 0, 0, 0};
-    codePointCount_ = 0;
-    characterLength_ = 0;
+    m_codePoints = {codePoint, 0, 0, 0};
+    m_codePointCount = 0;
+    m_characterLength = 0;
     return codePoint <= 0 ? codePoint : -1;
 }
 
 std::int32_t TextCursor::utf8Decode() {
     std::int32_t codePoint = -1;
-    const std::int64_t read = decodeAt(position_, codePoint);
+    const std::int64_t read = decodeAt(m_position, codePoint);
     if (read <= 0 || codePoint <= 0)
         return endOfText(codePoint);
-    codePoints_ = {codePoint, 0, 0, 0};
-    codePointCount_ = 1;
-    characterLength_ = static_cast<std::size_t>(read);
-    position_ += characterLength_;
+    m_codePoints = {codePoint, 0, 0, 0};
+    m_codePointCount = 1;
+    m_characterLength = static_cast<std::size_t>(read);
+    m_position += m_characterLength;
     return codePoint;
 }
 
 std::int32_t TextCursor::next() {
     std::int32_t base = -1;
-    const std::int64_t read = decodeAt(position_, base);
+    const std::int64_t read = decodeAt(m_position, base);
     if (read <= 0 || base <= 0)
         return endOfText(base);
 
     std::array<std::int32_t, 4> sequence = {base, 0, 0, 0};
     std::size_t count = 1;
-    std::size_t end = position_ + static_cast<std::size_t>(read);
-    while (count < sequence.size() && end < length_ && mayStartCombiningMark(text_[end])) {
+    std::size_t end = m_position + static_cast<std::size_t>(read);
+    while (count < sequence.size() && end < m_length && mayStartCombiningMark(m_text[end])) {
         std::int32_t mark = -1;
         const std::int64_t markLength = decodeAt(end, mark);
         if (markLength <= 0 || !isCombiningDiacriticalMark(mark))
@@ -90,11 +90,11 @@ std::int32_t TextCursor::next() {
         }
     }
 
-    codePoints_ = sequence;
-    codePointCount_ = count;
-    characterLength_ = end - position_;
-    position_ = end;
-    return codePoints_[0];
+    m_codePoints = sequence;
+    m_codePointCount = count;
+    m_characterLength = end - m_position;
+    m_position = end;
+    return m_codePoints[0];
 }
 
 } // namespace OV::UIA

@@ -29,20 +29,20 @@ bool Picture::allocatePixels(std::int32_t width, std::int32_t height, bool force
         return false;
     }
     const std::uint64_t needed = pixelCount * 4 + kPictureHeaderBytes;
-    if (needed != allocatedBytes_ && (allocatedBytes_ < needed || force)) {
-        block_.reset();
-        pixels_ = nullptr;
-        width_ = 0;
-        height_ = 0;
-        allocatedBytes_ = 0;
-        block_ = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
-        allocatedBytes_ = static_cast<std::uint32_t>(needed);
+    if (needed != m_allocatedBytes && (m_allocatedBytes < needed || force)) {
+        m_block.reset();
+        m_pixels = nullptr;
+        m_width = 0;
+        m_height = 0;
+        m_allocatedBytes = 0;
+        m_block = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+        m_allocatedBytes = static_cast<std::uint32_t>(needed);
     }
-    if (!block_) {
-        allocatedBytes_ = 0;
+    if (!m_block) {
+        m_allocatedBytes = 0;
         return false;
     }
-    pixels_ = reinterpret_cast<std::uint32_t*>(block_.get() + kPictureHeaderBytes);
+    m_pixels = reinterpret_cast<std::uint32_t*>(m_block.get() + kPictureHeaderBytes);
     return true;
 }
 
@@ -50,75 +50,75 @@ bool Picture::setSize(std::int32_t width, std::int32_t height, bool force) {
     if (!allocatePixels(width, height, force)) {
         return false;
     }
-    width_ = width;
-    height_ = height;
-    origin_ = {};
+    m_width = width;
+    m_height = height;
+    m_origin = {};
     resetClip();
     return true;
 }
 
 std::int32_t Picture::frameWidth() const {
-    if (frameLayout_ == kFramesStacked) {
-        return width_;
+    if (m_frameLayout == kFramesStacked) {
+        return m_width;
     }
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(width_) / std::max<std::uint32_t>(frameCount_, 1));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_width) / std::max<std::uint32_t>(m_frameCount, 1));
 }
 
 std::int32_t Picture::frameHeight() const {
-    if (frameLayout_ != kFramesStacked) {
-        return height_;
+    if (m_frameLayout != kFramesStacked) {
+        return m_height;
     }
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(height_) / std::max<std::uint32_t>(frameCount_, 1));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_height) / std::max<std::uint32_t>(m_frameCount, 1));
 }
 
 void Picture::setOrigin(PicturePoint origin) {
-    if (!clipActive_) {
-        origin_ = origin;
+    if (!m_clipActive) {
+        m_origin = origin;
         return;
     }
     // Drawing point = pixel - origin: moving the clip by the change keeps it on the same pixels.
-    const std::int64_t dx = std::int64_t(origin_.x) - origin.x;
-    const std::int64_t dy = std::int64_t(origin_.y) - origin.y;
-    const PictureRect moved{saturate(clip_.x0 + dx), saturate(clip_.y0 + dy), saturate(clip_.x1 + dx),
-                            saturate(clip_.y1 + dy)};
-    origin_ = origin;
+    const std::int64_t dx = std::int64_t(m_origin.x) - origin.x;
+    const std::int64_t dy = std::int64_t(m_origin.y) - origin.y;
+    const PictureRect moved{saturate(m_clip.x0 + dx), saturate(m_clip.y0 + dy), saturate(m_clip.x1 + dx),
+                            saturate(m_clip.y1 + dy)};
+    m_origin = origin;
     setClip(moved);
 }
 
 PictureRect Picture::area() const {
-    return {saturate(-std::int64_t(origin_.x)), saturate(-std::int64_t(origin_.y)),
-            saturate(std::int64_t(width_) - origin_.x), saturate(std::int64_t(height_) - origin_.y)};
+    return {saturate(-std::int64_t(m_origin.x)), saturate(-std::int64_t(m_origin.y)),
+            saturate(std::int64_t(m_width) - m_origin.x), saturate(std::int64_t(m_height) - m_origin.y)};
 }
 
 void Picture::setClip(const PictureRect& rect) {
-    clipActive_ = 1;
+    m_clipActive = 1;
     PictureRect limit = area();
     if (limit.isEmpty() || limit.x1 <= 0 || limit.y1 <= 0) {
-        clip_ = {};
+        m_clip = {};
         return;
     }
     limit.x0 = std::max(limit.x0, 0);
     limit.y0 = std::max(limit.y0, 0);
-    clip_ = Geometry::intersect(rect, limit);
+    m_clip = Geometry::intersect(rect, limit);
 }
 
 void Picture::resetClip() {
-    clipActive_ = 0;
-    clip_ = {0, 0, width_, height_};
+    m_clipActive = 0;
+    m_clip = {0, 0, m_width, m_height};
 }
 
 PictureRect Picture::effectiveClip() const {
-    return clipActive_ ? clip_ : area();
+    return m_clipActive ? m_clip : area();
 }
 
 void Picture::flipVertically() {
-    if (pixels_ == nullptr) {
+    if (m_pixels == nullptr) {
         return;
     }
-    const std::size_t rowPixels = static_cast<std::size_t>(width_);
-    for (std::int32_t top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-        std::uint32_t* topRow = pixels_ + static_cast<std::size_t>(top) * rowPixels;
-        std::uint32_t* bottomRow = pixels_ + static_cast<std::size_t>(bottom) * rowPixels;
+    const std::size_t rowPixels = static_cast<std::size_t>(m_width);
+    for (std::int32_t top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom) {
+        std::uint32_t* topRow = m_pixels + static_cast<std::size_t>(top) * rowPixels;
+        std::uint32_t* bottomRow = m_pixels + static_cast<std::size_t>(bottom) * rowPixels;
         std::swap_ranges(topRow, topRow + rowPixels, bottomRow);
     }
 }

@@ -5,17 +5,17 @@
 namespace OV::UIA {
 
 PictureClipScope::PictureClipScope(Picture& picture, const PictureRect& rect)
-    : picture_(picture), savedOrigin_(picture.origin()), savedClipActive_(picture.clipActive()),
-      savedClip_(picture.clip()) {
-    picture_.setClip(savedClipActive_ ? Geometry::intersect(rect, savedClip_) : rect);
+    : m_picture(picture), m_savedOrigin(picture.origin()), m_savedClipActive(picture.clipActive()),
+      m_savedClip(picture.clip()) {
+    m_picture.setClip(m_savedClipActive ? Geometry::intersect(rect, m_savedClip) : rect);
 }
 
 PictureClipScope::~PictureClipScope() {
-    picture_.setOrigin(savedOrigin_);
-    if (savedClipActive_) {
-        picture_.setClip(savedClip_);
+    m_picture.setOrigin(m_savedOrigin);
+    if (m_savedClipActive) {
+        m_picture.setClip(m_savedClip);
     } else {
-        picture_.resetClip();
+        m_picture.resetClip();
     }
 }
 

@@ -101,20 +101,20 @@ void drawFrame(Picture& destination, std::int32_t x, std::int32_t y, const Pictu
 template <class Rule>
 void PictureCombiner<Rule>::combineAt(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                       const Picture& source, std::int32_t sx, std::int32_t sy) {
-    if (destination_.pixels() == nullptr || source.pixels() == nullptr || w == 0 || h == 0) {
+    if (m_destination.pixels() == nullptr || source.pixels() == nullptr || w == 0 || h == 0) {
         return;
     }
     // The clip while one is set; otherwise the destination itself, so that a careless caller cannot write outside.
     const Geometry::WideRect whole = Geometry::normalise(x, y, w, h);
-    const PictureRect target = Geometry::intersect(whole, destination_.effectiveClip());
+    const PictureRect target = Geometry::intersect(whole, m_destination.effectiveClip());
     if (target.isEmpty()) {
         return;
     }
     // Source pixel of the target's corner, then the cut that keeps the reads inside the source.
     std::int64_t sourceX = std::int64_t(sx) + (target.x0 - whole.x0) + source.origin().x;
     std::int64_t sourceY = std::int64_t(sy) + (target.y0 - whole.y0) + source.origin().y;
-    std::int64_t destinationX = std::int64_t(target.x0) + destination_.origin().x;
-    std::int64_t destinationY = std::int64_t(target.y0) + destination_.origin().y;
+    std::int64_t destinationX = std::int64_t(target.x0) + m_destination.origin().x;
+    std::int64_t destinationY = std::int64_t(target.y0) + m_destination.origin().y;
     std::int64_t width = target.width();
     std::int64_t height = target.height();
     if (sourceX < 0) {
@@ -135,16 +135,17 @@ void PictureCombiner<Rule>::combineAt(std::int32_t x, std::int32_t y, std::int32
 
     const auto count = static_cast<std::size_t>(width);
     const auto rows = static_cast<std::size_t>(height);
-    const auto destinationStride = static_cast<std::size_t>(destination_.width());
+    const auto destinationStride = static_cast<std::size_t>(m_destination.width());
     std::size_t sourceStride = static_cast<std::size_t>(source.width());
-    std::uint32_t* destinationRow = destination_.pixels() + static_cast<std::size_t>(destinationY) * destinationStride +
+    std::uint32_t* destinationRow = m_destination.pixels() +
+                                    static_cast<std::size_t>(destinationY) * destinationStride +
                                     static_cast<std::size_t>(destinationX);
     const std::uint32_t* sourceRow =
         source.pixels() + static_cast<std::size_t>(sourceY) * sourceStride + static_cast<std::size_t>(sourceX);
 
     // A picture drawn onto itself with overlapping rectangles reads from a copy of its source rectangle.
     std::vector<std::uint32_t> copy;
-    if (&source == &destination_ && sourceX < destinationX + width && destinationX < sourceX + width &&
+    if (&source == &m_destination && sourceX < destinationX + width && destinationX < sourceX + width &&
         sourceY < destinationY + height && destinationY < sourceY + height) {
         copy.resize(count * rows);
         for (std::size_t row = 0; row < rows; ++row) {
@@ -156,7 +157,7 @@ void PictureCombiner<Rule>::combineAt(std::int32_t x, std::int32_t y, std::int32
 
     const Rule rule;
     for (std::size_t row = 0; row < rows; ++row) {
-        rule(destinationRow + row * destinationStride, sourceRow + row * sourceStride, count, source, ruleData_);
+        rule(destinationRow + row * destinationStride, sourceRow + row * sourceStride, count, source, m_ruleData);
     }
 }
 
@@ -164,11 +165,11 @@ template <class Rule>
 void PictureCombiner<Rule>::combineTiled(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                          const Picture& source, std::int32_t sx, std::int32_t sy, std::int32_t sw,
                                          std::int32_t sh) {
-    if (destination_.pixels() == nullptr || sw <= 0 || sh <= 0) {
+    if (m_destination.pixels() == nullptr || sw <= 0 || sh <= 0) {
         return;
     }
     const Geometry::WideRect whole = Geometry::normalise(x, y, w, h);
-    const PictureRect target = Geometry::intersect(whole, destination_.effectiveClip());
+    const PictureRect target = Geometry::intersect(whole, m_destination.effectiveClip());
     if (target.isEmpty()) {
         return;
     }
@@ -208,7 +209,7 @@ void PictureCombiner<Rule>::combineNinePart(const PictureRect& destinationRect, 
         }
         std::optional<PictureClipScope> scope;
         if (clip) {
-            scope.emplace(destination_, *clip);
+            scope.emplace(m_destination, *clip);
         }
         combineAt(destinationRect.x0, destinationRect.y0, region.rect.width(), region.rect.height(), source,
                   region.rect.x0, region.rect.y0);
@@ -236,7 +237,7 @@ void PictureCombiner<Rule>::combineNinePart(const PictureRect& destinationRect, 
         frameIndex >= 0 && static_cast<std::size_t>(frameIndex) < masks.size() ? masks[frameIndex] : 0;
     auto wanted = [mask](std::int32_t part) { return (mask & part) == 0; };
 
-    const PictureClipScope scope(destination_, clip.value_or(destinationRect));
+    const PictureClipScope scope(m_destination, clip.value_or(destinationRect));
 
     const std::int64_t x0 = destinationRect.x0;
     const std::int64_t y0 = destinationRect.y0;

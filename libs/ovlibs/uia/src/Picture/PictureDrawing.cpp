@@ -10,10 +10,10 @@
 namespace OV::UIA {
 
 void Picture::fill(std::uint32_t colour) {
-    if (pixels_ == nullptr) {
+    if (m_pixels == nullptr) {
         return;
     }
-    std::fill_n(pixels_, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), colour);
+    std::fill_n(m_pixels, static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), colour);
 }
 
 void Picture::fillSpan(std::uint32_t* start, std::size_t count, std::uint32_t colour) {
@@ -29,7 +29,7 @@ void Picture::fillClippedRect(const PictureRect& rect, std::uint32_t colour) {
     if (rect.isEmpty() || Kernels::alphaOf(colour) == 0) {
         return;
     }
-    const std::size_t rowPixels = static_cast<std::size_t>(width_);
+    const std::size_t rowPixels = static_cast<std::size_t>(m_width);
     const std::size_t w = static_cast<std::size_t>(rect.width());
     const std::size_t h = static_cast<std::size_t>(rect.height());
     std::uint32_t* first = pixelAddress(rect.x0, rect.y0);
@@ -56,7 +56,7 @@ void Picture::fillRectNoBlend(const PictureRect& rect, std::uint32_t colour) {
     if (limited.isEmpty()) {
         return;
     }
-    const std::size_t rowPixels = static_cast<std::size_t>(width_);
+    const std::size_t rowPixels = static_cast<std::size_t>(m_width);
     std::uint32_t* first = pixelAddress(limited.x0, limited.y0);
     for (std::int32_t row = 0; row < limited.height(); ++row) {
         std::fill_n(first + static_cast<std::size_t>(row) * rowPixels, static_cast<std::size_t>(limited.width()),
@@ -135,7 +135,7 @@ void Picture::invertRect(std::int32_t x, std::int32_t y, std::int32_t w, std::in
     if (rect.isEmpty()) {
         return;
     }
-    const std::size_t rowPixels = static_cast<std::size_t>(width_);
+    const std::size_t rowPixels = static_cast<std::size_t>(m_width);
     std::uint32_t* first = pixelAddress(rect.x0, rect.y0);
     for (std::int32_t row = 0; row < rect.height(); ++row) {
         Kernels::invertRun(first + static_cast<std::size_t>(row) * rowPixels, static_cast<std::size_t>(rect.width()));
@@ -144,14 +144,14 @@ void Picture::invertRect(std::int32_t x, std::int32_t y, std::int32_t w, std::in
 
 void Picture::blendPixelAt(std::int32_t px, std::int32_t py, std::uint32_t colour) {
     std::uint32_t& pixel =
-        pixels_[static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(px)];
+        m_pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(px)];
     pixel = Kernels::blendPixelStraight(colour, pixel);
 }
 
 void Picture::blendPixel(std::int32_t x, std::int32_t y, std::uint32_t colour) {
-    const std::int64_t px = std::int64_t(x) + origin_.x;
-    const std::int64_t py = std::int64_t(y) + origin_.y;
-    if (px < 0 || py < 0 || px >= width_ || py >= height_) {
+    const std::int64_t px = std::int64_t(x) + m_origin.x;
+    const std::int64_t py = std::int64_t(y) + m_origin.y;
+    if (px < 0 || py < 0 || px >= m_width || py >= m_height) {
         return;
     }
     blendPixelAt(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), colour);

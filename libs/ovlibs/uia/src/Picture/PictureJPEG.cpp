@@ -79,36 +79,36 @@ void skipInputData(j_decompress_ptr info, long count) {
 class JpegSession {
 public:
     explicit JpegSession(GP::IStorage* storage) {
-        std::memset(&info_, 0, sizeof info_);
-        info_.err = jpeg_std_error(&errors_.base);
-        errors_.base.error_exit = jumpOnError;
-        errors_.base.output_message = discardMessage;
-        std::memset(&source_.base, 0, sizeof source_.base);
-        source_.storage = storage;
-        source_.base.init_source = initSource;
-        source_.base.fill_input_buffer = fillInputBuffer;
-        source_.base.skip_input_data = skipInputData;
-        source_.base.resync_to_restart = jpeg_resync_to_restart;
-        source_.base.term_source = termSource;
+        std::memset(&m_info, 0, sizeof m_info);
+        m_info.err = jpeg_std_error(&m_errors.base);
+        m_errors.base.error_exit = jumpOnError;
+        m_errors.base.output_message = discardMessage;
+        std::memset(&m_source.base, 0, sizeof m_source.base);
+        m_source.storage = storage;
+        m_source.base.init_source = initSource;
+        m_source.base.fill_input_buffer = fillInputBuffer;
+        m_source.base.skip_input_data = skipInputData;
+        m_source.base.resync_to_restart = jpeg_resync_to_restart;
+        m_source.base.term_source = termSource;
     }
     ~JpegSession() {
-        if (created_) {
-            jpeg_destroy_decompress(&info_);
+        if (m_created) {
+            jpeg_destroy_decompress(&m_info);
         }
     }
     JpegSession(const JpegSession&) = delete;
     JpegSession& operator=(const JpegSession&) = delete;
 
-    jpeg_decompress_struct& info() { return info_; }
-    std::jmp_buf& jump() { return errors_.jump; }
-    void markCreated() { created_ = true; }
-    jpeg_source_mgr* source() { return &source_.base; }
+    jpeg_decompress_struct& info() { return m_info; }
+    std::jmp_buf& jump() { return m_errors.jump; }
+    void markCreated() { m_created = true; }
+    jpeg_source_mgr* source() { return &m_source.base; }
 
 private:
-    jpeg_decompress_struct info_;
-    JpegErrors errors_;
-    JpegSource source_;
-    bool created_ = false;
+    jpeg_decompress_struct m_info;
+    JpegErrors m_errors;
+    JpegSource m_source;
+    bool m_created = false;
 };
 
 // Creates the decompression structure (for the version of the installed library) and reads the header.

@@ -47,7 +47,7 @@ void Picture::drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::i
 
     auto plot = [&] {
         if (unchecked || inside(bounds, x, y)) {
-            blendPixelAt(static_cast<std::int32_t>(x + origin_.x), static_cast<std::int32_t>(y + origin_.y), colour);
+            blendPixelAt(static_cast<std::int32_t>(x + m_origin.x), static_cast<std::int32_t>(y + m_origin.y), colour);
         }
     };
     // Once the line has passed the bounds towards its end point, nothing more of it can be inside.
@@ -89,7 +89,7 @@ void Picture::drawLineAntialiased(float x0, float y0, float x1, float y1, std::u
     if (bounds.isEmpty()) {
         return;
     }
-    if (clipActive_) {
+    if (m_clipActive) {
         const float left = std::fmin(x0, x1);
         const float top = std::fmin(y0, y1);
         const float right = left + std::fabs(x1 - x0) + 1;
@@ -152,7 +152,7 @@ void Picture::drawLineAntialiased(float x0, float y0, float x1, float y1, std::u
         const std::int64_t x = yMajor ? minor : major;
         const std::int64_t y = yMajor ? major : minor;
         if (inside(bounds, x, y)) {
-            blendPixelAt(static_cast<std::int32_t>(x + origin_.x), static_cast<std::int32_t>(y + origin_.y),
+            blendPixelAt(static_cast<std::int32_t>(x + m_origin.x), static_cast<std::int32_t>(y + m_origin.y),
                          (static_cast<std::uint32_t>(weight) << 24) | rgb);
         }
     };

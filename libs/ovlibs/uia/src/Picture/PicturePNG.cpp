@@ -87,22 +87,22 @@ bool readImage(png_structp png, png_infop info, png_bytepp rows) {
 class PngReadStructures {
 public:
     PngReadStructures() {
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
-        if (png_ != nullptr) {
-            info_ = png_create_info_struct(png_);
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+        if (m_png != nullptr) {
+            m_info = png_create_info_struct(m_png);
         }
     }
-    ~PngReadStructures() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    ~PngReadStructures() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
     PngReadStructures(const PngReadStructures&) = delete;
     PngReadStructures& operator=(const PngReadStructures&) = delete;
 
-    bool valid() const { return png_ != nullptr && info_ != nullptr; }
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
+    bool valid() const { return m_png != nullptr && m_info != nullptr; }
+    png_structp png() const { return m_png; }
+    png_infop info() const { return m_info; }
 
 private:
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
 };
 
 bool hasTranslucentPixel(const std::uint32_t* pixels, std::size_t count) {
@@ -137,7 +137,7 @@ bool Picture::loadPNG(GP::Stream& stream, bool detectTransparency) {
     }
     std::vector<png_bytep> rows(header.height);
     for (png_uint_32 row = 0; row < header.height; ++row) {
-        rows[row] = reinterpret_cast<png_bytep>(pixels_ + std::size_t{row} * header.width);
+        rows[row] = reinterpret_cast<png_bytep>(m_pixels + std::size_t{row} * header.width);
     }
     if (!readImage(structures.png(), structures.info(), rows.data())) {
         return false;
@@ -147,7 +147,7 @@ bool Picture::loadPNG(GP::Stream& stream, bool detectTransparency) {
     const bool mayHaveAlpha = header.colourType == PNG_COLOR_TYPE_PALETTE ||
                               header.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ||
                               header.colourType == PNG_COLOR_TYPE_RGB_ALPHA;
-    const bool transparent = detectTransparency && mayHaveAlpha && count > 0 && hasTranslucentPixel(pixels_, count);
+    const bool transparent = detectTransparency && mayHaveAlpha && count > 0 && hasTranslucentPixel(m_pixels, count);
     setKind(transparent ? kPictureTransparent : kPictureOpaque);
     return true;
 }

@@ -59,22 +59,22 @@ ResizeWork::Axis ResizeWork::buildAxis(std::int32_t sourceSize, std::int32_t des
 
 ResizeWork::ResizeWork(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t destinationWidth,
                        std::int32_t destinationHeight, ResizeInterpolation interpolation)
-    : sourceWidth_(std::max(sourceWidth, 0)), sourceHeight_(std::max(sourceHeight, 0)),
-      destinationWidth_(std::max(destinationWidth, 0)), destinationHeight_(std::max(destinationHeight, 0)),
-      interpolation_(interpolation), columns_(buildAxis(sourceWidth_, destinationWidth_, interpolation)),
-      rows_(buildAxis(sourceHeight_, destinationHeight_, interpolation)) {
-    if (interpolation == ResizeInterpolation::Linear && !columns_.first.empty() && !rows_.first.empty()) {
+    : m_sourceWidth(std::max(sourceWidth, 0)), m_sourceHeight(std::max(sourceHeight, 0)),
+      m_destinationWidth(std::max(destinationWidth, 0)), m_destinationHeight(std::max(destinationHeight, 0)),
+      m_interpolation(interpolation), m_columns(buildAxis(m_sourceWidth, m_destinationWidth, interpolation)),
+      m_rows(buildAxis(m_sourceHeight, m_destinationHeight, interpolation)) {
+    if (interpolation == ResizeInterpolation::Linear && !m_columns.first.empty() && !m_rows.first.empty()) {
         // Two interpolated rows, or one weighed source row when shrinking.
-        work_.resize(destinationHeight_ <= sourceHeight_ ? static_cast<std::size_t>(sourceWidth_)
-                                                         : 2 * static_cast<std::size_t>(destinationWidth_));
+        m_work.resize(m_destinationHeight <= m_sourceHeight ? static_cast<std::size_t>(m_sourceWidth)
+                                                            : 2 * static_cast<std::size_t>(m_destinationWidth));
     }
 }
 
 void ResizeWork::resize(const std::uint32_t* source, std::uint32_t* destination) {
-    if (columns_.first.empty() || rows_.first.empty() || source == nullptr || destination == nullptr) {
+    if (m_columns.first.empty() || m_rows.first.empty() || source == nullptr || destination == nullptr) {
         return;
     }
-    if (interpolation_ == ResizeInterpolation::Nearest) {
+    if (m_interpolation == ResizeInterpolation::Nearest) {
         resizeNearest(source, destination);
     } else {
         resizeLinear(source, destination);
@@ -82,75 +82,75 @@ void ResizeWork::resize(const std::uint32_t* source, std::uint32_t* destination)
 }
 
 void ResizeWork::resizeNearest(const std::uint32_t* source, std::uint32_t* destination) const {
-    const auto width = static_cast<std::size_t>(destinationWidth_);
-    const auto sourceStride = static_cast<std::size_t>(sourceWidth_);
-    const std::int32_t* columns = columns_.first.data();
-    for (std::size_t y = 0; y < rows_.first.size(); ++y) {
+    const auto width = static_cast<std::size_t>(m_destinationWidth);
+    const auto sourceStride = static_cast<std::size_t>(m_sourceWidth);
+    const std::int32_t* columns = m_columns.first.data();
+    for (std::size_t y = 0; y < m_rows.first.size(); ++y) {
         std::uint32_t* out = destination + y * width;
-        if (y > 0 && rows_.first[y] == rows_.first[y - 1]) {
+        if (y > 0 && m_rows.first[y] == m_rows.first[y - 1]) {
             std::memcpy(out, out - width, width * sizeof(std::uint32_t));
             continue;
         }
-        Kernels::gatherRun(out, source + static_cast<std::size_t>(rows_.first[y]) * sourceStride, columns, width);
+        Kernels::gatherRun(out, source + static_cast<std::size_t>(m_rows.first[y]) * sourceStride, columns, width);
     }
 }
 
 const std::uint32_t* ResizeWork::columnsOfRow(const std::uint32_t* source, std::int32_t row) {
-    const auto width = static_cast<std::size_t>(destinationWidth_);
+    const auto width = static_cast<std::size_t>(m_destinationWidth);
     for (int slot = 0; slot < 2; ++slot) {
-        if (cachedRows_[slot] == row) {
-            return work_.data() + static_cast<std::size_t>(slot) * width;
+        if (m_cachedRows[slot] == row) {
+            return m_work.data() + static_cast<std::size_t>(slot) * width;
         }
     }
-    const int slot = nextSlot_;
-    nextSlot_ ^= 1;
-    cachedRows_[slot] = row;
-    std::uint32_t* out = work_.data() + static_cast<std::size_t>(slot) * width;
-    const std::uint32_t* in = source + static_cast<std::size_t>(row) * static_cast<std::size_t>(sourceWidth_);
-    Kernels::lerpGatherRun(out, in, columns_.first.data(), columns_.second.data(), columns_.weight.data(), width);
+    const int slot = m_nextSlot;
+    m_nextSlot ^= 1;
+    m_cachedRows[slot] = row;
+    std::uint32_t* out = m_work.data() + static_cast<std::size_t>(slot) * width;
+    const std::uint32_t* in = source + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_sourceWidth);
+    Kernels::lerpGatherRun(out, in, m_columns.first.data(), m_columns.second.data(), m_columns.weight.data(), width);
     return out;
 }
 
 void ResizeWork::resizeLinear(const std::uint32_t* source, std::uint32_t* destination) {
-    const auto width = static_cast<std::size_t>(destinationWidth_);
-    const auto sourceStride = static_cast<std::size_t>(sourceWidth_);
-    if (destinationHeight_ <= sourceHeight_) {
+    const auto width = static_cast<std::size_t>(m_destinationWidth);
+    const auto sourceStride = static_cast<std::size_t>(m_sourceWidth);
+    if (m_destinationHeight <= m_sourceHeight) {
         // Each destination row needs its own pair of source rows: weigh the pair first, over the source width, then
         // interpolate along the columns.
-        for (std::size_t y = 0; y < rows_.first.size(); ++y) {
-            const std::uint32_t* upper = source + static_cast<std::size_t>(rows_.first[y]) * sourceStride;
-            const std::uint32_t* lower = source + static_cast<std::size_t>(rows_.second[y]) * sourceStride;
+        for (std::size_t y = 0; y < m_rows.first.size(); ++y) {
+            const std::uint32_t* upper = source + static_cast<std::size_t>(m_rows.first[y]) * sourceStride;
+            const std::uint32_t* lower = source + static_cast<std::size_t>(m_rows.second[y]) * sourceStride;
             const std::uint32_t* row = upper;
-            if (rows_.weight[y] != 0 && upper != lower) {
-                Kernels::lerpRun(work_.data(), upper, lower, rows_.weight[y], sourceStride);
-                row = work_.data();
+            if (m_rows.weight[y] != 0 && upper != lower) {
+                Kernels::lerpRun(m_work.data(), upper, lower, m_rows.weight[y], sourceStride);
+                row = m_work.data();
             }
-            Kernels::lerpGatherRun(destination + y * width, row, columns_.first.data(), columns_.second.data(),
-                                   columns_.weight.data(), width);
+            Kernels::lerpGatherRun(destination + y * width, row, m_columns.first.data(), m_columns.second.data(),
+                                   m_columns.weight.data(), width);
         }
         return;
     }
     // Source rows serve several destination rows: interpolate each along the columns once, then weigh the pair.
-    cachedRows_[0] = cachedRows_[1] = -1;
-    for (std::size_t y = 0; y < rows_.first.size(); ++y) {
+    m_cachedRows[0] = m_cachedRows[1] = -1;
+    for (std::size_t y = 0; y < m_rows.first.size(); ++y) {
         std::uint32_t* out = destination + y * width;
-        const std::uint32_t w = rows_.weight[y];
-        const std::uint32_t* upper = columnsOfRow(source, rows_.first[y]);
-        if (w == 0 || rows_.first[y] == rows_.second[y]) {
+        const std::uint32_t w = m_rows.weight[y];
+        const std::uint32_t* upper = columnsOfRow(source, m_rows.first[y]);
+        if (w == 0 || m_rows.first[y] == m_rows.second[y]) {
             std::memcpy(out, upper, width * sizeof(std::uint32_t));
             continue;
         }
-        const std::uint32_t* lower = columnsOfRow(source, rows_.second[y]);
+        const std::uint32_t* lower = columnsOfRow(source, m_rows.second[y]);
         Kernels::lerpRun(out, upper, lower, w, width);
     }
 }
 
 std::unique_ptr<Picture> Picture::scaled(float factor, bool nearest) const {
     auto result = std::make_unique<Picture>();
-    result->kind_ = kind_;
-    result->frameLayout_ = frameLayout_;
-    result->frameCount_ = frameCount_;
-    result->fixedFlags_ = fixedFlags_;
+    result->m_kind = m_kind;
+    result->m_frameLayout = m_frameLayout;
+    result->m_frameCount = m_frameCount;
+    result->m_fixedFlags = m_fixedFlags;
 
     // lroundf rounds halves away from zero; sizes that are not finite or do not fit give an empty picture.
     auto scale = [factor](std::int32_t value, std::int32_t& out) {
@@ -163,19 +163,19 @@ std::unique_ptr<Picture> Picture::scaled(float factor, bool nearest) const {
     };
     std::int32_t newWidth = 0;
     std::int32_t newHeight = 0;
-    if (!scale(width_, newWidth) || !scale(height_, newHeight) || !result->setSize(newWidth, newHeight, true)) {
+    if (!scale(m_width, newWidth) || !scale(m_height, newHeight) || !result->setSize(newWidth, newHeight, true)) {
         result->setSize(0, 0, true);
         return result;
     }
     std::int32_t border = 0;
-    result->setFixedTop(scale(fixedTop_, border) ? border : 0);
-    result->setFixedBottom(scale(fixedBottom_, border) ? border : 0);
-    result->setFixedLeft(scale(fixedLeft_, border) ? border : 0);
-    result->setFixedRight(scale(fixedRight_, border) ? border : 0);
+    result->setFixedTop(scale(m_fixedTop, border) ? border : 0);
+    result->setFixedBottom(scale(m_fixedBottom, border) ? border : 0);
+    result->setFixedLeft(scale(m_fixedLeft, border) ? border : 0);
+    result->setFixedRight(scale(m_fixedRight, border) ? border : 0);
 
-    ResizeWork work(width_, height_, newWidth, newHeight,
+    ResizeWork work(m_width, m_height, newWidth, newHeight,
                     nearest ? ResizeInterpolation::Nearest : ResizeInterpolation::Linear);
-    work.resize(pixels_, result->pixels_);
+    work.resize(m_pixels, result->m_pixels);
     return result;
 }
 

@@ -48,21 +48,21 @@ TgaHeader readHeader(GP::Stream& stream) {
 // Converts file pixels to 0xAARRGGBB and notes whether one of them is transparent.
 class TgaPixels {
 public:
-    TgaPixels(std::uint8_t depth, bool swapped) : bytes_(depth / 8), swapped_(swapped) {}
+    TgaPixels(std::uint8_t depth, bool swapped) : m_bytes(depth / 8), m_swapped(swapped) {}
 
-    std::uint32_t bytesPerPixel() const { return bytes_; }
-    bool sawTransparent() const { return sawTransparent_; }
+    std::uint32_t bytesPerPixel() const { return m_bytes; }
+    bool sawTransparent() const { return m_sawTransparent; }
 
     std::uint32_t convert(const std::uint8_t* data) {
-        switch (bytes_) {
+        switch (m_bytes) {
         case 2: {
             std::uint16_t value;
             std::memcpy(&value, data, 2);
-            if (swapped_) {
+            if (m_swapped) {
                 value = __builtin_bswap16(value);
             }
             if (value == 0) {
-                sawTransparent_ = true;
+                m_sawTransparent = true;
                 return 0;
             }
             return 0xFF000000u | ((value >> 10 & 0x1Fu) << 19) | ((value >> 5 & 0x1Fu) << 11) | ((value & 0x1Fu) << 3);
@@ -72,11 +72,11 @@ public:
         default: {
             std::uint32_t value;
             std::memcpy(&value, data, 4);
-            if (swapped_) {
+            if (m_swapped) {
                 value = __builtin_bswap32(value);
             }
             if ((value >> 24) != 0xFF) {
-                sawTransparent_ = true;
+                m_sawTransparent = true;
             }
             return value;
         }
@@ -84,9 +84,9 @@ public:
     }
 
 private:
-    std::uint32_t bytes_;
-    bool swapped_;
-    bool sawTransparent_ = false;
+    std::uint32_t m_bytes;
+    bool m_swapped;
+    bool m_sawTransparent = false;
 };
 
 // Uncompressed data is read into the end of the pixel block and expanded in place, front to back: pixel i is
@@ -176,8 +176,8 @@ bool Picture::loadTGA(GP::Stream& stream, bool detectTransparency) {
     }
 
     TgaPixels converter(header.depth, stream.byteOrder() != GP::kNativeByteOrder);
-    const bool complete = header.imageType == kTrueColour ? readUncompressed(*storage, pixels_, count, converter)
-                                                          : readRunLength(*storage, pixels_, count, converter);
+    const bool complete = header.imageType == kTrueColour ? readUncompressed(*storage, m_pixels, count, converter)
+                                                          : readRunLength(*storage, m_pixels, count, converter);
     if (!complete) {
         return false;
     }
@@ -191,7 +191,7 @@ bool Picture::loadTGA(GP::Stream& stream, bool detectTransparency) {
 }
 
 std::size_t Picture::writeTGA(GP::Stream& stream) const {
-    if (width_ > kLargestTgaSide || height_ > kLargestTgaSide) {
+    if (m_width > kLargestTgaSide || m_height > kLargestTgaSide) {
         return 0;
     }
     std::size_t written = 0;
@@ -203,14 +203,14 @@ std::size_t Picture::writeTGA(GP::Stream& stream) const {
     written += stream.writeU8(0);           // colour map entry size
     written += stream.writeU16(0);          // x origin
     written += stream.writeU16(0);          // y origin
-    written += stream.writeU16(static_cast<std::uint16_t>(width_));
-    written += stream.writeU16(static_cast<std::uint16_t>(height_));
+    written += stream.writeU16(static_cast<std::uint16_t>(m_width));
+    written += stream.writeU16(static_cast<std::uint16_t>(m_height));
     written += stream.writeU8(32); // pixel depth
     written += stream.writeU8(0);  // bottom row first
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-    for (std::int32_t row = height_ - 1; row >= 0; --row) {
+    const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4;
+    for (std::int32_t row = m_height - 1; row >= 0; --row) {
         written +=
-            stream.writeBytes(pixels_ + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_), rowBytes);
+            stream.writeBytes(m_pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width), rowBytes);
     }
     return written;
 }

@@ -35,10 +35,10 @@ public:
     // Flushes and unlocks a locked file before closing it; flushes a mapped view before unmapping it.
     void close();
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return m_path; }
     // The size of the file when it was opened.
-    std::uint64_t fileSize() const { return size_; }
-    bool isLocked() const { return locked_; }
+    std::uint64_t fileSize() const { return m_size; }
+    bool isLocked() const { return m_locked; }
 
     std::size_t read(void* destination, std::size_t count) override;
     std::size_t write(const void* source, std::size_t count) override;
@@ -54,11 +54,11 @@ private:
 
     static FileHandle openWithoutTruncating(const std::filesystem::path& path);
 
-    std::filesystem::path path_;
-    FileHandle file_;
-    std::unique_ptr<MemoryMappedStorage> view_;
-    std::uint64_t size_ = 0;
-    bool locked_ = false;
+    std::filesystem::path m_path;
+    FileHandle m_file;
+    std::unique_ptr<MemoryMappedStorage> m_view;
+    std::uint64_t m_size = 0;
+    bool m_locked = false;
 };
 
 } // namespace OV::GP

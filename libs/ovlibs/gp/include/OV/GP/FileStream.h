@@ -16,10 +16,10 @@ public:
     FileStorage* fileStorage() const { return static_cast<FileStorage*>(storage()); }
 
     // Keeps the object until the stream is deleted; a second call replaces (and deletes) the first object.
-    template <class T> void holdObject(std::unique_ptr<T> object) { held_ = std::shared_ptr<T>(std::move(object)); }
+    template <class T> void holdObject(std::unique_ptr<T> object) { m_held = std::shared_ptr<T>(std::move(object)); }
 
 private:
-    std::shared_ptr<void> held_;
+    std::shared_ptr<void> m_held;
 };
 
 } // namespace OV::GP

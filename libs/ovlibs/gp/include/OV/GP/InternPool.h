@@ -50,9 +50,9 @@ private:
     static InternNode* findInBucket(InternNode* head, const char* text, std::size_t length, std::uint64_t hash);
     const InternNode* insert(const char* text, std::size_t length, bool external);
 
-    std::pmr::memory_resource& memory_;
-    Table buckets_{};
-    mutable std::mutex mutex_;
+    std::pmr::memory_resource& m_memory;
+    Table m_buckets{};
+    mutable std::mutex m_mutex;
 };
 
 // The pool's memory: a monotonic buffer that starts with a static block of 0x12000 bytes and then takes further

@@ -33,13 +33,13 @@ public:
     bool equals(const char* text) const;
 
     // The pool node this handle refers to; equal handles refer to the same node.
-    const InternNode* node() const { return node_; }
+    const InternNode* node() const { return m_node; }
 
-    friend bool operator==(InternedString a, InternedString b) { return a.node_ == b.node_; }
+    friend bool operator==(InternedString a, InternedString b) { return a.m_node == b.m_node; }
 
 private:
-    explicit InternedString(const InternNode* node) : node_(node) {}
-    const InternNode* node_;
+    explicit InternedString(const InternNode* node) : m_node(node) {}
+    const InternNode* m_node;
 };
 
 // Hash functor for containers keyed by interned strings: the stored hash.

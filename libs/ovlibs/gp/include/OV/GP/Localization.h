@@ -36,10 +36,10 @@ public:
     // long as the table and the key.
     std::string_view lookup(const char* key) const;
 
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return m_entries.size(); }
 
 private:
-    std::map<std::string, std::string, std::less<>> entries_;
+    std::map<std::string, std::string, std::less<>> m_entries;
 };
 
 } // namespace OV::GP

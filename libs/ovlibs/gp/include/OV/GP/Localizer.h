@@ -16,9 +16,9 @@ namespace OV::GP {
 class Localizer {
 public:
     // Loads the table of that name for the current locale.
-    explicit Localizer(std::string_view tableName) : table_(tableName) {}
+    explicit Localizer(std::string_view tableName) : m_table(tableName) {}
     // Over a table loaded by the caller.
-    explicit Localizer(LocalizationTable table) : table_(std::move(table)) {}
+    explicit Localizer(LocalizationTable table) : m_table(std::move(table)) {}
 
     // The translation of the zero-terminated English text, or the text itself. The first call for an address looks
     // the text up and caches the answer under that address; the reference stays valid and unchanged for the life
@@ -26,12 +26,12 @@ public:
     // Localizer's cache.
     const std::string& translate(const char* english);
 
-    const LocalizationTable& table() const { return table_; }
+    const LocalizationTable& table() const { return m_table; }
 
 private:
-    LocalizationTable table_;
-    std::map<const char*, std::string> cache_;
-    std::string empty_;
+    LocalizationTable m_table;
+    std::map<const char*, std::string> m_cache;
+    std::string m_empty;
 };
 
 // The translators of the tables "application" and "lib", built on first use (thread-safe) with the locale in force

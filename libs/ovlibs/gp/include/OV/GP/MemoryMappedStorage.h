@@ -47,8 +47,8 @@ public:
     std::int64_t bytesRemaining() override;
 
 private:
-    std::unique_ptr<Platform::MappedFile> file_;
-    std::uint64_t position_ = 0;
+    std::unique_ptr<Platform::MappedFile> m_file;
+    std::uint64_t m_position = 0;
 };
 
 } // namespace OV::GP

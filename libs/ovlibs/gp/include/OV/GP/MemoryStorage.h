@@ -23,14 +23,14 @@ public:
     void close();
 
     // With a block, an owned buffer grows to the needed size rounded up to a multiple of it (0: no block).
-    void setGrowthBlock(std::uint64_t block) { growthBlock_ = block; }
+    void setGrowthBlock(std::uint64_t block) { m_growthBlock = block; }
     // A fixed-size owned buffer never grows.
-    void setFixedSize(bool fixed) { fixedSize_ = fixed; }
+    void setFixedSize(bool fixed) { m_fixedSize = fixed; }
 
     // The buffer and the number of bytes it holds (for an owned buffer, its capacity).
-    const std::uint8_t* data() const { return data_; }
-    std::uint64_t size() const { return size_; }
-    bool ownsBuffer() const { return ownsBuffer_; }
+    const std::uint8_t* data() const { return m_data; }
+    std::uint64_t size() const { return m_size; }
+    bool ownsBuffer() const { return m_ownsBuffer; }
 
     std::size_t read(void* destination, std::size_t count) override;
     std::size_t write(const void* source, std::size_t count) override;
@@ -41,14 +41,14 @@ public:
 private:
     bool grow(std::uint64_t needed);
 
-    bool ownsBuffer_ = false;
-    bool fixedSize_ = false;
-    const std::uint8_t* data_ = nullptr;
-    std::uint64_t size_ = 0;
-    std::uint64_t growthBlock_ = 0;
-    float growthFactor_ = 0.0f;
-    std::uint64_t position_ = 0;
-    std::unique_ptr<std::uint8_t[]> owned_;
+    bool m_ownsBuffer = false;
+    bool m_fixedSize = false;
+    const std::uint8_t* m_data = nullptr;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_growthBlock = 0;
+    float m_growthFactor = 0.0f;
+    std::uint64_t m_position = 0;
+    std::unique_ptr<std::uint8_t[]> m_owned;
 };
 
 } // namespace OV::GP

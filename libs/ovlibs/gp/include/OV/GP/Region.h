@@ -76,21 +76,21 @@ public:
     // Frees every node and sets the bounds to zero.
     void clear();
 
-    bool isEmpty() const { return count_ == 0 && bounds_.isEmpty(); }
+    bool isEmpty() const { return m_count == 0 && m_bounds.isEmpty(); }
     // Simple and not empty, or banded with one node.
-    bool isSingleRect() const { return count_ == 1 || (count_ == 0 && !bounds_.isEmpty()); }
-    const Rect& bounds() const { return bounds_; }
-    const RegionNode* firstNode() const { return first_; }
-    std::uint32_t nodeCount() const { return count_; }
+    bool isSingleRect() const { return m_count == 1 || (m_count == 0 && !m_bounds.isEmpty()); }
+    const Rect& bounds() const { return m_bounds; }
+    const RegionNode* firstNode() const { return m_first; }
+    std::uint32_t nodeCount() const { return m_count; }
 
     // Calls f(const Rect&) for every rectangle, top to bottom and left to right (the bounds of a simple region).
     template <typename F> void forEachRect(F&& f) const {
-        if (count_ == 0) {
-            if (!bounds_.isEmpty())
-                f(bounds_);
+        if (m_count == 0) {
+            if (!m_bounds.isEmpty())
+                f(m_bounds);
             return;
         }
-        for (const RegionNode* n = first_; n != nullptr; n = n->next)
+        for (const RegionNode* n = m_first; n != nullptr; n = n->next)
             f(n->rect);
     }
 
@@ -110,10 +110,10 @@ private:
     static const Region* singleRectAround(const Region& a, const Region& b);
     static void combine(Region& result, const Region& a, const Region& b, bool unite);
 
-    RegionNode* first_ = nullptr;
-    RegionNode* last_ = nullptr;
-    std::uint32_t count_ = 0;
-    Rect bounds_{};
+    RegionNode* m_first = nullptr;
+    RegionNode* m_last = nullptr;
+    std::uint32_t m_count = 0;
+    Rect m_bounds{};
 };
 
 // Returns one node to the pool.

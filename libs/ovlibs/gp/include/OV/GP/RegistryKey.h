@@ -70,14 +70,14 @@ public:
     bool setBool(const std::string& name, bool value);
 
     bool isOpen() const;
-    const std::string& path() const { return path_; }
-    const std::string& parentPath() const { return parentPath_; }
-    const std::string& leafName() const { return leafName_; }
-    Root root() const { return root_; }
-    uint32_t flags() const { return flags_; }
-    uint32_t view() const { return view_; }
-    bool isElevated() const { return elevated_; }
-    bool elevatedOpenDone() const { return elevatedOpenDone_; }
+    const std::string& path() const { return m_path; }
+    const std::string& parentPath() const { return m_parentPath; }
+    const std::string& leafName() const { return m_leafName; }
+    Root root() const { return m_root; }
+    uint32_t flags() const { return m_flags; }
+    uint32_t view() const { return m_view; }
+    bool isElevated() const { return m_elevated; }
+    bool elevatedOpenDone() const { return m_elevatedOpenDone; }
 
 private:
     struct Handles;
@@ -95,15 +95,15 @@ private:
     bool writeValue(const std::string& name, const Platform::SettingsValue& stored,
                     const std::function<bool(Platform::ElevatedSettingsWriter&)>& writeElevated);
 
-    std::string path_;
-    std::string parentPath_;
-    std::string leafName_;
-    std::unique_ptr<Handles> handles_; // the key, the three all-scopes handles, the elevated writer while in use
-    Root root_ = Root::None;
-    uint32_t flags_ = 0;
-    uint32_t view_ = kViewNone;
-    bool elevated_ = false;
-    bool elevatedOpenDone_ = false;
+    std::string m_path;
+    std::string m_parentPath;
+    std::string m_leafName;
+    std::unique_ptr<Handles> m_handles; // the key, the three all-scopes handles, the elevated writer while in use
+    Root m_root = Root::None;
+    uint32_t m_flags = 0;
+    uint32_t m_view = kViewNone;
+    bool m_elevated = false;
+    bool m_elevatedOpenDone = false;
 };
 
 namespace DETAIL {

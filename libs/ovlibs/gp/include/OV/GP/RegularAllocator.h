@@ -21,16 +21,16 @@ public:
     virtual void* acquire(std::size_t bytes) = 0;
     virtual void release(void* block, std::size_t bytes) = 0;
 
-    std::size_t bytesHeld() const { return bytesHeld_; }
-    std::size_t blocksHeld() const { return blocksHeld_; }
+    std::size_t bytesHeld() const { return m_bytesHeld; }
+    std::size_t blocksHeld() const { return m_blocksHeld; }
 
 protected:
     void noteAcquired(std::size_t bytes);
     void noteReleased(std::size_t bytes);
 
 private:
-    std::size_t bytesHeld_ = 0;
-    std::size_t blocksHeld_ = 0;
+    std::size_t m_bytesHeld = 0;
+    std::size_t m_blocksHeld = 0;
 };
 
 // The tracker over the C heap.
@@ -74,7 +74,7 @@ public:
 
 protected:
     RegularAllocatorStats statsUnlocked() const;
-    bool isConfigured() const { return configured_; }
+    bool isConfigured() const { return m_configured; }
     // Sets the layout; releases nothing, so it is only called while the pool holds no block.
     void configureUnlocked(const RegularAllocatorSettings& settings);
     // Throws std::bad_alloc when a needed block cannot be allocated.
@@ -95,20 +95,20 @@ private:
     void unlinkFree(Block* block);
     Slot* slotAt(Block* block, std::size_t index) const;
 
-    std::size_t nodeSize_ = 0;
-    std::size_t slotSize_ = 0;
-    std::size_t currentSlots_ = 0;
-    std::size_t largestSlots_ = 0;
-    std::size_t maxSlots_ = 0;
-    std::size_t totalBytes_ = 0;
-    std::size_t blockCount_ = 0;
-    std::size_t usedSlots_ = 0;
-    std::size_t headerSize_ = 0;
-    std::size_t nodeOffset_ = 0;
-    bool configured_ = false;
-    Block* firstBlock_ = nullptr;
-    Block* lastBlock_ = nullptr;
-    Block* freeBlocks_ = nullptr;
+    std::size_t m_nodeSize = 0;
+    std::size_t m_slotSize = 0;
+    std::size_t m_currentSlots = 0;
+    std::size_t m_largestSlots = 0;
+    std::size_t m_maxSlots = 0;
+    std::size_t m_totalBytes = 0;
+    std::size_t m_blockCount = 0;
+    std::size_t m_usedSlots = 0;
+    std::size_t m_headerSize = 0;
+    std::size_t m_nodeOffset = 0;
+    bool m_configured = false;
+    Block* m_firstBlock = nullptr;
+    Block* m_lastBlock = nullptr;
+    Block* m_freeBlocks = nullptr;
 };
 
 // Raw blocks through a resource tracker.
@@ -117,10 +117,10 @@ public:
     ~TURegularAllocatorWT() override;
     void* allocateRawBlock(std::size_t bytes) override;
     void freeRawBlock(void* block, std::size_t bytes) override;
-    const ResourceTrackerBase& tracker() const { return tracker_; }
+    const ResourceTrackerBase& tracker() const { return m_tracker; }
 
 private:
-    TUResourceTracker tracker_;
+    TUResourceTracker m_tracker;
 };
 
 // The locked front: every allocation and release runs under the pool's mutex.
@@ -135,10 +135,10 @@ public:
     RegularAllocatorStats stats() const;
 
 protected:
-    std::mutex& mutex() const { return mutex_; }
+    std::mutex& mutex() const { return m_mutex; }
 
 private:
-    mutable std::mutex mutex_;
+    mutable std::mutex m_mutex;
 };
 
 } // namespace DETAIL
@@ -161,7 +161,7 @@ public:
     int users() const;
 
 private:
-    int users_ = 0;
+    int m_users = 0;
 };
 
 // The one pool of the process, built on first use.

@@ -38,7 +38,7 @@ public:
 private:
     bool openBytes(const void* data, std::uint64_t size);
 
-    std::unique_ptr<MemoryStorage> inner_;
+    std::unique_ptr<MemoryStorage> m_inner;
 };
 
 } // namespace OV::GP

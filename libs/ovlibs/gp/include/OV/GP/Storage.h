@@ -51,19 +51,19 @@ public:
     // The bytes between the position and the end of the data, or -1 when the storage cannot tell.
     virtual std::int64_t bytesRemaining();
 
-    std::int32_t state() const { return state_; }
-    std::int32_t openMode() const { return openMode_; }
+    std::int32_t state() const { return m_state; }
+    std::int32_t openMode() const { return m_openMode; }
     // Puts an open storage into the error state, for readers that find the data inconsistent.
     void markError();
 
 protected:
-    bool canTransfer() const { return state_ == kStorageOk || state_ == kStorageAtEnd; }
-    void setState(std::int32_t state) { state_ = state; }
-    void setOpenMode(std::int32_t mode) { openMode_ = mode; }
+    bool canTransfer() const { return m_state == kStorageOk || m_state == kStorageAtEnd; }
+    void setState(std::int32_t state) { m_state = state; }
+    void setOpenMode(std::int32_t mode) { m_openMode = mode; }
 
 private:
-    std::int32_t openMode_ = 0;
-    std::int32_t state_ = kStorageClosed;
+    std::int32_t m_openMode = 0;
+    std::int32_t m_state = kStorageClosed;
 };
 
 } // namespace OV::GP

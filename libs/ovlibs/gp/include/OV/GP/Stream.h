@@ -20,15 +20,15 @@ inline constexpr std::int32_t kSwappedByteOrder = 2;
 class Stream {
 public:
     // The storage is not owned by the stream.
-    explicit Stream(IStorage* storage = nullptr) : storage_(storage) {}
+    explicit Stream(IStorage* storage = nullptr) : m_storage(storage) {}
     virtual ~Stream();
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    void setByteOrder(std::int32_t flag) { byteOrder_ = flag; }
-    std::int32_t byteOrder() const { return byteOrder_; }
+    void setByteOrder(std::int32_t flag) { m_byteOrder = flag; }
+    std::int32_t byteOrder() const { return m_byteOrder; }
     // The storage, for raw byte reads; null when the stream has none.
-    IStorage* storage() const { return storage_; }
+    IStorage* storage() const { return m_storage; }
 
     // Bytes the storage does not deliver read as 0.
     std::uint8_t readU8();
@@ -47,32 +47,32 @@ public:
     std::size_t writeBytes(const void* data, std::size_t count);
 
 protected:
-    void setStorage(IStorage* storage) { storage_ = storage; }
+    void setStorage(IStorage* storage) { m_storage = storage; }
 
 private:
-    bool swaps() const { return byteOrder_ != kNativeByteOrder; }
+    bool swaps() const { return m_byteOrder != kNativeByteOrder; }
     std::size_t readRaw(void* destination, std::size_t count);
 
-    IStorage* storage_;
-    std::int32_t byteOrder_ = kNativeByteOrder;
+    IStorage* m_storage;
+    std::int32_t m_byteOrder = kNativeByteOrder;
 };
 
 // A stream over a storage given at construction, which it owns when it is handed over as a unique pointer.
 template <class Base> class FileStreamBase : public Base {
 public:
     explicit FileStreamBase(IStorage* borrowed) { this->setStorage(borrowed); }
-    explicit FileStreamBase(std::unique_ptr<IStorage> owned) : owned_(std::move(owned)) {
-        this->setStorage(owned_.get());
+    explicit FileStreamBase(std::unique_ptr<IStorage> owned) : m_owned(std::move(owned)) {
+        this->setStorage(m_owned.get());
     }
 
     // Deletes an owned storage and forgets the storage; the stream has none afterwards.
     void releaseStorage() {
         this->setStorage(nullptr);
-        owned_.reset();
+        m_owned.reset();
     }
 
 private:
-    std::unique_ptr<IStorage> owned_;
+    std::unique_ptr<IStorage> m_owned;
 };
 
 // The memory stream shares the owning base of the file stream.

@@ -47,12 +47,12 @@ public:
 
     // Answers whether the kind changed.
     bool setKind(std::int32_t kind);
-    std::int32_t kind() const { return kind_; }
-    const std::string& marker() const { return marker_; }
+    std::int32_t kind() const { return m_kind; }
+    const std::string& marker() const { return m_marker; }
 
     // The replacement list used by kind 7, applied in order.
-    void setReplacements(std::vector<TextReplacement> replacements) { replacements_ = std::move(replacements); }
-    const std::vector<TextReplacement>& replacements() const { return replacements_; }
+    void setReplacements(std::vector<TextReplacement> replacements) { m_replacements = std::move(replacements); }
+    const std::vector<TextReplacement>& replacements() const { return m_replacements; }
 
     // The text shortened to width. An empty text stays empty; a text that fits comes back unchanged (kind 5 with a
     // width of 0 or less gives the empty text). Kinds outside 1 to 9 change nothing.
@@ -66,9 +66,9 @@ public:
     std::string apply(const std::string& text, const UIA::Font& font, std::int32_t width) const;
 
 private:
-    std::int32_t kind_ = kTextTransformNone;
-    std::string marker_;
-    std::vector<TextReplacement> replacements_;
+    std::int32_t m_kind = kTextTransformNone;
+    std::string m_marker;
+    std::vector<TextReplacement> m_replacements;
 };
 
 // The well-known folders that path labels show by name: each folder path maps to "[" + its last component + "]".
@@ -82,14 +82,14 @@ public:
     // text starts with, ending at a separator or at the end of the text. Other texts come back unchanged.
     std::string replaceLeadingFolder(const std::string& text) const;
 
-    const std::map<std::string, std::string>& labels() const { return labels_; }
+    const std::map<std::string, std::string>& labels() const { return m_labels; }
 
     // The table of the user's common files, home, documents, music and pictures folders, built on first use.
     // A folder that cannot be named is left out.
     static const FolderLabelTable& knownFolders();
 
 private:
-    std::map<std::string, std::string> labels_;
+    std::map<std::string, std::string> m_labels;
 };
 
 } // namespace OV::GP

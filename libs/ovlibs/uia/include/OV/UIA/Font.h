@@ -70,17 +70,17 @@ public:
     // Selects the glyph set of the scaled pixel size (lroundf(size * scale)), making it from a face already in the
     // cache when the font has none for that scale.
     void setScale(float scale);
-    float scale() const { return scale_; }
+    float scale() const { return m_scale; }
 
     // The glyph set in use, or null.
-    const std::shared_ptr<DETAIL::FTRenderCache>& glyphSet() const { return active_; }
+    const std::shared_ptr<DETAIL::FTRenderCache>& glyphSet() const { return m_active; }
 
-    FontFaceCache* faceCache() const { return faceCache_; }
-    std::int32_t resourceNumber() const { return resourceNumber_; }
-    const std::string& name() const { return name_; }
-    std::int32_t size() const { return size_; }
-    bool underline() const { return underline_; }
-    bool hinting() const { return hinting_; }
+    FontFaceCache* faceCache() const { return m_faceCache; }
+    std::int32_t resourceNumber() const { return m_resourceNumber; }
+    const std::string& name() const { return m_name; }
+    std::int32_t size() const { return m_size; }
+    bool underline() const { return m_underline; }
+    bool hinting() const { return m_hinting; }
 
     // --- measuring (characters end at the first line feed) ---
 
@@ -126,15 +126,15 @@ private:
     bool drawLine(Picture& picture, TextCursor& cursor, std::int32_t penX, std::int32_t x1, std::int32_t baseline,
                   std::uint32_t colour, bool visible) const;
 
-    FontFaceCache* faceCache_ = nullptr;
-    std::map<float, std::shared_ptr<DETAIL::FTRenderCache>> glyphSets_;
-    std::int32_t resourceNumber_ = 0;
-    std::string name_;
-    std::int32_t size_ = 0;
-    float scale_ = 1.0f;
-    bool underline_ = false;
-    bool hinting_ = false;
-    std::shared_ptr<DETAIL::FTRenderCache> active_; // glyphSets_ under scale_, or null
+    FontFaceCache* m_faceCache = nullptr;
+    std::map<float, std::shared_ptr<DETAIL::FTRenderCache>> m_glyphSets;
+    std::int32_t m_resourceNumber = 0;
+    std::string m_name;
+    std::int32_t m_size = 0;
+    float m_scale = 1.0f;
+    bool m_underline = false;
+    bool m_hinting = false;
+    std::shared_ptr<DETAIL::FTRenderCache> m_active; // m_glyphSets under m_scale, or null
 };
 
 // Font::drawText with the string's characters.

@@ -34,10 +34,10 @@ public:
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
 
     // Null when the rasteriser could not be initialised.
-    FT_LibraryRec_* handle() const { return library_; }
+    FT_LibraryRec_* handle() const { return m_library; }
 
 private:
-    FT_LibraryRec_* library_ = nullptr;
+    FT_LibraryRec_* m_library = nullptr;
 };
 
 // One rendered glyph: its advance in 1/64 pixel, the bitmap's place relative to the pen and the baseline, and a copy
@@ -71,14 +71,14 @@ public:
     // has no '?' either. A failing code point is not remembered, so it is tried again at its next use.
     const Glyph* glyph(char32_t codePoint);
 
-    std::int32_t pixelSize() const { return pixelSize_; }
-    bool hinting() const { return hinting_; }
-    std::int32_t lineHeight() const { return lineHeight_; }
-    std::int32_t ascent() const { return ascent_; }
+    std::int32_t pixelSize() const { return m_pixelSize; }
+    bool hinting() const { return m_hinting; }
+    std::int32_t lineHeight() const { return m_lineHeight; }
+    std::int32_t ascent() const { return m_ascent; }
     // Negative below the baseline, as in the font.
-    std::int32_t underlinePosition() const { return underlinePosition_; }
-    std::int32_t underlineThickness() const { return underlineThickness_; }
-    std::size_t cachedGlyphCount() const { return glyphs_.size(); }
+    std::int32_t underlinePosition() const { return m_underlinePosition; }
+    std::int32_t underlineThickness() const { return m_underlineThickness; }
+    std::size_t cachedGlyphCount() const { return m_glyphs.size(); }
 
 private:
     FTRenderCache(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
@@ -86,18 +86,18 @@ private:
     const Glyph* render(char32_t codePoint);
 
     // The library and the bytes stay alive while the face is open.
-    std::shared_ptr<FreeTypeLibrary> library_;
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
-    FT_FaceRec_* face_;
-    std::int32_t pixelSize_;
-    bool hinting_;
-    std::int32_t lineHeight_ = 0;
-    std::int32_t ascent_ = 0;
-    std::int32_t underlinePosition_ = 0;
-    std::int32_t underlineThickness_ = 0;
-    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::shared_ptr<FreeTypeLibrary> m_library;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_bytes;
+    FT_FaceRec_* m_face;
+    std::int32_t m_pixelSize;
+    bool m_hinting;
+    std::int32_t m_lineHeight = 0;
+    std::int32_t m_ascent = 0;
+    std::int32_t m_underlinePosition = 0;
+    std::int32_t m_underlineThickness = 0;
+    std::unordered_map<char32_t, Glyph> m_glyphs;
     // The ASCII glyphs of the map again, found without hashing.
-    std::array<const Glyph*, 128> asciiGlyphs_{};
+    std::array<const Glyph*, 128> m_asciiGlyphs{};
 };
 
 } // namespace DETAIL
@@ -116,7 +116,7 @@ public:
     std::shared_ptr<DETAIL::FTRenderCache> glyphSet(const FontFaceKey& key, std::int32_t pixelSize, bool hinting,
                                                     std::vector<std::uint8_t> bytes);
 
-    bool hasFace(const FontFaceKey& key) const { return faces_.contains(key); }
+    bool hasFace(const FontFaceKey& key) const { return m_faces.contains(key); }
 
 private:
     struct SizeKey {
@@ -136,8 +136,8 @@ private:
 
     std::shared_ptr<DETAIL::FTRenderCache> glyphSetOf(FaceEntry& face, std::int32_t pixelSize, bool hinting);
 
-    std::shared_ptr<DETAIL::FreeTypeLibrary> library_;
-    std::unordered_map<FontFaceKey, FaceEntry> faces_;
+    std::shared_ptr<DETAIL::FreeTypeLibrary> m_library;
+    std::unordered_map<FontFaceKey, FaceEntry> m_faces;
 };
 
 // The process-wide face cache, made on first call and destroyed at exit. The widget library makes its fonts from it.

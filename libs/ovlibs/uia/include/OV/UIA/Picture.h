@@ -78,14 +78,14 @@ public:
     // allocatePixels, then the new size with origin (0, 0) and no clip. On false nothing else changes.
     bool setSize(std::int32_t width, std::int32_t height, bool force = false);
 
-    std::int32_t width() const { return width_; }
-    std::int32_t height() const { return height_; }
-    std::uint32_t* pixels() { return pixels_; }
-    const std::uint32_t* pixels() const { return pixels_; }
+    std::int32_t width() const { return m_width; }
+    std::int32_t height() const { return m_height; }
+    std::uint32_t* pixels() { return m_pixels; }
+    const std::uint32_t* pixels() const { return m_pixels; }
     // The whole block: the 40 header bytes, then the pixels.
-    std::uint8_t* block() { return block_.get(); }
-    std::uint32_t allocatedBytes() const { return allocatedBytes_; }
-    std::uint32_t headerBytes() const { return headerBytes_; }
+    std::uint8_t* block() { return m_block.get(); }
+    std::uint32_t allocatedBytes() const { return m_allocatedBytes; }
+    std::uint32_t headerBytes() const { return m_headerBytes; }
 
     // Frame size: the whole width (stacked layout) or width / max(frameCount, 1); the whole height (side by side)
     // or height / max(frameCount, 1).
@@ -94,21 +94,21 @@ public:
 
     // With a clip, the clip is moved so that it keeps covering the same pixels.
     void setOrigin(PicturePoint origin);
-    PicturePoint origin() const { return origin_; }
+    PicturePoint origin() const { return m_origin; }
     // Limits drawing to rect (drawing coordinates) intersected with the picture, and never to negative drawing
     // coordinates. An empty result suppresses all drawing.
     void setClip(const PictureRect& rect);
     void resetClip();
-    bool clipActive() const { return clipActive_ != 0; }
+    bool clipActive() const { return m_clipActive != 0; }
     // The clip rectangle; (0, 0, width, height) while none is set.
-    const PictureRect& clip() const { return clip_; }
+    const PictureRect& clip() const { return m_clip; }
     // What the primitives are limited to: the clip while one is set, else the picture in drawing coordinates.
     PictureRect effectiveClip() const;
     // The picture's pixels in drawing coordinates.
     PictureRect area() const;
 
-    void setFastBlend(std::uint8_t fastBlend) { fastBlend_ = fastBlend; }
-    std::uint8_t fastBlend() const { return fastBlend_; }
+    void setFastBlend(std::uint8_t fastBlend) { m_fastBlend = fastBlend; }
+    std::uint8_t fastBlend() const { return m_fastBlend; }
 
     void flipVertically();
 
@@ -148,7 +148,7 @@ public:
     // One mask per frame of the parts (PicturePart bits) that are fully transparent, for the nine-part drawing.
     // Left empty for an opaque picture (kind 0), one without fixed borders, or one whose middle part is empty.
     void computePartMasks();
-    const std::vector<std::int32_t>& partMasks() const { return partMasks_; }
+    const std::vector<std::int32_t>& partMasks() const { return m_partMasks; }
 
     // --- files (PictureFile.h has the JPEG loader and the resource helpers) ---
 
@@ -172,21 +172,21 @@ private:
     void blendPixelAt(std::int32_t px, std::int32_t py, std::uint32_t colour);
     // The pixel under drawing point (x, y), which lies inside the picture.
     std::uint32_t* pixelAddress(std::int32_t x, std::int32_t y) {
-        return pixels_ + static_cast<std::size_t>(y + origin_.y) * static_cast<std::size_t>(width_) +
-               static_cast<std::size_t>(x + origin_.x);
+        return m_pixels + static_cast<std::size_t>(y + m_origin.y) * static_cast<std::size_t>(m_width) +
+               static_cast<std::size_t>(x + m_origin.x);
     }
 
-    std::unique_ptr<std::uint8_t[]> block_;
-    std::uint32_t* pixels_ = nullptr;
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    std::uint32_t allocatedBytes_ = 0;
-    std::uint32_t headerBytes_ = kPictureHeaderBytes;
-    std::uint8_t fastBlend_ = 0;
-    std::uint8_t clipActive_ = 0;
-    PictureRect clip_;
-    PicturePoint origin_;
-    std::vector<std::int32_t> partMasks_;
+    std::unique_ptr<std::uint8_t[]> m_block;
+    std::uint32_t* m_pixels = nullptr;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::uint32_t m_allocatedBytes = 0;
+    std::uint32_t m_headerBytes = kPictureHeaderBytes;
+    std::uint8_t m_fastBlend = 0;
+    std::uint8_t m_clipActive = 0;
+    PictureRect m_clip;
+    PicturePoint m_origin;
+    std::vector<std::int32_t> m_partMasks;
 };
 
 } // namespace OV::UIA

@@ -14,10 +14,10 @@ public:
     PictureClipScope& operator=(const PictureClipScope&) = delete;
 
 private:
-    Picture& picture_;
-    PicturePoint savedOrigin_;
-    bool savedClipActive_;
-    PictureRect savedClip_;
+    Picture& m_picture;
+    PicturePoint m_savedOrigin;
+    bool m_savedClipActive;
+    PictureRect m_savedClip;
 };
 
 } // namespace OV::UIA

@@ -45,7 +45,7 @@ template <class Rule> class PictureCombiner {
 public:
     // Neither the destination nor the rule data is owned; ruleData is the dye colour for the dye rule.
     explicit PictureCombiner(Picture& destination, const std::uint32_t* ruleData = nullptr)
-        : destination_(destination), ruleData_(ruleData) {}
+        : m_destination(destination), m_ruleData(ruleData) {}
     virtual ~PictureCombiner() = default;
     PictureCombiner(const PictureCombiner&) = delete;
     PictureCombiner& operator=(const PictureCombiner&) = delete;
@@ -64,8 +64,8 @@ public:
                          const std::optional<PictureRect>& clip = std::nullopt);
 
 private:
-    Picture& destination_;
-    const std::uint32_t* ruleData_;
+    Picture& m_destination;
+    const std::uint32_t* m_ruleData;
 };
 
 using BlendCombiner = PictureCombiner<PictureCombinerFunctors::BlendUsingAlpha>;

@@ -54,27 +54,27 @@ public:
     // Called after every change of the description; does nothing here.
     virtual void propertiesChanged();
 
-    std::uint8_t kind() const { return kind_; }
-    std::int32_t frameLayout() const { return frameLayout_; }
-    std::uint32_t frameCount() const { return frameCount_; }
-    std::uint32_t fixedFlags() const { return fixedFlags_; }
-    std::int32_t fixedTop() const { return fixedTop_; }
-    std::int32_t fixedBottom() const { return fixedBottom_; }
-    std::int32_t fixedLeft() const { return fixedLeft_; }
-    std::int32_t fixedRight() const { return fixedRight_; }
+    std::uint8_t kind() const { return m_kind; }
+    std::int32_t frameLayout() const { return m_frameLayout; }
+    std::uint32_t frameCount() const { return m_frameCount; }
+    std::uint32_t fixedFlags() const { return m_fixedFlags; }
+    std::int32_t fixedTop() const { return m_fixedTop; }
+    std::int32_t fixedBottom() const { return m_fixedBottom; }
+    std::int32_t fixedLeft() const { return m_fixedLeft; }
+    std::int32_t fixedRight() const { return m_fixedRight; }
 
     // Size of the serialised record.
     static constexpr std::uint32_t kRecordBytes = 33;
 
 protected:
-    std::uint8_t kind_ = kPictureOpaque;
-    std::int32_t frameLayout_ = kFramesStacked;
-    std::uint32_t frameCount_ = 0;
-    std::uint32_t fixedFlags_ = 0;
-    std::int32_t fixedTop_ = 0;
-    std::int32_t fixedBottom_ = 0;
-    std::int32_t fixedLeft_ = 0;
-    std::int32_t fixedRight_ = 0;
+    std::uint8_t m_kind = kPictureOpaque;
+    std::int32_t m_frameLayout = kFramesStacked;
+    std::uint32_t m_frameCount = 0;
+    std::uint32_t m_fixedFlags = 0;
+    std::int32_t m_fixedTop = 0;
+    std::int32_t m_fixedBottom = 0;
+    std::int32_t m_fixedLeft = 0;
+    std::int32_t m_fixedRight = 0;
 };
 
 } // namespace OV::UIA

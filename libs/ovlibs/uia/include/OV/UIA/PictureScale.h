@@ -38,16 +38,16 @@ private:
     // The source row interpolated along the columns, from a two-row cache.
     const std::uint32_t* columnsOfRow(const std::uint32_t* source, std::int32_t row);
 
-    std::int32_t sourceWidth_;
-    std::int32_t sourceHeight_;
-    std::int32_t destinationWidth_;
-    std::int32_t destinationHeight_;
-    ResizeInterpolation interpolation_;
-    Axis columns_;
-    Axis rows_;
-    std::vector<std::uint32_t> work_;       // interpolated or weighed rows
-    std::int32_t cachedRows_[2] = {-1, -1}; // source row held by each half of work_
-    std::int32_t nextSlot_ = 0;
+    std::int32_t m_sourceWidth;
+    std::int32_t m_sourceHeight;
+    std::int32_t m_destinationWidth;
+    std::int32_t m_destinationHeight;
+    ResizeInterpolation m_interpolation;
+    Axis m_columns;
+    Axis m_rows;
+    std::vector<std::uint32_t> m_work;       // interpolated or weighed rows
+    std::int32_t m_cachedRows[2] = {-1, -1}; // source row held by each half of m_work
+    std::int32_t m_nextSlot = 0;
 };
 
 } // namespace OV::UIA

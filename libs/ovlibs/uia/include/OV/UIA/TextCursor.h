@@ -25,27 +25,27 @@ public:
     std::int32_t utf8Decode();
 
     // The code point used for the glyph.
-    std::int32_t codePoint() const { return codePoints_[0]; }
+    std::int32_t codePoint() const { return m_codePoints[0]; }
     // The code points of the current character after composition (codePointCount() of them).
-    const std::array<std::int32_t, 4>& codePoints() const { return codePoints_; }
-    std::size_t codePointCount() const { return codePointCount_; }
+    const std::array<std::int32_t, 4>& codePoints() const { return m_codePoints; }
+    std::size_t codePointCount() const { return m_codePointCount; }
     // Byte offset after the current character, and the current character's length in bytes.
-    std::size_t position() const { return position_; }
-    std::size_t characterLength() const { return characterLength_; }
+    std::size_t position() const { return m_position; }
+    std::size_t characterLength() const { return m_characterLength; }
     // Byte offset of the current character.
-    std::size_t characterStart() const { return position_ - characterLength_; }
+    std::size_t characterStart() const { return m_position - m_characterLength; }
 
 private:
     // Decodes the code point at offset; answers its length in bytes, 0 or below when there is none.
     std::int64_t decodeAt(std::size_t offset, std::int32_t& codePoint) const;
     std::int32_t endOfText(std::int32_t codePoint);
 
-    const unsigned char* text_;
-    std::size_t length_;
-    std::size_t position_ = 0;
-    std::size_t characterLength_ = 0;
-    std::array<std::int32_t, 4> codePoints_{};
-    std::size_t codePointCount_ = 0;
+    const unsigned char* m_text;
+    std::size_t m_length;
+    std::size_t m_position = 0;
+    std::size_t m_characterLength = 0;
+    std::array<std::int32_t, 4> m_codePoints{};
+    std::size_t m_codePointCount = 0;
 };
 
 } // namespace OV::UIA
