@@ -212,5 +212,36 @@ TEST_F(Screenshots, AScreenshotNeverShowsHalfARedraw) {
     EXPECT_EQ(mixed, 0);
 }
 
+// Two drawers of one class share their class's glyph cache; drawing on two update threads at once renders into it
+// one at a time, and both draw the page they would draw alone.
+TEST_F(Screenshots, TwoDrawersOfOneClassDrawOnTwoThreads) {
+    Brakka::DisplayDrawer alone(255);
+    drawValues(alone);
+    UIA::Picture expected;
+    alone.copyScreens(expected, false);
+
+    std::vector<std::unique_ptr<Brakka::DisplayDrawer>> drawers;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        drawers.push_back(std::make_unique<Brakka::DisplayDrawer>(255));
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            ScreenPages::FixtureState state;
+            ScreenPages::fillSampleState(state);
+            Brakka::MonoScreenPages pages(state.thread, state.mono, *drawers[static_cast<size_t>(i)], nullptr);
+            for (int frame = 0; frame < 20; ++frame) {
+                setScreenText(state.thread.knobValues[0].text, frame % 2 == 0 ? "Wobble" : "Cutoff");
+                pages.drawScreen(ScreenValues);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& drawer : drawers) {
+        UIA::Picture drawn;
+        drawer->copyScreens(drawn, false);
+        EXPECT_TRUE(samePixels(drawn, expected));
+    }
+}
+
 } // namespace
 } // namespace OV::QHL2
