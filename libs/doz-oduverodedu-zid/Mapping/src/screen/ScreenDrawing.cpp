@@ -80,7 +80,11 @@ void releaseDisplayFonts(DisplayFontSet& fonts) {
 }
 
 std::string fitScreenText(const UIA::Font& font, std::string_view text, int32_t width) {
-    return screenTextFitting().apply(std::string(text), font, width);
+    std::string whole(text);
+    // Most texts fit: measured once, they skip the transform's set-up.
+    if (font.textWidth(whole) <= width)
+        return whole;
+    return screenTextFitting().apply(whole, font, width);
 }
 
 void blitMono(UIA::Picture& picture, const char* const* rows, char key, int32_t width, int32_t height) {
@@ -98,14 +102,27 @@ void drawCursorMarker(UIA::Picture& picture, int32_t x, int32_t y, bool unclippe
     }
 }
 
+namespace {
+
+// length pixels from (x, y) in steps of (dx, dy), black at even steps and white at odd ones.
+void drawDottedLine(UIA::Picture& picture, int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t length,
+                    bool unclipped) {
+    const UIA::PictureRect clip = picture.effectiveClip();
+    for (int32_t i = 0; i < length; ++i) {
+        const int32_t px = x + i * dx, py = y + i * dy;
+        if (unclipped || (px >= clip.x0 && px < clip.x1 && py >= clip.y0 && py < clip.y1))
+            picture.blendPixel(px, py, (i & 1) == 0 ? kScreenBlack : kScreenWhite);
+    }
+}
+
+} // namespace
+
 void drawDottedLineH(UIA::Picture& picture, int32_t x, int32_t y, int32_t length, bool unclipped) {
-    for (int32_t i = 0; i < length; ++i)
-        putPixel(picture, x + i, y, (i & 1) == 0 ? kScreenBlack : kScreenWhite, unclipped);
+    drawDottedLine(picture, x, y, 1, 0, length, unclipped);
 }
 
 void drawDottedLineV(UIA::Picture& picture, int32_t x, int32_t y, int32_t length, bool unclipped) {
-    for (int32_t i = 0; i < length; ++i)
-        putPixel(picture, x, y + i, (i & 1) == 0 ? kScreenBlack : kScreenWhite, unclipped);
+    drawDottedLine(picture, x, y, 0, 1, length, unclipped);
 }
 
 void drawFrame(UIA::Picture& picture, const Rect& rect, uint32_t style, bool unclipped) {
