@@ -79,14 +79,14 @@ void fillSampleState(FixtureState& state) {
     setKnob(t.knobValues[6], "EMPTY", 0x00, 0, 0.0f);
     setKnob(t.knobValues[7], "Volume", 0x81, 90, 90.0f / 127.0f);
 
-    constexpr const char* kPads[16] = {"Kick", "Snare", "Clap", "Rim",  "Hat C", "",     "Hat O", "Ride",
-                                       "Tom 1", "Tom 2", "Tom 3", "Crash", "Perc", "Shaker", "Cow", "FX"};
+    constexpr const char* kPads[16] = {"Kick",  "Snare", "Clap",  "Rim",   "Hat C", "",       "Hat O", "Ride",
+                                       "Tom 1", "Tom 2", "Tom 3", "Crash", "Perc",  "Shaker", "Cow",   "FX"};
     for (size_t i = 0; i < 16; ++i)
         setScreenText(t.padNames[i], kPads[i]);
 
     fillList(t.templateList,
-             {"Basic", "Drum Kit Live", "Synth Leads", "Mixer", "Ableton Session", "Effects", "Keys", "Strings",
-              "Bass", "Pads", "Arp", "Scratch"},
+             {"Basic", "Drum Kit Live", "Synth Leads", "Mixer", "Ableton Session", "Effects", "Keys", "Strings", "Bass",
+              "Pads", "Arp", "Scratch"},
              1, 3);
     fillList(t.pageList, {"Mixer", "Filters", "Envelopes", "FX"}, 1, 1);
     fillList(t.instanceList, {"Live 1", "Bitwig Studio", "Ardour"}, 0, 2);
@@ -149,19 +149,29 @@ std::vector<PageCase> makeCases() {
                  holdButtons(s, {3});
                  s.thread.knobMode = 1;
              }),
-        mono("mk1-start-right-buttons-held", mk1, ScreenStart, [](FixtureState& s) { holdButtons(s, {4, 7}); }),
+        mono("mk1-start-right-buttons-held", mk1, ScreenStart,
+             [](FixtureState& s) {
+                 holdButtons(s, {4, 7});
+             }),
         mono("mk1-instances", mk1, ScreenInstances),
         mono("mk1-hardware-info", mk1, ScreenHardwareInfo),
         mono("mk2-hardware-info-without-driver", mk2, ScreenHardwareInfo),
-        mono("mk1-values-numbers", mk1, ScreenValues),
-        mono("mk1-values-bars", mk1, ScreenValues, [](FixtureState& s) { s.thread.knobMode = 1; }),
-        mono("mk1-values-held-buttons", mk1, ScreenValues, [](FixtureState& s) { holdButtons(s, {0, 1, 4}); }),
+        mono("mk1-values-numbers-bend-at-centre-reads-zero", mk1, ScreenValues),
+        mono("mk1-values-bars-bend-at-centre-without-bar", mk1, ScreenValues,
+             [](FixtureState& s) { s.thread.knobMode = 1; }),
+        mono("mk1-values-held-buttons", mk1, ScreenValues,
+             [](FixtureState& s) {
+                 holdButtons(s, {0, 1, 4});
+             }),
         mono("mk1-values-without-pad-pages", mk1, ScreenValues, [](FixtureState& s) { s.mono.hasPadPages = false; }),
         mono("mk1-values-page-info", mk1, ScreenValues, [](FixtureState& s) { s.thread.mcuShown = true; }),
         mono("mk2-values-bars", mk2, ScreenValues, [](FixtureState& s) { s.thread.knobMode = 1; }),
         mono("mk1-pads-unnamed-pad-off", mk1, ScreenPads),
         mono("mk1-templates", mk1, ScreenTemplateList),
-        mono("mk1-templates-load-held", mk1, ScreenTemplateList, [](FixtureState& s) { holdButtons(s, {5, 7}); }),
+        mono("mk1-templates-load-held", mk1, ScreenTemplateList,
+             [](FixtureState& s) {
+                 holdButtons(s, {5, 7});
+             }),
         mono("mk1-pages", mk1, ScreenPageList),
         mono("mk1-settings", mk1, ScreenDeviceSettings),
         mono("mk2-settings-without-driver", mk2, ScreenDeviceSettings),
@@ -181,7 +191,8 @@ std::vector<PageCase> makeCases() {
         mono("quill-instances-menu-held-no-header", quill, ScreenInstances,
              [](FixtureState& s) { s.quill.menuHeld = true; }),
         mono("quill-settings-brightness", quill, ScreenDeviceSettings),
-        mono("quill-settings-contrast", quill, ScreenDeviceSettings, [](FixtureState& s) { s.quill.selectedSetting = 1; }),
+        mono("quill-settings-contrast", quill, ScreenDeviceSettings,
+             [](FixtureState& s) { s.quill.selectedSetting = 1; }),
         mono("quill-settings-menu-held", quill, ScreenDeviceSettings,
              [](FixtureState& s) {
                  s.quill.menuHeld = true;

@@ -69,20 +69,15 @@ const std::vector<PlacedText>& monoValuesTexts() {
 
 const std::vector<PlacedText>& quillMainTexts() {
     static const std::vector<PlacedText> texts = {
-        {0, 3, Rect(0, 1, 42, 12), "Play", kTextCentred},
-        {0, 3, Rect(43, 1, 85, 12), "Rec", kTextCentred},
-        {0, 3, Rect(86, 1, 128, 12), "EMPTY", kTextCentred},
-        {0, 2, Rect(3, 13, 131, 24), "Drum Kit Live", kTextLeft},
-        {0, 4, Rect(3, 25, 131, 36), "Filters", kTextLeft},
-        {0, 4, Rect(3, 38, 131, 49), "Percussion", kTextLeft},
-        {0, 3, Rect(2, 55, 130, 65), "Cutoff", kTextLeft},
-        {0, 3, Rect(96, 55, 127, 65), "100", kTextRight},
+        {0, 3, Rect(0, 1, 42, 12), "Play", kTextCentred},    {0, 3, Rect(43, 1, 85, 12), "Rec", kTextCentred},
+        {0, 3, Rect(86, 1, 128, 12), "EMPTY", kTextCentred}, {0, 2, Rect(3, 13, 131, 24), "Drum Kit Live", kTextLeft},
+        {0, 4, Rect(3, 25, 131, 36), "Filters", kTextLeft},  {0, 4, Rect(3, 38, 131, 49), "Percussion", kTextLeft},
+        {0, 3, Rect(2, 55, 130, 65), "Cutoff", kTextLeft},   {0, 3, Rect(96, 55, 127, 65), "100", kTextRight},
     };
     return texts;
 }
 
-template <class Draw, class DrawTexts>
-void measure(benchmark::State& state, Draw draw, DrawTexts drawTexts) {
+template <class Draw, class DrawTexts> void measure(benchmark::State& state, Draw draw, DrawTexts drawTexts) {
     Clock::duration pageTime{}, textTime{};
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -139,8 +134,8 @@ void BM_QuillMainPage(benchmark::State& state) {
         },
         [&] {
             for (const PlacedText& placed : quillMainTexts())
-                drawer.font(placed.fontSlot).drawText(drawer.screen(), placed.rect, placed.text, kScreenBlack,
-                                                      placed.flags);
+                drawer.font(placed.fontSlot)
+                    .drawText(drawer.screen(), placed.rect, placed.text, kScreenBlack, placed.flags);
         });
 }
 BENCHMARK(BM_QuillMainPage);

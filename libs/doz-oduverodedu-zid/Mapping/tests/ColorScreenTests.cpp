@@ -56,7 +56,8 @@ TEST_F(ColorElements, BarsHaveRoundedCornersInsideTheClip) {
     drawBar(*picture, Rect(10, 10, 30, 20), colour);
     for (const auto& [x, y] : {std::pair{10, 10}, {29, 10}, {10, 19}, {29, 19}})
         EXPECT_EQ(pixelAt(*picture, x, y), kBackground) << x << ", " << y;
-    for (const auto& [x, y] : {std::pair{11, 10}, {10, 11}, {28, 10}, {29, 11}, {11, 19}, {10, 18}, {28, 19}, {29, 18}}) {
+    for (const auto& [x, y] :
+         {std::pair{11, 10}, {10, 11}, {28, 10}, {29, 11}, {11, 19}, {10, 18}, {28, 19}, {29, 18}}) {
         const uint32_t pixel = pixelAt(*picture, x, y);
         EXPECT_NE(pixel, colour) << x << ", " << y;
         EXPECT_NE(pixel, kBackground) << x << ", " << y;
@@ -124,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(ColorScreen, ColorBipolarBars,
                          ::testing::Values(BipolarCase{"Centre", 0.5f, 55, 57}, BipolarCase{"Lowest", 0.0f, 22, 56},
                                            BipolarCase{"Highest", 1.0f, 55, 88},
                                            BipolarCase{"QuarterRoundsHalfToEven", 0.25f, 38, 56}),
-                         [](const ::testing::TestParamInfo<BipolarCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BipolarCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 DisplayList listOf(uint32_t count, uint32_t cursor) {
     DisplayList list;

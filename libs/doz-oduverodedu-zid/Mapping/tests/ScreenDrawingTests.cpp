@@ -38,29 +38,27 @@ TEST_P(FrameStyles, DrawsTheEdgesAndCornersOfTheStyle) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScreenDrawing, FrameStyles,
-    ::testing::Values(
-        FrameCase{"SolidWithCutCorners", 0,
-                  rows({".########.", "#........#", "#........#", "#........#", ".########."})},
-        FrameCase{"OpenBottomKeepsItsCorners", kFrameOpenBottom,
-                  rows({".########.", "#........#", "#........#", "#........#", "#........#"})},
-        FrameCase{"OpenTopKeepsItsCorners", kFrameOpenTop,
-                  rows({"#........#", "#........#", "#........#", "#........#", ".########."})},
-        FrameCase{"Dotted", kFrameDotted,
-                  rows({".#.#.#.#..", "#........#", "..........", "#........#", ".#.#.#.#.."})},
-        FrameCase{"DottedOverAFill", kFrameDotted | kFrameFilled,
-                  rows({".#.#.#.#..", "##########", ".########.", "##########", ".#.#.#.#.."})},
-        FrameCase{"FilledWithCutCorners", kFrameFilled,
-                  rows({".########.", "##########", "##########", "##########", ".########."})},
-        FrameCase{"BandKeepsSquareCorners", kFrameBand,
-                  rows({"##########", "##########", "##########", "##########", "##########"})}),
+    ::testing::Values(FrameCase{"SolidWithCutCorners", 0,
+                                rows({".########.", "#........#", "#........#", "#........#", ".########."})},
+                      FrameCase{"OpenBottomKeepsItsCorners", kFrameOpenBottom,
+                                rows({".########.", "#........#", "#........#", "#........#", "#........#"})},
+                      FrameCase{"OpenTopKeepsItsCorners", kFrameOpenTop,
+                                rows({"#........#", "#........#", "#........#", "#........#", ".########."})},
+                      FrameCase{"Dotted", kFrameDotted,
+                                rows({".#.#.#.#..", "#........#", "..........", "#........#", ".#.#.#.#.."})},
+                      FrameCase{"DottedOverAFill", kFrameDotted | kFrameFilled,
+                                rows({".#.#.#.#..", "##########", ".########.", "##########", ".#.#.#.#.."})},
+                      FrameCase{"FilledWithCutCorners", kFrameFilled,
+                                rows({".########.", "##########", "##########", "##########", ".########."})},
+                      FrameCase{"BandKeepsSquareCorners", kFrameBand,
+                                rows({"##########", "##########", "##########", "##########", "##########"})}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenDrawing, DottedLinesAlternateFromBlack) {
     auto picture = whitePicture(6, 6, kScreenBlack);
     drawDottedLineH(*picture, 0, 0, 4, false);
     drawDottedLineV(*picture, 5, 1, 5, false);
-    EXPECT_EQ(rowsOf(*picture, Rect(0, 0, 6, 6)),
-              rows({"#.#.##", "######", "#####.", "######", "#####.", "######"}));
+    EXPECT_EQ(rowsOf(*picture, Rect(0, 0, 6, 6)), rows({"#.#.##", "######", "#####.", "######", "#####.", "######"}));
 }
 
 TEST_F(ScreenDrawing, CursorMarkerIsABlockBetweenWhiteLines) {
@@ -95,8 +93,8 @@ TEST_F(ScreenDrawing, AnEmptyCellShowsItsDottedFrame) {
     const std::string top = rowsOf(*picture, Rect(65, 34, 126, 35));
     EXPECT_EQ(top.substr(0, 6), ".#.#.#");
     EXPECT_EQ(top.substr(57, 4), "#.#.") << top;
-    EXPECT_EQ(rowsOf(*picture, Rect(65, 34, 66, 47)), rows({".", "#", ".", "#", ".", "#", ".", "#", ".", "#", ".",
-                                                            "#", "."}));
+    EXPECT_EQ(rowsOf(*picture, Rect(65, 34, 66, 47)),
+              rows({".", "#", ".", "#", ".", "#", ".", "#", ".", "#", ".", "#", "."}));
     EXPECT_EQ(pixelAt(*picture, 125, 46), kScreenWhite);
     EXPECT_EQ(pixelAt(*picture, 125, 45), kScreenBlack);
     std::string blankColumn;
@@ -202,8 +200,10 @@ TEST_F(MonoCells, BipolarBarsFromTheMiddle) {
 }
 
 TEST_F(MonoCells, UnipolarBarsFromTheLeft) {
-    EXPECT_EQ(barRow(MonoScreen::CellKnobUnipolar, 0.0f), "....#.###...........................................#....\n");
-    EXPECT_EQ(barRow(MonoScreen::CellKnobUnipolar, 1.0f), "....#.#########################################.###.#....\n");
+    EXPECT_EQ(barRow(MonoScreen::CellKnobUnipolar, 0.0f),
+              "....#.###...........................................#....\n");
+    EXPECT_EQ(barRow(MonoScreen::CellKnobUnipolar, 1.0f),
+              "....#.#########################################.###.#....\n");
 }
 
 TEST_F(MonoCells, SoftButtonCellsHaveCutCornersAndTheirFill) {
@@ -245,8 +245,8 @@ TEST_F(MonoCells, TheScrollThumbShowsTheVisibleShare) {
     MonoScreen::drawList(m_drawer, *picture, list);
     // F = 5, E = 10: from 18 + rint(5 x 43 / 12) = 36 to 18 + rint(10 x 43 / 12) = 54.
     EXPECT_EQ(rowsOf(*picture, Rect(250, 34, 253, 56)),
-              rows({"...", "...", "###", "###", "###", "###", "###", "###", "###", "###", "###", "###", "###", "###",
-                    "###", "###", "###", "###", "###", "###", "...", "..."}));
+              rows({"...", "...", "###", "###", "###", "###", "###", "###", "###", "###", "###",
+                    "###", "###", "###", "###", "###", "###", "###", "###", "###", "...", "..."}));
     EXPECT_EQ(rowsOf(*picture, Rect(248, 16, 255, 17)), ".#####.\n");
 
     auto few = whitePicture(256, 64);
@@ -267,8 +267,8 @@ TEST_F(MonoCells, TheCurrentEntryIsABandAndTheCursorDotted) {
 
 TEST_F(MonoCells, MonitorValuesAreJoinedByDashes) {
     auto picture = whitePicture(256, 12, kScreenBlack);
-    MonoScreen::drawMonitorValues(*picture, m_drawer.font(1), Rect(8, 0, 247, 11), 64, "event:",
-                                  {"CH. 1", "CC", "74", "100"});
+    MonoScreen::drawMonitorValues(*picture, m_drawer.font(1), Rect(8, 0, 247, 11), 64,
+                                  "event:", {"CH. 1", "CC", "74", "100"});
     auto reference = whitePicture(256, 12, kScreenBlack);
     reference->fillRect(8, 0, 239, 11, kScreenWhite);
     const UIA::Font& font = m_drawer.font(1);

@@ -93,8 +93,14 @@ void drawBar(UIA::Picture& picture, const Rect& rect, uint32_t colour) {
     const int32_t l = rect.x0, t = rect.y0, r = rect.x1, b = rect.y1;
     for (const auto& [x, y] : {std::pair{l, t}, {r - 1, t}, {l, b - 1}, {r - 1, b - 1}})
         putPixel(picture, x, y, kBackground);
-    for (const auto& [x, y] : {std::pair{l + 1, t}, {l, t + 1}, {r - 2, t}, {r - 1, t + 1}, {l + 1, b - 1},
-                               {l, b - 2}, {r - 2, b - 1}, {r - 1, b - 2}})
+    for (const auto& [x, y] : {std::pair{l + 1, t},
+                               {l, t + 1},
+                               {r - 2, t},
+                               {r - 1, t + 1},
+                               {l + 1, b - 1},
+                               {l, b - 2},
+                               {r - 2, b - 1},
+                               {r - 1, b - 2}})
         putPixel(picture, x, y, kCornerBlend);
 }
 
@@ -197,8 +203,8 @@ void drawTitleBlock(const MapHandlerUpdateThread& thread, const TitleState& titl
     if (!studio)
         return;
     if (title.hasIoPages)
-        drawTitleText(drawer, picture, 3, withNumber("I/O and Level Page %s:", title.ioPageNumber), title.ioPageName,
-                      0, false);
+        drawTitleText(drawer, picture, 3, withNumber("I/O and Level Page %s:", title.ioPageNumber), title.ioPageName, 0,
+                      false);
     if (title.hasJogPages)
         drawTitleText(drawer, picture, 4, withNumber("Jog Wheel Page %s:", title.jogPageNumber), title.jogPageName, 0,
                       false);

@@ -44,12 +44,12 @@ std::string entryNumber(uint32_t index) {
 
 // The rows of a five-row list; the geometry differs between the mono and the Quill screens.
 struct ListGeometry {
-    int32_t firstTop;      // top of row 0
-    int32_t right;         // right edge of a row
-    Rect number;           // number column of row 0 (right, bottom relative to the row)
-    int32_t numberOffset;  // left offset of the number
-    int32_t nameLeft;      // left edge of the name column
-    int32_t textTopInset;  // the texts start this far below the row's top
+    int32_t firstTop;     // top of row 0
+    int32_t right;        // right edge of a row
+    Rect number;          // number column of row 0 (right, bottom relative to the row)
+    int32_t numberOffset; // left offset of the number
+    int32_t nameLeft;     // left edge of the name column
+    int32_t textTopInset; // the texts start this far below the row's top
     size_t fontSlot;
 };
 
@@ -92,13 +92,13 @@ void drawCell(const Brakka::Graphics& drawer, UIA::Picture& picture, int32_t col
     const int32_t x = 66 * column;
     if (kind <= CellUnassigned) {
         const uint32_t style = kind == CellLit || kind == CellLitValue ? kFrameFilled
-                               : kind == CellUnassigned               ? kFrameDotted
-                                                                      : 0;
+                               : kind == CellUnassigned                ? kFrameDotted
+                                                                       : 0;
         drawFrame(picture, Rect(x, 2, x + 57, 13), style, true);
         if (kind == CellValue || kind == CellLitValue) {
             const bool lit = kind == CellLitValue;
-            drawTextClipped(picture, drawer.font(0), Rect(x + 1, 3, x + 34, 13), name, lit ? kScreenWhite : kScreenBlack,
-                            kTextCentred);
+            drawTextClipped(picture, drawer.font(0), Rect(x + 1, 3, x + 34, 13), name,
+                            lit ? kScreenWhite : kScreenBlack, kTextCentred);
             picture.fillRect(x + 34, 3, 22, 9, lit ? kScreenWhite : kScreenBlack);
             drawTextClipped(picture, drawer.font(2), Rect(x + 34, 3, x + 56, 13), valueText,
                             lit ? kScreenBlack : kScreenWhite, kTextCentred);

@@ -31,14 +31,14 @@ namespace MonoScreen {
 
 // Kinds of drawCell: 0-4 upper soft-button cells, 5-7 lower knob cells.
 enum CellKind : int32_t {
-    CellPlain = 0,         // outlined, black name
-    CellValue = 1,         // outlined, black name, white value on a black box
-    CellLit = 2,           // filled, white name
-    CellLitValue = 3,      // filled, white name, black value on a white box
-    CellUnassigned = 4,    // dotted outline, black name
-    CellKnobText = 5,      // name and value text
-    CellKnobUnipolar = 6,  // name and a bar from the left
-    CellKnobBipolar = 7,   // name and a bar from the middle
+    CellPlain = 0,        // outlined, black name
+    CellValue = 1,        // outlined, black name, white value on a black box
+    CellLit = 2,          // filled, white name
+    CellLitValue = 3,     // filled, white name, black value on a white box
+    CellUnassigned = 4,   // dotted outline, black name
+    CellKnobText = 5,     // name and value text
+    CellKnobUnipolar = 6, // name and a bar from the left
+    CellKnobBipolar = 7,  // name and a bar from the middle
 };
 
 // Cell x = 66 * column.
