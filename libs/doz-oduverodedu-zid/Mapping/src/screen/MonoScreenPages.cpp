@@ -118,7 +118,17 @@ constexpr const char* kMidiModeBanner[BrakkaQuillMK3::QuillBannerPages::kBannerH
 namespace Brakka {
 
 void MonoScreenPages::drawScreen(uint32_t mode) {
-    std::scoped_lock lock(m_drawer.frameMutex(), m_drawer.fontMutex());
+    // The frame mutex covers the page and its send, so that a screenshot sees whole frames; the font mutex only the
+    // drawing, so that another drawer of the class never waits for this one's upload.
+    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    {
+        std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
+        drawPage(mode);
+    }
+    sendChanges();
+}
+
+void MonoScreenPages::drawPage(uint32_t mode) {
     switch (mode) {
     case ScreenStart:
         drawStartPage();
@@ -150,7 +160,6 @@ void MonoScreenPages::drawScreen(uint32_t mode) {
     default:
         break;
     }
-    sendChanges();
 }
 
 void MonoScreenPages::sendChanges() {
@@ -437,23 +446,26 @@ void drawQuillCell(const Brakka::Graphics& drawer, UIA::Picture& picture, int32_
 } // namespace
 
 void QuillScreenPages::drawScreen(uint32_t mode) {
-    std::scoped_lock lock(m_drawer.frameMutex(), m_drawer.fontMutex());
-    switch (mode) {
-    case ScreenInstances:
-    case ScreenTemplateList:
-        drawListPage(mode);
-        break;
-    case ScreenValues:
-        drawMainPage();
-        break;
-    case ScreenDeviceSettings:
-        drawSettingsPage();
-        break;
-    case ScreenMonitor:
-        drawMonitorPage();
-        break;
-    default:
-        break;
+    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    {
+        std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
+        switch (mode) {
+        case ScreenInstances:
+        case ScreenTemplateList:
+            drawListPage(mode);
+            break;
+        case ScreenValues:
+            drawMainPage();
+            break;
+        case ScreenDeviceSettings:
+            drawSettingsPage();
+            break;
+        case ScreenMonitor:
+            drawMonitorPage();
+            break;
+        default:
+            break;
+        }
     }
     QuillScreen::sendChanges(m_drawer, m_display, m_thread.redrawAll);
     m_thread.redrawAll = false;
@@ -558,7 +570,7 @@ void QuillScreenPages::drawMonitorPage() {
 namespace BrakkaQuillMK3 {
 
 void QuillBannerPages::drawScreen(uint32_t mode) {
-    std::scoped_lock lock(m_drawer.frameMutex(), m_drawer.fontMutex());
+    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
     if (mode == ScreenValues) {
         m_drawer.screen().fill(kScreenWhite);
         blitMono(m_drawer.screen(), kMidiModeBanner, 'B', Brakka::Graphics::kQuillWidth, kBannerHeight);

@@ -4,7 +4,7 @@
 // state: the two screens of the Brakka MK1 and MK2, and the one screen of the Quill MK1, MK2 and MK3. drawScreen
 // draws the page of a screen mode (a mode without a page leaves the pictures as they are), then sends only what
 // changed since the last frame, or whole screens while the thread's full-refresh flag is set (the flag is then
-// cleared). One frame is drawn and sent under the drawer's frame and font mutexes.
+// cleared). One frame is drawn and sent under the drawer's frame mutex; the drawing also holds its font mutex.
 //
 // The families' update threads own a drawer and these pages and hand drawScreen and the page operations to them.
 
@@ -51,6 +51,7 @@ public:
     void sendChanges();
 
 private:
+    void drawPage(uint32_t mode);
     UIA::Picture& left() { return m_drawer.screen(0); }
     UIA::Picture& right() { return m_drawer.screen(1); }
     void clearScreens();
