@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace OV::ScreenPages {
 void PrintTo(const PageCase& pageCase, std::ostream* out) {
@@ -187,6 +190,75 @@ TEST(QuillSendStep, TheMK3DrawsItsBannerOnlyInTheValuesMode) {
     EXPECT_EQ(pixelAt(drawer.screen(), 0, 0), kScreenBlack);
     EXPECT_EQ(pixelAt(drawer.screen(), 127, 31), kScreenBlack);
     EXPECT_EQ(pixelAt(drawer.screen(), 0, 32), kScreenWhite);
+}
+
+// --- the pages on a running update thread ---
+
+// A display that counts uploads from the update thread.
+class CountingDisplay : public RecordingDisplay {
+public:
+    bool sendPictureChanges(uint32_t screen, const UIA::Picture& picture, const Rect* rect,
+                            const UIA::Picture* previous) override {
+        ++count;
+        return RecordingDisplay::sendPictureChanges(screen, picture, rect, previous);
+    }
+    std::atomic<int> count{0};
+};
+
+// An update thread of the Brakka MK1 shape: its drawScreen draws the mono pages.
+class MonoUpdateThread : public ScreenPages::FixtureThread {
+public:
+    explicit MonoUpdateThread(Interfaces::LCDDisplay* display) : pages(*this, family, drawer, display) {
+        ScreenPages::FixtureState sample;
+        ScreenPages::fillSampleState(sample);
+        family = sample.mono;
+        buttonValues = sample.thread.buttonValues;
+        knobValues = sample.thread.knobValues;
+    }
+    ~MonoUpdateThread() override { setRunning(false); }
+
+    void drawScreen(uint32_t mode) override { pages.drawScreen(mode); }
+
+    Brakka::MonoFamilyState family;
+    Brakka::DisplayDrawer drawer{255};
+    Brakka::MonoScreenPages pages;
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(RunningUpdateThread, DrawsTheModeOfItsRequestAndSendsWholeScreensFirst) {
+    registerResources();
+    CountingDisplay display;
+    MonoUpdateThread thread(&display);
+    thread.screenMode = ScreenValues;
+    thread.setRunning(true);
+    thread.wake();
+    ASSERT_TRUE(waitFor([&] { return display.count.load() >= 2; })) << "the first cycle draws and sends";
+
+    thread.knobValues[0].value = 3;
+    thread.knobValues[0].level = 3.0f / 127.0f;
+    thread.requestUpdate(0);
+    thread.wake();
+    ASSERT_TRUE(waitFor([&] { return display.count.load() >= 3; }));
+    UIA::Picture shot;
+    thread.drawer.copyScreens(shot, false);
+    thread.setRunning(false);
+
+    ASSERT_EQ(display.uploads.size(), 3u);
+    EXPECT_FALSE(display.uploads[0].rect.has_value()) << "whole screens after the start";
+    EXPECT_FALSE(display.uploads[1].rect.has_value());
+    EXPECT_EQ(display.uploads[2].screen, 0u);
+    EXPECT_TRUE(display.uploads[2].rect.has_value()) << "then the changed knob's rectangle";
+    EXPECT_TRUE(samePixels(thread.drawer.lastSent(0), thread.drawer.screen(0)));
+    EXPECT_EQ(shot.width(), 510);
 }
 
 } // namespace
