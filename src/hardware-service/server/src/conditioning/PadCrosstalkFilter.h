@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 
 namespace OV::QHL2 {
@@ -41,7 +42,10 @@ public:
 private:
     static constexpr std::size_t kSections = PadFilterMath::kSectionCount;
 
-    // [j][k]: 0.0 where k = j, else 1.0.
+    // The sixteen channels as one vector (GCC vector extensions, element-wise operators).
+    using ChannelVector = float __attribute__((vector_size(kPadCount * sizeof(float))));
+
+    // [j]: 0.0 in lane j, else 1.0.
     static constexpr auto kOtherPadWeights = [] {
         std::array<std::array<float, kPadCount>, kPadCount> weights{};
         for (std::size_t j = 0; j < kPadCount; ++j) {
@@ -106,14 +110,12 @@ inline void PadCrosstalkFilter::compute(std::span<const float, kPadCount> input,
                           : 0.0f;
     }
     // Each pad's sum runs over the other pads in index order; the pad's own activity enters multiplied by 0.0,
-    // which adds exactly nothing.
-    alignas(32) float others[kPadCount] = {};
+    // which adds exactly nothing. All sixteen sums advance together, one vector of sixteen lanes.
+    ChannelVector others{};
     for (std::size_t j = 0; j < kPadCount; ++j) {
-        const float contribution = activity[j];
-        const float* weights = kOtherPadWeights[j].data();
-        for (std::size_t k = 0; k < kPadCount; ++k) {
-            others[k] += contribution * weights[k];
-        }
+        ChannelVector weights;
+        std::memcpy(&weights, kOtherPadWeights[j].data(), sizeof weights);
+        others += activity[j] * weights;
     }
     const float factor = m_crosstalkFactor;
     for (std::size_t k = 0; k < kPadCount; ++k) {

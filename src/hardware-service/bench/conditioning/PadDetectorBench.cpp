@@ -1,0 +1,164 @@
+// PadDetector::processFrame on a stream of pad words in which several pads strike, press and lift in turn,
+// beside a bare loop that only scales and copies the same 32 words per call, both measured in the same run.
+//
+// Goal: one call (two frames) below 1 % of the 666 microsecond frame budget at 1500 frames per second, and at most
+// 200 times the bare loop (about 100 on an idle machine). Counters: ns_per_call and copy_ns_per_call (both timed
+// here, on the same words), times_copy (their ratio), budget_percent (one call against 666.67 us),
+// events_per_call, and allocations (heap allocations during the timed calls, counted by the replaced allocation
+// functions below; must be 0).
+
+#include "conditioning/PadDetector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+bool g_countAllocations = false;
+std::size_t g_allocations = 0;
+
+} // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (g_countAllocations) {
+        ++g_allocations;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using OV::QHL2::kPadCount;
+using OV::QHL2::kPadEventCapacity;
+using OV::QHL2::kPadWordsPerCall;
+using OV::QHL2::PadDetector;
+using OV::QHL2::PadEvent;
+
+using CallWords = std::array<uint16_t, kPadWordsPerCall>;
+
+constexpr double kFrameBudgetNs = 1e9 / 1500.0;
+constexpr std::size_t kStreamCalls = 4096;
+
+// Six pads active at a time: strikes of several strengths, held for 20-60 frames, in a pattern that repeats
+// every 8192 frames.
+std::vector<CallWords> padStream() {
+    std::vector<CallWords> stream(kStreamCalls);
+    for (std::size_t call = 0; call < kStreamCalls; ++call) {
+        for (std::size_t half = 0; half < 2; ++half) {
+            const std::size_t frame = call * 2 + half;
+            for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+                const std::size_t period = 60 + pad * 11;
+                const std::size_t phase = (frame + pad * 37) % period;
+                const bool active = pad % 8 < 3 && phase < 20 + pad * 3;
+                const uint16_t reading = active ? uint16_t(700 + pad * 200) : uint16_t(pad * 3); // idle noise
+                // The words of a frame arrive in scan order, not pad order.
+                const std::size_t slot = (pad * 5) % kPadCount;
+                stream[call][half * kPadCount + slot] = uint16_t(pad << 12 | reading);
+            }
+        }
+    }
+    return stream;
+}
+
+// The reference: what any pad path has to do at least, scale and copy the 32 words.
+[[gnu::noinline]] void scaleAndCopy(const CallWords& words, std::array<float, kPadWordsPerCall>& out) {
+    for (std::size_t i = 0; i < kPadWordsPerCall; ++i) {
+        out[i] = float(words[i] & 0x0FFF) * (1.0f / 4095.0f);
+    }
+}
+
+double copyNsPerCall(const std::vector<CallWords>& stream, std::size_t calls) {
+    std::array<float, kPadWordsPerCall> out{};
+    const auto started = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < calls; ++i) {
+        scaleAndCopy(stream[i % kStreamCalls], out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / double(calls);
+}
+
+void BM_ScaleAndCopy32(benchmark::State& state) {
+    const std::vector<CallWords> stream = padStream();
+    std::array<float, kPadWordsPerCall> out{};
+    std::size_t call = 0;
+    for (auto _ : state) {
+        scaleAndCopy(stream[call++ % kStreamCalls], out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPadWordsPerCall));
+}
+BENCHMARK(BM_ScaleAndCopy32);
+
+void processFrames(benchmark::State& state, bool compensated) {
+    const std::vector<CallWords> stream = padStream();
+    PadDetector detector(1500.0f);
+    detector.setParameter(5, 300);
+    if (compensated) {
+        std::array<uint16_t, kPadCount> low{}, high{};
+        for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+            low[pad] = uint16_t(1100 + pad * 13);
+            high[pad] = uint16_t(2400 - pad * 9);
+        }
+        detector.setCompensationData(low, high);
+        detector.setCompensation(true);
+    }
+    std::array<PadEvent, kPadEventCapacity> events{};
+    std::size_t totalEvents = 0;
+    std::size_t call = 0;
+
+    g_allocations = 0;
+    g_countAllocations = true;
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        uint32_t count = 0;
+        detector.processFrame(stream[call++ % kStreamCalls], count, events);
+        totalEvents += count;
+        benchmark::DoNotOptimize(events.data());
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    g_countAllocations = false;
+
+    const double calls = double(state.iterations());
+    const double nsPerCall = double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / calls;
+    const double copyNs = copyNsPerCall(stream, std::size_t(state.iterations()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPadWordsPerCall));
+    state.counters["ns_per_call"] = nsPerCall;
+    state.counters["copy_ns_per_call"] = copyNs;
+    state.counters["times_copy"] = nsPerCall / copyNs;
+    state.counters["budget_percent"] = 100.0 * nsPerCall / kFrameBudgetNs;
+    state.counters["events_per_call"] = double(totalEvents) / calls;
+    state.counters["allocations"] = double(g_allocations);
+    if (g_allocations != 0) {
+        state.SkipWithError("processFrame allocated on the heap");
+    }
+}
+
+void BM_ProcessFrame(benchmark::State& state) {
+    processFrames(state, false);
+}
+BENCHMARK(BM_ProcessFrame);
+
+void BM_ProcessFrameCompensated(benchmark::State& state) {
+    processFrames(state, true);
+}
+BENCHMARK(BM_ProcessFrameCompensated);
+
+} // namespace
