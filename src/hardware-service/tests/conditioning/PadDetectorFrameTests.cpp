@@ -24,6 +24,10 @@ struct ExampleCase {
     std::vector<FramedPadEvent> expected;
 };
 
+void PrintTo(const ExampleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const std::vector<ExampleCase> kExamples = {
     {"Strike",
      2048,

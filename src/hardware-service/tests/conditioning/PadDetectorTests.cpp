@@ -39,6 +39,10 @@ struct CountCase {
     int32_t pressurePeriod, holdOff, lookBack, decisionDelay, window;
 };
 
+void PrintTo(const CountCase& c, std::ostream* out) {
+    *out << c.frameRate << " frames per second";
+}
+
 class PadDetectorCountTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(PadDetectorCountTest, FrameCountsComeFromTheFrameRate) {
@@ -68,6 +72,10 @@ struct ThresholdCase {
     float sensitivity;
     float pressure, onset, release, hit;
 };
+
+void PrintTo(const ThresholdCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PadDetectorThresholdTest : public ::testing::TestWithParam<ThresholdCase> {};
 
@@ -125,6 +133,10 @@ struct CurveCase {
     bool pressure;
     float x, threshold, expected;
 };
+
+void PrintTo(const CurveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PadResponseCurveTest : public ::testing::TestWithParam<CurveCase> {};
 
@@ -358,6 +370,10 @@ struct RetriggerCase {
     std::vector<PadEventKind> kinds;
 };
 
+void PrintTo(const RetriggerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PadDetectorRetriggerTest : public ::testing::TestWithParam<RetriggerCase> {};
 
 TEST_P(PadDetectorRetriggerTest, ASecondStrikeCountsOnlyAfterTheFirstReleased) {
@@ -428,6 +444,10 @@ struct ResetCase {
     int resetAtCall; // -1: never
     bool releaseBeforeMinimumOnTime;
 };
+
+void PrintTo(const ResetCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PadDetectorResetTest : public ::testing::TestWithParam<ResetCase> {};
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ const PadSmoothingFilter::Settings kDetectorSmoothing{2.0f, 0.08f};
 struct CoefficientCase {
     float sampleRate;
 };
+
+void PrintTo(const CoefficientCase& c, std::ostream* out) {
+    *out << c.sampleRate << " frames per second";
+}
 
 class PadFilterCoefficientTest : public ::testing::TestWithParam<CoefficientCase> {};
 
@@ -94,6 +99,10 @@ struct CrosstalkCase {
     int frames;
     std::vector<CrosstalkExpectation> expected;
 };
+
+void PrintTo(const CrosstalkCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<CrosstalkExpectation> allFramesOnePad(std::size_t pad, int frames) {
     std::vector<CrosstalkExpectation> expected;
@@ -222,6 +231,10 @@ struct ClampCase {
     float outside;
     float limit; // cutoff whose corner is the clamp limit
 };
+
+void PrintTo(const ClampCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PadFilterClampTest : public ::testing::TestWithParam<ClampCase> {};
 
