@@ -43,13 +43,10 @@ std::size_t g_allocations = 0;
 
 namespace {
 
-using OV::QHL2::kPadCount;
-using OV::QHL2::kPadEventCapacity;
-using OV::QHL2::kPadWordsPerCall;
 using OV::QHL2::PadDetector;
 using OV::QHL2::PadEvent;
 
-using CallWords = std::array<uint16_t, kPadWordsPerCall>;
+using CallWords = std::array<uint16_t, PadDetector::kWordsPerCall>;
 
 constexpr double kFrameBudgetNs = 1e9 / 1500.0;
 constexpr std::size_t kStreamCalls = 4096;
@@ -61,14 +58,14 @@ std::vector<CallWords> padStream() {
     for (std::size_t call = 0; call < kStreamCalls; ++call) {
         for (std::size_t half = 0; half < 2; ++half) {
             const std::size_t frame = call * 2 + half;
-            for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+            for (std::size_t pad = 0; pad < PadDetector::kPadCount; ++pad) {
                 const std::size_t period = 60 + pad * 11;
                 const std::size_t phase = (frame + pad * 37) % period;
                 const bool active = pad % 8 < 3 && phase < 20 + pad * 3;
                 const uint16_t reading = active ? uint16_t(700 + pad * 200) : uint16_t(pad * 3); // idle noise
                 // The words of a frame arrive in scan order, not pad order.
-                const std::size_t slot = (pad * 5) % kPadCount;
-                stream[call][half * kPadCount + slot] = uint16_t(pad << 12 | reading);
+                const std::size_t slot = (pad * 5) % PadDetector::kPadCount;
+                stream[call][half * PadDetector::kPadCount + slot] = uint16_t(pad << 12 | reading);
             }
         }
     }
@@ -76,14 +73,14 @@ std::vector<CallWords> padStream() {
 }
 
 // The reference: what any pad path has to do at least, scale and copy the 32 words.
-[[gnu::noinline]] void scaleAndCopy(const CallWords& words, std::array<float, kPadWordsPerCall>& out) {
-    for (std::size_t i = 0; i < kPadWordsPerCall; ++i) {
+[[gnu::noinline]] void scaleAndCopy(const CallWords& words, std::array<float, PadDetector::kWordsPerCall>& out) {
+    for (std::size_t i = 0; i < PadDetector::kWordsPerCall; ++i) {
         out[i] = float(words[i] & 0x0FFF) * (1.0f / 4095.0f);
     }
 }
 
 double copyNsPerCall(const std::vector<CallWords>& stream, std::size_t calls) {
-    std::array<float, kPadWordsPerCall> out{};
+    std::array<float, PadDetector::kWordsPerCall> out{};
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < calls; ++i) {
         scaleAndCopy(stream[i % kStreamCalls], out);
@@ -96,14 +93,14 @@ double copyNsPerCall(const std::vector<CallWords>& stream, std::size_t calls) {
 
 void BM_ScaleAndCopy32(benchmark::State& state) {
     const std::vector<CallWords> stream = padStream();
-    std::array<float, kPadWordsPerCall> out{};
+    std::array<float, PadDetector::kWordsPerCall> out{};
     std::size_t call = 0;
     for (auto _ : state) {
         scaleAndCopy(stream[call++ % kStreamCalls], out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPadWordsPerCall));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(PadDetector::kWordsPerCall));
 }
 BENCHMARK(BM_ScaleAndCopy32);
 
@@ -112,15 +109,15 @@ void processFrames(benchmark::State& state, bool compensated) {
     PadDetector detector(1500.0f);
     detector.setParameter(5, 300);
     if (compensated) {
-        std::array<uint16_t, kPadCount> low{}, high{};
-        for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+        std::array<uint16_t, PadDetector::kPadCount> low{}, high{};
+        for (std::size_t pad = 0; pad < PadDetector::kPadCount; ++pad) {
             low[pad] = uint16_t(1100 + pad * 13);
             high[pad] = uint16_t(2400 - pad * 9);
         }
         detector.setCompensationData(low, high);
         detector.setCompensation(true);
     }
-    std::array<PadEvent, kPadEventCapacity> events{};
+    std::array<PadEvent, PadDetector::kEventCapacity> events{};
     std::size_t totalEvents = 0;
     std::size_t call = 0;
 
@@ -139,7 +136,7 @@ void processFrames(benchmark::State& state, bool compensated) {
     const double calls = double(state.iterations());
     const double nsPerCall = double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / calls;
     const double copyNs = copyNsPerCall(stream, std::size_t(state.iterations()));
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPadWordsPerCall));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(PadDetector::kWordsPerCall));
     state.counters["ns_per_call"] = nsPerCall;
     state.counters["copy_ns_per_call"] = copyNs;
     state.counters["times_copy"] = nsPerCall / copyNs;

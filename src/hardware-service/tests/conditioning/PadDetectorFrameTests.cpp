@@ -189,7 +189,7 @@ TEST_F(PadDetectorLogTest, NothingIsLoggedForADisabledChannelOrAboveReportLevelO
 // threshold together on frame 37, and frame 38, a pressure frame, reports all sixteen pressures, frame 39 all
 // sixteen strikes: 32 events in the call of frames 38 and 39.
 const PadScript kAllPads = [](int frame) {
-    std::array<uint16_t, kPadCount> readings{};
+    std::array<uint16_t, PadDetector::kPadCount> readings{};
     readings.fill(frame >= 31 ? 1229 : 0);
     return readings;
 };
@@ -211,7 +211,7 @@ TEST(PadDetectorCapacityTest, SixteenPressuresAndSixteenStrikesFillOneCall) {
 TEST(PadDetectorCapacityTest, AppendingStopsWhenTheArrayIsFull) {
     for (uint32_t start : {0u, 30u, 32u, 40u}) {
         PadDetector detector(1500.0f);
-        std::array<PadEvent, kPadEventCapacity> events{};
+        std::array<PadEvent, PadDetector::kEventCapacity> events{};
         const PadEvent sentinel{99, PadEventKind::SwitchOff, -1.0f};
         uint32_t count = 0;
         for (int call = 0; call <= 19; ++call) {
@@ -234,8 +234,8 @@ TEST(PadDetectorCapacityTest, AppendingStopsWhenTheArrayIsFull) {
 // row by row, and within a row pressures, then on events, then off events, each in column order.
 TEST(PadDetectorOrderTest, EventsOfAFrameComeRowByRowPressureOnOff) {
     const PadScript script = [](int frame) {
-        std::array<uint16_t, kPadCount> readings{};
-        for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+        std::array<uint16_t, PadDetector::kPadCount> readings{};
+        for (std::size_t pad = 0; pad < PadDetector::kPadCount; ++pad) {
             const int period = 24 + int(pad % 5) * 7;
             const int phase = (frame + int(pad) * 5) % period;
             const uint16_t strength = uint16_t(pad % 3 == 0 ? 650 : 1400 + 150 * (pad % 4));
@@ -246,7 +246,7 @@ TEST(PadDetectorOrderTest, EventsOfAFrameComeRowByRowPressureOnOff) {
     PadDetector detector(1500.0f);
     const auto events = framedEvents(detector, script, 400);
     auto rank = [](const FramedPadEvent& event) {
-        const int kind = event.kind == PadEventKind::Pressure                                       ? 0
+        const int kind = event.kind == PadEventKind::Pressure                                        ? 0
                          : event.kind == PadEventKind::HitOn || event.kind == PadEventKind::SwitchOn ? 1
                                                                                                      : 2;
         return std::make_tuple(event.frame, int(event.pad / 4), kind, int(event.pad % 4));

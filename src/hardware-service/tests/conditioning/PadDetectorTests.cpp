@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, PadDetectorCountTest,
                          [](const auto& info) { return "At" + std::to_string(int(info.param.frameRate)); });
 
 TEST(PadDetectorTest, RefusesAFrameRateThatIsNotAPositiveNumber) {
-    for (float rate : {0.0f, -1500.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float rate :
+         {0.0f, -1500.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         EXPECT_THROW(PadDetector{rate}, std::invalid_argument) << rate;
     }
 }
@@ -97,16 +98,15 @@ TEST_P(PadDetectorThresholdTest, EachThresholdLiesBetweenItsTwoParameters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PadDetectorThresholdTest,
-    ::testing::Values(ThresholdCase{"AfterConstruction", {}, 0.75f, 0.05f, 0.11875f, 0.054296875f, 0.2125f},
-                      ThresholdCase{"DefaultOnsetOfTheNewerModels", {{5, 300}}, 0.75f, 0.05f, 0.098681640625f,
-                                    0.054296875f, 0.2125f},
-                      ThresholdCase{"SensitivityZero", {}, 0.0f, 0.08f, 0.175f, 0.1f, 0.325f},
-                      ThresholdCase{"SensitivityOne", {}, 1.0f, 0.04f, 0.1f, 0.0390625f, 0.175f},
-                      ThresholdCase{"ParametersOfAnotherSensitivity", {{0, 2048}, {1, 1024}}, 0.5f, 0.375f, 0.1375f,
-                                    0.06953125f, 0.25f},
-                      // Index 8 stores nothing; the thresholds are computed again from the same values.
-                      ThresholdCase{"IndexEightStoresNothing", {{8, 4000}}, 0.75f, 0.05f, 0.11875f, 0.054296875f,
-                                    0.2125f}),
+    ::testing::Values(
+        ThresholdCase{"AfterConstruction", {}, 0.75f, 0.05f, 0.11875f, 0.054296875f, 0.2125f},
+        ThresholdCase{"DefaultOnsetOfTheNewerModels", {{5, 300}}, 0.75f, 0.05f, 0.098681640625f, 0.054296875f, 0.2125f},
+        ThresholdCase{"SensitivityZero", {}, 0.0f, 0.08f, 0.175f, 0.1f, 0.325f},
+        ThresholdCase{"SensitivityOne", {}, 1.0f, 0.04f, 0.1f, 0.0390625f, 0.175f},
+        ThresholdCase{
+            "ParametersOfAnotherSensitivity", {{0, 2048}, {1, 1024}}, 0.5f, 0.375f, 0.1375f, 0.06953125f, 0.25f},
+        // Index 8 stores nothing; the thresholds are computed again from the same values.
+        ThresholdCase{"IndexEightStoresNothing", {{8, 4000}}, 0.75f, 0.05f, 0.11875f, 0.054296875f, 0.2125f}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PadDetectorTest, ParametersAreTwelveBitFixedPointNumbers) {
@@ -117,8 +117,8 @@ TEST(PadDetectorTest, ParametersAreTwelveBitFixedPointNumbers) {
     }
     const struct {
         uint32_t index, value, read;
-    } cases[] = {{5, 300, 300}, {0, 4096, 4096}, {0, 4097, 4096}, {7, 0xFFFFFFFFu, 4096}, {3, 0, 0},
-                 {8, 100, 0},   {200, 5, 0}};
+    } cases[] = {{5, 300, 300}, {0, 4096, 4096}, {0, 4097, 4096}, {7, 0xFFFFFFFFu, 4096},
+                 {3, 0, 0},     {8, 100, 0},     {200, 5, 0}};
     for (const auto& c : cases) {
         detector.setParameter(c.index, c.value);
         EXPECT_EQ(detector.getParameter(c.index), c.read) << "index " << c.index << " value " << c.value;
@@ -181,14 +181,14 @@ TEST(PadResponseCurveTest, RefusesATableItCannotUse) {
 // Pad p's calibration readings: lower 1000 + 20p, upper 2400 - 10p (counts of 4095), the first array holding the
 // upper one on even pads; the high four bits of every word are noise the detector ignores.
 struct Calibration {
-    std::array<uint16_t, kPadCount> first{}, second{};
-    std::array<float, kPadCount> lower{}, upper{};
+    std::array<uint16_t, PadDetector::kPadCount> first{}, second{};
+    std::array<float, PadDetector::kPadCount> lower{}, upper{};
     float meanLower = 0.0f, meanUpper = 0.0f;
 };
 
 Calibration calibration() {
     Calibration c;
-    for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+    for (std::size_t pad = 0; pad < PadDetector::kPadCount; ++pad) {
         const uint16_t lower = uint16_t(1000 + 20 * pad);
         const uint16_t upper = uint16_t(2400 - 10 * pad);
         c.first[pad] = uint16_t((pad % 2 == 0 ? upper : lower) | 0xA000);
@@ -208,7 +208,7 @@ TEST(PadDetectorCompensationTest, MapsEachPadsCalibrationReadingsOntoTheMeans) {
     EXPECT_FALSE(detector.isCompensationEnabled()) << "data alone does not enable it";
     detector.setCompensation(true);
     ASSERT_TRUE(detector.isCompensationEnabled());
-    for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+    for (std::size_t pad = 0; pad < PadDetector::kPadCount; ++pad) {
         EXPECT_NEAR(detector.compensate(pad, c.lower[pad]), c.meanLower, 2e-6) << pad;
         EXPECT_NEAR(detector.compensate(pad, c.upper[pad]), c.meanUpper, 2e-6) << pad;
         EXPECT_EQ(detector.compensate(pad, 0.0f), 0.0f) << pad;
@@ -255,7 +255,7 @@ TEST(PadDetectorCompensationTest, ZeroReadingsCountAsTheMeanAndGainsStayInRange)
     detector.setCompensationData(c.first, c.second);
     detector.setCompensation(true);
     float meanLower = 0.0f;
-    for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+    for (std::size_t pad = 0; pad < PadDetector::kPadCount; ++pad) {
         const uint16_t lower = std::min<uint16_t>(c.first[pad] & 0xFFF, c.second[pad] & 0xFFF);
         meanLower += float(lower) / 4095.0f;
     }
@@ -295,7 +295,9 @@ TEST(PadDetectorCompensationTest, TheInputStageCompensatesEachWordByItsPad) {
 
 class PadDetectorRuleTest : public ::testing::Test {
 protected:
-    std::vector<FramedPadEvent> run(const PadScript& script, int calls) { return framedEvents(detector, script, calls); }
+    std::vector<FramedPadEvent> run(const PadScript& script, int calls) {
+        return framedEvents(detector, script, calls);
+    }
 
     PadDetector detector{1500.0f};
 };
@@ -380,7 +382,7 @@ TEST_P(PadDetectorRetriggerTest, ASecondStrikeCountsOnlyAfterTheFirstReleased) {
     const RetriggerCase& c = GetParam();
     PadDetector detector(1500.0f);
     const PadScript script = [&](int frame) {
-        std::array<uint16_t, kPadCount> readings{};
+        std::array<uint16_t, PadDetector::kPadCount> readings{};
         const bool struck = frame < 6 || (frame >= c.secondStrike && frame < c.secondStrike + 6);
         readings[10] = struck ? 4095 : 0;
         return readings;
@@ -396,13 +398,13 @@ TEST_P(PadDetectorRetriggerTest, ASecondStrikeCountsOnlyAfterTheFirstReleased) {
 
 INSTANTIATE_TEST_SUITE_P(
     Timing, PadDetectorRetriggerTest,
-    ::testing::Values(RetriggerCase{"WhileStillOn", 12, {PadEventKind::HitOn, PadEventKind::HitOff}},
-                      RetriggerCase{"RightAfterTheRelease", 40,
-                                    {PadEventKind::HitOn, PadEventKind::HitOff, PadEventKind::HitOn,
-                                     PadEventKind::HitOff}},
-                      RetriggerCase{"LongAfter", 120,
-                                    {PadEventKind::HitOn, PadEventKind::HitOff, PadEventKind::HitOn,
-                                     PadEventKind::HitOff}}),
+    ::testing::Values(
+        RetriggerCase{"WhileStillOn", 12, {PadEventKind::HitOn, PadEventKind::HitOff}},
+        RetriggerCase{"RightAfterTheRelease",
+                      40,
+                      {PadEventKind::HitOn, PadEventKind::HitOff, PadEventKind::HitOn, PadEventKind::HitOff}},
+        RetriggerCase{
+            "LongAfter", 120, {PadEventKind::HitOn, PadEventKind::HitOff, PadEventKind::HitOn, PadEventKind::HitOff}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PadDetectorRuleTest, PressureIsReportedOnPressureFramesWhenItsStepChanges) {
@@ -482,8 +484,7 @@ TEST_P(PadDetectorResetTest, ResetKeepsTheOnFlagsButForgetsTheCounters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PadDetectorResetTest,
-                         ::testing::Values(ResetCase{"WithoutReset", -1, false},
-                                           ResetCase{"ResetWhileOn", 4, true}),
+                         ::testing::Values(ResetCase{"WithoutReset", -1, false}, ResetCase{"ResetWhileOn", 4, true}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -74,8 +74,8 @@ namespace {
 
 // Several pads striking, pressing and lifting in turn, so every rule of the detector runs.
 const PadScript kBusyPads = [](int frame) {
-    std::array<uint16_t, kPadCount> readings{};
-    for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+    std::array<uint16_t, PadDetector::kPadCount> readings{};
+    for (std::size_t pad = 0; pad < PadDetector::kPadCount; ++pad) {
         const int phase = (frame + int(pad) * 13) % 90;
         readings[pad] = phase < 40 ? uint16_t(600 + pad * 180) : 0;
     }
@@ -84,19 +84,19 @@ const PadScript kBusyPads = [](int frame) {
 
 TEST(PadDetectorAllocationTest, ProcessingFramesAllocatesNothing) {
     PadDetector detector(1500.0f);
-    detector.setCompensationData(std::array<uint16_t, kPadCount>{1100, 1200, 1000, 1150},
-                                 std::array<uint16_t, kPadCount>{2400, 2300, 2500, 2350});
+    detector.setCompensationData(std::array<uint16_t, PadDetector::kPadCount>{1100, 1200, 1000, 1150},
+                                 std::array<uint16_t, PadDetector::kPadCount>{2400, 2300, 2500, 2350});
     std::size_t events = 0;
     std::size_t allocations = 0;
     for (bool compensated : {false, true}) {
         detector.setCompensation(compensated);
-        std::vector<std::array<uint16_t, kPadWordsPerCall>> calls;
+        std::vector<std::array<uint16_t, PadDetector::kWordsPerCall>> calls;
         for (int call = 0; call < 500; ++call) {
             calls.push_back(callWords(kBusyPads, call));
         }
         AllocationCounter counter;
         for (const auto& words : calls) {
-            std::array<PadEvent, kPadEventCapacity> buffer;
+            std::array<PadEvent, PadDetector::kEventCapacity> buffer;
             uint32_t count = 0;
             detector.processFrame(words, count, buffer);
             events += count;
@@ -141,7 +141,7 @@ TEST(PadDetectorThreadTest, DetectorsOnSeveralThreadsStayIndependent) {
         start.arrive_and_wait();
         for (int call = 0; call < kCalls; ++call) {
             const auto words = callWords(kBusyPads, call);
-            std::array<PadEvent, kPadEventCapacity> events;
+            std::array<PadEvent, PadDetector::kEventCapacity> events;
             uint32_t count = 0;
             std::lock_guard lock(inputMutex);
             detector.processFrame(words, count, events);
@@ -170,8 +170,8 @@ TEST(PadDetectorThreadTest, DetectorsOnSeveralThreadsStayIndependent) {
                 shared->reset();
             }
             if (round % 5 == 0) {
-                shared->setCompensationData(std::array<uint16_t, kPadCount>{1000, 1100},
-                                            std::array<uint16_t, kPadCount>{2400, 2300});
+                shared->setCompensationData(std::array<uint16_t, PadDetector::kPadCount>{1000, 1100},
+                                            std::array<uint16_t, PadDetector::kPadCount>{2400, 2300});
                 shared->setCompensation(round % 2 == 0);
             }
         }

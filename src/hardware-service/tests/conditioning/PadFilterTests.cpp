@@ -15,7 +15,7 @@ using namespace OV::QHL2;
 
 namespace {
 
-using Channels = std::array<float, kPadCount>;
+using Channels = std::array<float, PadCrosstalkFilter::kChannels>;
 
 const PadCrosstalkFilter::Settings kDetectorCrosstalk{1.0f, 0.025f, 0.0025f, 4.0f, 0.3f};
 const PadSmoothingFilter::Settings kDetectorSmoothing{2.0f, 0.08f};
@@ -42,8 +42,8 @@ TEST_P(PadFilterCoefficientTest, DependOnlyOnTheCutoffRelativeToTheRate) {
     EXPECT_NEAR(crosstalk.gain(), 0.962195277f, 3e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, PadFilterCoefficientTest, ::testing::Values(CoefficientCase{1500.0f},
-                                                                                 CoefficientCase{1465.0f}),
+INSTANTIATE_TEST_SUITE_P(FrameRates, PadFilterCoefficientTest,
+                         ::testing::Values(CoefficientCase{1500.0f}, CoefficientCase{1465.0f}),
                          [](const auto& info) { return "At" + std::to_string(int(info.param.sampleRate)); });
 
 // --- smoothing ---
@@ -58,14 +58,14 @@ TEST_P(PadSmoothingStepTest, UnitStepGivesTheSecondOrderResponseOnItsChannelOnly
     for (float value : expected) {
         Channels output{};
         filter.compute(input, output);
-        for (std::size_t channel = 0; channel < kPadCount; ++channel) {
+        for (std::size_t channel = 0; channel < PadCrosstalkFilter::kChannels; ++channel) {
             EXPECT_NEAR(output[channel], channel == 6 ? value : 0.0f, 2e-6) << "channel " << channel;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, PadSmoothingStepTest, ::testing::Values(CoefficientCase{1500.0f},
-                                                                             CoefficientCase{1465.0f}),
+INSTANTIATE_TEST_SUITE_P(FrameRates, PadSmoothingStepTest,
+                         ::testing::Values(CoefficientCase{1500.0f}, CoefficientCase{1465.0f}),
                          [](const auto& info) { return "At" + std::to_string(int(info.param.sampleRate)); });
 
 TEST(PadSmoothingFilterTest, TheOrderChoosesTheSectionInTheCascade) {
@@ -107,7 +107,7 @@ void PrintTo(const CrosstalkCase& c, std::ostream* out) {
 std::vector<CrosstalkExpectation> allFramesOnePad(std::size_t pad, int frames) {
     std::vector<CrosstalkExpectation> expected;
     for (int frame = 0; frame < frames; ++frame) {
-        for (std::size_t channel = 0; channel < kPadCount; ++channel) {
+        for (std::size_t channel = 0; channel < PadCrosstalkFilter::kChannels; ++channel) {
             expected.push_back({frame, channel, channel == pad ? 1.0f : 0.0f});
         }
     }
@@ -132,32 +132,31 @@ TEST_P(PadCrosstalkCaseTest, OutputsFollowTheOtherPadsActivity) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PadCrosstalkCaseTest,
-    ::testing::Values(
-        CrosstalkCase{"OnePadAtOneLeavesEveryPadAlone",
-                      [](int) {
-                          Channels input{};
-                          input[9] = 1.0f;
-                          return input;
-                      },
-                      40, allFramesOnePad(9, 40)},
-        // Pad 2 steps to 0.5 and pad 12 to 0.2; pad 2 drops to 0.0 after six frames. Pad 12 keeps rising slowly
-        // as pad 2's envelope falls by 0.0025 a frame, dropped or not.
-        CrosstalkCase{"StrongPadSuppressesWeakPad",
-                      [](int frame) {
-                          Channels input{};
-                          input[2] = frame < 6 ? 0.5f : 0.0f;
-                          input[12] = 0.2f;
-                          return input;
-                      },
-                      12,
-                      {{0, 2, 0.499589f},
-                       {0, 12, 0.183929f},
-                       {1, 12, 0.184260f},
-                       {2, 12, 0.184586f},
-                       {5, 12, 0.185535f},
-                       {6, 2, 0.0f},
-                       {6, 12, 0.185841f},
-                       {7, 12, 0.186142f}}}),
+    ::testing::Values(CrosstalkCase{"OnePadAtOneLeavesEveryPadAlone",
+                                    [](int) {
+                                        Channels input{};
+                                        input[9] = 1.0f;
+                                        return input;
+                                    },
+                                    40, allFramesOnePad(9, 40)},
+                      // Pad 2 steps to 0.5 and pad 12 to 0.2; pad 2 drops to 0.0 after six frames. Pad 12 keeps rising
+                      // slowly as pad 2's envelope falls by 0.0025 a frame, dropped or not.
+                      CrosstalkCase{"StrongPadSuppressesWeakPad",
+                                    [](int frame) {
+                                        Channels input{};
+                                        input[2] = frame < 6 ? 0.5f : 0.0f;
+                                        input[12] = 0.2f;
+                                        return input;
+                                    },
+                                    12,
+                                    {{0, 2, 0.499589f},
+                                     {0, 12, 0.183929f},
+                                     {1, 12, 0.184260f},
+                                     {2, 12, 0.184586f},
+                                     {5, 12, 0.185535f},
+                                     {6, 2, 0.0f},
+                                     {6, 12, 0.185841f},
+                                     {7, 12, 0.186142f}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PadCrosstalkFilterTest, TheWeakPadRisesSteadilyOverTwelveFrames) {
@@ -180,14 +179,14 @@ TEST(PadCrosstalkFilterTest, OutputsNeverGoBelowZeroNorAboveTheInput) {
     uint32_t noise = 12345;
     for (int frame = 0; frame < 400; ++frame) {
         Channels input{};
-        for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+        for (std::size_t pad = 0; pad < PadCrosstalkFilter::kChannels; ++pad) {
             noise = noise * 1664525u + 1013904223u;
             // Strong bursts on most pads, a faint reading on pad 0.
             input[pad] = pad == 0 ? 0.05f : float(noise >> 8) / float(1u << 24);
         }
         Channels output{};
         filter.compute(input, output);
-        for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+        for (std::size_t pad = 0; pad < PadCrosstalkFilter::kChannels; ++pad) {
             EXPECT_GE(output[pad], 0.0f) << "frame " << frame << " pad " << pad;
             EXPECT_LE(output[pad], input[pad]) << "frame " << frame << " pad " << pad;
         }
@@ -202,8 +201,8 @@ TEST(PadCrosstalkFilterTest, OutputsNeverGoBelowZeroNorAboveTheInput) {
     EXPECT_EQ(output[0], 0.0f);
 }
 
-// Pad 4's reading x decides its first-frame envelope (0.962195 x, so 1e-5 at x = 1.03929e-5); pad 5 reads 1e-21, far below any envelope
-// that counts, so it keeps its reading exactly unless pad 4's activity is subtracted.
+// Pad 4's reading x decides its first-frame envelope (0.962195 x, so 1e-5 at x = 1.03929e-5); pad 5 reads 1e-21, far
+// below any envelope that counts, so it keeps its reading exactly unless pad 4's activity is subtracted.
 TEST(PadCrosstalkFilterTest, AnEnvelopeAtTheFloorContributesNothing) {
     const struct {
         float reading;
@@ -292,8 +291,8 @@ TEST(PadFilterMathTest, TablePowerIsWithinOneHundredThousandthOfTheExactPower) {
     const float* exp2Table = PadFilterMath::exp2Table().data();
     for (double envelope = 1.01e-5; envelope < 4.0; envelope *= 1.0137) {
         for (float power : {4.0f, 2.0f, 0.5f}) {
-            const float value = PadFilterMath::tableExp2(
-                power * PadFilterMath::tableLog2(float(envelope), log2Table), exp2Table);
+            const float value =
+                PadFilterMath::tableExp2(power * PadFilterMath::tableLog2(float(envelope), log2Table), exp2Table);
             const double exact = std::pow(double(float(envelope)), double(power));
             EXPECT_NEAR(value / exact, 1.0, 1e-5) << "envelope " << envelope << " power " << power;
         }

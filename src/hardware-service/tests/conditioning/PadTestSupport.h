@@ -43,37 +43,37 @@ struct FramedPadEvent {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const FramedPadEvent& event) {
-    return out << "{frame " << event.frame << ", pad " << event.pad << ", " << event.kind << ", " << event.value
-               << "}";
+    return out << "{frame " << event.frame << ", pad " << event.pad << ", " << event.kind << ", " << event.value << "}";
 }
 
 // The 16 words of one frame: reading[pad] at each pad, in pad order.
-inline std::array<uint16_t, kPadCount> frameWords(const std::array<uint16_t, kPadCount>& readings) {
-    std::array<uint16_t, kPadCount> words{};
-    for (std::size_t pad = 0; pad < kPadCount; ++pad) {
+inline std::array<uint16_t, PadDetector::kPadCount>
+frameWords(const std::array<uint16_t, PadDetector::kPadCount>& readings) {
+    std::array<uint16_t, PadDetector::kPadCount> words{};
+    for (std::size_t pad = 0; pad < PadDetector::kPadCount; ++pad) {
         words[pad] = uint16_t(pad << 12 | (readings[pad] & 0xFFF));
     }
     return words;
 }
 
 // The reading of every pad in a frame.
-using PadScript = std::function<std::array<uint16_t, kPadCount>(int frame)>;
+using PadScript = std::function<std::array<uint16_t, PadDetector::kPadCount>(int frame)>;
 
 // One pad reading `value` in frames [from, to), every other pad 0.
 inline PadScript singlePad(std::size_t pad, uint16_t value, int from, int to) {
     return [=](int frame) {
-        std::array<uint16_t, kPadCount> readings{};
+        std::array<uint16_t, PadDetector::kPadCount> readings{};
         readings[pad] = frame >= from && frame < to ? value : 0;
         return readings;
     };
 }
 
 // The 32 words of the call that carries frames 2 x call and 2 x call + 1.
-inline std::array<uint16_t, kPadWordsPerCall> callWords(const PadScript& script, int call) {
-    std::array<uint16_t, kPadWordsPerCall> words{};
+inline std::array<uint16_t, PadDetector::kWordsPerCall> callWords(const PadScript& script, int call) {
+    std::array<uint16_t, PadDetector::kWordsPerCall> words{};
     for (int half = 0; half < 2; ++half) {
         const auto frame = frameWords(script(call * 2 + half));
-        std::copy(frame.begin(), frame.end(), words.begin() + half * kPadCount);
+        std::copy(frame.begin(), frame.end(), words.begin() + half * PadDetector::kPadCount);
     }
     return words;
 }
@@ -84,11 +84,11 @@ public:
     explicit PadDetectorFrameProbe(PadDetector& detector) : m_detector(detector) {}
 
     // The events of each of the two frames.
-    std::array<std::vector<PadEvent>, 2> process(std::span<const uint16_t, kPadWordsPerCall> words) {
+    std::array<std::vector<PadEvent>, 2> process(std::span<const uint16_t, PadDetector::kWordsPerCall> words) {
         m_detector.storeFramesOnly(words.data());
         std::array<std::vector<PadEvent>, 2> result;
         for (auto& frameEvents : result) {
-            std::array<PadEvent, kPadEventCapacity> events{};
+            std::array<PadEvent, PadDetector::kEventCapacity> events{};
             uint32_t count = 0;
             m_detector.processOneStoredFrame(count, events.data());
             frameEvents.assign(events.begin(), events.begin() + count);
@@ -122,7 +122,7 @@ inline std::vector<std::vector<PadEvent>> callEvents(PadDetector& detector, cons
     std::vector<std::vector<PadEvent>> result;
     for (int call = 0; call < calls; ++call) {
         const auto words = callWords(script, call);
-        std::array<PadEvent, kPadEventCapacity> events{};
+        std::array<PadEvent, PadDetector::kEventCapacity> events{};
         uint32_t count = 0;
         if (routine) {
             routine(detector, words.data(), count, events.data());

@@ -9,7 +9,7 @@ PadCrosstalkFilter::PadCrosstalkFilter(float sampleRate, const Settings& setting
     m_pole = coefficients.pole;
     m_gain = coefficients.gain;
     m_selected = PadFilterMath::selectedSection(settings.order);
-    float frame[kPadCount] = {};
+    float frame[kChannels] = {};
     compute(frame, frame);
 }
 

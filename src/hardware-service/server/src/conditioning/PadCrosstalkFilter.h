@@ -6,7 +6,6 @@
 // activity counts, is the pad's activity. A fraction of the other pads' activity is subtracted from each pad's
 // unfiltered reading, floored at 0.0.
 
-#include "PadEvent.h"
 #include "PadFilterMath.h"
 
 #include <array>
@@ -26,6 +25,8 @@ public:
         float crosstalkFactor = 0.3f; // fraction of the other pads' activity subtracted
     };
 
+    static constexpr std::size_t kChannels = PadFilterMath::kChannelCount;
+
     // Envelopes at or below this contribute no activity.
     static constexpr float kActivityFloor = 1e-5f;
 
@@ -33,8 +34,8 @@ public:
     PadCrosstalkFilter(float sampleRate, const Settings& settings);
 
     // Advances every channel by one frame. Input and output may be the same array.
-    [[gnu::always_inline]] inline void compute(std::span<const float, kPadCount> input,
-                                               std::span<float, kPadCount> output);
+    [[gnu::always_inline]] inline void compute(std::span<const float, kChannels> input,
+                                               std::span<float, kChannels> output);
 
     float pole() const { return m_pole; }
     float gain() const { return m_gain; }
@@ -43,13 +44,13 @@ private:
     static constexpr std::size_t kSections = PadFilterMath::kSectionCount;
 
     // The sixteen channels as one vector (GCC vector extensions, element-wise operators).
-    using ChannelVector = float __attribute__((vector_size(kPadCount * sizeof(float))));
+    using ChannelVector = float __attribute__((vector_size(kChannels * sizeof(float))));
 
     // [j]: 0.0 in lane j, else 1.0.
     static constexpr auto kOtherPadWeights = [] {
-        std::array<std::array<float, kPadCount>, kPadCount> weights{};
-        for (std::size_t j = 0; j < kPadCount; ++j) {
-            for (std::size_t k = 0; k < kPadCount; ++k) {
+        std::array<std::array<float, kChannels>, kChannels> weights{};
+        for (std::size_t j = 0; j < kChannels; ++j) {
+            for (std::size_t k = 0; k < kChannels; ++k) {
                 weights[j][k] = k == j ? 0.0f : 1.0f;
             }
         }
@@ -65,20 +66,20 @@ private:
     const float* m_log2Table = nullptr;
     const float* m_exp2Table = nullptr;
     // [0]: the previous input; [n]: the previous output of section n (the previous input of section n + 1).
-    alignas(32) float m_state[kSections + 1][kPadCount] = {};
-    alignas(32) float m_envelope[kPadCount] = {};
+    alignas(32) float m_state[kSections + 1][kChannels] = {};
+    alignas(32) float m_envelope[kChannels] = {};
 };
 
-inline void PadCrosstalkFilter::compute(std::span<const float, kPadCount> input, std::span<float, kPadCount> output) {
+inline void PadCrosstalkFilter::compute(std::span<const float, kChannels> input, std::span<float, kChannels> output) {
     using PadFilterMath::kDenormalGuard;
     const float a = m_pole;
     const float g = m_gain;
-    alignas(32) float x[kPadCount];
-    for (std::size_t c = 0; c < kPadCount; ++c) {
+    alignas(32) float x[kChannels];
+    for (std::size_t c = 0; c < kChannels; ++c) {
         x[c] = input[c];
     }
-    alignas(32) float sections[kSections][kPadCount];
-    for (std::size_t c = 0; c < kPadCount; ++c) {
+    alignas(32) float sections[kSections][kChannels];
+    for (std::size_t c = 0; c < kChannels; ++c) {
         const float s1 = a * m_state[1][c] + g * x[c] - g * m_state[0][c];
         const float s2 = a * m_state[2][c] + g * s1 - g * m_state[1][c];
         const float s3 = a * m_state[3][c] + g * s2 - g * m_state[2][c];
@@ -94,31 +95,31 @@ inline void PadCrosstalkFilter::compute(std::span<const float, kPadCount> input,
         sections[3][c] = s4;
     }
     const float* highPassed = sections[m_selected];
-    for (std::size_t c = 0; c < kPadCount; ++c) {
+    for (std::size_t c = 0; c < kChannels; ++c) {
         float envelope = m_envelope[c] - m_decay;
         envelope = envelope > 0.0f ? envelope : 0.0f;
         envelope = envelope > highPassed[c] ? envelope : highPassed[c];
         m_envelope[c] = envelope + kDenormalGuard;
     }
     // The power as 2^(power x log2 envelope), both from the tables.
-    alignas(32) float activity[kPadCount];
-    for (std::size_t c = 0; c < kPadCount; ++c) {
+    alignas(32) float activity[kChannels];
+    for (std::size_t c = 0; c < kChannels; ++c) {
         const float envelope = m_envelope[c];
-        activity[c] = envelope > kActivityFloor
-                          ? PadFilterMath::tableExp2(m_power * PadFilterMath::tableLog2(envelope, m_log2Table),
-                                                     m_exp2Table)
-                          : 0.0f;
+        activity[c] =
+            envelope > kActivityFloor
+                ? PadFilterMath::tableExp2(m_power * PadFilterMath::tableLog2(envelope, m_log2Table), m_exp2Table)
+                : 0.0f;
     }
     // Each pad's sum runs over the other pads in index order; the pad's own activity enters multiplied by 0.0,
     // which adds exactly nothing. All sixteen sums advance together, one vector of sixteen lanes.
     ChannelVector others{};
-    for (std::size_t j = 0; j < kPadCount; ++j) {
+    for (std::size_t j = 0; j < kChannels; ++j) {
         ChannelVector weights;
         std::memcpy(&weights, kOtherPadWeights[j].data(), sizeof weights);
         others += activity[j] * weights;
     }
     const float factor = m_crosstalkFactor;
-    for (std::size_t k = 0; k < kPadCount; ++k) {
+    for (std::size_t k = 0; k < kChannels; ++k) {
         const float suppressed = x[k] - factor * others[k];
         output[k] = suppressed > 0.0f ? suppressed : 0.0f;
     }

@@ -18,8 +18,8 @@ constexpr float kReadingScale = 0.00024420026f; // 1 / 4095
 constexpr uint16_t kReadingMask = 0x0FFF;
 constexpr unsigned kPadIndexShift = 12;
 constexpr std::size_t kPadsPerRow = 4;
-constexpr std::size_t kRows = kPadCount / kPadsPerRow;
-constexpr std::size_t kFramesPerCall = kPadWordsPerCall / kPadCount;
+constexpr std::size_t kRows = PadDetector::kPadCount / kPadsPerRow;
+constexpr std::size_t kFramesPerCall = PadDetector::kWordsPerCall / PadDetector::kPadCount;
 
 constexpr float kPressurePeriodSeconds = 0.025f;
 constexpr float kHoldOffSeconds = 0.015f; // also the minimum on time
@@ -31,8 +31,8 @@ constexpr float kMaxGain = 1.7f;
 constexpr float kMinGain = 0.58823526f;
 
 // Prs0, Prs1, SwL0, SwL1, SwH0, SwH1, Hit0, Hit1.
-constexpr std::array<float, PadDetector::kParameterCount> kDefaultParameters = {
-    0.08f, 0.04f, 0.1f, 0.0390625f, 0.175f, 0.1f, 0.325f, 0.175f};
+constexpr std::array<float, PadDetector::kParameterCount> kDefaultParameters = {0.08f,  0.04f, 0.1f,   0.0390625f,
+                                                                                0.175f, 0.1f,  0.325f, 0.175f};
 
 const PadCrosstalkFilter::Settings kCrosstalkSettings{
     .order = 1.0f, .cutoff = 0.025f, .decay = 0.0025f, .power = 4.0f, .crosstalkFactor = 0.3f};
@@ -57,15 +57,13 @@ int32_t roundedFrames(float frameRate, float seconds) {
 using RowValues = float __attribute__((vector_size(kPadsPerRow * sizeof(float))));
 using RowMask = int32_t __attribute__((vector_size(kPadsPerRow * sizeof(int32_t))));
 
-template <typename Row, typename Element>
-[[gnu::always_inline]] inline Row loadRow(const Element* first) {
+template <typename Row, typename Element> [[gnu::always_inline]] inline Row loadRow(const Element* first) {
     Row row;
     std::memcpy(&row, first, sizeof row);
     return row;
 }
 
-template <typename Row, typename Element>
-[[gnu::always_inline]] inline void storeRow(Element* first, Row row) {
+template <typename Row, typename Element> [[gnu::always_inline]] inline void storeRow(Element* first, Row row) {
     std::memcpy(first, &row, sizeof row);
 }
 
@@ -272,20 +270,19 @@ float PadDetector::compensate(std::size_t pad, float reading) const {
     if (!m_compensationEnabled || pad >= kPadCount) {
         return reading;
     }
-    return compensatedValue(reading, m_upperReading[pad], m_lowerReading[pad], m_gainAtUpper[pad],
-                            m_gainAtLower[pad]);
+    return compensatedValue(reading, m_upperReading[pad], m_lowerReading[pad], m_gainAtUpper[pad], m_gainAtLower[pad]);
 }
 
 // --- the frame routine ---
 
-void PadDetector::processFrame(std::span<const uint16_t, kPadWordsPerCall> words, uint32_t& count,
-                               std::span<PadEvent, kPadEventCapacity> events) {
+void PadDetector::processFrame(std::span<const uint16_t, kWordsPerCall> words, uint32_t& count,
+                               std::span<PadEvent, kEventCapacity> events) {
     static const FrameRoutine routine = chooseFrameRoutine();
     routine(*this, words.data(), count, events.data());
 }
 
 void PadDetector::appendEvent(uint32_t& count, PadEvent* events, std::size_t pad, PadEventKind kind, float value) {
-    if (count >= kPadEventCapacity) {
+    if (count >= kEventCapacity) {
         return;
     }
     PadEvent& event = events[count++];
@@ -371,8 +368,7 @@ inline void PadDetector::processRow(std::size_t row, bool pressureFrame, uint32_
     onTime = onTime != zero ? onTime - 1.0f : onTime;
     decision = decision != zero ? decision - 1.0f : decision;
 
-    const RowMask onset =
-        ~(switchOn | hitOn) & ~pending & (level > broadcast(m_onsetThreshold)) & (holdOff == zero);
+    const RowMask onset = ~(switchOn | hitOn) & ~pending & (level > broadcast(m_onsetThreshold)) & (holdOff == zero);
     pending |= onset;
     decision = onset ? broadcast(float(m_decisionDelayFrames)) : decision;
 
@@ -436,8 +432,7 @@ bool PadDetector::processOneStoredFrame(uint32_t& count, PadEvent* events) {
     return true;
 }
 
-void PadDetector::frameRoutineGeneric(PadDetector& detector, const uint16_t* words, uint32_t& count,
-                                      PadEvent* events) {
+void PadDetector::frameRoutineGeneric(PadDetector& detector, const uint16_t* words, uint32_t& count, PadEvent* events) {
     detector.runFrames(words, count, events);
 }
 
@@ -446,7 +441,7 @@ void PadDetector::frameRoutineGeneric(PadDetector& detector, const uint16_t* wor
 // The same routine for processors with AVX2: the sixteen filter channels run eight at a time. No FMA, so the
 // results are those of the generic build.
 [[gnu::target("avx2")]] void PadDetector::frameRoutineAvx2(PadDetector& detector, const uint16_t* words,
-                                                          uint32_t& count, PadEvent* events) {
+                                                           uint32_t& count, PadEvent* events) {
     detector.runFrames(words, count, events);
 }
 

@@ -26,6 +26,10 @@ namespace OV::QHL2 {
 
 class PadDetector {
 public:
+    static constexpr std::size_t kPadCount = 16;
+    static constexpr std::size_t kWordsPerCall = 2 * kPadCount; // two frames
+    static constexpr std::size_t kEventCapacity = 32;           // events one call may append
+    static_assert(kPadCount == PadCrosstalkFilter::kChannels && kPadCount == PadSmoothingFilter::kChannels);
     static constexpr std::size_t kParameterCount = 8;
     // Parameters are 12-bit fixed-point numbers: this value is 1.0, and larger ones count as it.
     static constexpr uint32_t kParameterOne = 4096;
@@ -40,8 +44,8 @@ public:
     // Takes two frames of 16 pad words, oldest first (bits 0-11 the reading, 12-13 the column, 14-15 the row; a
     // frame's words in any order) and appends the events they give at events[count], advancing count. Appending
     // stops when the array is full.
-    void processFrame(std::span<const uint16_t, kPadWordsPerCall> words, uint32_t& count,
-                      std::span<PadEvent, kPadEventCapacity> events);
+    void processFrame(std::span<const uint16_t, kWordsPerCall> words, uint32_t& count,
+                      std::span<PadEvent, kEventCapacity> events);
 
     // Forgets the input history and the pending decisions, the counters and the pressure steps. Keeps the
     // on-flags (so a pad that was on reports its release), the filters, the settings and the compensation.
@@ -118,9 +122,15 @@ private:
     void updateThresholds();
     void computeCompensationGains();
     void resetGains();
-    float pressureValue(float held) const { return m_pressureCurve.valueAbove(held, m_pressureThreshold); }
-    float velocityValue(float peak) const { return m_velocityCurve.valueAbove(peak, m_onsetThreshold); }
-    float* ringSlot(uint32_t index) { return m_ring[index].data(); }
+    float pressureValue(float held) const {
+        return m_pressureCurve.valueAbove(held, m_pressureThreshold);
+    }
+    float velocityValue(float peak) const {
+        return m_velocityCurve.valueAbove(peak, m_onsetThreshold);
+    }
+    float* ringSlot(uint32_t index) {
+        return m_ring[index].data();
+    }
 
     // Compensation: calibration readings and the gains at them, per pad.
     alignas(16) float m_upperReading[kPadCount] = {};
@@ -141,7 +151,7 @@ private:
     alignas(32) float m_level[kPadCount] = {};
 
     int32_t m_pressurePeriod = 1;
-    int32_t m_pressureCounter = 0; // 0 on a pressure frame
+    int32_t m_pressureCounter = 0;                        // 0 on a pressure frame
     alignas(16) float m_lastPressureStep[kPadCount] = {}; // step / 127
 
     float m_pressureThreshold = 0.0f;

@@ -17,16 +17,12 @@ enum class PadEventKind : uint32_t {
 };
 
 struct PadEvent {
-    uint32_t pad = 0;                             // 0-15, row x 4 + column
+    uint32_t pad = 0; // 0-15, row x 4 + column
     PadEventKind kind = PadEventKind::Pressure;
-    float value = 0.0f;                           // 0.0-1.0; 0.0 for the two release kinds
+    float value = 0.0f; // 0.0-1.0; 0.0 for the two release kinds
 };
 
 static_assert(sizeof(PadEvent) == 12);
 static_assert(offsetof(PadEvent, pad) == 0 && offsetof(PadEvent, kind) == 4 && offsetof(PadEvent, value) == 8);
-
-inline constexpr std::size_t kPadCount = 16;
-inline constexpr std::size_t kPadWordsPerCall = 32;    // two frames of 16 pad words
-inline constexpr std::size_t kPadEventCapacity = 32;   // events one call may append
 
 } // namespace OV::QHL2

@@ -18,6 +18,9 @@ namespace OV::QHL2::PadFilterMath {
 // Added to every stored filter state so that decaying states never become denormal numbers.
 inline constexpr float kDenormalGuard = 1e-18f;
 
+// The filters' channels, one per pad.
+inline constexpr std::size_t kChannelCount = 16;
+
 // The four cascaded sections each filter computes for every channel.
 inline constexpr std::size_t kSectionCount = 4;
 

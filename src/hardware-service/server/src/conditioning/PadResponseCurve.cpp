@@ -9,10 +9,8 @@ namespace {
 constexpr float kPressureKeys[] = {0.0f, 0.2362f, 0.4488f, 0.6299f, 0.8031f, 0.9055f, 1.0f};
 constexpr float kPressureValues[] = {0.0f, 0.0822f, 0.2215f, 0.5025f, 0.8877f, 0.98f, 1.0f};
 
-constexpr float kVelocityKeys[] = {0.0f,    0.2362f, 0.3391f, 0.4488f, 0.6299f,
-                                   0.6624f, 0.8031f, 0.8578f, 0.9055f, 1.0f};
-constexpr float kVelocityValues[] = {0.0f,    0.0386f, 0.0702f, 0.139f,  0.4077f,
-                                     0.4768f, 0.9003f, 0.967f,  0.9895f, 1.0f};
+constexpr float kVelocityKeys[] = {0.0f, 0.2362f, 0.3391f, 0.4488f, 0.6299f, 0.6624f, 0.8031f, 0.8578f, 0.9055f, 1.0f};
+constexpr float kVelocityValues[] = {0.0f, 0.0386f, 0.0702f, 0.139f, 0.4077f, 0.4768f, 0.9003f, 0.967f, 0.9895f, 1.0f};
 
 } // namespace
 

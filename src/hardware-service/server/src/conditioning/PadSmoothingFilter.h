@@ -3,7 +3,6 @@
 // Sixteen-channel low-pass filter of the pad detector, one channel per pad, run once per pad frame: four cascaded
 // first-order sections per channel, all computed, the one chosen by the order giving the output.
 
-#include "PadEvent.h"
 #include "PadFilterMath.h"
 
 #include <cstddef>
@@ -13,6 +12,8 @@ namespace OV::QHL2 {
 
 class PadSmoothingFilter {
 public:
+    static constexpr std::size_t kChannels = PadFilterMath::kChannelCount;
+
     struct Settings {
         float order = 2.0f;   // section in use, see PadFilterMath::selectedSection
         float cutoff = 0.08f; // corner as a fraction of half the sample rate
@@ -22,8 +23,8 @@ public:
     PadSmoothingFilter(float sampleRate, const Settings& settings);
 
     // Advances every channel by one frame. Input and output may be the same array.
-    [[gnu::always_inline]] inline void compute(std::span<const float, kPadCount> input,
-                                               std::span<float, kPadCount> output);
+    [[gnu::always_inline]] inline void compute(std::span<const float, kChannels> input,
+                                               std::span<float, kChannels> output);
 
     float pole() const { return m_pole; }
     float gain() const { return m_gain; }
@@ -35,19 +36,19 @@ private:
     float m_gain = 0.0f;
     std::size_t m_selected = 0;
     // [0]: the previous input; [n]: the previous output of section n (the previous input of section n + 1).
-    alignas(32) float m_state[kSections + 1][kPadCount] = {};
+    alignas(32) float m_state[kSections + 1][kChannels] = {};
 };
 
-inline void PadSmoothingFilter::compute(std::span<const float, kPadCount> input, std::span<float, kPadCount> output) {
+inline void PadSmoothingFilter::compute(std::span<const float, kChannels> input, std::span<float, kChannels> output) {
     using PadFilterMath::kDenormalGuard;
     const float a = m_pole;
     const float b = m_gain;
-    alignas(32) float x[kPadCount];
-    for (std::size_t c = 0; c < kPadCount; ++c) {
+    alignas(32) float x[kChannels];
+    for (std::size_t c = 0; c < kChannels; ++c) {
         x[c] = input[c];
     }
-    alignas(32) float sections[kSections][kPadCount];
-    for (std::size_t c = 0; c < kPadCount; ++c) {
+    alignas(32) float sections[kSections][kChannels];
+    for (std::size_t c = 0; c < kChannels; ++c) {
         const float s1 = a * m_state[1][c] + b * x[c] + b * m_state[0][c];
         const float s2 = a * m_state[2][c] + b * s1 + b * m_state[1][c];
         const float s3 = a * m_state[3][c] + b * s2 + b * m_state[2][c];
@@ -63,7 +64,7 @@ inline void PadSmoothingFilter::compute(std::span<const float, kPadCount> input,
         sections[3][c] = s4;
     }
     const float* selected = sections[m_selected];
-    for (std::size_t c = 0; c < kPadCount; ++c) {
+    for (std::size_t c = 0; c < kChannels; ++c) {
         output[c] = selected[c];
     }
 }
