@@ -16,7 +16,7 @@ using namespace OV::QHL2;
 
 namespace {
 
-// --- the two worked examples: frame rate 1500, defaults, pad 5 held for frames 0-99 ---
+// --- two reference streams: frame rate 1500, defaults, pad 5 held for frames 0-99 ---
 
 struct ExampleCase {
     std::string name;
@@ -101,7 +101,7 @@ TEST_P(PadDetectorExampleTest, EveryFrameRoutineBuildGivesTheSameEventsPerCall) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, PadDetectorExampleTest, ::testing::ValuesIn(kExamples),
+INSTANTIATE_TEST_SUITE_P(ReferenceStreams, PadDetectorExampleTest, ::testing::ValuesIn(kExamples),
                          [](const auto& info) { return info.param.name; });
 
 TEST(PadDetectorTest, AfterTheLiftAPadReportsOneLastPressureOfZero) {
