@@ -1,7 +1,7 @@
-#include "crash/CrashProcesses.h"
+#include "platform/crash/CrashProcesses.h"
 
-#include "crash/CrashSignals.h"
-#include "messagebox/ZenityMessageBox.h"
+#include "platform/crash/CrashSignals.h"
+#include "platform/messagebox/ZenityMessageBox.h"
 
 #include <cerrno>
 #include <csignal>

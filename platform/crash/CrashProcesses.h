@@ -3,7 +3,7 @@
 // The programs the crash path starts: gcore for a full dump and the dialog program for the crash message.
 // Everything is prepared ahead, so that starting and waiting for them allocates nothing.
 
-#include "process/ProgramSearch.h"
+#include "platform/process/ProgramSearch.h"
 
 #include <array>
 #include <memory>

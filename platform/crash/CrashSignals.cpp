@@ -1,4 +1,4 @@
-#include "crash/CrashSignals.h"
+#include "platform/crash/CrashSignals.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "crash/CrashTime.h"
+#include "platform/crash/CrashTime.h"
 
 #include <clocale>
 #include <locale.h>

@@ -1,6 +1,6 @@
-#include "crash/MinidumpWriter.h"
+#include "platform/crash/MinidumpWriter.h"
 
-#include "crash/MinidumpFormat.h"
+#include "platform/crash/MinidumpFormat.h"
 
 #include <cerrno>
 #include <csignal>

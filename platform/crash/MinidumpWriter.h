@@ -3,7 +3,7 @@
 // Writes a minidump of the running process: system information, the exception with the faulting thread's
 // registers, the thread list, the module list (from /proc/self/maps) and the faulting thread's stack.
 
-#include "crash/CrashSignals.h"
+#include "platform/crash/CrashSignals.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "debugout/DebugOutput.h"
+#include "platform/debugout/DebugOutput.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "devicenotify/DeviceChangeMonitor.h"
+#include "platform/devicenotify/DeviceChangeMonitor.h"
 
-#include "volumes/MountTableWatcher.h"
+#include "platform/volumes/MountTableWatcher.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 // One thread that waits for mount-table changes and udev device events and reports them through callbacks.
 
-#include "devicenotify/UdevMonitor.h"
+#include "platform/devicenotify/UdevMonitor.h"
 
 #include <functional>
 #include <memory>

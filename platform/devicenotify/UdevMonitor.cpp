@@ -1,4 +1,4 @@
-#include "devicenotify/UdevMonitor.h"
+#include "platform/devicenotify/UdevMonitor.h"
 
 #include <dlfcn.h>
 #include <libudev.h>

@@ -1,4 +1,4 @@
-#include "filelock/FileLock.h"
+#include "platform/filelock/FileLock.h"
 
 #include <cerrno>
 #include <sys/file.h>

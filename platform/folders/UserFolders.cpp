@@ -1,4 +1,4 @@
-#include "folders/UserFolders.h"
+#include "platform/folders/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "locale/CaseMapping.h"
+#include "platform/locale/CaseMapping.h"
 
 #include <locale.h>
 #include <wctype.h>

@@ -1,4 +1,4 @@
-#include "locale/Language.h"
+#include "platform/locale/Language.h"
 
 #include <cstdlib>
 #include <string_view>

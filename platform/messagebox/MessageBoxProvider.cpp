@@ -1,7 +1,7 @@
-#include "messagebox/MessageBoxProvider.h"
+#include "platform/messagebox/MessageBoxProvider.h"
 
-#include "messagebox/StderrMessageBox.h"
-#include "messagebox/ZenityMessageBox.h"
+#include "platform/messagebox/StderrMessageBox.h"
+#include "platform/messagebox/ZenityMessageBox.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "messagebox/StderrMessageBox.h"
+#include "platform/messagebox/StderrMessageBox.h"
 
-#include "debugout/DebugOutput.h"
+#include "platform/debugout/DebugOutput.h"
 
 #include <algorithm>
 #include <charconv>

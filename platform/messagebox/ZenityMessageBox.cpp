@@ -1,6 +1,6 @@
-#include "messagebox/ZenityMessageBox.h"
+#include "platform/messagebox/ZenityMessageBox.h"
 
-#include "process/ProgramSearch.h"
+#include "platform/process/ProgramSearch.h"
 
 #include <cerrno>
 #include <cstdlib>

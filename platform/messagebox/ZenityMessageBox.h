@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagebox/MessageBoxProvider.h"
+#include "platform/messagebox/MessageBoxProvider.h"
 
 #include <string>
 #include <vector>

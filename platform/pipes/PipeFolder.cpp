@@ -1,4 +1,4 @@
-#include "pipes/PipeFolder.h"
+#include "platform/pipes/PipeFolder.h"
 
 #include <algorithm>
 #include <cerrno>

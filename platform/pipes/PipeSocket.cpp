@@ -1,6 +1,6 @@
-#include "pipes/PipeSocket.h"
+#include "platform/pipes/PipeSocket.h"
 
-#include "pipes/PipeFolder.h"
+#include "platform/pipes/PipeFolder.h"
 
 #include <algorithm>
 #include <cerrno>

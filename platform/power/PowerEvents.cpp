@@ -1,7 +1,7 @@
-#include "power/PowerEvents.h"
+#include "platform/power/PowerEvents.h"
 
-#include "pipes/PipeSocket.h"
-#include "service/SystemdLibrary.h"
+#include "platform/pipes/PipeSocket.h"
+#include "platform/service/SystemdLibrary.h"
 
 #include <future>
 #include <poll.h>

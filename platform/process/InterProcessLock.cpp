@@ -1,4 +1,4 @@
-#include "process/InterProcessLock.h"
+#include "platform/process/InterProcessLock.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "process/ProcessIds.h"
+#include "platform/process/ProcessIds.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "process/ProgramSearch.h"
+#include "platform/process/ProgramSearch.h"
 
 #include <cstdlib>
 #include <string_view>

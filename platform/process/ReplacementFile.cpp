@@ -1,4 +1,4 @@
-#include "process/ReplacementFile.h"
+#include "platform/process/ReplacementFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

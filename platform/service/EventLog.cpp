@@ -1,4 +1,4 @@
-#include "service/EventLog.h"
+#include "platform/service/EventLog.h"
 
 #include <mutex>
 #include <syslog.h>

@@ -1,7 +1,7 @@
-#include "service/ServiceManagerControl.h"
+#include "platform/service/ServiceManagerControl.h"
 
-#include "service/SystemdUnit.h"
-#include "servicelaunch/ServiceLauncher.h"
+#include "platform/service/SystemdUnit.h"
+#include "platform/servicelaunch/ServiceLauncher.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "service/ServiceNotify.h"
+#include "platform/service/ServiceNotify.h"
 
-#include "service/SystemdLibrary.h"
+#include "platform/service/SystemdLibrary.h"
 
 #include <algorithm>
 

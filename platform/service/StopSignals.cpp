@@ -1,6 +1,6 @@
-#include "service/StopSignals.h"
+#include "platform/service/StopSignals.h"
 
-#include "pipes/PipeSocket.h"
+#include "platform/pipes/PipeSocket.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "service/SystemdLibrary.h"
+#include "platform/service/SystemdLibrary.h"
 
 #include <dlfcn.h>
 

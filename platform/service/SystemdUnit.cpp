@@ -1,4 +1,4 @@
-#include "service/SystemdUnit.h"
+#include "platform/service/SystemdUnit.h"
 
 #include <cerrno>
 #include <cstdio>

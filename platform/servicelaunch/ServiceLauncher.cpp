@@ -1,4 +1,4 @@
-#include "servicelaunch/ServiceLauncher.h"
+#include "platform/servicelaunch/ServiceLauncher.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "settings/ElevatedSettingsWriter.h"
+#include "platform/settings/ElevatedSettingsWriter.h"
 
 #include <mutex>
 #include <syslog.h>

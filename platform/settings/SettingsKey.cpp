@@ -1,6 +1,6 @@
-#include "settings/SettingsKey.h"
+#include "platform/settings/SettingsKey.h"
 
-#include "settings/SettingsValuesFile.h"
+#include "platform/settings/SettingsValuesFile.h"
 
 #include <algorithm>
 #include <atomic>

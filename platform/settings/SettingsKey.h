@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/SettingsStore.h"
-#include "settings/SettingsValue.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/settings/SettingsValue.h"
 
 #include <functional>
 #include <memory>

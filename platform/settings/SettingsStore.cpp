@@ -1,4 +1,4 @@
-#include "settings/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <cstdlib>
 #include <pwd.h>

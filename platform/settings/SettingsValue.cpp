@@ -1,4 +1,4 @@
-#include "settings/SettingsValue.h"
+#include "platform/settings/SettingsValue.h"
 
 #include <utility>
 

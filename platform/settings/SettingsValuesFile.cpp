@@ -1,6 +1,6 @@
-#include "settings/SettingsValuesFile.h"
+#include "platform/settings/SettingsValuesFile.h"
 
-#include "settings/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsValue.h"
+#include "platform/settings/SettingsValue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "sysinfo/SystemProbe.h"
+#include "platform/sysinfo/SystemProbe.h"
 
 #include <algorithm>
 #include <charconv>

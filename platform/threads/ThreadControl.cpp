@@ -1,4 +1,4 @@
-#include "threads/ThreadControl.h"
+#include "platform/threads/ThreadControl.h"
 
 #include <sched.h>
 

@@ -1,4 +1,4 @@
-#include "volumes/MountTable.h"
+#include "platform/volumes/MountTable.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "volumes/MountTableWatcher.h"
+#include "platform/volumes/MountTableWatcher.h"
 
 #include <fcntl.h>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "volumes/VolumeScanner.h"
+#include "platform/volumes/VolumeScanner.h"
 
 #include <algorithm>
 #include <array>

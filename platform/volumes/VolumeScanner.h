@@ -3,7 +3,7 @@
 // Turns the mount table into the list of volumes a user would call drives: every file system that stores files,
 // once, with what kind of medium it lives on.
 
-#include "volumes/MountTable.h"
+#include "platform/volumes/MountTable.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "OV/QHL2/Connection.h"
 
-#include "servicelaunch/ServiceLauncher.h"
+#include "platform/servicelaunch/ServiceLauncher.h"
 #include "support/IPCTestSupport.h"
 #include "support/TestHardwareServer.h"
 

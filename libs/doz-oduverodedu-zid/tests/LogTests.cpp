@@ -3,7 +3,7 @@
 
 #include "OV/GP/Registry.h"
 
-#include "debugout/DebugOutput.h"
+#include "platform/debugout/DebugOutput.h"
 #include "support/IPCTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "crash/CrashProcesses.h"
-#include "crash/CrashTime.h"
-#include "debugout/tests/StandardErrorCapture.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/crash/CrashProcesses.h"
+#include "platform/crash/CrashTime.h"
+#include "platform/debugout/tests/StandardErrorCapture.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

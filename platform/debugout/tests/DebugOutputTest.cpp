@@ -1,5 +1,5 @@
-#include "debugout/DebugOutput.h"
-#include "debugout/tests/StandardErrorCapture.h"
+#include "platform/debugout/DebugOutput.h"
+#include "platform/debugout/tests/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 

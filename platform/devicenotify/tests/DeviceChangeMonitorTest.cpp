@@ -1,6 +1,6 @@
-#include "devicenotify/DeviceChangeMonitor.h"
-#include "debugout/tests/StandardErrorCapture.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/devicenotify/DeviceChangeMonitor.h"
+#include "platform/debugout/tests/StandardErrorCapture.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "filelock/FileLock.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/filelock/FileLock.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <atomic>
 #include <chrono>

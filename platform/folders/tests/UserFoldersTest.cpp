@@ -1,5 +1,5 @@
-#include "folders/UserFolders.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/folders/UserFolders.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "locale/Language.h"
+#include "platform/locale/Language.h"
 
-#include "folders/tests/FolderTestSupport.h"
-#include "locale/CaseMapping.h"
+#include "platform/folders/tests/FolderTestSupport.h"
+#include "platform/locale/CaseMapping.h"
 
 #include <gtest/gtest.h>
 

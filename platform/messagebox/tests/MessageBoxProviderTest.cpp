@@ -1,9 +1,9 @@
-#include "messagebox/MessageBoxProvider.h"
-#include "messagebox/StderrMessageBox.h"
-#include "messagebox/ZenityMessageBox.h"
+#include "platform/messagebox/MessageBoxProvider.h"
+#include "platform/messagebox/StderrMessageBox.h"
+#include "platform/messagebox/ZenityMessageBox.h"
 
-#include "debugout/tests/StandardErrorCapture.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/debugout/tests/StandardErrorCapture.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

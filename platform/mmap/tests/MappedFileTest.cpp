@@ -1,4 +1,4 @@
-#include "mmap/MappedFile.h"
+#include "platform/mmap/MappedFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "pipes/PipeFolder.h"
-#include "pipes/PipeSocket.h"
+#include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeSocket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "power/PowerEvents.h"
+#include "platform/power/PowerEvents.h"
 
 #include <gtest/gtest.h>
 

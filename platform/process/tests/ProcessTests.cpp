@@ -1,7 +1,7 @@
-#include "folders/tests/FolderTestSupport.h"
-#include "process/InterProcessLock.h"
-#include "process/ProcessIds.h"
-#include "process/ReplacementFile.h"
+#include "platform/folders/tests/FolderTestSupport.h"
+#include "platform/process/InterProcessLock.h"
+#include "platform/process/ProcessIds.h"
+#include "platform/process/ReplacementFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "pipes/PipeSocket.h"
-#include "service/ServiceNotify.h"
-#include "service/StopSignals.h"
+#include "platform/pipes/PipeSocket.h"
+#include "platform/service/ServiceNotify.h"
+#include "platform/service/StopSignals.h"
 
 #include <gtest/gtest.h>
 

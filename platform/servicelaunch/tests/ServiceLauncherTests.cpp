@@ -1,4 +1,4 @@
-#include "servicelaunch/ServiceLauncher.h"
+#include "platform/servicelaunch/ServiceLauncher.h"
 
 #include <gtest/gtest.h>
 

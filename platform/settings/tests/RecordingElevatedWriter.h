@@ -3,7 +3,7 @@
 // An elevated settings writer for tests: it records every call, answers as told, and counts how often one was
 // connected.
 
-#include "settings/ElevatedSettingsWriter.h"
+#include "platform/settings/ElevatedSettingsWriter.h"
 
 #include <map>
 #include <memory>

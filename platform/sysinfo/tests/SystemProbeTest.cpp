@@ -1,5 +1,5 @@
-#include "sysinfo/SystemProbe.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/sysinfo/SystemProbe.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <array>
 #include <chrono>

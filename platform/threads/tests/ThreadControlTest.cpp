@@ -1,5 +1,5 @@
-#include "threads/ThreadControl.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/threads/ThreadControl.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <latch>

@@ -1,7 +1,7 @@
-#include "volumes/VolumeScanner.h"
-#include "folders/tests/FolderTestSupport.h"
-#include "volumes/MountTable.h"
-#include "volumes/MountTableWatcher.h"
+#include "platform/volumes/VolumeScanner.h"
+#include "platform/folders/tests/FolderTestSupport.h"
+#include "platform/volumes/MountTable.h"
+#include "platform/volumes/MountTableWatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "OV/QHL2/SERVER/ClientProperties.h"
 #include "OV/QHL2/SERVER/Connection.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
 #include "OV/VAR1/DeviceManager.h"
+#include "core/ServerTrace.h"
 
 #include "support/IPCTestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "OV/GP/Registry.h"
 
-#include "servicelaunch/ServiceLauncher.h"
+#include "platform/servicelaunch/ServiceLauncher.h"
 
 #include <algorithm>
 

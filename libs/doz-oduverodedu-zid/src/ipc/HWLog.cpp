@@ -1,6 +1,6 @@
 #include "OV/QHL2/HWLog.h"
 
-#include "debugout/DebugOutput.h"
+#include "platform/debugout/DebugOutput.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "IPCLog.h"
 #include "IPCPortOSImpl.h"
 
-#include "pipes/PipeFolder.h"
+#include "platform/pipes/PipeFolder.h"
 
 #include <algorithm>
 

@@ -2,9 +2,7 @@
 
 #include "IPCLog.h"
 
-#include "OV/GP/KnownFolders.h"
-
-#include "pipes/PipeFolder.h"
+#include "platform/pipes/PipeFolder.h"
 
 #include <chrono>
 
@@ -42,16 +40,13 @@ CurrentPeerScope::~CurrentPeerScope() {
 IPCPort::OSImpl::OSImpl(IPCPort* owner, std::string name) : m_name(std::move(name)), m_owner(owner) {}
 
 IPCPort::OSImpl::~OSImpl() {
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id()) {
-            // The receive thread released the last reference on its way out; it ends right after this.
-            m_thread.detach();
-        } else {
-            m_state.store(kPortIdle);
-            m_stopEvent.set();
-            m_thread.join();
-        }
+    // On the receive thread itself (it released the last reference on its way out) the thread owner joins it once
+    // it has ended.
+    if (m_thread.isStarted() && !m_thread.isCurrentThread()) {
+        m_state.store(kPortIdle);
+        m_stopEvent.set();
     }
+    m_thread.join();
 }
 
 void IPCPort::OSImpl::detachOwner() {
@@ -226,20 +221,15 @@ void IPCPort::OSImpl::startReceiveThread(const std::shared_ptr<OSImpl>& self, bo
     if (!m_state.compare_exchange_strong(idle, listening ? kPortListening : kPortServing)) {
         return;
     }
-    if (m_thread.joinable()) {
-        // The thread of an earlier loop that was stopped from its own handler.
-        if (m_thread.get_id() == std::this_thread::get_id()) {
-            m_thread.detach();
-        } else {
-            m_thread.join();
-        }
-    }
+    // The thread of an earlier loop that was stopped from its own handler: joined here, or by the thread owner once
+    // it has ended when this is that thread.
+    m_thread.join();
     {
         std::lock_guard lock(m_startMutex);
         m_started = false;
     }
     try {
-        m_thread = std::thread([keep = self] { keep->threadMain(); });
+        m_thread.start(m_name, [keep = self] { keep->threadMain(); });
     } catch (...) {
         m_state.store(kPortIdle);
         throw;
@@ -261,13 +251,12 @@ void IPCPort::OSImpl::stopReceiveThread() {
             m_served->shutdown(); // wakes the loop's read; the peer's pipe breaks as the loop ends
         }
     }
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+    if (!m_thread.isCurrentThread()) {
         m_thread.join();
     }
 }
 
 void IPCPort::OSImpl::threadMain() {
-    GP::setThreadName(m_name);
     if (const int error = Platform::raiseCurrentThreadPriority(); error != 0) {
         ipcLog(kLogDetail, "%s: Could not raise the priority of the receive thread for pipe %s (errno == %d)\n",
                m_name.c_str(), error);

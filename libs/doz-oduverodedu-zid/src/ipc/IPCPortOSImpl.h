@@ -4,7 +4,8 @@
 
 #include "OV/QHL2/IPCPort.h"
 
-#include "pipes/PipeSocket.h"
+#include "platform/pipes/PipeSocket.h"
+#include "platform/threads/OwnedThread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -12,14 +13,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace OV::QHL2 {
 
 class IPCPort::OSImpl {
 public:
     OSImpl(IPCPort* owner, std::string name);
-    // Joins a receive thread that is still joinable, unless this is that thread.
+    // Stops and joins the receive thread; on that thread itself, the thread owner joins it once it has ended.
     ~OSImpl();
     OSImpl(const OSImpl&) = delete;
     OSImpl& operator=(const OSImpl&) = delete;
@@ -85,7 +85,7 @@ private:
     std::mutex m_startMutex;
     std::condition_variable m_startCondition;
     bool m_started = false;
-    std::thread m_thread;
+    Platform::OwnedThread m_thread;
 };
 
 } // namespace OV::QHL2

@@ -1,9 +1,9 @@
 #include "OV/GP/KnownFolders.h"
 
-#include "filelock/FileLock.h"
-#include "folders/UserFolders.h"
-#include "sysinfo/SystemProbe.h"
-#include "threads/ThreadControl.h"
+#include "platform/filelock/FileLock.h"
+#include "platform/folders/UserFolders.h"
+#include "platform/sysinfo/SystemProbe.h"
+#include "platform/threads/ThreadControl.h"
 
 #include <iostream>
 #include <system_error>

@@ -1,6 +1,6 @@
 #include "OV/GP/MemoryMappedStorage.h"
 
-#include "mmap/MappedFile.h"
+#include "platform/mmap/MappedFile.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "OV/GP/Init.h"
 #include "OV/GP/StringUtils.h"
 
-#include "messagebox/MessageBoxProvider.h"
+#include "platform/messagebox/MessageBoxProvider.h"
 
 #include <string_view>
 

@@ -3,8 +3,8 @@
 #include "OV/GP/RegistryKey.h"
 #include "OV/GP/StringUtils.h"
 
-#include "settings/ElevatedSettingsWriter.h"
-#include "settings/SettingsKey.h"
+#include "platform/settings/ElevatedSettingsWriter.h"
+#include "platform/settings/SettingsKey.h"
 
 #include <bit>
 #include <map>

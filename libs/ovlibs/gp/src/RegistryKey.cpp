@@ -3,8 +3,8 @@
 #include "OV/GP/Registry.h"
 #include "OV/GP/SystemInfo.h"
 
-#include "settings/ElevatedSettingsWriter.h"
-#include "settings/SettingsKey.h"
+#include "platform/settings/ElevatedSettingsWriter.h"
+#include "platform/settings/SettingsKey.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "OV/GP/StringUtils.h"
 
-#include "locale/CaseMapping.h"
+#include "platform/locale/CaseMapping.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "OV/GP/SystemInfo.h"
 
-#include "sysinfo/SystemProbe.h"
+#include "platform/sysinfo/SystemProbe.h"
 
 #include <cstdlib>
 #include <filesystem>

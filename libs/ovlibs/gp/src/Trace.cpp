@@ -2,7 +2,7 @@
 
 #include "OV/GP/StringUtils.h"
 
-#include "debugout/DebugOutput.h"
+#include "platform/debugout/DebugOutput.h"
 
 #include <string_view>
 

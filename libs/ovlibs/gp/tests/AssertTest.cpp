@@ -1,7 +1,7 @@
 #include "OV/GP/Assert.h"
 #include "OV/GP/Init.h"
 
-#include "messagebox/MessageBoxProvider.h"
+#include "platform/messagebox/MessageBoxProvider.h"
 
 #include "ChildProcessOutput.h"
 

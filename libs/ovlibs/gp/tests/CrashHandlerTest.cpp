@@ -1,6 +1,6 @@
 #include "OV/GP/CrashHandler.h"
 
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "OV/GP/DeviceNotifications.h"
 #include "OV/GP/VolumeInfo.h"
 
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "OV/GP/KnownFolders.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <atomic>
 #include <chrono>

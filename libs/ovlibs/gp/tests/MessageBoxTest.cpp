@@ -1,7 +1,7 @@
 #include "OV/GP/MessageBox.h"
 #include "OV/GP/Init.h"
 
-#include "messagebox/MessageBoxProvider.h"
+#include "platform/messagebox/MessageBoxProvider.h"
 
 #include <gtest/gtest.h>
 

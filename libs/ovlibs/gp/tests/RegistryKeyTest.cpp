@@ -3,9 +3,9 @@
 #include "OV/GP/Registry.h"
 #include "OV/GP/SystemInfo.h"
 
-#include "settings/SettingsKey.h"
-#include "settings/tests/RecordingElevatedWriter.h"
-#include "settings/tests/SettingsTestFolder.h"
+#include "platform/settings/SettingsKey.h"
+#include "platform/settings/tests/RecordingElevatedWriter.h"
+#include "platform/settings/tests/SettingsTestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "OV/GP/Registry.h"
 
-#include "settings/SettingsKey.h"
-#include "settings/tests/RecordingElevatedWriter.h"
-#include "settings/tests/SettingsTestFolder.h"
+#include "platform/settings/SettingsKey.h"
+#include "platform/settings/tests/RecordingElevatedWriter.h"
+#include "platform/settings/tests/SettingsTestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "OV/GP/SystemInfo.h"
-#include "folders/tests/FolderTestSupport.h"
-#include "settings/tests/SettingsTestFolder.h"
+#include "platform/folders/tests/FolderTestSupport.h"
+#include "platform/settings/tests/SettingsTestFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>

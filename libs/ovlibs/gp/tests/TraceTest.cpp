@@ -1,6 +1,6 @@
 #include "OV/GP/Trace.h"
 
-#include "debugout/DebugOutput.h"
+#include "platform/debugout/DebugOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 #include "OV/GP/DeviceNotifications.h"
 #include "OV/QHL2/HWLog.h"
 #include "OV/QHL2/IPCPort.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
 #include "OV/VAR1/DeviceManager.h"
 #include "OV/VAR1/HardwareService1AppModule.h"
 #include "OV/VAR1/IPCServer.h"
 #include "OV/VAR1/ServiceIdentity.h"
+#include "core/ServerTrace.h"
 
-#include "service/EventLog.h"
-#include "service/ServiceNotify.h"
+#include "platform/service/EventLog.h"
+#include "platform/service/ServiceNotify.h"
 
 #include <cerrno>
 

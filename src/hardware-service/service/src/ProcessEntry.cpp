@@ -7,10 +7,10 @@
 #include "OV/VAR1/ServiceIdentity.h"
 #include "OV/VAR1/ServiceInstaller.h"
 
-#include "pipes/PipeSocket.h"
-#include "power/PowerEvents.h"
-#include "service/EventLog.h"
-#include "service/StopSignals.h"
+#include "platform/pipes/PipeSocket.h"
+#include "platform/power/PowerEvents.h"
+#include "platform/service/EventLog.h"
+#include "platform/service/StopSignals.h"
 
 #include <chrono>
 #include <thread>

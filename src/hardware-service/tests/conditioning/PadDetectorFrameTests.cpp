@@ -1,6 +1,6 @@
 #include "PadTestSupport.h"
 
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/ServerTrace.h"
 #include "conditioning/PadDetector.h"
 #include "support/IPCTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "OV/QHL2/TemplateLock.h"
 #include "OV/QHL2/TemplateXml.h"
 
-#include "process/ReplacementFile.h"
+#include "platform/process/ReplacementFile.h"
 
 #include <pugixml.hpp>
 

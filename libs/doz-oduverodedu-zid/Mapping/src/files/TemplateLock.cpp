@@ -1,8 +1,8 @@
 #include "OV/QHL2/TemplateLock.h"
 
-#include "process/InterProcessLock.h"
-#include "process/ProcessIds.h"
-#include "process/ReplacementFile.h"
+#include "platform/process/InterProcessLock.h"
+#include "platform/process/ProcessIds.h"
+#include "platform/process/ReplacementFile.h"
 
 #include <cctype>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "OV/QHL2/MapHandler.h"
 
-#include "process/ProcessIds.h"
+#include "platform/process/ProcessIds.h"
 
 namespace OV::QHL2 {
 

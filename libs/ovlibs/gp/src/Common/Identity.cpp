@@ -1,6 +1,6 @@
 #include "OV/GP/Init.h"
 
-#include "locale/Language.h"
+#include "platform/locale/Language.h"
 
 #include <atomic>
 #include <cstring>

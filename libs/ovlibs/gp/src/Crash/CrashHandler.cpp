@@ -1,11 +1,11 @@
 #include "OV/GP/CrashHandler.h"
 
 #include "OV/GP/KnownFolders.h"
-#include "crash/CrashProcesses.h"
-#include "crash/CrashSignals.h"
-#include "crash/CrashTime.h"
-#include "crash/MinidumpWriter.h"
-#include "folders/UserFolders.h"
+#include "platform/crash/CrashProcesses.h"
+#include "platform/crash/CrashSignals.h"
+#include "platform/crash/CrashTime.h"
+#include "platform/crash/MinidumpWriter.h"
+#include "platform/folders/UserFolders.h"
 
 #include <atomic>
 #include <cstdio>

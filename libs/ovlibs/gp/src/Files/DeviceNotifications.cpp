@@ -1,8 +1,8 @@
 #include "OV/GP/DeviceNotifications.h"
 
 #include "OV/GP/VolumeInfo.h"
-#include "devicenotify/DeviceChangeMonitor.h"
-#include "volumes/VolumeScanner.h"
+#include "platform/devicenotify/DeviceChangeMonitor.h"
+#include "platform/volumes/VolumeScanner.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "OV/GP/VolumeInfo.h"
 
 #include "OV/GP/DeviceNotifications.h"
-#include "volumes/VolumeScanner.h"
+#include "platform/volumes/VolumeScanner.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "PadDetector.h"
 
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/ServerTrace.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include "OV/VAR1/InstallerLog.h"
 #include "OV/VAR1/ServiceStatus.h"
 
-#include "service/ServiceManagerControl.h"
-#include "service/SystemdUnit.h"
+#include "platform/service/ServiceManagerControl.h"
+#include "platform/service/SystemdUnit.h"
 
 #include <cstdint>
 #include <functional>

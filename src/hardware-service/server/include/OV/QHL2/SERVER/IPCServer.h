@@ -14,7 +14,6 @@
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
-#include "OV/QHL2/SERVER/TaskThread.h"
 
 #include <cstdint>
 #include <deque>
@@ -30,6 +29,7 @@ namespace OV::QHL2::SERVER {
 class Connection;
 class ControllerBase;
 class DeviceManager;
+class TaskThread;
 
 // The name the server answers and names its log file after when no application module gives one.
 inline constexpr const char* kDefaultServerName = "zoreredazaz";
@@ -149,7 +149,7 @@ private:
     std::mutex m_logPathMutex;
     std::string m_logFilePath;
     uint32_t m_unnamedCounter = 0; // only touched on the main port's thread
-    TaskThread m_worker;
+    std::unique_ptr<TaskThread> m_worker;
 };
 
 } // namespace OV::QHL2::SERVER

@@ -4,9 +4,9 @@
 
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/Registry.h"
-#include "OV/QHL2/SERVER/PeerRights.h"
-#include "OV/QHL2/SERVER/RequestText.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/RequestText.h"
+#include "core/ServerTrace.h"
+#include "ipc/PeerRights.h"
 
 #include <chrono>
 #include <limits>

@@ -6,12 +6,12 @@
 #include "OV/QHL2/SERVER/Connection.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
-#include "OV/QHL2/SERVER/FamilyTable.h"
-#include "OV/QHL2/SERVER/PeerRights.h"
-#include "OV/QHL2/SERVER/ReplyHelpers.h"
-#include "OV/QHL2/SERVER/RequestText.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
 #include "OV/QHL2/Timestamp.h"
+#include "core/FamilyTable.h"
+#include "core/ReplyHelpers.h"
+#include "core/RequestText.h"
+#include "core/ServerTrace.h"
+#include "ipc/PeerRights.h"
 
 namespace OV::QHL2::SERVER {
 

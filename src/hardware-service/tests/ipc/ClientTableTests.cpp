@@ -1,5 +1,5 @@
 #include "OV/QHL2/SERVER/IPCServer.h"
-#include "OV/QHL2/SERVER/LockOrder.h"
+#include "core/LockOrder.h"
 
 #include "ServerTestSupport.h"
 
@@ -189,23 +189,6 @@ TEST_F(ClientTableTest, InProcessConnectionsDeliverTheirRequestsToTheClientHandl
     Message serial = request(makeCode('I', 'g', 'I'));
     ASSERT_TRUE(a.connection->deliver(serial));
     EXPECT_EQ(serial.word(16), a.serial);
-}
-
-TEST(LockOrder, LevelsNestUpwardAndAreRestoredOnRelease) {
-    EXPECT_EQ(currentLockLevel(), 0u);
-    std::recursive_mutex classMutex;
-    std::recursive_mutex tableMutex;
-    {
-        LeveledLock outer(classMutex, kLockLevelDeviceClass);
-        EXPECT_EQ(currentLockLevel(), kLockLevelDeviceClass);
-        {
-            LeveledLock inner(tableMutex, kLockLevelClientTable);
-            LeveledLock again(tableMutex, kLockLevelClientTable); // the table mutex may be taken again
-            EXPECT_EQ(currentLockLevel(), kLockLevelClientTable);
-        }
-        EXPECT_EQ(currentLockLevel(), kLockLevelDeviceClass);
-    }
-    EXPECT_EQ(currentLockLevel(), 0u);
 }
 
 TEST_F(ClientTableTest, TakingADeviceClassLockUnderTheClientTableEndsTheProcess) {

@@ -1,4 +1,4 @@
-#include "OV/QHL2/SERVER/FamilyTable.h"
+#include "core/FamilyTable.h"
 
 #include "OV/DeviceIds.h"
 

@@ -5,7 +5,7 @@
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/DeviceSubscription.h"
 
-#include "servicelaunch/ServiceLauncher.h"
+#include "platform/servicelaunch/ServiceLauncher.h"
 
 #include "ServerTestSupport.h"
 

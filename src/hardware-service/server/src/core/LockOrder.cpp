@@ -1,6 +1,6 @@
-#include "OV/QHL2/SERVER/LockOrder.h"
+#include "core/LockOrder.h"
 
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/ServerTrace.h"
 
 #include <cstdlib>
 

@@ -5,9 +5,10 @@
 #include "OV/QHL2/SERVER/Connection.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
-#include "OV/QHL2/SERVER/FamilyTable.h"
-#include "OV/QHL2/SERVER/LockOrder.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/FamilyTable.h"
+#include "core/LockOrder.h"
+#include "core/ServerTrace.h"
+#include "core/TaskThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,7 +41,7 @@ bool isDeviceClientOf(const IPCServer::ClientEntry& entry, const ControllerBase*
 } // namespace
 
 IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
-    : m_deviceManager(std::move(deviceManager)), m_worker("IPCServerWork") {}
+    : m_deviceManager(std::move(deviceManager)), m_worker(std::make_unique<TaskThread>("IPCServerWork")) {}
 
 IPCServer::~IPCServer() {
     std::vector<std::shared_ptr<Connection>> connections;
@@ -56,7 +57,7 @@ IPCServer::~IPCServer() {
     for (auto& connection : connections) {
         connection.reset();
     }
-    m_worker.stop();
+    m_worker->stop();
 }
 
 IPCServer::EntryPointer IPCServer::newEntry(uint32_t kind, uint32_t owner, uint32_t type) {
@@ -81,7 +82,7 @@ std::vector<IPCServer::EntryPointer> IPCServer::clients() const {
 }
 
 void IPCServer::waitForBackgroundWork() {
-    m_worker.drain();
+    m_worker->drain();
 }
 
 std::shared_ptr<Connection> IPCServer::connectionOf(const EntryPointer& entry) const {
@@ -108,7 +109,7 @@ void IPCServer::changeProperties(const EntryPointer& entry, const std::function<
 
 void IPCServer::releaseLater(std::shared_ptr<Connection> connection) {
     if (connection) {
-        m_worker.post([released = std::move(connection)]() mutable { released.reset(); });
+        m_worker->post([released = std::move(connection)]() mutable { released.reset(); });
     }
 }
 
@@ -183,7 +184,7 @@ void IPCServer::onConnectionDropped(const EntryPointer& entry) {
     if (const std::shared_ptr<Connection> connection = connectionOf(entry); connection) {
         serverTrace(kTraceWarning, "Server", "%s: onConnectionDropped: %s\n", connection->name().c_str());
     }
-    m_worker.post([this, entry] { removeClient(entry); });
+    m_worker->post([this, entry] { removeClient(entry); });
 }
 
 void IPCServer::removeClientById(const ControllerBase* device, uint64_t clientId) {

@@ -1,4 +1,4 @@
-#include "OV/QHL2/SERVER/RequestText.h"
+#include "core/RequestText.h"
 
 #include "OV/GP/StringUtils.h"
 

@@ -3,10 +3,10 @@
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/DeviceSubscription.h"
 #include "OV/QHL2/IPCPort.h"
-#include "OV/QHL2/SERVER/FamilyTable.h"
 #include "OV/VAR1/IPCServer.h"
+#include "core/FamilyTable.h"
 
-#include "pipes/PipeSocket.h"
+#include "platform/pipes/PipeSocket.h"
 
 #include "ServerTestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "OV/QHL2/SERVER/IPCConnection.h"
+#include "ipc/IPCConnection.h"
 
-#include "OV/QHL2/SERVER/PeerRights.h"
-#include "OV/QHL2/SERVER/ReplyHelpers.h"
-#include "OV/QHL2/SERVER/RequestText.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/ReplyHelpers.h"
+#include "core/RequestText.h"
+#include "core/ServerTrace.h"
+#include "ipc/PeerRights.h"
 
 namespace OV::QHL2::SERVER {
 

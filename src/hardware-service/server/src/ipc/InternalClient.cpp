@@ -1,4 +1,4 @@
-#include "OV/QHL2/SERVER/InternalClient.h"
+#include "ipc/InternalClient.h"
 
 #include "OV/QHL2/MessageCodes.h"
 

@@ -1,14 +1,17 @@
 #pragma once
 
-// One worker thread, owned and joined by its owner, that runs posted tasks in order: the server removes clients
-// whose pipes broke and releases removed clients' connections there, off the threads that noticed.
+// One worker thread that runs posted tasks in order: the server removes clients whose pipes broke and releases
+// removed clients' connections there, off the threads that noticed. The thread is owned through
+// Platform::OwnedThread.
+
+#include "platform/threads/OwnedThread.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace OV::QHL2::SERVER {
 
@@ -30,14 +33,13 @@ public:
 private:
     void run();
 
-    const std::string m_name;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::function<void()>> m_tasks;
     uint64_t m_posted = 0;
     uint64_t m_done = 0;
     bool m_stopping = false;
-    std::thread m_thread;
+    Platform::OwnedThread m_thread; // last: started once the members above exist
 };
 
 } // namespace OV::QHL2::SERVER

@@ -5,12 +5,12 @@
 
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
-#include "OV/QHL2/SERVER/FamilyTable.h"
-#include "OV/QHL2/SERVER/IPCConnection.h"
-#include "OV/QHL2/SERVER/LockOrder.h"
-#include "OV/QHL2/SERVER/ReplyHelpers.h"
-#include "OV/QHL2/SERVER/RequestText.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/FamilyTable.h"
+#include "core/LockOrder.h"
+#include "core/ReplyHelpers.h"
+#include "core/RequestText.h"
+#include "core/ServerTrace.h"
+#include "ipc/IPCConnection.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,15 +1,15 @@
-#include "OV/QHL2/SERVER/InternalConnection.h"
+#include "ipc/InternalConnection.h"
 
-#include "OV/GP/KnownFolders.h"
 #include "OV/QHL2/MessageCodes.h"
-#include "OV/QHL2/SERVER/InternalClient.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/ServerTrace.h"
+#include "ipc/InternalClient.h"
+
+#include "platform/threads/OwnedThread.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace OV::QHL2::SERVER {
@@ -45,11 +45,6 @@ void deliver(InternalClient& client, Message& message) {
 struct InternalConnection::Core {
     explicit Core(std::shared_ptr<InternalClient> client, DeliveryMode deliveryMode)
         : mode(deliveryMode), receiver(std::move(client)), ring(kQueueCapacity) {}
-    ~Core() {
-        if (thread.joinable()) {
-            thread.detach(); // only when the delivery thread itself let go of the last reference
-        }
-    }
 
     std::shared_ptr<InternalClient> currentReceiver() const {
         std::lock_guard lock(mutex);
@@ -69,11 +64,12 @@ struct InternalConnection::Core {
     size_t count = 0;
     uint64_t dropped = 0;
     uint64_t droppedUnreported = 0;
-    std::thread thread;
+    // The delivery thread. When the thread itself lets go of the last reference, the thread owner joins it once
+    // it has ended.
+    Platform::OwnedThread thread;
 };
 
 void InternalConnection::Core::run() {
-    GP::setThreadName(kDeliveryThreadName);
     std::unique_lock lock(mutex);
     for (;;) {
         wake.wait(lock, [this] { return woken; });
@@ -145,7 +141,7 @@ void InternalConnection::setReceiver(MessageHandler sendToServer) {
     std::lock_guard lock(core.mutex);
     if (!core.running) {
         core.running = true;
-        core.thread = std::thread([self = m_core] { self->run(); }); // the thread keeps the core alive
+        core.thread.start(kDeliveryThreadName, [self = m_core] { self->run(); }); // the thread keeps the core alive
     }
 }
 
@@ -186,7 +182,7 @@ bool InternalConnection::send(Message& message) {
 
 void InternalConnection::close() {
     Core& core = *m_core;
-    std::thread thread;
+    Platform::OwnedThread thread;
     std::shared_ptr<InternalClient> client;
     {
         std::lock_guard lock(core.mutex);
@@ -197,13 +193,8 @@ void InternalConnection::close() {
         }
     }
     core.wake.notify_one();
-    if (thread.joinable()) {
-        if (thread.get_id() == std::this_thread::get_id()) {
-            thread.detach(); // closed from a delivery: the loop ends once that delivery returns
-        } else {
-            thread.join();
-        }
-    }
+    // Closed from a delivery, the loop ends once that delivery returns, and the thread owner joins it then.
+    thread.join();
     {
         std::lock_guard lock(core.mutex);
         client = std::move(core.receiver);

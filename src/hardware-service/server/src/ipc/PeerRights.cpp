@@ -1,7 +1,7 @@
-#include "OV/QHL2/SERVER/PeerRights.h"
+#include "ipc/PeerRights.h"
 
-#include "pipes/PipeSocket.h"
-#include "process/ProcessIds.h"
+#include "platform/pipes/PipeSocket.h"
+#include "platform/process/ProcessIds.h"
 
 namespace OV::QHL2::SERVER {
 

@@ -1,9 +1,9 @@
 #include "OV/QHL2/IPCPort.h"
-#include "OV/QHL2/SERVER/FamilyTable.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
-#include "OV/QHL2/SERVER/ReplyHelpers.h"
-#include "OV/QHL2/SERVER/RequestText.h"
 #include "OV/VAR1/IPCServer.h"
+#include "core/FamilyTable.h"
+#include "core/ReplyHelpers.h"
+#include "core/RequestText.h"
 
 #include "ServerTestSupport.h"
 
@@ -242,16 +242,6 @@ TEST_F(ConnectionRequestTest, ForwardPortsThatAreNoPlainNamesAreNotUsed) {
         Message message = attach(Codes::AttachDevice, kForeignType, "x");
         ASSERT_TRUE(dispatch(message));
         EXPECT_EQ(message.word(24), ErrorCode::UnknownController) << port;
-    }
-}
-
-TEST(RequestText, ForwardPortsMayBeDottedIdentifiers) {
-    for (const char* good : {"OVHWMainHandler", "com.example.Agent", "Older_Main-2"}) {
-        EXPECT_TRUE(isForwardPortName(good)) << good;
-    }
-    for (const std::string& bad :
-         std::vector<std::string>{"", ".", "..", "../x", "a/b", ".a", "a.", "a..b", "a b", std::string(65, 'x')}) {
-        EXPECT_FALSE(isForwardPortName(bad)) << bad;
     }
 }
 

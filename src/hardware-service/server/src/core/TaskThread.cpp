@@ -1,10 +1,10 @@
-#include "OV/QHL2/SERVER/TaskThread.h"
-
-#include "OV/GP/KnownFolders.h"
+#include "core/TaskThread.h"
 
 namespace OV::QHL2::SERVER {
 
-TaskThread::TaskThread(std::string name) : m_name(std::move(name)), m_thread([this] { run(); }) {}
+TaskThread::TaskThread(std::string name) {
+    m_thread.start(std::move(name), [this] { run(); });
+}
 
 TaskThread::~TaskThread() {
     stop();
@@ -24,7 +24,7 @@ void TaskThread::post(std::function<void()> task) {
 }
 
 void TaskThread::drain() {
-    if (std::this_thread::get_id() == m_thread.get_id()) {
+    if (m_thread.isCurrentThread()) {
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -38,13 +38,12 @@ void TaskThread::stop() {
         m_stopping = true;
         m_changed.notify_all();
     }
-    if (m_thread.joinable() && std::this_thread::get_id() != m_thread.get_id()) {
+    if (!m_thread.isCurrentThread()) {
         m_thread.join();
     }
 }
 
 void TaskThread::run() {
-    GP::setThreadName(m_name);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });

@@ -1,7 +1,7 @@
 #include "OV/QHL2/IPCPort.h"
-#include "OV/QHL2/SERVER/IPCConnection.h"
-#include "OV/QHL2/SERVER/ReplyHelpers.h"
-#include "OV/QHL2/SERVER/RequestText.h"
+#include "core/ReplyHelpers.h"
+#include "core/RequestText.h"
+#include "ipc/IPCConnection.h"
 
 #include "ServerTestSupport.h"
 
@@ -10,95 +10,6 @@
 using namespace OV::QHL2;
 using namespace OV::QHL2::SERVER;
 using namespace OV::QHL2::SERVER::Testing;
-
-TEST(ReplyHelpers, PortNamesAreCountedAndCut) {
-    Message reply;
-    setReplyPortNames(reply, std::string(600, 'a'), "Second");
-    EXPECT_EQ(reply.word(24), FourCC::True);
-    EXPECT_EQ(reply.word(28), 512u);
-    EXPECT_EQ(reply.textAt(32, 1024), std::string(511, 'a'));
-    EXPECT_EQ(reply.word(32 + 512), 7u);
-    EXPECT_EQ(reply.textAt(36 + 512, 1024), "Second");
-    EXPECT_EQ(reply.replyOffset(), 24u);
-    EXPECT_EQ(reply.replySize(), 512u + 7u + 16u);
-    EXPECT_EQ(reply.replySendPortName(), std::string(511, 'a'));
-    EXPECT_EQ(reply.replyReceivePortName(), "Second");
-
-    Message empty;
-    empty.setWord(28, 99);
-    setReplyPortNames(empty, "First", "");
-    EXPECT_EQ(empty.word(24), 0u);
-    EXPECT_EQ(empty.word(28), 0u);
-    EXPECT_EQ(empty.word(32), 0u);
-    EXPECT_EQ(empty.replySize(), 12u);
-}
-
-TEST(ReplyHelpers, ErrorRepliesKeepAReplyAreaThatIsAlreadySet) {
-    Message set;
-    set.setReply(24, 1032);
-    setErrorReply(set, ErrorCode::UnknownClientId);
-    EXPECT_EQ(set.word(24), ErrorCode::UnknownClientId);
-    EXPECT_EQ(set.replySize(), 1032u);
-
-    Message unset;
-    unset.setReply(0, 0);
-    setErrorReply(unset, ErrorCode::UnknownClientId);
-    EXPECT_EQ(unset.replyOffset(), 24u);
-    EXPECT_EQ(unset.replySize(), 4u);
-}
-
-TEST(ReplyHelpers, DeviceNotificationsForProtocolTwoCarryUTF16) {
-    const Message converted = protocol2StringNotification(Codes::DeviceAdded, 0x1234, "12AB34");
-    EXPECT_EQ(converted.id(), makeMessageId(Codes::DeviceAdded, 2));
-    EXPECT_EQ(converted.requestSize(), 30u);
-    EXPECT_EQ(converted.replyOffset(), 16u);
-    EXPECT_EQ(converted.replySize(), 0u);
-    EXPECT_EQ(converted.word(16), 0u);
-    EXPECT_EQ(converted.word(20), 0x1234u);
-    EXPECT_EQ(converted.word(24), 7u);
-    EXPECT_EQ(converted.textUTF16At(28, 512), "12AB34");
-}
-
-TEST(RequestText, TextsMustEndWithinTheReceivedBytes) {
-    Message message = textRequest(Codes::ClientName, "abc");
-    EXPECT_EQ(receivedText(message, 28, 512), "abc");
-    EXPECT_EQ(receivedText(message, 28, 3), std::nullopt); // the zero lies past the limit
-    message.setRequestSize(4 + 12 + 3);
-    EXPECT_EQ(receivedText(message, 28, 512), std::nullopt);
-    message.setRequestSize(4 + 12);
-    EXPECT_EQ(receivedText(message, 28, 512), ""); // nothing of the text was sent
-    message.setRequestSize(100000);
-    EXPECT_EQ(receivedText(message, 28, 512), "abc"); // bounded by the record as well
-
-    Message wide = textRequest(Codes::ClientName, "x");
-    wide.setStringUTF16("wide");
-    EXPECT_EQ(receivedTextUTF16(wide, 28, 512), "wide");
-    wide.setRequestSize(4 + 12 + 8);
-    EXPECT_EQ(receivedTextUTF16(wide, 28, 512), std::nullopt);
-}
-
-TEST(RequestText, PipeNameIdentifiersKeepOnlyPlainCharacters) {
-    struct Case {
-        std::string text;
-        std::optional<std::string> identifier;
-    };
-    const Case cases[] = {
-        {"My_App-2", "My_App-2"},
-        {"Don't care", "Dontcare"},
-        {"../../etc/passwd", "etcpasswd"},
-        {"Grün", "Grn"},
-        {std::string(64, 'x'), std::string(64, 'x')},
-        {std::string(65, 'x'), std::nullopt},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(pipeNameIdentifier(c.text), c.identifier) << c.text;
-    }
-    EXPECT_TRUE(isPipeNameIdentifier("OtherService_2"));
-    for (const char* bad : {"", "a/b", "..", "a.b", "a b"}) {
-        EXPECT_FALSE(isPipeNameIdentifier(bad)) << bad;
-    }
-}
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "OV/VAR1/ProcessEntry.h"
 #include "OV/VAR1/ServiceInstaller.h"
 
-#include "servicelaunch/ServiceLauncher.h"
+#include "platform/servicelaunch/ServiceLauncher.h"
 
 #include "ServerTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "OV/QHL2/SERVER/IPCServer.h"
-#include "OV/QHL2/SERVER/InternalClient.h"
-#include "OV/QHL2/SERVER/InternalConnection.h"
+#include "ipc/InternalClient.h"
+#include "ipc/InternalConnection.h"
 
 #include "ServerTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/ServerTrace.h"
 
 #include "ServerTestSupport.h"
 

@@ -1,10 +1,10 @@
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "core/ServerTrace.h"
 
 #include "OV/GP/KnownFolders.h"
 #include "OV/QHL2/HWLog.h"
 
-#include "debugout/DebugOutput.h"
-#include "service/EventLog.h"
+#include "platform/debugout/DebugOutput.h"
+#include "platform/service/EventLog.h"
 
 #include <algorithm>
 #include <cerrno>

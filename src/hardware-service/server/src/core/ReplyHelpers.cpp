@@ -1,4 +1,4 @@
-#include "OV/QHL2/SERVER/ReplyHelpers.h"
+#include "core/ReplyHelpers.h"
 
 #include <algorithm>
 
