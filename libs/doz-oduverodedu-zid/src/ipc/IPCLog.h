@@ -8,10 +8,13 @@ namespace OV::QHL2 {
 
 inline constexpr const char* kIPCChannel = "IPC";
 
-template <typename... Arguments> void ipcLog(int level, const char* format, Arguments... arguments) {
-    if (isLogEnabled(level, kIPCChannel)) {
-        logPrint(level, format, kIPCChannel, arguments...);
-    }
-}
-
 } // namespace OV::QHL2
+
+// One log line of the pipe layer; the format begins with "%s: " for the channel. A macro, so that the compiler
+// checks the format against the channel and the arguments as they are written.
+#define ipcLog(level, format, ...)                                                                                     \
+    do {                                                                                                               \
+        if (::OV::QHL2::isLogEnabled((level), ::OV::QHL2::kIPCChannel)) {                                              \
+            ::OV::QHL2::logPrint((level), format, ::OV::QHL2::kIPCChannel __VA_OPT__(, ) __VA_ARGS__);                 \
+        }                                                                                                              \
+    } while (false)

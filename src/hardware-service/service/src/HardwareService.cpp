@@ -22,7 +22,6 @@ constexpr uint32_t kStartWaitHintMs = 3000;
 constexpr const char* kNoPortText = "Couldn't create connection port. Is the service already running?";
 
 using QHL2::SERVER::kTraceWarning;
-using QHL2::SERVER::serverTrace;
 
 // The event-log source of the trace output's warnings and errors; the pipe layer reports through it too.
 void initEventLog(const std::string& sourceName) {

@@ -95,12 +95,13 @@ private:
 // callers test the level and the category first, as serverTrace does.
 void serverLogPrint(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// One trace line whose format begins with "%s: " for the category, when its level and category are enabled.
-template <typename... Arguments>
-void serverTrace(int level, const char* category, const char* format, Arguments... arguments) {
-    if (TraceSettings::instance().isEnabled(level, category)) {
-        serverLogPrint(level, format, category, arguments...);
-    }
-}
-
 } // namespace OV::QHL2::SERVER
+
+// One trace line whose format begins with "%s: " for the category, when its level and category are enabled. A
+// macro, so that the compiler checks the format against the category and the arguments as they are written.
+#define serverTrace(level, category, format, ...)                                                                      \
+    do {                                                                                                               \
+        if (::OV::QHL2::SERVER::TraceSettings::instance().isEnabled((level), (category))) {                            \
+            ::OV::QHL2::SERVER::serverLogPrint((level), format, (category)__VA_OPT__(, ) __VA_ARGS__);                 \
+        }                                                                                                              \
+    } while (false)
