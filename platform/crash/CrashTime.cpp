@@ -30,7 +30,7 @@ private:
 
 } // namespace
 
-std::string localDateTimeText(std::time_t when) {
+std::string formatLocalDateTime(std::time_t when) {
     std::tm local{};
     if (::localtime_r(&when, &local) == nullptr)
         throw std::runtime_error("Could not determine the local time");

@@ -35,7 +35,7 @@ int serve(const IPCTesting::TestServerOptions& options) {
 
 int call(const std::string& port) {
     Message query(Codes::ServiceVersion);
-    query.setReply(16, 8);
+    query.setReply(VersionFrame::kServiceVersionOffset, VersionFrame::kReplySize);
     return Message::sendToNamedPort(query, port) ? 0 : 1;
 }
 

@@ -123,9 +123,9 @@ TEST(CrashTimeTest, DateInTheLocaleAndTimeIn24Hours) {
     environment.set("TZ", "UTC").set("LC_ALL", "C");
     tzset();
     // 15 December 2026, 15:34:26 UTC.
-    EXPECT_EQ(localDateTimeText(1797348866), "12/15/26 15:34:26");
+    EXPECT_EQ(formatLocalDateTime(1797348866), "12/15/26 15:34:26");
     environment.set("LC_ALL", "xx_NOWHERE.UTF-8");
-    EXPECT_EQ(localDateTimeText(1797348866), "12/15/26 15:34:26") << "a locale that is not installed";
+    EXPECT_EQ(formatLocalDateTime(1797348866), "12/15/26 15:34:26") << "a locale that is not installed";
     environment.unset("TZ");
     tzset();
 }

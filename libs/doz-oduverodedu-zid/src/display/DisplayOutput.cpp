@@ -58,11 +58,11 @@ bool LCDDisplayImplClient::requestWord(uint32_t code, uint32_t screen, uint32_t&
         return false;
     Message message(code);
     message.setRequestSize(8);
-    message.setWord(16, screen);
-    message.setReply(20, 4);
+    message.setWord(WordFrame::kSubjectOffset, screen);
+    message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
     if (!m_proxy.send(message))
         return false;
-    word = message.word(20);
+    word = message.word(WordFrame::kValueOffset);
     return true;
 }
 
@@ -71,9 +71,9 @@ bool LCDDisplayImplClient::sendSetting(uint32_t code, uint32_t screen, uint32_t 
         return false;
     Message message(code);
     message.setRequestSize(12);
-    message.setWord(16, screen);
-    message.setWord(20, value);
-    message.setReply(16, 0);
+    message.setWord(WordFrame::kSubjectOffset, screen);
+    message.setWord(WordFrame::kValueOffset, value);
+    message.setReply(Message::kPayloadOffset, 0);
     return m_proxy.send(message);
 }
 

@@ -99,8 +99,9 @@ void IPCConnection::setServiceLauncher(std::shared_ptr<Platform::ServiceLauncher
 bool IPCConnection::queryServiceVersion(uint32_t& serviceVersion, uint32_t& protocolVersion) {
     Message query(Codes::ServiceVersion);
     query.setRequestSize(4);
-    query.setReply(16, 8);
-    query.setWord(20, kOldProtocolVersion); // kept when the server answers the version word alone
+    query.setReply(VersionFrame::kServiceVersionOffset, VersionFrame::kReplySize);
+    query.setWord(VersionFrame::kProtocolOffset,
+                  kOldProtocolVersion); // kept when the server answers the version word alone
     bool answered = isConnected() && sendMessage(query);
     if (!answered) {
         answered = Message::sendToNamedPort(query, m_mainPortName);
@@ -108,8 +109,8 @@ bool IPCConnection::queryServiceVersion(uint32_t& serviceVersion, uint32_t& prot
     if (!answered) {
         return false;
     }
-    serviceVersion = query.word(16);
-    protocolVersion = query.word(20);
+    serviceVersion = query.word(VersionFrame::kServiceVersionOffset);
+    protocolVersion = query.word(VersionFrame::kProtocolOffset);
     return true;
 }
 
@@ -204,7 +205,7 @@ bool IPCConnection::handshake(Message& request, const MessageHandler& handler, b
 
     Message confirm;
     confirm.initWithString(Codes::ConfirmConnection, notificationName);
-    confirm.setReply(16, 4);
+    confirm.setReply(WordFrame::kStatusOffset, WordFrame::kWordSize);
     if (requestPort->send(confirm) && confirm.isTrue()) {
         m_connected.store(true);
         return true;
@@ -265,7 +266,7 @@ void IPCConnection::disconnect() {
     }
     Message detach(Codes::Detach);
     detach.setRequestSize(4);
-    detach.setReply(16, 0);
+    detach.setReply(Message::kPayloadOffset, 0);
     sendMessage(detach);
     close();
 }

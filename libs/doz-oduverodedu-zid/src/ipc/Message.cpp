@@ -11,15 +11,15 @@ namespace OV::QHL2 {
 namespace {
 
 constexpr uint32_t kMidiMessageCode = Codes::Midi;
-constexpr size_t kDefaultReplyOffset = 16;
+constexpr size_t kDefaultReplyOffset = Message::kPayloadOffset;
 
 // The 'MS' frame: timestamp, port byte (the rest of its word zero), selector and word count.
 void setMidiFrame(Message& message, int64_t stamp, uint8_t port, uint32_t selector, size_t wordCount) {
     message.setTimestamp(stamp);
-    message.setWord(24, port);
-    message.setWord(28, selector);
-    message.setWord(32, uint32_t(wordCount));
-    message.setRequestSize(uint32_t(24 + 4 * wordCount));
+    message.setWord(MidiFrame::kPortOffset, port);
+    message.setWord(MidiFrame::kSelectorOffset, selector);
+    message.setWord(MidiFrame::kCountOffset, uint32_t(wordCount));
+    message.setRequestSize(RecordFrame::requestSizeTo(MidiFrame::kWordsOffset + 4 * wordCount));
 }
 
 // Count of a text with its NUL, capped so that the count (NUL included) never passes maxCount.
@@ -205,8 +205,8 @@ Message& Message::initWithString(uint32_t code, std::string_view text) {
     ensureRecordSize(kStringRecordSize);
     setId(makeMessageId(code));
     setReply(kDefaultReplyOffset, 0);
-    setWord(16, 0);
-    setWord(20, 0);
+    setWord(StringFrame::kFirstWordOffset, 0);
+    setWord(StringFrame::kSecondWordOffset, 0);
     const size_t count = cappedCount(text.size(), kMaxStringCount);
     setWord(kStringCountOffset, uint32_t(count));
     std::memcpy(m_bytes.data() + kStringOffset, text.data(), count - 1);
@@ -219,12 +219,12 @@ Message& Message::initAttachRequest(uint32_t code, uint32_t deviceOrFamily, uint
                                     uint32_t clientType) {
     ensureRecordSize(kAttachRecordSize);
     setId(makeMessageId(code));
-    setWord(16, deviceOrFamily);
-    setWord(20, applicationId);
-    setWord(24, clientType);
+    setWord(AttachFrame::kDeviceTypeOffset, deviceOrFamily);
+    setWord(AttachFrame::kOwnerOffset, applicationId);
+    setWord(AttachFrame::kClientTypeOffset, clientType);
     setWord(kNameCountOffset, 0);
     clearBytes(kNameOffset, kAttachRecordSize);
-    setRequestSize(20);
+    setRequestSize(AttachFrame::kRequestSizeWithoutName);
     setReply(kAttachReplyOffset, kAttachReplySize);
     return *this;
 }
@@ -282,8 +282,8 @@ Message& Message::initShortMidi(int64_t stamp, uint8_t port, uint32_t selector, 
 Message Message::newPingAnswer(const Message& ping) {
     Message answer(Codes::PingAnswer);
     answer.setTimestamp(ping.timestamp());
-    answer.setRequestSize(12);
-    answer.setReply(16, 0);
+    answer.setRequestSize(PingFrame::kRequestSize);
+    answer.setReply(Message::kPayloadOffset, 0);
     return answer;
 }
 
@@ -317,18 +317,18 @@ Message Message::newMidiBytes(int64_t stamp, uint8_t port, uint32_t selector, co
 
 Message Message::newDisplayData(uint32_t display, const DisplayRect& rect, uint32_t byteCount) {
     Message message(Codes::DisplayData, size_t(byteCount) + kDisplayPixelsOffset);
-    message.setWord(16, display);
-    message.setWord(20, (uint32_t(uint16_t(rect.left)) << 16) | uint16_t(rect.top));
-    message.setWord(24, (uint32_t(uint16_t(rect.width)) << 16) | uint16_t(rect.height));
+    message.setWord(DisplayFrame::kDisplayOffset, display);
+    message.setWord(DisplayFrame::kPositionOffset, (uint32_t(uint16_t(rect.left)) << 16) | uint16_t(rect.top));
+    message.setWord(DisplayFrame::kSizeOffset, (uint32_t(uint16_t(rect.width)) << 16) | uint16_t(rect.height));
     message.setDataLength(byteCount);
-    message.setReply(16, 4);
+    message.setReply(WordFrame::kStatusOffset, WordFrame::kWordSize);
     return message;
 }
 
 Message& Message::setDataLength(uint32_t byteCount) {
     ensureRecordSize(size_t(byteCount) + kDisplayPixelsOffset);
-    setWord(28, byteCount);
-    setRequestSize(uint32_t(20 + uint64_t(byteCount)));
+    setWord(DisplayFrame::kByteCountOffset, byteCount);
+    setRequestSize(DisplayFrame::requestSize(byteCount));
     return *this;
 }
 

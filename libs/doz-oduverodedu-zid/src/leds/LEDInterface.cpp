@@ -176,9 +176,9 @@ bool LEDs::sendUpdate(Controller& proxy, bool force) {
 
     Message message(Codes::LEDUpdate, Message::kPayloadOffset + 4 + size_t(m_count));
     message.setRequestSize(m_count + 8);
-    message.setReply(16, 0);
-    message.setWord(16, m_count);
-    uint8_t* out = message.data() + Message::kPayloadOffset + 4;
+    message.setReply(Message::kPayloadOffset, 0);
+    message.setWord(LEDFrame::kCountOffset, m_count);
+    uint8_t* out = message.data() + LEDFrame::kBytesOffset;
     for (uint32_t i = 0; i < m_count; ++i)
         out[i] = m_bytes[i].load(std::memory_order_relaxed);
 

@@ -20,9 +20,9 @@ ModelController::ModelController(const ModelProfile& profile) : Controller(profi
 bool ModelController::sendWords(uint32_t code, uint32_t word16, uint32_t word20) {
     Message message(code);
     message.setRequestSize(12);
-    message.setWord(16, word16);
-    message.setWord(20, word20);
-    message.setReply(16, 0);
+    message.setWord(WordFrame::kSubjectOffset, word16);
+    message.setWord(WordFrame::kValueOffset, word20);
+    message.setReply(Message::kPayloadOffset, 0);
     return send(message);
 }
 
@@ -31,10 +31,10 @@ bool ModelController::getUnitNumber(uint8_t& unit) {
         return Controller::getUnitNumber(unit);
     Message message(Codes::GetUnitNumber);
     message.setRequestSize(4);
-    message.setReply(16, 4);
+    message.setReply(WordFrame::kSubjectOffset, WordFrame::kWordSize);
     if (!send(message))
         return false;
-    unit = static_cast<uint8_t>(message.word(16));
+    unit = static_cast<uint8_t>(message.word(WordFrame::kSubjectOffset));
     return true;
 }
 
@@ -43,8 +43,8 @@ bool ModelController::setUnitNumber(uint8_t unit) {
         return Controller::setUnitNumber(unit);
     Message message(Codes::SetUnitNumber);
     message.setRequestSize(8);
-    message.setWord(16, unit);
-    message.setReply(16, 0);
+    message.setWord(WordFrame::kSubjectOffset, unit);
+    message.setReply(Message::kPayloadOffset, 0);
     return send(message);
 }
 
@@ -69,11 +69,11 @@ bool ModelController::getJogwheelCalibration(uint32_t jogwheel, uint32_t& state)
     state = 255;
     Message message(Codes::GetJogwheelCalibration);
     message.setRequestSize(8);
-    message.setWord(16, jogwheel);
-    message.setReply(20, 4);
+    message.setWord(WordFrame::kSubjectOffset, jogwheel);
+    message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
     if (!send(message))
         return false;
-    state = message.word(20);
+    state = message.word(WordFrame::kValueOffset);
     return true;
 }
 
@@ -97,9 +97,9 @@ bool ModelController::setPadSensitivity(float sensitivity) {
 bool ModelController::isStartInMidiMode() {
     Message message(Codes::GetStartMode);
     message.setRequestSize(8);
-    message.setWord(16, m_profile.productId);
-    message.setReply(20, 4);
-    return send(message) && message.word(20) == FourCC::MIDI;
+    message.setWord(WordFrame::kSubjectOffset, m_profile.productId);
+    message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
+    return send(message) && message.word(WordFrame::kValueOffset) == FourCC::MIDI;
 }
 
 bool ModelController::setStartInMidiMode(bool midiMode) {

@@ -81,11 +81,11 @@ bool Controller::sendRequest(uint32_t code, std::optional<uint32_t> word16, std:
     Message message(code);
     uint32_t requestSize = 4;
     if (word16) {
-        message.setWord(16, *word16);
+        message.setWord(WordFrame::kSubjectOffset, *word16);
         requestSize = 8;
     }
     if (word20) {
-        message.setWord(20, *word20);
+        message.setWord(WordFrame::kValueOffset, *word20);
         requestSize = 12;
     }
     message.setRequestSize(requestSize);
@@ -99,38 +99,38 @@ bool Controller::sendRequest(uint32_t code, std::optional<uint32_t> word16, std:
 
 bool Controller::getValueU(uint32_t valueId, uint32_t& value) {
     Message reply;
-    if (!sendRequest(Codes::GetValueU, valueId, std::nullopt, 20, 4, &reply))
+    if (!sendRequest(Codes::GetValueU, valueId, std::nullopt, WordFrame::kValueOffset, WordFrame::kWordSize, &reply))
         return false;
-    value = reply.word(20);
+    value = reply.word(WordFrame::kValueOffset);
     return true;
 }
 
 bool Controller::setValueU(uint32_t valueId, uint32_t value) {
-    return sendRequest(Codes::SetValueU, valueId, value, 16, 0);
+    return sendRequest(Codes::SetValueU, valueId, value, Message::kPayloadOffset, 0);
 }
 
 bool Controller::getValueF(uint32_t valueId, float& value) {
     Message reply;
-    if (!sendRequest(Codes::GetValueF, valueId, std::nullopt, 20, 4, &reply))
+    if (!sendRequest(Codes::GetValueF, valueId, std::nullopt, WordFrame::kValueOffset, WordFrame::kWordSize, &reply))
         return false;
-    value = reply.floatAt(20);
+    value = reply.floatAt(WordFrame::kValueOffset);
     return true;
 }
 
 bool Controller::setValueF(uint32_t valueId, float value) {
     Message message(Codes::SetValueF);
-    message.setWord(16, valueId);
-    message.setFloat(20, value);
+    message.setWord(WordFrame::kSubjectOffset, valueId);
+    message.setFloat(WordFrame::kValueOffset, value);
     message.setRequestSize(12);
     return send(message);
 }
 
 bool Controller::setDeviceMode(uint32_t mode) {
-    return sendRequest(Codes::DeviceMode, 0, mode, 16, 0);
+    return sendRequest(Codes::DeviceMode, 0, mode, Message::kPayloadOffset, 0);
 }
 
 bool Controller::sendDsAt() {
-    return sendRequest(Codes::StoreDeviceSettings, 0, std::nullopt, 16, 0);
+    return sendRequest(Codes::StoreDeviceSettings, 0, std::nullopt, Message::kPayloadOffset, 0);
 }
 
 bool Controller::sendShortMidi(uint32_t word, uint8_t port, uint32_t selector) {
@@ -152,16 +152,19 @@ bool Controller::sendMidiBytes(const SysExRecord& sysex, uint8_t port, uint32_t 
 }
 
 bool Controller::setMidiUsage(uint32_t usage) {
-    return sendRequest(Codes::MidiUsage, usage, std::nullopt, 16, 0);
+    return sendRequest(Codes::MidiUsage, usage, std::nullopt, Message::kPayloadOffset, 0);
 }
 
 bool Controller::getHostTransportControl() {
     Message reply;
-    return sendRequest(Codes::GetHostTransportControl, std::nullopt, std::nullopt, 16, 4, &reply) && reply.isTrue();
+    return sendRequest(Codes::GetHostTransportControl, std::nullopt, std::nullopt, WordFrame::kSubjectOffset,
+                       WordFrame::kWordSize, &reply) &&
+           reply.isTrue();
 }
 
 bool Controller::setHostTransportControl(bool enabled) {
-    if (!sendRequest(Codes::SetHostTransportControl, enabled ? FourCC::True : 0u, std::nullopt, 16, 0))
+    if (!sendRequest(Codes::SetHostTransportControl, enabled ? FourCC::True : 0u, std::nullopt, Message::kPayloadOffset,
+                     0))
         return false;
     m_hostTransport.store(enabled);
     return true;
@@ -170,27 +173,30 @@ bool Controller::setHostTransportControl(bool enabled) {
 bool Controller::getServiceVersion(uint32_t& version) {
     Message message(Codes::ServiceVersion);
     message.setRequestSize(4);
-    message.setReply(16, 8);
-    message.setWord(20, kOldProtocolVersion); // a server answers the protocol word only to a version-3 request
+    message.setReply(VersionFrame::kServiceVersionOffset, VersionFrame::kReplySize);
+    message.setWord(VersionFrame::kProtocolOffset,
+                    kOldProtocolVersion); // a server answers the protocol word only to a version-3 request
     if (!send(message))
         return false;
-    version = message.word(16);
+    version = message.word(VersionFrame::kServiceVersionOffset);
     return true;
 }
 
 bool Controller::getHardwareRevision(uint32_t& revision) {
     Message reply;
-    if (!sendRequest(Codes::HardwareRevision, std::nullopt, std::nullopt, 16, 4, &reply))
+    if (!sendRequest(Codes::HardwareRevision, std::nullopt, std::nullopt, WordFrame::kSubjectOffset,
+                     WordFrame::kWordSize, &reply))
         return false;
-    revision = reply.word(16);
+    revision = reply.word(WordFrame::kSubjectOffset);
     return true;
 }
 
 bool Controller::getFirmwareVersion(uint32_t& version) {
     Message reply;
-    if (!sendRequest(Codes::FirmwareVersion, std::nullopt, std::nullopt, 16, 4, &reply))
+    if (!sendRequest(Codes::FirmwareVersion, std::nullopt, std::nullopt, WordFrame::kSubjectOffset,
+                     WordFrame::kWordSize, &reply))
         return false;
-    version = reply.word(16);
+    version = reply.word(WordFrame::kSubjectOffset);
     return true;
 }
 
@@ -213,11 +219,11 @@ bool Controller::getSerialNumber(std::string& serial) {
 }
 
 bool Controller::requestEncoderValues() {
-    return sendRequest(Codes::RequestEncoderValues, 0xFFFFFFFFu, std::nullopt, 16, 0);
+    return sendRequest(Codes::RequestEncoderValues, 0xFFFFFFFFu, std::nullopt, Message::kPayloadOffset, 0);
 }
 
 bool Controller::setClientMode(uint32_t mode) {
-    return sendRequest(Codes::ClientMode, mode, std::nullopt, 16, 0);
+    return sendRequest(Codes::ClientMode, mode, std::nullopt, Message::kPayloadOffset, 0);
 }
 
 bool Controller::setInstanceName(std::string_view name) {
@@ -255,7 +261,7 @@ void Controller::detach() {
         callback->onDeviceStateChanged(false);
     m_deviceState.store(-1);
     m_focus.store(false);
-    sendRequest(Codes::Detach, std::nullopt, std::nullopt, 16, 0);
+    sendRequest(Codes::Detach, std::nullopt, std::nullopt, Message::kPayloadOffset, 0);
     m_connection.release();
 }
 
@@ -279,22 +285,22 @@ bool Controller::hasPayload(const Message& message, uint32_t bytesFromId) const 
 bool Controller::answerClientProperty(uint32_t code, Message& message) {
     switch (code) {
     case Codes::GetTraceWord:
-        message.setWord(20, traceWord());
-        message.setReply(20, 4);
+        message.setWord(WordFrame::kValueOffset, traceWord());
+        message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
         return true;
     case Codes::GetEventThreshold: {
         const double threshold = eventThresholdMs();
         // Truncated to whole milliseconds; values a word cannot hold are clamped rather than left undefined.
         const double clamped = std::isnan(threshold) ? 0.0 : std::fmin(std::fmax(threshold, 0.0), 4294967295.0);
-        message.setWord(20, static_cast<uint32_t>(clamped));
-        message.setReply(20, 4);
+        message.setWord(WordFrame::kValueOffset, static_cast<uint32_t>(clamped));
+        message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
         return true;
     }
     case Codes::SetTraceWord:
-        setTraceWord(message.word(20));
+        setTraceWord(message.word(WordFrame::kValueOffset));
         return true;
     case Codes::SetEventThreshold:
-        setEventThresholdMs(static_cast<double>(message.word(20)));
+        setEventThresholdMs(static_cast<double>(message.word(WordFrame::kValueOffset)));
         return true;
     default:
         return false;
@@ -324,13 +330,13 @@ bool Controller::handleMessage(uint64_t, Message& message) {
         return true;
     }
     case Codes::FocusState: {
-        const bool focused = message.word(16) == FourCC::True;
+        const bool focused = message.isTrue();
         m_focus.store(focused);
         callback->onConnectionStateChanged(focused);
         return true;
     }
     case Codes::DeviceState: {
-        const bool running = message.word(16) == FourCC::True;
+        const bool running = message.isTrue();
         m_deviceState.store(running ? 1 : 0);
         callback->onDeviceStateChanged(running);
         return true;
@@ -347,13 +353,13 @@ bool Controller::handleMessage(uint64_t, Message& message) {
         return true;
     }
     case Codes::RNMessage:
-        callback->onRNMessage(message.byteAt(28), message);
+        callback->onRNMessage(message.byteAt(StringFrame::kValueByteOffset), message);
         return true;
     case Codes::ValueChangedU:
-        callback->onValueChangedU(message.word(16), message.word(20));
+        callback->onValueChangedU(message.word(WordFrame::kSubjectOffset), message.word(WordFrame::kValueOffset));
         return true;
     case Codes::ValueChangedF:
-        callback->onValueChangedF(message.word(16), message.floatAt(20));
+        callback->onValueChangedF(message.word(WordFrame::kSubjectOffset), message.floatAt(WordFrame::kValueOffset));
         return true;
     default:
         break;

@@ -72,14 +72,14 @@ bool AllFamiliesSubscription::forwardMessage(Message& message) {
 bool AllFamiliesSubscription::requestDevices() {
     Message message(Codes::RequestDevices);
     message.setRequestSize(4);
-    message.setReply(16, 0);
+    message.setReply(Message::kPayloadOffset, 0);
     return forwardMessage(message);
 }
 
 void AllFamiliesSubscription::release() {
     Message message(Codes::Detach);
     message.setRequestSize(4);
-    message.setReply(16, 0);
+    message.setReply(Message::kPayloadOffset, 0);
     forwardMessage(message);
     m_connection.release();
 }
@@ -103,7 +103,7 @@ bool AllFamiliesSubscription::handleMessage(uint64_t, Message& message) {
                      message.requestSize());
         return false;
     }
-    notify(DeviceRecord{message.word(20)}, deviceName(message));
+    notify(DeviceRecord{message.word(StringFrame::kDeviceTypeOffset)}, deviceName(message));
     return true;
 }
 

@@ -65,7 +65,7 @@ protected:
 } // namespace
 
 TEST_F(TraceCommandTest, CategoryCommandsEditTheSortedSet) {
-    settings().setReportLevel(3); // no quieting pause
+    settings().setTraceReportLevel(3); // no quieting pause
     EXPECT_TRUE(textCommand(kSet, "IPC;;Server;"));
     EXPECT_EQ(settings().categories(), (std::vector<std::string>{"IPC", "Server"}));
 
@@ -86,7 +86,7 @@ TEST_F(TraceCommandTest, CategoryCommandsEditTheSortedSet) {
 }
 
 TEST_F(TraceCommandTest, TheCategoryListReplyIsCutTo511Bytes) {
-    settings().setReportLevel(3);
+    settings().setTraceReportLevel(3);
     const std::string list = std::string(300, 'a') + ";" + std::string(300, 'b') + ";" + std::string(300, 'c');
     Message set(kSet, 28 + list.size() + 1);
     std::copy(list.begin(), list.end(), set.data() + 28);
@@ -99,7 +99,7 @@ TEST_F(TraceCommandTest, TheCategoryListReplyIsCutTo511Bytes) {
 }
 
 TEST_F(TraceCommandTest, AnUnterminatedCategoryListChangesNothing) {
-    settings().setReportLevel(3);
+    settings().setTraceReportLevel(3);
     textCommand(kSet, "Keep");
     Message message = textRequest(kSet, "Runaway");
     message.setRequestSize(4 + 12 + 4); // "Runa" arrived, without its end
@@ -124,7 +124,7 @@ TEST_F(TraceCommandTest, ReportLevelCommandsAndSetting) {
         if (c.stored) {
             ASSERT_TRUE(OV::GP::registrySetInt("TraceReportLevel", *c.stored, OV::GP::kRegistryScopeUser));
         }
-        settings().setReportLevel(1);
+        settings().setTraceReportLevel(1);
         EXPECT_TRUE(command(kReadLevel));
         EXPECT_EQ(settings().reportLevel(), c.expected) << (c.stored ? *c.stored : -100);
     }
@@ -136,14 +136,14 @@ TEST_F(TraceCommandTest, InitTracingAddsTheStoredOrDefaultCategories) {
     EXPECT_EQ(settings().reportLevel(), 2);
 
     settings().reset();
-    settings().addCategory("Kept");
+    settings().addTraceCategory("Kept");
     ASSERT_TRUE(OV::GP::registrySetString("TraceCategories", "Server;;IPC", OV::GP::kRegistryScopeUser));
     server.initTracing();
     EXPECT_EQ(settings().categories(), (std::vector<std::string>{"IPC", "Kept", "Server"}));
 }
 
 TEST_F(TraceCommandTest, DestinationCommandsRouteGroupsOfReportLevels) {
-    settings().setReportLevel(4);
+    settings().setTraceReportLevel(4);
     EXPECT_TRUE(command(kSetDestination, {2, 1}));
     EXPECT_EQ(streamKind(0), 0u);
     EXPECT_EQ(streamKind(2), 1u);
@@ -160,8 +160,8 @@ TEST_F(TraceCommandTest, DestinationCommandsRouteGroupsOfReportLevels) {
 }
 
 TEST_F(TraceCommandTest, RoutingToTheLogFileOpensItAndKeepsTheReportLevel) {
-    settings().setReportLevel(1);
-    settings().addCategory("Server");
+    settings().setTraceReportLevel(1);
+    settings().addTraceCategory("Server");
     EXPECT_TRUE(command(kSetDestination, {0, 2}));
     EXPECT_EQ(settings().reportLevel(), 1);
     EXPECT_EQ(streamKind(0), 2u);
@@ -186,16 +186,16 @@ TEST_F(TraceCommandTest, TheLogFileIsNeverOpenedThroughALink) {
     const std::string path = server.logFilePath();
     const std::string target = environment.path("elsewhere.txt");
     std::filesystem::create_symlink(target, path);
-    settings().setReportLevel(4);
+    settings().setTraceReportLevel(4);
     EXPECT_TRUE(command(kSetDestination, {4, 2}));
     EXPECT_FALSE(settings().isLogFileOpen());
-    settings().setReportLevel(3);
+    settings().setTraceReportLevel(3);
     serverTrace(kTraceError, "Server", "%s: lost\n");
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST_F(TraceCommandTest, OnlyTheServicesUsersMayChangeTheSettings) {
-    settings().setReportLevel(3);
+    settings().setTraceReportLevel(3);
     ASSERT_TRUE(textCommand(kSet, "IPC"));
     const CurrentPeerScope stranger(PeerIdentity{1, 65534, 65534});
     EXPECT_TRUE(command(kSetLevel, {0})) << "recognised";

@@ -5,6 +5,7 @@
 // thread, one message at a time.
 
 #include "OV/QHL2/Message.h"
+#include "OV/QHL2/MessageViews.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,41 +13,6 @@
 #include <vector>
 
 namespace OV::QHL2 {
-
-// The frame of a device event message: timestamp at 16/20, the entry count at 24, the entries from 28.
-struct EventFrame {
-    static constexpr std::size_t kCountOffset = 24;
-    static constexpr std::size_t kEntriesOffset = 28;
-
-    static constexpr std::size_t kButtonEntrySize = 8;      // u32 index, state byte, 3 padding bytes
-    static constexpr std::size_t kPedalEntrySize = 8;       // u32 index, f32 value
-    static constexpr std::size_t kEncoderEntrySize = 8;     // u32 index, f32 value
-    static constexpr std::size_t kWheelEntrySize = 8;       // u32 index, u32 value
-    static constexpr std::size_t kJogwheelEntrySize = 16;   // u32 index, 12 bytes for the handler
-    static constexpr std::size_t kPadEntrySize = 12;        // u32 index, u32 value, f32 pressure
-    static constexpr std::size_t kTouchstripEntrySize = 32; // u32 index, 28 bytes for the handler
-
-    // The entry size of an event code, 0 for any other code.
-    static std::size_t entrySize(uint32_t code);
-    // How many whole entries the received bytes (requestSize from the id on) hold behind the frame.
-    static std::size_t entriesReceived(const Message& message, std::size_t entrySize);
-    // The announced entry count, limited to the entries actually received.
-    static std::size_t usableCount(const Message& message, std::size_t entrySize);
-};
-
-// The frame of an 'MS' message: timestamp at 16/20, port byte at 24, selector at 28, word count at 32, words
-// from 36.
-struct MidiFrame {
-    static constexpr std::size_t kPortOffset = 24;
-    static constexpr std::size_t kSelectorOffset = 28;
-    static constexpr std::size_t kCountOffset = 32;
-    static constexpr std::size_t kWordsOffset = 36;
-
-    // How many whole words the received bytes hold behind the frame.
-    static std::size_t wordsReceived(const Message& message);
-    // The announced word count, limited to the words actually received.
-    static std::size_t usableCount(const Message& message);
-};
 
 class ControllerCallback {
 public:

@@ -12,6 +12,7 @@
 // header, so payload offsets are the same on both sides. A reply is the raw replySize bytes.
 
 #include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/MessageViews.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,22 +69,22 @@ private:
 
 class Message {
 public:
-    // Record offsets and sizes of the protocol.
-    static constexpr size_t kHeaderSize = 12;
-    static constexpr size_t kIdOffset = 12;
-    static constexpr size_t kPayloadOffset = 16;
-    static constexpr size_t kStringCountOffset = 24;
-    static constexpr size_t kStringOffset = 28;
-    static constexpr size_t kMaxStringCount = 512;   // bytes (protocol 3) or units (protocol 2), NUL included
-    static constexpr size_t kStringRecordSize = 540; // 28 + 512
-    static constexpr size_t kNameCountOffset = 28;
-    static constexpr size_t kNameOffset = 32;
-    static constexpr size_t kMaxNameCount = 1024;     // bytes (protocol 3) or units (protocol 2), NUL included
-    static constexpr size_t kAttachRecordSize = 2080; // 32 + 2048
-    static constexpr size_t kAttachReplyOffset = 24;
-    static constexpr size_t kAttachReplySize = 1032;
-    static constexpr size_t kMidiWordsOffset = 36;
-    static constexpr size_t kDisplayPixelsOffset = 32;
+    // Record offsets and sizes of the protocol, as the views in MessageViews.h name them.
+    static constexpr size_t kHeaderSize = RecordFrame::kHeaderSize;
+    static constexpr size_t kIdOffset = RecordFrame::kIdOffset;
+    static constexpr size_t kPayloadOffset = RecordFrame::kPayloadOffset;
+    static constexpr size_t kStringCountOffset = StringFrame::kCountOffset;
+    static constexpr size_t kStringOffset = StringFrame::kTextOffset;
+    static constexpr size_t kMaxStringCount = StringFrame::kMaxCount;
+    static constexpr size_t kStringRecordSize = StringFrame::kRecordSize;
+    static constexpr size_t kNameCountOffset = AttachFrame::kNameCountOffset;
+    static constexpr size_t kNameOffset = AttachFrame::kNameOffset;
+    static constexpr size_t kMaxNameCount = AttachFrame::kMaxNameCount;
+    static constexpr size_t kAttachRecordSize = AttachFrame::kRecordSize;
+    static constexpr size_t kAttachReplyOffset = AttachFrame::kReplyOffset;
+    static constexpr size_t kAttachReplySize = AttachFrame::kReplySize;
+    static constexpr size_t kMidiWordsOffset = MidiFrame::kWordsOffset;
+    static constexpr size_t kDisplayPixelsOffset = DisplayFrame::kPixelsOffset;
 
     // A record of kStringRecordSize zero bytes with requestSize 4, replyOffset 16, replySize 0 and id 0.
     Message();
@@ -93,12 +94,12 @@ public:
     Message(uint32_t code, size_t recordSize);
 
     // --- the local header ---
-    uint32_t requestSize() const { return word(0); }
-    void setRequestSize(uint32_t size) { setWord(0, size); }
-    uint32_t replyOffset() const { return word(4); }
-    void setReplyOffset(uint32_t offset) { setWord(4, offset); }
-    uint32_t replySize() const { return word(8); }
-    void setReplySize(uint32_t size) { setWord(8, size); }
+    uint32_t requestSize() const { return word(RecordFrame::kRequestSizeOffset); }
+    void setRequestSize(uint32_t size) { setWord(RecordFrame::kRequestSizeOffset, size); }
+    uint32_t replyOffset() const { return word(RecordFrame::kReplyOffsetOffset); }
+    void setReplyOffset(uint32_t offset) { setWord(RecordFrame::kReplyOffsetOffset, offset); }
+    uint32_t replySize() const { return word(RecordFrame::kReplySizeOffset); }
+    void setReplySize(uint32_t size) { setWord(RecordFrame::kReplySizeOffset, size); }
     void setReply(uint32_t offset, uint32_t size) {
         setReplyOffset(offset);
         setReplySize(size);
@@ -123,7 +124,7 @@ public:
     int64_t timestamp() const;
     void setTimestamp(int64_t nanoseconds);
     // The word at 16 is 'true' (a status reply such as that of 'dsD' or '@C').
-    bool isTrue() const { return word(kPayloadOffset) == FourCC::True; }
+    bool isTrue() const { return word(WordFrame::kStatusOffset) == FourCC::True; }
 
     // --- texts. Reads stop at a NUL, at the given limit and at the end of the record. ---
     // UTF-8 text starting at offset, at most maxBytes bytes.

@@ -101,7 +101,7 @@ void prepare(CrashHandlerData& d, std::string_view applicationName, uint32_t mod
     const std::string name = limitCharacters(applicationName, kMaxNameCharacters);
     const fs::path folder = crashLogFolder(name);
     const std::string baseName =
-        replaceReservedCharacters(name + " - " + Platform::localDateTimeText(std::time(nullptr)));
+        replaceReservedCharacters(name + " - " + Platform::formatLocalDateTime(std::time(nullptr)));
     d.mode = mode;
     d.applicationName = name;
     d.fullDumpPath = limitCharacters((folder / (baseName + "-full.ovcrash")).string(), kMaxPathCharacters);

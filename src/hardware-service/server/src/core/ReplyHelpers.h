@@ -10,9 +10,6 @@
 
 namespace OV::QHL2::SERVER {
 
-inline constexpr size_t kMaxReplyFirstNameCount = 512;  // with the terminating zero
-inline constexpr size_t kMaxReplySecondNameCount = 508; // with the terminating zero
-
 // Word 16 = 'true' or 0; reply at 16, 4 bytes.
 void setBoolReply(Message& message, bool value);
 // Word 24 = code; reply at 24, 4 bytes, but only when the reply offset or size was 0.

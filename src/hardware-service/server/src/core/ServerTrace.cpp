@@ -37,7 +37,7 @@ TraceSettings& TraceSettings::instance() {
     return settings;
 }
 
-void TraceSettings::setReportLevel(unsigned level) {
+void TraceSettings::setTraceReportLevel(unsigned level) {
     m_reportLevel.store(uint8_t(std::min<unsigned>(level, kMaxReportLevel)));
     mirrorToPipeLayer();
 }
@@ -47,7 +47,7 @@ bool TraceSettings::isCategoryEnabled(std::string_view category) const {
     return m_categories.find(category) != m_categories.end();
 }
 
-void TraceSettings::addCategory(std::string_view category) {
+void TraceSettings::addTraceCategory(std::string_view category) {
     std::unique_lock lock(m_categoryMutex);
     m_categories.emplace(category);
 }
@@ -59,7 +59,7 @@ void TraceSettings::removeCategory(std::string_view category) {
     }
 }
 
-void TraceSettings::clearCategories() {
+void TraceSettings::clearTraceCategories() {
     std::unique_lock lock(m_categoryMutex);
     m_categories.clear();
 }
@@ -138,7 +138,7 @@ void TraceSettings::write(int level, std::string_view line) {
 
 void TraceSettings::reset() {
     m_reportLevel.store(kDefaultReportLevel);
-    clearCategories();
+    clearTraceCategories();
     for (auto& destination : m_destinations) {
         destination.store(TraceDestination::None);
     }

@@ -47,12 +47,12 @@ public:
 
     uint8_t reportLevel() const { return m_reportLevel.load(); }
     // Values above 4 are stored as 4.
-    void setReportLevel(unsigned level);
+    void setTraceReportLevel(unsigned level);
 
     bool isCategoryEnabled(std::string_view category) const;
-    void addCategory(std::string_view category);
+    void addTraceCategory(std::string_view category);
     void removeCategory(std::string_view category);
-    void clearCategories();
+    void clearTraceCategories();
     // The enabled categories in set order.
     std::vector<std::string> categories() const;
 

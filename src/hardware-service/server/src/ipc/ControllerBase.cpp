@@ -12,18 +12,18 @@ ControllerBase::~ControllerBase() = default;
 bool ControllerBase::handleClientMessage(uint64_t, Message& request) {
     switch (request.code()) {
     case Codes::GetTraceWord:
-        request.setWord(20, m_diagnosticValue.load());
-        request.setReply(20, 4);
+        request.setWord(WordFrame::kValueOffset, m_diagnosticValue.load());
+        request.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
         return true;
     case Codes::GetEventThreshold:
-        request.setWord(20, uint32_t(m_diagnosticLevel.load()));
-        request.setReply(20, 4);
+        request.setWord(WordFrame::kValueOffset, uint32_t(m_diagnosticLevel.load()));
+        request.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
         return true;
     case Codes::SetTraceWord:
-        m_diagnosticValue.store(request.word(20));
+        m_diagnosticValue.store(request.word(WordFrame::kValueOffset));
         return true;
     case Codes::SetEventThreshold:
-        m_diagnosticLevel.store(float(request.word(20)));
+        m_diagnosticLevel.store(float(request.word(WordFrame::kValueOffset)));
         return true;
     default:
         return false;

@@ -145,7 +145,7 @@ bool IPCConnection::send(Message& message) {
         const std::string text =
             boundedText(message, Message::kStringOffset, message.recordSize(), Message::kMaxStringCount)
                 .value_or(std::string());
-        Message converted = protocol2StringNotification(code, message.word(20), text);
+        Message converted = protocol2StringNotification(code, message.word(StringFrame::kSecondWordOffset), text);
         return port->send(converted);
     }
     return port->send(message);

@@ -286,10 +286,10 @@ void IPCServer::updateClients(const ControllerBase* device) {
         }
         if (const std::shared_ptr<Connection> connection = connectionOf(entry)) {
             Message update(Codes::ValueChangedU);
-            update.setRequestSize(12);
-            update.setReply(16, 0);
-            update.setWord(16, makeFourCC('I', 'N', 'S', 'T'));
-            update.setWord(20, makeFourCC('U', 'p', 'd', 't'));
+            update.setRequestSize(WordFrame::kSubjectValueSize);
+            update.setReply(Message::kPayloadOffset, 0);
+            update.setWord(WordFrame::kSubjectOffset, makeFourCC('I', 'N', 'S', 'T'));
+            update.setWord(WordFrame::kValueOffset, makeFourCC('U', 'p', 'd', 't'));
             connection->send(update);
         }
     });
@@ -312,7 +312,7 @@ void IPCServer::notifySubscribers(Message& message) {
     if (code != Codes::DeviceAdded && code != Codes::DeviceRemoved) {
         return;
     }
-    const uint32_t deviceType = message.word(20);
+    const uint32_t deviceType = message.word(StringFrame::kDeviceTypeOffset);
     const FamilyTable& families = familyIdTable();
     std::vector<std::shared_ptr<Connection>> connections;
     {

@@ -33,13 +33,13 @@ bool isTraceCommand(uint32_t code) {
 
 void setWordReply(Message& request, size_t offset, uint32_t value) {
     request.setWord(offset, value);
-    request.setReply(uint32_t(offset), 4);
+    request.setReply(uint32_t(offset), WordFrame::kWordSize);
 }
 
 Message keepAlive() {
     Message ping(Codes::PingRequest);
-    ping.setRequestSize(12);
-    ping.setReply(16, 0);
+    ping.setRequestSize(PingFrame::kRequestSize);
+    ping.setReply(Message::kPayloadOffset, 0);
     ping.setTimestamp(Timestamp::now());
     return ping;
 }
@@ -83,9 +83,9 @@ bool IPCServer::confirmConnection(Message& request, const EntryPointer& entry, b
     if (deviceClient) {
         serverTrace(kTraceInfo, "Server", "%s: Connection to %s established\n", connection->name().c_str());
         Message state(Codes::DeviceState);
-        state.setRequestSize(8);
-        state.setReply(16, 0);
-        state.setWord(16, entry->device && entry->device->isDevicePresent() ? FourCC::True : 0);
+        state.setRequestSize(WordFrame::kSubjectSize);
+        state.setReply(Message::kPayloadOffset, 0);
+        state.setWord(WordFrame::kSubjectOffset, entry->device && entry->device->isDevicePresent() ? FourCC::True : 0);
         connection->send(state);
     } else {
         serverTrace(kTraceInfo, "Server", "%s: Connection (MCS) to %s established\n", connection->name().c_str());
@@ -182,11 +182,11 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
         return handleSessionRequest(request, entry, true);
 
     case kGetSerial:
-        setWordReply(request, 16, propertiesOf(entry).serial);
+        setWordReply(request, WordFrame::kSubjectOffset, propertiesOf(entry).serial);
         return true;
 
     case kGetTransport:
-        setWordReply(request, 16, propertiesOf(entry).transport);
+        setWordReply(request, WordFrame::kSubjectOffset, propertiesOf(entry).transport);
         return true;
 
     case Codes::ClientName: {
@@ -199,21 +199,23 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
     }
 
     case kSetTransport:
-        if (request.word(16) <= 1) {
-            changeProperties(entry, [&](ClientProperties& properties) { properties.transport = request.word(16); });
+        if (request.word(WordFrame::kSubjectOffset) <= 1) {
+            changeProperties(entry, [&](ClientProperties& properties) {
+                properties.transport = request.word(WordFrame::kSubjectOffset);
+            });
         }
         return true;
 
     case Codes::MidiUsage:
         changeProperties(entry, [&](ClientProperties& properties) {
-            properties.flags =
-                (properties.flags & ~kClientFlagMidiUsageMask) | (request.word(16) & kClientFlagMidiUsageMask);
+            properties.flags = (properties.flags & ~kClientFlagMidiUsageMask) |
+                               (request.word(WordFrame::kSubjectOffset) & kClientFlagMidiUsageMask);
         });
         return true;
 
     case kClientUpdates:
         changeProperties(entry, [&](ClientProperties& properties) {
-            if (request.word(16) == FourCC::True) {
+            if (request.word(WordFrame::kSubjectOffset) == FourCC::True) {
                 properties.flags |= kClientFlagWantsUpdates;
             } else {
                 properties.flags &= ~kClientFlagWantsUpdates;
@@ -226,7 +228,7 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
         return dispatchRequest(0, request, "IPC");
 
     case kClientSerialByIndex: {
-        uint32_t skip = request.word(16);
+        uint32_t skip = request.word(WordFrame::kSubjectOffset);
         uint32_t serial = 0;
         findClient(device, [&](const ClientProperties& properties) {
             if (skip == 0) {
@@ -236,12 +238,12 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
             --skip;
             return false;
         });
-        setWordReply(request, 20, serial);
+        setWordReply(request, WordFrame::kValueOffset, serial);
         return true;
     }
 
     case Codes::ClientNameByIndex: {
-        const uint32_t serial = request.word(16);
+        const uint32_t serial = request.word(WordFrame::kSubjectOffset);
         std::string name;
         findClient(device, [&](const ClientProperties& properties) {
             if (properties.serial != serial) {
@@ -259,7 +261,7 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
     }
 
     case kClientTransportBySerial: {
-        const uint32_t serial = request.word(16);
+        const uint32_t serial = request.word(WordFrame::kSubjectOffset);
         uint32_t transport = kNoTransport;
         findClient(device, [&](const ClientProperties& properties) {
             if (properties.serial != serial) {
@@ -268,18 +270,18 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
             transport = properties.transport;
             return true;
         });
-        setWordReply(request, 20, transport);
+        setWordReply(request, WordFrame::kValueOffset, transport);
         return true;
     }
 
     case Codes::GetValueU:
-        if (request.word(16) == FourCC::ClientCount) {
+        if (request.word(WordFrame::kSubjectOffset) == FourCC::ClientCount) {
             uint32_t count = 0;
             findClient(device, [&](const ClientProperties&) {
                 ++count;
                 return false;
             });
-            setWordReply(request, 20, count);
+            setWordReply(request, WordFrame::kValueOffset, count);
             return true;
         }
         break;

@@ -19,11 +19,7 @@ namespace OV::QHL2::SERVER {
 
 namespace {
 
-constexpr uint32_t kDeviceTypeOffset = 16;
-constexpr uint32_t kOwnerOffset = 20;
-constexpr uint32_t kClientTypeOffset = 24;
-constexpr size_t kMaxNameBytes = Message::kMaxNameCount;
-constexpr size_t kAttachReplyEnd = Message::kAttachReplyOffset + Message::kAttachReplySize;
+constexpr size_t kMaxNameBytes = AttachFrame::kMaxNameCount;
 constexpr uint8_t kFirstUnknownProtocol = 4;
 
 bool isTraceCommand(uint32_t code) {
@@ -55,7 +51,7 @@ bool acceptsProtocolAndType(Message& request) {
         setErrorReply(request, ErrorCode::UnsupportedApi);
         return false;
     }
-    if (!isKnownClientType(request.word(kClientTypeOffset))) {
+    if (!isKnownClientType(request.word(AttachFrame::kClientTypeOffset))) {
         setErrorReply(request, ErrorCode::UnknownRole);
         return false;
     }
@@ -64,8 +60,8 @@ bool acceptsProtocolAndType(Message& request) {
 
 // The name field of an attach request: UTF-16 when wide, else UTF-8; nothing when not terminated in the request.
 std::optional<std::string> attachName(const Message& request, bool wide) {
-    return wide ? receivedTextUTF16(request, Message::kNameOffset, kMaxNameBytes)
-                : receivedText(request, Message::kNameOffset, kMaxNameBytes);
+    return wide ? receivedTextUTF16(request, AttachFrame::kNameOffset, kMaxNameBytes)
+                : receivedText(request, AttachFrame::kNameOffset, kMaxNameBytes);
 }
 
 std::string formatted(const char* format, const std::string& a, unsigned number) {
@@ -92,7 +88,7 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
     if (isDeviceCommand(code)) {
         return handleDeviceCommandOnMainPort(request);
     }
-    const uint32_t deviceType = request.word(kDeviceTypeOffset);
+    const uint32_t deviceType = request.word(AttachFrame::kDeviceTypeOffset);
     std::string forwardPort;
     auto forwardPortOf = [&](uint32_t type) {
         if (!m_deviceManager->forwardPortOf(type, forwardPort)) {
@@ -117,7 +113,7 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
             connectClient(device, request, boundText);
         } else if (forwardPortOf(deviceType)) {
             if (!forwardPort.empty()) {
-                request.setReply(Message::kAttachReplyOffset, Message::kAttachReplySize);
+                request.setReply(AttachFrame::kReplyOffset, AttachFrame::kReplySize);
                 Message::sendToNamedPort(request, forwardPort);
                 serverTrace(kTraceInfo, "Server", "%s: Forwarded CONNECT request for device 0x%08X\n", deviceType);
             }
@@ -144,8 +140,8 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
         return true;
 
     case Codes::DevicePresent:
-        request.setWord(20, m_deviceManager->isOwnedDeviceType(deviceType) ? FourCC::True : 0);
-        request.setReply(20, 4);
+        request.setWord(WordFrame::kValueOffset, m_deviceManager->isOwnedDeviceType(deviceType) ? FourCC::True : 0);
+        request.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
         return true;
 
     case Codes::SubscribeArrivals:
@@ -165,12 +161,12 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
         return true;
 
     case Codes::ServiceVersion:
-        request.setWord(16, getVersion());
+        request.setWord(VersionFrame::kServiceVersionOffset, getVersion());
         if (request.version() >= kProtocolVersion) {
-            request.setWord(20, kProtocolVersion);
-            request.setReply(16, 8);
+            request.setWord(VersionFrame::kProtocolOffset, kProtocolVersion);
+            request.setReply(VersionFrame::kServiceVersionOffset, VersionFrame::kReplySize);
         } else {
-            request.setReply(16, 4);
+            request.setReply(VersionFrame::kServiceVersionOffset, VersionFrame::kShortReplySize);
         }
         return true;
 
@@ -180,7 +176,7 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
 }
 
 bool IPCServer::handleDeviceCommandOnMainPort(Message& request) {
-    const uint32_t deviceType = request.word(kDeviceTypeOffset);
+    const uint32_t deviceType = request.word(AttachFrame::kDeviceTypeOffset);
     if (deviceType == 0 || !m_deviceManager->isOwnedDeviceType(deviceType)) {
         return true;
     }
@@ -222,7 +218,8 @@ void IPCServer::connectClient(const std::shared_ptr<ControllerBase>& device, Mes
         return;
     }
 
-    const EntryPointer entry = newEntry(kDeviceClient, request.word(kOwnerOffset), request.word(kClientTypeOffset));
+    const EntryPointer entry =
+        newEntry(kDeviceClient, request.word(AttachFrame::kOwnerOffset), request.word(AttachFrame::kClientTypeOffset));
     entry->device = device;
     const unsigned serial = entry->properties.serial;
     std::string baseName;
@@ -258,8 +255,9 @@ void IPCServer::subscribeClient(Message& request, const std::string&) {
     if (!acceptsProtocolAndType(request)) {
         return;
     }
-    const EntryPointer entry = newEntry(kSubscription, request.word(kOwnerOffset), request.word(kClientTypeOffset));
-    entry->subscribedId = request.word(kDeviceTypeOffset);
+    const EntryPointer entry =
+        newEntry(kSubscription, request.word(AttachFrame::kOwnerOffset), request.word(AttachFrame::kClientTypeOffset));
+    entry->subscribedId = request.word(AttachFrame::kDeviceTypeOffset);
     char baseName[64];
     std::snprintf(baseName, sizeof baseName, "OVHWS%04X%04u", entry->subscribedId, entry->properties.serial);
     auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
@@ -292,23 +290,24 @@ bool IPCServer::forwardRequest(Message& request, const std::string& portName) {
     }
     if (request.code() == Codes::AttachDevice && request.version() >= kProtocolVersion) {
         Message query(Codes::ServiceVersion);
-        query.setRequestSize(4);
-        query.setReply(16, 8);
-        query.setWord(20, kOldProtocolVersion);
+        query.setRequestSize(WordFrame::kIdOnlySize);
+        query.setReply(VersionFrame::kServiceVersionOffset, VersionFrame::kReplySize);
+        query.setWord(VersionFrame::kProtocolOffset, kOldProtocolVersion);
         if (!Message::sendToNamedPort(query, portName)) {
             return false;
         }
-        if (query.word(20) < kProtocolVersion) {
-            const std::optional<std::string> name = receivedText(request, Message::kNameOffset, kMaxNameBytes);
+        if (query.word(VersionFrame::kProtocolOffset) < kProtocolVersion) {
+            const std::optional<std::string> name = receivedText(request, AttachFrame::kNameOffset, kMaxNameBytes);
             if (!name) {
                 setErrorReply(request, ErrorCode::UnknownRole);
                 return true;
             }
             Message converted;
-            converted.initAttachRequest(Codes::AttachDevice, request.word(kDeviceTypeOffset),
-                                        request.word(kOwnerOffset), request.word(kClientTypeOffset));
+            converted.initAttachRequest(Codes::AttachDevice, request.word(AttachFrame::kDeviceTypeOffset),
+                                        request.word(AttachFrame::kOwnerOffset),
+                                        request.word(AttachFrame::kClientTypeOffset));
             converted.setNameUTF16(*name);
-            converted.setReply(Message::kAttachReplyOffset, Message::kAttachReplySize);
+            converted.setReply(AttachFrame::kReplyOffset, AttachFrame::kReplySize);
             if (!Message::sendToNamedPort(converted, portName)) {
                 return false;
             }
@@ -318,18 +317,19 @@ bool IPCServer::forwardRequest(Message& request, const std::string& portName) {
                 return true;
             }
             // The target's names, read only within its reply and only when terminated there.
-            const uint32_t firstCount = converted.word(28);
-            const std::optional<std::string> first =
-                boundedText(converted, 32, kAttachReplyEnd, kMaxReplyFirstNameCount);
+            const uint32_t firstCount = converted.word(AttachFrame::kFirstNameCountOffset);
+            const std::optional<std::string> first = boundedText(
+                converted, AttachFrame::kFirstNameOffset, AttachFrame::kReplyEnd, AttachFrame::kMaxFirstNameCount);
             const std::optional<std::string> second =
-                firstCount <= kAttachReplyEnd - 36
-                    ? boundedText(converted, 36 + size_t(firstCount), kAttachReplyEnd, kMaxReplySecondNameCount)
+                firstCount <= AttachFrame::kReplyEnd - AttachFrame::secondNameOffset(0)
+                    ? boundedText(converted, AttachFrame::secondNameOffset(firstCount), AttachFrame::kReplyEnd,
+                                  AttachFrame::kMaxSecondNameCount)
                     : std::nullopt;
             setReplyPortNames(request, first.value_or(std::string()), second.value_or(std::string()));
             return true;
         }
     }
-    request.setReply(Message::kAttachReplyOffset, Message::kAttachReplySize);
+    request.setReply(AttachFrame::kReplyOffset, AttachFrame::kReplySize);
     return Message::sendToNamedPort(request, portName);
 }
 

@@ -79,22 +79,22 @@ template <typename Change> void quieted(uint8_t quietBelow, Change change) {
         change();
         return;
     }
-    settings.setReportLevel(kQuietLevel);
+    settings.setTraceReportLevel(kQuietLevel);
     std::this_thread::sleep_for(kQuietingPause);
     try {
         change();
     } catch (...) {
-        settings.setReportLevel(level);
+        settings.setTraceReportLevel(level);
         throw;
     }
-    settings.setReportLevel(level);
+    settings.setTraceReportLevel(level);
 }
 
 // Categories change quietly below report level 2, destinations below level 4.
 constexpr uint8_t kCategoryQuietBelow = 1;
 constexpr uint8_t kDestinationQuietBelow = 3;
 
-uint32_t streamKind(TraceDestination destination) {
+uint32_t traceStreamKind(TraceDestination destination) {
     return uint32_t(destination);
 }
 
@@ -118,11 +118,11 @@ void IPCServer::readTraceCategories() {
     TraceSettings& settings = TraceSettings::instance();
     std::string list;
     if (GP::registryGetString(kCategoriesSetting, nullptr, list, GP::kRegistryScopeUserThenMachine)) {
-        forEachItem(list, [&](std::string_view name) { settings.addCategory(name); });
+        forEachItem(list, [&](std::string_view name) { settings.addTraceCategory(name); });
         return;
     }
     for (const char* name : kDefaultCategories) {
-        settings.addCategory(name);
+        settings.addTraceCategory(name);
     }
 }
 
@@ -132,7 +132,7 @@ void IPCServer::readTraceReportLevel() {
         level < 0 || level > kMaxReportLevel) {
         level = kDefaultReportLevel;
     }
-    TraceSettings::instance().setReportLevel(unsigned(level));
+    TraceSettings::instance().setTraceReportLevel(unsigned(level));
 }
 
 std::string IPCServer::logFilePath() {
@@ -157,8 +157,8 @@ bool IPCServer::handleTraceMessage(Message& request) {
         return true; // recognised, and nothing changed
     }
 
-    if (code == kSetDestination && request.word(20) == uint32_t(TraceDestination::LogFile) &&
-        request.word(16) <= kAllGroups && !settings.isLogFileOpen()) {
+    if (code == kSetDestination && request.word(WordFrame::kValueOffset) == uint32_t(TraceDestination::LogFile) &&
+        request.word(WordFrame::kSubjectOffset) <= kAllGroups && !settings.isLogFileOpen()) {
         settings.openLogFile(logFilePath()); // a file that cannot be opened loses the lines routed to it
     }
 
@@ -170,13 +170,13 @@ bool IPCServer::handleTraceMessage(Message& request) {
         if (const std::optional<std::string> list = text()) {
             quieted(kCategoryQuietBelow, [&] {
                 if (code == kSetCategories) {
-                    settings.clearCategories();
+                    settings.clearTraceCategories();
                 }
                 forEachItem(*list, [&](std::string_view name) {
                     if (code == kRemoveCategories) {
                         settings.removeCategory(name);
                     } else {
-                        settings.addCategory(name);
+                        settings.addTraceCategory(name);
                     }
                 });
             });
@@ -184,12 +184,12 @@ bool IPCServer::handleTraceMessage(Message& request) {
         return true;
 
     case kClearCategories:
-        quieted(kCategoryQuietBelow, [&] { settings.clearCategories(); });
+        quieted(kCategoryQuietBelow, [&] { settings.clearTraceCategories(); });
         return true;
 
     case kReadCategories:
         quieted(kCategoryQuietBelow, [&] {
-            settings.clearCategories();
+            settings.clearTraceCategories();
             readTraceCategories();
         });
         return true;
@@ -207,7 +207,7 @@ bool IPCServer::handleTraceMessage(Message& request) {
     }
 
     case kSetLevel:
-        settings.setReportLevel(request.byteAt(16));
+        settings.setTraceReportLevel(request.byteAt(WordFrame::kSubjectOffset));
         return true;
 
     case kReadLevel:
@@ -215,13 +215,13 @@ bool IPCServer::handleTraceMessage(Message& request) {
         return true;
 
     case kGetLevel:
-        request.setWord(16, settings.reportLevel());
-        request.setReply(16, 4);
+        request.setWord(WordFrame::kSubjectOffset, settings.reportLevel());
+        request.setReply(WordFrame::kSubjectOffset, WordFrame::kWordSize);
         return true;
 
     case kSetDestination: {
-        const uint32_t group = request.word(16);
-        const uint32_t destination = request.word(20);
+        const uint32_t group = request.word(WordFrame::kSubjectOffset);
+        const uint32_t destination = request.word(WordFrame::kValueOffset);
         if (group <= kAllGroups && destination <= kLastDestination) {
             quieted(kDestinationQuietBelow, [&] { setGroup(group, TraceDestination(destination)); });
         }
@@ -229,7 +229,7 @@ bool IPCServer::handleTraceMessage(Message& request) {
     }
 
     case kResetDestination: {
-        const uint32_t group = request.word(16);
+        const uint32_t group = request.word(WordFrame::kSubjectOffset);
         if (group <= kAllGroups) {
             quieted(kDestinationQuietBelow, [&] {
                 setGroup(group, TraceDestination::None);
@@ -242,8 +242,9 @@ bool IPCServer::handleTraceMessage(Message& request) {
     }
 
     case kGetDestination:
-        request.setWord(20, streamKind(settings.destination(request.byteAt(16))));
-        request.setReply(20, 4);
+        request.setWord(WordFrame::kValueOffset,
+                        traceStreamKind(settings.destination(request.byteAt(WordFrame::kSubjectOffset))));
+        request.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
         return true;
 
     default:
