@@ -3,8 +3,8 @@
 // Test helpers for the device proxy: a callback that writes down every call it gets as one line, and builders of
 // the messages a server sends, framed as a receive port frames them (requestSize = bytes received from the id on).
 
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerCallback.h"
-#include "OV/QHL2/DeviceProxy.h"
 #include "OV/QHL2/Message.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 // One control event through a map handler whose template holds 600 assignments, to the MIDI words it sends.
 
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerMap.h"
-#include "OV/QHL2/DeviceProxy.h"
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/Message.h"
 

@@ -3,8 +3,8 @@
 // In-memory stand-ins for the device proxy and its LED, digit and meter interfaces, a small template with one page
 // collection per section, a map handler that records its change reports, and builders of event messages.
 
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerMap.h"
-#include "OV/QHL2/DeviceProxy.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MapHandler.h"

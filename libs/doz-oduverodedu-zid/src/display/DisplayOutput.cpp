@@ -1,6 +1,6 @@
 #include "OV/QHL2/DisplayOutput.h"
 
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/Message.h"
 
 #include <algorithm>

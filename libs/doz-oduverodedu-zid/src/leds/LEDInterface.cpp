@@ -1,6 +1,6 @@
 #include "OV/QHL2/LEDInterface.h"
 
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/LEDTables.h"
 #include "OV/UIA/PictureColour.h"
 

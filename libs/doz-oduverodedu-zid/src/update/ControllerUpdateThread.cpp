@@ -1,7 +1,8 @@
 #include "OV/QHL2/ControllerUpdateThread.h"
 
 #include "OV/GP/KnownFolders.h"
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/GP/ThreadControl.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/LEDInterface.h"
 
 #include <chrono>

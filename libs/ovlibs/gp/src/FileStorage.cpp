@@ -1,5 +1,6 @@
 #include "OV/GP/FileStorage.h"
 
+#include "OV/GP/FileLocks.h"
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/MemoryMappedStorage.h"
 

@@ -1,11 +1,7 @@
 #include "OV/GP/KnownFolders.h"
 
-#include "platform/filelock/FileLock.h"
 #include "platform/folders/UserFolders.h"
-#include "platform/sysinfo/SystemProbe.h"
-#include "platform/threads/ThreadControl.h"
 
-#include <iostream>
 #include <system_error>
 
 namespace OV::GP {
@@ -135,43 +131,6 @@ fs::path tempFolder() {
 
 bool grantAuthenticatedUsersWrite(const fs::path& folder) {
     return Platform::grantGroupWrite(folder, "orvanta", true);
-}
-
-bool lockFileExclusive(int fd, std::FILE* stream) {
-    return Platform::lockFileExclusive(Platform::lockableDescriptor(fd, stream), true);
-}
-
-bool tryLockFileExclusive(int fd, std::FILE* stream) {
-    return Platform::lockFileExclusive(Platform::lockableDescriptor(fd, stream), false);
-}
-
-bool unlockFile(int fd, std::FILE* stream) {
-    return Platform::unlockFile(Platform::lockableDescriptor(fd, stream));
-}
-
-const ModuleHandle& moduleHandle() {
-    static const ModuleHandle handle = [] {
-        ModuleHandle result;
-        if (auto module = Platform::SysInfo::moduleContaining(reinterpret_cast<const void*>(&moduleHandle))) {
-            result.base = module->base;
-            result.path = std::move(module->path);
-        }
-        return result;
-    }();
-    return handle;
-}
-
-ThreadHandle currentThreadHandle() {
-    return Platform::currentThread();
-}
-
-void setThreadPriorityLowest(ThreadHandle thread) {
-    if (const int error = Platform::setThreadIdlePriority(thread); error != 0)
-        std::cerr << "Could not set thread priority! error: " << error << std::endl;
-}
-
-void setThreadName(std::string name) {
-    Platform::setCurrentThreadName(name); // a thread keeps running unnamed when the system refuses the name
 }
 
 fs::path userStateFolder() {

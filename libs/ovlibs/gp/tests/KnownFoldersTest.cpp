@@ -1,4 +1,7 @@
 #include "OV/GP/KnownFolders.h"
+#include "OV/GP/FileLocks.h"
+#include "OV/GP/ModuleHandle.h"
+#include "OV/GP/ThreadControl.h"
 #include "platform/folders/tests/FolderTestSupport.h"
 
 #include <atomic>

@@ -1,5 +1,6 @@
 #include "OV/GP/ResourceStorage.h"
 #include "OV/GP/KnownFolders.h"
+#include "OV/GP/ModuleHandle.h"
 #include "OV/GP/ResourceRegistry.h"
 
 #include <gtest/gtest.h>

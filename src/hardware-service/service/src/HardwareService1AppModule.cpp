@@ -2,6 +2,7 @@
 
 #include "OV/GP/Init.h"
 #include "OV/GP/KnownFolders.h"
+#include "OV/GP/ModuleHandle.h"
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/IPCPort.h"
 #include "OV/VAR1/DeviceManager.h"

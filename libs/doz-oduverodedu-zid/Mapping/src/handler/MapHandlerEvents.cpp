@@ -3,7 +3,7 @@
 
 #include "OV/QHL2/MapHandler.h"
 
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Controller.h"
 
 #include <boost/container/small_vector.hpp>
 

@@ -1,8 +1,8 @@
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 
 #include "OV/QHL2/Assignment.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerMap.h"
-#include "OV/QHL2/DeviceProxy.h"
 #include "OV/QHL2/TemplateProperties.h"
 
 #include <algorithm>

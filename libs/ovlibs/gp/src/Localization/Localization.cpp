@@ -2,6 +2,7 @@
 
 #include "OV/GP/Init.h"
 #include "OV/GP/KnownFolders.h"
+#include "OV/GP/ModuleHandle.h"
 #include "OV/GP/ResourceStream.h"
 #include "OV/GP/Storage.h"
 #include "OV/GP/Stream.h"

@@ -1,6 +1,7 @@
 #include "OV/UIA/PictureFile.h"
 
 #include "OV/GP/KnownFolders.h"
+#include "OV/GP/ModuleHandle.h"
 #include "OV/GP/ResourceStream.h"
 #include "OV/GP/Storage.h"
 #include "OV/UIA/Picture.h"

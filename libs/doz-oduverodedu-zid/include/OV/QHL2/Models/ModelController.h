@@ -4,7 +4,7 @@
 // calibration, pad sensitivity), the direct LED lookups of the map handlers, and the assembly of a proxy from its
 // LED part and the output interfaces its device has (ModelProxy).
 
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/DisplayOutput.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/InterfacesImpl.h"

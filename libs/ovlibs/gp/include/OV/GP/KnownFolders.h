@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace OV::GP {
 
@@ -48,26 +46,6 @@ std::filesystem::path tempFolder();
 // the caller is the super-user) and mode 2775, never world-writable. Files in such a folder are replaced by writing
 // a temporary file and renaming it. False when any step fails.
 bool grantAuthenticatedUsersWrite(const std::filesystem::path& folder);
-
-// Whole-file exclusive locks. The file is the descriptor, or when it is -1 the stream's descriptor;
-// no usable descriptor gives false.
-bool lockFileExclusive(int fd, std::FILE* stream = nullptr);    // waits for the lock
-bool tryLockFileExclusive(int fd, std::FILE* stream = nullptr); // fails at once when another holder has it
-bool unlockFile(int fd, std::FILE* stream = nullptr);
-
-// The loaded module (executable or shared library) that holds the base library.
-struct ModuleHandle {
-    const void* base = nullptr;
-    std::filesystem::path path;
-};
-const ModuleHandle& moduleHandle();
-
-using ThreadHandle = std::thread::native_handle_type;
-ThreadHandle currentThreadHandle();
-// Lowest scheduling priority; a failure is reported on stderr and the thread keeps running.
-void setThreadPriorityLowest(ThreadHandle thread);
-// Names the calling thread (cut to the 15 bytes the system keeps); a failure is ignored.
-void setThreadName(std::string name);
 
 // Per-user private folders, created 0700 on first use and checked to be the user's own real folders.
 // Throw std::filesystem::filesystem_error when that fails.

@@ -1,4 +1,4 @@
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Controller.h"
 
 #include "OV/QHL2/HWLog.h"
 #include "OV/QHL2/Timestamp.h"

@@ -1,0 +1,17 @@
+#pragma once
+
+// Naming and priority of threads.
+
+#include <string>
+#include <thread>
+
+namespace OV::GP {
+
+using ThreadHandle = std::thread::native_handle_type;
+ThreadHandle currentThreadHandle();
+// Lowest scheduling priority; a failure is reported on stderr and the thread keeps running.
+void setThreadPriorityLowest(ThreadHandle thread);
+// Names the calling thread (cut to the 15 bytes the system keeps); a failure is ignored.
+void setThreadName(std::string name);
+
+} // namespace OV::GP
