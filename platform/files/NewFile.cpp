@@ -1,4 +1,4 @@
-#include "files/NewFile.h"
+#include "platform/files/NewFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

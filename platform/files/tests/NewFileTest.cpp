@@ -1,5 +1,5 @@
-#include "files/NewFile.h"
-#include "folders/tests/FolderTestSupport.h"
+#include "platform/files/NewFile.h"
+#include "platform/folders/tests/FolderTestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

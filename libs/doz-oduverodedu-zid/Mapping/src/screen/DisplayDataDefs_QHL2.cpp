@@ -5,7 +5,7 @@
 #include "OV/QHL2/DisplayDrawers.h"
 #include "OV/QHL2/HWLog.h"
 #include "OV/QHL2/MapHandlerDisplay.h"
-#include "files/NewFile.h"
+#include "platform/files/NewFile.h"
 
 #include <string>
 #include <system_error>
