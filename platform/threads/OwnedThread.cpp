@@ -2,6 +2,7 @@
 
 #include "platform/threads/ThreadControl.h"
 
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -79,12 +80,17 @@ void OwnedThread::start(std::string name, std::function<void()> body) {
     join();
     EndingThreads::instance().join(false);
     m_finished = std::make_shared<std::atomic<bool>>(false);
-    m_thread = std::thread([name = std::move(name), body = std::move(body), finished = m_finished]() mutable {
+    // The body starts once the owner holds the thread, so that isCurrentThread() is right from its first line.
+    std::promise<void> owned;
+    m_thread = std::thread([name = std::move(name), body = std::move(body), finished = m_finished,
+                            owned = owned.get_future()]() mutable {
+        owned.wait();
         setCurrentThreadName(name);
         body();
         body = nullptr; // what the body held goes before the thread counts as ended
         finished->store(true);
     });
+    owned.set_value();
 }
 
 void OwnedThread::join() {
