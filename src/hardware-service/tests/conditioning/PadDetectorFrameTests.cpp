@@ -143,10 +143,10 @@ private:
 };
 
 TEST_F(PadDetectorLogTest, EachEnabledChannelLogsItsEvents) {
-    settings().setReportLevel(1);
-    settings().addCategory("Pad.Hit.Event");
-    settings().addCategory("Pad.Switch.Event");
-    settings().addCategory("Pad.Pressure.Event");
+    settings().setTraceReportLevel(1);
+    settings().addTraceCategory("Pad.Hit.Event");
+    settings().addTraceCategory("Pad.Switch.Event");
+    settings().addTraceCategory("Pad.Pressure.Event");
     runBothExamples();
     EXPECT_EQ(log(), "Pad.Hit.Event:   5 (r1 c1) ON: 0.215147\n"
                      "Pad.Pressure.Event:  5 (r1 c1): 0.300652\n"
@@ -160,8 +160,8 @@ TEST_F(PadDetectorLogTest, EachEnabledChannelLogsItsEvents) {
 }
 
 TEST_F(PadDetectorLogTest, PadsOfTwoDigitsAndOtherRowsKeepTheColumns) {
-    settings().setReportLevel(1);
-    settings().addCategory("Pad.Hit.Event");
+    settings().setTraceReportLevel(1);
+    settings().addTraceCategory("Pad.Hit.Event");
     PadDetector detector(1500.0f);
     framedEvents(detector, singlePad(14, 2048, 0, 20), 40);
     EXPECT_EQ(log(), "Pad.Hit.Event:  14 (r3 c2) ON: 0.215147\n"
@@ -169,15 +169,15 @@ TEST_F(PadDetectorLogTest, PadsOfTwoDigitsAndOtherRowsKeepTheColumns) {
 }
 
 TEST_F(PadDetectorLogTest, NothingIsLoggedForADisabledChannelOrAboveReportLevelOne) {
-    settings().setReportLevel(1);
-    settings().addCategory("Pad.Switch.Event");
-    settings().addCategory("Pad.Event");
+    settings().setTraceReportLevel(1);
+    settings().addTraceCategory("Pad.Switch.Event");
+    settings().addTraceCategory("Pad.Event");
     runBothExamples();
     EXPECT_EQ(log(), "Pad.Switch.Event:    5 (r1 c1) ON: 0.009127\n"
                      "Pad.Switch.Event:    5 (r1 c1) OFF\n");
 
-    settings().setReportLevel(2);
-    settings().addCategory("Pad.Hit.Event");
+    settings().setTraceReportLevel(2);
+    settings().addTraceCategory("Pad.Hit.Event");
     runBothExamples();
     EXPECT_EQ(log(), "Pad.Switch.Event:    5 (r1 c1) ON: 0.009127\n"
                      "Pad.Switch.Event:    5 (r1 c1) OFF\n");

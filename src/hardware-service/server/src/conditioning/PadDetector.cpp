@@ -99,7 +99,6 @@ inline float compensatedValue(float x, float upper, float lower, float gainAtUpp
 
 void logEvent(const PadEvent& event) {
     using SERVER::kTraceInfo;
-    using SERVER::serverTrace;
     const int pad = int(event.pad);
     const int row = pad / int(kPadsPerRow);
     const int column = pad % int(kPadsPerRow);
