@@ -1,6 +1,7 @@
 #include "platform/crash/CrashProcesses.h"
 
 #include "platform/crash/CrashSignals.h"
+#include "platform/files/WriteAll.h"
 #include "platform/messagebox/ZenityMessageBox.h"
 
 #include <cerrno>
@@ -43,18 +44,6 @@ void formatDecimal(char* buffer, std::size_t capacity, long value) {
     for (; i < count && i + 1 < capacity; ++i)
         buffer[i] = digits[count - 1 - i];
     buffer[i] = '\0';
-}
-
-void writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        length -= std::size_t(written);
-    }
 }
 
 [[noreturn]] void execInChild(const char* program, char* const argv[], const RunOptions& options, int gate) {
@@ -104,7 +93,7 @@ int runAndWait(const char* program, char* const argv[], const RunOptions& option
         if (child > 0) {
             // Where ptrace is limited to descendants, name the child as the one allowed to attach, then let it go.
             ::prctl(PR_SET_PTRACER, child, 0, 0, 0);
-            writeAll(gate[1], "g", 1);
+            Platform::writeAll(gate[1], "g", 1);
         }
         ::close(gate[1]);
     }
@@ -184,7 +173,7 @@ void CrashMessage::show() const {
 }
 
 void CrashMessage::writeToStandardError() const {
-    writeAll(STDERR_FILENO, m_stderrReport.data(), m_stderrReport.size());
+    Platform::writeAll(STDERR_FILENO, m_stderrReport.data(), m_stderrReport.size());
 }
 
 } // namespace OV::Platform

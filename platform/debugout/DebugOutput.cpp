@@ -1,5 +1,6 @@
 #include "platform/debugout/DebugOutput.h"
 
+#include "platform/files/WriteAll.h"
 #include <cerrno>
 #include <unistd.h>
 
@@ -20,15 +21,7 @@ CaptureState& captureState() {
 } // namespace
 
 void writeToStandardError(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // nowhere to report a failing standard error
-        }
-        text.remove_prefix(size_t(written));
-    }
+    writeAll(STDERR_FILENO, text); // nowhere to report a failing standard error
 }
 
 void writeDebugOutput(std::string_view line) {

@@ -1,4 +1,5 @@
 #include "platform/files/NewFile.h"
+#include "platform/files/WriteAll.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,18 +14,8 @@ NewFileResult writeNewFile(const std::filesystem::path& file, const void* data, 
         error.assign(errno, std::generic_category());
         return errno == EEXIST ? NewFileResult::Exists : NewFileResult::Failed;
     }
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    size_t written = 0;
-    while (written < size) {
-        const ssize_t step = ::write(descriptor, bytes + written, size - written);
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0) {
-            error.assign(step < 0 ? errno : EIO, std::generic_category());
-            break;
-        }
-        written += static_cast<size_t>(step);
-    }
+    if (const int failure = writeAll(descriptor, data, size); failure != 0)
+        error.assign(failure, std::generic_category());
     if (::close(descriptor) != 0 && !error)
         error.assign(errno, std::generic_category());
     if (error) {

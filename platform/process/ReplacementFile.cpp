@@ -1,5 +1,6 @@
 #include "platform/process/ReplacementFile.h"
 
+#include "platform/files/WriteAll.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -89,17 +90,9 @@ ReplacementFile::~ReplacementFile() {
 bool ReplacementFile::write(const void* data, size_t size) {
     if (m_writeError || m_descriptor < 0)
         return false;
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(m_descriptor, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_writeError = n < 0 ? lastError() : std::make_error_code(std::errc::io_error);
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
+    if (const int error = writeAll(m_descriptor, data, size); error != 0) {
+        m_writeError = std::error_code(error, std::generic_category());
+        return false;
     }
     return true;
 }

@@ -45,6 +45,14 @@ void reportErrorEvent(uint32_t eventId, const std::string& text) {
     }
 }
 
+void reportErrorLine(const std::string& text) {
+    EventLogState& log = state();
+    std::lock_guard lock(log.mutex);
+    if (log.open) {
+        ::syslog(LOG_ERR, "%s", text.c_str());
+    }
+}
+
 void closeEventLog() {
     EventLogState& log = state();
     std::lock_guard lock(log.mutex);

@@ -12,6 +12,8 @@ void openEventLog(const std::string& sourceName);
 bool isEventLogOpen();
 // Reports one error event: the event id, then the text, at the error priority. Nothing before openEventLog.
 void reportErrorEvent(uint32_t eventId, const std::string& text);
+// Writes one line as it stands at the error priority. Nothing before openEventLog.
+void reportErrorLine(const std::string& text);
 void closeEventLog();
 
 } // namespace OV::Platform

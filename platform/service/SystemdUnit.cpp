@@ -1,5 +1,6 @@
 #include "platform/service/SystemdUnit.h"
 
+#include "platform/files/WriteAll.h"
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -65,21 +66,6 @@ std::string quotedWord(const std::string& text) {
 
 std::string unitPath(const std::string& folder, const std::string& name) {
     return folder + "/" + unitFileName(name);
-}
-
-int writeAll(int fd, const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        written += size_t(n);
-    }
-    return 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/settings/SettingsKey.h"
 
+#include "platform/files/WriteAll.h"
 #include "platform/settings/SettingsValuesFile.h"
 
 #include <algorithm>
@@ -232,17 +233,9 @@ std::error_code readValues(int folder, std::vector<NamedSettingsValue>& values) 
     return {};
 }
 
-std::error_code writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            return lastError();
-        }
-        written += static_cast<std::size_t>(put);
+std::error_code writeBytes(int fd, const std::vector<std::uint8_t>& bytes) {
+    if (const int error = writeAll(fd, bytes.data(), bytes.size()); error != 0) {
+        return std::error_code(error, std::generic_category());
     }
     return {};
 }
@@ -275,7 +268,7 @@ std::error_code writeValues(int folder, SettingsHive hive, const std::vector<Nam
         error = lastError();
     }
     if (!error) {
-        error = writeAll(file.get(), SettingsValuesFile::encode(values));
+        error = writeBytes(file.get(), SettingsValuesFile::encode(values));
     }
     if (!error && ::fsync(file.get()) != 0) {
         error = lastError();

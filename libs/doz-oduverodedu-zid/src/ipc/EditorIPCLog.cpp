@@ -4,7 +4,7 @@
 #include "OV/GP/Registry.h"
 
 #include <filesystem>
-#include <unistd.h>
+#include <utility>
 
 namespace OV::QHL2 {
 
@@ -14,19 +14,12 @@ constexpr const char* kTraceSetting = "EnableIPCTrace";
 constexpr const char* kLogFileName = "Assignery.log";
 
 // The editor's log file in the per-user log folder, or null when it cannot be opened.
-std::FILE* openLogFile() {
+Platform::FileStream openLogFile() {
     try {
-        const int fd = GP::openPrivateFile(GP::userLogFolder() / kLogFileName, GP::PrivateFileMode::Truncate);
-        if (fd < 0) {
-            return nullptr;
-        }
-        std::FILE* file = ::fdopen(fd, "w");
-        if (file == nullptr) {
-            ::close(fd);
-        }
-        return file;
+        return Platform::adoptDescriptorAsStream(
+            GP::openPrivateFile(GP::userLogFolder() / kLogFileName, GP::PrivateFileMode::Truncate), "w");
     } catch (const std::filesystem::filesystem_error&) {
-        return nullptr;
+        return {};
     }
 }
 
@@ -35,22 +28,21 @@ std::FILE* openLogFile() {
 std::unique_ptr<EditorIPCLog> EditorIPCLog::setUp() {
     bool enabled = false;
     GP::registryGetBool(kTraceSetting, false, enabled, GP::kRegistryScopeUserThenMachine);
-    std::FILE* file = nullptr;
+    Platform::FileStream file;
     if (enabled) {
         file = openLogFile();
-        if (file != nullptr) {
-            setLogOutput(2, file);
+        if (file) {
+            setLogOutput(2, file.get());
         }
         setLogLevel(kLogDetail);
     }
     initLogChannels();
-    return std::unique_ptr<EditorIPCLog>(new EditorIPCLog(file));
+    return std::unique_ptr<EditorIPCLog>(new EditorIPCLog(std::move(file)));
 }
 
 EditorIPCLog::~EditorIPCLog() {
-    if (m_file != nullptr) {
-        setLogOutput(0);
-        std::fclose(m_file);
+    if (m_file) {
+        setLogOutput(0); // before the stream closes
     }
 }
 

@@ -1,6 +1,7 @@
 #include "OV/QHL2/HWLog.h"
 
 #include "platform/debugout/DebugOutput.h"
+#include "platform/service/EventLog.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <mutex>
 #include <shared_mutex>
-#include <syslog.h>
 #include <vector>
 
 namespace OV::QHL2 {
@@ -28,7 +28,6 @@ struct LogState {
     std::vector<std::string> channels; // sorted byte-wise
 
     std::mutex eventSourceMutex;
-    std::string eventSourceName; // kept alive for the system log, which holds the pointer
     bool eventSourceRegistered = false;
 };
 
@@ -82,7 +81,7 @@ void logPrint(int level, const char* format, ...) {
         std::lock_guard lock(log.eventSourceMutex);
         if (log.eventSourceRegistered) {
             format_once();
-            syslog(LOG_ERR, "%s", buffer);
+            Platform::reportErrorLine(buffer);
         }
     }
     va_end(arguments);
@@ -149,11 +148,7 @@ bool isLogEnabled(int level, std::string_view channel) {
 void registerLogEventSource(const std::string& name) {
     LogState& log = state();
     std::lock_guard lock(log.eventSourceMutex);
-    if (log.eventSourceRegistered) {
-        closelog();
-    }
-    log.eventSourceName = name;
-    openlog(log.eventSourceName.c_str(), LOG_PID, LOG_DAEMON);
+    Platform::openEventLog(name);
     log.eventSourceRegistered = true;
 }
 
@@ -161,7 +156,7 @@ void deregisterLogEventSource() {
     LogState& log = state();
     std::lock_guard lock(log.eventSourceMutex);
     if (log.eventSourceRegistered) {
-        closelog();
+        Platform::closeEventLog();
         log.eventSourceRegistered = false;
     }
 }

@@ -1,6 +1,7 @@
 #include "OV/VAR1/InstallerLog.h"
 
 #include "OV/GP/KnownFolders.h"
+#include "platform/files/WriteAll.h"
 
 #include <array>
 #include <ctime>
@@ -123,14 +124,7 @@ void InstallerLog::append(const std::string& text) const {
     if (fd < 0) {
         return; // the entry is lost, and nothing else reports it
     }
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            break;
-        }
-        written += size_t(n);
-    }
+    Platform::writeAll(fd, text);
     ::close(fd);
 }
 

@@ -10,6 +10,8 @@
 //
 // The threshold, the stream slots and the channel set are set up at start-up before other threads run.
 
+#include "platform/files/FileStream.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -62,11 +64,11 @@ public:
     EditorIPCLog& operator=(const EditorIPCLog&) = delete;
 
     // The open log file, or null when tracing is off or the file could not be opened.
-    std::FILE* file() const { return m_file; }
+    std::FILE* file() const { return m_file.get(); }
 
 private:
-    explicit EditorIPCLog(std::FILE* file) : m_file(file) {}
-    std::FILE* m_file;
+    explicit EditorIPCLog(Platform::FileStream file) : m_file(std::move(file)) {}
+    Platform::FileStream m_file;
 };
 
 } // namespace OV::QHL2

@@ -4,6 +4,7 @@
 #include "OV/QHL2/HWLog.h"
 
 #include "platform/debugout/DebugOutput.h"
+#include "platform/files/WriteAll.h"
 #include "platform/service/EventLog.h"
 
 #include <algorithm>
@@ -17,17 +18,7 @@ namespace OV::QHL2::SERVER {
 namespace {
 
 void writeLine(int fd, std::string_view line) {
-    size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return; // a log file that cannot take the line loses it
-        }
-        written += size_t(n);
-    }
+    Platform::writeAll(fd, line); // a log file that cannot take the line loses it
 }
 
 } // namespace
