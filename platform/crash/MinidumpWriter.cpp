@@ -298,8 +298,11 @@ bool forEachLine(const char* path, char* buffer, std::size_t bufferSize, char* l
 
 } // namespace
 
-bool MinidumpWriter::write(int fd, const CrashSignal* crash, uint64_t dumpTypeFlags) {
+bool MinidumpWriter::write(int fd, const CrashSignal* crash, uint64_t dumpTypeFlags, MinidumpRecordCallback callback) {
     Scratch& s = *m_scratch;
+    auto takes = [callback](MinidumpCallbackKind include, MinidumpCallbackKind record) {
+        return callback == nullptr || (callback(include) && callback(record));
+    };
     DumpFile file(fd);
     if (::ftruncate(fd, 0) != 0)
         return false;
@@ -368,7 +371,8 @@ bool MinidumpWriter::write(int fd, const CrashSignal* crash, uint64_t dumpTypeFl
     bool haveCurrent = false;
     bool currentHasCode = false; // a mapped data file (a cache, a font) is no module
     auto closeModule = [&] {
-        if (haveCurrent && currentHasCode && s.moduleCount < kMaxModules) {
+        if (haveCurrent && currentHasCode && s.moduleCount < kMaxModules &&
+            takes(MinidumpCallbackKind::IncludeModule, MinidumpCallbackKind::Module)) {
             current.nameRva = appendString(file, s.currentPath, currentPathLength, s.utf16, kMaxPathChars + 1);
             s.modules[s.moduleCount++] = current;
         }
@@ -451,7 +455,8 @@ bool MinidumpWriter::write(int fd, const CrashSignal* crash, uint64_t dumpTypeFl
                     continue;
                 while (isDigit(*name))
                     id = id * 10 + uint32_t(*name++ - '0');
-                if (s.threadCount < kMaxThreads) {
+                if (s.threadCount < kMaxThreads &&
+                    takes(MinidumpCallbackKind::IncludeThread, MinidumpCallbackKind::Thread)) {
                     md::Thread thread{};
                     thread.threadId = id;
                     if (id == uint32_t(faultingThread)) {

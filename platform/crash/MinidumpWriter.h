@@ -10,6 +10,19 @@
 
 namespace OV::Platform {
 
+// The kinds of record the writer offers its record callback, numbered as in the dump format's callback.
+enum class MinidumpCallbackKind : int {
+    Module = 0,
+    Thread = 1,
+    ThreadEx = 2,
+    IncludeThread = 3,
+    IncludeModule = 4,
+};
+
+// Asked once per kind and record before the record goes into the dump; false leaves the record out.
+// Must be async-signal-safe.
+using MinidumpRecordCallback = bool (*)(MinidumpCallbackKind kind);
+
 class MinidumpWriter {
 public:
     // Prepares every buffer and the machine facts, so that write() allocates nothing.
@@ -20,8 +33,9 @@ public:
 
     // Writes the dump to `fd` from its start. With a crash, the dump holds an exception stream and the faulting
     // thread's context and stack; without one, the calling thread's. `dumpTypeFlags` goes into the header.
-    // Async-signal-safe; one call at a time.
-    bool write(int fd, const CrashSignal* crash, uint64_t dumpTypeFlags);
+    // A module goes in when the callback takes IncludeModule and Module, a thread when it takes IncludeThread and
+    // Thread; without a callback, all of them. Async-signal-safe; one call at a time.
+    bool write(int fd, const CrashSignal* crash, uint64_t dumpTypeFlags, MinidumpRecordCallback callback = nullptr);
 
 private:
     struct Scratch;

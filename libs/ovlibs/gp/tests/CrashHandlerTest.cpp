@@ -430,6 +430,11 @@ TEST(CrashHandlerTest, InstallFailsWhenTheFolderCannotBeMade) {
     }));
 }
 
+TEST(CrashHandlerTest, TheDumpCallbackTakesModulesAndThreadsOnly) {
+    for (int kind = -1; kind <= 8; ++kind)
+        EXPECT_EQ(miniDumpCallback(kind), kind >= 0 && kind <= 4) << "callback kind " << kind;
+}
+
 TEST(CrashHandlerTest, WriteMiniDumpOnRequest) {
     ScratchFolder folder;
     const fs::path file = folder / "request-mini.ovcrash";

@@ -114,6 +114,10 @@ void prepare(CrashHandlerData& d, std::string_view applicationName, uint32_t mod
     minidumpWriter();
 }
 
+bool recordCallback(Platform::MinidumpCallbackKind kind) {
+    return miniDumpCallback(static_cast<int>(kind));
+}
+
 bool writeMinidumpFile(const char* path, const CrashException* exception) {
     const int fd = Platform::createDumpFile(path);
     if (fd < 0)
@@ -121,7 +125,8 @@ bool writeMinidumpFile(const char* path, const CrashException* exception) {
     const Platform::CrashSignal crash{exception != nullptr ? exception->signal : 0,
                                       exception != nullptr ? exception->signalInfo : nullptr,
                                       exception != nullptr ? exception->machineContext : nullptr};
-    const bool written = minidumpWriter().write(fd, exception != nullptr ? &crash : nullptr, kMiniDumpTypeFlags);
+    const bool written =
+        minidumpWriter().write(fd, exception != nullptr ? &crash : nullptr, kMiniDumpTypeFlags, recordCallback);
     return Platform::finishDumpFile(fd) && written;
 }
 
@@ -177,6 +182,10 @@ CrashFilterResult crashFilter(const CrashException* exception) {
     d.message->show();
     d.dumpingThread.store(0);
     return CrashFilterResult::ContinueSearch;
+}
+
+bool miniDumpCallback(int callbackKind) {
+    return callbackKind >= 0 && callbackKind <= 4;
 }
 
 bool writeMiniDump(const std::string& path, int kind, const CrashException* exception) {

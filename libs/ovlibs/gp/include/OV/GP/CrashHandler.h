@@ -50,6 +50,10 @@ CrashFilterResult crashFilter(const CrashException* exception);
 // is false.
 bool writeMiniDump(const std::string& path, int kind, const CrashException* exception);
 
+// The dump writer's record callback: true for the callback kinds 0 to 4 (module, thread, extended thread,
+// include-thread, include-module), false for every other kind.
+bool miniDumpCallback(int callbackKind);
+
 // What installCrashHandler prepared; empty before.
 std::string preparedCrashDumpPath(int kind);
 std::string preparedCrashMessage();
