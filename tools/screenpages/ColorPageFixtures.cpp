@@ -124,10 +124,10 @@ void fillDirixSample(FixtureState& state) {
     Spindra::DirixScreenModel& m = state.dj.screenModel;
     m.screenType = Spindra::DirixScreenModel::kMappingPage;
     setScreenText(m.pageName, "Deck A hot cues");
-    constexpr const char* kButtons[16] = {"Play", "Cue",   "Sync",  "Loop",   "FX 1",   "FX 2",   "Shift", "Load",
+    constexpr const char* kButtons[16] = {"Play",   "Cue",   "Sync",   "Loop",   "FX 1",    "FX 2", "Shift",   "Load",
                                           "Play B", "Cue B", "Sync B", "Loop B", "Reverse", "Flux", "Keylock", "Tap"};
-    constexpr const char* kPads[16] = {"Cue 1", "Cue 2", "Cue 3", "Cue 4", "Loop 1", "Loop 2", "Roll", "Slicer",
-                                       "Cue 9", "Cue 10", "Cue 11", "Cue 12", "Fx A", "Fx B", "Fx C", "Fx D"};
+    constexpr const char* kPads[16] = {"Cue 1", "Cue 2",  "Cue 3",  "Cue 4",  "Loop 1", "Loop 2", "Roll", "Slicer",
+                                       "Cue 9", "Cue 10", "Cue 11", "Cue 12", "Fx A",   "Fx B",   "Fx C", "Fx D"};
     for (uint32_t i = 0; i < 16; ++i) {
         setEntry(m.buttons[i], kButtons[i], i % 4 == 3 ? 0 : 1, i % 2 == 0 ? 1 : 0);
         setEntry(m.pads[i], kPads[i], i % 4 == 2 ? 0 : 1, i % 3 == 0 ? 1 : 0);
@@ -167,12 +167,10 @@ void addColourCases(std::vector<PageCase>& cases) {
     cases.push_back(colourCase("mk3-menu-values-shown", mk3, ScreenStart, numbers));
     cases.push_back(colourCase("mk3-values-numbers-bend-at-centre-reads-zero", mk3, ScreenValues, numbers));
     cases.push_back(colourCase("mk3-values-bars-number-only-knob-keeps-number", mk3, ScreenValues, bars));
-    cases.push_back(colourCase("mk3-values-page-info", mk3, ScreenValues, [](FixtureState& s) {
-        s.thread.mcuShown = true;
-    }));
-    cases.push_back(colourCase("mk3-values-without-pad-pages", mk3, ScreenValues, [](FixtureState& s) {
-        s.colour.hasPadPages = false;
-    }));
+    cases.push_back(
+        colourCase("mk3-values-page-info", mk3, ScreenValues, [](FixtureState& s) { s.thread.mcuShown = true; }));
+    cases.push_back(colourCase("mk3-values-without-pad-pages", mk3, ScreenValues,
+                               [](FixtureState& s) { s.colour.hasPadPages = false; }));
     cases.push_back(colourCase("mk3-templates", mk3, ScreenTemplateList));
     cases.push_back(colourCase("mk3-pages", mk3, ScreenPageList));
     cases.push_back(colourCase("mk3-monitor-none", mk3, ScreenMonitor));
@@ -183,9 +181,8 @@ void addColourCases(std::vector<PageCase>& cases) {
     cases.push_back(colourCase("studio-templates", studio, ScreenTemplateList));
     cases.push_back(colourCase("studio-pages", studio, ScreenPageList));
     cases.push_back(colourCase("studio-settings", studio, ScreenDeviceSettings));
-    cases.push_back(colourCase("studio-settings-knob-touched", studio, ScreenDeviceSettings, [](FixtureState& s) {
-        s.colour.knobTouched[5] = true;
-    }));
+    cases.push_back(colourCase("studio-settings-knob-touched", studio, ScreenDeviceSettings,
+                               [](FixtureState& s) { s.colour.knobTouched[5] = true; }));
     cases.push_back(colourCase("studio-calibration", studio, ScreenCalibration));
     cases.push_back(colourCase("studio-monitor-pad", studio, ScreenMonitor, touchPad));
 }

@@ -63,9 +63,9 @@ protected:
     static void SetUpTestSuite() { registerResources(); }
     void SetUp() override {
         ScreenPages::fillSampleState(*m_state);
-        const ScreenPages::PageCase& anyColourCase = *std::find_if(
-            ScreenPages::pageCases().begin(), ScreenPages::pageCases().end(),
-            [](const ScreenPages::PageCase& c) { return c.family == ScreenPages::Family::BrakkaMK3; });
+        const ScreenPages::PageCase& anyColourCase =
+            *std::find_if(ScreenPages::pageCases().begin(), ScreenPages::pageCases().end(),
+                          [](const ScreenPages::PageCase& c) { return c.family == ScreenPages::Family::BrakkaMK3; });
         anyColourCase.setUp(*m_state); // the colour threads' pad colours
         m_state->thread.knobMode = 0;
     }
@@ -181,14 +181,12 @@ TEST_P(ColorPadGrid, ShowsThePadsColourStateAndName) {
 
 INSTANTIATE_TEST_SUITE_P(
     ColourAndState, ColorPadGrid,
-    ::testing::Values(PadCase{"lit_coloured_pad_black_name", 0xffe84a5f, true, 0xffe84a5f, ColorScreen::kBlack, "Kick"},
-                      PadCase{"unlit_pad_black_cell_grey_name", 0xffe84a5f, false, ColorScreen::kBlack,
-                              ColorScreen::kGrey, "Kick"},
-                      PadCase{"colour_0_lit_reads_Off_without_a_cell", 0, true, 0, ColorScreen::kGrey, "Off"},
-                      PadCase{"colour_0_unlit_reads_Off_on_a_black_cell", 0, false, ColorScreen::kBlack,
-                              ColorScreen::kGrey, "Off"},
-                      PadCase{"lit_black_pad_grey_name", ColorScreen::kBlack, true, ColorScreen::kBlack,
-                              ColorScreen::kGrey, "Kick"}),
+    ::testing::Values(
+        PadCase{"lit_coloured_pad_black_name", 0xffe84a5f, true, 0xffe84a5f, ColorScreen::kBlack, "Kick"},
+        PadCase{"unlit_pad_black_cell_grey_name", 0xffe84a5f, false, ColorScreen::kBlack, ColorScreen::kGrey, "Kick"},
+        PadCase{"colour_0_lit_reads_Off_without_a_cell", 0, true, 0, ColorScreen::kGrey, "Off"},
+        PadCase{"colour_0_unlit_reads_Off_on_a_black_cell", 0, false, ColorScreen::kBlack, ColorScreen::kGrey, "Off"},
+        PadCase{"lit_black_pad_grey_name", ColorScreen::kBlack, true, ColorScreen::kBlack, ColorScreen::kGrey, "Kick"}),
     [](const ::testing::TestParamInfo<PadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ColorPages, CalibrationValuesRoundToWholePercents) {
@@ -324,8 +322,8 @@ protected:
         m_display = m_model.proxy.getLCDDisplay();
         ASSERT_NE(m_display, nullptr);
         ASSERT_EQ(m_display->getPixelFormat(), 96u);
-        m_pages = std::make_unique<BrakkaStudio::ColorScreenPages>(m_state->thread, m_state->colour, m_drawer,
-                                                                   m_display);
+        m_pages =
+            std::make_unique<BrakkaStudio::ColorScreenPages>(m_state->thread, m_state->colour, m_drawer, m_display);
     }
     std::vector<std::vector<uint8_t>> sent() const { return m_model.sent(Codes::DisplayData); }
 
@@ -340,7 +338,8 @@ protected:
 // The frame as ffmpeg reads it as rgb565be and writes it as PNG, loaded again.
 std::unique_ptr<UIA::Picture> throughFfmpeg(const std::vector<uint8_t>& frame, const std::string& folder) {
     const std::string raw = folder + "/frame.rgb565", png = folder + "/frame.png";
-    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
+    std::ofstream(raw, std::ios::binary)
+        .write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
     const std::string command = std::string(OV_FFMPEG_PROGRAM) +
                                 " -loglevel error -y -f rawvideo -pix_fmt rgb565be -s 480x272 -i '" + raw +
                                 "' -pix_fmt rgb24 '" + png + "'";

@@ -363,8 +363,8 @@ void ColorScreenPages::drawSettingsPage() {
     drawButtonLabel(left(), value, Rect(21, 244, 114, 272), format("%d", roundToEven(m_studio.padSensitivity * 100.0)),
                     kWhite, kTextLeft);
     drawButtonLabel(left(), label, Rect(139, 221, 232, 237), "TOUCHSENS", kGrey, kTextLeft);
-    const bool touched = std::find(m_studio.knobTouched.begin(), m_studio.knobTouched.end(), true) !=
-                         m_studio.knobTouched.end();
+    const bool touched =
+        std::find(m_studio.knobTouched.begin(), m_studio.knobTouched.end(), true) != m_studio.knobTouched.end();
     drawButtonLabel(left(), value, Rect(139, 244, 232, 272),
                     format("%d", roundToEven(m_studio.touchSensitivity * 7.0) + 1), touched ? kTouchCyan : kWhite,
                     kTextLeft);

@@ -27,7 +27,8 @@ struct FontSlot {
 };
 
 // "TTFD_QHL2_BRAKKA_STUDIO_NORMAL" at five sizes.
-constexpr std::array<FontSlot, DirixScreen::kFontCount> kDirixFonts = {{{18, 12}, {18, 20}, {18, 10}, {18, 10}, {18, 15}}};
+constexpr std::array<FontSlot, DirixScreen::kFontCount> kDirixFonts = {
+    {{18, 12}, {18, 20}, {18, 10}, {18, 10}, {18, 15}}};
 
 constexpr int32_t kScaleWidth = 16;
 constexpr int32_t kScaleHeight = 43;
@@ -88,9 +89,9 @@ std::string upperCased(std::string_view text) {
 
 DirixScreen::DirixScreen(DirixModel model, UIA::FontFaceCache& renderCache, std::mutex& classMutex,
                          const DirixScreenModel& screenModel, TouchQuery touchActive)
-    : m_model(model), m_classMutex(classMutex), m_screenModel(screenModel), m_touchActive(std::move(touchActive)),
-      m_fonts{DisplayFont::empty(), DisplayFont::empty(), DisplayFont::empty(), DisplayFont::empty(),
-              DisplayFont::empty()} {
+    : m_model(model), m_classMutex(classMutex), m_screenModel(screenModel),
+      m_touchActive(std::move(touchActive)), m_fonts{DisplayFont::empty(), DisplayFont::empty(), DisplayFont::empty(),
+                                                     DisplayFont::empty(), DisplayFont::empty()} {
     for (size_t i = 0; i < 2; ++i) {
         const int32_t width = i < screenCount() ? kWidth : 0;
         const int32_t height = i < screenCount() ? kHeight : 0;
@@ -200,8 +201,8 @@ void DirixScreen::drawPadRow(UIA::Picture& picture, const Rect& row, int32_t row
             text = bright ? kDarkFill : kWhite;
         const Rect rect(kCellLeft[cell], row.y0, kCellRight[cell], row.y1);
         drawValueCell(picture, rect, lit ? on : off, 0);
-        drawFittedText(picture, m_fonts[0], Rect(rect.x0, row.y0 + 1, rect.x1, row.y1 + 1), screenText(pad.label),
-                       text, 0);
+        drawFittedText(picture, m_fonts[0], Rect(rect.x0, row.y0 + 1, rect.x1, row.y1 + 1), screenText(pad.label), text,
+                       0);
     }
 }
 
