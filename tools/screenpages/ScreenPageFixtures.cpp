@@ -113,6 +113,9 @@ void fillSampleState(FixtureState& state) {
     state.quill.brightnessLevel = 3;
     state.quill.contrast = 55;
     state.quill.padSensitivity = 40;
+
+    fillColourSample(state);
+    fillDirixSample(state);
 }
 
 namespace {
@@ -203,6 +206,8 @@ std::vector<PageCase> makeCases() {
         mono("quill-monitor-pad", quill, ScreenMonitor, touchPad),
         mono("quillmk3-banner", Family::QuillMK3, ScreenValues),
     };
+    addColourCases(cases);
+    addDirixCases(cases);
     return cases;
 }
 
@@ -218,6 +223,8 @@ void drawCase(const PageCase& pageCase, UIA::Picture& picture) {
     fillSampleState(*state);
     if (pageCase.setUp)
         pageCase.setUp(*state);
+    if (drawColourCase(pageCase, *state, picture) || drawDirixCase(pageCase, *state, picture))
+        return;
     switch (pageCase.family) {
     case Family::BrakkaMK1:
     case Family::BrakkaMK2: {
@@ -242,6 +249,8 @@ void drawCase(const PageCase& pageCase, UIA::Picture& picture) {
         drawer.copyScreen(picture, false);
         break;
     }
+    default:
+        break;
     }
 }
 

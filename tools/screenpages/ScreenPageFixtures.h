@@ -1,13 +1,17 @@
 #pragma once
 
-// Fixture states of the 1-bit groove-box pages: an update thread that is never started, filled with sample screen
-// data, and one case per page and state worth looking at. A case draws into one picture: both screens of a Brakka
-// MK1 or MK2 side by side (left screen at x 0), or the Quill's one screen.
+// Fixture states of the groove-box and DJ screen pages: an update thread that is never started, filled with sample
+// screen data, and one case per page and state worth looking at. A case draws into one picture: both screens of a
+// Brakka MK1, MK2, MK3 or Studio, or of a DJ S5 or S8, side by side (left screen at x 0), or the one screen of a
+// Quill or a DJ D2.
 
+#include "OV/QHL2/ColorScreenPages.h"
+#include "OV/QHL2/DirixScreen.h"
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 #include "OV/QHL2/MonoScreenPages.h"
 #include "OV/UIA/Picture.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,14 +29,43 @@ public:
     void drawScreen(uint32_t) override {}
 };
 
-enum class Family { BrakkaMK1, BrakkaMK2, QuillMK1, QuillMK3 };
+// The update thread of a DJ controller as its drawer reads it: the screen model and the touched columns.
+class DirixFixtureThread {
+public:
+    struct Groups {
+        std::array<bool, 4> active{};
+        bool hasActiveMember(uint32_t column) const { return column < active.size() && active[column]; }
+    };
+    const Groups& controlGroupState() const { return groups; }
+
+    QHL2::Spindra::DirixScreenModel screenModel;
+    Groups groups;
+};
+
+// The flags a DJ update thread sets on its drawer.
+struct DirixFlags {
+    bool settingsShowsTouch = false;
+    bool undoAvailable = false;
+    bool previousPageExists = false;
+    bool nextPageExists = true;
+    std::array<uint32_t, 2> selectedColorColumn{};
+    std::array<uint32_t, 2> selectedTouchColumn{};
+};
+
+enum class Family { BrakkaMK1, BrakkaMK2, QuillMK1, QuillMK3, BrakkaMK3, BrakkaStudio, DirixD2, DirixS5, DirixS8 };
 
 // The family states a case may change.
 struct FixtureState {
     FixtureThread thread;
     QHL2::Brakka::MonoFamilyState mono;
     QHL2::BrakkaQuill::QuillFamilyState quill;
+    QHL2::BrakkaStudio::StudioFamilyState colour; // the BrakkaMK3 reads its colour part
+    DirixFixtureThread dj;
+    DirixFlags djFlags;
 };
+
+// The flags of the state on the drawer.
+void applyDirixFlags(const DirixFlags& flags, QHL2::Spindra::DirixScreen& drawer);
 
 struct PageCase {
     std::string name; // also the PNG file's name without ".png"
@@ -43,6 +76,15 @@ struct PageCase {
 
 // The sample screen data every case starts from.
 void fillSampleState(FixtureState& state);
+// The colour and DJ parts of it (called by fillSampleState).
+void fillColourSample(FixtureState& state);
+void fillDirixSample(FixtureState& state);
+// The cases of the colour groove boxes and of the DJ controllers.
+void addColourCases(std::vector<PageCase>& cases);
+void addDirixCases(std::vector<PageCase>& cases);
+// Draws a colour or DJ case from a filled state; false for another family.
+bool drawColourCase(const PageCase& pageCase, FixtureState& state, UIA::Picture& picture);
+bool drawDirixCase(const PageCase& pageCase, FixtureState& state, UIA::Picture& picture);
 
 const std::vector<PageCase>& pageCases();
 

@@ -1,4 +1,4 @@
-// ovscreenpages FOLDER: draws every page of the 1-bit groove-box screens from the fixture states and writes one PNG
+// ovscreenpages FOLDER: draws every page of the groove-box and DJ screens from the fixture states and writes one PNG
 // file per case into FOLDER (created when missing).
 
 #include "PngWriter.h"

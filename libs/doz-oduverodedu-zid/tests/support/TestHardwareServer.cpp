@@ -134,7 +134,9 @@ bool TestHardwareServer::onMainMessage(Message& message) {
     const std::string notificationName = std::string(base) + m_options.notificationSuffix;
 
     std::vector<std::shared_ptr<MessageReceivePort>> ports;
-    ports.push_back(std::make_shared<MessageReceivePort>(requestName));
+    // Room for a whole 480 x 272 colour screen upload (two bytes a pixel and its block words).
+    constexpr size_t kRequestBufferLength = 480 * 272 * 2 + 1024;
+    ports.push_back(std::make_shared<MessageReceivePort>(requestName, kRequestBufferLength));
     if (midiClient) {
         ports.push_back(std::make_shared<MessageReceivePort>(requestName + "Midi"));
     }
