@@ -1,0 +1,117 @@
+#include "OV/UIA/Application.h"
+
+#include "ApplicationDispatchWindow.h"
+#include "OV/UIA/Monitors.h"
+#include "OV/UIA/WindowBase.h"
+
+#include "eventloop/EventLoop.h"
+#include "window/WindowSystem.h"
+
+namespace OV::UIA {
+
+Application::Application() {
+    // Last, as its owner expects everything else to exist.
+    m_dispatchWindow = std::make_unique<ApplicationDispatchWindow>(*this);
+}
+
+Application::~Application() {
+    m_dispatchWindow.reset();
+}
+
+std::shared_ptr<UIThreadQueue> Application::uiThreadQueue() const {
+    return m_dispatchWindow->queue();
+}
+
+bool Application::sendEvent(uint32_t code, void* data) {
+    WindowEventContext context{m_mainWindow};
+    return onWindowEvent(code, data, &context);
+}
+
+bool Application::onWindowEvent(uint32_t code, void* data, WindowEventContext*) {
+    return onEvent(code, data);
+}
+
+bool Application::onEvent(uint32_t code, void* data) {
+    if (code != kCommandEventCode || data == nullptr ||
+        static_cast<const CommandEventData*>(data)->commandId != kQuitCommandId) {
+        return false;
+    }
+    bool allowed = true;
+    onEvent(kQuitQueryEventCode, &allowed);
+    if (!allowed) {
+        return true;
+    }
+    if (WindowBase* window = m_mainWindow) {
+        m_mainWindow = nullptr;
+        window->destroyWindow();
+    }
+    m_quit = true;
+    return true;
+}
+
+int32_t Application::run() {
+    Platform::EventLoop& loop = m_dispatchWindow->loop();
+    for (;;) {
+        const Platform::LoopEvent event = *loop.next();
+        if (event == Platform::LoopEvent::Quit) {
+            break;
+        }
+        if (event == Platform::LoopEvent::Posted) {
+            // A flood of posted work must not keep the tick away.
+            m_eventTimerManager.tickIfStarved();
+        }
+        m_dispatchWindow->handle(event);
+        if (m_quit) {
+            loop.postQuit();
+        }
+    }
+    return 0;
+}
+
+bool Application::init() {
+    if (!monitorListBuilt()) {
+        refreshMonitorList();
+    }
+    setMonitorListBuilt(true);
+    return true;
+}
+
+void Application::exit(bool) {
+    if (monitorListBuilt()) {
+        setMonitorListBuilt(false);
+        clearMonitorList();
+    }
+}
+
+void Application::requestQuit() {
+    m_quit = true;
+    if (m_mainWindow != nullptr && m_mainWindow->nativeHandle() != 0) {
+        Platform::windowSystem().postCommand(m_mainWindow->nativeHandle(), kQuitCommandId);
+    }
+}
+
+void Application::postToUIThread(std::function<void()> work) {
+    m_dispatchWindow->queue()->post(std::move(work));
+}
+
+void Application::setTickPeriod(int32_t milliseconds) {
+    m_eventTimerManager.setPeriod(milliseconds);
+}
+
+int32_t Application::tickPeriod() const {
+    return m_eventTimerManager.period();
+}
+
+uint64_t Application::startTimer(int64_t delayMicroseconds, std::function<void()> work) {
+    return m_dispatchWindow->startTimer(delayMicroseconds, std::move(work));
+}
+
+void Application::stopTimer(uint64_t id) {
+    m_dispatchWindow->stopTimer(id);
+}
+
+void Application::setApplicationName(const char* name) {
+    m_applicationName = name != nullptr ? name : "";
+}
+
+} // namespace OV::UIA

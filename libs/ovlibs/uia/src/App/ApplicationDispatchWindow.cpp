@@ -1,0 +1,183 @@
+#include "ApplicationDispatchWindow.h"
+
+#include "OV/UIA/Application.h"
+#include "OV/UIA/Monitors.h"
+#include "OV/UIA/WindowBase.h"
+
+#include "eventloop/EventLoop.h"
+
+namespace OV::UIA {
+
+namespace {
+
+class InRunScope {
+public:
+    explicit InRunScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~InRunScope() { m_flag = m_previous; }
+    InRunScope(const InRunScope&) = delete;
+    InRunScope& operator=(const InRunScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+
+} // namespace
+
+UIThreadQueue::UIThreadQueue(std::shared_ptr<Platform::EventLoop> loop) : m_loop(std::move(loop)) {}
+
+bool UIThreadQueue::post(std::function<void()> work) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_open) {
+            return false;
+        }
+        m_pending.push_back(std::move(work));
+    }
+    return m_loop->post();
+}
+
+void UIThreadQueue::runPending() {
+    // Work that runs a nested loop comes back here; that round takes its own batch.
+    std::vector<std::function<void()>> nested;
+    std::vector<std::function<void()>>& batch = m_inRun ? nested : m_running;
+    InRunScope inRun(m_inRun);
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_pending);
+    }
+    struct Clear {
+        std::vector<std::function<void()>>& batch;
+        ~Clear() { batch.clear(); }
+    } clear{batch};
+    for (auto& work : batch) {
+        work();
+    }
+}
+
+void UIThreadQueue::close() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
+        dropped.swap(m_pending);
+    }
+}
+
+ApplicationDispatchWindow::ApplicationDispatchWindow(Application& owner)
+    : m_owner(owner), m_loop(Platform::EventLoop::forCurrentThread()),
+      m_queue(std::make_shared<UIThreadQueue>(m_loop)) {
+    m_loop->watchWindowSystem(Platform::windowSystem().fd());
+}
+
+ApplicationDispatchWindow::~ApplicationDispatchWindow() {
+    {
+        std::lock_guard lock(m_timerMutex);
+        for (const auto& timer : m_timers) {
+            m_loop->stopTimer(timer.first);
+        }
+        m_timers.clear();
+    }
+    m_loop->watchWindowSystem(-1);
+    m_queue->close();
+}
+
+uint64_t ApplicationDispatchWindow::startTimer(int64_t delayMicroseconds, std::function<void()> work) {
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(m_timerMutex);
+        id = m_nextTimerId++;
+        m_timers[id] = std::move(work);
+    }
+    m_loop->startTimer(id, delayMicroseconds);
+    return id;
+}
+
+void ApplicationDispatchWindow::stopTimer(uint64_t id) {
+    m_loop->stopTimer(id);
+    std::lock_guard lock(m_timerMutex);
+    m_timers.erase(id);
+}
+
+void ApplicationDispatchWindow::onTimer(uint64_t id) {
+    std::function<void()> work;
+    {
+        std::lock_guard lock(m_timerMutex);
+        const auto found = m_timers.find(id);
+        if (found == m_timers.end()) {
+            return;
+        }
+        work = std::move(found->second);
+        m_timers.erase(found);
+    }
+    // No lock held: the work may start or stop timers.
+    work();
+    m_loop->stopTimer(id);
+}
+
+void ApplicationDispatchWindow::handle(Platform::LoopEvent event) {
+    switch (event) {
+    case Platform::LoopEvent::Posted:
+        m_queue->runPending();
+        break;
+    case Platform::LoopEvent::Timers:
+        for (const uint64_t id : m_loop->takeDueTimers()) {
+            onTimer(id);
+        }
+        break;
+    case Platform::LoopEvent::Tick:
+        m_owner.eventTimerManager().tickFromSource();
+        break;
+    case Platform::LoopEvent::WindowSystem:
+        Platform::windowSystem().dispatch(*this);
+        break;
+    case Platform::LoopEvent::Quit:
+        break;
+    }
+}
+
+void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input) {
+    WindowBase* window = WindowBase::fromNative(input.window);
+    switch (input.kind) {
+    case Platform::WindowInputKind::Command: {
+        // The window first; what it leaves goes on to the application.
+        CommandEventData command{input.command};
+        if (window == nullptr || !window->sendEvent(kCommandEventCode, &command)) {
+            WindowEventContext context{window};
+            m_owner.onWindowEvent(kCommandEventCode, &command, &context);
+        }
+        break;
+    }
+    case Platform::WindowInputKind::CloseRequest: {
+        bool allowed = true;
+        if (window != nullptr) {
+            window->sendEvent(kCloseRequestEventCode, &allowed);
+            if (allowed) {
+                window->destroyWindow();
+            }
+        } else {
+            Platform::windowSystem().destroyWindow(input.window);
+        }
+        break;
+    }
+    case Platform::WindowInputKind::Destroyed:
+        if (window != nullptr) {
+            window->nativeDestroyed();
+        }
+        break;
+    case Platform::WindowInputKind::DisplayChanged:
+        if (monitorListBuilt()) {
+            refreshMonitorList();
+        }
+        m_owner.sendEvent(kDisplayChangedEventCode, nullptr);
+        break;
+    case Platform::WindowInputKind::Suspend:
+        m_owner.onSuspend();
+        break;
+    case Platform::WindowInputKind::Resume:
+        m_owner.onResume();
+        break;
+    }
+}
+
+} // namespace OV::UIA

@@ -1,0 +1,104 @@
+#pragma once
+
+// The window system without a display: every window is a picture in memory with a title, a rectangle and its
+// visible and minimised states; monitors, the pointer and the keyboard are whatever the script set. Scripted input
+// (commands, close requests, display changes, suspend, resume, keys) is queued from any thread and reaches the UI
+// thread through the loop: the backend's eventfd becomes readable and dispatch() applies the queue in order.
+
+#include "window/WindowSystem.h"
+
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace OV::Platform {
+
+enum class HeadlessKey { Shift, Control, Alt, CapsLock, SuperLeft, SuperRight };
+
+class HeadlessWindowSystem final : public WindowSystem {
+public:
+    // One monitor of 1920 x 1080 without panels.
+    HeadlessWindowSystem();
+    ~HeadlessWindowSystem() override;
+
+    int fd() const override { return m_fd; }
+    void dispatch(WindowInputSink& sink) override;
+
+    NativeWindow createWindow(const std::string& title) override;
+    bool destroyWindow(NativeWindow window) override;
+    bool exists(NativeWindow window) const override;
+    bool setTitle(NativeWindow window, const std::string& title) override;
+    std::string title(NativeWindow window) const override;
+    bool show(NativeWindow window, bool visible) override;
+    bool isVisible(NativeWindow window) const override;
+    bool minimise(NativeWindow window) override;
+    bool isMinimised(NativeWindow window) const override;
+    bool restore(NativeWindow window) override;
+    bool raise(NativeWindow window) override;
+    NativeWindow foregroundWindow() const override;
+    std::optional<ScreenRect> windowRect(NativeWindow window) const override;
+    bool setWindowRect(NativeWindow window, const ScreenRect& rect) override;
+    bool setPicture(NativeWindow window, WindowPicture picture) override;
+    std::optional<WindowPicture> picture(NativeWindow window) const override;
+    std::vector<NativeWindow> topLevelWindows() const override;
+    bool postCommand(NativeWindow window, uint32_t command) override;
+    std::vector<MonitorArea> monitors() const override;
+    ScreenRect screenArea() const override;
+    ScreenRect workArea() const override;
+    void setCursor(CursorShape shape) override;
+    CursorShape cursor() const override;
+    void setPointerPosition(ScreenPoint point) override;
+    ScreenPoint pointerPosition() const override;
+    ModifierKeys modifierKeys() const override;
+
+    // The script; any thread. Everything but setMonitors goes through the loop.
+    void scriptCommand(NativeWindow window, uint32_t command);
+    void scriptCloseRequest(NativeWindow window);
+    // The monitors change when the UI thread dispatches, and a DisplayChanged input follows.
+    void scriptDisplayChange(std::vector<MonitorArea> monitors, ScreenRect screen, ScreenRect workArea);
+    void scriptSuspend();
+    void scriptResume();
+    // A key pressed or released; Caps Lock toggles its lock on each press.
+    void scriptKey(HeadlessKey key, bool down);
+    // Sets the monitors, the screen and its work area at once, without an input.
+    void setMonitors(std::vector<MonitorArea> monitors, ScreenRect screen, ScreenRect workArea);
+
+private:
+    struct Window {
+        std::string title;
+        ScreenRect rect;
+        bool visible = false;
+        bool minimised = false;
+        WindowPicture picture;
+    };
+    struct Scripted {
+        enum class Kind { Input, Key, Display } kind = Kind::Input;
+        WindowInput input;
+        HeadlessKey key = HeadlessKey::Shift;
+        bool down = false;
+        std::vector<MonitorArea> monitors;
+        ScreenRect screen;
+        ScreenRect workArea;
+    };
+
+    void queue(Scripted item);
+    void applyKey(HeadlessKey key, bool down);
+
+    int m_fd = -1;
+    mutable std::mutex m_mutex;
+    std::deque<Scripted> m_pending;
+    std::map<NativeWindow, Window> m_windows;
+    std::vector<NativeWindow> m_stacking; // front first
+    NativeWindow m_nextWindow = 1;
+    NativeWindow m_foreground = 0;
+    std::vector<MonitorArea> m_monitors;
+    ScreenRect m_screen;
+    ScreenRect m_workArea;
+    CursorShape m_cursor = CursorShape::Arrow;
+    ScreenPoint m_pointer;
+    ModifierKeys m_modifiers;
+    bool m_superLeft = false;
+    bool m_superRight = false;
+};
+
+} // namespace OV::Platform
