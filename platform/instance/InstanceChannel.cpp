@@ -97,7 +97,7 @@ int prepareInstanceFolder(const std::string& folder) {
 }
 
 std::optional<std::string> instanceSocketPath(std::string_view instanceName) {
-    if (instanceName.empty() || !isValidPipeName(std::string(instanceName) + kSocketSuffix)) {
+    if (!isValidPipeName(instanceName) || !isValidPipeName(std::string(instanceName) + kSocketSuffix)) {
         return std::nullopt;
     }
     const std::string folder = instanceFolder();
