@@ -1,0 +1,254 @@
+#include "AppTestSupport.h"
+#include "../src/App/ApplicationDispatchWindow.h"
+
+#include "OV/UIA/Application.h"
+#include "OV/UIA/Monitors.h"
+#include "OV/UIA/WindowBase.h"
+
+#include "window/HeadlessWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace OV::UIA {
+namespace {
+
+using Testing::guardLoop;
+using Testing::RecordingApplication;
+using Testing::TestModule;
+
+Platform::HeadlessWindowSystem& headless() {
+    auto* system = dynamic_cast<Platform::HeadlessWindowSystem*>(&Platform::windowSystem());
+    EXPECT_NE(system, nullptr);
+    return *system;
+}
+
+TEST(ApplicationTests, PostsFromFourThreadsRunOnTheUIThreadInEachThreadsOrder) {
+    constexpr int kThreads = 4;
+    constexpr int kTasks = 10'000;
+    RecordingApplication application;
+    guardLoop(application, 60'000);
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::vector<int> next(kThreads, 0); // touched on the UI thread only
+    int done = 0;
+    bool inOrder = true;
+    bool onUIThread = true;
+
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t) {
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < kTasks; ++i) {
+                application.postToUIThread([&, t, i] {
+                    onUIThread = onUIThread && std::this_thread::get_id() == uiThread;
+                    inOrder = inOrder && next[size_t(t)] == i;
+                    next[size_t(t)] = i + 1;
+                    if (++done == kThreads * kTasks) {
+                        application.requestQuit();
+                    }
+                });
+            }
+        });
+    }
+    EXPECT_EQ(application.run(), 0);
+    for (auto& poster : posters) {
+        poster.join();
+    }
+    EXPECT_EQ(done, kThreads * kTasks);
+    EXPECT_TRUE(inOrder);
+    EXPECT_TRUE(onUIThread);
+}
+
+TEST(ApplicationTests, WorkPostedWhileTheQueueRunsWaitsForItsOwnTurn) {
+    RecordingApplication application;
+    guardLoop(application);
+    std::vector<std::string> log;
+    application.postToUIThread([&] {
+        log.push_back("a");
+        application.postToUIThread([&] {
+            log.push_back("c");
+            application.requestQuit();
+        });
+    });
+    application.postToUIThread([&] { log.push_back("b"); });
+    application.run();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(ApplicationTests, OneShotTimersFireOnceWithIdsFromZero) {
+    RecordingApplication application;
+    std::vector<std::string> log;
+    const uint64_t first = application.startTimer(0, [&] { log.push_back("zero"); });
+    const uint64_t stopped = application.startTimer(5'000, [&] { log.push_back("stopped"); });
+    const uint64_t chained = application.startTimer(-20, [&] {
+        log.push_back("chained");
+        // Timer work may start and stop timers.
+        application.startTimer(10'000, [&] {
+            log.push_back("inner");
+            application.stopTimer(first); // fired long ago: nothing
+            application.requestQuit();
+        });
+    });
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(stopped, 1u);
+    EXPECT_EQ(chained, 2u);
+    application.stopTimer(stopped);
+    application.stopTimer(12345);
+    guardLoop(application);
+    application.run();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.back(), "inner");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "stopped"), 0);
+}
+
+// Counts ticks and ends the loop after a few.
+class TickCounter : public EventTarget {
+public:
+    explicit TickCounter(Application& application) : m_application(application) {}
+    bool onEvent(uint32_t code, void*) override {
+        if (code == kTickEventCode && ++ticks == 3) {
+            m_application.requestQuit();
+        }
+        return true;
+    }
+    int ticks = 0;
+
+private:
+    Application& m_application;
+};
+
+TEST(ApplicationTests, TheTickDrivesNodesThroughTheLoop) {
+    RecordingApplication application;
+    application.setTickPeriod(0);
+    EXPECT_EQ(application.tickPeriod(), 40);
+    application.setTickPeriod(10);
+    EXPECT_EQ(application.tickPeriod(), 10);
+    TickCounter counter(application);
+    application.eventTimerManager().addTarget(&counter, 0, -10);
+    application.setTickPeriod(20); // a node exists: unchanged
+    EXPECT_EQ(application.tickPeriod(), 10);
+    guardLoop(application);
+    application.run();
+    EXPECT_EQ(counter.ticks, 3);
+}
+
+// The quit protocol: the quit command asks the quit query; a refusal keeps the program running, an allowed quit
+// destroys the main window and ends the loop.
+class QuitProtocolTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto application = std::make_unique<RecordingApplication>();
+        m_application = application.get();
+        std::unique_ptr<IApplication> registered = std::move(application);
+        ASSERT_TRUE(m_module.registerApplication(registered));
+        ASSERT_TRUE(m_window.create("Assignery"));
+        m_application->setMainWindow(&m_window);
+        guardLoop(*m_application);
+    }
+
+    void TearDown() override {
+        // Nothing scripted here may reach the next test's application.
+        class Discard : public Platform::WindowInputSink {
+            void onWindowInput(const Platform::WindowInput&) override {}
+        } discard;
+        headless().dispatch(discard);
+    }
+
+    TestModule m_module;
+    RecordingApplication* m_application = nullptr;
+    StandaloneWindow m_window;
+};
+
+TEST_F(QuitProtocolTests, RefusedQuitCommandKeepsRunning) {
+    m_application->allowQuit = false;
+    headless().scriptCommand(m_window.nativeHandle(), kQuitCommandId);
+    m_application->startTimer(50'000, [this] {
+        EXPECT_FALSE(m_application->quitRequested());
+        EXPECT_NE(m_window.nativeHandle(), 0u);
+        // requestQuit ends the loop after the next message whatever the query answers.
+        m_application->requestQuit();
+    });
+    m_application->run();
+    EXPECT_TRUE(m_application->received(kQuitQueryEventCode));
+    EXPECT_NE(m_window.nativeHandle(), 0u);
+}
+
+TEST_F(QuitProtocolTests, AllowedQuitCommandDestroysTheMainWindowAndEnds) {
+    const uint64_t native = m_window.nativeHandle();
+    headless().scriptCommand(native, kQuitCommandId);
+    m_application->run();
+    EXPECT_TRUE(m_application->received(kQuitQueryEventCode));
+    EXPECT_TRUE(m_application->quitRequested());
+    EXPECT_EQ(m_window.nativeHandle(), 0u);
+    EXPECT_EQ(m_application->mainWindow(), nullptr);
+    EXPECT_FALSE(headless().exists(native));
+}
+
+TEST_F(QuitProtocolTests, RequestQuitPostsTheQuitCommandToTheMainWindow) {
+    m_application->postToUIThread([this] { m_application->requestQuit(); });
+    m_application->run();
+    // The loop ended right after the posted work; the command it posted arrives on the next message.
+    EXPECT_TRUE(m_application->quitRequested());
+    EXPECT_FALSE(m_application->received(kQuitQueryEventCode));
+    m_application->run();
+    EXPECT_TRUE(m_application->received(kQuitQueryEventCode));
+}
+
+TEST_F(QuitProtocolTests, CloseRequestAsksTheQuitQuery) {
+    m_application->allowQuit = false;
+    headless().scriptCloseRequest(m_window.nativeHandle());
+    m_application->startTimer(50'000, [this] {
+        EXPECT_NE(m_window.nativeHandle(), 0u); // refused: the window stays
+        m_application->allowQuit = true;
+        headless().scriptCloseRequest(m_window.nativeHandle());
+    });
+    m_application->run();
+    // Allowed: the window is destroyed, which asks the application to quit.
+    EXPECT_EQ(m_window.nativeHandle(), 0u);
+    EXPECT_TRUE(m_application->quitRequested());
+}
+
+TEST_F(QuitProtocolTests, DisplayChangesSuspendAndResumeReachTheApplication) {
+    EXPECT_TRUE(monitorListBuilt());
+    const std::vector<Platform::MonitorArea> two{{{0, 0, 1000, 800}, {0, 0, 1000, 780}},
+                                                 {{1000, 0, 2000, 800}, {1000, 0, 2000, 800}}};
+    headless().scriptDisplayChange(two, {0, 0, 2000, 800}, {0, 0, 2000, 780});
+    headless().scriptSuspend();
+    headless().scriptResume();
+    m_application->startTimer(30'000, [this] { m_application->requestQuit(); });
+    m_application->run();
+    EXPECT_TRUE(m_application->received(kDisplayChangedEventCode));
+    EXPECT_EQ(monitorList().size(), 2u);
+    EXPECT_EQ(m_application->suspends, 1);
+    EXPECT_EQ(m_application->resumes, 1);
+    // Put the default screen back for the other tests.
+    headless().setMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080});
+}
+
+TEST(ApplicationTests, InitBuildsTheMonitorListAndExitForgetsIt) {
+    RecordingApplication application;
+    EXPECT_TRUE(application.init());
+    EXPECT_TRUE(monitorListBuilt());
+    EXPECT_FALSE(monitorList().empty());
+    application.exit(true);
+    EXPECT_FALSE(monitorListBuilt());
+    EXPECT_TRUE(monitorList().empty());
+    application.exit(true); // twice after a failed init is fine
+}
+
+TEST(ApplicationTests, PostsAfterTheApplicationIsGoneAreDropped) {
+    std::shared_ptr<UIThreadQueue> queue;
+    {
+        RecordingApplication application;
+        queue = application.uiThreadQueue();
+    }
+    bool accepted = true;
+    std::thread([&] { accepted = queue->post([] {}); }).join();
+    EXPECT_FALSE(accepted);
+}
+
+} // namespace
+} // namespace OV::UIA
