@@ -2,9 +2,11 @@
 #include "../src/App/ApplicationDispatchWindow.h"
 
 #include "OV/UIA/Application.h"
+#include "OV/UIA/AsyncEventWindow.h"
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
+#include "eventloop/EventLoop.h"
 #include "window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,33 @@ TEST(ApplicationTests, WorkPostedWhileTheQueueRunsWaitsForItsOwnTurn) {
     application.postToUIThread([&] { log.push_back("b"); });
     application.run();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(ApplicationTests, TwoPostsMakeTwoWakesAndTheFirstRunsBoth) {
+    auto loop = std::make_shared<Platform::EventLoop>();
+    UIThreadQueue queue(loop);
+    std::vector<int> ran;
+    std::thread poster([&] {
+        queue.post([&] { ran.push_back(1); });
+        queue.post([&] { ran.push_back(2); });
+    });
+    poster.join();
+    ASSERT_EQ(loop->next(0), Platform::LoopEvent::Posted);
+    queue.runPending();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    ASSERT_EQ(loop->next(0), Platform::LoopEvent::Posted);
+    queue.runPending();
+    EXPECT_EQ(ran.size(), 2u);
+    EXPECT_EQ(loop->next(0), std::nullopt);
+}
+
+TEST(ApplicationTests, AsyncEventWindowHasNoTargets) {
+    EXPECT_TRUE(AsyncEventWindow::create(false));
+    EXPECT_TRUE(AsyncEventWindow::exists());
+    EXPECT_FALSE(AsyncEventWindow::deliver(1200, 0));
+    AsyncEventWindow::destroy();
+    EXPECT_FALSE(AsyncEventWindow::exists());
+    EXPECT_FALSE(AsyncEventWindow::deliver(1200, 0));
 }
 
 TEST(ApplicationTests, OneShotTimersFireOnceWithIdsFromZero) {
