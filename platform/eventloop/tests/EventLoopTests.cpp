@@ -52,11 +52,9 @@ TEST_P(ShortDelayTests, ArmsOneMillisecond) {
     EXPECT_FALSE(loop.timerArmed(7));
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, ShortDelayTests, ::testing::Values(-5000, -1, 0, 1, 999),
-                         [](const auto& info) {
-                             return info.param < 0 ? "minus" + std::to_string(-info.param)
-                                                   : std::to_string(info.param) + "us";
-                         });
+INSTANTIATE_TEST_SUITE_P(Delays, ShortDelayTests, ::testing::Values(-5000, -1, 0, 1, 999), [](const auto& info) {
+    return info.param < 0 ? "minus" + std::to_string(-info.param) : std::to_string(info.param) + "us";
+});
 
 TEST(EventLoopTests, TimersComeDueEarliestFirstAndStoppedOnesNever) {
     EventLoop loop;

@@ -68,11 +68,13 @@ TEST_F(InstanceChannelTests, SecondClaimSeesTheFirstAndHandsOver) {
     std::atomic<int> calls{0};
     HandOverRequest received;
     InstanceServer first;
-    ASSERT_EQ(first.claim("Assignery", [&](const HandOverRequest& request) {
-        received = request;
-        ++calls;
-        return 1u;
-    }), InstanceClaim::First);
+    ASSERT_EQ(first.claim("Assignery",
+                          [&](const HandOverRequest& request) {
+                              received = request;
+                              ++calls;
+                              return 1u;
+                          }),
+              InstanceClaim::First);
 
     struct stat info {};
     ASSERT_EQ(::stat((m_folder + "/orvanta").c_str(), &info), 0);
@@ -148,14 +150,16 @@ TEST(HandOverFrameTests, ParsesOnlyFramesOfAllowedSize) {
 TEST_F(InstanceChannelTests, HostileFramesAreAnsweredZeroAndTheServerGoesOn) {
     std::atomic<int> calls{0};
     InstanceServer server;
-    ASSERT_EQ(server.claim("Assignery", [&](const HandOverRequest&) {
-        ++calls;
-        return 1u;
-    }), InstanceClaim::First);
+    ASSERT_EQ(server.claim("Assignery",
+                           [&](const HandOverRequest&) {
+                               ++calls;
+                               return 1u;
+                           }),
+              InstanceClaim::First);
     const std::string path = server.path();
 
-    EXPECT_EQ(sendRaw(path, {}), 0u);                                       // empty
-    EXPECT_EQ(sendRaw(path, {0x13, 0x27, 0}), 0u);                          // shorter than its header
+    EXPECT_EQ(sendRaw(path, {}), 0u);                                                       // empty
+    EXPECT_EQ(sendRaw(path, {0x13, 0x27, 0}), 0u);                                          // shorter than its header
     EXPECT_EQ(sendRaw(path, std::vector<uint8_t>(HandOverFrame::kMaxSize + 100, 'x')), 0u); // oversized
     EXPECT_EQ(calls.load(), 0);
 

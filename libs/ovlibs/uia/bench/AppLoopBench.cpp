@@ -72,8 +72,7 @@ double bareRoundTripNs() {
 // The application's loop on its own UI thread, for the duration of the object.
 class UIThread {
 public:
-    template <typename Setup>
-    explicit UIThread(Setup setup) {
+    template <typename Setup> explicit UIThread(Setup setup) {
         std::atomic<bool> ready{false};
         m_thread = std::thread([&] {
             OV::UIA::Application application;

@@ -48,7 +48,7 @@ using Log = std::vector<std::string>;
 
 TEST(AppModuleTests, HostTypeNames) {
     const std::vector<std::pair<uint32_t, std::string>> table{
-        {0, "undefined"}, {1, "Standalone"}, {2, "VST"}, {3, "VST3"}, {4, "undefined"},
+        {0, "undefined"}, {1, "Standalone"}, {2, "VST"}, {3, "VST3"},      {4, "undefined"},
         {5, "AU"},        {6, "undefined"},  {8, "AAX"}, {9, "undefined"}, {0xFFFFFFFF, "undefined"}};
     for (const auto& [kind, name] : table) {
         EXPECT_EQ(hostTypeName(kind), name) << kind;

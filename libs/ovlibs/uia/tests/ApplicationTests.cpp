@@ -1,5 +1,5 @@
-#include "AppTestSupport.h"
 #include "../src/App/ApplicationDispatchWindow.h"
+#include "AppTestSupport.h"
 
 #include "OV/UIA/Application.h"
 #include "OV/UIA/AsyncEventWindow.h"

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(EventTimerTests, IntervalsAreFittedToThePeriod) {
     // {requested, period 40}
-    const std::vector<std::pair<int32_t, int32_t>> table{{-5, 40}, {0, 40},   {1, 40},   {40, 40},  {60, 40},
+    const std::vector<std::pair<int32_t, int32_t>> table{{-5, 40}, {0, 40},   {1, 40},    {40, 40},   {60, 40},
                                                          {61, 80}, {100, 80}, {101, 120}, {119, 120}, {400, 400}};
     for (const auto& [requested, expected] : table) {
         EXPECT_EQ(EventTimerManager::fitInterval(requested, 40), expected) << requested;
@@ -82,8 +82,8 @@ TEST_F(EventTimerTests, IntervalsAreFittedToThePeriod) {
 }
 
 TEST_F(EventTimerTests, JobIntervalsAreFortyMillisecondsFitted) {
-    const std::vector<std::pair<int32_t, int32_t>> table{{40, 40}, {30, 30}, {25, 50}, {20, 40}, {16, 32},
-                                                         {15, 45}, {50, 50}, {1, 40}};
+    const std::vector<std::pair<int32_t, int32_t>> table{{40, 40}, {30, 30}, {25, 50}, {20, 40},
+                                                         {16, 32}, {15, 45}, {50, 50}, {1, 40}};
     for (const auto& [period, expected] : table) {
         EXPECT_EQ(EventTimerManager::jobInterval(period), expected) << period;
     }

@@ -47,8 +47,8 @@ TEST_F(MonitorsTests, SideBySideMonitorsAreSortedLeftToRight) {
         MonitorPoint point;
         int32_t left; // of the monitor answered by nearestMonitor
     };
-    for (const Case& c : {Case{{10, 10}, 0}, Case{{1500, 10}, 1100}, Case{{3000, 10}, 1100},
-                          Case{{1050, 10}, 0}, Case{{-50, 10}, 0}, Case{{1500, 5000}, 1100}}) {
+    for (const Case& c : {Case{{10, 10}, 0}, Case{{1500, 10}, 1100}, Case{{3000, 10}, 1100}, Case{{1050, 10}, 0},
+                          Case{{-50, 10}, 0}, Case{{1500, 5000}, 1100}}) {
         EXPECT_EQ(nearestMonitor(c.point).bounds.left, c.left) << c.point.x << "," << c.point.y;
     }
     EXPECT_TRUE(monitorAt({1500, 10}).valid);
@@ -113,15 +113,22 @@ TEST(InputStateTests, ModifiersFromTheScriptedKeyboard) {
         {"Shift", {{HeadlessKey::Shift, true}}, 0x10000000},
         {"Alt", {{HeadlessKey::Alt, true}}, 0x40000000},
         {"Caps Lock engaged", {{HeadlessKey::CapsLock, true}, {HeadlessKey::CapsLock, false}}, 0x02000000},
-        {"all", {{HeadlessKey::Shift, true}, {HeadlessKey::Control, true}, {HeadlessKey::Alt, true},
-                 {HeadlessKey::SuperLeft, true}}, 0x71000000},
+        {"all",
+         {{HeadlessKey::Shift, true},
+          {HeadlessKey::Control, true},
+          {HeadlessKey::Alt, true},
+          {HeadlessKey::SuperLeft, true}},
+         0x71000000},
     };
     for (const Case& c : table) {
         press(c.keys);
         EXPECT_EQ(currentModifiers(), c.expected) << c.name;
         // Release everything and disengage the lock.
-        press({{HeadlessKey::Shift, false}, {HeadlessKey::Control, false}, {HeadlessKey::Alt, false},
-               {HeadlessKey::SuperLeft, false}, {HeadlessKey::SuperRight, false}});
+        press({{HeadlessKey::Shift, false},
+               {HeadlessKey::Control, false},
+               {HeadlessKey::Alt, false},
+               {HeadlessKey::SuperLeft, false},
+               {HeadlessKey::SuperRight, false}});
         if (currentModifiers() & kModifierCapsLock) {
             press({{HeadlessKey::CapsLock, true}, {HeadlessKey::CapsLock, false}});
         }

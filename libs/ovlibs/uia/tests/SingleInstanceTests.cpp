@@ -82,7 +82,13 @@ TEST_F(HandOverTests, PayloadsAreCheckedBeforeTheApplicationSeesThem) {
         {"empty link", kHandOverOpenLink, utf8Payload(""), 0},
         {"unterminated path", kHandOverOpenFile, utf16Payload(path, false), 0},
         {"unterminated link", kHandOverOpenLink, utf8Payload("ov://x", false), 0},
-        {"odd path size", kHandOverOpenFile, [&] { auto p = utf16Payload(path); p.push_back(0); return p; }(), 0},
+        {"odd path size", kHandOverOpenFile,
+         [&] {
+             auto p = utf16Payload(path);
+             p.push_back(0);
+             return p;
+         }(),
+         0},
         {"text after the terminator", kHandOverOpenLink, utf8Payload(std::string("a\0b", 3)), 0},
         {"missing file", kHandOverOpenFile, utf16Payload(path + u".missing"), 0},
         {"relative path", kHandOverOpenFile, utf16Payload(u"template.ovt"), 0},
@@ -192,8 +198,8 @@ public:
                 m_buffer.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 return {};
             }

@@ -96,8 +96,8 @@ TEST_F(TimerJobTests, StepsFollowEachSuccessfulAdvanceAndTheOwnerMaySkipTicks) {
     m_progress.windowUp = true;
     m_manager.tick();
     m_manager.tick();
-    EXPECT_EQ(m_log, (Log{"job.step", "jobStarted", "job.advance", "job.step", "job.advance", "job.step",
-                          "job.advance", "jobEnded"}));
+    EXPECT_EQ(m_log, (Log{"job.step", "jobStarted", "job.advance", "job.step", "job.advance", "job.step", "job.advance",
+                          "jobEnded"}));
 }
 
 TEST_F(TimerJobTests, JobIntervalFollowsThePeriod) {
@@ -133,8 +133,8 @@ TEST_F(TimerJobTests, DestroyingARunningJobRemovesItsNodeAndTellsTheOwner) {
 TEST_F(TimerJobTests, RunToCompletionWorksInsideTheCallerAndIgnoresTicksMeanwhile) {
     ScriptedJob job("job", m_log, {true, true, false}, &m_progress);
     job.runToCompletion();
-    EXPECT_EQ(m_log, (Log{"job.step", "jobStarted", "job.advance", "job.step", "job.advance", "job.step",
-                          "job.advance", "jobEnded"}));
+    EXPECT_EQ(m_log, (Log{"job.step", "jobStarted", "job.advance", "job.step", "job.advance", "job.step", "job.advance",
+                          "jobEnded"}));
     EXPECT_FALSE(job.running());
 }
 

@@ -14,10 +14,10 @@ using Platform::CursorShape;
 
 // The cursor of each index the widget library selects by.
 constexpr std::array<CursorShape, kCursorCount> kCursorTable = {
-    CursorShape::Arrow,    CursorShape::Cross,    CursorShape::Hand,    CursorShape::IBeam,   CursorShape::No,
-    CursorShape::SizeAll,  CursorShape::SizeNeSw, CursorShape::SizeNS,  CursorShape::SizeNwSe, CursorShape::SizeWE,
-    CursorShape::UpArrow,  CursorShape::Wait,     CursorShape::Hidden,  CursorShape::Hand,    CursorShape::Hand,
-    CursorShape::Arrow,    CursorShape::Arrow,
+    CursorShape::Arrow,   CursorShape::Cross,    CursorShape::Hand,   CursorShape::IBeam,    CursorShape::No,
+    CursorShape::SizeAll, CursorShape::SizeNeSw, CursorShape::SizeNS, CursorShape::SizeNwSe, CursorShape::SizeWE,
+    CursorShape::UpArrow, CursorShape::Wait,     CursorShape::Hidden, CursorShape::Hand,     CursorShape::Hand,
+    CursorShape::Arrow,   CursorShape::Arrow,
 };
 
 bool g_cursorsLoaded = false;

@@ -108,8 +108,8 @@ MonitorInfo monitorOfForegroundWindow() {
     if (list.size() > 1) {
         const Platform::WindowSystem& system = Platform::windowSystem();
         if (const auto rect = system.windowRect(system.foregroundWindow())) {
-            return nearestMonitor({rect->left + ((rect->right - rect->left) >> 1),
-                                   rect->top + ((rect->bottom - rect->top) >> 1)});
+            return nearestMonitor(
+                {rect->left + ((rect->right - rect->left) >> 1), rect->top + ((rect->bottom - rect->top) >> 1)});
         }
     }
     return list.front();

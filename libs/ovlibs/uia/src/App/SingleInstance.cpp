@@ -41,7 +41,8 @@ bool isPluginHost(uint32_t kind) {
 }
 
 // Runs the request on the UI thread and waits for its answer there; 0 when the application is gone or busy.
-uint32_t handOverThroughUIThread(const std::shared_ptr<UIThreadQueue>& queue, const Platform::HandOverRequest& request) {
+uint32_t handOverThroughUIThread(const std::shared_ptr<UIThreadQueue>& queue,
+                                 const Platform::HandOverRequest& request) {
     auto task = std::make_shared<std::packaged_task<uint32_t()>>(
         [request] { return handleHandOver(request.kind, request.payload.data(), request.payload.size()); });
     auto answer = task->get_future();
@@ -59,8 +60,7 @@ uint32_t handOverThroughUIThread(const std::shared_ptr<UIThreadQueue>& queue, co
 }
 
 // The first NUL-terminated text of the payload, which must end right after its terminator.
-template <typename Char>
-std::optional<std::basic_string<Char>> terminatedText(const void* payload, size_t size) {
+template <typename Char> std::optional<std::basic_string<Char>> terminatedText(const void* payload, size_t size) {
     if (payload == nullptr || size < sizeof(Char) || size % sizeof(Char) != 0) {
         return std::nullopt;
     }

@@ -19,13 +19,13 @@ class UIThreadQueue;
 class WindowBase;
 
 // Event codes the application receives.
-inline constexpr uint32_t kCommandEventCode = 1200;          // CommandEventData
-inline constexpr uint32_t kAppActivatedEventCode = 10000;    // no data
-inline constexpr uint32_t kAppDeactivatedEventCode = 10001;  // no data
-inline constexpr uint32_t kQuitQueryEventCode = 10002;       // bool, true on entry; false refuses
-inline constexpr uint32_t kOpenFileEventCode = 10003;        // OpenFileEventData
-inline constexpr uint32_t kDisplayChangedEventCode = 10005;  // no data
-inline constexpr uint32_t kOpenLinkEventCode = 10006;        // NUL-terminated UTF-8 text
+inline constexpr uint32_t kCommandEventCode = 1200;         // CommandEventData
+inline constexpr uint32_t kAppActivatedEventCode = 10000;   // no data
+inline constexpr uint32_t kAppDeactivatedEventCode = 10001; // no data
+inline constexpr uint32_t kQuitQueryEventCode = 10002;      // bool, true on entry; false refuses
+inline constexpr uint32_t kOpenFileEventCode = 10003;       // OpenFileEventData
+inline constexpr uint32_t kDisplayChangedEventCode = 10005; // no data
+inline constexpr uint32_t kOpenLinkEventCode = 10006;       // NUL-terminated UTF-8 text
 // The quit command (the "E&xit" menu entry).
 inline constexpr uint32_t kQuitCommandId = 30002;
 

@@ -3,8 +3,8 @@
 // One running instance per user and instance name: a second start hands its first argument (a file, as its
 // absolute path, or a link text) to the first instance and brings that instance's main window to the front.
 
-#include <string>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace OV::UIA {
