@@ -209,3 +209,25 @@ TEST_F(TimerJobTests, AggregatedFinishFinishesTheRemainingChildren) {
 
 } // namespace
 } // namespace OV::UIA
+
+namespace OV::UIA {
+namespace {
+
+TEST(TimerJobLifetimeTests, AJobThatOutlivesItsManagerLeavesTheNextManagerAlone) {
+    Log log;
+    FakeProgress progress(log);
+    ScriptedJob job("job", log, {true}, &progress);
+    {
+        EventTimerManager first;
+        job.start();
+        ASSERT_TRUE(job.running());
+    }
+    EventTimerManager second;
+    job.stop(); // the node went with the first manager
+    EXPECT_FALSE(job.running());
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(log, (Log{"job.step", "jobStarted", "jobEnded"}));
+}
+
+} // namespace
+} // namespace OV::UIA

@@ -37,10 +37,12 @@ void TimerJob::removeOwnNode() {
     if (m_node == nullptr) {
         return;
     }
-    if (EventTimerManager* manager = EventTimerManager::instance()) {
-        manager->removeTarget(this, m_node);
+    // A manager that is gone took its nodes with it.
+    if (m_manager != nullptr && EventTimerManager::instance() == m_manager) {
+        m_manager->removeTarget(this, m_node);
     }
     m_node = nullptr;
+    m_manager = nullptr;
 }
 
 bool TimerJob::startProcedure() {
@@ -64,6 +66,7 @@ bool TimerJob::startProcedure() {
     node->owner = this;
     manager->insertNode(node);
     m_node = node;
+    m_manager = manager;
     if (m_owner != nullptr) {
         m_owner->jobStarted();
     }

@@ -11,6 +11,7 @@
 
 namespace OV::UIA {
 
+class EventTimerManager;
 class ProgressIndicator;
 struct TimerNode;
 
@@ -62,6 +63,7 @@ private:
 
     ProgressIndicator* m_owner = nullptr;
     TimerNode* m_node = nullptr;
+    EventTimerManager* m_manager = nullptr; // the manager that holds m_node
     bool m_busy = false;
     bool m_childMode = false;
     bool m_finished = false;
