@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <regex>
 
 namespace OV::UIA {
 
@@ -119,9 +118,23 @@ void bringMainWindowToFront(const std::string& applicationName) {
 
 } // namespace
 
+// The generic URI pattern ^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?, walked part by part: scheme,
+// authority, path, query, then the fragment takes whatever is left. Every part is optional, so every text matches.
 bool isWellFormedUri(std::string_view text) {
-    static const std::regex pattern("^(([^:\\/?#]+):)?(//([^\\/?#]*))?([^?#]*)(\\?([^#]*))?(#(.*))?");
-    return std::regex_match(text.begin(), text.end(), pattern);
+    const auto endOr = [&text](size_t found) { return found == std::string_view::npos ? text.size() : found; };
+    size_t at = 0;
+    const size_t schemeEnd = text.find_first_of(":/?#");
+    if (schemeEnd != std::string_view::npos && schemeEnd > 0 && text[schemeEnd] == ':') {
+        at = schemeEnd + 1;
+    }
+    if (text.substr(at, 2) == "//") {
+        at = endOr(text.find_first_of("/?#", at + 2));
+    }
+    at = endOr(text.find_first_of("?#", at));
+    if (at < text.size() && text[at] == '?') {
+        at = endOr(text.find('#', at));
+    }
+    return at == text.size() || text[at] == '#';
 }
 
 unsigned handleHandOver(unsigned kind, const void* payload, size_t size) {
