@@ -1,4 +1,4 @@
-#include "eventloop/EventLoop.h"
+#include "platform/eventloop/EventLoop.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "instance/InstanceChannel.h"
+#include "platform/instance/InstanceChannel.h"
 
-#include "pipes/PipeFolder.h"
-#include "pipes/PipeSocket.h"
+#include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeSocket.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -134,15 +134,13 @@ InstanceClaim InstanceServer::claim(std::string_view instanceName, Handler handl
     m_handler = std::move(handler);
     m_path = *path;
     m_stop->reset();
-    m_thread = std::thread([this] { run(); });
+    m_thread.start("InstanceServer", [this] { run(); });
     return InstanceClaim::First;
 }
 
 void InstanceServer::stop() {
     m_stop->set();
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    m_thread.join();
     if (m_listener) {
         m_listener->close();
         m_listener.reset();

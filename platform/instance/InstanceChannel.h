@@ -8,6 +8,8 @@
 // instance name is a name, never a path. Every request is checked for size and layout; a malformed one is answered
 // 0 and never reaches the handler.
 
+#include "platform/threads/OwnedThread.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace OV::Platform {
@@ -95,7 +96,7 @@ private:
     Handler m_handler;
     std::string m_path;
     std::atomic<uint64_t> m_served{0};
-    std::thread m_thread;
+    OwnedThread m_thread;
 };
 
 // The connecting side: sends one request to the instance and answers its reply; nothing when there is no such

@@ -1,4 +1,4 @@
-#include "process/CommandLine.h"
+#include "platform/process/CommandLine.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "window/HeadlessWindowSystem.h"
+#include "platform/window/HeadlessWindowSystem.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // (commands, close requests, display changes, suspend, resume, keys) is queued from any thread and reaches the UI
 // thread through the loop: the backend's eventfd becomes readable and dispatch() applies the queue in order.
 
-#include "window/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 #include <deque>
 #include <map>

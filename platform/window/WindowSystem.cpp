@@ -1,6 +1,6 @@
-#include "window/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
-#include "window/HeadlessWindowSystem.h"
+#include "platform/window/HeadlessWindowSystem.h"
 
 namespace OV::Platform {
 

@@ -1,5 +1,5 @@
-#include "instance/InstanceChannel.h"
-#include "pipes/PipeSocket.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/pipes/PipeSocket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "eventloop/EventLoop.h"
-#include "window/HeadlessWindowSystem.h"
+#include "platform/eventloop/EventLoop.h"
+#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 

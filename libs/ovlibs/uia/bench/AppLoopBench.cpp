@@ -8,7 +8,7 @@
 #include "OV/UIA/Application.h"
 #include "OV/UIA/EventTarget.h"
 
-#include "eventloop/EventLoop.h"
+#include "platform/eventloop/EventLoop.h"
 
 #include <benchmark/benchmark.h>
 

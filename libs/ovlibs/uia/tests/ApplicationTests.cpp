@@ -6,8 +6,8 @@
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
-#include "eventloop/EventLoop.h"
-#include "window/HeadlessWindowSystem.h"
+#include "platform/eventloop/EventLoop.h"
+#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "OV/UIA/InputState.h"
 #include "OV/UIA/Monitors.h"
 
-#include "window/HeadlessWindowSystem.h"
+#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "OV/GP/StringUtils.h"
 #include "OV/UIA/SingleInstance.h"
 
-#include "instance/InstanceChannel.h"
-#include "pipes/PipeSocket.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/pipes/PipeSocket.h"
 
 #include <gtest/gtest.h>
 

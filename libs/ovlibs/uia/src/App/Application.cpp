@@ -4,8 +4,8 @@
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
-#include "eventloop/EventLoop.h"
-#include "window/WindowSystem.h"
+#include "platform/eventloop/EventLoop.h"
+#include "platform/window/WindowSystem.h"
 
 namespace OV::UIA {
 

@@ -4,7 +4,7 @@
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
-#include "eventloop/EventLoop.h"
+#include "platform/eventloop/EventLoop.h"
 
 namespace OV::UIA {
 

@@ -3,7 +3,7 @@
 // The application's dispatch object: the queue of work posted to the UI thread (shared, so that threads that post
 // never outlive what they post to), the one-shot timers, and the sink of the window system's input.
 
-#include "window/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 #include <cstdint>
 #include <functional>

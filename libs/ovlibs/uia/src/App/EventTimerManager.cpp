@@ -2,7 +2,7 @@
 
 #include "OV/UIA/EventTarget.h"
 
-#include "eventloop/EventLoop.h"
+#include "platform/eventloop/EventLoop.h"
 
 namespace OV::UIA {
 

@@ -2,7 +2,7 @@
 
 #include "OV/UIA/AppModule.h"
 
-#include "window/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 #include <array>
 

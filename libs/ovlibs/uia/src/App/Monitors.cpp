@@ -1,6 +1,6 @@
 #include "OV/UIA/Monitors.h"
 
-#include "window/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 
-#include "instance/InstanceChannel.h"
-#include "process/CommandLine.h"
-#include "window/WindowSystem.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/process/CommandLine.h"
+#include "platform/window/WindowSystem.h"
 
 #include <chrono>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 
-#include "window/WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 #include <map>
 
