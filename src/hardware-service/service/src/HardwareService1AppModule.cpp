@@ -47,6 +47,10 @@ void HardwareService1AppModule::release() {
     GP::shutdownGP();
 }
 
+void HardwareService1AppModule::shutdown(bool) {
+    release();
+}
+
 std::string HardwareService1AppModule::moduleFilePath() {
     return GP::moduleHandle().path.string();
 }
