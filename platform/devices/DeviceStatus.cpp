@@ -1,0 +1,46 @@
+#include "platform/devices/DeviceStatus.h"
+
+#include <cerrno>
+
+namespace OV::Platform::DeviceStatus {
+
+uint32_t fromErrno(int error) {
+    switch (error) {
+    case 0:
+        return kSuccess;
+    case ENODEV:
+    case ENXIO:
+    case ESHUTDOWN:
+    case EPIPE:
+    case ECONNRESET:
+    case ENOENT:
+        return kDeviceNotConnected;
+    case ETIMEDOUT:
+        return kWaitTimeout;
+    case ECANCELED:
+        return kCancelled;
+    case EINTR:
+        return kOperationAborted;
+    case ENOMEM:
+        return kOutOfMemory;
+    case EINVAL:
+    case EFAULT:
+        return kInvalidParameter;
+    case ENOTTY:
+    case EOPNOTSUPP:
+    case ENOSYS:
+        return kInvalidFunction;
+    case EACCES:
+    case EPERM:
+        return kAccessDenied;
+    case EBADF:
+        return kInvalidHandle;
+    case EMSGSIZE:
+    case EOVERFLOW:
+        return kInsufficientBuffer;
+    default:
+        return kGenFailure;
+    }
+}
+
+} // namespace OV::Platform::DeviceStatus
