@@ -127,6 +127,10 @@ inline constexpr std::string_view kOvdfuInterfaceGuid = "{7E3A91C4-2B6F-4D58-9A2
 inline constexpr std::string_view kOviapInterfaceGuid = "{7E3A91C4-2B6F-4D58-9A20-000000000002}";
 inline constexpr std::string_view kOvbdInterfaceGuid = "{7E3A91C4-2B6F-4D58-9A20-000000000003}";
 
+// A product of the maker whose display interface takes bulk screen data without a device-mode query; no product
+// of the catalog carries it.
+inline constexpr std::uint16_t kBulkDisplayProductId = 0x11F0;
+
 // Class name under which the older audio driver publishes its devices on the other desktop system; one name is
 // shared by every product of that driver.
 inline constexpr std::string_view kLegacyAudioClassName = "OVLegacyAudioDevice";

@@ -1,0 +1,178 @@
+#include "devices/HIDDevice.h"
+
+#include "OV/QHL2/Timestamp.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace OV::QHL2 {
+
+using namespace Platform;
+
+namespace {
+
+constexpr int kWriteTimeoutMs = 500;
+constexpr int kRetryDelayMs = 500;
+
+} // namespace
+
+HIDReport::HIDReport(size_t size, uint8_t reportId) : m_bytes(size + 1, 0) {
+    m_bytes[0] = reportId;
+}
+
+HIDReport::HIDReport(uint8_t reportId, const uint8_t* data, size_t size) : m_bytes(size + 1, 0) {
+    m_bytes[0] = reportId;
+    if (size > 0) {
+        std::memcpy(m_bytes.data() + 1, data, size);
+    }
+}
+
+bool readHIDStrings(DeviceHandle* handle, USBDeviceInfo& info, bool withStrings) {
+    HidAttributes attributes;
+    if (handle == nullptr || !handle->hidAttributes(attributes)) {
+        return false;
+    }
+    info.vendorId = attributes.vendorId;
+    info.productId = attributes.productId;
+    info.revision = attributes.version;
+    if (withStrings) {
+        const std::pair<HidStringKind, std::string*> strings[] = {{HidStringKind::Manufacturer, &info.manufacturer},
+                                                                  {HidStringKind::Product, &info.product},
+                                                                  {HidStringKind::SerialNumber, &info.serialNumber}};
+        for (const auto& [kind, text] : strings) {
+            std::string value;
+            if (handle->hidString(kind, value)) {
+                *text = value.substr(0, value.find('\0'));
+            } else {
+                text->clear();
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// HIDDevice
+
+HIDDevice::HIDDevice() : USBDevice(kHIDKind, std::make_unique<OSImpl>(*this)) {
+    m_hidImpl = static_cast<OSImpl*>(osImpl());
+}
+
+HIDDevice::~HIDDevice() {
+    m_hidImpl->close();
+}
+
+void HIDDevice::setReportCallback(ReportCallback callback) {
+    m_reportCallback = std::move(callback);
+}
+
+uint32_t HIDDevice::readOneReport(DeviceHandle& handle, HIDReport& report, uint32_t inputLength) {
+    report.resize(inputLength);
+    size_t length = 0;
+    const uint32_t status = handle.readReport(std::span<uint8_t>(report.buffer(), inputLength), length, kWaitForever,
+                                              &m_hidImpl->stopEvent());
+    if (status != DeviceStatus::kSuccess || length == 0) {
+        return status; // a 0-byte read carries not even an id: dropped
+    }
+    if (m_reportCallback) {
+        report.resize(length - 1);
+        m_reportCallback(report, Timestamp::now());
+    }
+    return status;
+}
+
+uintptr_t HIDDevice::startReading() {
+    OSImpl* impl = m_hidImpl;
+    impl->startWorker([this, impl] {
+        prepareWorkerThread();
+        const auto handle = impl->handle();
+        const auto& capabilities = impl->capabilities();
+        if (!handle || !capabilities || capabilities->input == 0) {
+            return;
+        }
+        const uint32_t inputLength = capabilities->input;
+        HIDReport report(inputLength, 0);
+        while (!impl->stopRequested()) {
+            const uint32_t status = readOneReport(*handle, report, inputLength);
+            if (status == DeviceStatus::kSuccess || status == DeviceStatus::kCancelled) {
+                continue;
+            }
+            // A gone device or any other failure: wait before the next try, so nothing spins.
+            impl->waitForStop(kRetryDelayMs);
+        }
+    });
+    return impl->isWorkerRunning() ? 1 : 0;
+}
+
+void HIDDevice::stopReading() {
+    m_hidImpl->stopWorker();
+}
+
+bool HIDDevice::getInputReport(HIDReport& report) {
+    const auto handle = m_hidImpl->handle();
+    return handle && handle->getInputReport(std::span<uint8_t>(report.buffer(), report.bufferSize()));
+}
+
+bool HIDDevice::getFeature(HIDReport& report) {
+    const auto handle = m_hidImpl->handle();
+    return handle && handle->getFeature(std::span<uint8_t>(report.buffer(), report.bufferSize()));
+}
+
+bool HIDDevice::setFeature(const HIDReport& report) {
+    const auto handle = m_hidImpl->handle();
+    return handle && handle->setFeature(std::span<const uint8_t>(report.buffer(), report.bufferSize()));
+}
+
+bool HIDDevice::writeOutputReport(const HIDReport& report) {
+    const auto handle = m_hidImpl->handle();
+    if (!handle) {
+        return false;
+    }
+    const size_t outputLength = m_hidImpl->outputReportLength();
+    if (report.bufferSize() >= outputLength) {
+        return handle->writeReport(std::span<const uint8_t>(report.buffer(), report.bufferSize()), kWriteTimeoutMs,
+                                   nullptr) == DeviceStatus::kSuccess;
+    }
+    std::vector<uint8_t> padded(outputLength, 0);
+    std::memcpy(padded.data(), report.buffer(), report.bufferSize());
+    return handle->writeReport(padded, kWriteTimeoutMs, nullptr) == DeviceStatus::kSuccess;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// HIDDevice::OSImpl
+
+HIDDevice::OSImpl::OSImpl(HIDDevice& owner) : USBDevice::OSImpl(owner), m_hidOwner(owner) {}
+
+HIDDevice::OSImpl::~OSImpl() = default;
+
+bool HIDDevice::OSImpl::open(const std::string& path) {
+    if (!openHandle(path)) {
+        return false;
+    }
+    std::vector<uint8_t> descriptor;
+    const auto opened = handle();
+    if (opened && opened->hidReportDescriptor(descriptor)) {
+        m_capabilities = parseHidReportLengths(descriptor);
+        return true; // also when the capabilities cannot be read
+    }
+    m_capabilities.reset();
+    USBDevice::OSImpl::close();
+    return false;
+}
+
+void HIDDevice::OSImpl::close() {
+    stopWorker();
+    m_capabilities.reset();
+    USBDevice::OSImpl::close();
+}
+
+bool HIDDevice::OSImpl::readDeviceInfo(USBDeviceInfo& info) {
+    const auto opened = handle();
+    return readHIDStrings(opened.get(), info, true);
+}
+
+bool HIDDevice::OSImpl::getDriverInfo(uint32_t&) {
+    return false;
+}
+
+} // namespace OV::QHL2
