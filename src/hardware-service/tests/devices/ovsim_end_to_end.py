@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""End to end on the simulated device bus: a small host discovers and opens what ovsim plugs in.
+
+A HID model and a class-driver device: input reports and driver events reach the host, ovsim prints the host's
+writes, and ovsim killed while a write waits ends in a reported removal on the host.
+
+Usage: ovsim_end_to_end.py <ovsim> <ovsim_testhost>
+"""
+
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+class Program:
+    """A child process whose output lines are collected on a thread."""
+
+    def __init__(self, name, args, env):
+        self.name = name
+        self.lines = queue.Queue()
+        self.seen = []
+        self.process = subprocess.Popen(args, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True, bufsize=1)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+
+    def send(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def expect(self, prefix, timeout=10.0):
+        """The first line (not yet taken) that starts with prefix; fails after the time-out."""
+        for line in self.seen:
+            if line.startswith(prefix):
+                self.seen.remove(line)
+                return line
+        deadline = time.monotonic() + timeout
+        while True:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise AssertionError(f"{self.name}: no line starting with {prefix!r}; saw {self.seen!r}")
+            try:
+                line = self.lines.get(timeout=remaining)
+            except queue.Empty:
+                continue
+            if line.startswith(prefix):
+                return line
+            self.seen.append(line)
+
+    def stop(self):
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.close()
+            except OSError:
+                pass
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def main():
+    ovsim, testhost = sys.argv[1], sys.argv[2]
+    root = tempfile.mkdtemp(prefix="ovsim-e2e-")
+    pipes = os.path.join(root, "pipes")
+    os.mkdir(pipes, 0o700)
+    env = dict(os.environ, OV_PIPE_DIR=pipes)
+    programs = []
+    try:
+        host = Program("host", [testhost, "Brakka MK3"], env)
+        programs.append(host)
+        host.expect("listening ")
+
+        # A HID model: the host opens it, its input reports reach the host, and ovsim prints the host's writes.
+        hid = Program("ovsim hid", [ovsim, "--model", "Brakka MK3", "--interface", "hid", "--serial", "E2EHID"], env)
+        programs.append(hid)
+        path = hid.expect("plugged ").split(" ", 1)[1]
+        assert host.expect("arrival ") == "arrival " + path
+        assert host.expect("opened ") == "opened Brakka MK3 E2EHID"
+        written = hid.expect("write report 80 01 02 03")
+        assert len(written.split()) == 2 + 64, written  # padded to the output report length
+        hid.send("report 01 0a 0b 0c")
+        host.expect("report 01 0a 0b 0c")
+
+        # A class-driver device: a bulk write reaches ovsim, driver events reach the host.
+        drv = Program("ovsim class", [ovsim, "--model", "bc3", "--interface", "class", "--serial", "E2EDRV"], env)
+        programs.append(drv)
+        drv_path = drv.expect("plugged ").split(" ", 1)[1]
+        assert host.expect("arrival " + drv_path)
+        drv.expect("write ioctl 80892880 de ad be ef")
+        host.expect("bulk ok")
+        drv.send("event bd 11 22")
+        drv.send("event 06 00 01 f8")
+        host.expect("display 11 22")
+        host.expect("event 06 00 01 f8")
+
+        # ovsim killed while the host's write waits: the write fails and the host reports the removal.
+        hid.send("hold-writes")
+        hid.expect("held report")
+        hid.process.kill()
+        hid.process.wait()
+        host.expect("removal " + path)
+        host.expect("wrote failed")
+
+        # Unplugged on request: reported as a removal too.
+        drv.send("unplug")
+        drv.expect("unplugged")
+        host.expect("removal " + drv_path)
+        print("ovsim end to end: ok")
+        return 0
+    finally:
+        for program in reversed(programs):
+            program.stop()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,83 @@
+#include "SimulatedModel.h"
+
+#include "OV/DeviceIds.h"
+#include "OV/QHL2/DeviceCatalog.h"
+
+#include "platform/devices/DeviceBackend.h"
+
+#include <cstdlib>
+#include <strings.h>
+
+namespace OV::Tools {
+
+namespace {
+
+const QHL2::ProductRecord* findModel(const std::string& model) {
+    const bool byId = model.rfind("0x", 0) == 0 || model.rfind("0X", 0) == 0;
+    const unsigned long id = byId ? std::strtoul(model.c_str(), nullptr, 16) : 0;
+    for (const QHL2::ProductRecord& record : QHL2::DeviceCatalog::instance()) {
+        if (record.productId == 0) {
+            continue;
+        }
+        if (byId && record.productId == id) {
+            return &record;
+        }
+        for (const char* name : record.names) {
+            if (!byId && ::strcasecmp(name, model.c_str()) == 0) {
+                return &record;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Input report 1 (63 data bytes), output report 0x80 (63 data bytes), feature report 0xD0 (32 data bytes).
+std::vector<uint8_t> genericReportDescriptor() {
+    return {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x01, 0x75, 0x08, 0x95, 0x3F, 0x81,
+            0x02, 0x85, 0x80, 0x95, 0x3F, 0x91, 0x02, 0x85, 0xD0, 0x95, 0x20, 0xB1, 0x02, 0xC0};
+}
+
+} // namespace
+
+std::optional<Platform::SimulatedDeviceDescription> describeModel(const std::string& model, ModelInterface kind,
+                                                                  const std::string& serial) {
+    const QHL2::ProductRecord* record = findModel(model);
+    if (record == nullptr) {
+        return std::nullopt;
+    }
+    const uint32_t wanted = kind == ModelInterface::HID           ? QHL2::kHID
+                            : kind == ModelInterface::ClassDriver ? QHL2::kVendorUSB
+                                                                  : QHL2::kLegacyAudioUSB;
+    const QHL2::InterfaceDescriptor* interface = nullptr;
+    for (const QHL2::InterfaceDescriptor* candidate : record->interfaces) {
+        if (candidate->kind == wanted) {
+            interface = candidate;
+        }
+    }
+    if (interface == nullptr) {
+        return std::nullopt;
+    }
+    Platform::SimulatedDeviceDescription d;
+    d.vendorId = DeviceIds::kVendorId;
+    d.productId = record->productId;
+    d.revision = 0x0100;
+    d.manufacturer = "Orvanta";
+    d.product = record->names.front();
+    d.serialNumber = serial;
+    if (kind == ModelInterface::HID) {
+        d.interfaceClass = std::string(Platform::kHidInterfaceClass);
+        d.hid = true;
+        d.reportDescriptor = genericReportDescriptor();
+        d.path = Platform::makeSimulatedDevicePath("ovsim\\hid", d.vendorId, d.productId, d.revision, serial);
+    } else {
+        d.interfaceClass = std::string(interface->windowsId.data(), interface->windowsId.size());
+        d.eventFormat = kind == ModelInterface::ClassDriver ? Platform::SimulatedEventFormat::ClassDriver
+                                                            : Platform::SimulatedEventFormat::FX2Current;
+        d.deviceMode = 0;
+        d.eventParameterSupport = {1, 1};
+        d.path = Platform::makeSimulatedDevicePath("ovsim\\usb", d.vendorId, d.productId, d.revision, serial);
+    }
+    return d;
+}
+
+} // namespace OV::Tools

@@ -1,0 +1,193 @@
+// ovsim: plugs a simulated device of a catalog model into a running host's simulated device bus, feeds it
+// scripted input reports and driver events, prints what the host writes to it, and unplugs it.
+//
+//   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT]
+//
+// Commands on standard input, one a line:
+//   report <hex bytes>      send an input report (id byte first)
+//   event <hex bytes>       queue a driver event (type byte first)
+//   feature <hex bytes>     store a feature report the host can read
+//   hold-writes             hold the host's next writes unanswered (until unplug or the end)
+//   sleep <ms>
+//   unplug                  unplug the device and end
+// The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
+
+#include "SimulatedModel.h"
+
+#include "platform/devices/DeviceBackend.h"
+#include "platform/devices/DeviceBusCreator.h"
+#include "platform/devices/DriverControlCodes.h"
+#include "platform/pipes/PipeFolder.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+using namespace OV;
+
+namespace {
+
+std::mutex g_outputMutex;
+
+void say(const std::string& line) {
+    std::lock_guard lock(g_outputMutex);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string hex(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    char cell[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(cell, sizeof cell, i == 0 ? "%02x" : " %02x", bytes[i]);
+        text += cell;
+    }
+    return text;
+}
+
+bool parseHex(std::istringstream& in, std::vector<uint8_t>& bytes) {
+    std::string word;
+    while (in >> word) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(word.c_str(), &end, 16);
+        if (end == word.c_str() || *end != '\0' || value > 0xFF) {
+            return false;
+        }
+        bytes.push_back(uint8_t(value));
+    }
+    return !bytes.empty();
+}
+
+const char* opName(Platform::SimulatedRequestOp op) {
+    switch (op) {
+    case Platform::SimulatedRequestOp::WriteReport:
+        return "report";
+    case Platform::SimulatedRequestOp::SetFeature:
+        return "feature";
+    default:
+        return "ioctl";
+    }
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
+                         "[--serial TEXT] [--exit-at-eof]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string socket;
+    std::string model = "Brakka MK3";
+    std::string interfaceName = "hid";
+    std::string serial = "OVSIM0001";
+    bool exitAtEof = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* value = nullptr;
+        if (arg == "--exit-at-eof") {
+            exitAtEof = true;
+        } else if ((arg == "--socket" || arg == "--model" || arg == "--interface" || arg == "--serial") &&
+                   (value = next()) != nullptr) {
+            (arg == "--socket"      ? socket
+             : arg == "--model"     ? model
+             : arg == "--interface" ? interfaceName
+                                    : serial) = value;
+        } else {
+            return usage();
+        }
+    }
+    const Tools::ModelInterface kind = interfaceName == "hid"     ? Tools::ModelInterface::HID
+                                       : interfaceName == "class" ? Tools::ModelInterface::ClassDriver
+                                       : interfaceName == "fx2"   ? Tools::ModelInterface::FX2
+                                                                  : Tools::ModelInterface(-1);
+    if (int(kind) < 0) {
+        return usage();
+    }
+    const auto description = Tools::describeModel(model, kind, serial);
+    if (!description) {
+        std::fprintf(stderr, "ovsim: the catalog has no model \"%s\" with a %s interface\n", model.c_str(),
+                     interfaceName.c_str());
+        return 2;
+    }
+    if (socket.empty()) {
+        const auto path = Platform::pipeSocketPath(Platform::findPipeFolder(Platform::kDeviceBusPipeName),
+                                                   Platform::kDeviceBusPipeName);
+        socket = path.value_or("");
+    }
+
+    auto device = std::make_shared<Platform::SimulatedDevice>(*description);
+    std::atomic<bool> holdWrites{false};
+    device->setRequestHandler([&](const Platform::SimulatedRequest& request) {
+        const bool write = request.op == Platform::SimulatedRequestOp::WriteReport ||
+                           (request.op == Platform::SimulatedRequestOp::IoControl &&
+                            request.code == Platform::DriverCode::kBulkDisplayData);
+        if (write && holdWrites.load()) {
+            say("held " + std::string(opName(request.op)) + " " + hex(request.input));
+            return Platform::SimulatedDevice::Decision::hold();
+        }
+        return Platform::SimulatedDevice::Decision::passOn();
+    });
+    device->setWriteObserver([](const Platform::SimulatedHostWrite& write) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%08x", write.code);
+        say(std::string("write ") + opName(write.op) +
+            (write.op == Platform::SimulatedRequestOp::IoControl ? std::string(" ") + code : std::string()) + " " +
+            hex(write.bytes));
+    });
+
+    Platform::DeviceBusCreator creator;
+    creator.setDisconnectHandler([] { say("host gone"); });
+    const Platform::PipeResult connected = creator.connect(socket, 2000);
+    if (!connected.ok()) {
+        std::fprintf(stderr, "ovsim: cannot connect to %s (error %d)\n", socket.c_str(), connected.error);
+        return 1;
+    }
+    const auto status = creator.plug(1, device, 5000);
+    if (!status || *status != 0) {
+        std::fprintf(stderr, "ovsim: the host refused the device (status %d)\n", status ? int(*status) : -1);
+        return 1;
+    }
+    say("plugged " + device->description().path);
+
+    std::string line;
+    while (creator.isConnected() && std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::string command;
+        in >> command;
+        std::vector<uint8_t> bytes;
+        if (command == "report" && parseHex(in, bytes)) {
+            device->sendInputReport(bytes);
+        } else if (command == "event" && parseHex(in, bytes)) {
+            device->queueEvent(bytes);
+        } else if (command == "feature" && parseHex(in, bytes)) {
+            device->setFeatureReport(bytes);
+        } else if (command == "hold-writes") {
+            holdWrites.store(true);
+        } else if (command == "sleep") {
+            int ms = 0;
+            in >> ms;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        } else if (command == "unplug") {
+            creator.unplug(1);
+            say("unplugged");
+            return 0;
+        } else if (!command.empty()) {
+            say("unknown command: " + line);
+        }
+    }
+    if (!exitAtEof) {
+        while (creator.isConnected()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    return 0;
+}
