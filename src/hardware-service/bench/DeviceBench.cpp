@@ -4,6 +4,7 @@
 //  - a driver I/O control round trip over the bus socket against a bare socketpair round trip of the same bytes;
 //    goal: ratio at most 2.
 
+#include "AllocationCount.h"
 #include "devices/HIDDevice.h"
 
 #include "OV/QHL2/Timestamp.h"
@@ -11,6 +12,7 @@
 #include "platform/devices/DeviceBusCreator.h"
 #include "platform/devices/DeviceBusProtocol.h"
 #include "platform/devices/SimulatedBus.h"
+#include "platform/files/WriteAll.h"
 #include "platform/pipes/PipeFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -24,30 +26,6 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-} // namespace
-
-// Every allocation of the program is counted; the replacements pair malloc with free, which GCC cannot see
-// through the inlined benchmark macros.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 using namespace OV;
 using namespace OV::QHL2;
@@ -99,13 +77,13 @@ void BM_ReadingLoopPerReport(benchmark::State& state) {
             source[1] = uint8_t(i);
             device->sendInputReport(source);
         }
-        const uint64_t before = g_allocations.load();
+        Bench::startCountingAllocations();
         auto start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
             hid.readOneReport(*handle, report, kReportSize);
         }
         loop += Clock::now() - start;
-        allocations += g_allocations.load() - before;
+        allocations += Bench::stopCountingAllocations();
 
         start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
@@ -143,18 +121,6 @@ struct Folder {
         std::filesystem::remove_all(path, ignored);
     }
 };
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 bool readAll(int fd, uint8_t* data, size_t size) {
     while (size > 0) {
@@ -205,7 +171,7 @@ void BM_DriverRoundTripOverTheBusSocket(benchmark::State& state) {
     std::thread echo([&] {
         std::vector<uint8_t> in(requestBytes);
         std::vector<uint8_t> out(answerBytes, 1);
-        while (readAll(pair[1], in.data(), in.size()) && writeAll(pair[1], out.data(), out.size())) {
+        while (readAll(pair[1], in.data(), in.size()) && Platform::writeAll(pair[1], out.data(), out.size()) == 0) {
         }
     });
     std::vector<uint8_t> out(requestBytes, 2);
@@ -220,7 +186,7 @@ void BM_DriverRoundTripOverTheBusSocket(benchmark::State& state) {
         handle->ioControl(0x80892018, input, output, returned, 1000, nullptr);
         driver += Clock::now() - start;
         start = Clock::now();
-        writeAll(pair[0], out.data(), out.size());
+        Platform::writeAll(pair[0], out.data(), out.size());
         readAll(pair[0], in.data(), in.size());
         reference += Clock::now() - start;
         ++trips;

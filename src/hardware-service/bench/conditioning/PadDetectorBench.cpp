@@ -7,6 +7,7 @@
 // events_per_call, and allocations (heap allocations during the timed calls, counted by the replaced allocation
 // functions below; must be 0).
 
+#include "AllocationCount.h"
 #include "conditioning/PadDetector.h"
 
 #include <benchmark/benchmark.h>
@@ -17,29 +18,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-
-bool g_countAllocations = false;
-std::size_t g_allocations = 0;
-
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (g_countAllocations) {
-        ++g_allocations;
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -121,8 +99,7 @@ void processFrames(benchmark::State& state, bool compensated) {
     std::size_t totalEvents = 0;
     std::size_t call = 0;
 
-    g_allocations = 0;
-    g_countAllocations = true;
+    OV::Bench::startCountingAllocations();
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         uint32_t count = 0;
@@ -131,7 +108,7 @@ void processFrames(benchmark::State& state, bool compensated) {
         benchmark::DoNotOptimize(events.data());
     }
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    g_countAllocations = false;
+    const uint64_t allocations = OV::Bench::stopCountingAllocations();
 
     const double calls = double(state.iterations());
     const double nsPerCall = double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / calls;
@@ -142,8 +119,8 @@ void processFrames(benchmark::State& state, bool compensated) {
     state.counters["times_copy"] = nsPerCall / copyNs;
     state.counters["budget_percent"] = 100.0 * nsPerCall / kFrameBudgetNs;
     state.counters["events_per_call"] = double(totalEvents) / calls;
-    state.counters["allocations"] = double(g_allocations);
-    if (g_allocations != 0) {
+    state.counters["allocations"] = double(allocations);
+    if (allocations != 0) {
         state.SkipWithError("processFrame allocated on the heap");
     }
 }
