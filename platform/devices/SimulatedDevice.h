@@ -98,6 +98,8 @@ public:
         }
         static Decision hold() { return {Hold, 0, {}}; }
     };
+    // Runs under the device's lock: it decides, and must not call the device (answer held requests later, from
+    // another thread, with answerHeld).
     using RequestHandler = std::function<Decision(const SimulatedRequest& request)>;
 
     explicit SimulatedDevice(SimulatedDeviceDescription description);
