@@ -12,6 +12,10 @@ namespace OV::DeviceIds {
 // USB vendor id of the maker; every product below answers with it.
 inline constexpr std::uint16_t kVendorId = 0xF7A1;
 
+// The maker's three-byte system-exclusive manufacturer id (first byte 0), as SysExRecord carries it: the id that
+// the device proxies put after F0, that the groove-box device commands carry and that host feedback must name.
+inline constexpr std::uint32_t kSysExManufacturerId = 0x004F56;
+
 // USB product ids, one per product.
 namespace Product {
 inline constexpr std::uint16_t kOrbel2DJ = 0x1104;           // Orbel 2 DJ

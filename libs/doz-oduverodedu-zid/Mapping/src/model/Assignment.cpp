@@ -106,8 +106,15 @@ void setDefaultOnIfDown(bool on) {
     onIfDownDefault().store(on);
 }
 
+namespace {
+std::recursive_mutex& builderMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+} // namespace
+
 ScopedAssignmentDefaults::ScopedAssignmentDefaults(int32_t buttonBehavior, bool onIfDown)
-    : m_savedBehavior(defaultButtonBehavior()), m_savedOnIfDown(defaultOnIfDown()) {
+    : m_builderLock(builderMutex()), m_savedBehavior(defaultButtonBehavior()), m_savedOnIfDown(defaultOnIfDown()) {
     setDefaultButtonBehavior(buttonBehavior);
     setDefaultOnIfDown(onIfDown);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -169,7 +170,8 @@ struct TouchstripProperties {
 };
 
 // Process-wide creation defaults of button and pad assignments. Template builders set them while they build
-// (ScopedAssignmentDefaults) and restore them on every exit.
+// (ScopedAssignmentDefaults) and restore them on every exit. The scope also holds the process-wide builder lock
+// (re-entrant: a template build builds its pages), so builders on different threads never mix their defaults.
 int32_t defaultButtonBehavior();
 void setDefaultButtonBehavior(int32_t behavior);
 bool defaultOnIfDown();
@@ -183,6 +185,7 @@ public:
     ScopedAssignmentDefaults& operator=(const ScopedAssignmentDefaults&) = delete;
 
 private:
+    std::unique_lock<std::recursive_mutex> m_builderLock;
     int32_t m_savedBehavior;
     bool m_savedOnIfDown;
 };

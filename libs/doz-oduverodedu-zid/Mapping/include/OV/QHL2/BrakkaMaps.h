@@ -1,0 +1,194 @@
+#pragma once
+
+// The templates of the groove-box families. Each family's template holds its fixed controls in its own store
+// ("controls") and two to four page collections; its constructor builds the complete default template. GrooveMap
+// is what the eight families share: collection look-ups, the per-collection template options, control labels and
+// the family content of a "midi-map" element (flag elements, properties, controls, collections).
+
+#include "OV/QHL2/BrakkaPages.h"
+#include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/TemplateXml.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace OV::QHL2 {
+
+// Where a control-id look-up searches, by the id's class.
+enum class ControlLookupRule : uint8_t {
+    MK,    // pads only on the pad page; buttons and knobs on the own store, then the sound page
+    Quill, // as MK, the sound page also serves the wheel class
+    Loop,  // the own store, then the current page of every collection
+};
+
+// One flag element of the template content; its presence turns an option off (or liveScriptMode on).
+struct GrooveFlagElement {
+    static constexpr int8_t kLiveScriptMode = -1;
+    const char* element;
+    int8_t option; // collection index, or kLiveScriptMode
+};
+
+struct ControlLabel {
+    const char* id;
+    const char* label;
+};
+
+struct GrooveMapTraits {
+    ControlLookupRule lookup = ControlLookupRule::Loop;
+    uint8_t optionMask = 0;   // collections that have an option
+    uint8_t alwaysOnMask = 0; // collections that are always enabled
+    std::span<const ControlLabel> labels{};
+    std::span<const GrooveFlagElement> flags{};
+    bool skipColorColumnElements = false; // Studio: children "colorColumn..." are skipped when reading
+    bool internalPortOnly = false;        // MK1: the template always uses the internal port after reading
+};
+
+class GrooveMap : public ControllerMap, public IXmlDeviceContent {
+public:
+    static constexpr uint32_t kMaxCollections = 4;
+
+    ~GrooveMap() override;
+
+    Assignment* findAssignmentByControlId(uint32_t controlId) const override;
+    // The own store, then every collection (every page); true when any part reports true.
+    bool processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) override;
+    // The own store, then the current page of every collection.
+    void collectReleaseMidi(MidiWords& out) override;
+
+    uint32_t getPageCollectionCount() const override { return static_cast<uint32_t>(m_collections.size()); }
+    AssignmentMapCollBase* getPageCollection(uint32_t collection, uint32_t section) const override;
+    bool isTemplateOptionEnabled(uint32_t collection) const override;
+    void setTemplateOptionEnabled(uint32_t collection, bool enabled) override;
+    bool stripControlNamePrefix(std::string& controlName) const override;
+
+    void writeDeviceXml(pugi::xml_node element, bool withValues) const override;
+    bool readDeviceXml(pugi::xml_node element, bool withValues) override;
+
+    bool liveScriptMode() const { return m_liveScriptMode; }
+    void setLiveScriptMode(bool on) { m_liveScriptMode = on; }
+
+protected:
+    GrooveMap(std::string typeName, const GrooveMapTraits& traits);
+
+    template <class Page> AssignmentMapColl<Page>& addCollection(const char* name) {
+        auto collection = std::make_unique<AssignmentMapColl<Page>>(name);
+        AssignmentMapColl<Page>& added = *collection;
+        m_collections.push_back(std::move(collection));
+        return added;
+    }
+    void addCollection(std::unique_ptr<AssignmentMapCollBase> collection);
+    // Steps 4 and 5 of every default template: the name "Template 1" and the family's template properties.
+    void setDefaultProperties(uint32_t transportApplied, bool withVelocityCurve);
+    // The default pages of a collection: the first becomes current; page i gets base + i.
+    void addDefaultPages(uint32_t collection, std::span<const char* const> names, uint32_t base);
+
+private:
+    GrooveMapTraits m_traits;
+    std::vector<std::unique_ptr<AssignmentMapCollBase>> m_collections;
+    std::array<bool, kMaxCollections> m_options{true, true, true, true};
+    bool m_liveScriptMode = false;
+};
+
+namespace BrakkaMK1 {
+class Map : public GrooveMap {
+public:
+    Map();
+};
+} // namespace BrakkaMK1
+
+namespace BrakkaMK2 {
+class Map : public GrooveMap {
+public:
+    Map();
+};
+} // namespace BrakkaMK2
+
+namespace BrakkaMK3 {
+// The MK3 template; with the plus flag the Plus model's ("BrakkaPlus", "Ideas" in place of "Arranger").
+class Map : public GrooveMap {
+public:
+    explicit Map(bool plus);
+    bool isPlus() const { return m_plus; }
+
+private:
+    bool m_plus;
+};
+} // namespace BrakkaMK3
+
+namespace BrakkaQuillMK1 {
+class Map : public GrooveMap {
+public:
+    Map();
+};
+} // namespace BrakkaQuillMK1
+
+namespace BrakkaQuillMK2 {
+class Map : public GrooveMap {
+public:
+    Map();
+};
+} // namespace BrakkaQuillMK2
+
+namespace BrakkaQuillMK3 {
+class Map : public GrooveMap {
+public:
+    Map();
+    // Only the pad groups (collection 1) are a valid collection index.
+    bool isValidCollectionIndex(uint32_t collection) const override { return collection == 1; }
+};
+} // namespace BrakkaQuillMK3
+
+namespace BrakkaStudio {
+class Map : public GrooveMap {
+public:
+    explicit Map(uint32_t unit);
+    bool stripControlNamePrefix(std::string& controlName) const override;
+};
+
+// The LED of a Studio button (213: none).
+uint32_t ledIndexOfButton(uint32_t button);
+
+namespace DETAIL {
+// Give pad triggers (AdjustRGBAssignments) or the group buttons "ButtonGroupA" .. "ButtonGroupH"
+// (AdjustRGBAssignmentsOfGroupButtons) their three RGB LED children, in the store the visitor was made with.
+class AdjustRGBAssignments : public AssignmentModifier {
+public:
+    explicit AdjustRGBAssignments(AssignmentMap& store) : m_store(store) {}
+    void visit(Assignment& assignment) override;
+
+private:
+    AssignmentMap& m_store;
+};
+class AdjustRGBAssignmentsOfGroupButtons : public AssignmentModifier {
+public:
+    explicit AdjustRGBAssignmentsOfGroupButtons(AssignmentMap& store) : m_store(store) {}
+    void visit(Assignment& assignment) override;
+
+private:
+    AssignmentMap& m_store;
+};
+} // namespace DETAIL
+} // namespace BrakkaStudio
+
+namespace BrakkaRove {
+class Map : public GrooveMap {
+public:
+    // Command bytes of host feedback and their payload limits.
+    static constexpr size_t kHeaderBytes = 7;
+
+    explicit Map(uint8_t unit);
+    // Host feedback: values for buttons and touch strips, and touch-strip display settings.
+    bool handleSysex(const SysExRecord& sysex) override;
+    uint8_t unitIndex() const { return m_unit; }
+
+private:
+    uint8_t m_unit;
+};
+} // namespace BrakkaRove
+
+} // namespace OV::QHL2

@@ -1,0 +1,154 @@
+// What the groove-box templates share: collection look-ups, template options, labels and the family content of a
+// "midi-map" element.
+
+#include "OV/QHL2/BrakkaMaps.h"
+
+#include "../xml/XmlValues.h"
+
+#include <cstring>
+
+namespace OV::QHL2 {
+
+GrooveMap::GrooveMap(std::string typeName, const GrooveMapTraits& traits)
+    : ControllerMap(std::move(typeName)), m_traits(traits) {}
+
+GrooveMap::~GrooveMap() {
+    while (!m_collections.empty())
+        m_collections.pop_back(); // in reverse index order
+}
+
+void GrooveMap::addCollection(std::unique_ptr<AssignmentMapCollBase> collection) {
+    m_collections.push_back(std::move(collection));
+}
+
+void GrooveMap::setDefaultProperties(uint32_t transportApplied, bool withVelocityCurve) {
+    setTemplateName("Template 1");
+    setProperty(TemplateProperty::ofUnsigned(PropertyKey::HandleTransport, 0));
+    setProperty(TemplateProperty::ofUnsigned(PropertyKey::HandleTransportApplied, transportApplied));
+    if (withVelocityCurve)
+        setProperty(TemplateProperty::ofUnsigned(PropertyKey::VelocityCurve, 3));
+}
+
+void GrooveMap::addDefaultPages(uint32_t collection, std::span<const char* const> names, uint32_t base) {
+    AssignmentMapCollBase* pages = getPageCollection(collection, 0);
+    for (size_t i = 0; i < names.size(); ++i)
+        pages->addPage(names[i], i == 0, base + static_cast<uint32_t>(i));
+}
+
+AssignmentMapCollBase* GrooveMap::getPageCollection(uint32_t collection, uint32_t) const {
+    return collection < m_collections.size() ? m_collections[collection].get() : nullptr;
+}
+
+Assignment* GrooveMap::findAssignmentByControlId(uint32_t controlId) const {
+    if (m_traits.lookup == ControlLookupRule::Loop)
+        return ControllerMap::findAssignmentByControlId(controlId);
+    const uint32_t kind = controlId & ControlClass::Mask;
+    const bool pad = kind == ControlClass::PadTrigger || kind == ControlClass::PadPressure;
+    if (!pad)
+        if (Assignment* own = IMapAssignmentStorage::findAssignmentByControlId(controlId))
+            return own;
+    uint32_t collection = 2; // none
+    if (kind == ControlClass::Button || kind == ControlClass::Knob ||
+        (kind == ControlClass::Wheel && m_traits.lookup == ControlLookupRule::Quill))
+        collection = 0;
+    else if (pad)
+        collection = 1;
+    const AssignmentMap* page = getCurrentPage(collection, 0);
+    return page == nullptr ? nullptr : page->findAssignmentByControlId(controlId);
+}
+
+bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
+    bool changed = AssignmentMap::processMidiInput(words, fromOwnOutput);
+    for (const auto& collection : m_collections)
+        changed |= collection->processMidiInput(words, fromOwnOutput);
+    return changed;
+}
+
+void GrooveMap::collectReleaseMidi(MidiWords& out) {
+    AssignmentMap::collectReleaseMidi(out);
+    for (const auto& collection : m_collections)
+        if (AssignmentMap* page = collection->currentPage())
+            page->collectReleaseMidi(out);
+}
+
+bool GrooveMap::isTemplateOptionEnabled(uint32_t collection) const {
+    if (collection >= kMaxCollections)
+        return false;
+    if ((m_traits.alwaysOnMask >> collection & 1) != 0)
+        return true;
+    return (m_traits.optionMask >> collection & 1) != 0 && m_options[collection];
+}
+
+void GrooveMap::setTemplateOptionEnabled(uint32_t collection, bool enabled) {
+    if (collection < kMaxCollections && (m_traits.optionMask >> collection & 1) != 0)
+        m_options[collection] = enabled;
+}
+
+bool GrooveMap::stripControlNamePrefix(std::string& controlName) const {
+    for (const ControlLabel& row : m_traits.labels) {
+        if (controlName == row.id) {
+            controlName = row.label;
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- the content of the "midi-map" element ---
+
+void GrooveMap::writeDeviceXml(pugi::xml_node element, bool withValues) const {
+    for (const GrooveFlagElement& flag : m_traits.flags) {
+        const bool write =
+            flag.option == GrooveFlagElement::kLiveScriptMode ? m_liveScriptMode : !m_options[flag.option];
+        if (write)
+            element.append_child(flag.element);
+    }
+    writeTemplatePropertiesXml(*this, element);
+    writeAssignmentMapXml(*this, element, withValues);
+    for (const auto& collection : m_collections)
+        writePageCollectionXml(*collection, element, withValues);
+}
+
+bool GrooveMap::readDeviceXml(pugi::xml_node element, bool withValues) {
+    for (const auto& collection : m_collections)
+        collection->clearPages();
+    resetToDefaults();
+    m_options.fill(true);
+    m_liveScriptMode = false;
+
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element || readPropertyXmlElement(*this, child))
+            continue;
+        const std::string_view name = child.name();
+        bool taken = false;
+        for (const GrooveFlagElement& flag : m_traits.flags) {
+            if (name == flag.element) {
+                if (flag.option == GrooveFlagElement::kLiveScriptMode)
+                    m_liveScriptMode = true;
+                else
+                    m_options[flag.option] = false;
+                taken = true;
+                break;
+            }
+        }
+        if (taken)
+            continue;
+        if (m_traits.skipColorColumnElements && name.size() >= 11 && name.substr(0, 11) == "colorColumn")
+            continue;
+        if (name == this->name()) {
+            readAssignmentMapXml(*this, child, withValues);
+            continue;
+        }
+        for (const auto& collection : m_collections) {
+            if (collection->name() == name) {
+                readPageCollectionXml(*collection, child, withValues);
+                break;
+            }
+        }
+    }
+    if (m_traits.internalPortOnly)
+        setProperty(TemplateProperty::ofUnsigned(PropertyKey::MidiPort, 1, 1));
+    return true;
+}
+
+} // namespace OV::QHL2
