@@ -1,0 +1,479 @@
+// The map handlers of the BrakkaStudio and the BrakkaRove.
+
+#include "OV/QHL2/BrakkaHandlers.h"
+
+#include "OV/DeviceIds.h"
+#include "OV/QHL2/DeviceProxy.h"
+
+#include "GrooveHandlerSupport.h"
+
+namespace OV::QHL2 {
+
+using namespace Groove;
+
+namespace {
+Controller* proxyOf(ControllerBase* controller) {
+    return dynamic_cast<Controller*>(controller);
+}
+bool isButtonIn(uint32_t controlId, uint32_t first, uint32_t last) {
+    const uint32_t index = controlId & 0x0FFFFFFFu;
+    return (controlId & ControlClass::Mask) == ControlClass::Button && index >= first && index <= last;
+}
+uint32_t controlIdOf(const ControllerMap* map, std::string_view id) {
+    const Assignment* a = map == nullptr ? nullptr : map->findAssignmentById(id);
+    return a == nullptr ? NoControl : a->controlId;
+}
+
+constexpr int8_t C = MapHandlerUT::kConsumedByShift;
+constexpr int8_t kStudioShiftModes[8] = {C, C, 8, 3, 9, 4, 7, 6};
+constexpr uint32_t kStudioScreenButtons[8] = {64, 71, 70, 65, 69, 66, 68, 67};
+constexpr uint32_t kStudioGroupPages[8] = {0, 4, 5, 1, 2, 6, 7, 3};
+constexpr uint32_t kStudioGroupRgbLEDs[8] = {106, 118, 121, 109, 112, 124, 127, 115};
+constexpr uint32_t kStudioGroupSecondLEDs[8] = {130, 134, 135, 131, 132, 136, 137, 133};
+constexpr uint32_t kStudioTransportLEDs[] = {142, 143, 144, 146, 148};
+constexpr uint32_t kStudioLevelControl = ControlClass::Knob | 8;
+constexpr uint32_t kRoveTransportLEDs[] = {32, 30, 31, 28, 33};
+} // namespace
+
+// ============================================================================================== BrakkaStudio
+
+BrakkaStudio::MapHandler::MapHandler(ControllerBase* controller)
+    : MapHandler(controller, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+
+BrakkaStudio::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
+    : MapHandlerUT("BrakkaStudio", std::make_unique<Map>(0), std::move(thread), controller) {}
+
+std::unique_ptr<ControllerMap> BrakkaStudio::MapHandler::createTemplate() {
+    return std::make_unique<Map>(0);
+}
+
+bool BrakkaStudio::MapHandler::hasAssignmentForControl(uint32_t controlId) const {
+    if (isButtonIn(controlId, 16, 23) && isTemplateOptionEnabled(1))
+        return false;
+    return MapHandlerUT::hasAssignmentForControl(controlId);
+}
+
+bool BrakkaStudio::MapHandler::selectGroupByButton(uint32_t g, bool pressed) {
+    return selectPadGroup(g, pressed);
+}
+
+bool BrakkaStudio::MapHandler::handleNavigationButton(uint32_t index, bool pressed) {
+    const bool shift = shiftHeld.load();
+    switch (index) {
+    case 3:
+    case 4:
+        if (displayMode() != ScreenCalibration)
+            handleArrow(pressed, index == 3);
+        return true;
+    case 13:
+        if (pressed)
+            saveScreenshotIfActive();
+        return shift;
+    case 26:
+        return handleShiftButton(pressed, true);
+    case 52:
+        return passScreenButton(9, pressed) || shift;
+    case 53:
+    case 54:
+        if (!isTemplateOptionEnabled(3))
+            return shift;
+        if (pressed)
+            index == 53 ? nextPage(3, true) : previousPage(3, true);
+        return true;
+    default:
+        break;
+    }
+    if (index >= 16 && index <= 23)
+        return selectGroupByButton(kStudioGroupPages[index - 16], pressed) || shift;
+    for (uint32_t position = 0; position < 8; ++position)
+        if (kStudioScreenButtons[position] == index)
+            return handleScreenPageButton(position, position + 1, pressed, kStudioShiftModes, shift, shift);
+    if (index >= 72 && index <= 79) {
+        if (!isTemplateOptionEnabled(2))
+            return shift;
+        if (pressed)
+            selectSectionPage(2, index <= 75 ? index - 72 : 83 - index, true);
+        return true;
+    }
+    if (isTouchControl(index) && setKnobTouch(index - 88, pressed))
+        return true;
+    return shift;
+}
+
+bool BrakkaStudio::MapHandler::handleNavigationEncoder(uint32_t encoder, float delta) {
+    if (encoder <= 7 && passScreenEncoder(encoder, delta))
+        return true;
+    return shiftHeld.load();
+}
+
+void BrakkaStudio::MapHandler::setTemplateOptionEnabled(uint32_t collection, bool on) {
+    MapHandlerUT::setTemplateOptionEnabled(collection, on);
+    WriteLockGuard guard(lock);
+    reportChange(ChangeCurrentTemplate);
+}
+
+void BrakkaStudio::MapHandler::updateTransportState(bool on, bool connected) {
+    shiftHeld.store(false);
+    MapHandlerUT::updateTransportState(on, connected);
+}
+
+void BrakkaStudio::MapHandler::reportTouchedControl(uint32_t controlId, bool enabled, bool pressed) {
+    MapHandlerUT::reportTouchedControl(controlId, enabled, pressed);
+    if (controlId == kStudioLevelControl && updateLevelMeters(currentTemplate))
+        updateThread().requestLEDRefresh();
+}
+
+bool BrakkaStudio::MapHandler::updateLevelMeters(const ControllerMap* map) {
+    ControllerBase* proxy = controller.load();
+    Interfaces::LevelMeter* meter = proxy == nullptr ? nullptr : proxy->getLevelMeter();
+    if (meter == nullptr)
+        return false;
+    auto* leds = dynamic_cast<Interfaces::LEDsV1*>(proxy->getLEDs());
+    const Assignment* a = map == nullptr ? nullptr : map->findAssignmentById("EncoderLevel");
+    if (a == nullptr || !a->enabled) {
+        meter->setLevel(0, 0.0f, false);
+        meter->setLevel(1, 0.0f, false);
+    } else {
+        float v = 0.0f;
+        bool centred = a->knob.bipolar == 1;
+        if (a->messageType == MsgMcuVPot) {
+            const int32_t m = (a->lastExtValue >> 4) & 3;
+            const int32_t d = a->lastExtValue & 15;
+            int32_t position = 0;
+            if (m == 0 || m == 2) {
+                position = d == 0 ? 0 : 8 * d + 32;
+            } else if (m == 1) {
+                centred = true;
+                position = (d == 0 || d == 6) ? 64 : (d < 6 ? 13 * d - 13 : 13 * d - 16);
+            } else {
+                position = (d == 0 || d == 6) ? 64 : std::min(25 * d + 2, 127);
+            }
+            v = static_cast<float>(position) / 127.0f;
+        } else if (isMcuType(a->messageType)) {
+            v = static_cast<float>(std::clamp(a->lastExtValue, 0, 16383)) / 16383.0f;
+        } else {
+            v = static_cast<float>(a->lastValue) / 127.0f;
+        }
+        if (centred) {
+            const int32_t x = static_cast<int32_t>(v * 127.0f);
+            static constexpr int32_t kSegmentTops[15] = {3, 12, 21, 30, 39, 48, 57, 66, 75, 84, 93, 102, 114, 123, 127};
+            uint32_t k = 0;
+            while (k < 14 && x > kSegmentTops[k])
+                ++k;
+            for (const uint32_t first : {158u, 174u}) {
+                if (leds == nullptr)
+                    break;
+                leds->clearLED(first + 15);
+                leds->setBrightness(first + 7, kLevelLit);
+                for (uint32_t j = 0; j <= 14; ++j) {
+                    if (j == 7)
+                        continue;
+                    bool on = false;
+                    if (k > 7)
+                        on = j > 7 && j <= k;
+                    else if (k < 7)
+                        on = j < 7 && j >= k;
+                    on ? leds->setBrightness(first + j, kLevelLit) : leds->clearLED(first + j);
+                }
+            }
+        } else if (v > 0.0f) {
+            meter->setLevel(0, v, v >= 0.99f);
+            meter->setLevel(1, v, v >= 0.99f);
+        } else {
+            meter->setLevel(0, 0.0f, false);
+            meter->setLevel(1, 0.0f, false);
+        }
+    }
+    if (leds != nullptr) {
+        const bool output = map != nullptr && map->isTemplateOptionEnabled(2) && currentPageIndex(map, 2) > 3;
+        leds->setLimited(190, output ? 1 : 0);
+    }
+    return true;
+}
+
+int32_t BrakkaStudio::MapHandler::getKnobColumnColor(uint32_t n) const {
+    ReadLockGuard guard(lock);
+    const auto* page = currentTemplate == nullptr
+                           ? nullptr
+                           : dynamic_cast<const ColumnColourPage*>(currentTemplate->getCurrentPage(0, 0));
+    return page == nullptr || n >= ColumnColourPage::kColumns ? 0 : page->columnColors[n];
+}
+
+int32_t BrakkaStudio::MapHandler::getKnobColumnColorB(uint32_t n) const {
+    ReadLockGuard guard(lock);
+    const auto* page = currentTemplate == nullptr
+                           ? nullptr
+                           : dynamic_cast<const ColumnColourPage*>(currentTemplate->getCurrentPage(0, 0));
+    return page == nullptr || n >= ColumnColourPage::kColumns ? 0 : page->columnColorsB[n];
+}
+
+void BrakkaStudio::MapHandler::setColumnColour(uint32_t n, int32_t colour, bool second) {
+    WriteLockGuard guard(lock);
+    auto* page = currentTemplate == nullptr
+                     ? nullptr
+                     : dynamic_cast<ColumnColourPage*>(currentTemplate->getCurrentPageForEdit(0, 0));
+    if (page != nullptr && n < ColumnColourPage::kColumns)
+        (second ? page->columnColorsB : page->columnColors)[n] = colour;
+    reportChange(ChangeCurrentTemplate);
+}
+
+void BrakkaStudio::MapHandler::setKnobColumnColor(uint32_t n, int32_t colour) {
+    setColumnColour(n, colour, false);
+}
+
+void BrakkaStudio::MapHandler::setKnobColumnColorB(uint32_t n, int32_t colour) {
+    setColumnColour(n, colour, true);
+}
+
+bool BrakkaStudio::MapHandler::getExplicitMcu() const {
+    ReadLockGuard guard(lock);
+    const auto* page = currentTemplate == nullptr
+                           ? nullptr
+                           : dynamic_cast<const ColumnColourPage*>(currentTemplate->getCurrentPage(0, 0));
+    return page != nullptr && page->explicitMCU;
+}
+
+void BrakkaStudio::MapHandler::setExplicitMcu(bool on) {
+    WriteLockGuard guard(lock);
+    if (currentTemplate != nullptr)
+        if (auto* page = dynamic_cast<ColumnColourPage*>(currentTemplate->getCurrentPageForEdit(0, 0)))
+            page->explicitMCU = on;
+    reportChange(ChangeCurrentTemplate);
+}
+
+std::span<const uint32_t> BrakkaStudio::MapHandler::transportLEDs() const {
+    return kStudioTransportLEDs;
+}
+
+bool BrakkaStudio::MapHandler::updateButtonLEDs(Interfaces::LEDsV1& leds, uint32_t first, uint32_t last,
+                                                const AssignmentMap* map) {
+    const ControllerMap* current = currentTemplate;
+    if (map == nullptr || current == nullptr)
+        return false;
+    const bool groupsNavigate = current->isTemplateOptionEnabled(1);
+    const bool levelsNavigate = current->isTemplateOptionEnabled(2);
+    const bool jogNavigate = current->isTemplateOptionEnabled(3);
+    bool changed = false;
+    for (uint32_t b = first; b <= last; ++b) {
+        if (b == 51 || (b >= 57 && b <= 62) || (b >= 88 && b <= 95))
+            continue;
+        const Assignment* a = map->findAssignmentByControlId(ControlClass::Button | b);
+        if (a == nullptr)
+            continue;
+        if (b >= 16 && b <= 23) {
+            if (groupsNavigate)
+                continue;
+            const uint32_t led = kStudioGroupRgbLEDs[b - 16];
+            changed |= a->enabled ? setGroupButtonRgb(leds, led, *a, nullptr) : setBlack(leds, led);
+            changed |= leds.clearLED(kStudioGroupSecondLEDs[b - 16]);
+            continue;
+        }
+        const uint32_t led = ledIndexOfButton(b);
+        if ((b == 53 || b == 54) && jogNavigate) {
+            changed |= leds.setBrightness(led, kLevelLit);
+            continue;
+        }
+        if (b >= 72 && b <= 79 && levelsNavigate) {
+            const uint32_t page = b <= 75 ? b - 72 : 83 - b;
+            changed |= leds.setBrightness(led, page == currentPageIndex(current, 2) ? kLevelLit : 0);
+            continue;
+        }
+        changed |= !a->enabled ? leds.clearLED(led) : leds.setBrightness(led, a->isLit() ? kLevelLit : 0);
+    }
+    return changed;
+}
+
+bool BrakkaStudio::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
+    auto* v1 = dynamic_cast<Interfaces::LEDsV1*>(&plain);
+    const ControllerMap* map = currentTemplate;
+    if (v1 == nullptr || map == nullptr)
+        return false;
+    Interfaces::LEDsV1& leds = *v1;
+    const bool shift = shiftHeld.load();
+    bool changed = updateLevelMeters(map);
+    changed |= leds.setBrightness(149, shift ? kLevelLit : 0);
+    const uint32_t mode = displayMode();
+    if (mode == ScreenCalibration) {
+        changed |= leds.setBrightness(46, 0) | leds.setBrightness(47, 0);
+    } else {
+        const ArrowState arrows = arrowState(map, templates.size(), getCurrentTemplateIndex(), shift);
+        changed |= leds.setBrightness(46, arrows.previous ? kLevelLit : 0);
+        changed |= leds.setBrightness(47, arrows.next ? kLevelLit : 0);
+    }
+    if (mode == ScreenStart) {
+        changed |= leds.clearLED(32) | leds.clearLED(33);
+        for (uint32_t led = 34; led <= 39; ++led)
+            changed |= leds.setBrightness(led, kLevelLit);
+    } else if (mode == ScreenTemplateList || mode == ScreenPageList || mode == ScreenDeviceSettings) {
+        for (uint32_t led = 32; led <= 39; ++led)
+            changed |= leds.clearLED(led);
+    } else {
+        changed |= updateButtonLEDs(leds, 64, 71, map->getCurrentPage(0, 0));
+    }
+    const bool jogNavigate = map->isTemplateOptionEnabled(3);
+    const uint32_t jogPage = currentPageIndex(map, 3) % 6;
+    for (uint32_t k = 0; k < 6; ++k)
+        changed |= leds.setBrightness(192 + k, jogNavigate && k == jogPage ? kLevelLit : 0);
+    const uint32_t ring = controlIdOf(map, "LedchainJogwheelRing");
+    if (ring != NoControl)
+        changed |= updateKnobLEDRingV1(map, leds, ring, 0, false);
+    changed |= updateColourPadLEDs(*this, leds, map->getCurrentPage(1, 0));
+    if (map->isTemplateOptionEnabled(1)) {
+        const AssignmentMapCollBase* groups = collectionOf(map, 1);
+        const uint32_t current = currentPageIndex(map, 1);
+        for (uint32_t k = 0; k < 8; ++k) {
+            const AssignmentMap* page = groups == nullptr ? nullptr : groups->getPage(k);
+            if (page == nullptr) {
+                changed |= setBlack(leds, 106 + 3 * k);
+                continue;
+            }
+            const GroupColour& colour = groupColourPalette(pageColour(page));
+            changed |= setRgb(leds, 106 + 3 * k, k == current ? colour.bright : colour.dim);
+        }
+    } else {
+        changed |= updateButtonLEDs(leds, 16, 23, map);
+    }
+    changed |= updateButtonLEDs(leds, 0, 63, map);
+    changed |= updateButtonLEDs(leds, 72, 95, map);
+    for (uint32_t led = 24; led <= 31; ++led)
+        changed |= leds.clearLED(led);
+    for (uint32_t led = 86; led <= 93; ++led)
+        changed |= leds.clearLED(led);
+    return changed;
+}
+
+// ================================================================================================ BrakkaRove
+
+BrakkaRove::MapHandler::MapHandler(ControllerBase* controller, uint8_t unit)
+    : OV::QHL2::MapHandler("BrakkaRove", std::make_unique<Map>(unit), controller), m_unit(unit) {}
+
+std::unique_ptr<ControllerMap> BrakkaRove::MapHandler::createTemplate() {
+    return std::make_unique<Map>(m_unit.load());
+}
+
+bool BrakkaRove::MapHandler::getNavigationControl(uint8_t kind, uint32_t index, NavigationControl& navigation) const {
+    if (kind != 0)
+        return false;
+    navigation = {};
+    navigation.action = NavigationSelectPage;
+    if (index >= 1 && index <= 8) {
+        navigation.collection = 0;
+        navigation.page = index - 1;
+        navigation.ledColor = 9;
+    } else if (index >= 82 && index <= 89) {
+        navigation.collection = 2;
+        navigation.page = index - 82;
+        navigation.ledColor = 3;
+    } else if (index >= 90 && index <= 93) {
+        navigation.collection = 1;
+        navigation.page = index - 90;
+        navigation.ledColor = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool BrakkaRove::MapHandler::hasAssignmentForControl(uint32_t controlId) const {
+    if ((controlId & ControlClass::Mask) == ControlClass::Button) {
+        ReadLockGuard guard(lock);
+        NavigationControl navigation;
+        if (getNavigationControl(0, controlId & 0x0FFFFFFFu, navigation) && currentTemplate != nullptr &&
+            currentTemplate->isTemplateOptionEnabled(navigation.collection))
+            return false;
+    }
+    return OV::QHL2::MapHandler::hasAssignmentForControl(controlId);
+}
+
+bool BrakkaRove::MapHandler::liveScriptModeLocked() const {
+    const auto* map = dynamic_cast<const GrooveMap*>(currentTemplate);
+    return map != nullptr && map->liveScriptMode();
+}
+
+bool BrakkaRove::MapHandler::handleNavigationButton(uint32_t index, bool pressed) {
+    if (index == 105) {
+        m_button105Down.store(pressed);
+        ReadLockGuard guard(lock);
+        ControllerBase* proxy = controller.load();
+        if (proxy != nullptr && liveScriptModeLocked())
+            sendGrooveDeviceCommand(*proxy, DeviceIds::Product::kBrakkaRove, 'M', pressed ? 1 : 0);
+    }
+    return OV::QHL2::MapHandler::handleNavigationButton(index, pressed);
+}
+
+void BrakkaRove::MapHandler::setTemplateOptionEnabled(uint32_t collection, bool on) {
+    OV::QHL2::MapHandler::setTemplateOptionEnabled(collection, on);
+    WriteLockGuard guard(lock);
+    reportChange(ChangeCurrentTemplate);
+}
+
+void BrakkaRove::MapHandler::setUnitIndex(uint32_t unit) {
+    const uint8_t wanted = static_cast<uint8_t>(unit);
+    if (wanted == m_unit.load())
+        return;
+    {
+        WriteLockGuard guard(lock);
+        m_unit.store(wanted);
+    }
+    loadTemplates();
+}
+
+void BrakkaRove::MapHandler::updateTransportState(bool on, bool connected) {
+    m_button105Down.store(false);
+    OV::QHL2::MapHandler::updateTransportState(on, connected);
+    if (!on || !connected)
+        return;
+    ReadLockGuard guard(lock);
+    ControllerBase* proxy = controller.load();
+    if (proxy != nullptr && liveScriptModeLocked())
+        sendGrooveDeviceCommand(*proxy, DeviceIds::Product::kBrakkaRove, 'F', 1);
+}
+
+void BrakkaRove::MapHandler::onMapChanged(const MapChange& change) {
+    keepModifiedMark(change);
+    ControllerBase* proxy = controller.load();
+    if (proxy == nullptr || detaching.load() || !deviceState.load())
+        return;
+    Interfaces::LEDs* leds = proxy->getLEDs();
+    if (leds == nullptr)
+        return;
+    if (currentTemplate != nullptr && currentTemplate->getIntProperty(PropertyKey::HandleTransport, 0) != 0 &&
+        !connected.load()) {
+        bool changed = false;
+        for (const uint32_t led : kRoveTransportLEDs)
+            changed |= leds->setBrightness(led, 0);
+        if (changed)
+            leds->flush(false);
+        return;
+    }
+    bool changed = updatePageLEDs();
+    changed |= updateMappedLEDs();
+    changed |= updateNavigationLEDs();
+    if (changed)
+        leds->flush(false);
+}
+
+bool BrakkaRove::MapHandler::updateMappedLEDs() {
+    ControllerBase* proxy = controller.load();
+    Interfaces::LEDs* leds = proxy == nullptr ? nullptr : proxy->getLEDs();
+    const ControllerMap* map = currentTemplate;
+    if (leds == nullptr || map == nullptr)
+        return false;
+    bool changed = updateLEDs(map, *leds, 119);
+    changed |= updateKnobLEDRings(map, *leds, 8, false);
+    const uint32_t first = controlIdOf(map, "MetLevel1");
+    const uint32_t second = controlIdOf(map, "MetLevel2");
+    if (first != NoControl)
+        changed |= updateKnobLEDRing(map, *leds, first, 0, false);
+    if (second != NoControl)
+        changed |= updateKnobLEDRing(map, *leds, second, 1, false);
+    return changed;
+}
+
+bool BrakkaRove::MapHandler::updateNavigationLEDs() {
+    ControllerBase* proxy = controller.load();
+    Interfaces::LEDs* leds = proxy == nullptr ? nullptr : proxy->getLEDs();
+    return leds != nullptr && leds->setBrightness(27, 0);
+}
+
+} // namespace OV::QHL2
