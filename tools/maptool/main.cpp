@@ -1,0 +1,219 @@
+// maptool: the default templates and the MIDI of the mapping handlers, from the command line.
+//
+//   maptool dump  --type BrakkaStudio [--unit N] [--out FILE]       the default template file (standard output
+//                                                                    without --out)
+//   maptool press --type BrakkaRove --unit 3 --control BtnPlay [--release]
+//                                                                    the MIDI bytes a button of the default template
+//                                                                    sends, one message a line, in hex
+//   maptool types                                                    the device types it knows
+
+#include "OV/QHL2/BrakkaHandlers.h"
+#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Message.h"
+#include "OV/QHL2/TemplateCollectionFile.h"
+#include "OV/QHL2/TemplateListXml.h"
+#include "OV/QHL2/TemplateXml.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace OV::QHL2;
+
+// The device types: a name and how to make its handler (the unit matters only to multi-unit devices). New families
+// add a row here.
+struct DeviceType {
+    const char* name;
+    std::function<std::unique_ptr<MapHandler>(ControllerBase* proxy, uint8_t unit)> make;
+};
+
+const std::vector<DeviceType>& deviceTypes() {
+    static const std::vector<DeviceType> types = {
+        {"BrakkaMK1", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaMK1::MapHandler>(p); }},
+        {"BrakkaMK2", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaMK2::MapHandler>(p); }},
+        {"BrakkaMK3", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaMK3::MapHandlerStandard>(p); }},
+        {"BrakkaPlus", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaMK3::MapHandlerPlus>(p); }},
+        {"BrakkaQuillMK1", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaQuillMK1::MapHandler>(p); }},
+        {"BrakkaQuillMK2", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaQuillMK2::MapHandler>(p); }},
+        {"BrakkaQuillMK3", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaQuillMK3::MapHandler>(p); }},
+        {"BrakkaStudio", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaStudio::MapHandler>(p); }},
+        {"BrakkaRove", [](ControllerBase* p, uint8_t u) { return std::make_unique<BrakkaRove::MapHandler>(p, u); }},
+    };
+    return types;
+}
+
+// A device proxy that keeps the MIDI words the handler sends and answers nothing else.
+class RecordingProxy : public ControllerBase {
+public:
+    RecordingProxy() : ControllerBase(ModelDescription{}) {}
+    bool getValueU(uint32_t, uint32_t&) override { return false; }
+    bool setValueU(uint32_t, uint32_t) override { return false; }
+    bool getValueF(uint32_t, float&) override { return false; }
+    bool setValueF(uint32_t, float) override { return false; }
+    bool sendShortMidi(uint32_t word, uint8_t, uint32_t) override {
+        words.push_back(word);
+        return true;
+    }
+    bool sendMidiWords(std::span<const uint32_t> sent, uint8_t, uint32_t) override {
+        words.insert(words.end(), sent.begin(), sent.end());
+        return true;
+    }
+    bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return true; }
+    bool setMidiUsage(uint32_t) override { return true; }
+    bool getHostTransportControl() override { return false; }
+    bool setHostTransportControl(bool) override { return true; }
+    bool getServiceVersion(uint32_t&) override { return false; }
+    bool getHardwareRevision(uint32_t&) override { return false; }
+    bool getFirmwareVersion(uint32_t&) override { return false; }
+    bool getDriverVersion(std::string&) override { return false; }
+
+    std::vector<uint32_t> words;
+};
+
+struct Options {
+    std::string command;
+    std::string type;
+    std::string control;
+    std::string out;
+    uint32_t unit = 0;
+    bool release = false;
+};
+
+int usage(const char* error) {
+    if (error != nullptr)
+        std::cerr << "maptool: " << error << "\n";
+    std::cerr << "usage: maptool dump --type TYPE [--unit N] [--out FILE]\n"
+                 "       maptool press --type TYPE [--unit N] --control ID [--release]\n"
+                 "       maptool types\n";
+    return 2;
+}
+
+std::optional<Options> parse(int argc, char** argv, std::string& error) {
+    Options options;
+    if (argc < 2) {
+        error = "no command";
+        return std::nullopt;
+    }
+    options.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (argument == "--release") {
+            options.release = true;
+            continue;
+        }
+        const char* text = (argument == "--type" || argument == "--control" || argument == "--out" ||
+                            argument == "--unit")
+                               ? value()
+                               : nullptr;
+        if (text == nullptr) {
+            error = "unknown or incomplete option: " + std::string(argument);
+            return std::nullopt;
+        }
+        if (argument == "--type") {
+            options.type = text;
+        } else if (argument == "--control") {
+            options.control = text;
+        } else if (argument == "--out") {
+            options.out = text;
+        } else {
+            const std::string_view digits = text;
+            const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), options.unit);
+            if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || options.unit > 255) {
+                error = "the unit is a number 0-255";
+                return std::nullopt;
+            }
+        }
+    }
+    return options;
+}
+
+const DeviceType* findType(const std::string& name) {
+    for (const DeviceType& type : deviceTypes())
+        if (name == type.name)
+            return &type;
+    return nullptr;
+}
+
+int dump(MapHandler& handler, const Options& options) {
+    if (!options.out.empty()) {
+        if (!TemplateCollectionFile(handler).writeTemplateFile(options.out)) {
+            std::cerr << "maptool: could not write " << options.out << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(kTemplateRootElement);
+    root.append_attribute("version").set_value(kTemplateFormatVersion);
+    writeTemplatesXml(handler, root);
+    document.save(std::cout, "  ", pugi::format_default, pugi::encoding_utf8);
+    return std::cout ? 0 : 1;
+}
+
+Message buttonEvent(uint32_t index, bool pressed) {
+    Message message(Codes::ButtonEvents, EventFrame::kEntriesOffset + EventFrame::kButtonEntrySize);
+    message.setRequestSize(static_cast<uint32_t>(16 + EventFrame::kButtonEntrySize));
+    message.setWord(EventFrame::kCountOffset, 1);
+    message.setWord(EventFrame::kEntriesOffset, index);
+    message.setByte(EventFrame::kEntriesOffset + 4, pressed ? 1 : 0);
+    return message;
+}
+
+int press(MapHandler& handler, RecordingProxy& proxy, const Options& options) {
+    if (options.control.empty())
+        return usage("press needs --control");
+    Assignment assignment;
+    if (!handler.getAssignmentCopyById(options.control, assignment)) {
+        std::cerr << "maptool: " << options.type << " has no control \"" << options.control << "\"\n";
+        return 1;
+    }
+    if ((assignment.controlId & ControlClass::Mask) != ControlClass::Button) {
+        std::cerr << "maptool: \"" << options.control << "\" is not a button\n";
+        return 1;
+    }
+    handler.attachController(&proxy, true);
+    handler.onButtonEvents(buttonEvent(assignment.controlId & 0x0FFFFFFFu, !options.release));
+    for (const uint32_t word : proxy.words)
+        std::printf("%02X %02X %02X\n", word & 0xFFu, (word >> 8) & 0xFFu, (word >> 16) & 0xFFu);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<Options> options = parse(argc, argv, error);
+    if (!options)
+        return usage(error.c_str());
+    if (options->command == "types") {
+        for (const DeviceType& type : deviceTypes())
+            std::cout << type.name << "\n";
+        return 0;
+    }
+    if (options->command != "dump" && options->command != "press")
+        return usage(("unknown command: " + options->command).c_str());
+    const DeviceType* type = findType(options->type);
+    if (type == nullptr)
+        return usage(options->type.empty() ? "no --type" : ("unknown type: " + options->type).c_str());
+    try {
+        RecordingProxy proxy;
+        std::unique_ptr<MapHandler> handler = type->make(nullptr, static_cast<uint8_t>(options->unit));
+        const int result = options->command == "dump" ? dump(*handler, *options) : press(*handler, proxy, *options);
+        handler->setController(nullptr);
+        return result;
+    } catch (const std::exception& e) {
+        std::cerr << "maptool: " << e.what() << "\n";
+        return 1;
+    }
+}
