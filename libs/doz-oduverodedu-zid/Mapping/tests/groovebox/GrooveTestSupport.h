@@ -70,6 +70,10 @@ inline const std::vector<Family>& families() {
     return all;
 }
 
+inline void PrintTo(const Family& family, std::ostream* os) {
+    *os << family.name;
+}
+
 inline std::string familyName(const testing::TestParamInfo<Family>& info) {
     return info.param.name;
 }
