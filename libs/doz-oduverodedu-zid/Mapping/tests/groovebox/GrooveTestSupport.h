@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -117,6 +118,7 @@ public:
         return consumeEncoders;
     }
     ScreenshotDrawer* screenshotDrawer() override { return &drawer; }
+    void onControlEvent(const ControllerMap*, uint32_t) override { ++controlEvents; }
 
     std::string takeButtons() {
         std::string text;
@@ -126,6 +128,7 @@ public:
         return text;
     }
 
+    std::atomic<int> controlEvents{0};
     bool consumeButtons = false;
     bool consumeEncoders = false;
     std::vector<std::string> buttons;
