@@ -223,7 +223,7 @@ constexpr uint8_t kTransportAppliedMK2 = 1;
 BrakkaMK1::Map::Map() : GrooveMap("Brakka", kMK1Traits) {
     addCollection<SoundPage>("pages");
     addCollection<PadGroup>("groups");
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     setDefaultProperties(0, true);
     addFixedControls(*this, kMK1Controls, {});
     addDefaultPages(0, kSoundPages, 0);
@@ -233,7 +233,7 @@ BrakkaMK1::Map::Map() : GrooveMap("Brakka", kMK1Traits) {
 BrakkaMK2::Map::Map() : GrooveMap("BrakkaMK2", kMK2Traits) {
     addCollection<SoundPage>("pages");
     addCollection<PadGroup>("groups");
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     setDefaultProperties(kTransportAppliedMK2, true);
     addFixedControls(*this, kMK2Controls, {});
     addDefaultPages(0, kSoundPages, 0);
@@ -243,7 +243,7 @@ BrakkaMK2::Map::Map() : GrooveMap("BrakkaMK2", kMK2Traits) {
 BrakkaMK3::Map::Map(bool plus) : GrooveMap(plus ? "BrakkaPlus" : "BrakkaMK3", kMK3Traits), m_plus(plus) {
     addCollection<KnobPage>("pages");
     addCollection<PadGroup>("groups");
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     setDefaultProperties(0, true);
     const FixedControlContext context{0, plus ? &LEDTables::BrakkaPlus : &LEDTables::BrakkaMK3};
     const std::span<const FixedControl> head(kMK3ControlsBeforeGroups);
@@ -268,7 +268,7 @@ BrakkaMK3::Map::Map(bool plus) : GrooveMap(plus ? "BrakkaPlus" : "BrakkaMK3", kM
 BrakkaQuillMK1::Map::Map() : GrooveMap("Brakka", kQuillTraits) {
     addCollection<SoundPage>("pages");
     addCollection<PadGroup>("groups");
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     setDefaultProperties(0, true);
     addFixedControls(*this, kQuillMK1Head, {});
     addFixedControls(*this, kQuillShared, {});
@@ -279,7 +279,7 @@ BrakkaQuillMK1::Map::Map() : GrooveMap("Brakka", kQuillTraits) {
 BrakkaQuillMK2::Map::Map() : GrooveMap("BrakkaQuillMK2", kQuillTraits) {
     addCollection<SoundPage>("pages");
     addCollection<PadGroup>("groups");
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     setDefaultProperties(0, true);
     addFixedControls(*this, kQuillMK2Head, {});
     addFixedControls(*this, kQuillShared, {});
@@ -301,7 +301,7 @@ public:
 BrakkaQuillMK3::Map::Map() : GrooveMap("BrakkaQuillMK3", kMK3Traits) {
     GrooveMap::addCollection(std::make_unique<QuillMK3KnobPages>());
     addCollection<PadGroup>("groups");
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     setDefaultProperties(0, true);
     addFixedControls(*this, kQuillMK3Controls, {0, &LEDTables::BrakkaQuillMK3});
     addDefaultPages(0, kQuillKnobPages, 0);
@@ -313,7 +313,7 @@ BrakkaStudio::Map::Map(uint32_t unit) : GrooveMap("BrakkaStudio", kStudioTraits)
     addCollection<Group>("group");
     addCollection<Master>("master");
     addCollection<Jogwheel>("jogwheel");
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     setDefaultProperties(0, true);
     addFixedControls(*this, kStudioControls, {});
     DETAIL::AdjustRGBAssignmentsOfGroupButtons adjust(*this);

@@ -166,34 +166,34 @@ bool ColumnColourPage::readXmlAttributes(pugi::xml_node element, bool) {
 // --- pad groups: page k in the argument's low three bits ---
 
 BrakkaMK1::PadGroup::PadGroup(uint32_t argument) : AssignmentMap("group", 0) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     buildPadGroup(*this, argument & 7, PadLeds::None);
 }
 BrakkaMK2::PadGroup::PadGroup(uint32_t argument) : ColourIndexPage("group", kPadGroupWithLegacySigned) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     buildPadGroup(*this, argument & 7, PadLeds::RgbFromZero);
 }
 BrakkaMK3::PadGroup::PadGroup(uint32_t argument) : ColourIndexPage("group", kIndexOnly(9)) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     buildPadGroup(*this, argument & 7, PadLeds::TableMK3);
 }
 BrakkaQuillMK1::PadGroup::PadGroup(uint32_t argument) : AssignmentMap("group", 0) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     buildPadGroup(*this, argument & 7, PadLeds::None);
 }
 BrakkaQuillMK2::PadGroup::PadGroup(uint32_t argument) : ColourIndexPage("group", kPadGroupWithLegacyUnsigned) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     buildPadGroup(*this, argument & 7, PadLeds::RgbFromThirty);
 }
 BrakkaQuillMK3::PadGroup::PadGroup(uint32_t argument) : ColourIndexPage("group", kIndexOnly(0)) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     buildPadGroup(*this, argument & 7, PadLeds::TableQuillMK3);
 }
 
 // --- sound and knob pages: page type t in bit 0 ---
 
 BrakkaMK1::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 0) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     const uint32_t t = argument & 1;
     for (uint32_t j = 1; j <= 8; ++j)
         storeAssignment(*this, makeAssignment(KindKnob, numbered("Knob", j), MsgControlChange, 14 + 8 * t + j - 1),
@@ -204,7 +204,7 @@ BrakkaMK1::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 0) {
 }
 
 BrakkaMK2::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 0) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     const uint32_t t = argument & 1;
     for (uint32_t j = 1; j <= 8; ++j)
         storeAssignment(*this, makeAssignment(KindButton, numbered("Button", j), MsgControlChange, 46 + 8 * t + j - 1),
@@ -229,16 +229,16 @@ void buildQuillSoundPage(AssignmentMap& page, uint32_t argument) {
 } // namespace
 
 BrakkaQuillMK1::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 0) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     buildQuillSoundPage(*this, argument);
 }
 BrakkaQuillMK2::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 0) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     buildQuillSoundPage(*this, argument);
 }
 
 BrakkaMK3::KnobPage::KnobPage(uint32_t argument) : ColumnColourPage("page", false) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     static constexpr uint8_t kButtonNumbers[2][8] = {{22, 23, 24, 25, 26, 27, 28, 29}, {60, 61, 62, 63, 66, 67, 68, 69}};
     const uint32_t t = argument & 1;
     for (uint32_t j = 1; j <= 8; ++j) {
@@ -264,7 +264,7 @@ BrakkaQuillMK3::KnobPage::KnobPage(uint32_t) : AssignmentMap("page", 0) {}
 // --- Studio control groups: the whole argument is compared with the page numbers ---
 
 BrakkaStudio::Group::Group(uint32_t argument) : ColourIndexPage("group", kStudioGroup) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     const uint32_t k = argument & 0xFF;
     if (k > 7 || (argument & 0x300) != 0)
         return;
@@ -286,7 +286,7 @@ BrakkaStudio::Group::Group(uint32_t argument) : ColourIndexPage("group", kStudio
 }
 
 BrakkaStudio::Knob::Knob(uint32_t argument) : ColumnColourPage("knob", true) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     if (argument > 1)
         return;
     const bool first = argument == 0;
@@ -315,7 +315,7 @@ BrakkaStudio::Knob::Knob(uint32_t argument) : ColumnColourPage("knob", true) {
 }
 
 BrakkaStudio::Master::Master(uint32_t argument) : AssignmentMap("master", 0) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     if (argument > 7)
         return;
     auto level = makeAssignment(KindKnob, "EncoderLevel", MsgControlChange, 5, argument);
@@ -324,7 +324,7 @@ BrakkaStudio::Master::Master(uint32_t argument) : AssignmentMap("master", 0) {
 }
 
 BrakkaStudio::Jogwheel::Jogwheel(uint32_t argument) : AssignmentMap("jogwheel", 0) {
-    ScopedAssignmentDefaults defaults(defaultButtonBehavior(), true);
+    ScopedAssignmentDefaults defaults(true);
     if (argument > 5)
         return;
     auto ring = makeAssignment(KindKnob, "LedchainJogwheelRing", MsgControlChange, 76, argument);

@@ -119,6 +119,11 @@ ScopedAssignmentDefaults::ScopedAssignmentDefaults(int32_t buttonBehavior, bool 
     setDefaultOnIfDown(onIfDown);
 }
 
+ScopedAssignmentDefaults::ScopedAssignmentDefaults(bool onIfDown)
+    : m_builderLock(builderMutex()), m_savedBehavior(defaultButtonBehavior()), m_savedOnIfDown(defaultOnIfDown()) {
+    setDefaultOnIfDown(onIfDown);
+}
+
 ScopedAssignmentDefaults::~ScopedAssignmentDefaults() {
     setDefaultButtonBehavior(m_savedBehavior);
     setDefaultOnIfDown(m_savedOnIfDown);

@@ -180,6 +180,8 @@ void setDefaultOnIfDown(bool on);
 class ScopedAssignmentDefaults {
 public:
     ScopedAssignmentDefaults(int32_t buttonBehavior, bool onIfDown);
+    // Sets onIfDown only; the button behaviour stays what it is once the builder lock is held.
+    explicit ScopedAssignmentDefaults(bool onIfDown);
     ~ScopedAssignmentDefaults();
     ScopedAssignmentDefaults(const ScopedAssignmentDefaults&) = delete;
     ScopedAssignmentDefaults& operator=(const ScopedAssignmentDefaults&) = delete;
