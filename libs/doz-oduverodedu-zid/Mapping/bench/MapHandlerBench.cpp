@@ -125,4 +125,29 @@ void EncoderEventToMidi(benchmark::State& state) {
 }
 BENCHMARK(EncoderEventToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
 
+Message padEvent(uint32_t index, float velocity) {
+    Message message(Codes::PadEvents, 28 + 12);
+    message.setRequestSize(16 + 12);
+    message.setWord(24, 1);
+    message.setWord(28, index);
+    message.setWord(32, 1); // a hit
+    message.setFloat(36, velocity);
+    return message;
+}
+
+// The figure the groove-box pad hits are measured against (GrooveBoxBench.cpp).
+void PadHitToMidi(benchmark::State& state) {
+    CountingController proxy;
+    BenchHandler handler(&proxy);
+    const Message soft = padEvent(77, 0.3f);
+    const Message hard = padEvent(77, 0.9f);
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        handler.onPadEvents(odd ? hard : soft);
+    }
+    state.counters["words"] = benchmark::Counter(double(proxy.wordsSent), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(PadHitToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
+
 } // namespace

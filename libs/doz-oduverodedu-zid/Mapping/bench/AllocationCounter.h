@@ -1,0 +1,8 @@
+#pragma once
+
+// Allocations made by the calling thread since the program started (the benchmarks' own count).
+#include <cstdint>
+
+namespace OV::QHL2::Bench {
+uint64_t threadAllocations();
+}

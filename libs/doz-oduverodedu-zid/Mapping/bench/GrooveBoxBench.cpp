@@ -1,0 +1,174 @@
+// Groove-box handlers through their full default templates: a Studio pad hit and a Rove matrix button to the MIDI
+// words, and the Studio's LED pass after a change.
+//
+// Goals, against the generic handler's figures of MapHandlerBench.cpp in the same run (PadHitToMidi and
+// ButtonEventToMidi): event to MIDI within 1.5 times the generic figure of the same event kind; the event with the
+// LED pass within 3 times; no allocation in the LED pass (the "allocs" counter of StudioLedPass is 0).
+
+#include "OV/QHL2/BrakkaHandlers.h"
+#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/LEDTables.h"
+#include "OV/QHL2/Message.h"
+#include "OV/QHL2/Palette.h"
+
+#include "AllocationCounter.h"
+#include "BenchProgramData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace OV::QHL2;
+
+namespace {
+
+// The Studio's LED buffer with its real LED table and palette; flushing sends nothing.
+class BenchLEDs : public Interfaces::LEDsV1 {
+public:
+    BenchLEDs() : LEDsV1(213, &LEDTables::BrakkaStudio, &Interfaces::Palettes::Studio, 127) {}
+    bool flush(bool) override { return true; }
+};
+
+class BenchMeter : public Interfaces::LevelMeter {
+public:
+    uint32_t getMeterCount() const override { return 2; }
+    bool setLevel(uint32_t, float, bool) override { return true; }
+};
+
+// A proxy that counts the words it is given and, when asked, offers LEDs and a level meter.
+class CountingController : public ControllerBase {
+public:
+    explicit CountingController(bool withLeds) : ControllerBase(ModelDescription{}), m_withLeds(withLeds) {}
+    Interfaces::LEDs* getLEDs() override { return m_withLeds ? &m_leds : nullptr; }
+    Interfaces::LevelMeter* getLevelMeter() override { return m_withLeds ? &m_meter : nullptr; }
+    bool getValueU(uint32_t, uint32_t&) override { return false; }
+    bool setValueU(uint32_t, uint32_t) override { return false; }
+    bool getValueF(uint32_t, float&) override { return false; }
+    bool setValueF(uint32_t, float) override { return false; }
+    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
+    bool sendMidiWords(std::span<const uint32_t> words, uint8_t, uint32_t) override {
+        wordsSent += words.size();
+        return true;
+    }
+    bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return true; }
+    bool setMidiUsage(uint32_t) override { return true; }
+    bool getHostTransportControl() override { return false; }
+    bool setHostTransportControl(bool) override { return true; }
+    bool getServiceVersion(uint32_t&) override { return false; }
+    bool getHardwareRevision(uint32_t&) override { return false; }
+    bool getFirmwareVersion(uint32_t&) override { return false; }
+    bool getDriverVersion(std::string&) override { return false; }
+
+    size_t wordsSent = 0;
+
+private:
+    bool m_withLeds;
+    BenchLEDs m_leds;
+    BenchMeter m_meter;
+};
+
+template <class H> void bringOnline(H& handler, ControllerBase& proxy) {
+    Bench::benchProgramData(); // connecting reads the template file
+    handler.setInService(true);
+    handler.attachController(&proxy, true);
+    handler.onConnectionStateChanged(true);
+}
+
+Message padEvent(uint32_t index, float velocity) {
+    Message message(Codes::PadEvents, 28 + 12);
+    message.setRequestSize(16 + 12);
+    message.setWord(24, 1);
+    message.setWord(28, index);
+    message.setWord(32, 1); // a hit
+    message.setFloat(36, velocity);
+    return message;
+}
+
+Message buttonEvent(uint32_t index, bool pressed) {
+    Message message(Codes::ButtonEvents, 28 + 8);
+    message.setRequestSize(16 + 8);
+    message.setWord(24, 1);
+    message.setWord(28, index);
+    message.setByte(32, pressed ? 1 : 0);
+    return message;
+}
+
+void studioPadHit(benchmark::State& state, bool withLeds) {
+    CountingController proxy(withLeds);
+    BrakkaStudio::MapHandler handler(nullptr);
+    bringOnline(handler, proxy);
+    const Message soft = padEvent(5, 0.3f);
+    const Message hard = padEvent(5, 0.9f);
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        handler.onPadEvents(odd ? hard : soft);
+    }
+    state.counters["words"] = benchmark::Counter(double(proxy.wordsSent), benchmark::Counter::kAvgIterations);
+    handler.setController(nullptr);
+}
+
+// Goal: within 1.5 x PadHitToMidi.
+void StudioPadHitToMidi(benchmark::State& state) {
+    studioPadHit(state, false);
+}
+BENCHMARK(StudioPadHitToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Goal: within 3 x PadHitToMidi.
+void StudioPadHitWithLedPass(benchmark::State& state) {
+    studioPadHit(state, true);
+}
+BENCHMARK(StudioPadHitWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Goal: within 1.5 x ButtonEventToMidi.
+void RoveMatrixButtonToMidi(benchmark::State& state) {
+    CountingController proxy(false);
+    BrakkaRove::MapHandler handler(nullptr, 0);
+    bringOnline(handler, proxy);
+    const Message press = buttonEvent(0x30, true);
+    const Message release = buttonEvent(0x30, false);
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        handler.onButtonEvents(down ? press : release);
+    }
+    state.counters["words"] = benchmark::Counter(double(proxy.wordsSent), benchmark::Counter::kAvgIterations);
+    handler.setController(nullptr);
+}
+BENCHMARK(RoveMatrixButtonToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Goal: within 3 x ButtonEventToMidi.
+void RoveMatrixButtonWithLedPass(benchmark::State& state) {
+    CountingController proxy(true);
+    BrakkaRove::MapHandler handler(nullptr, 0);
+    bringOnline(handler, proxy);
+    const Message press = buttonEvent(0x30, true);
+    const Message release = buttonEvent(0x30, false);
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        handler.onButtonEvents(down ? press : release);
+    }
+    handler.setController(nullptr);
+}
+BENCHMARK(RoveMatrixButtonWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The Studio's LED pass alone (change kind 0 with the update thread stopped, so that nothing else runs); the
+// "allocs" counter is the allocations per pass. Goal: 0.
+void StudioLedPass(benchmark::State& state) {
+    CountingController proxy(true);
+    BrakkaStudio::MapHandler handler(nullptr);
+    bringOnline(handler, proxy);
+    handler.updateThread().setRunning(false);
+    handler.onMapChanged(MapChange{ChangeRefresh, 0}); // the first pass may size what it keeps
+    const uint64_t before = Bench::threadAllocations();
+    for (auto _ : state)
+        handler.onMapChanged(MapChange{ChangeRefresh, 0});
+    state.counters["allocs"] =
+        benchmark::Counter(double(Bench::threadAllocations() - before), benchmark::Counter::kAvgIterations);
+    handler.setController(nullptr);
+}
+BENCHMARK(StudioLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
+
+} // namespace
