@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace OV::QHL2 {
 
 namespace {
@@ -317,6 +319,19 @@ uint8_t deviceColourOfPageColour(int32_t colour) {
     default:
         return static_cast<uint8_t>(colour + 1);
     }
+}
+
+void fillWithPageNames(DisplayList& list, const ControllerMap* map, uint32_t collection) {
+    list.clear();
+    list.visibleRows = 8;
+    const AssignmentMapCollBase* pages = map == nullptr ? nullptr : map->getPageCollection(collection, 0);
+    if (pages == nullptr)
+        return;
+    for (size_t i = 0; i < pages->pageCount(); ++i) {
+        const std::string& name = pages->getPage(i)->displayName();
+        list.add(name.empty() ? std::string_view("Page") : std::string_view(name));
+    }
+    list.selected = static_cast<uint32_t>(std::max(pages->indexOf(pages->currentPage()), 0));
 }
 
 bool sendGrooveDeviceCommand(ControllerBase& proxy, uint16_t productId, uint8_t command, uint8_t value) {

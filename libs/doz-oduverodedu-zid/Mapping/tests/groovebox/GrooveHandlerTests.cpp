@@ -388,6 +388,22 @@ TEST(GrooveNavigation, HeldButtonsAreClearedWhenTheConnectionChanges) {
     EXPECT_FALSE(rig.handler->isScreenModifierHeld());
 }
 
+TEST(GrooveScreenLists, PageNamesOfACollection) {
+    BrakkaStudio::Map map(0);
+    map.getPageCollection(3, 0)->getPage(2)->setDisplayName("");
+    map.setCurrentPage(3, 0, 4);
+    DisplayList list;
+    list.add("old");
+    fillWithPageNames(list, &map, 3);
+    EXPECT_EQ(list.count, 6u);
+    EXPECT_EQ(list.text(0), "Edit");
+    EXPECT_EQ(list.text(2), "Page");
+    EXPECT_EQ(list.selected, 4u);
+    EXPECT_EQ(list.visibleRows, 8u);
+    fillWithPageNames(list, &map, 9);
+    EXPECT_EQ(list.count, 0u);
+}
+
 // --- Rove ---
 
 struct RoveRig {

@@ -119,6 +119,10 @@ const GroupColour& groupColourPalette(int32_t index);
 // The device colour index of a page colour on the MK3 and Quill MK3: 16 -> 0, 17 -> 30, 18 -> 31, c -> c + 1.
 uint8_t deviceColourOfPageColour(int32_t colour);
 
+// The page names of a collection (section 0) for a list screen: "Page" for an unnamed page, eight visible rows, the
+// current page selected. The list is emptied first; without the collection it stays empty.
+void fillWithPageNames(DisplayList& list, const ControllerMap* map, uint32_t collection);
+
 // The groove-box device command ('F' or 'M'): the maker's id, the product id high byte first, 4D 50 00 01, the
 // command and its value; sent to port 1.
 bool sendGrooveDeviceCommand(ControllerBase& proxy, uint16_t productId, uint8_t command, uint8_t value);
