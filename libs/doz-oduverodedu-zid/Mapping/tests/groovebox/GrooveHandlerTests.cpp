@@ -388,6 +388,34 @@ TEST(GrooveNavigation, HeldButtonsAreClearedWhenTheConnectionChanges) {
     EXPECT_FALSE(rig.handler->isScreenModifierHeld());
 }
 
+TEST(GrooveColours, KnobColumnsAndExplicitMcuOfTheCurrentPage) {
+    Rig<BrakkaMK3::MapHandler> mk3(256, uint8_t(0));
+    mk3.handler->setKnobColumnColor(2, 5);
+    mk3.handler->setKnobColumnColorB(7, 6);
+    EXPECT_EQ(mk3.handler->getKnobColumnColor(2), 5);
+    EXPECT_EQ(mk3.handler->getKnobColumnColorB(7), 6);
+    const size_t changes = mk3.handler->isModified() ? 1 : 0;
+    EXPECT_EQ(changes, 1u); // kind 2 marks the template modified
+    mk3.handler->takeModifiedFlag();
+    mk3.handler->setKnobColumnColor(8, 3); // nothing stored, the change report still runs
+    EXPECT_EQ(mk3.handler->getKnobColumnColor(8), 0);
+    EXPECT_TRUE(mk3.handler->isModified());
+    mk3.handler->selectPage(0, 1);
+    EXPECT_EQ(mk3.handler->getKnobColumnColor(2), 18); // the second knob page keeps its own colours
+
+    Rig<BrakkaStudio::MapHandler> studio;
+    EXPECT_FALSE(studio.handler->getExplicitMcu());
+    studio.handler->setExplicitMcu(true);
+    EXPECT_TRUE(studio.handler->getExplicitMcu());
+    studio.handler->setKnobColumnColor(0, 11);
+    EXPECT_EQ(studio.handler->getKnobColumnColor(0), 11);
+
+    Rig<BrakkaQuillMK3::MapHandler> quill;
+    EXPECT_EQ(quill.handler->getGroupColorOfCurrentPage(), 0);
+    quill.handler->setGroupColorOfCurrentPage(7);
+    EXPECT_EQ(quill.handler->getGroupColorOfCurrentPage(), 7);
+}
+
 TEST(GrooveScreenLists, PageNamesOfACollection) {
     BrakkaStudio::Map map(0);
     map.getPageCollection(3, 0)->getPage(2)->setDisplayName("");
