@@ -70,7 +70,7 @@ void MapHandlerUT::onMapChanged(const MapChange& change) {
     if (reloading.load())
         return;
     m_thread->onControlEvent(currentTemplate, lastTouchedControl);
-    const uint32_t mode = m_display.displayMode;
+    const uint32_t mode = m_display.currentDisplayMode();
     switch (change.changeKind) {
     case ChangeTemplateList:
         if (mode == ScreenValues || mode == ScreenTemplateList) {
@@ -112,7 +112,7 @@ void MapHandlerUT::updateTransportState(bool on, bool isConnected) {
     if (on) {
         MapHandler::updateTransportState(on, isConnected);
         if (!isConnected) {
-            if (m_display.displayMode == ScreenInstances) {
+            if (m_display.currentDisplayMode() == ScreenInstances) {
                 m_thread->requestUpdate(0);
                 m_display.setDisplayMode(m_display.lastPageMode, true);
             }
@@ -126,15 +126,15 @@ void MapHandlerUT::updateTransportState(bool on, bool isConnected) {
                                   currentTemplate->getIntProperty(PropertyKey::WrapMode, 0) == 0);
         }
         m_thread->setRunning(true);
-        if (m_display.displayMode != m_display.lastPageMode)
+        if (m_display.currentDisplayMode() != m_display.lastPageMode)
             m_display.setDisplayMode(m_display.lastPageMode, true);
         else
-            m_display.drawCurrentTemplateListLocked(m_display.displayMode);
+            m_display.drawCurrentTemplateListLocked(m_display.currentDisplayMode());
         return;
     }
     if (isConnected)
         return;
-    if (m_display.displayMode == ScreenInstances) {
+    if (m_display.currentDisplayMode() == ScreenInstances) {
         m_thread->requestUpdate(0);
         m_display.setDisplayMode(m_display.lastPageMode, true);
     }
@@ -202,11 +202,11 @@ bool MapHandlerUT::handleNavigationWheel(uint32_t ignored, int32_t rows) {
 bool MapHandlerUT::handleShiftButton(bool pressed, bool modeSwitching) {
     shiftHeld.store(pressed);
     if (modeSwitching) {
-        if (pressed && m_display.displayMode != ScreenInstances) {
+        if (pressed && m_display.currentDisplayMode() != ScreenInstances) {
             m_display.setDisplayMode(ScreenStart, true);
             return true;
         }
-        if (!pressed && m_display.displayMode == ScreenStart) {
+        if (!pressed && m_display.currentDisplayMode() == ScreenStart) {
             m_display.setDisplayMode(m_display.lastPageMode, true);
             return true;
         }
@@ -317,7 +317,8 @@ uint8_t deviceColourOfPageColour(int32_t colour) {
     case 18:
         return 31;
     default:
-        return static_cast<uint8_t>(colour + 1);
+        // A colour index read from a file outside the palette shows colour 0, never a device colour past the table.
+        return colour >= 0 && colour < 16 ? static_cast<uint8_t>(colour + 1) : 0;
     }
 }
 

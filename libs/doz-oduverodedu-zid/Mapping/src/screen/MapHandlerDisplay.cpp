@@ -5,6 +5,7 @@
 
 #include "../xml/XmlValues.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace OV::QHL2 {
@@ -54,11 +55,11 @@ void MapHandlerDisplay::setDisplayMode(uint32_t mode, bool locked) {
     if (current >= ScreenHardwareInfo) {
         previousMode = lastPageMode = current;
         if (mode == ScreenStart || mode == ScreenInstances)
-            displayMode = mode;
+            storeDisplayMode(mode);
         else
             entered = true;
     } else if (mode == ScreenStart || mode == ScreenInstances) {
-        displayMode = mode;
+        storeDisplayMode(mode);
     } else {
         previousMode = mode;
         entered = true;
@@ -72,8 +73,17 @@ void MapHandlerDisplay::setDisplayMode(uint32_t mode, bool locked) {
         m_thread->wake();
 }
 
+void MapHandlerDisplay::storeDisplayMode(uint32_t mode) {
+    std::atomic_ref<uint32_t>(displayMode).store(mode, std::memory_order_relaxed);
+}
+
+uint32_t MapHandlerDisplay::currentDisplayMode() const {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(displayMode)).load(std::memory_order_relaxed);
+}
+
 void MapHandlerDisplay::enterPageMode(uint32_t mode, bool locked) {
-    lastPageMode = displayMode = mode;
+    lastPageMode = mode;
+    storeDisplayMode(mode);
     if (mode == ScreenDeviceSettings)
         return;
     if (locked)
@@ -143,7 +153,8 @@ void MapHandlerDisplay::readDisplaySettingsXml(pugi::xml_node element) {
             (mode >= 0 && static_cast<uint32_t>(mode) <= kLastScreenMode) ? static_cast<uint32_t>(mode) : ScreenValues;
         m_thread->knobMode = Xml::signedText(childElement(state, "knob_mode")) != 0 ? 1 : 0;
     }
-    displayMode = lastPageMode = previousMode = m_thread->screenMode;
+    lastPageMode = previousMode = m_thread->screenMode;
+    storeDisplayMode(m_thread->screenMode);
 }
 
 void MapHandlerDisplay::writeDisplaySettingsXml(pugi::xml_node parent) {

@@ -6,6 +6,7 @@
 #include "OV/QHL2/TemplateProperties.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string>
 
@@ -189,7 +190,8 @@ void MapHandlerUpdateThread::onThreadStart() {
 }
 
 void MapHandlerUpdateThread::handleRequest(uint32_t) {
-    drawScreen(screenMode);
+    // The handler's threads switch the mode while the worker draws: the mode word itself is read whole.
+    drawScreen(std::atomic_ref<uint32_t>(screenMode).load(std::memory_order_relaxed));
 }
 
 void MapHandlerUpdateThread::onControlEvent(const ControllerMap* map, uint32_t controlId) {
@@ -331,7 +333,7 @@ void MapHandlerUpdateThread::setScreenMode(uint32_t mode, bool resetCursor, bool
         if (list != nullptr)
             list->placeCursor(list->selected);
     }
-    screenMode = mode;
+    std::atomic_ref<uint32_t>(screenMode).store(mode, std::memory_order_relaxed);
     requestUpdate(0);
     if (mode != old) {
         screenButtonDown.fill(0);

@@ -281,6 +281,9 @@ TEST(GrooveNavigation, MK3ArrowsAndGroupsFollowTheirOptions) {
     group->colorIndex = 5;
     rig.handler->getNavigationControl(0, 12, navigation);
     EXPECT_EQ(navigation.ledColor, 6);
+    group->colorIndex = 25; // read from a file as it stood: outside the palette, colour 0
+    rig.handler->getNavigationControl(0, 12, navigation);
+    EXPECT_EQ(navigation.ledColor, 0);
     EXPECT_FALSE(rig.handler->getNavigationControl(1, 12, navigation));
 }
 

@@ -56,12 +56,16 @@ public:
     // settings; a key that does not open leaves the settings as they were.
     static void readScreenshotSettings();
 
+    // The display mode as the LED passes of other threads read it (the mode word is written whole).
+    uint32_t currentDisplayMode() const;
+
     uint32_t displayMode = ScreenValues;
     uint32_t lastPageMode = ScreenValues;
     uint32_t previousMode = ScreenValues;
 
 private:
     void enterPageMode(uint32_t mode, bool locked);
+    void storeDisplayMode(uint32_t mode);
 
     MapHandler& m_handler;
     MapHandlerUpdateThread* m_thread;

@@ -65,7 +65,7 @@ public:
     void writeDisplaySettingsXml(pugi::xml_node parent) override;
 
     void setDisplayMode(uint32_t mode, bool locked) { m_display.setDisplayMode(mode, locked); }
-    uint32_t displayMode() const { return m_display.displayMode; }
+    uint32_t displayMode() const { return m_display.currentDisplayMode(); }
     MapHandlerDisplay& display() { return m_display; }
     GrooveUpdateThread& updateThread() { return *m_thread; }
     bool isShiftHeld() const { return shiftHeld.load(); }
@@ -116,7 +116,8 @@ struct GroupColour {
 };
 // Entry of a page colour index; any index outside 0..18 gives entry 0.
 const GroupColour& groupColourPalette(int32_t index);
-// The device colour index of a page colour on the MK3 and Quill MK3: 16 -> 0, 17 -> 30, 18 -> 31, c -> c + 1.
+// The device colour index of a page colour on the MK3 and Quill MK3: 16 -> 0, 17 -> 30, 18 -> 31, c -> c + 1; a
+// colour outside the palette (a file may hold one) -> 0.
 uint8_t deviceColourOfPageColour(int32_t colour);
 
 // The page names of a collection (section 0) for a list screen: "Page" for an unnamed page, eight visible rows, the
