@@ -112,10 +112,9 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
             options.release = true;
             continue;
         }
-        const char* text = (argument == "--type" || argument == "--control" || argument == "--out" ||
-                            argument == "--unit")
-                               ? value()
-                               : nullptr;
+        const char* text =
+            (argument == "--type" || argument == "--control" || argument == "--out" || argument == "--unit") ? value()
+                                                                                                             : nullptr;
         if (text == nullptr) {
             error = "unknown or incomplete option: " + std::string(argument);
             return std::nullopt;

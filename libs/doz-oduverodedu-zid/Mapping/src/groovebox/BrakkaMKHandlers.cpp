@@ -36,27 +36,48 @@ constexpr uint32_t kMK1GroupLEDs[8] = {37, 36, 33, 32, 34, 35, 38, 39};
 
 uint32_t BrakkaMK1::ledIndexOfButton(uint32_t b) {
     switch (b) {
-    case 9: return 28;
-    case 10: return 25;
-    case 11: return 24;
-    case 12: return 26;
-    case 13: return 27;
-    case 16: return 37;
-    case 17: return 36;
-    case 18: return 33;
-    case 19: return 32;
-    case 20: return 34;
-    case 21: return 35;
-    case 24: return 47;
-    case 25: return 45;
-    case 26: return 43;
-    case 27: return 41;
-    case 28: return 40;
-    case 29: return 42;
-    case 30: return 44;
-    case 31: return 46;
-    case 41: return 29;
-    default: return b + 16;
+    case 9:
+        return 28;
+    case 10:
+        return 25;
+    case 11:
+        return 24;
+    case 12:
+        return 26;
+    case 13:
+        return 27;
+    case 16:
+        return 37;
+    case 17:
+        return 36;
+    case 18:
+        return 33;
+    case 19:
+        return 32;
+    case 20:
+        return 34;
+    case 21:
+        return 35;
+    case 24:
+        return 47;
+    case 25:
+        return 45;
+    case 26:
+        return 43;
+    case 27:
+        return 41;
+    case 28:
+        return 40;
+    case 29:
+        return 42;
+    case 30:
+        return 44;
+    case 31:
+        return 46;
+    case 41:
+        return 29;
+    default:
+        return b + 16;
     }
 }
 

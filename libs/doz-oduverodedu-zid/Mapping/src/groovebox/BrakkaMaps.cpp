@@ -19,6 +19,9 @@ constexpr uint32_t B = ControlClass::Button;
 
 // --- fixed controls ---
 
+// The tables keep several rows to a line.
+// clang-format off
+
 constexpr FixedControl kMK1Controls[] = {
     {B | 0x18, "Control", 85},   {B | 0x1F, "Step", 86},          {B | 0x19, "Browse", 87},
     {B | 0x1E, "Sample", 88},    {B | 0x1B, "F1", 89},            {B | 0x1C, "F2", 90},
@@ -167,6 +170,8 @@ constexpr FixedControl kRoveFixedButtons[] = {
     {B | 0x75, "FswTip", 64, KindFootswitch, NoLed}, {B | 0x76, "FswRing", 65, KindFootswitch, NoLed},
 };
 
+// clang-format on
+
 // --- labels and flag elements ---
 
 constexpr ControlLabel kMK1Labels[] = {{"Keyboard", "Pad Mode"}, {"F1", "Snap"}, {"F2", "Auto Write"}};
@@ -174,10 +179,10 @@ constexpr ControlLabel kMK2Labels[] = {{"Tap", "Enter"}};
 constexpr ControlLabel kQuillLabels[] = {{"Keyboard", "Pad Mode"}, {"Navigate", "View"}};
 constexpr ControlLabel kRoveLabels[] = {{"BtnVariation", "BtnNote"}, {"BtnArrange", "BtnSong"}};
 constexpr ControlLabel kStudioLabels[] = {
-    {"ButtonPlugin", "Plug-in"},   {"ButtonAutowrite", "Auto"},    {"ButtonPrehear", "Prehear"},
-    {"ButtonSnap", "Step"},        {"ButtonTrnsperase", "Erase"},  {"ButtonTrnspgrid", "Grid"},
-    {"ButtonTrnsploop", "Loop"},   {"ButtonTrnspmetro", "Metro"},  {"ButtonTrnspplay", "Play"},
-    {"ButtonTrnsprec", "Rec"},     {"ButtonTrnspselect", "Events"}, {"DialJogwheelTurn", "Jog Wheel"},
+    {"ButtonPlugin", "Plug-in"}, {"ButtonAutowrite", "Auto"},     {"ButtonPrehear", "Prehear"},
+    {"ButtonSnap", "Step"},      {"ButtonTrnsperase", "Erase"},   {"ButtonTrnspgrid", "Grid"},
+    {"ButtonTrnsploop", "Loop"}, {"ButtonTrnspmetro", "Metro"},   {"ButtonTrnspplay", "Play"},
+    {"ButtonTrnsprec", "Rec"},   {"ButtonTrnspselect", "Events"}, {"DialJogwheelTurn", "Jog Wheel"},
 };
 
 constexpr GrooveFlagElement kGroupFlag[] = {{"handleGroupControls", 1}};
@@ -193,8 +198,8 @@ constexpr GrooveMapTraits kMK1Traits{ControlLookupRule::MK, 0b10, 0b01, kMK1Labe
 constexpr GrooveMapTraits kMK2Traits{ControlLookupRule::MK, 0b10, 0b01, kMK2Labels, kGroupFlag, false, false};
 constexpr GrooveMapTraits kMK3Traits{ControlLookupRule::Loop, 0b11, 0, {}, kMK3Flags, false, false};
 constexpr GrooveMapTraits kQuillTraits{ControlLookupRule::Quill, 0b10, 0b01, kQuillLabels, kGroupFlag, false, false};
-constexpr GrooveMapTraits kStudioTraits{ControlLookupRule::Loop, 0b1110, 0b0001, kStudioLabels, kStudioFlags, true,
-                                        false};
+constexpr GrooveMapTraits kStudioTraits{
+    ControlLookupRule::Loop, 0b1110, 0b0001, kStudioLabels, kStudioFlags, true, false};
 constexpr GrooveMapTraits kRoveTraits{ControlLookupRule::Loop, 0b111, 0, kRoveLabels, kRoveFlags, false, false};
 
 // --- default pages ---
@@ -256,8 +261,14 @@ BrakkaMK3::Map::Map(bool plus) : GrooveMap(plus ? "BrakkaPlus" : "BrakkaMK3", kM
     static constexpr const char* kGroupIds[] = {"GroupA", "GroupB", "GroupC", "GroupD",
                                                 "GroupE", "GroupF", "GroupG", "GroupH"};
     for (uint16_t g = 0; g < 8; ++g) {
-        const FixedControl group{B | (8u + g), kGroupIds[g], uint8_t(100 + g), KindButton, 0,
-                                 LedSource::TableButton, {uint16_t(8 + g), 0, 0}, 5};
+        const FixedControl group{B | (8u + g),
+                                 kGroupIds[g],
+                                 uint8_t(100 + g),
+                                 KindButton,
+                                 0,
+                                 LedSource::TableButton,
+                                 {uint16_t(8 + g), 0, 0},
+                                 5};
         addFixedControls(*this, std::span(&group, 1), context);
     }
     addFixedControls(*this, kMK3ControlsAfterGroups, context);
@@ -358,13 +369,19 @@ BrakkaRove::Map::Map(uint8_t unit) : GrooveMap("BrakkaRove", kRoveTraits), m_uni
     static constexpr const char* kGroupIds[] = {"BtnGroupA", "BtnGroupB", "BtnGroupC", "BtnGroupD",
                                                 "BtnGroupE", "BtnGroupF", "BtnGroupG", "BtnGroupH"};
     for (uint16_t s = 1; s <= 8; ++s) {
-        const FixedControl scene{B | s, kSceneIds[s - 1], uint8_t(s - 1), KindButton, 0,
-                                 LedSource::TableButtonOrZero, {s, 0, 0}, 0};
+        const FixedControl scene{
+            B | s, kSceneIds[s - 1], uint8_t(s - 1), KindButton, 0, LedSource::TableButtonOrZero, {s, 0, 0}, 0};
         addFixedControls(*this, std::span(&scene, 1), context);
     }
     for (uint16_t g = 0; g < 8; ++g) {
-        const FixedControl group{B | (0x52u + g), kGroupIds[g], uint8_t(8 + g), KindButton, 0,
-                                 LedSource::TableButtonOrZero, {uint16_t(0x52 + g), 0, 0}, 0};
+        const FixedControl group{B | (0x52u + g),
+                                 kGroupIds[g],
+                                 uint8_t(8 + g),
+                                 KindButton,
+                                 0,
+                                 LedSource::TableButtonOrZero,
+                                 {uint16_t(0x52 + g), 0, 0},
+                                 0};
         addFixedControls(*this, std::span(&group, 1), context);
     }
     addFixedControls(*this, kRoveFixedButtons, context);
@@ -399,8 +416,8 @@ bool BrakkaRove::Map::handleSysex(const SysExRecord& sysex) {
     if (!data.empty() && data.back() == 0xF7)
         data = data.first(data.size() - 1); // the closing byte is no data byte
     const uint16_t product = DeviceIds::Product::kBrakkaRove;
-    if (data.size() < kHeaderBytes + 1 || data[0] != (product >> 8) || data[1] != (product & 0xFF) ||
-        data[2] != 0x4D || data[3] != 0x50 || data[4] != 0x00 || data[5] != 0x01)
+    if (data.size() < kHeaderBytes + 1 || data[0] != (product >> 8) || data[1] != (product & 0xFF) || data[2] != 0x4D ||
+        data[3] != 0x50 || data[4] != 0x00 || data[5] != 0x01)
         return false;
     const uint8_t command = data[6];
     const std::span<const uint8_t> payload = data.subspan(kHeaderBytes);
@@ -419,8 +436,8 @@ bool BrakkaRove::Map::handleSysex(const SysExRecord& sysex) {
                 a->receiveValue(value);
             break;
         case 2: {
-            const uint32_t controlId = i < 8 ? ControlClass::Button + 1 + uint32_t(i)
-                                             : ControlClass::Button + uint32_t(i) + 10;
+            const uint32_t controlId =
+                i < 8 ? ControlClass::Button + 1 + uint32_t(i) : ControlClass::Button + uint32_t(i) + 10;
             if (Assignment* a = enabledTarget(controlId))
                 a->receiveValue(value);
             break;
@@ -452,7 +469,7 @@ bool BrakkaRove::Map::handleSysex(const SysExRecord& sysex) {
 // --- the Studio's RGB visitors ---
 
 namespace {
-constexpr uint8_t kStudioRgbLeds[24] = {74, 77, 80, 83, 62, 65, 68, 71, 12, 15, 18, 21,
+constexpr uint8_t kStudioRgbLeds[24] = {74, 77, 80, 83, 62,  65,  68,  71,  12,  15,  18,  21,
                                         0,  3,  6,  9,  106, 118, 121, 109, 112, 124, 127, 115};
 
 void addStudioRgbChildren(AssignmentMap& store, Assignment& a) {
@@ -484,13 +501,12 @@ uint32_t BrakkaStudio::ledIndexOfButton(uint32_t button) {
         uint8_t led;
     };
     static constexpr Entry kLeds[] = {
-        {0, 41},   {1, 43},   {2, 45},   {3, 47},   {4, 46},   {5, 44},   {6, 42},   {7, 40},   {8, 138},
-        {9, 139},  {10, 140}, {11, 141}, {12, 49},  {13, 48},  {24, 144}, {25, 148}, {26, 149}, {27, 145},
-        {28, 142}, {29, 146}, {30, 147}, {31, 143}, {32, 153}, {33, 152}, {34, 151}, {35, 150}, {36, 157},
-        {37, 156}, {38, 155}, {39, 154}, {40, 95},  {41, 99},  {42, 98},  {43, 94},  {44, 97},  {45, 101},
-        {46, 100}, {47, 96},  {52, 105}, {53, 104}, {54, 103}, {55, 102}, {64, 32},  {65, 35},  {66, 37},
-        {67, 39},  {68, 38},  {69, 36},  {70, 34},  {71, 33},  {72, 54},  {73, 55},  {74, 56},  {75, 57},
-        {76, 61},  {77, 60},  {78, 59},  {79, 58},
+        {0, 41},   {1, 43},   {2, 45},   {3, 47},   {4, 46},   {5, 44},   {6, 42},   {7, 40},   {8, 138},  {9, 139},
+        {10, 140}, {11, 141}, {12, 49},  {13, 48},  {24, 144}, {25, 148}, {26, 149}, {27, 145}, {28, 142}, {29, 146},
+        {30, 147}, {31, 143}, {32, 153}, {33, 152}, {34, 151}, {35, 150}, {36, 157}, {37, 156}, {38, 155}, {39, 154},
+        {40, 95},  {41, 99},  {42, 98},  {43, 94},  {44, 97},  {45, 101}, {46, 100}, {47, 96},  {52, 105}, {53, 104},
+        {54, 103}, {55, 102}, {64, 32},  {65, 35},  {66, 37},  {67, 39},  {68, 38},  {69, 36},  {70, 34},  {71, 33},
+        {72, 54},  {73, 55},  {74, 56},  {75, 57},  {76, 61},  {77, 60},  {78, 59},  {79, 58},
     };
     for (const Entry& e : kLeds)
         if (e.button == button)

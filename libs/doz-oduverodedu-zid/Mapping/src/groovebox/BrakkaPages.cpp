@@ -1,8 +1,8 @@
 // The pages of the groove-box templates (pad groups, sound and knob pages, the Studio and Rove control groups) and
 // their page attributes in the template file.
 
-#include "OV/QHL2/BrakkaMaps.h"
 #include "OV/QHL2/BrakkaPages.h"
+#include "OV/QHL2/BrakkaMaps.h"
 #include "OV/QHL2/LedColourPalette.h"
 
 #include "../xml/XmlValues.h"
@@ -58,7 +58,7 @@ void buildPadGroup(AssignmentMap& page, uint32_t k, PadLeds leds) {
             }
         }
         storeAssignment(page, makeAssignment(KindPadPressure, numbered("Pressure", n), MsgPolyPressure, base + n - 1),
-              ControlClass::PadPressure | u);
+                        ControlClass::PadPressure | u);
     }
 }
 
@@ -145,9 +145,7 @@ bool ColumnColourPage::readXmlAttributes(pugi::xml_node element, bool) {
         const size_t column = static_cast<size_t>(digit - '1');
         const std::string_view suffix = name.substr(prefix.size() + 1);
         const uint32_t value = attribute.as_uint(0);
-        const auto fromLegacy = [&](uint32_t v) {
-            return legacyColourIndex(v, 5, kDefaultColour);
-        };
+        const auto fromLegacy = [&](uint32_t v) { return legacyColourIndex(v, 5, kDefaultColour); };
         const auto fromIndex = [&](uint32_t v) {
             if (!m_withLegacyColours)
                 return static_cast<int32_t>(v); // stored as read; users of the index bring it into range
@@ -197,10 +195,10 @@ BrakkaMK1::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 0) {
     const uint32_t t = argument & 1;
     for (uint32_t j = 1; j <= 8; ++j)
         storeAssignment(*this, makeAssignment(KindKnob, numbered("Knob", j), MsgControlChange, 14 + 8 * t + j - 1),
-              ControlClass::Knob + 3 + (j - 1));
+                        ControlClass::Knob + 3 + (j - 1));
     for (uint32_t j = 1; j <= 8; ++j)
         storeAssignment(*this, makeAssignment(KindButton, numbered("Button", j), MsgControlChange, 46 + 8 * t + j - 1),
-              ControlClass::Button + 0x27 - (j - 1));
+                        ControlClass::Button + 0x27 - (j - 1));
 }
 
 BrakkaMK2::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 0) {
@@ -208,10 +206,10 @@ BrakkaMK2::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 0) {
     const uint32_t t = argument & 1;
     for (uint32_t j = 1; j <= 8; ++j)
         storeAssignment(*this, makeAssignment(KindButton, numbered("Button", j), MsgControlChange, 46 + 8 * t + j - 1),
-              ControlClass::Button + (j - 1));
+                        ControlClass::Button + (j - 1));
     for (uint32_t j = 1; j <= 8; ++j)
         storeAssignment(*this, makeAssignment(KindKnob, numbered("Knob", j), MsgControlChange, 14 + 8 * t + j - 1),
-              ControlClass::Knob + (j - 1));
+                        ControlClass::Knob + (j - 1));
 }
 
 namespace {
@@ -239,12 +237,14 @@ BrakkaQuillMK2::SoundPage::SoundPage(uint32_t argument) : AssignmentMap("page", 
 
 BrakkaMK3::KnobPage::KnobPage(uint32_t argument) : ColumnColourPage("page", false) {
     ScopedAssignmentDefaults defaults(true);
-    static constexpr uint8_t kButtonNumbers[2][8] = {{22, 23, 24, 25, 26, 27, 28, 29}, {60, 61, 62, 63, 66, 67, 68, 69}};
+    static constexpr uint8_t kButtonNumbers[2][8] = {{22, 23, 24, 25, 26, 27, 28, 29},
+                                                     {60, 61, 62, 63, 66, 67, 68, 69}};
     const uint32_t t = argument & 1;
     for (uint32_t j = 1; j <= 8; ++j) {
         auto button = makeAssignment(KindButton, numbered("Button", j), MsgControlChange, kButtonNumbers[t][j - 1]);
         button->colorSource = static_cast<uint8_t>(j - 1);
-        storeAssignment(*this, std::move(button), j < 8 ? ControlClass::Button + 0x40 + (j - 1) : ControlClass::Button + 7);
+        storeAssignment(*this, std::move(button),
+                        j < 8 ? ControlClass::Button + 0x40 + (j - 1) : ControlClass::Button + 7);
     }
     for (uint32_t j = 1; j <= 8; ++j) {
         auto knob = makeAssignment(KindKnob, numbered("Knob", j), MsgControlChange, (t == 0 ? 70 : 108) + j - 1);
@@ -300,13 +300,13 @@ BrakkaStudio::Knob::Knob(uint32_t argument) : ColumnColourPage("knob", true) {
         storeAssignment(*this, std::move(button), ControlClass::Button | kButtonControls[j - 1]);
     }
     for (uint32_t j = 1; j <= 8; ++j) {
-        auto encoder = makeAssignment(KindKnob, numbered("EncoderKnob", j), MsgControlChange,
-                                      (first ? 14 : 30) + 2 * (j - 1));
+        auto encoder =
+            makeAssignment(KindKnob, numbered("EncoderKnob", j), MsgControlChange, (first ? 14 : 30) + 2 * (j - 1));
         encoder->knob.knobType = 0;
         encoder->colorSource = static_cast<uint8_t>(j - 1);
         storeAssignment(*this, std::move(encoder), ControlClass::Knob + (j - 1));
-        auto cap = makeAssignment(KindButton, numbered("ButtonKnobCap", j), MsgControlChange,
-                                  (first ? 15 : 31) + 2 * (j - 1));
+        auto cap =
+            makeAssignment(KindButton, numbered("ButtonKnobCap", j), MsgControlChange, (first ? 15 : 31) + 2 * (j - 1));
         cap->setBehavior(IButtonAssignment::BehaviorToggle, true);
         cap->setMcuNumberRecursive((first ? 15 : 31) + 2 * (j - 1));
         cap->controlFlags |= FlagTouch;
@@ -365,7 +365,7 @@ BrakkaRove::MatrixButton::MatrixButton(uint32_t argument) : ColourIndexPage("sce
             const std::string id = std::string("Btn") + kLetters[column] + std::to_string(row);
             const uint32_t index = 0x12 + 8 * (row - 1) + column;
             Assignment* button = storeAssignment(*this, makeAssignment(KindButton, id, MsgNote, running, channel),
-                                       ControlClass::Button | index, !exhausted);
+                                                 ControlClass::Button | index, !exhausted);
             uint32_t led = 0;
             if (!tableLed(LEDTables::BrakkaRove, Interfaces::kButtonElement, index, led))
                 led = 0;
@@ -402,8 +402,7 @@ BrakkaRove::Touchstrip::Touchstrip(uint32_t argument) : AssignmentMap("page", 0)
     const uint32_t channel = roveChannel(argument);
     for (uint32_t j = 0; j < 8; ++j) {
         const uint32_t number = 48 + 8 * rovePage(argument) + j;
-        auto strip =
-            makeAssignment(KindKnob, std::string("Tst") + kLetters[j], MsgControlChange, number, channel);
+        auto strip = makeAssignment(KindKnob, std::string("Tst") + kLetters[j], MsgControlChange, number, channel);
         strip->knob.knobType = 0;
         strip->controlFlags |= FlagLed | FlagKnobLed;
         strip->knob.knobLedFlags |= 1;

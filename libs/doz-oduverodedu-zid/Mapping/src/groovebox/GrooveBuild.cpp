@@ -21,7 +21,8 @@ std::unique_ptr<Assignment> makeAssignment(int32_t kind, std::string id, int32_t
     return assignment;
 }
 
-Assignment* storeAssignment(AssignmentMap& map, std::unique_ptr<Assignment> assignment, uint32_t controlId, bool enabled) {
+Assignment* storeAssignment(AssignmentMap& map, std::unique_ptr<Assignment> assignment, uint32_t controlId,
+                            bool enabled) {
     const std::string id = assignment->id;
     map.addAssignment(std::move(assignment), controlId, 0, enabled);
     Assignment* stored = map.findAssignmentById(id);

@@ -29,11 +29,11 @@ enum ControlTraits : uint16_t {
 // Where a fixed control's LED children come from.
 enum class LedSource : uint8_t {
     None,
-    Index,       // one IDX child on leds[0]
-    Rgb,         // H, S and B children on leds[0..2]
-    TableButton, // one IDX child on the model table's LED of button leds[0] (none when the table has none)
+    Index,             // one IDX child on leds[0]
+    Rgb,               // H, S and B children on leds[0..2]
+    TableButton,       // one IDX child on the model table's LED of button leds[0] (none when the table has none)
     TableButtonOrZero, // as TableButton, on LED 0 when the table has none
-    TableStrip,  // one IDX child on the model table's LED of touch strip leds[0] (LED 0 when the table has none)
+    TableStrip,        // one IDX child on the model table's LED of touch strip leds[0] (LED 0 when the table has none)
 };
 
 struct FixedControl {
@@ -65,7 +65,8 @@ bool tableLed(const LEDTables::Table& table, uint32_t elementClass, uint32_t ele
 std::unique_ptr<Assignment> makeAssignment(int32_t kind, std::string id, int32_t messageType, uint32_t number,
                                            uint32_t channel = 0);
 // Stores an assignment and answers it as stored (null when the store already held its id or control id).
-Assignment* storeAssignment(AssignmentMap& map, std::unique_ptr<Assignment> assignment, uint32_t controlId, bool enabled = true);
+Assignment* storeAssignment(AssignmentMap& map, std::unique_ptr<Assignment> assignment, uint32_t controlId,
+                            bool enabled = true);
 // One IDX child (colour-on 2, colour-off 1) on an LED.
 void addIndexLed(AssignmentMap& map, Assignment& parent, uint32_t led, int32_t palette);
 // Three RGB children (colour-on 2, colour-off 1).

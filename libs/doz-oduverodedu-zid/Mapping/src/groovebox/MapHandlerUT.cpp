@@ -338,8 +338,14 @@ void fillWithPageNames(DisplayList& list, const ControllerMap* map, uint32_t col
 bool sendGrooveDeviceCommand(ControllerBase& proxy, uint16_t productId, uint8_t command, uint8_t value) {
     SysExRecord record;
     record.manufacturerId = DeviceIds::kSysExManufacturerId;
-    record.data = {static_cast<uint8_t>(productId >> 8), static_cast<uint8_t>(productId & 0xFF), 0x4D, 0x50, 0x00,
-                   0x01, command, value};
+    record.data = {static_cast<uint8_t>(productId >> 8),
+                   static_cast<uint8_t>(productId & 0xFF),
+                   0x4D,
+                   0x50,
+                   0x00,
+                   0x01,
+                   command,
+                   value};
     return proxy.sendMidiBytes(record, 1, 0);
 }
 

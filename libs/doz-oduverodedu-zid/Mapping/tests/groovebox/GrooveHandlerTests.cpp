@@ -136,8 +136,9 @@ TEST(GrooveScreenButtons, MK1AndMK2) {
 
     Rig<BrakkaMK2::MapHandler> mk2;
     mk2.online();
-    runScreenCases(mk2, 39, {{"Button1", 0, false, "1+ 1-", ScreenValues, true},
-                             {"Button8", 7, false, "8+ 8-", ScreenValues, true}});
+    runScreenCases(
+        mk2, 39,
+        {{"Button1", 0, false, "1+ 1-", ScreenValues, true}, {"Button8", 7, false, "8+ 8-", ScreenValues, true}});
     mk2.thread->consumeButtons = true;
     mk2.click(3);
     EXPECT_EQ(mk2.thread->takeButtons(), "4+ 4-");
@@ -156,9 +157,9 @@ TEST(GrooveScreenButtons, UnconsumedScreenButtonsSendTheirMidi) {
 TEST(GrooveScreenButtons, MK3PassesTheIdAndNeedsANavigationOptionForShift) {
     Rig<BrakkaMK3::MapHandler> rig(256, uint8_t(0));
     rig.online();
-    runScreenCases(rig, 6,
-                   {{"Button1", 64, false, "64+ 64-", ScreenValues, true},
-                    {"Button8", 7, false, "7+ 7-", ScreenValues, true}});
+    runScreenCases(
+        rig, 6,
+        {{"Button1", 64, false, "64+ 64-", ScreenValues, true}, {"Button8", 7, false, "7+ 7-", ScreenValues, true}});
     rig.press(6);
     rig.press(68); // Button5 with shift: mode 9
     EXPECT_EQ(rig.handler->display().lastPageMode, uint32_t(ScreenMonitor));
@@ -273,7 +274,8 @@ TEST(GrooveNavigation, MK3ArrowsAndGroupsFollowTheirOptions) {
     EXPECT_FALSE(rig.handler->hasAssignmentForControl(ControlClass::Button | 10));
 
     // The group buttons show the device colour of their page's colour.
-    auto* group = dynamic_cast<ColourIndexPage*>(rig.handler->getCurrentTemplate()->getPageCollection(1, 0)->getPage(4));
+    auto* group =
+        dynamic_cast<ColourIndexPage*>(rig.handler->getCurrentTemplate()->getPageCollection(1, 0)->getPage(4));
     group->colorIndex = 17;
     NavigationControl navigation;
     ASSERT_TRUE(rig.handler->getNavigationControl(0, 12, navigation));

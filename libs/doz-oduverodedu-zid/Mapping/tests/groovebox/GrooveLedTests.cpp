@@ -57,7 +57,7 @@ TEST(GrooveLeds, MK1ArrowsFollowPagesAndWrapping) {
         bool next;
     };
     const Case cases[] = {
-        {1, 0, 0, false, false}, {2, 0, 0, true, true}, {2, 0, 1, true, true},
+        {1, 0, 0, false, false}, {2, 0, 0, true, true},  {2, 0, 1, true, true},
         {2, 1, 0, false, true},  {2, 1, 1, true, false},
     };
     for (const Case& c : cases) {
@@ -252,9 +252,10 @@ std::string decodeWithMido(const std::vector<uint8_t>& bytes) {
         std::snprintf(two, sizeof two, "%02X", b);
         hex += two;
     }
-    const std::string command = "/usr/bin/python3 -c \"import mido,sys; m=mido.Message.from_bytes(bytes.fromhex(sys.argv[1])); "
-                                "print(m.type, ' '.join('%02X' % b for b in m.data))\" " +
-                                hex + " 2>/dev/null";
+    const std::string command =
+        "/usr/bin/python3 -c \"import mido,sys; m=mido.Message.from_bytes(bytes.fromhex(sys.argv[1])); "
+        "print(m.type, ' '.join('%02X' % b for b in m.data))\" " +
+        hex + " 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
@@ -281,11 +282,23 @@ TEST(GrooveDeviceCommands, FAndMDecodeAsSysex) {
         return rig.proxy.sysex;
     };
     const Case cases[] = {
-        {"MK3 connects", [&] { Rig<BrakkaMK3::MapHandler> rig(256, uint8_t(0)); return connect(rig); },
+        {"MK3 connects",
+         [&] {
+             Rig<BrakkaMK3::MapHandler> rig(256, uint8_t(0));
+             return connect(rig);
+         },
          "sysex 00 4F 56 11 20 4D 50 00 01 46 01"},
-        {"Plus connects", [&] { Rig<BrakkaMK3::MapHandler> rig(256, uint8_t(1)); return connect(rig); },
+        {"Plus connects",
+         [&] {
+             Rig<BrakkaMK3::MapHandler> rig(256, uint8_t(1));
+             return connect(rig);
+         },
          "sysex 00 4F 56 11 26 4D 50 00 01 46 01"},
-        {"Quill MK3 connects", [&] { Rig<BrakkaQuillMK3::MapHandler> rig; return connect(rig); },
+        {"Quill MK3 connects",
+         [&] {
+             Rig<BrakkaQuillMK3::MapHandler> rig;
+             return connect(rig);
+         },
          "sysex 00 4F 56 11 25 4D 50 00 01 46 01"},
         {"MK3 shift without navigation",
          [&] {

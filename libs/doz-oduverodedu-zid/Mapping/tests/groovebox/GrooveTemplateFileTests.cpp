@@ -19,8 +19,8 @@ namespace OV::QHL2 {
 namespace {
 
 using namespace GrooveTesting;
-using TemplateFileTesting::Fragment;
 using TemplateFileTesting::fileText;
+using TemplateFileTesting::Fragment;
 using TemplateFileTesting::xmlText;
 
 // Changes that the file must carry: a second template, a collection option off, a page colour outside every palette
@@ -178,7 +178,8 @@ TEST(GrooveTemplateContent, EmptyElementAndRepeatedCollections) {
     EXPECT_EQ(map.getPageCollection(0, 0)->pageCount(), 0u);
     EXPECT_EQ(map.getPageCollection(1, 0)->pageCount(), 0u);
     EXPECT_TRUE(map.isTemplateOptionEnabled(0));
-    EXPECT_EQ(map.getIntProperty(PropertyKey::VelocityCurve, 0), templatePropertyDefaults().at(PropertyKey::VelocityCurve).unsignedValue);
+    EXPECT_EQ(map.getIntProperty(PropertyKey::VelocityCurve, 0),
+              templatePropertyDefaults().at(PropertyKey::VelocityCurve).unsignedValue);
     EXPECT_NE(map.findAssignmentById("Play"), nullptr); // the fixed controls stay
 
     BrakkaMK1::Map source;
@@ -316,7 +317,8 @@ TEST(GroovePageAttributes, QuillMK3KnobPageIsEmptyAndWritesNothing) {
     ASSERT_TRUE(page);
     EXPECT_EQ(std::string(page.first_attribute().name()), "name");
     EXPECT_FALSE(page.first_attribute().next_attribute());
-    const Fragment any(R"(<midi-map type="BrakkaQuillMK3"><pages><page a="1"><knob id="x"/></page></pages></midi-map>)");
+    const Fragment any(
+        R"(<midi-map type="BrakkaQuillMK3"><pages><page a="1"><knob id="x"/></page></pages></midi-map>)");
     BrakkaQuillMK3::Map read;
     ASSERT_TRUE(readControllerMapXml(read, any.root(), false));
     EXPECT_EQ(read.getPageCollection(0, 0)->pageCount(), 1u);

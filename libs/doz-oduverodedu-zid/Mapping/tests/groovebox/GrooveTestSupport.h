@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,8 +28,8 @@ inline std::string describe(const Assignment& a) {
                   a.midiChannel, a.midiNumber, a.enabled ? "" : " off");
     std::string line = text;
     for (const Assignment* child : a.ledChildren) {
-        std::snprintf(text, sizeof text, " +%s@%X p%d c%d/%d", child->id.substr(a.id.size()).c_str(),
-                      child->controlId, child->palette, child->led.colorOnIndex, child->led.colorOffIndex);
+        std::snprintf(text, sizeof text, " +%s@%X p%d c%d/%d", child->id.substr(a.id.size()).c_str(), child->controlId,
+                      child->palette, child->led.colorOnIndex, child->led.colorOffIndex);
         line += text;
     }
     return line;
@@ -139,8 +139,7 @@ public:
 // A handler of type H with a recording thread and a fake proxy with LEDs (and a meter), brought online without the
 // template file: device on, focused.
 template <class H> struct Rig {
-    template <class... Args>
-    explicit Rig(size_t ledCount = 256, Args... args) : leds(ledCount) {
+    template <class... Args> explicit Rig(size_t ledCount = 256, Args... args) : leds(ledCount) {
         proxy.leds = &leds;
         proxy.meter = &meter;
         auto recording = std::make_unique<RecordingUpdateThread>();

@@ -17,8 +17,8 @@ using namespace GrooveTesting;
 SysExRecord feedback(uint8_t command, std::vector<uint8_t> payload) {
     SysExRecord record;
     record.manufacturerId = DeviceIds::kSysExManufacturerId;
-    record.data = {DeviceIds::Product::kBrakkaRove >> 8, DeviceIds::Product::kBrakkaRove & 0xFF, 0x4D, 0x50, 0x00,
-                   0x01, command};
+    record.data = {
+        DeviceIds::Product::kBrakkaRove >> 8, DeviceIds::Product::kBrakkaRove & 0xFF, 0x4D, 0x50, 0x00, 0x01, command};
     for (const uint8_t byte : payload)
         record.data.push_back(byte);
     return record;
@@ -79,11 +79,11 @@ TEST(RoveFeedback, ButtonValuesSkipDisabledTargets) {
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<uint8_t>(i + 1);
     ASSERT_TRUE(map.handleSysex(feedback(1, payload)));
-    EXPECT_EQ(valueOf(map.findAssignmentById("BtnArrange")), 1);   // button 0
-    EXPECT_EQ(valueOf(map.findAssignmentById("BtnStep")), 2);      // button 9
-    EXPECT_EQ(valueOf(map.findAssignmentById("BtnMst")), 11);      // button 90
-    EXPECT_EQ(valueOf(map.findAssignmentById("BtnSwing")), 25);    // button 104, the 25th entry
-    EXPECT_EQ(valueOf(map.findAssignmentById("FswRing")), 0);      // 118 is not in the list
+    EXPECT_EQ(valueOf(map.findAssignmentById("BtnArrange")), 1); // button 0
+    EXPECT_EQ(valueOf(map.findAssignmentById("BtnStep")), 2);    // button 9
+    EXPECT_EQ(valueOf(map.findAssignmentById("BtnMst")), 11);    // button 90
+    EXPECT_EQ(valueOf(map.findAssignmentById("BtnSwing")), 25);  // button 104, the 25th entry
+    EXPECT_EQ(valueOf(map.findAssignmentById("FswRing")), 0);    // 118 is not in the list
     for (const char* disabled : {"BtnSelect", "BtnGrid", "BtnSolo", "BtnMute"})
         EXPECT_EQ(valueOf(map.findAssignmentById(disabled)), 0) << disabled;
 }
@@ -126,8 +126,8 @@ TEST(RoveFeedback, TouchStripValuesAndDisplay) {
         uint8_t byte;
         int32_t index;
     };
-    for (const Colour& colour : {Colour{4, 0}, Colour{19 * 4 + 3, 18}, Colour{20 * 4, 18}, Colour{127, 18},
-                                 Colour{8, 1}}) {
+    for (const Colour& colour :
+         {Colour{4, 0}, Colour{19 * 4 + 3, 18}, Colour{20 * 4, 18}, Colour{127, 18}, Colour{8, 1}}) {
         ASSERT_TRUE(map.handleSysex(feedback(5, {0, colour.byte})));
         EXPECT_EQ(a->ledChildren.front()->led.colorOnIndex, colour.index) << int(colour.byte);
     }

@@ -24,8 +24,8 @@ public:
     struct Style {
         int32_t defaultIndex = 9;
         LegacyColour legacy = LegacyColour::None;
-        int32_t palette = 4;       // where a legacy colour is looked up
-        int32_t notInPalette = 0;  // the index a legacy colour outside the palette gives
+        int32_t palette = 4;      // where a legacy colour is looked up
+        int32_t notInPalette = 0; // the index a legacy colour outside the palette gives
     };
 
     ColourIndexPage(const char* name, const Style& style);
