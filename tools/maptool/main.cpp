@@ -8,7 +8,7 @@
 //   maptool types                                                    the device types it knows
 
 #include "OV/QHL2/BrakkaHandlers.h"
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"

@@ -6,7 +6,7 @@
 // LED pass within 3 times; no allocation in the LED pass (the "allocs" counter of StudioLedPass is 0).
 
 #include "OV/QHL2/BrakkaHandlers.h"
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/LEDTables.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/Palette.h"

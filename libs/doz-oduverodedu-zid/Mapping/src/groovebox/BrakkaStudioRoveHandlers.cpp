@@ -3,7 +3,7 @@
 #include "OV/QHL2/BrakkaHandlers.h"
 
 #include "OV/DeviceIds.h"
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Controller.h"
 
 #include "GrooveHandlerSupport.h"
 
