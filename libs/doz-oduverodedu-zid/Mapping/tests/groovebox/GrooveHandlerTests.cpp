@@ -227,6 +227,19 @@ TEST(GrooveScreenshots, DrawerSavesOnTheScreenshotButtons) {
     setScreenshotSettings(saved);
 }
 
+TEST(GrooveScreenshots, AnyDrawerWithSaveScreenshotServes) {
+    struct Drawer {
+        bool saveScreenshot(bool old) const {
+            calls.push_back(old);
+            return true;
+        }
+        mutable std::vector<bool> calls;
+    } drawer;
+    DrawerScreenshot<Drawer> screenshot(drawer);
+    EXPECT_TRUE(screenshot.saveScreenshot(false));
+    EXPECT_EQ(drawer.calls, std::vector<bool>{false});
+}
+
 // --- MK3 ---
 
 TEST(GrooveNavigation, MK3ShiftWithoutNavigationSendsTheShiftState) {

@@ -25,6 +25,16 @@ public:
     virtual bool saveScreenshot(bool flag) = 0;
 };
 
+// A family drawer (any class with saveScreenshot(bool)) as the screenshot drawer of its update thread.
+template <class Drawer> class DrawerScreenshot : public ScreenshotDrawer {
+public:
+    explicit DrawerScreenshot(const Drawer& drawer) : m_drawer(drawer) {}
+    bool saveScreenshot(bool flag) override { return m_drawer.saveScreenshot(flag); }
+
+private:
+    const Drawer& m_drawer;
+};
+
 // The update thread of a groove box, in its minimal form: screen buttons and encoders are not consumed and nothing
 // is drawn. The families' own threads derive from it and draw their screens.
 class GrooveUpdateThread : public MapHandlerUpdateThread {
