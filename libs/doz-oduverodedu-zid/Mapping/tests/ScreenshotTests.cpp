@@ -199,7 +199,8 @@ TEST_F(Screenshots, AScreenshotNeverShowsHalfARedraw) {
     while (frames.load() == 0)
         std::this_thread::yield();
     int mixed = 0, shots = 0;
-    while (frames.load() < 60) {
+    // Both sides go on until each has done its share, however the scheduler shares the processor between them.
+    while (frames.load() < 60 || shots < 20) {
         UIA::Picture shot;
         drawer.copyScreens(shot, false);
         if (!samePixels(shot, frameA) && !samePixels(shot, frameB))
