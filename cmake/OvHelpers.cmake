@@ -56,6 +56,7 @@ function(ov_add_tests lib)
   gtest_discover_tests(${lib}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES # parametrised cases are named by their name generators, not by their parameter's bytes
     PROPERTIES TIMEOUT 120
                ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr;${ARG_ENVIRONMENT}")
 endfunction()

@@ -28,6 +28,7 @@ struct UserDirsCase {
     const char* fileText;          // nullptr: no user-dirs.dirs at all
     const char* expectedBelowHome; // nullptr: the absolute path in expectedAbsolute
     const char* expectedAbsolute;
+    friend void PrintTo(const UserDirsCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class UserFoldersConfig : public testing::TestWithParam<UserDirsCase> {};

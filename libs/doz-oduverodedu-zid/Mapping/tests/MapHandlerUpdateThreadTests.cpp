@@ -97,6 +97,7 @@ struct ScrollCase {
     bool moved;
     uint32_t cursorAfter;
     uint32_t topAfter;
+    friend void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ListScrolling : public ::testing::TestWithParam<ScrollCase> {};

@@ -218,6 +218,7 @@ struct ReadCase {
     const char* xml;
     bool accepted;
     std::function<void(const Assignment&)> check;
+    friend void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AssignmentReading : public ::testing::TestWithParam<ReadCase> {};
@@ -513,6 +514,7 @@ struct CollectionCase {
     bool accepted;
     size_t pages;
     int32_t current; // index of the current page, -1 for none
+    friend void PrintTo(const CollectionCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PageCollectionReading : public ::testing::TestWithParam<CollectionCase> {};
