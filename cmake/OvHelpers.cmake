@@ -50,7 +50,7 @@ function(ov_add_tests lib)
     return()
   endif()
   add_executable(${lib}_tests ${srcs})
-  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gmock GTest::gtest_main pthread)
+  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} ovtestsupport GTest::gmock GTest::gtest_main pthread)
   target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                                                   OV_TEST_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
   gtest_discover_tests(${lib}_tests
@@ -59,6 +59,21 @@ function(ov_add_tests lib)
     NO_PRETTY_VALUES # parametrised cases are named by their name generators, not by their parameter's bytes
     PROPERTIES TIMEOUT 120
                ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr;${ARG_ENVIRONMENT}")
+endfunction()
+
+# ov_add_fuzzer(<name> SOURCES files... [DEPS libs...] [INCLUDE_DIRS dirs...]): a libFuzzer target, built only in
+# the fuzz build (OV_BUILD_FUZZ, configured by scripts/fuzz with clang) into the build folder's top.
+function(ov_add_fuzzer name)
+  if(NOT OV_BUILD_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;INCLUDE_DIRS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDE_DIRS})
+  target_compile_options(${name} PRIVATE -Werror -fsanitize=fuzzer,address)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
 # ov_add_bench(<library> [DEPS libs...]): bench/*.cpp as one Google Benchmark program, built by `make bench`.
@@ -70,6 +85,6 @@ function(ov_add_bench lib)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   if(srcs)
     add_executable(${lib}_bench ${srcs})
-    target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} benchmark::benchmark_main)
+    target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} ovtestsupport benchmark::benchmark_main)
   endif()
 endfunction()

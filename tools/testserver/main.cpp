@@ -1,15 +1,18 @@
 // ovipc_testserver serve [--port NAME] [--protocol N]
 //     Runs a test hardware server on the pipe folder of $OV_PIPE_DIR until SIGTERM or SIGINT.
 // ovipc_testserver call [--port NAME]
-//     One 'SgV' one-shot call to the port; exit status 0 when it was answered, 1 otherwise.
+//     One 'SgV' one-shot call to the port; exit status 0 when it was answered, 1 when the socket was reached but
+//     no answer came (refused), 3 when this user cannot reach the socket at all.
 
-#include "TestHardwareServer.h"
+#include "OV/TestSupport/TestHardwareServer.h"
+#include "platform/pipes/PipeFolder.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 using namespace OV::QHL2;
 
@@ -34,9 +37,16 @@ int serve(const IPCTesting::TestServerOptions& options) {
 }
 
 int call(const std::string& port) {
+    // Connecting to a socket takes write rights on it and search rights on the folders above it; access() answers
+    // for the real user, the one this program runs as.
+    const auto socket = OV::Platform::pipeSocketPath(OV::Platform::findPipeFolder(port), port);
+    if (!socket || ::access(socket->c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "ovipc_testserver: cannot reach the socket of port %s\n", port.c_str());
+        return IPCTesting::kCallPortUnreachable;
+    }
     Message query(Codes::ServiceVersion);
     query.setReply(VersionFrame::kServiceVersionOffset, VersionFrame::kReplySize);
-    return Message::sendToNamedPort(query, port) ? 0 : 1;
+    return Message::sendToNamedPort(query, port) ? IPCTesting::kCallAnswered : IPCTesting::kCallRefused;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "OV/QHL2/Connection.h"
 
 #include "platform/servicelaunch/ServiceLauncher.h"
-#include "support/IPCTestSupport.h"
-#include "support/TestHardwareServer.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/TestHardwareServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "DeviceProxyRecorder.h"
-#include "support/IPCTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
 
 #include "OV/QHL2/HWLog.h"
 #include "OV/QHL2/Timestamp.h"

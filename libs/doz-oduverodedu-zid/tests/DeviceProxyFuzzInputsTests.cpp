@@ -1,6 +1,6 @@
 #include "DeviceProxyFuzzHarness.h"
 #include "DeviceProxyRecorder.h"
-#include "support/IPCTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
 
 #include "OV/QHL2/DeviceSubscription.h"
 #include "OV/QHL2/IPCPort.h"

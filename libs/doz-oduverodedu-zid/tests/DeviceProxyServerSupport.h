@@ -2,8 +2,8 @@
 
 // Reading what the shared test hardware server received, for the proxy and subscription tests.
 
-#include "support/IPCTestSupport.h"
-#include "support/TestHardwareServer.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/TestHardwareServer.h"
 
 #include "OV/QHL2/Message.h"
 

@@ -1,6 +1,8 @@
 #include "OV/QHL2/IPCPort.h"
 
-#include "support/IPCTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/OtherUser.h"
+#include "OV/TestSupport/TestHardwareServer.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,10 @@ TEST_F(IPCPortTest, APeerOfAnotherUserIsRefusedBeforeAByteIsRead) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs the super-user to run a peer as nobody";
     }
+    // The other user needs to reach the socket and the helper program wherever the checkout and $TMPDIR lie: both
+    // go to folders it can enter, so that only the credential check stands in its way.
+    const PipeFolderScope pipes(OV::TestSupport::sharedTemporaryFolder());
+    const OV::TestSupport::SharedProgramCopy program(testServerProgram());
     std::atomic<int> handled{0};
     auto server = serve("Guarded", true, [&](uint64_t, Message& message) {
         ++handled;
@@ -248,17 +254,19 @@ TEST_F(IPCPortTest, APeerOfAnotherUserIsRefusedBeforeAByteIsRead) {
         message.setReply(16, 8);
         return true;
     });
-    // Let the other user reach the socket, so that only the credential check stands in the way.
-    ASSERT_EQ(::chmod(m_pipes.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(m_pipes.socket("Guarded").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(pipes.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(pipes.socket("Guarded").c_str(), 0666), 0);
 
-    EXPECT_EQ(runAsNobody(testServerProgram(), {"call", "--port", "Guarded"}), 1);
+    const int stranger = runAsNobody(program.path(), {"call", "--port", "Guarded"});
+    ASSERT_NE(stranger, kCouldNotStartTheProgram) << "nobody cannot run " << program.path();
+    ASSERT_NE(stranger, kCallPortUnreachable) << "nobody cannot reach the socket in " << pipes.path();
+    EXPECT_EQ(stranger, kCallRefused);
     EXPECT_EQ(handled, 0);
 
     ChildProcess sameUser(testServerProgram(), {"call", "--port", "Guarded"});
     ASSERT_TRUE(sameUser.started());
     const int status = sameUser.wait();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kCallAnswered);
     EXPECT_EQ(handled, 1);
 }
 

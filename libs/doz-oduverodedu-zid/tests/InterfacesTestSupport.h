@@ -4,8 +4,8 @@
 // its LED flushes and screen uploads go out and can be read back byte for byte.
 
 #include "DeviceProxyRecorder.h"
-#include "support/IPCTestSupport.h"
-#include "support/TestHardwareServer.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/TestHardwareServer.h"
 
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/IPCPort.h"

@@ -4,7 +4,7 @@
 #include "OV/GP/Registry.h"
 
 #include "platform/debugout/DebugOutput.h"
-#include "support/IPCTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
 
 #include <gtest/gtest.h>
 

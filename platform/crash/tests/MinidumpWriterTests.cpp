@@ -1,5 +1,5 @@
 #include "platform/crash/MinidumpWriter.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <cstring>
 #include <fstream>

@@ -2,7 +2,7 @@
 
 // Test support: standard error redirected into a private file while an object lives.
 
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/devicenotify/DeviceChangeMonitor.h"
 #include "platform/debugout/tests/StandardErrorCapture.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

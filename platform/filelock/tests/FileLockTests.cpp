@@ -1,5 +1,5 @@
 #include "platform/filelock/FileLock.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <atomic>
 #include <chrono>

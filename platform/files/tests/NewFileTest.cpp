@@ -1,5 +1,5 @@
 #include "platform/files/NewFile.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

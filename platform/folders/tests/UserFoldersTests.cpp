@@ -1,5 +1,5 @@
 #include "platform/folders/UserFolders.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <cerrno>
 #include <cstring>
@@ -222,7 +222,7 @@ TEST(GroupWrite, SetsGroupAndSetgidModeNeverWorldWritable) {
 }
 
 TEST(GroupWrite, FailsCleanly) {
-    const ScratchFolder scratch;
+    const OV::TestSupport::SharedScratchFolder scratch; // the part without rights runs as another user
     const fs::path folder = scratch / "shared";
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms(0750));
@@ -240,6 +240,7 @@ TEST(GroupWrite, FailsCleanly) {
         // Without rights a missing group is not created and a folder of someone else is not changed.
         ASSERT_EQ(chown(scratch.path().c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
         fs::permissions(scratch.path(), fs::perms(0755));
+        ASSERT_TRUE(OV::TestSupport::userCanReach(scratch.path())) << "nobody cannot enter " << scratch.path();
         EXPECT_TRUE(OV::TestSupport::runInChild(
             [&] {
                 return !OV::Platform::grantGroupWrite(folder, "orvanta-test-missing", true) &&

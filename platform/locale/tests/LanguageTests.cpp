@@ -1,6 +1,6 @@
 #include "platform/locale/Language.h"
 
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 #include "platform/locale/CaseMapping.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/messagebox/ZenityMessageBox.h"
 
 #include "platform/debugout/tests/StandardErrorCapture.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 #include "platform/process/InterProcessLock.h"
 #include "platform/process/ProcessIds.h"
 #include "platform/process/ReplacementFile.h"

@@ -1,6 +1,6 @@
 #include "platform/settings/SettingsKey.h"
 #include "platform/settings/SettingsValuesFile.h"
-#include "platform/settings/tests/SettingsTestFolder.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include <gtest/gtest.h>
 

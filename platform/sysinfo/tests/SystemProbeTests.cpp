@@ -1,5 +1,5 @@
 #include "platform/sysinfo/SystemProbe.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <array>
 #include <chrono>

@@ -1,5 +1,5 @@
 #include "platform/threads/ThreadControl.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <latch>

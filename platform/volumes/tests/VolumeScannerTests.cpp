@@ -1,5 +1,5 @@
 #include "platform/volumes/VolumeScanner.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 #include "platform/volumes/MountTable.h"
 #include "platform/volumes/MountTableWatcher.h"
 

@@ -11,7 +11,8 @@
 #include "OV/VAR1/DeviceManager.h"
 #include "core/ServerTrace.h"
 
-#include "support/IPCTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/OtherUser.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -30,10 +31,12 @@ using IPCTesting::TempFolder;
 using IPCTesting::waitUntil;
 
 // Points the pipe folder, the settings and the user's state and configuration folders at a private folder, and
-// puts the trace settings back to their start state, for the life of the object.
+// puts the trace settings back to their start state, for the life of the object. The folder lies where the user
+// "nobody" can reach it, for the tests that let another user at the pipes.
 class ServerEnvironment {
 public:
-    ServerEnvironment() {
+    ServerEnvironment() : m_root(OV::TestSupport::sharedTemporaryFolder()) {
+        std::filesystem::permissions(m_root.path(), std::filesystem::perms(0755));
         for (const char* sub : {"pipes", "settings", "state", "config"}) {
             std::filesystem::create_directories(path(sub));
         }

@@ -3,7 +3,7 @@
 // A private program-data folder for a benchmark run, made on first use and removed at exit: map handlers read and
 // write their template files there, never in the machine's real folder.
 
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <cstdlib>
 #include <malloc.h>

@@ -9,7 +9,7 @@
 #include "OV/QHL2/PictureResources.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/UIA/Picture.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // connection state changes. Every test of this binary therefore gets a program-data folder of its own, so that no
 // test reads what another wrote and none writes into the machine's real folder.
 
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

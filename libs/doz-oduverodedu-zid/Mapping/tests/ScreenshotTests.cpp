@@ -3,7 +3,7 @@
 #include "OV/QHL2/MonoScreenPages.h"
 #include "ScreenPageFixtures.h"
 #include "ScreenTestSupport.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "OV/GP/DeviceNotifications.h"
 #include "OV/GP/VolumeInfo.h"
 
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "OV/GP/Digest.h"
 
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

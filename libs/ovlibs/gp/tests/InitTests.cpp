@@ -3,7 +3,7 @@
 #include "OV/GP/DeviceNotifications.h"
 #include "OV/GP/SystemInfo.h"
 
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include "ChildProcessOutput.h"
 

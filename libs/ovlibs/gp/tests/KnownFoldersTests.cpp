@@ -2,7 +2,7 @@
 #include "OV/GP/FileLocks.h"
 #include "OV/GP/ModuleHandle.h"
 #include "OV/GP/ThreadControl.h"
-#include "platform/folders/tests/FolderTestSupport.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "OV/GP/Registry.h"
 
 #include "platform/settings/SettingsKey.h"
-#include "platform/settings/tests/RecordingElevatedWriter.h"
-#include "platform/settings/tests/SettingsTestFolder.h"
+#include "OV/TestSupport/RecordingElevatedWriter.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include <gtest/gtest.h>
 

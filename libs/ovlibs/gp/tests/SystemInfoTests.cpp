@@ -1,6 +1,6 @@
 #include "OV/GP/SystemInfo.h"
-#include "platform/folders/tests/FolderTestSupport.h"
-#include "platform/settings/tests/SettingsTestFolder.h"
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>

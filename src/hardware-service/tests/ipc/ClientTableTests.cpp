@@ -193,6 +193,13 @@ TEST_F(ClientTableTest, InProcessConnectionsDeliverTheirRequestsToTheClientHandl
 
 TEST_F(ClientTableTest, TakingADeviceClassLockUnderTheClientTableEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child process builds this fixture again and ends without taking it down: its scratch folders go inside
+    // this test's, which this process removes.
+    const std::filesystem::path scratch = environment.path("tmp");
+    std::filesystem::create_directories(scratch);
+    std::filesystem::permissions(scratch, std::filesystem::perms(0755));
+    OV::TestSupport::ScopedEnvironment temporary;
+    temporary.set("TMPDIR", scratch.string());
     addClient(padBox, "a");
     std::recursive_mutex classMutex;
     auto takeClassLockInsideTheTable = [&] {

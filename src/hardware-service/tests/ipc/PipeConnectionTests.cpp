@@ -178,6 +178,7 @@ TEST_F(PipeConnectionTest, ANotificationPipePlantedByAnotherUserIsRefused) {
     const std::filesystem::path pipes = environment.pipes();
     ::chmod(pipes.parent_path().c_str(), 0755);
     ::chmod(pipes.c_str(), 0777);
+    ASSERT_TRUE(OV::TestSupport::userCanReach(pipes)) << "nobody cannot enter " << pipes;
     const std::string planted = (pipes / "OVHWTest0001Notification").string();
     const std::string script = "import socket,sys,time\n"
                                "s=socket.socket(socket.AF_UNIX)\n"

@@ -250,10 +250,15 @@ TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
     ::chmod(root.c_str(), 0755);
     ::chmod(environment.pipes().c_str(), 0755);
     ::chmod((environment.pipes() + "/OVHWMainHandler").c_str(), 0666);
+    ASSERT_TRUE(OV::TestSupport::userCanReach(environment.pipes())) << "nobody cannot enter " << environment.pipes();
+    // Exit status 3: connected, then refused; 4: could not connect at all.
     const std::string script = "import socket,struct,sys\n"
                                "s=socket.socket(socket.AF_UNIX)\n"
                                "s.settimeout(5)\n"
-                               "s.connect(sys.argv[1])\n"
+                               "try:\n"
+                               "  s.connect(sys.argv[1])\n"
+                               "except OSError:\n"
+                               "  sys.exit(4)\n"
                                "m=struct.pack('<I',0x03536756)\n"
                                "try:\n"
                                "  s.sendall(struct.pack('<I',len(m))+m)\n"

@@ -17,14 +17,19 @@
 
 namespace OV::TestSupport {
 
-// A private folder under $TMPDIR (or /tmp), removed with everything in it at the end of the test.
+// $TMPDIR when set and not empty, else /tmp.
+inline std::filesystem::path temporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    return base != nullptr && *base != '\0' ? base : "/tmp";
+}
+
+// A private folder under $TMPDIR (or /tmp, or the base given), removed with everything in it at the end of the test.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ov-test-XXXXXX";
+    explicit ScratchFolder(const std::filesystem::path& base = temporaryFolder(), const char* prefix = "ov-test") {
+        std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
+            throw std::runtime_error("mkdtemp failed in " + base.string());
         m_path = std::filesystem::canonical(pattern);
     }
     ScratchFolder(const ScratchFolder&) = delete;

@@ -2,6 +2,8 @@
 
 // Shared helpers of the pipe tests: a private pipe folder per test, helper processes, and waiting.
 
+#include "OV/TestSupport/FolderTestSupport.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,40 +21,31 @@ extern char** environ;
 
 namespace OV::QHL2::IPCTesting {
 
-// A private temporary folder, removed with everything in it.
+// A private temporary folder under $TMPDIR (or the base given), removed with everything in it.
 class TempFolder {
 public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/ovipc-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) != nullptr) {
-            m_path = buffer.data();
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    explicit TempFolder(const std::filesystem::path& base = OV::TestSupport::temporaryFolder())
+        : m_folder(base, "ovipc"), m_path(m_folder.path().string()) {}
     const std::string& path() const { return m_path; }
 
 private:
+    OV::TestSupport::ScratchFolder m_folder;
     std::string m_path;
 };
 
-// Points OV_PIPE_DIR at a private folder for the lifetime of the object.
+// Points OV_PIPE_DIR at a private folder (under $TMPDIR or the base given) for the lifetime of the object.
 class PipeFolderScope {
 public:
-    PipeFolderScope() { ::setenv("OV_PIPE_DIR", m_folder.path().c_str(), 1); }
-    ~PipeFolderScope() { ::unsetenv("OV_PIPE_DIR"); }
+    explicit PipeFolderScope(const std::filesystem::path& base = OV::TestSupport::temporaryFolder())
+        : m_folder(base) {
+        m_environment.set("OV_PIPE_DIR", m_folder.path());
+    }
     const std::string& path() const { return m_folder.path(); }
     std::string socket(const std::string& name) const { return m_folder.path() + "/" + name; }
 
 private:
     TempFolder m_folder;
+    OV::TestSupport::ScopedEnvironment m_environment;
 };
 
 inline bool waitUntil(const std::function<bool()>& condition,
@@ -73,8 +66,13 @@ inline std::string testServerProgram() {
 
 enum class RunAs { Caller, Nobody };
 
+// The exit statuses of a child run as "nobody" that never got to run the program.
+inline constexpr int kCouldNotBecomeNobody = 126;
+inline constexpr int kCouldNotStartTheProgram = 127; // e.g. the program lies in a folder "nobody" cannot enter
+
 // A helper program run by a test; killed and reaped when the object goes. RunAs::Nobody runs it as the user
-// "nobody" (the caller must be the super-user).
+// "nobody" (the caller must be the super-user, and the program must be where "nobody" can reach it: see
+// OV::TestSupport::SharedProgramCopy).
 class ChildProcess {
 public:
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments, RunAs user = RunAs::Caller) {
@@ -93,10 +91,10 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-                ::_exit(126);
+                ::_exit(kCouldNotBecomeNobody);
             }
             ::execve(program.c_str(), argv.data(), environ);
-            ::_exit(127);
+            ::_exit(kCouldNotStartTheProgram);
         }
     }
     ~ChildProcess() {

@@ -4,6 +4,8 @@
 // per test, and a child process that runs without super-user rights (tests run as root in CI, and root ignores
 // file modes).
 
+#include "OV/TestSupport/OtherUser.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,12 +20,12 @@
 
 namespace OV::Platform::Testing {
 
-// A fresh folder under /tmp named in OV_SETTINGS_DIR for the life of the object. It is reachable by every user,
-// so that a child dropped to "nobody" can reach the hives inside it.
+// A fresh folder named in OV_SETTINGS_DIR for the life of the object. It is reachable by every user, so that a
+// child dropped to "nobody" can reach the hives inside it.
 class SettingsTestFolder {
 public:
     SettingsTestFolder() {
-        std::string pattern = "/tmp/ovsettings-XXXXXX";
+        std::string pattern = (OV::TestSupport::sharedTemporaryFolder() / "ovsettings-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "mkdtemp failed";
             return;

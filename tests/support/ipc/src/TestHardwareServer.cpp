@@ -1,4 +1,4 @@
-#include "TestHardwareServer.h"
+#include "OV/TestSupport/TestHardwareServer.h"
 
 #include <algorithm>
 #include <cstring>
