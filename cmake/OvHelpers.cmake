@@ -3,9 +3,22 @@
 # A library folder holds include/ (public headers), src/ (sources, any depth) and tests/ (GoogleTest sources,
 # one test binary per library). Sources are globbed so that adding a file needs no CMake edit.
 
-# ov_add_library(<name> [INCLUDE_DIRS dirs...] [SOURCES globs...] [DEPS libs...] [PRIVATE_DEPS libs...])
+# Build time: libraries are unity builds (batches of OV_UNITY_BATCH sources; NO_UNITY for a library whose sources
+# cannot share one translation unit), and the test binaries precompile GoogleTest, gmock and the common standard
+# headers. Test sources are optimised for debugging (-Og) outside Debug builds: the code under test is the
+# libraries, built with the build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
+option(OV_UNITY_BUILD "Build the libraries as unity builds" ON)
+set(OV_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit")
+set(OV_TEST_PRECOMPILED_HEADERS
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
+    <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+
+# ov_add_library(<name> [NO_UNITY] [INCLUDE_DIRS dirs...] [SOURCES globs...] [DEPS libs...] [PRIVATE_DEPS libs...]
+#                [PRECOMPILE_HEADERS headers...])
+# PRECOMPILE_HEADERS: heavy headers that most of the library's sources include.
 function(ov_add_library name)
-  cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS;SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "INCLUDE_DIRS;SOURCES;DEPS;PRIVATE_DEPS;PRECOMPILE_HEADERS" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES src/*.cpp src/*.c)
   endif()
@@ -28,6 +41,12 @@ function(ov_add_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_DIRS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(OV_UNITY_BUILD AND NOT ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH})
+  endif()
+  if(ARG_PRECOMPILE_HEADERS)
+    target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE_HEADERS})
+  endif()
 endfunction()
 
 # ov_add_tests(<library> [SOURCES globs...] [DEPS libs...] [ENVIRONMENT vars...])
@@ -53,6 +72,8 @@ function(ov_add_tests lib)
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} ovtestsupport GTest::gmock GTest::gtest_main pthread)
   target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                                                   OV_TEST_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+  target_precompile_headers(${lib}_tests PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
+  target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   gtest_discover_tests(${lib}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,5 +1,7 @@
 #include "OV/UIA/Font.h"
 
+#include "FontNumbers.h"
+
 #include "OV/GP/ResourceStream.h"
 #include "OV/GP/Storage.h"
 #include "OV/GP/Stream.h"
@@ -17,13 +19,9 @@ namespace OV::UIA {
 namespace {
 
 constexpr std::int32_t kLineHeightWithoutFace = 10;
-constexpr std::int32_t kLineFeed = '\n';
+using FontNumbers::clampToInt32;
+using FontNumbers::kLineFeed;
 constexpr const char* kTrueTypeResourceType = "TTFd";
-
-std::int32_t clampToInt32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 // The whole stream from its start: the length from a seek to the end, then exactly that many bytes.
 std::optional<std::vector<std::uint8_t>> readWholeStream(GP::Stream& stream) {

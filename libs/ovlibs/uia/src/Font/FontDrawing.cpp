@@ -1,4 +1,6 @@
 #include "OV/UIA/Font.h"
+
+#include "FontNumbers.h"
 #include "OV/UIA/PictureClipScope.h"
 #include "OV/UIA/TextCursor.h"
 
@@ -10,15 +12,11 @@ namespace OV::UIA {
 
 namespace {
 
-constexpr std::int32_t kLineFeed = '\n';
+using FontNumbers::clampToInt32;
+using FontNumbers::kLineFeed;
 
 bool isDrawable(const PictureRect& rect) {
     return std::int64_t{rect.x1} - rect.x0 > 0 && std::int64_t{rect.y1} - rect.y0 > 0;
-}
-
-std::int32_t clampToInt32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t boxWidth(const PictureRect& rect) {
