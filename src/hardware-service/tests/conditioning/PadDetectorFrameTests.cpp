@@ -2,7 +2,7 @@
 
 #include "core/ServerTrace.h"
 #include "conditioning/PadDetector.h"
-#include "support/IPCTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
 
 #include <gtest/gtest.h>
 
