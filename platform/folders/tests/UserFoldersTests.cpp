@@ -1,5 +1,6 @@
 #include "platform/folders/UserFolders.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/OtherUser.h"
 
 #include <cerrno>
 #include <cstring>

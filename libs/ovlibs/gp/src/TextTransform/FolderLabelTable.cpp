@@ -1,15 +1,15 @@
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/TextTransform.h"
 
+#include "PathSeparator.h"
+
 #include <filesystem>
 
 namespace OV::GP {
 
 namespace {
 
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
+using TextTransformDetail::isSeparator;
 
 std::string lastComponent(const std::string& path) {
     const std::size_t separator = path.find_last_of("\\/");

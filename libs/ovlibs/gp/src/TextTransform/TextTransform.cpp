@@ -1,5 +1,7 @@
 #include "OV/GP/TextTransform.h"
 
+#include "PathSeparator.h"
+
 #include "OV/GP/StringUtils.h"
 #include "Utf8Steps.h"
 
@@ -14,9 +16,7 @@ namespace OV::GP {
 
 namespace {
 
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
+using TextTransformDetail::isSeparator;
 
 bool isLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
