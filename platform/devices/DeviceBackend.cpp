@@ -60,7 +60,7 @@ void DeviceBackend::notifyListeners(const DeviceInterfaceEvent& event) {
         {
             std::lock_guard lock(m_listenerMutex);
             present = std::any_of(m_listeners.begin(), m_listeners.end(),
-                                  [&](const auto& entry) { return entry.first == token; });
+                                  [id = token](const auto& entry) { return entry.first == id; });
         }
         if (present) {
             (*listener)(event);

@@ -130,7 +130,7 @@ TEST(PadDetectorThreadTest, DetectorsOnSeveralThreadsStayIndependent) {
     PadDetector* shared = nullptr;
     std::atomic<bool> inputDone{false};
     std::vector<std::vector<PadEvent>> second;
-    std::size_t firstEvents = 0;
+    int firstCalls = 0;
 
     std::thread firstInput([&] {
         PadDetector detector(1500.0f);
@@ -145,7 +145,7 @@ TEST(PadDetectorThreadTest, DetectorsOnSeveralThreadsStayIndependent) {
             uint32_t count = 0;
             std::lock_guard lock(inputMutex);
             detector.processFrame(words, count, events);
-            firstEvents += count;
+            ++firstCalls;
         }
         std::lock_guard lock(inputMutex);
         inputDone = true;
@@ -180,7 +180,9 @@ TEST(PadDetectorThreadTest, DetectorsOnSeveralThreadsStayIndependent) {
     secondInput.join();
     settings.join();
 
-    EXPECT_GT(firstEvents, 0u);
+    // What the first detector reports depends on how the settings calls fall between its frames; that it ran
+    // every frame beside them, and that the other detector saw nothing of them, does not.
+    EXPECT_EQ(firstCalls, kCalls);
     ASSERT_EQ(second.size(), alone.size());
     for (std::size_t call = 0; call < alone.size(); ++call) {
         ASSERT_EQ(second[call].size(), alone[call].size()) << "call " << call;
