@@ -3,6 +3,7 @@
 // Test support for the application tests: a module that registers a given application, an application that
 // records what reaches it, a private runtime folder, and a guard that ends a loop that would otherwise hang.
 
+#include "OV/TestSupport/OtherUser.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 
@@ -94,7 +95,8 @@ inline void guardLoop(Application& application, int64_t timeoutMs = 10'000) {
 class RuntimeFolder {
 public:
     RuntimeFolder() {
-        std::string pattern = "/tmp/ovuia-XXXXXX";
+        // Another user's instance lives below it in some tests: a base that user can reach.
+        std::string pattern = (TestSupport::sharedTemporaryFolder() / "ovuia-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "mkdtemp failed";
             return;

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "OV/GP/StringUtils.h"
+#include "OV/TestSupport/OtherUser.h"
 #include "OV/UIA/SingleInstance.h"
 
 #include "platform/instance/InstanceChannel.h"
@@ -141,15 +142,18 @@ TEST(SingleInstanceTests, WithoutModuleOrApplicationThisIsTheFirstInstance) {
 // A started instance of the peer program, with its standard output.
 class PeerProcess {
 public:
-    // uid/gid of another user, or -1 for this one.
+    static std::filesystem::path builtProgram() { return std::string(OV_TEST_BIN_DIR) + "/ovuia_instance_peer"; }
+
+    // uid/gid of another user, or -1 for this one; another user runs a copy it can reach (`program`).
     PeerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                const std::string& runtimeFolder, int uid = -1, int gid = -1) {
+                const std::string& runtimeFolder, int uid = -1, int gid = -1,
+                const std::filesystem::path& peerProgram = builtProgram()) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "pipe";
             return;
         }
-        const std::string program = std::string(OV_TEST_BIN_DIR) + "/ovuia_instance_peer";
+        const std::string program = peerProgram.string();
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         m_pid = ::fork();
@@ -323,9 +327,12 @@ TEST(SingleInstanceProcessTests, APeerOfAnotherUserIsRefused) {
     std::filesystem::create_directories(theirs);
     ASSERT_EQ(::chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     std::filesystem::permissions(theirs, std::filesystem::perms(0700));
+    ASSERT_TRUE(TestSupport::userCanReach(theirs, nobody->pw_uid)) << "nobody cannot reach " << theirs;
 
-    PeerProcess first({}, "/", theirs.string(), int(nobody->pw_uid), int(nobody->pw_gid));
-    ASSERT_EQ(first.readLine(), "ready");
+    // The checkout may lie where nobody cannot enter: nobody runs a copy of the peer program.
+    const TestSupport::SharedProgramCopy program(PeerProcess::builtProgram());
+    PeerProcess first({}, "/", theirs.string(), int(nobody->pw_uid), int(nobody->pw_gid), program.path());
+    ASSERT_EQ(first.readLine(), "ready") << "the instance of nobody did not start";
 
     // The super-user reaches the socket through the folder's mode, but the instance serves its own user only.
     const std::string path = (theirs / "orvanta" / "UIATestPeer.instance").string();
