@@ -403,6 +403,30 @@ TEST_F(DirixHandlerTest, TemplateOptionZeroOnTheD2AndS5) {
     EXPECT_FALSE(s8.isTemplateOptionEnabled(0));
 }
 
+TEST_F(DirixHandlerTest, X1MK2TouchStripShowsItsRingAndFlushes) {
+    FakeLEDs leds(80);
+    leds.addGroup({60, 9, 1, Interfaces::kLEDChain}, {{Interfaces::kTouchStripElement, 0}});
+    m_proxy.leds = &leds;
+    DirixX1MK2::MapHandler handler(&m_proxy, 0);
+    bringOnline(handler);
+    handler.getCurrentTemplate()->findAssignmentById("Touchstrip")->applyIncomingValue(127);
+    const int flushes = leds.flushes;
+    const int forced = leds.forcedFlushes;
+    handler.reportTouchedControl(ControlClass::Touchstrip, true, true);
+    EXPECT_EQ(leds.flushes, flushes + 1);
+    EXPECT_EQ(leds.forcedFlushes, forced);
+    // Nothing changed since: no further flush; other controls never flush.
+    handler.reportTouchedControl(ControlClass::Touchstrip, true, true);
+    handler.reportTouchedControl(ControlClass::Button | 0x1f, true, true);
+    EXPECT_EQ(leds.flushes, flushes + 1);
+
+    // Another model does nothing of the kind.
+    DirixX1MK1::MapHandler other(&m_proxy, 0);
+    other.reportTouchedControl(ControlClass::Touchstrip, true, true);
+    EXPECT_EQ(leds.flushes, flushes + 1);
+    m_proxy.leds = nullptr;
+}
+
 TEST_F(DirixHandlerTest, S2MK1KeepsItsShiftLedValues) {
     DirixS2MK1::MapHandler handler(&m_proxy);
     EXPECT_EQ(handler.led0.load(), 0u);
