@@ -18,6 +18,7 @@ using namespace PropertyKey;
 
 constexpr uint32_t kModelOption = 0; // the one template option the D2 and S5 report as on
 
+// clang-format off
 constexpr DirixDefaultPage kD2Pages[] = {{0, "Deck A - Basic", 0, true},
                                          {0, "Deck A - Shift", 1, true},
                                          {0, "Deck C - Basic", 2, true},
@@ -90,6 +91,7 @@ const DirixModelInfo kModels[kDirixModelCount] = {
     {M::Z2, "SpindraDirixZ2", 1, kOnePages, R::AnyArguments, kShift, {32, -1, -1, -1}, false, false, false, true, true,
      kBasicShift},
 };
+// clang-format on
 
 // The screen models' update thread until their screens are drawn: it consumes nothing and draws nothing.
 class IdleUpdateThread final : public MapHandlerUpdateThread {
@@ -225,8 +227,7 @@ void DirixMap::collectAssignments(std::vector<Assignment*>& list) const {
 
 DirixMapHandler::DirixMapHandler(DirixModel model, std::unique_ptr<ControllerMap> first, ControllerBase* proxy,
                                  uint32_t unit)
-    : MapHandler(dirixModelInfo(model).typeName, std::move(first), proxy), m_info(dirixModelInfo(model)),
-      m_unit(unit) {
+    : MapHandler(dirixModelInfo(model).typeName, std::move(first), proxy), m_info(dirixModelInfo(model)), m_unit(unit) {
     if (m_info.updateThread)
         m_thread = std::make_unique<IdleUpdateThread>(dynamic_cast<Controller*>(proxy));
     const auto& buttons = m_info.stateButtons;

@@ -43,13 +43,12 @@ struct Rules {
 
 // Adds the rows of one column; channel, when given, replaces the rows' channels.
 void buildRows(AssignmentMap& page, std::span<const Row> rows, const Rules& rules, size_t column,
-               std::optional<uint8_t> channel = std::nullopt,
-               const std::vector<uint8_t>* numbers = nullptr) {
+               std::optional<uint8_t> channel = std::nullopt, const std::vector<uint8_t>* numbers = nullptr) {
     std::vector<std::pair<Assignment*, uint8_t>> withLeds;
     auto addLeds = [&](Assignment& parent, uint8_t first) {
-        const std::array<uint32_t, 3> leds =
-            rules.ledsHSBAroundFirst ? std::array<uint32_t, 3>{first, first + 1u, first - 1u}
-                                     : std::array<uint32_t, 3>{first, first + 1u, first + 2u};
+        const std::array<uint32_t, 3> leds = rules.ledsHSBAroundFirst
+                                                 ? std::array<uint32_t, 3>{first, first + 1u, first - 1u}
+                                                 : std::array<uint32_t, 3>{first, first + 1u, first + 2u};
         page.addRGBLEDAssignments(parent, RGBLEDMode{2, 1, true}, leds, rules.palette);
     };
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -92,6 +91,7 @@ constexpr Row z1(const char* name, int8_t kind, uint32_t id, uint8_t channel, ui
     return {name, kind, id, {number, number}, {channel, channel}, flags};
 }
 
+// clang-format off
 const Row kZ1Rows[] = {
     z1("PotiGain1", K, 0x20000000, 0, 0),
     z1("PotiHi1", K, 0x20000001, 0, 1),
@@ -114,6 +114,7 @@ const Row kZ1Rows[] = {
     z1("ButtonFx2", B, 0x10000003, 1, 5),
     z1("PotiFader2", K, 0x2000000c, 1, 6, fader),
 };
+// clang-format on
 
 // --- X1 MK1: the page builder sets no channel; three numberings from four group bases ---
 
@@ -121,6 +122,7 @@ constexpr Row x1(const char* name, int8_t kind, uint32_t id, uint32_t flags = 0)
     return {name, kind, id, {0, 0}, {0, 0}, flags};
 }
 
+// clang-format off
 const Row kX1MK1Rows[] = {
     x1("Left D/W", K, 0x20000004),      x1("Right D/W", K, 0x20000002),
     x1("Left P1", K, 0x20000006),       x1("Right P1", K, 0x20000001),
@@ -145,20 +147,21 @@ const Row kX1MK1Rows[] = {
     x1("Left Play", B, 0x10000000),     x1("Right Play", B, 0x10000010),
     x1("Left Sync", B, 0x10000017),     x1("Right Sync", B, 0x1000000f),
 };
+// clang-format on
 
 // The groups of the X1 MK1 numbering: knobs, the first eight buttons, rows 17-28, the transport buttons.
 constexpr size_t kX1MK1GroupStart[4] = {0, 8, 16, 28};
 
 std::vector<uint8_t> x1mk1Numbers(uint32_t hint) {
     const std::array<uint8_t, 4> bases = hint == 0   ? std::array<uint8_t, 4>{0, 8, 16, 28}
-                                          : hint == 2 ? std::array<uint8_t, 4>{80, 80, 88, 100}
-                                                      : std::array<uint8_t, 4>{44, 52, 60, 72};
+                                         : hint == 2 ? std::array<uint8_t, 4>{80, 80, 88, 100}
+                                                     : std::array<uint8_t, 4>{44, 52, 60, 72};
     std::vector<uint8_t> numbers(std::size(kX1MK1Rows));
     for (size_t i = 0; i < numbers.size(); ++i) {
-        const size_t group = static_cast<size_t>(std::upper_bound(std::begin(kX1MK1GroupStart),
-                                                                  std::end(kX1MK1GroupStart), i) -
-                                                 std::begin(kX1MK1GroupStart)) -
-                             1;
+        const size_t group =
+            static_cast<size_t>(std::upper_bound(std::begin(kX1MK1GroupStart), std::end(kX1MK1GroupStart), i) -
+                                std::begin(kX1MK1GroupStart)) -
+            1;
         numbers[i] = static_cast<uint8_t>(bases[group] + (i - kX1MK1GroupStart[group]));
     }
     return numbers;
@@ -175,6 +178,7 @@ constexpr Row x2Chain(const char* name, uint32_t id, uint8_t channel) {
     return {name, K, id, {127, 127}, {channel, channel}, valueLeds | ledOutput, true};
 }
 
+// clang-format off
 const Row kX1MK2Rows[] = {
     x2("ButtonFxonLeft", B, 0x10000007, 8, 52),
     x2("ButtonFx1bLeft", B, 0x10000006, 10, 54),
@@ -233,6 +237,7 @@ const Row kX1MK2Rows[] = {
     x2("ButtonCueRight", B, 0x10000011, 43, 87),
     x2("ButtonPlayRight", B, 0x10000010, 45, 89),
 };
+// clang-format on
 
 // --- F1: two columns, the channel from the unit bits of the hint ---
 
@@ -241,6 +246,7 @@ constexpr Row f1(const char* name, int8_t kind, uint32_t id, uint8_t basic, uint
     return {name, kind, id, {basic, shift}, {12, 12}, flags, false, true, led};
 }
 
+// clang-format off
 const Row kF1Rows[] = {
     f1("Sync", B, 0x1000001b, 12, 51),          f1("Quant", B, 0x1000001a, 13, 52),
     f1("Capture", B, 0x10000019, 14, 53),       f1("Reverse", B, 0x10000016, 15, 54),
@@ -263,6 +269,7 @@ const Row kF1Rows[] = {
     f1("PadD1", B, 0x1000000b, 22, 63, 0, 61),  f1("PadD2", B, 0x1000000a, 23, 64, 0, 64),
     f1("PadD3", B, 0x10000009, 24, 65, 0, 67),  f1("PadD4", B, 0x10000008, 25, 66, 0, 70),
 };
+// clang-format on
 
 // --- Z2: two columns, every control on channel 3 ---
 
@@ -271,6 +278,7 @@ constexpr Row z2(const char* name, int8_t kind, uint32_t id, uint8_t basic, uint
     return {name, kind, id, {basic, shift}, {3, 3}, flags, false, true, led};
 }
 
+// clang-format off
 const Row kZ2Rows[] = {
     z2("DwAC", K, 0x20000006, 0, 53),           z2("FxAC", K, 0x20000007, 1, 54),
     z2("SelectAC", B, 0x10000011, 2, 55),       z2("DeckC", K, 0x20000014, 3, 56),
@@ -301,6 +309,7 @@ const Row kZ2Rows[] = {
     z2("Pad3BD", B, 0x10000025, 50, 102, 0, 46), z2("Pad4BD", B, 0x10000026, 51, 103, 0, 49),
     z2("MacroBD", B, 0x10000027, 52, 104),
 };
+// clang-format on
 
 constexpr int32_t kToggle = IButtonAssignment::BehaviorToggle;
 constexpr int32_t kGate = IButtonAssignment::BehaviorGate;
@@ -356,7 +365,7 @@ DirixS8::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
     }                                                                                                                  \
     Dirix##Model::MapHandler::MapHandler(ControllerBase* proxy, uint32_t unit)                                         \
         : DirixMapHandler(DirixModel::Model,                                                                           \
-                          std::make_unique<Map>(dirixModelInfo(DirixModel::Model).unitInTemplate                      \
+                          std::make_unique<Map>(dirixModelInfo(DirixModel::Model).unitInTemplate                       \
                                                     ? static_cast<uint8_t>(unit & 0xFFu)                               \
                                                     : uint8_t{0}),                                                     \
                           proxy, unit) {}                                                                              \
@@ -392,18 +401,30 @@ OV_DIRIX_MODEL_DEFINITIONS(Z2)
 
 std::unique_ptr<DirixMapHandler> makeDirixMapHandler(DirixModel model, ControllerBase* proxy, uint32_t unit) {
     switch (model) {
-    case DirixModel::D2: return std::make_unique<DirixD2::MapHandler>(proxy, unit);
-    case DirixModel::F1: return std::make_unique<DirixF1::MapHandler>(proxy, unit);
-    case DirixModel::S2MK1: return std::make_unique<DirixS2MK1::MapHandler>(proxy, unit);
-    case DirixModel::S2MK2: return std::make_unique<DirixS2MK2::MapHandler>(proxy, unit);
-    case DirixModel::S4MK1: return std::make_unique<DirixS4MK1::MapHandler>(proxy, unit);
-    case DirixModel::S4MK2: return std::make_unique<DirixS4MK2::MapHandler>(proxy, unit);
-    case DirixModel::S5: return std::make_unique<DirixS5::MapHandler>(proxy, unit);
-    case DirixModel::S8: return std::make_unique<DirixS8::MapHandler>(proxy, unit);
-    case DirixModel::X1MK1: return std::make_unique<DirixX1MK1::MapHandler>(proxy, unit);
-    case DirixModel::X1MK2: return std::make_unique<DirixX1MK2::MapHandler>(proxy, unit);
-    case DirixModel::Z1: return std::make_unique<DirixZ1::MapHandler>(proxy, unit);
-    case DirixModel::Z2: return std::make_unique<DirixZ2::MapHandler>(proxy, unit);
+    case DirixModel::D2:
+        return std::make_unique<DirixD2::MapHandler>(proxy, unit);
+    case DirixModel::F1:
+        return std::make_unique<DirixF1::MapHandler>(proxy, unit);
+    case DirixModel::S2MK1:
+        return std::make_unique<DirixS2MK1::MapHandler>(proxy, unit);
+    case DirixModel::S2MK2:
+        return std::make_unique<DirixS2MK2::MapHandler>(proxy, unit);
+    case DirixModel::S4MK1:
+        return std::make_unique<DirixS4MK1::MapHandler>(proxy, unit);
+    case DirixModel::S4MK2:
+        return std::make_unique<DirixS4MK2::MapHandler>(proxy, unit);
+    case DirixModel::S5:
+        return std::make_unique<DirixS5::MapHandler>(proxy, unit);
+    case DirixModel::S8:
+        return std::make_unique<DirixS8::MapHandler>(proxy, unit);
+    case DirixModel::X1MK1:
+        return std::make_unique<DirixX1MK1::MapHandler>(proxy, unit);
+    case DirixModel::X1MK2:
+        return std::make_unique<DirixX1MK2::MapHandler>(proxy, unit);
+    case DirixModel::Z1:
+        return std::make_unique<DirixZ1::MapHandler>(proxy, unit);
+    case DirixModel::Z2:
+        return std::make_unique<DirixZ2::MapHandler>(proxy, unit);
     }
     return nullptr;
 }

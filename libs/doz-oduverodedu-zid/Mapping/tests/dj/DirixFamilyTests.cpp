@@ -44,17 +44,53 @@ constexpr uint32_t Rs = PropertyKey::ResetUndoSelection;
 const FamilyRow kFamily[] = {
     {DirixModel::D2, "SpindraDirixD2", 1, {"pageSet1Content"}, {kDeckAC}, {Sm, Ds, Rs}, {55, 42, -1, -1}, true},
     {DirixModel::F1, "SpindraDirixF1", 1, {"pages"}, {{"Basic", "Shift"}}, {Sm}, {23, -1, -1, -1}, true},
-    {DirixModel::S2MK1, "SpindraDirixS2", 3, kDeckCollections, {{"Deck A"}, {"empty"}, {"Deck B"}}, {},
-     {39, -1, 31, -1}, true},
-    {DirixModel::S2MK2, "SpindraDirixS2MK2", 3, kDeckCollections, {{"Basic", "Shift"}, {"Empty"}, {"Basic", "Shift"}},
-     {Sm}, {19, 25, 3, 24}, true},
-    {DirixModel::S4MK1, "SpindraDirixS4", 3, kDeckCollections, {kDeckAC, {"empty"}, kDeckBD}, {Sm, Ds},
-     {1, 8, 57, 48}, true},
-    {DirixModel::S4MK2, "SpindraDirixS4MK2", 3, kDeckCollections, {kDeckAC, {"Empty"}, kDeckBD}, {Sm, Ds},
-     {35, 53, 27, 13}, true},
-    {DirixModel::S5, "SpindraDirixS5", 3, kPageSet1, {kDeckAC, {"empty"}, kDeckBD}, {Sm, Ds, Rs}, {44, 31, 68, 90},
+    {DirixModel::S2MK1,
+     "SpindraDirixS2",
+     3,
+     kDeckCollections,
+     {{"Deck A"}, {"empty"}, {"Deck B"}},
+     {},
+     {39, -1, 31, -1},
+     true},
+    {DirixModel::S2MK2,
+     "SpindraDirixS2MK2",
+     3,
+     kDeckCollections,
+     {{"Basic", "Shift"}, {"Empty"}, {"Basic", "Shift"}},
+     {Sm},
+     {19, 25, 3, 24},
+     true},
+    {DirixModel::S4MK1,
+     "SpindraDirixS4",
+     3,
+     kDeckCollections,
+     {kDeckAC, {"empty"}, kDeckBD},
+     {Sm, Ds},
+     {1, 8, 57, 48},
+     true},
+    {DirixModel::S4MK2,
+     "SpindraDirixS4MK2",
+     3,
+     kDeckCollections,
+     {kDeckAC, {"Empty"}, kDeckBD},
+     {Sm, Ds},
+     {35, 53, 27, 13},
+     true},
+    {DirixModel::S5,
+     "SpindraDirixS5",
+     3,
+     kPageSet1,
+     {kDeckAC, {"empty"}, kDeckBD},
+     {Sm, Ds, Rs},
+     {44, 31, 68, 90},
      false},
-    {DirixModel::S8, "SpindraDirixS8", 3, kPageSet1, {kDeckAC, {"empty"}, kDeckBD}, {Sm, Ds, Rs}, {47, 34, 111, 98},
+    {DirixModel::S8,
+     "SpindraDirixS8",
+     3,
+     kPageSet1,
+     {kDeckAC, {"empty"}, kDeckBD},
+     {Sm, Ds, Rs},
+     {47, 34, 111, 98},
      false},
     {DirixModel::X1MK1, "SpindraDirixX1", 1, {"pages"}, {{"Basic", "Shift"}}, {Sm}, {36, -1, -1, -1}, true},
     {DirixModel::X1MK2, "SpindraDirixX1MK2", 1, {"pages"}, {{"Basic", "Shift"}}, {Sm}, {10, -1, -1, -1}, false},
@@ -91,8 +127,7 @@ TEST_P(DirixFamilyTest, HandlerBuildsTheModelsFirstTemplate) {
         }
         for (const uint32_t code : {Sm, Ds, Rs}) {
             const TemplateProperty* property = dj.properties().find(code);
-            const bool expected = std::find(row.properties.begin(), row.properties.end(), code) !=
-                                  row.properties.end();
+            const bool expected = std::find(row.properties.begin(), row.properties.end(), code) != row.properties.end();
             ASSERT_EQ(property != nullptr, expected) << std::hex << code;
             if (property != nullptr) {
                 EXPECT_EQ(property->value, 0u);
@@ -313,7 +348,7 @@ TEST_F(DirixHandlerTest, ControlsOfEveryTemplatedModelSendTheirMidi) {
         Hex press;
     };
     const Case cases[] = {
-        {DirixModel::Z1, 0, 0, {"B2 02 7F"}},     // ButtonCue2, toggle
+        {DirixModel::Z1, 0, 0, {"B2 02 7F"}},       // ButtonCue2, toggle
         {DirixModel::X1MK1, 2, 0x10, {"B2 29 7F"}}, // Right Play on the unit's channel
         {DirixModel::X1MK2, 0, 0x1f, {"90 1E 7F"}}, // ButtonHotcue1Left, note
         {DirixModel::F1, 1, 0x1b, {"BD 0C 7F"}},    // Sync on channel 13
@@ -383,8 +418,7 @@ TEST_F(DirixHandlerTest, ScreenModelsTrackTheDeviceUpTime) {
     handler.updateTransportState(true, false);
     EXPECT_FALSE(handler.earlyPress.load());
     EXPECT_TRUE(handler.firstPressPending.load());
-    const auto now = static_cast<uint32_t>(
-        OV::GP::counterToMilliseconds(OV::GP::performanceCounter()));
+    const auto now = static_cast<uint32_t>(OV::GP::counterToMilliseconds(OV::GP::performanceCounter()));
     handler.updateTransportState(true, true);
     EXPECT_GE(handler.deviceUpTime.load(), now);
     handler.updateTransportState(false, false);

@@ -47,11 +47,10 @@ protected:
         int status = 0;
         const std::string hex = run(kMaptool + " press " + arguments, status);
         EXPECT_EQ(status, 0) << arguments;
-        const std::string decoded =
-            run("printf '%s' '" + hex +
-                    "' | /usr/bin/python3 -c \"import mido,sys; "
-                    "[print(m) for m in mido.parse_all(bytes.fromhex(sys.stdin.read()))]\"",
-                status);
+        const std::string decoded = run("printf '%s' '" + hex +
+                                            "' | /usr/bin/python3 -c \"import mido,sys; "
+                                            "[print(m) for m in mido.parse_all(bytes.fromhex(sys.stdin.read()))]\"",
+                                        status);
         EXPECT_EQ(status, 0);
         return decoded;
     }
@@ -66,7 +65,8 @@ TEST_F(DirixMaptool, PressedControlsDecodeAsTheirMessages) {
         {"--type SpindraDirixF1 --unit 1 --control PadA3", "control_change channel=13 control=12 value=127 time=0\n"},
         {"--type SpindraDirixF1 --unit 0 --control PadA3 --release",
          "control_change channel=12 control=12 value=0 time=0\n"},
-        {"--type SpindraDirixF1 --unit 3 --control DialPush", "control_change channel=15 control=42 value=127 time=0\n"},
+        {"--type SpindraDirixF1 --unit 3 --control DialPush",
+         "control_change channel=15 control=42 value=127 time=0\n"},
         {"--type SpindraDirixX1 --unit 3 --control \"Left Play\"",
          "control_change channel=3 control=40 value=127 time=0\n"},
         {"--type SpindraDirixX1 --unit 20 --control BtnLowerB",

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <string>
 #include <tuple>
@@ -36,7 +37,7 @@ struct ExpectedRow {
     std::vector<uint32_t> leds;
 };
 
-// Z1
+// clang-format off
 const ExpectedRow kZ1Expected[] = {
     {"PotiGain1", K, 0x20000000, {0, 0}, {0, 0}, false, -1, 0, 1, true, -1, {}},
     {"PotiHi1", K, 0x20000001, {0, 0}, {1, 1}, false, -1, 0, 1, true, -1, {}},
@@ -258,12 +259,13 @@ const ExpectedRow kX1MK1Expected[] = {
     {"Left Sync", B, 0x10000017, {0, 0}, {42, 114}, false, 2, 0, -1, true, -1, {}},
     {"Right Sync", B, 0x1000000f, {0, 0}, {43, 115}, false, 2, 0, -1, true, -1, {}},
 };
+// clang-format on
 
 struct Column {
     size_t column;
-    int channel = -1;             // replaces the rows' channels when set
-    int creationBehavior = 2;     // the behaviour the creation default gives
-    int numberOffset = 0;         // added to the column's numbers
+    int channel = -1;         // replaces the rows' channels when set
+    int creationBehavior = 2; // the behaviour the creation default gives
+    int numberOffset = 0;     // added to the column's numbers
 };
 
 // Every row is on the page with its settings, and nothing else is (LED children apart).
@@ -428,6 +430,27 @@ TEST_F(DirixTemplateTest, ControlPairsAreUniquePerPage) {
     expectUnique(DirixZ2::Page(0));
     expectUnique(DirixZ2::Page(1));
     expectUnique(DirixX1MK1::Page(0));
+}
+
+// A page that fails while the template builds its second page.
+class FailingPage : public AssignmentMap {
+public:
+    explicit FailingPage(uint32_t hint) : AssignmentMap("page", 0) {
+        EXPECT_EQ(defaultButtonBehavior(), IButtonAssignment::BehaviorGate);
+        EXPECT_FALSE(defaultOnIfDown());
+        if (hint == 1)
+            throw std::bad_alloc();
+    }
+};
+
+class FailingZ2Map : public DirixMapOf<FailingPage> {
+public:
+    FailingZ2Map() : DirixMapOf<FailingPage>(DirixModel::Z2, 0) {}
+};
+
+TEST_F(DirixTemplateTest, FailedTemplateBuildRestoresTheDefaults) {
+    EXPECT_THROW(FailingZ2Map(), std::bad_alloc);
+    // TearDown checks that the defaults are back.
 }
 
 } // namespace

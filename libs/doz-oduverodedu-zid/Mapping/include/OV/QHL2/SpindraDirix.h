@@ -21,14 +21,14 @@ class MapHandlerUpdateThread;
 
 // The capability bits of an assignment's control flags under the names the DJ builders use.
 namespace ControlFlag {
-inline constexpr uint32_t ownLed = FlagLed;                // takes part in LED feedback whatever its kind
-inline constexpr uint32_t valueLeds = FlagLedRing;         // a knob whose LEDs show its value
-inline constexpr uint32_t ledOutput = FlagLedRing2;        // a knob-kind LED output (with valueLeds)
-inline constexpr uint32_t hostLed = FlagKnobLed;           // a knob LED that shows the host value
-inline constexpr uint32_t fader = FlagCentre;              // linear fader: pitch bend starts at the centre
-inline constexpr uint32_t encoderPush = FlagPush;          // the push of an endless encoder
-inline constexpr uint32_t touch = FlagTouch;               // a capacitive touch sensor
-inline constexpr uint32_t segmentDisplay = FlagLedRing3;   // a knob-kind output to a seven-segment display
+inline constexpr uint32_t ownLed = FlagLed;              // takes part in LED feedback whatever its kind
+inline constexpr uint32_t valueLeds = FlagLedRing;       // a knob whose LEDs show its value
+inline constexpr uint32_t ledOutput = FlagLedRing2;      // a knob-kind LED output (with valueLeds)
+inline constexpr uint32_t hostLed = FlagKnobLed;         // a knob LED that shows the host value
+inline constexpr uint32_t fader = FlagCentre;            // linear fader: pitch bend starts at the centre
+inline constexpr uint32_t encoderPush = FlagPush;        // the push of an endless encoder
+inline constexpr uint32_t touch = FlagTouch;             // a capacitive touch sensor
+inline constexpr uint32_t segmentDisplay = FlagLedRing3; // a knob-kind output to a seven-segment display
 } // namespace ControlFlag
 
 // A knob's flavour: 1 for potentiometers, faders and value displays, whose events set the value directly.
@@ -76,8 +76,8 @@ enum class PageSetRule : uint8_t {
 struct DirixDefaultPage {
     uint8_t collection;
     const char* name;
-    uint32_t hint;      // for unit 0
-    bool perUnit;       // the unit index is added in bits 8-15
+    uint32_t hint; // for unit 0
+    bool perUnit;  // the unit index is added in bits 8-15
 };
 
 // One row of the family table.
@@ -90,11 +90,11 @@ struct DirixModelInfo {
     std::array<uint32_t, 3> properties; // set in this order, value 0 and options word 1; 0 ends the list
     // Device buttons (control index) of section 0 and section 2: SHIFT, DECK; -1 none.
     std::array<int16_t, 4> stateButtons;
-    bool unitReloads;      // setUnitIndex stores the unit and reloads the template file (its name holds the unit)
-    bool unitInTemplate;   // the unit index reaches the template builder
-    bool updateThread;     // a handler with a screen update thread
-    bool mapSetsGate;      // the template builder makes new buttons gate
-    bool mapSetsOnIfDown;  // the template builder makes new buttons without onIfDown
+    bool unitReloads;     // setUnitIndex stores the unit and reloads the template file (its name holds the unit)
+    bool unitInTemplate;  // the unit index reaches the template builder
+    bool updateThread;    // a handler with a screen update thread
+    bool mapSetsGate;     // the template builder makes new buttons gate
+    bool mapSetsOnIfDown; // the template builder makes new buttons without onIfDown
     std::span<const DirixDefaultPage> pages;
 };
 
@@ -195,19 +195,19 @@ private:
 
 #define OV_DIRIX_MODEL_CLASSES(Model)                                                                                  \
     namespace Dirix##Model {                                                                                           \
-    class Page : public AssignmentMap {                                                                                \
-    public:                                                                                                            \
-        explicit Page(uint32_t hint);                                                                                  \
-    };                                                                                                                 \
-    class Map : public DirixMapOf<Page> {                                                                              \
-    public:                                                                                                            \
-        explicit Map(uint8_t unit = 0);                                                                                \
-    };                                                                                                                 \
-    class MapHandler : public DirixMapHandler {                                                                        \
-    public:                                                                                                            \
-        explicit MapHandler(ControllerBase* proxy = nullptr, uint32_t unit = 0);                                       \
-        std::unique_ptr<ControllerMap> createTemplate() override;                                                      \
-    };                                                                                                                 \
+        class Page : public AssignmentMap {                                                                            \
+        public:                                                                                                        \
+            explicit Page(uint32_t hint);                                                                              \
+        };                                                                                                             \
+        class Map : public DirixMapOf<Page> {                                                                          \
+        public:                                                                                                        \
+            explicit Map(uint8_t unit = 0);                                                                            \
+        };                                                                                                             \
+        class MapHandler : public DirixMapHandler {                                                                    \
+        public:                                                                                                        \
+            explicit MapHandler(ControllerBase* proxy = nullptr, uint32_t unit = 0);                                   \
+            std::unique_ptr<ControllerMap> createTemplate() override;                                                  \
+        };                                                                                                             \
     }
 
 OV_DIRIX_MODEL_CLASSES(D2)
