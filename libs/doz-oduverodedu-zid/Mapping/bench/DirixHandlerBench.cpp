@@ -1,9 +1,9 @@
 // One F1 pad press through the F1 handler with its default template (the event offered to both pages, only the
 // current page's pad sending), beside the generic handler's button figure (ButtonEventToMidi) of the same run.
 
-#include "OV/QHL2/ControllerCallback.h"
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/Message.h"
+#include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SpindraDirix.h"
 
 #include "BenchProgramData.h"

@@ -4,7 +4,7 @@
 #include "OV/QHL2/SpindraDirix.h"
 
 #include "OV/GP/SystemInfo.h"
-#include "OV/QHL2/DeviceProxy.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 
