@@ -9,6 +9,7 @@
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace OV::QHL2::Spindra {
 
@@ -127,9 +128,15 @@ bool findDirixModel(std::string_view typeName, DirixModel& model) {
 DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit)
     : ControllerMap(dirixModelInfo(model).typeName), m_info(dirixModelInfo(model)),
       m_collections(std::move(collections)) {
-    const ScopedAssignmentDefaults defaults(m_info.mapSetsGate ? int32_t{IButtonAssignment::BehaviorGate}
-                                                               : defaultButtonBehavior(),
-                                            m_info.mapSetsOnIfDown ? false : defaultOnIfDown());
+    // The builder lock is taken before the defaults are read, so that a build on another thread never lends its
+    // temporary values to this one.
+    std::optional<ScopedAssignmentDefaults> defaults;
+    if (m_info.mapSetsOnIfDown)
+        defaults.emplace(false);
+    else
+        defaults.emplace(defaultOnIfDown()); // read before the lock: the screen models keep what they find
+    if (m_info.mapSetsGate)
+        setDefaultButtonBehavior(IButtonAssignment::BehaviorGate);
     for (const uint32_t code : m_info.properties)
         if (code != 0)
             setPropertyU(*this, code, 0, 1);

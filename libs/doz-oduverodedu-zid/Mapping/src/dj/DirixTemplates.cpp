@@ -82,7 +82,7 @@ void buildRows(AssignmentMap& page, std::span<const Row> rows, const Rules& rule
 
 // Every page builder keeps new buttons without onIfDown while it builds.
 struct PageDefaults : ScopedAssignmentDefaults {
-    PageDefaults() : ScopedAssignmentDefaults(defaultButtonBehavior(), false) {}
+    PageDefaults() : ScopedAssignmentDefaults(false) {}
 };
 
 // --- Z1: one page, channel 0 the left strip, 1 the right strip, 2 the middle ---

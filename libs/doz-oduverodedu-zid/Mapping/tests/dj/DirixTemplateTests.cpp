@@ -3,8 +3,11 @@
 
 #include "OV/QHL2/SpindraDirix.h"
 
+#include "../groovebox/FailingAllocations.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <set>
 #include <string>
@@ -451,6 +454,33 @@ public:
 TEST_F(DirixTemplateTest, FailedTemplateBuildRestoresTheDefaults) {
     EXPECT_THROW(FailingZ2Map(), std::bad_alloc);
     // TearDown checks that the defaults are back.
+}
+
+TEST_F(DirixTemplateTest, BuildsFailingAtAnyAllocationRestoreTheDefaults) {
+    if (!FailingAllocations::available())
+        GTEST_SKIP() << "allocations cannot be made to fail under the sanitizers";
+    // Every allocation of each build fails once in turn, until the build runs through.
+    const std::function<void()> builds[] = {
+        [] { DirixZ1::Map map(0); }, [] { DirixX1MK1::Map map(3); }, [] { DirixX1MK2::Map map(1); },
+        [] { DirixF1::Map map(2); }, [] { DirixZ2::Map map; },       [] { DirixZ2::MapHandler handler(nullptr, 0); },
+    };
+    for (const auto& build : builds) {
+        int failures = 0;
+        for (long n = 0;; ++n) {
+            FailingAllocations::failAfter(n);
+            try {
+                build();
+                FailingAllocations::disarm();
+                break;
+            } catch (const std::bad_alloc&) {
+                FailingAllocations::disarm();
+                ++failures;
+            }
+            ASSERT_EQ(defaultButtonBehavior(), IButtonAssignment::BehaviorTrigger) << n;
+            ASSERT_TRUE(defaultOnIfDown()) << n;
+        }
+        EXPECT_GT(failures, 10);
+    }
 }
 
 } // namespace
