@@ -10,6 +10,7 @@
 #include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/Message.h"
+#include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/TemplateXml.h"
@@ -37,6 +38,13 @@ struct DeviceType {
     std::function<std::unique_ptr<MapHandler>(ControllerBase* proxy, uint8_t unit)> make;
 };
 
+// A DJ model's handler for the unit.
+auto dirix(Spindra::DirixModel model) {
+    return [model](ControllerBase* p, uint8_t u) -> std::unique_ptr<MapHandler> {
+        return Spindra::makeDirixMapHandler(model, p, u);
+    };
+}
+
 const std::vector<DeviceType>& deviceTypes() {
     static const std::vector<DeviceType> types = {
         {"BrakkaMK1", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaMK1::MapHandler>(p); }},
@@ -48,6 +56,18 @@ const std::vector<DeviceType>& deviceTypes() {
         {"BrakkaQuillMK3", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaQuillMK3::MapHandler>(p); }},
         {"BrakkaStudio", [](ControllerBase* p, uint8_t) { return std::make_unique<BrakkaStudio::MapHandler>(p); }},
         {"BrakkaRove", [](ControllerBase* p, uint8_t u) { return std::make_unique<BrakkaRove::MapHandler>(p, u); }},
+        {"SpindraDirixD2", dirix(Spindra::DirixModel::D2)},
+        {"SpindraDirixF1", dirix(Spindra::DirixModel::F1)},
+        {"SpindraDirixS2", dirix(Spindra::DirixModel::S2MK1)},
+        {"SpindraDirixS2MK2", dirix(Spindra::DirixModel::S2MK2)},
+        {"SpindraDirixS4", dirix(Spindra::DirixModel::S4MK1)},
+        {"SpindraDirixS4MK2", dirix(Spindra::DirixModel::S4MK2)},
+        {"SpindraDirixS5", dirix(Spindra::DirixModel::S5)},
+        {"SpindraDirixS8", dirix(Spindra::DirixModel::S8)},
+        {"SpindraDirixX1", dirix(Spindra::DirixModel::X1MK1)},
+        {"SpindraDirixX1MK2", dirix(Spindra::DirixModel::X1MK2)},
+        {"SpindraDirixZ1", dirix(Spindra::DirixModel::Z1)},
+        {"SpindraDirixZ2", dirix(Spindra::DirixModel::Z2)},
     };
     return types;
 }

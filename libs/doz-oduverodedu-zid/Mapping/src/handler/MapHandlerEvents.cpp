@@ -124,13 +124,13 @@ void MapHandler::dispatchEntries(const EntryList& entries, uint32_t controlClass
     for (const auto& entry : entries) {
         const uint32_t id = controlClass | (entry.index & kIndexMask);
         Assignment* a = map->findAssignmentByControlId(id);
-        if (a == nullptr)
-            continue;
-        if (a->enabled) {
-            act(*a, entry, words);
-            handled = true;
-        }
-        reportTouchedControl(id, a->enabled, true);
+        const auto action = [&](Assignment& target, MidiWords& out) {
+            act(target, entry, out);
+            return true;
+        };
+        handled |= map->processControlEvent(ControlEvent::of(id, a, action), words);
+        if (a != nullptr)
+            reportTouchedControl(id, a->enabled, true);
     }
     sendCollected(words);
     if (handled)
@@ -161,31 +161,34 @@ void MapHandler::onButtonEvents(const Message& message) {
     for (const ButtonEntry& entry : entries) {
         const uint32_t id = ControlClass::Button | (entry.index & kIndexMask);
         Assignment* a = map->findAssignmentByControlId(id);
-        if (a == nullptr)
-            continue;
-        if (a->enabled) {
-            const bool wasDown = a->button.pressed != 0;
-            auto apply = [a](bool press, MidiWords& out) {
+        bool repeated = false;
+        const auto action = [&](Assignment& target, MidiWords& out) {
+            const bool wasDown = target.button.pressed != 0;
+            auto apply = [&target](bool press, MidiWords& to) {
                 if (press)
-                    a->makePressMidi(out);
+                    target.makePressMidi(to);
                 else
-                    a->makeReleaseMidi(out);
+                    target.makeReleaseMidi(to);
             };
             if (focused) {
-                if (entry.pressed == wasDown)
-                    continue; // a repeated state
-                apply(entry.pressed, words);
+                if (entry.pressed == wasDown) {
+                    repeated |= &target == a;
+                    return false; // a repeated state
+                }
+                apply(entry.pressed, out);
             } else if (entry.pressed == wasDown) {
                 // Without the focus the control's held state stays as it was; the event's MIDI still goes out.
                 apply(!entry.pressed, discarded);
-                apply(entry.pressed, words);
+                apply(entry.pressed, out);
             } else {
-                apply(entry.pressed, words);
+                apply(entry.pressed, out);
                 apply(!entry.pressed, discarded);
             }
-            handled = true;
-        }
-        reportTouchedControl(id, a->enabled, entry.pressed);
+            return true;
+        };
+        handled |= map->processControlEvent(ControlEvent::of(id, a, action), words);
+        if (a != nullptr && !repeated)
+            reportTouchedControl(id, a->enabled, entry.pressed);
     }
     sendCollected(words);
     if (handled)
@@ -255,20 +258,22 @@ void MapHandler::onPadEvents(const Message& message) {
     for (const PadEntry& entry : entries) {
         const uint32_t padClass = entry.eventKind == 4 ? ControlClass::PadPressure : ControlClass::PadTrigger;
         const uint32_t id = padClass | (entry.index & kIndexMask);
-        Assignment* a = map->findAssignmentByControlId(id);
         // Kinds 0 and 2 (and unknown kinds) are not events the assignments take.
-        if (a == nullptr || !(entry.eventKind == 1 || entry.eventKind == 3 || entry.eventKind == 4))
+        if (!(entry.eventKind == 1 || entry.eventKind == 3 || entry.eventKind == 4))
             continue;
-        if (a->enabled) {
+        Assignment* a = map->findAssignmentByControlId(id);
+        const auto action = [&](Assignment& target, MidiWords& out) {
             if (entry.eventKind == 1)
-                a->makeButtonMidi(padVelocity(entry.value, curve), words);
+                target.makeButtonMidi(padVelocity(entry.value, curve), out);
             else if (entry.eventKind == 3)
-                a->makeNoteReleaseMidi(words);
+                target.makeNoteReleaseMidi(out);
             else
-                a->makeValueMidi(entry.value, words);
-            handled = true;
-        }
-        reportTouchedControl(id, a->enabled, entry.eventKind == 1);
+                target.makeValueMidi(entry.value, out);
+            return true;
+        };
+        handled |= map->processControlEvent(ControlEvent::of(id, a, action), words);
+        if (a != nullptr)
+            reportTouchedControl(id, a->enabled, entry.eventKind == 1);
     }
     sendCollected(words);
     if (handled)

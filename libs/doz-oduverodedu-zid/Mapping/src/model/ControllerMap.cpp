@@ -47,6 +47,10 @@ void ControllerMap::forEachAssignment(AssignmentModifier& visitor) {
                 collection->forEach(visitor);
 }
 
+bool ControllerMap::processControlEvent(const ControlEvent& event, MidiWords& out) {
+    return event.found != nullptr && event.found->enabled && event.apply(*event.found, out);
+}
+
 AssignmentMapCollBase* ControllerMap::getPageCollection(uint32_t, uint32_t) const {
     return nullptr;
 }

@@ -16,6 +16,29 @@
 
 namespace OV::QHL2 {
 
+// One control event as the map handler offers it to a template: the control, the assignment that the template's
+// lookup found for it (null: none), and what the event does to an assignment (appends its MIDI words; true when the
+// assignment acted on the event).
+struct ControlEvent {
+    using Act = bool (*)(const void* context, Assignment& target, MidiWords& out);
+
+    uint32_t controlId = NoControl;
+    Assignment* found = nullptr;
+    Act act = nullptr;
+    const void* context = nullptr;
+
+    bool apply(Assignment& target, MidiWords& out) const { return act(context, target, out); }
+
+    // An event whose act calls action(target, out); the action must outlive the event.
+    template <class Action> static ControlEvent of(uint32_t controlId, Assignment* found, const Action& action) {
+        return {controlId, found,
+                [](const void* context, Assignment& target, MidiWords& out) -> bool {
+                    return (*static_cast<const Action*>(context))(target, out);
+                },
+                &action};
+    }
+};
+
 class ControllerMap : public AssignmentMap, public IMapTemplatePropertiesSupport {
 public:
     // Two lines of 55 characters written by MCU display messages.
@@ -34,6 +57,10 @@ public:
     Assignment* findAssignmentByControlId(uint32_t controlId) const override;
     // The own assignments, then every collection of every section.
     void forEachAssignment(AssignmentModifier& visitor) override;
+    // Applies a control event: the base acts on the assignment the lookup found when it is enabled; families that
+    // let other assignments follow the hardware too route it themselves. The event's words go to out; true when the
+    // event was taken.
+    virtual bool processControlEvent(const ControlEvent& event, MidiWords& out);
 
     virtual uint32_t getSectionCount() const { return 1; }
     virtual uint32_t getPageCollectionCount() const { return 0; }

@@ -1,0 +1,234 @@
+#pragma once
+
+// The DJ controller family: one template class, one page class and one map handler per model. The family's
+// templates share one shape (one page collection per device section, lookup through the template's own store and
+// the current deck pages, events offered to every deck page), described per model by a row of the family table.
+
+#include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/MapHandler.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace OV::QHL2 {
+
+class MapHandlerUpdateThread;
+
+// The capability bits of an assignment's control flags under the names the DJ builders use.
+namespace ControlFlag {
+inline constexpr uint32_t ownLed = FlagLed;              // takes part in LED feedback whatever its kind
+inline constexpr uint32_t valueLeds = FlagLedRing;       // a knob whose LEDs show its value
+inline constexpr uint32_t ledOutput = FlagLedRing2;      // a knob-kind LED output (with valueLeds)
+inline constexpr uint32_t hostLed = FlagKnobLed;         // a knob LED that shows the host value
+inline constexpr uint32_t fader = FlagCentre;            // linear fader: pitch bend starts at the centre
+inline constexpr uint32_t encoderPush = FlagPush;        // the push of an endless encoder
+inline constexpr uint32_t touch = FlagTouch;             // a capacitive touch sensor
+inline constexpr uint32_t segmentDisplay = FlagLedRing3; // a knob-kind output to a seven-segment display
+} // namespace ControlFlag
+
+// A knob's flavour: 1 for potentiometers, faders and value displays, whose events set the value directly.
+inline uint32_t knobFlavour(const Assignment& a) {
+    return static_cast<uint32_t>(a.knob.knobType);
+}
+inline void setKnobFlavour(Assignment& a, uint32_t flavour) {
+    a.knob.knobType = static_cast<int32_t>(flavour);
+}
+// Not 0: a button that has LED feedback only with the ownLed flag.
+inline uint32_t buttonWithoutLed(const Assignment& a) {
+    return static_cast<uint32_t>(a.button.noLed);
+}
+inline void setButtonWithoutLed(Assignment& a, uint32_t value) {
+    a.button.noLed = static_cast<int32_t>(value);
+}
+
+// Integer template properties: 0 when absent.
+inline uint32_t getPropertyU(const IMapTemplatePropertiesSupport& properties, uint32_t code) {
+    return properties.getIntProperty(code, 0);
+}
+inline void setPropertyU(IMapTemplatePropertiesSupport& properties, uint32_t code, uint32_t value, uint32_t options) {
+    properties.setProperty(TemplateProperty::ofUnsigned(code, value, options));
+}
+
+// Appends a page that the caller built, names it and makes it current when asked.
+inline AssignmentMap* namePage(AssignmentMapCollBase& collection, std::unique_ptr<AssignmentMap> page,
+                               std::string displayName, bool makeCurrent) {
+    return collection.appendNamedPage(std::move(page), std::move(displayName), makeCurrent);
+}
+
+namespace Spindra {
+
+enum class DirixModel : uint8_t { D2, F1, S2MK1, S2MK2, S4MK1, S4MK2, S5, S8, X1MK1, X1MK2, Z1, Z2 };
+inline constexpr size_t kDirixModelCount = 12;
+
+// How a template answers for a page collection given a page set and an index.
+enum class PageSetRule : uint8_t {
+    AnyArguments,   // one collection for every page set and index
+    IndexOnly,      // the collection of the index (0-2); the page set is not looked at
+    PageSetZero,    // the collection of the index in page set 0 only
+    PageSetZeroOne, // the one collection in page set 0 only
+};
+
+struct DirixDefaultPage {
+    uint8_t collection;
+    const char* name;
+    uint32_t hint; // for unit 0
+    bool perUnit;  // the unit index is added in bits 8-15
+};
+
+// One row of the family table.
+struct DirixModelInfo {
+    DirixModel model;
+    const char* typeName;
+    uint32_t sections;
+    std::array<const char*, 3> collectionNames;
+    PageSetRule pageSetRule;
+    std::array<uint32_t, 3> properties; // set in this order, value 0 and options word 1; 0 ends the list
+    // Device buttons (control index) of section 0 and section 2: SHIFT, DECK; -1 none.
+    std::array<int16_t, 4> stateButtons;
+    bool unitReloads;     // setUnitIndex stores the unit and reloads the template file (its name holds the unit)
+    bool unitInTemplate;  // the unit index reaches the template builder
+    bool updateThread;    // a handler with a screen update thread
+    bool mapSetsGate;     // the template builder makes new buttons gate
+    bool mapSetsOnIfDown; // the template builder makes new buttons without onIfDown
+    std::span<const DirixDefaultPage> pages;
+};
+
+const DirixModelInfo& dirixModelInfo(DirixModel model);
+std::span<const DirixModelInfo> dirixModels();
+
+// The template of every model: its collections, lookup and event routing.
+class DirixMap : public ControllerMap {
+public:
+    ~DirixMap() override;
+
+    const DirixModelInfo& modelInfo() const { return m_info; }
+
+    // The own store, then the current page of the first collection, then (three sections) of the third.
+    Assignment* findAssignmentById(std::string_view id) const override;
+    Assignment* findAssignmentByControlId(uint32_t controlId) const override;
+    // Every enabled assignment of the own store and of every page of the first (and third) collection acts on the
+    // event, so that pages that are not current follow the hardware; only what the lookup found sends MIDI. Taken
+    // when the own store or a current page took it. The mixer collection never sees events.
+    bool processControlEvent(const ControlEvent& event, MidiWords& out) override;
+    // The own assignments without pad triggers, then those of the current deck pages.
+    void collectAssignments(std::vector<Assignment*>& list) const;
+
+    uint32_t getSectionCount() const override { return m_info.sections; }
+    uint32_t getPageCollectionCount() const override { return 1; } // one page set
+    uint32_t getPageSetCount() const { return 1; }
+    // (page set, index) by the model's page-set rule.
+    AssignmentMapCollBase* getPageCollection(uint32_t pageSet, uint32_t index) const override;
+    // The one collection for editing: the X1 MK2 answers for any arguments here.
+    AssignmentMapCollBase* getPageCollectionForEdit(uint32_t pageSet, uint32_t index) const;
+    AssignmentMapCollBase* collectionAt(size_t index) const {
+        return index < m_collections.size() ? m_collections[index].get() : nullptr;
+    }
+
+protected:
+    using Collections = std::array<std::unique_ptr<AssignmentMapCollBase>, 3>;
+    // Takes the model's collections and builds the template: builder defaults, properties, display name and the
+    // default pages for the unit. The defaults are restored on every exit.
+    DirixMap(DirixModel model, Collections collections, uint8_t unit);
+
+private:
+    const DirixModelInfo& m_info;
+    Collections m_collections;
+};
+
+template <class Page> class DirixMapOf : public DirixMap {
+protected:
+    DirixMapOf(DirixModel model, uint8_t unit) : DirixMap(model, makeCollections(model), unit) {}
+
+private:
+    static Collections makeCollections(DirixModel model) {
+        const DirixModelInfo& info = dirixModelInfo(model);
+        Collections collections;
+        for (uint32_t i = 0; i < info.sections; ++i)
+            collections[i] = std::make_unique<AssignmentMapColl<Page>>(info.collectionNames[i]);
+        return collections;
+    }
+};
+
+// The handler of every model.
+class DirixMapHandler : public MapHandler {
+public:
+    ~DirixMapHandler() override;
+
+    const DirixModelInfo& modelInfo() const { return m_info; }
+    uint32_t getSectionCount() const override { return m_info.sections; }
+    // The unit models store a new unit and load their template file again; the same unit changes nothing.
+    void setUnitIndex(uint32_t unit) override;
+    uint32_t getUnitIndex() const override;
+    void updateTransportState(bool on, bool connected) override;
+    void onValueChangedU(uint32_t key, uint32_t value) override;
+    void reportTouchedControl(uint32_t controlId, bool enabled, bool pressed) override;
+    bool isTemplateOptionEnabled(uint32_t option) const override;
+    void setTemplateOptionEnabled(uint32_t option, bool on) override;
+
+    // The unit index as stored (D2: 32 bits; the other unit models use its low byte).
+    uint32_t storedUnitIndex() const { return m_unit.load(); }
+    MapHandlerUpdateThread* updateThread() const { return m_thread.get(); }
+
+    // D2, S5, S8: when the connected device last came up (ms), and the navigation buttons' press state.
+    std::atomic<uint32_t> deviceUpTime{0};
+    std::atomic<bool> earlyPress{false};
+    std::atomic<bool> firstPressPending{true};
+    // S2 MK1: the SHIFT LEDs' brightness values 'LED0' and 'LED1'.
+    std::atomic<uint32_t> led0{0};
+    std::atomic<uint32_t> led1{100};
+
+protected:
+    DirixMapHandler(DirixModel model, std::unique_ptr<ControllerMap> first, ControllerBase* proxy, uint32_t unit);
+    // The unit byte a new template is built for.
+    uint8_t templateUnit() const { return m_info.unitInTemplate ? static_cast<uint8_t>(m_unit.load() & 0xFFu) : 0; }
+
+private:
+    const DirixModelInfo& m_info;
+    std::atomic<uint32_t> m_unit;
+    std::unique_ptr<MapHandlerUpdateThread> m_thread;
+};
+
+#define OV_DIRIX_MODEL_CLASSES(Model)                                                                                  \
+    namespace Dirix##Model {                                                                                           \
+        class Page : public AssignmentMap {                                                                            \
+        public:                                                                                                        \
+            explicit Page(uint32_t hint);                                                                              \
+        };                                                                                                             \
+        class Map : public DirixMapOf<Page> {                                                                          \
+        public:                                                                                                        \
+            explicit Map(uint8_t unit = 0);                                                                            \
+        };                                                                                                             \
+        class MapHandler : public DirixMapHandler {                                                                    \
+        public:                                                                                                        \
+            explicit MapHandler(ControllerBase* proxy = nullptr, uint32_t unit = 0);                                   \
+            std::unique_ptr<ControllerMap> createTemplate() override;                                                  \
+        };                                                                                                             \
+    }
+
+OV_DIRIX_MODEL_CLASSES(D2)
+OV_DIRIX_MODEL_CLASSES(F1)
+OV_DIRIX_MODEL_CLASSES(S2MK1)
+OV_DIRIX_MODEL_CLASSES(S2MK2)
+OV_DIRIX_MODEL_CLASSES(S4MK1)
+OV_DIRIX_MODEL_CLASSES(S4MK2)
+OV_DIRIX_MODEL_CLASSES(S5)
+OV_DIRIX_MODEL_CLASSES(S8)
+OV_DIRIX_MODEL_CLASSES(X1MK1)
+OV_DIRIX_MODEL_CLASSES(X1MK2)
+OV_DIRIX_MODEL_CLASSES(Z1)
+OV_DIRIX_MODEL_CLASSES(Z2)
+
+#undef OV_DIRIX_MODEL_CLASSES
+
+// A new handler of the model for the unit (the type names' factory of the tools).
+std::unique_ptr<DirixMapHandler> makeDirixMapHandler(DirixModel model, ControllerBase* proxy, uint32_t unit);
+// The model of a type name ("SpindraDirixF1"); false for other names.
+bool findDirixModel(std::string_view typeName, DirixModel& model);
+
+} // namespace Spindra
+} // namespace OV::QHL2

@@ -1,0 +1,311 @@
+// The DJ family table and what every model's template and handler share: collections, lookup, event routing,
+// state buttons, the unit index and the screen models' update thread.
+
+#include "OV/QHL2/SpindraDirix.h"
+
+#include "OV/GP/SystemInfo.h"
+#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/LEDInterface.h"
+#include "OV/QHL2/MapHandlerUpdateThread.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace OV::QHL2::Spindra {
+
+namespace {
+
+using namespace PropertyKey;
+
+constexpr uint32_t kModelOption = 0; // the one template option the D2 and S5 report as on
+
+// clang-format off
+constexpr DirixDefaultPage kD2Pages[] = {{0, "Deck A - Basic", 0, true},
+                                         {0, "Deck A - Shift", 1, true},
+                                         {0, "Deck C - Basic", 2, true},
+                                         {0, "Deck C - Shift", 3, true}};
+constexpr DirixDefaultPage kBasicShiftPerUnit[] = {{0, "Basic", 0, true}, {0, "Shift", 1, true}};
+constexpr DirixDefaultPage kBasicShift[] = {{0, "Basic", 0, false}, {0, "Shift", 1, false}};
+constexpr DirixDefaultPage kS2MK1Pages[] = {{0, "Deck A", 0, false}, {1, "empty", 0, false}, {2, "Deck B", 256, false}};
+constexpr DirixDefaultPage kS2MK2Pages[] = {{0, "Basic", 0, false},
+                                            {0, "Shift", 1, false},
+                                            {1, "Empty", 256, false},
+                                            {2, "Basic", 512, false},
+                                            {2, "Shift", 513, false}};
+// The four-deck models: left deck pages, the mixer page, right deck pages (hints per model).
+constexpr DirixDefaultPage kS4MK1Pages[] = {
+    {0, "Deck A - Basic", 0, false},   {0, "Deck A - Shift", 1, false},   {0, "Deck C - Basic", 512, false},
+    {0, "Deck C - Shift", 513, false}, {1, "empty", 0, false},            {2, "Deck B - Basic", 256, false},
+    {2, "Deck B - Shift", 257, false}, {2, "Deck D - Basic", 768, false}, {2, "Deck D - Shift", 769, false}};
+constexpr DirixDefaultPage kS4MK2Pages[] = {
+    {0, "Deck A - Basic", 0, false},     {0, "Deck A - Shift", 1, false},     {0, "Deck C - Basic", 2, false},
+    {0, "Deck C - Shift", 3, false},     {1, "Empty", 0x100, false},          {2, "Deck B - Basic", 0x204, false},
+    {2, "Deck B - Shift", 0x205, false}, {2, "Deck D - Basic", 0x206, false}, {2, "Deck D - Shift", 0x207, false}};
+constexpr DirixDefaultPage kS5Pages[] = {{0, "Deck A - Basic", 0xC0000, false}, {0, "Deck A - Shift", 0xC0001, false},
+                                         {0, "Deck C - Basic", 0xC0002, false}, {0, "Deck C - Shift", 0xC0003, false},
+                                         {1, "empty", 0x2F0100, false},         {2, "Deck B - Basic", 0xC0204, false},
+                                         {2, "Deck B - Shift", 0xC0205, false}, {2, "Deck D - Basic", 0xC0206, false},
+                                         {2, "Deck D - Shift", 0xC0207, false}};
+constexpr DirixDefaultPage kS8Pages[] = {
+    {0, "Deck A - Basic", 0, false},     {0, "Deck A - Shift", 1, false},     {0, "Deck C - Basic", 2, false},
+    {0, "Deck C - Shift", 3, false},     {1, "empty", 0x100, false},          {2, "Deck B - Basic", 0x204, false},
+    {2, "Deck B - Shift", 0x205, false}, {2, "Deck D - Basic", 0x206, false}, {2, "Deck D - Shift", 0x207, false}};
+constexpr DirixDefaultPage kZ1Pages[] = {{0, "Default", 0, true}};
+
+constexpr std::array<const char*, 3> kOnePages{"pages", nullptr, nullptr};
+constexpr std::array<const char*, 3> kDeckPages{"pagesLeft", "pagesMixer", "pagesRight"};
+constexpr std::array<const char*, 3> kPageSet1{"pageSet1Section1", "pageSet1Section2", "pageSet1Section3"};
+
+constexpr std::array<uint32_t, 3> kShift{ShiftMode, 0, 0};
+constexpr std::array<uint32_t, 3> kShiftDeck{ShiftMode, DeckState, 0};
+constexpr std::array<uint32_t, 3> kShiftDeckReset{ShiftMode, DeckState, ResetUndoSelection};
+constexpr std::array<uint32_t, 3> kNone{0, 0, 0};
+
+using R = PageSetRule;
+using M = DirixModel;
+
+// model, type name, sections, collections, page-set rule, properties, state buttons (S0 SHIFT, S0 DECK, S2 SHIFT,
+// S2 DECK), unit reloads, unit in template, update thread, gate while building, no onIfDown while building, pages.
+const DirixModelInfo kModels[kDirixModelCount] = {
+    {M::D2, "SpindraDirixD2", 1, {"pageSet1Content", nullptr, nullptr}, R::AnyArguments, kShiftDeckReset,
+     {55, 42, -1, -1}, true, true, true, true, false, kD2Pages},
+    {M::F1, "SpindraDirixF1", 1, kOnePages, R::AnyArguments, kShift, {23, -1, -1, -1}, true, true, false, false, true,
+     kBasicShiftPerUnit},
+    {M::S2MK1, "SpindraDirixS2", 3, kDeckPages, R::IndexOnly, kNone, {39, -1, 31, -1}, false, false, false, true, true,
+     kS2MK1Pages},
+    {M::S2MK2, "SpindraDirixS2MK2", 3, kDeckPages, R::IndexOnly, kShift, {19, 25, 3, 24}, false, false, false, true,
+     true, kS2MK2Pages},
+    {M::S4MK1, "SpindraDirixS4", 3, kDeckPages, R::IndexOnly, kShiftDeck, {1, 8, 57, 48}, false, false, false, true,
+     true, kS4MK1Pages},
+    {M::S4MK2, "SpindraDirixS4MK2", 3, kDeckPages, R::IndexOnly, kShiftDeck, {35, 53, 27, 13}, false, false, false,
+     true, true, kS4MK2Pages},
+    {M::S5, "SpindraDirixS5", 3, kPageSet1, R::PageSetZero, kShiftDeckReset, {44, 31, 68, 90}, false, false, true,
+     true, false, kS5Pages},
+    {M::S8, "SpindraDirixS8", 3, kPageSet1, R::PageSetZero, kShiftDeckReset, {47, 34, 111, 98}, false, false, true,
+     true, false, kS8Pages},
+    {M::X1MK1, "SpindraDirixX1", 1, kOnePages, R::AnyArguments, kShift, {36, -1, -1, -1}, true, true, false, true,
+     true, kBasicShift},
+    {M::X1MK2, "SpindraDirixX1MK2", 1, kOnePages, R::PageSetZeroOne, kShift, {10, -1, -1, -1}, true, true, false,
+     true, true, kBasicShiftPerUnit},
+    {M::Z1, "SpindraDirixZ1", 1, kOnePages, R::AnyArguments, kNone, {-1, -1, -1, -1}, false, true, false, true, true,
+     kZ1Pages},
+    {M::Z2, "SpindraDirixZ2", 1, kOnePages, R::AnyArguments, kShift, {32, -1, -1, -1}, false, false, false, true, true,
+     kBasicShift},
+};
+// clang-format on
+
+// The screen models' update thread until their screens are drawn: it consumes nothing and draws nothing.
+class IdleUpdateThread final : public MapHandlerUpdateThread {
+public:
+    explicit IdleUpdateThread(Controller* controller) : MapHandlerUpdateThread(controller, {}, {}) {}
+    ~IdleUpdateThread() override { setRunning(false); }
+    uint32_t handleScreenButton(uint32_t, bool, int32_t&) override { return ScreenActionNone; }
+    bool handleScreenEncoder(uint32_t, float) override { return false; }
+    void drawScreen(uint32_t) override {}
+};
+
+} // namespace
+
+const DirixModelInfo& dirixModelInfo(DirixModel model) {
+    return kModels[static_cast<size_t>(model)];
+}
+
+std::span<const DirixModelInfo> dirixModels() {
+    return kModels;
+}
+
+bool findDirixModel(std::string_view typeName, DirixModel& model) {
+    for (const DirixModelInfo& info : kModels)
+        if (typeName == info.typeName) {
+            model = info.model;
+            return true;
+        }
+    return false;
+}
+
+// --- template ---
+
+DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit)
+    : ControllerMap(dirixModelInfo(model).typeName), m_info(dirixModelInfo(model)),
+      m_collections(std::move(collections)) {
+    // The builder lock is taken before the defaults are read, so that a build on another thread never lends its
+    // temporary values to this one.
+    std::optional<ScopedAssignmentDefaults> defaults;
+    if (m_info.mapSetsOnIfDown)
+        defaults.emplace(false);
+    else
+        defaults.emplace(defaultOnIfDown()); // read before the lock: the screen models keep what they find
+    if (m_info.mapSetsGate)
+        setDefaultButtonBehavior(IButtonAssignment::BehaviorGate);
+    for (const uint32_t code : m_info.properties)
+        if (code != 0)
+            setPropertyU(*this, code, 0, 1);
+    setTemplateName("Template 1");
+    for (const DirixDefaultPage& page : m_info.pages) {
+        const uint32_t hint = page.hint + (page.perUnit ? uint32_t{unit} << 8 : 0u);
+        m_collections[page.collection]->addPage(page.name, m_collections[page.collection]->currentPage() == nullptr,
+                                                hint);
+    }
+}
+
+DirixMap::~DirixMap() {
+    // Collections go last first.
+    for (size_t i = m_collections.size(); i-- > 0;)
+        m_collections[i].reset();
+}
+
+AssignmentMapCollBase* DirixMap::getPageCollection(uint32_t pageSet, uint32_t index) const {
+    switch (m_info.pageSetRule) {
+    case PageSetRule::AnyArguments:
+        return m_collections[0].get();
+    case PageSetRule::PageSetZeroOne:
+        return pageSet == 0 ? m_collections[0].get() : nullptr;
+    case PageSetRule::PageSetZero:
+        if (pageSet != 0)
+            return nullptr;
+        [[fallthrough]];
+    case PageSetRule::IndexOnly:
+        return index < m_info.sections ? m_collections[index].get() : nullptr;
+    }
+    return nullptr;
+}
+
+AssignmentMapCollBase* DirixMap::getPageCollectionForEdit(uint32_t pageSet, uint32_t index) const {
+    return m_info.pageSetRule == PageSetRule::PageSetZeroOne ? m_collections[0].get()
+                                                             : getPageCollection(pageSet, index);
+}
+
+Assignment* DirixMap::findAssignmentById(std::string_view id) const {
+    if (Assignment* own = IMapAssignmentStorage::findAssignmentById(id))
+        return own;
+    for (size_t c = 0; c < m_info.sections; c += 2)
+        if (const AssignmentMap* page = m_collections[c]->currentPage())
+            if (Assignment* found = page->IMapAssignmentStorage::findAssignmentById(id))
+                return found;
+    return nullptr;
+}
+
+Assignment* DirixMap::findAssignmentByControlId(uint32_t controlId) const {
+    if (Assignment* own = IMapAssignmentStorage::findAssignmentByControlId(controlId))
+        return own;
+    for (size_t c = 0; c < m_info.sections; c += 2)
+        if (const AssignmentMap* page = m_collections[c]->currentPage())
+            if (Assignment* found = page->IMapAssignmentStorage::findAssignmentByControlId(controlId))
+                return found;
+    return nullptr;
+}
+
+bool DirixMap::processControlEvent(const ControlEvent& event, MidiWords& out) {
+    MidiWords silent;
+    auto offer = [&](Assignment* a) {
+        if (a == nullptr || !a->enabled)
+            return false;
+        if (a == event.found)
+            return event.apply(*a, out);
+        silent.clear();
+        return event.apply(*a, silent);
+    };
+    bool taken = offer(IMapAssignmentStorage::findAssignmentByControlId(event.controlId));
+    // The first and, on the three-section models, the third collection: every page follows, the current one counts.
+    for (size_t c = 0; c < m_info.sections; c += 2) {
+        const AssignmentMapCollBase& pages = *m_collections[c];
+        for (size_t p = 0; p < pages.pageCount(); ++p) {
+            AssignmentMap* page = pages.getPage(p);
+            const bool tookIt = offer(page->IMapAssignmentStorage::findAssignmentByControlId(event.controlId));
+            taken |= tookIt && page == pages.currentPage();
+        }
+    }
+    return taken;
+}
+
+void DirixMap::collectAssignments(std::vector<Assignment*>& list) const {
+    auto collect = [&list](const IMapAssignmentStorage& store) {
+        for (Assignment* a : store.assignments())
+            if (a->kind != KindPadTrigger)
+                list.push_back(a);
+    };
+    collect(*this);
+    for (size_t c = 0; c < m_info.sections; c += 2)
+        if (const AssignmentMap* page = m_collections[c]->currentPage())
+            collect(*page);
+}
+
+// --- handler ---
+
+DirixMapHandler::DirixMapHandler(DirixModel model, std::unique_ptr<ControllerMap> first, ControllerBase* proxy,
+                                 uint32_t unit)
+    : MapHandler(dirixModelInfo(model).typeName, std::move(first), proxy), m_info(dirixModelInfo(model)), m_unit(unit) {
+    if (m_info.updateThread)
+        m_thread = std::make_unique<IdleUpdateThread>(dynamic_cast<Controller*>(proxy));
+    const auto& buttons = m_info.stateButtons;
+    const uint32_t sections[4] = {0, 0, 2, 2};
+    const uint32_t codes[4] = {ShiftMode, DeckState, ShiftMode, DeckState};
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] >= 0)
+            registerSectionState(sections[i], buttons[i], codes[i]);
+}
+
+DirixMapHandler::~DirixMapHandler() {
+    if (m_thread)
+        m_thread->setRunning(false);
+}
+
+void DirixMapHandler::setUnitIndex(uint32_t unit) {
+    if (!m_info.unitReloads || unit == m_unit.load())
+        return;
+    lock.lockWrite();
+    m_unit.store(unit);
+    lock.unlockWrite();
+    loadTemplates();
+}
+
+uint32_t DirixMapHandler::getUnitIndex() const {
+    return m_info.unitReloads ? (m_unit.load() & 0xFFu) : 0;
+}
+
+void DirixMapHandler::updateTransportState(bool on, bool connectedNow) {
+    MapHandler::updateTransportState(on, connectedNow);
+    if (!m_info.updateThread)
+        return;
+    m_thread->setRunning(on && connectedNow);
+    if (!connectedNow) {
+        earlyPress.store(false);
+        firstPressPending.store(true);
+    } else if (on) {
+        deviceUpTime.store(static_cast<uint32_t>(GP::counterToMilliseconds(GP::performanceCounter())));
+    }
+}
+
+void DirixMapHandler::onValueChangedU(uint32_t key, uint32_t value) {
+    if (m_info.model == DirixModel::S2MK1) {
+        if (key == makeFourCC('L', 'E', 'D', '0'))
+            led0.store(value);
+        else if (key == makeFourCC('L', 'E', 'D', '1'))
+            led1.store(value);
+    }
+    MapHandler::onValueChangedU(key, value);
+}
+
+void DirixMapHandler::reportTouchedControl(uint32_t controlId, bool enabled, bool pressed) {
+    MapHandler::reportTouchedControl(controlId, enabled, pressed);
+    if (m_info.model != DirixModel::X1MK2 || controlId != ControlClass::Touchstrip)
+        return;
+    ControllerBase* proxy = getController();
+    Interfaces::LEDs* leds = proxy == nullptr ? nullptr : proxy->getLEDs();
+    if (leds != nullptr && updateKnobLEDRings(currentTemplate, *leds, 1, false))
+        leds->flush(false);
+}
+
+bool DirixMapHandler::isTemplateOptionEnabled(uint32_t option) const {
+    if (m_info.model == DirixModel::D2 || m_info.model == DirixModel::S5)
+        return option == kModelOption;
+    return MapHandler::isTemplateOptionEnabled(option);
+}
+
+void DirixMapHandler::setTemplateOptionEnabled(uint32_t option, bool on) {
+    if (m_info.model == DirixModel::D2 || m_info.model == DirixModel::S5)
+        return;
+    MapHandler::setTemplateOptionEnabled(option, on);
+}
+
+} // namespace OV::QHL2::Spindra

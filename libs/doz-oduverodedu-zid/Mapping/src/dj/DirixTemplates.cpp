@@ -1,0 +1,432 @@
+// The default pages of the DJ models, as tables: one row per control, in the order the controls are added, with the
+// numbers of the "Basic" and "Shift" columns. Each model's page builder picks its column and channel from the page
+// hint and applies the model's rules (button behaviour, knob flavour, wheel mode, LED children) to the rows. Models
+// whose default pages are not tabled yet build their pages empty.
+
+#include "OV/QHL2/SpindraDirix.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace OV::QHL2::Spindra {
+
+namespace {
+
+using namespace ControlFlag;
+
+constexpr int8_t K = KindKnob;
+constexpr int8_t B = KindButton;
+constexpr int8_t W = KindWheel;
+
+struct Row {
+    const char* name;
+    int8_t kind;
+    uint32_t controlId;
+    uint8_t number[2];  // "Basic", "Shift"
+    uint8_t channel[2]; // "Basic", "Shift"
+    uint32_t flags = 0;
+    bool note = false;
+    bool enabled = true;
+    uint8_t led = 0; // the first LED of a button with three LED children (0: none)
+};
+
+// How a model turns its rows into assignments.
+struct Rules {
+    std::optional<int32_t> buttonBehavior; // none: buttons keep the creation default
+    bool pushKeepsDefault = false;         // encoder pushes keep the creation default
+    bool relativeWheels = false;           // wheels send two's complement
+    bool ledsAfterAll = false;             // LED children once every row is added, else right after their button
+    bool ledsHSBAroundFirst = false;       // LEDs H, S, B are led, led + 1, led - 1 (else led, led + 1, led + 2)
+    int32_t palette = 0;
+};
+
+// Adds the rows of one column; channel, when given, replaces the rows' channels.
+void buildRows(AssignmentMap& page, std::span<const Row> rows, const Rules& rules, size_t column,
+               std::optional<uint8_t> channel = std::nullopt, const std::vector<uint8_t>* numbers = nullptr) {
+    std::vector<std::pair<Assignment*, uint8_t>> withLeds;
+    auto addLeds = [&](Assignment& parent, uint8_t first) {
+        const std::array<uint32_t, 3> leds = rules.ledsHSBAroundFirst
+                                                 ? std::array<uint32_t, 3>{first, first + 1u, first - 1u}
+                                                 : std::array<uint32_t, 3>{first, first + 1u, first + 2u};
+        page.addRGBLEDAssignments(parent, RGBLEDMode{2, 1, true}, leds, rules.palette);
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        auto a = std::make_unique<Assignment>(row.kind, row.name);
+        if (row.kind == KindKnob) {
+            setKnobFlavour(*a, (row.flags & hostLed) != 0 ? 0 : 1);
+        } else if (row.kind == KindButton) {
+            const bool keepsDefault = rules.pushKeepsDefault && (row.flags & encoderPush) != 0;
+            if (rules.buttonBehavior && !keepsDefault)
+                a->setBehavior(*rules.buttonBehavior, true);
+        } else if (row.kind == KindWheel && rules.relativeWheels) {
+            a->setControllerMode(IMidiAssignment::ControllerRelativeTwosComplement);
+        }
+        a->setMessageType(row.note ? MsgNote : MsgControlChange);
+        a->setMcuNumberRecursive(numbers != nullptr ? (*numbers)[i] : row.number[column]);
+        a->setMidiChannel(channel.value_or(row.channel[column]));
+        a->controlFlags = row.flags;
+        Assignment& added = *a;
+        page.addAssignment(std::move(a), row.controlId, 0, row.enabled);
+        if (row.led != 0) {
+            if (rules.ledsAfterAll)
+                withLeds.emplace_back(&added, row.led);
+            else
+                addLeds(added, row.led);
+        }
+    }
+    for (const auto& [parent, first] : withLeds)
+        addLeds(*parent, first);
+}
+
+// Every page builder keeps new buttons without onIfDown while it builds.
+struct PageDefaults : ScopedAssignmentDefaults {
+    PageDefaults() : ScopedAssignmentDefaults(false) {}
+};
+
+// --- Z1: one page, channel 0 the left strip, 1 the right strip, 2 the middle ---
+
+constexpr Row z1(const char* name, int8_t kind, uint32_t id, uint8_t channel, uint8_t number, uint32_t flags = 0) {
+    return {name, kind, id, {number, number}, {channel, channel}, flags};
+}
+
+// clang-format off
+const Row kZ1Rows[] = {
+    z1("PotiGain1", K, 0x20000000, 0, 0),
+    z1("PotiHi1", K, 0x20000001, 0, 1),
+    z1("PotiMid1", K, 0x20000002, 0, 2),
+    z1("PotiLow1", K, 0x20000003, 0, 3),
+    z1("PotiFilter1", K, 0x20000004, 0, 4),
+    z1("ButtonFx1", B, 0x10000002, 0, 5),
+    z1("PotiFader1", K, 0x2000000b, 0, 6, fader),
+    z1("PotiCueMix", K, 0x2000000a, 2, 0),
+    z1("ButtonCue1", B, 0x10000004, 2, 1),
+    z1("ButtonCue2", B, 0x10000000, 2, 2),
+    z1("LedchainLevelmeter1", K, 0x2000000e, 2, 3, valueLeds),
+    z1("LedchainLevelmeter2", K, 0x2000000f, 2, 4, valueLeds),
+    z1("PotiXfader", K, 0x2000000d, 2, 5),
+    z1("PotiGain2", K, 0x20000005, 1, 0),
+    z1("PotiHi2", K, 0x20000006, 1, 1),
+    z1("PotiMid2", K, 0x20000007, 1, 2),
+    z1("PotiLow2", K, 0x20000008, 1, 3),
+    z1("PotiFilter2", K, 0x20000009, 1, 4),
+    z1("ButtonFx2", B, 0x10000003, 1, 5),
+    z1("PotiFader2", K, 0x2000000c, 1, 6, fader),
+};
+// clang-format on
+
+// --- X1 MK1: the page builder sets no channel; three numberings from four group bases ---
+
+constexpr Row x1(const char* name, int8_t kind, uint32_t id, uint32_t flags = 0) {
+    return {name, kind, id, {0, 0}, {0, 0}, flags};
+}
+
+// clang-format off
+const Row kX1MK1Rows[] = {
+    x1("Left D/W", K, 0x20000004),      x1("Right D/W", K, 0x20000002),
+    x1("Left P1", K, 0x20000006),       x1("Right P1", K, 0x20000001),
+    x1("Left P2", K, 0x20000007),       x1("Right P2", K, 0x20000000),
+    x1("Left P3", K, 0x20000005),       x1("Right P3", K, 0x20000003),
+    x1("Left On", B, 0x1000001c),       x1("Right On", B, 0x10000020),
+    x1("Left 1", B, 0x1000001d),        x1("Right 1", B, 0x10000021),
+    x1("Left 2", B, 0x1000001e),        x1("Right 2", B, 0x10000022),
+    x1("Left 3", B, 0x1000001f),        x1("Right 3", B, 0x10000023),
+    x1("Left Browse", W, 0x40000000),   x1("Right Browse", W, 0x40000001),
+    x1("BtnUpperA", B, 0x10000018, encoderPush), x1("BtnUpperB", B, 0x10000019, encoderPush),
+    x1("Left FX 1", B, 0x10000009),     x1("Right FX 1", B, 0x10000026),
+    x1("Left FX 2", B, 0x10000008),     x1("Right FX 2", B, 0x10000025),
+    x1("BtnLowerA", B, 0x1000001a, encoderPush), x1("BtnLowerB", B, 0x1000001b, encoderPush),
+    x1("Left Size", W, 0x40000002),     x1("Right Size", W, 0x40000003),
+    x1("Left In", B, 0x10000014),       x1("Right In", B, 0x1000000c),
+    x1("Left Out", B, 0x10000003),      x1("Right Out", B, 0x10000013),
+    x1("Left < Beat", B, 0x10000002),   x1("Right < Beat", B, 0x10000012),
+    x1("Left Beat >", B, 0x10000015),   x1("Right Beat >", B, 0x1000000d),
+    x1("Left Cue", B, 0x10000001),      x1("Right Cue", B, 0x10000011),
+    x1("Left Cup", B, 0x10000016),      x1("Right Cup", B, 0x1000000e),
+    x1("Left Play", B, 0x10000000),     x1("Right Play", B, 0x10000010),
+    x1("Left Sync", B, 0x10000017),     x1("Right Sync", B, 0x1000000f),
+};
+// clang-format on
+
+// The groups of the X1 MK1 numbering: knobs, the first eight buttons, rows 17-28, the transport buttons.
+constexpr size_t kX1MK1GroupStart[4] = {0, 8, 16, 28};
+
+std::vector<uint8_t> x1mk1Numbers(uint32_t hint) {
+    const std::array<uint8_t, 4> bases = hint == 0   ? std::array<uint8_t, 4>{0, 8, 16, 28}
+                                         : hint == 2 ? std::array<uint8_t, 4>{80, 80, 88, 100}
+                                                     : std::array<uint8_t, 4>{44, 52, 60, 72};
+    std::vector<uint8_t> numbers(std::size(kX1MK1Rows));
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const size_t group =
+            static_cast<size_t>(std::upper_bound(std::begin(kX1MK1GroupStart), std::end(kX1MK1GroupStart), i) -
+                                std::begin(kX1MK1GroupStart)) -
+            1;
+        numbers[i] = static_cast<uint8_t>(bases[group] + (i - kX1MK1GroupStart[group]));
+    }
+    return numbers;
+}
+
+// --- X1 MK2: two columns; buttons note, knobs and wheels controller unless noted ---
+
+constexpr Row x2(const char* name, int8_t kind, uint32_t id, uint8_t basic, uint8_t shift, uint32_t flags = 0,
+                 uint8_t led = 0) {
+    return {name, kind, id, {basic, shift}, {0, 0}, flags, kind == KindButton, (flags & touch) == 0 || id == 0x100003e8,
+            led};
+}
+constexpr Row x2Chain(const char* name, uint32_t id, uint8_t channel) {
+    return {name, K, id, {127, 127}, {channel, channel}, valueLeds | ledOutput, true};
+}
+
+// clang-format off
+const Row kX1MK2Rows[] = {
+    x2("ButtonFxonLeft", B, 0x10000007, 8, 52),
+    x2("ButtonFx1bLeft", B, 0x10000006, 10, 54),
+    x2("ButtonFx2bLeft", B, 0x10000005, 12, 56),
+    x2("ButtonFx3bLeft", B, 0x10000004, 14, 58),
+    x2("PotiDrywetkLeft", K, 0x20000000, 0, 44),
+    x2("PotiFx1kLeft", K, 0x20000001, 2, 46),
+    x2("PotiFx2kLeft", K, 0x20000002, 4, 48),
+    x2("PotiFx3kLeft", K, 0x20000003, 6, 50),
+    x2("ButtonFxassign1Left", B, 0x1000000f, 20, 64),
+    x2("ButtonFxassign2Left", B, 0x1000000e, 22, 66),
+    x2Chain("LedchainFx1ledLeft", 0x20000066, 0),
+    x2Chain("LedchainFx2ledLeft", 0x20000068, 1),
+    x2("Ledchain7SegmentLeft", K, 0x20000064, 24, 68, valueLeds | segmentDisplay),
+    x2("DialLooptLeft", W, 0x40000000, 24, 68),
+    x2("ButtonLooptcLeft", B, 0x10000022, 46, 90, touch),
+    x2("ButtonLooppLeft", B, 0x10000020, 26, 70, encoderPush),
+    x2("ButtonLoadLeft", B, 0x1000000b, 18, 62),
+    x2("ButtonHotcue1Left", B, 0x1000001f, 30, 74, 0, 19),
+    x2("ButtonHotcue2Left", B, 0x1000001e, 32, 76, 0, 22),
+    x2("ButtonHotcue3Left", B, 0x1000001d, 34, 78, 0, 31),
+    x2("ButtonHotcue4Left", B, 0x1000001c, 36, 80, 0, 34),
+    x2("ButtonMacroLeft", B, 0x1000001b, 38, 82),
+    x2("ButtonSyncLeft", B, 0x1000001a, 40, 84),
+    x2("ButtonCueLeft", B, 0x10000019, 42, 86),
+    x2("ButtonPlayLeft", B, 0x10000018, 44, 88),
+    x2("DialBrowset", W, 0x40000001, 16, 60),
+    x2("ButtonBrowsetc", B, 0x10000023, 48, 92, touch),
+    x2("ButtonBrowsep", B, 0x10000021, 17, 61, encoderPush),
+    x2("LedchainTouchstripled", K, 0x2000006a, 29, 73, valueLeds | ledOutput),
+    x2("Touchstrip", K, 0x80000000, 29, 73, ownLed | hostLed),
+    x2("ButtonTouchstrip", B, 0x100003e8, 29, 73, touch),
+    x2("PotiDrywetkRight", K, 0x20000004, 1, 45),
+    x2("PotiFx1kRight", K, 0x20000005, 3, 47),
+    x2("PotiFx2kRight", K, 0x20000006, 5, 49),
+    x2("PotiFx3kRight", K, 0x20000007, 7, 51),
+    x2("ButtonFxonRight", B, 0x10000003, 9, 53),
+    x2("ButtonFx1bRight", B, 0x10000002, 11, 55),
+    x2("ButtonFx2bRight", B, 0x10000001, 13, 57),
+    x2("ButtonFx3bRight", B, 0x10000000, 15, 59),
+    x2Chain("LedchainFx1ledRight", 0x20000067, 2),
+    x2Chain("LedchainFx2ledRight", 0x20000069, 3),
+    {"ButtonFxassign1Right", B, 0x1000000d, {21, 65}, {0, 2}, 0, true},
+    {"ButtonFxassign2Right", B, 0x1000000c, {23, 67}, {0, 3}, 0, true},
+    x2("Ledchain7SegmentRight", K, 0x20000065, 25, 69, valueLeds | segmentDisplay),
+    x2("ButtonLoadRight", B, 0x10000009, 19, 63),
+    x2("DialLooptRight", W, 0x40000002, 25, 69),
+    x2("ButtonLooptcRight", B, 0x10000024, 47, 91, touch),
+    x2("ButtonLooppRight", B, 0x10000008, 27, 71, encoderPush),
+    x2("ButtonHotcue1Right", B, 0x10000017, 31, 75, 0, 25),
+    x2("ButtonHotcue2Right", B, 0x10000016, 33, 77, 0, 28),
+    x2("ButtonHotcue3Right", B, 0x10000015, 35, 79, 0, 37),
+    x2("ButtonHotcue4Right", B, 0x10000014, 37, 81, 0, 40),
+    x2("ButtonMacroRight", B, 0x10000013, 39, 83),
+    x2("ButtonSyncRight", B, 0x10000012, 41, 85),
+    x2("ButtonCueRight", B, 0x10000011, 43, 87),
+    x2("ButtonPlayRight", B, 0x10000010, 45, 89),
+};
+// clang-format on
+
+// --- F1: two columns, the channel from the unit bits of the hint ---
+
+constexpr Row f1(const char* name, int8_t kind, uint32_t id, uint8_t basic, uint8_t shift, uint32_t flags = 0,
+                 uint8_t led = 0) {
+    return {name, kind, id, {basic, shift}, {12, 12}, flags, false, true, led};
+}
+
+// clang-format off
+const Row kF1Rows[] = {
+    f1("Sync", B, 0x1000001b, 12, 51),          f1("Quant", B, 0x1000001a, 13, 52),
+    f1("Capture", B, 0x10000019, 14, 53),       f1("Reverse", B, 0x10000016, 15, 54),
+    f1("Type", B, 0x10000015, 16, 55),          f1("Size", B, 0x10000014, 17, 56),
+    f1("Browse", B, 0x10000013, 18, 57),        f1("Mute1", B, 0x1000001f, 37, 74),
+    f1("Mute2", B, 0x1000001e, 38, 75),         f1("Mute3", B, 0x1000001d, 39, 76),
+    f1("Mute4", B, 0x1000001c, 40, 77),         f1("DialTurn", W, 0x40000000, 41, 78),
+    f1("DialPush", B, 0x10000012, 42, 79, encoderPush),
+    f1("Filter1", K, 0x20000000, 2, 43),        f1("Filter2", K, 0x20000001, 3, 44),
+    f1("Filter3", K, 0x20000002, 4, 45),        f1("Filter4", K, 0x20000003, 5, 46),
+    f1("Volume1", K, 0x20000004, 6, 47),        f1("Volume2", K, 0x20000005, 7, 48),
+    f1("Volume3", K, 0x20000006, 8, 49),        f1("Volume4", K, 0x20000007, 9, 50),
+    f1("7Segment", K, 0x20000008, 41, 78, valueLeds | segmentDisplay),
+    f1("PadA1", B, 0x10000007, 10, 51, 0, 25),  f1("PadA2", B, 0x10000006, 11, 52, 0, 28),
+    f1("PadA3", B, 0x10000005, 12, 53, 0, 31),  f1("PadA4", B, 0x10000004, 13, 54, 0, 34),
+    f1("PadB1", B, 0x10000003, 14, 55, 0, 37),  f1("PadB2", B, 0x10000002, 15, 56, 0, 40),
+    f1("PadB3", B, 0x10000001, 16, 57, 0, 43),  f1("PadB4", B, 0x10000000, 17, 58, 0, 46),
+    f1("PadC1", B, 0x1000000f, 18, 59, 0, 49),  f1("PadC2", B, 0x1000000e, 19, 60, 0, 52),
+    f1("PadC3", B, 0x1000000d, 20, 61, 0, 55),  f1("PadC4", B, 0x1000000c, 21, 62, 0, 58),
+    f1("PadD1", B, 0x1000000b, 22, 63, 0, 61),  f1("PadD2", B, 0x1000000a, 23, 64, 0, 64),
+    f1("PadD3", B, 0x10000009, 24, 65, 0, 67),  f1("PadD4", B, 0x10000008, 25, 66, 0, 70),
+};
+// clang-format on
+
+// --- Z2: two columns, every control on channel 3 ---
+
+constexpr Row z2(const char* name, int8_t kind, uint32_t id, uint8_t basic, uint8_t shift, uint32_t flags = 0,
+                 uint8_t led = 0) {
+    return {name, kind, id, {basic, shift}, {3, 3}, flags, false, true, led};
+}
+
+// clang-format off
+const Row kZ2Rows[] = {
+    z2("DwAC", K, 0x20000006, 0, 53),           z2("FxAC", K, 0x20000007, 1, 54),
+    z2("SelectAC", B, 0x10000011, 2, 55),       z2("DeckC", K, 0x20000014, 3, 56),
+    z2("LoopAC", W, 0x40000001, 4, 57),         z2("LoopPushAC", B, 0x10000016, 105, 106, encoderPush),
+    z2("FocusC", B, 0x10000018, 5, 58),         z2("FocusA", B, 0x10000019, 6, 59),
+    z2("Pad1AC", B, 0x1000001a, 7, 60, 0, 28),  z2("Pad2AC", B, 0x1000001b, 8, 61, 0, 31),
+    z2("Pad3AC", B, 0x1000001c, 9, 62, 0, 34),  z2("Pad4AC", B, 0x1000001d, 10, 63, 0, 37),
+    z2("MacroAC", B, 0x1000001e, 11, 64),       z2("GainAC", K, 0x20000008, 12, 65),
+    z2("HiAC", K, 0x20000009, 13, 66),          z2("MidAC", K, 0x2000000a, 14, 67),
+    z2("LowAC", K, 0x2000000b, 15, 68),         z2("FilterAC", K, 0x2000000c, 16, 69),
+    z2("FX1AC", B, 0x10000012, 17, 70),         z2("FX2AC", B, 0x10000013, 18, 71),
+    z2("FaderAC", K, 0x20000016, 20, 72, fader), z2("Snap", B, 0x10000002, 21, 73),
+    z2("Quantize", B, 0x10000004, 23, 75),      z2("Browse", W, 0x40000000, 24, 76),
+    z2("BrowsePush", B, 0x10000007, 107, 108, encoderPush),
+    z2("LoadA", B, 0x10000008, 25, 77),         z2("LoadB", B, 0x10000009, 26, 78),
+    z2("RelA", B, 0x1000000c, 27, 79),          z2("RelB", B, 0x1000000d, 28, 80),
+    z2("SyncA", B, 0x1000000e, 29, 81),         z2("SyncB", B, 0x1000000f, 30, 82),
+    z2("XFader", K, 0x20000018, 31, 83),        z2("GainBD", K, 0x2000000f, 32, 84),
+    z2("HiBD", K, 0x20000010, 33, 85),          z2("MidBD", K, 0x20000011, 34, 86),
+    z2("LowBD", K, 0x20000012, 35, 87),         z2("FilterBD", K, 0x20000013, 36, 88),
+    z2("FX1BD", B, 0x10000029, 37, 89),         z2("FX2BD", B, 0x1000002a, 38, 90),
+    z2("FaderBD", K, 0x20000017, 39, 91, fader), z2("DwBD", K, 0x2000000d, 40, 92),
+    z2("FxBD", K, 0x2000000e, 41, 93),          z2("SelectBD", B, 0x10000028, 42, 94),
+    z2("DeckD", K, 0x20000015, 43, 95),         z2("LoopBD", W, 0x40000002, 45, 97),
+    z2("LoopPushBD", B, 0x1000002d, 109, 110, encoderPush),
+    z2("FocusB", B, 0x10000021, 46, 98),        z2("FocusD", B, 0x10000022, 47, 99),
+    z2("Pad1BD", B, 0x10000023, 48, 100, 0, 40), z2("Pad2BD", B, 0x10000024, 49, 101, 0, 43),
+    z2("Pad3BD", B, 0x10000025, 50, 102, 0, 46), z2("Pad4BD", B, 0x10000026, 51, 103, 0, 49),
+    z2("MacroBD", B, 0x10000027, 52, 104),
+};
+// clang-format on
+
+constexpr int32_t kToggle = IButtonAssignment::BehaviorToggle;
+constexpr int32_t kGate = IButtonAssignment::BehaviorGate;
+
+} // namespace
+
+// --- pages ---
+
+DirixZ1::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
+    const PageDefaults defaults;
+    if (hint == 0)
+        buildRows(*this, kZ1Rows, Rules{kToggle}, 0);
+}
+
+DirixX1MK1::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
+    const PageDefaults defaults;
+    const std::vector<uint8_t> numbers = x1mk1Numbers(hint);
+    buildRows(*this, kX1MK1Rows, Rules{kGate, false, true}, 0, std::nullopt, &numbers);
+}
+
+DirixX1MK2::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
+    const PageDefaults defaults;
+    const uint32_t column = hint & 0xFFu;
+    if (column <= 1)
+        buildRows(*this, kX1MK2Rows, Rules{kGate, false, true, true, false, 2}, column);
+}
+
+DirixF1::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
+    const PageDefaults defaults;
+    const auto channel = static_cast<uint8_t>(12 + ((hint >> 8) & 3u));
+    buildRows(*this, kF1Rows, Rules{kGate, false, false, false, true, 0}, hint & 1u, channel);
+}
+
+DirixZ2::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
+    const PageDefaults defaults;
+    buildRows(*this, kZ2Rows, Rules{kToggle, true, false, true, false, 3}, hint == 0 ? 0 : 1);
+}
+
+// The deck and screen models' pages have no default content yet.
+DirixD2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+DirixS2MK1::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+DirixS2MK2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+DirixS4MK1::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+DirixS4MK2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+DirixS5::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+DirixS8::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+
+// --- templates and handlers ---
+
+#define OV_DIRIX_MODEL_DEFINITIONS(Model)                                                                              \
+    Dirix##Model::Map::Map(uint8_t unit) : DirixMapOf<Page>(DirixModel::Model, unit) {                                 \
+        finishMap(*this, unit);                                                                                        \
+    }                                                                                                                  \
+    Dirix##Model::MapHandler::MapHandler(ControllerBase* proxy, uint32_t unit)                                         \
+        : DirixMapHandler(DirixModel::Model,                                                                           \
+                          std::make_unique<Map>(dirixModelInfo(DirixModel::Model).unitInTemplate                       \
+                                                    ? static_cast<uint8_t>(unit & 0xFFu)                               \
+                                                    : uint8_t{0}),                                                     \
+                          proxy, unit) {}                                                                              \
+    std::unique_ptr<ControllerMap> Dirix##Model::MapHandler::createTemplate() {                                        \
+        return std::make_unique<Map>(templateUnit());                                                                  \
+    }
+
+namespace {
+// What a model's template builder does after its pages: the X1 MK1 puts both pages on the unit's channel.
+void finishMap(DirixMap& map, uint8_t unit) {
+    if (map.modelInfo().model != DirixModel::X1MK1)
+        return;
+    AssignmentMapCollBase& pages = *map.collectionAt(0);
+    for (size_t p = 0; p < pages.pageCount(); ++p)
+        pages.getPage(p)->setMidiChannelOfAll(std::min<uint32_t>(unit, 15));
+}
+} // namespace
+
+OV_DIRIX_MODEL_DEFINITIONS(D2)
+OV_DIRIX_MODEL_DEFINITIONS(F1)
+OV_DIRIX_MODEL_DEFINITIONS(S2MK1)
+OV_DIRIX_MODEL_DEFINITIONS(S2MK2)
+OV_DIRIX_MODEL_DEFINITIONS(S4MK1)
+OV_DIRIX_MODEL_DEFINITIONS(S4MK2)
+OV_DIRIX_MODEL_DEFINITIONS(S5)
+OV_DIRIX_MODEL_DEFINITIONS(S8)
+OV_DIRIX_MODEL_DEFINITIONS(X1MK1)
+OV_DIRIX_MODEL_DEFINITIONS(X1MK2)
+OV_DIRIX_MODEL_DEFINITIONS(Z1)
+OV_DIRIX_MODEL_DEFINITIONS(Z2)
+
+#undef OV_DIRIX_MODEL_DEFINITIONS
+
+std::unique_ptr<DirixMapHandler> makeDirixMapHandler(DirixModel model, ControllerBase* proxy, uint32_t unit) {
+    switch (model) {
+    case DirixModel::D2:
+        return std::make_unique<DirixD2::MapHandler>(proxy, unit);
+    case DirixModel::F1:
+        return std::make_unique<DirixF1::MapHandler>(proxy, unit);
+    case DirixModel::S2MK1:
+        return std::make_unique<DirixS2MK1::MapHandler>(proxy, unit);
+    case DirixModel::S2MK2:
+        return std::make_unique<DirixS2MK2::MapHandler>(proxy, unit);
+    case DirixModel::S4MK1:
+        return std::make_unique<DirixS4MK1::MapHandler>(proxy, unit);
+    case DirixModel::S4MK2:
+        return std::make_unique<DirixS4MK2::MapHandler>(proxy, unit);
+    case DirixModel::S5:
+        return std::make_unique<DirixS5::MapHandler>(proxy, unit);
+    case DirixModel::S8:
+        return std::make_unique<DirixS8::MapHandler>(proxy, unit);
+    case DirixModel::X1MK1:
+        return std::make_unique<DirixX1MK1::MapHandler>(proxy, unit);
+    case DirixModel::X1MK2:
+        return std::make_unique<DirixX1MK2::MapHandler>(proxy, unit);
+    case DirixModel::Z1:
+        return std::make_unique<DirixZ1::MapHandler>(proxy, unit);
+    case DirixModel::Z2:
+        return std::make_unique<DirixZ2::MapHandler>(proxy, unit);
+    }
+    return nullptr;
+}
+
+} // namespace OV::QHL2::Spindra
