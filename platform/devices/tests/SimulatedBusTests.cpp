@@ -1,3 +1,4 @@
+#include "OV/TestSupport/OtherUser.h"
 #include "platform/devices/DeviceBusProtocol.h"
 #include "platform/devices/DeviceStatus.h"
 #include "platform/devices/DriverControlCodes.h"
@@ -204,8 +205,8 @@ TEST_F(SimulatedBusTest, DefaultDriverAnswersEventReadsFromItsQueue) {
 class BusSocketTest : public ::testing::Test {
 protected:
     BusSocketTest() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/ovbus-XXXXXX";
+        // One test connects as another user: a base that user can reach, however private TMPDIR is.
+        std::string pattern = (OV::TestSupport::sharedTemporaryFolder() / "ovbus-XXXXXX").string();
         m_folder = ::mkdtemp(pattern.data()) ? pattern : "";
         m_socket = *pipeSocketPath(m_folder, "OVDeviceBus");
         EXPECT_TRUE(m_bus.listen(m_socket).ok());
@@ -343,6 +344,7 @@ TEST_F(BusSocketTest, PeerOfAnotherUserIsRefused) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 4) << "nobody could not reach the bus socket: nothing was tested";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(m_bus.listInterfaces(std::string(kHidInterfaceClass)).empty());
 }
