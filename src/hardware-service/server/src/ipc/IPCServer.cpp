@@ -76,6 +76,11 @@ void IPCServer::appendEntry(const EntryPointer& entry) {
     m_clients.push_back(entry);
 }
 
+void IPCServer::setClientLimits(int connectTimeoutMs, size_t maxClientsPerPeerUser) {
+    m_connectTimeoutMs.store(connectTimeoutMs);
+    m_maxClientsPerPeerUser.store(maxClientsPerPeerUser);
+}
+
 std::vector<IPCServer::EntryPointer> IPCServer::clients() const {
     TableLock lock(m_tableMutex, kLockLevelClientTable);
     return {m_clients.begin(), m_clients.end()};
@@ -181,6 +186,9 @@ void IPCServer::removeClient(const EntryPointer& entry) {
 }
 
 void IPCServer::onConnectionDropped(const EntryPointer& entry) {
+    if (entry->dropped.exchange(true)) {
+        return; // another of the client's pipes reported it first
+    }
     if (const std::shared_ptr<Connection> connection = connectionOf(entry); connection) {
         serverTrace(kTraceWarning, "Server", "%s: onConnectionDropped: %s\n", connection->name().c_str());
     }

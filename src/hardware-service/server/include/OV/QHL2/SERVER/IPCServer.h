@@ -15,6 +15,7 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -35,6 +36,10 @@ class TaskThread;
 inline constexpr const char* kDefaultServerName = "zoreredazaz";
 // The version word of a server without an application module.
 inline constexpr uint32_t kDefaultServerVersion = 0x20000;
+// An attached client that has not connected its request pipe within this time is removed as dropped.
+inline constexpr int kClientConnectTimeoutMs = 10000;
+// The most clients (of every kind) that the peers of one user may hold at a time; further attaches fail.
+inline constexpr size_t kMaxClientsPerPeerUser = 1024;
 
 class IPCServer : public ClientManager {
 public:
@@ -54,6 +59,7 @@ public:
         uint32_t subscribedId = 0;              // subscriptions: the family or device type id
         // The peer that attached the client over a pipe; nothing for the service's own clients.
         std::optional<PeerIdentity> attachedBy;
+        std::atomic<bool> dropped{false}; // set by the first report of a dropped pipe
     };
     using EntryPointer = std::shared_ptr<ClientEntry>;
 
@@ -106,6 +112,9 @@ public:
     // Removes one entry (found by identity); a device client's controller is told and its clients updated.
     void removeClient(const EntryPointer& entry);
 
+    // Changes the limits on pipe clients (kClientConnectTimeoutMs, kMaxClientsPerPeerUser) for later attaches.
+    void setClientLimits(int connectTimeoutMs, size_t maxClientsPerPeerUser);
+
     // A copy of the table in focus order.
     std::vector<EntryPointer> clients() const;
     // Waits until the removals and releases posted so far have run.
@@ -122,6 +131,13 @@ private:
     using EntryList = std::vector<EntryPointer>;
 
     EntryPointer newEntry(uint32_t kind, uint32_t owner, uint32_t type);
+    // The peer attaching a client already holds the most clients its user may hold; the attach reply then names no
+    // pipes.
+    bool refuseOverPeerLimit(Message& request) const;
+    // The entry's pipe connection, reporting its drops to onConnectionDropped; its request pipe(s) are opened and
+    // the entry appended when that worked. False (the reply naming no pipes) when a pipe could not be created.
+    bool openPipeClient(const EntryPointer& entry, const std::string& baseName, Message& request,
+                        MessageHandler requestHandler, MessageHandler midiHandler, uint32_t bufferSize);
     void appendEntry(const EntryPointer& entry);
     MessageHandler clientHandlerFor(const EntryPointer& entry);
     MessageHandler subscriberHandlerFor(const EntryPointer& entry);
@@ -149,6 +165,8 @@ private:
     std::mutex m_logPathMutex;
     std::string m_logFilePath;
     uint32_t m_unnamedCounter = 0; // only touched on the main port's thread
+    std::atomic<int> m_connectTimeoutMs{kClientConnectTimeoutMs};
+    std::atomic<size_t> m_maxClientsPerPeerUser{kMaxClientsPerPeerUser};
     std::unique_ptr<TaskThread> m_worker;
 };
 
