@@ -9,6 +9,7 @@
 #include "core/LockOrder.h"
 #include "core/ServerTrace.h"
 #include "core/TaskThread.h"
+#include "platform/process/FreeMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -113,9 +114,18 @@ void IPCServer::changeProperties(const EntryPointer& entry, const std::function<
 }
 
 void IPCServer::releaseLater(std::shared_ptr<Connection> connection) {
-    if (connection) {
-        m_worker->post([released = std::move(connection)]() mutable { released.reset(); });
+    if (!connection) {
+        return;
     }
+    m_pendingReleases.fetch_add(1);
+    m_worker->post([this, released = std::move(connection)]() mutable {
+        released.reset();
+        // The last of a burst of releases hands the clients' buffers back, so that the service returns to its
+        // size once clients are gone.
+        if (m_pendingReleases.fetch_sub(1) == 1) {
+            Platform::returnFreeMemoryToSystem();
+        }
+    });
 }
 
 MessageHandler IPCServer::clientHandlerFor(const EntryPointer& entry) {

@@ -167,6 +167,7 @@ private:
     uint32_t m_unnamedCounter = 0; // only touched on the main port's thread
     std::atomic<int> m_connectTimeoutMs{kClientConnectTimeoutMs};
     std::atomic<size_t> m_maxClientsPerPeerUser{kMaxClientsPerPeerUser};
+    std::atomic<size_t> m_pendingReleases{0}; // connections posted to the worker and not yet released
     std::unique_ptr<TaskThread> m_worker;
 };
 
