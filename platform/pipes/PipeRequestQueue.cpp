@@ -24,7 +24,8 @@ void PipeRequestQueue::dropExpired(int64_t now) {
 }
 
 bool PipeRequestQueue::acceptWaiting(PipeListener& listener, PeerCredentials& refused, PipeResult& ended) {
-    while (m_pending.size() < kMaxPendingPipeRequests) {
+    // At most one round of the limit per call, so that a flood of peers cannot keep the loop from the messages.
+    for (size_t round = 0; round < kMaxPendingPipeRequests; ++round) {
         auto connection = std::make_unique<PipeConnection>();
         PeerCredentials peer;
         const PipeResult accepted = listener.accept(*connection, peer, 0);
@@ -45,6 +46,11 @@ bool PipeRequestQueue::acceptWaiting(PipeListener& listener, PeerCredentials& re
             // that the still readable listener does not spin the loop.
             std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptRetryMs));
             return false;
+        }
+        if (m_pending.size() >= kMaxPendingPipeRequests) {
+            // Full: the connection silent for longest makes room, so that a flood of silent peers cannot keep a
+            // prompt one waiting in the listener's queue.
+            m_pending.erase(m_pending.begin());
         }
         m_pending.push_back({std::move(connection), peer, nowMs() + m_readTimeoutMs});
     }
@@ -82,8 +88,7 @@ PipeResult PipeRequestQueue::next(PipeListener& listener, std::unique_ptr<PipeCo
 
         fds.clear();
         fds.push_back({stop ? stop->fd() : -1, POLLIN, 0});
-        const bool mayAccept = m_pending.size() < kMaxPendingPipeRequests;
-        fds.push_back({mayAccept ? listener.m_fd : -1, POLLIN, 0});
+        fds.push_back({listener.m_fd, POLLIN, 0});
         int64_t earliest = -1;
         for (const Pending& pending : m_pending) {
             fds.push_back({pending.connection->m_fd, POLLIN, 0});

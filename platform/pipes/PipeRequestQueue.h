@@ -13,7 +13,8 @@
 
 namespace OV::Platform {
 
-// At most this many accepted connections wait for their message; later peers wait in the listener's queue.
+// At most this many accepted connections wait for their message; when a new peer comes, the one that has waited
+// longest is closed unanswered to make room.
 inline constexpr size_t kMaxPendingPipeRequests = 256;
 
 class PipeRequestQueue {
@@ -39,8 +40,7 @@ private:
         int64_t deadline = 0;
     };
 
-    // Accepts the peers that are waiting, up to the limit. Answers a result that ends `next` (Refused, a dead
-    // listener), or nothing.
+    // Accepts the peers that are waiting. True when a result ends `next` (Refused, a dead listener).
     bool acceptWaiting(PipeListener& listener, PeerCredentials& refused, PipeResult& ended);
     void dropExpired(int64_t now);
 
