@@ -7,7 +7,8 @@
 //
 // The table is in focus order (front first) and guarded by one recursive mutex at lock level 10000, the innermost
 // lock of the service. Work that sends to clients or calls a controller collects shared pointers under the lock
-// and acts after unlocking. Clients whose notification pipe broke are removed, and removed clients' connections
+// and acts after unlocking. Clients whose pipes dropped (a peer that closed any of them, a request pipe left
+// unconnected past the connect time-out, a broken notification pipe) are removed, and removed clients' connections
 // released, on the server's own worker thread.
 
 #include "OV/QHL2/IPCPort.h"
@@ -107,7 +108,8 @@ public:
     bool handleSubscriberMessage(uint64_t context, Message& request, const EntryPointer& entry);
     // 'D-'.
     void handleDisconnect(const EntryPointer& entry);
-    // The drop handler of a confirmed client's notification pipe: removes the client on the worker thread.
+    // The drop handler of every pipe of a client: the first report removes the client on the worker thread, later
+    // ones (its other pipes) are ignored.
     void onConnectionDropped(const EntryPointer& entry);
     // Removes one entry (found by identity); a device client's controller is told and its clients updated.
     void removeClient(const EntryPointer& entry);
