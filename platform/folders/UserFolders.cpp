@@ -288,19 +288,22 @@ std::error_code makePrivateDirectory(const fs::path& folder) {
 }
 
 int openPrivateFile(const fs::path& file, bool append) {
-    // O_NONBLOCK keeps the open from waiting on a FIFO planted under the name; it is cleared once the file is known
-    // to be a regular file.
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
+    // Opened without truncation and checked before anything changes: a regular file with one name, owned by the
+    // effective user. A hard link planted under the name (a link to another file) is left untouched. O_NONBLOCK
+    // keeps the open from waiting on a FIFO planted under the name; it is cleared once the file passed the check.
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
     FileDescriptor fd(open(file.c_str(), flags, 0600));
     if (fd.get() < 0)
         return -1;
     struct stat info {};
     if (fstat(fd.get(), &info) != 0)
         return -1;
-    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-        errno = S_ISREG(info.st_mode) ? EACCES : EINVAL;
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
+        errno = !S_ISREG(info.st_mode) ? EINVAL : info.st_nlink != 1 ? EMLINK : EACCES;
         return -1;
     }
+    if (!append && ftruncate(fd.get(), 0) != 0)
+        return -1;
     if ((info.st_mode & 07777) != 0600 && fchmod(fd.get(), 0600) != 0)
         return -1;
     const int statusFlags = fcntl(fd.get(), F_GETFL);

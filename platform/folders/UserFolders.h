@@ -34,8 +34,10 @@ std::optional<std::filesystem::path> temporaryDirectory();
 // link) owned by the effective user and takes group and other rights away from it.
 std::error_code makePrivateDirectory(const std::filesystem::path& folder);
 
-// Opens or creates a regular file for writing, mode 0600, close-on-exec, refusing a link at the last element and a
-// file of another user. Answers the descriptor, or -1 with errno set.
+// Opens or creates a regular file for writing, mode 0600, close-on-exec, refusing a symbolic link at the last
+// element, a file with more than one name (a hard link) and a file of another user; a refused file is left as it
+// was. Without append the file is emptied once it passed. Answers the descriptor, or -1 with errno set (EMLINK for
+// a hard link).
 int openPrivateFile(const std::filesystem::path& file, bool append);
 
 // Gives the folder the named group and mode 2775. A missing group is created only when createMissingGroup is set

@@ -124,6 +124,23 @@ std::optional<std::string> pipeSocketPath(const std::string& folder, std::string
     return path + std::string(name.substr(0, prefix)) + suffix;
 }
 
+int checkServingPipeFolder(const std::string& folder) {
+    if (folder.empty()) {
+        return ENOENT;
+    }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return ENOTDIR;
+    }
+    if ((info.st_uid != ::geteuid() && info.st_uid != 0) || (info.st_mode & S_IWOTH) != 0) {
+        return EPERM;
+    }
+    return 0;
+}
+
 int preparePipeFolder(const std::string& folder) {
     if (folder.empty()) {
         return ENOENT;

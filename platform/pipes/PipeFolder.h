@@ -37,6 +37,11 @@ std::string findPipeFolder(std::string_view name);
 // every process.
 std::optional<std::string> pipeSocketPath(const std::string& folder, std::string_view name);
 
+// The folder a service serves its pipes from is safe to serve from: missing (it is created when the first pipe is),
+// or a real folder (not a link) owned by this user or the super-user that other users may not write into. Answers
+// 0 or the error number (ENOTDIR, EPERM).
+int checkServingPipeFolder(const std::string& folder);
+
 // Makes sure the folder exists as a real folder (not a link) owned by this user or the super-user: creates it when
 // missing (the system folder 2770 with the group "orvanta", so that its sockets get that group; others 0700).
 // Answers 0 or the error number.

@@ -434,6 +434,30 @@ PipeResult PipeConnection::readFrame(void* buffer, size_t capacity, int timeoutM
     return {PipeStatus::Ok, 0, length};
 }
 
+PipeResult PipeConnection::pollFrame() {
+    if (m_fd < 0) {
+        return {PipeStatus::Closed, EBADF};
+    }
+    for (;;) {
+        const size_t staged = m_stageEnd - m_stageBegin;
+        if (staged >= 4) {
+            const uint8_t* header = m_stage.data() + m_stageBegin;
+            const size_t length = size_t(header[0]) | (size_t(header[1]) << 8) | (size_t(header[2]) << 16) |
+                                  (size_t(header[3]) << 24);
+            if (length > kMaxFrameLength) {
+                return lostFraming(EPROTO);
+            }
+            if (staged >= 4 + length || 4 + length > kStageSize) {
+                return {};
+            }
+        }
+        const PipeResult filled = fill(deadlineFor(0), nullptr, false);
+        if (!filled.ok()) {
+            return filled;
+        }
+    }
+}
+
 size_t PipeConnection::discardArrivedFrames() {
     if (m_fd < 0 || m_skipBytes > 0) {
         return 0;
@@ -504,6 +528,9 @@ PipeResult PipeListener::create(const std::string& path) {
     if (::lstat(path.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode)) {
             return {PipeStatus::Failed, EEXIST};
+        }
+        if (existing.st_uid != ::geteuid()) {
+            return {PipeStatus::Failed, EADDRINUSE}; // another user's socket, live or not, is not ours to replace
         }
         PipeConnection probe;
         const PipeResult alive = probe.connect(path, 0);

@@ -90,6 +90,11 @@ public:
     // instead of polling first: one system call per read. shutdown() from another thread wakes such a reader.
     bool setBlockingReads(int timeoutMs);
 
+    // Reads what has arrived, without waiting. Ok when a whole frame is there (or, for a frame larger than the
+    // staging room, its start), so that readFrame answers it without waiting for the peer; TimedOut while it is not;
+    // Closed when the peer went away or the stream lost its framing.
+    PipeResult pollFrame();
+
     // Drops the whole frames that already arrived, without waiting. Answers how many were dropped.
     size_t discardArrivedFrames();
 
@@ -101,6 +106,7 @@ public:
 
 private:
     friend class PipeListener;
+    friend class PipeRequestQueue;
     explicit PipeConnection(int fd) : m_fd(fd) {}
 
     PipeResult fill(int64_t deadline, const StopEvent* stop, bool mayWaitInRead = true);
@@ -123,8 +129,8 @@ public:
     PipeListener(const PipeListener&) = delete;
     PipeListener& operator=(const PipeListener&) = delete;
 
-    // Binds the socket at path (mode 0660). A stale socket left by a dead process is replaced; a live one or any
-    // other file answers Failed (EADDRINUSE, EEXIST).
+    // Binds the socket at path (mode 0660). A stale socket this user left behind is replaced; a live one, another
+    // user's socket or any other file answers Failed (EADDRINUSE, EEXIST).
     PipeResult create(const std::string& path);
     bool isOpen() const { return m_fd >= 0; }
     const std::string& path() const { return m_path; }
@@ -138,6 +144,8 @@ public:
     void close();
 
 private:
+    friend class PipeRequestQueue;
+
     int m_fd = -1;
     std::string m_path;
     uint64_t m_device = 0;

@@ -62,6 +62,12 @@ std::optional<InterProcessLock> InterProcessLock::acquire(const fs::path& file, 
             error = std::make_error_code(std::errc::invalid_argument);
             return std::nullopt;
         }
+        // A file with a second name is a hard link planted at the path (the folder may be writable by a group):
+        // locking it would let the holder write another file. Left untouched.
+        if (opened.st_nlink != 1) {
+            error = std::make_error_code(std::errc::too_many_links);
+            return std::nullopt;
+        }
         // Whoever creates the file makes it readable and writable for the folder's group, whatever the umask.
         if (opened.st_uid == ::geteuid() && (opened.st_mode & 0777) != 0660)
             (void)::fchmod(descriptor, 0660);

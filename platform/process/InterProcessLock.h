@@ -10,7 +10,8 @@ namespace OV::Platform {
 
 // A whole-file lock that processes sharing a folder take on a lock file: many shared holders or one exclusive
 // holder. The kernel releases it when its holder ends, however it ends. The lock file is opened without following
-// a link at the last element and must be a regular file. After the lock is granted the path is checked to still
+// a link at the last element and without truncation, and must be a regular file with one name (not a hard link);
+// a file that fails is left as it was. After the lock is granted the path is checked to still
 // name the locked file, so a holder that removes the lock file (removeFile) never leaves two holders behind.
 class InterProcessLock {
 public:
@@ -19,8 +20,8 @@ public:
 
     // Waits at most timeout for the lock, trying again every few milliseconds. Fails with
     // errc::no_such_file_or_directory when the file is missing (ExistingOnly) or was removed while waiting,
-    // errc::timed_out when another holder kept it, and with the system's error otherwise (a link at the path gives
-    // errc::too_many_symbolic_link_levels).
+    // errc::timed_out when another holder kept it, and with the system's error otherwise (a symbolic link at the path
+    // gives errc::too_many_symbolic_link_levels, a hard link errc::too_many_links).
     static std::optional<InterProcessLock> acquire(const std::filesystem::path& file, Mode mode, Open open,
                                                    std::chrono::milliseconds timeout, std::error_code& error);
 

@@ -51,6 +51,21 @@ bool syncFolder(const fs::path& folder) {
     return synced;
 }
 
+// A name that holds a symbolic link, a hard link (a file with a second name) or anything but a regular file is not
+// replaced: a link planted there by another user of a shared folder fails the save instead of passing unnoticed.
+std::error_code refusedTarget(const fs::path& target) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0)
+        return errno == ENOENT ? std::error_code() : lastError();
+    if (S_ISLNK(existing.st_mode))
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    if (!S_ISREG(existing.st_mode))
+        return std::make_error_code(std::errc::invalid_argument);
+    if (existing.st_nlink != 1)
+        return std::make_error_code(std::errc::too_many_links);
+    return {};
+}
+
 } // namespace
 
 std::optional<ReplacementFile> ReplacementFile::create(const fs::path& target, std::error_code& error) {
@@ -108,6 +123,8 @@ bool ReplacementFile::commit(std::error_code& error) {
         error = lastError();
     if (m_descriptor >= 0 && ::close(std::exchange(m_descriptor, -1)) != 0 && !error)
         error = lastError();
+    if (!error)
+        error = refusedTarget(m_target);
     if (!error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         error = lastError();
     if (error)

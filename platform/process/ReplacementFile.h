@@ -25,8 +25,10 @@ public:
 
     // Appends bytes; a failure is kept and makes commit fail.
     bool write(const void* data, size_t size);
-    // Flushes the bytes to the disk and renames the file over the target, then flushes the folder. On failure the
-    // target is untouched and the temporary file is removed.
+    // Flushes the bytes to the disk and renames the file over the target, then flushes the folder. A target that is
+    // a symbolic link, a hard link (a file with a second name) or not a regular file is not replaced
+    // (too_many_symbolic_link_levels, too_many_links, invalid_argument). On failure the target is untouched and the
+    // temporary file is removed.
     bool commit(std::error_code& error);
 
     const std::filesystem::path& temporaryPath() const { return m_temporary; }

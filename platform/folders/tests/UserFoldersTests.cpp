@@ -188,6 +188,15 @@ TEST(PrivateFiles, RefusesLinksFifosAndForeignFiles) {
     EXPECT_EQ(errno, ELOOP);
     EXPECT_EQ(OV::TestSupport::readTextFile(scratch / "target"), "keep") << "the link target is not truncated";
 
+    fs::permissions(scratch / "target", fs::perms(0644));
+    fs::create_hard_link(scratch / "target", scratch / "hard");
+    for (const bool append : {false, true}) {
+        EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "hard", append), -1);
+        EXPECT_EQ(errno, EMLINK);
+    }
+    EXPECT_EQ(OV::TestSupport::readTextFile(scratch / "target"), "keep") << "a hard link's file is not truncated";
+    EXPECT_EQ(modeOf(scratch / "target"), 0644u) << "nor its mode changed";
+
     ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "fifo", false), -1) << "must fail at once, not wait for a reader";
 

@@ -1,4 +1,5 @@
 #include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeRequestQueue.h"
 #include "platform/pipes/PipeSocket.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,61 @@ TEST_F(PipeSocketTest, PipeFolders) {
     EXPECT_EQ(preparePipeFolder(m_folder + "/link"), ENOTDIR) << "a link is not a pipe folder";
     std::ofstream(m_folder + "/plain") << "x";
     EXPECT_EQ(preparePipeFolder(m_folder + "/plain"), ENOTDIR);
+
+    // The folder a service serves from: missing (made later) or private; never one others may write into.
+    EXPECT_EQ(checkServingPipeFolder(m_folder + "/missing"), 0);
+    EXPECT_EQ(checkServingPipeFolder(created), 0);
+    EXPECT_EQ(checkServingPipeFolder(m_folder + "/link"), ENOTDIR);
+    std::filesystem::permissions(created, std::filesystem::perms(0777));
+    EXPECT_EQ(checkServingPipeFolder(created), EPERM);
+    std::filesystem::permissions(created, std::filesystem::perms(0770));
+    EXPECT_EQ(checkServingPipeFolder(created), 0) << "the group may share it";
+}
+
+TEST_F(PipeSocketTest, PendingRequestsAreHandedOutFirstCompleteFirstAndSilentOnesExpire) {
+    PipeListener listener;
+    ASSERT_TRUE(listener.create(path("main")).ok());
+    PipeRequestQueue requests(300);
+    StopEvent stop;
+
+    PipeConnection silent;
+    ASSERT_TRUE(silent.connect(path("main"), 1000).ok());
+    PipeConnection slow;
+    ASSERT_TRUE(slow.connect(path("main"), 1000).ok());
+    PipeConnection prompt;
+    ASSERT_TRUE(prompt.connect(path("main"), 1000).ok());
+    ASSERT_TRUE(prompt.writeFrame("prompt", 6, 1000).ok());
+
+    std::unique_ptr<PipeConnection> ready;
+    PeerCredentials peer;
+    char buffer[64] = {};
+    const auto asked = std::chrono::steady_clock::now();
+    PipeResult read = requests.next(listener, ready, peer, buffer, sizeof buffer, &stop);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 200ms) << "the silent ones ahead of it do not hold it up";
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(std::string(buffer, read.bytes), "prompt");
+    EXPECT_EQ(peer.uid, ::geteuid());
+    ASSERT_TRUE(ready->writeFrame("answer", 6, 1000).ok());
+    ASSERT_TRUE(prompt.readFrame(buffer, sizeof buffer, 1000).ok());
+    ready.reset();
+
+    ASSERT_TRUE(slow.writeFrame("slow", 4, 1000).ok());
+    read = requests.next(listener, ready, peer, buffer, sizeof buffer, &stop);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(std::string(buffer, read.bytes), "slow");
+    ready.reset();
+    EXPECT_EQ(requests.pendingCount(), 1u);
+
+    // Nothing more comes: while the queue waits, the silent connection is closed after its time-out; a stop ends
+    // the wait.
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(600ms);
+        stop.set();
+    });
+    EXPECT_EQ(requests.next(listener, ready, peer, buffer, sizeof buffer, &stop).status, PipeStatus::Stopped);
+    stopper.join();
+    EXPECT_EQ(requests.pendingCount(), 0u);
+    EXPECT_EQ(silent.readFrame(buffer, sizeof buffer, 1000).status, PipeStatus::Closed);
 }
 
 TEST(PeerRightsTest, ActingForAUser) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,6 +96,16 @@ TEST(InterProcessLock, RefusesLinksFifosAndMissingFiles) {
         EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     }
     EXPECT_EQ(contentOf(scratch / "target"), "keep");
+
+    // A hard link planted at the lock file's name: neither written, truncated nor changed in mode.
+    fs::permissions(scratch / "target", fs::perms(0644));
+    fs::create_hard_link(scratch / "target", scratch / "hard.lock");
+    for (const auto mode : {InterProcessLock::Mode::Shared, InterProcessLock::Mode::Exclusive}) {
+        EXPECT_FALSE(lockOf(scratch / "hard.lock", mode, InterProcessLock::Open::CreateIfMissing, 0ms, error));
+        EXPECT_EQ(error, std::errc::too_many_links);
+    }
+    EXPECT_EQ(contentOf(scratch / "target"), "keep");
+    EXPECT_EQ(fs::status(scratch / "target").permissions(), fs::perms(0644));
 }
 
 // A holder that removes the lock file while a second process waits on it: the waiter must not end up holding the
@@ -174,17 +185,42 @@ TEST(ReplacementFile, CommitReplacesWholeAndAbandonedFilesLeaveNoTrace) {
     EXPECT_EQ(OV::Platform::fileVersionStamp(target, error), file->versionStamp());
 }
 
-TEST(ReplacementFile, ReplacesALinkInsteadOfWritingThroughIt) {
+TEST(ReplacementFile, ALinkAtTheTargetFailsTheSaveAndItsTargetStaysAsItWas) {
     ScratchFolder scratch;
     std::ofstream(scratch / "elsewhere") << "precious";
-    fs::create_symlink(scratch / "elsewhere", scratch / "set.qcs");
+    fs::permissions(scratch / "elsewhere", fs::perms(0640));
+    fs::create_symlink(scratch / "elsewhere", scratch / "soft.qcs");
+    fs::create_hard_link(scratch / "elsewhere", scratch / "hard.qcs");
+    for (const auto& [name, expected] : {std::pair{"soft.qcs", std::errc::too_many_symbolic_link_levels},
+                                         std::pair{"hard.qcs", std::errc::too_many_links}}) {
+        SCOPED_TRACE(name);
+        std::error_code error;
+        auto file = ReplacementFile::create(scratch / name, error);
+        ASSERT_TRUE(file);
+        file->write("mine", 4);
+        EXPECT_FALSE(file->commit(error));
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(contentOf(scratch / "elsewhere"), "precious");
+        EXPECT_EQ(fs::status(scratch / "elsewhere").permissions(), fs::perms(0640));
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(scratch / "soft.qcs"))) << "the link itself is left too";
+}
+
+TEST(ReplacementFile, AGroupWritableFolderKeepsSaving) {
+    ScratchFolder scratch;
+    fs::permissions(scratch.path(), fs::perms(0775));
     std::error_code error;
-    auto file = ReplacementFile::create(scratch / "set.qcs", error);
-    ASSERT_TRUE(file);
-    file->write("mine", 4);
-    ASSERT_TRUE(file->commit(error));
-    EXPECT_EQ(contentOf(scratch / "elsewhere"), "precious");
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scratch / "set.qcs")));
+    for (const char* text : {"first", "second"}) {
+        auto file = ReplacementFile::create(scratch / "set.qcs", error);
+        ASSERT_TRUE(file);
+        file->write(text, std::strlen(text));
+        ASSERT_TRUE(file->commit(error)) << error.message();
+        EXPECT_EQ(contentOf(scratch / "set.qcs"), text);
+    }
+    auto lock = lockOf(scratch / "set.qcs.lock", InterProcessLock::Mode::Exclusive,
+                       InterProcessLock::Open::CreateIfMissing, 0ms, error);
+    ASSERT_TRUE(lock) << error.message();
+    EXPECT_TRUE(lock->replaceContent("1234"));
 }
 
 TEST(ReplacementFile, LeftoversOfTheTargetAloneAreRemoved) {

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OV::QHL2::SERVER::Testing {
@@ -211,6 +212,25 @@ private:
     std::vector<uint32_t> m_listedTypes;
     std::vector<std::string> m_deviceEvents;
 };
+
+// The threads of this process, counted so that two counts compare the process's own threads: a runtime may start
+// a helper thread of its own when the first thread is created (the thread sanitizer does), so one short thread is
+// run before the first count.
+inline size_t processThreadCount() {
+    static const bool runtimeThreadsStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)runtimeThreadsStarted;
+    return size_t(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+// The descriptors this process has open.
+inline size_t openDescriptorCount() {
+    return size_t(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
 
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path);

@@ -340,20 +340,44 @@ TEST_F(TemplateFolderTest, LinksPlantedAtTheLockAndTemplatePathsLeaveTheirTarget
     write(lockTarget, "precious lock");
     write(fileTarget,
           R"(<ov-controller-midi-map version="1"><midi-map type="TestBox" name="Foreign"/></ov-controller-midi-map>)");
-    fs::create_symlink(lockTarget, lockFilePath(path));
+    fs::permissions(lockTarget, fs::perms(0640));
+    fs::permissions(fileTarget, fs::perms(0640));
+    const std::string fileContent = fileText(fileTarget);
+
+    // A symbolic link or a hard link, at the lock file or at the template file, each alone.
+    using Plant = void (*)(const fs::path&, const fs::path&);
+    const Plant symbolic = [](const fs::path& target, const fs::path& at) { fs::create_symlink(target, at); };
+    const Plant hard = [](const fs::path& target, const fs::path& at) { fs::create_hard_link(target, at); };
+    for (const auto& [what, plant, atLock] :
+         {std::tuple{"symbolic link at the lock file", symbolic, true},
+          std::tuple{"hard link at the lock file", hard, true},
+          std::tuple{"symbolic link at the template file", symbolic, false},
+          std::tuple{"hard link at the template file", hard, false}}) {
+        SCOPED_TRACE(what);
+        const fs::path at = atLock ? lockFilePath(path) : path;
+        plant(atLock ? lockTarget : fileTarget, at);
+
+        handler.setTemplateName(0, "Mine");
+        EXPECT_FALSE(TemplateCollectionFile(handler).saveTemplates());
+        EXPECT_TRUE(handler.isModified()) << "the change is kept for a later save";
+        EXPECT_EQ(fileText(lockTarget), "precious lock");
+        EXPECT_EQ(fileText(fileTarget), fileContent);
+        EXPECT_EQ(fs::status(lockTarget).permissions(), fs::perms(0640));
+        EXPECT_EQ(fs::status(fileTarget).permissions(), fs::perms(0640));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(at))) << "the planted link is left where it is";
+
+        fs::remove(at);
+        fs::remove(path);
+        fs::remove(lockFilePath(path));
+    }
+
+    // Links at the template file are no template file when loading: defaults.
     fs::create_symlink(fileTarget, path);
-
-    EXPECT_TRUE(TemplateCollectionFile(handler).loadTemplates()); // a link is no template file: defaults
+    BoxHandler reader;
+    EXPECT_TRUE(TemplateCollectionFile(reader).loadTemplates());
     std::string name;
-    handler.getTemplateName(0, name);
+    reader.getTemplateName(0, name);
     EXPECT_EQ(name, "Template 1");
-
-    handler.setTemplateName(0, "Mine");
-    EXPECT_TRUE(TemplateCollectionFile(handler).saveTemplates());
-    EXPECT_EQ(fileText(lockTarget), "precious lock");
-    EXPECT_NE(fileText(fileTarget).find("Foreign"), std::string::npos);
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))); // the link was replaced, not followed
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(lockFilePath(path))));
 }
 
 // --- through the handler's own operations ---

@@ -208,6 +208,10 @@ bool IPCReceivePort::start(MessageHandler handler) {
     return true;
 }
 
+void IPCReceivePort::setPeerGoneCallback(PeerGoneCallback callback, int acceptTimeoutMs) {
+    m_impl->setPeerGoneCallback(std::move(callback), acceptTimeoutMs);
+}
+
 void IPCReceivePort::stop() {
     m_impl->stopReceiveThread();
 }

@@ -3,8 +3,11 @@
 #include "IPCLog.h"
 
 #include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeRequestQueue.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace OV::QHL2 {
 
@@ -18,6 +21,11 @@ PeerIdentity identityOf(const Platform::PeerCredentials& peer) {
 }
 
 using Platform::PipeStatus;
+
+int64_t steadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -126,6 +134,12 @@ bool IPCPort::OSImpl::openPipe() {
     if (!opened.ok()) {
         ipcLog(kLogDetail, "%s: Could not open pipe %s (GetLastError() == %luL)\n", m_name.c_str(),
                (unsigned long)opened.error);
+        return false;
+    }
+    // Only a listener of this user, the super-user or the pipe group gets this process's messages: another user's
+    // socket under the expected name is not the peer it was meant for.
+    if (const Platform::PeerCredentials listener = connection->peerCredentials(); !Platform::isPeerAllowed(listener)) {
+        ipcLog(kLogWarning, "%s: Refused pipe %s created by user %u\n", m_name.c_str(), listener.uid);
         return false;
     }
     connection->setBlockingReads(kReplyTimeoutMs); // a reply is read in one call, which waits for it
@@ -241,6 +255,22 @@ void IPCPort::OSImpl::startReceiveThread(const std::shared_ptr<OSImpl>& self, bo
     }
 }
 
+void IPCPort::OSImpl::setPeerGoneCallback(PeerGoneCallback callback, int acceptTimeoutMs) {
+    m_peerGone = std::move(callback);
+    m_acceptTimeoutMs = acceptTimeoutMs < 0 ? Platform::kWaitForever : acceptTimeoutMs;
+}
+
+void IPCPort::OSImpl::reportPeerGone() {
+    if (m_state.load() != kPortServing || !m_peerGone) {
+        return; // stopped: whoever stopped the port knows
+    }
+    try {
+        m_peerGone();
+    } catch (...) {
+        ipcLog(kLogError, "%s: Peer-gone handler of pipe %s failed\n", m_name.c_str());
+    }
+}
+
 void IPCPort::OSImpl::stopReceiveThread() {
     int running = m_state.load();
     if (running != kPortIdle) {
@@ -332,17 +362,27 @@ void IPCPort::OSImpl::logRefusedPeer(const Platform::PeerCredentials& peer) {
 void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
     Platform::PipeConnection connection;
     Platform::PeerCredentials peer;
+    // Refused peers do not extend the time a peer has to connect.
+    const int64_t acceptDeadline =
+        m_acceptTimeoutMs < 0 ? -1 : steadyNowMs() + m_acceptTimeoutMs;
     for (;;) {
+        const int acceptTimeout =
+            acceptDeadline < 0 ? Platform::kWaitForever : int(std::max<int64_t>(0, acceptDeadline - steadyNowMs()));
         if (m_state.load() != kPortServing) {
             return;
         }
-        const Platform::PipeResult accepted = listener.accept(connection, peer, Platform::kWaitForever, &m_stopEvent);
+        const Platform::PipeResult accepted = listener.accept(connection, peer, acceptTimeout, &m_stopEvent);
         if (accepted.ok()) {
             break;
         }
         if (accepted.status == PipeStatus::Refused) {
             logRefusedPeer(peer);
             continue;
+        }
+        if (accepted.status == PipeStatus::TimedOut) {
+            ipcLog(kLogDetail, "%s: No peer connected to pipe %s within %d ms\n", m_name.c_str(), m_acceptTimeoutMs);
+            reportPeerGone();
+            return;
         }
         if (accepted.status != PipeStatus::Stopped) {
             ipcLog(kLogDetail, "%s: ConnectNamedPipe(%s) failed, giving up (GetLastError() == %luL)\n", m_name.c_str(),
@@ -358,6 +398,7 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
         m_served = &connection;
     }
     t_isReceiveThread = true;
+    bool peerGone = false;
     while (m_state.load() == kPortServing) {
         uint8_t* buffer;
         size_t length;
@@ -371,6 +412,7 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
             continue;
         }
         if (!read.ok()) {
+            peerGone = read.status == PipeStatus::Closed || read.status == PipeStatus::Failed;
             break; // stopped, or the peer went away
         }
         if (read.bytes > 0) {
@@ -382,38 +424,45 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
         m_served = nullptr;
     }
     connection.close();
+    if (peerGone) {
+        reportPeerGone();
+    }
 }
 
 void IPCPort::OSImpl::readLoop(Platform::PipeListener& listener) {
+    // One message per connection, each with the reply time-out to arrive; pending connections are read side by
+    // side and handled one at a time, the first whole message first.
+    Platform::PipeRequestQueue requests(kReplyTimeoutMs);
     while (m_state.load() == kPortListening) {
-        Platform::PipeConnection connection;
-        Platform::PeerCredentials peer;
-        const Platform::PipeResult accepted = listener.accept(connection, peer, Platform::kWaitForever, &m_stopEvent);
-        if (accepted.status == PipeStatus::Stopped) {
-            return;
-        }
-        if (accepted.status == PipeStatus::Refused) {
-            logRefusedPeer(peer);
-            continue;
-        }
-        if (!accepted.ok()) {
-            if (accepted.error == EBADF || accepted.error == EINVAL) {
-                return; // the listening socket is gone
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
         uint8_t* buffer;
         size_t length;
         if (!ownerBuffer(buffer, length)) {
             return;
         }
-        const Platform::PipeResult read = connection.readFrame(buffer, length, kReplyTimeoutMs, &m_stopEvent);
+        std::unique_ptr<Platform::PipeConnection> connection;
+        Platform::PeerCredentials peer;
+        const Platform::PipeResult read = requests.next(listener, connection, peer, buffer, length, &m_stopEvent);
         if (read.status == PipeStatus::Stopped) {
             return;
         }
+        if (read.status == PipeStatus::Refused) {
+            logRefusedPeer(peer);
+            continue;
+        }
+        if (read.status == PipeStatus::TooLong) {
+            ipcLog(kLogWarning, "%s: Dropped a message of %lu bytes on pipe %s (buffer of %lu bytes)\n",
+                   (unsigned long)read.bytes, m_name.c_str(), (unsigned long)length);
+            continue;
+        }
+        if (!connection) {
+            if (read.error == EBADF || read.error == EINVAL) {
+                return; // the listening socket is gone
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
         if (read.ok() && read.bytes > 0) {
-            dispatch(connection, peer, read.bytes);
+            dispatch(*connection, peer, read.bytes);
         }
     }
 }

@@ -44,6 +44,9 @@ public:
     // The process at the other end of an opened pipe.
     std::optional<PeerIdentity> connectedPeer() const;
 
+    // Before the receive thread starts: see IPCReceivePort::setPeerGoneCallback.
+    void setPeerGoneCallback(PeerGoneCallback callback, int acceptTimeoutMs);
+
     void startReceiveThread(const std::shared_ptr<OSImpl>& self, bool listening);
     void stopReceiveThread();
     int state() const { return m_state.load(); }
@@ -57,6 +60,8 @@ private:
     // Hands n received bytes to the owning port and writes its reply back on the connection.
     void dispatch(Platform::PipeConnection& connection, const Platform::PeerCredentials& peer, size_t bytesRead);
     void logRefusedPeer(const Platform::PeerCredentials& peer);
+    // The single-peer loop lost its peer (or none came) while it was still meant to serve.
+    void reportPeerGone();
     // Under the handle lock: false when the port has no owner or already has a pipe; else fixes the folder (the
     // default one to create in, the one holding the pipe to open) and answers the socket path, nothing for a name
     // that is not a pipe name.
@@ -79,6 +84,9 @@ private:
 
     std::mutex m_servedMutex;
     Platform::PipeConnection* m_served = nullptr; // the peer a single-peer loop is reading from
+
+    PeerGoneCallback m_peerGone;                   // set before the thread starts
+    int m_acceptTimeoutMs = Platform::kWaitForever; // set before the thread starts
 
     std::atomic<int> m_state{kPortIdle};
     Platform::StopEvent m_stopEvent;

@@ -9,10 +9,12 @@
 #include "OV/VAR1/ServiceIdentity.h"
 #include "core/ServerTrace.h"
 
+#include "platform/pipes/PipeFolder.h"
 #include "platform/service/EventLog.h"
 #include "platform/service/ServiceNotify.h"
 
 #include <cerrno>
+#include <cstdio>
 
 namespace OV::VAR1 {
 
@@ -145,7 +147,15 @@ void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
     reportServiceStatus(kServiceStartPending, kNoError, kStartWaitHintMs);
     try {
         initEventLog(kServiceName);
-        if (createConnectionPort()) {
+        const std::string pipeFolder = Platform::defaultPipeFolder();
+        if (const int error = Platform::checkServingPipeFolder(pipeFolder); error != 0) {
+            // Another user could plant sockets under the names the service and its clients use.
+            const std::string text = "The pipe folder " + pipeFolder +
+                                     " must belong to the service's user or root and must not be writable by others.";
+            std::fprintf(stderr, "%s\n", text.c_str());
+            m_exitStatus = 1;
+            m_sink.reportFailure(text, error);
+        } else if (createConnectionPort()) {
             m_running = true;
             critical.unlock();
             reportServiceStatus(kServiceRunning, kNoError, 0);

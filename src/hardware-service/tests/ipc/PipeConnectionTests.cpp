@@ -3,9 +3,14 @@
 #include "core/RequestText.h"
 #include "ipc/IPCConnection.h"
 
+#include "platform/pipes/PipeSocket.h"
+
 #include "ServerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <thread>
 
 using namespace OV::QHL2;
 using namespace OV::QHL2::SERVER;
@@ -193,4 +198,76 @@ TEST_F(PipeConnectionTest, ANotificationPipePlantedByAnotherUserIsRefused) {
     EXPECT_FALSE(connection.connect(confirmation, {}));
     EXPECT_EQ(confirmation.word(16), 0u);
     EXPECT_FALSE(connection.isConnected());
+}
+
+TEST_F(PipeConnectionTest, APeerThatLeavesAnyRequestPipeOrNeverComesIsReportedOnceAndAStopIsNot) {
+    std::atomic<int> drops{0};
+    connection.setDropFunction([&] { ++drops; });
+    Message attach = attachRequest(3);
+    ASSERT_TRUE(connection.openReceivePorts(
+        attach, [](uint64_t, Message&) { return true; }, [](uint64_t, Message&) { return true; }, 0));
+    OV::Platform::PipeConnection requests;
+    OV::Platform::PipeConnection midi;
+    ASSERT_TRUE(requests.connect(environment.pipes() + "/OVHWTest0001Request", 1000).ok());
+    ASSERT_TRUE(midi.connect(environment.pipes() + "/OVHWTest0001RequestMidi", 1000).ok());
+    midi.close();
+    ASSERT_TRUE(waitUntil([&] { return drops == 1; }));
+    requests.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(drops, 1) << "the second pipe's loss is the same drop";
+
+    SERVER::IPCConnection dawdler("OVHWTest0002", std::nullopt);
+    std::atomic<int> dawdlerDrops{0};
+    dawdler.setDropFunction([&] { ++dawdlerDrops; });
+    dawdler.setConnectTimeout(200);
+    Message second = attachRequest(3);
+    ASSERT_TRUE(dawdler.openReceivePorts(second, [](uint64_t, Message&) { return true; }, {}, 0));
+    EXPECT_TRUE(waitUntil([&] { return dawdlerDrops == 1; }, std::chrono::seconds(2)))
+        << "nobody connected the request pipe within the time-out";
+
+    SERVER::IPCConnection stopped("OVHWTest0003", std::nullopt);
+    std::atomic<int> stoppedDrops{0};
+    stopped.setDropFunction([&] { ++stoppedDrops; });
+    Message third = attachRequest(3);
+    ASSERT_TRUE(stopped.openReceivePorts(third, [](uint64_t, Message&) { return true; }, {}, 0));
+    OV::Platform::PipeConnection peer;
+    ASSERT_TRUE(peer.connect(environment.pipes() + "/OVHWTest0003Request", 1000).ok());
+    stopped.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(stoppedDrops, 0) << "closing from the server's side is no drop";
+}
+
+TEST_F(PipeConnectionTest, ASocketOfAnotherUserUnderTheRequestPipeNameFailsTheAttachAndIsLeftAlone) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to run a peer as nobody";
+    }
+    const std::filesystem::path pipes = environment.pipes();
+    ::chmod(pipes.parent_path().c_str(), 0755);
+    ::chmod(pipes.c_str(), 0777);
+    // A listening socket, and one that only looks stale (bound, never listening).
+    const std::string script = "import socket,sys,time\n"
+                               "s=socket.socket(socket.AF_UNIX)\n"
+                               "s.bind(sys.argv[1])\n"
+                               "if sys.argv[2]=='live': s.listen(4)\n"
+                               "time.sleep(30)\n";
+    for (const std::string kind : {"live", "stale"}) {
+        SCOPED_TRACE(kind);
+        const std::string base = "OVHWTest" + kind;
+        const std::string planted = (pipes / (base + "Request")).string();
+        IPCTesting::ChildProcess plant("/usr/bin/python3", {"-c", script, planted, kind}, IPCTesting::RunAs::Nobody);
+        ASSERT_TRUE(plant.started());
+        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(planted); }))
+            << "the other user could not reach the folder: nothing was planted";
+        struct stat before {};
+        ASSERT_EQ(::lstat(planted.c_str(), &before), 0);
+
+        SERVER::IPCConnection victim(base, std::nullopt);
+        Message attach = attachRequest(3);
+        EXPECT_FALSE(victim.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0));
+        EXPECT_EQ(attach.word(24), 0u) << "no 'true' for a pipe the service did not create";
+        EXPECT_EQ(attach.replySize(), 12u);
+        struct stat after {};
+        ASSERT_EQ(::lstat(planted.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the other user's socket is not replaced";
+    }
 }

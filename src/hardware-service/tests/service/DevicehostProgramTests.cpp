@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace OV::QHL2;
@@ -80,6 +81,18 @@ TEST_F(DevicehostProgramTest, ASecondInstanceFailsToStartAndTheFirstKeepsServing
     EXPECT_TRUE(answersAsDevicehost());
     first.kill(SIGTERM);
     EXPECT_EQ(first.wait(), 0);
+}
+
+TEST_F(DevicehostProgramTest, APipeFolderOthersMayWriteIntoStopsTheServiceBeforeItServes) {
+    ASSERT_EQ(::chmod(environment.pipes().c_str(), 0777), 0);
+    EXPECT_EQ(run({}), 1);
+    EXPECT_FALSE(std::filesystem::exists(environment.pipes() + "/OVHWMainHandler"));
+
+    ASSERT_EQ(::chmod(environment.pipes().c_str(), 0700), 0);
+    ChildProcess service(kProgram, {});
+    ASSERT_TRUE(waitForMainPort()) << "a private folder serves";
+    service.kill(SIGTERM);
+    EXPECT_EQ(service.wait(), 0);
 }
 
 TEST_F(DevicehostProgramTest, InstallAndRemoveWriteAndDeleteTheUnitInTheConfiguredFolder) {

@@ -69,6 +69,31 @@ protected:
         }
     };
 
+    // An attach of a groove-box client as raw bytes on the main port; answers the reply's bytes (empty when none).
+    std::vector<uint8_t> attachRaw(const std::string& name) {
+        Message attach;
+        attach.initAttachRequest(Codes::AttachDevice, kRoveType, kOwner, FourCC::Primary);
+        attach.setName(name);
+        OV::Platform::PipeConnection pipe;
+        std::vector<uint8_t> reply(2048, 0);
+        if (!pipe.connect(environment.pipes() + "/OVHWMainHandler", 1000).ok() ||
+            !pipe.writeFrame(attach.data() + 12, attach.requestSize(), 1000).ok()) {
+            return {};
+        }
+        const OV::Platform::PipeResult read = pipe.readFrame(reply.data(), reply.size(), 3000);
+        reply.resize(read.ok() ? read.bytes : 0);
+        return reply;
+    }
+    static uint32_t wordAt(const std::vector<uint8_t>& bytes, size_t offset) {
+        return bytes.size() < offset + 4 ? 0xFFFFFFFF
+                                         : bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+                                               uint32_t(bytes[offset + 3]) << 24;
+    }
+    bool onlyClientIsConfirmed() const {
+        const auto clients = server->clients();
+        return clients.size() == 1 && clients.front()->connection && clients.front()->connection->isConnected();
+    }
+
     Message deviceAdded(uint32_t type, const std::string& serial) {
         Message note;
         note.initWithString(Codes::DeviceAdded, serial);
@@ -269,4 +294,117 @@ TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
     EXPECT_EQ(IPCTesting::runAsNobody("/usr/bin/python3", {"-c", script, environment.pipes() + "/OVHWMainHandler"}), 3);
 
     EXPECT_TRUE(answersAsDevicehost());
+}
+
+namespace {
+
+// An outside client process: attaches to the groove box, confirms its notification pipe, then waits to be killed.
+const std::string kConfirmingClient = R"(import os,socket,struct,sys,time
+pipes=sys.argv[1]
+def frame(s,b): s.sendall(struct.pack('<I',len(b))+b)
+def exact(s,n):
+  d=b''
+  while len(d)<n:
+    c=s.recv(n-len(d))
+    if not c: raise ConnectionError('closed')
+    d+=c
+  return d
+def read(s): return exact(s,struct.unpack('<I',exact(s,4))[0])
+def fourcc(t): return struct.unpack('>I',t.encode())[0]
+def mid(t): t=(t+'\0\0')[:3]; return (3<<24)|(ord(t[0])<<16)|(ord(t[1])<<8)|ord(t[2])
+name=b'Killed\0'
+m=socket.socket(socket.AF_UNIX); m.connect(os.path.join(pipes,'OVHWMainHandler'))
+frame(m,struct.pack('<IIIII',mid('DI'),0x1121,fourcc('Test'),fourcc('prmy'),len(name))+name)
+r=read(m); m.close()
+if struct.unpack_from('<I',r,0)[0]!=fourcc('true'): sys.exit(4)
+n1=struct.unpack_from('<I',r,4)[0]; req=r[8:8+n1-1].decode()
+n2=struct.unpack_from('<I',r,8+n1)[0]; note=r[12+n1:12+n1+n2-1].decode()
+l=socket.socket(socket.AF_UNIX); l.bind(os.path.join(pipes,note)); l.listen(1)
+q=socket.socket(socket.AF_UNIX); q.connect(os.path.join(pipes,req))
+b=note.encode()+b'\0'
+frame(q,struct.pack('<IIII',mid('@C'),0,0,len(b))+b)
+if read(q)!=struct.pack('<I',fourcc('true')): sys.exit(5)
+c,_=l.accept()
+time.sleep(60)
+)";
+
+} // namespace
+
+TEST_F(EndToEndTest, AClientKilledAfterConfirmingIsRemovedWithinASecondWithEverythingItHeld) {
+    ASSERT_TRUE(answersAsDevicehost()); // the main port's first use is paid for before counting
+    const size_t threadsBefore = processThreadCount();
+    const size_t descriptorsBefore = openDescriptorCount();
+
+    IPCTesting::ChildProcess client("/usr/bin/python3", {"-c", kConfirmingClient, environment.pipes()});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(waitUntil([&] { return onlyClientIsConfirmed(); }, std::chrono::seconds(10)));
+    const uint64_t id = server->clients().front()->clientId;
+
+    client.kill(SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return server->clients().empty(); }, std::chrono::seconds(1)));
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1));
+    client.wait();
+    server->waitForBackgroundWork();
+    EXPECT_EQ(rove->removed(), std::vector<uint64_t>{id}) << "one removal, however many of its pipes broke";
+    EXPECT_TRUE(waitUntil([&] {
+        return processThreadCount() == threadsBefore && openDescriptorCount() == descriptorsBefore;
+    })) << processThreadCount() << " threads (" << threadsBefore << " before), " << openDescriptorCount()
+        << " descriptors (" << descriptorsBefore << " before)";
+}
+
+TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectTimeOut) {
+    server->setClientLimits(300, kMaxClientsPerPeerUser);
+    ASSERT_TRUE(answersAsDevicehost());
+    const size_t threadsBefore = processThreadCount();
+
+    const std::vector<uint8_t> reply = attachRaw("Dawdler");
+    ASSERT_EQ(wordAt(reply, 0), FourCC::True) << "the attach answer is unchanged";
+    ASSERT_EQ(server->clients().size(), 1u);
+    const uint64_t id = server->clients().front()->clientId;
+    EXPECT_EQ(processThreadCount(), threadsBefore + 1) << "the request pipe's receive thread";
+
+    ASSERT_TRUE(waitUntil([&] { return server->clients().empty(); }, std::chrono::seconds(3)));
+    server->waitForBackgroundWork();
+    EXPECT_EQ(rove->removed(), std::vector<uint64_t>{id});
+    EXPECT_TRUE(waitUntil([&] { return processThreadCount() == threadsBefore; }));
+}
+
+TEST_F(EndToEndTest, APeerUserOverItsClientLimitGetsNoPipesAndTheOthersKeepTheirs) {
+    server->setClientLimits(kClientConnectTimeoutMs, 2);
+    EXPECT_EQ(wordAt(attachRaw("First"), 0), FourCC::True);
+    EXPECT_EQ(wordAt(attachRaw("Second"), 0), FourCC::True);
+
+    const std::vector<uint8_t> refused = attachRaw("Third");
+    ASSERT_EQ(refused.size(), 12u) << "status and both name counts, all 0";
+    EXPECT_EQ(wordAt(refused, 0), 0u);
+    EXPECT_EQ(wordAt(refused, 4), 0u);
+    EXPECT_EQ(wordAt(refused, 8), 0u);
+    EXPECT_EQ(server->clients().size(), 2u);
+
+    AllFamiliesSubscription subscription; // every kind of client counts
+    EXPECT_FALSE(subscription.subscribe(kFamilyAll, kOwner, FourCC::Primary, {}, {}));
+    EXPECT_EQ(server->clients().size(), 2u);
+
+    server->removeClient(server->clients().front());
+    EXPECT_EQ(wordAt(attachRaw("Fourth"), 0), FourCC::True) << "a removed client frees its place";
+}
+
+TEST_F(EndToEndTest, TwentyIdleConnectionsOnTheMainPortDoNotDelayAnotherClientsQuery) {
+    ASSERT_TRUE(answersAsDevicehost());
+    std::vector<std::unique_ptr<OV::Platform::PipeConnection>> idle;
+    for (int i = 0; i < 20; ++i) {
+        auto connection = std::make_unique<OV::Platform::PipeConnection>();
+        ASSERT_TRUE(connection->connect(environment.pipes() + "/OVHWMainHandler", 1000).ok());
+        idle.push_back(std::move(connection));
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(answersAsDevicehost());
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took, std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+
+    // The silent ones are closed once their own read time-out has passed.
+    uint8_t buffer[16];
+    EXPECT_EQ(idle.front()->readFrame(buffer, sizeof buffer, 4000).status, OV::Platform::PipeStatus::Closed);
 }

@@ -50,8 +50,7 @@ private:
 };
 
 size_t threadCount() {
-    return size_t(
-        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+    return OV::QHL2::SERVER::Testing::processThreadCount();
 }
 
 ServiceStatus status(uint32_t state, uint32_t controls, uint32_t checkPoint, uint32_t waitHint) {

@@ -289,6 +289,10 @@ bool TemplateCollectionFile::saveTemplates() {
         return false;
     }
     TemplateLock lock = TemplateLock::forWriting(path, m_lockWait);
+    if (lock.isRefused()) {
+        store.restoreModifiedMark(taken);
+        return false;
+    }
     if (lock.isHeld())
         Platform::ReplacementFile::removeLeftovers(path);
     if (!writeTemplateFile(path)) {

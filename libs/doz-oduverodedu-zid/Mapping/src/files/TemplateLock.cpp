@@ -79,14 +79,17 @@ TemplateLock TemplateLock::forWriting(const fs::path& templatePath, std::chrono:
     std::optional<InterProcessLock> lock =
         InterProcessLock::acquire(lockFilePath(templatePath), InterProcessLock::Mode::Exclusive,
                                   InterProcessLock::Open::CreateIfMissing, wait, error);
-    if (!lock)
-        return TemplateLock(nullptr, true, error == std::errc::timed_out);
+    if (!lock) {
+        const bool planted = error == std::errc::too_many_symbolic_link_levels || error == std::errc::too_many_links ||
+                             error == std::errc::invalid_argument;
+        return TemplateLock(nullptr, true, error == std::errc::timed_out, planted);
+    }
     lock->replaceContent(std::to_string(Platform::currentProcessId()));
     return TemplateLock(std::make_unique<Hold>(std::move(*lock)), true);
 }
 
-TemplateLock::TemplateLock(std::unique_ptr<Hold> hold, bool writer, bool busy)
-    : m_hold(std::move(hold)), m_writer(writer), m_busy(busy) {}
+TemplateLock::TemplateLock(std::unique_ptr<Hold> hold, bool writer, bool busy, bool refused)
+    : m_hold(std::move(hold)), m_writer(writer), m_busy(busy), m_refused(refused) {}
 
 TemplateLock::TemplateLock(TemplateLock&&) noexcept = default;
 TemplateLock& TemplateLock::operator=(TemplateLock&&) noexcept = default;

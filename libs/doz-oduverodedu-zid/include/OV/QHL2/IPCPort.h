@@ -25,6 +25,9 @@ namespace OV::QHL2 {
 // Called by a send port, on the sending thread, after a send that found the pipe broken; the value is 0.
 using DropCallback = std::function<void(uint64_t value)>;
 
+// Called by a single-peer receive port, on its receive thread, when its peer went away or never came.
+using PeerGoneCallback = std::function<void()>;
+
 // The hardware service's main port.
 inline constexpr const char* kHardwareServicePortName = "OVHWMainHandler";
 
@@ -145,6 +148,11 @@ public:
     // Creates the pipe; false when there is no buffer or the pipe cannot be created.
     virtual bool open();
     bool createPipe();
+
+    // A single-peer port: the callback runs once, on the receive thread, when the connected peer closes its end or
+    // breaks the stream, or when no peer connected within acceptTimeoutMs (negative: no limit); the loop then
+    // ends. It does not run when the port is stopped. Set before start.
+    void setPeerGoneCallback(PeerGoneCallback callback, int acceptTimeoutMs);
 
     // Stores the handler and, when the pipe exists, starts the receive thread.
     bool start(MessageHandler handler);

@@ -4,6 +4,7 @@
 #include "core/RequestText.h"
 #include "core/ServerTrace.h"
 #include "ipc/PeerRights.h"
+#include "platform/pipes/PipeSocket.h"
 
 namespace OV::QHL2::SERVER {
 
@@ -12,13 +13,18 @@ namespace {
 constexpr size_t kNotificationNameOffset = 28;
 constexpr size_t kMaxNotificationNameBytes = Message::kMaxStringCount;
 
-// Creates the pipe and starts its receive thread with the handler; a pipe that cannot be created leaves the port
-// without a thread.
+// Creates the pipe and starts its receive thread with the handler; nothing when the pipe cannot be created.
 std::shared_ptr<MessageReceivePort> openRequestPort(const std::string& name, uint32_t bufferSize,
-                                                    MessageHandler handler) {
+                                                    MessageHandler handler, PeerGoneCallback peerGone,
+                                                    int acceptTimeoutMs) {
     auto port = std::make_shared<MessageReceivePort>(name, bufferSize);
-    if (port->open()) {
-        port->start(std::move(handler));
+    if (!port->open()) {
+        serverTrace(kTraceError, "IPC", "%s: Could not create request pipe %s\n", name.c_str());
+        return nullptr;
+    }
+    port->setPeerGoneCallback(std::move(peerGone), acceptTimeoutMs);
+    if (!port->start(std::move(handler))) {
+        return nullptr;
     }
     return port;
 }
@@ -54,10 +60,20 @@ bool IPCConnection::openReceivePorts(Message& request, MessageHandler requestHan
     if (isConnected()) {
         return false;
     }
-    auto requestPort = openRequestPort(requestPipeName(), bufferSize, std::move(requestHandler));
+    // The client has the connect time-out to connect its request pipe; the MIDI pipe is connected when it is used.
+    auto requestPort = openRequestPort(requestPipeName(), bufferSize, std::move(requestHandler),
+                                       [this] { reportDrop(); }, m_connectTimeoutMs);
     std::shared_ptr<MessageReceivePort> midiPort;
-    if (midiHandler) {
-        midiPort = openRequestPort(requestPipeName() + "Midi", 0, std::move(midiHandler));
+    if (requestPort && midiHandler) {
+        midiPort = openRequestPort(requestPipeName() + "Midi", 0, std::move(midiHandler), [this] { reportDrop(); },
+                                   Platform::kWaitForever);
+    }
+    if (!requestPort || (midiHandler && !midiPort)) {
+        // Released here: their threads (if any) are joined before this answer goes out.
+        requestPort.reset();
+        midiPort.reset();
+        setReplyPortNames(request, "", "");
+        return false;
     }
     {
         std::lock_guard lock(m_mutex);
@@ -151,7 +167,10 @@ bool IPCConnection::send(Message& message) {
     return port->send(message);
 }
 
-void IPCConnection::onConnectionDropped() {
+void IPCConnection::reportDrop() {
+    if (m_dropReported.exchange(true)) {
+        return;
+    }
     serverTrace(kTraceWarning, "IPC", "%s: Connection dropped\n");
     std::function<void()> dropFunction;
     {
@@ -161,6 +180,10 @@ void IPCConnection::onConnectionDropped() {
     if (dropFunction) {
         dropFunction();
     }
+}
+
+void IPCConnection::onConnectionDropped() {
+    reportDrop();
     close();
 }
 

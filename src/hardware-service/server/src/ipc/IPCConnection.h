@@ -28,8 +28,9 @@ public:
     IPCConnection& operator=(const IPCConnection&) = delete;
 
     // Refused (false) on an established connection. Creates and starts the request pipe(s), writes the reply
-    // ('true' and the request and notification pipe names) and keeps the request's protocol version. A pipe that
-    // cannot be created is not reported here; the client's requests then fail on its side.
+    // ('true' and the request and notification pipe names) and keeps the request's protocol version. When a pipe
+    // cannot be created (the name is held by another socket, no descriptors are left) the reply carries no names
+    // and no 'true', the ports are released and the answer is false.
     bool openReceivePorts(Message& request, MessageHandler requestHandler, MessageHandler midiHandler,
                           uint32_t bufferSize) override;
     // The client's '@C': the name at 28 must be this connection's notification pipe name, terminated within the
@@ -41,12 +42,19 @@ public:
     void onConnectionDropped() override;
     std::string name() const override { return m_name; }
 
+    // Runs once, on whichever thread sees it first, when the client's peer closes any of its pipes: the request or
+    // MIDI pipe's peer went away, the request pipe stayed unconnected for the connect time-out, or a send found the
+    // notification pipe broken. Set before openReceivePorts.
     void setDropFunction(std::function<void()> function);
+    // How long the client has to connect its request pipe (negative: no limit). Set before openReceivePorts.
+    void setConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
     std::string requestPipeName() const { return m_name + "Request"; }
     std::string notificationPipeName() const { return m_name + "Notification"; }
     uint8_t clientProtocolVersion() const { return m_protocol.load(); }
 
 private:
+    void reportDrop();
+
     const std::string m_name;
     const std::optional<PeerIdentity> m_owner;
     mutable std::mutex m_mutex; // guards the ports and the drop function
@@ -54,6 +62,8 @@ private:
     std::shared_ptr<MessageReceivePort> m_requestPort;
     std::shared_ptr<MessageReceivePort> m_midiPort;
     std::function<void()> m_dropFunction;
+    std::atomic<bool> m_dropReported{false};
+    int m_connectTimeoutMs = -1; // no limit unless set
     std::atomic<uint8_t> m_established{0};
     std::atomic<uint8_t> m_protocol{kProtocolVersion};
 };

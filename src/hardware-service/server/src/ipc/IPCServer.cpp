@@ -9,6 +9,7 @@
 #include "core/LockOrder.h"
 #include "core/ServerTrace.h"
 #include "core/TaskThread.h"
+#include "platform/process/FreeMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -76,6 +77,11 @@ void IPCServer::appendEntry(const EntryPointer& entry) {
     m_clients.push_back(entry);
 }
 
+void IPCServer::setClientLimits(int connectTimeoutMs, size_t maxClientsPerPeerUser) {
+    m_connectTimeoutMs.store(connectTimeoutMs);
+    m_maxClientsPerPeerUser.store(maxClientsPerPeerUser);
+}
+
 std::vector<IPCServer::EntryPointer> IPCServer::clients() const {
     TableLock lock(m_tableMutex, kLockLevelClientTable);
     return {m_clients.begin(), m_clients.end()};
@@ -108,9 +114,18 @@ void IPCServer::changeProperties(const EntryPointer& entry, const std::function<
 }
 
 void IPCServer::releaseLater(std::shared_ptr<Connection> connection) {
-    if (connection) {
-        m_worker->post([released = std::move(connection)]() mutable { released.reset(); });
+    if (!connection) {
+        return;
     }
+    m_pendingReleases.fetch_add(1);
+    m_worker->post([this, released = std::move(connection)]() mutable {
+        released.reset();
+        // The last of a burst of releases hands the clients' buffers back, so that the service returns to its
+        // size once clients are gone.
+        if (m_pendingReleases.fetch_sub(1) == 1) {
+            Platform::returnFreeMemoryToSystem();
+        }
+    });
 }
 
 MessageHandler IPCServer::clientHandlerFor(const EntryPointer& entry) {
@@ -181,6 +196,9 @@ void IPCServer::removeClient(const EntryPointer& entry) {
 }
 
 void IPCServer::onConnectionDropped(const EntryPointer& entry) {
+    if (entry->dropped.exchange(true)) {
+        return; // another of the client's pipes reported it first
+    }
     if (const std::shared_ptr<Connection> connection = connectionOf(entry); connection) {
         serverTrace(kTraceWarning, "Server", "%s: onConnectionDropped: %s\n", connection->name().c_str());
     }

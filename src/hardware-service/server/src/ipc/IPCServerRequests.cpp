@@ -198,6 +198,47 @@ bool IPCServer::handleDeviceCommandOnMainPort(Message& request) {
     return true;
 }
 
+bool IPCServer::refuseOverPeerLimit(Message& request) const {
+    const std::optional<PeerIdentity> peer = currentPeer();
+    if (!peer) {
+        return false; // the service's own clients
+    }
+    size_t held = 0;
+    {
+        LeveledLock<std::recursive_mutex> lock(m_tableMutex, kLockLevelClientTable);
+        for (const EntryPointer& entry : m_clients) {
+            if (entry->attachedBy && entry->attachedBy->uid == peer->uid) {
+                ++held;
+            }
+        }
+    }
+    if (held < m_maxClientsPerPeerUser.load()) {
+        return false;
+    }
+    serverTrace(kTraceWarning, "Server", "%s: Refused an attach of user %u, which holds %lu clients\n",
+                unsigned(peer->uid), (unsigned long)held);
+    setReplyPortNames(request, "", "");
+    return true;
+}
+
+bool IPCServer::openPipeClient(const EntryPointer& entry, const std::string& baseName, Message& request,
+                               MessageHandler requestHandler, MessageHandler midiHandler, uint32_t bufferSize) {
+    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
+    connection->setDropFunction([this, weak = std::weak_ptr<ClientEntry>(entry)] {
+        if (const EntryPointer live = weak.lock()) {
+            onConnectionDropped(live);
+        }
+    });
+    connection->setConnectTimeout(m_connectTimeoutMs.load());
+    entry->connection = connection;
+    if (!connection->openReceivePorts(request, std::move(requestHandler), std::move(midiHandler), bufferSize)) {
+        entry->connection.reset();
+        return false;
+    }
+    appendEntry(entry);
+    return true;
+}
+
 void IPCServer::connectClient(const std::shared_ptr<ControllerBase>& device, Message& request, const std::string&) {
     if (!acceptsProtocolAndType(request)) {
         return;
@@ -218,6 +259,9 @@ void IPCServer::connectClient(const std::shared_ptr<ControllerBase>& device, Mes
         return;
     }
 
+    if (refuseOverPeerLimit(request)) {
+        return;
+    }
     const EntryPointer entry =
         newEntry(kDeviceClient, request.word(AttachFrame::kOwnerOffset), request.word(AttachFrame::kClientTypeOffset));
     entry->device = device;
@@ -232,12 +276,12 @@ void IPCServer::connectClient(const std::shared_ptr<ControllerBase>& device, Mes
         }
         baseName = "OVHW" + *devicePart + "-" + formatted("%s%04u", *identifier, serial);
     }
-    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
-    entry->connection = connection;
     const MessageHandler handler = clientHandlerFor(entry);
     const bool midi = entry->properties.type == FourCC::MidiClient;
-    connection->openReceivePorts(request, handler, midi ? handler : MessageHandler(), device->requestBufferSize());
-    appendEntry(entry);
+    if (!openPipeClient(entry, baseName, request, handler, midi ? handler : MessageHandler(),
+                        device->requestBufferSize())) {
+        return;
+    }
 
     const std::string requestPipe = request.replySendPortName();
     const std::string notificationPipe = request.replyReceivePortName();
@@ -255,15 +299,17 @@ void IPCServer::subscribeClient(Message& request, const std::string&) {
     if (!acceptsProtocolAndType(request)) {
         return;
     }
+    if (refuseOverPeerLimit(request)) {
+        return;
+    }
     const EntryPointer entry =
         newEntry(kSubscription, request.word(AttachFrame::kOwnerOffset), request.word(AttachFrame::kClientTypeOffset));
     entry->subscribedId = request.word(AttachFrame::kDeviceTypeOffset);
     char baseName[64];
     std::snprintf(baseName, sizeof baseName, "OVHWS%04X%04u", entry->subscribedId, entry->properties.serial);
-    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
-    entry->connection = connection;
-    connection->openReceivePorts(request, subscriberHandlerFor(entry), MessageHandler(), 0);
-    appendEntry(entry);
+    if (!openPipeClient(entry, baseName, request, subscriberHandlerFor(entry), MessageHandler(), 0)) {
+        return;
+    }
     serverTrace(kTraceInfo, "Server", "%s: subscribeClient: 0x%X - %s %s\n", entry->properties.owner,
                 request.replySendPortName().c_str(), request.replyReceivePortName().c_str());
 }
@@ -273,13 +319,15 @@ void IPCServer::connectAccessibilityClient(Message& request) {
         setErrorReply(request, ErrorCode::UnsupportedApi);
         return;
     }
+    if (refuseOverPeerLimit(request)) {
+        return;
+    }
     const EntryPointer entry = newEntry(kAccessibilityClient, 0, FourCC::Primary);
     char baseName[64];
     std::snprintf(baseName, sizeof baseName, "OVHWS%04uAccessibility", entry->properties.serial);
-    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
-    entry->connection = connection;
-    connection->openReceivePorts(request, subscriberHandlerFor(entry), MessageHandler(), 0);
-    appendEntry(entry);
+    if (!openPipeClient(entry, baseName, request, subscriberHandlerFor(entry), MessageHandler(), 0)) {
+        return;
+    }
     serverTrace(kTraceInfo, "Server", "%s: connectAccessibilityClient: %s %s\n", request.replySendPortName().c_str(),
                 request.replyReceivePortName().c_str());
 }

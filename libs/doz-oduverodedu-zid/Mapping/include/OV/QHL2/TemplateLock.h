@@ -41,16 +41,20 @@ public:
     bool isHeld() const;
     // Whether another holder kept the lock past the wait (a reader that gave up, or a writer that goes on without).
     bool isBusy() const { return m_busy; }
+    // Whether a writer found something planted under the lock file's name (a symbolic or hard link, not a regular
+    // file) and left it untouched: the folder is not safe to write in, and the save fails.
+    bool isRefused() const { return m_refused; }
     // A writer removes the lock file, then lets go; a reader lets go. False when a writer's lock file stays behind.
     bool release();
 
 private:
     class Hold;
-    TemplateLock(std::unique_ptr<Hold> hold, bool writer, bool busy = false);
+    TemplateLock(std::unique_ptr<Hold> hold, bool writer, bool busy = false, bool refused = false);
 
     std::unique_ptr<Hold> m_hold;
     bool m_writer = false;
     bool m_busy = false;
+    bool m_refused = false;
 };
 
 } // namespace OV::QHL2

@@ -7,7 +7,8 @@
 //
 // The table is in focus order (front first) and guarded by one recursive mutex at lock level 10000, the innermost
 // lock of the service. Work that sends to clients or calls a controller collects shared pointers under the lock
-// and acts after unlocking. Clients whose notification pipe broke are removed, and removed clients' connections
+// and acts after unlocking. Clients whose pipes dropped (a peer that closed any of them, a request pipe left
+// unconnected past the connect time-out, a broken notification pipe) are removed, and removed clients' connections
 // released, on the server's own worker thread.
 
 #include "OV/QHL2/IPCPort.h"
@@ -15,6 +16,7 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -35,6 +37,10 @@ class TaskThread;
 inline constexpr const char* kDefaultServerName = "zoreredazaz";
 // The version word of a server without an application module.
 inline constexpr uint32_t kDefaultServerVersion = 0x20000;
+// An attached client that has not connected its request pipe within this time is removed as dropped.
+inline constexpr int kClientConnectTimeoutMs = 10000;
+// The most clients (of every kind) that the peers of one user may hold at a time; further attaches fail.
+inline constexpr size_t kMaxClientsPerPeerUser = 1024;
 
 class IPCServer : public ClientManager {
 public:
@@ -54,6 +60,7 @@ public:
         uint32_t subscribedId = 0;              // subscriptions: the family or device type id
         // The peer that attached the client over a pipe; nothing for the service's own clients.
         std::optional<PeerIdentity> attachedBy;
+        std::atomic<bool> dropped{false}; // set by the first report of a dropped pipe
     };
     using EntryPointer = std::shared_ptr<ClientEntry>;
 
@@ -101,10 +108,14 @@ public:
     bool handleSubscriberMessage(uint64_t context, Message& request, const EntryPointer& entry);
     // 'D-'.
     void handleDisconnect(const EntryPointer& entry);
-    // The drop handler of a confirmed client's notification pipe: removes the client on the worker thread.
+    // The drop handler of every pipe of a client: the first report removes the client on the worker thread, later
+    // ones (its other pipes) are ignored.
     void onConnectionDropped(const EntryPointer& entry);
     // Removes one entry (found by identity); a device client's controller is told and its clients updated.
     void removeClient(const EntryPointer& entry);
+
+    // Changes the limits on pipe clients (kClientConnectTimeoutMs, kMaxClientsPerPeerUser) for later attaches.
+    void setClientLimits(int connectTimeoutMs, size_t maxClientsPerPeerUser);
 
     // A copy of the table in focus order.
     std::vector<EntryPointer> clients() const;
@@ -122,6 +133,13 @@ private:
     using EntryList = std::vector<EntryPointer>;
 
     EntryPointer newEntry(uint32_t kind, uint32_t owner, uint32_t type);
+    // The peer attaching a client already holds the most clients its user may hold; the attach reply then names no
+    // pipes.
+    bool refuseOverPeerLimit(Message& request) const;
+    // The entry's pipe connection, reporting its drops to onConnectionDropped; its request pipe(s) are opened and
+    // the entry appended when that worked. False (the reply naming no pipes) when a pipe could not be created.
+    bool openPipeClient(const EntryPointer& entry, const std::string& baseName, Message& request,
+                        MessageHandler requestHandler, MessageHandler midiHandler, uint32_t bufferSize);
     void appendEntry(const EntryPointer& entry);
     MessageHandler clientHandlerFor(const EntryPointer& entry);
     MessageHandler subscriberHandlerFor(const EntryPointer& entry);
@@ -149,6 +167,9 @@ private:
     std::mutex m_logPathMutex;
     std::string m_logFilePath;
     uint32_t m_unnamedCounter = 0; // only touched on the main port's thread
+    std::atomic<int> m_connectTimeoutMs{kClientConnectTimeoutMs};
+    std::atomic<size_t> m_maxClientsPerPeerUser{kMaxClientsPerPeerUser};
+    std::atomic<size_t> m_pendingReleases{0}; // connections posted to the worker and not yet released
     std::unique_ptr<TaskThread> m_worker;
 };
 
