@@ -7,6 +7,8 @@
 
 #include "GrooveHandlerSupport.h"
 
+#include <array>
+
 namespace OV::QHL2 {
 
 using namespace Groove;
@@ -23,6 +25,52 @@ Controller* proxyOf(ControllerBase* controller) {
 bool isButtonIn(uint32_t controlId, uint32_t first, uint32_t last) {
     const uint32_t index = controlId & 0x0FFFFFFFu;
     return (controlId & ControlClass::Mask) == ControlClass::Button && index >= first && index <= last;
+}
+
+// Where the first two generations have their SHIFT, arrow and eight screen-button LEDs, and which screen buttons
+// light in each display mode.
+struct NavigationLeds {
+    uint32_t shift;
+    uint32_t previous;
+    uint32_t next;
+    uint32_t screenFirst; // the eight screen buttons: screenFirst .. screenFirst + 7
+    std::array<uint32_t, 2> startOff;
+    std::array<uint32_t, 5> listOff;
+    std::array<uint32_t, 3> listOn;
+};
+
+enum class ScreenButtonLEDs { Set, ByAssignment };
+
+// Lights SHIFT, the arrows and the screen buttons the display mode uses (lit at `on`, others off); answers whether
+// the caller lights the screen buttons by their assignments instead (every other mode).
+ScreenButtonLEDs setNavigationLEDs(Interfaces::LEDsV1& leds, const NavigationLeds& at, uint8_t off, uint8_t on,
+                                   bool shift, ArrowState arrows, uint32_t displayMode, bool& changed) {
+    changed |= leds.setLimited(at.shift, shift ? on : off);
+    changed |= leds.setLimited(at.previous, arrows.previous ? on : off);
+    changed |= leds.setLimited(at.next, arrows.next ? on : off);
+    const uint32_t screenLast = at.screenFirst + 7;
+    switch (displayMode) {
+    case ScreenStart:
+        for (uint32_t led = at.screenFirst; led <= screenLast; ++led) {
+            const bool dark = led == at.startOff[0] || led == at.startOff[1];
+            changed |= leds.setLimited(led, dark ? 0 : on);
+        }
+        return ScreenButtonLEDs::Set;
+    case ScreenInstances:
+    case ScreenTemplateList:
+    case ScreenPageList:
+        for (const uint32_t led : at.listOff)
+            changed |= leds.setLimited(led, 0);
+        for (const uint32_t led : at.listOn)
+            changed |= leds.setLimited(led, on);
+        return ScreenButtonLEDs::Set;
+    case ScreenDeviceSettings:
+        for (uint32_t led = at.screenFirst; led <= screenLast; ++led)
+            changed |= leds.setLimited(led, 0);
+        return ScreenButtonLEDs::Set;
+    default:
+        return ScreenButtonLEDs::ByAssignment;
+    }
 }
 } // namespace
 
@@ -163,35 +211,13 @@ bool BrakkaMK1::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
     if (v1 == nullptr || map == nullptr)
         return false;
     Interfaces::LEDsV1& leds = *v1;
+    static constexpr NavigationLeds kNavigation{24, 43, 42, 48, {54, 55}, {52, 53, 54, 55, 49}, {48, 50, 51}};
     const bool shift = shiftHeld.load();
-    const auto level = [&](bool on) { return on ? ledLevels[1] : ledLevels[0]; };
-    bool changed = leds.setLimited(24, level(shift));
-    const ArrowState arrows = arrowState(map, templates.size(), getCurrentTemplateIndex(), shift);
-    changed |= leds.setLimited(43, level(arrows.previous));
-    changed |= leds.setLimited(42, level(arrows.next));
-
-    switch (displayMode()) {
-    case ScreenStart:
-        changed |= leds.setLimited(54, 0) | leds.setLimited(55, 0);
-        for (uint32_t led = 48; led <= 53; ++led)
-            changed |= leds.setLimited(led, ledLevels[1]);
-        break;
-    case ScreenInstances:
-    case ScreenTemplateList:
-    case ScreenPageList:
-        for (const uint32_t led : {52u, 53u, 54u, 55u, 49u})
-            changed |= leds.setLimited(led, 0);
-        for (const uint32_t led : {48u, 50u, 51u})
-            changed |= leds.setLimited(led, ledLevels[1]);
-        break;
-    case ScreenDeviceSettings:
-        for (uint32_t led = 48; led <= 55; ++led)
-            changed |= leds.setLimited(led, 0);
-        break;
-    default:
+    bool changed = false;
+    if (setNavigationLEDs(leds, kNavigation, ledLevels[0], ledLevels[1], shift,
+                          arrowState(map, templates.size(), getCurrentTemplateIndex(), shift), displayMode(),
+                          changed) == ScreenButtonLEDs::ByAssignment)
         changed |= updateButtonLEDs(leds, 32, 39, map->getCurrentPage(0, 0));
-        break;
-    }
 
     if (map->isTemplateOptionEnabled(1)) {
         const AssignmentMapCollBase* groups = collectionOf(map, 1);
@@ -349,35 +375,14 @@ bool BrakkaMK2::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
     if (v1 == nullptr || map == nullptr)
         return false;
     Interfaces::LEDsV1& leds = *v1;
+    static constexpr NavigationLeds kNavigation{
+        103, 108, 109, 112, {112, 113}, {112, 113, 114, 115, 118}, {116, 117, 119}};
     const bool shift = shiftHeld.load();
-    const auto level = [&](bool on) { return on ? ledLevels[1] : ledLevels[0]; };
-    bool changed = leds.setLimited(103, level(shift));
-    const ArrowState arrows = arrowState(map, templates.size(), getCurrentTemplateIndex(), shift);
-    changed |= leds.setLimited(108, level(arrows.previous));
-    changed |= leds.setLimited(109, level(arrows.next));
-
-    switch (displayMode()) {
-    case ScreenStart:
-        changed |= leds.setLimited(112, 0) | leds.setLimited(113, 0);
-        for (uint32_t led = 114; led <= 119; ++led)
-            changed |= leds.setLimited(led, ledLevels[1]);
-        break;
-    case ScreenInstances:
-    case ScreenTemplateList:
-    case ScreenPageList:
-        for (const uint32_t led : {112u, 113u, 114u, 115u, 118u})
-            changed |= leds.setLimited(led, 0);
-        for (const uint32_t led : {116u, 117u, 119u})
-            changed |= leds.setLimited(led, ledLevels[1]);
-        break;
-    case ScreenDeviceSettings:
-        for (uint32_t led = 112; led <= 119; ++led)
-            changed |= leds.setLimited(led, 0);
-        break;
-    default:
+    bool changed = false;
+    if (setNavigationLEDs(leds, kNavigation, ledLevels[0], ledLevels[1], shift,
+                          arrowState(map, templates.size(), getCurrentTemplateIndex(), shift), displayMode(),
+                          changed) == ScreenButtonLEDs::ByAssignment)
         changed |= updateButtonLEDs(leds, 0, 7, map->getCurrentPage(0, 0));
-        break;
-    }
 
     changed |= updateColourPadLEDs(*this, leds, map->getCurrentPage(1, 0));
 

@@ -101,6 +101,36 @@ TEST(GrooveLeds, MK1GroupsPadsAndScreenButtons) {
     EXPECT_EQ(rig.leds.ledByte(15), 0);
 }
 
+// The eight screen-button LEDs of the first two generations in each display mode: '1' lit, '0' off.
+template <typename Handler> void expectScreenButtonLeds(uint32_t first, const char* name) {
+    struct Case {
+        uint32_t mode;
+        const char* lit;
+    };
+    const bool mk1 = first == 48;
+    const Case cases[] = {
+        {ScreenStart, mk1 ? "11111100" : "00111111"},
+        {ScreenTemplateList, mk1 ? "10110000" : "00001101"},
+        {ScreenInstances, mk1 ? "10110000" : "00001101"},
+        {ScreenDeviceSettings, "00000000"},
+    };
+    for (const Case& c : cases) {
+        Rig<Handler> rig;
+        rig.online();
+        rig.handler->setDisplayMode(c.mode, true);
+        rig.refresh();
+        std::string seen;
+        for (uint32_t led = first; led < first + 8; ++led)
+            seen += rig.leds.ledByte(led) == rig.handler->ledLevels[1] ? '1' : (rig.leds.ledByte(led) == 0 ? '0' : '?');
+        EXPECT_EQ(seen, c.lit) << name << " in display mode " << c.mode;
+    }
+}
+
+TEST(GrooveLeds, MK1AndMK2ScreenButtonsFollowTheDisplayMode) {
+    expectScreenButtonLeds<BrakkaMK1::MapHandler>(48, "MK1");
+    expectScreenButtonLeds<BrakkaMK2::MapHandler>(112, "MK2");
+}
+
 TEST(GrooveLeds, MK3ModeLedsAndShift) {
     Rig<BrakkaMK3::MapHandler> rig(256, uint8_t(0));
     rig.online();
