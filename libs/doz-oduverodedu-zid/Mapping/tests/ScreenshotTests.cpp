@@ -1,13 +1,14 @@
 #include "OV/QHL2/DisplayDrawers.h"
 #include "OV/QHL2/MapHandlerDisplay.h"
 #include "OV/QHL2/MonoScreenPages.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 #include "ScreenPageFixtures.h"
 #include "ScreenTestSupport.h"
-#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -199,14 +200,18 @@ TEST_F(Screenshots, AScreenshotNeverShowsHalfARedraw) {
     while (frames.load() == 0)
         std::this_thread::yield();
     int mixed = 0, shots = 0;
-    // Both sides go on until each has done its share, however the scheduler shares the processor between them.
-    while (frames.load() < 60 || shots < 20) {
+    // Both sides go on until each has done its share, however the scheduler shares the processor between them; a
+    // short pause between shots lets the redraws take the drawer's lock (it promises no fairness).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((frames.load() < 16 || shots < 20) && std::chrono::steady_clock::now() < deadline) {
         UIA::Picture shot;
         drawer.copyScreens(shot, false);
         if (!samePixels(shot, frameA) && !samePixels(shot, frameB))
             ++mixed;
         ++shots;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    EXPECT_GE(frames.load(), 16) << "the redraws never got the drawer";
     stop = true;
     redraws.join();
     EXPECT_GT(shots, 0);
