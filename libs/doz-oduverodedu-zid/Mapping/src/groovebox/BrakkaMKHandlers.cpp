@@ -539,27 +539,17 @@ void BrakkaMK3::MapHandler::updateTransportState(bool on, bool connected) {
 
 int32_t BrakkaMK3::MapHandler::getKnobColumnColor(uint32_t n) const {
     ReadLockGuard guard(lock);
-    const auto* page = currentTemplate == nullptr
-                           ? nullptr
-                           : dynamic_cast<const ColumnColourPage*>(currentTemplate->getCurrentPage(0, 0));
-    return page == nullptr || n >= ColumnColourPage::kColumns ? 0 : page->columnColors[n];
+    return knobColumnColour(currentTemplate, n, false);
 }
 
 int32_t BrakkaMK3::MapHandler::getKnobColumnColorB(uint32_t n) const {
     ReadLockGuard guard(lock);
-    const auto* page = currentTemplate == nullptr
-                           ? nullptr
-                           : dynamic_cast<const ColumnColourPage*>(currentTemplate->getCurrentPage(0, 0));
-    return page == nullptr || n >= ColumnColourPage::kColumns ? 0 : page->columnColorsB[n];
+    return knobColumnColour(currentTemplate, n, true);
 }
 
 void BrakkaMK3::MapHandler::setColumnColour(uint32_t n, int32_t colour, bool second) {
     WriteLockGuard guard(lock);
-    auto* page = currentTemplate == nullptr
-                     ? nullptr
-                     : dynamic_cast<ColumnColourPage*>(currentTemplate->getCurrentPageForEdit(0, 0));
-    if (page != nullptr && n < ColumnColourPage::kColumns)
-        (second ? page->columnColorsB : page->columnColors)[n] = colour;
+    setKnobColumnColour(currentTemplate, n, colour, second);
     reportChange(ChangeCurrentTemplate);
 }
 

@@ -193,27 +193,17 @@ bool BrakkaStudio::MapHandler::updateLevelMeters(const ControllerMap* map) {
 
 int32_t BrakkaStudio::MapHandler::getKnobColumnColor(uint32_t n) const {
     ReadLockGuard guard(lock);
-    const auto* page = currentTemplate == nullptr
-                           ? nullptr
-                           : dynamic_cast<const ColumnColourPage*>(currentTemplate->getCurrentPage(0, 0));
-    return page == nullptr || n >= ColumnColourPage::kColumns ? 0 : page->columnColors[n];
+    return knobColumnColour(currentTemplate, n, false);
 }
 
 int32_t BrakkaStudio::MapHandler::getKnobColumnColorB(uint32_t n) const {
     ReadLockGuard guard(lock);
-    const auto* page = currentTemplate == nullptr
-                           ? nullptr
-                           : dynamic_cast<const ColumnColourPage*>(currentTemplate->getCurrentPage(0, 0));
-    return page == nullptr || n >= ColumnColourPage::kColumns ? 0 : page->columnColorsB[n];
+    return knobColumnColour(currentTemplate, n, true);
 }
 
 void BrakkaStudio::MapHandler::setColumnColour(uint32_t n, int32_t colour, bool second) {
     WriteLockGuard guard(lock);
-    auto* page = currentTemplate == nullptr
-                     ? nullptr
-                     : dynamic_cast<ColumnColourPage*>(currentTemplate->getCurrentPageForEdit(0, 0));
-    if (page != nullptr && n < ColumnColourPage::kColumns)
-        (second ? page->columnColorsB : page->columnColors)[n] = colour;
+    setKnobColumnColour(currentTemplate, n, colour, second);
     reportChange(ChangeCurrentTemplate);
 }
 
@@ -227,9 +217,7 @@ void BrakkaStudio::MapHandler::setKnobColumnColorB(uint32_t n, int32_t colour) {
 
 bool BrakkaStudio::MapHandler::getExplicitMcu() const {
     ReadLockGuard guard(lock);
-    const auto* page = currentTemplate == nullptr
-                           ? nullptr
-                           : dynamic_cast<const ColumnColourPage*>(currentTemplate->getCurrentPage(0, 0));
+    const ColumnColourPage* page = knobColumnPage(currentTemplate);
     return page != nullptr && page->explicitMCU;
 }
 

@@ -43,6 +43,27 @@ inline const AssignmentMapCollBase* collectionOf(const ControllerMap* map, uint3
     return map == nullptr ? nullptr : map->getPageCollection(collection, 0);
 }
 
+// The current knob page of a template with column colours; null without a template or such a page.
+inline const ColumnColourPage* knobColumnPage(const ControllerMap* map) {
+    return map == nullptr ? nullptr : dynamic_cast<const ColumnColourPage*>(map->getCurrentPage(0, 0));
+}
+inline ColumnColourPage* knobColumnPageForEdit(ControllerMap* map) {
+    return map == nullptr ? nullptr : dynamic_cast<ColumnColourPage*>(map->getCurrentPageForEdit(0, 0));
+}
+
+// Column n's colour of the current knob page (its second set with `second`); 0 without one.
+inline int32_t knobColumnColour(const ControllerMap* map, uint32_t n, bool second) {
+    const ColumnColourPage* page = knobColumnPage(map);
+    if (page == nullptr || n >= ColumnColourPage::kColumns)
+        return 0;
+    return (second ? page->columnColorsB : page->columnColors)[n];
+}
+inline void setKnobColumnColour(ControllerMap* map, uint32_t n, int32_t colour, bool second) {
+    ColumnColourPage* page = knobColumnPageForEdit(map);
+    if (page != nullptr && n < ColumnColourPage::kColumns)
+        (second ? page->columnColorsB : page->columnColors)[n] = colour;
+}
+
 // The colour index of a coloured page; 0 for a page without colour or no page.
 inline int32_t pageColour(const AssignmentMap* page) {
     const auto* coloured = dynamic_cast<const ColourIndexPage*>(page);
