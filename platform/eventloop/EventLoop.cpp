@@ -24,12 +24,12 @@ constexpr int64_t kNanosPerSecond = 1'000'000'000;
 }
 
 itimerspec timerSpec(int64_t firstNs, int64_t intervalNs) {
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(firstNs / kNanosPerSecond);
-    spec.it_value.tv_nsec = long(firstNs % kNanosPerSecond);
-    spec.it_interval.tv_sec = time_t(intervalNs / kNanosPerSecond);
-    spec.it_interval.tv_nsec = long(intervalNs % kNanosPerSecond);
-    return spec;
+    itimerspec timing{};
+    timing.it_value.tv_sec = time_t(firstNs / kNanosPerSecond);
+    timing.it_value.tv_nsec = long(firstNs % kNanosPerSecond);
+    timing.it_interval.tv_sec = time_t(intervalNs / kNanosPerSecond);
+    timing.it_interval.tv_nsec = long(intervalNs % kNanosPerSecond);
+    return timing;
 }
 
 void addToEpoll(int epoll, int fd, unsigned tag) {
@@ -136,8 +136,8 @@ void EventLoop::startTick(int periodMs) {
         periodMs = 1;
     }
     const int64_t period = int64_t(periodMs) * kNanosPerMilli;
-    const itimerspec spec = timerSpec(period, period);
-    if (::timerfd_settime(m_tickFd, 0, &spec, nullptr) != 0) {
+    const itimerspec timing = timerSpec(period, period);
+    if (::timerfd_settime(m_tickFd, 0, &timing, nullptr) != 0) {
         throwErrno("timerfd_settime");
     }
     m_tickPeriodMs = periodMs;
@@ -195,8 +195,8 @@ void EventLoop::armEarliestTimer() {
     if (deadline == m_armedDeadline) {
         return;
     }
-    const itimerspec spec = timerSpec(deadline, 0);
-    if (::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
+    const itimerspec timing = timerSpec(deadline, 0);
+    if (::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &timing, nullptr) != 0) {
         throwErrno("timerfd_settime");
     }
     m_armedDeadline = deadline;

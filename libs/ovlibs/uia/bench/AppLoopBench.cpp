@@ -157,12 +157,12 @@ double percentile(const std::vector<double>& sorted, double p) {
 
 Ticks bareTimerfdTicks() {
     const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-    itimerspec spec{};
-    spec.it_value.tv_nsec = kPeriodNs;
-    spec.it_interval.tv_nsec = kPeriodNs;
+    itimerspec timing{};
+    timing.it_value.tv_nsec = kPeriodNs;
+    timing.it_interval.tv_nsec = kPeriodNs;
     Ticks ticks;
     ticks.armed = monotonicNanoseconds();
-    ::timerfd_settime(fd, 0, &spec, nullptr);
+    ::timerfd_settime(fd, 0, &timing, nullptr);
     for (int i = 0; i < kTicks; ++i) {
         await(fd);
         ticks.times.push_back(monotonicNanoseconds());
