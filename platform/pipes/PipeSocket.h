@@ -106,6 +106,7 @@ public:
 
 private:
     friend class PipeListener;
+    friend class PipeHangupWatcher;
     friend class PipeRequestQueue;
     explicit PipeConnection(int fd) : m_fd(fd) {}
 

@@ -1,9 +1,11 @@
 #include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeHangupWatcher.h"
 #include "platform/pipes/PipeRequestQueue.h"
 #include "platform/pipes/PipeSocket.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <grp.h>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -294,6 +297,117 @@ TEST_F(PipeSocketTest, PendingRequestsAreHandedOutFirstCompleteFirstAndSilentOne
     stopper.join();
     EXPECT_EQ(requests.pendingCount(), 0u);
     EXPECT_EQ(silent.readFrame(buffer, sizeof buffer, 1000).status, PipeStatus::Closed);
+}
+
+// The sending end of a connection is watched; the peer is the accepted end.
+TEST_F(PipeSocketTest, AHangUpIsReportedOnceAndOnlyAHangUp) {
+    PipeListener listener;
+    auto watched = std::make_shared<PipeConnection>();
+    auto peer = std::make_unique<PipeConnection>();
+    connectPair(listener, *watched, *peer);
+    PipeHangupWatcher watcher;
+    std::atomic<int> calls{0};
+    const auto watch = watcher.watch(watched, [&] { ++calls; });
+    ASSERT_NE(watch, nullptr);
+
+    // Traffic both ways, and a reply left unread on the watched end, are no hang-up.
+    const uint8_t frame[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(watched->writeFrame(frame, sizeof frame, 1000).ok());
+    uint8_t buffer[16];
+    ASSERT_TRUE(peer->readFrame(buffer, sizeof buffer, 1000).ok());
+    ASSERT_TRUE(peer->writeFrame(frame, sizeof frame, 1000).ok());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(calls.load(), 0);
+
+    peer.reset(); // the peer closes its end
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(PipeSocketTest, WatchesEndCleanlyBeforeDuringAndAfterTheirCall) {
+    PipeHangupWatcher watcher;
+    {
+        // Ended before the hang-up: never called.
+        PipeListener listener;
+        auto watched = std::make_shared<PipeConnection>();
+        PipeConnection peer;
+        connectPair(listener, *watched, peer);
+        std::atomic<int> calls{0};
+        auto watch = watcher.watch(watched, [&] { ++calls; });
+        watch.reset();
+        peer.close();
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(calls.load(), 0);
+    }
+    std::filesystem::remove(path("pair"));
+    {
+        // A peer gone before the watch began is reported at once; the callback ends its own watch without waiting
+        // for itself.
+        PipeListener listener;
+        auto watched = std::make_shared<PipeConnection>();
+        PipeConnection peer;
+        connectPair(listener, *watched, peer);
+        peer.close();
+        std::unique_ptr<PipeHangupWatcher::Watch> watch;
+        std::mutex mutex;
+        std::atomic<bool> ended{false};
+        {
+            std::lock_guard lock(mutex);
+            watch = watcher.watch(watched, [&] {
+                std::lock_guard inner(mutex);
+                watch.reset();
+                ended = true;
+            });
+        }
+        ASSERT_NE(watch, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (!ended.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(ended.load());
+    }
+    std::filesystem::remove(path("pair"));
+    {
+        // Ending a watch while its callback runs waits for the callback to return.
+        PipeListener listener;
+        auto watched = std::make_shared<PipeConnection>();
+        PipeConnection peer;
+        connectPair(listener, *watched, peer);
+        std::atomic<bool> running{false};
+        std::atomic<bool> finished{false};
+        auto watch = watcher.watch(watched, [&] {
+            running = true;
+            std::this_thread::sleep_for(200ms);
+            finished = true;
+        });
+        peer.close();
+        while (!running.load())
+            std::this_thread::sleep_for(1ms);
+        watch.reset();
+        EXPECT_TRUE(finished.load());
+    }
+    // Nothing to watch.
+    EXPECT_EQ(watcher.watch(std::make_shared<PipeConnection>(), [] {}), nullptr);
+    EXPECT_EQ(watcher.watch(nullptr, [] {}), nullptr);
+}
+
+TEST_F(PipeSocketTest, AWatchMayOutliveItsWatcher) {
+    PipeListener listener;
+    auto watched = std::make_shared<PipeConnection>();
+    PipeConnection peer;
+    connectPair(listener, *watched, peer);
+    std::atomic<int> calls{0};
+    std::unique_ptr<PipeHangupWatcher::Watch> watch;
+    {
+        PipeHangupWatcher watcher;
+        watch = watcher.watch(watched, [&] { ++calls; });
+    }
+    peer.close();
+    std::this_thread::sleep_for(50ms);
+    watch.reset();
+    EXPECT_EQ(calls.load(), 0);
 }
 
 TEST(PeerRightsTest, ActingForAUser) {

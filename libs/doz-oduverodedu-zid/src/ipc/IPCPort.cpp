@@ -163,6 +163,10 @@ bool IPCSendPort::send(Message& message) {
     return sent;
 }
 
+bool IPCSendPort::watchPeerHangup(Platform::PipeHangupWatcher& watcher, std::function<void()> onHangup) {
+    return m_impl->watchPeerHangup(watcher, std::move(onHangup));
+}
+
 bool IPCSendPort::isDropped() const {
     return m_impl->isDropped();
 }

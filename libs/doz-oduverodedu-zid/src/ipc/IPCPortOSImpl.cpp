@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace OV::QHL2 {
 
@@ -48,6 +49,7 @@ CurrentPeerScope::~CurrentPeerScope() {
 IPCPort::OSImpl::OSImpl(IPCPort* owner, std::string name) : m_name(std::move(name)), m_owner(owner) {}
 
 IPCPort::OSImpl::~OSImpl() {
+    m_hangupWatch.reset();
     // On the receive thread itself (it released the last reference on its way out) the thread owner joins it once
     // it has ended.
     if (m_thread.isStarted() && !m_thread.isCurrentThread()) {
@@ -170,9 +172,28 @@ void IPCPort::OSImpl::closeHandle() {
         return;
     }
     // A transaction still running on another thread keeps its own reference; the socket closes after it.
+    std::unique_ptr<Platform::PipeHangupWatcher::Watch> watch;
+    {
+        std::lock_guard lock(m_handleMutex);
+        watch = std::move(m_hangupWatch);
+        m_connection.reset();
+        m_listener.reset();
+    }
+    // Ended outside the lock: ending waits for a hang-up callback that is running now.
+}
+
+bool IPCPort::OSImpl::watchPeerHangup(Platform::PipeHangupWatcher& watcher, std::function<void()> onHangup) {
+    std::unique_ptr<Platform::PipeHangupWatcher::Watch> replaced;
     std::lock_guard lock(m_handleMutex);
-    m_connection.reset();
-    m_listener.reset();
+    if (!m_connection) {
+        return false;
+    }
+    auto watch = watcher.watch(m_connection, std::move(onHangup));
+    if (!watch) {
+        return false;
+    }
+    replaced = std::exchange(m_hangupWatch, std::move(watch));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

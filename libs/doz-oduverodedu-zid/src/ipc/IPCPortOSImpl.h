@@ -4,6 +4,7 @@
 
 #include "OV/QHL2/IPCPort.h"
 
+#include "platform/pipes/PipeHangupWatcher.h"
 #include "platform/pipes/PipeSocket.h"
 #include "platform/threads/OwnedThread.h"
 
@@ -41,6 +42,8 @@ public:
     // One transaction on an opened pipe.
     bool writeAndWait(const uint8_t* request, size_t requestSize, uint8_t* reply, size_t replySize);
     bool isDropped() const { return m_dropped.load(); }
+    // See IPCSendPort::watchPeerHangup.
+    bool watchPeerHangup(Platform::PipeHangupWatcher& watcher, std::function<void()> onHangup);
     // The process at the other end of an opened pipe.
     std::optional<PeerIdentity> connectedPeer() const;
 
@@ -76,6 +79,8 @@ private:
     std::string m_folder;
     std::shared_ptr<Platform::PipeConnection> m_connection; // send port: the connected end
     std::shared_ptr<Platform::PipeListener> m_listener;     // receive port: the listening end
+    // Send port: the watch on the peer of m_connection, ended before the connection is let go.
+    std::unique_ptr<Platform::PipeHangupWatcher::Watch> m_hangupWatch;
 
     std::mutex m_writeMutex;       // one frame at a time on the connection
     std::mutex m_transactionMutex; // one request-reply transaction at a time

@@ -3,6 +3,7 @@
 #include "core/RequestText.h"
 #include "ipc/IPCConnection.h"
 
+#include "platform/pipes/PipeHangupWatcher.h"
 #include "platform/pipes/PipeSocket.h"
 
 #include "ServerTestSupport.h"
@@ -157,6 +158,30 @@ TEST_F(PipeConnectionTest, ABrokenNotificationPipeCallsTheDropHandler) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GT(drops.load(), 0);
+}
+
+TEST_F(PipeConnectionTest, AClientClosingOnlyItsNotificationPipeIsDroppedWithoutWaitingForASend) {
+    OV::Platform::PipeHangupWatcher hangups;
+    SERVER::IPCConnection watched{"OVHWTest0004", std::nullopt, &hangups};
+    std::atomic<int> drops{0};
+    watched.setDropFunction([&] { ++drops; });
+    Message attach = attachRequest(3);
+    ASSERT_TRUE(watched.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0));
+    OV::Platform::PipeConnection requests; // stays connected throughout
+    ASSERT_TRUE(requests.connect(environment.pipes() + "/OVHWTest0004Request", 1000).ok());
+    auto client = std::make_unique<ClientNotificationPipe>("OVHWTest0004Notification");
+    Message issued = confirm("OVHWTest0004Notification");
+    ASSERT_TRUE(watched.connect(issued, {}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(drops, 0) << "a linked notification pipe is no drop";
+
+    client.reset();
+    EXPECT_TRUE(waitUntil([&] { return drops == 1; }, std::chrono::seconds(1)));
+    Message note = deviceAdded();
+    watched.send(note);
+    requests.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(drops, 1) << "the later send and the request pipe's loss are the same drop";
 }
 
 TEST_F(PipeConnectionTest, ANotificationPipeOfAnotherUserIsRefused) {

@@ -20,6 +20,10 @@
 #include <string>
 #include <string_view>
 
+namespace OV::Platform {
+class PipeHangupWatcher;
+}
+
 namespace OV::QHL2 {
 
 // Called by a send port, on the sending thread, after a send that found the pipe broken; the value is 0.
@@ -117,6 +121,11 @@ public:
     bool send(Message& message);
 
     bool isDropped() const;
+
+    // Has the watcher call onHangup once, on its thread, when the peer of this open port closes its end, so that a
+    // port nobody sends on learns of it without waiting for the next send. The watch ends when the port closes.
+    // False when the port is not open.
+    bool watchPeerHangup(Platform::PipeHangupWatcher& watcher, std::function<void()> onHangup);
 
     // The process that created the pipe this port opened; nothing while the port is not open.
     std::optional<PeerIdentity> peer() const;

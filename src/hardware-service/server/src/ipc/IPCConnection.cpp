@@ -4,6 +4,7 @@
 #include "core/RequestText.h"
 #include "core/ServerTrace.h"
 #include "ipc/PeerRights.h"
+#include "platform/pipes/PipeHangupWatcher.h"
 #include "platform/pipes/PipeSocket.h"
 
 namespace OV::QHL2::SERVER {
@@ -38,8 +39,9 @@ void closeReceivePort(const std::shared_ptr<MessageReceivePort>& port) {
 
 } // namespace
 
-IPCConnection::IPCConnection(std::string baseName, std::optional<PeerIdentity> owner)
-    : m_name(std::move(baseName)), m_owner(owner) {}
+IPCConnection::IPCConnection(std::string baseName, std::optional<PeerIdentity> owner,
+                             Platform::PipeHangupWatcher* hangups)
+    : m_name(std::move(baseName)), m_owner(owner), m_hangups(hangups) {}
 
 IPCConnection::~IPCConnection() {
     std::shared_ptr<MessageSendPort> notificationPort;
@@ -52,7 +54,12 @@ IPCConnection::~IPCConnection() {
         requestPort = std::move(m_requestPort);
         midiPort = std::move(m_midiPort);
     }
-    // The ports go here, outside the lock; a receive port stops and joins its thread on the way.
+    // The ports go here, outside the lock; a receive port stops and joins its thread on the way. Closing the
+    // notification port ends its hang-up watch (waiting for a call that runs now), so no call reaches this object
+    // afterwards even while a send still holds the port.
+    if (notificationPort) {
+        notificationPort->close();
+    }
 }
 
 bool IPCConnection::openReceivePorts(Message& request, MessageHandler requestHandler, MessageHandler midiHandler,
@@ -116,6 +123,9 @@ bool IPCConnection::connect(Message& request, DropCallback dropHandler) {
                     notificationPipeName().c_str(), listener ? unsigned(listener->uid) : unsigned(-1));
         port->close();
         return false;
+    }
+    if (m_hangups != nullptr) {
+        port->watchPeerHangup(*m_hangups, [this] { reportDrop(); });
     }
     {
         std::lock_guard lock(m_mutex);

@@ -16,12 +16,19 @@
 #include <optional>
 #include <string>
 
+namespace OV::Platform {
+class PipeHangupWatcher;
+}
+
 namespace OV::QHL2::SERVER {
 
 class IPCConnection : public Connection {
 public:
-    // owner: the peer that attached the client (nothing for a client of the service's own user).
-    IPCConnection(std::string baseName, std::optional<PeerIdentity> owner);
+    // owner: the peer that attached the client (nothing for a client of the service's own user). hangups, when
+    // given, watches the notification pipe once it is linked, so that a client closing only that pipe is a drop at
+    // once rather than at the next notification; it must outlive the connection's notification port.
+    IPCConnection(std::string baseName, std::optional<PeerIdentity> owner,
+                  Platform::PipeHangupWatcher* hangups = nullptr);
     // Drops the drop function and releases the ports (their receive threads are stopped and joined).
     ~IPCConnection() override;
     IPCConnection(const IPCConnection&) = delete;
@@ -43,8 +50,8 @@ public:
     std::string name() const override { return m_name; }
 
     // Runs once, on whichever thread sees it first, when the client's peer closes any of its pipes: the request or
-    // MIDI pipe's peer went away, the request pipe stayed unconnected for the connect time-out, or a send found the
-    // notification pipe broken. Set before openReceivePorts.
+    // MIDI pipe's peer went away, the request pipe stayed unconnected for the connect time-out, the notification
+    // pipe's peer hung up (with a hang-up watcher) or a send found it broken. Set before openReceivePorts.
     void setDropFunction(std::function<void()> function);
     // How long the client has to connect its request pipe (negative: no limit). Set before openReceivePorts.
     void setConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
@@ -57,6 +64,7 @@ private:
 
     const std::string m_name;
     const std::optional<PeerIdentity> m_owner;
+    Platform::PipeHangupWatcher* const m_hangups;
     mutable std::mutex m_mutex; // guards the ports and the drop function
     std::shared_ptr<MessageSendPort> m_notificationPort;
     std::shared_ptr<MessageReceivePort> m_requestPort;

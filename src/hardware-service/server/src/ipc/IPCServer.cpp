@@ -9,6 +9,7 @@
 #include "core/LockOrder.h"
 #include "core/ServerTrace.h"
 #include "core/TaskThread.h"
+#include "platform/pipes/PipeHangupWatcher.h"
 #include "platform/process/FreeMemory.h"
 
 #include <algorithm>
@@ -42,7 +43,9 @@ bool isDeviceClientOf(const IPCServer::ClientEntry& entry, const ControllerBase*
 } // namespace
 
 IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
-    : m_deviceManager(std::move(deviceManager)), m_worker(std::make_unique<TaskThread>("IPCServerWork")) {}
+    : m_deviceManager(std::move(deviceManager)),
+      m_hangupWatcher(std::make_unique<Platform::PipeHangupWatcher>()),
+      m_worker(std::make_unique<TaskThread>("IPCServerWork")) {}
 
 IPCServer::~IPCServer() {
     std::vector<std::shared_ptr<Connection>> connections;
@@ -58,6 +61,9 @@ IPCServer::~IPCServer() {
     for (auto& connection : connections) {
         connection.reset();
     }
+    // The watches of the released connections have ended; a connection still waiting in the worker's queue to be
+    // released hears of no hang-up any more.
+    m_hangupWatcher.reset();
     m_worker->stop();
 }
 

@@ -223,7 +223,7 @@ bool IPCServer::refuseOverPeerLimit(Message& request) const {
 
 bool IPCServer::openPipeClient(const EntryPointer& entry, const std::string& baseName, Message& request,
                                MessageHandler requestHandler, MessageHandler midiHandler, uint32_t bufferSize) {
-    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy);
+    auto connection = std::make_shared<IPCConnection>(baseName, entry->attachedBy, m_hangupWatcher.get());
     connection->setDropFunction([this, weak = std::weak_ptr<ClientEntry>(entry)] {
         if (const EntryPointer live = weak.lock()) {
             onConnectionDropped(live);

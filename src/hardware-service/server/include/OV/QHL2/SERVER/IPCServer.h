@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+namespace OV::Platform {
+class PipeHangupWatcher;
+}
+
 namespace OV::QHL2::SERVER {
 
 class Connection;
@@ -162,6 +166,8 @@ private:
     bool mayActFor(const EntryPointer& entry) const;
 
     std::shared_ptr<DeviceManager> m_deviceManager;
+    // Watches the clients' notification pipes; stopped once the connections of the table are released.
+    std::unique_ptr<Platform::PipeHangupWatcher> m_hangupWatcher;
     mutable std::recursive_mutex m_tableMutex;
     std::deque<EntryPointer> m_clients;
     std::mutex m_logPathMutex;
