@@ -354,6 +354,7 @@ TEST_F(PipeSocketTest, WatchesEndCleanlyBeforeDuringAndAfterTheirCall) {
         std::unique_ptr<PipeHangupWatcher::Watch> watch;
         std::mutex mutex;
         std::atomic<bool> ended{false};
+        bool made = false;
         {
             std::lock_guard lock(mutex);
             watch = watcher.watch(watched, [&] {
@@ -361,8 +362,9 @@ TEST_F(PipeSocketTest, WatchesEndCleanlyBeforeDuringAndAfterTheirCall) {
                 watch.reset();
                 ended = true;
             });
+            made = watch != nullptr;
         }
-        ASSERT_NE(watch, nullptr);
+        ASSERT_TRUE(made);
         const auto deadline = std::chrono::steady_clock::now() + 2s;
         while (!ended.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);

@@ -197,7 +197,9 @@ void IPCServer::removeClient(const EntryPointer& entry) {
     }
     if (removedId != 0 && device) {
         device->onClientRemoved(removedId);
-        updateClients(device.get());
+        // Called by name: a removal that a hang-up posted may run while the server's destructor has begun, when a
+        // virtual call would read the object's type as it changes.
+        IPCServer::updateClients(device.get());
     }
 }
 
