@@ -75,6 +75,47 @@ uint32_t classCount(const ModelDescription& d, uint8_t elementClass) {
 
 } // namespace
 
+// The direct lookups made at compile time answer exactly as the search front to back, for every index and button
+// of every table (and past their ends).
+TEST(LEDTables, DirectLookupsAnswerAsTheSearch) {
+    const auto sameInfo = [](const LEDInfo& a, const LEDInfo& b) {
+        return a.index == b.index && a.kind == b.kind && a.component == b.component && a.groupKind == b.groupKind &&
+               a.groupSize == b.groupSize && a.position == b.position && a.rows == b.rows && a.row == b.row;
+    };
+    for (const ModelTable& model : allModels()) {
+        SCOPED_TRACE(model.name);
+        const LEDTables::Table& direct = *model.table;
+        ASSERT_EQ(direct.rangeOfLED.size(), direct.ledCount);
+        ASSERT_EQ(direct.runOfButton.size(), LEDTables::kButtonLookupSize);
+        LEDTables::Table searched = direct;
+        searched.rangeOfLED = {};
+        searched.runOfButton = {};
+        for (uint32_t index = 0; index < direct.ledCount + 4; ++index) {
+            LEDInfo fromLookup{index};
+            LEDInfo fromSearch{index};
+            ASSERT_EQ(LEDTables::describe(direct, fromLookup), LEDTables::describe(searched, fromSearch)) << index;
+            EXPECT_TRUE(sameInfo(fromLookup, fromSearch)) << "LED " << index;
+        }
+        for (uint32_t button = 0; button < LEDTables::kButtonLookupSize + 4; ++button) {
+            LEDInfo fromLookup;
+            LEDInfo fromSearch;
+            ASSERT_EQ(LEDTables::findElement(direct, kButtonElement, button, fromLookup),
+                      LEDTables::findElement(searched, kButtonElement, button, fromSearch))
+                << button;
+            EXPECT_TRUE(sameInfo(fromLookup, fromSearch)) << "button " << button;
+            uint32_t first = 0;
+            uint32_t second = 0;
+            for (const bool secondLED : {false, true}) {
+                const bool found = LEDTables::findButtonLED(direct, button, first, secondLED);
+                ASSERT_EQ(found, LEDTables::findButtonLED(searched, button, second, secondLED)) << button;
+                if (found) {
+                    EXPECT_EQ(first, second) << "button " << button;
+                }
+            }
+        }
+    }
+}
+
 // Every table must describe real LEDs of its model: ranges in order inside the LED count, whole RGB triples, and
 // every element, second LED and RGB button landing on an LED the ranges list.
 TEST(LEDTables, EveryModelTableIsConsistent) {

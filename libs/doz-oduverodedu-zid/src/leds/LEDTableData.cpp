@@ -576,74 +576,159 @@ constexpr ButtonLED kSpindraDirixS8RGBButtons[] = {{35, 0},    {32, 3},    {24, 
 
 } // namespace
 
-constinit const Table BrakkaMK1{.ledCount = 57, .ranges = kBrakkaMK1Ranges, .elements = kBrakkaMK1Elements};
-constinit const Table BrakkaMK2{.ledCount = 135, .ranges = kBrakkaMK2Ranges, .elements = kBrakkaMK2Elements};
-constinit const Table BrakkaMK3{.ledCount = 103, .ranges = kBrakkaMK3Ranges, .elements = kBrakkaMK3Elements};
+constexpr auto kBrakkaMK1Lookups = makeLookups<57>(kBrakkaMK1Ranges, kBrakkaMK1Elements);
+constinit const Table BrakkaMK1{.ledCount = 57,
+                                .ranges = kBrakkaMK1Ranges,
+                                .elements = kBrakkaMK1Elements,
+                                .rangeOfLED = kBrakkaMK1Lookups.rangeOfLED,
+                                .runOfButton = kBrakkaMK1Lookups.runOfButton};
+constexpr auto kBrakkaMK2Lookups = makeLookups<135>(kBrakkaMK2Ranges, kBrakkaMK2Elements);
+constinit const Table BrakkaMK2{.ledCount = 135,
+                                .ranges = kBrakkaMK2Ranges,
+                                .elements = kBrakkaMK2Elements,
+                                .rangeOfLED = kBrakkaMK2Lookups.rangeOfLED,
+                                .runOfButton = kBrakkaMK2Lookups.runOfButton};
+constexpr auto kBrakkaMK3Lookups = makeLookups<103>(kBrakkaMK3Ranges, kBrakkaMK3Elements);
+constinit const Table BrakkaMK3{.ledCount = 103,
+                                .ranges = kBrakkaMK3Ranges,
+                                .elements = kBrakkaMK3Elements,
+                                .rangeOfLED = kBrakkaMK3Lookups.rangeOfLED,
+                                .runOfButton = kBrakkaMK3Lookups.runOfButton};
 // The Plus lays its LEDs out as the MK3 does.
-constinit const Table BrakkaPlus{.ledCount = 103, .ranges = kBrakkaMK3Ranges, .elements = kBrakkaMK3Elements};
-constinit const Table BrakkaQuillMK1{
-    .ledCount = 60, .ranges = kBrakkaQuillMK1Ranges, .elements = kBrakkaQuillMK1Elements};
-constinit const Table BrakkaQuillMK2{
-    .ledCount = 78, .ranges = kBrakkaQuillMK2Ranges, .elements = kBrakkaQuillMK2Elements};
-constinit const Table BrakkaQuillMK3{
-    .ledCount = 80, .ranges = kBrakkaQuillMK3Ranges, .elements = kBrakkaQuillMK3Elements};
-constinit const Table BrakkaStudio{.ledCount = 213, .ranges = kBrakkaStudioRanges, .elements = kBrakkaStudioElements};
-constinit const Table BrakkaRove{.ledCount = 221, .ranges = kBrakkaRoveRanges, .elements = kBrakkaRoveElements};
+constexpr auto kBrakkaPlusLookups = makeLookups<103>(kBrakkaMK3Ranges, kBrakkaMK3Elements);
+constinit const Table BrakkaPlus{.ledCount = 103,
+                                 .ranges = kBrakkaMK3Ranges,
+                                 .elements = kBrakkaMK3Elements,
+                                 .rangeOfLED = kBrakkaPlusLookups.rangeOfLED,
+                                 .runOfButton = kBrakkaPlusLookups.runOfButton};
+constexpr auto kBrakkaQuillMK1Lookups = makeLookups<60>(kBrakkaQuillMK1Ranges, kBrakkaQuillMK1Elements);
+constinit const Table BrakkaQuillMK1{.ledCount = 60,
+                                     .ranges = kBrakkaQuillMK1Ranges,
+                                     .elements = kBrakkaQuillMK1Elements,
+                                     .rangeOfLED = kBrakkaQuillMK1Lookups.rangeOfLED,
+                                     .runOfButton = kBrakkaQuillMK1Lookups.runOfButton};
+constexpr auto kBrakkaQuillMK2Lookups = makeLookups<78>(kBrakkaQuillMK2Ranges, kBrakkaQuillMK2Elements);
+constinit const Table BrakkaQuillMK2{.ledCount = 78,
+                                     .ranges = kBrakkaQuillMK2Ranges,
+                                     .elements = kBrakkaQuillMK2Elements,
+                                     .rangeOfLED = kBrakkaQuillMK2Lookups.rangeOfLED,
+                                     .runOfButton = kBrakkaQuillMK2Lookups.runOfButton};
+constexpr auto kBrakkaQuillMK3Lookups = makeLookups<80>(kBrakkaQuillMK3Ranges, kBrakkaQuillMK3Elements);
+constinit const Table BrakkaQuillMK3{.ledCount = 80,
+                                     .ranges = kBrakkaQuillMK3Ranges,
+                                     .elements = kBrakkaQuillMK3Elements,
+                                     .rangeOfLED = kBrakkaQuillMK3Lookups.rangeOfLED,
+                                     .runOfButton = kBrakkaQuillMK3Lookups.runOfButton};
+constexpr auto kBrakkaStudioLookups = makeLookups<213>(kBrakkaStudioRanges, kBrakkaStudioElements);
+constinit const Table BrakkaStudio{.ledCount = 213,
+                                   .ranges = kBrakkaStudioRanges,
+                                   .elements = kBrakkaStudioElements,
+                                   .rangeOfLED = kBrakkaStudioLookups.rangeOfLED,
+                                   .runOfButton = kBrakkaStudioLookups.runOfButton};
+constexpr auto kBrakkaRoveLookups = makeLookups<221>(kBrakkaRoveRanges, kBrakkaRoveElements);
+constinit const Table BrakkaRove{.ledCount = 221,
+                                 .ranges = kBrakkaRoveRanges,
+                                 .elements = kBrakkaRoveElements,
+                                 .rangeOfLED = kBrakkaRoveLookups.rangeOfLED,
+                                 .runOfButton = kBrakkaRoveLookups.runOfButton};
+constexpr auto kPlenaraDirixMK1Lookups = makeLookups<289>(kPlenaraDirixMK1Ranges, kPlenaraDirixMK1Elements);
 constinit const Table PlenaraDirixMK1{.ledCount = 289,
                                       .ranges = kPlenaraDirixMK1Ranges,
                                       .elements = kPlenaraDirixMK1Elements,
                                       .secondLEDs = kPlenaraDirixMK1SecondLEDs,
-                                      .secondRule = SecondLEDRule::FalseWhenMissing};
+                                      .secondRule = SecondLEDRule::FalseWhenMissing,
+                                      .rangeOfLED = kPlenaraDirixMK1Lookups.rangeOfLED,
+                                      .runOfButton = kPlenaraDirixMK1Lookups.runOfButton};
+constexpr auto kSpindraDirixD2Lookups = makeLookups<122>(kSpindraDirixD2Ranges, kSpindraDirixD2Elements);
 constinit const Table SpindraDirixD2{.ledCount = 122,
                                      .ranges = kSpindraDirixD2Ranges,
                                      .elements = kSpindraDirixD2Elements,
                                      .secondLEDs = kSpindraDirixD2SecondLEDs,
                                      .secondRule = SecondLEDRule::FalseWhenMissing,
-                                     .rgbButtons = kSpindraDirixD2RGBButtons};
+                                     .rgbButtons = kSpindraDirixD2RGBButtons,
+                                     .rangeOfLED = kSpindraDirixD2Lookups.rangeOfLED,
+                                     .runOfButton = kSpindraDirixD2Lookups.runOfButton};
+constexpr auto kSpindraDirixF1Lookups = makeLookups<80>(kSpindraDirixF1Ranges, kSpindraDirixF1Elements);
 constinit const Table SpindraDirixF1{.ledCount = 80,
                                      .ranges = kSpindraDirixF1Ranges,
                                      .elements = kSpindraDirixF1Elements,
                                      .secondLEDs = kSpindraDirixF1SecondLEDs,
                                      .secondRule = SecondLEDRule::FirstWhenMissing,
-                                     .buttonLookupAnswersRGB = true};
+                                     .buttonLookupAnswersRGB = true,
+                                     .rangeOfLED = kSpindraDirixF1Lookups.rangeOfLED,
+                                     .runOfButton = kSpindraDirixF1Lookups.runOfButton};
+constexpr auto kSpindraDirixS2MK1Lookups = makeLookups<61>(kSpindraDirixS2MK1Ranges, kSpindraDirixS2MK1Elements);
 constinit const Table SpindraDirixS2MK1{.ledCount = 61,
                                         .ranges = kSpindraDirixS2MK1Ranges,
                                         .elements = kSpindraDirixS2MK1Elements,
                                         .secondLEDs = kSpindraDirixS2MK1SecondLEDs,
-                                        .secondRule = SecondLEDRule::FirstWhenMissing};
+                                        .secondRule = SecondLEDRule::FirstWhenMissing,
+                                        .rangeOfLED = kSpindraDirixS2MK1Lookups.rangeOfLED,
+                                        .runOfButton = kSpindraDirixS2MK1Lookups.runOfButton};
+constexpr auto kSpindraDirixS2MK2Lookups = makeLookups<69>(kSpindraDirixS2MK2Ranges, kSpindraDirixS2MK2Elements);
 constinit const Table SpindraDirixS2MK2{.ledCount = 69,
                                         .ranges = kSpindraDirixS2MK2Ranges,
                                         .elements = kSpindraDirixS2MK2Elements,
                                         .secondLEDs = kSpindraDirixS2MK2SecondLEDs,
-                                        .secondRule = SecondLEDRule::FalseWhenMissing};
+                                        .secondRule = SecondLEDRule::FalseWhenMissing,
+                                        .rangeOfLED = kSpindraDirixS2MK2Lookups.rangeOfLED,
+                                        .runOfButton = kSpindraDirixS2MK2Lookups.runOfButton};
+constexpr auto kSpindraDirixS4MK1Lookups = makeLookups<192>(kSpindraDirixS4MK1Ranges, kSpindraDirixS4MK1Elements);
 constinit const Table SpindraDirixS4MK1{.ledCount = 192,
                                         .ranges = kSpindraDirixS4MK1Ranges,
                                         .elements = kSpindraDirixS4MK1Elements,
                                         .secondLEDs = kSpindraDirixS4MK1SecondLEDs,
-                                        .secondRule = SecondLEDRule::ListedIsFirst};
+                                        .secondRule = SecondLEDRule::ListedIsFirst,
+                                        .rangeOfLED = kSpindraDirixS4MK1Lookups.rangeOfLED,
+                                        .runOfButton = kSpindraDirixS4MK1Lookups.runOfButton};
+constexpr auto kSpindraDirixS4MK2Lookups = makeLookups<174>(kSpindraDirixS4MK2Ranges, kSpindraDirixS4MK2Elements);
 constinit const Table SpindraDirixS4MK2{.ledCount = 174,
                                         .ranges = kSpindraDirixS4MK2Ranges,
                                         .elements = kSpindraDirixS4MK2Elements,
-                                        .rgbButtons = kSpindraDirixS4MK2RGBButtons};
+                                        .rgbButtons = kSpindraDirixS4MK2RGBButtons,
+                                        .rangeOfLED = kSpindraDirixS4MK2Lookups.rangeOfLED,
+                                        .runOfButton = kSpindraDirixS4MK2Lookups.runOfButton};
+constexpr auto kSpindraDirixS5Lookups = makeLookups<281>(kSpindraDirixS5Ranges, kSpindraDirixS5Elements);
 constinit const Table SpindraDirixS5{.ledCount = 281,
                                      .ranges = kSpindraDirixS5Ranges,
                                      .elements = kSpindraDirixS5Elements,
                                      .secondLEDs = kSpindraDirixS5SecondLEDs,
                                      .secondRule = SecondLEDRule::FalseWhenMissing,
-                                     .rgbButtons = kSpindraDirixS5RGBButtons};
+                                     .rgbButtons = kSpindraDirixS5RGBButtons,
+                                     .rangeOfLED = kSpindraDirixS5Lookups.rangeOfLED,
+                                     .runOfButton = kSpindraDirixS5Lookups.runOfButton};
+constexpr auto kSpindraDirixS8Lookups = makeLookups<309>(kSpindraDirixS8Ranges, kSpindraDirixS8Elements);
 constinit const Table SpindraDirixS8{.ledCount = 309,
                                      .ranges = kSpindraDirixS8Ranges,
                                      .elements = kSpindraDirixS8Elements,
                                      .secondLEDs = kSpindraDirixS8SecondLEDs,
                                      .secondRule = SecondLEDRule::FalseWhenMissing,
-                                     .rgbButtons = kSpindraDirixS8RGBButtons};
-constinit const Table SpindraDirixX1MK1{
-    .ledCount = 31, .ranges = kSpindraDirixX1MK1Ranges, .elements = kSpindraDirixX1MK1Elements};
-constinit const Table SpindraDirixX1MK2{
-    .ledCount = 141, .ranges = kSpindraDirixX1MK2Ranges, .elements = kSpindraDirixX1MK2Elements};
-constinit const Table SpindraDirixZ1{
-    .ledCount = 21, .ranges = kSpindraDirixZ1Ranges, .elements = kSpindraDirixZ1Elements};
-constinit const Table SpindraDirixZ2{
-    .ledCount = 134, .ranges = kSpindraDirixZ2Ranges, .elements = kSpindraDirixZ2Elements};
+                                     .rgbButtons = kSpindraDirixS8RGBButtons,
+                                     .rangeOfLED = kSpindraDirixS8Lookups.rangeOfLED,
+                                     .runOfButton = kSpindraDirixS8Lookups.runOfButton};
+constexpr auto kSpindraDirixX1MK1Lookups = makeLookups<31>(kSpindraDirixX1MK1Ranges, kSpindraDirixX1MK1Elements);
+constinit const Table SpindraDirixX1MK1{.ledCount = 31,
+                                        .ranges = kSpindraDirixX1MK1Ranges,
+                                        .elements = kSpindraDirixX1MK1Elements,
+                                        .rangeOfLED = kSpindraDirixX1MK1Lookups.rangeOfLED,
+                                        .runOfButton = kSpindraDirixX1MK1Lookups.runOfButton};
+constexpr auto kSpindraDirixX1MK2Lookups = makeLookups<141>(kSpindraDirixX1MK2Ranges, kSpindraDirixX1MK2Elements);
+constinit const Table SpindraDirixX1MK2{.ledCount = 141,
+                                        .ranges = kSpindraDirixX1MK2Ranges,
+                                        .elements = kSpindraDirixX1MK2Elements,
+                                        .rangeOfLED = kSpindraDirixX1MK2Lookups.rangeOfLED,
+                                        .runOfButton = kSpindraDirixX1MK2Lookups.runOfButton};
+constexpr auto kSpindraDirixZ1Lookups = makeLookups<21>(kSpindraDirixZ1Ranges, kSpindraDirixZ1Elements);
+constinit const Table SpindraDirixZ1{.ledCount = 21,
+                                     .ranges = kSpindraDirixZ1Ranges,
+                                     .elements = kSpindraDirixZ1Elements,
+                                     .rangeOfLED = kSpindraDirixZ1Lookups.rangeOfLED,
+                                     .runOfButton = kSpindraDirixZ1Lookups.runOfButton};
+constexpr auto kSpindraDirixZ2Lookups = makeLookups<134>(kSpindraDirixZ2Ranges, kSpindraDirixZ2Elements);
+constinit const Table SpindraDirixZ2{.ledCount = 134,
+                                     .ranges = kSpindraDirixZ2Ranges,
+                                     .elements = kSpindraDirixZ2Elements,
+                                     .rangeOfLED = kSpindraDirixZ2Lookups.rangeOfLED,
+                                     .runOfButton = kSpindraDirixZ2Lookups.runOfButton};
 
 } // namespace OV::QHL2::LEDTables

@@ -9,6 +9,10 @@ using Interfaces::LEDInfo;
 const Range* rangeOf(const Table& table, uint32_t index) {
     if (index >= table.ledCount)
         return nullptr;
+    if (index < table.rangeOfLED.size()) {
+        const uint8_t range = table.rangeOfLED[index];
+        return range == kNoEntry ? nullptr : &table.ranges[range];
+    }
     for (const Range& range : table.ranges) {
         if (index >= range.first && index <= range.last)
             return &range;
@@ -45,6 +49,10 @@ uint8_t rowOf(const Range& range, uint32_t unit) {
 }
 
 const ElementRun* runOf(const Table& table, uint32_t elementClass, uint32_t element) {
+    if (elementClass == Interfaces::kButtonElement && element < table.runOfButton.size()) {
+        const uint8_t run = table.runOfButton[element];
+        return run == kNoEntry ? nullptr : &table.elements[run];
+    }
     for (const ElementRun& run : table.elements) {
         if (run.elementClass == elementClass && element >= run.firstElement && element <= run.lastElement)
             return &run;

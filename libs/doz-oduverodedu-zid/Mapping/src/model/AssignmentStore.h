@@ -4,6 +4,7 @@
 
 #include "OV/QHL2/Assignment.h"
 
+#include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/member.hpp>
 #include <boost/multi_index/ordered_index.hpp>
 #include <boost/multi_index/tag.hpp>
@@ -22,10 +23,11 @@ struct ById {};
 struct ByControlId {};
 struct BySection {};
 
+// Control ids are looked up on every control event and for every LED of a pass, never walked in order: hashed.
 using AssignmentContainer = mi::multi_index_container<
     std::shared_ptr<Assignment>,
     mi::indexed_by<mi::ordered_unique<mi::tag<ById>, mi::member<Assignment, std::string, &Assignment::id>, std::less<>>,
-                   mi::ordered_unique<mi::tag<ByControlId>, mi::member<Assignment, uint32_t, &Assignment::controlId>>,
+                   mi::hashed_unique<mi::tag<ByControlId>, mi::member<Assignment, uint32_t, &Assignment::controlId>>,
                    mi::ordered_non_unique<mi::tag<BySection>, mi::member<Assignment, int32_t, &Assignment::section>>>>;
 
 class AssignmentStore {

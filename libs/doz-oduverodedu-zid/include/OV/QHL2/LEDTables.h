@@ -76,7 +76,42 @@ struct Table {
     // The direct button lookup answers buttons whose LED is an RGB triple (with the triple's first byte).
     bool buttonLookupAnswersRGB = false;
     std::span<const ButtonLED> rgbButtons{};
+    // Direct lookups made from ranges and elements at compile time (makeLookups): the range of each LED index and
+    // the run of each button number below kButtonLookupSize, kNoEntry where none covers it. A table without them
+    // is searched front to back; both answer the same.
+    std::span<const uint8_t> rangeOfLED{};
+    std::span<const uint8_t> runOfButton{};
 };
+
+inline constexpr uint8_t kNoEntry = 0xFF;
+inline constexpr size_t kButtonLookupSize = 256;
+
+template <size_t LEDCount> struct Lookups {
+    std::array<uint8_t, LEDCount> rangeOfLED{};
+    std::array<uint8_t, kButtonLookupSize> runOfButton{};
+};
+
+// The first range and the first button run that cover an index win, as in the search front to back. A table
+// with 255 or more ranges or runs does not compile.
+template <size_t LEDCount>
+consteval Lookups<LEDCount> makeLookups(std::span<const Range> ranges, std::span<const ElementRun> elements) {
+    if (ranges.size() >= kNoEntry || elements.size() >= kNoEntry)
+        throw "too many ranges or element runs for one-byte lookups";
+    Lookups<LEDCount> made;
+    made.rangeOfLED.fill(kNoEntry);
+    made.runOfButton.fill(kNoEntry);
+    for (size_t r = ranges.size(); r-- > 0;)
+        for (uint32_t index = ranges[r].first; index <= ranges[r].last && index < LEDCount; ++index)
+            made.rangeOfLED[index] = static_cast<uint8_t>(r);
+    for (size_t r = elements.size(); r-- > 0;) {
+        const ElementRun& run = elements[r];
+        if (run.elementClass != Interfaces::kButtonElement)
+            continue;
+        for (uint32_t button = run.firstElement; button <= run.lastElement && button < kButtonLookupSize; ++button)
+            made.runOfButton[button] = static_cast<uint8_t>(r);
+    }
+    return made;
+}
 
 // --- building blocks of the model tables ---
 
