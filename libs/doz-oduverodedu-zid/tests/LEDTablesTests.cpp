@@ -86,9 +86,13 @@ TEST(LEDTables, DirectLookupsAnswerAsTheSearch) {
         SCOPED_TRACE(model.name);
         const LEDTables::Table& direct = *model.table;
         ASSERT_EQ(direct.rangeOfLED.size(), direct.ledCount);
+        ASSERT_EQ(direct.positionOfLED.size(), direct.ledCount);
+        ASSERT_EQ(direct.rowOfLED.size(), direct.ledCount);
         ASSERT_EQ(direct.runOfButton.size(), LEDTables::kButtonLookupSize);
         LEDTables::Table searched = direct;
         searched.rangeOfLED = {};
+        searched.positionOfLED = {};
+        searched.rowOfLED = {};
         searched.runOfButton = {};
         for (uint32_t index = 0; index < direct.ledCount + 4; ++index) {
             LEDInfo fromLookup{index};

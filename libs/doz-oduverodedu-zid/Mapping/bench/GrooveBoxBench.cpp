@@ -23,12 +23,15 @@ using namespace OV::QHL2;
 
 namespace {
 
-// The Studio's LED buffer with its real LED table and palette; flushing sends nothing.
+// A model's LED buffer with its real LED table and palette; flushing sends nothing.
 class BenchLEDs : public Interfaces::LEDsV1 {
 public:
-    BenchLEDs() : LEDsV1(213, &LEDTables::BrakkaStudio, &Interfaces::Palettes::Studio, 127) {}
+    BenchLEDs(const LEDTables::Table& table, const Interfaces::Palette& palette)
+        : LEDsV1(table.ledCount, &table, &palette, 127) {}
     bool flush(bool) override { return true; }
 };
+
+enum class Model { Studio, Rove };
 
 class BenchMeter : public Interfaces::LevelMeter {
 public:
@@ -39,7 +42,10 @@ public:
 // A proxy that counts the words it is given and, when asked, offers LEDs and a level meter.
 class CountingController : public ControllerBase {
 public:
-    explicit CountingController(bool withLeds) : ControllerBase(ModelDescription{}), m_withLeds(withLeds) {}
+    CountingController(Model model, bool withLeds)
+        : ControllerBase(ModelDescription{}), m_withLeds(withLeds),
+          m_leds(model == Model::Studio ? LEDTables::BrakkaStudio : LEDTables::BrakkaRove,
+                 model == Model::Studio ? Interfaces::Palettes::Studio : Interfaces::Palettes::Default) {}
     Interfaces::LEDs* getLEDs() override { return m_withLeds ? &m_leds : nullptr; }
     Interfaces::LevelMeter* getLevelMeter() override { return m_withLeds ? &m_meter : nullptr; }
     bool getValueU(uint32_t, uint32_t&) override { return false; }
@@ -95,7 +101,7 @@ Message buttonEvent(uint32_t index, bool pressed) {
 }
 
 void studioPadHit(benchmark::State& state, bool withLeds) {
-    CountingController proxy(withLeds);
+    CountingController proxy(Model::Studio, withLeds);
     BrakkaStudio::MapHandler handler(nullptr);
     bringOnline(handler, proxy);
     const Message soft = padEvent(5, 0.3f);
@@ -123,7 +129,7 @@ BENCHMARK(StudioPadHitWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Goal: within 1.5 x ButtonEventToMidi.
 void RoveMatrixButtonToMidi(benchmark::State& state) {
-    CountingController proxy(false);
+    CountingController proxy(Model::Rove, false);
     BrakkaRove::MapHandler handler(nullptr, 0);
     bringOnline(handler, proxy);
     const Message press = buttonEvent(0x30, true);
@@ -140,7 +146,7 @@ BENCHMARK(RoveMatrixButtonToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Goal: within 3 x ButtonEventToMidi.
 void RoveMatrixButtonWithLedPass(benchmark::State& state) {
-    CountingController proxy(true);
+    CountingController proxy(Model::Rove, true);
     BrakkaRove::MapHandler handler(nullptr, 0);
     bringOnline(handler, proxy);
     const Message press = buttonEvent(0x30, true);
@@ -157,7 +163,7 @@ BENCHMARK(RoveMatrixButtonWithLedPass)->Repetitions(9)->ReportAggregatesOnly(tru
 // The Studio's LED pass alone (change kind 0 with the update thread stopped, so that nothing else runs); the
 // "allocs" counter is the allocations per pass. Goal: 0.
 void StudioLedPass(benchmark::State& state) {
-    CountingController proxy(true);
+    CountingController proxy(Model::Studio, true);
     BrakkaStudio::MapHandler handler(nullptr);
     bringOnline(handler, proxy);
     handler.updateThread().setRunning(false);

@@ -20,34 +20,6 @@ const Range* rangeOf(const Table& table, uint32_t index) {
     return nullptr;
 }
 
-uint8_t positionOf(const Range& range, uint32_t unit) {
-    switch (range.positions) {
-    case PositionRule::Listed:
-        return range.listedCount ? range.listed[unit % range.listedCount] : 0;
-    case PositionRule::Paired:
-        return static_cast<uint8_t>(unit / 2);
-    case PositionRule::Sequential:
-    default:
-        return range.groupSize ? static_cast<uint8_t>(unit % range.groupSize) : 0;
-    }
-}
-
-uint8_t rowOf(const Range& range, uint32_t unit) {
-    switch (range.rowRule) {
-    case RowRule::PairsInBlock:
-        return static_cast<uint8_t>(unit / 2);
-    case RowRule::AlternateFours:
-        return static_cast<uint8_t>((unit / 4) % 2);
-    case RowRule::Alternate:
-        return static_cast<uint8_t>(unit % 2);
-    case RowRule::PerGroup:
-    default:
-        if (range.rows == 0 || range.groupSize == 0)
-            return 0;
-        return static_cast<uint8_t>((unit / range.groupSize) % range.rows);
-    }
-}
-
 const ElementRun* runOf(const Table& table, uint32_t elementClass, uint32_t element) {
     if (elementClass == Interfaces::kButtonElement && element < table.runOfButton.size()) {
         const uint8_t run = table.runOfButton[element];
@@ -74,16 +46,20 @@ bool describe(const Table& table, LEDInfo& info) {
     const Range* range = rangeOf(table, info.index);
     if (!range)
         return false;
-    const uint32_t offset = info.index - range->first;
     const bool rgb = range->kind == Interfaces::kRGBLED;
-    const uint32_t unit = rgb ? offset / 3 : offset;
     info.kind = range->kind;
-    info.component = rgb ? static_cast<uint8_t>(offset % 3) : 0;
+    info.component = rgb ? static_cast<uint8_t>((info.index - range->first) % 3) : 0;
     info.groupKind = range->groupKind;
     info.groupSize = range->groupSize;
-    info.position = positionOf(*range, unit);
     info.rows = range->rows;
-    info.row = rowOf(*range, unit);
+    if (info.index < table.positionOfLED.size() && info.index < table.rowOfLED.size()) {
+        info.position = table.positionOfLED[info.index];
+        info.row = table.rowOfLED[info.index];
+    } else {
+        const uint32_t unit = unitInRange(*range, info.index);
+        info.position = positionInRange(*range, unit);
+        info.row = rowInRange(*range, unit);
+    }
     return true;
 }
 

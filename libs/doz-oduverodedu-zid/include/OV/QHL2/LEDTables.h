@@ -76,18 +76,54 @@ struct Table {
     // The direct button lookup answers buttons whose LED is an RGB triple (with the triple's first byte).
     bool buttonLookupAnswersRGB = false;
     std::span<const ButtonLED> rgbButtons{};
-    // Direct lookups made from ranges and elements at compile time (makeLookups): the range of each LED index and
-    // the run of each button number below kButtonLookupSize, kNoEntry where none covers it. A table without them
-    // is searched front to back; both answer the same.
+    // Direct lookups made from ranges and elements at compile time (makeLookups): per LED index its range,
+    // position and row, and per button number below kButtonLookupSize its run, kNoEntry where none covers it. A
+    // table without them is searched front to back and computes each record; both answer the same.
     std::span<const uint8_t> rangeOfLED{};
+    std::span<const uint8_t> positionOfLED{};
+    std::span<const uint8_t> rowOfLED{};
     std::span<const uint8_t> runOfButton{};
 };
 
 inline constexpr uint8_t kNoEntry = 0xFF;
 inline constexpr size_t kButtonLookupSize = 256;
 
+// The position inside its row and the row of the unit-th LED (RGB triple) of a range.
+constexpr uint8_t positionInRange(const Range& range, uint32_t unit) {
+    switch (range.positions) {
+    case PositionRule::Listed:
+        return range.listedCount ? range.listed[unit % range.listedCount] : 0;
+    case PositionRule::Paired:
+        return static_cast<uint8_t>(unit / 2);
+    case PositionRule::Sequential:
+    default:
+        return range.groupSize ? static_cast<uint8_t>(unit % range.groupSize) : 0;
+    }
+}
+constexpr uint8_t rowInRange(const Range& range, uint32_t unit) {
+    switch (range.rowRule) {
+    case RowRule::PairsInBlock:
+        return static_cast<uint8_t>(unit / 2);
+    case RowRule::AlternateFours:
+        return static_cast<uint8_t>((unit / 4) % 2);
+    case RowRule::Alternate:
+        return static_cast<uint8_t>(unit % 2);
+    case RowRule::PerGroup:
+    default:
+        if (range.rows == 0 || range.groupSize == 0)
+            return 0;
+        return static_cast<uint8_t>((unit / range.groupSize) % range.rows);
+    }
+}
+constexpr uint32_t unitInRange(const Range& range, uint32_t index) {
+    const uint32_t offset = index - range.first;
+    return range.kind == Interfaces::kRGBLED ? offset / 3 : offset;
+}
+
 template <size_t LEDCount> struct Lookups {
     std::array<uint8_t, LEDCount> rangeOfLED{};
+    std::array<uint8_t, LEDCount> positionOfLED{};
+    std::array<uint8_t, LEDCount> rowOfLED{};
     std::array<uint8_t, kButtonLookupSize> runOfButton{};
 };
 
@@ -100,9 +136,14 @@ consteval Lookups<LEDCount> makeLookups(std::span<const Range> ranges, std::span
     Lookups<LEDCount> made;
     made.rangeOfLED.fill(kNoEntry);
     made.runOfButton.fill(kNoEntry);
-    for (size_t r = ranges.size(); r-- > 0;)
-        for (uint32_t index = ranges[r].first; index <= ranges[r].last && index < LEDCount; ++index)
+    for (size_t r = ranges.size(); r-- > 0;) {
+        for (uint32_t index = ranges[r].first; index <= ranges[r].last && index < LEDCount; ++index) {
+            const uint32_t unit = unitInRange(ranges[r], index);
             made.rangeOfLED[index] = static_cast<uint8_t>(r);
+            made.positionOfLED[index] = positionInRange(ranges[r], unit);
+            made.rowOfLED[index] = rowInRange(ranges[r], unit);
+        }
+    }
     for (size_t r = elements.size(); r-- > 0;) {
         const ElementRun& run = elements[r];
         if (run.elementClass != Interfaces::kButtonElement)
