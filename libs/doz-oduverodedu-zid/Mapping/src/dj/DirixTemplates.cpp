@@ -5,8 +5,16 @@
 
 #include "OV/QHL2/SpindraDirix.h"
 
+#include "OV/QHL2/ControlNames.h"
+
+#include "DirixBuilders.h"
+
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace OV::QHL2::Spindra {
@@ -311,6 +319,240 @@ const Row kZ2Rows[] = {
 };
 // clang-format on
 
+// --- the first-generation deck models (S2 MK1, S4 MK1): ids formed from a stem and a side, channel or strip ---
+
+// What a row sets beyond kind, number, channel and flags.
+enum class Extra : uint8_t {
+    None,
+    JogTurn, // CC mode two's complement, tick mode 1
+    JogPush, // behaviour gate with a reset of the value
+    NoLed,   // a button without an LED of its own
+};
+
+// Creates one controller-message assignment and adds it enabled to the store.
+void addControl(AssignmentMap& store, int8_t kind, std::string id, uint32_t controlId, int32_t section,
+                uint32_t channel, uint32_t number, uint32_t flags, Extra extra = Extra::None) {
+    auto a = std::make_unique<Assignment>(kind, std::move(id));
+    if (kind == KindKnob)
+        setKnobFlavour(*a, 1);
+    a->setMessageType(MsgControlChange);
+    a->setMcuNumberRecursive(number);
+    a->setMidiChannel(channel);
+    switch (extra) {
+    case Extra::None:
+        break;
+    case Extra::JogTurn:
+        a->setControllerMode(IMidiAssignment::ControllerRelativeTwosComplement);
+        a->wheel.wheelMode = 1;
+        break;
+    case Extra::JogPush:
+        a->setBehavior(IButtonAssignment::BehaviorGate, true);
+        break;
+    case Extra::NoLed:
+        setButtonWithoutLed(*a, 1);
+        break;
+    }
+    a->controlFlags = flags;
+    store.addAssignment(std::move(a), controlId, section, true);
+}
+
+// A control of the master or mixer section, stored under its own name.
+struct OwnRow {
+    const char* name;
+    int8_t kind;
+    uint32_t controlId;
+    uint8_t section;
+    uint8_t channel;
+    uint8_t number;
+    uint32_t flags = 0;
+    Extra extra = Extra::None;
+};
+
+// A control of each channel strip: the same number on every strip, the strip's id, the strip number as channel.
+struct StripRow {
+    const char* stem;
+    int8_t kind;
+    uint8_t number;
+    std::array<uint32_t, 4> ids; // strips A, B, C, D
+    uint32_t flags = 0;
+};
+
+// A control of the two effect units: channel 4, numbers counting from the unit's first number.
+struct EffectRow {
+    std::array<const char*, 2> names;
+    int8_t kind;
+    std::array<uint32_t, 2> ids;
+};
+
+// A control of each deck page: ids of the left and the right side.
+struct SideRow {
+    const char* stem;
+    int8_t kind;
+    uint8_t number; // "Basic"; a Shift page adds 30
+    std::array<uint32_t, 2> ids;
+    uint32_t flags = 0;
+    Extra extra = Extra::None;
+};
+
+constexpr uint8_t kEffectChannel = 4;
+constexpr uint8_t kShiftOffset = 30;
+
+struct DeckTemplate {
+    std::span<const OwnRow> own;
+    std::span<const StripRow> strips;
+    size_t stripCount;
+    std::span<const EffectRow> effects;
+    std::array<uint8_t, 2> effectFirstNumbers;
+};
+
+void buildDeckTemplate(AssignmentMap& map, const DeckTemplate& t) {
+    static constexpr const char* kStripLetters[4] = {"A", "B", "C", "D"};
+    for (const OwnRow& row : t.own)
+        addControl(map, row.kind, row.name, row.controlId, row.section, row.channel, row.number, row.flags, row.extra);
+    for (size_t strip = 0; strip < t.stripCount; ++strip)
+        for (const StripRow& row : t.strips)
+            addControl(map, row.kind, formatTwoArguments(DirixS4MK1::IdPattern, row.stem, kStripLetters[strip]),
+                       row.ids[strip], 1, static_cast<uint32_t>(strip), row.number, row.flags);
+    for (size_t unit = 0; unit < 2; ++unit)
+        for (size_t i = 0; i < t.effects.size(); ++i) {
+            const EffectRow& row = t.effects[i];
+            addControl(map, row.kind, row.names[unit], row.ids[unit], unit == 0 ? 0 : 2, kEffectChannel,
+                       t.effectFirstNumbers[unit] + static_cast<uint32_t>(i), 0);
+        }
+}
+
+// A deck page from its hint: bit 0 shift, bits 8-9 the deck (also the channel), even decks on the left side.
+void buildDeckPage(AssignmentMap& page, uint32_t hint, std::span<const SideRow> rows,
+                   const std::array<const char*, 2>& suffixes) {
+    const uint32_t deck = (hint >> 8) & 3u;
+    const uint32_t shift = hint & 1u;
+    const size_t side = deck % 2;
+    for (const SideRow& row : rows)
+        addControl(page, row.kind, formatTwoArguments(DirixS4MK1::IdPattern, row.stem, suffixes[side]), row.ids[side],
+                   side == 0 ? 0 : 2, deck, row.number + kShiftOffset * shift, row.flags, row.extra);
+}
+
+// clang-format off
+const OwnRow kS4MK1Master[] = {
+    {"TempoT", W, 0x40000003, 1, 4, 2},
+    {"TempoP", B, 0x10000024, 1, 4, 3, encoderPush},
+    {"D/W", K, 0x20000004, 1, 4, 4},
+    {"MSize", B, 0x10000018, 1, 4, 5},
+    {"MDelete", B, 0x1000001a, 1, 4, 6},
+    {"MRecord", B, 0x10000019, 1, 4, 7},
+    {"MPlay", B, 0x1000001b, 1, 4, 8},
+    {"MCopy", B, 0x1000001c, 1, 4, 9},
+    {"XFader", K, 0x20000006, 1, 4, 10},
+    {"HPMix", K, 0x2000000d, 2, 4, 11},
+    {"MicVol", K, 0x2000000c, 2, 4, 12},
+    {"FootSw", B, 0x10000050, 0, 4, 13, 0, Extra::NoLed},
+};
+const StripRow kS4MK1Strips[] = {
+    {"GainT", W, 60, {0x40000008, 0x40000009, 0x4000000a, 0x4000000b}},
+    {"GainP", B, 61, {0x10000047, 0x1000005e, 0x10000046, 0x1000005f}, encoderPush},
+    {"FX1", B, 62, {0x1000004a, 0x1000004c, 0x10000048, 0x1000004e}},
+    {"FX2", B, 63, {0x1000004b, 0x1000004d, 0x10000049, 0x1000004f}},
+    {"EqHi", K, 64, {0x2000001f, 0x2000001b, 0x20000023, 0x20000013}},
+    {"EqMid", K, 65, {0x2000001e, 0x2000001a, 0x20000022, 0x20000012}},
+    {"EqLow", K, 66, {0x2000001d, 0x20000019, 0x20000021, 0x20000011}},
+    {"EqFilt", K, 67, {0x2000001c, 0x20000018, 0x20000020, 0x20000010}},
+    {"Cue", B, 68, {0x10000021, 0x10000022, 0x10000020, 0x10000023}},
+    {"Fader", K, 69, {0x20000002, 0x20000001, 0x20000003, 0x20000000}, fader},
+    {"LED", K, 70, {0x20000064, 0x20000065, 0x20000066, 0x20000067}, valueLeds},
+};
+const EffectRow kS4MK1Effects[] = {
+    {{"FX1D/W", "FX2D/W"}, K, {0x20000027, 0x20000017}},
+    {{"FX1K1", "FX2K1"}, K, {0x20000026, 0x20000016}},
+    {{"FX1K2", "FX2K2"}, K, {0x20000025, 0x20000015}},
+    {{"FX1K3", "FX2K3"}, K, {0x20000024, 0x20000014}},
+    {{"FX1On", "FX2On"}, B, {0x10000041, 0x10000059}},
+    {{"FX1B1", "FX2B1"}, B, {0x10000042, 0x1000005a}},
+    {{"FX1B2", "FX2B2"}, B, {0x10000043, 0x1000005b}},
+    {{"FX1B3", "FX2B3"}, B, {0x10000044, 0x1000005c}},
+    {{"FX1Mode", "FX2Mode"}, B, {0x10000045, 0x1000005d}},
+};
+const SideRow kS4MK1Page[] = {
+    {"Assign", B, 0, {0x10000008, 0x10000030}},
+    {"JogMode", B, 1, {0x1000000e, 0x10000036}},
+    {"JogTurn", W, 2, {0x7000000c, 0x7000000d}, 0, Extra::JogTurn},
+    {"JogPush", B, 3, {0x10000051, 0x10000052}, encoderPush, Extra::JogPush},
+    {"PitchF", K, 4, {0x2000000a, 0x20000009}},
+    {"PitchDn", B, 5, {0x10000011, 0x10000029}},
+    {"PitchUp", B, 6, {0x10000010, 0x10000028}},
+    {"Shift", B, 7, {0x10000001, 0x10000039}},
+    {"Sync", B, 8, {0x10000003, 0x1000003b}},
+    {"Cue", B, 9, {0x10000005, 0x1000003d}},
+    {"Play", B, 10, {0x10000007, 0x1000003f}},
+    {"Cue1", B, 11, {0x10000000, 0x10000038}},
+    {"Cue2", B, 12, {0x10000002, 0x1000003a}},
+    {"Cue3", B, 13, {0x10000004, 0x1000003c}},
+    {"Cue4", B, 14, {0x10000006, 0x1000003e}},
+    {"Play1", B, 15, {0x10000009, 0x10000031}},
+    {"Play2", B, 16, {0x1000000b, 0x10000033}},
+    {"Play3", B, 17, {0x1000000d, 0x10000035}},
+    {"Play4", B, 18, {0x1000000f, 0x10000037}},
+    {"LoopMT", W, 19, {0x40000004, 0x40000006}},
+    {"LoopMP", B, 20, {0x10000013, 0x1000002b}, encoderPush},
+    {"LoopST", W, 21, {0x40000005, 0x40000007}},
+    {"LoopSP", B, 22, {0x10000012, 0x1000002a}, encoderPush},
+    {"LoopIn", B, 23, {0x1000000a, 0x10000032}},
+    {"LoopOut", B, 24, {0x1000000c, 0x10000034}},
+};
+
+const OwnRow kS2MK1Mixer[] = {
+    {"Volume", K, 0x20000007, 1, 2, 69},
+    {"AssignC", B, 0x10000011, 1, 0, 0},
+    {"AssignD", B, 0x10000010, 1, 1, 0},
+    {"BrowseT", W, 0x40000003, 1, 4, 2},
+    {"BrowseP", B, 0x1000002b, 1, 4, 3, encoderPush},
+    {"LoadA", B, 0x10000013, 1, 0, 1},
+    {"LoadB", B, 0x10000012, 1, 1, 1},
+    {"XFader", K, 0x20000015, 1, 4, 10},
+    {"CueMix", K, 0x20000016, 2, 4, 11},
+};
+const StripRow kS2MK1Strips[] = {
+    {"GainT", W, 60, {0x40000000, 0x40000004}},
+    {"GainP", B, 61, {0x10000028, 0x1000002c}, encoderPush},
+    {"FX1", B, 62, {0x10000009, 0x1000000b}},
+    {"FX2", B, 63, {0x10000008, 0x1000000a}},
+    {"EqHi", K, 64, {0x20000006, 0x2000000e}},
+    {"EqMid", K, 65, {0x20000010, 0x2000000f}},
+    {"EqLow", K, 66, {0x20000011, 0x20000012}},
+    {"MCue", B, 68, {0x10000007, 0x10000017}},
+    {"Fader", K, 69, {0x20000013, 0x20000014}, fader},
+    {"LED", K, 70, {0x20000064, 0x20000065}, valueLeds},
+};
+const EffectRow kS2MK1Effects[] = {
+    {{"FX1D/W", "FX2D/W"}, K, {0x20000003, 0x2000000b}},
+    {{"FX1K1", "FX2K1"}, K, {0x20000002, 0x2000000a}},
+    {{"FX1K2", "FX2K2"}, K, {0x20000001, 0x20000009}},
+    {{"FX1K3", "FX2K3"}, K, {0x20000000, 0x20000008}},
+    {{"FX1On", "FX2On"}, B, {0x10000003, 0x1000000f}},
+    {{"FX1B1", "FX2B1"}, B, {0x10000002, 0x1000000e}},
+    {{"FX1B2", "FX2B2"}, B, {0x10000001, 0x1000000d}},
+    {{"FX1B3", "FX2B3"}, B, {0x10000000, 0x1000000c}},
+};
+const SideRow kS2MK1Page[] = {
+    {"JogTurn", W, 2, {0x70000000, 0x70000001}, 0, Extra::JogTurn},
+    {"JogPush", B, 3, {0x10000030, 0x10000031}, encoderPush, Extra::JogPush},
+    {"TempoF", K, 4, {0x20000005, 0x2000000d}},
+    {"TempoRst", B, 5, {0x10000004, 0x10000014}},
+    {"Sync", B, 8, {0x10000026, 0x1000001e}},
+    {"Cue", B, 9, {0x10000025, 0x1000001d}},
+    {"Play", B, 10, {0x10000024, 0x1000001c}},
+    {"Cue1", B, 11, {0x10000023, 0x1000001b}},
+    {"Cue2", B, 12, {0x10000022, 0x1000001a}},
+    {"Cue3", B, 13, {0x10000021, 0x10000019}},
+    {"Cue4", B, 14, {0x10000020, 0x10000018}},
+    {"LoopMT", W, 19, {0x40000001, 0x40000005}},
+    {"LoopMP", B, 20, {0x10000029, 0x1000002d}, encoderPush},
+    {"LoopST", W, 21, {0x40000002, 0x40000006}},
+    {"LoopSP", B, 22, {0x1000002a, 0x1000002e}, encoderPush},
+    {"LoopIn", B, 23, {0x10000006, 0x10000016}},
+    {"LoopOut", B, 24, {0x10000005, 0x10000015}},
+};
+// clang-format on
+
 constexpr int32_t kToggle = IButtonAssignment::BehaviorToggle;
 constexpr int32_t kGate = IButtonAssignment::BehaviorGate;
 
@@ -348,11 +590,19 @@ DirixZ2::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
     buildRows(*this, kZ2Rows, Rules{kToggle, true, false, true, false, 3}, hint == 0 ? 0 : 1);
 }
 
+DirixS4MK1::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
+    const PageDefaults defaults;
+    buildDeckPage(*this, hint, kS4MK1Page, {"AC", "BD"});
+}
+
+DirixS2MK1::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
+    const PageDefaults defaults;
+    buildDeckPage(*this, hint, kS2MK1Page, {"A", "B"});
+}
+
 // The deck and screen models' pages have no default content yet.
 DirixD2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
-DirixS2MK1::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 DirixS2MK2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
-DirixS4MK1::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 DirixS4MK2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 DirixS5::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 DirixS8::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
@@ -398,6 +648,34 @@ OV_DIRIX_MODEL_DEFINITIONS(Z1)
 OV_DIRIX_MODEL_DEFINITIONS(Z2)
 
 #undef OV_DIRIX_MODEL_DEFINITIONS
+
+std::string formatTwoArguments(std::string_view format, std::string_view first, std::string_view second) {
+    std::string out;
+    out.reserve(format.size() + first.size() + second.size());
+    for (size_t i = 0; i < format.size();) {
+        const std::string_view rest = format.substr(i);
+        if (rest.starts_with("%1%") || rest.starts_with("%2%")) {
+            out += rest[1] == '1' ? first : second;
+            i += 3;
+        } else {
+            out += format[i++];
+        }
+    }
+    return out;
+}
+
+void buildDirixTemplateControls(DirixMap& map) {
+    switch (map.modelInfo().model) {
+    case DirixModel::S4MK1:
+        buildDeckTemplate(map, {kS4MK1Master, kS4MK1Strips, 4, kS4MK1Effects, {20, 30}});
+        break;
+    case DirixModel::S2MK1:
+        buildDeckTemplate(map, {kS2MK1Mixer, kS2MK1Strips, 2, kS2MK1Effects, {20, 30}});
+        break;
+    default:
+        break;
+    }
+}
 
 std::unique_ptr<DirixMapHandler> makeDirixMapHandler(DirixModel model, ControllerBase* proxy, uint32_t unit) {
     switch (model) {

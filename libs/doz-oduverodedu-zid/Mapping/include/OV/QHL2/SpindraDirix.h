@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OV::QHL2 {
@@ -62,6 +63,10 @@ inline AssignmentMap* namePage(AssignmentMapCollBase& collection, std::unique_pt
 
 namespace Spindra {
 
+// The format text with every "%1%" replaced by first and every "%2%" by second, in one pass (an argument that holds a
+// placeholder stays as it is). The deck models form control ids from a stem and a side with "%1%_%2%".
+std::string formatTwoArguments(std::string_view format, std::string_view first, std::string_view second);
+
 enum class DirixModel : uint8_t { D2, F1, S2MK1, S2MK2, S4MK1, S4MK2, S5, S8, X1MK1, X1MK2, Z1, Z2 };
 inline constexpr size_t kDirixModelCount = 12;
 
@@ -73,11 +78,15 @@ enum class PageSetRule : uint8_t {
     PageSetZeroOne, // the one collection in page set 0 only
 };
 
+// How a default page is made: by the page builder from its hint, from its hint with the unit index added in bits
+// 8-15, or as a bare page that no builder fills.
+enum class PageFill : uint8_t { Hint, HintAndUnit, Nothing };
+
 struct DirixDefaultPage {
     uint8_t collection;
     const char* name;
     uint32_t hint; // for unit 0
-    bool perUnit;  // the unit index is added in bits 8-15
+    PageFill fill;
 };
 
 // One row of the family table.
