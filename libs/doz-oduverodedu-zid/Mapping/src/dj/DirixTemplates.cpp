@@ -26,6 +26,7 @@ using namespace ControlFlag;
 constexpr int8_t K = KindKnob;
 constexpr int8_t B = KindButton;
 constexpr int8_t W = KindWheel;
+constexpr int8_t F = KindFootswitch;
 
 struct Row {
     const char* name;
@@ -553,6 +554,262 @@ const SideRow kS2MK1Page[] = {
 };
 // clang-format on
 
+// --- the RGB deck models (S2 MK2, S4 MK2): every button gate, every wheel two's complement ---
+
+// A template-level control stored under its own name; tick mode 1 marks a jog wheel.
+struct RgbOwnRow {
+    const char* name;
+    int8_t kind;
+    uint32_t controlId;
+    uint8_t section;
+    uint8_t channel;
+    uint8_t number;
+    uint32_t flags = 0;
+};
+
+// A control of each mixer strip: stem and strip letter, one number, the strip's id, the strip's deck as channel.
+struct RgbStripRow {
+    const char* stem;
+    int8_t kind;
+    uint8_t number;
+    std::array<uint32_t, 4> ids; // strips A, B, C, D
+    uint32_t flags = 0;
+};
+
+// A control of each deck page: stem and side suffix, ids of the left and the right side.
+struct RgbPageRow {
+    const char* stem;
+    int8_t kind;
+    uint8_t number; // "Basic"; a Shift page adds 30
+    std::array<uint32_t, 2> ids;
+    uint32_t flags = 0;
+    bool jog = false;       // tick mode 1
+    bool rightLast = false; // the right side adds it after the other rows
+};
+
+// Creates one assignment of these models and adds it enabled to the store.
+void addRgbControl(AssignmentMap& store, int8_t kind, std::string id, uint32_t controlId, int32_t section,
+                   uint32_t channel, uint32_t number, uint32_t flags, bool jog = false) {
+    auto a = std::make_unique<Assignment>(kind, std::move(id));
+    if (kind == KindButton || kind == KindFootswitch) {
+        a->setBehavior(IButtonAssignment::BehaviorGate, true);
+    } else if (kind == KindKnob) {
+        setKnobFlavour(*a, 1);
+    } else if (kind == KindWheel) {
+        a->wheel.wheelMode = jog ? 1 : 0;
+        a->setControllerMode(IMidiAssignment::ControllerRelativeTwosComplement);
+    }
+    a->controlFlags = flags;
+    a->setMessageType(MsgControlChange);
+    a->setMcuNumberRecursive(number);
+    a->setMidiChannel(channel);
+    store.addAssignment(std::move(a), controlId, section, true);
+}
+
+void addRgbOwnRows(AssignmentMap& map, std::span<const RgbOwnRow> rows) {
+    for (const RgbOwnRow& row : rows)
+        addRgbControl(map, row.kind, row.name, row.controlId, row.section, row.channel, row.number, row.flags);
+}
+
+void addRgbStrip(AssignmentMap& map, std::span<const RgbStripRow> rows, size_t strip) {
+    static constexpr const char* kLetters[4] = {"A", "B", "C", "D"};
+    for (const RgbStripRow& row : rows)
+        addRgbControl(map, row.kind, std::string(row.stem) + kLetters[strip], row.ids[strip], 1,
+                      static_cast<uint32_t>(strip), row.number, row.flags);
+}
+
+// The rows of one deck page, added with section 0 (the page builder moves them to the page's section at the end).
+void addRgbPageRows(AssignmentMap& page, std::span<const RgbPageRow> rows, size_t side, const char* suffix,
+                    uint32_t channel, uint32_t shift) {
+    auto add = [&](const RgbPageRow& row) {
+        addRgbControl(page, row.kind, std::string(row.stem) + suffix, row.ids[side], 0, channel,
+                      row.number + kShiftOffset * shift, row.flags, row.jog);
+    };
+    for (const RgbPageRow& row : rows)
+        if (side == 0 || !row.rightLast)
+            add(row);
+    if (side == 1)
+        for (const RgbPageRow& row : rows)
+            if (row.rightLast)
+                add(row);
+}
+
+// clang-format off
+const RgbOwnRow kS4MK2Left[] = {
+    {"Footswitch", F, 0x10000064, 0, 4, 13},
+    {"PotiFx1dw", K, 0x2000001c, 0, 4, 20},
+    {"PotiFx1k1", K, 0x2000001d, 0, 4, 21},
+    {"PotiFx1k2", K, 0x2000001e, 0, 4, 22},
+    {"PotiFx1k3", K, 0x2000001f, 0, 4, 23},
+    {"ButtonFx1mode", B, 0x10000043, 0, 4, 28},
+    {"ButtonFx1on", B, 0x1000004f, 0, 4, 24},
+    {"ButtonFx1b1", B, 0x1000004e, 0, 4, 25},
+    {"ButtonFx1b2", B, 0x1000004d, 0, 4, 26},
+    {"ButtonFx1b3", B, 0x1000004c, 0, 4, 27},
+};
+const RgbOwnRow kS4MK2Right[] = {
+    {"PotiFx2dw", K, 0x20000020, 2, 4, 30},
+    {"PotiFx2k1", K, 0x20000021, 2, 4, 31},
+    {"PotiFx2k2", K, 0x20000022, 2, 4, 32},
+    {"PotiFx2k3", K, 0x20000023, 2, 4, 33},
+    {"ButtonFx2mode", B, 0x10000042, 2, 4, 38},
+    {"ButtonFx2on", B, 0x1000003b, 2, 4, 34},
+    {"ButtonFx2b1", B, 0x1000003a, 2, 4, 35},
+    {"ButtonFx2b2", B, 0x10000039, 2, 4, 36},
+    {"ButtonFx2b3", B, 0x10000038, 2, 4, 37},
+    {"PotiHpmix", K, 0x20000003, 2, 4, 11},
+    {"PotiMicVol", K, 0x20000004, 2, 4, 12},
+};
+const RgbStripRow kS4MK2Strips[] = {
+    {"DialGaint", W, 60, {0x40000005, 0x40000006, 0x40000007, 0x40000008}},
+    {"ButtonGainp", B, 61, {0x10000045, 0x10000046, 0x10000044, 0x10000047}, encoderPush},
+    {"ButtonFx1", B, 62, {0x10000049, 0x1000003f, 0x1000004b, 0x1000003d}},
+    {"ButtonFx2", B, 63, {0x10000048, 0x1000003e, 0x1000004a, 0x1000003c}},
+    {"PotiEqhi", K, 64, {0x20000008, 0x2000000c, 0x20000010, 0x20000014}},
+    {"PotiEqmid", K, 65, {0x20000009, 0x2000000d, 0x20000011, 0x20000015}},
+    {"PotiEqlow", K, 66, {0x2000000a, 0x2000000e, 0x20000012, 0x20000016}},
+    {"PotiEqfilt", K, 67, {0x2000000b, 0x2000000f, 0x20000013, 0x20000017}},
+    {"ButtonCue", B, 68, {0x10000036, 0x1000000e, 0x10000037, 0x1000000f}},
+    {"LedchainStatusLed", K, 77, {0x20000068, 0x20000069, 0x2000006a, 0x2000006b}, valueLeds | ledOutput},
+    {"PotiFader", K, 69, {0x20000018, 0x20000019, 0x2000001a, 0x2000001b}, fader},
+    {"LedchainLevelmeter", K, 70, {0x20000064, 0x20000065, 0x20000066, 0x20000067}, valueLeds},
+    {"LedchainLLed", K, 78, {0x20000074, 0x20000076, 0x20000078, 0x2000007a}, valueLeds | ledOutput},
+    {"LedchainRLed", K, 79, {0x20000075, 0x20000077, 0x20000079, 0x2000007b}, valueLeds | ledOutput},
+};
+const RgbOwnRow kS4MK2Centre[] = {
+    {"DialTempot", W, 0x40000002, 1, 4, 2},
+    {"ButtonTempop", B, 0x10000052, 1, 4, 3, encoderPush},
+    {"ButtonMsnap", B, 0x10000009, 1, 4, 80},
+    {"ButtonMmaster", B, 0x1000000a, 1, 4, 81},
+    {"ButtonMquant", B, 0x1000000b, 1, 4, 82},
+    {"PotiMdw", K, 0x20000007, 1, 4, 4},
+    {"ButtonMsize", B, 0x10000033, 1, 4, 5},
+    {"ButtonMdelete", B, 0x10000008, 1, 4, 6},
+    {"ButtonMrec", B, 0x10000032, 1, 4, 7},
+    {"ButtonMplay", B, 0x10000031, 1, 4, 8},
+    {"ButtonMbrowse", B, 0x10000030, 1, 4, 9},
+    {"PotiXfader", K, 0x20000000, 1, 4, 10},
+};
+const RgbPageRow kS4MK2Page[] = {
+    {"ButtonJogmode", B, 1, {0x10000034, 0x1000000c}},
+    {"JogwheelJogturn", W, 2, {0x70000000, 0x70000001}, 0, true},
+    {"ButtonJogpush", B, 3, {0x10000040, 0x10000041}, encoderPush},
+    {"ButtonPitchdn", B, 5, {0x10000029, 0x10000011}, 0, false, true},
+    {"ButtonPitchup", B, 6, {0x10000028, 0x10000010}, 0, false, true},
+    {"PotiPitchf", K, 4, {0x20000001, 0x20000002}, 0, false, true},
+    {"LedchainOnairLed", K, 71, {0x2000006c, 0x2000006d}, valueLeds | ledOutput},
+    {"LedchainKeylockLed", K, 75, {0x20000070, 0x20000071}, valueLeds | ledOutput},
+    {"LedchainRemixLed", K, 72, {0x2000006e, 0x2000006f}, valueLeds | ledOutput},
+    {"LedchainMasterLed", K, 76, {0x20000072, 0x20000073}, valueLeds | ledOutput},
+    {"DialLoopmt", W, 19, {0x40000000, 0x40000003}},
+    {"ButtonLoopmp", B, 20, {0x10000050, 0x10000053}, encoderPush},
+    {"ButtonLoopin", B, 23, {0x1000002a, 0x10000012}},
+    {"ButtonLoopout", B, 24, {0x1000002b, 0x10000013}},
+    {"DialLoopst", W, 21, {0x40000001, 0x40000004}},
+    {"ButtonLoopsp", B, 22, {0x10000051, 0x10000054}, encoderPush},
+    {"ButtonPlay1", B, 15, {0x1000002f, 0x10000017}},
+    {"ButtonPlay2", B, 16, {0x1000002e, 0x10000016}},
+    {"ButtonPlay3", B, 17, {0x1000002d, 0x10000015}},
+    {"ButtonPlay4", B, 18, {0x1000002c, 0x10000014}},
+    {"ButtonCue1", B, 11, {0x10000027, 0x1000001f}},
+    {"ButtonCue2", B, 12, {0x10000026, 0x1000001e}},
+    {"ButtonCue3", B, 13, {0x10000025, 0x1000001d}},
+    {"ButtonCue4", B, 14, {0x10000024, 0x1000001c}},
+    {"ButtonSync", B, 8, {0x10000022, 0x1000001a}},
+    {"ButtonCue", B, 9, {0x10000021, 0x10000019}},
+    {"ButtonPlay", B, 10, {0x10000020, 0x10000018}},
+};
+
+const RgbOwnRow kS2MK2Own[] = {
+    {"PotiFx1Dw", K, 0x20000009, 0, 4, 20},
+    {"PotiFx1K1", K, 0x2000000a, 0, 4, 21},
+    {"PotiFx1K2", K, 0x2000000b, 0, 4, 22},
+    {"PotiFx1K3", K, 0x2000000c, 0, 4, 23},
+    {"ButtonFx1On", B, 0x1000002c, 0, 4, 24},
+    {"ButtonFx1B1", B, 0x1000002f, 0, 4, 25},
+    {"ButtonFx1B2", B, 0x1000002e, 0, 4, 26},
+    {"ButtonFx1B3", B, 0x1000002d, 0, 4, 27},
+    {"DialGaintA", W, 0x40000005, 1, 0, 60},
+    {"ButtonGainpA", B, 0x10000026, 1, 0, 61},
+    {"ButtonFx1A", B, 0x1000002b, 1, 0, 62},
+    {"ButtonFx2A", B, 0x1000002a, 1, 0, 63},
+    {"PotiEqhiA", K, 0x20000011, 1, 0, 64},
+    {"PotiEqmidA", K, 0x20000012, 1, 0, 65},
+    {"PotiEqlowA", K, 0x20000013, 1, 0, 66},
+    {"ButtonMcueA", B, 0x1000001c, 1, 0, 68},
+    {"PotiFaderA", K, 0x20000007, 1, 0, 69, fader},
+    {"PotiVolume", K, 0x20000004, 1, 2, 69},
+    {"ButtonAssignC", B, 0x10000019, 1, 0, 0},
+    {"ButtonAssignD", B, 0x10000018, 1, 1, 0},
+    {"DialBrowset", W, 0x40000002, 1, 4, 2},
+    {"ButtonBrowsep", B, 0x10000032, 1, 4, 3, encoderPush},
+    {"ButtonLoadA", B, 0x1000001b, 1, 0, 1},
+    {"ButtonLoadB", B, 0x1000001a, 1, 1, 1},
+    {"LedchainLevelmeterA", K, 0x20000064, 1, 0, 70, valueLeds},
+    {"LedchainLevelmeterB", K, 0x20000065, 1, 1, 70, valueLeds},
+    {"PotiXfader", K, 0x20000000, 1, 4, 10},
+    {"DialGaintB", W, 0x40000006, 1, 1, 60},
+    {"ButtonGainpB", B, 0x10000027, 1, 1, 61},
+    {"ButtonFx1B", B, 0x10000029, 1, 1, 62},
+    {"ButtonFx2B", B, 0x10000028, 1, 1, 63},
+    {"PotiEqhiB", K, 0x20000014, 1, 1, 64},
+    {"PotiEqmidB", K, 0x20000015, 1, 1, 65},
+    {"PotiEqlowB", K, 0x20000016, 1, 1, 66},
+    {"ButtonMcueB", B, 0x1000000c, 1, 1, 68},
+    {"PotiFaderB", K, 0x20000008, 1, 1, 69, fader},
+    {"PotiFx2Dw", K, 0x2000000d, 2, 4, 30},
+    {"PotiFx2K1", K, 0x2000000e, 2, 4, 31},
+    {"PotiFx2K2", K, 0x2000000f, 2, 4, 32},
+    {"PotiFx2K3", K, 0x20000010, 2, 4, 33},
+    {"ButtonFx2On", B, 0x10000022, 2, 4, 34},
+    {"ButtonFx2B1", B, 0x10000025, 2, 4, 35},
+    {"ButtonFx2B2", B, 0x10000024, 2, 4, 36},
+    {"ButtonFx2B3", B, 0x10000023, 2, 4, 37},
+    {"PotiCuemixK", K, 0x20000003, 2, 4, 11},
+};
+const RgbPageRow kS2MK2Page[] = {
+    {"JogwheelJogturn", W, 2, {0x70000000, 0x70000001}, 0, true},
+    {"ButtonJogpush", B, 3, {0x10000008, 0x10000009}, encoderPush},
+    {"ButtonTemporst", B, 5, {0x1000001d, 0x1000000d}, 0, false, true},
+    {"PotiTempof", K, 4, {0x20000001, 0x20000002}, 0, false, true},
+    {"DialLoopmt", W, 19, {0x40000000, 0x40000003}},
+    {"ButtonLoopmp", B, 20, {0x10000030, 0x10000033}, encoderPush},
+    {"ButtonLoopin", B, 23, {0x1000001e, 0x1000000e}},
+    {"ButtonLoopout", B, 24, {0x1000001f, 0x1000000f}},
+    {"DialLoopst", W, 21, {0x40000001, 0x40000004}},
+    {"ButtonLoopsp", B, 22, {0x10000031, 0x10000034}, encoderPush},
+    {"ButtonCue1", B, 11, {0x10000017, 0x10000007}},
+    {"ButtonCue2", B, 12, {0x10000016, 0x10000006}},
+    {"ButtonCue3", B, 13, {0x10000015, 0x10000005}},
+    {"ButtonCue4", B, 14, {0x10000014, 0x10000004}},
+    {"ButtonSync", B, 8, {0x10000012, 0x10000002}},
+    {"ButtonCue", B, 9, {0x10000011, 0x10000001}},
+    {"ButtonPlay", B, 10, {0x10000010, 0x10000000}},
+};
+// clang-format on
+
+using DETAIL::CueLeds;
+
+// clang-format off
+constexpr CueLeds kS2MK2CueLeds[] = {
+    {"ButtonCue1A", {37, 38, 39}}, {"ButtonCue2A", {40, 41, 42}}, {"ButtonCue3A", {43, 44, 45}},
+    {"ButtonCue4A", {46, 47, 48}}, {"ButtonCue1B", {49, 50, 51}}, {"ButtonCue2B", {52, 53, 54}},
+    {"ButtonCue3B", {55, 56, 57}}, {"ButtonCue4B", {58, 59, 60}},
+};
+constexpr CueLeds kS4MK2CueLeds[] = {
+    {"ButtonCue1Ac", {52, 53, 54}}, {"ButtonCue2Ac", {55, 56, 57}}, {"ButtonCue3Ac", {58, 59, 60}},
+    {"ButtonCue4Ac", {61, 62, 63}}, {"ButtonCue1Bd", {64, 65, 66}}, {"ButtonCue2Bd", {67, 68, 69}},
+    {"ButtonCue3Bd", {70, 71, 72}}, {"ButtonCue4Bd", {73, 74, 75}},
+};
+// clang-format on
+
+// Runs AddMissingRGBAssignments over the page, then moves every assignment to the page's section.
+void finishRgbPage(AssignmentMap& page, DirixModel model, uint32_t section) {
+    DETAIL::AddMissingRGBAssignments visitor(page, model);
+    page.forEachAssignment(visitor);
+    page.setSectionOfAll(static_cast<int32_t>(section));
+}
+
 constexpr int32_t kToggle = IButtonAssignment::BehaviorToggle;
 constexpr int32_t kGate = IButtonAssignment::BehaviorGate;
 
@@ -600,10 +857,34 @@ DirixS2MK1::Page::Page(uint32_t hint) : AssignmentMap("page", 0) {
     buildDeckPage(*this, hint, kS2MK1Page, {"A", "B"});
 }
 
+// Bits 0-7 the page (0-3 decks A and C, Basic and Shift, on the left; 4-7 decks B and D on the right), bits 8-9 the
+// section; the page keeps the whole hint as its kind.
+DirixS4MK2::Page::Page(uint32_t hint) : AssignmentMap("page", static_cast<int32_t>(hint)) {
+    const PageDefaults defaults;
+    const uint32_t kind = hint & 0xFFu;
+    const uint32_t section = (hint >> 8) & 3u;
+    if ((section == 0 && kind <= 3) || (section == 2 && kind >= 4 && kind <= 7)) {
+        static constexpr uint32_t kChannels[8] = {0, 0, 2, 2, 1, 1, 3, 3};
+        const size_t side = section == 0 ? 0 : 1;
+        addRgbPageRows(*this, kS4MK2Page, side, side == 0 ? "Ac" : "Bd", kChannels[kind], kind & 1u);
+    }
+    finishRgbPage(*this, DirixModel::S4MK2, section);
+}
+
+// Bits 0-7 the page (0 Basic, 1 Shift), bits 8-9 the section (0 deck A, 2 deck B); the page keeps the hint as kind.
+DirixS2MK2::Page::Page(uint32_t hint) : AssignmentMap("page", static_cast<int32_t>(hint)) {
+    const PageDefaults defaults;
+    const uint32_t kind = hint & 0xFFu;
+    const uint32_t section = (hint >> 8) & 3u;
+    if (kind <= 1 && (section == 0 || section == 2)) {
+        const size_t side = section == 0 ? 0 : 1;
+        addRgbPageRows(*this, kS2MK2Page, side, side == 0 ? "A" : "B", static_cast<uint32_t>(side), kind);
+    }
+    finishRgbPage(*this, DirixModel::S2MK2, section);
+}
+
 // The deck and screen models' pages have no default content yet.
 DirixD2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
-DirixS2MK2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
-DirixS4MK2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 DirixS5::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 DirixS8::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 
@@ -664,6 +945,32 @@ std::string formatTwoArguments(std::string_view format, std::string_view first, 
     return out;
 }
 
+namespace DETAIL {
+
+AddMissingRGBAssignments::AddMissingRGBAssignments(AssignmentMap& page, DirixModel model) : m_page(page) {
+    if (model == DirixModel::S2MK2)
+        m_table = kS2MK2CueLeds;
+    else if (model == DirixModel::S4MK2)
+        m_table = kS4MK2CueLeds;
+}
+
+void AddMissingRGBAssignments::visit(Assignment& assignment) {
+    if (assignment.kind != KindButton || !assignment.ledChildren.empty())
+        return;
+    for (const CueLeds& cue : m_table)
+        if (assignment.id == cue.name) {
+            m_page.addRGBLEDAssignments(assignment, RGBLEDMode{2, 1, true}, cue.leds, 1);
+            return;
+        }
+}
+
+void AdjustKnobFlavour::visit(Assignment& assignment) {
+    if (assignment.kind == KindKnob)
+        setKnobFlavour(assignment, 1);
+}
+
+} // namespace DETAIL
+
 void buildDirixTemplateControls(DirixMap& map) {
     switch (map.modelInfo().model) {
     case DirixModel::S4MK1:
@@ -671,6 +978,18 @@ void buildDirixTemplateControls(DirixMap& map) {
         break;
     case DirixModel::S2MK1:
         buildDeckTemplate(map, {kS2MK1Mixer, kS2MK1Strips, 2, kS2MK1Effects, {20, 30}});
+        break;
+    case DirixModel::S4MK2:
+        addRgbOwnRows(map, kS4MK2Left);
+        addRgbStrip(map, kS4MK2Strips, 2);
+        addRgbStrip(map, kS4MK2Strips, 0);
+        addRgbOwnRows(map, kS4MK2Centre);
+        addRgbStrip(map, kS4MK2Strips, 1);
+        addRgbStrip(map, kS4MK2Strips, 3);
+        addRgbOwnRows(map, kS4MK2Right);
+        break;
+    case DirixModel::S2MK2:
+        addRgbOwnRows(map, kS2MK2Own);
         break;
     default:
         break;

@@ -234,6 +234,35 @@ OV_DIRIX_MODEL_CLASSES(Z2)
 
 #undef OV_DIRIX_MODEL_CLASSES
 
+namespace DETAIL {
+
+// A cue button with an RGB LED and the LED numbers of its hue, saturation and brightness.
+struct CueLeds {
+    const char* name;
+    std::array<uint32_t, 3> leds;
+};
+
+// Gives the cue buttons of an S2 MK2 or S4 MK2 page that have no LED children their RGB LED children (older files
+// and new pages hold none); buttons with children and other controls are left alone, so a second pass changes
+// nothing. Bound to the page that takes the children.
+class AddMissingRGBAssignments : public AssignmentModifier {
+public:
+    AddMissingRGBAssignments(AssignmentMap& page, DirixModel model);
+    void visit(Assignment& assignment) override;
+
+private:
+    AssignmentMap& m_page;
+    std::span<const CueLeds> m_table;
+};
+
+// Gives every knob knobFlavour 1 (the template file does not keep it).
+class AdjustKnobFlavour : public AssignmentModifier {
+public:
+    void visit(Assignment& assignment) override;
+};
+
+} // namespace DETAIL
+
 // A new handler of the model for the unit (the type names' factory of the tools).
 std::unique_ptr<DirixMapHandler> makeDirixMapHandler(DirixModel model, ControllerBase* proxy, uint32_t unit);
 // The model of a type name ("SpindraDirixF1"); false for other names.
