@@ -6,6 +6,7 @@
 
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateXml.h"
 
 #include <array>
 #include <atomic>
@@ -110,10 +111,20 @@ struct DirixModelInfo {
 const DirixModelInfo& dirixModelInfo(DirixModel model);
 std::span<const DirixModelInfo> dirixModels();
 
-// The template of every model: its collections, lookup and event routing.
-class DirixMap : public ControllerMap {
+// The template of every model: its collections, lookup and event routing, and its content in template files.
+class DirixMap : public ControllerMap, public IXmlDeviceContent {
 public:
     ~DirixMap() override;
+
+    // The template element's content: properties, "controls", then the collections the model keeps in files (the
+    // mixer collection of the S2 and S4 models never). The S2 MK1 and S4 MK1 write their deck collections with
+    // "current_index" and a hint from the collection's hint table before each page; the S4 MK1 writes its
+    // footswitch "FootSw" as a button, converted in a copy.
+    void writeDeviceXml(pugi::xml_node element, bool withValues) const override;
+    // Replaces the pages of the collections the model reads and the properties, reads what the element holds and
+    // brings it up to date (F1 knob flavour, S2 MK2/S4 MK2 cue LEDs, S4 MK1 footswitch kind). A page or collection
+    // that fails to read is left out; the rest still reads. Always true.
+    bool readDeviceXml(pugi::xml_node element, bool withValues) override;
 
     const DirixModelInfo& modelInfo() const { return m_info; }
 
@@ -265,6 +276,10 @@ public:
 
 // A new handler of the model for the unit (the type names' factory of the tools).
 std::unique_ptr<DirixMapHandler> makeDirixMapHandler(DirixModel model, ControllerBase* proxy, uint32_t unit);
+// The page hints the S2 MK1 and S4 MK1 write before the n-th page of a deck collection (empty for other models
+// and for the mixer collection, which files never hold).
+std::span<const uint32_t> pageHints(DirixModel model, size_t collection);
+
 // The model of a type name ("SpindraDirixF1"); false for other names.
 bool findDirixModel(std::string_view typeName, DirixModel& model);
 
