@@ -157,7 +157,7 @@ DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit)
         const uint32_t hint = page.hint + (page.fill == PageFill::HintAndUnit ? uint32_t{unit} << 8 : 0u);
         pages.addPage(page.name, first, hint);
     }
-    buildDirixTemplateControls(*this);
+    buildDirixTemplateControls(*this, unit);
 }
 
 DirixMap::~DirixMap() {

@@ -810,6 +810,117 @@ void finishRgbPage(AssignmentMap& page, DirixModel model, uint32_t section) {
     page.setSectionOfAll(static_cast<int32_t>(section));
 }
 
+// --- D2: one deck collection per unit; numbers of the Basic and Shift layers, channels from the unit ---
+
+struct D2Row {
+    const char* name;
+    int8_t kind;
+    uint32_t controlId;
+    std::array<uint8_t, 2> numbers; // Basic, Shift
+    uint32_t flags = 0;
+    bool enabled = true;
+    uint8_t flavour = 1;   // knobs
+    bool note = false;     // message type note instead of controller
+    int8_t padLed = -1;    // a pad: the first of its three LEDs
+};
+
+constexpr uint32_t kTouchOff = touch; // the touch sensors are added disabled
+
+// clang-format off
+const D2Row kD2Own[] = {
+    {"PotiFx1", K, 0x20000008, {30, 30}},
+    {"TouchFx1", B, 0x1000003e, {70, 70}, kTouchOff, false},
+    {"PotiFx2", K, 0x20000009, {31, 31}},
+    {"TouchFx2", B, 0x1000003f, {71, 71}, kTouchOff, false},
+    {"PotiFx3", K, 0x2000000a, {32, 32}},
+    {"TouchFx3", B, 0x10000044, {72, 72}, kTouchOff, false},
+    {"PotiFx4", K, 0x2000000b, {33, 33}},
+    {"TouchFx4", B, 0x10000045, {73, 73}, kTouchOff, false},
+    {"ButtonFx1", B, 0x10000007, {34, 34}},
+    {"ButtonFx2", B, 0x1000000a, {35, 35}},
+    {"ButtonFx3", B, 0x10000009, {36, 36}},
+    {"ButtonFx4", B, 0x10000008, {37, 37}},
+    {"ButtonA", B, 0x10000018, {49, 49}},
+    {"ButtonB", B, 0x10000019, {50, 50}},
+    {"ButtonC", B, 0x1000001a, {51, 51}},
+    {"ButtonD", B, 0x1000001b, {52, 52}},
+    {"ButtonFxSelect", B, 0x10000006, {39, 39}},
+};
+const D2Row kD2Page[] = {
+    {"Erp1", K, 0x20000000, {92, 112}, 0, true, 0},
+    {"TouchErp1", B, 0x10000039, {96, 116}, kTouchOff, false},
+    {"Erp2", K, 0x20000001, {93, 113}, 0, true, 0},
+    {"TouchErp2", B, 0x1000003a, {97, 117}, kTouchOff, false},
+    {"Erp3", K, 0x20000002, {94, 114}, 0, true, 0},
+    {"TouchErp3", B, 0x1000003b, {98, 118}, kTouchOff, false},
+    {"Erp4", K, 0x20000003, {95, 115}, 0, true, 0},
+    {"TouchErp4", B, 0x1000003c, {99, 119}, kTouchOff, false},
+    {"ButtonOn1", B, 0x10000014, {24, 28}},
+    {"ButtonOn2", B, 0x10000013, {25, 29}},
+    {"ButtonOn3", B, 0x10000012, {26, 30}},
+    {"ButtonOn4", B, 0x10000011, {27, 31}},
+    {"Fader1", K, 0x20000004, {84, 104}, fader},
+    {"TouchFader1", B, 0x10000040, {88, 108}, kTouchOff, false},
+    {"Fader2", K, 0x20000005, {85, 105}, fader},
+    {"TouchFader2", B, 0x10000041, {89, 109}, kTouchOff, false},
+    {"Fader3", K, 0x20000006, {86, 106}, fader},
+    {"TouchFader3", B, 0x10000042, {90, 110}, kTouchOff, false},
+    {"Fader4", K, 0x20000007, {87, 107}, fader},
+    {"TouchFader4", B, 0x10000043, {91, 111}, kTouchOff, false},
+    {"ButtonPad1", B, 0x1000002b, {15, 45}, 0, true, 1, false, 0},
+    {"ButtonPad2", B, 0x10000028, {16, 46}, 0, true, 1, false, 3},
+    {"ButtonPad3", B, 0x10000020, {17, 47}, 0, true, 1, false, 6},
+    {"ButtonPad4", B, 0x10000021, {18, 48}, 0, true, 1, false, 9},
+    {"ButtonPad5", B, 0x1000002d, {11, 41}, 0, true, 1, false, 12},
+    {"ButtonPad6", B, 0x1000002e, {12, 42}, 0, true, 1, false, 15},
+    {"ButtonPad7", B, 0x1000002f, {13, 43}, 0, true, 1, false, 18},
+    {"ButtonPad8", B, 0x10000029, {14, 44}, 0, true, 1, false, 21},
+    {"Touchstrip", K, 0x80000000, {2, 32}, ownLed | hostLed, true, 0},
+    {"TouchTouchstrip", B, 0x100003e8, {2, 32}, touch, true, 1, true},
+    {"ButtonSync", B, 0x10000036, {8, 38}},
+    {"ButtonCue", B, 0x10000035, {9, 39}},
+    {"ButtonPlay", B, 0x10000034, {10, 40}},
+    {"EncoderBrowse", W, 0x40000001, {100, 120}},
+    {"PushBrowse", B, 0x10000003, {101, 121}, encoderPush},
+    {"TouchBrowse", B, 0x1000003d, {102, 122}, kTouchOff, false},
+    {"ButtonBack", B, 0x10000017, {103, 123}},
+    {"ButtonCapture", B, 0x10000015, {56, 57}},
+    {"ButtonEdit", B, 0x10000010, {58, 59}},
+    {"EncoderLoop", W, 0x40000000, {21, 51}},
+    {"PushLoop", B, 0x10000024, {22, 52}, ownLed | encoderPush},
+    {"TouchLoop", B, 0x10000038, {23, 53}, kTouchOff, false},
+    {"ButtonHotcue", B, 0x10000033, {74, 78}},
+    {"ButtonLoop", B, 0x10000032, {75, 79}},
+    {"ButtonFreeze", B, 0x10000031, {76, 80}},
+    {"ButtonRemix", B, 0x10000030, {77, 81}},
+    {"ButtonFlux", B, 0x1000002c, {6, 36}},
+};
+// clang-format on
+
+void addD2Rows(AssignmentMap& store, std::span<const D2Row> rows, size_t column, uint32_t channel) {
+    for (const D2Row& row : rows) {
+        auto a = std::make_unique<Assignment>(row.kind, row.name);
+        if (row.kind == KindButton) {
+            a->setBehavior(IButtonAssignment::BehaviorGate, true);
+        } else if (row.kind == KindKnob) {
+            setKnobFlavour(*a, row.flavour);
+        } else if (row.kind == KindWheel) {
+            a->wheel.wheelMode = 0;
+            a->setControllerMode(IMidiAssignment::ControllerRelativeTwosComplement);
+        }
+        a->controlFlags = row.flags;
+        a->setMessageType(row.note ? MsgNote : MsgControlChange);
+        a->setMcuNumberRecursive(row.numbers[column]);
+        a->setMidiChannel(channel);
+        Assignment& added = *a;
+        store.addAssignment(std::move(a), row.controlId, -1, row.enabled);
+        if (row.padLed >= 0) {
+            const auto first = static_cast<uint32_t>(row.padLed);
+            store.addRGBLEDAssignments(added, RGBLEDMode{2, 1, true}, {first, first + 1, first + 2}, 0);
+        }
+    }
+}
+
 constexpr int32_t kToggle = IButtonAssignment::BehaviorToggle;
 constexpr int32_t kGate = IButtonAssignment::BehaviorGate;
 
@@ -883,8 +994,17 @@ DirixS2MK2::Page::Page(uint32_t hint) : AssignmentMap("page", static_cast<int32_
     finishRgbPage(*this, DirixModel::S2MK2, section);
 }
 
-// The deck and screen models' pages have no default content yet.
-DirixD2::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+// Low byte 0-3: Deck A Basic, Deck A Shift, Deck C Basic, Deck C Shift (others: empty); bit 8 the odd units'
+// channels. The page's kind stays 0 whatever the hint.
+DirixD2::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", 0) {
+    const uint32_t layer = hint & 0xFFu;
+    if (layer > 3)
+        return;
+    const uint32_t channel = ((hint & 0x100u) != 0 ? 5u : 0u) + (layer >= 2 ? 2u : 0u);
+    addD2Rows(*this, kD2Page, layer & 1u, channel);
+}
+
+// The screen models' pages have no default content yet.
 DirixS5::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 DirixS8::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
 
@@ -971,8 +1091,11 @@ void AdjustKnobFlavour::visit(Assignment& assignment) {
 
 } // namespace DETAIL
 
-void buildDirixTemplateControls(DirixMap& map) {
+void buildDirixTemplateControls(DirixMap& map, uint8_t unit) {
     switch (map.modelInfo().model) {
+    case DirixModel::D2:
+        addD2Rows(map, kD2Own, 0, std::min<uint32_t>(static_cast<uint8_t>(5 * unit + 4), 15));
+        break;
     case DirixModel::S4MK1:
         buildDeckTemplate(map, {kS4MK1Master, kS4MK1Strips, 4, kS4MK1Effects, {20, 30}});
         break;
