@@ -921,6 +921,214 @@ void addD2Rows(AssignmentMap& store, std::span<const D2Row> rows, size_t column,
     }
 }
 
+// --- the screen models (S8): template-level FX units and mixer, deck pages by layer and side ---
+
+constexpr int32_t kBtnGate = IButtonAssignment::BehaviorGate;
+constexpr int32_t kBtnToggle = IButtonAssignment::BehaviorToggle;
+
+struct ScreenOwnRow {
+    const char* name;
+    int8_t kind;
+    uint32_t controlId;
+    uint8_t section;
+    uint8_t channel;
+    uint8_t number;
+    uint32_t flags;
+    bool enabled;
+    bool note;
+    int32_t behavior; // buttons
+};
+
+// A deck-page control under its left name ("Left" becomes "Right" on the right side).
+struct ScreenPageRow {
+    const char* name;
+    int8_t kind;
+    std::array<uint32_t, 2> ids;    // left, right
+    std::array<uint8_t, 2> numbers; // Basic, Shift
+    uint32_t flags;
+    bool enabled;
+    bool note;
+    uint8_t flavour;             // knobs
+    std::array<int16_t, 2> leds; // a pad's first LED, left and right; -1 none
+};
+
+Assignment& addScreenControl(AssignmentMap& store, int8_t kind, std::string name, uint32_t controlId, int32_t section,
+                             uint32_t channel, uint32_t number, uint32_t flags, bool enabled, bool note,
+                             int32_t behavior, uint32_t flavour) {
+    auto a = std::make_unique<Assignment>(kind, std::move(name));
+    if (kind == KindButton) {
+        a->setBehavior(behavior, true);
+    } else if (kind == KindKnob) {
+        setKnobFlavour(*a, flavour);
+    } else if (kind == KindWheel) {
+        a->wheel.wheelMode = 0;
+        a->setControllerMode(IMidiAssignment::ControllerRelativeTwosComplement);
+    }
+    a->controlFlags = flags;
+    a->setMessageType(note ? MsgNote : MsgControlChange);
+    a->setMcuNumberRecursive(number);
+    a->setMidiChannel(channel);
+    Assignment& added = *a;
+    store.addAssignment(std::move(a), controlId, section, enabled);
+    return added;
+}
+
+// clang-format off
+const ScreenOwnRow kS8Own[] = {
+    {"BtnSelectButtonLeft", B, 0x10000006, 0, 4, 29, 0, true, false, kBtnGate},
+    {"KnbFx1KnobLeft", K, 0x20000015, 0, 4, 20, 0, true, false, kBtnGate},
+    {"CapFx1KnobLeft", B, 0x10000036, 0, 4, 60, touch, false, false, kBtnGate},
+    {"KnbFx2KnobLeft", K, 0x20000016, 0, 4, 21, 0, true, false, kBtnGate},
+    {"CapFx2KnobLeft", B, 0x10000037, 0, 4, 61, touch, false, false, kBtnGate},
+    {"KnbFx3KnobLeft", K, 0x20000017, 0, 4, 22, 0, true, false, kBtnGate},
+    {"CapFx3KnobLeft", B, 0x1000003c, 0, 4, 62, touch, false, false, kBtnGate},
+    {"KnbFx4KnobLeft", K, 0x20000018, 0, 4, 23, 0, true, false, kBtnGate},
+    {"CapFx4KnobLeft", B, 0x1000003d, 0, 4, 63, touch, false, false, kBtnGate},
+    {"BtnFx1ButtonLeft", B, 0x10000007, 0, 4, 24, 0, true, false, kBtnGate},
+    {"BtnFx2ButtonLeft", B, 0x1000000a, 0, 4, 25, 0, true, false, kBtnGate},
+    {"BtnFx3ButtonLeft", B, 0x10000009, 0, 4, 26, 0, true, false, kBtnGate},
+    {"BtnFx4ButtonLeft", B, 0x10000008, 0, 4, 27, 0, true, false, kBtnGate},
+    {"KnbGainCMixer", K, 0x2000002c, 1, 2, 60, 0, true, false, kBtnGate},
+    {"KnbGainAMixer", K, 0x20000022, 1, 0, 60, 0, true, false, kBtnGate},
+    {"KnbGainBMixer", K, 0x20000027, 1, 1, 60, 0, true, false, kBtnGate},
+    {"KnbGainDMixer", K, 0x20000031, 1, 3, 60, 0, true, false, kBtnGate},
+    {"BtnFxassLCMixer", B, 0x10000093, 1, 2, 62, 0, true, false, kBtnGate},
+    {"BtnFxassRCMixer", B, 0x10000094, 1, 2, 63, 0, true, false, kBtnGate},
+    {"BtnFxassLAMixer", B, 0x10000095, 1, 0, 62, 0, true, false, kBtnGate},
+    {"BtnFxassRAMixer", B, 0x10000096, 1, 0, 63, 0, true, false, kBtnGate},
+    {"BtnSnapMixer", B, 0x10000097, 1, 4, 80, 0, true, false, kBtnGate},
+    {"BtnQuantizeMixer", B, 0x100000ab, 1, 4, 82, 0, true, false, kBtnGate},
+    {"BtnFxassLBMixer", B, 0x100000ac, 1, 1, 62, 0, true, false, kBtnGate},
+    {"BtnFxassRBMixer", B, 0x100000ad, 1, 1, 63, 0, true, false, kBtnGate},
+    {"BtnFxassLDMixer", B, 0x100000ae, 1, 3, 62, 0, true, false, kBtnGate},
+    {"BtnFxassRDMixer", B, 0x100000af, 1, 3, 63, 0, true, false, kBtnGate},
+    {"KnbHiCMixer", K, 0x2000002d, 1, 2, 64, 0, true, false, kBtnGate},
+    {"KnbMidCMixer", K, 0x2000002e, 1, 2, 65, 0, true, false, kBtnGate},
+    {"KnbLowCMixer", K, 0x2000002f, 1, 2, 66, 0, true, false, kBtnGate},
+    {"KnbFilterCMixer", K, 0x20000030, 1, 2, 67, 0, true, false, kBtnGate},
+    {"KnbHiAMixer", K, 0x20000023, 1, 0, 64, 0, true, false, kBtnGate},
+    {"KnbMidAMixer", K, 0x20000024, 1, 0, 65, 0, true, false, kBtnGate},
+    {"KnbLowAMixer", K, 0x20000025, 1, 0, 66, 0, true, false, kBtnGate},
+    {"KnbFilterAMixer", K, 0x20000026, 1, 0, 67, 0, true, false, kBtnGate},
+    {"EncTempoMixer", W, 0x40000004, 1, 4, 86, 0, true, false, kBtnGate},
+    {"BtnTempoMixer", B, 0x1000009a, 1, 4, 86, encoderPush, true, true, kBtnToggle},
+    {"KnbHiBMixer", K, 0x20000028, 1, 1, 64, 0, true, false, kBtnGate},
+    {"KnbMidBMixer", K, 0x20000029, 1, 1, 65, 0, true, false, kBtnGate},
+    {"KnbLowBMixer", K, 0x2000002a, 1, 1, 66, 0, true, false, kBtnGate},
+    {"KnbFilterBMixer", K, 0x2000002b, 1, 1, 67, 0, true, false, kBtnGate},
+    {"KnbHiDMixer", K, 0x20000032, 1, 3, 64, 0, true, false, kBtnGate},
+    {"KnbMidDMixer", K, 0x20000033, 1, 3, 65, 0, true, false, kBtnGate},
+    {"KnbLowDMixer", K, 0x20000034, 1, 3, 66, 0, true, false, kBtnGate},
+    {"KnbFilterDMixer", K, 0x20000035, 1, 3, 67, 0, true, false, kBtnGate},
+    {"FadLinefaderCMixer", K, 0x20000012, 1, 2, 69, fader, true, false, kBtnGate},
+    {"FadLinefaderAMixer", K, 0x20000010, 1, 0, 69, fader, true, false, kBtnGate},
+    {"FadLinefaderBMixer", K, 0x20000011, 1, 1, 69, fader, true, false, kBtnGate},
+    {"FadLinefaderDMixer", K, 0x20000013, 1, 3, 69, fader, true, false, kBtnGate},
+    {"XfdCrossfaderMixer", K, 0x20000014, 1, 4, 10, fader, true, false, kBtnGate},
+    {"KnbFx1KnobRight", K, 0x20000019, 2, 4, 30, 0, true, false, kBtnGate},
+    {"CapFx1KnobRight", B, 0x10000076, 2, 4, 70, touch, false, false, kBtnGate},
+    {"KnbFx2KnobRight", K, 0x2000001a, 2, 4, 31, 0, true, false, kBtnGate},
+    {"CapFx2KnobRight", B, 0x10000077, 2, 4, 71, touch, false, false, kBtnGate},
+    {"KnbFx3KnobRight", K, 0x2000001b, 2, 4, 32, 0, true, false, kBtnGate},
+    {"CapFx3KnobRight", B, 0x1000007c, 2, 4, 72, touch, false, false, kBtnGate},
+    {"KnbFx4KnobRight", K, 0x2000001c, 2, 4, 33, 0, true, false, kBtnGate},
+    {"CapFx4KnobRight", B, 0x1000007d, 2, 4, 73, touch, false, false, kBtnGate},
+    {"BtnFx1ButtonRight", B, 0x10000047, 2, 4, 34, 0, true, false, kBtnGate},
+    {"BtnFx2ButtonRight", B, 0x1000004a, 2, 4, 35, 0, true, false, kBtnGate},
+    {"BtnFx3ButtonRight", B, 0x10000049, 2, 4, 36, 0, true, false, kBtnGate},
+    {"BtnFx4ButtonRight", B, 0x10000048, 2, 4, 37, 0, true, false, kBtnGate},
+    {"BtnSelectButtonRight", B, 0x10000046, 2, 4, 39, 0, true, false, kBtnGate},
+};
+const ScreenPageRow kS8Page[] = {
+    {"EncBrowseKnobLeft", W, {0x40000001, 0x40000003}, {100, 120}, 0, true, false, 0, {-1, -1}},
+    {"BtnBrowseKnobLeft", B, {0x10000003, 0x10000043}, {101, 121}, encoderPush, true, false, 0, {-1, -1}},
+    {"CapBrowseKnobLeft", B, {0x10000035, 0x10000075}, {102, 122}, touch, false, false, 0, {-1, -1}},
+    {"BtnBackButtonLeft", B, {0x10000017, 0x10000057}, {103, 123}, 0, true, false, 0, {-1, -1}},
+    {"BtnCaptureButtonLeft", B, {0x10000015, 0x10000055}, {56, 57}, 0, true, false, 0, {-1, -1}},
+    {"BtnEditButtonLeft", B, {0x10000010, 0x10000050}, {58, 59}, 0, true, false, 0, {-1, -1}},
+    {"EncLoopKnobLeft", W, {0x40000000, 0x40000002}, {21, 51}, 0, true, false, 0, {-1, -1}},
+    {"BtnLoopKnobLeft", B, {0x1000001c, 0x1000005c}, {22, 52}, ownLed|encoderPush, true, false, 0, {-1, -1}},
+    {"CapLoopKnobLeft", B, {0x10000030, 0x10000070}, {23, 53}, touch, false, false, 0, {-1, -1}},
+    {"BtnHotcueButtonLeft", B, {0x1000002b, 0x1000006b}, {74, 78}, 0, true, false, 0, {-1, -1}},
+    {"BtnLoopButtonLeft", B, {0x1000002a, 0x1000006a}, {75, 79}, 0, true, false, 0, {-1, -1}},
+    {"BtnSliceButtonLeft", B, {0x10000029, 0x10000069}, {76, 80}, 0, true, false, 0, {-1, -1}},
+    {"BtnRemixButtonLeft", B, {0x10000028, 0x10000068}, {77, 81}, 0, true, false, 0, {-1, -1}},
+    {"BtnFluxButtonLeft", B, {0x10000024, 0x10000064}, {6, 36}, 0, true, false, 0, {-1, -1}},
+    {"EndKnob1Left", K, {0x20000000, 0x20000004}, {92, 112}, 0, true, false, 0, {-1, -1}},
+    {"CapKnob1Left", B, {0x10000031, 0x10000071}, {96, 116}, touch, false, false, 0, {-1, -1}},
+    {"EndKnob2Left", K, {0x20000001, 0x20000005}, {93, 113}, 0, true, false, 0, {-1, -1}},
+    {"CapKnob2Left", B, {0x10000032, 0x10000072}, {97, 117}, touch, false, false, 0, {-1, -1}},
+    {"EndKnob3Left", K, {0x20000002, 0x20000006}, {94, 114}, 0, true, false, 0, {-1, -1}},
+    {"CapKnob3Left", B, {0x10000033, 0x10000073}, {98, 118}, touch, false, false, 0, {-1, -1}},
+    {"EndKnob4Left", K, {0x20000003, 0x20000007}, {95, 115}, 0, true, false, 0, {-1, -1}},
+    {"CapKnob4Left", B, {0x10000034, 0x10000074}, {99, 119}, touch, false, false, 0, {-1, -1}},
+    {"BtnOnButton1Left", B, {0x10000014, 0x10000054}, {24, 28}, 0, true, false, 0, {-1, -1}},
+    {"BtnOnButton2Left", B, {0x10000013, 0x10000053}, {25, 29}, 0, true, false, 0, {-1, -1}},
+    {"BtnOnButton3Left", B, {0x10000012, 0x10000052}, {26, 30}, 0, true, false, 0, {-1, -1}},
+    {"BtnOnButton4Left", B, {0x10000011, 0x10000051}, {27, 31}, 0, true, false, 0, {-1, -1}},
+    {"FadFader1Left", K, {0x20000008, 0x2000000c}, {84, 104}, fader, true, false, 1, {-1, -1}},
+    {"CapFader1Left", B, {0x10000038, 0x10000078}, {88, 108}, touch, false, false, 0, {-1, -1}},
+    {"FadFader2Left", K, {0x20000009, 0x2000000d}, {85, 105}, fader, true, false, 1, {-1, -1}},
+    {"CapFader2Left", B, {0x10000039, 0x10000079}, {89, 109}, touch, false, false, 0, {-1, -1}},
+    {"FadFader3Left", K, {0x2000000a, 0x2000000e}, {86, 106}, fader, true, false, 1, {-1, -1}},
+    {"CapFader3Left", B, {0x1000003a, 0x1000007a}, {90, 110}, touch, false, false, 0, {-1, -1}},
+    {"FadFader4Left", K, {0x2000000b, 0x2000000f}, {87, 107}, fader, true, false, 1, {-1, -1}},
+    {"CapFader4Left", B, {0x1000003b, 0x1000007b}, {91, 111}, touch, false, false, 0, {-1, -1}},
+    {"BtnPad1Left", B, {0x10000023, 0x10000063}, {15, 45}, 0, true, false, 0, {0, 118}},
+    {"BtnPad2Left", B, {0x10000020, 0x10000060}, {16, 46}, 0, true, false, 0, {3, 121}},
+    {"BtnPad3Left", B, {0x10000018, 0x10000058}, {17, 47}, 0, true, false, 0, {6, 124}},
+    {"BtnPad4Left", B, {0x10000019, 0x10000059}, {18, 48}, 0, true, false, 0, {9, 127}},
+    {"BtnPad5Left", B, {0x10000025, 0x10000065}, {11, 41}, 0, true, false, 0, {12, 130}},
+    {"BtnPad6Left", B, {0x10000026, 0x10000066}, {12, 42}, 0, true, false, 0, {15, 133}},
+    {"BtnPad7Left", B, {0x10000027, 0x10000067}, {13, 43}, 0, true, false, 0, {18, 136}},
+    {"BtnPad8Left", B, {0x10000021, 0x10000061}, {14, 44}, 0, true, false, 0, {21, 139}},
+    {"TstTouchstripLeft", K, {0x80000000, 0x80000001}, {2, 32}, ownLed|hostLed, true, false, 0, {-1, -1}},
+    {"BtnTouchstripLeft", B, {0x100003e8, 0x100003e9}, {2, 32}, touch, true, true, 0, {-1, -1}},
+    {"BtnSyncButtonLeft", B, {0x1000002e, 0x1000006e}, {8, 38}, 0, true, false, 0, {-1, -1}},
+    {"BtnCueButtonLeft", B, {0x1000002d, 0x1000006d}, {9, 39}, 0, true, false, 0, {-1, -1}},
+    {"BtnPlayButtonLeft", B, {0x1000002c, 0x1000006c}, {10, 40}, 0, true, false, 0, {-1, -1}},
+};
+// clang-format on
+
+// The first page row that the right side adds first (the rows before it come last there).
+constexpr size_t kS8RightFirst = 14;
+
+void addS8Page(AssignmentMap& page, uint32_t layer) {
+    static constexpr uint32_t kChannels[8] = {0, 0, 2, 2, 1, 1, 3, 3};
+    const size_t side = layer >= 4 ? 1 : 0;
+    const size_t column = layer & 1u;
+    const int32_t section = side == 0 ? 0 : 2;
+    auto add = [&](const ScreenPageRow& row) {
+        std::string name = row.name;
+        if (side == 1)
+            name.replace(name.size() - 4, 4, "Right");
+        uint32_t flags = row.flags;
+        uint32_t number = row.numbers[column];
+        // The loop button lights by itself on the first page only; the touch strip's button on Deck B Basic
+        // sends note 1.
+        if (row.ids[0] == 0x1000002a && layer == 0)
+            flags |= ownLed;
+        if (row.ids[0] == 0x100003e8 && layer == 4)
+            number = 1;
+        Assignment& a = addScreenControl(page, row.kind, std::move(name), row.ids[side], section, kChannels[layer],
+                                         number, flags, row.enabled, row.note, kBtnGate, row.flavour);
+        if (row.leds[side] >= 0) {
+            const auto first = static_cast<uint32_t>(row.leds[side]);
+            page.addRGBLEDAssignments(a, RGBLEDMode{2, 1, true}, {first, first + 1, first + 2}, 0);
+        }
+    };
+    const std::span<const ScreenPageRow> rows = kS8Page;
+    if (side == 0) {
+        for (const ScreenPageRow& row : rows)
+            add(row);
+    } else {
+        for (const ScreenPageRow& row : rows.subspan(kS8RightFirst))
+            add(row);
+        for (const ScreenPageRow& row : rows.first(kS8RightFirst))
+            add(row);
+    }
+}
+
 constexpr int32_t kToggle = IButtonAssignment::BehaviorToggle;
 constexpr int32_t kGate = IButtonAssignment::BehaviorGate;
 
@@ -1006,7 +1214,14 @@ DirixD2::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", 0) {
 
 // The screen models' pages have no default content yet.
 DirixS5::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
-DirixS8::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+// Bits 0-7 the layer (0-3 decks A and C, Basic and Shift, on the left; 4-7 decks B and D on the right), bits 8-10
+// the collection; the page keeps the whole hint as its kind.
+DirixS8::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", static_cast<int32_t>(hint)) {
+    const uint32_t layer = hint & 0xFFu;
+    const uint32_t side = hint & 0x700u;
+    if ((layer <= 3 && side == 0) || (layer >= 4 && layer <= 7 && side == 0x200))
+        addS8Page(*this, layer);
+}
 
 // --- templates and handlers ---
 
@@ -1093,6 +1308,11 @@ void AdjustKnobFlavour::visit(Assignment& assignment) {
 
 void buildDirixTemplateControls(DirixMap& map, uint8_t unit) {
     switch (map.modelInfo().model) {
+    case DirixModel::S8:
+        for (const ScreenOwnRow& row : kS8Own)
+            addScreenControl(map, row.kind, row.name, row.controlId, row.section, row.channel, row.number, row.flags,
+                             row.enabled, row.note, row.behavior, 1);
+        break;
     case DirixModel::D2:
         addD2Rows(map, kD2Own, 0, std::min<uint32_t>(static_cast<uint8_t>(5 * unit + 4), 15));
         break;
