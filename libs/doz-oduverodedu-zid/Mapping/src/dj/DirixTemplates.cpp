@@ -1129,6 +1129,150 @@ void addS8Page(AssignmentMap& page, uint32_t layer) {
     }
 }
 
+// --- S5: template-level FX units and mixer; deck pages whose hint gives first number, section and channel ---
+
+struct S5OwnRow {
+    const char* name;
+    int8_t kind;
+    uint32_t controlId;
+    uint8_t section;
+    uint8_t channel;
+    uint8_t number;
+    uint32_t flags;
+};
+
+struct S5PageRow {
+    std::array<const char*, 2> names; // left, right
+    std::array<uint32_t, 2> ids;
+    int8_t kind;
+    uint32_t flags;
+    bool enabled;
+    std::array<int16_t, 2> leds; // a pad's first LED, left and right; -1 none
+};
+
+// clang-format off
+const S5OwnRow kS5Own[] = {
+    {"KnbFX1Left", K, 0x2000001d, 0, 4, 0, 0},
+    {"CapFX1Left", B, 0x10000003, 0, 4, 1, touch},
+    {"KnbFX2Left", K, 0x2000001e, 0, 4, 2, 0},
+    {"CapFX2Left", B, 0x10000002, 0, 4, 3, touch},
+    {"KnbFX3Left", K, 0x2000001f, 0, 4, 4, 0},
+    {"CapFX3Left", B, 0x10000001, 0, 4, 5, touch},
+    {"KnbFX4Left", K, 0x20000020, 0, 4, 6, 0},
+    {"CapFX4Left", B, 0x10000000, 0, 4, 7, touch},
+    {"BtnFX1Left", B, 0x10000012, 0, 4, 8, 0},
+    {"BtnFX2Left", B, 0x10000015, 0, 4, 9, 0},
+    {"BtnFX3Left", B, 0x10000013, 0, 4, 10, 0},
+    {"BtnFX4Left", B, 0x10000014, 0, 4, 11, 0},
+    {"KnbGainC", K, 0x20000013, 1, 10, 0, 0},
+    {"BtnArrowLeftC", B, 0x1000000b, 1, 10, 1, 0},
+    {"BtnArrowRightC", B, 0x1000000a, 1, 10, 2, 0},
+    {"MtrC", K, 0x200000e3, 1, 10, 3, valueLeds},
+    {"KnbHiC", K, 0x20000014, 1, 10, 4, 0},
+    {"KnbMidC", K, 0x20000015, 1, 10, 5, 0},
+    {"KnbLowC", K, 0x20000016, 1, 10, 6, 0},
+    {"KnbFilterC", K, 0x20000017, 1, 10, 7, 0},
+    {"BtnFilterC", B, 0x1000000d, 1, 10, 40, 0},
+    {"BtnCueC", B, 0x1000000c, 1, 10, 8, 0},
+    {"FadC", K, 0x20000002, 1, 10, 9, fader},
+    {"KnbGainA", K, 0x20000009, 1, 10, 10, 0},
+    {"BtnArrowLeftA", B, 0x10000009, 1, 10, 11, 0},
+    {"BtnArrowRightA", B, 0x1000000e, 1, 10, 12, 0},
+    {"MtrA", K, 0x200000ee, 1, 10, 13, valueLeds},
+    {"KnbHiA", K, 0x2000000a, 1, 10, 14, 0},
+    {"KnbMidA", K, 0x2000000b, 1, 10, 15, 0},
+    {"KnbLowA", K, 0x2000000c, 1, 10, 16, 0},
+    {"KnbFilterA", K, 0x2000000d, 1, 10, 17, 0},
+    {"BtnFilterA", B, 0x10000011, 1, 10, 18, 0},
+    {"BtnCueA", B, 0x10000010, 1, 10, 19, 0},
+    {"FadA", K, 0x20000000, 1, 10, 20, fader},
+    {"BtnS", B, 0x10000008, 1, 10, 21, 0},
+    {"BtnQ", B, 0x1000000f, 1, 10, 22, 0},
+    {"EncTempo", W, 0x40000004, 1, 10, 23, 0},
+    {"PshTempo", B, 0x1000003f, 1, 10, 24, encoderPush},
+    {"FadXFader", K, 0x20000004, 1, 10, 25, fader},
+    {"KnbGainB", K, 0x2000000e, 1, 10, 26, 0},
+    {"BtnArrowLeftB", B, 0x10000048, 1, 10, 50, 0},
+    {"BtnArrowRightB", B, 0x10000049, 1, 10, 27, 0},
+    {"MtrB", K, 0x200000f9, 1, 10, 28, valueLeds},
+    {"KnbHiB", K, 0x2000000f, 1, 10, 29, 0},
+    {"KnbMidB", K, 0x20000010, 1, 10, 30, 0},
+    {"KnbLowB", K, 0x20000011, 1, 10, 31, 0},
+    {"KnbFilterB", K, 0x20000012, 1, 10, 32, 0},
+    {"BtnFilterB", B, 0x1000003a, 1, 10, 33, 0},
+    {"BtnCueB", B, 0x1000003d, 1, 10, 34, 0},
+    {"FadB", K, 0x20000001, 1, 10, 35, fader},
+    {"KnbGainD", K, 0x20000018, 1, 10, 36, 0},
+    {"BtnArrowLeftD", B, 0x1000004a, 1, 10, 37, 0},
+    {"BtnArrowRightD", B, 0x1000004b, 1, 10, 38, 0},
+    {"MtrD", K, 0x20000104, 1, 10, 39, valueLeds},
+    {"KnbHiD", K, 0x20000019, 1, 10, 40, 0},
+    {"KnbMidD", K, 0x2000001a, 1, 10, 41, 0},
+    {"KnbLowD", K, 0x2000001b, 1, 10, 42, 0},
+    {"KnbFilterD", K, 0x2000001c, 1, 10, 43, 0},
+    {"BtnFilterD", B, 0x1000003e, 1, 10, 44, 0},
+    {"BtnCueD", B, 0x1000003c, 1, 10, 45, 0},
+    {"FadD", K, 0x20000003, 1, 10, 46, fader},
+    {"KnbFX1Right", K, 0x20000021, 2, 9, 0, 0},
+    {"CapFX1Right", B, 0x10000007, 2, 9, 1, touch},
+    {"KnbFX2Right", K, 0x20000022, 2, 9, 2, 0},
+    {"CapFX2Right", B, 0x10000006, 2, 9, 3, touch},
+    {"KnbFX3Right", K, 0x20000023, 2, 9, 4, 0},
+    {"CapFX3Right", B, 0x10000005, 2, 9, 5, touch},
+    {"KnbFX4Right", K, 0x20000024, 2, 9, 6, 0},
+    {"CapFX4Right", B, 0x10000004, 2, 9, 7, touch},
+    {"BtnFX1Right", B, 0x10000050, 2, 9, 8, 0},
+    {"BtnFX2Right", B, 0x10000051, 2, 9, 9, 0},
+    {"BtnFX3Right", B, 0x10000052, 2, 9, 10, 0},
+    {"BtnFX4Right", B, 0x10000053, 2, 9, 11, 0},
+};
+const S5PageRow kS5Page[] = {
+    {{"EncBrowseLeft", "EncBrowseRight"}, {0x40000000, 0x40000002}, W, 0, true, {-1, -1}},
+    {{"PshBrowseLeft", "PshBrowseRight"}, {0x10000019, 0x10000058}, B, encoderPush, true, {-1, -1}},
+    {{"CapBrowseLeft", "CapBrowseRight"}, {0x10000054, 0x10000056}, B, touch, true, {-1, -1}},
+    {{"BtnBrowseLeftLeft", "BtnBrowseLeftRight"}, {0x10000018, 0x10000059}, B, 0, true, {-1, -1}},
+    {{"EncLoopLeft", "EncLoopRight"}, {0x40000001, 0x40000003}, W, 0, true, {-1, -1}},
+    {{"PshLoopLeft", "PshLoopRight"}, {0x1000001e, 0x1000005b}, B, encoderPush, true, {-1, -1}},
+    {{"CapLoopLeft", "CapLoopRight"}, {0x10000055, 0x10000057}, B, touch, true, {-1, -1}},
+    {{"BtnHotcueLeft", "BtnHotcueRight"}, {0x10000036, 0x10000068}, B, 0, true, {-1, -1}},
+    {{"BtnFreezeLeft", "BtnFreezeRight"}, {0x10000031, 0x1000006f}, B, 0, true, {-1, -1}},
+    {{"BtnRemixLeft", "BtnRemixRight"}, {0x10000037, 0x10000067}, B, 0, true, {-1, -1}},
+    {{"BtnFluxLeft", "BtnFluxRight"}, {0x10000030, 0x10000060}, B, 0, true, {-1, -1}},
+    {{"BtnPad1Left", "BtnPad1Right"}, {0x10000034, 0x10000063}, B, 0, true, {0, 104}},
+    {{"BtnPad2Left", "BtnPad2Right"}, {0x10000033, 0x10000065}, B, 0, true, {3, 107}},
+    {{"BtnPad3Left", "BtnPad3Right"}, {0x10000035, 0x10000061}, B, 0, true, {6, 110}},
+    {{"BtnPad4Left", "BtnPad4Right"}, {0x10000032, 0x1000006c}, B, 0, true, {9, 113}},
+    {{"BtnPad5Left", "BtnPad5Right"}, {0x1000002e, 0x10000064}, B, 0, true, {12, 116}},
+    {{"BtnPad6Left", "BtnPad6Right"}, {0x10000029, 0x10000062}, B, 0, true, {15, 119}},
+    {{"BtnPad7Left", "BtnPad7Right"}, {0x1000002f, 0x10000066}, B, 0, true, {18, 122}},
+    {{"BtnPad8Left", "BtnPad8Right"}, {0x10000028, 0x1000006b}, B, 0, true, {21, 125}},
+    {{"TstTSLeft", "TstTSRight"}, {0x80000000, 0x80000001}, K, ownLed|hostLed, true, {-1, -1}},
+    {{"BtnTSLeft", "BtnTSRight"}, {0x100003e8, 0x100003e9}, B, touch, false, {-1, -1}},
+    {{"BtnSyncLeft", "BtnSyncRight"}, {0x1000002b, 0x10000041}, B, 0, true, {-1, -1}},
+    {{"BtnCueLeft", "BtnCueRight"}, {0x1000002d, 0x10000042}, B, 0, true, {-1, -1}},
+    {{"BtnPlayLeft", "BtnPlayRight"}, {0x1000002a, 0x10000045}, B, 0, true, {-1, -1}},
+};
+// clang-format on
+
+// Buttons send notes and keep the behaviour the builder defaults give; knobs and wheels send controller messages.
+Assignment& addS5Control(AssignmentMap& store, int8_t kind, const char* name, uint32_t controlId, int32_t section,
+                         uint32_t channel, uint32_t number, uint32_t flags, bool enabled) {
+    auto a = std::make_unique<Assignment>(kind, name);
+    if (kind == KindKnob) {
+        setKnobFlavour(*a, (flags & hostLed) != 0 ? 0 : 1);
+    } else if (kind == KindWheel) {
+        a->wheel.wheelMode = 0;
+        a->setControllerMode(IMidiAssignment::ControllerAbsolute);
+    }
+    a->controlFlags = flags;
+    a->setMessageType(kind == KindButton ? MsgNote : MsgControlChange);
+    a->setMcuNumberRecursive(number);
+    a->setMidiChannel(channel);
+    Assignment& added = *a;
+    store.addAssignment(std::move(a), controlId, section, enabled);
+    return added;
+}
+
 constexpr int32_t kToggle = IButtonAssignment::BehaviorToggle;
 constexpr int32_t kGate = IButtonAssignment::BehaviorGate;
 
@@ -1213,7 +1357,25 @@ DirixD2::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", 0) {
 }
 
 // The screen models' pages have no default content yet.
-DirixS5::Page::Page(uint32_t) : AssignmentMap("page", 0) {}
+// Bits 16-23 the first MIDI number, bits 8-15 the section (0 left deck, 2 right deck, else empty), bits 0-7 the
+// channel; the page keeps the whole hint as its kind. The k-th control takes the number N + k in byte arithmetic.
+DirixS5::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", static_cast<int32_t>(hint)) {
+    const uint32_t first = (hint >> 16) & 0xFFu;
+    const uint32_t section = (hint >> 8) & 0xFFu;
+    const uint32_t channel = std::min<uint32_t>(hint & 0xFFu, 15);
+    if (section != 0 && section != 2)
+        return;
+    const size_t side = section == 0 ? 0 : 1;
+    for (size_t k = 0; k < std::size(kS5Page); ++k) {
+        const S5PageRow& row = kS5Page[k];
+        Assignment& a = addS5Control(*this, row.kind, row.names[side], row.ids[side], static_cast<int32_t>(section),
+                                     channel, static_cast<uint8_t>(first + k), row.flags, row.enabled);
+        if (row.leds[side] >= 0) {
+            const auto led = static_cast<uint32_t>(row.leds[side]);
+            addRGBLEDAssignments(a, RGBLEDMode{2, 1, true}, {led, led + 1, led + 2}, 0);
+        }
+    }
+}
 // Bits 0-7 the layer (0-3 decks A and C, Basic and Shift, on the left; 4-7 decks B and D on the right), bits 8-10
 // the collection; the page keeps the whole hint as its kind.
 DirixS8::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", static_cast<int32_t>(hint)) {
@@ -1308,6 +1470,10 @@ void AdjustKnobFlavour::visit(Assignment& assignment) {
 
 void buildDirixTemplateControls(DirixMap& map, uint8_t unit) {
     switch (map.modelInfo().model) {
+    case DirixModel::S5:
+        for (const S5OwnRow& row : kS5Own)
+            addS5Control(map, row.kind, row.name, row.controlId, row.section, row.channel, row.number, row.flags, true);
+        break;
     case DirixModel::S8:
         for (const ScreenOwnRow& row : kS8Own)
             addScreenControl(map, row.kind, row.name, row.controlId, row.section, row.channel, row.number, row.flags,
