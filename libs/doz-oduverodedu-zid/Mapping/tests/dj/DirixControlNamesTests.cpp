@@ -125,6 +125,77 @@ TEST_P(DirixControlNames, AreUniqueAndComeBackFromAFileUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Stores, DirixControlNames, ::testing::ValuesIn(stores()),
                          [](const ::testing::TestParamInfo<Store>& info) { return std::string(info.param.name); });
 
+// The names every default template may use: the family's lists (the first-generation deck models' stems joined with
+// their letters).
+std::set<std::string> familyNames(S::DirixModel model) {
+    using namespace S;
+    std::vector<std::string> all;
+    switch (model) {
+    case DirixModel::D2:
+        all = plain(DirixD2::MapControls) + plain(DirixD2::PageControls);
+        break;
+    case DirixModel::F1:
+        all = plain(DirixF1::PageControls);
+        break;
+    case DirixModel::S2MK1:
+        all = plain(DirixS2MK1::EffectUnitControls) + plain(DirixS2MK1::MixerControls) +
+              joined(DirixS2MK1::ChannelStems, {"A", "B"}) + joined(DirixS2MK1::DeckPageStems, {"A", "B"});
+        break;
+    case DirixModel::S2MK2:
+        all = plain(DirixS2MK2::MapControls) + plain(DirixS2MK2::PageControls);
+        break;
+    case DirixModel::S4MK1:
+        all = plain(DirixS4MK1::EffectUnitControls) + plain(DirixS4MK1::MixerControls) +
+              joined(DirixS4MK1::ChannelStems, {"A", "B", "C", "D"}) + joined(DirixS4MK1::DeckPageStems, {"AC", "BD"});
+        break;
+    case DirixModel::S4MK2:
+        all = plain(DirixS4MK2::MapControls) + plain(DirixS4MK2::PageControls);
+        break;
+    case DirixModel::S5:
+        all = plain(DirixS5::MapControls) + plain(DirixS5::PageControls);
+        break;
+    case DirixModel::S8:
+        all = plain(DirixS8::MapControls) + plain(DirixS8::PageControls);
+        break;
+    case DirixModel::X1MK1:
+        all = plain(DirixX1MK1::PageControls);
+        break;
+    case DirixModel::X1MK2:
+        all = plain(DirixX1MK2::PageControls);
+        break;
+    case DirixModel::Z1:
+        all = plain(DirixZ1::PageControls);
+        break;
+    case DirixModel::Z2:
+        all = plain(DirixZ2::PageControls);
+        break;
+    }
+    return {all.begin(), all.end()};
+}
+
+// Every control of every default template (LED children apart) is named from its family's list.
+TEST(DirixControlNameMatching, DefaultTemplatesUseTheFamilyNames) {
+    for (const S::DirixModelInfo& info : S::dirixModels()) {
+        SCOPED_TRACE(info.typeName);
+        const std::set<std::string> allowed = familyNames(info.model);
+        const auto handler = S::makeDirixMapHandler(info.model, nullptr, 0);
+        const auto& map = static_cast<const S::DirixMap&>(*handler->getCurrentTemplate());
+        size_t seen = 0;
+        auto check = [&](const AssignmentMap& store) {
+            for (const Assignment* a : store.assignments())
+                if (a->kind != KindLed) {
+                    EXPECT_TRUE(allowed.contains(a->id)) << a->id;
+                    ++seen;
+                }
+        };
+        check(map);
+        for (size_t c = 0; c < info.sections; ++c)
+            for (size_t p = 0; p < map.collectionAt(c)->pageCount(); ++p)
+                check(*map.collectionAt(c)->getPage(p));
+        EXPECT_GT(seen, 0u);
+    }
+}
+
 // The name an assignment called ownName gets from a file that stored an element under storedName.
 std::string nameAfterReading(std::string_view ownName, std::string_view storedName) {
     AssignmentMap map("controls", 0);
