@@ -46,13 +46,8 @@ struct Prefix {
     size_t minimumLength; // characters the whole name must have
 };
 
-constexpr std::array<Prefix, 7> kKindPrefixes = {{{"Button", 8},
-                                                  {"Dial", 6},
-                                                  {"Poti", 6},
-                                                  {"Encoder", 8},
-                                                  {"Ledchain", 9},
-                                                  {"Levelmeter", 11},
-                                                  {"Jogwheel", 10}}};
+constexpr std::array<Prefix, 7> kKindPrefixes = {
+    {{"Button", 8}, {"Dial", 6}, {"Poti", 6}, {"Encoder", 8}, {"Ledchain", 9}, {"Levelmeter", 11}, {"Jogwheel", 10}}};
 
 // The first prefix that the name starts with and is long enough for is removed.
 bool stripKindPrefix(std::string& name) {
@@ -75,8 +70,8 @@ bool replaceName(std::string& name, std::span<const std::array<std::string_view,
 }
 
 constexpr std::array<std::array<std::string_view, 2>, 1> kF1Labels = {{{"DialTurn", "Dial"}}};
-constexpr std::array<std::array<std::string_view, 2>, 2> kS4MK1Labels = {{{"JogMode_AC", "Load_AC"},
-                                                                          {"JogMode_BD", "Load_BD"}}};
+constexpr std::array<std::array<std::string_view, 2>, 2> kS4MK1Labels = {
+    {{"JogMode_AC", "Load_AC"}, {"JogMode_BD", "Load_BD"}}};
 constexpr std::array<std::array<std::string_view, 2>, 6> kS4MK2Labels = {{{"ButtonJogmodeAc", "LoadAc"},
                                                                           {"ButtonJogmodeBd", "LoadBd"},
                                                                           {"ButtonPitchdnAc", "FluxAc"},
@@ -108,7 +103,7 @@ bool stripS8(std::string& name) {
 }
 
 bool stripZ2(std::string& name) {
-    static constexpr std::array<std::string_view, 9> kStems = {"FX1", "FX2", "Loop", "Gain", "Hi",
+    static constexpr std::array<std::string_view, 9> kStems = {"FX1", "FX2", "Loop",   "Gain", "Hi",
                                                                "Mid", "Low", "Filter", "Fader"};
     for (const std::string_view side : {std::string_view("AC"), std::string_view("BD")})
         for (const std::string_view stem : kStems)

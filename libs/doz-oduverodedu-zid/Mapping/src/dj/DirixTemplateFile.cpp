@@ -139,9 +139,11 @@ std::span<const uint32_t> pageHints(DirixModel model, size_t collection) {
     // The mixer collections have tables too, but files never hold them.
     switch (model) {
     case DirixModel::S2MK1:
-        return collection == 2 ? std::span<const uint32_t>(kS2MK1RightHints) : std::span<const uint32_t>(kS2MK1LeftHints);
+        return collection == 2 ? std::span<const uint32_t>(kS2MK1RightHints)
+                               : std::span<const uint32_t>(kS2MK1LeftHints);
     case DirixModel::S4MK1:
-        return collection == 2 ? std::span<const uint32_t>(kS4MK1RightHints) : std::span<const uint32_t>(kS4MK1LeftHints);
+        return collection == 2 ? std::span<const uint32_t>(kS4MK1RightHints)
+                               : std::span<const uint32_t>(kS4MK1LeftHints);
     default:
         return {};
     }

@@ -819,9 +819,9 @@ struct D2Row {
     std::array<uint8_t, 2> numbers; // Basic, Shift
     uint32_t flags = 0;
     bool enabled = true;
-    uint8_t flavour = 1;   // knobs
-    bool note = false;     // message type note instead of controller
-    int8_t padLed = -1;    // a pad: the first of its three LEDs
+    uint8_t flavour = 1; // knobs
+    bool note = false;   // message type note instead of controller
+    int8_t padLed = -1;  // a pad: the first of its three LEDs
 };
 
 constexpr uint32_t kTouchOff = touch; // the touch sensors are added disabled

@@ -111,8 +111,8 @@ TEST_P(DirixControlNames, AreUniqueAndComeBackFromAFileUnchanged) {
 
     AssignmentMap read("controls", 0);
     for (size_t i = 0; i < store.ids.size(); ++i)
-        read.addAssignment(makeAssignment(KindButton, store.ids[i]), ControlClass::Button | static_cast<uint32_t>(i),
-                           0, true);
+        read.addAssignment(makeAssignment(KindButton, store.ids[i]), ControlClass::Button | static_cast<uint32_t>(i), 0,
+                           true);
     ASSERT_TRUE(readAssignmentMapXml(read, parsed.root().first_child(), false));
     for (size_t i = 0; i < store.ids.size(); ++i) {
         const Assignment* a = read.findAssignmentById(store.ids[i]);
@@ -245,11 +245,9 @@ TEST(DirixControlNameMatching, FormatTwoArgumentsReplacesEachPlaceholderOnce) {
         const char* expected;
     };
     const Case cases[] = {
-        {"%1%_%2%", "GainT", "C", "GainT_C"},
-        {"%2%-%1%-%2%", "x", "y", "y-x-y"},
+        {"%1%_%2%", "GainT", "C", "GainT_C"}, {"%2%-%1%-%2%", "x", "y", "y-x-y"},
         {"%1%_%2%", "%2%", "%1%", "%2%_%1%"}, // arguments are never read as placeholders
-        {"plain", "a", "b", "plain"},
-        {"%1%_%2%", "", "", "_"},
+        {"plain", "a", "b", "plain"},         {"%1%_%2%", "", "", "_"},
         {"%3%%1", "a", "b", "%3%%1"},
     };
     for (const Case& c : cases)

@@ -275,8 +275,8 @@ void PrintTo(const PageCase& c, std::ostream* os) {
 }
 
 // A deck page holds exactly the rows, in their order, for the side, channel and column of the case.
-void expectDeckPage(const AssignmentMap& page, std::span<const SideRow> rows, const std::array<const char*, 2>& suffixes,
-                    const PageCase& c, int buttonBehavior) {
+void expectDeckPage(const AssignmentMap& page, std::span<const SideRow> rows,
+                    const std::array<const char*, 2>& suffixes, const PageCase& c, int buttonBehavior) {
     const std::vector<Assignment*> all = page.assignmentsOfSection(c.side == 0 ? 0 : 2);
     ASSERT_EQ(page.assignmentCount(), rows.size());
     ASSERT_EQ(all.size(), rows.size());
@@ -346,10 +346,14 @@ TEST_F(DirixDeckTemplateTest, S4MK1NewTemplate) {
     expectOwnStore(map, kS4MK1Own);
     EXPECT_EQ(sectionCounts(map), (std::array<size_t, 3>{10, 53, 11}));
     const ExpectedPage pages[] = {
-        {0, "Deck A - Basic", PageCase{0, 0, 0, 0}},    {0, "Deck A - Shift", PageCase{1, 0, 0, 30}},
-        {0, "Deck C - Basic", PageCase{512, 0, 2, 0}},  {0, "Deck C - Shift", PageCase{513, 0, 2, 30}},
-        {1, "empty", std::nullopt},                     {2, "Deck B - Basic", PageCase{256, 1, 1, 0}},
-        {2, "Deck B - Shift", PageCase{257, 1, 1, 30}}, {2, "Deck D - Basic", PageCase{768, 1, 3, 0}},
+        {0, "Deck A - Basic", PageCase{0, 0, 0, 0}},
+        {0, "Deck A - Shift", PageCase{1, 0, 0, 30}},
+        {0, "Deck C - Basic", PageCase{512, 0, 2, 0}},
+        {0, "Deck C - Shift", PageCase{513, 0, 2, 30}},
+        {1, "empty", std::nullopt},
+        {2, "Deck B - Basic", PageCase{256, 1, 1, 0}},
+        {2, "Deck B - Shift", PageCase{257, 1, 1, 30}},
+        {2, "Deck D - Basic", PageCase{768, 1, 3, 0}},
         {2, "Deck D - Shift", PageCase{769, 1, 3, 30}},
     };
     expectPages(map, pages, kS4MK1Page, {"AC", "BD"});
@@ -369,9 +373,8 @@ TEST_F(DirixDeckTemplateTest, S2MK1NewTemplate) {
 
 // Only bits 0 and 8-9 of a hint count; decks C and D take the names and ids of A and B on their own channels.
 const PageCase kDeckHints[] = {
-    {0, 0, 0, 0},      {1, 0, 0, 30},     {2, 0, 0, 0},      {0x10001, 0, 0, 30}, {256, 1, 1, 0},
-    {257, 1, 1, 30},   {512, 0, 2, 0},    {513, 0, 2, 30},   {768, 1, 3, 0},      {769, 1, 3, 30},
-    {0x400, 0, 0, 0},  {0xFFFFFFFF, 1, 3, 30},
+    {0, 0, 0, 0},   {1, 0, 0, 30},   {2, 0, 0, 0},   {0x10001, 0, 0, 30}, {256, 1, 1, 0},   {257, 1, 1, 30},
+    {512, 0, 2, 0}, {513, 0, 2, 30}, {768, 1, 3, 0}, {769, 1, 3, 30},     {0x400, 0, 0, 0}, {0xFFFFFFFF, 1, 3, 30},
 };
 
 class DirixDeckPageHints : public ::testing::TestWithParam<PageCase> {

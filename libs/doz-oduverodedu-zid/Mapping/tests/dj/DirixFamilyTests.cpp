@@ -284,8 +284,8 @@ TEST(DirixRouting, TheMixerIsNeverSearchedNorOffered) {
     EXPECT_TRUE(holds(&right));
     EXPECT_FALSE(holds(&mixer));
     EXPECT_FALSE(holds(&rightShift));
-    EXPECT_EQ(collected.size(), map.assignmentCount() + pageAt(map, 0, 0).assignmentCount() +
-                                    pageAt(map, 2, 0).assignmentCount());
+    EXPECT_EQ(collected.size(),
+              map.assignmentCount() + pageAt(map, 0, 0).assignmentCount() + pageAt(map, 2, 0).assignmentCount());
 }
 
 TEST(DirixRouting, CollectAssignmentsLeavesOutPadTriggers) {

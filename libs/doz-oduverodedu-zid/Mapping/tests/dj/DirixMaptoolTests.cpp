@@ -86,7 +86,8 @@ TEST_F(DirixMaptool, PressedControlsDecodeAsTheirMessages) {
         {"--type SpindraDirixS4MK2 --control ButtonPlayBd", "control_change channel=1 control=10 value=127 time=0\n"},
         {"--type SpindraDirixS5 --control BtnCueRight", "note_on channel=4 note=34 velocity=127 time=0\n"},
         {"--type SpindraDirixS8 --control BtnTempoMixer", "note_on channel=4 note=86 velocity=127 time=0\n"},
-        {"--type SpindraDirixD2 --unit 1 --control ButtonPad1", "control_change channel=5 control=15 value=127 time=0\n"},
+        {"--type SpindraDirixD2 --unit 1 --control ButtonPad1",
+         "control_change channel=5 control=15 value=127 time=0\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decodedPress(c.arguments), c.expected) << c.arguments;

@@ -416,9 +416,8 @@ TEST_F(DirixRgbDeckTemplateTest, S2MK2NewTemplate) {
 
 // Hints outside the deck pages give empty pages; bits above 9 stay in the kind but do not change the content.
 const PageCase kS4MK2Hints[] = {
-    {0x000, 0, 0, 0},   {0x003, 0, 2, 30},  {0x205, 1, 1, 30},  {0x207, 1, 3, 30}, {0x10204, 1, 1, 0},
-    {0x004, -1, 0, 0},  {0x200, -1, 0, 0},  {0x100, -1, 0, 0},  {0x300, -1, 0, 0}, {0x008, -1, 0, 0},
-    {0x2FF, -1, 0, 0},
+    {0x000, 0, 0, 0},  {0x003, 0, 2, 30}, {0x205, 1, 1, 30}, {0x207, 1, 3, 30}, {0x10204, 1, 1, 0}, {0x004, -1, 0, 0},
+    {0x200, -1, 0, 0}, {0x100, -1, 0, 0}, {0x300, -1, 0, 0}, {0x008, -1, 0, 0}, {0x2FF, -1, 0, 0},
 };
 const PageCase kS2MK2Hints[] = {
     {0x000, 0, 0, 0},  {0x201, 1, 1, 30}, {0x10201, 1, 1, 30}, {0x002, -1, 0, 0},

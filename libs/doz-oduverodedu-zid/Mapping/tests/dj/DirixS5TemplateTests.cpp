@@ -249,10 +249,14 @@ TEST_F(DirixS5Template, NewTemplate) {
         PageCase content;
     };
     const Page pages[] = {
-        {0, "Deck A - Basic", {0xC0000, 0, 0, countFrom(12)}}, {0, "Deck A - Shift", {0xC0001, 0, 1, countFrom(12)}},
-        {0, "Deck C - Basic", {0xC0002, 0, 2, countFrom(12)}}, {0, "Deck C - Shift", {0xC0003, 0, 3, countFrom(12)}},
-        {1, "empty", {0x2F0100, -1, 0, {}}},                   {2, "Deck B - Basic", {0xC0204, 1, 4, countFrom(12)}},
-        {2, "Deck B - Shift", {0xC0205, 1, 5, countFrom(12)}}, {2, "Deck D - Basic", {0xC0206, 1, 6, countFrom(12)}},
+        {0, "Deck A - Basic", {0xC0000, 0, 0, countFrom(12)}},
+        {0, "Deck A - Shift", {0xC0001, 0, 1, countFrom(12)}},
+        {0, "Deck C - Basic", {0xC0002, 0, 2, countFrom(12)}},
+        {0, "Deck C - Shift", {0xC0003, 0, 3, countFrom(12)}},
+        {1, "empty", {0x2F0100, -1, 0, {}}},
+        {2, "Deck B - Basic", {0xC0204, 1, 4, countFrom(12)}},
+        {2, "Deck B - Shift", {0xC0205, 1, 5, countFrom(12)}},
+        {2, "Deck D - Basic", {0xC0206, 1, 6, countFrom(12)}},
         {2, "Deck D - Shift", {0xC0207, 1, 7, countFrom(12)}},
     };
     std::array<size_t, 3> index{};
@@ -279,9 +283,9 @@ TEST_F(DirixS5Template, HintsGiveFirstNumberSectionAndChannel) {
     for (int k = 6; k < 24; ++k)
         wrapped.push_back(k - 6);
     const PageCase cases[] = {
-        {0, 0, 0, countFrom(0)},        {0x140200, 1, 0, countFrom(20)}, {0x000014, 0, 15, countFrom(0)},
-        {0x780000, 0, 0, high},         {0xFA0000, 0, 0, wrapped},       {0x0C0100, -1, 0, {}},
-        {0x0C0300, -1, 0, {}},          {0x0C0F00, -1, 0, {}},
+        {0, 0, 0, countFrom(0)}, {0x140200, 1, 0, countFrom(20)}, {0x000014, 0, 15, countFrom(0)},
+        {0x780000, 0, 0, high},  {0xFA0000, 0, 0, wrapped},       {0x0C0100, -1, 0, {}},
+        {0x0C0300, -1, 0, {}},   {0x0C0F00, -1, 0, {}},
     };
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.hint);

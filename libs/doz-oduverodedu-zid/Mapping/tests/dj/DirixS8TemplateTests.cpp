@@ -49,8 +49,8 @@ struct PageRow {
     uint32_t flags;
     bool enabled;
     bool note;
-    int flavour;              // knobs; -1 others
-    std::array<int, 2> leds;  // first LED of a pad, left and right
+    int flavour;             // knobs; -1 others
+    std::array<int, 2> leds; // first LED of a pad, left and right
 };
 
 // clang-format off

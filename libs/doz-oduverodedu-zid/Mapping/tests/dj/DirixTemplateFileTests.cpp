@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{DirixModel::S8, kSectionSets, kShiftDeckReset},
                       ModelCase{DirixModel::X1MK1, {"pages"}, kShift}, ModelCase{DirixModel::X1MK2, {"pages"}, kShift},
                       ModelCase{DirixModel::Z1, {"pages"}, kNone}, ModelCase{DirixModel::Z2, {"pages"}, kShift}),
-    [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(dirixModelInfo(info.param.model).typeName); });
+    [](const ::testing::TestParamInfo<ModelCase>& info) {
+        return std::string(dirixModelInfo(info.param.model).typeName);
+    });
 
 TEST(DirixDeckCollections, S2MK1WritesCurrentIndexAndAHintBeforeEachPage) {
     const auto map = newTemplate(DirixModel::S2MK1);
