@@ -17,6 +17,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -192,8 +193,15 @@ Message buttonEvent(uint32_t index, bool pressed) {
 int press(MapHandler& handler, RecordingProxy& proxy, const Options& options) {
     if (options.control.empty())
         return usage("press needs --control");
+    // The handler looks on the current pages of its current section: every section is tried in turn, so that the
+    // controls of the right deck of a DJ controller are found too.
     Assignment assignment;
-    if (!handler.getAssignmentCopyById(options.control, assignment)) {
+    bool found = false;
+    for (uint32_t section = 0; section < std::max<uint32_t>(handler.getSectionCount(), 1) && !found; ++section) {
+        handler.setCurrentSection(section);
+        found = handler.getAssignmentCopyById(options.control, assignment);
+    }
+    if (!found) {
         std::cerr << "maptool: " << options.type << " has no control \"" << options.control << "\"\n";
         return 1;
     }

@@ -1,14 +1,17 @@
 // Template reader fuzz target: any bytes as a template collection file. Whatever the readers make of it, nothing
-// crashes, and the model they built writes a document that reads back into the same document.
+// crashes, and the model they built writes a document that reads back into the same document. A template element
+// of a DJ type is also read into a new template of that model and written again.
 
 #include "TemplateFileTestSupport.h"
 
+#include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateListXml.h"
 
 #include <pugixml.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -40,6 +43,23 @@ void readEveryElement(pugi::xml_node node, int& budget) {
     }
 }
 
+// The DJ model of each template element with a DJ type reads it; nothing may crash, and what it read writes.
+void readDjTemplates(pugi::xml_node root) {
+    int budget = 4;
+    for (pugi::xml_node element : root.children(kTemplateElement)) {
+        Spindra::DirixModel model{};
+        if (!Spindra::findDirixModel(element.attribute("type").value(), model) || --budget < 0)
+            continue;
+        const auto handler = Spindra::makeDirixMapHandler(model, nullptr, 0);
+        std::unique_ptr<ControllerMap> map = handler->createTemplate();
+        readControllerMapXml(*map, element, true);
+        pugi::xml_document written;
+        writeControllerMapXml(*map, written, true);
+        std::string label = "FootSw_AC";
+        map->stripControlNamePrefix(label);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int budget = 300;
     readEveryElement(document, budget);
+
+    readDjTemplates(document.document_element());
 
     BoxHandler handler;
     readTemplatesXml(handler, document.document_element(), false);

@@ -3,6 +3,8 @@
 
 #include "OV/QHL2/SpindraDirix.h"
 
+#include "DirixBuilders.h"
+
 #include "OV/GP/SystemInfo.h"
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/LEDInterface.h"
@@ -20,37 +22,41 @@ using namespace PropertyKey;
 constexpr uint32_t kModelOption = 0; // the one template option the D2 and S5 report as on
 
 // clang-format off
-constexpr DirixDefaultPage kD2Pages[] = {{0, "Deck A - Basic", 0, true},
-                                         {0, "Deck A - Shift", 1, true},
-                                         {0, "Deck C - Basic", 2, true},
-                                         {0, "Deck C - Shift", 3, true}};
-constexpr DirixDefaultPage kBasicShiftPerUnit[] = {{0, "Basic", 0, true}, {0, "Shift", 1, true}};
-constexpr DirixDefaultPage kBasicShift[] = {{0, "Basic", 0, false}, {0, "Shift", 1, false}};
-constexpr DirixDefaultPage kS2MK1Pages[] = {{0, "Deck A", 0, false}, {1, "empty", 0, false}, {2, "Deck B", 256, false}};
-constexpr DirixDefaultPage kS2MK2Pages[] = {{0, "Basic", 0, false},
-                                            {0, "Shift", 1, false},
-                                            {1, "Empty", 256, false},
-                                            {2, "Basic", 512, false},
-                                            {2, "Shift", 513, false}};
+constexpr PageFill H = PageFill::Hint;
+constexpr PageFill U = PageFill::HintAndUnit;
+constexpr PageFill N = PageFill::Nothing;
+
+constexpr DirixDefaultPage kD2Pages[] = {{0, "Deck A - Basic", 0, U},
+                                         {0, "Deck A - Shift", 1, U},
+                                         {0, "Deck C - Basic", 2, U},
+                                         {0, "Deck C - Shift", 3, U}};
+constexpr DirixDefaultPage kBasicShiftPerUnit[] = {{0, "Basic", 0, U}, {0, "Shift", 1, U}};
+constexpr DirixDefaultPage kBasicShift[] = {{0, "Basic", 0, H}, {0, "Shift", 1, H}};
+constexpr DirixDefaultPage kS2MK1Pages[] = {{0, "Deck A", 0, H}, {1, "empty", 0, N}, {2, "Deck B", 256, H}};
+constexpr DirixDefaultPage kS2MK2Pages[] = {{0, "Basic", 0, H},
+                                            {0, "Shift", 1, H},
+                                            {1, "Empty", 256, H},
+                                            {2, "Basic", 512, H},
+                                            {2, "Shift", 513, H}};
 // The four-deck models: left deck pages, the mixer page, right deck pages (hints per model).
 constexpr DirixDefaultPage kS4MK1Pages[] = {
-    {0, "Deck A - Basic", 0, false},   {0, "Deck A - Shift", 1, false},   {0, "Deck C - Basic", 512, false},
-    {0, "Deck C - Shift", 513, false}, {1, "empty", 0, false},            {2, "Deck B - Basic", 256, false},
-    {2, "Deck B - Shift", 257, false}, {2, "Deck D - Basic", 768, false}, {2, "Deck D - Shift", 769, false}};
+    {0, "Deck A - Basic", 0, H},   {0, "Deck A - Shift", 1, H},   {0, "Deck C - Basic", 512, H},
+    {0, "Deck C - Shift", 513, H}, {1, "empty", 0, N},            {2, "Deck B - Basic", 256, H},
+    {2, "Deck B - Shift", 257, H}, {2, "Deck D - Basic", 768, H}, {2, "Deck D - Shift", 769, H}};
 constexpr DirixDefaultPage kS4MK2Pages[] = {
-    {0, "Deck A - Basic", 0, false},     {0, "Deck A - Shift", 1, false},     {0, "Deck C - Basic", 2, false},
-    {0, "Deck C - Shift", 3, false},     {1, "Empty", 0x100, false},          {2, "Deck B - Basic", 0x204, false},
-    {2, "Deck B - Shift", 0x205, false}, {2, "Deck D - Basic", 0x206, false}, {2, "Deck D - Shift", 0x207, false}};
-constexpr DirixDefaultPage kS5Pages[] = {{0, "Deck A - Basic", 0xC0000, false}, {0, "Deck A - Shift", 0xC0001, false},
-                                         {0, "Deck C - Basic", 0xC0002, false}, {0, "Deck C - Shift", 0xC0003, false},
-                                         {1, "empty", 0x2F0100, false},         {2, "Deck B - Basic", 0xC0204, false},
-                                         {2, "Deck B - Shift", 0xC0205, false}, {2, "Deck D - Basic", 0xC0206, false},
-                                         {2, "Deck D - Shift", 0xC0207, false}};
+    {0, "Deck A - Basic", 0, H},     {0, "Deck A - Shift", 1, H},     {0, "Deck C - Basic", 2, H},
+    {0, "Deck C - Shift", 3, H},     {1, "Empty", 0x100, H},          {2, "Deck B - Basic", 0x204, H},
+    {2, "Deck B - Shift", 0x205, H}, {2, "Deck D - Basic", 0x206, H}, {2, "Deck D - Shift", 0x207, H}};
+constexpr DirixDefaultPage kS5Pages[] = {{0, "Deck A - Basic", 0xC0000, H}, {0, "Deck A - Shift", 0xC0001, H},
+                                         {0, "Deck C - Basic", 0xC0002, H}, {0, "Deck C - Shift", 0xC0003, H},
+                                         {1, "empty", 0x2F0100, H},         {2, "Deck B - Basic", 0xC0204, H},
+                                         {2, "Deck B - Shift", 0xC0205, H}, {2, "Deck D - Basic", 0xC0206, H},
+                                         {2, "Deck D - Shift", 0xC0207, H}};
 constexpr DirixDefaultPage kS8Pages[] = {
-    {0, "Deck A - Basic", 0, false},     {0, "Deck A - Shift", 1, false},     {0, "Deck C - Basic", 2, false},
-    {0, "Deck C - Shift", 3, false},     {1, "empty", 0x100, false},          {2, "Deck B - Basic", 0x204, false},
-    {2, "Deck B - Shift", 0x205, false}, {2, "Deck D - Basic", 0x206, false}, {2, "Deck D - Shift", 0x207, false}};
-constexpr DirixDefaultPage kZ1Pages[] = {{0, "Default", 0, true}};
+    {0, "Deck A - Basic", 0, H},     {0, "Deck A - Shift", 1, H},     {0, "Deck C - Basic", 2, H},
+    {0, "Deck C - Shift", 3, H},     {1, "empty", 0x100, H},          {2, "Deck B - Basic", 0x204, H},
+    {2, "Deck B - Shift", 0x205, H}, {2, "Deck D - Basic", 0x206, H}, {2, "Deck D - Shift", 0x207, H}};
+constexpr DirixDefaultPage kZ1Pages[] = {{0, "Default", 0, U}};
 
 constexpr std::array<const char*, 3> kOnePages{"pages", nullptr, nullptr};
 constexpr std::array<const char*, 3> kDeckPages{"pagesLeft", "pagesMixer", "pagesRight"};
@@ -142,10 +148,16 @@ DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit)
             setPropertyU(*this, code, 0, 1);
     setTemplateName("Template 1");
     for (const DirixDefaultPage& page : m_info.pages) {
-        const uint32_t hint = page.hint + (page.perUnit ? uint32_t{unit} << 8 : 0u);
-        m_collections[page.collection]->addPage(page.name, m_collections[page.collection]->currentPage() == nullptr,
-                                                hint);
+        AssignmentMapCollBase& pages = *m_collections[page.collection];
+        const bool first = pages.currentPage() == nullptr;
+        if (page.fill == PageFill::Nothing) {
+            pages.appendNamedPage(std::make_unique<AssignmentMap>("page", 0), page.name, first);
+            continue;
+        }
+        const uint32_t hint = page.hint + (page.fill == PageFill::HintAndUnit ? uint32_t{unit} << 8 : 0u);
+        pages.addPage(page.name, first, hint);
     }
+    buildDirixTemplateControls(*this, unit);
 }
 
 DirixMap::~DirixMap() {

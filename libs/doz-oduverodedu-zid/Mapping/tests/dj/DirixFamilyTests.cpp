@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <future>
 #include <string>
@@ -255,7 +257,8 @@ TEST(DirixRouting, PagesThatAreNotCurrentFollowSilently) {
 
 TEST(DirixRouting, TheMixerIsNeverSearchedNorOffered) {
     DirixS4MK2::Map map;
-    const uint32_t id = ControlClass::Button | 0x40;
+    // Control ids that no default page or template-level control of the model uses.
+    const uint32_t id = ControlClass::Button | 0x7F0;
     Assignment& mixer = addButton(pageAt(map, 1, 0), "Mixer", id, 10);
     EXPECT_EQ(map.findAssignmentByControlId(id), nullptr);
     EXPECT_EQ(map.findAssignmentById("Mixer"), nullptr);
@@ -267,7 +270,7 @@ TEST(DirixRouting, TheMixerIsNeverSearchedNorOffered) {
 
     // The right deck: its current page is searched and takes events; its other pages only follow.
     Assignment& right = addButton(pageAt(map, 2, 0), "Right", id, 11);
-    Assignment& rightShift = addButton(pageAt(map, 2, 1), "RightShift", ControlClass::Button | 0x41, 12);
+    Assignment& rightShift = addButton(pageAt(map, 2, 1), "RightShift", ControlClass::Button | 0x7F1, 12);
     EXPECT_EQ(map.findAssignmentByControlId(id), &right);
     EXPECT_EQ(map.findAssignmentById("RightShift"), nullptr);
     EXPECT_TRUE(map.processControlEvent(ControlEvent::of(id, &right, recorder), out));
@@ -275,8 +278,14 @@ TEST(DirixRouting, TheMixerIsNeverSearchedNorOffered) {
 
     std::vector<Assignment*> collected;
     map.collectAssignments(collected);
-    EXPECT_EQ(collected, (std::vector<Assignment*>{&right}));
-    (void)rightShift;
+    // The own controls and the current deck pages' controls: the right page's new button, not the mixer's nor the
+    // other right page's.
+    auto holds = [&collected](const Assignment* a) { return std::ranges::find(collected, a) != collected.end(); };
+    EXPECT_TRUE(holds(&right));
+    EXPECT_FALSE(holds(&mixer));
+    EXPECT_FALSE(holds(&rightShift));
+    EXPECT_EQ(collected.size(),
+              map.assignmentCount() + pageAt(map, 0, 0).assignmentCount() + pageAt(map, 2, 0).assignmentCount());
 }
 
 TEST(DirixRouting, CollectAssignmentsLeavesOutPadTriggers) {

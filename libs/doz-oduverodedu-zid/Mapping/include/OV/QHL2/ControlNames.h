@@ -453,6 +453,291 @@ inline constexpr std::array<std::string_view, 8> TouchstripCaps = {"CapTstA", "C
 
 // The third small model (BrakkaQuillMK3) has no constants of its own: its map names its controls with literal texts.
 
+// Control names of the DJ-controller families. A name sits where the control does in a way of the family's own: a
+// trailing deck letter, "Ac"/"Bd", "AC"/"BD", "Left"/"Right"/"Mixer", a leading "Left "/"Right ", or "1"/"2". Each
+// family lists the names its map creates for its own controls and those its pages create (every page of a collection
+// carries the same names); the order inside a list carries no meaning. The two first-generation deck models keep
+// stems that they join with a channel or deck letter through IdPattern when they create the assignment
+// (GainT_A, JogTurn_BD), so a bare stem is never an id.
+namespace Spindra {
+
+namespace DirixD2 {
+// effect units and deck buttons of the map
+inline constexpr std::array<std::string_view, 17> MapControls = {
+    "ButtonA", "ButtonB", "ButtonC", "ButtonD", "ButtonFx1", "ButtonFx2", "ButtonFx3", "ButtonFx4", "ButtonFxSelect",
+    "PotiFx1", "PotiFx2", "PotiFx3", "PotiFx4", "TouchFx1",  "TouchFx2",  "TouchFx3",  "TouchFx4"};
+// deck pages
+inline constexpr std::array<std::string_view, 47> PageControls = {
+    "ButtonBack",  "ButtonCapture",   "ButtonCue",     "ButtonEdit",  "ButtonFlux", "ButtonFreeze", "ButtonHotcue",
+    "ButtonLoop",  "ButtonOn1",       "ButtonOn2",     "ButtonOn3",   "ButtonOn4",  "ButtonPad1",   "ButtonPad2",
+    "ButtonPad3",  "ButtonPad4",      "ButtonPad5",    "ButtonPad6",  "ButtonPad7", "ButtonPad8",   "ButtonPlay",
+    "ButtonRemix", "ButtonSync",      "EncoderBrowse", "EncoderLoop", "Erp1",       "Erp2",         "Erp3",
+    "Erp4",        "Fader1",          "Fader2",        "Fader3",      "Fader4",     "PushBrowse",   "PushLoop",
+    "Touchstrip",  "TouchTouchstrip", "TouchBrowse",   "TouchErp1",   "TouchErp2",  "TouchErp3",    "TouchErp4",
+    "TouchFader1", "TouchFader2",     "TouchFader3",   "TouchFader4", "TouchLoop"};
+} // namespace DirixD2
+
+namespace DirixF1 {
+inline constexpr std::array<std::string_view, 38> PageControls = {
+    "Sync",    "Quant",   "Capture", "Reverse", "Type",    "Size",     "Browse",   "Mute1",   "Mute2",   "Mute3",
+    "Mute4",   "PadA1",   "PadA2",   "PadA3",   "PadA4",   "PadB1",    "PadB2",    "PadB3",   "PadB4",   "PadC1",
+    "PadC2",   "PadC3",   "PadC4",   "PadD1",   "PadD2",   "PadD3",    "PadD4",    "Filter1", "Filter2", "Filter3",
+    "Filter4", "Volume1", "Volume2", "Volume3", "Volume4", "7Segment", "DialTurn", "DialPush"};
+} // namespace DirixF1
+
+namespace DirixS2MK1 {
+// effect units of the map (ids as they stand)
+inline constexpr std::array<std::string_view, 16> EffectUnitControls = {
+    "FX1On", "FX1B1", "FX1B2", "FX1B3", "FX1D/W", "FX1K1", "FX1K2", "FX1K3",
+    "FX2On", "FX2B1", "FX2B2", "FX2B3", "FX2D/W", "FX2K1", "FX2K2", "FX2K3"};
+// mixer of the map (ids as they stand)
+inline constexpr std::array<std::string_view, 9> MixerControls = {"Volume",  "XFader",  "CueMix", "BrowseT", "BrowseP",
+                                                                  "AssignC", "AssignD", "LoadA",  "LoadB"};
+// channel strips of the map: stems joined with "A" or "B"
+inline constexpr std::array<std::string_view, 10> ChannelStems = {"GainT", "GainP", "FX1",   "FX2",   "MCue",
+                                                                  "EqHi",  "EqMid", "EqLow", "Fader", "LED"};
+// deck pages: stems joined with "A" or "B"
+inline constexpr std::array<std::string_view, 17> DeckPageStems = {
+    "JogTurn", "JogPush", "LoopMT", "LoopST", "LoopMP", "LoopSP", "TempoF", "TempoRst", "Sync",
+    "Cue",     "Play",    "Cue1",   "Cue2",   "Cue3",   "Cue4",   "LoopIn", "LoopOut"};
+// The id of a channel or deck-page control: %1% the stem, %2% the channel or deck letters.
+inline constexpr std::string_view IdPattern = "%1%_%2%";
+} // namespace DirixS2MK1
+
+namespace DirixS2MK2 {
+inline constexpr std::array<std::string_view, 45> MapControls = {
+    "ButtonAssignC",       "ButtonAssignD",       "ButtonBrowsep", "ButtonFx1A",   "ButtonFx1B",   "ButtonFx1B1",
+    "ButtonFx1B2",         "ButtonFx1B3",         "ButtonFx1On",   "ButtonFx2A",   "ButtonFx2B",   "ButtonFx2B1",
+    "ButtonFx2B2",         "ButtonFx2B3",         "ButtonFx2On",   "ButtonGainpA", "ButtonGainpB", "ButtonLoadA",
+    "ButtonLoadB",         "ButtonMcueA",         "ButtonMcueB",   "DialBrowset",  "DialGaintA",   "DialGaintB",
+    "LedchainLevelmeterA", "LedchainLevelmeterB", "PotiCuemixK",   "PotiEqhiA",    "PotiEqhiB",    "PotiEqlowA",
+    "PotiEqlowB",          "PotiEqmidA",          "PotiEqmidB",    "PotiFaderA",   "PotiFaderB",   "PotiFx1Dw",
+    "PotiFx1K1",           "PotiFx1K2",           "PotiFx1K3",     "PotiFx2Dw",    "PotiFx2K1",    "PotiFx2K2",
+    "PotiFx2K3",           "PotiVolume",          "PotiXfader"};
+inline constexpr std::array<std::string_view, 34> PageControls = {
+    "ButtonCue1A",      "ButtonCue2A",      "ButtonCue3A",   "ButtonCue4A",   "ButtonCue1B",    "ButtonCue2B",
+    "ButtonCue3B",      "ButtonCue4B",      "ButtonCueA",    "ButtonCueB",    "ButtonJogpushA", "ButtonJogpushB",
+    "ButtonLoopinA",    "ButtonLoopinB",    "ButtonLoopmpA", "ButtonLoopmpB", "ButtonLoopoutA", "ButtonLoopoutB",
+    "ButtonLoopspA",    "ButtonLoopspB",    "ButtonPlayA",   "ButtonPlayB",   "ButtonSyncA",    "ButtonSyncB",
+    "ButtonTemporstA",  "ButtonTemporstB",  "DialLoopmtA",   "DialLoopmtB",   "DialLoopstA",    "DialLoopstB",
+    "JogwheelJogturnA", "JogwheelJogturnB", "PotiTempofA",   "PotiTempofB"};
+} // namespace DirixS2MK2
+
+namespace DirixS4MK1 {
+// effect units of the map (ids as they stand)
+inline constexpr std::array<std::string_view, 18> EffectUnitControls = {
+    "FX1On", "FX1B1", "FX1B2", "FX1B3", "FX1Mode", "FX1D/W", "FX1K1", "FX1K2", "FX1K3",
+    "FX2On", "FX2B1", "FX2B2", "FX2B3", "FX2Mode", "FX2D/W", "FX2K1", "FX2K2", "FX2K3"};
+// mixer and loop recorder of the map (ids as they stand)
+inline constexpr std::array<std::string_view, 12> MixerControls = {
+    "D/W", "XFader", "HPMix", "MicVol", "TempoT", "TempoP", "MSize", "MDelete", "MRecord", "MPlay", "MCopy", "FootSw"};
+// channel strips of the map: stems joined with "A".."D"
+inline constexpr std::array<std::string_view, 11> ChannelStems = {"GainT", "GainP", "FX1",    "FX2",   "Cue", "EqHi",
+                                                                  "EqMid", "EqLow", "EqFilt", "Fader", "LED"};
+// deck pages: stems joined with "AC" or "BD" by the side; "Cue" is also a channel stem
+inline constexpr std::array<std::string_view, 25> DeckPageStems = {
+    "JogTurn", "JogPush", "JogMode", "LoopMT", "LoopST", "LoopMP", "LoopSP", "PitchF", "PitchDn",
+    "PitchUp", "Assign",  "Shift",   "Sync",   "Cue",    "Play",   "Cue1",   "Cue2",   "Cue3",
+    "Cue4",    "Play1",   "Play2",   "Play3",  "Play4",  "LoopIn", "LoopOut"};
+// The id of a channel or deck-page control: %1% the stem, %2% the channel or deck letters.
+inline constexpr std::string_view IdPattern = "%1%_%2%";
+} // namespace DirixS4MK1
+
+namespace DirixS4MK2 {
+// "ButtonCueA" here and "ButtonCueAc" on the pages are different controls
+inline constexpr std::array<std::string_view, 89> MapControls = {"ButtonCueA",          "ButtonCueB",
+                                                                 "ButtonCueC",          "ButtonCueD",
+                                                                 "ButtonFx1b1",         "ButtonFx1b2",
+                                                                 "ButtonFx1b3",         "ButtonFx1mode",
+                                                                 "ButtonFx1on",         "ButtonFx1A",
+                                                                 "ButtonFx1B",          "ButtonFx1C",
+                                                                 "ButtonFx1D",          "ButtonFx2b1",
+                                                                 "ButtonFx2b2",         "ButtonFx2b3",
+                                                                 "ButtonFx2mode",       "ButtonFx2on",
+                                                                 "ButtonFx2A",          "ButtonFx2B",
+                                                                 "ButtonFx2C",          "ButtonFx2D",
+                                                                 "ButtonGainpA",        "ButtonGainpB",
+                                                                 "ButtonGainpC",        "ButtonGainpD",
+                                                                 "ButtonMbrowse",       "ButtonMdelete",
+                                                                 "ButtonMmaster",       "ButtonMplay",
+                                                                 "ButtonMquant",        "ButtonMrec",
+                                                                 "ButtonMsize",         "ButtonMsnap",
+                                                                 "ButtonTempop",        "DialGaintA",
+                                                                 "DialGaintB",          "DialGaintC",
+                                                                 "DialGaintD",          "DialTempot",
+                                                                 "LedchainLLedA",       "LedchainLLedB",
+                                                                 "LedchainLLedC",       "LedchainLLedD",
+                                                                 "LedchainRLedA",       "LedchainRLedB",
+                                                                 "LedchainRLedC",       "LedchainRLedD",
+                                                                 "LedchainStatusLedA",  "LedchainStatusLedB",
+                                                                 "LedchainStatusLedC",  "LedchainStatusLedD",
+                                                                 "LedchainLevelmeterA", "LedchainLevelmeterB",
+                                                                 "LedchainLevelmeterC", "LedchainLevelmeterD",
+                                                                 "PotiEqfiltA",         "PotiEqfiltB",
+                                                                 "PotiEqfiltC",         "PotiEqfiltD",
+                                                                 "PotiEqhiA",           "PotiEqhiB",
+                                                                 "PotiEqhiC",           "PotiEqhiD",
+                                                                 "PotiEqlowA",          "PotiEqlowB",
+                                                                 "PotiEqlowC",          "PotiEqlowD",
+                                                                 "PotiEqmidA",          "PotiEqmidB",
+                                                                 "PotiEqmidC",          "PotiEqmidD",
+                                                                 "PotiFaderA",          "PotiFaderB",
+                                                                 "PotiFaderC",          "PotiFaderD",
+                                                                 "PotiFx1dw",           "PotiFx1k1",
+                                                                 "PotiFx1k2",           "PotiFx1k3",
+                                                                 "PotiFx2dw",           "PotiFx2k1",
+                                                                 "PotiFx2k2",           "PotiFx2k3",
+                                                                 "PotiHpmix",           "PotiMdw",
+                                                                 "PotiMicVol",          "PotiXfader",
+                                                                 "Footswitch"};
+inline constexpr std::array<std::string_view, 54> PageControls = {
+    "ButtonCue1Ac",         "ButtonCue2Ac",        "ButtonCue3Ac",        "ButtonCue4Ac",       "ButtonCue1Bd",
+    "ButtonCue2Bd",         "ButtonCue3Bd",        "ButtonCue4Bd",        "ButtonCueAc",        "ButtonCueBd",
+    "ButtonJogmodeAc",      "ButtonJogmodeBd",     "ButtonJogpushAc",     "ButtonJogpushBd",    "ButtonLoopinAc",
+    "ButtonLoopinBd",       "ButtonLoopmpAc",      "ButtonLoopmpBd",      "ButtonLoopoutAc",    "ButtonLoopoutBd",
+    "ButtonLoopspAc",       "ButtonLoopspBd",      "ButtonPitchdnAc",     "ButtonPitchdnBd",    "ButtonPitchupAc",
+    "ButtonPitchupBd",      "ButtonPlay1Ac",       "ButtonPlay2Ac",       "ButtonPlay3Ac",      "ButtonPlay4Ac",
+    "ButtonPlay1Bd",        "ButtonPlay2Bd",       "ButtonPlay3Bd",       "ButtonPlay4Bd",      "ButtonPlayAc",
+    "ButtonPlayBd",         "ButtonSyncAc",        "ButtonSyncBd",        "DialLoopmtAc",       "DialLoopmtBd",
+    "DialLoopstAc",         "DialLoopstBd",        "JogwheelJogturnAc",   "JogwheelJogturnBd",  "LedchainKeylockLedAc",
+    "LedchainKeylockLedBd", "LedchainMasterLedAc", "LedchainMasterLedBd", "LedchainOnairLedAc", "LedchainOnairLedBd",
+    "LedchainRemixLedAc",   "LedchainRemixLedBd",  "PotiPitchfAc",        "PotiPitchfBd"};
+} // namespace DirixS4MK2
+
+namespace DirixS5 {
+inline constexpr std::array<std::string_view, 73> MapControls = {
+    "BtnArrowLeftA",  "BtnArrowLeftB",  "BtnArrowLeftC", "BtnArrowLeftD", "BtnArrowRightA", "BtnArrowRightB",
+    "BtnArrowRightC", "BtnArrowRightD", "BtnCueA",       "BtnCueB",       "BtnCueC",        "BtnCueD",
+    "BtnFilterA",     "BtnFilterB",     "BtnFilterC",    "BtnFilterD",    "BtnFX1Left",     "BtnFX2Left",
+    "BtnFX3Left",     "BtnFX4Left",     "BtnFX1Right",   "BtnFX2Right",   "BtnFX3Right",    "BtnFX4Right",
+    "BtnQ",           "BtnS",           "EncTempo",      "FadA",          "FadB",           "FadC",
+    "FadD",           "FadXFader",      "MtrA",          "MtrB",          "MtrC",           "MtrD",
+    "KnbFilterA",     "KnbFilterB",     "KnbFilterC",    "KnbFilterD",    "KnbFX1Left",     "KnbFX2Left",
+    "KnbFX3Left",     "KnbFX4Left",     "KnbFX1Right",   "KnbFX2Right",   "KnbFX3Right",    "KnbFX4Right",
+    "KnbGainA",       "KnbGainB",       "KnbGainC",      "KnbGainD",      "KnbHiA",         "KnbHiB",
+    "KnbHiC",         "KnbHiD",         "KnbLowA",       "KnbLowB",       "KnbLowC",        "KnbLowD",
+    "KnbMidA",        "KnbMidB",        "KnbMidC",       "KnbMidD",       "PshTempo",       "CapFX1Left",
+    "CapFX2Left",     "CapFX3Left",     "CapFX4Left",    "CapFX1Right",   "CapFX2Right",    "CapFX3Right",
+    "CapFX4Right"};
+inline constexpr std::array<std::string_view, 48> PageControls = {
+    "BtnBrowseLeftLeft", "BtnBrowseLeftRight", "BtnCueLeft",    "BtnCueRight",    "BtnFluxLeft",   "BtnFluxRight",
+    "BtnFreezeLeft",     "BtnFreezeRight",     "BtnHotcueLeft", "BtnHotcueRight", "BtnPad1Left",   "BtnPad2Left",
+    "BtnPad3Left",       "BtnPad4Left",        "BtnPad5Left",   "BtnPad6Left",    "BtnPad7Left",   "BtnPad8Left",
+    "BtnPad1Right",      "BtnPad2Right",       "BtnPad3Right",  "BtnPad4Right",   "BtnPad5Right",  "BtnPad6Right",
+    "BtnPad7Right",      "BtnPad8Right",       "BtnPlayLeft",   "BtnPlayRight",   "BtnRemixLeft",  "BtnRemixRight",
+    "BtnSyncLeft",       "BtnSyncRight",       "BtnTSLeft",     "BtnTSRight",     "EncBrowseLeft", "EncBrowseRight",
+    "EncLoopLeft",       "EncLoopRight",       "PshBrowseLeft", "PshBrowseRight", "PshLoopLeft",   "PshLoopRight",
+    "TstTSLeft",         "TstTSRight",         "CapBrowseLeft", "CapBrowseRight", "CapLoopLeft",   "CapLoopRight"};
+} // namespace DirixS5
+
+namespace DirixS8 {
+inline constexpr std::array<std::string_view, 63> MapControls = {
+    "BtnFx1ButtonLeft",   "BtnFx2ButtonLeft",   "BtnFx3ButtonLeft",    "BtnFx4ButtonLeft",     "BtnFx1ButtonRight",
+    "BtnFx2ButtonRight",  "BtnFx3ButtonRight",  "BtnFx4ButtonRight",   "BtnFxassLAMixer",      "BtnFxassLBMixer",
+    "BtnFxassLCMixer",    "BtnFxassLDMixer",    "BtnFxassRAMixer",     "BtnFxassRBMixer",      "BtnFxassRCMixer",
+    "BtnFxassRDMixer",    "BtnQuantizeMixer",   "BtnSelectButtonLeft", "BtnSelectButtonRight", "BtnSnapMixer",
+    "BtnTempoMixer",      "CapFx1KnobLeft",     "CapFx2KnobLeft",      "CapFx3KnobLeft",       "CapFx4KnobLeft",
+    "CapFx1KnobRight",    "CapFx2KnobRight",    "CapFx3KnobRight",     "CapFx4KnobRight",      "EncTempoMixer",
+    "FadLinefaderAMixer", "FadLinefaderBMixer", "FadLinefaderCMixer",  "FadLinefaderDMixer",   "KnbFilterAMixer",
+    "KnbFilterBMixer",    "KnbFilterCMixer",    "KnbFilterDMixer",     "KnbFx1KnobLeft",       "KnbFx2KnobLeft",
+    "KnbFx3KnobLeft",     "KnbFx4KnobLeft",     "KnbFx1KnobRight",     "KnbFx2KnobRight",      "KnbFx3KnobRight",
+    "KnbFx4KnobRight",    "KnbGainAMixer",      "KnbGainBMixer",       "KnbGainCMixer",        "KnbGainDMixer",
+    "KnbHiAMixer",        "KnbHiBMixer",        "KnbHiCMixer",         "KnbHiDMixer",          "KnbLowAMixer",
+    "KnbLowBMixer",       "KnbLowCMixer",       "KnbLowDMixer",        "KnbMidAMixer",         "KnbMidBMixer",
+    "KnbMidCMixer",       "KnbMidDMixer",       "XfdCrossfaderMixer"};
+inline constexpr std::array<std::string_view, 94> PageControls = {
+    "BtnBackButtonLeft",    "BtnBackButtonRight",    "BtnBrowseKnobLeft",  "BtnBrowseKnobRight",
+    "BtnCaptureButtonLeft", "BtnCaptureButtonRight", "BtnCueButtonLeft",   "BtnCueButtonRight",
+    "BtnEditButtonLeft",    "BtnEditButtonRight",    "BtnFluxButtonLeft",  "BtnFluxButtonRight",
+    "BtnHotcueButtonLeft",  "BtnHotcueButtonRight",  "BtnLoopButtonLeft",  "BtnLoopButtonRight",
+    "BtnLoopKnobLeft",      "BtnLoopKnobRight",      "BtnOnButton1Left",   "BtnOnButton2Left",
+    "BtnOnButton3Left",     "BtnOnButton4Left",      "BtnOnButton1Right",  "BtnOnButton2Right",
+    "BtnOnButton3Right",    "BtnOnButton4Right",     "BtnPad1Left",        "BtnPad2Left",
+    "BtnPad3Left",          "BtnPad4Left",           "BtnPad5Left",        "BtnPad6Left",
+    "BtnPad7Left",          "BtnPad8Left",           "BtnPad1Right",       "BtnPad2Right",
+    "BtnPad3Right",         "BtnPad4Right",          "BtnPad5Right",       "BtnPad6Right",
+    "BtnPad7Right",         "BtnPad8Right",          "BtnPlayButtonLeft",  "BtnPlayButtonRight",
+    "BtnRemixButtonLeft",   "BtnRemixButtonRight",   "BtnSliceButtonLeft", "BtnSliceButtonRight",
+    "BtnSyncButtonLeft",    "BtnSyncButtonRight",    "BtnTouchstripLeft",  "BtnTouchstripRight",
+    "CapBrowseKnobLeft",    "CapBrowseKnobRight",    "CapFader1Left",      "CapFader2Left",
+    "CapFader3Left",        "CapFader4Left",         "CapFader1Right",     "CapFader2Right",
+    "CapFader3Right",       "CapFader4Right",        "CapKnob1Left",       "CapKnob2Left",
+    "CapKnob3Left",         "CapKnob4Left",          "CapKnob1Right",      "CapKnob2Right",
+    "CapKnob3Right",        "CapKnob4Right",         "CapLoopKnobLeft",    "CapLoopKnobRight",
+    "EncBrowseKnobLeft",    "EncBrowseKnobRight",    "EncLoopKnobLeft",    "EncLoopKnobRight",
+    "EndKnob1Left",         "EndKnob2Left",          "EndKnob3Left",       "EndKnob4Left",
+    "EndKnob1Right",        "EndKnob2Right",         "EndKnob3Right",      "EndKnob4Right",
+    "FadFader1Left",        "FadFader2Left",         "FadFader3Left",      "FadFader4Left",
+    "FadFader1Right",       "FadFader2Right",        "FadFader3Right",     "FadFader4Right",
+    "TstTouchstripLeft",    "TstTouchstripRight"};
+} // namespace DirixS8
+
+namespace DirixX1MK1 {
+// names with blanks and symbols are ordinary names
+inline constexpr std::array<std::string_view, 44> PageControls = {
+    "Left On",   "Left 1",      "Left 2",       "Left 3",     "Right On",    "Right 1",      "Right 2",
+    "Right 3",   "Left Browse", "Right Browse", "Left FX 1",  "Right FX 1",  "Left FX 2",    "Right FX 2",
+    "Left Size", "Right Size",  "Left In",      "Left Out",   "Left < Beat", "Left Beat >",  "Left Cue",
+    "Left Cup",  "Left Play",   "Left Sync",    "Right In",   "Right Out",   "Right < Beat", "Right Beat >",
+    "Right Cue", "Right Cup",   "Right Play",   "Right Sync", "Left D/W",    "Left P1",      "Left P2",
+    "Left P3",   "Right D/W",   "Right P1",     "Right P2",   "Right P3",    "BtnUpperA",    "BtnUpperB",
+    "BtnLowerA", "BtnLowerB"};
+} // namespace DirixX1MK1
+
+namespace DirixX1MK2 {
+inline constexpr std::array<std::string_view, 56> PageControls = {
+    "ButtonBrowsep",        "ButtonBrowsetc",        "ButtonCueLeft",         "ButtonCueRight",
+    "ButtonFx1bLeft",       "ButtonFx2bLeft",        "ButtonFx3bLeft",        "ButtonFx1bRight",
+    "ButtonFx2bRight",      "ButtonFx3bRight",       "ButtonFxassign1Left",   "ButtonFxassign1Right",
+    "ButtonFxassign2Left",  "ButtonFxassign2Right",  "ButtonFxonLeft",        "ButtonFxonRight",
+    "ButtonHotcue1Left",    "ButtonHotcue2Left",     "ButtonHotcue3Left",     "ButtonHotcue4Left",
+    "ButtonHotcue1Right",   "ButtonHotcue2Right",    "ButtonHotcue3Right",    "ButtonHotcue4Right",
+    "ButtonLoadLeft",       "ButtonLoadRight",       "ButtonLooppLeft",       "ButtonLooppRight",
+    "ButtonLooptcLeft",     "ButtonLooptcRight",     "ButtonMacroLeft",       "ButtonMacroRight",
+    "ButtonPlayLeft",       "ButtonPlayRight",       "ButtonSyncLeft",        "ButtonSyncRight",
+    "ButtonTouchstrip",     "DialBrowset",           "DialLooptLeft",         "DialLooptRight",
+    "Ledchain7SegmentLeft", "Ledchain7SegmentRight", "LedchainFx1ledLeft",    "LedchainFx2ledLeft",
+    "LedchainFx1ledRight",  "LedchainFx2ledRight",   "LedchainTouchstripled", "PotiDrywetkLeft",
+    "PotiDrywetkRight",     "PotiFx1kLeft",          "PotiFx2kLeft",          "PotiFx3kLeft",
+    "PotiFx1kRight",        "PotiFx2kRight",         "PotiFx3kRight",         "Touchstrip"};
+} // namespace DirixX1MK2
+
+namespace DirixZ1 {
+inline constexpr std::array<std::string_view, 20> PageControls = {"ButtonCue1",
+                                                                  "ButtonCue2",
+                                                                  "ButtonFx1",
+                                                                  "ButtonFx2",
+                                                                  "LedchainLevelmeter1",
+                                                                  "LedchainLevelmeter2",
+                                                                  "PotiCueMix",
+                                                                  "PotiFader1",
+                                                                  "PotiFader2",
+                                                                  "PotiFilter1",
+                                                                  "PotiFilter2",
+                                                                  "PotiGain1",
+                                                                  "PotiGain2",
+                                                                  "PotiHi1",
+                                                                  "PotiHi2",
+                                                                  "PotiLow1",
+                                                                  "PotiLow2",
+                                                                  "PotiMid1",
+                                                                  "PotiMid2",
+                                                                  "PotiXfader"};
+} // namespace DirixZ1
+
+namespace DirixZ2 {
+// ending in "AC", ending in "BD", ending in a deck letter, others
+inline constexpr std::array<std::string_view, 53> PageControls = {
+    "LoopPushAC", "SelectAC", "Pad1AC", "Pad2AC", "Pad3AC",   "Pad4AC",     "MacroAC", "FX1AC",    "FX2AC",
+    "LoopAC",     "DwAC",     "FxAC",   "GainAC", "HiAC",     "MidAC",      "LowAC",   "FilterAC", "FaderAC",
+    "LoopPushBD", "SelectBD", "Pad1BD", "Pad2BD", "Pad3BD",   "Pad4BD",     "MacroBD", "FX1BD",    "FX2BD",
+    "LoopBD",     "DwBD",     "FxBD",   "GainBD", "HiBD",     "MidBD",      "LowBD",   "FilterBD", "FaderBD",
+    "FocusA",     "FocusB",   "FocusC", "FocusD", "DeckC",    "DeckD",      "LoadA",   "LoadB",    "RelA",
+    "RelB",       "SyncA",    "SyncB",  "Snap",   "Quantize", "BrowsePush", "Browse",  "XFader"};
+} // namespace DirixZ2
+
+} // namespace Spindra
+
 // The words in which the assignment format writes some settings; the reader compares them byte for byte.
 namespace ValueWords {
 // "mode" of a control-change assignment: 0 is written by leaving "mode" out; "abs" is accepted when reading.

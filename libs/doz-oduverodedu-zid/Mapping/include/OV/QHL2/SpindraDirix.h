@@ -6,6 +6,7 @@
 
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateXml.h"
 
 #include <array>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OV::QHL2 {
@@ -62,6 +64,10 @@ inline AssignmentMap* namePage(AssignmentMapCollBase& collection, std::unique_pt
 
 namespace Spindra {
 
+// The format text with every "%1%" replaced by first and every "%2%" by second, in one pass (an argument that holds a
+// placeholder stays as it is). The deck models form control ids from a stem and a side with "%1%_%2%".
+std::string formatTwoArguments(std::string_view format, std::string_view first, std::string_view second);
+
 enum class DirixModel : uint8_t { D2, F1, S2MK1, S2MK2, S4MK1, S4MK2, S5, S8, X1MK1, X1MK2, Z1, Z2 };
 inline constexpr size_t kDirixModelCount = 12;
 
@@ -73,11 +79,15 @@ enum class PageSetRule : uint8_t {
     PageSetZeroOne, // the one collection in page set 0 only
 };
 
+// How a default page is made: by the page builder from its hint, from its hint with the unit index added in bits
+// 8-15, or as a bare page that no builder fills.
+enum class PageFill : uint8_t { Hint, HintAndUnit, Nothing };
+
 struct DirixDefaultPage {
     uint8_t collection;
     const char* name;
     uint32_t hint; // for unit 0
-    bool perUnit;  // the unit index is added in bits 8-15
+    PageFill fill;
 };
 
 // One row of the family table.
@@ -101,10 +111,23 @@ struct DirixModelInfo {
 const DirixModelInfo& dirixModelInfo(DirixModel model);
 std::span<const DirixModelInfo> dirixModels();
 
-// The template of every model: its collections, lookup and event routing.
-class DirixMap : public ControllerMap {
+// The template of every model: its collections, lookup and event routing, and its content in template files.
+class DirixMap : public ControllerMap, public IXmlDeviceContent {
 public:
     ~DirixMap() override;
+
+    // The template element's content: properties, "controls", then the collections the model keeps in files (the
+    // mixer collection of the S2 and S4 models never). The S2 MK1 and S4 MK1 write their deck collections with
+    // "current_index" and a hint from the collection's hint table before each page; the S4 MK1 writes its
+    // footswitch "FootSw" as a button, converted in a copy.
+    void writeDeviceXml(pugi::xml_node element, bool withValues) const override;
+    // Replaces the pages of the collections the model reads and the properties, reads what the element holds and
+    // brings it up to date (F1 knob flavour, S2 MK2/S4 MK2 cue LEDs, S4 MK1 footswitch kind). A page or collection
+    // that fails to read is left out; the rest still reads. Always true.
+    bool readDeviceXml(pugi::xml_node element, bool withValues) override;
+    // The label of a control: the F1, S2 MK2, S4 MK1, S4 MK2, S8 and Z2 shorten or replace the control name (kind
+    // prefix, section suffix, a few other labels); the other models keep it. True when the name changed.
+    bool stripControlNamePrefix(std::string& controlName) const override;
 
     const DirixModelInfo& modelInfo() const { return m_info; }
 
@@ -225,8 +248,41 @@ OV_DIRIX_MODEL_CLASSES(Z2)
 
 #undef OV_DIRIX_MODEL_CLASSES
 
+namespace DETAIL {
+
+// A cue button with an RGB LED and the LED numbers of its hue, saturation and brightness.
+struct CueLeds {
+    const char* name;
+    std::array<uint32_t, 3> leds;
+};
+
+// Gives the cue buttons of an S2 MK2 or S4 MK2 page that have no LED children their RGB LED children (older files
+// and new pages hold none); buttons with children and other controls are left alone, so a second pass changes
+// nothing. Bound to the page that takes the children.
+class AddMissingRGBAssignments : public AssignmentModifier {
+public:
+    AddMissingRGBAssignments(AssignmentMap& page, DirixModel model);
+    void visit(Assignment& assignment) override;
+
+private:
+    AssignmentMap& m_page;
+    std::span<const CueLeds> m_table;
+};
+
+// Gives every knob knobFlavour 1 (the template file does not keep it).
+class AdjustKnobFlavour : public AssignmentModifier {
+public:
+    void visit(Assignment& assignment) override;
+};
+
+} // namespace DETAIL
+
 // A new handler of the model for the unit (the type names' factory of the tools).
 std::unique_ptr<DirixMapHandler> makeDirixMapHandler(DirixModel model, ControllerBase* proxy, uint32_t unit);
+// The page hints the S2 MK1 and S4 MK1 write before the n-th page of a deck collection (empty for other models
+// and for the mixer collection, which files never hold).
+std::span<const uint32_t> pageHints(DirixModel model, size_t collection);
+
 // The model of a type name ("SpindraDirixF1"); false for other names.
 bool findDirixModel(std::string_view typeName, DirixModel& model);
 

@@ -1,0 +1,85 @@
+// The S8 default template: building one, and loading a file of 32 of them beside the XML library parsing the same
+// bytes in the same run. Goal: the load (parse and read into the templates) within 3x of the parse alone; the
+// counters give both times per load and their ratio.
+//
+//   S8Template_Build        one default S8 template, made and dropped
+//   S8Templates_LoadVsParse bytes -> XML tree (parse_ms) and bytes -> XML tree -> 32 templates (load_ms)
+
+#include "BenchProgramData.h"
+
+#include "OV/QHL2/SpindraDirix.h"
+#include "OV/QHL2/TemplateListXml.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace OV::QHL2;
+using namespace OV::QHL2::Spindra;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kTemplates = 32;
+
+// The file text of a handler with 32 default S8 templates.
+const std::string& s8File() {
+    static const std::string text = [] {
+        DirixS8::MapHandler handler;
+        for (size_t t = 1; t < kTemplates; ++t)
+            handler.addTemplate("Template " + std::to_string(t + 1), false);
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child(kTemplateRootElement);
+        root.append_attribute("version").set_value(kTemplateFormatVersion);
+        writeTemplatesXml(handler, root);
+        std::ostringstream out;
+        document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+        return out.str();
+    }();
+    return text;
+}
+
+void S8Template_Build(benchmark::State& state) {
+    Bench::benchProgramData();
+    for (auto _ : state) {
+        DirixS8::Map map;
+        benchmark::DoNotOptimize(map.assignmentCount());
+    }
+}
+
+void S8Templates_LoadVsParse(benchmark::State& state) {
+    Bench::benchProgramData();
+    const std::string& bytes = s8File();
+    DirixS8::MapHandler handler;
+    Clock::duration parse{}, load{};
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        {
+            pugi::xml_document document;
+            benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
+        }
+        parse += Clock::now() - start;
+        start = Clock::now();
+        {
+            pugi::xml_document document;
+            document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+            benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+        }
+        load += Clock::now() - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
+    state.counters["parse_ms"] = ms(parse);
+    state.counters["load_ms"] = ms(load);
+    state.counters["load_per_parse"] = ms(load) / ms(parse);
+    state.counters["file_kB"] = static_cast<double>(bytes.size()) / 1024.0;
+    state.counters["templates"] = static_cast<double>(handler.getTemplateCount());
+}
+
+BENCHMARK(S8Template_Build)->Unit(benchmark::kMicrosecond);
+BENCHMARK(S8Templates_LoadVsParse)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,224 @@
+// What the DJ templates keep in a template file: properties, their own controls and the page collections of the
+// model, and the updates that a template read from a file gets.
+
+#include "OV/QHL2/SpindraDirix.h"
+
+#include "OV/GP/Trace.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace OV::QHL2::Spindra {
+
+namespace {
+
+constexpr const char* kDirixFileTrace = "+QHL2.Templates";
+constexpr std::string_view kFootswitchName = "FootSw";
+
+void traceSkipped(const std::string& what) {
+    GP::trace(kDirixFileTrace, what.data(), what.size());
+}
+
+bool isDeckModel(DirixModel model) {
+    return model == DirixModel::S2MK1 || model == DirixModel::S2MK2 || model == DirixModel::S4MK1 ||
+           model == DirixModel::S4MK2;
+}
+
+bool hasHintTables(DirixModel model) {
+    return model == DirixModel::S2MK1 || model == DirixModel::S4MK1;
+}
+
+// The indexes of the collections a model keeps in files, in the order they are written.
+std::vector<size_t> fileCollections(const DirixModelInfo& info) {
+    std::vector<size_t> collections;
+    for (size_t c = 0; c < info.sections; ++c)
+        if (!(isDeckModel(info.model) && c == 1))
+            collections.push_back(c);
+    return collections;
+}
+
+pugi::xml_node nextChildElement(pugi::xml_node node) {
+    do
+        node = node.next_sibling();
+    while (node && node.type() != pugi::node_element);
+    return node;
+}
+
+pugi::xml_node firstChildElement(pugi::xml_node parent) {
+    pugi::xml_node node = parent.first_child();
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return node;
+}
+
+// The assignment with the settings of source and the kind wanted (the kind's defaults for what the kind adds).
+void convertKind(Assignment& target, const Assignment& source, int32_t kind) {
+    target.setKind(kind);
+    target.assignSettingsFrom(source, false);
+}
+
+// The S4 MK1's "FootSw" in the own store takes the kind; nothing happens when it is missing or has the kind.
+void convertFootswitch(DirixMap& map, int32_t kind) {
+    Assignment* footswitch = map.IMapAssignmentStorage::findAssignmentById(kFootswitchName);
+    if (footswitch == nullptr || footswitch->kind == kind)
+        return;
+    const Assignment copy = *footswitch;
+    convertKind(*footswitch, copy, kind);
+}
+
+// The deck collection format of the S2 MK1 and S4 MK1: "current_index", then "hint" and the page element for
+// each page. A page beyond the hint table is written without "hint" (a reader repeats the previous one).
+void writeHintedCollection(const AssignmentMapCollBase& collection, std::span<const uint32_t> hints,
+                           pugi::xml_node parent, bool withValues) {
+    pugi::xml_node element = parent.append_child(collection.name().c_str());
+    const int32_t current = collection.indexOf(collection.currentPage());
+    element.append_child("current_index").text() = current < 0 ? 0u : static_cast<uint32_t>(current);
+    for (size_t n = 0; n < collection.pageCount(); ++n) {
+        if (n < hints.size())
+            element.append_child("hint").text() = hints[n];
+        writeAssignmentMapXml(*collection.getPage(n), element, withValues);
+    }
+}
+
+// Reads the deck collection format: the hint carries over to the pages that follow it until the next "hint"; a
+// page that fails to read is left out and the rest still reads. False for an element of another name, a trailing
+// "wrapmode", "current_index" or "hint", or a page that failed.
+bool readHintedCollection(AssignmentMapCollBase& collection, pugi::xml_node element, bool withValues) {
+    if (collection.name() != element.name())
+        return false;
+    pugi::xml_node child = firstChildElement(element);
+    if (!child)
+        return true;
+    if (std::string_view(child.name()) == "wrapmode") {
+        child = nextChildElement(child);
+        if (!child)
+            return false;
+    }
+    uint32_t wanted = 0;
+    if (std::string_view(child.name()) == "current_index") {
+        wanted = child.text().as_uint(0);
+        child = nextChildElement(child);
+        if (!child)
+            return false;
+    }
+    bool complete = true;
+    uint32_t hint = 0;
+    for (; child; child = nextChildElement(child)) {
+        if (std::string_view(child.name()) == "hint") {
+            if (!child.text().empty())
+                hint = child.text().as_uint(hint);
+            child = nextChildElement(child);
+            if (!child)
+                return false;
+        }
+        std::unique_ptr<AssignmentMap> page = collection.createPage(hint);
+        if (!readAssignmentMapXml(*page, child, withValues)) {
+            traceSkipped("skipped a page of " + collection.name() + " that could not be read");
+            complete = false;
+            continue;
+        }
+        std::string displayName = page->displayName();
+        collection.appendNamedPage(std::move(page), std::move(displayName), collection.currentPage() == nullptr);
+    }
+    if (wanted < collection.pageCount())
+        collection.setCurrentPage(collection.getPage(wanted));
+    return complete;
+}
+
+constexpr uint32_t kS2MK1LeftHints[] = {0, 1};
+constexpr uint32_t kS2MK1RightHints[] = {256, 257};
+constexpr uint32_t kS4MK1LeftHints[] = {0, 1, 512, 513};
+constexpr uint32_t kS4MK1RightHints[] = {256, 257, 768, 769};
+
+} // namespace
+
+std::span<const uint32_t> pageHints(DirixModel model, size_t collection) {
+    // The mixer collections have tables too, but files never hold them.
+    switch (model) {
+    case DirixModel::S2MK1:
+        return collection == 2 ? std::span<const uint32_t>(kS2MK1RightHints)
+                               : std::span<const uint32_t>(kS2MK1LeftHints);
+    case DirixModel::S4MK1:
+        return collection == 2 ? std::span<const uint32_t>(kS4MK1RightHints)
+                               : std::span<const uint32_t>(kS4MK1LeftHints);
+    default:
+        return {};
+    }
+}
+
+void DirixMap::writeDeviceXml(pugi::xml_node element, bool withValues) const {
+    writeTemplatePropertiesXml(*this, element);
+    writeAssignmentMapXml(*this, element, withValues);
+    if (m_info.model == DirixModel::S4MK1) {
+        // The file holds the footswitch as a button; the live assignment is left as it is.
+        const Assignment* live = IMapAssignmentStorage::findAssignmentById(kFootswitchName);
+        pugi::xml_node controls = element.last_child();
+        if (live != nullptr && live->kind != KindButton) {
+            Assignment converted = *live;
+            convertKind(converted, *live, KindButton);
+            for (pugi::xml_node stored : controls.children())
+                if (kFootswitchName == stored.attribute("id").value()) {
+                    pugi::xml_document scratch;
+                    writeAssignmentXml(converted, scratch, withValues);
+                    controls.insert_copy_before(scratch.first_child(), stored);
+                    controls.remove_child(stored);
+                    break;
+                }
+        }
+    }
+    for (const size_t c : fileCollections(m_info)) {
+        if (hasHintTables(m_info.model))
+            writeHintedCollection(*m_collections[c], pageHints(m_info.model, c), element, withValues);
+        else
+            writePageCollectionXml(*m_collections[c], element, withValues);
+    }
+}
+
+bool DirixMap::readDeviceXml(pugi::xml_node element, bool withValues) {
+    std::vector<AssignmentMapCollBase*> collections;
+    for (const size_t c : fileCollections(m_info))
+        collections.push_back(m_collections[c].get());
+    for (AssignmentMapCollBase* collection : collections)
+        collection->clearPages();
+    resetToDefaults();
+    // A file holds the footswitch as a button; a footswitch would refuse that element and stop the reading.
+    if (m_info.model == DirixModel::S4MK1)
+        convertFootswitch(*this, KindButton);
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element || readPropertyXmlElement(*this, child))
+            continue;
+        const std::string_view name = child.name();
+        if (name == this->name()) {
+            if (!readAssignmentMapXml(*this, child, withValues))
+                traceSkipped("a control of the template could not be read");
+            continue;
+        }
+        for (AssignmentMapCollBase* collection : collections) {
+            if (collection->name() != name)
+                continue;
+            const bool read = hasHintTables(m_info.model) ? readHintedCollection(*collection, child, withValues)
+                                                          : readPageCollectionXml(*collection, child, withValues);
+            if (!read)
+                traceSkipped("the page collection " + collection->name() + " was not read completely");
+            if (m_info.model == DirixModel::F1) {
+                DETAIL::AdjustKnobFlavour flavour;
+                collection->forEach(flavour);
+            } else if (m_info.model == DirixModel::S2MK2 || m_info.model == DirixModel::S4MK2) {
+                for (size_t p = 0; p < collection->pageCount(); ++p) {
+                    AssignmentMap& page = *collection->getPage(p);
+                    DETAIL::AddMissingRGBAssignments leds(page, m_info.model);
+                    page.forEachAssignment(leds);
+                }
+            }
+            break;
+        }
+    }
+    if (m_info.model == DirixModel::S4MK1)
+        convertFootswitch(*this, KindFootswitch);
+    return true;
+}
+
+} // namespace OV::QHL2::Spindra

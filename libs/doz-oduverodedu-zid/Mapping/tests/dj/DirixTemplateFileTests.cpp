@@ -1,0 +1,331 @@
+// The DJ templates in template files: what each model writes and in which order, that every model reads back what
+// it wrote, the deck collections with their page hints, the S4 MK1 footswitch, and the updates a read template gets.
+
+#include "../TemplateFileTestSupport.h"
+
+#include "OV/QHL2/SpindraDirix.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace OV::QHL2;
+using namespace OV::QHL2::Spindra;
+using namespace OV::QHL2::TemplateFileTesting;
+
+namespace {
+
+std::unique_ptr<DirixMap> newTemplate(DirixModel model) {
+    auto handler = makeDirixMapHandler(model, nullptr, 0);
+    std::unique_ptr<ControllerMap> map = handler->createTemplate();
+    return std::unique_ptr<DirixMap>(static_cast<DirixMap*>(map.release()));
+}
+
+std::string templateText(const ControllerMap& map) {
+    pugi::xml_document document;
+    writeControllerMapXml(map, document, true);
+    return documentText(document);
+}
+
+// Reads the text into a new template of the model.
+std::unique_ptr<DirixMap> readTemplate(DirixModel model, const std::string& text) {
+    Fragment parsed(text);
+    EXPECT_TRUE(parsed.result) << parsed.result.description();
+    auto map = newTemplate(model);
+    EXPECT_TRUE(readControllerMapXml(*map, parsed.root(), true));
+    return map;
+}
+
+std::vector<std::string> childNames(pugi::xml_node element) {
+    std::vector<std::string> names;
+    for (pugi::xml_node child : element.children())
+        if (child.type() == pugi::node_element)
+            names.emplace_back(child.name());
+    return names;
+}
+
+struct ModelCase {
+    DirixModel model;
+    std::vector<std::string> collections; // after "controls"
+    std::vector<std::string> properties;  // before "controls"
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os) {
+    *os << dirixModelInfo(c.model).typeName;
+}
+
+class DirixTemplateFile : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(DirixTemplateFile, WritesItsCollectionsInOrderAndReadsBackByteIdentical) {
+    const ModelCase& c = GetParam();
+    const auto map = newTemplate(c.model);
+    const std::string first = templateText(*map);
+
+    Fragment parsed(first);
+    ASSERT_TRUE(parsed.result);
+    std::vector<std::string> expected = c.properties;
+    expected.push_back("controls");
+    expected.insert(expected.end(), c.collections.begin(), c.collections.end());
+    EXPECT_EQ(childNames(parsed.root()), expected);
+
+    const auto back = readTemplate(c.model, first);
+    EXPECT_EQ(templateText(*back), first);
+    EXPECT_EQ(back->assignmentCount(), map->assignmentCount());
+    for (size_t s = 0; s < map->modelInfo().sections; ++s) {
+        ASSERT_EQ(back->collectionAt(s)->pageCount(), map->collectionAt(s)->pageCount()) << s;
+        EXPECT_EQ(back->collectionAt(s)->indexOf(back->collectionAt(s)->currentPage()), 0);
+    }
+}
+
+const std::vector<std::string> kDeckFiles = {"pagesLeft", "pagesRight"};
+const std::vector<std::string> kSectionSets = {"pageSet1Section1", "pageSet1Section2", "pageSet1Section3"};
+// The property elements in key order; every template has "wrapmode".
+const std::vector<std::string> kNone = {"wrapmode"};
+const std::vector<std::string> kShift = {"shiftmode", "wrapmode"};
+const std::vector<std::string> kShiftDeck = {"deckstate", "shiftmode", "wrapmode"};
+const std::vector<std::string> kShiftDeckReset = {"deckstate", "resetUndoSelection", "shiftmode", "wrapmode"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, DirixTemplateFile,
+    ::testing::Values(ModelCase{DirixModel::D2, {"pageSet1Content"}, kShiftDeckReset},
+                      ModelCase{DirixModel::F1, {"pages"}, kShift}, ModelCase{DirixModel::S2MK1, kDeckFiles, kNone},
+                      ModelCase{DirixModel::S2MK2, kDeckFiles, kShift},
+                      ModelCase{DirixModel::S4MK1, kDeckFiles, kShiftDeck},
+                      ModelCase{DirixModel::S4MK2, kDeckFiles, kShiftDeck},
+                      ModelCase{DirixModel::S5, kSectionSets, kShiftDeckReset},
+                      ModelCase{DirixModel::S8, kSectionSets, kShiftDeckReset},
+                      ModelCase{DirixModel::X1MK1, {"pages"}, kShift}, ModelCase{DirixModel::X1MK2, {"pages"}, kShift},
+                      ModelCase{DirixModel::Z1, {"pages"}, kNone}, ModelCase{DirixModel::Z2, {"pages"}, kShift}),
+    [](const ::testing::TestParamInfo<ModelCase>& info) {
+        return std::string(dirixModelInfo(info.param.model).typeName);
+    });
+
+TEST(DirixDeckCollections, S2MK1WritesCurrentIndexAndAHintBeforeEachPage) {
+    const auto map = newTemplate(DirixModel::S2MK1);
+    Fragment parsed(templateText(*map));
+    const pugi::xml_node root = parsed.root();
+    EXPECT_EQ(childNames(root.child("pagesLeft")), (std::vector<std::string>{"current_index", "hint", "page"}));
+    EXPECT_STREQ(root.child("pagesLeft").child_value("current_index"), "0");
+    EXPECT_STREQ(root.child("pagesLeft").child_value("hint"), "0");
+    EXPECT_STREQ(root.child("pagesLeft").child("page").attribute("name").value(), "Deck A");
+    EXPECT_STREQ(root.child("pagesRight").child_value("hint"), "256");
+    EXPECT_STREQ(root.child("pagesRight").child("page").attribute("name").value(), "Deck B");
+    EXPECT_FALSE(root.child("pagesMixer"));
+}
+
+TEST(DirixDeckCollections, S4MK1PagesBeyondTheHintTableAreWrittenWithoutHint) {
+    auto map = newTemplate(DirixModel::S4MK1);
+    AssignmentMapCollBase& left = *map->collectionAt(0);
+    left.addPage("Fifth", false, 0);
+    left.selectPage(3);
+    Fragment parsed(templateText(*map));
+    const pugi::xml_node element = parsed.root().child("pagesLeft");
+    EXPECT_EQ(childNames(element), (std::vector<std::string>{"current_index", "hint", "page", "hint", "page", "hint",
+                                                             "page", "hint", "page", "page"}));
+    EXPECT_STREQ(element.child_value("current_index"), "3");
+    std::vector<std::string> hints;
+    for (pugi::xml_node hint : element.children("hint"))
+        hints.emplace_back(hint.child_value());
+    EXPECT_EQ(hints, (std::vector<std::string>{"0", "1", "512", "513"}));
+
+    // Read back, the fifth page is built from the fourth's hint (a left page) and takes its settings from the file.
+    const auto back = readTemplate(DirixModel::S4MK1, documentText(parsed.document));
+    const AssignmentMapCollBase& read = *back->collectionAt(0);
+    ASSERT_EQ(read.pageCount(), 5u);
+    EXPECT_EQ(read.currentPage(), read.getPage(3));
+    EXPECT_EQ(read.getPage(4)->displayName(), "Fifth");
+    EXPECT_EQ(read.getPage(4)->assignmentCount(), 25u);
+    EXPECT_EQ(read.getPage(4)->findAssignmentById("Assign_AC")->midiNumber, 0);
+    EXPECT_EQ(templateText(*back), documentText(parsed.document));
+}
+
+// A right collection of the S4 MK1 as a file holds it, with the hint elements of the case.
+std::string s4mk1WithRight(const std::string& right) {
+    const auto map = newTemplate(DirixModel::S4MK1);
+    Fragment parsed(templateText(*map));
+    pugi::xml_node root = parsed.root();
+    root.remove_child("pagesRight");
+    Fragment fragment("<pagesRight>" + right + "</pagesRight>");
+    root.append_copy(fragment.root());
+    return documentText(parsed.document);
+}
+
+struct HintCase {
+    const char* name;
+    std::string content;
+    std::vector<std::string> firstIds; // the id of "Assign" on each page read
+    std::vector<int> channels;
+    size_t current;
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DirixHintedRead : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(DirixHintedRead, BuildsEachPageFromTheHintBeforeIt) {
+    const HintCase& c = GetParam();
+    const auto map = readTemplate(DirixModel::S4MK1, s4mk1WithRight(c.content));
+    const AssignmentMapCollBase& right = *map->collectionAt(2);
+    ASSERT_EQ(right.pageCount(), c.firstIds.size());
+    for (size_t p = 0; p < right.pageCount(); ++p) {
+        SCOPED_TRACE(p);
+        const Assignment* assign = right.getPage(p)->findAssignmentById(c.firstIds[p]);
+        ASSERT_NE(assign, nullptr);
+        EXPECT_EQ(assign->midiChannel, c.channels[p]);
+    }
+    if (right.pageCount() > 0) {
+        EXPECT_EQ(right.currentPage(), right.getPage(c.current));
+    }
+    // The rest of the template still reads.
+    EXPECT_EQ(map->collectionAt(0)->pageCount(), 4u);
+    EXPECT_EQ(map->assignmentCount(), 74u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirixHintedRead,
+    ::testing::Values(
+        HintCase{"hintBeforeTheThird",
+                 "<current_index>0</current_index><page name='1'/><page name='2'/><hint>768</hint><page name='3'/>"
+                 "<page name='4'/>",
+                 {"Assign_AC", "Assign_AC", "Assign_BD", "Assign_BD"},
+                 {0, 0, 3, 3},
+                 0},
+        HintCase{"emptyHintKeepsThePrevious",
+                 "<current_index>1</current_index><hint>257</hint><page/><hint/><page/>",
+                 {"Assign_BD", "Assign_BD"},
+                 {1, 1},
+                 1},
+        HintCase{"currentIndexOutsideKeepsTheFirst",
+                 "<current_index>4</current_index><hint>256</hint><page/><hint>768</hint><page/>",
+                 {"Assign_BD", "Assign_BD"},
+                 {1, 3},
+                 0},
+        HintCase{"negativeCurrentIndexKeepsTheFirst",
+                 "<current_index>-1</current_index><hint>256</hint><page/><hint>768</hint><page/>",
+                 {"Assign_BD", "Assign_BD"},
+                 {1, 3},
+                 0},
+        HintCase{"aPageThatFailsIsLeftOut",
+                 "<current_index>1</current_index><hint>256</hint><page/><hint>257</hint><pageX/><hint>768</hint>"
+                 "<page/>",
+                 {"Assign_BD", "Assign_BD"},
+                 {1, 3},
+                 1},
+        HintCase{"trailingHintStopsTheCollection", "<hint>768</hint><page/><hint>256</hint>", {"Assign_BD"}, {3}, 0},
+        HintCase{"noPages", "", {}, {}, 0}),
+    [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
+
+TEST(DirixS4MK1Footswitch, SavedAsAButtonAndReadAsAFootswitch) {
+    auto map = newTemplate(DirixModel::S4MK1);
+    ASSERT_EQ(map->findAssignmentById("FootSw")->kind, KindButton);
+    const std::string saved = templateText(*map);
+    Fragment parsed(saved);
+    const pugi::xml_node stored = parsed.root().child("controls").find_child_by_attribute("id", "FootSw");
+    EXPECT_STREQ(stored.name(), "button");
+
+    // Read: a footswitch with the settings the file holds.
+    auto back = readTemplate(DirixModel::S4MK1, saved);
+    Assignment& footswitch = *back->findAssignmentById("FootSw");
+    EXPECT_EQ(footswitch.kind, KindFootswitch);
+    EXPECT_EQ(footswitch.midiNumber, 13);
+    EXPECT_EQ(footswitch.midiChannel, 4);
+    EXPECT_EQ(footswitch.controlId, 0x10000050u);
+    EXPECT_EQ(footswitch.section, 0);
+
+    // Saving a footswitch writes a button from a copy: the live assignment never changes.
+    footswitch.setMcuNumberRecursive(99);
+    const Assignment* before = &footswitch;
+    const std::string again = templateText(*back);
+    EXPECT_EQ(back->findAssignmentById("FootSw"), before);
+    EXPECT_EQ(footswitch.kind, KindFootswitch);
+    EXPECT_EQ(footswitch.midiNumber, 99);
+    Fragment reparsed(again);
+    const pugi::xml_node button = reparsed.root().child("controls").find_child_by_attribute("id", "FootSw");
+    EXPECT_STREQ(button.name(), "button");
+    EXPECT_STREQ(button.child_value("number"), "");
+
+    // Reading into a template whose footswitch is one already still takes the file's settings.
+    ASSERT_TRUE(readControllerMapXml(*back, reparsed.root(), true));
+    EXPECT_EQ(back->findAssignmentById("FootSw")->kind, KindFootswitch);
+    EXPECT_EQ(back->findAssignmentById("FootSw")->midiNumber, 99);
+    EXPECT_EQ(templateText(*back), again);
+}
+
+TEST(DirixMixerCollection, FilesNeverReplaceTheMixerPage) {
+    for (const DirixModel model : {DirixModel::S2MK2, DirixModel::S4MK1}) {
+        auto map = newTemplate(model);
+        const AssignmentMap* mixer = map->collectionAt(1)->getPage(0);
+        Fragment parsed(templateText(*map));
+        Fragment extra("<pagesMixer><current_index>1</current_index><hint>0</hint><page name='A'/>"
+                       "<hint>0</hint><page name='B'/></pagesMixer>");
+        parsed.root().append_copy(extra.root());
+        ASSERT_TRUE(readControllerMapXml(*map, parsed.root(), true));
+        ASSERT_EQ(map->collectionAt(1)->pageCount(), 1u);
+        EXPECT_EQ(map->collectionAt(1)->getPage(0), mixer);
+        EXPECT_EQ(mixer->assignmentCount(), 0u);
+    }
+}
+
+TEST(DirixReadUpdates, F1KnobsGetTheirFlavourBack) {
+    const auto back = readTemplate(DirixModel::F1, templateText(*newTemplate(DirixModel::F1)));
+    size_t knobs = 0;
+    for (size_t p = 0; p < back->collectionAt(0)->pageCount(); ++p)
+        for (const Assignment* a : back->collectionAt(0)->getPage(p)->assignments())
+            if (a->kind == KindKnob) {
+                EXPECT_EQ(knobFlavour(*a), 1u) << a->id;
+                ++knobs;
+            }
+    EXPECT_EQ(knobs, 2u * 9);
+
+    // The visitor itself: knobs only.
+    Assignment knob(KindKnob, "k");
+    setKnobFlavour(knob, 0);
+    Assignment button(KindButton, "b");
+    DETAIL::AdjustKnobFlavour visitor;
+    visitor.visit(knob);
+    visitor.visit(button);
+    EXPECT_EQ(knobFlavour(knob), 1u);
+    EXPECT_EQ(knobFlavour(button), 0u);
+}
+
+TEST(DirixReadUpdates, S4MK2CueButtonWithoutLedChildrenGetsThem) {
+    const auto map = newTemplate(DirixModel::S4MK2);
+    Fragment parsed(templateText(*map));
+    // An older file: the cue button's LED children are not there.
+    pugi::xml_node page = parsed.root().child("pagesRight").child("page");
+    std::vector<pugi::xml_node> leds;
+    for (pugi::xml_node child : page.children())
+        if (std::string_view(child.attribute("id").value()).starts_with("ButtonCue2Bd") &&
+            std::string_view(child.attribute("id").value()) != "ButtonCue2Bd")
+            leds.push_back(child);
+    ASSERT_EQ(leds.size(), 3u);
+    for (pugi::xml_node led : leds)
+        page.remove_child(led);
+
+    const auto back = readTemplate(DirixModel::S4MK2, documentText(parsed.document));
+    const AssignmentMap& right = *back->collectionAt(2)->getPage(0);
+    const Assignment& cue = *right.findAssignmentById("ButtonCue2Bd");
+    ASSERT_EQ(cue.ledChildren.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(cue.ledChildren[i]->id, std::string("ButtonCue2Bd") + "HSB"[i]);
+        EXPECT_EQ(cue.ledChildren[i]->controlId, 0xF0000000u + 67 + i);
+        EXPECT_EQ(cue.ledChildren[i]->palette, 1);
+    }
+}
+
+TEST(DirixReadUpdates, ScreenModelsReadTheirMixerCollection) {
+    for (const DirixModel model : {DirixModel::S5, DirixModel::S8}) {
+        auto map = newTemplate(model);
+        map->collectionAt(1)->getPage(0)->setDisplayName("Mixer page");
+        map->collectionAt(1)->addPage("Second", false, 0x100);
+        const auto back = readTemplate(model, templateText(*map));
+        ASSERT_EQ(back->collectionAt(1)->pageCount(), 2u);
+        EXPECT_EQ(back->collectionAt(1)->getPage(0)->displayName(), "Mixer page");
+        EXPECT_EQ(back->collectionAt(1)->getPage(1)->displayName(), "Second");
+    }
+}
+
+} // namespace
