@@ -1,5 +1,6 @@
 #include "OV/QHL2/Connection.h"
 
+#include "platform/pipes/PipeSocket.h"
 #include "platform/servicelaunch/ServiceLauncher.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/TestHardwareServer.h"
@@ -283,7 +284,11 @@ TEST_F(ConnectionTest, ASilentServiceIsStartedOnceThroughTheLauncher) {
     std::unique_ptr<ChildProcess> service;
     auto launcher = std::make_shared<TestLauncher>([&] {
         service = std::make_unique<ChildProcess>(testServerProgram(), std::vector<std::string>{"serve"});
-        waitUntil([&] { return std::filesystem::exists(m_pipes.socket("OVHWMainHandler")); });
+        // The socket's file appears a moment before it listens: wait until it takes a connection.
+        waitUntil([&] {
+            OV::Platform::PipeConnection probe;
+            return probe.connect(m_pipes.socket("OVHWMainHandler"), 0).ok();
+        });
     });
     IPCConnection connection;
     connection.setServiceLauncher(launcher);
