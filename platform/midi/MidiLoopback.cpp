@@ -410,7 +410,7 @@ private:
                         log("MIDI port '" + m_name + "': disconnected a reader that sent a frame of " +
                             std::to_string(length) + " bytes");
                         reader->dead = true;
-                        return;
+                        break;
                     }
                     if (reader->input.size() - at - kFrameHeaderSize < length) {
                         break;
@@ -420,6 +420,10 @@ private:
                         frames.emplace_back(begin, begin + length);
                     }
                     at += kFrameHeaderSize + length;
+                }
+                if (reader->dead) {
+                    reader->input.clear();
+                    break; // the frames before the garbage still count
                 }
                 reader->input.erase(reader->input.begin(), reader->input.begin() + long(at));
             }
