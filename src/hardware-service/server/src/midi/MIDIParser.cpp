@@ -46,7 +46,10 @@ void MIDIParser::parse(const uint8_t* bytes, size_t count, bool deliver) {
     size_t i = 0;
     while (i < count) {
         const uint8_t c = bytes[i];
-        if (c >= kFirstRealTime) {
+        const uint8_t status = m_event.bytes[0];
+        if (c < kFirstStatus && status >= kFirstStatus && status < kFirstSystem) {
+            i = channelDataRun(bytes, i, count, deliver);
+        } else if (c >= kFirstRealTime) {
             realTime(c, deliver);
             ++i;
         } else if (m_event.bytes[0] == kSysExStart && (c < kFirstStatus || c == kSysExEnd)) {
@@ -64,6 +67,44 @@ void MIDIParser::parse(const uint8_t* bytes, size_t count, bool deliver) {
             ++i;
         }
     }
+}
+
+size_t MIDIParser::channelDataRun(const uint8_t* bytes, size_t i, size_t count, bool deliver) {
+    // The data bytes of a channel message and those that follow it in running status, with the state in locals.
+    const uint8_t status = m_event.bytes[0];
+    const uint32_t length = channelDataLength(status);
+    uint32_t position = m_position;
+    uint32_t remaining = m_remaining;
+    if (remaining == 0 || position >= 3) {
+        dataByte(bytes[i], deliver); // not a state a channel status leaves; the general path decides
+        return i + 1;
+    }
+    const bool calls = deliver && m_eventCallback;
+    if (length == 2 && position == 1) {
+        // Whole two-byte messages at a time, the common case of a running status.
+        for (; i + 1 < count && (bytes[i] | bytes[i + 1]) < kFirstStatus; i += 2) {
+            m_event.bytes[1] = bytes[i];
+            m_event.bytes[2] = bytes[i + 1];
+            if (calls) {
+                m_eventCallback(m_event);
+            }
+        }
+    }
+    for (; i < count && bytes[i] < kFirstStatus; ++i) {
+        m_event.bytes[position] = bytes[i];
+        if (--remaining != 0) {
+            ++position;
+            continue;
+        }
+        remaining = length;
+        position = 1;
+        if (calls) {
+            m_eventCallback(m_event);
+        }
+    }
+    m_position = position;
+    m_remaining = remaining;
+    return i;
 }
 
 void MIDIParser::realTime(uint8_t c, bool deliver) {

@@ -66,6 +66,8 @@ public:
 
 private:
     bool masked(uint8_t status) const { return (m_filter >> (status - 0xF0)) & 1u; }
+    // Consumes the data bytes from bytes[i] while a channel status is current; answers where it stopped.
+    size_t channelDataRun(const uint8_t* bytes, size_t i, size_t count, bool deliver);
     void realTime(uint8_t c, bool deliver);
     // Consumes a run of system-exclusive bytes from bytes[0] (a data byte or 0xF7); answers how many.
     size_t sysExBytes(const uint8_t* bytes, size_t count, bool deliver);
