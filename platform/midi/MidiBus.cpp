@@ -1,8 +1,10 @@
 #include "platform/midi/MidiBus.h"
 
+#include "platform/midi/MidiAlsa.h"
 #include "platform/midi/MidiLoopback.h"
 
 #include <cstring>
+#include <memory>
 
 namespace OV::Platform {
 
@@ -21,8 +23,13 @@ void MidiBus::log(const std::string& line) const {
 }
 
 MidiBus& processMidiBus() {
-    static LoopbackMidiBus bus;
-    return bus;
+    static const std::unique_ptr<MidiBus> bus = [] () -> std::unique_ptr<MidiBus> {
+        if (isAlsaSequencerUsable()) {
+            return std::make_unique<AlsaSequencerBus>();
+        }
+        return std::make_unique<LoopbackMidiBus>();
+    }();
+    return *bus;
 }
 
 } // namespace OV::Platform

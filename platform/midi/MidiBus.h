@@ -4,7 +4,8 @@
 // program sends reaches every program reading the port) and an input direction (what those programs send into the
 // port reaches the program's input callback).
 //
-// The backend that serves the process is decided once (processMidiBus): the loopback bus of MidiLoopback.h.
+// Two backends: the ALSA sequencer (MidiAlsa.h) where /dev/snd/seq exists and its library loads, otherwise the
+// loopback bus of MidiLoopback.h. Which one serves the process is decided once (processMidiBus).
 //
 // Operations answer 0 or an error number (errno values); errorString names one.
 
@@ -53,7 +54,7 @@ private:
     LogSink m_logSink;
 };
 
-// The bus that serves this process, made on the first call and kept for the life of the process.
+// The bus that serves this process, chosen on the first call and kept for the life of the process.
 MidiBus& processMidiBus();
 
 } // namespace OV::Platform

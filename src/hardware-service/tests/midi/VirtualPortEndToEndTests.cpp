@@ -64,7 +64,9 @@ protected:
     }
 
     ServerEnvironment m_environment;
-    BMIDIDevice m_device{kPortName};
+    // The loopback bus whatever serves this machine: these peers speak its sockets.
+    Platform::LoopbackMidiBus m_bus;
+    BMIDIDevice m_device{kPortName, &m_bus};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_input;
@@ -114,9 +116,8 @@ TEST_F(VirtualPortTest, TheMonitorToolListsThePortPrintsWhatItSendsAndSendsIntoI
     ASSERT_NE(std::fgets(header, sizeof(header), monitor), nullptr); // printed once connected
     EXPECT_EQ(std::string(header), std::string("# Devicehost: ") + kPortName + "\n");
     // Connected is not yet accepted: the note goes out once the port counts the tool among its readers.
-    auto& bus = dynamic_cast<Platform::LoopbackMidiBus&>(Platform::processMidiBus());
-    const int index = bus.portIndexByName(BMIDIDevice::kBusName, kPortName);
-    EXPECT_TRUE(waitUntil([&] { return bus.readerCount(index) == 1; }));
+    const int index = m_bus.portIndexByName(BMIDIDevice::kBusName, kPortName);
+    EXPECT_TRUE(waitUntil([&] { return m_bus.readerCount(index) == 1; }));
     sendNote(0x3C);
     const std::vector<std::string> lines = readLines(monitor);
     EXPECT_EQ(::pclose(monitor), 0);
