@@ -63,17 +63,16 @@ struct AlsaLibrary {
         if (module == nullptr) {
             return false;
         }
-        const bool all = resolve(seqOpen, "snd_seq_open") && resolve(seqClose, "snd_seq_close") &&
-                         resolve(setClientName, "snd_seq_set_client_name") && resolve(clientId, "snd_seq_client_id") &&
-                         resolve(nonblock, "snd_seq_nonblock") && resolve(createPort, "snd_seq_create_simple_port") &&
-                         resolve(deletePort, "snd_seq_delete_simple_port") &&
-                         resolve(outputDirect, "snd_seq_event_output_direct") &&
-                         resolve(input, "snd_seq_event_input") &&
-                         resolve(pollCount, "snd_seq_poll_descriptors_count") &&
-                         resolve(pollDescriptors, "snd_seq_poll_descriptors") &&
-                         resolve(coderNew, "snd_midi_event_new") && resolve(coderFree, "snd_midi_event_free") &&
-                         resolve(encode, "snd_midi_event_encode") && resolve(decode, "snd_midi_event_decode") &&
-                         resolve(noStatus, "snd_midi_event_no_status") && resolve(strerror, "snd_strerror");
+        const bool all =
+            resolve(seqOpen, "snd_seq_open") && resolve(seqClose, "snd_seq_close") &&
+            resolve(setClientName, "snd_seq_set_client_name") && resolve(clientId, "snd_seq_client_id") &&
+            resolve(nonblock, "snd_seq_nonblock") && resolve(createPort, "snd_seq_create_simple_port") &&
+            resolve(deletePort, "snd_seq_delete_simple_port") && resolve(outputDirect, "snd_seq_event_output_direct") &&
+            resolve(input, "snd_seq_event_input") && resolve(pollCount, "snd_seq_poll_descriptors_count") &&
+            resolve(pollDescriptors, "snd_seq_poll_descriptors") && resolve(coderNew, "snd_midi_event_new") &&
+            resolve(coderFree, "snd_midi_event_free") && resolve(encode, "snd_midi_event_encode") &&
+            resolve(decode, "snd_midi_event_decode") && resolve(noStatus, "snd_midi_event_no_status") &&
+            resolve(strerror, "snd_strerror");
         if (!all) {
             ::dlclose(module);
             module = nullptr;
@@ -84,7 +83,7 @@ struct AlsaLibrary {
 
 // Loaded once and kept for the life of the process.
 const AlsaLibrary* alsaLibrary() {
-    static const AlsaLibrary* library = [] () -> const AlsaLibrary* {
+    static const AlsaLibrary* library = []() -> const AlsaLibrary* {
         if (::access(kSequencerDevice, R_OK | W_OK) != 0) {
             return nullptr;
         }
@@ -106,7 +105,7 @@ struct AlsaSequencerBus::State {
     snd_seq_t* sequencer = nullptr;
     std::string busName;
     snd_midi_event_t* encoder = nullptr;
-    std::map<int, std::string> ports;      // port number: name
+    std::map<int, std::string> ports;       // port number: name
     std::map<int, InputCallback> connected; // port number: input callback
     std::mutex inputMutex;                  // the callbacks, while input runs
     int wakeFd = -1;
@@ -211,10 +210,10 @@ int AlsaSequencerBus::addPort(const std::string& bus, const std::string& port, c
     if (const int error = m_state->open(bus); error != 0) {
         return error;
     }
-    const int number = m_state->library->createPort(
-        m_state->sequencer, port.c_str(),
-        SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const int number = m_state->library->createPort(m_state->sequencer, port.c_str(),
+                                                    SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                                        SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                                    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (number < 0) {
         return -number;
     }
@@ -258,7 +257,8 @@ int AlsaSequencerBus::send(Handle handle, const uint8_t* bytes, size_t length) {
         snd_seq_ev_set_source(&event, port);
         snd_seq_ev_set_subs(&event);
         snd_seq_ev_set_direct(&event);
-        if (const int error = m_state->library->outputDirect(m_state->sequencer, &event); error < 0 && error != -EAGAIN) {
+        if (const int error = m_state->library->outputDirect(m_state->sequencer, &event);
+            error < 0 && error != -EAGAIN) {
             return -error;
         }
     }

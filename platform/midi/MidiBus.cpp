@@ -23,7 +23,7 @@ void MidiBus::log(const std::string& line) const {
 }
 
 MidiBus& processMidiBus() {
-    static const std::unique_ptr<MidiBus> bus = [] () -> std::unique_ptr<MidiBus> {
+    static const std::unique_ptr<MidiBus> bus = []() -> std::unique_ptr<MidiBus> {
         if (isAlsaSequencerUsable()) {
             return std::make_unique<AlsaSequencerBus>();
         }

@@ -60,7 +60,7 @@ bool isLiveSocket(const std::string& path) {
 
 // Binds and listens at path, replacing a stale socket this user left behind. 0 or the error number.
 int listenAt(const std::string& path, int& listenFd) {
-    struct stat info{};
+    struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) {
         if (!S_ISSOCK(info.st_mode) || (info.st_uid != ::geteuid() && ::geteuid() != 0)) {
             return EEXIST;

@@ -74,7 +74,8 @@ int monitor(const std::string& name, long count, double seconds) {
     for (long received = 0; count < 0 || received < count;) {
         int waitMs = -1;
         if (seconds >= 0) {
-            const double left = seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double left =
+                seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (left <= 0) {
                 break;
             }

@@ -6,14 +6,14 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
-#include <functional>
-#include <thread>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace OV::Platform;
@@ -46,13 +46,14 @@ protected:
     int addConnected(LoopbackMidiBus& bus, const std::string& port, MidiBus::Handle& handle) {
         int index = -1;
         EXPECT_EQ(bus.addPort(kBus, port, port, index), 0);
-        EXPECT_EQ(bus.connect(kBus, index, 3,
-                              [this](const uint8_t* bytes, size_t length) {
-                                  std::lock_guard lock(m_mutex);
-                                  m_input.emplace_back(bytes, bytes + length);
-                                  m_changed.notify_all();
-                              },
-                              handle),
+        EXPECT_EQ(bus.connect(
+                      kBus, index, 3,
+                      [this](const uint8_t* bytes, size_t length) {
+                          std::lock_guard lock(m_mutex);
+                          m_input.emplace_back(bytes, bytes + length);
+                          m_changed.notify_all();
+                      },
+                      handle),
                   0);
         return index;
     }

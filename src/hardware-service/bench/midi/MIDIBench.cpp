@@ -94,8 +94,8 @@ void parseStream(benchmark::State& state, const std::vector<uint8_t>& stream) {
         benchmark::DoNotOptimize(sysExBytes);
     }
     const double parseNs =
-        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
-                   .count()) /
+        double(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count()) /
         double(state.iterations());
     const uint64_t allocations = OV::Bench::stopCountingAllocations();
     const double sumNs = sumNsPerPass(stream, state.iterations());
@@ -123,7 +123,8 @@ BENCHMARK(BM_ParseSysEx);
 
 // A reader that sends every message it reads straight back into the port.
 double loopbackRoundTripNs(int rounds) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ovmidibench-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ovmidibench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     ::setenv("OV_PIPE_DIR", folder.c_str(), 1);
     double result = 0;
@@ -135,13 +136,14 @@ double loopbackRoundTripNs(int rounds) {
         std::condition_variable answered;
         int answers = 0;
         bus.addPort("Devicehost", "Bench", "Bench", index);
-        bus.connect("Devicehost", index, 3,
-                    [&](const uint8_t*, size_t) {
-                        std::lock_guard lock(mutex);
-                        ++answers;
-                        answered.notify_one();
-                    },
-                    handle);
+        bus.connect(
+            "Devicehost", index, 3,
+            [&](const uint8_t*, size_t) {
+                std::lock_guard lock(mutex);
+                ++answers;
+                answered.notify_one();
+            },
+            handle);
         OV::Platform::LoopbackMidiReader reader;
         reader.open(OV::Platform::listLoopbackPorts().at(0).path);
         std::thread echo([&] {
@@ -210,8 +212,8 @@ double bareRoundTripNs(int rounds) {
         answered.wait(lock, [&] { return answers > i; });
     }
     const double ns =
-        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
-                   .count()) /
+        double(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count()) /
         rounds;
     echo.join();
     receiver.join();

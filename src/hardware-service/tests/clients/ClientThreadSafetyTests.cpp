@@ -88,8 +88,8 @@ TEST(ClientThreadSafetyTest, ThreeSendersIntoAQueuedMappingClientWhileTheInstanc
     std::atomic<bool> sending{true};
     std::thread lister([&] {
         while (sending.load()) {
-            Message update = simpleMessage(Codes::ValueChangedU, {InstanceModeClient::kListKey,
-                                                                  InstanceModeClient::kListChanged});
+            Message update =
+                simpleMessage(Codes::ValueChangedU, {InstanceModeClient::kListKey, InstanceModeClient::kListChanged});
             instanceConnection.send(update);
             Message wheel = simpleMessage(Codes::WheelEvents, {0, 0, 1, 0, 1});
             instanceConnection.send(wheel);

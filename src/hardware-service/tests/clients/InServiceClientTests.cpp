@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DispatchCase{"Touchstrips", Codes::TouchstripEvents, {}, {"touchstrips"}},
                       DispatchCase{"Midi", Codes::Midi, {}, {"midi"}},
                       DispatchCase{"ValueU", Codes::ValueChangedU, {0x50616456, 5}, {"value 1348559958 5"}},
-                      DispatchCase{"ValueF", Codes::ValueChangedF, {0x50616453, std::bit_cast<uint32_t>(0.5f)},
+                      DispatchCase{"ValueF",
+                                   Codes::ValueChangedF,
+                                   {0x50616453, std::bit_cast<uint32_t>(0.5f)},
                                    {"float 1348559955 0.500000"}},
                       DispatchCase{"FocusOn", Codes::FocusState, {kTrue}, {"focus on"}},
                       DispatchCase{"FocusOther", Codes::FocusState, {1}, {"focus off"}},
@@ -176,8 +178,8 @@ TEST_P(FlagSequenceTest, EachClientFollowsFocusAndDevice) {
     RecordingSleepClient sleepClient(&controller, sleep);
     RecordingInstanceClient instanceClient(instance);
     for (const FlagStep& step : c.steps) {
-        for (InternalClient* client : std::initializer_list<InternalClient*>{&mappingClient, &sleepClient,
-                                                                             &instanceClient}) {
+        for (InternalClient* client :
+             std::initializer_list<InternalClient*>{&mappingClient, &sleepClient, &instanceClient}) {
             Message message = request(step.code, {step.word});
             client->handleMessage(message);
         }
@@ -191,11 +193,7 @@ TEST_P(FlagSequenceTest, EachClientFollowsFocusAndDevice) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, FlagSequenceTest,
     ::testing::Values(
-        SequenceCase{"DeviceThenFocus",
-                     {kDeviceOn, kFocusOn},
-                     {"device on", "focus on"},
-                     {"activate"},
-                     {"activate"}},
+        SequenceCase{"DeviceThenFocus", {kDeviceOn, kFocusOn}, {"device on", "focus on"}, {"activate"}, {"activate"}},
         SequenceCase{"FocusThenDevice",
                      {kFocusOn, kDeviceOn},
                      {"focus on", "device on", "focus on"},
@@ -295,12 +293,8 @@ Message buttonEvent(uint32_t control, bool pressed) {
 }
 
 TEST(InstanceListTest, ListsTheApplicationsBySerialSkippingTheServiceClientsAndMarksTheFocus) {
-    ListingServer server({{5, "Sleep Mode"},
-                          {7, "Seven"},
-                          {2, "MIDI Mapping"},
-                          {3, "Three"},
-                          {9, "Instance"},
-                          {7, "Seven again"}});
+    ListingServer server(
+        {{5, "Sleep Mode"}, {7, "Seven"}, {2, "MIDI Mapping"}, {3, "Three"}, {9, "Instance"}, {7, "Seven again"}});
     RecordingController controller;
     controller.focusSerial = 7;
     InstanceModeClient client(&controller);

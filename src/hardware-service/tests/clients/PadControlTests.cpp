@@ -129,8 +129,7 @@ TEST_P(PadSensitivityTest, TheSettingsFormMapsToTheDetectorsSensitivity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PadSensitivityTest,
-                         ::testing::Values(SensitivityCase{"Zero", 0, 0.0f, 0},
-                                           SensitivityCase{"Half", 500, 0.5f, 500},
+                         ::testing::Values(SensitivityCase{"Zero", 0, 0.0f, 0}, SensitivityCase{"Half", 500, 0.5f, 500},
                                            SensitivityCase{"Full", 1000, 1.0f, 1000},
                                            SensitivityCase{"AboveIsIgnored", 1001, 0.75f, 750},
                                            SensitivityCase{"FarAboveIsIgnored", 65535, 0.75f, 750}),
@@ -141,8 +140,8 @@ TEST(PadControlTest, FloatSensitivityIsClampedAndResetRestoresTheDefault) {
     PadControlImplementation pads(controller, kFrameRate);
     const uint32_t key = makeFourCC('P', 'a', 'd', 'S');
     float value = 0;
-    for (const auto& [given, expected] : std::vector<std::pair<float, float>>{
-             {1.5f, 1.0f}, {-0.25f, 0.0f}, {0.3f, 0.3f}, {std::nanf(""), 0.3f}}) {
+    for (const auto& [given, expected] :
+         std::vector<std::pair<float, float>>{{1.5f, 1.0f}, {-0.25f, 0.0f}, {0.3f, 0.3f}, {std::nanf(""), 0.3f}}) {
         EXPECT_TRUE(pads.setPropertyF(key, given));
         ASSERT_TRUE(pads.getPropertyF(key, value));
         EXPECT_EQ(value, expected) << given;
@@ -257,8 +256,8 @@ std::vector<SentEvent> strike(PadControlImplementation& pads, FakePadController&
             EXPECT_LE(count, 32u);
             EXPECT_EQ(message.requestSize(), count * 12 + 16);
             for (uint32_t i = 0; i < count; ++i) {
-                events.push_back({message.word(28 + 12 * i), PadEventKind(message.word(32 + 12 * i)),
-                                  message.floatAt(36 + 12 * i)});
+                events.push_back(
+                    {message.word(28 + 12 * i), PadEventKind(message.word(32 + 12 * i)), message.floatAt(36 + 12 * i)});
             }
         }
     }

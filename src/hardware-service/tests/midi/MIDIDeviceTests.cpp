@@ -97,8 +97,8 @@ TEST_F(OSMIDIDeviceTest, SendsEachPacketByTheControlOfItsPortWithCountPlusTwoByt
     device.send(MIDIDevice::kMainPort, note); // not open yet: nothing
     ASSERT_TRUE(device.open(identity("S1")));
     EXPECT_TRUE(device.isOpen());
-    EXPECT_EQ(device.portName(), std::wstring(simulated->description().path.begin(),
-                                              simulated->description().path.end()));
+    EXPECT_EQ(device.portName(),
+              std::wstring(simulated->description().path.begin(), simulated->description().path.end()));
     device.send(MIDIDevice::kMainPort, note);
     device.send(MIDIDevice::kSecondPort, empty);
     device.send(MIDIDevice::kMainPort, std::vector<uint8_t>{0, 62}); // a count beyond 61 is refused
@@ -261,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Attempts, BMIDIConnectTest,
                          ::testing::Values(ConnectCase{"FirstAttempt", 0, true, {}},
                                            ConnectCase{"FiveFailuresThenSuccess", 5, true, {100, 200, 300, 400, 500}},
                                            ConnectCase{"SixFailures", 6, false, {100, 200, 300, 400, 500}}),
-                         [](const ::testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ConnectCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(BMIDIDeviceTest, SendsTheCountedBytesOnPortOneAndNothingOnPortTwo) {
     ScriptedBus bus;

@@ -128,9 +128,9 @@ std::string parseAsTokens(const std::vector<uint8_t>& stream) {
     parser.setCallbacks(
         [&](const MIDI::Event& e) {
             const uint8_t s = e.status();
-            const size_t length = s >= 0xF8 || s == 0xF6             ? 1
+            const size_t length = s >= 0xF8 || s == 0xF6                              ? 1
                                   : (s >= 0xC0 && s < 0xE0) || s == 0xF1 || s == 0xF3 ? 2
-                                                                                     : 3;
+                                                                                      : 3;
             tokens.push_back(toHex(std::vector<uint8_t>(e.bytes.begin(), e.bytes.begin() + length)));
         },
         [&](const MIDI::SysEx& sysEx) {

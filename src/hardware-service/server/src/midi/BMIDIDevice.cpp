@@ -20,9 +20,10 @@ constexpr int kStopWaitingAfterMs = 1000;
 enum class Availability { Undecided, Present, Missing };
 
 Platform::MidiBus& busLoggingToTrace() {
-    static Platform::MidiBus& bus = [] () -> Platform::MidiBus& {
+    static Platform::MidiBus& bus = []() -> Platform::MidiBus& {
         Platform::MidiBus& b = Platform::processMidiBus();
-        b.setLogSink([](const std::string& line) { serverTrace(kTraceWarning, kTraceCategory, "%s: %s\n", line.c_str()); });
+        b.setLogSink(
+            [](const std::string& line) { serverTrace(kTraceWarning, kTraceCategory, "%s: %s\n", line.c_str()); });
         return b;
     }();
     return bus;
@@ -136,9 +137,9 @@ bool BMIDIDevice::openPort() {
     int waitedMs = 0;
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         Platform::MidiBus::Handle handle = 0;
-        error = bus.connect(kBusName, m_impl->m_portIndex, kConnectionMode,
-                            [impl = m_impl.get()](const uint8_t* bytes, size_t length) { impl->onInput(bytes, length); },
-                            handle);
+        error = bus.connect(
+            kBusName, m_impl->m_portIndex, kConnectionMode,
+            [impl = m_impl.get()](const uint8_t* bytes, size_t length) { impl->onInput(bytes, length); }, handle);
         if (error == 0) {
             m_impl->m_connection = handle;
             return true;
@@ -166,8 +167,8 @@ void BMIDIDevice::closePort() {
     const std::string& name = m_impl->m_portName;
     if (m_impl->m_connection != 0) {
         if (const int error = bus->disconnect(m_impl->m_connection, kConnectionMode); error != 0) {
-            serverTrace(kTraceInfo, kTraceCategory, "%s: Unable to disconnect from BMIDI port '%s': %s\n",
-                        name.c_str(), bus->errorString(error).c_str());
+            serverTrace(kTraceInfo, kTraceCategory, "%s: Unable to disconnect from BMIDI port '%s': %s\n", name.c_str(),
+                        bus->errorString(error).c_str());
         }
         m_impl->m_connection = 0;
     }

@@ -20,8 +20,7 @@ void MIDIDevice::setInputCallback(InputCallback callback) {
     m_inputCallback = std::move(callback);
 }
 
-bool MIDIDevice::deliverInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count,
-                              uint64_t timestampNs) {
+bool MIDIDevice::deliverInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestampNs) {
     std::lock_guard lock(m_callbackMutex);
     if (!m_inputCallback) {
         return false;

@@ -36,8 +36,8 @@ public:
     static constexpr uint8_t kSecondPort = 2;
 
     // (port, the cable or flag byte, the MIDI bytes, their count, time stamp in nanoseconds).
-    using InputCallback = std::function<void(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count,
-                                             uint64_t timestampNs)>;
+    using InputCallback =
+        std::function<void(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestampNs)>;
 
     virtual ~MIDIDevice();
     MIDIDevice(const MIDIDevice&) = delete;

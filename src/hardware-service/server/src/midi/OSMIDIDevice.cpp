@@ -47,8 +47,8 @@ bool OSMIDIDevice::open(const USBDeviceInfo& identity) {
             if (m_impl->m_device.isOpened()) {
                 opened = m_impl->m_device.startEventReading();
             } else {
-                serverTrace(kTraceInfo, kTraceCategory, "%s: Failed to connect to %s - %s\n",
-                            identity.product.c_str(), identity.serialNumber.c_str());
+                serverTrace(kTraceInfo, kTraceCategory, "%s: Failed to connect to %s - %s\n", identity.product.c_str(),
+                            identity.serialNumber.c_str());
             }
         }
     }
