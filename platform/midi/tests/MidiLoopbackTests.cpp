@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -228,6 +229,55 @@ TEST_F(LoopbackTest, PortNamesThatAreNoPipeNamesAreRefused) {
     EXPECT_EQ(bus.addPort(kBus, "Twice", "Twice", again), EEXIST);
     LoopbackMidiBus otherProcessBus;
     EXPECT_EQ(otherProcessBus.addPort(kBus, "Twice", "Twice", again), EADDRINUSE) << "a live port is not taken over";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoopbackTest, SendersOnSeveralThreadsDeliverWholeMessagesWhileReadersComeAndGo) {
+    LoopbackMidiBus bus;
+    MidiBus::Handle handle = 0;
+    const int index = addConnected(bus, "Busy", handle);
+    const std::string path = portPath("Busy");
+    LoopbackMidiReader steady;
+    ASSERT_EQ(steady.open(path), 0);
+    ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 1; }));
+
+    constexpr int kSenders = 3;
+    constexpr int kPerSender = 2000;
+    std::atomic<bool> done{false};
+    std::thread visitor([&] { // readers that connect and leave at once
+        while (!done.load()) {
+            LoopbackMidiReader passing;
+            passing.open(path);
+        }
+    });
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s) {
+        senders.emplace_back([&, s] {
+            // Each sender's messages have their own length: a mixed-up frame shows as a wrong length.
+            const std::vector<uint8_t> message(size_t(3 + s), uint8_t(0x10 + s));
+            for (int i = 0; i < kPerSender; ++i) {
+                EXPECT_EQ(bus.send(handle, message.data(), message.size()), 0);
+            }
+        });
+    }
+    size_t received = 0;
+    std::vector<uint8_t> message;
+    while (received + bus.droppedFrames(index) < size_t(kSenders * kPerSender) && steady.read(message, 2000)) {
+        ASSERT_FALSE(message.empty());
+        const size_t sender = message[0] - 0x10u;
+        ASSERT_LT(sender, size_t(kSenders));
+        ASSERT_EQ(message, std::vector<uint8_t>(3 + sender, message[0]));
+        ++received;
+    }
+    for (std::thread& sender : senders) {
+        sender.join();
+    }
+    done.store(true);
+    visitor.join();
+    EXPECT_GT(received, 0u);
 }
 
 } // namespace
