@@ -1,0 +1,298 @@
+#include "platform/midi/MidiAlsa.h"
+
+#include "platform/threads/OwnedThread.h"
+
+#include <alsa/asoundlib.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace OV::Platform {
+
+namespace {
+
+constexpr const char* kSoname = "libasound.so.2";
+constexpr const char* kSequencerDevice = "/dev/snd/seq";
+// The system library folders; the library is never looked for elsewhere (no search path from the environment).
+constexpr std::array<const char*, 5> kLibraryFolders = {"/usr/lib/x86_64-linux-gnu", "/lib/x86_64-linux-gnu",
+                                                        "/usr/lib64", "/usr/lib", "/lib"};
+constexpr size_t kCoderBufferSize = 64 * 1024 + 16; // a system-exclusive message of the loopback bus's limit
+
+// The library's functions this backend calls.
+struct AlsaLibrary {
+    void* module = nullptr;
+    decltype(&snd_seq_open) seqOpen = nullptr;
+    decltype(&snd_seq_close) seqClose = nullptr;
+    decltype(&snd_seq_set_client_name) setClientName = nullptr;
+    decltype(&snd_seq_client_id) clientId = nullptr;
+    decltype(&snd_seq_nonblock) nonblock = nullptr;
+    decltype(&snd_seq_create_simple_port) createPort = nullptr;
+    decltype(&snd_seq_delete_simple_port) deletePort = nullptr;
+    decltype(&snd_seq_event_output_direct) outputDirect = nullptr;
+    decltype(&snd_seq_event_input) input = nullptr;
+    decltype(&snd_seq_poll_descriptors_count) pollCount = nullptr;
+    decltype(&snd_seq_poll_descriptors) pollDescriptors = nullptr;
+    decltype(&snd_midi_event_new) coderNew = nullptr;
+    decltype(&snd_midi_event_free) coderFree = nullptr;
+    decltype(&snd_midi_event_encode) encode = nullptr;
+    decltype(&snd_midi_event_decode) decode = nullptr;
+    decltype(&snd_midi_event_no_status) noStatus = nullptr;
+    decltype(&snd_strerror) strerror = nullptr;
+
+    template <typename F> bool resolve(F& function, const char* name) {
+        function = reinterpret_cast<F>(::dlsym(module, name));
+        return function != nullptr;
+    }
+
+    bool load() {
+        for (const char* folder : kLibraryFolders) {
+            const std::string path = std::string(folder) + "/" + kSoname;
+            if (::access(path.c_str(), R_OK) == 0 && (module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) {
+                break;
+            }
+        }
+        if (module == nullptr) {
+            return false;
+        }
+        const bool all =
+            resolve(seqOpen, "snd_seq_open") && resolve(seqClose, "snd_seq_close") &&
+            resolve(setClientName, "snd_seq_set_client_name") && resolve(clientId, "snd_seq_client_id") &&
+            resolve(nonblock, "snd_seq_nonblock") && resolve(createPort, "snd_seq_create_simple_port") &&
+            resolve(deletePort, "snd_seq_delete_simple_port") && resolve(outputDirect, "snd_seq_event_output_direct") &&
+            resolve(input, "snd_seq_event_input") && resolve(pollCount, "snd_seq_poll_descriptors_count") &&
+            resolve(pollDescriptors, "snd_seq_poll_descriptors") && resolve(coderNew, "snd_midi_event_new") &&
+            resolve(coderFree, "snd_midi_event_free") && resolve(encode, "snd_midi_event_encode") &&
+            resolve(decode, "snd_midi_event_decode") && resolve(noStatus, "snd_midi_event_no_status") &&
+            resolve(strerror, "snd_strerror");
+        if (!all) {
+            ::dlclose(module);
+            module = nullptr;
+        }
+        return all;
+    }
+};
+
+// Loaded once and kept for the life of the process.
+const AlsaLibrary* alsaLibrary() {
+    static const AlsaLibrary* library = []() -> const AlsaLibrary* {
+        if (::access(kSequencerDevice, R_OK | W_OK) != 0) {
+            return nullptr;
+        }
+        static AlsaLibrary loaded;
+        return loaded.load() ? &loaded : nullptr;
+    }();
+    return library;
+}
+
+} // namespace
+
+bool isAlsaSequencerUsable() {
+    return alsaLibrary() != nullptr;
+}
+
+struct AlsaSequencerBus::State {
+    const AlsaLibrary* library = alsaLibrary();
+    std::mutex mutex; // the sequencer handle, the ports, the encoder
+    snd_seq_t* sequencer = nullptr;
+    std::string busName;
+    snd_midi_event_t* encoder = nullptr;
+    std::map<int, std::string> ports;       // port number: name
+    std::map<int, InputCallback> connected; // port number: input callback
+    std::mutex inputMutex;                  // the callbacks, while input runs
+    int wakeFd = -1;
+    std::atomic<bool> stopping{false};
+    OwnedThread inputThread;
+
+    int open(const std::string& bus) {
+        if (sequencer != nullptr) {
+            return bus == busName ? 0 : EINVAL;
+        }
+        if (library == nullptr) {
+            return ENODEV;
+        }
+        snd_seq_t* handle = nullptr;
+        if (const int error = library->seqOpen(&handle, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK); error < 0) {
+            return -error;
+        }
+        library->setClientName(handle, bus.c_str());
+        if (const int error = library->coderNew(kCoderBufferSize, &encoder); error < 0) {
+            library->seqClose(handle);
+            return -error;
+        }
+        library->noStatus(encoder, 1); // every message with its status byte, as the loopback bus sends them
+        sequencer = handle;
+        busName = bus;
+        wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        inputThread.start("MIDI sequencer", [this] { readInput(); });
+        return 0;
+    }
+
+    void readInput() {
+        snd_midi_event_t* decoder = nullptr;
+        if (library->coderNew(kCoderBufferSize, &decoder) < 0) {
+            return;
+        }
+        library->noStatus(decoder, 1);
+        std::vector<uint8_t> bytes(kCoderBufferSize);
+        std::vector<pollfd> fds(size_t(library->pollCount(sequencer, POLLIN)) + 1);
+        fds[0] = {wakeFd, POLLIN, 0};
+        library->pollDescriptors(sequencer, fds.data() + 1, unsigned(fds.size() - 1), POLLIN);
+        while (!stopping.load()) {
+            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+                break;
+            }
+            snd_seq_event_t* event = nullptr;
+            while (!stopping.load() && library->input(sequencer, &event) >= 0 && event != nullptr) {
+                const long length = library->decode(decoder, bytes.data(), long(bytes.size()), event);
+                if (length <= 0) {
+                    continue;
+                }
+                std::lock_guard lock(inputMutex);
+                const auto found = connected.find(event->dest.port);
+                if (found != connected.end() && found->second) {
+                    found->second(bytes.data(), size_t(length));
+                }
+            }
+        }
+        library->coderFree(decoder);
+    }
+
+    void close() {
+        if (sequencer == nullptr) {
+            return;
+        }
+        stopping.store(true);
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(wakeFd, &one, sizeof(one));
+        inputThread.join();
+        library->coderFree(encoder);
+        library->seqClose(sequencer);
+        ::close(wakeFd);
+        sequencer = nullptr;
+    }
+};
+
+AlsaSequencerBus::AlsaSequencerBus() : m_state(std::make_unique<State>()) {}
+
+AlsaSequencerBus::~AlsaSequencerBus() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->close();
+}
+
+bool AlsaSequencerBus::isBusInstalled(const std::string& bus) {
+    return m_state->library != nullptr && !bus.empty();
+}
+
+int AlsaSequencerBus::portIndexByName(const std::string& bus, const std::string& port) {
+    std::lock_guard lock(m_state->mutex);
+    if (bus != m_state->busName) {
+        return -1;
+    }
+    for (const auto& [number, name] : m_state->ports) {
+        if (name == port) {
+            return number;
+        }
+    }
+    return -1;
+}
+
+int AlsaSequencerBus::addPort(const std::string& bus, const std::string& port, const std::string&, int& index) {
+    std::lock_guard lock(m_state->mutex);
+    if (const int error = m_state->open(bus); error != 0) {
+        return error;
+    }
+    const int number = m_state->library->createPort(m_state->sequencer, port.c_str(),
+                                                    SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
+                                                        SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                                    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (number < 0) {
+        return -number;
+    }
+    m_state->ports[number] = port;
+    index = number;
+    return 0;
+}
+
+int AlsaSequencerBus::connect(const std::string& bus, int index, uint32_t, InputCallback input, Handle& handle) {
+    std::lock_guard lock(m_state->mutex);
+    if (bus != m_state->busName || m_state->ports.count(index) == 0) {
+        return ENOENT;
+    }
+    std::lock_guard inputLock(m_state->inputMutex);
+    if (m_state->connected.count(index) != 0) {
+        return EBUSY;
+    }
+    m_state->connected[index] = std::move(input);
+    handle = Handle(index) + 1;
+    return 0;
+}
+
+int AlsaSequencerBus::send(Handle handle, const uint8_t* bytes, size_t length) {
+    std::lock_guard lock(m_state->mutex);
+    const int port = int(handle) - 1;
+    if (handle == 0 || m_state->sequencer == nullptr || m_state->ports.count(port) == 0) {
+        return ENOTCONN;
+    }
+    size_t done = 0;
+    while (done < length) {
+        snd_seq_event_t event;
+        snd_seq_ev_clear(&event);
+        const long used = m_state->library->encode(m_state->encoder, bytes + done, long(length - done), &event);
+        if (used <= 0) {
+            return used < 0 ? int(-used) : EINVAL;
+        }
+        done += size_t(used);
+        if (event.type == SND_SEQ_EVENT_NONE) {
+            continue; // the message goes on in the next bytes
+        }
+        snd_seq_ev_set_source(&event, port);
+        snd_seq_ev_set_subs(&event);
+        snd_seq_ev_set_direct(&event);
+        if (const int error = m_state->library->outputDirect(m_state->sequencer, &event);
+            error < 0 && error != -EAGAIN) {
+            return -error;
+        }
+    }
+    return 0;
+}
+
+int AlsaSequencerBus::disconnect(Handle handle, uint32_t) {
+    std::lock_guard inputLock(m_state->inputMutex);
+    return handle != 0 && m_state->connected.erase(int(handle) - 1) != 0 ? 0 : ENOTCONN;
+}
+
+int AlsaSequencerBus::removePort(const std::string& bus, int index) {
+    std::lock_guard lock(m_state->mutex);
+    if (bus != m_state->busName || m_state->ports.erase(index) == 0) {
+        return ENOENT;
+    }
+    {
+        std::lock_guard inputLock(m_state->inputMutex);
+        m_state->connected.erase(index);
+    }
+    const int error = m_state->library->deletePort(m_state->sequencer, index);
+    return error < 0 ? -error : 0;
+}
+
+std::string AlsaSequencerBus::errorString(int code) const {
+    if (m_state->library != nullptr && code > 0) {
+        return m_state->library->strerror(-code);
+    }
+    return MidiBus::errorString(code);
+}
+
+int AlsaSequencerBus::clientId() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->sequencer != nullptr ? m_state->library->clientId(m_state->sequencer) : -1;
+}
+
+} // namespace OV::Platform

@@ -1,0 +1,35 @@
+#include "platform/midi/MidiBus.h"
+
+#include "platform/midi/MidiAlsa.h"
+#include "platform/midi/MidiLoopback.h"
+
+#include <cstring>
+#include <memory>
+
+namespace OV::Platform {
+
+std::string MidiBus::errorString(int code) const {
+    return code == 0 ? std::string("no error") : std::string(std::strerror(code));
+}
+
+void MidiBus::setLogSink(LogSink sink) {
+    m_logSink = std::move(sink);
+}
+
+void MidiBus::log(const std::string& line) const {
+    if (m_logSink) {
+        m_logSink(line);
+    }
+}
+
+MidiBus& processMidiBus() {
+    static const std::unique_ptr<MidiBus> bus = []() -> std::unique_ptr<MidiBus> {
+        if (isAlsaSequencerUsable()) {
+            return std::make_unique<AlsaSequencerBus>();
+        }
+        return std::make_unique<LoopbackMidiBus>();
+    }();
+    return *bus;
+}
+
+} // namespace OV::Platform

@@ -1,0 +1,663 @@
+#include "platform/midi/MidiLoopback.h"
+
+#include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeSocket.h"
+#include "platform/threads/OwnedThread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace OV::Platform {
+
+namespace {
+
+constexpr size_t kFrameHeaderSize = 4;
+
+void putLength(uint8_t* header, uint32_t length) {
+    for (int i = 0; i < 4; ++i) {
+        header[i] = uint8_t(length >> (8 * i));
+    }
+}
+
+uint32_t getLength(const uint8_t* header) {
+    return uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 | uint32_t(header[3]) << 24;
+}
+
+bool fillAddress(const std::string& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// A socket at path that still answers.
+bool isLiveSocket(const std::string& path) {
+    sockaddr_un address;
+    if (!fillAddress(path, address)) {
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool live = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return live;
+}
+
+// Binds and listens at path, replacing a stale socket this user left behind. 0 or the error number.
+int listenAt(const std::string& path, int& listenFd) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode) || (info.st_uid != ::geteuid() && ::geteuid() != 0)) {
+            return EEXIST;
+        }
+        if (isLiveSocket(path)) {
+            return EADDRINUSE;
+        }
+        ::unlink(path.c_str());
+    }
+    sockaddr_un address;
+    if (!fillAddress(path, address)) {
+        return ENAMETOOLONG;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return errno;
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    ::chmod(path.c_str(), 0660);
+    listenFd = fd;
+    return 0;
+}
+
+} // namespace
+
+std::optional<std::string> loopbackPortPipeName(const std::string& bus, const std::string& port) {
+    if (bus.empty() || port.empty() || bus.find('.') != std::string::npos) {
+        return std::nullopt;
+    }
+    std::string name = bus + "." + port + kMidiPortSuffix;
+    if (!isValidPipeName(name)) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::vector<LoopbackPortName> listLoopbackPorts() {
+    std::vector<std::string> folders;
+    if (const std::string override = pipeFolderOverride(); !override.empty()) {
+        folders.push_back(override);
+    } else {
+        folders.push_back(systemPipeFolder());
+        if (const std::string user = userPipeFolder(); !user.empty()) {
+            folders.push_back(user);
+        }
+    }
+    std::vector<LoopbackPortName> ports;
+    const std::string suffix = kMidiPortSuffix;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+                !entry.is_socket(error)) {
+                continue;
+            }
+            const size_t dot = name.find('.');
+            ports.push_back({name.substr(0, dot), name.substr(dot + 1, name.size() - suffix.size() - dot - 1),
+                             entry.path().string()});
+        }
+    }
+    std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    return ports;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// One port: its listening socket, its readers and the thread that accepts readers, reads what they send and
+// empties the queues of readers whose sockets were full.
+
+class LoopbackMidiBus::Port {
+public:
+    Port(std::string bus, std::string name, std::string path, int listenFd, std::function<void(const std::string&)> log)
+        : m_bus(std::move(bus)), m_name(std::move(name)), m_path(std::move(path)), m_listenFd(listenFd),
+          m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_log(std::move(log)) {
+        m_thread.start("MIDI loopback", [this] { run(); });
+    }
+
+    ~Port() { stop(); }
+
+    const std::string& bus() const { return m_bus; }
+    const std::string& name() const { return m_name; }
+
+    int connect(InputCallback input) {
+        std::lock_guard lock(m_inputMutex);
+        if (m_connected) {
+            return EBUSY;
+        }
+        m_connected = true;
+        m_input = std::move(input);
+        return 0;
+    }
+
+    int disconnect() {
+        std::lock_guard lock(m_inputMutex); // waits for a callback in progress
+        if (!m_connected) {
+            return ENOTCONN;
+        }
+        m_connected = false;
+        m_input = nullptr;
+        return 0;
+    }
+
+    int send(const uint8_t* bytes, size_t length) {
+        if (length > kMaxFrameLength) {
+            return EMSGSIZE;
+        }
+        uint8_t header[kFrameHeaderSize];
+        putLength(header, uint32_t(length));
+        const size_t total = kFrameHeaderSize + length;
+        bool wake = false;
+        std::lock_guard lock(m_mutex);
+        for (Reader& reader : m_readers) {
+            if (reader.dead) {
+                continue;
+            }
+            if (reader.queuedBytes() == 0) {
+                iovec parts[2] = {{header, kFrameHeaderSize}, {const_cast<uint8_t*>(bytes), length}};
+                msghdr message{};
+                message.msg_iov = parts;
+                message.msg_iovlen = length == 0 ? 1 : 2;
+                const ssize_t written = ::sendmsg(reader.fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (written == ssize_t(total)) {
+                    continue;
+                }
+                if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                    reader.dead = true;
+                    wake = true;
+                    continue;
+                }
+                // The rest of the frame waits in the queue; the thread writes it when the socket has room.
+                const size_t done = written < 0 ? 0 : size_t(written);
+                for (size_t i = done; i < total; ++i) {
+                    reader.queue.push_back(i < kFrameHeaderSize ? header[i] : bytes[i - kFrameHeaderSize]);
+                }
+                wake = true;
+            } else if (reader.queuedBytes() + total > kReaderQueueBytes) {
+                ++m_dropped;
+                if (reader.droppedInStall++ == 0) {
+                    log("MIDI port '" + m_name + "': a reader does not read; dropping messages for it");
+                }
+            } else {
+                reader.queue.insert(reader.queue.end(), header, header + kFrameHeaderSize);
+                reader.queue.insert(reader.queue.end(), bytes, bytes + length);
+            }
+        }
+        if (wake) {
+            signal();
+        }
+        return 0;
+    }
+
+    void stop() {
+        if (m_stopped.exchange(true)) {
+            return;
+        }
+        signal();
+        m_thread.join();
+        std::lock_guard lock(m_mutex);
+        for (Reader& reader : m_readers) {
+            ::close(reader.fd);
+        }
+        m_readers.clear();
+        if (m_listenFd >= 0) {
+            ::close(m_listenFd);
+            m_listenFd = -1;
+            ::unlink(m_path.c_str());
+        }
+        if (m_wakeFd >= 0) {
+            ::close(m_wakeFd);
+            m_wakeFd = -1;
+        }
+    }
+
+    uint64_t dropped() const {
+        std::lock_guard lock(m_mutex);
+        return m_dropped;
+    }
+    size_t readers() const {
+        std::lock_guard lock(m_mutex);
+        return size_t(std::count_if(m_readers.begin(), m_readers.end(), [](const Reader& r) { return !r.dead; }));
+    }
+    uint64_t refused() const { return m_refused.load(); }
+
+private:
+    struct Reader {
+        int fd = -1;
+        bool dead = false;
+        std::vector<uint8_t> queue; // bytes still to write, from queueBegin
+        size_t queueBegin = 0;
+        uint64_t droppedInStall = 0;
+        std::vector<uint8_t> input; // bytes received, not yet a whole frame
+        size_t queuedBytes() const { return queue.size() - queueBegin; }
+    };
+
+    void signal() {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(m_wakeFd, &one, sizeof(one));
+    }
+
+    void log(const std::string& line) {
+        if (m_log) {
+            m_log(line);
+        }
+    }
+
+    void run() {
+        std::vector<pollfd> fds;
+        std::vector<int> readerFds;
+        while (!m_stopped.load()) {
+            fds.clear();
+            readerFds.clear();
+            fds.push_back({m_wakeFd, POLLIN, 0});
+            fds.push_back({m_listenFd, POLLIN, 0});
+            {
+                std::lock_guard lock(m_mutex);
+                closeDeadReaders();
+                for (const Reader& reader : m_readers) {
+                    fds.push_back({reader.fd, short(POLLIN | (reader.queuedBytes() != 0 ? POLLOUT : 0)), 0});
+                    readerFds.push_back(reader.fd);
+                }
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            if (fds[0].revents & POLLIN) {
+                uint64_t count = 0;
+                [[maybe_unused]] const ssize_t ignored = ::read(m_wakeFd, &count, sizeof(count));
+            }
+            if (fds[1].revents & POLLIN) {
+                acceptReader();
+            }
+            for (size_t i = 0; i < readerFds.size(); ++i) {
+                const short events = fds[i + 2].revents;
+                if (events & POLLOUT) {
+                    flush(readerFds[i]);
+                }
+                if (events & (POLLIN | POLLHUP | POLLERR)) {
+                    receive(readerFds[i]);
+                }
+            }
+        }
+    }
+
+    void acceptReader() {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            return;
+        }
+        ucred credentials{};
+        socklen_t size = sizeof(credentials);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+            !isPeerAllowed(PeerCredentials{credentials.pid, credentials.uid, credentials.gid})) {
+            ::close(fd);
+            if (m_refused.fetch_add(1) == 0) {
+                log("MIDI port '" + m_name + "': refused a reader of user " + std::to_string(credentials.uid));
+            }
+            return;
+        }
+        Reader reader;
+        reader.fd = fd;
+        std::lock_guard lock(m_mutex);
+        m_readers.push_back(std::move(reader));
+    }
+
+    Reader* findReader(int fd) {
+        for (Reader& reader : m_readers) {
+            if (reader.fd == fd) {
+                return &reader;
+            }
+        }
+        return nullptr;
+    }
+
+    void closeDeadReaders() {
+        for (auto it = m_readers.begin(); it != m_readers.end();) {
+            if (it->dead) {
+                ::close(it->fd);
+                it = m_readers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void flush(int fd) {
+        std::lock_guard lock(m_mutex);
+        Reader* reader = findReader(fd);
+        if (reader == nullptr || reader->dead) {
+            return;
+        }
+        while (reader->queuedBytes() != 0) {
+            const ssize_t written = ::send(fd, reader->queue.data() + reader->queueBegin, reader->queuedBytes(),
+                                           MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (written < 0) {
+                if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                    reader->dead = true;
+                }
+                return;
+            }
+            reader->queueBegin += size_t(written);
+            if (reader->queueBegin >= kReaderQueueBytes) {
+                // Keeps the queue's storage bounded while a slow reader never quite catches up.
+                reader->queue.erase(reader->queue.begin(), reader->queue.begin() + long(reader->queueBegin));
+                reader->queueBegin = 0;
+            }
+        }
+        reader->queue.clear();
+        reader->queueBegin = 0;
+        if (reader->droppedInStall != 0) {
+            log("MIDI port '" + m_name + "': a reader caught up after " + std::to_string(reader->droppedInStall) +
+                " dropped messages");
+            reader->droppedInStall = 0;
+        }
+    }
+
+    // Reads what a reader sent and passes each whole frame to the input callback, outside the readers' lock.
+    void receive(int fd) {
+        std::vector<std::vector<uint8_t>> frames;
+        {
+            std::lock_guard lock(m_mutex);
+            Reader* reader = findReader(fd);
+            if (reader == nullptr || reader->dead) {
+                return;
+            }
+            uint8_t chunk[4096];
+            for (;;) {
+                const ssize_t got = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    reader->dead = true;
+                    break;
+                }
+                if (got < 0) {
+                    break;
+                }
+                reader->input.insert(reader->input.end(), chunk, chunk + got);
+                size_t at = 0;
+                while (reader->input.size() - at >= kFrameHeaderSize) {
+                    const uint32_t length = getLength(reader->input.data() + at);
+                    if (length > kMaxFrameLength) {
+                        log("MIDI port '" + m_name + "': disconnected a reader that sent a frame of " +
+                            std::to_string(length) + " bytes");
+                        reader->dead = true;
+                        break;
+                    }
+                    if (reader->input.size() - at - kFrameHeaderSize < length) {
+                        break;
+                    }
+                    if (length != 0) {
+                        const auto begin = reader->input.begin() + long(at + kFrameHeaderSize);
+                        frames.emplace_back(begin, begin + length);
+                    }
+                    at += kFrameHeaderSize + length;
+                }
+                if (reader->dead) {
+                    reader->input.clear();
+                    break; // the frames before the garbage still count
+                }
+                reader->input.erase(reader->input.begin(), reader->input.begin() + long(at));
+            }
+        }
+        if (frames.empty()) {
+            return;
+        }
+        std::lock_guard lock(m_inputMutex);
+        for (const auto& frame : frames) {
+            if (m_input) {
+                m_input(frame.data(), frame.size());
+            }
+        }
+    }
+
+    const std::string m_bus;
+    const std::string m_name;
+    const std::string m_path;
+    int m_listenFd;
+    int m_wakeFd;
+    std::function<void(const std::string&)> m_log;
+
+    mutable std::mutex m_mutex; // the readers and their queues
+    std::vector<Reader> m_readers;
+    uint64_t m_dropped = 0;
+    std::atomic<uint64_t> m_refused{0};
+
+    std::mutex m_inputMutex; // the connection and its callback
+    bool m_connected = false;
+    InputCallback m_input;
+
+    std::atomic<bool> m_stopped{false};
+    OwnedThread m_thread;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+
+LoopbackMidiBus::LoopbackMidiBus() = default;
+
+LoopbackMidiBus::~LoopbackMidiBus() {
+    std::vector<std::shared_ptr<Port>> ports;
+    {
+        std::lock_guard lock(m_mutex);
+        ports.swap(m_ports);
+    }
+    for (const auto& port : ports) {
+        if (port) {
+            port->stop();
+        }
+    }
+}
+
+bool LoopbackMidiBus::isBusInstalled(const std::string& bus) {
+    return loopbackPortPipeName(bus, "port").has_value() && preparePipeFolder(defaultPipeFolder()) == 0;
+}
+
+int LoopbackMidiBus::portIndexByName(const std::string& bus, const std::string& port) {
+    std::lock_guard lock(m_mutex);
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        if (m_ports[i] && m_ports[i]->bus() == bus && m_ports[i]->name() == port) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+int LoopbackMidiBus::addPort(const std::string& bus, const std::string& port, const std::string&, int& index) {
+    const std::optional<std::string> name = loopbackPortPipeName(bus, port);
+    if (!name) {
+        return EINVAL;
+    }
+    const std::string folder = defaultPipeFolder();
+    if (const int error = preparePipeFolder(folder); error != 0) {
+        return error;
+    }
+    const std::optional<std::string> path = pipeSocketPath(folder, *name);
+    if (!path) {
+        return EINVAL;
+    }
+    if (portIndexByName(bus, port) >= 0) {
+        return EEXIST;
+    }
+    int listenFd = -1;
+    if (const int error = listenAt(*path, listenFd); error != 0) {
+        return error;
+    }
+    auto created = std::make_shared<Port>(bus, port, *path, listenFd, [this](const std::string& line) { log(line); });
+    std::lock_guard lock(m_mutex);
+    m_ports.push_back(std::move(created));
+    index = int(m_ports.size() - 1);
+    return 0;
+}
+
+std::shared_ptr<LoopbackMidiBus::Port> LoopbackMidiBus::portAt(int index) const {
+    std::lock_guard lock(m_mutex);
+    return index >= 0 && size_t(index) < m_ports.size() ? m_ports[size_t(index)] : nullptr;
+}
+
+int LoopbackMidiBus::connect(const std::string& bus, int index, uint32_t, InputCallback input, Handle& handle) {
+    const std::shared_ptr<Port> port = portAt(index);
+    if (!port || port->bus() != bus) {
+        return ENOENT;
+    }
+    if (const int error = port->connect(std::move(input)); error != 0) {
+        return error;
+    }
+    handle = Handle(index) + 1;
+    return 0;
+}
+
+int LoopbackMidiBus::send(Handle handle, const uint8_t* bytes, size_t length) {
+    const std::shared_ptr<Port> port = handle == 0 ? nullptr : portAt(int(handle - 1));
+    return port ? port->send(bytes, length) : ENOTCONN;
+}
+
+int LoopbackMidiBus::disconnect(Handle handle, uint32_t) {
+    const std::shared_ptr<Port> port = handle == 0 ? nullptr : portAt(int(handle - 1));
+    return port ? port->disconnect() : ENOTCONN;
+}
+
+int LoopbackMidiBus::removePort(const std::string& bus, int index) {
+    std::shared_ptr<Port> port;
+    {
+        std::lock_guard lock(m_mutex);
+        if (index < 0 || size_t(index) >= m_ports.size() || !m_ports[size_t(index)] ||
+            m_ports[size_t(index)]->bus() != bus) {
+            return ENOENT;
+        }
+        port = std::move(m_ports[size_t(index)]);
+    }
+    port->stop();
+    return 0;
+}
+
+uint64_t LoopbackMidiBus::droppedFrames(int index) const {
+    const auto port = portAt(index);
+    return port ? port->dropped() : 0;
+}
+
+size_t LoopbackMidiBus::readerCount(int index) const {
+    const auto port = portAt(index);
+    return port ? port->readers() : 0;
+}
+
+uint64_t LoopbackMidiBus::refusedReaders(int index) const {
+    const auto port = portAt(index);
+    return port ? port->refused() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+LoopbackMidiReader::~LoopbackMidiReader() {
+    close();
+}
+
+int LoopbackMidiReader::open(const std::string& path) {
+    close();
+    sockaddr_un address;
+    if (!fillAddress(path, address)) {
+        return ENAMETOOLONG;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return errno;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    m_fd = fd;
+    return 0;
+}
+
+bool LoopbackMidiReader::fill(size_t wanted, int timeoutMs) {
+    while (m_buffer.size() < wanted) {
+        pollfd fd{m_fd, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        uint8_t chunk[4096];
+        const ssize_t got = ::recv(m_fd, chunk, sizeof(chunk), 0);
+        if (got <= 0) {
+            return false;
+        }
+        m_buffer.insert(m_buffer.end(), chunk, chunk + got);
+    }
+    return true;
+}
+
+bool LoopbackMidiReader::read(std::vector<uint8_t>& message, int timeoutMs) {
+    if (m_fd < 0 || !fill(kFrameHeaderSize, timeoutMs)) {
+        return false;
+    }
+    const uint32_t length = getLength(m_buffer.data());
+    if (length > LoopbackMidiBus::kMaxFrameLength || !fill(kFrameHeaderSize + length, timeoutMs)) {
+        return false;
+    }
+    message.assign(m_buffer.begin() + kFrameHeaderSize, m_buffer.begin() + long(kFrameHeaderSize + length));
+    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + long(kFrameHeaderSize + length));
+    return true;
+}
+
+bool LoopbackMidiReader::write(const uint8_t* bytes, size_t length) {
+    if (m_fd < 0 || length > LoopbackMidiBus::kMaxFrameLength) {
+        return false;
+    }
+    std::vector<uint8_t> frame(kFrameHeaderSize + length);
+    putLength(frame.data(), uint32_t(length));
+    std::copy(bytes, bytes + length, frame.begin() + kFrameHeaderSize);
+    size_t done = 0;
+    while (done < frame.size()) {
+        const ssize_t written = ::send(m_fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += size_t(written);
+    }
+    return true;
+}
+
+void LoopbackMidiReader::close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_buffer.clear();
+}
+
+} // namespace OV::Platform

@@ -1,0 +1,283 @@
+#include "platform/midi/MidiLoopback.h"
+
+#include "OV/TestSupport/OtherUser.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace OV::Platform;
+
+namespace {
+
+constexpr const char* kBus = "Devicehost";
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A private pipe folder for one test, reachable by the user "nobody" for the test that lets it try.
+class LoopbackTest : public ::testing::Test {
+protected:
+    LoopbackTest() {
+        std::filesystem::permissions(m_folder.path(), std::filesystem::perms(0755));
+        ::setenv("OV_PIPE_DIR", (m_folder.path() / "pipes").c_str(), 1);
+    }
+    ~LoopbackTest() override { ::unsetenv("OV_PIPE_DIR"); }
+
+    // Adds and connects a port whose input is collected.
+    int addConnected(LoopbackMidiBus& bus, const std::string& port, MidiBus::Handle& handle) {
+        int index = -1;
+        EXPECT_EQ(bus.addPort(kBus, port, port, index), 0);
+        EXPECT_EQ(bus.connect(
+                      kBus, index, 3,
+                      [this](const uint8_t* bytes, size_t length) {
+                          std::lock_guard lock(m_mutex);
+                          m_input.emplace_back(bytes, bytes + length);
+                          m_changed.notify_all();
+                      },
+                      handle),
+                  0);
+        return index;
+    }
+    std::string portPath(const std::string& port) {
+        const auto ports = listLoopbackPorts();
+        for (const auto& p : ports) {
+            if (p.bus == kBus && p.port == port) {
+                return p.path;
+            }
+        }
+        return {};
+    }
+    std::vector<std::vector<uint8_t>> waitForInput(size_t count) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_input.size() >= count; });
+        return m_input;
+    }
+
+    OV::TestSupport::SharedScratchFolder m_folder;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::vector<uint8_t>> m_input;
+};
+
+TEST_F(LoopbackTest, ReadersGetWhatThePortSendsAndWhatTheySendArrivesAsInput) {
+    LoopbackMidiBus bus;
+    ASSERT_TRUE(bus.isBusInstalled(kBus));
+    MidiBus::Handle handle = 0;
+    const int index = addConnected(bus, "Spindra Dirix S2 MK3", handle);
+    EXPECT_EQ(bus.portIndexByName(kBus, "Spindra Dirix S2 MK3"), index);
+    EXPECT_EQ(bus.portIndexByName(kBus, "Other"), -1);
+    const std::string path = portPath("Spindra Dirix S2 MK3");
+    ASSERT_FALSE(path.empty());
+
+    LoopbackMidiReader first;
+    LoopbackMidiReader second;
+    ASSERT_EQ(first.open(path), 0);
+    ASSERT_EQ(second.open(path), 0);
+    ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 2; }));
+    const uint8_t note[3] = {0x90, 0x3C, 0x64};
+    const uint8_t clock[1] = {0xF8};
+    ASSERT_EQ(bus.send(handle, note, 3), 0);
+    ASSERT_EQ(bus.send(handle, clock, 1), 0);
+    for (LoopbackMidiReader* reader : {&first, &second}) {
+        std::vector<uint8_t> message;
+        ASSERT_TRUE(reader->read(message, 2000));
+        EXPECT_EQ(message, std::vector<uint8_t>(note, note + 3));
+        ASSERT_TRUE(reader->read(message, 2000));
+        EXPECT_EQ(message, std::vector<uint8_t>{0xF8});
+    }
+
+    const uint8_t cc[3] = {0xB0, 0x07, 0x40};
+    ASSERT_TRUE(first.write(cc, 3));
+    ASSERT_TRUE(second.write(note, 3));
+    const auto input = waitForInput(2);
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_TRUE((input[0] == std::vector<uint8_t>(cc, cc + 3)) || (input[1] == std::vector<uint8_t>(cc, cc + 3)));
+
+    EXPECT_EQ(bus.connect(kBus, index, 3, nullptr, handle), EBUSY) << "one connection per port";
+    EXPECT_EQ(bus.disconnect(handle, 3), 0);
+    EXPECT_EQ(bus.removePort(kBus, index), 0);
+    EXPECT_TRUE(portPath("Spindra Dirix S2 MK3").empty()) << "the socket goes with the port";
+    EXPECT_EQ(bus.send(handle, note, 3), ENOTCONN);
+}
+
+TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessagesOnly) {
+    LoopbackMidiBus bus;
+    MidiBus::Handle handle = 0;
+    const int index = addConnected(bus, "Stalled", handle);
+    LoopbackMidiReader stalled;
+    ASSERT_EQ(stalled.open(portPath("Stalled")), 0);
+    ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 1; }));
+
+    // Far more than the socket and the queue hold: 40 MB in messages of 61 bytes, each numbered.
+    constexpr uint32_t kMessages = 40 * 1024 * 1024 / 61;
+    std::vector<uint8_t> message(61, 0x11);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < kMessages; ++i) {
+        std::memcpy(message.data(), &i, sizeof(i));
+        ASSERT_EQ(bus.send(handle, message.data(), message.size()), 0);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_GT(bus.droppedFrames(index), 0u);
+
+    // What did arrive is whole messages in the order they were sent.
+    std::vector<uint8_t> received;
+    uint32_t last = 0;
+    size_t count = 0;
+    while (stalled.read(received, 200)) {
+        ASSERT_EQ(received.size(), 61u);
+        uint32_t number = 0;
+        std::memcpy(&number, received.data(), sizeof(number));
+        if (count != 0) {
+            ASSERT_GT(number, last);
+        }
+        last = number;
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
+    EXPECT_EQ(count + bus.droppedFrames(index), kMessages);
+}
+
+TEST_F(LoopbackTest, AReaderSendingGarbageIsDisconnectedAndTheOthersStayServed) {
+    LoopbackMidiBus bus;
+    MidiBus::Handle handle = 0;
+    const int index = addConnected(bus, "Garbage", handle);
+    const std::string path = portPath("Garbage");
+
+    LoopbackMidiReader good;
+    ASSERT_EQ(good.open(path), 0);
+    const int raw = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::connect(raw, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 2; }));
+    // A whole frame first, then a length far beyond any MIDI message.
+    const uint8_t frames[] = {2, 0, 0, 0, 0xC0, 0x05, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
+    ASSERT_EQ(::send(raw, frames, sizeof(frames), MSG_NOSIGNAL), ssize_t(sizeof(frames)));
+    ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 1; }));
+    ::close(raw);
+
+    const auto input = waitForInput(1);
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0], (std::vector<uint8_t>{0xC0, 0x05}));
+    const uint8_t note[3] = {0x90, 0x3C, 0x64};
+    ASSERT_EQ(bus.send(handle, note, 3), 0);
+    std::vector<uint8_t> message;
+    ASSERT_TRUE(good.read(message, 2000));
+    EXPECT_EQ(message, std::vector<uint8_t>(note, note + 3));
+}
+
+TEST_F(LoopbackTest, AReaderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the super-user can try the port as another user";
+    }
+    if (!OV::TestSupport::userCanReach(m_folder.path())) {
+        GTEST_SKIP() << "the user nobody cannot reach the test folder";
+    }
+    LoopbackMidiBus bus;
+    MidiBus::Handle handle = 0;
+    const int index = addConnected(bus, "Private", handle);
+    const std::string path = portPath("Private");
+    // The pipe folder is private to its owner: open it up so that the peer check is what refuses.
+    std::filesystem::permissions(std::filesystem::path(path).parent_path(), std::filesystem::perms(0777));
+    std::filesystem::permissions(path, std::filesystem::perms(0777));
+    const bool connected = OV::TestSupport::runInChild(
+        [&] {
+            LoopbackMidiReader reader;
+            if (reader.open(path) != 0) {
+                return false;
+            }
+            std::vector<uint8_t> message;
+            // Refused: the port closes the connection before anything arrives.
+            return !reader.read(message, 2000);
+        },
+        OV::TestSupport::NobodyId);
+    EXPECT_TRUE(connected) << "nobody reached the socket and was then turned away";
+    EXPECT_TRUE(waitUntil([&] { return bus.refusedReaders(index) == 1; }));
+    EXPECT_EQ(bus.readerCount(index), 0u);
+}
+
+TEST_F(LoopbackTest, PortNamesThatAreNoPipeNamesAreRefused) {
+    LoopbackMidiBus bus;
+    int index = -1;
+    EXPECT_EQ(bus.addPort(kBus, "a/b", "a/b", index), EINVAL);
+    EXPECT_EQ(bus.addPort("Dev.host", "P", "P", index), EINVAL);
+    EXPECT_EQ(bus.addPort(kBus, std::string(300, 'x'), "x", index), EINVAL);
+    ASSERT_EQ(bus.addPort(kBus, "Twice", "Twice", index), 0);
+    int again = -1;
+    EXPECT_EQ(bus.addPort(kBus, "Twice", "Twice", again), EEXIST);
+    LoopbackMidiBus otherProcessBus;
+    EXPECT_EQ(otherProcessBus.addPort(kBus, "Twice", "Twice", again), EADDRINUSE) << "a live port is not taken over";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoopbackTest, SendersOnSeveralThreadsDeliverWholeMessagesWhileReadersComeAndGo) {
+    LoopbackMidiBus bus;
+    MidiBus::Handle handle = 0;
+    const int index = addConnected(bus, "Busy", handle);
+    const std::string path = portPath("Busy");
+    LoopbackMidiReader steady;
+    ASSERT_EQ(steady.open(path), 0);
+    ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 1; }));
+
+    constexpr int kSenders = 3;
+    constexpr int kPerSender = 2000;
+    std::atomic<bool> done{false};
+    std::thread visitor([&] { // readers that connect and leave at once
+        while (!done.load()) {
+            LoopbackMidiReader passing;
+            passing.open(path);
+        }
+    });
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s) {
+        senders.emplace_back([&, s] {
+            // Each sender's messages have their own length: a mixed-up frame shows as a wrong length.
+            const std::vector<uint8_t> message(size_t(3 + s), uint8_t(0x10 + s));
+            for (int i = 0; i < kPerSender; ++i) {
+                EXPECT_EQ(bus.send(handle, message.data(), message.size()), 0);
+            }
+        });
+    }
+    size_t received = 0;
+    std::vector<uint8_t> message;
+    while (received + bus.droppedFrames(index) < size_t(kSenders * kPerSender) && steady.read(message, 2000)) {
+        ASSERT_FALSE(message.empty());
+        const size_t sender = message[0] - 0x10u;
+        ASSERT_LT(sender, size_t(kSenders));
+        ASSERT_EQ(message, std::vector<uint8_t>(3 + sender, message[0]));
+        ++received;
+    }
+    for (std::thread& sender : senders) {
+        sender.join();
+    }
+    done.store(true);
+    visitor.join();
+    EXPECT_GT(received, 0u);
+}
+
+} // namespace
