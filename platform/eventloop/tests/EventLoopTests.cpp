@@ -78,7 +78,7 @@ TEST(EventLoopTests, TimersComeDueEarliestFirstAndStoppedOnesNever) {
 TEST(EventLoopTests, RestartingATimerMovesItsDeadline) {
     EventLoop loop;
     loop.startTimer(1, 5'000);
-    loop.startTimer(1, 60'000);
+    loop.startTimer(1, 10'000'000); // far enough that no scheduling delay reaches it
     EXPECT_EQ(loop.next(30), std::nullopt);
     EXPECT_TRUE(loop.timerArmed(1));
     loop.stopTimer(1);
