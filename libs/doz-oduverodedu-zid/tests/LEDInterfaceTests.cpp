@@ -208,6 +208,85 @@ TEST(LEDsV1, LimitsClearsAndMixesColours) {
     EXPECT_FALSE(full.setHSB(0, 40, 127, 127)) << "a mono LED takes no colour";
 }
 
+struct BrightnessCase {
+    const char* name;
+    uint32_t on;  // p
+    uint32_t dim; // q
+    float base;
+    float slope;
+    std::vector<std::pair<uint8_t, uint8_t>> values; // stored value -> device byte
+};
+
+class BrightnessModel : public ::testing::TestWithParam<BrightnessCase> {};
+
+TEST_P(BrightnessModel, TurnsStoredValuesIntoDeviceBytes) {
+    MixedLEDs leds;
+    leds.setOnLevel(GetParam().on);
+    leds.setDimLevel(GetParam().dim);
+    const auto levels = leds.computeLevels();
+    EXPECT_NEAR(levels.base, GetParam().base, 1e-4);
+    EXPECT_NEAR(levels.slope, GetParam().slope, 1e-5);
+    for (const auto& [value, expected] : GetParam().values) {
+        EXPECT_EQ(leds.toDeviceBrightness(value, levels.base, levels.slope), expected) << "value " << int(value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, BrightnessModel,
+    ::testing::Values(
+        BrightnessCase{"FullOnNoDim", 100, 0, 0.0f, 1.27f, {{0x80, 0}, {0xC8, 91}, {0xE4, 127}, {0xFF, 127}, {100, 100}, {127, 127}, {200 & 0x7F, 72}}},
+        BrightnessCase{"LowestOnFullDim", 0, 100, 5.08f, 0.0762f, {{0x80, 5}, {0xC8, 11}, {0xE4, 13}}},
+        BrightnessCase{"FullOnFullDim", 100, 100, 50.8f, 0.762f, {{0x80, 51}, {0xE4, 127}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LEDsV1, PlainValuesAreLimitedToTheMaximum) {
+    MixedLEDs leds(31);
+    const auto levels = leds.computeLevels();
+    EXPECT_EQ(leds.toDeviceBrightness(100, levels.base, levels.slope), 31);
+    EXPECT_EQ(leds.toDeviceBrightness(0xE4, levels.base, levels.slope), 31) << "100 % of a maximum of 31";
+}
+
+TEST(LEDsV1, BrightnessBytesSetTheLevelsBack) {
+    MixedLEDs leds;
+    leds.setLevelsFromBrightness(127, 0);
+    EXPECT_EQ(leds.onLevel(), 100u);
+    EXPECT_EQ(leds.dimLevel(), 0u);
+    leds.setLevelsFromBrightness(127, 51); // the device bytes of p = 100, q = 100
+    EXPECT_EQ(leds.onLevel(), 100u);
+    EXPECT_EQ(leds.dimLevel(), 100u);
+    leds.setLevelsFromBrightness(5, 2); // below the 10 % floor: p does not go negative
+    EXPECT_EQ(leds.onLevel(), 0u);
+    EXPECT_EQ(leds.dimLevel(), 100u);
+    leds.setLevelsFromBrightness(0, 20);
+    EXPECT_EQ(leds.onLevel(), 0u) << "an on byte of 0 keeps the levels";
+    EXPECT_EQ(leds.dimLevel(), 100u);
+}
+
+TEST(LEDsV1, ScaledLevelsAreLimitedAndSetBack) {
+    MixedLEDs leds;
+    leds.setOnLevel(20); // limited to 50 %
+    leds.setDimLevel(80); // limited to 50 %, then scaled
+    const auto levels = leds.computeLevelsScaled(0.5f);
+    EXPECT_NEAR(levels.base, 127 * 0.5 * 0.25, 1e-4);
+    EXPECT_NEAR(levels.slope, 127 * 0.5 * (0.75 * 0.01), 1e-5);
+    leds.setLevels(127, 32, 0.5f); // 32 / 127 / 0.5 = 0.504: limited to 0.5
+    EXPECT_EQ(leds.onLevel(), 100u);
+    EXPECT_EQ(leds.dimLevel(), 50u);
+    leds.setLevels(0, 32, 0.5f);
+    leds.setLevels(100, 32, 0.0f);
+    EXPECT_EQ(leds.onLevel(), 100u) << "on byte 0 and factor 0 keep the levels";
+    EXPECT_EQ(leds.dimLevel(), 50u);
+}
+
+TEST(LEDsV1, SetLevelScaledTruncatesAndLimits) {
+    MixedLEDs leds;
+    const std::pair<float, uint8_t> cases[] = {{0.5f, 63}, {1.0f, 127}, {2.0f, 127}, {-1.0f, 0}, {NAN, 0}};
+    for (const auto& [level, expected] : cases) {
+        leds.setLevelScaled(0, level);
+        EXPECT_EQ(leds.ledByte(0), expected) << "level " << level;
+    }
+}
+
 TEST(LEDBytes, DecodeLevelsHuesAndCurves) {
     struct Level {
         uint8_t byte;

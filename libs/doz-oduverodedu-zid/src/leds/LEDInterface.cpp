@@ -254,6 +254,74 @@ bool LEDsV1::clearLED(uint32_t index) {
     return info.component == 0 && setRGB(index, 0, 0, 0);
 }
 
+namespace {
+
+// Rounds to the nearest whole number (halves away from zero) and keeps the result inside 0..upper; NaN gives 0.
+uint32_t roundedWithin(double value, double upper) {
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    return static_cast<uint32_t>(std::round(std::min(value, upper)));
+}
+
+float limited(float value, float low, float high) {
+    return std::min(std::max(value, low), high);
+}
+
+} // namespace
+
+LEDsV1::Levels LEDsV1::computeLevels() const {
+    const float a = 0.1f + 0.009f * static_cast<float>(onLevel());
+    const float b = 0.004f * static_cast<float>(dimLevel());
+    const float m = m_maximum;
+    return Levels{m * a * b, (1.0f - b) * a * (m * 0.01f)};
+}
+
+LEDsV1::Levels LEDsV1::computeLevelsScaled(float factor) const {
+    const float r = limited(0.01f * static_cast<float>(onLevel()), 0.5f, 1.0f);
+    const float s = limited(0.01f * static_cast<float>(dimLevel()), 0.25f, 0.5f) * factor;
+    const float m = m_maximum;
+    return Levels{m * r * s, m * r * ((1.0f - s) * 0.01f)};
+}
+
+uint8_t LEDsV1::toDeviceBrightness(uint8_t value, float base, float slope) const {
+    if ((value & 0x80) == 0) {
+        return std::min(value, m_maximum);
+    }
+    const float level = value <= 228 ? static_cast<float>(value - 128) : 100.0f;
+    return static_cast<uint8_t>(roundedWithin(level * slope + base, 255.0));
+}
+
+void LEDsV1::setLevelsFromBrightness(uint8_t on, uint8_t dim) {
+    if (on == 0 || m_maximum == 0) {
+        return; // no ratio to take: the levels stay
+    }
+    const float a = on;
+    const float b = dim;
+    const uint32_t q = roundedWithin(b / a * 250.0f, 1e6);
+    const uint32_t p = roundedWithin((a / m_maximum - 0.1f) * 111.11111f, 1e6);
+    setDimLevel(q);
+    setOnLevel(p);
+}
+
+void LEDsV1::setLevels(uint8_t on, uint8_t dim, float factor) {
+    if (on == 0 || m_maximum == 0 || !(factor != 0.0f) || std::isnan(factor)) {
+        return;
+    }
+    const float a = on;
+    const float b = dim;
+    const uint32_t p = roundedWithin(limited(a / m_maximum, 0.5f, 1.0f) * 100.0f, 100.0);
+    const float share = b / a / factor;
+    const uint32_t q = roundedWithin(std::isnan(share) ? 25.0f : limited(share, 0.25f, 0.5f) * 100.0f, 50.0);
+    setOnLevel(p);
+    setDimLevel(q);
+}
+
+bool LEDsV1::setLevelScaled(uint32_t index, float level) {
+    const float clamped = std::isnan(level) ? 0.0f : limited(level, 0.0f, 1.0f);
+    return setLimited(index, static_cast<uint8_t>(static_cast<float>(m_maximum) * clamped));
+}
+
 bool LEDsV1::setLimited(uint32_t index, uint8_t value) {
     LEDInfo info{index};
     if (!getLEDRange(info))

@@ -41,6 +41,7 @@ struct MeterLayout {
 namespace MeterThresholds {
 inline constexpr float kFour[] = {0.0f, 0.25f, 0.5f, 0.75f};
 inline constexpr float kFive[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+inline constexpr float kSix[] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
 inline constexpr float kSeven[] = {0.0f, 0.25f, 0.4f, 0.55f, 0.7f, 0.85f, 1.0f};
 inline constexpr float kEleven[] = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
 } // namespace MeterThresholds

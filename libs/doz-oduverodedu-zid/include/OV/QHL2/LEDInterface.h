@@ -119,9 +119,18 @@ protected:
     const LEDTables::Table* table() const { return m_table; }
     // The 'lu' update through the proxy (connection checks, dirty flag, message).
     bool sendUpdate(Controller& proxy, bool force);
+    // The start of a device flush: false when nothing changed and force is not set; otherwise clears the dirty
+    // flag (a change made from here on marks it again) and answers true.
+    bool beginFlush(bool force) {
+        if (!force && !isDirty())
+            return false;
+        m_dirty.exchange(0, std::memory_order_acq_rel);
+        return true;
+    }
+    // Makes the next flush send again (after a failed write).
+    void markDirty() { m_dirty.exchange(1, std::memory_order_acq_rel); }
 
 private:
-    void markDirty() { m_dirty.exchange(1, std::memory_order_acq_rel); }
 
     uint32_t m_count;
     std::unique_ptr<std::atomic<uint8_t>[]> m_bytes;
@@ -153,9 +162,37 @@ public:
 
     uint8_t ledMaximum() const { return m_maximum; }
 
+    // The brightness model that turns a stored value into the byte a device shows: the on level p (percent, 100 at
+    // construction) scales the whole brightness, the dim level q (percent, 0) sets what a level of 0 % still shows.
+    struct Levels {
+        float base = 0.0f;  // device brightness of a level of 0 %
+        float slope = 0.0f; // added per percent
+    };
+    // base = m a b, slope = (1 - b) a m / 100 with a = 0.1 + 0.009 p, b = 0.004 q.
+    Levels computeLevels() const;
+    // The same with p limited to 50-100 %, q to 25-50 % and then scaled by factor.
+    Levels computeLevelsScaled(float factor) const;
+    // A percentage value (bit 7 set; 229 and above count as 100) as level x slope + base, rounded; any other value
+    // limited to the maximum. The result is limited to 0-255.
+    uint8_t toDeviceBrightness(uint8_t value, float base, float slope) const;
+    // The inverse of computeLevels: p and q from the on and dim brightness a device reports. An on byte of 0 keeps
+    // the current levels.
+    void setLevelsFromBrightness(uint8_t on, uint8_t dim);
+    // The inverse of computeLevelsScaled. An on byte or a factor of 0 keeps the current levels.
+    void setLevels(uint8_t on, uint8_t dim, float factor);
+    // The value maximum x level (limited to 0.0-1.0, NaN as 0.0), truncated, stored through setLimited.
+    bool setLevelScaled(uint32_t index, float level);
+
+    uint32_t onLevel() const { return m_onLevel.load(std::memory_order_relaxed); }
+    uint32_t dimLevel() const { return m_dimLevel.load(std::memory_order_relaxed); }
+    void setOnLevel(uint32_t percent) { m_onLevel.store(percent, std::memory_order_relaxed); }
+    void setDimLevel(uint32_t percent) { m_dimLevel.store(percent, std::memory_order_relaxed); }
+
 private:
     const Palette* m_palette;
     uint8_t m_maximum;
+    std::atomic<uint32_t> m_onLevel{100};
+    std::atomic<uint32_t> m_dimLevel{0};
 };
 
 template <uint32_t N> class NumLEDs : public LEDs {

@@ -226,5 +226,10 @@ extern const Table SpindraDirixX1MK1;
 extern const Table SpindraDirixX1MK2;
 extern const Table SpindraDirixZ1;
 extern const Table SpindraDirixZ2;
+// The DJ models whose LEDs only the hardware service drives.
+extern const Table SpindraDirixS2MK3;
+extern const Table SpindraDirixS3;
+extern const Table SpindraDirixS4MK3;
+extern const Table SpindraDirixX1MK3;
 
 } // namespace OV::QHL2::LEDTables

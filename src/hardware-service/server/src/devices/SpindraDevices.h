@@ -1,0 +1,179 @@
+#pragma once
+
+// The device classes of the four newer DJ controllers: their report tables, LED reports, level meters, switch
+// values, and the X1 MK3's unit number and user data.
+
+#include "devices/ControllerDevice.h"
+#include "devices/LEDReports.h"
+#include "devices/ModelHandlers.h"
+#include "devices/UserDataRecord.h"
+
+#include "OV/QHL2/InterfacesImpl.h"
+#include "OV/QHL2/LEDTables.h"
+#include "OV/QHL2/MessageCodes.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace OV::QHL2::Spindra {
+
+// ------------------------------------------------------------------------------------------------------------
+namespace DirixS2MK3 {
+
+inline constexpr Interfaces::MeterLayout kMeters[] = {
+    {.style = Interfaces::MeterStyle::Threshold,
+     .firstLED = 27,
+     .ledCount = 6,
+     .peak = Interfaces::PeakLED::LastLED,
+     .thresholds = Interfaces::MeterThresholds::kSix},
+    {.style = Interfaces::MeterStyle::Threshold,
+     .firstLED = 33,
+     .ledCount = 6,
+     .peak = Interfaces::PeakLED::LastLED,
+     .thresholds = Interfaces::MeterThresholds::kSix},
+};
+
+template <class Base>
+class InterfaceImpl : public Base, public Interfaces::NumLEDs<61>, public Interfaces::LevelMeterImpl {
+public:
+    template <class... Args>
+    explicit InterfaceImpl(Args&&... args)
+        : Base(std::forward<Args>(args)...), Interfaces::NumLEDs<61>({&LEDTables::SpindraDirixS2MK3}),
+          Interfaces::LevelMeterImpl(static_cast<Interfaces::LEDs&>(*this), kMeters) {}
+    Interfaces::LEDs* getLEDs() override { return this; }
+    Interfaces::LevelMeter* getLevelMeter() override { return this; }
+};
+
+class Device : public InterfaceImpl<ControllerDevice> {
+public:
+    explicit Device(DeviceEventCallback callback = {});
+    ~Device() override;
+    void requestState() override;
+    // Report 0x80 with the 61 LED bytes as they are, at every flush that has something to send.
+    bool flush(bool force) override;
+
+private:
+    LEDReportSender m_ledReports;
+};
+
+} // namespace DirixS2MK3
+
+// ------------------------------------------------------------------------------------------------------------
+namespace DirixS3 {
+
+inline constexpr uint32_t kMicD = makeFourCC('M', 'i', 'c', 'D');
+
+inline constexpr BarLayout kBars[] = {{97, 15}, {112, 15}, {82, 15}, {127, 15}, {142, 9}, {151, 9}};
+
+template <class Base> class InterfaceImpl : public Base, public Interfaces::NumLEDs<160>, public BarMeter {
+public:
+    template <class... Args>
+    explicit InterfaceImpl(Args&&... args)
+        : Base(std::forward<Args>(args)...), Interfaces::NumLEDs<160>({&LEDTables::SpindraDirixS3}),
+          BarMeter(static_cast<Interfaces::LEDs&>(*this), kBars, 6) {}
+    Interfaces::LEDs* getLEDs() override { return this; }
+    Interfaces::LevelMeter* getLevelMeter() override { return this; }
+};
+
+class Device : public InterfaceImpl<ControllerDevice> {
+public:
+    explicit Device(DeviceEventCallback callback = {});
+    ~Device() override;
+    // MicD: the microphone/line switch of channel D.
+    bool getValueU(uint32_t valueId, uint32_t& value) override;
+    // MicD 0 or 1 sends the switch report when it changes; other values are accepted and ignored.
+    bool setValueU(uint32_t valueId, uint32_t value) override;
+    void requestState() override;
+    // Reports 0x80 (LEDs 0-81) and 0x81 (82-159), each when it differs from what was last sent.
+    bool flush(bool force) override;
+
+private:
+    std::atomic<uint8_t> m_flags{0}; // bit 6 MicD
+    LEDReportSender m_ledReports;
+};
+
+} // namespace DirixS3
+
+// ------------------------------------------------------------------------------------------------------------
+namespace DirixS4MK3 {
+
+inline constexpr uint32_t kPhnA = makeFourCC('P', 'h', 'n', 'A');
+inline constexpr uint32_t kPhnB = makeFourCC('P', 'h', 'n', 'B');
+inline constexpr uint32_t kPhnC = makeFourCC('P', 'h', 'n', 'C');
+inline constexpr uint32_t kPhnD = makeFourCC('P', 'h', 'n', 'D');
+inline constexpr uint32_t kMicR = makeFourCC('M', 'i', 'c', 'R');
+inline constexpr uint32_t kMicF = makeFourCC('M', 'i', 'c', 'F');
+inline constexpr uint32_t kXFAA = makeFourCC('X', 'F', 'A', 'A');
+inline constexpr uint32_t kXFAB = makeFourCC('X', 'F', 'A', 'B');
+inline constexpr uint32_t kXFAC = makeFourCC('X', 'F', 'A', 'C');
+inline constexpr uint32_t kXFAD = makeFourCC('X', 'F', 'A', 'D');
+inline constexpr uint32_t kXFCV = makeFourCC('X', 'F', 'C', 'V');
+
+inline constexpr BarLayout kBars[] = {{94, 15}, {109, 15}, {124, 15}, {139, 15}, {154, 9}, {163, 9}};
+
+template <class Base> class InterfaceImpl : public Base, public Interfaces::NumLEDs<180>, public BarMeter {
+public:
+    template <class... Args>
+    explicit InterfaceImpl(Args&&... args)
+        : Base(std::forward<Args>(args)...), Interfaces::NumLEDs<180>({&LEDTables::SpindraDirixS4MK3}),
+          BarMeter(static_cast<Interfaces::LEDs&>(*this), kBars, 4) {}
+    Interfaces::LEDs* getLEDs() override { return this; }
+    Interfaces::LevelMeter* getLevelMeter() override { return this; }
+};
+
+class Device : public InterfaceImpl<ControllerDevice> {
+public:
+    explicit Device(DeviceEventCallback callback = {});
+    ~Device() override;
+    // The switch values (read-only).
+    bool getValueU(uint32_t valueId, uint32_t& value) override;
+    bool setValueU(uint32_t valueId, uint32_t value) override;
+    void requestState() override;
+    // Report 4 is dropped; every other report goes to the framework.
+    void processReport(const HIDReport& report, int64_t timestamp) override;
+    // Reports 0x80 (LEDs 0-93) and 0x81 (94-171), each when it differs from what was last sent.
+    bool flush(bool force) override;
+
+private:
+    std::atomic<uint8_t> m_flags{0};     // bits 0-3 PhnA-PhnD, 6 MicR, 7 MicF
+    std::atomic<uint16_t> m_selectors{0}; // XFAD, XFAB, XFAA, XFAC, XFCV: two bits each from bit 0
+    LEDReportSender m_ledReports;
+};
+
+} // namespace DirixS4MK3
+
+// ------------------------------------------------------------------------------------------------------------
+namespace DirixX1MK3 {
+
+template <class Base> class InterfaceImpl : public Base, public Interfaces::NumLEDs<49> {
+public:
+    template <class... Args>
+    explicit InterfaceImpl(Args&&... args)
+        : Base(std::forward<Args>(args)...), Interfaces::NumLEDs<49>({&LEDTables::SpindraDirixX1MK3}) {}
+    Interfaces::LEDs* getLEDs() override { return this; }
+};
+
+class Device : public InterfaceImpl<ControllerDevice> {
+public:
+    explicit Device(DeviceEventCallback callback = {});
+    ~Device() override;
+    // APP  sends {0xA0, 0x00, 0xFF}, MIDI {0xA0, 0xFF, 0x00}; other modes nothing.
+    bool setDeviceMode(uint32_t mode) override;
+    bool getUnitNumber(uint8_t& unit) override;
+    bool setUnitNumber(uint8_t unit) override;
+    bool readUserData() override;
+    bool writeUserData() override;
+    void resetState() override;
+    void requestState() override;
+    // Report 0x80 with the 49 LED bytes as they are.
+    bool flush(bool force) override;
+
+private:
+    uint8_t m_unitNumber = 0; // under the device mutex
+    UserDataRecord m_userData;
+    LEDReportSender m_ledReports;
+};
+
+} // namespace DirixX1MK3
+
+} // namespace OV::QHL2::Spindra
