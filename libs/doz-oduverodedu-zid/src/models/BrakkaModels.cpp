@@ -19,10 +19,6 @@ constexpr MeterLayout kStudioMeters[] = {
     {.style = MeterStyle::Count, .firstLED = 158, .ledCount = 15, .peak = PeakLED::ClipLED, .clipLED = 173},
     {.style = MeterStyle::Count, .firstLED = 174, .ledCount = 15, .peak = PeakLED::ClipLED, .clipLED = 189},
 };
-constexpr MeterLayout kRoveMeters[] = {
-    {.style = MeterStyle::Count, .firstLED = 37, .ledCount = 8},
-    {.style = MeterStyle::Count, .firstLED = 45, .ledCount = 8},
-};
 
 constexpr ModelProfile kBrakkaMK1{.description = {57, 42, 0, 11, 0, 0, 16, 0},
                                   .productId = Product::kBrakkaMK1,
@@ -63,7 +59,7 @@ constexpr ModelProfile kBrakkaStudio{.description = {213, 96, 0, 9, 0, 1, 16, 0}
 constexpr ModelProfile kBrakkaRove{.description = {221, 119, 0, 0, 0, 1, 0, 8},
                                    .productId = Product::kBrakkaRove,
                                    .leds = {&LEDTables::BrakkaRove, &Palettes::Default, 127},
-                                   .meters = kRoveMeters,
+                                   .meters = ModelMeters::kBrakkaRove,
                                    .hasUnitNumber = true};
 
 } // namespace

@@ -46,6 +46,14 @@ inline constexpr float kSeven[] = {0.0f, 0.25f, 0.4f, 0.55f, 0.7f, 0.85f, 1.0f};
 inline constexpr float kEleven[] = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
 } // namespace MeterThresholds
 
+// The meters of the models whose client proxy and service device show the same two bars.
+namespace ModelMeters {
+inline constexpr MeterLayout kBrakkaRove[] = {
+    {.style = MeterStyle::Count, .firstLED = 37, .ledCount = 8},
+    {.style = MeterStyle::Count, .firstLED = 45, .ledCount = 8},
+};
+} // namespace ModelMeters
+
 // Lit segments and lit meter LEDs take brightness step 2 (LEDs::setBrightness); dark ones are cleared.
 class LEDDisplayImpl : public LEDDisplay {
 public:
