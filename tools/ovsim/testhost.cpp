@@ -4,9 +4,13 @@
 //   listening <socket>, arrival <path>, opened <product> <serial>, report <hex>, event <type> <hex>,
 //   display <hex>, wrote <ok|failed>, bulk <ok|failed>, removal <path>
 // HID devices get an output report every 200 ms; class-driver devices one bulk write. Ends at the end of input.
+// An S2 MK3 is opened as its controller device instead: its control events are printed (button <index> <0|1>,
+// poti <index> <position>), a pressed button lights its LED, potentiometer 18 drives meter 0, and the LEDs are
+// flushed after every change, so ovsim prints the LED reports.
 
 #include "devices/HIDDevice.h"
 #include "devices/OVUCDevice.h"
+#include "devices/SpindraDevices.h"
 #include "devices/USBDeviceFactory.h"
 
 #include "OV/DeviceIds.h"
@@ -97,6 +101,80 @@ private:
     std::thread m_writer;
 };
 
+// An S2 MK3 opened through its controller device; LED changes made on the input thread are flushed on a thread of
+// its own.
+class S2MK3Client {
+public:
+    explicit S2MK3Client(const std::string& path) {
+        m_device.setEventCallback([this](const DeviceEvent& event) { onEvent(event); });
+        if (!m_device.open(path)) {
+            say("open failed " + path);
+            return;
+        }
+        say("opened model " + m_device.info().product + " " + m_device.info().serialNumber);
+        m_flusher = std::thread([this] { flushLoop(); });
+        wake();
+    }
+    ~S2MK3Client() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        if (m_flusher.joinable()) {
+            m_flusher.join();
+        }
+        m_device.close();
+    }
+
+private:
+    void onEvent(const DeviceEvent& event) {
+        char line[64];
+        auto& leds = *m_device.getLEDs();
+        if (event.type == kButtonEvent) {
+            std::snprintf(line, sizeof line, "button %u %d", event.index, event.boolValue() ? 1 : 0);
+            say(line);
+            Interfaces::LEDInfo info;
+            if (leds.getLEDIndex(Interfaces::kButtonElement, event.index, info)) {
+                event.boolValue() ? leds.setBrightness(info.index, 2) : leds.clearLED(info.index);
+            }
+            wake();
+        } else if (event.type == kPotiEvent) {
+            std::snprintf(line, sizeof line, "poti %u %.3f", event.index, double(event.floatValue()));
+            say(line);
+            if (event.index == 18) {
+                m_device.getLevelMeter()->setLevel(0, event.floatValue(), false);
+            }
+            wake();
+        }
+    }
+    void wake() {
+        std::lock_guard lock(m_mutex);
+        m_pending = true;
+        m_changed.notify_all();
+    }
+    void flushLoop() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            m_changed.wait(lock, [this] { return m_stop || m_pending; });
+            if (m_stop) {
+                break;
+            }
+            m_pending = false;
+            lock.unlock();
+            m_device.flush(false);
+            lock.lock();
+        }
+    }
+
+    Spindra::DirixS2MK3::Device m_device;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false;
+    bool m_stop = false;
+    std::thread m_flusher;
+};
+
 class ClassClient {
 public:
     explicit ClassClient(const std::string& path) {
@@ -144,6 +222,7 @@ public:
             lock.lock();
         }
         m_hid.clear();
+        m_models.clear();
         m_class.clear();
     }
 
@@ -158,11 +237,16 @@ private:
         if (work.removed) {
             say("removal " + work.path);
             m_hid.erase(work.path);
+            m_models.erase(work.path);
             m_class.erase(work.path);
             return;
         }
         say("arrival " + work.path);
-        if (work.kind == kHID) {
+        USBDeviceInfo ids;
+        parseDevicePath(work.path, ids);
+        if (work.kind == kHID && ids.productId == DeviceIds::Product::kSpindraDirixS2MK3) {
+            m_models[work.path] = std::make_unique<S2MK3Client>(work.path);
+        } else if (work.kind == kHID) {
             m_hid[work.path] = std::make_unique<HidClient>(work.path);
         } else {
             m_class[work.path] = std::make_unique<ClassClient>(work.path);
@@ -173,6 +257,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Work> m_work;
     std::map<std::string, std::unique_ptr<HidClient>> m_hid;
+    std::map<std::string, std::unique_ptr<S2MK3Client>> m_models;
     std::map<std::string, std::unique_ptr<ClassClient>> m_class;
 };
 
