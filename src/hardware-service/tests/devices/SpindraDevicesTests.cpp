@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "TraceCapture.h"
 
 #include "devices/SpindraDevices.h"
 
@@ -598,6 +599,44 @@ TEST_F(X1MK3Test, FeatureReadAnsweringAnotherReportIdIsNotApplied) {
     uint8_t unit = 99;
     device.getUnitNumber(unit);
     EXPECT_EQ(unit, 0);
+}
+
+struct UserDataLogCase {
+    std::string name;
+    std::vector<uint8_t> stored;
+    std::string expected; // a line the read logs; empty: none
+};
+
+class X1MK3UserDataLog : public X1MK3Test, public ::testing::WithParamInterface<UserDataLogCase> {};
+
+TEST_P(X1MK3UserDataLog, TellsBlankMemoryFromAForeignId) {
+    TraceCapture trace({"SpindraX1MK3"});
+    X1MK3::Device device;
+    open(device, GetParam().stored);
+    if (GetParam().expected.empty()) {
+        EXPECT_EQ(trace.text(), "");
+    } else {
+        EXPECT_EQ(trace.text(), "SpindraX1MK3: " + GetParam().expected + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, X1MK3UserDataLog,
+    ::testing::Values(UserDataLogCase{"BlankIsSilent", blankUserData(), ""},
+                      UserDataLogCase{"OwnIdIsSilent", userDataBytes(kX1Family | 2, 1), ""},
+                      UserDataLogCase{"ForeignIdIsLogged", userDataBytes(0x11330002, 1), "Invalid user data ID"},
+                      UserDataLogCase{"FailedReadIsLogged", {}, "Error reading user data from device"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(X1MK3Test, AWriteWithoutChangesIsLoggedAndSkipped) {
+    X1MK3::Device device;
+    auto simulated = open(device, userDataBytes(kX1Family | 2, 1));
+    TraceCapture trace({"SpindraX1MK3", "Device"});
+    EXPECT_TRUE(device.setUnitNumber(2));
+    EXPECT_FALSE(device.writeUserData());
+    EXPECT_EQ(trace.text(), "Device: Changing DeviceID of Spindra X1 MK3 (X1-7) from 1 to 2\n"
+                            "SpindraX1MK3: User data not written because there weren't any changes\n");
+    EXPECT_EQ(features(*simulated).size(), 1u);
 }
 
 } // namespace
