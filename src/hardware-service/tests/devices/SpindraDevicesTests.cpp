@@ -93,6 +93,11 @@ TEST_P(SpindraModel, HostileReportsLeaveTheDeviceWorking) {
         {1},                          // id only
         {1, 0xFF, 0xFF},              // shorter than every block but the first
         std::vector<uint8_t>(300, 0xFF), // id 0xFF, longer than any report
+        [] {
+            std::vector<uint8_t> longer(300, 0xFF);
+            longer[0] = 1;
+            return longer;
+        }(),                          // report 1 longer than the descriptor says
         {2, 0xFF},                    // analog words cut short
         {0x7E, 1, 2, 3},              // unknown id
     };
