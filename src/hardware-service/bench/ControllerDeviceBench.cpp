@@ -32,7 +32,7 @@ double nanoseconds(Clock::duration d) {
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
 }
 
-template <class Model> void BM_ProcessReport(benchmark::State& state, uint8_t reportId, size_t length) {
+template <class Model> void processReports(benchmark::State& state, uint8_t reportId, size_t length) {
     Measured<Model> device;
     uint64_t events = 0;
     device.setEventCallback([&events](const DeviceEvent&) { benchmark::DoNotOptimize(events); });
@@ -47,13 +47,13 @@ template <class Model> void BM_ProcessReport(benchmark::State& state, uint8_t re
     uint64_t allocations = 0;
     uint64_t reports = 0;
     for (auto _ : state) {
-        Bench::startCountingAllocations();
+        OV::Bench::startCountingAllocations();
         auto start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
             device.dispatch(i % 2 == 0 ? ones : zeros);
         }
         dispatch += Clock::now() - start;
-        allocations += Bench::stopCountingAllocations();
+        allocations += OV::Bench::stopCountingAllocations();
 
         start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
@@ -75,15 +75,34 @@ template <class Model> void BM_ProcessReport(benchmark::State& state, uint8_t re
     state.counters["allocations_per_report"] = double(allocations) / double(reports);
 }
 
-BENCHMARK_CAPTURE(BM_ProcessReport<Spindra::DirixS2MK3::Device>, S2MK3_report1, 1, 20)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<Spindra::DirixS2MK3::Device>, S2MK3_report2, 2, 39)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<Spindra::DirixS3::Device>, S3_report1, 1, 22)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<Spindra::DirixS3::Device>, S3_report2, 2, 63)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<Spindra::DirixS4MK3::Device>, V4AD3_report1, 1, 26)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<Spindra::DirixS4MK3::Device>, V4AD3_report2, 2, 79)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<Spindra::DirixX1MK3::Device>, X1MK3_report1, 1, 25)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<BrakkaRove::Device>, Rove_report1, 1, 17)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<BrakkaRove::Device>, Rove_report2, 2, 49)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_ProcessReport<Plenara::DirixMK1::Device>, Keyboard_report1, 1, 38)->UseManualTime()->Iterations(2000);
+void BM_S2MK3(benchmark::State& state, uint8_t id, size_t length) {
+    processReports<Spindra::DirixS2MK3::Device>(state, id, length);
+}
+void BM_S3(benchmark::State& state, uint8_t id, size_t length) {
+    processReports<Spindra::DirixS3::Device>(state, id, length);
+}
+void BM_V4AD3(benchmark::State& state, uint8_t id, size_t length) {
+    processReports<Spindra::DirixS4MK3::Device>(state, id, length);
+}
+void BM_X1MK3(benchmark::State& state, uint8_t id, size_t length) {
+    processReports<Spindra::DirixX1MK3::Device>(state, id, length);
+}
+void BM_Rove(benchmark::State& state, uint8_t id, size_t length) {
+    processReports<BrakkaRove::Device>(state, id, length);
+}
+void BM_Keyboard(benchmark::State& state, uint8_t id, size_t length) {
+    processReports<Plenara::DirixMK1::Device>(state, id, length);
+}
+
+BENCHMARK_CAPTURE(BM_S2MK3, report1, 1, 20)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_S2MK3, report2, 2, 39)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_S3, report1, 1, 22)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_S3, report2, 2, 63)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_V4AD3, report1, 1, 26)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_V4AD3, report2, 2, 79)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_X1MK3, report1, 1, 25)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_Rove, report1, 1, 17)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_Rove, report2, 2, 49)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_Keyboard, report1, 1, 38)->UseManualTime()->Iterations(2000);
 
 } // namespace

@@ -8,7 +8,8 @@
 //
 // Reports are dispatched one at a time under the device's dispatch lock, whether they come from the reading
 // thread or from requestState on the opening thread; resending the analog values takes the same lock. The device
-// mutex is a separate lock the models use for their user data.
+// mutex is a separate lock the models use for their user data. The event callback runs under the dispatch lock: it
+// must not call setEventCallback or requestEncoderValues of the same device.
 
 #include "devices/ControlHandlers.h"
 #include "devices/DeviceEvent.h"
