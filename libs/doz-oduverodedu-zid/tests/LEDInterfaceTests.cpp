@@ -234,7 +234,12 @@ TEST_P(BrightnessModel, TurnsStoredValuesIntoDeviceBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, BrightnessModel,
     ::testing::Values(
-        BrightnessCase{"FullOnNoDim", 100, 0, 0.0f, 1.27f, {{0x80, 0}, {0xC8, 91}, {0xE4, 127}, {0xFF, 127}, {100, 100}, {127, 127}, {200 & 0x7F, 72}}},
+        BrightnessCase{"FullOnNoDim",
+                       100,
+                       0,
+                       0.0f,
+                       1.27f,
+                       {{0x80, 0}, {0xC8, 91}, {0xE4, 127}, {0xFF, 127}, {100, 100}, {127, 127}, {200 & 0x7F, 72}}},
         BrightnessCase{"LowestOnFullDim", 0, 100, 5.08f, 0.0762f, {{0x80, 5}, {0xC8, 11}, {0xE4, 13}}},
         BrightnessCase{"FullOnFullDim", 100, 100, 50.8f, 0.762f, {{0x80, 51}, {0xE4, 127}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -264,7 +269,7 @@ TEST(LEDsV1, BrightnessBytesSetTheLevelsBack) {
 
 TEST(LEDsV1, ScaledLevelsAreLimitedAndSetBack) {
     MixedLEDs leds;
-    leds.setOnLevel(20); // limited to 50 %
+    leds.setOnLevel(20);  // limited to 50 %
     leds.setDimLevel(80); // limited to 50 %, then scaled
     const auto levels = leds.computeLevelsScaled(0.5f);
     EXPECT_NEAR(levels.base, 127 * 0.5 * 0.25, 1e-4);

@@ -22,9 +22,9 @@ TEST(RoveScaling, LevelsFollowTheBrightnessCurve) {
         uint8_t brightness;
         uint8_t expected;
     };
-    for (const Case c : {Case{0, 100, 0}, Case{127, 100, 127}, Case{100, 100, 100}, Case{128, 100, 10},
-                         Case{228, 100, 127}, Case{255, 100, 127}, Case{178, 100, 69}, Case{128, 0, 1},
-                         Case{228, 0, 13}}) {
+    for (const Case c :
+         {Case{0, 100, 0}, Case{127, 100, 127}, Case{100, 100, 100}, Case{128, 100, 10}, Case{228, 100, 127},
+          Case{255, 100, 127}, Case{178, 100, 69}, Case{128, 0, 1}, Case{228, 0, 13}}) {
         EXPECT_EQ(Rove::scaledLED(c.value, c.brightness), c.expected)
             << "value " << int(c.value) << " brightness " << int(c.brightness);
     }

@@ -107,7 +107,8 @@ TEST_P(JogSteps, SendTheWrappedDelta) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, JogSteps,
     ::testing::Values(StepCase{"Plus512IsPlus512", {0, 0, 0, 0}, {0x00, 0x02, 0, 0}, {{kJogwheelEvent, 0, 512}}},
-                      StepCase{"Plus513IsMinus511", {0, 0, 0, 0}, {0x01, 0x02, 0, 0}, {{kJogwheelEvent, 0, uint32_t(-511)}}},
+                      StepCase{
+                          "Plus513IsMinus511", {0, 0, 0, 0}, {0x01, 0x02, 0, 0}, {{kJogwheelEvent, 0, uint32_t(-511)}}},
                       StepCase{"From1023To0IsPlus1", {0xFF, 0x03, 0, 0}, {0x00, 0x00, 0, 0}, {{kJogwheelEvent, 0, 1}}},
                       StepCase{"TimeStampAloneSendsNothing", {0x05, 0x00, 0, 0}, {0x05, 0xFC, 0xFF, 0xFF}, {}}),
     caseName);
@@ -136,10 +137,10 @@ TEST(ButtonHandler, ReportsEveryChangedBitWithItsIndexAndFramesWithItsKind) {
     handler.handle(ReportPayload(payload), 1);
     handler.end();
     EXPECT_EQ(keys(log.take()), (std::vector<EventKey>{{kBeginEvent, 0, kButtonEvent},
-                                                      {kButtonEvent, 100, 1},
-                                                      {kButtonEvent, 107, 1},
-                                                      {kButtonEvent, 109, 1},
-                                                      {kEndEvent, 0, kButtonEvent}}));
+                                                       {kButtonEvent, 100, 1},
+                                                       {kButtonEvent, 107, 1},
+                                                       {kButtonEvent, 109, 1},
+                                                       {kEndEvent, 0, kButtonEvent}}));
     const std::vector<uint8_t> released = {0x00, 0x01, 0x00};
     handler.handle(ReportPayload(released), 1);
     EXPECT_EQ(keys(log.take()), (std::vector<EventKey>{{kButtonEvent, 107, 0}, {kButtonEvent, 109, 0}}));
@@ -185,16 +186,15 @@ TEST(AnalogControlHandler, ResendValuesSkipsUnreadControlsButKeepsTheirIndices) 
     EventLog log;
     PotiHandler handler(3, 4095, log.callback(), 5);
     handler.resendValues();
-    EXPECT_EQ(keys(log.take()),
-              (std::vector<EventKey>{{kBeginEvent, 0, kPotiEvent}, {kEndEvent, 0, kPotiEvent}}))
+    EXPECT_EQ(keys(log.take()), (std::vector<EventKey>{{kBeginEvent, 0, kPotiEvent}, {kEndEvent, 0, kPotiEvent}}))
         << "before any report only begin and end";
     handler.handle(ReportPayload(std::vector<uint8_t>{0xFE, 0x0F, 0, 0, 0, 0}), 0);
     handler.resendValues();
     EXPECT_EQ(keys(log.take()), (std::vector<EventKey>{{kBeginEvent, 0, kPotiEvent},
-                                                      {kPotiEvent, 5, fl(1.0f)},
-                                                      {kPotiEvent, 6, fl(0.0f)},
-                                                      {kPotiEvent, 7, fl(0.0f)},
-                                                      {kEndEvent, 0, kPotiEvent}}));
+                                                       {kPotiEvent, 5, fl(1.0f)},
+                                                       {kPotiEvent, 6, fl(0.0f)},
+                                                       {kPotiEvent, 7, fl(0.0f)},
+                                                       {kEndEvent, 0, kPotiEvent}}));
 }
 
 TEST(ControlHandlerWithState, WithoutCallbackStatesStillChange) {

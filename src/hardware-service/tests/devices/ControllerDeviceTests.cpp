@@ -12,11 +12,10 @@ namespace {
 class TestDevice : public ControllerDevice {
 public:
     TestDevice()
-        : ControllerDevice(ControllerDimensions{0, 8, 0, 0, 2, 2, 0, 0},
-                           HandlerMap{{1,
-                                       {{0, std::make_shared<ButtonHandler>(8)},
-                                        {1, std::make_shared<EncoderHandler>(2)}}},
-                                      {2, {{0, std::make_shared<PotiHandler>(2, 4095)}}}}) {}
+        : ControllerDevice(
+              ControllerDimensions{0, 8, 0, 0, 2, 2, 0, 0},
+              HandlerMap{{1, {{0, std::make_shared<ButtonHandler>(8)}, {1, std::make_shared<EncoderHandler>(2)}}},
+                         {2, {{0, std::make_shared<PotiHandler>(2, 4095)}}}}) {}
     bool writeUserData() override {
         ++userDataWrites;
         return true;
@@ -56,12 +55,12 @@ TEST(ControllerDevice, HandlersRunInTableOrderEachFramedByItsKind) {
     auto events = log.take();
     events.erase(events.begin() + 1); // the raw report
     EXPECT_EQ(keys(events), (std::vector<EventKey>{{kBeginEvent, 1, 0},
-                                                  {kBeginEvent, 0, kButtonEvent},
-                                                  {kButtonEvent, 0, 1},
-                                                  {kEndEvent, 0, kButtonEvent},
-                                                  {kBeginEvent, 0, kEncoderEvent},
-                                                  {kEndEvent, 0, kEncoderEvent},
-                                                  {kEndEvent, 1, 0}}));
+                                                   {kBeginEvent, 0, kButtonEvent},
+                                                   {kButtonEvent, 0, 1},
+                                                   {kEndEvent, 0, kButtonEvent},
+                                                   {kBeginEvent, 0, kEncoderEvent},
+                                                   {kEndEvent, 0, kEncoderEvent},
+                                                   {kEndEvent, 1, 0}}));
 }
 
 TEST(ControllerDevice, HandlerWhoseBlockIsCutShortIsSkipped) {
@@ -97,9 +96,9 @@ TEST(ControllerDevice, RequestEncoderValuesResendsTheAnalogHandlersOnly) {
     log.take();
     EXPECT_TRUE(device.requestEncoderValues());
     EXPECT_EQ(keys(log.take()), (std::vector<EventKey>{{kBeginEvent, 0, kPotiEvent},
-                                                      {kPotiEvent, 0, DeviceEvent::floatBits(1.0f)},
-                                                      {kPotiEvent, 1, DeviceEvent::floatBits(0.0f)},
-                                                      {kEndEvent, 0, kPotiEvent}}));
+                                                       {kPotiEvent, 0, DeviceEvent::floatBits(1.0f)},
+                                                       {kPotiEvent, 1, DeviceEvent::floatBits(0.0f)},
+                                                       {kEndEvent, 0, kPotiEvent}}));
 }
 
 TEST(ControllerDevice, FrameworkValuesAndUnitNumber) {
@@ -175,16 +174,13 @@ TEST_P(ControlModeTest, WritesThe33ByteReport) {
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 33), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ControlModeTest,
-                         ::testing::Values(ControlModeCase{"Kind1", 1, 0, 3, 0x11},
-                                           ControlModeCase{"Kind2", 2, 1, 1, 0x12},
-                                           ControlModeCase{"Kind3", 3, 0, 3, 0x13},
-                                           ControlModeCase{"Kind16ModeOn", 16, 2, 1, 0x10},
-                                           ControlModeCase{"Kind16Mode0", 16, 2, 0, 0x14},
-                                           ControlModeCase{"Kind21", 21, 4, 2, 0x15},
-                                           ControlModeCase{"Kind22", 22, 5, 0, 0x16},
-                                           ControlModeCase{"Kind4SendsNothing", 4, 0, 1, -1}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ControlModeTest,
+    ::testing::Values(ControlModeCase{"Kind1", 1, 0, 3, 0x11}, ControlModeCase{"Kind2", 2, 1, 1, 0x12},
+                      ControlModeCase{"Kind3", 3, 0, 3, 0x13}, ControlModeCase{"Kind16ModeOn", 16, 2, 1, 0x10},
+                      ControlModeCase{"Kind16Mode0", 16, 2, 0, 0x14}, ControlModeCase{"Kind21", 21, 4, 2, 0x15},
+                      ControlModeCase{"Kind22", 22, 5, 0, 0x16}, ControlModeCase{"Kind4SendsNothing", 4, 0, 1, -1}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace OV::QHL2::Testing

@@ -45,15 +45,14 @@ private:
 class ControllerDeviceThreads : public ModelFixture {};
 
 TEST_F(ControllerDeviceThreads, KeyboardValuesUserDataAndLEDsWhileReportsArrive) {
-    auto d = modelDevice(DeviceIds::Product::kPlenaraDirixS88MK1,
-                         descriptorOf({{ReportKind::Input, 1, 37},
-                                       {ReportKind::Input, 15, 1},
-                                       {ReportKind::Output, 0x80, 25},
-                                       {ReportKind::Output, 0x82, 255},
-                                       {ReportKind::Output, 0xF3, 2},
-                                       {ReportKind::Output, 0xF5, 4},
-                                       {ReportKind::Feature, 0xD0, 32},
-                                       {ReportKind::Feature, 0xD8, 32}}));
+    auto d = modelDevice(DeviceIds::Product::kPlenaraDirixS88MK1, descriptorOf({{ReportKind::Input, 1, 37},
+                                                                                {ReportKind::Input, 15, 1},
+                                                                                {ReportKind::Output, 0x80, 25},
+                                                                                {ReportKind::Output, 0x82, 255},
+                                                                                {ReportKind::Output, 0xF3, 2},
+                                                                                {ReportKind::Output, 0xF5, 4},
+                                                                                {ReportKind::Feature, 0xD0, 32},
+                                                                                {ReportKind::Feature, 0xD8, 32}}));
     auto simulated = plugModel(d);
     setInput(zeroReport(1, 38));
     Keyboard::Device device;
@@ -85,10 +84,12 @@ TEST_F(ControllerDeviceThreads, KeyboardValuesUserDataAndLEDsWhileReportsArrive)
 }
 
 TEST_F(ControllerDeviceThreads, AnalogResendAndSwitchValuesWhileReportsArrive) {
-    auto simulated = plugModel(modelDevice(
-        DeviceIds::Product::kSpindraDirixS3,
-        descriptorOf({{ReportKind::Input, 1, 21}, {ReportKind::Input, 2, 62}, {ReportKind::Output, 0x80, 82},
-                      {ReportKind::Output, 0x81, 78}, {ReportKind::Output, 0xF4, 32}})));
+    auto simulated =
+        plugModel(modelDevice(DeviceIds::Product::kSpindraDirixS3, descriptorOf({{ReportKind::Input, 1, 21},
+                                                                                 {ReportKind::Input, 2, 62},
+                                                                                 {ReportKind::Output, 0x80, 82},
+                                                                                 {ReportKind::Output, 0x81, 78},
+                                                                                 {ReportKind::Output, 0xF4, 32}})));
     setInput(zeroReport(2, 63));
     Spindra::DirixS3::Device device;
     std::atomic<size_t> events{0};

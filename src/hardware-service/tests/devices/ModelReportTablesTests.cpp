@@ -20,8 +20,8 @@ struct TableCase {
     std::string name;
     std::function<std::shared_ptr<ControllerDevice>()> make;
     uint8_t reportId;
-    size_t length;  // id included
-    size_t at;      // byte of the report (id at 0)
+    size_t length; // id included
+    size_t at;     // byte of the report (id at 0)
     uint8_t value;
     EventKey expected;
 };

@@ -103,7 +103,8 @@ TEST_P(KeyboardRootKey, AcceptsOctavesOrAnyKeyOn88Keys) {
     feed(device, report);
     const auto values = log.ofType(kValueChangedEvent);
     if (c.accepted) {
-        EXPECT_EQ(keys(values), (std::vector<EventKey>{{kValueChangedEvent, Keyboard::kRKey, uint32_t(int32_t(c.key))}}));
+        EXPECT_EQ(keys(values),
+                  (std::vector<EventKey>{{kValueChangedEvent, Keyboard::kRKey, uint32_t(int32_t(c.key))}}));
         EXPECT_EQ(int32_t(value(device, Keyboard::kRKey)), c.key);
     } else {
         EXPECT_TRUE(values.empty());
@@ -111,17 +112,17 @@ TEST_P(KeyboardRootKey, AcceptsOctavesOrAnyKeyOn88Keys) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyboardRootKey,
-    ::testing::Values(RootKeyCase{"Keys61Rejects5", Product::kPlenaraDirixS61MK1, 5, false},
-                      RootKeyCase{"Keys61RejectsMinus12", Product::kPlenaraDirixS61MK1, -12, false},
-                      RootKeyCase{"Keys61Accepts0", Product::kPlenaraDirixS61MK1, 0, true},
-                      RootKeyCase{"Keys61Accepts12", Product::kPlenaraDirixS61MK1, 12, true},
-                      RootKeyCase{"Keys61Accepts24", Product::kPlenaraDirixS61MK1, 24, true},
-                      RootKeyCase{"Keys88Accepts5", Product::kPlenaraDirixS88MK1, 5, true},
-                      RootKeyCase{"Keys88AcceptsMinus3", Product::kPlenaraDirixS88MK1, -3, true},
-                      RootKeyCase{"Keys88RejectsMinus4", Product::kPlenaraDirixS88MK1, -4, false}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyboardRootKey,
+                         ::testing::Values(RootKeyCase{"Keys61Rejects5", Product::kPlenaraDirixS61MK1, 5, false},
+                                           RootKeyCase{"Keys61RejectsMinus12", Product::kPlenaraDirixS61MK1, -12,
+                                                       false},
+                                           RootKeyCase{"Keys61Accepts0", Product::kPlenaraDirixS61MK1, 0, true},
+                                           RootKeyCase{"Keys61Accepts12", Product::kPlenaraDirixS61MK1, 12, true},
+                                           RootKeyCase{"Keys61Accepts24", Product::kPlenaraDirixS61MK1, 24, true},
+                                           RootKeyCase{"Keys88Accepts5", Product::kPlenaraDirixS88MK1, 5, true},
+                                           RootKeyCase{"Keys88AcceptsMinus3", Product::kPlenaraDirixS88MK1, -3, true},
+                                           RootKeyCase{"Keys88RejectsMinus4", Product::kPlenaraDirixS88MK1, -4, false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(KeyboardTest, DetectBitsAndErpPageBecomeValueEvents) {
     Keyboard::Device device;
@@ -134,7 +135,7 @@ TEST_F(KeyboardTest, DetectBitsAndErpPageBecomeValueEvents) {
     report[1 + 4] = 0x18;
     feed(device, report);
     EXPECT_EQ(keys(log.ofType(kValueChangedEvent)), (std::vector<EventKey>{{kValueChangedEvent, Keyboard::kFS01, 1},
-                                                                          {kValueChangedEvent, Keyboard::kPdl1, 1}}));
+                                                                           {kValueChangedEvent, Keyboard::kPdl1, 1}}));
     EXPECT_EQ(value(device, Keyboard::kFS01), 1u);
     log.take();
     feed(device, {15, 3});
@@ -171,8 +172,8 @@ struct PedalCase {
     uint16_t firmware;
     uint32_t valueId;
     uint32_t expectedBit;
-    bool pedalReport;    // an 0xF5 report goes out
-    bool userDataWrite;  // the user data is written instead
+    bool pedalReport;   // an 0xF5 report goes out
+    bool userDataWrite; // the user data is written instead
 };
 
 class KeyboardPedals : public KeyboardTest, public ::testing::WithParamInterface<PedalCase> {};
@@ -189,13 +190,14 @@ TEST_P(KeyboardPedals, BitsAndTheirReports) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, KeyboardPedals,
-    ::testing::Values(PedalCase{"FS02On49KeysStays0", Product::kPlenaraDirixS49MK1, 0x102, Keyboard::kFS02, 0, false, false},
-                      PedalCase{"FS02On88KeysSendsSettings", Product::kPlenaraDirixS88MK1, 0x102, Keyboard::kFS02, 1, true, false},
-                      PedalCase{"FS0COn88Keys", Product::kPlenaraDirixS88MK1, 0x102, Keyboard::kFS0C, 1, true, false},
-                      PedalCase{"FS0POn61KeysStays0", Product::kPlenaraDirixS61MK1, 0x102, Keyboard::kFS0P, 0, false, false},
-                      PedalCase{"PdlPSendsSettings", Product::kPlenaraDirixS49MK1, 0x102, Keyboard::kPdlP, 1, true, false},
-                      PedalCase{"Pdl2NewFirmwareSendsSettings", Product::kPlenaraDirixS49MK1, 71, Keyboard::kPdl2, 1, true, false},
-                      PedalCase{"Pdl2OldFirmwareWritesUserData", Product::kPlenaraDirixS49MK1, 70, Keyboard::kPdl2, 1, false, true}),
+    ::testing::Values(
+        PedalCase{"FS02On49KeysStays0", Product::kPlenaraDirixS49MK1, 0x102, Keyboard::kFS02, 0, false, false},
+        PedalCase{"FS02On88KeysSendsSettings", Product::kPlenaraDirixS88MK1, 0x102, Keyboard::kFS02, 1, true, false},
+        PedalCase{"FS0COn88Keys", Product::kPlenaraDirixS88MK1, 0x102, Keyboard::kFS0C, 1, true, false},
+        PedalCase{"FS0POn61KeysStays0", Product::kPlenaraDirixS61MK1, 0x102, Keyboard::kFS0P, 0, false, false},
+        PedalCase{"PdlPSendsSettings", Product::kPlenaraDirixS49MK1, 0x102, Keyboard::kPdlP, 1, true, false},
+        PedalCase{"Pdl2NewFirmwareSendsSettings", Product::kPlenaraDirixS49MK1, 71, Keyboard::kPdl2, 1, true, false},
+        PedalCase{"Pdl2OldFirmwareWritesUserData", Product::kPlenaraDirixS49MK1, 70, Keyboard::kPdl2, 1, false, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(KeyboardTest, PedalVersionFollowsFirmwareAndHardware) {
@@ -283,12 +285,12 @@ TEST_F(KeyboardTest, ControlModeReports) {
 
 TEST_F(KeyboardTest, UserDataVersion0KeepsPedalBitsAndIsRewrittenAsVersion1) {
     auto stored = dataReport(0xD0, kFamily | 0, 0);
-    stored[5] = 2;    // unit
-    stored[6] = 127;  // on brightness
-    stored[7] = 0;    // dim brightness
-    stored[10] = 7;   // TSSn
-    stored[11] = 0;   // ETSn outside 1-10: stays unset
-    stored[12] = 3;   // pedal bits: ignored with version 0
+    stored[5] = 2;   // unit
+    stored[6] = 127; // on brightness
+    stored[7] = 0;   // dim brightness
+    stored[10] = 7;  // TSSn
+    stored[11] = 0;  // ETSn outside 1-10: stays unset
+    stored[12] = 3;  // pedal bits: ignored with version 0
     Keyboard::Device device;
     auto simulated = open(device, {.userData = stored});
     uint8_t unit = 0;

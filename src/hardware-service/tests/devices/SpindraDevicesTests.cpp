@@ -52,14 +52,30 @@ struct ModelCase {
 
 std::vector<ModelCase> modelCases() {
     return {
-        {"S2MK3", [] { return std::make_shared<S2MK3::Device>(); }, DeviceIds::Product::kSpindraDirixS2MK3,
-         s2mk3Descriptor, {{1, 20}, {2, 39}}, {61, 64, 0, 0, 19, 6, 0, 0}},
-        {"S3", [] { return std::make_shared<S3::Device>(); }, DeviceIds::Product::kSpindraDirixS3, s3Descriptor,
-         {{1, 22}, {2, 63}}, {160, 79, 0, 0, 31, 6, 0, 0}},
-        {"S4MK3", [] { return std::make_shared<S4MK3::Device>(); }, DeviceIds::Product::kSpindraDirixV4AD3,
-         s4mk3Descriptor, {{1, 26}, {2, 79}}, {180, 136, 0, 0, 39, 6, 0, 0}},
-        {"X1MK3", [] { return std::make_shared<X1MK3::Device>(); }, DeviceIds::Product::kSpindraDirixX1MK3,
-         x1mk3Descriptor, {{1, 25}}, {49, 42, 0, 0, 8, 4, 0, 0}},
+        {"S2MK3",
+         [] { return std::make_shared<S2MK3::Device>(); },
+         DeviceIds::Product::kSpindraDirixS2MK3,
+         s2mk3Descriptor,
+         {{1, 20}, {2, 39}},
+         {61, 64, 0, 0, 19, 6, 0, 0}},
+        {"S3",
+         [] { return std::make_shared<S3::Device>(); },
+         DeviceIds::Product::kSpindraDirixS3,
+         s3Descriptor,
+         {{1, 22}, {2, 63}},
+         {160, 79, 0, 0, 31, 6, 0, 0}},
+        {"S4MK3",
+         [] { return std::make_shared<S4MK3::Device>(); },
+         DeviceIds::Product::kSpindraDirixV4AD3,
+         s4mk3Descriptor,
+         {{1, 26}, {2, 79}},
+         {180, 136, 0, 0, 39, 6, 0, 0}},
+        {"X1MK3",
+         [] { return std::make_shared<X1MK3::Device>(); },
+         DeviceIds::Product::kSpindraDirixX1MK3,
+         x1mk3Descriptor,
+         {{1, 25}},
+         {49, 42, 0, 0, 8, 4, 0, 0}},
     };
 }
 
@@ -69,11 +85,11 @@ TEST_P(SpindraModel, OpenReadsItsReportsInOrderAndKeepsItsDimensions) {
     const auto& c = GetParam();
     auto device = c.make();
     const auto d = device->modelDescription();
-    EXPECT_EQ(std::vector<uint32_t>({d.leds, d.buttons, d.pedals, d.knobs, d.potentiometers, d.encoders, d.pads,
-                                     d.touchstrips}),
-              std::vector<uint32_t>({c.dimensions.leds, c.dimensions.buttons, c.dimensions.pedals,
-                                     c.dimensions.knobs, c.dimensions.potentiometers, c.dimensions.encoders,
-                                     c.dimensions.pads, c.dimensions.touchstrips}));
+    EXPECT_EQ(std::vector<uint32_t>(
+                  {d.leds, d.buttons, d.pedals, d.knobs, d.potentiometers, d.encoders, d.pads, d.touchstrips}),
+              std::vector<uint32_t>({c.dimensions.leds, c.dimensions.buttons, c.dimensions.pedals, c.dimensions.knobs,
+                                     c.dimensions.potentiometers, c.dimensions.encoders, c.dimensions.pads,
+                                     c.dimensions.touchstrips}));
     ASSERT_NE(device->getLEDs(), nullptr);
     EXPECT_EQ(device->getLEDs()->ledCount(), c.dimensions.leds);
     EXPECT_EQ(device->getLCDDisplay(), nullptr);
@@ -90,16 +106,16 @@ TEST_P(SpindraModel, HostileReportsLeaveTheDeviceWorking) {
     auto simulated = plugModel(modelDevice(c.productId, c.descriptor()));
     ASSERT_TRUE(device->open(simulated->description().path));
     const std::vector<std::vector<uint8_t>> hostile = {
-        {1},                          // id only
-        {1, 0xFF, 0xFF},              // shorter than every block but the first
+        {1},                             // id only
+        {1, 0xFF, 0xFF},                 // shorter than every block but the first
         std::vector<uint8_t>(300, 0xFF), // id 0xFF, longer than any report
         [] {
             std::vector<uint8_t> longer(300, 0xFF);
             longer[0] = 1;
             return longer;
-        }(),                          // report 1 longer than the descriptor says
-        {2, 0xFF},                    // analog words cut short
-        {0x7E, 1, 2, 3},              // unknown id
+        }(),             // report 1 longer than the descriptor says
+        {2, 0xFF},       // analog words cut short
+        {0x7E, 1, 2, 3}, // unknown id
     };
     for (const auto& report : hostile) {
         device->processReport(HIDReport(report[0], report.data() + 1, report.size() - 1), 0);
@@ -226,8 +242,8 @@ TEST_F(S2MK3Test, LEDDescriptionsAndButtonMap) {
         uint32_t button;
         int led; // -1: none
     };
-    for (const Case c : {Case{0, 0}, Case{19, 19}, Case{20, 21}, Case{25, 26}, Case{26, 39}, Case{47, 60},
-                         Case{48, -1}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{19, 19}, Case{20, 21}, Case{25, 26}, Case{26, 39}, Case{47, 60}, Case{48, -1}}) {
         Interfaces::LEDInfo info;
         EXPECT_EQ(leds.getLEDIndex(Interfaces::kButtonElement, c.button, info), c.led >= 0) << c.button;
         if (c.led >= 0) {
@@ -282,16 +298,15 @@ TEST_P(S2MK3Meter, LightsLEDsAboveTheirThresholds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, S2MK3Meter,
-    ::testing::Values(MeterCase{"ZeroClearsAll", 0, 0.0f, false, {0, 0, 0, 0, 0, 0}},
-                      MeterCase{"HalfLightsThree", 0, 0.5f, false, {1, 1, 1, 0, 0, 0}},
-                      MeterCase{"FullLightsFive", 1, 1.0f, false, {1, 1, 1, 1, 1, 0}},
-                      MeterCase{"FullWithPeakLightsSix", 1, 1.0f, true, {1, 1, 1, 1, 1, 1}},
-                      MeterCase{"PeakAloneLightsTheLast", 0, 0.0f, true, {0, 0, 0, 0, 0, 1}},
-                      MeterCase{"NegativeIsZero", 0, -0.5f, false, {0, 0, 0, 0, 0, 0}},
-                      MeterCase{"NaNIsZero", 1, NAN, false, {0, 0, 0, 0, 0, 0}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Levels, S2MK3Meter,
+                         ::testing::Values(MeterCase{"ZeroClearsAll", 0, 0.0f, false, {0, 0, 0, 0, 0, 0}},
+                                           MeterCase{"HalfLightsThree", 0, 0.5f, false, {1, 1, 1, 0, 0, 0}},
+                                           MeterCase{"FullLightsFive", 1, 1.0f, false, {1, 1, 1, 1, 1, 0}},
+                                           MeterCase{"FullWithPeakLightsSix", 1, 1.0f, true, {1, 1, 1, 1, 1, 1}},
+                                           MeterCase{"PeakAloneLightsTheLast", 0, 0.0f, true, {0, 0, 0, 0, 0, 1}},
+                                           MeterCase{"NegativeIsZero", 0, -0.5f, false, {0, 0, 0, 0, 0, 0}},
+                                           MeterCase{"NaNIsZero", 1, NAN, false, {0, 0, 0, 0, 0, 0}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(S2MK3MeterRange, OtherMetersChangeNothing) {
     S2MK3::Device device;
@@ -460,16 +475,16 @@ TEST(V4AD3Switches, FlagsAndSelectorsBecomeValueEventsInOrder) {
     device.processReport(HIDReport(report[0], report.data() + 1, report.size() - 1), 0);
     const auto values = log.ofType(kValueChangedEvent);
     EXPECT_EQ(keys(values), (std::vector<EventKey>{{kValueChangedEvent, S4MK3::kPhnA, 1},
-                                                  {kValueChangedEvent, S4MK3::kPhnC, 1},
-                                                  {kValueChangedEvent, S4MK3::kMicR, 1},
-                                                  {kValueChangedEvent, S4MK3::kMicF, 1},
-                                                  {kValueChangedEvent, S4MK3::kXFCV, 3},
-                                                  {kValueChangedEvent, S4MK3::kXFAA, 2},
-                                                  {kValueChangedEvent, S4MK3::kXFAB, 1},
-                                                  {kValueChangedEvent, S4MK3::kXFAC, 1},
-                                                  {kValueChangedEvent, S4MK3::kXFAD, 2}}));
-    const std::pair<uint32_t, uint32_t> reads[] = {{S4MK3::kPhnA, 1}, {S4MK3::kPhnB, 0}, {S4MK3::kMicF, 1},
-                                                   {S4MK3::kXFAD, 2}, {S4MK3::kXFCV, 3}};
+                                                   {kValueChangedEvent, S4MK3::kPhnC, 1},
+                                                   {kValueChangedEvent, S4MK3::kMicR, 1},
+                                                   {kValueChangedEvent, S4MK3::kMicF, 1},
+                                                   {kValueChangedEvent, S4MK3::kXFCV, 3},
+                                                   {kValueChangedEvent, S4MK3::kXFAA, 2},
+                                                   {kValueChangedEvent, S4MK3::kXFAB, 1},
+                                                   {kValueChangedEvent, S4MK3::kXFAC, 1},
+                                                   {kValueChangedEvent, S4MK3::kXFAD, 2}}));
+    const std::pair<uint32_t, uint32_t> reads[] = {
+        {S4MK3::kPhnA, 1}, {S4MK3::kPhnB, 0}, {S4MK3::kMicF, 1}, {S4MK3::kXFAD, 2}, {S4MK3::kXFCV, 3}};
     for (const auto& [id, expected] : reads) {
         uint32_t value = 99;
         EXPECT_TRUE(device.getValueU(id, value));
@@ -566,7 +581,8 @@ TEST_P(X1MK3UserData, ReadAtOpenAndWrittenOnAUnitChange) {
 INSTANTIATE_TEST_SUITE_P(
     Records, X1MK3UserData,
     ::testing::Values(
-        UserDataCase{"OwnVersion3KeptWithNewUnit", userDataBytes(kX1Family | 3, 2), 2, 1, {0xD0, 3, 0, kX1Low, kX1High, 1}},
+        UserDataCase{
+            "OwnVersion3KeptWithNewUnit", userDataBytes(kX1Family | 3, 2), 2, 1, {0xD0, 3, 0, kX1Low, kX1High, 1}},
         UserDataCase{"Version0BecomesVersion1", userDataBytes(kX1Family, 1), 1, 3, {0xD0, 1, 0, kX1Low, kX1High, 3}},
         UserDataCase{"UnitAbove3ReadsAs0", userDataBytes(kX1Family | 2, 9), 0, 255, {0xD0, 2, 0, kX1Low, kX1High, 255}},
         UserDataCase{"ForeignIdIsNotApplied", userDataBytes(0x11330002, 2), 0, 1, {0xD0, 1, 0, kX1Low, kX1High, 1}},

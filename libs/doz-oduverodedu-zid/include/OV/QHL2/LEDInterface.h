@@ -131,7 +131,6 @@ protected:
     void markDirty() { m_dirty.exchange(1, std::memory_order_acq_rel); }
 
 private:
-
     uint32_t m_count;
     std::unique_ptr<std::atomic<uint8_t>[]> m_bytes;
     std::atomic<uint8_t> m_dirty{1};

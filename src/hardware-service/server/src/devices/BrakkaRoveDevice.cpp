@@ -18,10 +18,11 @@ constexpr const char* kCategory = "BrakkaRove";
 } // namespace
 
 Device::Device(DeviceEventCallback callback)
-    : InterfaceImpl(ControllerDimensions{221, 119, 0, 0, 0, 1, 0, 8},
-                    HandlerMap{{1, {{0, std::make_shared<EncoderHandler>(1)}, {1, std::make_shared<ButtonHandler>(119)}}},
-                               {2, {{0, std::make_shared<TouchstripHandler>(8)}}}},
-                    std::move(callback)),
+    : InterfaceImpl(
+          ControllerDimensions{221, 119, 0, 0, 0, 1, 0, 8},
+          HandlerMap{{1, {{0, std::make_shared<EncoderHandler>(1)}, {1, std::make_shared<ButtonHandler>(119)}}},
+                     {2, {{0, std::make_shared<TouchstripHandler>(8)}}}},
+          std::move(callback)),
       m_userData(DeviceIds::Product::kBrakkaRove, kCategory, false),
       m_ledReports(kLEDReports, LEDReportSender::Copy::Kept, kLEDCount) {}
 

@@ -17,8 +17,8 @@ class InterfaceImpl : public Base, public Interfaces::NumLEDsV1<221>, public Int
 public:
     template <class... Args>
     explicit InterfaceImpl(Args&&... args)
-        : Base(std::forward<Args>(args)...),
-          Interfaces::NumLEDsV1<221>({&LEDTables::BrakkaRove, &Interfaces::Palettes::Default, 127}),
+        : Base(std::forward<Args>(args)...), Interfaces::NumLEDsV1<221>(
+                                                 {&LEDTables::BrakkaRove, &Interfaces::Palettes::Default, 127}),
           Interfaces::LevelMeterImpl(static_cast<Interfaces::LEDs&>(*this), Interfaces::ModelMeters::kBrakkaRove) {}
     Interfaces::LEDs* getLEDs() override { return this; }
     Interfaces::LEDsV1* getLEDsV1() override { return this; }

@@ -124,10 +124,10 @@ void ERPHandler::handle(ReportPayload payload, uint32_t offset) {
 
 // --- potentiometers, faders, pedals ---
 
-AnalogControlHandler::AnalogControlHandler(uint32_t count, uint32_t range, uint32_t kind,
-                                           DeviceEventCallback callback, uint32_t firstIndex)
-    : ControlHandlerWithState(count, kUnread, firstIndex, kind, size_t(count) * 2, std::move(callback)),
-      m_range(range), m_dataCategory(dataCategory(kind)), m_eventCategory(eventCategory(kind)) {}
+AnalogControlHandler::AnalogControlHandler(uint32_t count, uint32_t range, uint32_t kind, DeviceEventCallback callback,
+                                           uint32_t firstIndex)
+    : ControlHandlerWithState(count, kUnread, firstIndex, kind, size_t(count) * 2, std::move(callback)), m_range(range),
+      m_dataCategory(dataCategory(kind)), m_eventCategory(eventCategory(kind)) {}
 
 float AnalogControlHandler::scaled(unsigned int value) const {
     // A range of 0 or 1 has no scale: every value reads as full.

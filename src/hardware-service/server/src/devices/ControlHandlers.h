@@ -54,8 +54,8 @@ private:
 // are packed bits; the pair state takes the low 16 bits of the initial state as first, the high 16 as second.
 template <class T> class ControlHandlerWithState : public ControlHandler {
 public:
-    ControlHandlerWithState(uint32_t count, uint32_t initialState, uint32_t firstIndex, uint32_t kind,
-                            size_t blockSize, DeviceEventCallback callback)
+    ControlHandlerWithState(uint32_t count, uint32_t initialState, uint32_t firstIndex, uint32_t kind, size_t blockSize,
+                            DeviceEventCallback callback)
         : ControlHandler(blockSize, std::move(callback)), m_count(count), m_initialState(initialState),
           m_firstIndex(firstIndex), m_kind(kind) {
         if constexpr (std::is_same_v<T, bool>) {

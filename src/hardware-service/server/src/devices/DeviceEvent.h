@@ -13,17 +13,17 @@ namespace OV::QHL2 {
 class HIDReport;
 
 enum DeviceEventType : uint32_t {
-    kRawReportEvent = 0,   // value and aux: pointer to the whole input report, valid during the call
-    kBeginEvent = 1,       // index: report id (report begin) or 0 (handler begin, value = the handler's kind)
-    kEndEvent = 2,         // as kBeginEvent
-    kButtonEvent = 3,      // value: pressed (first byte)
-    kEncoderEvent = 4,     // value: signed step count
-    kERPEvent = 5,         // value: float change, 0.001 per position step
-    kPotiEvent = 6,        // value: float position 0.0-1.0
-    kFaderEvent = 7,       // value: float position 0.0-1.0
-    kPedalEvent = 8,       // value: float position 0.0-1.0
-    kJogwheelEvent = 14,   // value: signed position change; aux: time stamp or speed; tag; flag
-    kTouchstripEvent = 15, // value: two u16; aux: the block's first word
+    kRawReportEvent = 0,     // value and aux: pointer to the whole input report, valid during the call
+    kBeginEvent = 1,         // index: report id (report begin) or 0 (handler begin, value = the handler's kind)
+    kEndEvent = 2,           // as kBeginEvent
+    kButtonEvent = 3,        // value: pressed (first byte)
+    kEncoderEvent = 4,       // value: signed step count
+    kERPEvent = 5,           // value: float change, 0.001 per position step
+    kPotiEvent = 6,          // value: float position 0.0-1.0
+    kFaderEvent = 7,         // value: float position 0.0-1.0
+    kPedalEvent = 8,         // value: float position 0.0-1.0
+    kJogwheelEvent = 14,     // value: signed position change; aux: time stamp or speed; tag; flag
+    kTouchstripEvent = 15,   // value: two u16; aux: the block's first word
     kValueChangedEvent = 16, // index: four-character value id; value: the new u32 value
 };
 

@@ -17,10 +17,10 @@ struct IdRule {
 };
 
 constexpr IdRule kRules[] = {
-    {Product::kBrakkaMK2, 1, 0},          {Product::kBrakkaQuillMK2, 1, 0},   {Product::kBrakkaStudio, 1, 0},
-    {Product::kSpindraDirixD2, 2, 1},     {Product::kSpindraDirixS2MK2, 1, 0}, {Product::kSpindraDirixS4MK2, 2, 1},
-    {Product::kSpindraDirixS5, 2, 1},     {Product::kSpindraDirixS8, 3, 2},   {Product::kSpindraDirixX1MK2, 1, 0},
-    {Product::kSpindraDirixZ1, 2, 1},     {Product::kSpindraDirixZ2, 2, 1},
+    {Product::kBrakkaMK2, 1, 0},      {Product::kBrakkaQuillMK2, 1, 0},    {Product::kBrakkaStudio, 1, 0},
+    {Product::kSpindraDirixD2, 2, 1}, {Product::kSpindraDirixS2MK2, 1, 0}, {Product::kSpindraDirixS4MK2, 2, 1},
+    {Product::kSpindraDirixS5, 2, 1}, {Product::kSpindraDirixS8, 3, 2},    {Product::kSpindraDirixX1MK2, 1, 0},
+    {Product::kSpindraDirixZ1, 2, 1}, {Product::kSpindraDirixZ2, 2, 1},
 };
 
 const IdRule* ruleOf(uint16_t productId) {

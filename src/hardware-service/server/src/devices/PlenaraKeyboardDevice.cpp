@@ -338,8 +338,7 @@ bool Device::getUnitNumber(uint8_t& unit) {
 bool Device::setUnitNumber(uint8_t unit) {
     {
         std::lock_guard lock(deviceMutex());
-        if (!changeUnitNumber(m_unitNumber, unit,
-                              "%s: Changing DeviceID of Plenara Dirix MK1 (%s) from %d to %d\n",
+        if (!changeUnitNumber(m_unitNumber, unit, "%s: Changing DeviceID of Plenara Dirix MK1 (%s) from %d to %d\n",
                               info().serialNumber)) {
             return false;
         }

@@ -36,8 +36,8 @@ template <class Base> class InterfaceImpl : public Base, public Interfaces::NumL
 public:
     template <class... Args>
     explicit InterfaceImpl(Args&&... args)
-        : Base(std::forward<Args>(args)...),
-          Interfaces::NumLEDsV1<289>({&LEDTables::PlenaraDirixMK1, &Interfaces::Palettes::Plenara, 127}) {}
+        : Base(std::forward<Args>(args)...), Interfaces::NumLEDsV1<289>(
+                                                 {&LEDTables::PlenaraDirixMK1, &Interfaces::Palettes::Plenara, 127}) {}
     Interfaces::LEDs* getLEDs() override { return this; }
     Interfaces::LEDsV1* getLEDsV1() override { return this; }
 };
@@ -109,8 +109,8 @@ private:
     std::atomic<uint8_t> m_pedalBits{0};      // bit 0 Pdl2, bit 1 PdlP
     std::atomic<uint8_t> m_footswitchBits{0}; // bit 0 FS02, bit 1 FS0P, bit 2 FS0C
     std::atomic<uint32_t> m_erpPage{0};
-    uint8_t m_unitNumber = 0;                    // under the device mutex
-    std::array<uint8_t, 32> m_userData{};        // under the device mutex
+    uint8_t m_unitNumber = 0;             // under the device mutex
+    std::array<uint8_t, 32> m_userData{}; // under the device mutex
     LEDReportSender m_ledReports;
 };
 

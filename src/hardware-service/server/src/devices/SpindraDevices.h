@@ -135,7 +135,7 @@ public:
     bool flush(bool force) override;
 
 private:
-    std::atomic<uint8_t> m_flags{0};     // bits 0-3 PhnA-PhnD, 6 MicR, 7 MicF
+    std::atomic<uint8_t> m_flags{0};      // bits 0-3 PhnA-PhnD, 6 MicR, 7 MicF
     std::atomic<uint16_t> m_selectors{0}; // XFAD, XFAB, XFAA, XFAC, XFCV: two bits each from bit 0
     LEDReportSender m_ledReports;
 };

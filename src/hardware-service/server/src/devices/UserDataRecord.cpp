@@ -4,7 +4,6 @@
 
 #include "core/ServerTrace.h"
 
-
 #include <cstring>
 
 namespace OV::QHL2 {
