@@ -82,9 +82,19 @@ TEST(LEDTables, DirectLookupsAnswerAsTheSearch) {
         return a.index == b.index && a.kind == b.kind && a.component == b.component && a.groupKind == b.groupKind &&
                a.groupSize == b.groupSize && a.position == b.position && a.rows == b.rows && a.row == b.row;
     };
+    // The client models' tables and those only the hardware service drives.
+    std::vector<std::pair<std::string, const LEDTables::Table*>> tables = {
+        {"ServiceDirixS2MK3", &LEDTables::SpindraDirixS2MK3},
+        {"ServiceDirixS3", &LEDTables::SpindraDirixS3},
+        {"ServiceDirixS4MK3", &LEDTables::SpindraDirixS4MK3},
+        {"ServiceDirixX1MK3", &LEDTables::SpindraDirixX1MK3},
+    };
     for (const ModelTable& model : allModels()) {
-        SCOPED_TRACE(model.name);
-        const LEDTables::Table& direct = *model.table;
+        tables.emplace_back(model.name, model.table);
+    }
+    for (const auto& [name, table] : tables) {
+        SCOPED_TRACE(name);
+        const LEDTables::Table& direct = *table;
         ASSERT_EQ(direct.rangeOfLED.size(), direct.ledCount);
         ASSERT_EQ(direct.positionOfLED.size(), direct.ledCount);
         ASSERT_EQ(direct.rowOfLED.size(), direct.ledCount);

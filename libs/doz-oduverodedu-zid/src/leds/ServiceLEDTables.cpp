@@ -130,9 +130,29 @@ constexpr ElementRun kX1MK3Elements[] = {
 
 } // namespace
 
-constinit const Table SpindraDirixS2MK3{.ledCount = 61, .ranges = kS2MK3Ranges, .elements = kS2MK3Elements};
-constinit const Table SpindraDirixS3{.ledCount = 160, .ranges = kS3Ranges, .elements = kS3Elements};
-constinit const Table SpindraDirixS4MK3{.ledCount = 180, .ranges = kS4MK3Ranges, .elements = kS4MK3Elements};
-constinit const Table SpindraDirixX1MK3{.ledCount = 49, .ranges = kX1MK3Ranges, .elements = kX1MK3Elements};
+constexpr auto kS2MK3Lookups = makeLookups<61>(kS2MK3Ranges, kS2MK3Elements);
+constinit const Table SpindraDirixS2MK3{.ledCount = 61,
+                                        .ranges = kS2MK3Ranges,
+                                        .elements = kS2MK3Elements,
+                                        .rangeOfLED = kS2MK3Lookups.rangeOfLED,
+                                        .runOfButton = kS2MK3Lookups.runOfButton};
+constexpr auto kS3Lookups = makeLookups<160>(kS3Ranges, kS3Elements);
+constinit const Table SpindraDirixS3{.ledCount = 160,
+                                     .ranges = kS3Ranges,
+                                     .elements = kS3Elements,
+                                     .rangeOfLED = kS3Lookups.rangeOfLED,
+                                     .runOfButton = kS3Lookups.runOfButton};
+constexpr auto kS4MK3Lookups = makeLookups<180>(kS4MK3Ranges, kS4MK3Elements);
+constinit const Table SpindraDirixS4MK3{.ledCount = 180,
+                                        .ranges = kS4MK3Ranges,
+                                        .elements = kS4MK3Elements,
+                                        .rangeOfLED = kS4MK3Lookups.rangeOfLED,
+                                        .runOfButton = kS4MK3Lookups.runOfButton};
+constexpr auto kX1MK3Lookups = makeLookups<49>(kX1MK3Ranges, kX1MK3Elements);
+constinit const Table SpindraDirixX1MK3{.ledCount = 49,
+                                        .ranges = kX1MK3Ranges,
+                                        .elements = kX1MK3Elements,
+                                        .rangeOfLED = kX1MK3Lookups.rangeOfLED,
+                                        .runOfButton = kX1MK3Lookups.runOfButton};
 
 } // namespace OV::QHL2::LEDTables

@@ -308,6 +308,81 @@ INSTANTIATE_TEST_SUITE_P(Levels, S2MK3Meter,
                                            MeterCase{"NaNIsZero", 1, NAN, false, {0, 0, 0, 0, 0, 0}}),
                          [](const auto& info) { return info.param.name; });
 
+// getLEDIndex of the other DJ models: (element class, number) -> LED or none.
+struct LEDMapCase {
+    std::string name;
+    std::function<std::shared_ptr<ControllerDevice>()> make;
+    uint32_t elementClass;
+    uint32_t number;
+    int led; // -1: none
+};
+
+class DJLEDMaps : public ::testing::TestWithParam<LEDMapCase> {};
+
+TEST_P(DJLEDMaps, ControlsFindTheirLED) {
+    const auto& c = GetParam();
+    auto device = c.make();
+    Interfaces::LEDInfo info;
+    ASSERT_EQ(device->getLEDs()->getLEDIndex(c.elementClass, c.number, info), c.led >= 0);
+    if (c.led >= 0) {
+        EXPECT_EQ(info.index, uint32_t(c.led));
+    }
+}
+
+std::shared_ptr<ControllerDevice> makeS3() {
+    return std::make_shared<S3::Device>();
+}
+std::shared_ptr<ControllerDevice> makeV4() {
+    return std::make_shared<S4MK3::Device>();
+}
+std::shared_ptr<ControllerDevice> makeX1() {
+    return std::make_shared<X1MK3::Device>();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, DJLEDMaps,
+    ::testing::Values(LEDMapCase{"S3Button63", makeS3, 0, 63, 63}, LEDMapCase{"S3Button64None", makeS3, 0, 64, -1},
+                      LEDMapCase{"S3Kind5Number0", makeS3, 5, 0, 66}, LEDMapCase{"S3Kind5Number1", makeS3, 5, 1, 74},
+                      LEDMapCase{"S3Kind5Number2None", makeS3, 5, 2, -1}, LEDMapCase{"V4Button0", makeV4, 0, 0, 15},
+                      LEDMapCase{"V4Button1None", makeV4, 0, 1, -1}, LEDMapCase{"V4Button24", makeV4, 0, 24, 7},
+                      LEDMapCase{"V4Button27", makeV4, 0, 27, 4}, LEDMapCase{"V4Button29", makeV4, 0, 29, 0},
+                      LEDMapCase{"V4Button31", makeV4, 0, 31, 2}, LEDMapCase{"V4Button79", makeV4, 0, 79, 76},
+                      LEDMapCase{"V4Button104", makeV4, 0, 104, 30}, LEDMapCase{"V4Button107", makeV4, 0, 107, 27},
+                      LEDMapCase{"V4Button111", makeV4, 0, 111, 25}, LEDMapCase{"V4Button119", makeV4, 0, 119, 41},
+                      LEDMapCase{"V4Button120None", makeV4, 0, 120, -1}, LEDMapCase{"V4Kind1None", makeV4, 1, 0, -1},
+                      LEDMapCase{"X1Button0", makeX1, 0, 0, 0}, LEDMapCase{"X1Button1", makeX1, 0, 1, 3},
+                      LEDMapCase{"X1Button33", makeX1, 0, 33, 35}, LEDMapCase{"X1Button34None", makeX1, 0, 34, -1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DJLEDRanges, KindsGroupsAndEnds) {
+    struct Case {
+        std::function<std::shared_ptr<ControllerDevice>()> make;
+        uint32_t index;
+        int kind; // -1: no LED
+        uint8_t group;
+        uint8_t length;
+        uint8_t position;
+    };
+    const Case cases[] = {
+        {makeS3, 6, 0, 0, 0, 0},    {makeS3, 7, 2, 0, 0, 0},     {makeS3, 50, 0, 0, 0, 0},    {makeS3, 66, 2, 3, 8, 0},
+        {makeS3, 81, 2, 3, 8, 7},   {makeS3, 82, 0, 2, 15, 0},   {makeS3, 141, 0, 2, 15, 14}, {makeS3, 142, 0, 2, 9, 0},
+        {makeS3, 159, 0, 2, 9, 8},  {makeS3, 160, -1, 0, 0, 0},  {makeV4, 54, 2, 0, 0, 0},    {makeV4, 55, 0, 0, 0, 0},
+        {makeV4, 94, 0, 2, 15, 0},  {makeV4, 153, 0, 2, 15, 14}, {makeV4, 171, 0, 2, 9, 8},   {makeV4, 172, 0, 0, 0, 0},
+        {makeV4, 180, -1, 0, 0, 0}, {makeX1, 2, 0, 0, 0, 0},     {makeX1, 3, 2, 0, 0, 0},     {makeX1, 48, 2, 0, 0, 0},
+        {makeX1, 49, -1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto device = c.make();
+        Interfaces::LEDInfo info{c.index};
+        ASSERT_EQ(device->getLEDs()->getLEDRange(info), c.kind >= 0) << c.index;
+        if (c.kind >= 0) {
+            EXPECT_EQ(std::vector<int>({info.kind, info.groupKind, info.groupSize, info.position}),
+                      std::vector<int>({c.kind, c.group, c.length, c.position}))
+                << "LED " << c.index;
+        }
+    }
+}
+
 TEST(S2MK3MeterRange, OtherMetersChangeNothing) {
     S2MK3::Device device;
     EXPECT_FALSE(device.getLevelMeter()->setLevel(2, 1.0f, true));
