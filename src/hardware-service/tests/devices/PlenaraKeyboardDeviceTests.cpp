@@ -307,6 +307,29 @@ TEST_F(KeyboardTest, UserDataVersion0KeepsPedalBitsAndIsRewrittenAsVersion1) {
     EXPECT_EQ(features(*simulated)[0].at(8), 100);
 }
 
+TEST_F(KeyboardTest, UnitNumberChangeWritesTheWholeRecord) {
+    auto stored = dataReport(0xD0, kFamily | 2, 0x44);
+    stored[5] = 1;
+    stored[6] = 127; // on brightness
+    stored[7] = 0;   // dim brightness
+    stored[10] = 3;  // TSSn
+    stored[11] = 4;  // ETSn
+    stored[12] = 3;  // pedal bits
+    stored[13] = 7;  // footswitch bits: written as 0 below 88 keys
+    Keyboard::Device device;
+    auto simulated = open(device, {.userData = stored});
+    EXPECT_FALSE(device.setUnitNumber(4));
+    EXPECT_FALSE(device.setUnitNumber(1)) << "unchanged";
+    EXPECT_TRUE(features(*simulated).empty());
+    EXPECT_TRUE(device.setUnitNumber(3));
+    ASSERT_EQ(features(*simulated).size(), 1u);
+    auto expected = stored;
+    expected[5] = 3;
+    expected[8] = 100;
+    expected[13] = 0;
+    EXPECT_EQ(features(*simulated)[0], expected) << "bytes 9 and 14-32 kept as read";
+}
+
 TEST_F(KeyboardTest, ForeignFactoryDataLeavesTheRevisionAt0) {
     auto d = modelDevice(Product::kPlenaraDirixS49MK1, keyboardDescriptor());
     auto simulated = plugModel(d);
