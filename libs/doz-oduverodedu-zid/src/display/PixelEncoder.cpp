@@ -105,6 +105,14 @@ OV_PIXEL_KERNEL void convertBGR565(uint8_t* out, const uint32_t* pixels, std::si
     }
 }
 
+// FF R G B of code 16: the pixel word with its top byte set, stored big-endian.
+OV_PIXEL_KERNEL void convertXRGB(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t value = __builtin_bswap32(pixels[i] | 0xFF000000u);
+        std::memcpy(out + 4 * i, &value, 4);
+    }
+}
+
 // Writers of one unit (four bytes). The RGB565 ones also convert many pairs at once.
 template <uint32_t (*kConvert)(uint32_t), void (*kConvertMany)(uint8_t*, const uint32_t*, std::size_t)>
 struct Write565Pair {
@@ -513,9 +521,7 @@ bool encodePlain(const UIA::Picture& picture, int32_t x, int32_t y, int32_t widt
         // A row must end below the capacity, so that the padding always has room.
         if (written + rowBytes >= capacity)
             return false;
-        const uint32_t* pixel = region.first + row * region.stride;
-        for (std::size_t i = 0; i < region.width; ++i)
-            writePixel(pixel[i], pixelFormat, out);
+        writePixels(region.first + row * region.stride, region.width, pixelFormat, out);
         written += rowBytes;
     }
     while (written % 4 != 0) {
@@ -586,6 +592,27 @@ void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor) {
     case 33:
         return two((b5 << 11) | (g6 << 5) | r5);
     default:
+        return;
+    }
+}
+
+void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat, uint8_t*& cursor) {
+    switch (layoutOf(pixelFormat)) {
+    case 32:
+        convertRGB565(cursor, pixels, count);
+        cursor += 2 * count;
+        return;
+    case 33:
+        convertBGR565(cursor, pixels, count);
+        cursor += 2 * count;
+        return;
+    case 16:
+        convertXRGB(cursor, pixels, count);
+        cursor += 4 * count;
+        return;
+    default:
+        for (std::size_t i = 0; i < count; ++i)
+            writePixel(pixels[i], pixelFormat, cursor);
         return;
     }
 }
