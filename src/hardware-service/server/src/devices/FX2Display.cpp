@@ -40,7 +40,6 @@ constexpr uint8_t kOff = 0xAE, kExtensionOff = 0x30, kExtensionOn = 0x31, kDispl
                   kWrite = 0x5C, kGreyScale = 0x25, kOn = 0xAF;
 } // namespace Grey
 
-
 } // namespace
 
 FX2Display::FX2Display() : m_wait([](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }) {}
