@@ -561,7 +561,7 @@ TEST(PixelEncoder, StreamsDecodeBackToThePicture) {
         return state >> 8;
     };
     for (int round = 0; round < 40; ++round) {
-        const int32_t width = 96, height = 5;
+        const int32_t width = 96 + 2 * (round % 9), height = 5; // widths that end rows inside a block too
         auto previous = picture(width, height, A);
         for (int32_t i = 0; i < width * height; ++i)
             previous->pixels()[i] = 0xFF000000u | (random() % 4 == 0 ? 0x10 : random());

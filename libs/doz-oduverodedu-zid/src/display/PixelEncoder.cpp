@@ -1,10 +1,16 @@
 #include "OV/QHL2/DisplayPacking.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&               \
+    !defined(__SANITIZE_THREAD__)
+#define OV_PAIR_KERNEL_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace OV::QHL2::PixelEncoder {
@@ -117,6 +123,7 @@ OV_PIXEL_KERNEL void convertXRGB(uint8_t* out, const uint32_t* pixels, std::size
 template <uint32_t (*kConvert)(uint32_t), void (*kConvertMany)(uint8_t*, const uint32_t*, std::size_t)>
 struct Write565Pair {
     static constexpr bool kBlocks = true;
+    static constexpr bool kBlueHigh = kConvert == &bgr565;
     void write(uint8_t* at, const uint32_t* pixel) const {
         put16(at, kConvert(pixel[0]));
         put16(at + 2, kConvert(pixel[1]));
@@ -171,6 +178,72 @@ inline bool anyPairEqual(const uint32_t* a, const uint32_t* b) {
     for (std::size_t i = 0; i < 2 * kBlockPairs; i += 2)
         found |= a[i] == b[i] && a[i + 1] == b[i + 1];
     return found;
+}
+#endif
+
+#if defined(OV_PAIR_KERNEL_AVX2)
+// Equal pixel pairs of two vectors of four pairs (a pair is one 64-bit lane).
+__attribute__((target("avx2"))) inline __m256i equalPairs(__m256i a, __m256i b) {
+    return _mm256_cmpeq_epi64(a, b);
+}
+
+// Eight pixels as 16-bit values (RGB565, or BGR565 with blue high) in the low halves of the 32-bit lanes.
+template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i to565(__m256i p) {
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(p, 5), _mm256_set1_epi32(0x07E0));
+    if constexpr (kBlueHigh) {
+        const __m256i blue = _mm256_and_si256(_mm256_slli_epi32(p, 8), _mm256_set1_epi32(0xF800));
+        const __m256i red = _mm256_and_si256(_mm256_srli_epi32(p, 19), _mm256_set1_epi32(0x001F));
+        return _mm256_or_si256(_mm256_or_si256(blue, green), red);
+    } else {
+        const __m256i red = _mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0xF800));
+        const __m256i blue = _mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x001F));
+        return _mm256_or_si256(_mm256_or_si256(red, green), blue);
+    }
+}
+
+// The literal run's block loop in one pass: while no pair of a block of eight equals the pair before it or (with
+// before) the previous picture's pair, the block is converted to high-byte-first 16-bit pixels at out. unit is at
+// least 1. Answers the first unit not taken.
+template <bool kBlueHigh>
+__attribute__((target("avx2"))) std::size_t literalPairsAVX2(const uint32_t* pixels, const uint32_t* before,
+                                                             std::size_t unit, std::size_t end, uint8_t* out) {
+    const __m256i swapBytes = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4,
+                                               7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const std::size_t start = unit;
+    while (unit < end) {
+        // The last block ends at end and may overlap the one before it: its units pass the same checks and
+        // convert to the same bytes again.
+        std::size_t at = unit;
+        if (at + 8 > end) {
+            if (end - start < 8)
+                break;
+            at = end - 8;
+        }
+        const uint32_t* block = pixels + 2 * at;
+        const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 8));
+        __m256i found =
+            _mm256_or_si256(equalPairs(c0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block - 2))),
+                            equalPairs(c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 6))));
+        if (before) {
+            const uint32_t* old = before + 2 * at;
+            found = _mm256_or_si256(found, equalPairs(c0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old))));
+            found =
+                _mm256_or_si256(found, equalPairs(c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old + 8))));
+        }
+        if (!_mm256_testz_si256(found, found))
+            break;
+        const __m256i packed =
+            _mm256_permute4x64_epi64(_mm256_packus_epi32(to565<kBlueHigh>(c0), to565<kBlueHigh>(c1)), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * (at - start)), _mm256_shuffle_epi8(packed, swapBytes));
+        unit = at + 8;
+    }
+    return unit;
+}
+
+bool haveAVX2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
 }
 #endif
 
@@ -371,6 +444,23 @@ private:
     void literalBlocks(const uint32_t* pixels, const uint32_t* before, std::size_t& k, std::size_t& room) {
         std::size_t unit = k;
         std::size_t left = room;
+#if defined(OV_PAIR_KERNEL_AVX2)
+        if (haveAVX2()) {
+            const std::size_t end = std::min(m_unitsPerRow, k + room - room % kBlockPairs);
+            unit = literalPairsAVX2<Writer::kBlueHigh>(pixels, kDiff ? before : nullptr, k, end, m_out);
+            const std::size_t taken = unit - k;
+            if (taken == 0)
+                return;
+            m_out += taken * kWord;
+            m_last = Units::load(pixels + 2 * (unit - 1));
+            m_equalRun = 1;
+            m_count += static_cast<uint32_t>(taken);
+            m_unitsWritten += taken;
+            k = unit;
+            room -= taken;
+            return;
+        }
+#endif
         while (unit + kBlockPairs <= m_unitsPerRow && left >= kBlockPairs) {
             const uint32_t* block = pixels + 2 * unit;
             if (anyPairEqual(block, block - 2))

@@ -104,7 +104,7 @@ bool BulkDisplayImplementation::copyCalibration(uint8_t* buffer, std::size_t siz
 std::unique_ptr<OVUCDevice> BulkDisplayImplementation::findBulkDevice() {
     HIDDevice* device = owner().displayDevice();
     if (!device)
-        return nullptr;
+        return m_provider ? m_provider->provideBulkDevice() : nullptr;
     const USBDeviceInfo& info = device->info();
     USBDeviceFilter filter;
     const InterfaceDescriptor* record = findCatalogRecord(info.vendorId, info.productId, kVendorUSB);
