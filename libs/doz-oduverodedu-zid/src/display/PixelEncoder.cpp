@@ -187,18 +187,33 @@ __attribute__((target("avx2"))) inline __m256i equalPairs(__m256i a, __m256i b) 
     return _mm256_cmpeq_epi64(a, b);
 }
 
-// Eight pixels as 16-bit values (RGB565, or BGR565 with blue high) in the low halves of the 32-bit lanes.
-template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i to565(__m256i p) {
-    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(p, 5), _mm256_set1_epi32(0x07E0));
-    if constexpr (kBlueHigh) {
-        const __m256i blue = _mm256_and_si256(_mm256_slli_epi32(p, 8), _mm256_set1_epi32(0xF800));
-        const __m256i red = _mm256_and_si256(_mm256_srli_epi32(p, 19), _mm256_set1_epi32(0x001F));
-        return _mm256_or_si256(_mm256_or_si256(blue, green), red);
-    } else {
-        const __m256i red = _mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0xF800));
-        const __m256i blue = _mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x001F));
-        return _mm256_or_si256(_mm256_or_si256(red, green), blue);
+// Sixteen pixels (two vectors of eight) as high-byte-first 16-bit values, RGB565 or, with blue high, BGR565, in
+// pixel order. The pixels' low and high halves are packed to 16-bit lanes first, so that each channel takes one
+// mask and one shift.
+template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i pack565(__m256i c0, __m256i c1) {
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i gb = _mm256_packus_epi32(_mm256_and_si256(c0, low16), _mm256_and_si256(c1, low16)); // G << 8 | B
+    const __m256i ar = _mm256_packus_epi32(_mm256_srli_epi32(c0, 16), _mm256_srli_epi32(c1, 16));     // A << 8 | R
+    const __m256i top5 = _mm256_set1_epi16(0xF8);
+    const __m256i green = _mm256_srli_epi16(_mm256_and_si256(gb, _mm256_set1_epi16(int16_t(0xFC00))), 5);
+    const __m256i high = _mm256_slli_epi16(_mm256_and_si256(kBlueHigh ? gb : ar, top5), 8);
+    const __m256i low = _mm256_srli_epi16(_mm256_and_si256(kBlueHigh ? ar : gb, top5), 3);
+    const __m256i value = _mm256_or_si256(_mm256_or_si256(high, green), low);
+    const __m256i swapBytes = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4,
+                                               7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    return _mm256_shuffle_epi8(_mm256_permute4x64_epi64(value, 0xD8), swapBytes);
+}
+
+// Converts the pixels in blocks of sixteen; answers how many it converted (the rest is left to the caller).
+template <bool kBlueHigh>
+__attribute__((target("avx2"))) std::size_t convert565AVX2(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), pack565<kBlueHigh>(c0, c1));
     }
+    return i;
 }
 
 // The literal run's block loop in one pass: while no pair of a block of eight equals the pair before it or (with
@@ -207,8 +222,6 @@ template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i to565(_
 template <bool kBlueHigh>
 __attribute__((target("avx2"))) std::size_t literalPairsAVX2(const uint32_t* pixels, const uint32_t* before,
                                                              std::size_t unit, std::size_t end, uint8_t* out) {
-    const __m256i swapBytes = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4,
-                                               7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     const std::size_t start = unit;
     while (unit < end) {
         // The last block ends at end and may overlap the one before it: its units pass the same checks and
@@ -233,9 +246,7 @@ __attribute__((target("avx2"))) std::size_t literalPairsAVX2(const uint32_t* pix
         }
         if (!_mm256_testz_si256(found, found))
             break;
-        const __m256i packed =
-            _mm256_permute4x64_epi64(_mm256_packus_epi32(to565<kBlueHigh>(c0), to565<kBlueHigh>(c1)), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * (at - start)), _mm256_shuffle_epi8(packed, swapBytes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * (at - start)), pack565<kBlueHigh>(c0, c1));
         unit = at + 8;
     }
     return unit;
@@ -687,15 +698,20 @@ void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor) {
 }
 
 void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat, uint8_t*& cursor) {
-    switch (layoutOf(pixelFormat)) {
+    const uint32_t layout = layoutOf(pixelFormat);
+    switch (layout) {
     case 32:
-        convertRGB565(cursor, pixels, count);
+    case 33: {
+        std::size_t done = 0;
+#if defined(OV_PAIR_KERNEL_AVX2)
+        if (haveAVX2())
+            done = layout == 32 ? convert565AVX2<false>(cursor, pixels, count)
+                                : convert565AVX2<true>(cursor, pixels, count);
+#endif
+        (layout == 32 ? convertRGB565 : convertBGR565)(cursor + 2 * done, pixels + done, count - done);
         cursor += 2 * count;
         return;
-    case 33:
-        convertBGR565(cursor, pixels, count);
-        cursor += 2 * count;
-        return;
+    }
     case 16:
         convertXRGB(cursor, pixels, count);
         cursor += 4 * count;

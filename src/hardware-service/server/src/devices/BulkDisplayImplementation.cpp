@@ -149,12 +149,18 @@ void BulkDisplayImplementation::initialize() {
     DisplayUnit* first = unit(0);
     if (first) {
         std::unique_ptr<OVUCDevice> bulk = findBulkDevice();
+        // The later screens let go of the first screen's device before it may be replaced.
+        for (uint32_t i = 1; i < unitCount(); ++i) {
+            std::lock_guard lock(unit(i)->mutex());
+            unit(i)->releaseBulkDevice();
+        }
+        OVUCDevice* shared = nullptr;
         {
             std::lock_guard lock(first->mutex());
             if (bulk)
                 first->takeBulkDevice(std::move(bulk));
+            shared = first->bulkDevice();
         }
-        OVUCDevice* shared = first->bulkDevice();
         for (uint32_t i = 1; i < unitCount(); ++i) {
             std::lock_guard lock(unit(i)->mutex());
             if (shared && shared->isOpened())

@@ -14,6 +14,8 @@ namespace OV::QHL2 {
 namespace {
 
 constexpr const char* kTraceCategory = "HIDDisplayImplementation";
+constexpr std::size_t kRowsAhead = 4;
+constexpr uint32_t kPixelsPerLine = 16; // of a 64-byte cache line
 
 void putLE16(uint8_t* at, uint32_t value) {
     at[0] = uint8_t(value);
@@ -288,6 +290,12 @@ bool HIDDisplayImplementation::writeHIDRegion(DisplayUnit& unit, const UIA::Pict
                     const uint32_t* row = picture.pixels() +
                                           std::size_t(int64_t(rect.y0) + ry + r + origin.y) * stride +
                                           std::size_t(int64_t(rect.x0) + sx + origin.x);
+                    // The strips walk the picture a part of a row at a time: fetch the rows ahead early.
+                    const uint32_t* ahead = row + kRowsAhead * stride;
+                    if (ry + r + kRowsAhead < rows) {
+                        for (uint32_t x = 0; x < width; x += kPixelsPerLine)
+                            __builtin_prefetch(ahead + x);
+                    }
                     PixelEncoder::writePixels(row, width, format, cursor);
                 }
             }
