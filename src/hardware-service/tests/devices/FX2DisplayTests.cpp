@@ -238,7 +238,7 @@ TEST_F(FX2DisplayTest, GreyFrameDataIsCheckedAgainstTheScreen) {
         {"columns not in units of three", 0x10000000, 1 << 16, 6 << 16 | 1, 4, 4, false},
         {"length other than the window's", 0x10000000, 0, 6 << 16 | 1, 5, 5, false},
         {"length past the bytes received", 0x10000000, 0, 6 << 16 | 1, 4, 3, false},
-        {"screen 2", 0x10000002, 0, 6 << 16 | 1, 4, 4, false},
+        {"screen 2: nothing, and success", 0x10000002, 0, 6 << 16 | 1, 4, 4, true},
     };
     for (const Case& c : cases) {
         const std::size_t before = lcdPackets(*m_device).size();
@@ -246,7 +246,7 @@ TEST_F(FX2DisplayTest, GreyFrameDataIsCheckedAgainstTheScreen) {
                                                std::span<const uint8_t>(data.data(), c.received)}),
                   c.accepted)
             << c.what;
-        if (!c.accepted) {
+        if (!c.accepted || c.screenWord % 4 > 1) {
             EXPECT_EQ(lcdPackets(*m_device).size(), before) << c.what;
         }
     }

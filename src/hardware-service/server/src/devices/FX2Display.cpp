@@ -335,7 +335,7 @@ uint32_t alignGreyRect(int mode, Rect& rect) {
 bool writeGreyFrameData(std::span<FX2GreyDisplay* const> screens, const ScreenFrameData& frame) {
     const uint32_t index = frame.screenWord & 0x3;
     if (index > 1 || index >= screens.size() || !screens[index])
-        return false;
+        return true; // a screen the device does not have: nothing to do
     const uint32_t dataMode = (frame.screenWord >> 28) == 1 ? 1 : 2;
     const uint32_t x = frame.position >> 16, y = frame.position & 0xFFFF;
     const uint32_t width = frame.size >> 16, height = frame.size & 0xFFFF;

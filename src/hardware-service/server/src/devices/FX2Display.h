@@ -131,7 +131,8 @@ uint32_t alignGreyRect(int mode, Rect& rect);
 
 // A 'dsD' message for the grey LCDs of one device: the low 2 bits of the screen word pick the screen, its top four
 // bits being 1 picks data mode 1 (else 2). The rectangle must lie on the 255 x 64 screen in whole column units
-// and the data must be exactly the window's bytes; anything else writes nothing and answers false.
+// and the data must be exactly the window's bytes; anything else writes nothing, is logged and answers false. A
+// screen the device does not have writes nothing and answers true.
 bool writeGreyFrameData(std::span<FX2GreyDisplay* const> screens, const ScreenFrameData& frame);
 
 } // namespace OV::QHL2
