@@ -204,16 +204,21 @@ template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i pack565
     return _mm256_shuffle_epi8(_mm256_permute4x64_epi64(value, 0xD8), swapBytes);
 }
 
-// Converts the pixels in blocks of sixteen; answers how many it converted (the rest is left to the caller).
+// Converts the pixels in blocks of sixteen, the last block ending at count (overlapping the one before it); answers
+// how many it converted: all of them, or none when there are fewer than sixteen.
 template <bool kBlueHigh>
 __attribute__((target("avx2"))) std::size_t convert565AVX2(uint8_t* out, const uint32_t* pixels, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
+    if (count < 16)
+        return 0;
+    for (std::size_t i = 0;; i += 16) {
+        if (i + 16 > count)
+            i = count - 16;
         const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
         const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i + 8));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), pack565<kBlueHigh>(c0, c1));
+        if (i + 16 == count)
+            return count;
     }
-    return i;
 }
 
 // The literal run's block loop in one pass: while no pair of a block of eight equals the pair before it or (with
