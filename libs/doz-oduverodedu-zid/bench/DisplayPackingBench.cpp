@@ -4,6 +4,7 @@
 // ColourRuns/Full: every pixel differs from the previous picture and from its neighbours (the literal path).
 // ColourRuns/Sparse: twelve 24 x 16 areas changed (mostly skipped). ColourRuns/None: nothing changed.
 // ColourRuns/Flat: a new picture of large flat areas without a previous one (mostly repeats).
+// Goal: Full and Flat each within 4x of the memcpy (Full reads two pictures: about 1.5x is the memory floor).
 
 #include "OV/QHL2/DisplayPacking.h"
 

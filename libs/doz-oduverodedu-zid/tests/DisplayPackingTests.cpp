@@ -84,23 +84,23 @@ TEST(DisplayRect, AlignsToEachFormat) {
     };
     for (const Case& c : cases) {
         Rect rect = c.in;
-        rect.alignRowsToPages(c.format);
+        rect.alignForFormat(c.format);
         EXPECT_EQ(rect, c.out) << "format " << c.format << " from (" << c.in.x0 << ", " << c.in.y0 << ", " << c.in.x1
                                << ", " << c.in.y1 << ")";
     }
 }
 
-TEST(DisplayRect, MergeDirtyWidensToPagesAndCountsTheirBytes) {
+TEST(DisplayRect, AlignToPagesWidensToPagesAndCountsTheirBytes) {
     struct Case {
         Rect in;
         Rect out;
         uint32_t bytes;
     };
-    for (const Case& c : {Case{{0, 3, 128, 9}, {0, 0, 128, 16}, 256}, Case{{0, 0, 128, 64}, {0, 0, 128, 64}, 1024},
-                          Case{{8, 8, 16, 16}, {8, 8, 16, 16}, 8}, Case{{0, -3, 8, 5}, {0, -8, 8, 8}, 16},
-                          Case{{4, 10, 4, 12}, {4, 8, 4, 16}, 0}}) {
+    for (const Case& c : {Case{{0, 3, 128, 9}, {0, 0, 128, 16}, 256}, Case{{0, 3, 128, 13}, {0, 0, 128, 16}, 256},
+                          Case{{0, 0, 128, 64}, {0, 0, 128, 64}, 1024}, Case{{8, 8, 16, 16}, {8, 8, 16, 16}, 8},
+                          Case{{0, -3, 8, 5}, {0, -8, 8, 8}, 16}, Case{{4, 10, 4, 12}, {4, 8, 4, 16}, 0}}) {
         Rect rect = c.in;
-        EXPECT_EQ(rect.mergeDirty(), c.bytes);
+        EXPECT_EQ(rect.alignToPages(), c.bytes);
         EXPECT_EQ(rect, c.out);
     }
 }
@@ -203,6 +203,26 @@ TEST(PixelEncoder, WritesEachPixelFormat) {
         uint8_t* cursor = out;
         PixelEncoder::writePixel(0x80112233, c.format, cursor);
         EXPECT_EQ(hex(out, cursor), c.bytes) << "format " << c.format;
+    }
+}
+
+// The row converter writes what writePixel writes, pixel by pixel, for every code (also past the vector width).
+TEST(PixelEncoder, RowsConvertAsSinglePixels) {
+    std::vector<uint32_t> pixels(37);
+    uint32_t state = 3;
+    for (uint32_t& pixel : pixels) {
+        state = state * 1664525u + 1013904223u;
+        pixel = state;
+    }
+    for (uint32_t format = 0; format < 100; ++format) {
+        std::vector<uint8_t> one(pixels.size() * 4 + 8, 0xEE), many(pixels.size() * 4 + 8, 0xEE);
+        uint8_t* a = one.data();
+        for (uint32_t pixel : pixels)
+            PixelEncoder::writePixel(pixel, format, a);
+        uint8_t* b = many.data();
+        PixelEncoder::writePixels(pixels.data(), pixels.size(), format, b);
+        EXPECT_EQ(b - many.data(), a - one.data()) << "format " << format;
+        EXPECT_EQ(many, one) << "format " << format;
     }
 }
 
@@ -541,7 +561,7 @@ TEST(PixelEncoder, StreamsDecodeBackToThePicture) {
         return state >> 8;
     };
     for (int round = 0; round < 40; ++round) {
-        const int32_t width = 96, height = 5;
+        const int32_t width = 96 + 2 * (round % 9), height = 5; // widths that end rows inside a block too
         auto previous = picture(width, height, A);
         for (int32_t i = 0; i < width * height; ++i)
             previous->pixels()[i] = 0xFF000000u | (random() % 4 == 0 ? 0x10 : random());
@@ -575,4 +595,99 @@ TEST(PixelEncoder, StreamsDecodeBackToThePicture) {
                 << "round " << round << (before ? " against the previous picture" : " alone");
         }
     }
+}
+
+namespace {
+
+// A colour frame of the region into a buffer of the given size with guard bytes behind it; "none" when nothing is
+// to be sent.
+std::string frame(std::size_t size, uint32_t screen, uint32_t format, const Picture& p, const Rect& rect,
+                  const Picture* previous) {
+    std::vector<uint8_t> buffer(size + 16, 0xEE);
+    const std::size_t length =
+        buildColourFrame(std::span<uint8_t>(buffer.data(), size), screen, format, p, rect, previous);
+    for (std::size_t i = size; i < buffer.size(); ++i)
+        EXPECT_EQ(buffer[i], 0xEE) << "a byte past the frame buffer at " << i;
+    return length == 0 ? "none" : hex(buffer.data(), buffer.data() + length);
+}
+
+} // namespace
+
+TEST(ColourFrame, HeaderEncodedRegionAndClosingWord) {
+    auto p = row({0xFF112233, 0xFF445566, 0xFF778899, A, A, A});
+    p->setOrigin({0, 0});
+    struct Case {
+        const char* what;
+        uint32_t screen, format;
+        Rect rect;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"plain 16-bit, padded to four bytes",
+         1,
+         32,
+         {0, 0, 3, 1},
+         "84000120"
+         "00000000"
+         "0000000000030001"
+         "110642AC74530000"
+         "40000100"},
+        {"plain 32-bit",
+         0,
+         16,
+         {1, 0, 2, 1},
+         "84000010"
+         "00000000"
+         "0001000000010001"
+         "FF445566"
+         "40000000"},
+        {"run-encoded pairs",
+         2,
+         96,
+         {2, 0, 6, 1},
+         "84000260"
+         "00000000"
+         "0002000000040001"
+         "000000027453F800F800F800"
+         "03000000"
+         "40000200"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frame(ColourFrame::uploadBufferSize(c.rect.width(), c.rect.height()), c.screen, c.format, *p, c.rect,
+                        nullptr),
+                  c.bytes)
+            << c.what;
+
+    EXPECT_EQ(frame(64, 0, 1, *p, Rect{0, 0, 6, 1}, nullptr), "none") << "1-bit formats have their own packers";
+    EXPECT_EQ(frame(64, 0, 96, *p, Rect{0, 0, 6, 1}, p.get()), "none") << "nothing changed";
+    EXPECT_EQ(frame(64, 0, 96, *p, Rect{0, 0, 8, 1}, nullptr), "none") << "a region past the picture";
+    // The colour upload's buffer holds two bytes per pixel: a whole screen of 32-bit pixels does not fit.
+    auto screen = picture(480, 272, B);
+    EXPECT_EQ(frame(ColourFrame::uploadBufferSize(480, 272), 0, 16, *screen, Rect{0, 0, 480, 272}, nullptr), "none");
+}
+
+// A diff stream that outgrows the buffer goes out as the run stream of the whole region: a change is never dropped.
+TEST(ColourFrame, ADiffStreamThatDoesNotFitGoesOutWhole) {
+    // A flat new picture over one whose pairs alternate two unchanged, two changed: the diff stream needs four
+    // words per four pairs, the whole region one repeat.
+    auto previous = picture(64, 1, B);
+    for (int32_t x = 4; x < 64; x += 8)
+        for (int32_t i = 0; i < 4; ++i)
+            set(*previous, x + i, 0, A);
+    auto current = picture(64, 1, B);
+    const Rect rect{0, 0, 64, 1};
+    const std::size_t tight = ColourFrame::kReserve + 40; // room for the repeat, not for the diff stream
+    EXPECT_EQ(frame(tight, 0, 96, *current, rect, previous.get()), "84000060"
+                                                                   "00000000"
+                                                                   "0000000000400001"
+                                                                   "0100002007E007E0"
+                                                                   "03000000"
+                                                                   "40000000");
+    const std::string roomy = frame(4096, 0, 96, *current, rect, previous.get());
+    EXPECT_EQ(roomy.substr(32, 8 * 5), "02000002"
+                                       "00000002"
+                                       "07E007E0"
+                                       "07E007E0"
+                                       "02000002")
+        << "with room the diff stream goes out";
 }

@@ -39,7 +39,7 @@ public:
     bool sendPictureChanges(uint32_t, const UIA::Picture& picture, const Rect* given,
                             const UIA::Picture* previous) override {
         Rect rect = given ? *given : Rect(0, 0, picture.width(), picture.height());
-        rect.alignRowsToPages(96);
+        rect.alignForFormat(96);
         uint8_t* cursor = m_buffer.data();
         PixelEncoder::encodeRegion(picture, rect.x0, rect.y0, rect.width(), rect.height(), 96, cursor, m_buffer.size(),
                                    previous);

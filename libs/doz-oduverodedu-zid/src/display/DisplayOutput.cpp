@@ -12,14 +12,6 @@ namespace {
 
 // Marks the screen word of the formats whose service side addresses screens that way.
 constexpr uint32_t kScreenWordFlag = 0x10000000;
-constexpr uint8_t kColourBlockStart = 0x84;
-constexpr uint8_t kColourBlockEnd = 0x40;
-constexpr std::size_t kColourHeaderBytes = 16;
-constexpr std::size_t kColourEndBytes = 4;
-// Room of the colour message beyond two bytes per pixel; the encoder may use all but 24 bytes of it. A run stream
-// takes at most four bytes per pixel pair plus two words, so the capacity holds any stream of the rectangle.
-constexpr std::size_t kColourSlack = 80;
-constexpr std::size_t kColourReserve = 24;
 // A narrow grey rectangle on screen 0 that ends at or before this column grows to the right, else to the left.
 constexpr int32_t kGreyGrowRightLimit = 251;
 
@@ -42,9 +34,9 @@ int32_t ceilTo(int32_t value, int32_t step) {
     return down == value ? value : down + step;
 }
 
-void putBigEndian16(uint8_t* at, uint32_t value) {
-    at[0] = static_cast<uint8_t>(value >> 8);
-    at[1] = static_cast<uint8_t>(value);
+// The colour screens' formats: the plain 32- and 16-bit ones and the three run formats.
+bool isColourFormat(uint32_t code) {
+    return (code >= 16 && code <= 33) || code == 80 || code == 96 || code == 97;
 }
 
 } // namespace
@@ -117,17 +109,17 @@ bool LCDDisplayImplClient::sendPicture(uint32_t screen, const UIA::Picture& pict
         return sendMonoRows(screen, picture, channel, rect);
     case kMonoPagesFormat:
         return sendMonoPages(picture, channel, rect);
-    case kColourRunsFormat:
-        return sendColourRuns(screen, picture, rect, nullptr);
     default:
+        if (isColourFormat(m_layout.pixelFormat))
+            return sendColour(screen, picture, rect, nullptr);
         return false; // the settings-only screens take no pictures
     }
 }
 
 bool LCDDisplayImplClient::sendPictureChanges(uint32_t screen, const UIA::Picture& picture, const Rect* rect,
                                               const UIA::Picture* previous) {
-    if (m_layout.pixelFormat == kColourRunsFormat)
-        return sendColourRuns(screen, picture, rect, previous);
+    if (isColourFormat(m_layout.pixelFormat))
+        return sendColour(screen, picture, rect, previous);
     if (!previous)
         return sendPicture(screen, picture, 0, rect);
     // Nothing to show is no failure for these screens.
@@ -191,7 +183,7 @@ bool LCDDisplayImplClient::sendMonoRows(uint32_t screen, const UIA::Picture& pic
                                                             : Rect{0, 0, screenWidth, m_layout.height};
     } else {
         rect = *given;
-        rect.alignRowsToPages(kMonoRowsFormat);
+        rect.alignForFormat(kMonoRowsFormat);
     }
     if (rect.isEmpty() || !inside(rect, picture))
         return false;
@@ -214,9 +206,9 @@ bool LCDDisplayImplClient::sendMonoPages(const UIA::Picture& picture, uint32_t c
     Rect rect = given ? *given : Rect{0, 0, m_layout.width, m_layout.height};
     uint32_t bytes = 0;
     if (m_layout.height == 64) {
-        bytes = rect.mergeDirty();
+        bytes = rect.alignToPages();
     } else {
-        rect.alignRowsToPages(kMonoPagesFormat);
+        rect.alignForFormat(kMonoPagesFormat);
         bytes = uint32_t(std::max<int64_t>(0, int64_t(rect.height()) * rect.width() / 8));
     }
     if (rect.isEmpty() || !inside(rect, picture))
@@ -228,42 +220,26 @@ bool LCDDisplayImplClient::sendMonoPages(const UIA::Picture& picture, uint32_t c
     return sendDisplayData(message);
 }
 
-bool LCDDisplayImplClient::sendColourRuns(uint32_t screen, const UIA::Picture& picture, const Rect* given,
-                                          const UIA::Picture* previous) {
+bool LCDDisplayImplClient::sendColour(uint32_t screen, const UIA::Picture& picture, const Rect* given,
+                                      const UIA::Picture* previous) {
     if (!canUpload())
         return false;
     Rect rect = Rect{0, 0, m_layout.width, m_layout.height};
     if (given) {
         rect = *given;
-        rect.alignRowsToPages(kColourRunsFormat);
+        rect.alignForFormat(m_layout.pixelFormat);
     }
     if (rect.isEmpty())
         return false;
 
-    const std::size_t capacity = std::size_t(rect.width()) * std::size_t(rect.height()) * 2 + kColourSlack;
+    const std::size_t capacity = ColourFrame::uploadBufferSize(rect.width(), rect.height());
     Message message =
         Message::newDisplayData(screen, DisplayRect{rect.x0, rect.y0, rect.width(), rect.height()}, uint32_t(capacity));
-    uint8_t* block = message.displayPixels();
-    block[0] = kColourBlockStart;
-    block[1] = 0x00;
-    block[2] = static_cast<uint8_t>(screen);
-    block[3] = kColourRunsFormat;
-    block[4] = block[5] = block[6] = block[7] = 0;
-    putBigEndian16(block + 8, uint32_t(rect.x0));
-    putBigEndian16(block + 10, uint32_t(rect.y0));
-    putBigEndian16(block + 12, uint32_t(rect.width()));
-    putBigEndian16(block + 14, uint32_t(rect.height()));
-
-    uint8_t* cursor = block + kColourHeaderBytes;
-    if (!PixelEncoder::encodeRegion(picture, rect.x0, rect.y0, rect.width(), rect.height(), kColourRunsFormat, cursor,
-                                    capacity - kColourReserve, previous))
+    const std::size_t length = buildColourFrame(std::span<uint8_t>(message.displayPixels(), capacity), screen,
+                                                m_layout.pixelFormat, picture, rect, previous);
+    if (length == 0)
         return false; // nothing changed, or the rectangle is not inside the picture
-    cursor[0] = kColourBlockEnd;
-    cursor[1] = 0x00;
-    cursor[2] = static_cast<uint8_t>(screen);
-    cursor[3] = 0x00;
-    cursor += kColourEndBytes;
-    message.setDataLength(uint32_t(cursor - block));
+    message.setDataLength(uint32_t(length));
     return sendDisplayData(message);
 }
 

@@ -50,7 +50,7 @@ bool isDark(const UIA::Picture& picture, int64_t px, int64_t py, uint32_t shift)
 
 } // namespace
 
-void Rect::alignRowsToPages(uint32_t pixelFormat) {
+void Rect::alignForFormat(uint32_t pixelFormat) {
     if (pixelFormat == 0) {
         y0 = saturate(floorTo(y0, 8));
         y1 = saturate(ceilTo(y1, 8));
@@ -65,7 +65,7 @@ void Rect::alignRowsToPages(uint32_t pixelFormat) {
     }
 }
 
-uint32_t Rect::mergeDirty() {
+uint32_t Rect::alignToPages() {
     if (!(x0 == 0 && y0 == 0 && x1 == 128 && y1 == 64)) {
         y0 = saturate(floorTo(y0, 8));
         y1 = saturate(ceilTo(y1, 8));

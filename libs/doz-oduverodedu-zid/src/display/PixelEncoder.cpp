@@ -1,10 +1,16 @@
 #include "OV/QHL2/DisplayPacking.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&               \
+    !defined(__SANITIZE_THREAD__)
+#define OV_PAIR_KERNEL_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace OV::QHL2::PixelEncoder {
@@ -105,10 +111,19 @@ OV_PIXEL_KERNEL void convertBGR565(uint8_t* out, const uint32_t* pixels, std::si
     }
 }
 
+// FF R G B of code 16: the pixel word with its top byte set, stored big-endian.
+OV_PIXEL_KERNEL void convertXRGB(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t value = __builtin_bswap32(pixels[i] | 0xFF000000u);
+        std::memcpy(out + 4 * i, &value, 4);
+    }
+}
+
 // Writers of one unit (four bytes). The RGB565 ones also convert many pairs at once.
 template <uint32_t (*kConvert)(uint32_t), void (*kConvertMany)(uint8_t*, const uint32_t*, std::size_t)>
 struct Write565Pair {
     static constexpr bool kBlocks = true;
+    static constexpr bool kBlueHigh = kConvert == &bgr565;
     void write(uint8_t* at, const uint32_t* pixel) const {
         put16(at, kConvert(pixel[0]));
         put16(at + 2, kConvert(pixel[1]));
@@ -163,6 +178,88 @@ inline bool anyPairEqual(const uint32_t* a, const uint32_t* b) {
     for (std::size_t i = 0; i < 2 * kBlockPairs; i += 2)
         found |= a[i] == b[i] && a[i + 1] == b[i + 1];
     return found;
+}
+#endif
+
+#if defined(OV_PAIR_KERNEL_AVX2)
+// Equal pixel pairs of two vectors of four pairs (a pair is one 64-bit lane).
+__attribute__((target("avx2"))) inline __m256i equalPairs(__m256i a, __m256i b) {
+    return _mm256_cmpeq_epi64(a, b);
+}
+
+// Sixteen pixels (two vectors of eight) as high-byte-first 16-bit values, RGB565 or, with blue high, BGR565, in
+// pixel order. The pixels' low and high halves are packed to 16-bit lanes first, so that each channel takes one
+// mask and one shift.
+template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i pack565(__m256i c0, __m256i c1) {
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i gb = _mm256_packus_epi32(_mm256_and_si256(c0, low16), _mm256_and_si256(c1, low16)); // G << 8 | B
+    const __m256i ar = _mm256_packus_epi32(_mm256_srli_epi32(c0, 16), _mm256_srli_epi32(c1, 16));     // A << 8 | R
+    const __m256i top5 = _mm256_set1_epi16(0xF8);
+    const __m256i green = _mm256_srli_epi16(_mm256_and_si256(gb, _mm256_set1_epi16(int16_t(0xFC00))), 5);
+    const __m256i high = _mm256_slli_epi16(_mm256_and_si256(kBlueHigh ? gb : ar, top5), 8);
+    const __m256i low = _mm256_srli_epi16(_mm256_and_si256(kBlueHigh ? ar : gb, top5), 3);
+    const __m256i value = _mm256_or_si256(_mm256_or_si256(high, green), low);
+    const __m256i swapBytes = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4,
+                                               7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    return _mm256_shuffle_epi8(_mm256_permute4x64_epi64(value, 0xD8), swapBytes);
+}
+
+// Converts the pixels in blocks of sixteen, the last block ending at count (overlapping the one before it); answers
+// how many it converted: all of them, or none when there are fewer than sixteen.
+template <bool kBlueHigh>
+__attribute__((target("avx2"))) std::size_t convert565AVX2(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+    if (count < 16)
+        return 0;
+    for (std::size_t i = 0;; i += 16) {
+        if (i + 16 > count)
+            i = count - 16;
+        const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), pack565<kBlueHigh>(c0, c1));
+        if (i + 16 == count)
+            return count;
+    }
+}
+
+// The literal run's block loop in one pass: while no pair of a block of eight equals the pair before it or (with
+// before) the previous picture's pair, the block is converted to high-byte-first 16-bit pixels at out. unit is at
+// least 1. Answers the first unit not taken.
+template <bool kBlueHigh>
+__attribute__((target("avx2"))) std::size_t literalPairsAVX2(const uint32_t* pixels, const uint32_t* before,
+                                                             std::size_t unit, std::size_t end, uint8_t* out) {
+    const std::size_t start = unit;
+    while (unit < end) {
+        // The last block ends at end and may overlap the one before it: its units pass the same checks and
+        // convert to the same bytes again.
+        std::size_t at = unit;
+        if (at + 8 > end) {
+            if (end - start < 8)
+                break;
+            at = end - 8;
+        }
+        const uint32_t* block = pixels + 2 * at;
+        const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 8));
+        __m256i found =
+            _mm256_or_si256(equalPairs(c0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block - 2))),
+                            equalPairs(c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 6))));
+        if (before) {
+            const uint32_t* old = before + 2 * at;
+            found = _mm256_or_si256(found, equalPairs(c0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old))));
+            found =
+                _mm256_or_si256(found, equalPairs(c1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old + 8))));
+        }
+        if (!_mm256_testz_si256(found, found))
+            break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * (at - start)), pack565<kBlueHigh>(c0, c1));
+        unit = at + 8;
+    }
+    return unit;
+}
+
+bool haveAVX2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
 }
 #endif
 
@@ -363,6 +460,23 @@ private:
     void literalBlocks(const uint32_t* pixels, const uint32_t* before, std::size_t& k, std::size_t& room) {
         std::size_t unit = k;
         std::size_t left = room;
+#if defined(OV_PAIR_KERNEL_AVX2)
+        if (haveAVX2()) {
+            const std::size_t end = std::min(m_unitsPerRow, k + room - room % kBlockPairs);
+            unit = literalPairsAVX2<Writer::kBlueHigh>(pixels, kDiff ? before : nullptr, k, end, m_out);
+            const std::size_t taken = unit - k;
+            if (taken == 0)
+                return;
+            m_out += taken * kWord;
+            m_last = Units::load(pixels + 2 * (unit - 1));
+            m_equalRun = 1;
+            m_count += static_cast<uint32_t>(taken);
+            m_unitsWritten += taken;
+            k = unit;
+            room -= taken;
+            return;
+        }
+#endif
         while (unit + kBlockPairs <= m_unitsPerRow && left >= kBlockPairs) {
             const uint32_t* block = pixels + 2 * unit;
             if (anyPairEqual(block, block - 2))
@@ -513,9 +627,7 @@ bool encodePlain(const UIA::Picture& picture, int32_t x, int32_t y, int32_t widt
         // A row must end below the capacity, so that the padding always has room.
         if (written + rowBytes >= capacity)
             return false;
-        const uint32_t* pixel = region.first + row * region.stride;
-        for (std::size_t i = 0; i < region.width; ++i)
-            writePixel(pixel[i], pixelFormat, out);
+        writePixels(region.first + row * region.stride, region.width, pixelFormat, out);
         written += rowBytes;
     }
     while (written % 4 != 0) {
@@ -586,6 +698,32 @@ void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor) {
     case 33:
         return two((b5 << 11) | (g6 << 5) | r5);
     default:
+        return;
+    }
+}
+
+void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat, uint8_t*& cursor) {
+    const uint32_t layout = layoutOf(pixelFormat);
+    switch (layout) {
+    case 32:
+    case 33: {
+        std::size_t done = 0;
+#if defined(OV_PAIR_KERNEL_AVX2)
+        if (haveAVX2())
+            done = layout == 32 ? convert565AVX2<false>(cursor, pixels, count)
+                                : convert565AVX2<true>(cursor, pixels, count);
+#endif
+        (layout == 32 ? convertRGB565 : convertBGR565)(cursor + 2 * done, pixels + done, count - done);
+        cursor += 2 * count;
+        return;
+    }
+    case 16:
+        convertXRGB(cursor, pixels, count);
+        cursor += 4 * count;
+        return;
+    default:
+        for (std::size_t i = 0; i < count; ++i)
+            writePixel(pixels[i], pixelFormat, cursor);
         return;
     }
 }

@@ -5,9 +5,9 @@
 // One upload is one message with one rectangle, packed for the screen's pixel format: the grey screens (255) take
 // three pixels in 16 bits from a rectangle widened to columns divisible by 3 and at least 6 wide; the 1-bit row
 // screens (1) eight pixels per byte with x and width sent in bytes; the 1-bit page screens (0) pages of eight rows;
-// the colour screens (96) a command block with the run-encoded pixels. Two screens of a grey or row format may share
-// one picture of twice the width, screen 1 being its right half. The rectangle must lie inside the picture; an upload
-// of one that does not is refused.
+// the colour screens (96, and any other colour code) a colour frame with the encoded pixels. Two screens of a grey or
+// row format may share one picture of twice the width, screen 1 being its right half. The rectangle must lie inside the
+// picture; an upload of one that does not is refused.
 
 #include "OV/QHL2/DisplayPacking.h"
 #include "OV/QHL2/Interfaces.h"
@@ -57,7 +57,7 @@ private:
     bool sendGrey(uint32_t screen, const UIA::Picture& picture, uint32_t channel, const Rect* rect);
     bool sendMonoRows(uint32_t screen, const UIA::Picture& picture, uint32_t channel, const Rect* rect);
     bool sendMonoPages(const UIA::Picture& picture, uint32_t channel, const Rect* rect);
-    bool sendColourRuns(uint32_t screen, const UIA::Picture& picture, const Rect* rect, const UIA::Picture* previous);
+    bool sendColour(uint32_t screen, const UIA::Picture& picture, const Rect* rect, const UIA::Picture* previous);
 
     Controller& m_proxy;
     ScreenLayout m_layout;

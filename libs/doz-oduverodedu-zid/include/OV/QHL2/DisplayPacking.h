@@ -30,10 +30,10 @@ struct Rect : UIA::PictureRect {
 
     // Widens the rectangle for a pixel format: code 0 to whole pages of eight rows, code 1 to whole bytes of eight
     // columns, the 16-bit formats (24-33, 96, 97) to an even x and an even width; other codes leave it unchanged.
-    void alignRowsToPages(uint32_t pixelFormat);
+    void alignForFormat(uint32_t pixelFormat);
     // For the page format: widens the rows to whole pages of eight unless the rectangle is exactly the 128 x 64
     // screen, and answers the byte count of the packed pages, (y1 - y0) * (x1 - x0) / 8.
-    uint32_t mergeDirty();
+    uint32_t alignToPages();
 };
 
 // Three grey pixels in 16 bits (mode 1): for the channel values a, b, c of three neighbours starting at a column
@@ -67,6 +67,8 @@ namespace PixelEncoder {
 // Writes one pixel in the format code & 0xBF (16-23: four bytes, 24-33: two bytes, high byte first) and advances
 // the cursor; other codes write nothing. The caller makes room for four bytes.
 void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor);
+// count pixels as writePixel writes them one by one, converted many at a time.
+void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat, uint8_t*& cursor);
 
 // The region in the device format: codes 96 and 97 run-encoded in pixel pairs (against the previous picture when
 // one is given), code 80 run-encoded pixel by pixel, 16-33 every pixel padded with zeros to a multiple of four
@@ -89,5 +91,39 @@ bool encodeRunsDiff2(const UIA::Picture& picture, int32_t x, int32_t y, int32_t 
                      uint32_t pixelFormat, uint8_t*& cursor, std::size_t capacity, const UIA::Picture& previous);
 
 } // namespace PixelEncoder
+
+// The colour frame of the 480 x 272 colour screens: a 16-byte header, the encoded region, and a closing word
+// 0x40 0x00 screen 0x00. Header fields are big-endian.
+struct ColourFrame {
+    static constexpr std::size_t kMarkerOffset = 0; // 0x84 0x00
+    static constexpr std::size_t kScreenOffset = 2;
+    static constexpr std::size_t kFormatOffset = 3;
+    static constexpr std::size_t kReservedOffset = 4; // 32 bits, always 0
+    static constexpr std::size_t kXOffset = 8;
+    static constexpr std::size_t kYOffset = 10;
+    static constexpr std::size_t kWidthOffset = 12;
+    static constexpr std::size_t kHeightOffset = 14;
+    static constexpr std::size_t kHeaderSize = 16;
+    static constexpr std::size_t kClosingSize = 4;
+    static constexpr uint8_t kMarker = 0x84;
+    static constexpr uint8_t kClosing = 0x40;
+    // A frame buffer holds this much beyond the pixel bytes it is sized for; the encoder may use all of the
+    // buffer but kReserve bytes, which leaves the header and the closing word their room.
+    static constexpr std::size_t kSlack = 80;
+    static constexpr std::size_t kReserve = 24;
+
+    // The buffer the client's upload sizes for a rectangle: two bytes per pixel plus the slack.
+    static constexpr std::size_t uploadBufferSize(int32_t width, int32_t height) {
+        return std::size_t(width) * std::size_t(height) * 2 + kSlack;
+    }
+};
+
+// Builds the colour frame of rect (already aligned for the format) into frame: header, PixelEncoder::encodeRegion
+// from offset 16 with the capacity frame.size() - 24, closing word. With a previous picture the region is
+// run-encoded against it; when that stream does not fit although the region changed, the region goes out as the
+// run stream of the whole region instead, so that a change is never dropped. Answers the frame's byte count, or 0
+// when nothing is to be sent (no change, an unknown or 1-bit format, a region that does not fit).
+std::size_t buildColourFrame(std::span<uint8_t> frame, uint32_t screen, uint32_t pixelFormat,
+                             const UIA::Picture& picture, const Rect& rect, const UIA::Picture* previous);
 
 } // namespace OV::QHL2

@@ -1,0 +1,68 @@
+#pragma once
+
+// One screen of a display implementation: its settings report, the output report buffer its pictures go out in,
+// its chunk size, and the bulk device and frame buffer of a bulk screen. The unit's mutex is held by every write
+// to its screen (pictures, pre-encoded data, settings), so that update threads and request threads take turns.
+
+#include "devices/HIDDevice.h"
+#include "devices/OVUCDevice.h"
+#include "devices/ScreenReports.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace OV::QHL2 {
+
+class DisplayUnit {
+public:
+    // The settings start from what the display implementation was created with, until the device's are read.
+    DisplayUnit(uint32_t index, uint16_t width, uint16_t height, uint8_t pixelFormat);
+    ~DisplayUnit();
+    DisplayUnit(const DisplayUnit&) = delete;
+    DisplayUnit& operator=(const DisplayUnit&) = delete;
+
+    uint32_t index() const { return m_index; }
+    std::mutex& mutex() { return m_mutex; }
+
+    // Settings bytes (offsets of ScreenSettingsReport).
+    uint16_t width() const;
+    uint16_t height() const;
+    uint8_t pixelFormat() const { return settingsByte(ScreenSettingsReport::kPixelFormatOffset); }
+    uint8_t settingsByte(std::size_t offset) const { return m_settings.buffer()[offset]; }
+    void setSettingsByte(std::size_t offset, uint8_t value) { m_settings.buffer()[offset] = value; }
+    const HIDReport& settings() const { return m_settings; }
+    // Writes the settings report to the device; false without one or when the write fails.
+    bool writeSettings(HIDDevice* device) const;
+
+    // 0 until initialisation sets it (or a caller did).
+    uint32_t chunkSize() const { return m_chunkSize; }
+    void setChunkSize(uint32_t chunkSize) { m_chunkSize = chunkSize; }
+    HIDReport& reportBuffer() { return m_report; }
+
+    // Reads the settings report, sets the chunk size when unset (240 for the listed products of the maker, else
+    // 256), and sizes the bulk frame buffer (with a bulk device) or the report buffer (without).
+    void initialize(HIDDevice* device, std::span<const uint16_t> firstKeyboardProducts);
+
+    OVUCDevice* bulkDevice() const { return m_bulk; }
+    bool ownsBulkDevice() const { return m_ownedBulk != nullptr; }
+    void takeBulkDevice(std::unique_ptr<OVUCDevice> device);
+    void shareBulkDevice(OVUCDevice* device);
+    // Closes and releases an owned bulk device; forgets a shared one.
+    void releaseBulkDevice();
+    std::vector<uint8_t>& bulkFrame() { return m_bulkFrame; }
+
+private:
+    const uint32_t m_index;
+    std::mutex m_mutex;
+    HIDReport m_settings;
+    HIDReport m_report;
+    uint32_t m_chunkSize = 0;
+    std::unique_ptr<OVUCDevice> m_ownedBulk;
+    OVUCDevice* m_bulk = nullptr;
+    std::vector<uint8_t> m_bulkFrame;
+};
+
+} // namespace OV::QHL2
