@@ -17,8 +17,10 @@ namespace {
 TEST(Signal, CallsTheConnectedSlotsInOrderWithTheArguments) {
     Signal<void(int, const std::string&)> signal;
     std::vector<std::string> calls;
-    Connection first = signal.connect([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
-    Connection second = signal.connect([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
+    Connection first =
+        signal.connect([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
+    Connection second =
+        signal.connect([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
     EXPECT_FALSE(signal.connect({}).connected()) << "an empty callable is not connected";
     EXPECT_EQ(signal.slotCount(), 2u);
 

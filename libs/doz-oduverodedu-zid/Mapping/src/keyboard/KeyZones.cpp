@@ -166,9 +166,8 @@ void KeyZones::addZone() {
 void KeyZones::splitAt(int32_t key) {
     if (m_zones.size() >= kMaxZones || key < 0 || key > KeyZone::kMaxKey)
         return;
-    const auto holder = std::find_if(m_zones.begin(), m_zones.end(), [key](const KeyZone& z) {
-        return z.lowerKey() <= key && key <= z.upperKey();
-    });
+    const auto holder = std::find_if(m_zones.begin(), m_zones.end(),
+                                     [key](const KeyZone& z) { return z.lowerKey() <= key && key <= z.upperKey(); });
     if (holder == m_zones.end() || holder->keyCount() <= 1)
         return;
     const size_t index = static_cast<size_t>(holder - m_zones.begin());

@@ -23,9 +23,8 @@ constexpr const char* FSwTip = "FSwTip";
 constexpr const char* FSwRing = "FSwRing";
 constexpr const char* FSwPedal = "FSwPedal";
 constexpr const char* Pedal = "Pedal";
-constexpr std::array<const char*, 8> EndlessKnobs = {"EndlessKnob1", "EndlessKnob2", "EndlessKnob3",
-                                                     "EndlessKnob4", "EndlessKnob5", "EndlessKnob6",
-                                                     "EndlessKnob7", "EndlessKnob8"};
+constexpr std::array<const char*, 8> EndlessKnobs = {"EndlessKnob1", "EndlessKnob2", "EndlessKnob3", "EndlessKnob4",
+                                                     "EndlessKnob5", "EndlessKnob6", "EndlessKnob7", "EndlessKnob8"};
 } // namespace Names
 
 constexpr uint32_t kButtonKeysId = 0x10000011;

@@ -116,14 +116,21 @@ const ColourCase kColours[] = {
     {.name = "OtherModeOnIndex40IsLimited", .lit = false, .mode = 7, .onIndex = 40, .expected = {11, 11, 11}},
     {.name = "FeedbackOffDarkensTheRGBLED", .feedback = false, .onIndex = 6, .expected = {0, 0, 0}},
     {.name = "FeedbackOffWithTwoChildrenDarkensTheRGBLED", .children = 2, .feedback = false, .expected = {0, 0, 0}},
-    {.name = "TwoChildrenWithFeedbackLeaveTheLEDs", .children = 2, .onIndex = 6,
+    {.name = "TwoChildrenWithFeedbackLeaveTheLEDs",
+     .children = 2,
+     .onIndex = 6,
      .expected = {kUntouched, kUntouched, kUntouched}},
     {.name = "NoAssignmentLeavesTheLEDs", .assigned = false, .expected = {kUntouched, kUntouched, kUntouched}},
     {.name = "SingleLEDLit", .control = kSingleControl, .children = 0, .expected = {228}},
     {.name = "SingleLEDUnlit", .control = kSingleControl, .children = 0, .lit = false, .expected = {128}},
-    {.name = "SingleLEDFeedbackOffTurnsItOff", .control = kSingleControl, .children = 0, .feedback = false,
+    {.name = "SingleLEDFeedbackOffTurnsItOff",
+     .control = kSingleControl,
+     .children = 0,
+     .feedback = false,
      .expected = {0}},
-    {.name = "ChildrenOnAControlWithoutRGBLEDLeaveItsLED", .control = kSingleControl, .onIndex = 6,
+    {.name = "ChildrenOnAControlWithoutRGBLEDLeaveItsLED",
+     .control = kSingleControl,
+     .onIndex = 6,
      .expected = {kUntouched}},
 };
 
@@ -133,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(DirixS4MK2, S4MK2Colours, testing::ValuesIn(kColours),
 TEST(DirixS4MK2RGBLeds, BrightAndDimColoursAreThoseOfTheDevicePalette) {
     // A few rows of the device's palette as 7-bit levels: bright, then dim.
     const uint8_t rows[][7] = {
-        {0, 127, 0, 0, 12, 0, 0},       {3, 127, 58, 0, 12, 6, 0},   {8, 0, 98, 82, 0, 7, 6},
-        {14, 100, 0, 92, 6, 0, 4},      {16, 0, 0, 0, 0, 0, 0},      {17, 35, 40, 40, 11, 14, 11},
+        {0, 127, 0, 0, 12, 0, 0},        {3, 127, 58, 0, 12, 6, 0}, {8, 0, 98, 82, 0, 7, 6},
+        {14, 100, 0, 92, 6, 0, 4},       {16, 0, 0, 0, 0, 0, 0},    {17, 35, 40, 40, 11, 14, 11},
         {18, 127, 127, 127, 11, 11, 11},
     };
     FakeController proxy;
@@ -166,8 +173,8 @@ TEST(DirixS4MK2RGBLeds, WithoutAnLEDInterfaceNothingChanges) {
     FakeController proxy;
     DirixS4MK2::MapHandler handler(&proxy, 0);
     AssignmentMap page("page", 0);
-    page.addAssignment(std::make_unique<Assignment>(KindButton, "Control"), ControlClass::Button | kSingleControl,
-                       0, true);
+    page.addAssignment(std::make_unique<Assignment>(KindButton, "Control"), ControlClass::Button | kSingleControl, 0,
+                       true);
     EXPECT_FALSE(handler.updateRGBLEDs(page));
 }
 

@@ -32,7 +32,8 @@ constexpr uint8_t kUnlitByte = 128;
 // The keyboard's LED store with its own table; counts the flushes.
 class KeyboardLEDs : public Interfaces::NumLEDsV1<289> {
 public:
-    KeyboardLEDs() : NumLEDsV1(Interfaces::LEDSetup{&LEDTables::PlenaraDirixMK1, &Interfaces::Palettes::Plenara, 127}) {}
+    KeyboardLEDs()
+        : NumLEDsV1(Interfaces::LEDSetup{&LEDTables::PlenaraDirixMK1, &Interfaces::Palettes::Plenara, 127}) {}
     bool flush(bool) override {
         ++flushes;
         return true;
@@ -100,8 +101,8 @@ TEST_P(KeyboardButtons, StepTemplatesAndNeverReachAnAssignment) {
         for (size_t t = 0; t < handler.getTemplateCount(); ++t) {
             handler.selectTemplate(t, false);
             handler.getCurrentTemplate()->addAssignment(
-                std::make_unique<Assignment>(KindButton, "Extra" + std::to_string(index)),
-                ControlClass::Button | index, 0, true);
+                std::make_unique<Assignment>(KindButton, "Extra" + std::to_string(index)), ControlClass::Button | index,
+                0, true);
         }
     handler.selectTemplate(1, false);
     m_proxy.takeSent();

@@ -265,9 +265,9 @@ std::string zone(uint32_t lower, uint32_t upper, const std::string& extra = "") 
 
 struct ZoneFileCase {
     const char* name;
-    std::string zones;      // the "KeyZones" element, or what stands in its place
-    bool readResult;        // what KeyZones::readXml answers
-    std::string expected;   // the zones loaded, "lower-upper id label" each
+    std::string zones;    // the "KeyZones" element, or what stands in its place
+    bool readResult;      // what KeyZones::readXml answers
+    std::string expected; // the zones loaded, "lower-upper id label" each
 };
 
 void PrintTo(const ZoneFileCase& c, std::ostream* os) {
@@ -297,8 +297,8 @@ const ZoneFileCase kZoneFiles[] = {
      true, kDefaultZone},
     {"NoZonesLoadTheDefaultZone", "<KeyZones/>", true, kDefaultZone},
     {"AForeignFirstChildLoadsTheDefaultZone", "<KeyZones><Zone/>" + zone(0, 127) + "</KeyZones>", false, kDefaultZone},
-    {"AForeignChildAfterAValidSetKeepsIt", "<KeyZones>" + zone(0, 127) + "<Zone/>" + zone(0, 5) + "</KeyZones>",
-     false, "0-127 Z0 '' c2;"},
+    {"AForeignChildAfterAValidSetKeepsIt", "<KeyZones>" + zone(0, 127) + "<Zone/>" + zone(0, 5) + "</KeyZones>", false,
+     "0-127 Z0 '' c2;"},
     {"AForeignChildAfterAnIncompleteSetLoadsTheDefaultZone",
      "<KeyZones>" + zone(0, 59) + "<Zone/>" + zone(60, 127) + "</KeyZones>", false, kDefaultZone},
     {"ALabelDoesNotCarryOverToTheNextZone",
