@@ -9,6 +9,7 @@
 #include "OV/QHL2/Palette.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace OV::QHL2::Spindra::DirixS4MK2 {
@@ -23,6 +24,28 @@ constexpr uint32_t kUnlit = 0;
 constexpr uint32_t kPackedColourMask = 0x1F;
 constexpr uint32_t kPackedLevelShift = 5;
 constexpr uint32_t kPackedLevelMask = 0x3;
+
+// The LEDs of each LED-bearing control, looked up in the device's table once.
+struct ControlLEDs {
+    static constexpr uint16_t kNone = 0xFFFF;
+    uint16_t rgb = kNone;    // the first LED of the control's RGB element
+    uint16_t single = kNone; // the control's single LED
+};
+
+const std::array<ControlLEDs, MapHandler::kLedControlCount>& controlLEDs() {
+    static const std::array<ControlLEDs, MapHandler::kLedControlCount> table = [] {
+        std::array<ControlLEDs, MapHandler::kLedControlCount> leds{};
+        for (uint32_t i = 0; i < leds.size(); ++i) {
+            uint32_t led = 0;
+            if (LEDTables::findRGBButtonLED(LEDTables::SpindraDirixS4MK2, i, 0, led))
+                leds[i].rgb = static_cast<uint16_t>(led);
+            if (LEDTables::findButtonLED(LEDTables::SpindraDirixS4MK2, i, led, false))
+                leds[i].single = static_cast<uint16_t>(led);
+        }
+        return leds;
+    }();
+    return table;
+}
 
 Interfaces::LEDsV1* ledsOf(ControllerBase* proxy) {
     if (proxy == nullptr)
@@ -73,19 +96,21 @@ bool setFromChildren(Interfaces::LEDsV1& leds, uint32_t led, const Assignment& a
 
 } // namespace
 
-bool MapHandler::updateRGBLEDs(const IMapAssignmentStorage& page) {
+bool MapHandler::updateRGBLEDs(const AssignmentMap& page) {
     Interfaces::LEDsV1* leds = ledsOf(getController());
     if (leds == nullptr)
         return false;
-    const LEDTables::Table& table = LEDTables::SpindraDirixS4MK2;
+    const auto& table = controlLEDs();
     bool changed = false;
-    for (uint32_t i = 0; i < kLedControlCount; ++i) {
-        const Assignment* a = page.findAssignmentByControlId(ControlClass::Button + i);
-        if (a == nullptr)
+    // One walk over the page's assignments in place of a look-up per control: each control id is stored once, so
+    // every LED-bearing control with an assignment is met exactly once.
+    for (const Assignment* a : page.assignmentsUnordered()) {
+        const uint32_t i = a->controlId - ControlClass::Button;
+        if (i >= kLedControlCount)
             continue;
-        uint32_t led = 0;
         if (!a->ledChildren.empty()) {
-            if (!LEDTables::findRGBButtonLED(table, i, 0, led))
+            const uint32_t led = table[i].rgb;
+            if (led == ControlLEDs::kNone)
                 continue;
             if (!a->enabled)
                 changed |= leds->setRGB(led, 0, 0, 0);
@@ -93,7 +118,8 @@ bool MapHandler::updateRGBLEDs(const IMapAssignmentStorage& page) {
                 changed |= setFromChildren(*leds, led, *a);
             continue;
         }
-        if (!LEDTables::findButtonLED(table, i, led, false))
+        const uint32_t led = table[i].single;
+        if (led == ControlLEDs::kNone)
             continue;
         changed |= a->enabled ? leds->setBrightness(led, a->isLit() ? kLit : kUnlit) : leds->clearLED(led);
     }

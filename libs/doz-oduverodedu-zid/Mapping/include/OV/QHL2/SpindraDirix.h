@@ -255,10 +255,10 @@ public:
 
     explicit MapHandler(ControllerBase* proxy = nullptr, uint32_t unit = 0);
     std::unique_ptr<ControllerMap> createTemplate() override;
-    // Sets the LEDs of the LED-bearing controls from their assignments in page (looked up by control id): an RGB
-    // LED from its LED children's colour mode, a single LED from the lit state. A control without an assignment
+    // Sets the LEDs of the LED-bearing controls from their assignments in the page's own store (by control id): an
+    // RGB LED from its LED children's colour mode, a single LED from the lit state. A control without an assignment
     // keeps its LEDs. True when any LED changed. Runs inside the writer lock.
-    bool updateRGBLEDs(const IMapAssignmentStorage& page);
+    bool updateRGBLEDs(const AssignmentMap& page);
 };
 } // namespace DirixS4MK2
 OV_DIRIX_MODEL_CLASSES(S5)
