@@ -169,6 +169,35 @@ TEST(DirixS4MK2RGBLeds, BrightAndDimColoursAreThoseOfTheDevicePalette) {
     }
 }
 
+TEST(DirixS4MK2RGBLeds, DefaultDeckPageSetsOnlyTheLEDsOfItsControls) {
+    FakeController proxy;
+    S4MK2LEDs leds;
+    proxy.leds = &leds;
+    DirixS4MK2::MapHandler handler(&proxy, 0);
+    const DirixS4MK2::Map map(0);
+    std::vector<bool> owned(leds.ledCount(), false);
+    for (uint32_t i = 0; i < DirixS4MK2::MapHandler::kLedControlCount; ++i) {
+        uint32_t led = 0;
+        if (LEDTables::findRGBButtonLED(LEDTables::SpindraDirixS4MK2, i, 0, led))
+            owned[led] = owned[led + 1] = owned[led + 2] = true;
+        if (LEDTables::findButtonLED(LEDTables::SpindraDirixS4MK2, i, led, false))
+            owned[led] = true;
+    }
+    for (uint32_t collection : {0u, 1u, 2u}) {
+        const AssignmentMap* page = map.collectionAt(collection)->currentPage();
+        ASSERT_NE(page, nullptr);
+        for (uint32_t i = 0; i < leds.ledCount(); ++i)
+            leds.setLED(i, 0);
+        // The deck pages hold buttons with LEDs; the mixer page holds none of the LED-bearing controls.
+        EXPECT_EQ(handler.updateRGBLEDs(*page), collection != 1) << "collection " << collection;
+        for (uint32_t i = 0; i < leds.ledCount(); ++i)
+            if (!owned[i]) {
+                EXPECT_EQ(leds.ledByte(i), 0) << "LED " << i << " belongs to no LED-bearing control";
+            }
+        EXPECT_FALSE(handler.updateRGBLEDs(*page));
+    }
+}
+
 TEST(DirixS4MK2RGBLeds, WithoutAnLEDInterfaceNothingChanges) {
     FakeController proxy;
     DirixS4MK2::MapHandler handler(&proxy, 0);
