@@ -238,7 +238,29 @@ OV_DIRIX_MODEL_CLASSES(F1)
 OV_DIRIX_MODEL_CLASSES(S2MK1)
 OV_DIRIX_MODEL_CLASSES(S2MK2)
 OV_DIRIX_MODEL_CLASSES(S4MK1)
-OV_DIRIX_MODEL_CLASSES(S4MK2)
+// The S4 MK2 as the other models, with the colour step of its RGB and single LEDs.
+namespace DirixS4MK2 {
+class Page : public AssignmentMap {
+public:
+    explicit Page(uint32_t hint);
+};
+class Map : public DirixMapOf<Page> {
+public:
+    explicit Map(uint8_t unit = 0);
+};
+class MapHandler : public DirixMapHandler {
+public:
+    // The LED-bearing controls: button control ids 0x10000000 + 0 ... 84.
+    static constexpr uint32_t kLedControlCount = 85;
+
+    explicit MapHandler(ControllerBase* proxy = nullptr, uint32_t unit = 0);
+    std::unique_ptr<ControllerMap> createTemplate() override;
+    // Sets the LEDs of the LED-bearing controls from their assignments in the page's own store (by control id): an
+    // RGB LED from its LED children's colour mode, a single LED from the lit state. A control without an assignment
+    // keeps its LEDs. True when any LED changed. Runs inside the writer lock.
+    bool updateRGBLEDs(const AssignmentMap& page);
+};
+} // namespace DirixS4MK2
 OV_DIRIX_MODEL_CLASSES(S5)
 OV_DIRIX_MODEL_CLASSES(S8)
 OV_DIRIX_MODEL_CLASSES(X1MK1)
