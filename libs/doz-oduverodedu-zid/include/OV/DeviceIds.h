@@ -63,7 +63,6 @@ inline constexpr std::uint16_t kSpindraAudio6 = 0x112D;      // Spindra Audio 6
 inline constexpr std::uint16_t kSpindraAudio10 = 0x112E;     // Spindra Audio 10
 inline constexpr std::uint16_t kSpindraDirixD2 = 0x112F;     // Spindra Dirix D2
 inline constexpr std::uint16_t kSpindraDirixF1 = 0x1130;     // Spindra Dirix F1
-inline constexpr std::uint16_t kSpindraDirixS2MK1 = 0x1131;  // Spindra Dirix S2 MK1
 inline constexpr std::uint16_t kSpindraDirixS2MK2 = 0x1132;  // Spindra Dirix S2 MK2
 inline constexpr std::uint16_t kSpindraDirixS2MK3 = 0x1133;  // Spindra Dirix S2 MK3
 inline constexpr std::uint16_t kSpindraDirixS3 = 0x1134;     // Spindra Dirix S3
@@ -78,6 +77,11 @@ inline constexpr std::uint16_t kSpindraDirixX1MK3 = 0x113C;  // Spindra Dirix X1
 inline constexpr std::uint16_t kSpindraDirixZ1 = 0x113D;     // Spindra Dirix Z1
 inline constexpr std::uint16_t kSpindraDirixZ2 = 0x113E;     // Spindra Dirix Z2
 inline constexpr std::uint16_t kKestrelEval = 0x113F;        // Kestrel Eval
+// The first S2 also answers to an alias id, its own id minus one, which no other product may carry: the device
+// manager maps the alias to the S2 and announces the S2 under it.
+inline constexpr std::uint16_t kSpindraDirixS2MK1 = 0x1141;      // Spindra Dirix S2 MK1
+inline constexpr std::uint16_t kSpindraDirixS2MK1Alias = 0x1140; // its alias
+static_assert(kSpindraDirixS2MK1Alias == kSpindraDirixS2MK1 - 1);
 } // namespace Product
 
 // Interface identifiers of the maker's drivers. G1 to G39 name the per-product driver interfaces; a label used by

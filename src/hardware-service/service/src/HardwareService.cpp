@@ -9,6 +9,7 @@
 #include "OV/VAR1/ServiceIdentity.h"
 #include "core/ServerTrace.h"
 
+#include "platform/devices/DeviceBackend.h"
 #include "platform/pipes/PipeFolder.h"
 #include "platform/service/EventLog.h"
 #include "platform/service/ServiceNotify.h"
@@ -45,6 +46,23 @@ public:
 private:
     HardwareService& m_service;
 };
+
+void HardwareService::listenToDeviceBus() {
+    m_deviceBus = Platform::deviceBackend();
+    m_deviceBusListener = m_deviceBus->addListener([this](const Platform::DeviceInterfaceEvent& notice) {
+        const GP::DeviceInterfaceBroadcast interface{notice.interfaceClass, notice.path, {}};
+        const DeviceBroadcast event{kDeviceTypeInterface, &interface};
+        controlHandler(kControlDeviceEvent, notice.removed ? kDeviceRemoveComplete : kDeviceArrival, &event);
+    });
+}
+
+void HardwareService::stopListeningToDeviceBus() {
+    if (m_deviceBus) {
+        m_deviceBus->removeListener(m_deviceBusListener); // waits for a call in progress
+        m_deviceBus.reset();
+        m_deviceBusListener = 0;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Status
@@ -144,6 +162,7 @@ void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
     // The base library delivers device notifications once it runs.
     m_deviceEvents = std::make_unique<DeviceEventForwarder>(*this);
     GP::addDeviceNotificationListener(m_deviceEvents.get());
+    listenToDeviceBus();
     reportServiceStatus(kServiceStartPending, kNoError, kStartWaitHintMs);
     try {
         initEventLog(kServiceName);
@@ -183,6 +202,7 @@ void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
         GP::removeDeviceNotificationListener(m_deviceEvents.get());
         m_deviceEvents.reset();
     }
+    stopListeningToDeviceBus();
     m_module.release();
 }
 

@@ -14,8 +14,9 @@ FamilyTable buildFamilyTable() {
     table[kFamilyGrooveBoxes] = {P::kBrakkaMK1,       P::kBrakkaMK2,      P::kBrakkaMK3,      P::kBrakkaRove,
                                  P::kBrakkaRoveQuill, P::kBrakkaQuillMK1, P::kBrakkaQuillMK2, P::kBrakkaQuillMK3,
                                  P::kBrakkaPlus,      P::kBrakkaStudio,   P::kVQ3305};
+    // The first S2 is announced under its alias id, so the family lists the alias.
     table[kFamilyDJControllers] = {
-        P::kSpindraDirixD2,    P::kSpindraDirixF1,    P::kSpindraDirixS2MK1, P::kSpindraDirixS2MK2,
+        P::kSpindraDirixD2,    P::kSpindraDirixF1,    P::kSpindraDirixS2MK1Alias, P::kSpindraDirixS2MK2,
         P::kSpindraDirixS2MK3, P::kSpindraDirixS3,    P::kSpindraDirixS4MK1, P::kSpindraDirixS4MK2,
         P::kSpindraDirixV4AD3, P::kSpindraDirixS5,    P::kSpindraDirixS8,    P::kSpindraDirixX1MK1,
         P::kSpindraDirixX1MK2, P::kSpindraDirixX1MK3, P::kSpindraDirixZ1,    P::kSpindraDirixZ2};

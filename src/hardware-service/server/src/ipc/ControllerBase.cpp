@@ -4,8 +4,8 @@
 
 namespace OV::QHL2::SERVER {
 
-ControllerBase::ControllerBase(std::string name, uint32_t requestBufferSize)
-    : m_name(std::move(name)), m_requestBufferSize(requestBufferSize) {}
+ControllerBase::ControllerBase(std::string name, uint32_t requestBufferSize, uint32_t deviceKind)
+    : m_name(std::move(name)), m_requestBufferSize(requestBufferSize), m_deviceKind(deviceKind) {}
 
 ControllerBase::~ControllerBase() = default;
 
@@ -33,9 +33,5 @@ bool ControllerBase::handleClientMessage(uint64_t, Message& request) {
 void ControllerBase::onClientRemoved(uint64_t) {}
 
 void ControllerBase::onClientPropertiesChanged(uint64_t, const ClientProperties&) {}
-
-bool ControllerBase::getSerialString(std::string&) const {
-    return false;
-}
 
 } // namespace OV::QHL2::SERVER

@@ -1,44 +1,59 @@
 #pragma once
 
-// Devicehost's device manager. It registers no device class yet, so it serves no device type: attach requests are
-// answered as for an unknown device and subscribers get an empty device list. It keeps its link to the IPC server
-// and its suspended state for the service shell.
+// Devicehost's device manager: the server library's USB device manager with the service's 28 supported device
+// classes. Models that are not built yet are served by a stand-in controller that opens the unit, reads its
+// serial number and tells its clients; a factory given at construction makes every controller instead (tests).
 
-#include "OV/QHL2/SERVER/ClientManager.h"
-#include "OV/QHL2/SERVER/DeviceManager.h"
+#include "OV/QHL2/SERVER/USBDeviceManager.h"
 
-#include <atomic>
-#include <string>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace OV::VAR1 {
 
-class DeviceManager : public QHL2::SERVER::DeviceManager {
+class DeviceManager : public QHL2::SERVER::USBDeviceManager {
 public:
-    DeviceManager();
+    enum class ClassVariant { Impl, MI, PlenaraDirixMK1 };
+
+    // One row of the supported classes, in registration order.
+    struct SupportedClass {
+        std::string_view name; // the class name; it names the description file
+        std::string_view model;
+        uint16_t productId;
+        uint32_t kind;
+        ClassVariant variant;
+        uint32_t instances;
+        bool readsDescription;
+    };
+
+    using ControllerFactory =
+        std::function<std::shared_ptr<QHL2::SERVER::ControllerBase>(const SupportedDeviceClass& deviceClass)>;
+
+    class PlenaraDirixMK1DeviceClass;
+
+    explicit DeviceManager(ControllerFactory factory = {});
     ~DeviceManager() override;
 
-    bool isOwnedDeviceType(uint32_t deviceType) override;
-    void forEachDeviceOfType(uint32_t deviceType, QHL2::SERVER::Connection& connection) override;
-    bool forwardPortOf(uint32_t deviceType, std::string& portName) override;
-    std::shared_ptr<QHL2::SERVER::ControllerBase> findDevice(const QHL2::Message& request) override;
+    // Creates the supported classes in order and adds each, then reports the present HID interfaces of the maker.
     void registerDeviceClasses() override;
 
-    // The IPC server the controllers reach their clients through; null before start-up and after stop.
-    void setIPCServer(QHL2::SERVER::ClientManager* server) { m_ipcServer.store(server); }
-    QHL2::SERVER::ClientManager* ipcServer() const { return m_ipcServer.load(); }
-
-    // A device interface arrived or left (class GUID text, device path).
-    virtual void onDeviceInterfaceEvent(bool arrival, const std::string& classGuid, const std::string& path);
-    // A second suspend without a resume, or a resume without a suspend, changes nothing.
-    virtual void suspendDevices();
-    virtual void resumeDevices();
-    bool isSuspended() const { return m_suspended.load(); }
-    // Closes every device; no device event is handled afterwards.
-    virtual void shutdown();
+    static const std::vector<SupportedClass>& supportedClasses();
 
 private:
-    std::atomic<QHL2::SERVER::ClientManager*> m_ipcServer{nullptr};
-    std::atomic<bool> m_suspended{false};
+    std::shared_ptr<QHL2::SERVER::ControllerBase> makeController(const SupportedDeviceClass& deviceClass,
+                                                                 std::string_view model) const;
+
+    ControllerFactory m_factory;
+};
+
+// The first keyboard generation: one class for its four sizes.
+class DeviceManager::PlenaraDirixMK1DeviceClass : public SupportedMIDeviceClassImpl {
+public:
+    using SupportedMIDeviceClassImpl::SupportedMIDeviceClassImpl;
+    bool matches(const QHL2::USBDeviceInfo& identity, uint32_t kind) const override;
 };
 
 } // namespace OV::VAR1

@@ -19,6 +19,10 @@ namespace OV::GP {
 struct DeviceInterfaceBroadcast;
 }
 
+namespace OV::Platform {
+class DeviceBackend;
+}
+
 namespace OV::VAR1 {
 
 class HardwareService1AppModule;
@@ -68,6 +72,9 @@ public:
 private:
     class DeviceEventForwarder;
 
+    void listenToDeviceBus();
+    void stopListeningToDeviceBus();
+
     void runService(std::unique_lock<std::mutex>& critical);
     void endByError(std::unique_lock<std::mutex>& critical, const std::string& text);
     bool createConnectionPort();
@@ -95,6 +102,9 @@ private:
 
     int m_exitStatus = 0;
     std::unique_ptr<DeviceEventForwarder> m_deviceEvents;
+    // The device bus's arrivals and removals, with their interface classes, reach the control handler too.
+    std::shared_ptr<Platform::DeviceBackend> m_deviceBus;
+    uint64_t m_deviceBusListener = 0;
 };
 
 } // namespace OV::VAR1

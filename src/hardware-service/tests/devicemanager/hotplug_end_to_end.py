@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Hot-plug end to end: the service runs on the simulated device bus, a subscriber speaks the pipe protocol with
+nothing but the standard library, and ovsim plugs and unplugs simulated units. The subscriber sees 'DN+' with each
+unit's type id and serial text and 'DN-' when a unit leaves, and an attach request 'DI' finds a unit by its serial."""
+
+import os
+import select
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+ROVE = 0x1121          # Brakka Rove: several units at once
+S2_ALIAS = 0x1140      # the first Spindra Dirix S2 is announced under its alias id
+FAMILY_ALL = 0xFFFF
+
+
+def code(text):
+    chars = (text + "\0\0")[:3]
+    return (ord(chars[0]) << 16) | (ord(chars[1]) << 8) | ord(chars[2])
+
+
+def message_id(text, version=3):
+    return code(text) | (version << 24)
+
+
+def fourcc(text):
+    return struct.unpack(">I", text.encode("ascii"))[0]
+
+
+def send_frame(sock, body):
+    sock.sendall(struct.pack("<I", len(body)) + body)
+
+
+def read_exactly(sock, count):
+    data = b""
+    while len(data) < count:
+        chunk = sock.recv(count - len(data))
+        if not chunk:
+            raise ConnectionError("the peer closed the pipe")
+        data += chunk
+    return data
+
+
+def read_frame(sock):
+    (length,) = struct.unpack("<I", read_exactly(sock, 4))
+    return read_exactly(sock, length)
+
+
+def one_shot(path, body):
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as sock:
+        sock.settimeout(5)
+        sock.connect(path)
+        send_frame(sock, body)
+        return read_frame(sock)
+
+
+def counted_text(data, offset):
+    (count,) = struct.unpack_from("<I", data, offset)
+    text = data[offset + 4:offset + 4 + count]
+    return text[:-1].decode("utf-8"), offset + 4 + count
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def wait_for(condition, what, seconds=10):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        check(time.monotonic() < deadline, what)
+        time.sleep(0.02)
+
+
+class Subscriber:
+    """A subscription to all families, with its notification pipe."""
+
+    def __init__(self, pipes, main_port):
+        request = struct.pack("<IIIII", message_id("Du"), FAMILY_ALL, fourcc("Pyth"), fourcc("prmy"), 0)
+        reply = one_shot(main_port, request)
+        check(struct.unpack_from("<I", reply, 0)[0] == fourcc("true"), "the subscription was refused")
+        request_name, offset = counted_text(reply, 4)
+        notification_name, _ = counted_text(reply, offset)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(os.path.join(pipes, notification_name))
+        self.listener.listen(1)
+        self.listener.settimeout(5)
+        self.requests = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.requests.settimeout(5)
+        self.requests.connect(os.path.join(pipes, request_name))
+        data = notification_name.encode("utf-8") + b"\0"
+        send_frame(self.requests, struct.pack("<IIII", message_id("@C"), 0, 0, len(data)) + data)
+        check(read_frame(self.requests) == struct.pack("<I", fourcc("true")), "the confirmation was refused")
+        self.notifications, _ = self.listener.accept()
+        self.notifications.settimeout(10)
+
+    def next_device_note(self):
+        """The next 'DN+' or 'DN-' as (code text, type id, serial text)."""
+        while True:
+            body = read_frame(self.notifications)
+            (ident,) = struct.unpack_from("<I", body, 0)
+            if ident & 0xFFFFFF not in (code("DN+"), code("DN-")):
+                continue
+            _, device_type, count = struct.unpack_from("<III", body, 4)
+            serial = body[16:16 + count].split(b"\0")[0].decode("utf-8")
+            return ("DN+" if ident & 0xFFFFFF == code("DN+") else "DN-"), device_type, serial
+
+    def close(self):
+        send_frame(self.requests, struct.pack("<I", message_id("D-")))
+        for sock in (self.notifications, self.requests, self.listener):
+            sock.close()
+
+
+class SimulatedUnit:
+    """One ovsim process: the unit stays plugged until unplug()."""
+
+    def __init__(self, ovsim, environment, model, serial):
+        self.process = subprocess.Popen([ovsim, "--model", model, "--serial", serial], env=environment,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        ready, _, _ = select.select([self.process.stdout], [], [], 10)
+        check(ready, "ovsim did not plug " + serial)
+        line = self.process.stdout.readline()
+        check(line.startswith("plugged "), "ovsim said %r" % line)
+
+    def unplug(self):
+        self.process.stdin.write("unplug\n")
+        self.process.stdin.flush()
+        check(self.process.wait(timeout=10) == 0, "ovsim failed")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def attach_status(main_port, device_type, serial):
+    name = serial.encode("utf-8") + b"\0"
+    request = struct.pack("<IIIII", message_id("DI"), device_type, fourcc("Pyth"), fourcc("prmy"), len(name)) + name
+    reply = one_shot(main_port, request)
+    return struct.unpack_from("<I", reply, 0)[0]
+
+
+def run(devicehost, ovsim, root):
+    pipes = os.path.join(root, "pipes")
+    os.mkdir(pipes, 0o700)
+    environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
+                       OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
+                       XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"))
+    main_port = os.path.join(pipes, "OVHWMainHandler")
+    service = subprocess.Popen([devicehost], env=environment)
+    units = []
+    try:
+        wait_for(lambda: os.path.exists(main_port) and os.path.exists(os.path.join(pipes, "OVDeviceBus")),
+                 "the main port and the device bus did not appear")
+        subscriber = Subscriber(pipes, main_port)
+
+        units.append(SimulatedUnit(ovsim, environment, "Brakka Rove", "RVPY1"))
+        check(subscriber.next_device_note() == ("DN+", ROVE, "RVPY1"), "no arrival of RVPY1")
+        units.append(SimulatedUnit(ovsim, environment, "Brakka Rove", "RVPY2"))
+        check(subscriber.next_device_note() == ("DN+", ROVE, "RVPY2"), "no arrival of RVPY2")
+
+        check(attach_status(main_port, ROVE, "RVPY2") == fourcc("true"), "'DI' did not find RVPY2")
+        check(attach_status(main_port, ROVE, "NOSUCH") == fourcc("ecid"), "'DI' found a unit that is not there")
+
+        units[0].unplug()
+        check(subscriber.next_device_note() == ("DN-", ROVE, "RVPY1"), "no removal of RVPY1")
+
+        units.append(SimulatedUnit(ovsim, environment, "Spindra Dirix S2 MK1", "S2PY"))
+        check(subscriber.next_device_note() == ("DN+", S2_ALIAS, "S2PY"), "the S2 was not announced by its alias")
+        check(attach_status(main_port, S2_ALIAS, "S2PY") == fourcc("true"), "'DI' by the alias id failed")
+
+        # A unit whose creator goes away without unplugging leaves too.
+        units[1].kill()
+        check(subscriber.next_device_note() == ("DN-", ROVE, "RVPY2"), "no removal of RVPY2")
+        subscriber.close()
+    finally:
+        for unit in units:
+            unit.kill()
+        service.send_signal(signal.SIGTERM)
+        status = service.wait(timeout=10)
+    check(status == 0, "the service ended with %d" % status)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: hotplug_end_to_end.py <devicehost> <ovsim>", file=sys.stderr)
+        return 2
+    with tempfile.TemporaryDirectory(prefix="ovhotplug-") as root:
+        run(sys.argv[1], sys.argv[2], root)
+    print("hot-plug end to end: arrivals, removals and attach by serial seen")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
