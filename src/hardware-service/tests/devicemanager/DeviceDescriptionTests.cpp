@@ -74,8 +74,9 @@ bool DeviceDescriptionTest::s_written = false;
 TEST_P(DeviceDescriptionTest, SettlesServedAndTheForwardPort) {
     const DescriptionCase& c = GetParam();
     const std::filesystem::path path = SERVER::deviceDescriptionPath(c.file);
-    if (std::filesystem::is_regular_file(path)) {
-        const int lint = std::system(("xmllint --noout \"" + path.string() + "\" >/dev/null 2>&1").c_str());
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) {
+        const int lint = std::system(("xmllint --noout --huge \"" + path.string() + "\" >/dev/null 2>&1").c_str());
         EXPECT_EQ(lint == 0, c.wellFormed) << "xmllint on " << path;
     }
     const InterfaceDescriptor* record = findCatalogRecord(DeviceIds::kVendorId, DeviceIds::Product::kPlenaraDirixS49MK1,

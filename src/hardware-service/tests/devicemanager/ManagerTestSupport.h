@@ -176,9 +176,13 @@ protected:
         return d;
     }
 
-    // Plugs the unit into the bus and tells the manager; answers its path.
+    // Plugs the unit into the bus (unless it is there) and tells the manager; answers its path.
     std::string arrive(const SimulatedDeviceDescription& description) {
-        plug(description);
+        auto device = std::make_shared<SimulatedDevice>(description);
+        if (m_bus->plug(device)) {
+            std::lock_guard lock(m_controllersMutex);
+            m_plugged.push_back(std::move(device)); // the bus does not keep the device alive
+        }
         m_manager->onDeviceInterfaceEvent(true, description.interfaceClass, description.path);
         return description.path;
     }
@@ -210,6 +214,7 @@ protected:
     RecordingClientManager m_clients;
     std::mutex m_controllersMutex;
     std::map<uint16_t, std::vector<std::shared_ptr<RecordingController>>> m_controllers;
+    std::vector<std::shared_ptr<SimulatedDevice>> m_plugged;
     std::shared_ptr<VAR1::DeviceManager> m_manager;
 };
 

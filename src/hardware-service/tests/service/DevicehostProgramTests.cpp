@@ -61,7 +61,8 @@ TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASec
     attach.setName("Don't care");
     IPCConnection device;
     EXPECT_FALSE(device.connect(attach, {}, {}, false));
-    EXPECT_EQ(device.getLastError(), ErrorCode::UnknownController);
+    // The service serves the model, but no unit of it is plugged.
+    EXPECT_EQ(device.getLastError(), ErrorCode::UnknownClientId);
 
     const auto stopAsked = std::chrono::steady_clock::now();
     service.kill(SIGTERM);
