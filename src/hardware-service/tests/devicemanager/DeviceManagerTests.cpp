@@ -318,6 +318,23 @@ TEST_F(DeviceManagerTest, ClassDriverInterfaceReachesTheMIDIOfTheControllerWithI
     EXPECT_EQ(m_clients.announcements().size(), 2u) << "the MIDI interface is announced to nobody";
 }
 
+TEST_F(DeviceManagerTest, DriverInterfaceUnitsArriveAndLeaveThroughTheirInterfaceClass) {
+    const std::string fx2Class(DeviceIds::DriverGuid::kG35); // the first X1's FX2 driver interface
+    const auto present = unit(P::kSpindraDirixX1MK1, "X1-PRESENT", false, fx2Class);
+    arrive(present); // before registration: the class's factory finds it
+    registerClasses();
+    const auto later = unit(P::kSpindraDirixX1MK1, "X1-LATER", false, fx2Class);
+    arrive(later);
+    leave(present);
+    EXPECT_EQ(m_clients.announcements(),
+              (std::vector<Announcement>{added(P::kSpindraDirixX1MK1, "X1-PRESENT"),
+                                         added(P::kSpindraDirixX1MK1, "X1-LATER"),
+                                         removed(P::kSpindraDirixX1MK1, "X1-PRESENT")}));
+    // The same interface announced as a generic USB device is not a HID: nothing happens.
+    m_manager->onDeviceInterfaceEvent(true, std::string(Platform::kUsbDeviceInterfaceClass), present.path);
+    EXPECT_EQ(m_clients.announcements().size(), 3u);
+}
+
 TEST_F(DeviceManagerTest, ShutdownClosesEveryOpenControllerAndForgetsTheClasses) {
     registerClasses();
     arrive(unit(P::kBrakkaRove, "RV-1"));
@@ -335,7 +352,10 @@ TEST_F(DeviceManagerTest, ShutdownClosesEveryOpenControllerAndForgetsTheClasses)
     EXPECT_FALSE(m_manager->isOwnedDeviceType(P::kBrakkaRove));
     m_manager->onDeviceInterfaceEvent(true, std::string(Platform::kHidInterfaceClass),
                                       unit(P::kBrakkaRove, "RV-1").path);
+    const auto x1 = unit(P::kSpindraDirixX1MK1, "X1-FX2", false, std::string(DeviceIds::DriverGuid::kG35));
+    arrive(x1); // a driver interface of a multi-unit class
     EXPECT_TRUE(m_clients.announcements().empty());
+    EXPECT_TRUE(controllersOf(P::kSpindraDirixX1MK1).empty()) << "no controller is made after shut-down";
 }
 
 // --- hostile input ---

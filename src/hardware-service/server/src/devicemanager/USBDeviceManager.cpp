@@ -227,7 +227,7 @@ void USBDeviceManager::onDeviceInterfaceEvent(bool arrival, const std::string& c
             return;
         }
         const ClassPointer byDriver = classByText(m_classesByClassDriverGuid, text);
-        if (byDriver && byDriver->isServed()) {
+        if (byDriver && byDriver->isServed() && byDriver->deviceManager() == this) {
             if (arrival) {
                 byDriver->onClassDriverArrival(devicePath);
             } else {
@@ -258,7 +258,8 @@ void USBDeviceManager::onDeviceInterfaceEvent(bool arrival, const std::string& c
         }
         return;
     }
-    if (!byInterface->isServed()) {
+    // A class detached at shut-down stays in this map but takes no device any more.
+    if (!byInterface->isServed() || byInterface->deviceManager() != this) {
         return;
     }
     if (arrival) {
