@@ -88,7 +88,8 @@ std::shared_ptr<ControllerBase> DeviceManager::makeController(const SupportedDev
 
 void DeviceManager::registerDeviceClasses() {
     for (const SupportedClass& row : supportedClasses()) {
-        const QHL2::InterfaceDescriptor* record = QHL2::findCatalogRecord(DeviceIds::kVendorId, row.productId, row.kind);
+        const QHL2::InterfaceDescriptor* record =
+            QHL2::findCatalogRecord(DeviceIds::kVendorId, row.productId, row.kind);
         if (record == nullptr) {
             serverTrace(QHL2::SERVER::kTraceWarning, "Device", "%s: The catalog has no record for %s\n",
                         std::string(row.name).c_str());

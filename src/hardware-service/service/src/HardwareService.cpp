@@ -50,7 +50,9 @@ private:
 void HardwareService::listenToDeviceBus() {
     m_deviceBus = Platform::deviceBackend();
     m_deviceBusListener = m_deviceBus->addListener([this](const Platform::DeviceInterfaceEvent& notice) {
-        const GP::DeviceInterfaceBroadcast interface{notice.interfaceClass, notice.path, {}};
+        const GP::DeviceInterfaceBroadcast interface {
+            notice.interfaceClass, notice.path, {}
+        };
         const DeviceBroadcast event{kDeviceTypeInterface, &interface};
         controlHandler(kControlDeviceEvent, notice.removed ? kDeviceRemoveComplete : kDeviceArrival, &event);
     });

@@ -79,8 +79,8 @@ TEST_P(DeviceDescriptionTest, SettlesServedAndTheForwardPort) {
         const int lint = std::system(("xmllint --noout --huge \"" + path.string() + "\" >/dev/null 2>&1").c_str());
         EXPECT_EQ(lint == 0, c.wellFormed) << "xmllint on " << path;
     }
-    const InterfaceDescriptor* record = findCatalogRecord(DeviceIds::kVendorId, DeviceIds::Product::kPlenaraDirixS49MK1,
-                                                          kHID);
+    const InterfaceDescriptor* record =
+        findCatalogRecord(DeviceIds::kVendorId, DeviceIds::Product::kPlenaraDirixS49MK1, kHID);
     ASSERT_NE(record, nullptr);
     USBDeviceManager::SupportedDeviceClassImpl deviceClass(c.file, *record, c.owned, c.readsDescription, 4, nullptr);
     deviceClass.loadDeviceDescription();
@@ -92,8 +92,7 @@ TEST_P(DeviceDescriptionTest, SettlesServedAndTheForwardPort) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DeviceDescriptionTest,
     ::testing::Values(
-        DescriptionCase{"forward", true, false, true, true, ""},
-        DescriptionCase{"absent", true, true, true, true, ""},
+        DescriptionCase{"forward", true, false, true, true, ""}, DescriptionCase{"absent", true, true, true, true, ""},
         DescriptionCase{"forward", true, true, true, false, "com.example.Agent"},
         DescriptionCase{"version-1", true, true, true, true, ""},
         DescriptionCase{"absent", false, false, true, false, ""},
@@ -111,10 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"escaped", true, true, true, false, "com.example&Agent"},
         DescriptionCase{"declaration-and-comment", true, true, true, false, "com.example.Agent"},
         DescriptionCase{"utf16-bom", true, true, true, false, "com.example.Agent"},
-        DescriptionCase{"folder", true, true, true, true, ""},
-        DescriptionCase{"folder", false, true, true, true, ""},
-        DescriptionCase{"malformed", true, true, false, true, ""},
-        DescriptionCase{"huge", true, true, true, true, ""},
+        DescriptionCase{"folder", true, true, true, true, ""}, DescriptionCase{"folder", false, true, true, true, ""},
+        DescriptionCase{"malformed", true, true, false, true, ""}, DescriptionCase{"huge", true, true, true, true, ""},
         DescriptionCase{"link-loop", true, true, true, true, ""},
         DescriptionCase{"link-loop", false, true, true, false, ""}),
     caseName);

@@ -326,10 +326,9 @@ TEST_F(DeviceManagerTest, DriverInterfaceUnitsArriveAndLeaveThroughTheirInterfac
     const auto later = unit(P::kSpindraDirixX1MK1, "X1-LATER", false, fx2Class);
     arrive(later);
     leave(present);
-    EXPECT_EQ(m_clients.announcements(),
-              (std::vector<Announcement>{added(P::kSpindraDirixX1MK1, "X1-PRESENT"),
-                                         added(P::kSpindraDirixX1MK1, "X1-LATER"),
-                                         removed(P::kSpindraDirixX1MK1, "X1-PRESENT")}));
+    EXPECT_EQ(m_clients.announcements(), (std::vector<Announcement>{added(P::kSpindraDirixX1MK1, "X1-PRESENT"),
+                                                                    added(P::kSpindraDirixX1MK1, "X1-LATER"),
+                                                                    removed(P::kSpindraDirixX1MK1, "X1-PRESENT")}));
     // The same interface announced as a generic USB device is not a HID: nothing happens.
     m_manager->onDeviceInterfaceEvent(true, std::string(Platform::kUsbDeviceInterfaceClass), present.path);
     EXPECT_EQ(m_clients.announcements().size(), 3u);

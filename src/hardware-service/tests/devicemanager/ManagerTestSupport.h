@@ -41,8 +41,10 @@ inline Announcement announcementOf(const Message& message) {
 }
 
 inline void PrintTo(const Announcement& a, std::ostream* os) {
-    *os << (a.code == Codes::DeviceAdded ? "DN+ " : a.code == Codes::DeviceRemoved ? "DN- " : "other ") << std::hex
-        << a.deviceType << std::dec << " \"" << a.serial << "\"";
+    *os << (a.code == Codes::DeviceAdded     ? "DN+ "
+            : a.code == Codes::DeviceRemoved ? "DN- "
+                                             : "other ")
+        << std::hex << a.deviceType << std::dec << " \"" << a.serial << "\"";
 }
 
 // A client table that keeps the subscriber notifications and the device-state messages.

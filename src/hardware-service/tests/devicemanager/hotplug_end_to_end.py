@@ -14,6 +14,7 @@ import tempfile
 import time
 
 ROVE = 0x1121          # Brakka Rove: several units at once
+KEYBOARD = 0x110F      # the first keyboard generation's class, which reads its description file
 S2_ALIAS = 0x1140      # the first Spindra Dirix S2 is announced under its alias id
 FAMILY_ALL = 0xFFFF
 
@@ -151,12 +152,19 @@ def run(devicehost, ovsim, root):
                        OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
                        XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"))
     main_port = os.path.join(pipes, "OVHWMainHandler")
+    # A description file of ten megabytes that is not even XML: the keyboard class stays served.
+    descriptions = os.path.join(root, "common", "Orvanta", "Hardware", "Devices")
+    os.makedirs(descriptions)
+    with open(os.path.join(descriptions, "Plenara Dirix.ndd"), "w") as hostile:
+        hostile.write("<ov-hardware-controller version='2'><forward-port-name>x" + "<" * (10 * 1024 * 1024))
     service = subprocess.Popen([devicehost], env=environment)
     units = []
     try:
         wait_for(lambda: os.path.exists(main_port) and os.path.exists(os.path.join(pipes, "OVDeviceBus")),
                  "the main port and the device bus did not appear")
         subscriber = Subscriber(pipes, main_port)
+        present = one_shot(main_port, struct.pack("<II", message_id("Dg$"), KEYBOARD))
+        check(present == struct.pack("<I", fourcc("true")), "the keyboard class is not served: %r" % present)
 
         units.append(SimulatedUnit(ovsim, environment, "Brakka Rove", "RVPY1"))
         check(subscriber.next_device_note() == ("DN+", ROVE, "RVPY1"), "no arrival of RVPY1")

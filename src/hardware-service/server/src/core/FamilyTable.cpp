@@ -17,9 +17,9 @@ FamilyTable buildFamilyTable() {
     // The first S2 is announced under its alias id, so the family lists the alias.
     table[kFamilyDJControllers] = {
         P::kSpindraDirixD2,    P::kSpindraDirixF1,    P::kSpindraDirixS2MK1Alias, P::kSpindraDirixS2MK2,
-        P::kSpindraDirixS2MK3, P::kSpindraDirixS3,    P::kSpindraDirixS4MK1, P::kSpindraDirixS4MK2,
-        P::kSpindraDirixV4AD3, P::kSpindraDirixS5,    P::kSpindraDirixS8,    P::kSpindraDirixX1MK1,
-        P::kSpindraDirixX1MK2, P::kSpindraDirixX1MK3, P::kSpindraDirixZ1,    P::kSpindraDirixZ2};
+        P::kSpindraDirixS2MK3, P::kSpindraDirixS3,    P::kSpindraDirixS4MK1,      P::kSpindraDirixS4MK2,
+        P::kSpindraDirixV4AD3, P::kSpindraDirixS5,    P::kSpindraDirixS8,         P::kSpindraDirixX1MK1,
+        P::kSpindraDirixX1MK2, P::kSpindraDirixX1MK3, P::kSpindraDirixZ1,         P::kSpindraDirixZ2};
     table[kFamilyOlderControllers] = {P::kAudioDirix1, P::kZeffa1Controller, P::kZeffa2Controller, P::kTolvoDirix2,
                                       P::kTolvoDirix3};
     std::set<uint32_t>& all = table[kFamilyAll];

@@ -80,8 +80,7 @@ std::optional<std::string> readForwardPortName(const std::filesystem::path& path
 // SupportedDeviceClass
 
 USBDeviceManager::SupportedDeviceClass::SupportedDeviceClass(std::string name, const USBDeviceFilter& filter,
-                                                             bool owned, bool readsDescription,
-                                                             uint32_t instanceLimit)
+                                                             bool owned, bool readsDescription, uint32_t instanceLimit)
     : USBDeviceClass(std::move(name), filter, instanceLimit), m_owned(owned), m_readsDescription(readsDescription),
       m_served(owned) {}
 

@@ -42,9 +42,9 @@ USBDeviceClass::USBDeviceClass(std::string name, const USBDeviceFilter& filter, 
       m_factory(std::make_unique<USBDeviceFactory>()) {
     // HID classes get no callbacks: the manager dispatches HID interfaces itself.
     if (m_filter.kind != kHID) {
-        m_factory->setCallbacks([this](const USBDeviceOSHandle& path,
-                                       const USBDeviceFilter& found) { onDeviceArrival(path, found.kind); },
-                                [this](const USBDeviceOSHandle& path, const USBDeviceFilter&) { onDeviceRemoval(path); });
+        m_factory->setCallbacks(
+            [this](const USBDeviceOSHandle& path, const USBDeviceFilter& found) { onDeviceArrival(path, found.kind); },
+            [this](const USBDeviceOSHandle& path, const USBDeviceFilter&) { onDeviceRemoval(path); });
     }
 }
 

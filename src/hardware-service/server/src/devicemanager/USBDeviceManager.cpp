@@ -58,9 +58,9 @@ std::shared_ptr<ControllerBase> USBDeviceManager::SupportedDeviceClassImpl::crea
 // USBDeviceManager
 
 USBDeviceManager::USBDeviceManager() : m_hidFactory(std::make_unique<USBDeviceFactory>()) {
-    m_hidFactory->setCallbacks([this](const USBDeviceOSHandle& path,
-                                      const USBDeviceFilter& filter) { onHIDDeviceArrival(path, filter); },
-                               [this](const USBDeviceOSHandle& path, const USBDeviceFilter&) { onHIDDeviceRemoval(path); });
+    m_hidFactory->setCallbacks(
+        [this](const USBDeviceOSHandle& path, const USBDeviceFilter& filter) { onHIDDeviceArrival(path, filter); },
+        [this](const USBDeviceOSHandle& path, const USBDeviceFilter&) { onHIDDeviceRemoval(path); });
 }
 
 USBDeviceManager::~USBDeviceManager() {
@@ -282,8 +282,7 @@ void USBDeviceManager::visitOpenControllers(bool suspending) {
                             serial.c_str());
                 controller->resetControls();
             } else {
-                serverTrace(kTraceInfo, "Device", "%s: Resuming %s (%s)\n", controller->name().c_str(),
-                            serial.c_str());
+                serverTrace(kTraceInfo, "Device", "%s: Resuming %s (%s)\n", controller->name().c_str(), serial.c_str());
                 controller->setFocusClient();
             }
         });
