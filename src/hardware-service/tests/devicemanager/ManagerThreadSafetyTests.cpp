@@ -5,6 +5,7 @@
 #include "devicemanager/ManagerTestSupport.h"
 
 #include "OV/QHL2/SERVER/Connection.h"
+#include "OV/QHL2/SERVER/IPCServer.h"
 #include "core/LockOrder.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ public:
 class ManagerThreadSafetyTest : public DeviceManagerFixture {};
 
 TEST_F(ManagerThreadSafetyTest, HotPlugRacesLookupsAndListingsThenShutdown) {
+    // The real client table, so that announcements take its lock (level 10000) under the class locks (100).
+    const auto server = std::make_shared<SERVER::IPCServer>(m_manager);
+    m_manager->setIPCServer(server.get());
     registerClasses();
     std::vector<SimulatedDeviceDescription> units;
     for (const char* serial : {"RV-A", "RV-B", "RV-C"}) {
@@ -88,10 +92,14 @@ TEST_F(ManagerThreadSafetyTest, HotPlugRacesLookupsAndListingsThenShutdown) {
     first.join();
     second.join();
 
+    m_manager->setIPCServer(nullptr);
+
     EXPECT_EQ(levelLeft.load(), 0u) << "a thread kept a lock level";
     EXPECT_TRUE(m_manager->deviceClasses().empty());
     EXPECT_EQ(controllersOf(P::kBrakkaRove).size(), 3u);
-    EXPECT_EQ(m_clients.announcements().size(), 60u * 5u * 2u);
+    for (const auto& controller : controllersOf(P::kBrakkaRove)) {
+        EXPECT_FALSE(controller->isDevicePresent());
+    }
 }
 
 } // namespace
