@@ -6,6 +6,8 @@
 
 #include "ServerTestSupport.h"
 
+#include "platform/devices/SimulatedBus.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -164,6 +166,33 @@ TEST_F(ServiceShellTest, PowerAndDeviceEventsReachTheDeviceManagerOnlyWhileRunni
     join();
     service.controlHandler(kControlPowerEvent, kPowerSuspend, nullptr); // stopped: dropped
     EXPECT_FALSE(devices->isSuspended());
+}
+
+TEST_F(ServiceShellTest, DeviceBusArrivalsAndRemovalsReachTheDeviceManagerWithTheirInterfaceClass) {
+    const auto bus = std::make_shared<OV::Platform::SimulatedBus>();
+    const OV::Platform::ScopedDeviceBackend scope(bus);
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+
+    OV::Platform::SimulatedDeviceDescription description;
+    description.interfaceClass = std::string(OV::Platform::kHidInterfaceClass);
+    description.vendorId = 0xF7A1;
+    description.productId = 0x1121;
+    description.serialNumber = "BUS1";
+    description.hid = true;
+    const auto device = std::make_shared<OV::Platform::SimulatedDevice>(description);
+    ASSERT_TRUE(bus->plug(device));
+    const std::string path = device->description().path;
+    ASSERT_TRUE(bus->unplug(path));
+    const std::vector<std::string> expected = {"+" + description.interfaceClass + " " + path,
+                                               "-" + description.interfaceClass + " " + path};
+    EXPECT_TRUE(waitUntil([&] { return devices->deviceEvents() == expected; }));
+
+    service.controlHandler(kControlStop, 0, nullptr);
+    join();
+    ASSERT_TRUE(bus->plug(device)); // the service stopped listening
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(devices->deviceEvents(), expected);
 }
 
 TEST_F(ServiceShellTest, AServiceWhoseMainPortIsTakenFailsToStart) {
