@@ -376,6 +376,32 @@ TEST_F(DeviceManagerTest, ArrivalsOfAnotherVendorOrAPathThatVanishedAreDropped) 
     EXPECT_FALSE(controllersOf(P::kBrakkaMK1).front()->isDevicePresent());
 }
 
+TEST_F(DeviceManagerTest, MalformedAttachRequestsFindNothing) {
+    registerClasses();
+    arrive(unit(P::kBrakkaRove, "RV-1"));
+
+    Message loneSurrogate; // UTF-16 that is not text
+    loneSurrogate.initAttachRequest(AttachDevice, P::kBrakkaRove, 0, FourCC::Primary);
+    loneSurrogate.setNameUTF16("RV-1");
+    loneSurrogate.setByte(AttachFrame::kNameOffset, 0x00);
+    loneSurrogate.setByte(AttachFrame::kNameOffset + 1, 0xD8);
+    EXPECT_EQ(m_manager->findDevice(loneSurrogate), nullptr);
+
+    Message unterminated; // the name runs past the bytes received
+    unterminated.initAttachRequest(AttachDevice, P::kBrakkaRove, 0, FourCC::Primary);
+    unterminated.setName("RV-1");
+    unterminated.setRequestSize(unterminated.requestSize() - 1);
+    EXPECT_EQ(m_manager->findDevice(unterminated), nullptr);
+
+    Message tooShort; // no device type received
+    tooShort.initAttachRequest(AttachDevice, P::kBrakkaRove, 0, FourCC::Primary);
+    tooShort.setName("Don't care");
+    tooShort.setRequestSize(4);
+    EXPECT_EQ(m_manager->findDevice(tooShort), nullptr);
+
+    EXPECT_NE(attach(AttachDevice, P::kBrakkaRove, "RV-1"), nullptr) << "a well-formed request still finds it";
+}
+
 TEST_F(DeviceManagerTest, BurstOfPlugAndUnplugOfOneSerialLeavesOneController) {
     registerClasses();
     const auto rove = unit(P::kBrakkaRove, "BURST");
