@@ -51,9 +51,14 @@ void HeadlessWindowSystem::dispatch(WindowInputSink& sink) {
         }
         case Scripted::Kind::Display:
             setMonitors(std::move(item.monitors), item.screen, item.workArea);
-            sink.onWindowInput({WindowInputKind::DisplayChanged, 0, 0});
+        {
+            WindowInput changed;
+            changed.kind = WindowInputKind::DisplayChanged;
+            sink.onWindowInput(changed);
+        }
             break;
         case Scripted::Kind::Input:
+            applyInput(item.input);
             sink.onWindowInput(item.input);
             break;
         }
@@ -86,28 +91,95 @@ void HeadlessWindowSystem::applyKey(HeadlessKey key, bool down) {
     m_modifiers.superKey = m_superLeft || m_superRight;
 }
 
-NativeWindow HeadlessWindowSystem::createWindow(const std::string& title) {
+void HeadlessWindowSystem::applyInput(const WindowInput& input) {
     std::lock_guard lock(m_mutex);
+    switch (input.kind) {
+    case WindowInputKind::Motion:
+        m_pointer = input.root;
+        break;
+    case WindowInputKind::Resized:
+        if (const auto found = m_windows.find(input.window); found != m_windows.end()) {
+            ScreenRect& rect = found->second.rect;
+            rect.right = rect.left + input.area.right;
+            rect.bottom = rect.top + input.area.bottom;
+        }
+        break;
+    case WindowInputKind::DpiChanged:
+        if (input.window == 0) {
+            m_systemDpi = input.dpi;
+            for (auto& entry : m_windows) {
+                entry.second.dpi = 0;
+            }
+        } else if (const auto found = m_windows.find(input.window); found != m_windows.end()) {
+            found->second.dpi = input.dpi;
+        }
+        break;
+    case WindowInputKind::GrabLost:
+        if (m_grab == input.window) {
+            m_grab = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+NativeWindow HeadlessWindowSystem::createWindow(const std::string& title) {
+    NativeWindowSpec spec;
+    spec.title = title;
+    return createNativeWindow(spec);
+}
+
+NativeWindow HeadlessWindowSystem::createNativeWindow(const NativeWindowSpec& spec) {
+    std::lock_guard lock(m_mutex);
+    if (spec.parent != 0 && m_windows.count(spec.parent) == 0) {
+        return 0;
+    }
     const NativeWindow id = m_nextWindow++;
-    m_windows[id].title = title;
-    m_stacking.push_back(id);
+    Window& window = m_windows[id];
+    window.title = spec.title;
+    window.rect = spec.rect;
+    window.parent = spec.parent;
+    window.spec = spec;
+    window.visible = spec.parent != 0; // subwindows are shown with their parent
+    if (spec.parent == 0) {
+        m_stacking.push_back(id);
+    }
     return id;
 }
 
 bool HeadlessWindowSystem::destroyWindow(NativeWindow window) {
+    std::vector<NativeWindow> gone{window};
     {
         std::lock_guard lock(m_mutex);
-        if (m_windows.erase(window) == 0) {
+        if (m_windows.count(window) == 0) {
             return false;
         }
-        m_stacking.erase(std::remove(m_stacking.begin(), m_stacking.end(), window), m_stacking.end());
-        if (m_foreground == window) {
-            m_foreground = 0;
+        // Subwindows go with their parent, children first.
+        for (size_t i = 0; i < gone.size(); ++i) {
+            for (const auto& entry : m_windows) {
+                if (entry.second.parent == gone[i]) {
+                    gone.push_back(entry.first);
+                }
+            }
+        }
+        std::reverse(gone.begin(), gone.end());
+        for (const NativeWindow each : gone) {
+            m_windows.erase(each);
+            m_stacking.erase(std::remove(m_stacking.begin(), m_stacking.end(), each), m_stacking.end());
+            for (NativeWindow* held : {&m_foreground, &m_grab, &m_rawMotion, &m_focus}) {
+                if (*held == each) {
+                    *held = 0;
+                }
+            }
         }
     }
-    Scripted item;
-    item.input = {WindowInputKind::Destroyed, window, 0};
-    queue(std::move(item));
+    for (const NativeWindow each : gone) {
+        Scripted item;
+        item.input.kind = WindowInputKind::Destroyed;
+        item.input.window = each;
+        queue(std::move(item));
+    }
     return true;
 }
 
@@ -223,8 +295,202 @@ bool HeadlessWindowSystem::setPicture(NativeWindow window, WindowPicture picture
     if (found == m_windows.end()) {
         return false;
     }
+    if (found->second.spec.layered) {
+        ScreenRect& rect = found->second.rect;
+        rect.right = rect.left + picture.width;
+        rect.bottom = rect.top + picture.height;
+    }
     found->second.picture = std::move(picture);
     return true;
+}
+
+WindowPicture& HeadlessWindowSystem::content(Window& window) {
+    const int32_t width = std::max(0, window.rect.right - window.rect.left);
+    const int32_t height = std::max(0, window.rect.bottom - window.rect.top);
+    WindowPicture& picture = window.picture;
+    if (picture.width != width || picture.height != height) {
+        WindowPicture resized{width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0)};
+        for (int32_t y = 0; y < std::min(height, picture.height); ++y) {
+            std::copy_n(picture.pixels.begin() + ptrdiff_t(y) * picture.width, std::min(width, picture.width),
+                        resized.pixels.begin() + ptrdiff_t(y) * width);
+        }
+        picture = std::move(resized);
+    }
+    return picture;
+}
+
+bool HeadlessWindowSystem::putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source,
+                                     ScreenPoint to) {
+    if (pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 || pixels.stride < pixels.width) {
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return false;
+    }
+    WindowPicture& picture = content(found->second);
+    for (int32_t y = std::max(source.top, 0); y < std::min(source.bottom, pixels.height); ++y) {
+        const int32_t ty = to.y + (y - source.top);
+        if (ty < 0 || ty >= picture.height) {
+            continue;
+        }
+        for (int32_t x = std::max(source.left, 0); x < std::min(source.right, pixels.width); ++x) {
+            const int32_t tx = to.x + (x - source.left);
+            if (tx >= 0 && tx < picture.width) {
+                picture.pixels[size_t(ty) * size_t(picture.width) + size_t(tx)] =
+                    pixels.pixels[size_t(y) * size_t(pixels.stride) + size_t(x)];
+            }
+        }
+    }
+    return true;
+}
+
+bool HeadlessWindowSystem::fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return false;
+    }
+    WindowPicture& picture = content(found->second);
+    for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, picture.height); ++y) {
+        for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, picture.width); ++x) {
+            picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = 0xFF000000u | colour;
+        }
+    }
+    return true;
+}
+
+NativeWindow HeadlessWindowSystem::parentOf(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    return found == m_windows.end() ? 0 : found->second.parent;
+}
+
+bool HeadlessWindowSystem::setParent(NativeWindow window, NativeWindow parent) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || (parent != 0 && m_windows.count(parent) == 0) || parent == window) {
+        return false;
+    }
+    const bool wasTopLevel = found->second.parent == 0;
+    found->second.parent = parent;
+    if (wasTopLevel && parent != 0) {
+        m_stacking.erase(std::remove(m_stacking.begin(), m_stacking.end(), window), m_stacking.end());
+    } else if (!wasTopLevel && parent == 0) {
+        m_stacking.push_back(window);
+    }
+    return true;
+}
+
+std::optional<ScreenPoint> HeadlessWindowSystem::clientOrigin(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    ScreenPoint origin;
+    for (NativeWindow at = window; at != 0;) {
+        const auto found = m_windows.find(at);
+        if (found == m_windows.end()) {
+            return std::nullopt;
+        }
+        origin.x += found->second.rect.left;
+        origin.y += found->second.rect.top;
+        at = found->second.parent;
+    }
+    return origin;
+}
+
+bool HeadlessWindowSystem::setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight,
+                                         int32_t maxWidth, int32_t maxHeight) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return false;
+    }
+    found->second.limits = ScreenRect{minWidth, minHeight, maxWidth, maxHeight};
+    return true;
+}
+
+bool HeadlessWindowSystem::grabPointer(NativeWindow window) {
+    std::lock_guard lock(m_mutex);
+    if (m_windows.count(window) == 0) {
+        return false;
+    }
+    m_grab = window;
+    return true;
+}
+
+void HeadlessWindowSystem::ungrabPointer() {
+    std::lock_guard lock(m_mutex);
+    m_grab = 0;
+}
+
+NativeWindow HeadlessWindowSystem::pointerGrab() const {
+    std::lock_guard lock(m_mutex);
+    return m_grab;
+}
+
+bool HeadlessWindowSystem::startRawMotion(NativeWindow window) {
+    std::lock_guard lock(m_mutex);
+    if (m_windows.count(window) == 0) {
+        return false;
+    }
+    m_rawMotion = window;
+    return true;
+}
+
+void HeadlessWindowSystem::stopRawMotion() {
+    std::lock_guard lock(m_mutex);
+    m_rawMotion = 0;
+}
+
+bool HeadlessWindowSystem::setFocus(NativeWindow window) {
+    std::lock_guard lock(m_mutex);
+    if (m_windows.count(window) == 0) {
+        return false;
+    }
+    m_focus = window;
+    return true;
+}
+
+uint32_t HeadlessWindowSystem::dpi(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.dpi == 0) {
+        return m_systemDpi;
+    }
+    return found->second.dpi;
+}
+
+void HeadlessWindowSystem::scriptInput(const WindowInput& input) {
+    Scripted item;
+    item.input = input;
+    queue(std::move(item));
+}
+
+void HeadlessWindowSystem::setSystemDpi(uint32_t dpi) {
+    std::lock_guard lock(m_mutex);
+    m_systemDpi = dpi;
+}
+
+NativeWindowSpec HeadlessWindowSystem::spec(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    return found == m_windows.end() ? NativeWindowSpec{} : found->second.spec;
+}
+
+std::optional<ScreenRect> HeadlessWindowSystem::sizeLimits(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    return found == m_windows.end() ? std::nullopt : found->second.limits;
+}
+
+NativeWindow HeadlessWindowSystem::rawMotionWindow() const {
+    std::lock_guard lock(m_mutex);
+    return m_rawMotion;
+}
+
+NativeWindow HeadlessWindowSystem::focusWindow() const {
+    std::lock_guard lock(m_mutex);
+    return m_focus;
 }
 
 std::optional<WindowPicture> HeadlessWindowSystem::picture(NativeWindow window) const {
@@ -291,13 +557,16 @@ ModifierKeys HeadlessWindowSystem::modifierKeys() const {
 
 void HeadlessWindowSystem::scriptCommand(NativeWindow window, uint32_t command) {
     Scripted item;
-    item.input = {WindowInputKind::Command, window, command};
+    item.input.kind = WindowInputKind::Command;
+    item.input.window = window;
+    item.input.command = command;
     queue(std::move(item));
 }
 
 void HeadlessWindowSystem::scriptCloseRequest(NativeWindow window) {
     Scripted item;
-    item.input = {WindowInputKind::CloseRequest, window, 0};
+    item.input.kind = WindowInputKind::CloseRequest;
+    item.input.window = window;
     queue(std::move(item));
 }
 
@@ -313,13 +582,13 @@ void HeadlessWindowSystem::scriptDisplayChange(std::vector<MonitorArea> monitors
 
 void HeadlessWindowSystem::scriptSuspend() {
     Scripted item;
-    item.input = {WindowInputKind::Suspend, 0, 0};
+    item.input.kind = WindowInputKind::Suspend;
     queue(std::move(item));
 }
 
 void HeadlessWindowSystem::scriptResume() {
     Scripted item;
-    item.input = {WindowInputKind::Resume, 0, 0};
+    item.input.kind = WindowInputKind::Resume;
     queue(std::move(item));
 }
 

@@ -2,8 +2,10 @@
 
 // The window system without a display: every window is a picture in memory with a title, a rectangle and its
 // visible and minimised states; monitors, the pointer and the keyboard are whatever the script set. Scripted input
-// (commands, close requests, display changes, suspend, resume, keys) is queued from any thread and reaches the UI
-// thread through the loop: the backend's eventfd becomes readable and dispatch() applies the queue in order.
+// (commands, close requests, display changes, suspend, resume, keys, pointer, wheel, focus, expose, DPI) is queued
+// from any thread and reaches the UI thread through the loop: the backend's eventfd becomes readable and dispatch()
+// applies the queue in order. An ordinary window's picture is its client area: what putPixels and fillRect drew,
+// transparent black elsewhere; a layered window's picture is the last one set, and the window takes its size.
 
 #include "platform/window/WindowSystem.h"
 
@@ -41,6 +43,21 @@ public:
     bool setPicture(NativeWindow window, WindowPicture picture) override;
     std::optional<WindowPicture> picture(NativeWindow window) const override;
     std::vector<NativeWindow> topLevelWindows() const override;
+    NativeWindow createNativeWindow(const NativeWindowSpec& spec) override;
+    NativeWindow parentOf(NativeWindow window) const override;
+    bool setParent(NativeWindow window, NativeWindow parent) override;
+    std::optional<ScreenPoint> clientOrigin(NativeWindow window) const override;
+    bool setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                       int32_t maxHeight) override;
+    bool putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source, ScreenPoint to) override;
+    bool fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) override;
+    bool grabPointer(NativeWindow window) override;
+    void ungrabPointer() override;
+    NativeWindow pointerGrab() const override;
+    bool startRawMotion(NativeWindow window) override;
+    void stopRawMotion() override;
+    bool setFocus(NativeWindow window) override;
+    uint32_t dpi(NativeWindow window) const override;
     bool postCommand(NativeWindow window, uint32_t command) override;
     std::vector<MonitorArea> monitors() const override;
     ScreenRect screenArea() const override;
@@ -60,6 +77,17 @@ public:
     void scriptResume();
     // A key pressed or released; Caps Lock toggles its lock on each press.
     void scriptKey(HeadlessKey key, bool down);
+    // Any input of a window (pointer, wheel, focus, expose, resize, DPI, grab lost). When dispatched, a Motion
+    // moves the pointer to its root point, a Resized input sets the window's size and a DpiChanged input the
+    // window's DPI (every window's and the system's for window 0) before the sink sees it.
+    void scriptInput(const WindowInput& input);
+    // The system DPI, and with it every window's that has none of its own; 96 at first.
+    void setSystemDpi(uint32_t dpi);
+    // What the layer asked for.
+    NativeWindowSpec spec(NativeWindow window) const;
+    std::optional<ScreenRect> sizeLimits(NativeWindow window) const; // min width, min height, max width, max height
+    NativeWindow rawMotionWindow() const;
+    NativeWindow focusWindow() const;
     // Sets the monitors, the screen and its work area at once, without an input.
     void setMonitors(std::vector<MonitorArea> monitors, ScreenRect screen, ScreenRect workArea);
 
@@ -70,6 +98,10 @@ private:
         bool visible = false;
         bool minimised = false;
         WindowPicture picture;
+        NativeWindow parent = 0;
+        NativeWindowSpec spec;
+        std::optional<ScreenRect> limits;
+        uint32_t dpi = 0; // 0: the system's
     };
     struct Scripted {
         enum class Kind { Input, Key, Display } kind = Kind::Input;
@@ -82,6 +114,9 @@ private:
     };
 
     void queue(Scripted item);
+    void applyInput(const WindowInput& input);
+    // The client-sized picture of an ordinary window, grown or cut to the window's size.
+    static WindowPicture& content(Window& window);
     void applyKey(HeadlessKey key, bool down);
 
     int m_fd = -1;
@@ -97,6 +132,10 @@ private:
     CursorShape m_cursor = CursorShape::Arrow;
     ScreenPoint m_pointer;
     ModifierKeys m_modifiers;
+    uint32_t m_systemDpi = 96;
+    NativeWindow m_grab = 0;
+    NativeWindow m_rawMotion = 0;
+    NativeWindow m_focus = 0;
     bool m_superLeft = false;
     bool m_superRight = false;
 };

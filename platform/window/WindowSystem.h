@@ -5,8 +5,9 @@
 // these. A backend gives the UI thread's loop one descriptor to poll; when it is readable the loop calls dispatch(),
 // which hands every pending input to the sink on that thread.
 //
-// The headless backend (HeadlessWindowSystem.h) keeps windows as pictures in memory and takes scripted input; an
-// X11 backend implements the same interface.
+// The headless backend (HeadlessWindowSystem.h) keeps windows as pictures in memory and takes scripted input; the
+// X11 backend (x11/X11WindowSystem.h) shows real windows on a display. Coordinates here are physical pixels: screen
+// coordinates for top-level windows, the parent's client coordinates for subwindows, client coordinates for input.
 
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,32 @@ struct WindowPicture {
     std::vector<uint32_t> pixels;
 };
 
+// Pixels someone else owns: 0xAARRGGBB, rows top to bottom, `stride` pixels apart.
+struct PixelView {
+    const uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+};
+
+// How a native window is made. Styles become hints to the window manager.
+struct NativeWindowSpec {
+    NativeWindow parent = 0; // a subwindow of this window when set
+    NativeWindow owner = 0;  // a top-level window kept with its owner
+    ScreenRect rect;         // physical pixels; a size of 0 makes a window of 1 x 1
+    std::string title;
+    uint32_t background = 0xFFFFFF; // 0x00RRGGBB shown where nothing was drawn
+    bool fixedSize = false;         // the user cannot resize it
+    bool frameless = false;         // no decorations
+    bool utility = false;           // a tool window
+    bool topmost = false;           // kept above ordinary windows
+    bool noFocusOnClick = false;    // a click never activates it
+    bool layered = false;           // shows pictures with per-pixel alpha (setPicture)
+};
+
+enum class PointerButton : int32_t { Left = 1, Right = 2, Middle = 4 };
+enum class ClickKind : int32_t { Press = 1, Release = 2, DoubleClick = 3 };
+
 enum class WindowInputKind {
     Command,        // a command id for a window (menus, accelerators, posted commands)
     CloseRequest,   // the user asked to close a window
@@ -80,12 +107,32 @@ enum class WindowInputKind {
     DisplayChanged, // monitors were added, removed or moved
     Suspend,        // the machine is going to sleep
     Resume,         // the machine woke up
+    Button,         // a pointer button was pressed, released or double-clicked
+    Motion,         // the pointer moved over the window (or anywhere while the window holds the pointer grab)
+    Leave,          // the pointer left the window
+    Wheel,          // one wheel notch
+    RawMotion,      // relative motion of the mouse itself, while raw motion is asked for
+    FocusIn,        // the window became the active window
+    FocusOut,       // it stopped being the active window
+    Expose,         // part of the window must be drawn again
+    Resized,        // the window's size changed
+    DpiChanged,     // the window's DPI changed
+    GrabLost,       // the pointer grab went to someone else
 };
 
 struct WindowInput {
     WindowInputKind kind = WindowInputKind::Command;
-    NativeWindow window = 0; // Command, CloseRequest, Destroyed
+    NativeWindow window = 0; // every kind that concerns a window
     uint32_t command = 0;    // Command
+    ScreenPoint position;    // Button, Motion, Wheel: client coordinates
+    ScreenPoint root;        // Button, Motion, Wheel: screen coordinates
+    PointerButton button = PointerButton::Left;
+    ClickKind click = ClickKind::Press;
+    int32_t delta = 0;   // Wheel: +120 away from the user, -120 towards
+    ScreenRect area;     // Expose: client coordinates; Resized: the new size in right and bottom
+    uint32_t dpi = 0;    // DpiChanged
+    double dx = 0;       // RawMotion
+    double dy = 0;       // RawMotion
 };
 
 class WindowInputSink {
@@ -102,6 +149,9 @@ public:
     virtual int fd() const = 0;
     // Hands every input that is pending to the sink, without waiting. UI thread.
     virtual void dispatch(WindowInputSink& sink) = 0;
+    // Called before the UI loop waits: sends what is buffered and makes sure the descriptor is readable while
+    // input waits in the backend.
+    virtual void prepareToWait() {}
 
     // Top-level windows. Unknown windows are ignored (false, empty).
     virtual NativeWindow createWindow(const std::string& title) = 0;
@@ -127,6 +177,32 @@ public:
     // Top-level windows, front to back.
     virtual std::vector<NativeWindow> topLevelWindows() const = 0;
 
+    // A top-level window or a subwindow; 0 when it could not be made (an unknown parent).
+    virtual NativeWindow createNativeWindow(const NativeWindowSpec& spec) = 0;
+    virtual NativeWindow parentOf(NativeWindow window) const = 0;
+    // Moves a window under another (0: makes it top-level).
+    virtual bool setParent(NativeWindow window, NativeWindow parent) = 0;
+    // The screen position of the window's client top-left corner.
+    virtual std::optional<ScreenPoint> clientOrigin(NativeWindow window) const = 0;
+    // Size limits of the client area, physical pixels; 0 is no limit.
+    virtual bool setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                               int32_t maxHeight) = 0;
+    // Copies `source` of the pixels to the client point `to`; the part outside the pixels or the window is left.
+    virtual bool putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source,
+                           ScreenPoint to) = 0;
+    // Fills the client rectangle with 0x00RRGGBB.
+    virtual bool fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) = 0;
+    // The pointer goes only to this window until ungrabPointer; false when another client holds it.
+    virtual bool grabPointer(NativeWindow window) = 0;
+    virtual void ungrabPointer() = 0;
+    virtual NativeWindow pointerGrab() const = 0;
+    // RawMotion inputs for the window until stopRawMotion; false when the system has no such input.
+    virtual bool startRawMotion(NativeWindow window) = 0;
+    virtual void stopRawMotion() = 0;
+    virtual bool setFocus(NativeWindow window) = 0;
+    // The DPI of the monitor the window is on, or the system's for 0.
+    virtual uint32_t dpi(NativeWindow window) const = 0;
+
     // Any thread: the command reaches the window through dispatch() on the UI thread.
     virtual bool postCommand(NativeWindow window, uint32_t command) = 0;
 
@@ -144,7 +220,8 @@ public:
     virtual ModifierKeys modifierKeys() const = 0;
 };
 
-// The process's window system, made on first use: the headless backend (the only one so far).
+// The process's window system, made on first use: the X11 backend when a display opens, else the headless one;
+// OV_WINDOW_SYSTEM=headless chooses the headless backend in any case.
 WindowSystem& windowSystem();
 
 } // namespace OV::Platform

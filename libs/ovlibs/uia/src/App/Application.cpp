@@ -4,6 +4,8 @@
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
+#include "../Window/WindowImplSystem.h"
+
 #include "platform/eventloop/EventLoop.h"
 #include "platform/window/WindowSystem.h"
 
@@ -52,7 +54,14 @@ bool Application::onEvent(uint32_t code, void* data) {
 int32_t Application::run() {
     Platform::EventLoop& loop = m_dispatchWindow->loop();
     for (;;) {
-        const Platform::LoopEvent event = *loop.next();
+        std::optional<Platform::LoopEvent> next = loop.next(0);
+        if (!next) {
+            // Nothing pending: windows paint, then the loop waits.
+            DETAIL::WindowImplBase::paintPendingWindows();
+            Platform::windowSystem().prepareToWait();
+            next = loop.next();
+        }
+        const Platform::LoopEvent event = *next;
         if (event == Platform::LoopEvent::Quit) {
             break;
         }

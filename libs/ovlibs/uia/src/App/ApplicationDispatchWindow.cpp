@@ -4,6 +4,8 @@
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
+#include "../Window/WindowImplSystem.h"
+
 #include "platform/eventloop/EventLoop.h"
 
 namespace OV::UIA {
@@ -128,9 +130,17 @@ void ApplicationDispatchWindow::handle(Platform::LoopEvent event) {
     case Platform::LoopEvent::Tick:
         m_owner.eventTimerManager().tickFromSource();
         break;
-    case Platform::LoopEvent::WindowSystem:
+    case Platform::LoopEvent::WindowSystem: {
         Platform::windowSystem().dispatch(*this);
+        // The application is active while one of its windows is; the notices follow the batch, so that focus
+        // moving between two of its windows says nothing.
+        const bool active = m_activeWindow != 0;
+        if (active != m_applicationActive) {
+            m_applicationActive = active;
+            m_owner.sendEvent(active ? kAppActivatedEventCode : kAppDeactivatedEventCode, nullptr);
+        }
         break;
+    }
     case Platform::LoopEvent::Quit:
         break;
     }
@@ -148,21 +158,11 @@ void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input
         }
         break;
     }
-    case Platform::WindowInputKind::CloseRequest: {
-        bool allowed = true;
-        if (window != nullptr) {
-            window->sendEvent(kCloseRequestEventCode, &allowed);
-            if (allowed) {
-                window->destroyWindow();
-            }
-        } else {
+    case Platform::WindowInputKind::CloseRequest:
+        if (window == nullptr) {
             Platform::windowSystem().destroyWindow(input.window);
-        }
-        break;
-    }
-    case Platform::WindowInputKind::Destroyed:
-        if (window != nullptr) {
-            window->nativeDestroyed();
+        } else if (auto* impl = DETAIL::WindowImplBase::fromNative(input.window)) {
+            impl->handleInput(input);
         }
         break;
     case Platform::WindowInputKind::DisplayChanged:
@@ -176,6 +176,18 @@ void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input
         break;
     case Platform::WindowInputKind::Resume:
         m_owner.onResume();
+        break;
+    default:
+        if (input.kind == Platform::WindowInputKind::FocusIn) {
+            m_activeWindow = input.window;
+        } else if (input.kind == Platform::WindowInputKind::FocusOut && m_activeWindow == input.window) {
+            m_activeWindow = 0;
+        } else if (input.kind == Platform::WindowInputKind::Destroyed && m_activeWindow == input.window) {
+            m_activeWindow = 0;
+        }
+        if (auto* impl = DETAIL::WindowImplBase::fromNative(input.window)) {
+            impl->handleInput(input);
+        }
         break;
     }
 }

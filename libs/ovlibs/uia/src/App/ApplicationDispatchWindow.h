@@ -67,6 +67,8 @@ private:
     std::mutex m_timerMutex;
     uint64_t m_nextTimerId = 0;
     std::map<uint64_t, std::function<void()>> m_timers;
+    Platform::NativeWindow m_activeWindow = 0; // the application's window that has the focus
+    bool m_applicationActive = false;
 };
 
 } // namespace OV::UIA

@@ -1,49 +1,127 @@
 #pragma once
 
-// The facade of a top-level window: the program holds it and receives the window's events as an event target,
-// while the native window lives in the window system. Input that arrives for the native window (commands, close
-// requests, its destruction) reaches the facade on the UI thread through the application's message loop.
+// The facades of windows: the program holds one and receives the window's events as an event target, while the
+// platform part (WindowImpl.h) owns the native window in the window system and forwards its input here. A window
+// is described by a WindowDescription and created by the operation of its kind; the facade answers 0, false or
+// nothing for every operation while it has no platform part.
 
 #include "OV/UIA/EventTarget.h"
+#include "OV/UIA/Picture.h"
+#include "OV/UIA/WindowDescription.h"
+#include "OV/UIA/WindowImpl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace OV::GP {
+class Region;
+}
 
 namespace OV::UIA {
 
 inline constexpr uint32_t kWindowDestroyedEventCode = 1000001; // no data
 inline constexpr uint32_t kCloseRequestEventCode = 1000012;    // bool, true on entry; false keeps the window
 
+class WindowBase;
+class ChildWindow;
+namespace DETAIL {
+class WindowImplBase;
+}
+// The common work of the creation operations (kind 0 standalone, 1 popup, 2 child).
+bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> impl,
+                  const WindowDescription& description, int classIndex, uint32_t kind);
+
 class WindowBase : public EventTarget {
 public:
     WindowBase() = default;
-    // Destroys the native window when it still exists.
+    // Deletes the platform part, which destroys the native window when it still exists.
     ~WindowBase() override;
     WindowBase(const WindowBase&) = delete;
     WindowBase& operator=(const WindowBase&) = delete;
 
-    // Makes the native window; false when this facade has one already.
+    // Makes a plain top-level window with the title; false when this facade has a platform part already.
     bool create(const std::string& title);
-    // Destroys the native window; the facade stays.
     void destroyWindow();
     // The native window, 0 when there is none.
-    uint64_t nativeHandle() const { return m_native; }
+    uint64_t nativeHandle() const;
 
     // The facade of a native window, or null.
     static WindowBase* fromNative(uint64_t native);
-    // The native window is gone: the facade forgets it and gets the destroyed event.
-    void nativeDestroyed();
 
-private:
-    uint64_t m_native = 0;
+    virtual void setCursor(int cursor);
+    virtual void resetCursor();
+    // Asked before a key is translated; true leaves it untranslated. False in every window of this layer.
+    virtual bool interceptKeyMessage(uint32_t, uintptr_t, intptr_t) { return false; }
+
+    WindowSize size(uint32_t kind) const;
+    // Calls the platform part only when the size differs from the current one.
+    void setSize(WindowSize size, uint32_t kind);
+    void invalidate();
+
+    DETAIL::WindowImpl* impl() const { return m_impl.get(); }
+    WindowBase* parent() const { return m_parent; }
+    bool deleteWithWindow() const { return m_deleteWithWindow != 0; }
+    bool isLayered() const { return m_layeredQuery != 0; }
+
+protected:
+    friend class DETAIL::WindowImplBase;
+    friend bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> impl,
+                             const WindowDescription& description, int classIndex, uint32_t kind);
+    friend void createChildWindowFromDescription(ChildWindow& window, const WindowDescription& description);
+
+    std::unique_ptr<DETAIL::WindowImpl> m_impl;
+    WindowBase* m_parent = nullptr;
+    uint8_t m_deleteWithWindow = 0;
+    uint8_t m_layered = 0;
+    uint8_t m_layeredQuery = 0;
 };
+
+class Window : public WindowBase {
+public:
+    bool isVisible() const;
+    // Sends 1000013 to itself first when it shows a window that is not visible.
+    void setVisible(bool visible);
+    void invalidateRegion(const GP::Region& region);
+    // 1: the facade is deleted together with its native window. Such a facade must have been made with
+    // std::make_unique and released to the window (its platform part then owns it).
+    void setOption(bool deleteWithWindow);
+    // Only for layered windows; 0 otherwise.
+    int32_t presentPicture(const Picture& picture);
+    void bringToFront();
+    void restore();
+    void setFocus();
+    bool focusTopLevel();
+    void captureRawMouse();
+    void releaseRawMouse();
+    void setIcon(int32_t resourceId);
+    void clientToScreen(WindowPoint& point) const;
+    // The platform part must exist.
+    float scaleFactor() const;
+};
+
+class MainWindow : public Window {};
 
 // A program's main window: destroying it ends the program, and a close request asks the application's quit query.
-class StandaloneWindow : public WindowBase {
+class StandaloneWindow : public MainWindow {
 public:
     // 1000001: requestQuit unless the quit flag is set (false when it was). 1000012: asks the quit query through
-    // the application's window-event entry and copies its answer into the request's bool (true).
+    // the application's window-event entry and copies its answer into the request's bool (true). 1300 to 1399 go
+    // to the same entry.
     bool onEvent(uint32_t code, void* data) override;
 };
+
+class PopupWindow : public Window {};
+class ChildWindow : public Window {};
+
+// The creation operations; the caller checks nativeHandle. Nothing is made while another creation runs.
+void createWindowFromDescription(StandaloneWindow& window, const WindowDescription& description);
+void createPopupWindowFromDescription(PopupWindow& window, const WindowDescription& description);
+// Without both position and size the child fills its parent's client area.
+void createChildWindowFromDescription(ChildWindow& window, const WindowDescription& description);
+
+// Start and stop of the layer's window machinery.
+bool initUIA();
+void shutdownUIA();
 
 } // namespace OV::UIA

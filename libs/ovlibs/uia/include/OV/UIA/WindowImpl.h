@@ -1,0 +1,98 @@
+#pragma once
+
+// The platform part of a window behind its facade (WindowBase.h): it owns the native window, turns the window
+// system's input into events for the facade and the application, paints, and answers the window's DPI. The
+// facade forwards its operations here.
+
+#include "OV/UIA/Picture.h"
+
+#include <cstdint>
+
+namespace OV::GP {
+class Region;
+}
+
+namespace OV::UIA {
+
+class WindowBase;
+
+// Rectangle kinds of getRect and setRect: the low byte selects the client area (1) or the whole frame (0);
+// kRectPhysical asks for physical pixels instead of logical units.
+inline constexpr uint32_t kRectFrame = 0;
+inline constexpr uint32_t kRectClient = 1;
+inline constexpr uint32_t kRectPhysical = 0x100;
+
+struct WindowRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+struct WindowPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const WindowPoint&) const = default;
+};
+
+struct WindowSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+namespace DETAIL {
+
+class WindowImpl {
+public:
+    virtual ~WindowImpl() = default;
+
+    // Shows a layered window's picture; true.
+    virtual bool present(const Picture& picture) = 0;
+    virtual bool isVisible() const = 0;
+    virtual void setTitle(const char* text) = 0;
+    virtual void setCursor(int cursor) = 0;
+    virtual void resetCursor() = 0;
+    virtual void show(bool visible) = 0;
+    virtual void bringToFront() = 0;
+    virtual void destroyWindow() = 0;
+    virtual void maximize() {}
+    virtual void minimize() {}
+    virtual void restore() {}
+    virtual bool isMaximized() const { return false; }
+    virtual bool isMinimized() const { return false; }
+    virtual bool isNormal() const { return !isMaximized() && !isMinimized(); }
+    virtual void invalidate() = 0;
+    // Logical client rectangle.
+    virtual void invalidateRect(const WindowRect& rect) = 0;
+    virtual void invalidateRegion(const GP::Region& region);
+    // Paints the invalid area now.
+    virtual void update() = 0;
+    virtual void setParent(WindowBase*) {}
+    virtual WindowRect getRect(uint32_t kind) const = 0;
+    virtual void setRect(const WindowRect& rect, uint32_t kind) = 0;
+    virtual WindowSize getSize(uint32_t kind) const;
+    virtual void setSize(WindowSize size, uint32_t kind);
+    virtual float getScaleFactor() const { return 1; }
+    virtual float getDpiScale() const { return 1; }
+    virtual void clientToScreenRect(WindowRect& rect) const = 0;
+    virtual void clientToScreen(WindowPoint& point) const = 0;
+    virtual WindowPoint screenToClient(WindowPoint point) const = 0;
+    virtual void setFocus() = 0;
+    virtual bool focusTopLevel() = 0;
+    virtual void setNonClientButtonEvents(bool) {}
+    virtual void captureRawMouse() {}
+    virtual void releaseRawMouse() {}
+    virtual bool isDpiAware() const = 0;
+    virtual bool isMixedDpiHosting() const = 0;
+    virtual uint32_t getDpi() const = 0;
+    virtual void setModified(bool modified) = 0;
+    // The owner first, then, when toApplication and the owner left it, the application.
+    virtual bool dispatchEvent(uint32_t code, void* data, bool toApplication) = 0;
+    virtual uint64_t nativeHandle() const { return 0; }
+    virtual void setDeleteWithWindow(bool) {}
+};
+
+} // namespace DETAIL
+} // namespace OV::UIA

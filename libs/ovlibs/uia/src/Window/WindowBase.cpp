@@ -1,0 +1,200 @@
+#include "OV/UIA/WindowBase.h"
+
+#include "WindowImplSystem.h"
+
+#include "OV/GP/Region.h"
+#include "OV/UIA/AppModule.h"
+#include "OV/UIA/Application.h"
+#include "OV/UIA/WindowEvents.h"
+
+#include <cstring>
+
+namespace OV::UIA {
+
+void DETAIL::WindowImpl::invalidateRegion(const GP::Region& region) {
+    region.forEachRect([this](const GP::Rect& rect) { invalidateRect({rect.left, rect.top, rect.right, rect.bottom}); });
+}
+
+WindowSize DETAIL::WindowImpl::getSize(uint32_t kind) const {
+    const WindowRect rect = getRect(kind);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void DETAIL::WindowImpl::setSize(WindowSize size, uint32_t kind) {
+    WindowRect rect = getRect(kind & kRectPhysical);
+    rect.right = rect.left + size.width;
+    rect.bottom = rect.top + size.height;
+    setRect(rect, kind);
+}
+
+void WindowDescription::setTitle(const char* text) {
+    const char* value = text != nullptr ? text : "";
+    title.assign(value, value + std::strlen(value) + 1);
+    flags |= kDescTitleGiven;
+}
+
+WindowBase::~WindowBase() = default;
+
+bool WindowBase::create(const std::string& title) {
+    if (m_impl) {
+        return false;
+    }
+    WindowDescription description;
+    description.setTitle(title.c_str());
+    return createNative(*this, std::make_unique<DETAIL::WindowImplSystem>(*this), description, DETAIL::kClassNormal,
+                        0);
+}
+
+void WindowBase::destroyWindow() {
+    if (m_impl) {
+        m_impl->destroyWindow();
+    }
+}
+
+uint64_t WindowBase::nativeHandle() const {
+    return m_impl ? m_impl->nativeHandle() : 0;
+}
+
+WindowBase* WindowBase::fromNative(uint64_t native) {
+    DETAIL::WindowImplBase* impl = DETAIL::WindowImplBase::fromNative(native);
+    return impl != nullptr ? impl->owner() : nullptr;
+}
+
+void WindowBase::setCursor(int cursor) {
+    if (m_impl) {
+        m_impl->setCursor(cursor);
+    }
+}
+
+void WindowBase::resetCursor() {
+    if (m_impl) {
+        m_impl->resetCursor();
+    }
+}
+
+WindowSize WindowBase::size(uint32_t kind) const {
+    return m_impl ? m_impl->getSize(kind) : WindowSize{};
+}
+
+void WindowBase::setSize(WindowSize size, uint32_t kind) {
+    if (m_impl && m_impl->getSize(kind) != size) {
+        m_impl->setSize(size, kind);
+    }
+}
+
+void WindowBase::invalidate() {
+    if (m_impl) {
+        m_impl->invalidate();
+    }
+}
+
+bool Window::isVisible() const {
+    return m_impl && m_impl->isVisible();
+}
+
+void Window::setVisible(bool visible) {
+    if (visible && (!m_impl || !m_impl->isVisible())) {
+        sendEvent(kBeforeShowEventCode, nullptr);
+    }
+    if (m_impl) {
+        m_impl->show(visible);
+    }
+}
+
+void Window::invalidateRegion(const GP::Region& region) {
+    if (m_impl) {
+        m_impl->invalidateRegion(region);
+    }
+}
+
+void Window::setOption(bool deleteWithWindow) {
+    m_deleteWithWindow = deleteWithWindow ? 1 : 0;
+    if (m_impl) {
+        m_impl->setDeleteWithWindow(deleteWithWindow);
+    }
+}
+
+int32_t Window::presentPicture(const Picture& picture) {
+    if (m_layered == 0 || !m_impl) {
+        return 0;
+    }
+    return m_impl->present(picture) ? 1 : 0;
+}
+
+void Window::bringToFront() {
+    if (m_impl) {
+        m_impl->bringToFront();
+    }
+}
+
+void Window::restore() {
+    if (m_impl) {
+        m_impl->restore();
+    }
+}
+
+void Window::setFocus() {
+    if (m_impl) {
+        m_impl->setFocus();
+    }
+}
+
+bool Window::focusTopLevel() {
+    return m_impl && m_impl->focusTopLevel();
+}
+
+void Window::captureRawMouse() {
+    if (m_impl) {
+        m_impl->captureRawMouse();
+    }
+}
+
+void Window::releaseRawMouse() {
+    if (m_impl) {
+        m_impl->releaseRawMouse();
+    }
+}
+
+void Window::setIcon(int32_t) {
+    // The programs carry no icon resources; the icons stay as they are.
+}
+
+void Window::clientToScreen(WindowPoint& point) const {
+    if (m_impl) {
+        m_impl->clientToScreen(point);
+    }
+}
+
+float Window::scaleFactor() const {
+    return m_impl->getScaleFactor();
+}
+
+bool StandaloneWindow::onEvent(uint32_t code, void* data) {
+    Application* application = getApplication();
+    if (code == kWindowDestroyedEventCode) {
+        if (application == nullptr || application->quitRequested()) {
+            return false;
+        }
+        application->requestQuit();
+        return true;
+    }
+    if (code == kCloseRequestEventCode && data != nullptr) {
+        bool allowed = true;
+        if (application != nullptr) {
+            WindowEventContext context{this};
+            application->onWindowEvent(kQuitQueryEventCode, &allowed, &context);
+        }
+        *static_cast<bool*>(data) = allowed;
+        return true;
+    }
+    if (code >= 1300 && code <= 1399) {
+        if (application == nullptr) {
+            return false;
+        }
+        WindowEventContext context{this};
+        return application->onWindowEvent(code, data, &context);
+    }
+    return false;
+}
+
+} // namespace OV::UIA

@@ -1,0 +1,183 @@
+#pragma once
+
+// The window implementation over the platform window system (platform/window/): the binding of one native window
+// to its facade, the deferred deletion, the input-to-event rules, painting and the DPI rules.
+
+#include "OV/UIA/DeviceContext.h"
+#include "OV/UIA/WindowBase.h"
+
+#include "platform/window/WindowSystem.h"
+
+#include <memory>
+#include <string>
+
+namespace OV::UIA::DETAIL {
+
+// Window class indexes.
+inline constexpr int kClassNormal = 0;
+inline constexpr int kClassFrameless = 1;
+inline constexpr int kClassChild = 2;
+inline constexpr int kClassVstChild = 3;
+inline constexpr int kClassOverlay = 4;
+
+class WindowImplBase : public WindowImpl {
+public:
+    explicit WindowImplBase(WindowBase& owner);
+    // Destroys the native window when it still exists, without events.
+    ~WindowImplBase() override;
+
+    // The implementation bound to a native window, or null. UI thread.
+    static WindowImplBase* fromNative(uint64_t native);
+    // Paints every window with an invalid area (the loop calls it when no input is pending).
+    static void paintPendingWindows();
+    // True while a native creation runs.
+    static bool creationInProgress();
+
+    WindowBase* owner() const { return m_owner; }
+    uint64_t nativeHandle() const override { return m_native; }
+    // Binds the native window (0 unbinds).
+    virtual void setNativeHandle(uint64_t native);
+    // One input of the window system for this window; the implementation may be deleted when it returns.
+    void handleInput(const Platform::WindowInput& input);
+
+    // WindowImpl
+    bool isVisible() const override;
+    void setTitle(const char* text) override;
+    void setCursor(int cursor) override;
+    void resetCursor() override;
+    void show(bool visible) override;
+    void bringToFront() override;
+    void destroyWindow() override;
+    void setModified(bool modified) override;
+    bool isDpiAware() const override { return m_dpiAware != 0; }
+    bool isMixedDpiHosting() const override { return m_mixedDpiHosting != 0; }
+    uint32_t getDpi() const override;
+    float getDpiScale() const override;
+    float getScaleFactor() const override;
+    bool dispatchEvent(uint32_t code, void* data, bool toApplication) override;
+    void setDeleteWithWindow(bool value) override { m_deleteWithWindow = value ? 1 : 0; }
+    void setFocus() override;
+    bool focusTopLevel() override;
+
+    const std::string& title() const { return m_title; }
+    bool modified() const { return m_modified != 0; }
+    bool captured() const { return m_captured != 0; }
+    bool raiseOnRightClick() const { return m_raiseOnRightClick != 0; }
+    void setRaiseOnRightClick(bool value) { m_raiseOnRightClick = value ? 1 : 0; }
+
+protected:
+    friend bool UIA::createNative(WindowBase& facade, std::unique_ptr<WindowImplBase> impl,
+                                  const WindowDescription& description, int classIndex, uint32_t kind);
+
+    // Counts the implementation as busy while it lives, also when an exception leaves.
+    class InDispatch {
+    public:
+        explicit InDispatch(WindowImplBase& impl) : m_impl(impl) { ++m_impl.m_inDispatch; }
+        ~InDispatch() { --m_impl.m_inDispatch; }
+        InDispatch(const InDispatch&) = delete;
+        InDispatch& operator=(const InDispatch&) = delete;
+
+    private:
+        WindowImplBase& m_impl;
+    };
+
+    virtual void windowProcedure(const Platform::WindowInput& input);
+    // The native window is gone: unbinds, leaves the facade and waits to be deleted.
+    void finalMessage();
+    // Deletes the implementation (and the facade when asked) once nothing of it runs. Last call of a caller.
+    void deleteIfPending();
+    void applyTitle();
+
+    WindowBase* m_owner;
+    uint8_t m_deleteWithWindow = 0;
+    int32_t m_inDispatch = 0;
+    uint64_t m_native = 0;
+    int m_cursor = -1;
+    uint8_t m_destroyPending = 0;
+    uint8_t m_captured = 0;
+    uint8_t m_modified = 0;
+    uint8_t m_deferErase = 0;
+    uint8_t m_raiseOnRightClick = 1;
+    uint8_t m_foreignParent = 0;
+    std::string m_title;
+    uint8_t m_scaleByDpi = 0;
+    uint8_t m_dpiAware = 0;
+    uint8_t m_cursorSet = 0;
+    uint8_t m_mixedDpiHosting = 0;
+    // Owns the implementation between the native window's end and the deletion.
+    std::unique_ptr<WindowImpl> m_self;
+};
+
+class WindowImplSystem : public WindowImplBase {
+public:
+    explicit WindowImplSystem(WindowBase& owner) : WindowImplBase(owner) {}
+    ~WindowImplSystem() override;
+
+    void setNativeHandle(uint64_t native) override;
+
+    bool present(const Picture& picture) override;
+    // Asks the size limits before the window is shown.
+    void show(bool visible) override;
+    void invalidate() override;
+    void invalidateRect(const WindowRect& rect) override;
+    void update() override;
+    void setParent(WindowBase* parent) override;
+    WindowRect getRect(uint32_t kind) const override;
+    void setRect(const WindowRect& rect, uint32_t kind) override;
+    void clientToScreenRect(WindowRect& rect) const override;
+    void clientToScreen(WindowPoint& point) const override;
+    WindowPoint screenToClient(WindowPoint point) const override;
+    void setNonClientButtonEvents(bool value) override { m_nonClientButtonEvents = value ? 1 : 0; }
+    void captureRawMouse() override;
+    void releaseRawMouse() override;
+    bool isMinimized() const override;
+    void restore() override;
+    void minimize() override;
+
+    // Adds a physical client rectangle to the invalid area.
+    void invalidatePhysical(const Platform::ScreenRect& rect);
+    const Platform::ScreenRect& invalidArea() const { return m_invalid; }
+    // Paints the invalid area now when there is one.
+    void paint();
+    // Asks the owner for the size limits and hands them to the window system.
+    void querySizeLimits();
+    DeviceContextImpl* deviceContext() const { return m_deviceContext.get(); }
+    void setBackground(bool has, uint32_t colour) {
+        m_hasBackground = has;
+        m_background = colour;
+    }
+    WindowPoint wrapOffset() const { return m_wrapOffset; }
+
+protected:
+    void windowProcedure(const Platform::WindowInput& input) override;
+
+private:
+    void onMotion(const Platform::WindowInput& input);
+    void onButton(const Platform::WindowInput& input);
+    void releaseCapture();
+    void takeCapture();
+    int32_t toLogical(int32_t value) const;
+    int32_t toPhysical(int32_t value) const;
+
+    std::unique_ptr<DeviceContextImpl> m_deviceContext;
+    std::unique_ptr<DeviceContextImpl> m_retiredContext;
+    bool m_hasBackground = false;
+    uint32_t m_background = 0;
+    WindowSize m_fixedTrackingSize{-1, -1};
+    WindowPoint m_lastPointer;
+    uint8_t m_pointerInside = 0;
+    WindowPoint m_wrapOffset;
+    uint8_t m_nonClientButtonEvents = 0;
+    uint8_t m_rawMotion = 0;
+    Platform::ScreenRect m_invalid;
+};
+
+class StandaloneWindowImpl : public WindowImplSystem {
+public:
+    explicit StandaloneWindowImpl(WindowBase& owner) : WindowImplSystem(owner) {}
+};
+
+// Premultiplies 0xAARRGGBB: each colour channel becomes channel * alpha / 255.
+uint32_t premultiply(uint32_t pixel);
+
+} // namespace OV::UIA::DETAIL
