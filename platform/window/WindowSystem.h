@@ -112,9 +112,9 @@ enum class WindowInputKind {
     Leave,          // the pointer left the window
     Wheel,          // one wheel notch
     RawMotion,      // relative motion of the mouse itself, while raw motion is asked for
-    FocusIn,        // the window became the active window
-    FocusOut,       // it stopped being the active window
-    Expose,         // part of the window must be drawn again
+    FocusGained,    // the window became the active window
+    FocusLost,      // it stopped being the active window
+    Exposed,        // part of the window must be drawn again
     Resized,        // the window's size changed
     DpiChanged,     // the window's DPI changed
     GrabLost,       // the pointer grab went to someone else

@@ -906,7 +906,7 @@ TEST_F(WindowTests, FocusActivatesTheWindowAndTheApplication) {
     createPopupWindowFromDescription(second, sized(10, 10));
     auto focus = [](WindowBase& window, bool in) {
         WindowInput input;
-        input.kind = in ? WindowInputKind::FocusIn : WindowInputKind::FocusOut;
+        input.kind = in ? WindowInputKind::FocusGained : WindowInputKind::FocusLost;
         input.window = window.nativeHandle();
         headless().scriptInput(input);
     };

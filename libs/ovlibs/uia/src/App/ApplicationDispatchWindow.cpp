@@ -178,9 +178,9 @@ void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input
         m_owner.onResume();
         break;
     default:
-        if (input.kind == Platform::WindowInputKind::FocusIn) {
+        if (input.kind == Platform::WindowInputKind::FocusGained) {
             m_activeWindow = input.window;
-        } else if (input.kind == Platform::WindowInputKind::FocusOut && m_activeWindow == input.window) {
+        } else if (input.kind == Platform::WindowInputKind::FocusLost && m_activeWindow == input.window) {
             m_activeWindow = 0;
         } else if (input.kind == Platform::WindowInputKind::Destroyed && m_activeWindow == input.window) {
             m_activeWindow = 0;

@@ -538,13 +538,13 @@ void WindowImplSystem::windowProcedure(const Platform::WindowInput& input) {
             dispatchEvent(kCaptureLostEventCode, nullptr, false);
         }
         break;
-    case Kind::FocusIn:
+    case Kind::FocusGained:
         dispatchEvent(kActivatedEventCode, nullptr, false);
         break;
-    case Kind::FocusOut:
+    case Kind::FocusLost:
         dispatchEvent(kDeactivatedEventCode, nullptr, false);
         break;
-    case Kind::Expose:
+    case Kind::Exposed:
         invalidatePhysical(input.area);
         break;
     case Kind::Resized: {

@@ -1,0 +1,446 @@
+#include "platform/window/DoubleClick.h"
+#include "platform/window/x11/X11WindowSystem.h"
+
+#include "OV/TestSupport/XvfbSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef CursorShape
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OV::Platform {
+namespace {
+
+using TestSupport::XvfbSession;
+
+TEST(DoubleClickDetectorTests, SecondPressNearAndSoonIsADoubleClick) {
+    struct Case {
+        const char* name;
+        PointerButton secondButton;
+        ScreenPoint second;
+        int64_t secondTime;
+        ClickKind expected;
+    };
+    const Case cases[] = {
+        {"same place at once", PointerButton::Left, {100, 100}, 1000, ClickKind::DoubleClick},
+        {"500 ms later", PointerButton::Left, {100, 100}, 1500, ClickKind::DoubleClick},
+        {"501 ms later", PointerButton::Left, {100, 100}, 1501, ClickKind::Press},
+        {"2 pixels off both ways", PointerButton::Left, {102, 98}, 1100, ClickKind::DoubleClick},
+        {"3 pixels off", PointerButton::Left, {103, 100}, 1100, ClickKind::Press},
+        {"other button", PointerButton::Right, {100, 100}, 1100, ClickKind::Press},
+        {"clock went back", PointerButton::Left, {100, 100}, 900, ClickKind::Press},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoubleClickDetector detector;
+        EXPECT_EQ(detector.press(PointerButton::Left, {100, 100}, 1000), ClickKind::Press);
+        EXPECT_EQ(detector.press(c.secondButton, c.second, c.secondTime), c.expected);
+    }
+    // A third quick press starts over.
+    DoubleClickDetector detector;
+    detector.press(PointerButton::Left, {5, 5}, 0);
+    EXPECT_EQ(detector.press(PointerButton::Left, {5, 5}, 100), ClickKind::DoubleClick);
+    EXPECT_EQ(detector.press(PointerButton::Left, {5, 5}, 200), ClickKind::Press);
+    EXPECT_EQ(detector.press(PointerButton::Left, {5, 5}, 300), ClickKind::DoubleClick);
+}
+
+TEST(X11DpiTests, MonitorSizeGivesStepsOf24FromNinetySix) {
+    struct Case {
+        int32_t pixels;
+        int32_t millimetres;
+        uint32_t dpi;
+    };
+    const Case cases[] = {
+        {1920, 508, 96},  // 96 per inch
+        {1920, 339, 144}, // 143.9
+        {3840, 508, 192},
+        {2560, 600, 120}, // 108.4 is nearer 120 than 96
+        {1280, 0, 96},    // no size reported
+        {1024, 1000, 96}, // below 96 stays 96
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixels) + "/" + std::to_string(c.millimetres));
+        EXPECT_EQ(dpiFromMonitorSize(c.pixels, c.millimetres), c.dpi);
+    }
+}
+
+TEST(X11DpiTests, XftDpiIsReadFromTheResources) {
+    struct Case {
+        const char* resources;
+        uint32_t dpi;
+    };
+    const Case cases[] = {
+        {"Xft.dpi:\t144\n", 144},
+        {"Xft.antialias:\t1\nXft.dpi:\t120.4\nXft.hinting:\t1\n", 120},
+        {"Xft.dpi: 192", 192},
+        {"Xcursor.size:\t24\n", 0},
+        {"Xft.dpi:\tlarge\n", 0},
+        {"Xft.dpi:\t-96\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        EXPECT_EQ(xftDpiFromResources(c.resources), c.dpi);
+    }
+}
+
+class RecordingSink : public WindowInputSink {
+public:
+    void onWindowInput(const WindowInput& input) override { inputs.push_back(input); }
+    std::vector<WindowInput> inputs;
+
+    const WindowInput* find(WindowInputKind kind, NativeWindow window = 0) const {
+        for (const auto& input : inputs) {
+            if (input.kind == kind && (window == 0 || input.window == window)) {
+                return &input;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// One X server with a window manager for the whole suite; each test has its own connection.
+class X11WindowSystemTests : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_session = std::make_unique<XvfbSession>(true); }
+    static void TearDownTestSuite() { s_session.reset(); }
+
+    void SetUp() override {
+        if (!s_session->ready()) {
+            GTEST_SKIP() << "no X server for the test: " << s_session->why();
+        }
+        m_system = X11WindowSystem::open(s_session->display().c_str());
+        ASSERT_NE(m_system, nullptr);
+    }
+
+    // Runs the backend as the UI loop would until the condition holds or 5 s pass.
+    bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            m_system->dispatch(m_sink);
+            if (condition()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            m_system->prepareToWait();
+            pollfd watch{m_system->fd(), POLLIN, 0};
+            ::poll(&watch, 1, 50);
+        }
+    }
+    // A mapped top-level window, once the window manager has shown it.
+    NativeWindow mapped(NativeWindowSpec spec) {
+        const NativeWindow window = m_system->createNativeWindow(spec);
+        EXPECT_NE(window, 0u);
+        m_system->show(window, true);
+        EXPECT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Exposed, window) != nullptr; }));
+        return window;
+    }
+    static std::string hex(NativeWindow window) {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window));
+        return text;
+    }
+    static TestSupport::CommandResult run(const std::string& command) { return s_session->run(command); }
+
+    static std::unique_ptr<XvfbSession> s_session;
+    std::unique_ptr<X11WindowSystem> m_system;
+    RecordingSink m_sink;
+};
+
+std::unique_ptr<XvfbSession> X11WindowSystemTests::s_session;
+
+TEST_F(X11WindowSystemTests, TopLevelWindowsCarryTitleProtocolsAndHints) {
+    struct Case {
+        const char* name;
+        NativeWindowSpec spec;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    NativeWindowSpec plain;
+    plain.rect = {100, 100, 400, 300};
+    plain.title = "Assignery \xE2\x80\x93 Template.ncm*";
+    NativeWindowSpec fixed = plain;
+    fixed.fixedSize = true;
+    NativeWindowSpec tool = plain;
+    tool.utility = true;
+    tool.topmost = true;
+    tool.frameless = true;
+    NativeWindowSpec overlay = plain;
+    overlay.noFocusOnClick = true;
+    const std::string pid = std::to_string(::getpid());
+    std::vector<Case> cases{
+        {"plain", plain,
+         {"_NET_WM_NAME(UTF8_STRING) = \"Assignery \xE2\x80\x93 Template.ncm*\"", "WM_DELETE_WINDOW",
+          "_NET_WM_PID(CARDINAL) = " + pid, "_NET_WM_WINDOW_TYPE_NORMAL", "program specified location"},
+         {"_NET_WM_STATE_ABOVE", "program specified minimum size", "_MOTIF_WM_HINTS"}},
+        {"fixed size", fixed,
+         {"program specified minimum size: 300 by 200", "program specified maximum size: 300 by 200"},
+         {}},
+        {"tool, topmost and frameless", tool,
+         {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0"},
+         {"_NET_WM_WINDOW_TYPE_NORMAL"}},
+        {"never focused by a click", overlay, {"Client accepts input or input focus: False"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NativeWindow window = mapped(c.spec);
+        const std::string properties = run("xprop -id " + hex(window)).output;
+        for (const std::string& text : c.present) {
+            EXPECT_NE(properties.find(text), std::string::npos) << text << "\n" << properties;
+        }
+        for (const std::string& text : c.absent) {
+            EXPECT_EQ(properties.find(text), std::string::npos) << text << "\n" << properties;
+        }
+        m_system->destroyWindow(window);
+    }
+}
+
+TEST_F(X11WindowSystemTests, OwnedWindowIsTransientForItsOwner) {
+    NativeWindowSpec spec;
+    spec.rect = {0, 0, 200, 100};
+    const NativeWindow owner = mapped(spec);
+    spec.owner = owner;
+    const NativeWindow owned = mapped(spec);
+    EXPECT_NE(run("xprop -id " + hex(owned) + " WM_TRANSIENT_FOR").output.find(hex(owner)), std::string::npos);
+}
+
+TEST_F(X11WindowSystemTests, SizesAndSubwindowsAsXwininfoSeesThem) {
+    NativeWindowSpec spec;
+    spec.rect = {50, 60, 50 + 1266, 60 + 625};
+    spec.title = "Sized";
+    const NativeWindow window = mapped(spec);
+    NativeWindowSpec childSpec;
+    childSpec.parent = window;
+    childSpec.rect = {10, 20, 110, 60};
+    const NativeWindow child = m_system->createNativeWindow(childSpec);
+    ASSERT_NE(child, 0u);
+    m_system->sync();
+    const std::string top = run("xwininfo -id " + hex(window)).output;
+    EXPECT_NE(top.find("Width: 1266"), std::string::npos) << top;
+    EXPECT_NE(top.find("Height: 625"), std::string::npos) << top;
+    const std::string sub = run("xwininfo -id " + hex(child)).output;
+    EXPECT_NE(sub.find("Width: 100"), std::string::npos) << sub;
+    EXPECT_NE(sub.find("Relative upper-left X:  10"), std::string::npos) << sub;
+    EXPECT_NE(sub.find("Map State: IsViewable"), std::string::npos) << sub;
+    EXPECT_EQ(m_system->parentOf(child), window);
+    const auto origin = m_system->clientOrigin(window);
+    const auto childOrigin = m_system->clientOrigin(child);
+    ASSERT_TRUE(origin && childOrigin);
+    EXPECT_EQ(childOrigin->x - origin->x, 10);
+    EXPECT_EQ(childOrigin->y - origin->y, 20);
+
+    m_system->setSizeLimits(window, 300, 200, 16000, 16000);
+    m_system->sync();
+    EXPECT_NE(run("xprop -id " + hex(window) + " WM_NORMAL_HINTS").output.find("minimum size: 300 by 200"),
+              std::string::npos);
+}
+
+TEST_F(X11WindowSystemTests, ClicksDoubleClicksWheelAndMovesArrive) {
+    NativeWindowSpec spec;
+    spec.rect = {200, 200, 600, 500};
+    spec.title = "Pointer";
+    const NativeWindow window = mapped(spec);
+    const auto origin = m_system->clientOrigin(window);
+    ASSERT_TRUE(origin);
+    const std::string at = std::to_string(origin->x + 30) + " " + std::to_string(origin->y + 40);
+    ASSERT_EQ(run("xdotool mousemove --sync " + at).status, 0);
+    ASSERT_EQ(run("xdotool click 1").status, 0);
+    ASSERT_EQ(run("xdotool click --repeat 2 --delay 80 3").status, 0);
+    ASSERT_EQ(run("xdotool click 4 click 5").status, 0);
+    ASSERT_EQ(run("xdotool mousemove_relative --sync 7 3").status, 0);
+    auto buttons = [&] {
+        std::vector<std::pair<PointerButton, ClickKind>> seen;
+        for (const auto& input : m_sink.inputs) {
+            if (input.kind == WindowInputKind::Button && input.window == window) {
+                seen.emplace_back(input.button, input.click);
+            }
+        }
+        return seen;
+    };
+    auto wheels = [&] {
+        std::vector<int32_t> deltas;
+        for (const auto& input : m_sink.inputs) {
+            if (input.kind == WindowInputKind::Wheel && input.window == window) {
+                deltas.push_back(input.delta);
+            }
+        }
+        return deltas;
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        const WindowInput* last = nullptr;
+        for (const auto& input : m_sink.inputs) {
+            if (input.kind == WindowInputKind::Motion) {
+                last = &input;
+            }
+        }
+        return wheels().size() == 2 && last != nullptr && last->position.x == 37;
+    }));
+    using B = PointerButton;
+    using K = ClickKind;
+    EXPECT_EQ(buttons(), (std::vector<std::pair<B, K>>{{B::Left, K::Press},
+                                                        {B::Left, K::Release},
+                                                        {B::Right, K::Press},
+                                                        {B::Right, K::Release},
+                                                        {B::Right, K::DoubleClick},
+                                                        {B::Right, K::Release}}));
+    EXPECT_EQ(wheels(), (std::vector<int32_t>{120, -120}));
+    const WindowInput* press = m_sink.find(WindowInputKind::Button, window);
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->position, (ScreenPoint{30, 40}));
+    EXPECT_EQ(press->root, (ScreenPoint{origin->x + 30, origin->y + 40}));
+}
+
+TEST_F(X11WindowSystemTests, CloseRequestLeavesTheWindowUntilItIsDestroyed) {
+    NativeWindowSpec spec;
+    spec.rect = {0, 0, 200, 100};
+    spec.title = "Closable";
+    const NativeWindow window = mapped(spec);
+    ASSERT_EQ(run("wmctrl -i -c " + hex(window)).status, 0);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::CloseRequest, window) != nullptr; }));
+    // Refused: nothing happens to the window.
+    EXPECT_EQ(run("xwininfo -id " + hex(window)).status, 0);
+    EXPECT_TRUE(m_system->exists(window));
+    // Obeyed: the layer destroys it.
+    ASSERT_EQ(run("wmctrl -i -c " + hex(window)).status, 0);
+    m_sink.inputs.clear();
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::CloseRequest, window) != nullptr; }));
+    m_system->destroyWindow(window);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Destroyed, window) != nullptr; }));
+    EXPECT_FALSE(m_system->exists(window));
+    EXPECT_NE(run("xwininfo -id " + hex(window)).status, 0);
+}
+
+TEST_F(X11WindowSystemTests, PixelsPutAreReadBack) {
+    NativeWindowSpec spec;
+    spec.rect = {0, 0, 64, 32};
+    spec.background = 0x00FF00;
+    const NativeWindow window = mapped(spec);
+    std::vector<uint32_t> pixels(20 * 10);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = 0xFF000000u | uint32_t(i * 997);
+    }
+    // A source rectangle partly outside the pixels: only the pixels' part is drawn.
+    ASSERT_TRUE(m_system->putPixels(window, {pixels.data(), 20, 10, 20}, {5, 2, 40, 40}, {1, 1}));
+    ASSERT_TRUE(m_system->fillRect(window, {60, 0, 64, 4}, 0x102030));
+    const auto picture = m_system->picture(window);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 64);
+    auto at = [&](int x, int y) { return picture->pixels[size_t(y) * 64 + size_t(x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(1, 1), pixels[2 * 20 + 5] & 0xFFFFFFu);
+    EXPECT_EQ(at(15, 8), pixels[9 * 20 + 19] & 0xFFFFFFu);
+    EXPECT_EQ(at(16, 8), 0x00FF00u); // past the pixels: the background
+    EXPECT_EQ(at(1, 9), 0x00FF00u);
+    EXPECT_EQ(at(62, 2), 0x102030u);
+}
+
+TEST_F(X11WindowSystemTests, LayeredWindowHasAlphaAndTakesThePictureSize) {
+    NativeWindowSpec spec;
+    spec.rect = {0, 0, 10, 10};
+    spec.layered = true;
+    spec.frameless = true;
+    const NativeWindow window = mapped(spec);
+    EXPECT_NE(run("xwininfo -id " + hex(window)).output.find("Depth: 32"), std::string::npos);
+    WindowPicture picture{4, 3, std::vector<uint32_t>(12, 0x80800000u)};
+    picture.pixels[0] = 0xFF0000FFu;
+    ASSERT_TRUE(m_system->setPicture(window, picture));
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto rect = m_system->windowRect(window);
+        return rect && rect->right - rect->left == 4 && rect->bottom - rect->top == 3;
+    }));
+    ASSERT_TRUE(m_system->setPicture(window, picture)); // drawn again at the new size
+    const auto shown = m_system->picture(window);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixels[0], 0xFF0000FFu);
+    EXPECT_EQ(shown->pixels[5], 0x80800000u);
+}
+
+TEST_F(X11WindowSystemTests, JunkMessagesAndForeignDestructionLeaveTheSystemAlive) {
+    NativeWindowSpec spec;
+    spec.rect = {0, 0, 100, 100};
+    const NativeWindow window = mapped(spec);
+    const NativeWindow victim = mapped(spec);
+    Display* other = XOpenDisplay(s_session->display().c_str());
+    ASSERT_NE(other, nullptr);
+    const Atom protocols = XInternAtom(other, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(other, "WM_DELETE_WINDOW", False);
+    auto send = [&](Window target, Atom type, int format, long first) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = type;
+        event.xclient.format = format;
+        event.xclient.data.l[0] = first;
+        event.xclient.data.l[1] = 0x7fffffff;
+        XSendEvent(other, target, False, NoEventMask, &event);
+    };
+    send(Window(window), protocols, 8, long(deleteWindow)); // the wrong format
+    send(Window(window), protocols, 32, 12345);              // an unknown protocol
+    send(Window(window), XInternAtom(other, "JUNK", False), 32, long(deleteWindow));
+    send(Window(window), 0, 16, -1);
+    XDestroyWindow(other, Window(victim)); // a second connection destroys one of our windows
+    XSync(other, False);
+    XCloseDisplay(other);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Destroyed, victim) != nullptr; }));
+    EXPECT_EQ(m_sink.find(WindowInputKind::CloseRequest), nullptr);
+    EXPECT_FALSE(m_system->exists(victim));
+    // Calls on the lost window fail cleanly; X errors they may cause are only logged.
+    EXPECT_FALSE(m_system->setTitle(victim, "gone"));
+    EXPECT_FALSE(m_system->putPixels(victim, {nullptr, 0, 0, 0}, {}, {}));
+    EXPECT_TRUE(m_system->setTitle(window, "still here"));
+    m_system->sync();
+    EXPECT_NE(run("xprop -id " + hex(window) + " _NET_WM_NAME").output.find("still here"), std::string::npos);
+}
+
+TEST_F(X11WindowSystemTests, XftDpiChangeReachesTheWindows) {
+    NativeWindowSpec spec;
+    spec.rect = {0, 0, 50, 50};
+    const NativeWindow window = mapped(spec);
+    const uint32_t before = m_system->dpi(window);
+    EXPECT_EQ(before, 96u); // no Xft.dpi and Xvfb's monitor is about 96 per inch
+    ASSERT_EQ(run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t144\n'").status, 0);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::DpiChanged, window) != nullptr; }));
+    EXPECT_EQ(m_sink.find(WindowInputKind::DpiChanged, window)->dpi, 144u);
+    EXPECT_EQ(m_system->dpi(window), 144u);
+    run("xprop -root -remove RESOURCE_MANAGER");
+    ASSERT_TRUE(pumpUntil([&] { return m_system->dpi(window) == 96u; }));
+}
+
+TEST_F(X11WindowSystemTests, GrabCursorPointerAndMonitors) {
+    NativeWindowSpec spec;
+    spec.rect = {0, 0, 100, 100};
+    const NativeWindow window = mapped(spec);
+    EXPECT_TRUE(m_system->grabPointer(window));
+    EXPECT_EQ(m_system->pointerGrab(), window);
+    m_system->ungrabPointer();
+    EXPECT_EQ(m_system->pointerGrab(), 0u);
+    m_system->setPointerPosition({640, 512});
+    EXPECT_EQ(m_system->pointerPosition(), (ScreenPoint{640, 512}));
+    m_system->setCursor(CursorShape::Hidden);
+    EXPECT_EQ(m_system->cursor(), CursorShape::Hidden);
+    m_system->setCursor(CursorShape::Arrow);
+    EXPECT_EQ(m_system->screenArea(), (ScreenRect{0, 0, 1280, 1024}));
+    const auto monitors = m_system->monitors();
+    ASSERT_FALSE(monitors.empty());
+    EXPECT_EQ(monitors.front().bounds, (ScreenRect{0, 0, 1280, 1024}));
+    // The window manager lists our window among the top-level windows, and posted commands come through.
+    const auto windows = m_system->topLevelWindows();
+    EXPECT_NE(std::find(windows.begin(), windows.end(), window), windows.end());
+    m_system->postCommand(window, 30002);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Command, window) != nullptr; }));
+    EXPECT_EQ(m_sink.find(WindowInputKind::Command, window)->command, 30002u);
+}
+
+} // namespace
+} // namespace OV::Platform

@@ -1,0 +1,1397 @@
+#include "platform/window/x11/X11WindowSystem.h"
+
+#include "platform/window/DoubleClick.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+
+// X.h names a query class CursorShape; this backend means the layer's cursor shapes by that name.
+#undef CursorShape
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+namespace OV::Platform {
+
+namespace {
+
+// X errors are logged and counted, never fatal: a window may be destroyed by another client at any time.
+std::atomic<uint64_t> g_errorCount{0};
+
+int onXError(Display* display, XErrorEvent* error) {
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %u.%u, resource 0x%lx)\n", text, unsigned(error->request_code),
+                 unsigned(error->minor_code), error->resourceid);
+    g_errorCount.fetch_add(1);
+    return 0;
+}
+
+int onXIOError(Display* display) {
+    std::fprintf(stderr, "Lost the connection to the X display %s; the program ends.\n", DisplayString(display));
+    std::fflush(stderr);
+    return 0; // Xlib ends the process
+}
+
+struct Atoms {
+    Atom wmProtocols;
+    Atom wmDeleteWindow;
+    Atom netWmName;
+    Atom utf8String;
+    Atom netWmPid;
+    Atom netWmWindowType;
+    Atom netWmWindowTypeNormal;
+    Atom netWmWindowTypeUtility;
+    Atom netWmState;
+    Atom netWmStateAbove;
+    Atom netWmStateHidden;
+    Atom motifWmHints;
+    Atom netActiveWindow;
+    Atom netClientListStacking;
+    Atom netClientList;
+    Atom netWorkArea;
+    Atom netSupportingWmCheck;
+    Atom resourceManager;
+};
+
+Atoms internAtoms(Display* display) {
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_NET_WM_NAME",
+                           "UTF8_STRING",
+                           "_NET_WM_PID",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_NORMAL",
+                           "_NET_WM_WINDOW_TYPE_UTILITY",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_ABOVE",
+                           "_NET_WM_STATE_HIDDEN",
+                           "_MOTIF_WM_HINTS",
+                           "_NET_ACTIVE_WINDOW",
+                           "_NET_CLIENT_LIST_STACKING",
+                           "_NET_CLIENT_LIST",
+                           "_NET_WORKAREA",
+                           "_NET_SUPPORTING_WM_CHECK",
+                           "RESOURCE_MANAGER"};
+    Atom values[std::size(names)] = {};
+    XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, values);
+    Atoms atoms{};
+    Atom* fields[] = {&atoms.wmProtocols,
+                      &atoms.wmDeleteWindow,
+                      &atoms.netWmName,
+                      &atoms.utf8String,
+                      &atoms.netWmPid,
+                      &atoms.netWmWindowType,
+                      &atoms.netWmWindowTypeNormal,
+                      &atoms.netWmWindowTypeUtility,
+                      &atoms.netWmState,
+                      &atoms.netWmStateAbove,
+                      &atoms.netWmStateHidden,
+                      &atoms.motifWmHints,
+                      &atoms.netActiveWindow,
+                      &atoms.netClientListStacking,
+                      &atoms.netClientList,
+                      &atoms.netWorkArea,
+                      &atoms.netSupportingWmCheck,
+                      &atoms.resourceManager};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        *fields[i] = values[i];
+    }
+    return atoms;
+}
+
+// A window property of 32-bit items (longs in Xlib's API); empty when it is missing or of another format.
+std::vector<unsigned long> cardinalProperty(Display* display, Window window, Atom property, Atom type) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> result;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (format == 32 && actualType == type) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            result.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    return result;
+}
+
+std::string textProperty(Display* display, Window window, Atom property, Atom type) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string result;
+    if (XGetWindowProperty(display, window, property, 0, 65536, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (format == 8 && actualType == type) {
+            result.assign(reinterpret_cast<const char*>(data), count);
+        }
+        XFree(data);
+    }
+    return result;
+}
+
+unsigned cursorFontShape(CursorShape shape) {
+    switch (shape) {
+    case CursorShape::Arrow:
+        return XC_left_ptr;
+    case CursorShape::Cross:
+        return XC_crosshair;
+    case CursorShape::Hand:
+        return XC_hand2;
+    case CursorShape::IBeam:
+        return XC_xterm;
+    case CursorShape::No:
+        return XC_X_cursor;
+    case CursorShape::SizeAll:
+        return XC_fleur;
+    case CursorShape::SizeNeSw:
+        return XC_bottom_left_corner;
+    case CursorShape::SizeNS:
+        return XC_sb_v_double_arrow;
+    case CursorShape::SizeNwSe:
+        return XC_bottom_right_corner;
+    case CursorShape::SizeWE:
+        return XC_sb_h_double_arrow;
+    case CursorShape::UpArrow:
+        return XC_sb_up_arrow;
+    case CursorShape::Wait:
+        return XC_watch;
+    case CursorShape::Hidden:
+        break;
+    }
+    return XC_left_ptr;
+}
+
+} // namespace
+
+uint32_t dpiFromMonitorSize(int32_t widthPixels, int32_t widthMillimetres) {
+    if (widthPixels <= 0 || widthMillimetres <= 0) {
+        return 96;
+    }
+    const double perInch = double(widthPixels) * 25.4 / double(widthMillimetres);
+    const long steps = std::lround(perInch / 24.0);
+    return uint32_t(std::max<long>(96, steps * 24));
+}
+
+uint32_t xftDpiFromResources(const std::string& resources) {
+    size_t at = 0;
+    while (at < resources.size()) {
+        size_t end = resources.find('\n', at);
+        if (end == std::string::npos) {
+            end = resources.size();
+        }
+        const std::string line = resources.substr(at, end - at);
+        at = end + 1;
+        static const std::string key = "Xft.dpi:";
+        if (line.compare(0, key.size(), key) != 0) {
+            continue;
+        }
+        const std::string value = line.substr(key.size());
+        char* stop = nullptr;
+        errno = 0;
+        const double dpi = std::strtod(value.c_str(), &stop);
+        if (stop == value.c_str() || errno != 0 || !(dpi > 0) || dpi > 10000) {
+            return 0;
+        }
+        return uint32_t(std::lround(dpi));
+    }
+    return 0;
+}
+
+struct X11WindowSystem::State {
+    struct Shown {
+        XImage* image = nullptr;
+        XShmSegmentInfo segment{};
+        bool shared = false;
+        std::vector<uint32_t> plain; // the pixels of a plain image
+    };
+    struct Record {
+        NativeWindowSpec spec;
+        NativeWindow parent = 0;
+        std::string title;
+        bool visible = false;
+        bool minimised = false;
+        int depth = 24;
+        Visual* visual = nullptr;
+        Colormap colormap = 0;
+        GC gc = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        Shown shown;
+    };
+
+    Display* display = nullptr;
+    int screen = 0;
+    Window root = 0;
+    Atoms atoms{};
+    int epoll = -1;
+    int wake = -1;
+    bool shm = false;
+    int xiOpcode = -1;
+    int randrEventBase = -1;
+    std::map<NativeWindow, Record> windows;
+    NativeWindow grab = 0;
+    NativeWindow rawMotion = 0;
+    CursorShape cursor = CursorShape::Arrow;
+    std::map<CursorShape, Cursor> cursors;
+    DoubleClickDetector clicks;
+    uint32_t currentDpi = 96;
+    std::mutex postedMutex;
+    std::deque<std::pair<NativeWindow, uint32_t>> posted;
+
+    ~State() {
+        for (auto& entry : windows) {
+            releaseShown(entry.second);
+            if (entry.second.gc != nullptr) {
+                XFreeGC(display, entry.second.gc);
+            }
+            if (entry.second.colormap != 0) {
+                XFreeColormap(display, entry.second.colormap);
+            }
+        }
+        for (auto& entry : cursors) {
+            XFreeCursor(display, entry.second);
+        }
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        if (epoll >= 0) {
+            ::close(epoll);
+        }
+        if (wake >= 0) {
+            ::close(wake);
+        }
+    }
+
+    Record* find(NativeWindow window) {
+        const auto found = windows.find(window);
+        return found == windows.end() ? nullptr : &found->second;
+    }
+    const Record* find(NativeWindow window) const {
+        const auto found = windows.find(window);
+        return found == windows.end() ? nullptr : &found->second;
+    }
+
+    void signalWake() {
+        const uint64_t one = 1;
+        while (::write(wake, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+
+    void releaseShown(Record& record) {
+        Shown& shown = record.shown;
+        if (shown.image == nullptr) {
+            return;
+        }
+        if (shown.shared) {
+            XShmDetach(display, &shown.segment);
+            XSync(display, False);
+            shown.image->data = nullptr;
+            XDestroyImage(shown.image);
+            ::shmdt(shown.segment.shmaddr);
+        } else {
+            shown.image->data = nullptr; // the vector owns the pixels
+            XDestroyImage(shown.image);
+            shown.plain.clear();
+        }
+        shown = Shown{};
+    }
+
+    // An image of at least the size in the window's depth, shared when the server takes it.
+    XImage* imageFor(Record& record, int32_t width, int32_t height) {
+        Shown& shown = record.shown;
+        if (shown.image != nullptr && shown.image->width >= width && shown.image->height >= height) {
+            return shown.image;
+        }
+        const int32_t newWidth = std::max(width, shown.image != nullptr ? shown.image->width : 0);
+        const int32_t newHeight = std::max(height, shown.image != nullptr ? shown.image->height : 0);
+        releaseShown(record);
+        if (shm) {
+            XImage* image = XShmCreateImage(display, record.visual, unsigned(record.depth), ZPixmap, nullptr,
+                                            &shown.segment, unsigned(newWidth), unsigned(newHeight));
+            if (image != nullptr) {
+                const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
+                shown.segment.shmid = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+                if (shown.segment.shmid >= 0) {
+                    shown.segment.shmaddr = static_cast<char*>(::shmat(shown.segment.shmid, nullptr, 0));
+                    // Marked for removal at once: it goes when both sides have detached, even after a crash.
+                    ::shmctl(shown.segment.shmid, IPC_RMID, nullptr);
+                    if (shown.segment.shmaddr != reinterpret_cast<char*>(-1)) {
+                        image->data = shown.segment.shmaddr;
+                        shown.segment.readOnly = False;
+                        const uint64_t errorsBefore = g_errorCount.load();
+                        XShmAttach(display, &shown.segment);
+                        XSync(display, False);
+                        if (g_errorCount.load() == errorsBefore) {
+                            shown.image = image;
+                            shown.shared = true;
+                            return image;
+                        }
+                        ::shmdt(shown.segment.shmaddr);
+                    }
+                }
+                image->data = nullptr;
+                XDestroyImage(image);
+                shown = Shown{};
+            }
+            shm = false; // the server cannot share memory with us: plain images from now on
+        }
+        shown.plain.assign(size_t(newWidth) * size_t(newHeight), 0);
+        XImage* image = XCreateImage(display, record.visual, unsigned(record.depth), ZPixmap, 0,
+                                     reinterpret_cast<char*>(shown.plain.data()), unsigned(newWidth),
+                                     unsigned(newHeight), 32, newWidth * 4);
+        if (image == nullptr) {
+            shown.plain.clear();
+            return nullptr;
+        }
+        shown.image = image;
+        return image;
+    }
+
+    bool hasWindowManager() const {
+        return !cardinalProperty(display, root, atoms.netSupportingWmCheck, XA_WINDOW).empty();
+    }
+
+    void setNetState(Window window, Atom state, bool on) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atoms.netWmState;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = on ? 1 : 0;
+        event.xclient.data.l[1] = long(state);
+        event.xclient.data.l[3] = 1;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
+    uint32_t computeDpi() const {
+        char* resources = XResourceManagerString(display);
+        const std::string fromRoot = textProperty(display, root, atoms.resourceManager, XA_STRING);
+        if (const uint32_t xft = xftDpiFromResources(!fromRoot.empty() ? fromRoot
+                                                                        : (resources != nullptr ? resources : ""))) {
+            return xft;
+        }
+        int count = 0;
+        XRRMonitorInfo* infos = randrEventBase >= 0 ? XRRGetMonitors(display, root, True, &count) : nullptr;
+        uint32_t result = 96;
+        if (infos != nullptr) {
+            const XRRMonitorInfo* chosen = nullptr;
+            for (int i = 0; i < count; ++i) {
+                if (infos[i].primary || chosen == nullptr) {
+                    chosen = &infos[i];
+                }
+            }
+            if (chosen != nullptr) {
+                result = dpiFromMonitorSize(chosen->width, chosen->mwidth);
+            }
+            XRRFreeMonitors(infos);
+        }
+        return result;
+    }
+
+    Cursor cursorFor(CursorShape shape) {
+        const auto found = cursors.find(shape);
+        if (found != cursors.end()) {
+            return found->second;
+        }
+        Cursor made = 0;
+        if (shape == CursorShape::Hidden) {
+            const char blank = 0;
+            const Pixmap pixmap = XCreateBitmapFromData(display, root, &blank, 1, 1);
+            XColor black{};
+            made = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
+            XFreePixmap(display, pixmap);
+        } else {
+            made = XCreateFontCursor(display, cursorFontShape(shape));
+        }
+        cursors[shape] = made;
+        return made;
+    }
+
+    void applySizeHints(Window window, const Record& record, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                        int32_t maxHeight) {
+        XSizeHints* hints = XAllocSizeHints();
+        if (hints == nullptr) {
+            return;
+        }
+        hints->flags = PPosition | PSize;
+        hints->x = record.spec.rect.left;
+        hints->y = record.spec.rect.top;
+        hints->width = record.width;
+        hints->height = record.height;
+        if (record.spec.fixedSize) {
+            minWidth = maxWidth = record.width;
+            minHeight = maxHeight = record.height;
+        }
+        if (minWidth > 0 || minHeight > 0) {
+            hints->flags |= PMinSize;
+            hints->min_width = std::max(minWidth, 1);
+            hints->min_height = std::max(minHeight, 1);
+        }
+        if (maxWidth > 0 || maxHeight > 0) {
+            hints->flags |= PMaxSize;
+            hints->max_width = maxWidth > 0 ? maxWidth : 32767;
+            hints->max_height = maxHeight > 0 ? maxHeight : 32767;
+        }
+        XSetWMNormalHints(display, window, hints);
+        XFree(hints);
+    }
+
+    void translate(XEvent& event, WindowInputSink& sink);
+    void deliverRaw(XEvent& event, WindowInputSink& sink);
+};
+
+std::unique_ptr<X11WindowSystem> X11WindowSystem::open(const char* displayName) {
+    if (displayName == nullptr) {
+        const char* fromEnvironment = std::getenv("DISPLAY");
+        if (fromEnvironment == nullptr || *fromEnvironment == 0) {
+            return nullptr;
+        }
+    } else if (*displayName == 0) {
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(displayName);
+    if (display == nullptr) {
+        return nullptr;
+    }
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXIOError);
+    auto state = std::make_unique<State>();
+    state->display = display;
+    state->screen = DefaultScreen(display);
+    state->root = RootWindow(display, state->screen);
+    state->atoms = internAtoms(display);
+    int major = 0;
+    int minor = 0;
+    Bool pixmaps = False;
+    state->shm = XShmQueryVersion(display, &major, &minor, &pixmaps) == True;
+    int event = 0;
+    int error = 0;
+    if (XQueryExtension(display, "XInputExtension", &state->xiOpcode, &event, &error) == True) {
+        int xiMajor = 2;
+        int xiMinor = 0;
+        if (XIQueryVersion(display, &xiMajor, &xiMinor) != Success) {
+            state->xiOpcode = -1;
+        }
+    } else {
+        state->xiOpcode = -1;
+    }
+    int randrError = 0;
+    if (XRRQueryExtension(display, &state->randrEventBase, &randrError) == True) {
+        XRRSelectInput(display, state->root, RRScreenChangeNotifyMask);
+    } else {
+        state->randrEventBase = -1;
+    }
+    // Xft.dpi changes arrive as changes of the root's resource property.
+    XSelectInput(display, state->root, PropertyChangeMask);
+    state->currentDpi = state->computeDpi();
+
+    state->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    state->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (state->wake < 0 || state->epoll < 0) {
+        return nullptr;
+    }
+    for (const int source : {ConnectionNumber(display), state->wake}) {
+        epoll_event watch{};
+        watch.events = EPOLLIN;
+        watch.data.fd = source;
+        if (::epoll_ctl(state->epoll, EPOLL_CTL_ADD, source, &watch) != 0) {
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(std::move(state)));
+}
+
+X11WindowSystem::X11WindowSystem(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+X11WindowSystem::~X11WindowSystem() = default;
+
+int X11WindowSystem::fd() const {
+    return m_state->epoll;
+}
+
+void X11WindowSystem::prepareToWait() {
+    XFlush(m_state->display);
+    // Events Xlib read while it waited for a reply sit in its queue where the descriptor cannot show them.
+    if (XEventsQueued(m_state->display, QueuedAlready) > 0) {
+        m_state->signalWake();
+    }
+}
+
+void X11WindowSystem::dispatch(WindowInputSink& sink) {
+    State& s = *m_state;
+    uint64_t count = 0;
+    while (::read(s.wake, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    std::deque<std::pair<NativeWindow, uint32_t>> posted;
+    {
+        std::lock_guard lock(s.postedMutex);
+        posted.swap(s.posted);
+    }
+    for (const auto& [window, command] : posted) {
+        WindowInput input;
+        input.kind = WindowInputKind::Command;
+        input.window = window;
+        input.command = command;
+        sink.onWindowInput(input);
+    }
+    while (XPending(s.display) > 0) {
+        XEvent event;
+        XNextEvent(s.display, &event);
+        s.translate(event, sink);
+    }
+}
+
+void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
+    if (event.type == GenericEvent) {
+        deliverRaw(event, sink);
+        return;
+    }
+    if (randrEventBase >= 0 && event.type == randrEventBase + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(&event);
+        WindowInput input;
+        input.kind = WindowInputKind::DisplayChanged;
+        sink.onWindowInput(input);
+        const uint32_t dpi = computeDpi();
+        if (dpi != currentDpi) {
+            currentDpi = dpi;
+            for (const auto& entry : windows) {
+                WindowInput change;
+                change.kind = WindowInputKind::DpiChanged;
+                change.window = entry.first;
+                change.dpi = dpi;
+                sink.onWindowInput(change);
+            }
+        }
+        return;
+    }
+    const NativeWindow window = event.xany.window;
+    WindowInput input;
+    input.window = window;
+    switch (event.type) {
+    case PropertyNotify:
+        if (window == root && (event.xproperty.atom == atoms.resourceManager || event.xproperty.atom == atoms.netWorkArea)) {
+            if (event.xproperty.atom == atoms.netWorkArea) {
+                input.kind = WindowInputKind::DisplayChanged;
+                input.window = 0;
+                sink.onWindowInput(input);
+                return;
+            }
+            const uint32_t dpi = computeDpi();
+            if (dpi != currentDpi) {
+                currentDpi = dpi;
+                for (const auto& entry : windows) {
+                    WindowInput change;
+                    change.kind = WindowInputKind::DpiChanged;
+                    change.window = entry.first;
+                    change.dpi = dpi;
+                    sink.onWindowInput(change);
+                }
+            }
+        }
+        return;
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& b = event.xbutton;
+        input.position = {b.x, b.y};
+        input.root = {b.x_root, b.y_root};
+        if (b.button == Button4 || b.button == Button5) {
+            if (event.type == ButtonPress) {
+                input.kind = WindowInputKind::Wheel;
+                input.delta = b.button == Button4 ? 120 : -120;
+                sink.onWindowInput(input);
+            }
+            return;
+        }
+        if (b.button == Button1) {
+            input.button = PointerButton::Left;
+        } else if (b.button == Button2) {
+            input.button = PointerButton::Middle;
+        } else if (b.button == Button3) {
+            input.button = PointerButton::Right;
+        } else {
+            return; // side buttons and horizontal wheels have no event here
+        }
+        input.kind = WindowInputKind::Button;
+        input.click = event.type == ButtonRelease ? ClickKind::Release
+                                                  : clicks.press(input.button, input.root, int64_t(b.time));
+        sink.onWindowInput(input);
+        return;
+    }
+    case MotionNotify: {
+        // Only the latest of a run of moves matters.
+        while (XCheckTypedWindowEvent(display, event.xmotion.window, MotionNotify, &event)) {
+        }
+        input.kind = WindowInputKind::Motion;
+        input.position = {event.xmotion.x, event.xmotion.y};
+        input.root = {event.xmotion.x_root, event.xmotion.y_root};
+        sink.onWindowInput(input);
+        return;
+    }
+    case EnterNotify:
+        input.kind = WindowInputKind::Motion;
+        input.position = {event.xcrossing.x, event.xcrossing.y};
+        input.root = {event.xcrossing.x_root, event.xcrossing.y_root};
+        sink.onWindowInput(input);
+        return;
+    case LeaveNotify:
+        if (event.xcrossing.mode == NotifyNormal && event.xcrossing.detail != NotifyInferior) {
+            input.kind = WindowInputKind::Leave;
+            sink.onWindowInput(input);
+        }
+        return;
+    case FocusIn:
+    case FocusOut:
+        if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer ||
+            event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) {
+            return;
+        }
+        input.kind = event.type == FocusIn ? WindowInputKind::FocusGained : WindowInputKind::FocusLost;
+        sink.onWindowInput(input);
+        return;
+    case Expose:
+        input.kind = WindowInputKind::Exposed;
+        input.area = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                      event.xexpose.y + event.xexpose.height};
+        sink.onWindowInput(input);
+        return;
+    case ConfigureNotify: {
+        if (event.xconfigure.event != event.xconfigure.window) {
+            return;
+        }
+        Record* record = find(window);
+        if (record == nullptr) {
+            return;
+        }
+        if (record->width != event.xconfigure.width || record->height != event.xconfigure.height) {
+            record->width = event.xconfigure.width;
+            record->height = event.xconfigure.height;
+            input.kind = WindowInputKind::Resized;
+            input.area = {0, 0, record->width, record->height};
+            sink.onWindowInput(input);
+        }
+        return;
+    }
+    case UnmapNotify:
+        if (event.xunmap.event == event.xunmap.window && grab == window) {
+            grab = 0;
+            input.kind = WindowInputKind::GrabLost;
+            sink.onWindowInput(input);
+        }
+        return;
+    case ClientMessage: {
+        // Only the close protocol is taken; anything else another client sends is ignored.
+        const XClientMessageEvent& message = event.xclient;
+        if (message.message_type == atoms.wmProtocols && message.format == 32 &&
+            Atom(message.data.l[0]) == atoms.wmDeleteWindow && find(window) != nullptr) {
+            input.kind = WindowInputKind::CloseRequest;
+            sink.onWindowInput(input);
+        }
+        return;
+    }
+    case DestroyNotify: {
+        if (event.xdestroywindow.event != event.xdestroywindow.window) {
+            return;
+        }
+        input.window = event.xdestroywindow.window;
+        if (Record* record = find(input.window)) {
+            releaseShown(*record);
+            if (record->gc != nullptr) {
+                XFreeGC(display, record->gc);
+            }
+            if (record->colormap != 0) {
+                XFreeColormap(display, record->colormap);
+            }
+            windows.erase(input.window);
+        }
+        if (grab == input.window) {
+            grab = 0;
+        }
+        if (rawMotion == input.window) {
+            rawMotion = 0;
+        }
+        input.kind = WindowInputKind::Destroyed;
+        sink.onWindowInput(input);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void X11WindowSystem::State::deliverRaw(XEvent& event, WindowInputSink& sink) {
+    XGenericEventCookie& cookie = event.xcookie;
+    if (cookie.extension != xiOpcode || !XGetEventData(display, &cookie)) {
+        return;
+    }
+    if (cookie.evtype == XI_RawMotion && rawMotion != 0) {
+        const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+        double motion[2] = {0, 0};
+        const double* value = raw->raw_values;
+        for (int axis = 0; axis < raw->valuators.mask_len * 8 && axis < 2; ++axis) {
+            if (XIMaskIsSet(raw->valuators.mask, axis)) {
+                motion[axis] = *value++;
+            }
+        }
+        WindowInput input;
+        input.kind = WindowInputKind::RawMotion;
+        input.window = rawMotion;
+        input.dx = motion[0];
+        input.dy = motion[1];
+        sink.onWindowInput(input);
+    }
+    XFreeEventData(display, &cookie);
+}
+
+NativeWindow X11WindowSystem::createWindow(const std::string& title) {
+    NativeWindowSpec spec;
+    spec.title = title;
+    spec.rect = {0, 0, 640, 480};
+    return createNativeWindow(spec);
+}
+
+NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowSpec& spec) {
+    State& s = *m_state;
+    Window parent = s.root;
+    if (spec.parent != 0) {
+        if (s.find(spec.parent) == nullptr) {
+            return 0;
+        }
+        parent = Window(spec.parent);
+    }
+    State::Record record;
+    record.spec = spec;
+    record.parent = spec.parent;
+    record.title = spec.title;
+    record.width = std::max(spec.rect.right - spec.rect.left, 1);
+    record.height = std::max(spec.rect.bottom - spec.rect.top, 1);
+    record.visual = DefaultVisual(s.display, s.screen);
+    record.depth = DefaultDepth(s.display, s.screen);
+
+    XSetWindowAttributes attributes{};
+    unsigned long mask = CWEventMask | CWBackPixel | CWBorderPixel;
+    XVisualInfo argb{};
+    if (spec.layered && XMatchVisualInfo(s.display, s.screen, 32, TrueColor, &argb)) {
+        record.visual = argb.visual;
+        record.depth = 32;
+        record.colormap = XCreateColormap(s.display, s.root, argb.visual, AllocNone);
+        attributes.colormap = record.colormap;
+        mask |= CWColormap;
+        attributes.background_pixel = 0;
+    } else {
+        attributes.background_pixel = spec.background & 0xFFFFFF;
+    }
+    attributes.border_pixel = 0;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
+                            KeyPressMask | KeyReleaseMask;
+    const Window window =
+        XCreateWindow(s.display, parent, spec.rect.left, spec.rect.top, unsigned(record.width), unsigned(record.height),
+                      0, record.depth, InputOutput, record.visual, mask, &attributes);
+    if (window == 0) {
+        if (record.colormap != 0) {
+            XFreeColormap(s.display, record.colormap);
+        }
+        return 0;
+    }
+    record.gc = XCreateGC(s.display, window, 0, nullptr);
+    XDefineCursor(s.display, window, s.cursorFor(s.cursor));
+    if (spec.parent == 0) {
+        Atom protocols[] = {s.atoms.wmDeleteWindow};
+        XSetWMProtocols(s.display, window, protocols, 1);
+        const unsigned long pid = static_cast<unsigned long>(::getpid());
+        XChangeProperty(s.display, window, s.atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XClassHint* classHint = XAllocClassHint();
+        if (classHint != nullptr) {
+            char name[] = "orvanta";
+            char className[] = "Orvanta";
+            classHint->res_name = name;
+            classHint->res_class = className;
+            XSetClassHint(s.display, window, classHint);
+            XFree(classHint);
+        }
+        XWMHints* hints = XAllocWMHints();
+        if (hints != nullptr) {
+            hints->flags = InputHint | StateHint;
+            hints->input = spec.noFocusOnClick ? False : True;
+            hints->initial_state = NormalState;
+            XSetWMHints(s.display, window, hints);
+            XFree(hints);
+        }
+        const Atom type = spec.utility ? s.atoms.netWmWindowTypeUtility : s.atoms.netWmWindowTypeNormal;
+        XChangeProperty(s.display, window, s.atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+        if (spec.topmost) {
+            const Atom above = s.atoms.netWmStateAbove;
+            XChangeProperty(s.display, window, s.atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&above), 1);
+        }
+        if (spec.frameless) {
+            // The window-manager hints of the Motif convention: flags (decorations given), functions,
+            // decorations (none), input mode, status.
+            const unsigned long motif[5] = {2, 0, 0, 0, 0};
+            XChangeProperty(s.display, window, s.atoms.motifWmHints, s.atoms.motifWmHints, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(motif), 5);
+        }
+        if (spec.owner != 0) {
+            XSetTransientForHint(s.display, window, Window(spec.owner));
+        }
+        s.applySizeHints(window, record, 0, 0, 0, 0);
+    } else {
+        record.visible = true;
+        XMapWindow(s.display, window);
+    }
+    s.windows[window] = std::move(record);
+    setTitle(window, spec.title);
+    return window;
+}
+
+bool X11WindowSystem::destroyWindow(NativeWindow window) {
+    State& s = *m_state;
+    if (s.find(window) == nullptr) {
+        return false;
+    }
+    if (s.grab == window) {
+        XUngrabPointer(s.display, CurrentTime);
+        s.grab = 0;
+    }
+    // The records go when the server reports each window destroyed.
+    XDestroyWindow(s.display, Window(window));
+    XFlush(s.display);
+    return true;
+}
+
+bool X11WindowSystem::exists(NativeWindow window) const {
+    return m_state->find(window) != nullptr;
+}
+
+bool X11WindowSystem::setTitle(NativeWindow window, const std::string& title) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    record->title = title;
+    XChangeProperty(s.display, Window(window), s.atoms.netWmName, s.atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+    XChangeProperty(s.display, Window(window), XA_WM_NAME, s.atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+    return true;
+}
+
+std::string X11WindowSystem::title(NativeWindow window) const {
+    const State& s = *m_state;
+    if (const State::Record* record = s.find(window)) {
+        return record->title;
+    }
+    // Another client's window.
+    return textProperty(s.display, Window(window), s.atoms.netWmName, s.atoms.utf8String);
+}
+
+bool X11WindowSystem::show(NativeWindow window, bool visible) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    record->visible = visible;
+    if (visible) {
+        record->minimised = false;
+        XMapWindow(s.display, Window(window));
+    } else if (record->parent == 0) {
+        XWithdrawWindow(s.display, Window(window), s.screen);
+    } else {
+        XUnmapWindow(s.display, Window(window));
+    }
+    XFlush(s.display);
+    return true;
+}
+
+bool X11WindowSystem::isVisible(NativeWindow window) const {
+    const State::Record* record = m_state->find(window);
+    return record != nullptr && record->visible;
+}
+
+bool X11WindowSystem::minimise(NativeWindow window) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || record->parent != 0) {
+        return false;
+    }
+    record->minimised = true;
+    XIconifyWindow(s.display, Window(window), s.screen);
+    XFlush(s.display);
+    return true;
+}
+
+bool X11WindowSystem::isMinimised(NativeWindow window) const {
+    const State::Record* record = m_state->find(window);
+    return record != nullptr && record->minimised;
+}
+
+bool X11WindowSystem::restore(NativeWindow window) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    record->minimised = false;
+    record->visible = true;
+    XMapRaised(s.display, Window(window));
+    XFlush(s.display);
+    return true;
+}
+
+bool X11WindowSystem::raise(NativeWindow window) {
+    State& s = *m_state;
+    if (s.hasWindowManager()) {
+        // Asks the window manager, which may refuse to take the focus from another program.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = Window(window);
+        event.xclient.message_type = s.atoms.netActiveWindow;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 1; // from an application
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(s.display, s.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+    XRaiseWindow(s.display, Window(window));
+    XFlush(s.display);
+    return true;
+}
+
+NativeWindow X11WindowSystem::foregroundWindow() const {
+    const State& s = *m_state;
+    const auto active = cardinalProperty(s.display, s.root, s.atoms.netActiveWindow, XA_WINDOW);
+    if (!active.empty()) {
+        return active.front();
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(s.display, &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+std::optional<ScreenRect> X11WindowSystem::windowRect(NativeWindow window) const {
+    const State& s = *m_state;
+    const State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return std::nullopt;
+    }
+    Window rootReturn = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!XGetGeometry(s.display, Window(window), &rootReturn, &x, &y, &width, &height, &border, &depth)) {
+        return std::nullopt;
+    }
+    if (record->parent == 0) {
+        Window child = 0;
+        XTranslateCoordinates(s.display, Window(window), s.root, 0, 0, &x, &y, &child);
+    }
+    return ScreenRect{x, y, x + int32_t(width), y + int32_t(height)};
+}
+
+bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    const int32_t width = std::max(rect.right - rect.left, 1);
+    const int32_t height = std::max(rect.bottom - rect.top, 1);
+    if (record->spec.fixedSize && record->parent == 0) {
+        record->width = width;
+        record->height = height;
+        s.applySizeHints(Window(window), *record, 0, 0, 0, 0);
+    }
+    XMoveResizeWindow(s.display, Window(window), rect.left, rect.top, unsigned(width), unsigned(height));
+    XFlush(s.display);
+    return true;
+}
+
+bool X11WindowSystem::setPicture(NativeWindow window, WindowPicture picture) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || picture.width <= 0 || picture.height <= 0 ||
+        uint64_t(picture.width) * uint64_t(picture.height) != picture.pixels.size()) {
+        return picture.width == 0 || picture.height == 0 ? record != nullptr : false;
+    }
+    if (record->width != picture.width || record->height != picture.height) {
+        XResizeWindow(s.display, Window(window), unsigned(picture.width), unsigned(picture.height));
+    }
+    return putPixels(window, {picture.pixels.data(), picture.width, picture.height, picture.width},
+                     {0, 0, picture.width, picture.height}, {0, 0});
+}
+
+std::optional<WindowPicture> X11WindowSystem::picture(NativeWindow window) const {
+    const State& s = *m_state;
+    const auto rect = windowRect(window);
+    if (!rect) {
+        return std::nullopt;
+    }
+    const int32_t width = rect->right - rect->left;
+    const int32_t height = rect->bottom - rect->top;
+    XImage* image = XGetImage(s.display, Window(window), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    WindowPicture result{width, height, std::vector<uint32_t>(size_t(width) * size_t(height))};
+    const bool alpha = image->depth == 32;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t pixel = uint32_t(XGetPixel(image, x, y));
+            result.pixels[size_t(y) * size_t(width) + size_t(x)] = alpha ? pixel : (0xFF000000u | pixel);
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+std::vector<NativeWindow> X11WindowSystem::topLevelWindows() const {
+    const State& s = *m_state;
+    auto stacking = cardinalProperty(s.display, s.root, s.atoms.netClientListStacking, XA_WINDOW);
+    if (stacking.empty()) {
+        stacking = cardinalProperty(s.display, s.root, s.atoms.netClientList, XA_WINDOW);
+    }
+    std::vector<NativeWindow> result;
+    if (!stacking.empty()) {
+        // The window manager lists bottom to top.
+        result.assign(stacking.rbegin(), stacking.rend());
+        return result;
+    }
+    Window rootReturn = 0;
+    Window parentReturn = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(s.display, s.root, &rootReturn, &parentReturn, &children, &count) && children != nullptr) {
+        for (unsigned i = count; i-- > 0;) {
+            if (const State::Record* record = s.find(children[i]); record != nullptr && record->parent == 0) {
+                result.push_back(children[i]);
+            }
+        }
+        XFree(children);
+    }
+    return result;
+}
+
+NativeWindow X11WindowSystem::parentOf(NativeWindow window) const {
+    const State::Record* record = m_state->find(window);
+    return record != nullptr ? record->parent : 0;
+}
+
+bool X11WindowSystem::setParent(NativeWindow window, NativeWindow parent) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || parent == window || (parent != 0 && s.find(parent) == nullptr)) {
+        return false;
+    }
+    XReparentWindow(s.display, Window(window), parent != 0 ? Window(parent) : s.root, 0, 0);
+    record->parent = parent;
+    XFlush(s.display);
+    return true;
+}
+
+std::optional<ScreenPoint> X11WindowSystem::clientOrigin(NativeWindow window) const {
+    const State& s = *m_state;
+    if (s.find(window) == nullptr) {
+        return std::nullopt;
+    }
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(s.display, Window(window), s.root, 0, 0, &x, &y, &child)) {
+        return std::nullopt;
+    }
+    return ScreenPoint{x, y};
+}
+
+bool X11WindowSystem::setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                                    int32_t maxHeight) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    if (record->parent == 0) {
+        s.applySizeHints(Window(window), *record, minWidth, minHeight, maxWidth, maxHeight);
+    }
+    return true;
+}
+
+bool X11WindowSystem::putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source,
+                                ScreenPoint to) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 ||
+        pixels.stride < pixels.width) {
+        return false;
+    }
+    const int32_t left = std::max(source.left, 0);
+    const int32_t top = std::max(source.top, 0);
+    const int32_t right = std::min(source.right, pixels.width);
+    const int32_t bottom = std::min(source.bottom, pixels.height);
+    if (left >= right || top >= bottom) {
+        return true;
+    }
+    const int32_t width = right - left;
+    const int32_t height = bottom - top;
+    XImage* image = s.imageFor(*record, width, height);
+    if (image == nullptr || image->bits_per_pixel != 32) {
+        return false;
+    }
+    // 0xAARRGGBB is the server's 32-bit pixel on this byte order; a 24-bit visual ignores the top byte.
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* from = pixels.pixels + size_t(top + y) * size_t(pixels.stride) + size_t(left);
+        auto* into = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
+        std::copy_n(from, width, into);
+    }
+    const int32_t toX = to.x + (left - source.left);
+    const int32_t toY = to.y + (top - source.top);
+    if (record->shown.shared) {
+        XShmPutImage(s.display, Window(window), record->gc, image, 0, 0, toX, toY, unsigned(width), unsigned(height),
+                     False);
+        // The server reads the shared pixels later: the next present may write them only after this one.
+        XSync(s.display, False);
+    } else {
+        XPutImage(s.display, Window(window), record->gc, image, 0, 0, toX, toY, unsigned(width), unsigned(height));
+        XFlush(s.display);
+    }
+    return true;
+}
+
+bool X11WindowSystem::fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    if (rect.left >= rect.right || rect.top >= rect.bottom) {
+        return true;
+    }
+    XSetForeground(s.display, record->gc, (colour & 0xFFFFFF) | (record->depth == 32 ? 0xFF000000u : 0u));
+    XFillRectangle(s.display, Window(window), record->gc, rect.left, rect.top, unsigned(rect.right - rect.left),
+                   unsigned(rect.bottom - rect.top));
+    return true;
+}
+
+bool X11WindowSystem::grabPointer(NativeWindow window) {
+    State& s = *m_state;
+    if (s.find(window) == nullptr) {
+        return false;
+    }
+    const int result = XGrabPointer(s.display, Window(window), False,
+                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                        LeaveWindowMask,
+                                    GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+    if (result != GrabSuccess) {
+        return false;
+    }
+    s.grab = window;
+    return true;
+}
+
+void X11WindowSystem::ungrabPointer() {
+    State& s = *m_state;
+    XUngrabPointer(s.display, CurrentTime);
+    XFlush(s.display);
+    s.grab = 0;
+}
+
+NativeWindow X11WindowSystem::pointerGrab() const {
+    return m_state->grab;
+}
+
+bool X11WindowSystem::startRawMotion(NativeWindow window) {
+    State& s = *m_state;
+    if (s.xiOpcode < 0 || s.find(window) == nullptr) {
+        return false;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{};
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(s.display, s.root, &mask, 1);
+    XFlush(s.display);
+    s.rawMotion = window;
+    return true;
+}
+
+void X11WindowSystem::stopRawMotion() {
+    State& s = *m_state;
+    if (s.rawMotion == 0) {
+        return;
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XIEventMask mask{};
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(s.display, s.root, &mask, 1);
+    XFlush(s.display);
+    s.rawMotion = 0;
+}
+
+bool X11WindowSystem::setFocus(NativeWindow window) {
+    State& s = *m_state;
+    if (s.find(window) == nullptr) {
+        return false;
+    }
+    XSetInputFocus(s.display, Window(window), RevertToParent, CurrentTime);
+    XFlush(s.display);
+    return true;
+}
+
+uint32_t X11WindowSystem::dpi(NativeWindow) const {
+    return m_state->currentDpi;
+}
+
+bool X11WindowSystem::postCommand(NativeWindow window, uint32_t command) {
+    State& s = *m_state;
+    {
+        std::lock_guard lock(s.postedMutex);
+        s.posted.emplace_back(window, command);
+    }
+    s.signalWake();
+    return true;
+}
+
+std::vector<MonitorArea> X11WindowSystem::monitors() const {
+    const State& s = *m_state;
+    std::vector<MonitorArea> result;
+    const ScreenRect work = workArea();
+    int count = 0;
+    XRRMonitorInfo* infos = s.randrEventBase >= 0 ? XRRGetMonitors(s.display, s.root, True, &count) : nullptr;
+    if (infos == nullptr) {
+        return result;
+    }
+    for (int i = 0; i < count; ++i) {
+        MonitorArea area;
+        area.bounds = {infos[i].x, infos[i].y, infos[i].x + infos[i].width, infos[i].y + infos[i].height};
+        area.workArea = {std::max(area.bounds.left, work.left), std::max(area.bounds.top, work.top),
+                         std::min(area.bounds.right, work.right), std::min(area.bounds.bottom, work.bottom)};
+        if (area.workArea.left >= area.workArea.right || area.workArea.top >= area.workArea.bottom) {
+            area.workArea = area.bounds;
+        }
+        // The primary monitor first.
+        if (infos[i].primary) {
+            result.insert(result.begin(), area);
+        } else {
+            result.push_back(area);
+        }
+    }
+    XRRFreeMonitors(infos);
+    return result;
+}
+
+ScreenRect X11WindowSystem::screenArea() const {
+    const State& s = *m_state;
+    return {0, 0, DisplayWidth(s.display, s.screen), DisplayHeight(s.display, s.screen)};
+}
+
+ScreenRect X11WindowSystem::workArea() const {
+    const State& s = *m_state;
+    const auto area = cardinalProperty(s.display, s.root, s.atoms.netWorkArea, XA_CARDINAL);
+    if (area.size() >= 4) {
+        return {int32_t(area[0]), int32_t(area[1]), int32_t(area[0] + area[2]), int32_t(area[1] + area[3])};
+    }
+    return screenArea();
+}
+
+void X11WindowSystem::setCursor(CursorShape shape) {
+    State& s = *m_state;
+    s.cursor = shape;
+    const Cursor cursor = s.cursorFor(shape);
+    for (const auto& entry : s.windows) {
+        XDefineCursor(s.display, Window(entry.first), cursor);
+    }
+    XFlush(s.display);
+}
+
+CursorShape X11WindowSystem::cursor() const {
+    return m_state->cursor;
+}
+
+void X11WindowSystem::setPointerPosition(ScreenPoint point) {
+    State& s = *m_state;
+    XWarpPointer(s.display, 0, s.root, 0, 0, 0, 0, point.x, point.y);
+    XFlush(s.display);
+}
+
+ScreenPoint X11WindowSystem::pointerPosition() const {
+    const State& s = *m_state;
+    Window rootReturn = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(s.display, s.root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}
+
+ModifierKeys X11WindowSystem::modifierKeys() const {
+    const State& s = *m_state;
+    XkbStateRec state{};
+    ModifierKeys keys;
+    if (XkbGetState(s.display, XkbUseCoreKbd, &state) != Success) {
+        return keys;
+    }
+    keys.shift = (state.mods & ShiftMask) != 0;
+    keys.control = (state.mods & ControlMask) != 0;
+    keys.alt = (state.mods & Mod1Mask) != 0;
+    keys.superKey = (state.mods & Mod4Mask) != 0;
+    keys.capsLockOn = (state.locked_mods & LockMask) != 0;
+    return keys;
+}
+
+bool X11WindowSystem::usesSharedMemory() const {
+    return m_state->shm;
+}
+
+uint64_t X11WindowSystem::errorCount() const {
+    return g_errorCount.load();
+}
+
+void X11WindowSystem::sync() {
+    XSync(m_state->display, False);
+}
+
+} // namespace OV::Platform

@@ -1,0 +1,86 @@
+#pragma once
+
+// The window system on an X display, over Xlib. Top-level windows carry the window-manager conventions (title,
+// close protocol, process id, type, state, decorations, owner, size hints); subwindows serve child windows.
+// Pictures are shown from a per-window shared-memory image (a plain image without MIT-SHM), layered windows use a
+// 32-bit visual with alpha where the server has one. The DPI comes from Xft.dpi, else from the monitor's size in
+// millimetres, else 96. Xlib stays inside this backend's source.
+
+#include "platform/window/WindowSystem.h"
+
+#include <memory>
+
+namespace OV::Platform {
+
+class X11WindowSystem final : public WindowSystem {
+public:
+    // Opens the display (null: $DISPLAY); null when it does not open.
+    static std::unique_ptr<X11WindowSystem> open(const char* displayName);
+    ~X11WindowSystem() override;
+
+    int fd() const override;
+    void dispatch(WindowInputSink& sink) override;
+    void prepareToWait() override;
+
+    NativeWindow createWindow(const std::string& title) override;
+    bool destroyWindow(NativeWindow window) override;
+    bool exists(NativeWindow window) const override;
+    bool setTitle(NativeWindow window, const std::string& title) override;
+    std::string title(NativeWindow window) const override;
+    bool show(NativeWindow window, bool visible) override;
+    bool isVisible(NativeWindow window) const override;
+    bool minimise(NativeWindow window) override;
+    bool isMinimised(NativeWindow window) const override;
+    bool restore(NativeWindow window) override;
+    bool raise(NativeWindow window) override;
+    NativeWindow foregroundWindow() const override;
+    std::optional<ScreenRect> windowRect(NativeWindow window) const override;
+    bool setWindowRect(NativeWindow window, const ScreenRect& rect) override;
+    bool setPicture(NativeWindow window, WindowPicture picture) override;
+    // What the server shows in the window's client area, read back.
+    std::optional<WindowPicture> picture(NativeWindow window) const override;
+    std::vector<NativeWindow> topLevelWindows() const override;
+    NativeWindow createNativeWindow(const NativeWindowSpec& spec) override;
+    NativeWindow parentOf(NativeWindow window) const override;
+    bool setParent(NativeWindow window, NativeWindow parent) override;
+    std::optional<ScreenPoint> clientOrigin(NativeWindow window) const override;
+    bool setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                       int32_t maxHeight) override;
+    bool putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source, ScreenPoint to) override;
+    bool fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) override;
+    bool grabPointer(NativeWindow window) override;
+    void ungrabPointer() override;
+    NativeWindow pointerGrab() const override;
+    bool startRawMotion(NativeWindow window) override;
+    void stopRawMotion() override;
+    bool setFocus(NativeWindow window) override;
+    uint32_t dpi(NativeWindow window) const override;
+    bool postCommand(NativeWindow window, uint32_t command) override;
+    std::vector<MonitorArea> monitors() const override;
+    ScreenRect screenArea() const override;
+    ScreenRect workArea() const override;
+    void setCursor(CursorShape shape) override;
+    CursorShape cursor() const override;
+    void setPointerPosition(ScreenPoint point) override;
+    ScreenPoint pointerPosition() const override;
+    ModifierKeys modifierKeys() const override;
+
+    // Whether pictures go through MIT-SHM; X errors seen since the connection opened.
+    bool usesSharedMemory() const;
+    uint64_t errorCount() const;
+    // Waits for the server to have handled every request sent (XSync).
+    void sync();
+
+    struct State;
+
+private:
+    explicit X11WindowSystem(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+// The DPI of a monitor from its size: pixels per inch to the nearest step of 24, at least 96; 96 without a size.
+uint32_t dpiFromMonitorSize(int32_t widthPixels, int32_t widthMillimetres);
+// Xft.dpi of a resource-manager text, rounded; 0 when it is not there or not a positive number.
+uint32_t xftDpiFromResources(const std::string& resources);
+
+} // namespace OV::Platform
