@@ -144,7 +144,14 @@ protected:
         const NativeWindow window = m_system->createNativeWindow(spec);
         EXPECT_NE(window, 0u);
         m_system->show(window, true);
-        EXPECT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Exposed, window) != nullptr; }));
+        if (spec.layered) {
+            // A layered window draws its picture again by itself: no expose input to wait for.
+            EXPECT_TRUE(pumpUntil([&] {
+                return run("xwininfo -id " + hex(window)).output.find("IsViewable") != std::string::npos;
+            }));
+        } else {
+            EXPECT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Exposed, window) != nullptr; }));
+        }
         return window;
     }
     static std::string hex(NativeWindow window) {

@@ -248,8 +248,10 @@ struct X11WindowSystem::State {
         int32_t width = 0;
         int32_t height = 0;
         Shown shown;
+        WindowPicture layered; // a layered window's last picture, shown again when exposed
     };
 
+    X11WindowSystem* owner = nullptr;
     Display* display = nullptr;
     int screen = 0;
     Window root = 0;
@@ -467,6 +469,28 @@ struct X11WindowSystem::State {
         XFree(hints);
     }
 
+    // Drops what the layer holds for a window that is gone.
+    void forget(NativeWindow window) {
+        Record* record = find(window);
+        if (record == nullptr) {
+            return;
+        }
+        releaseShown(*record);
+        if (record->gc != nullptr) {
+            XFreeGC(display, record->gc);
+        }
+        if (record->colormap != 0) {
+            XFreeColormap(display, record->colormap);
+        }
+        windows.erase(window);
+        if (grab == window) {
+            grab = 0;
+        }
+        if (rawMotion == window) {
+            rawMotion = 0;
+        }
+    }
+
     void translate(XEvent& event, WindowInputSink& sink);
     void deliverRaw(XEvent& event, WindowInputSink& sink);
 };
@@ -532,7 +556,9 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(const char* displayName) 
     return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(std::move(state)));
 }
 
-X11WindowSystem::X11WindowSystem(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+X11WindowSystem::X11WindowSystem(std::unique_ptr<State> state) : m_state(std::move(state)) {
+    m_state->owner = this;
+}
 
 X11WindowSystem::~X11WindowSystem() = default;
 
@@ -680,6 +706,14 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         sink.onWindowInput(input);
         return;
     case Expose:
+        if (Record* record = find(window); record != nullptr && record->spec.layered) {
+            if (event.xexpose.count == 0 && !record->layered.pixels.empty()) {
+                const WindowPicture& picture = record->layered;
+                owner->putPixels(window, {picture.pixels.data(), picture.width, picture.height, picture.width},
+                                 {0, 0, picture.width, picture.height}, {0, 0});
+            }
+            return;
+        }
         input.kind = WindowInputKind::Exposed;
         input.area = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                       event.xexpose.y + event.xexpose.height};
@@ -724,22 +758,7 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
             return;
         }
         input.window = event.xdestroywindow.window;
-        if (Record* record = find(input.window)) {
-            releaseShown(*record);
-            if (record->gc != nullptr) {
-                XFreeGC(display, record->gc);
-            }
-            if (record->colormap != 0) {
-                XFreeColormap(display, record->colormap);
-            }
-            windows.erase(input.window);
-        }
-        if (grab == input.window) {
-            grab = 0;
-        }
-        if (rawMotion == input.window) {
-            rawMotion = 0;
-        }
+        forget(input.window);
         input.kind = WindowInputKind::Destroyed;
         sink.onWindowInput(input);
         return;
@@ -884,10 +903,20 @@ bool X11WindowSystem::destroyWindow(NativeWindow window) {
     }
     if (s.grab == window) {
         XUngrabPointer(s.display, CurrentTime);
-        s.grab = 0;
     }
-    // The records go when the server reports each window destroyed.
+    // The window and its subwindows are gone for the layer at once; the server reports each destroyed.
+    std::vector<NativeWindow> gone{window};
+    for (size_t i = 0; i < gone.size(); ++i) {
+        for (const auto& entry : s.windows) {
+            if (entry.second.parent == gone[i]) {
+                gone.push_back(entry.first);
+            }
+        }
+    }
     XDestroyWindow(s.display, Window(window));
+    for (const NativeWindow each : gone) {
+        s.forget(each);
+    }
     XFlush(s.display);
     return true;
 }
@@ -1054,8 +1083,10 @@ bool X11WindowSystem::setPicture(NativeWindow window, WindowPicture picture) {
     if (record->width != picture.width || record->height != picture.height) {
         XResizeWindow(s.display, Window(window), unsigned(picture.width), unsigned(picture.height));
     }
-    return putPixels(window, {picture.pixels.data(), picture.width, picture.height, picture.width},
-                     {0, 0, picture.width, picture.height}, {0, 0});
+    record->layered = std::move(picture);
+    const WindowPicture& shown = record->layered;
+    return putPixels(window, {shown.pixels.data(), shown.width, shown.height, shown.width},
+                     {0, 0, shown.width, shown.height}, {0, 0});
 }
 
 std::optional<WindowPicture> X11WindowSystem::picture(NativeWindow window) const {

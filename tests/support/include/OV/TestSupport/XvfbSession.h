@@ -105,8 +105,9 @@ public:
                 ::_exit(127);
             }
             // Ready once it announces itself on the root window.
+            // Generous limits: the machine may be busy building.
             bool announced = false;
-            for (int i = 0; i < 100 && !announced; ++i) {
+            for (int i = 0; i < 300 && !announced; ++i) {
                 announced = run("xprop -root _NET_SUPPORTING_WM_CHECK").output.find("window id") != std::string::npos;
                 if (!announced) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -114,6 +115,26 @@ public:
             }
             if (!announced) {
                 m_why = "openbox did not start";
+                return;
+            }
+            // It announces itself before it manages windows: ready once a probe window shows in its client list.
+            const std::string probe = run("sh -c 'xmessage -title ovprobe probe >/dev/null 2>&1 & echo $!'").output;
+            bool managing = false;
+            for (int i = 0; i < 600 && !managing; ++i) {
+                managing = run("wmctrl -l").output.find("ovprobe") != std::string::npos;
+                if (!managing) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                }
+            }
+            const pid_t probePid = pid_t(std::atoi(probe.c_str()));
+            if (probePid > 0) {
+                ::kill(probePid, SIGTERM);
+            }
+            for (int i = 0; i < 200 && run("wmctrl -l").output.find("ovprobe") != std::string::npos; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            if (!managing) {
+                m_why = "openbox does not manage windows (probe " + probe + ", clients " + run("wmctrl -l").output + ")";
                 return;
             }
         }
