@@ -449,5 +449,32 @@ TEST_F(X11WindowSystemTests, GrabCursorPointerAndMonitors) {
     EXPECT_EQ(m_sink.find(WindowInputKind::Command, window)->command, 30002u);
 }
 
+TEST_F(X11WindowSystemTests, RawMotionArrivesWhileAsked) {
+    NativeWindowSpec spec;
+    spec.rect = {0, 0, 100, 100};
+    const NativeWindow window = mapped(spec);
+    ASSERT_EQ(run("xdotool mousemove --sync 300 300").status, 0);
+    ASSERT_TRUE(m_system->startRawMotion(window));
+    m_system->sync();
+    ASSERT_EQ(run("xdotool mousemove_relative --sync 10 4").status, 0);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::RawMotion, window) != nullptr; }));
+    double dx = 0;
+    double dy = 0;
+    for (const auto& input : m_sink.inputs) {
+        if (input.kind == WindowInputKind::RawMotion) {
+            dx += input.dx;
+            dy += input.dy;
+        }
+    }
+    EXPECT_GT(dx, 0);
+    EXPECT_GT(dy, 0);
+    m_system->stopRawMotion();
+    m_system->sync();
+    m_sink.inputs.clear();
+    ASSERT_EQ(run("xdotool mousemove_relative --sync 10 4").status, 0);
+    pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(m_sink.find(WindowInputKind::RawMotion), nullptr);
+}
+
 } // namespace
 } // namespace OV::Platform

@@ -546,6 +546,12 @@ TEST_F(WindowTests, RightPressRaisesTheWindowBeforeItsEventOthersDoNot) {
         EXPECT_EQ(seen->raisedBefore, c.raisedBefore);
         EXPECT_EQ(seen->mouse.button, int32_t(c.button));
         EXPECT_EQ(seen->mouse.kind, int32_t(c.click));
+        // Being raised is told to the window first.
+        const std::vector<uint32_t> expected = c.raisedBefore
+                                                   ? std::vector<uint32_t>{kWindowCreatedEventCode, kBroughtToTopEventCode,
+                                                                           kPointerButtonEventCode}
+                                                   : std::vector<uint32_t>{kWindowCreatedEventCode, kPointerButtonEventCode};
+        EXPECT_EQ(window.codes(), expected);
     }
 }
 

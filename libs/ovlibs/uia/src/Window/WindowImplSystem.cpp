@@ -207,9 +207,15 @@ void WindowImplBase::show(bool visible) {
 }
 
 void WindowImplBase::bringToFront() {
-    if (m_native != 0) {
-        Platform::windowSystem().raise(m_native);
+    if (m_native == 0) {
+        return;
     }
+    {
+        InDispatch busy(*this);
+        Platform::windowSystem().raise(m_native);
+        dispatchEvent(kBroughtToTopEventCode, nullptr, false);
+    }
+    deleteIfPending();
 }
 
 void WindowImplBase::destroyWindow() {
