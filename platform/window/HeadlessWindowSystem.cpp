@@ -346,6 +346,19 @@ bool HeadlessWindowSystem::putPixels(NativeWindow window, const PixelView& pixel
     return true;
 }
 
+bool HeadlessWindowSystem::showPicture(NativeWindow window, const PixelView& pixels) {
+    if (pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 || pixels.stride < pixels.width) {
+        return false;
+    }
+    WindowPicture picture{pixels.width, pixels.height, {}};
+    picture.pixels.reserve(size_t(pixels.width) * size_t(pixels.height));
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        const uint32_t* row = pixels.pixels + size_t(y) * size_t(pixels.stride);
+        picture.pixels.insert(picture.pixels.end(), row, row + pixels.width);
+    }
+    return setPicture(window, std::move(picture));
+}
+
 bool HeadlessWindowSystem::fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) {
     std::lock_guard lock(m_mutex);
     const auto found = m_windows.find(window);

@@ -50,6 +50,7 @@ public:
     bool setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
                        int32_t maxHeight) override;
     bool putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source, ScreenPoint to) override;
+    bool showPicture(NativeWindow window, const PixelView& pixels) override;
     bool fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) override;
     bool grabPointer(NativeWindow window) override;
     void ungrabPointer() override;

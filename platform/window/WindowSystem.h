@@ -190,6 +190,8 @@ public:
     // Copies `source` of the pixels to the client point `to`; the part outside the pixels or the window is left.
     virtual bool putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source,
                            ScreenPoint to) = 0;
+    // A layered window shows the premultiplied pixels, whole, and takes their size.
+    virtual bool showPicture(NativeWindow window, const PixelView& pixels) = 0;
     // Fills the client rectangle with 0x00RRGGBB.
     virtual bool fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) = 0;
     // The pointer goes only to this window until ungrabPointer; false when another client holds it.

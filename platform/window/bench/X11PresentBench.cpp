@@ -61,7 +61,7 @@ double bareShmFrameMicroseconds() {
         return 0;
     }
     const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0, 0, 0);
+    const ::Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0, 0, 0);
     XSelectInput(display, window, ExposureMask);
     XMapWindow(display, window);
     XEvent event;

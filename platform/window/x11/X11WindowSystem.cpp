@@ -248,10 +248,11 @@ struct X11WindowSystem::State {
         int32_t width = 0;
         int32_t height = 0;
         Shown shown;
-        WindowPicture layered; // a layered window's last picture, shown again when exposed
+        // A layered window's last picture stays in its image (its size here) and is shown again when exposed.
+        int32_t layeredWidth = 0;
+        int32_t layeredHeight = 0;
     };
 
-    X11WindowSystem* owner = nullptr;
     Display* display = nullptr;
     int screen = 0;
     Window root = 0;
@@ -491,6 +492,20 @@ struct X11WindowSystem::State {
         }
     }
 
+    // Puts the top-left width x height of the window's image at (x, y).
+    void putShown(NativeWindow window, Record& record, int32_t width, int32_t height, int32_t x, int32_t y) {
+        XImage* image = record.shown.image;
+        if (record.shown.shared) {
+            XShmPutImage(display, Window(window), record.gc, image, 0, 0, x, y, unsigned(width), unsigned(height),
+                         False);
+            // The server reads the shared pixels later: the next present may write them only after this one.
+            XSync(display, False);
+        } else {
+            XPutImage(display, Window(window), record.gc, image, 0, 0, x, y, unsigned(width), unsigned(height));
+            XFlush(display);
+        }
+    }
+
     void translate(XEvent& event, WindowInputSink& sink);
     void deliverRaw(XEvent& event, WindowInputSink& sink);
 };
@@ -556,9 +571,7 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(const char* displayName) 
     return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(std::move(state)));
 }
 
-X11WindowSystem::X11WindowSystem(std::unique_ptr<State> state) : m_state(std::move(state)) {
-    m_state->owner = this;
-}
+X11WindowSystem::X11WindowSystem(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 X11WindowSystem::~X11WindowSystem() = default;
 
@@ -707,10 +720,8 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         return;
     case Expose:
         if (Record* record = find(window); record != nullptr && record->spec.layered) {
-            if (event.xexpose.count == 0 && !record->layered.pixels.empty()) {
-                const WindowPicture& picture = record->layered;
-                owner->putPixels(window, {picture.pixels.data(), picture.width, picture.height, picture.width},
-                                 {0, 0, picture.width, picture.height}, {0, 0});
+            if (event.xexpose.count == 0 && record->shown.image != nullptr && record->layeredWidth > 0) {
+                putShown(window, *record, record->layeredWidth, record->layeredHeight, 0, 0);
             }
             return;
         }
@@ -1074,19 +1085,32 @@ bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect)
 }
 
 bool X11WindowSystem::setPicture(NativeWindow window, WindowPicture picture) {
+    if (picture.width < 0 || picture.height < 0 ||
+        uint64_t(picture.width) * uint64_t(picture.height) != picture.pixels.size()) {
+        return false;
+    }
+    return showPicture(window, {picture.pixels.data(), picture.width, picture.height, picture.width});
+}
+
+bool X11WindowSystem::showPicture(NativeWindow window, const PixelView& pixels) {
     State& s = *m_state;
     State::Record* record = s.find(window);
-    if (record == nullptr || picture.width <= 0 || picture.height <= 0 ||
-        uint64_t(picture.width) * uint64_t(picture.height) != picture.pixels.size()) {
-        return picture.width == 0 || picture.height == 0 ? record != nullptr : false;
+    if (record == nullptr || pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 ||
+        pixels.stride < pixels.width) {
+        return false;
     }
-    if (record->width != picture.width || record->height != picture.height) {
-        XResizeWindow(s.display, Window(window), unsigned(picture.width), unsigned(picture.height));
+    if (pixels.width == 0 || pixels.height == 0) {
+        return true;
     }
-    record->layered = std::move(picture);
-    const WindowPicture& shown = record->layered;
-    return putPixels(window, {shown.pixels.data(), shown.width, shown.height, shown.width},
-                     {0, 0, shown.width, shown.height}, {0, 0});
+    if (record->layeredWidth != pixels.width || record->layeredHeight != pixels.height) {
+        XResizeWindow(s.display, Window(window), unsigned(pixels.width), unsigned(pixels.height));
+    }
+    if (!putPixels(window, pixels, {0, 0, pixels.width, pixels.height}, {0, 0})) {
+        return false;
+    }
+    record->layeredWidth = pixels.width;
+    record->layeredHeight = pixels.height;
+    return true;
 }
 
 std::optional<WindowPicture> X11WindowSystem::picture(NativeWindow window) const {
@@ -1211,17 +1235,7 @@ bool X11WindowSystem::putPixels(NativeWindow window, const PixelView& pixels, co
         auto* into = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
         std::copy_n(from, width, into);
     }
-    const int32_t toX = to.x + (left - source.left);
-    const int32_t toY = to.y + (top - source.top);
-    if (record->shown.shared) {
-        XShmPutImage(s.display, Window(window), record->gc, image, 0, 0, toX, toY, unsigned(width), unsigned(height),
-                     False);
-        // The server reads the shared pixels later: the next present may write them only after this one.
-        XSync(s.display, False);
-    } else {
-        XPutImage(s.display, Window(window), record->gc, image, 0, 0, toX, toY, unsigned(width), unsigned(height));
-        XFlush(s.display);
-    }
+    s.putShown(window, *record, width, height, to.x + (left - source.left), to.y + (top - source.top));
     return true;
 }
 

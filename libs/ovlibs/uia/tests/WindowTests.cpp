@@ -904,6 +904,26 @@ TEST_F(PaintingTests, LayeredWindowTakesPremultipliedWholePictures) {
     EXPECT_EQ(ordinary.presentPicture(picture), 0);
 }
 
+TEST(PremultiplyTests, EveryAlphaAndChannelMatchesTheIntegerDivision) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        for (uint32_t channel = 0; channel < 256; ++channel) {
+            pixels.push_back(alpha << 24 | channel << 16 | (255 - channel) << 8 | (channel ^ 0x5A));
+        }
+    }
+    std::vector<uint32_t> result(pixels.size());
+    DETAIL::premultiplyPixels(pixels.data(), result.data(), pixels.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = pixels[i];
+        const uint32_t a = p >> 24;
+        const uint32_t expected =
+            a << 24 | ((p >> 16 & 0xFF) * a / 255) << 16 | ((p >> 8 & 0xFF) * a / 255) << 8 | (p & 0xFF) * a / 255;
+        wrong += result[i] != expected || DETAIL::premultiply(p) != expected;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 // Activation goes through the application's loop.
 TEST_F(WindowTests, FocusActivatesTheWindowAndTheApplication) {
     RecordingPopup first;

@@ -65,14 +65,20 @@ void DeviceContextImpl::present(const Picture& picture) {
     if (sourceWidth <= 0 || sourceHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) {
         return;
     }
-    std::vector<uint32_t> source(size_t(sourceWidth) * size_t(sourceHeight));
-    for (int32_t y = 0; y < sourceHeight; ++y) {
-        const uint32_t* row = picture.pixels() + size_t(sourceTop + y) * size_t(width) + size_t(sourceLeft);
-        std::copy_n(row, sourceWidth, source.begin() + ptrdiff_t(y) * sourceWidth);
+    // Rows of the whole width lie back to back in the picture; a narrower part is copied out first.
+    std::vector<uint32_t> part;
+    const uint32_t* source = picture.pixels() + size_t(sourceTop) * size_t(width);
+    if (sourceWidth != width) {
+        part.resize(size_t(sourceWidth) * size_t(sourceHeight));
+        for (int32_t y = 0; y < sourceHeight; ++y) {
+            const uint32_t* row = picture.pixels() + size_t(sourceTop + y) * size_t(width) + size_t(sourceLeft);
+            std::copy_n(row, sourceWidth, part.begin() + ptrdiff_t(y) * sourceWidth);
+        }
+        source = part.data();
     }
     std::vector<uint32_t> scaled(size_t(areaWidth) * size_t(areaHeight));
     ResizeWork(sourceWidth, sourceHeight, areaWidth, areaHeight, ResizeInterpolation::Linear)
-        .resize(source.data(), scaled.data());
+        .resize(source, scaled.data());
     system.putPixels(m_window, {scaled.data(), areaWidth, areaHeight, areaWidth}, {0, 0, areaWidth, areaHeight},
                      {area.left, area.top});
 }

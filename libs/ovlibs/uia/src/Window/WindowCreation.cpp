@@ -33,7 +33,7 @@ public:
     CreationScope& operator=(const CreationScope&) = delete;
 };
 
-int32_t scaled(int32_t value, double scale) {
+int32_t scaledByDpi(int32_t value, double scale) {
     return int32_t(std::lround(double(value) * scale));
 }
 
@@ -126,8 +126,8 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
         width = description.right - description.left;
         height = description.bottom - description.top;
         if ((description.flags & kDescClientSize) != 0 && (description.flags & kDescPhysicalSize) == 0) {
-            width = scaled(width, scale);
-            height = scaled(height, scale);
+            width = scaledByDpi(width, scale);
+            height = scaledByDpi(height, scale);
         }
     } else {
         width = kDefaultWindowWidth;
@@ -139,8 +139,8 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
         x = description.left;
         y = description.top;
         if ((description.flags & kDescClientPosition) != 0 && (description.flags & kDescPhysicalPosition) == 0) {
-            x = scaled(x, scale);
-            y = scaled(y, scale);
+            x = scaledByDpi(x, scale);
+            y = scaledByDpi(y, scale);
         }
         if (!child) {
             keepOnScreen(x, y, width);

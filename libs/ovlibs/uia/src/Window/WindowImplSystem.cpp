@@ -52,13 +52,6 @@ bool isEmptyScreenRect(const Platform::ScreenRect& rect) {
 
 } // namespace
 
-uint32_t premultiply(uint32_t pixel) {
-    const uint32_t alpha = pixel >> 24;
-    const uint32_t red = ((pixel >> 16) & 0xFF) * alpha / 255;
-    const uint32_t green = ((pixel >> 8) & 0xFF) * alpha / 255;
-    const uint32_t blue = (pixel & 0xFF) * alpha / 255;
-    return (alpha << 24) | (red << 16) | (green << 8) | blue;
-}
 
 // --- WindowImplBase --------------------------------------------------------------------------------------------
 
@@ -298,11 +291,13 @@ bool WindowImplSystem::present(const Picture& picture) {
     if (picture.pixels() == nullptr || m_native == 0) {
         return true;
     }
-    Platform::WindowPicture converted{picture.width(), picture.height(), {}};
     const size_t count = size_t(picture.width()) * size_t(picture.height());
-    converted.pixels.resize(count);
-    std::transform(picture.pixels(), picture.pixels() + count, converted.pixels.begin(), premultiply);
-    Platform::windowSystem().setPicture(m_native, std::move(converted));
+    if (m_layeredPixels.size() < count) {
+        m_layeredPixels.resize(count);
+    }
+    premultiplyPixels(picture.pixels(), m_layeredPixels.data(), count);
+    Platform::windowSystem().showPicture(m_native,
+                                         {m_layeredPixels.data(), picture.width(), picture.height(), picture.width()});
     return true;
 }
 

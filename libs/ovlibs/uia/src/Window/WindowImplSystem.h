@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace OV::UIA::DETAIL {
 
@@ -170,6 +171,7 @@ private:
     uint8_t m_nonClientButtonEvents = 0;
     uint8_t m_rawMotion = 0;
     Platform::ScreenRect m_invalid;
+    std::vector<uint32_t> m_layeredPixels; // the premultiplied picture of a layered window
 };
 
 class StandaloneWindowImpl : public WindowImplSystem {
@@ -177,7 +179,8 @@ public:
     explicit StandaloneWindowImpl(WindowBase& owner) : WindowImplSystem(owner) {}
 };
 
-// Premultiplies 0xAARRGGBB: each colour channel becomes channel * alpha / 255.
+// Premultiplies 0xAARRGGBB: each colour channel becomes channel * alpha / 255 (integer division).
 uint32_t premultiply(uint32_t pixel);
+void premultiplyPixels(const uint32_t* source, uint32_t* destination, size_t count);
 
 } // namespace OV::UIA::DETAIL

@@ -117,24 +117,28 @@ public:
                 m_why = "openbox did not start";
                 return;
             }
-            // It announces itself before it manages windows: ready once a probe window shows in its client list.
-            const std::string probe = run("sh -c 'xmessage -title ovprobe probe >/dev/null 2>&1 & echo $!'").output;
+            // It announces itself before it manages windows, and a window mapped meanwhile may never be managed:
+            // ready once a probe window shows in its client list (a new probe after each one lost).
             bool managing = false;
-            for (int i = 0; i < 600 && !managing; ++i) {
-                managing = run("wmctrl -l").output.find("ovprobe") != std::string::npos;
-                if (!managing) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::string probe;
+            for (int attempt = 0; attempt < 6 && !managing; ++attempt) {
+                probe = run("sh -c 'xmessage -title ovprobe probe >/dev/null 2>&1 & echo $!'").output;
+                for (int i = 0; i < 120 && !managing; ++i) {
+                    managing = run("wmctrl -l").output.find("ovprobe") != std::string::npos;
+                    if (!managing) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                    }
                 }
-            }
-            const pid_t probePid = pid_t(std::atoi(probe.c_str()));
-            if (probePid > 0) {
-                ::kill(probePid, SIGTERM);
+                const pid_t probePid = pid_t(std::atoi(probe.c_str()));
+                if (probePid > 0) {
+                    ::kill(probePid, SIGTERM);
+                }
             }
             for (int i = 0; i < 200 && run("wmctrl -l").output.find("ovprobe") != std::string::npos; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
             if (!managing) {
-                m_why = "openbox does not manage windows (probe " + probe + ", clients " + run("wmctrl -l").output + ")";
+                m_why = "openbox does not manage windows";
                 return;
             }
         }
