@@ -395,6 +395,45 @@ TEST_F(WindowTests, SetSizeWithTheCurrentSizeMakesNoCall) {
     EXPECT_EQ(window.size(kRectClient), (WindowSize{300, 100}));
 }
 
+TEST_F(WindowTests, SetSizeReadsTheKindsUnitsAt144Dpi) {
+    headless().setSystemDpi(144);
+    PopupWindow window;
+    WindowDescription description = sized(200, 100);
+    description.dpiAware = 1;
+    createPopupWindowFromDescription(window, description);
+    window.setSize({300, 100}, kRectClient);
+    EXPECT_EQ(window.size(kRectClient | kRectPhysical), (WindowSize{450, 150}));
+    window.setSize({300, 100}, kRectClient | kRectPhysical);
+    EXPECT_EQ(window.size(kRectClient), (WindowSize{200, 67}));
+}
+
+TEST_F(WindowTests, ExposesGatherIntoOnePaintWhenTheLoopIsIdle) {
+    RecordingPopup window;
+    std::vector<PaintRect> paints;
+    window.hook = [&](uint32_t code, void* data) {
+        if (code == kPaintEventCode) {
+            paints.push_back(static_cast<PaintEventData*>(data)->deviceContext->paintRect());
+            return true;
+        }
+        return false;
+    };
+    createPopupWindowFromDescription(window, sized(100, 100));
+    for (const ScreenRect area : {ScreenRect{0, 0, 10, 10}, ScreenRect{50, 40, 60, 70}}) {
+        WindowInput expose;
+        expose.kind = WindowInputKind::Exposed;
+        expose.window = window.nativeHandle();
+        expose.area = area;
+        headless().scriptInput(expose);
+    }
+    m_application->startTimer(30'000, [this] { m_application->requestQuit(); });
+    m_application->run();
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_EQ(paints[0].left, 0);
+    EXPECT_EQ(paints[0].top, 0);
+    EXPECT_EQ(paints[0].right, 60);
+    EXPECT_EQ(paints[0].bottom, 70);
+}
+
 TEST_F(WindowTests, SizeLimitsAreScaledAndCapped) {
     struct Case {
         const char* name;

@@ -21,7 +21,8 @@ WindowSize DETAIL::WindowImpl::getSize(uint32_t kind) const {
 }
 
 void DETAIL::WindowImpl::setSize(WindowSize size, uint32_t kind) {
-    WindowRect rect = getRect(kind & kRectPhysical);
+    // The frame's place stays; the size is read in the units of the kind.
+    WindowRect rect = getRect(kRectFrame);
     rect.right = rect.left + size.width;
     rect.bottom = rect.top + size.height;
     setRect(rect, kind);

@@ -192,7 +192,8 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
 void createWindowFromDescription(StandaloneWindow& window, const WindowDescription& description) {
     const int classIndex = (description.style & kStyleFrameless) != 0 ? DETAIL::kClassFrameless : DETAIL::kClassNormal;
     createNative(window, std::make_unique<DETAIL::StandaloneWindowImpl>(window), description, classIndex, 0);
-    if (Application* application = getApplication()) {
+    Application* application = getApplication();
+    if (application != nullptr && window.nativeHandle() != 0) {
         application->setMainWindow(&window);
     }
 }

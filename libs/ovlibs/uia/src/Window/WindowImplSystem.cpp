@@ -400,8 +400,14 @@ void WindowImplSystem::setRect(const WindowRect& rect, uint32_t kind) {
         return;
     }
     querySizeLimits();
-    Platform::windowSystem().setWindowRect(m_native, {rect.left, rect.top, rect.right, rect.bottom});
-    (void)kind;
+    // The position is the frame's, in physical pixels; a client size without kRectPhysical is logical.
+    int32_t width = rect.right - rect.left;
+    int32_t height = rect.bottom - rect.top;
+    if ((kind & 0xFF) == kRectClient && (kind & kRectPhysical) == 0) {
+        width = toPhysical(width);
+        height = toPhysical(height);
+    }
+    Platform::windowSystem().setWindowRect(m_native, {rect.left, rect.top, rect.left + width, rect.top + height});
 }
 
 void WindowImplSystem::clientToScreen(WindowPoint& point) const {
