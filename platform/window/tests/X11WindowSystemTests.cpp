@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -307,6 +308,43 @@ TEST_F(X11WindowSystemTests, ClicksDoubleClicksWheelAndMovesArrive) {
     ASSERT_NE(press, nullptr);
     EXPECT_EQ(press->position, (ScreenPoint{30, 40}));
     EXPECT_EQ(press->root, (ScreenPoint{origin->x + 30, origin->y + 40}));
+}
+
+TEST_F(X11WindowSystemTests, DragKeepsMovesAndReleaseInOrder) {
+    NativeWindowSpec spec;
+    spec.rect = {200, 200, 600, 500};
+    const NativeWindow window = mapped(spec);
+    const auto origin = m_system->clientOrigin(window);
+    ASSERT_TRUE(origin);
+    ASSERT_EQ(run("xdotool mousemove --sync " + std::to_string(origin->x + 50) + " " + std::to_string(origin->y + 50))
+                  .status,
+              0);
+    pumpUntil([] { return false; }, 100);
+    m_sink.inputs.clear();
+    // Everything is queued before the backend reads any of it.
+    ASSERT_EQ(run("xdotool mousedown 1 mousemove_relative --sync 5 0 mousemove_relative --sync 5 0 mouseup 1 "
+                  "mousemove_relative --sync 5 0 mousemove_relative --sync 5 0")
+                  .status,
+              0);
+    ASSERT_TRUE(pumpUntil([&] {
+        return !m_sink.inputs.empty() && m_sink.inputs.back().kind == WindowInputKind::Motion &&
+               m_sink.inputs.back().position.x == 70;
+    }));
+    std::vector<std::string> seen;
+    for (const auto& input : m_sink.inputs) {
+        if (input.kind == WindowInputKind::Button) {
+            seen.push_back(input.click == ClickKind::Release ? "up" : "down");
+        } else if (input.kind == WindowInputKind::Motion) {
+            seen.push_back(std::to_string(input.position.x));
+        }
+    }
+    // Moves on either side of the release may merge, but none crosses it.
+    const auto up = std::find(seen.begin(), seen.end(), "up");
+    ASSERT_NE(up, seen.end());
+    ASSERT_NE(up, seen.begin());
+    EXPECT_EQ(*(up - 1), "60");
+    EXPECT_EQ(seen.back(), "70");
+    EXPECT_EQ(seen.front(), "down");
 }
 
 TEST_F(X11WindowSystemTests, CloseRequestLeavesTheWindowUntilItIsDestroyed) {

@@ -688,8 +688,14 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         return;
     }
     case MotionNotify: {
-        // Only the latest of a run of moves matters.
-        while (XCheckTypedWindowEvent(display, event.xmotion.window, MotionNotify, &event)) {
+        // Only the latest of a run of moves matters; a move behind another kind of event keeps its place.
+        while (XEventsQueued(display, QueuedAlready) > 0) {
+            XEvent next;
+            XPeekEvent(display, &next);
+            if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) {
+                break;
+            }
+            XNextEvent(display, &event);
         }
         input.kind = WindowInputKind::Motion;
         input.position = {event.xmotion.x, event.xmotion.y};
