@@ -54,10 +54,15 @@ bool Application::onEvent(uint32_t code, void* data) {
 int32_t Application::run() {
     Platform::EventLoop& loop = m_dispatchWindow->loop();
     for (;;) {
-        std::optional<Platform::LoopEvent> next = loop.next(0);
+        std::optional<Platform::LoopEvent> next;
+        if (DETAIL::WindowImplBase::paintsPending()) {
+            // Windows paint once nothing else is pending.
+            next = loop.next(0);
+            if (!next) {
+                DETAIL::WindowImplBase::paintPendingWindows();
+            }
+        }
         if (!next) {
-            // Nothing pending: windows paint, then the loop waits.
-            DETAIL::WindowImplBase::paintPendingWindows();
             Platform::windowSystem().prepareToWait();
             next = loop.next();
         }

@@ -358,6 +358,10 @@ void WindowImplSystem::paint() {
     deleteIfPending();
 }
 
+bool WindowImplBase::paintsPending() {
+    return !windowsToPaint().empty();
+}
+
 void WindowImplBase::paintPendingWindows() {
     auto& pending = windowsToPaint();
     while (!pending.empty()) {

@@ -31,6 +31,7 @@ public:
     static WindowImplBase* fromNative(uint64_t native);
     // Paints every window with an invalid area (the loop calls it when no input is pending).
     static void paintPendingWindows();
+    static bool paintsPending();
     // True while a native creation runs.
     static bool creationInProgress();
 
