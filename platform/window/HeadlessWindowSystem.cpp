@@ -59,7 +59,16 @@ void HeadlessWindowSystem::dispatch(WindowInputSink& sink) {
             break;
         case Scripted::Kind::Input:
             applyInput(item.input);
-            sink.onWindowInput(item.input);
+            if (item.input.kind == WindowInputKind::DpiChanged && item.input.window == 0) {
+                // The system's DPI: every window hears of it, as on a display.
+                for (const NativeWindow window : windowIds()) {
+                    WindowInput each = item.input;
+                    each.window = window;
+                    sink.onWindowInput(each);
+                }
+            } else {
+                sink.onWindowInput(item.input);
+            }
             break;
         }
     }
@@ -89,6 +98,15 @@ void HeadlessWindowSystem::applyKey(HeadlessKey key, bool down) {
         break;
     }
     m_modifiers.superKey = m_superLeft || m_superRight;
+}
+
+std::vector<NativeWindow> HeadlessWindowSystem::windowIds() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<NativeWindow> ids;
+    for (const auto& entry : m_windows) {
+        ids.push_back(entry.first);
+    }
+    return ids;
 }
 
 void HeadlessWindowSystem::applyInput(const WindowInput& input) {

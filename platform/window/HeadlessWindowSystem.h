@@ -80,7 +80,8 @@ public:
     void scriptKey(HeadlessKey key, bool down);
     // Any input of a window (pointer, wheel, focus, expose, resize, DPI, grab lost). When dispatched, a Motion
     // moves the pointer to its root point, a Resized input sets the window's size and a DpiChanged input the
-    // window's DPI (every window's and the system's for window 0) before the sink sees it.
+    // window's DPI before the sink sees it; a DpiChanged input for window 0 sets the system's DPI, which every
+    // window takes, and reaches the sink once for each window.
     void scriptInput(const WindowInput& input);
     // The system DPI, and with it every window's that has none of its own; 96 at first.
     void setSystemDpi(uint32_t dpi);
@@ -116,6 +117,7 @@ private:
 
     void queue(Scripted item);
     void applyInput(const WindowInput& input);
+    std::vector<NativeWindow> windowIds() const;
     // The client-sized picture of an ordinary window, grown or cut to the window's size.
     static WindowPicture& content(Window& window);
     void applyKey(HeadlessKey key, bool down);

@@ -115,5 +115,79 @@ TEST_F(HeadlessWindowSystemTests, WindowsKeepStatesPicturesAndStacking) {
     EXPECT_EQ(m_sink.inputs[0].window, second);
 }
 
+TEST_F(HeadlessWindowSystemTests, ScriptedWindowInputChangesStateBeforeTheSinkSeesIt) {
+    const NativeWindow first = m_system.createWindow("one");
+    const NativeWindow second = m_system.createWindow("two");
+    m_system.setWindowRect(first, {10, 20, 110, 70});
+    WindowInput dpi;
+    dpi.kind = WindowInputKind::DpiChanged;
+    dpi.dpi = 144;
+    dpi.window = first;
+    m_system.scriptInput(dpi);
+    WindowInput resized;
+    resized.kind = WindowInputKind::Resized;
+    resized.window = first;
+    resized.area = {0, 0, 300, 200};
+    m_system.scriptInput(resized);
+    WindowInput move;
+    move.kind = WindowInputKind::Motion;
+    move.window = first;
+    move.root = {40, 50};
+    m_system.scriptInput(move);
+    pump();
+    EXPECT_EQ(m_system.dpi(first), 144u);
+    EXPECT_EQ(m_system.dpi(second), 96u);
+    EXPECT_EQ(m_system.windowRect(first), (ScreenRect{10, 20, 310, 220}));
+    EXPECT_EQ(m_system.pointerPosition(), (ScreenPoint{40, 50}));
+    ASSERT_EQ(m_sink.inputs.size(), 3u);
+
+    // The system's DPI reaches every window, and each takes it.
+    m_sink.inputs.clear();
+    dpi.window = 0;
+    dpi.dpi = 192;
+    m_system.scriptInput(dpi);
+    pump();
+    EXPECT_EQ(m_system.dpi(first), 192u);
+    EXPECT_EQ(m_system.dpi(second), 192u);
+    ASSERT_EQ(m_sink.inputs.size(), 2u);
+    EXPECT_NE(m_sink.inputs[0].window, m_sink.inputs[1].window);
+    m_system.setSystemDpi(96);
+}
+
+TEST_F(HeadlessWindowSystemTests, SubwindowsGoWithTheirParent) {
+    const NativeWindow parent = m_system.createWindow("parent");
+    NativeWindowSpec spec;
+    spec.parent = parent;
+    spec.rect = {5, 6, 25, 16};
+    const NativeWindow child = m_system.createNativeWindow(spec);
+    spec.parent = child;
+    const NativeWindow grandchild = m_system.createNativeWindow(spec);
+    spec.parent = 999;
+    EXPECT_EQ(m_system.createNativeWindow(spec), 0u); // an unknown parent
+    EXPECT_EQ(m_system.topLevelWindows(), std::vector<NativeWindow>{parent});
+    EXPECT_EQ(m_system.clientOrigin(grandchild), (ScreenPoint{10, 12}));
+    EXPECT_TRUE(m_system.destroyWindow(parent));
+    EXPECT_FALSE(m_system.exists(child));
+    EXPECT_FALSE(m_system.exists(grandchild));
+    pump();
+    ASSERT_EQ(m_sink.inputs.size(), 3u);
+    EXPECT_EQ(m_sink.inputs[0].window, grandchild); // children first
+    EXPECT_EQ(m_sink.inputs[2].window, parent);
+}
+
+TEST_F(HeadlessWindowSystemTests, PixelsAreClippedToTheSourceAndTheWindow) {
+    const NativeWindow window = m_system.createWindow("w");
+    m_system.setWindowRect(window, {0, 0, 4, 3});
+    const std::vector<uint32_t> pixels{1, 2, 3, 4, 5, 6}; // 3 x 2
+    EXPECT_TRUE(m_system.putPixels(window, {pixels.data(), 3, 2, 3}, {1, 0, 9, 9}, {2, 1}));
+    EXPECT_TRUE(m_system.fillRect(window, {0, 0, 1, 1}, 0x123456));
+    EXPECT_FALSE(m_system.putPixels(window, {pixels.data(), 3, 2, 2}, {0, 0, 3, 2}, {0, 0})); // stride too short
+    const auto picture = m_system.picture(window);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, (std::vector<uint32_t>{0xFF123456u, 0, 0, 0, //
+                                                      0, 0, 2, 3,           //
+                                                      0, 0, 5, 6}));
+}
+
 } // namespace
 } // namespace OV::Platform
