@@ -143,24 +143,24 @@ void HeadlessWindowSystem::applyInput(const WindowInput& input) {
 }
 
 NativeWindow HeadlessWindowSystem::createWindow(const std::string& title) {
-    NativeWindowSpec spec;
-    spec.title = title;
-    return createNativeWindow(spec);
+    NativeWindowOptions options;
+    options.title = title;
+    return createNativeWindow(options);
 }
 
-NativeWindow HeadlessWindowSystem::createNativeWindow(const NativeWindowSpec& spec) {
+NativeWindow HeadlessWindowSystem::createNativeWindow(const NativeWindowOptions& options) {
     std::lock_guard lock(m_mutex);
-    if (spec.parent != 0 && m_windows.count(spec.parent) == 0) {
+    if (options.parent != 0 && m_windows.count(options.parent) == 0) {
         return 0;
     }
     const NativeWindow id = m_nextWindow++;
     Window& window = m_windows[id];
-    window.title = spec.title;
-    window.rect = spec.rect;
-    window.parent = spec.parent;
-    window.spec = spec;
-    window.visible = spec.parent != 0; // subwindows are shown with their parent
-    if (spec.parent == 0) {
+    window.title = options.title;
+    window.rect = options.rect;
+    window.parent = options.parent;
+    window.options = options;
+    window.visible = options.parent != 0; // subwindows are shown with their parent
+    if (options.parent == 0) {
         m_stacking.push_back(id);
     }
     return id;
@@ -313,7 +313,7 @@ bool HeadlessWindowSystem::setPicture(NativeWindow window, WindowPicture picture
     if (found == m_windows.end()) {
         return false;
     }
-    if (found->second.spec.layered) {
+    if (found->second.options.layered) {
         ScreenRect& rect = found->second.rect;
         rect.right = rect.left + picture.width;
         rect.bottom = rect.top + picture.height;
@@ -502,10 +502,10 @@ void HeadlessWindowSystem::setSystemDpi(uint32_t dpi) {
     m_systemDpi = dpi;
 }
 
-NativeWindowSpec HeadlessWindowSystem::spec(NativeWindow window) const {
+NativeWindowOptions HeadlessWindowSystem::options(NativeWindow window) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_windows.find(window);
-    return found == m_windows.end() ? NativeWindowSpec{} : found->second.spec;
+    return found == m_windows.end() ? NativeWindowOptions{} : found->second.options;
 }
 
 std::optional<ScreenRect> HeadlessWindowSystem::sizeLimits(NativeWindow window) const {

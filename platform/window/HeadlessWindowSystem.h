@@ -43,7 +43,7 @@ public:
     bool setPicture(NativeWindow window, WindowPicture picture) override;
     std::optional<WindowPicture> picture(NativeWindow window) const override;
     std::vector<NativeWindow> topLevelWindows() const override;
-    NativeWindow createNativeWindow(const NativeWindowSpec& spec) override;
+    NativeWindow createNativeWindow(const NativeWindowOptions& options) override;
     NativeWindow parentOf(NativeWindow window) const override;
     bool setParent(NativeWindow window, NativeWindow parent) override;
     std::optional<ScreenPoint> clientOrigin(NativeWindow window) const override;
@@ -86,7 +86,7 @@ public:
     // The system DPI, and with it every window's that has none of its own; 96 at first.
     void setSystemDpi(uint32_t dpi);
     // What the layer asked for.
-    NativeWindowSpec spec(NativeWindow window) const;
+    NativeWindowOptions options(NativeWindow window) const;
     std::optional<ScreenRect> sizeLimits(NativeWindow window) const; // min width, min height, max width, max height
     NativeWindow rawMotionWindow() const;
     NativeWindow focusWindow() const;
@@ -101,7 +101,7 @@ private:
         bool minimised = false;
         WindowPicture picture;
         NativeWindow parent = 0;
-        NativeWindowSpec spec;
+        NativeWindowOptions options;
         std::optional<ScreenRect> limits;
         uint32_t dpi = 0; // 0: the system's
     };

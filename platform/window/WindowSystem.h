@@ -83,7 +83,7 @@ struct PixelView {
 };
 
 // How a native window is made. Styles become hints to the window manager.
-struct NativeWindowSpec {
+struct NativeWindowOptions {
     NativeWindow parent = 0; // a subwindow of this window when set
     NativeWindow owner = 0;  // a top-level window kept with its owner
     ScreenRect rect;         // physical pixels; a size of 0 makes a window of 1 x 1
@@ -178,7 +178,7 @@ public:
     virtual std::vector<NativeWindow> topLevelWindows() const = 0;
 
     // A top-level window or a subwindow; 0 when it could not be made (an unknown parent).
-    virtual NativeWindow createNativeWindow(const NativeWindowSpec& spec) = 0;
+    virtual NativeWindow createNativeWindow(const NativeWindowOptions& options) = 0;
     virtual NativeWindow parentOf(NativeWindow window) const = 0;
     // Moves a window under another (0: makes it top-level).
     virtual bool setParent(NativeWindow window, NativeWindow parent) = 0;

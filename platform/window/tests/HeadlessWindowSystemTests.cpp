@@ -156,14 +156,14 @@ TEST_F(HeadlessWindowSystemTests, ScriptedWindowInputChangesStateBeforeTheSinkSe
 
 TEST_F(HeadlessWindowSystemTests, SubwindowsGoWithTheirParent) {
     const NativeWindow parent = m_system.createWindow("parent");
-    NativeWindowSpec spec;
-    spec.parent = parent;
-    spec.rect = {5, 6, 25, 16};
-    const NativeWindow child = m_system.createNativeWindow(spec);
-    spec.parent = child;
-    const NativeWindow grandchild = m_system.createNativeWindow(spec);
-    spec.parent = 999;
-    EXPECT_EQ(m_system.createNativeWindow(spec), 0u); // an unknown parent
+    NativeWindowOptions options;
+    options.parent = parent;
+    options.rect = {5, 6, 25, 16};
+    const NativeWindow child = m_system.createNativeWindow(options);
+    options.parent = child;
+    const NativeWindow grandchild = m_system.createNativeWindow(options);
+    options.parent = 999;
+    EXPECT_EQ(m_system.createNativeWindow(options), 0u); // an unknown parent
     EXPECT_EQ(m_system.topLevelWindows(), std::vector<NativeWindow>{parent});
     EXPECT_EQ(m_system.clientOrigin(grandchild), (ScreenPoint{10, 12}));
     EXPECT_TRUE(m_system.destroyWindow(parent));

@@ -141,11 +141,11 @@ protected:
         }
     }
     // A mapped top-level window, once the window manager has shown it.
-    NativeWindow mapped(NativeWindowSpec spec) {
-        const NativeWindow window = m_system->createNativeWindow(spec);
+    NativeWindow mapped(NativeWindowOptions options) {
+        const NativeWindow window = m_system->createNativeWindow(options);
         EXPECT_NE(window, 0u);
         m_system->show(window, true);
-        if (spec.layered) {
+        if (options.layered) {
             // A layered window draws its picture again by itself: no expose input to wait for.
             EXPECT_TRUE(pumpUntil([&] {
                 return run("xwininfo -id " + hex(window)).output.find("IsViewable") != std::string::npos;
@@ -172,20 +172,20 @@ std::unique_ptr<XvfbSession> X11WindowSystemTests::s_session;
 TEST_F(X11WindowSystemTests, TopLevelWindowsCarryTitleProtocolsAndHints) {
     struct Case {
         const char* name;
-        NativeWindowSpec spec;
+        NativeWindowOptions options;
         std::vector<std::string> present;
         std::vector<std::string> absent;
     };
-    NativeWindowSpec plain;
+    NativeWindowOptions plain;
     plain.rect = {100, 100, 400, 300};
     plain.title = "Assignery \xE2\x80\x93 Template.ncm*";
-    NativeWindowSpec fixed = plain;
+    NativeWindowOptions fixed = plain;
     fixed.fixedSize = true;
-    NativeWindowSpec tool = plain;
+    NativeWindowOptions tool = plain;
     tool.utility = true;
     tool.topmost = true;
     tool.frameless = true;
-    NativeWindowSpec overlay = plain;
+    NativeWindowOptions overlay = plain;
     overlay.noFocusOnClick = true;
     const std::string pid = std::to_string(::getpid());
     std::vector<Case> cases{
@@ -203,7 +203,7 @@ TEST_F(X11WindowSystemTests, TopLevelWindowsCarryTitleProtocolsAndHints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const NativeWindow window = mapped(c.spec);
+        const NativeWindow window = mapped(c.options);
         const std::string properties = run("xprop -id " + hex(window)).output;
         for (const std::string& text : c.present) {
             EXPECT_NE(properties.find(text), std::string::npos) << text << "\n" << properties;
@@ -216,23 +216,23 @@ TEST_F(X11WindowSystemTests, TopLevelWindowsCarryTitleProtocolsAndHints) {
 }
 
 TEST_F(X11WindowSystemTests, OwnedWindowIsTransientForItsOwner) {
-    NativeWindowSpec spec;
-    spec.rect = {0, 0, 200, 100};
-    const NativeWindow owner = mapped(spec);
-    spec.owner = owner;
-    const NativeWindow owned = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {0, 0, 200, 100};
+    const NativeWindow owner = mapped(options);
+    options.owner = owner;
+    const NativeWindow owned = mapped(options);
     EXPECT_NE(run("xprop -id " + hex(owned) + " WM_TRANSIENT_FOR").output.find(hex(owner)), std::string::npos);
 }
 
 TEST_F(X11WindowSystemTests, SizesAndSubwindowsAsXwininfoSeesThem) {
-    NativeWindowSpec spec;
-    spec.rect = {50, 60, 50 + 1266, 60 + 625};
-    spec.title = "Sized";
-    const NativeWindow window = mapped(spec);
-    NativeWindowSpec childSpec;
-    childSpec.parent = window;
-    childSpec.rect = {10, 20, 110, 60};
-    const NativeWindow child = m_system->createNativeWindow(childSpec);
+    NativeWindowOptions options;
+    options.rect = {50, 60, 50 + 1266, 60 + 625};
+    options.title = "Sized";
+    const NativeWindow window = mapped(options);
+    NativeWindowOptions childOptions;
+    childOptions.parent = window;
+    childOptions.rect = {10, 20, 110, 60};
+    const NativeWindow child = m_system->createNativeWindow(childOptions);
     ASSERT_NE(child, 0u);
     m_system->sync();
     const std::string top = run("xwininfo -id " + hex(window)).output;
@@ -256,10 +256,10 @@ TEST_F(X11WindowSystemTests, SizesAndSubwindowsAsXwininfoSeesThem) {
 }
 
 TEST_F(X11WindowSystemTests, ClicksDoubleClicksWheelAndMovesArrive) {
-    NativeWindowSpec spec;
-    spec.rect = {200, 200, 600, 500};
-    spec.title = "Pointer";
-    const NativeWindow window = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {200, 200, 600, 500};
+    options.title = "Pointer";
+    const NativeWindow window = mapped(options);
     const auto origin = m_system->clientOrigin(window);
     ASSERT_TRUE(origin);
     const std::string at = std::to_string(origin->x + 30) + " " + std::to_string(origin->y + 40);
@@ -311,9 +311,9 @@ TEST_F(X11WindowSystemTests, ClicksDoubleClicksWheelAndMovesArrive) {
 }
 
 TEST_F(X11WindowSystemTests, DragKeepsMovesAndReleaseInOrder) {
-    NativeWindowSpec spec;
-    spec.rect = {200, 200, 600, 500};
-    const NativeWindow window = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {200, 200, 600, 500};
+    const NativeWindow window = mapped(options);
     const auto origin = m_system->clientOrigin(window);
     ASSERT_TRUE(origin);
     ASSERT_EQ(run("xdotool mousemove --sync " + std::to_string(origin->x + 50) + " " + std::to_string(origin->y + 50))
@@ -348,10 +348,10 @@ TEST_F(X11WindowSystemTests, DragKeepsMovesAndReleaseInOrder) {
 }
 
 TEST_F(X11WindowSystemTests, CloseRequestLeavesTheWindowUntilItIsDestroyed) {
-    NativeWindowSpec spec;
-    spec.rect = {0, 0, 200, 100};
-    spec.title = "Closable";
-    const NativeWindow window = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {0, 0, 200, 100};
+    options.title = "Closable";
+    const NativeWindow window = mapped(options);
     ASSERT_EQ(run("wmctrl -i -c " + hex(window)).status, 0);
     ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::CloseRequest, window) != nullptr; }));
     // Refused: nothing happens to the window.
@@ -368,10 +368,10 @@ TEST_F(X11WindowSystemTests, CloseRequestLeavesTheWindowUntilItIsDestroyed) {
 }
 
 TEST_F(X11WindowSystemTests, PixelsPutAreReadBack) {
-    NativeWindowSpec spec;
-    spec.rect = {0, 0, 64, 32};
-    spec.background = 0x00FF00;
-    const NativeWindow window = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {0, 0, 64, 32};
+    options.background = 0x00FF00;
+    const NativeWindow window = mapped(options);
     std::vector<uint32_t> pixels(20 * 10);
     for (size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = 0xFF000000u | uint32_t(i * 997);
@@ -391,11 +391,11 @@ TEST_F(X11WindowSystemTests, PixelsPutAreReadBack) {
 }
 
 TEST_F(X11WindowSystemTests, LayeredWindowHasAlphaAndTakesThePictureSize) {
-    NativeWindowSpec spec;
-    spec.rect = {0, 0, 10, 10};
-    spec.layered = true;
-    spec.frameless = true;
-    const NativeWindow window = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {0, 0, 10, 10};
+    options.layered = true;
+    options.frameless = true;
+    const NativeWindow window = mapped(options);
     EXPECT_NE(run("xwininfo -id " + hex(window)).output.find("Depth: 32"), std::string::npos);
     WindowPicture picture{4, 3, std::vector<uint32_t>(12, 0x80800000u)};
     picture.pixels[0] = 0xFF0000FFu;
@@ -412,10 +412,10 @@ TEST_F(X11WindowSystemTests, LayeredWindowHasAlphaAndTakesThePictureSize) {
 }
 
 TEST_F(X11WindowSystemTests, JunkMessagesAndForeignDestructionLeaveTheSystemAlive) {
-    NativeWindowSpec spec;
-    spec.rect = {0, 0, 100, 100};
-    const NativeWindow window = mapped(spec);
-    const NativeWindow victim = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {0, 0, 100, 100};
+    const NativeWindow window = mapped(options);
+    const NativeWindow victim = mapped(options);
     Display* other = XOpenDisplay(s_session->display().c_str());
     ASSERT_NE(other, nullptr);
     const Atom protocols = XInternAtom(other, "WM_PROTOCOLS", False);
@@ -449,9 +449,9 @@ TEST_F(X11WindowSystemTests, JunkMessagesAndForeignDestructionLeaveTheSystemAliv
 }
 
 TEST_F(X11WindowSystemTests, XftDpiChangeReachesTheWindows) {
-    NativeWindowSpec spec;
-    spec.rect = {0, 0, 50, 50};
-    const NativeWindow window = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {0, 0, 50, 50};
+    const NativeWindow window = mapped(options);
     const uint32_t before = m_system->dpi(window);
     EXPECT_EQ(before, 96u); // no Xft.dpi and Xvfb's monitor is about 96 per inch
     ASSERT_EQ(run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t144\n'").status, 0);
@@ -463,9 +463,9 @@ TEST_F(X11WindowSystemTests, XftDpiChangeReachesTheWindows) {
 }
 
 TEST_F(X11WindowSystemTests, GrabCursorPointerAndMonitors) {
-    NativeWindowSpec spec;
-    spec.rect = {0, 0, 100, 100};
-    const NativeWindow window = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {0, 0, 100, 100};
+    const NativeWindow window = mapped(options);
     EXPECT_TRUE(m_system->grabPointer(window));
     EXPECT_EQ(m_system->pointerGrab(), window);
     m_system->ungrabPointer();
@@ -488,9 +488,9 @@ TEST_F(X11WindowSystemTests, GrabCursorPointerAndMonitors) {
 }
 
 TEST_F(X11WindowSystemTests, RawMotionArrivesWhileAsked) {
-    NativeWindowSpec spec;
-    spec.rect = {0, 0, 100, 100};
-    const NativeWindow window = mapped(spec);
+    NativeWindowOptions options;
+    options.rect = {0, 0, 100, 100};
+    const NativeWindow window = mapped(options);
     ASSERT_EQ(run("xdotool mousemove --sync 300 300").status, 0);
     ASSERT_TRUE(m_system->startRawMotion(window));
     m_system->sync();

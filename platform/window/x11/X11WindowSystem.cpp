@@ -236,7 +236,7 @@ struct X11WindowSystem::State {
         std::vector<uint32_t> plain; // the pixels of a plain image
     };
     struct Record {
-        NativeWindowSpec spec;
+        NativeWindowOptions options;
         NativeWindow parent = 0;
         std::string title;
         bool visible = false;
@@ -448,11 +448,11 @@ struct X11WindowSystem::State {
             return;
         }
         hints->flags = PPosition | PSize;
-        hints->x = record.spec.rect.left;
-        hints->y = record.spec.rect.top;
+        hints->x = record.options.rect.left;
+        hints->y = record.options.rect.top;
         hints->width = record.width;
         hints->height = record.height;
-        if (record.spec.fixedSize) {
+        if (record.options.fixedSize) {
             minWidth = maxWidth = record.width;
             minHeight = maxHeight = record.height;
         }
@@ -725,7 +725,7 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         sink.onWindowInput(input);
         return;
     case Expose:
-        if (Record* record = find(window); record != nullptr && record->spec.layered) {
+        if (Record* record = find(window); record != nullptr && record->options.layered) {
             if (event.xexpose.count == 0 && record->shown.image != nullptr && record->layeredWidth > 0) {
                 putShown(window, *record, record->layeredWidth, record->layeredHeight, 0, 0);
             }
@@ -810,34 +810,34 @@ void X11WindowSystem::State::deliverRaw(XEvent& event, WindowInputSink& sink) {
 }
 
 NativeWindow X11WindowSystem::createWindow(const std::string& title) {
-    NativeWindowSpec spec;
-    spec.title = title;
-    spec.rect = {0, 0, 640, 480};
-    return createNativeWindow(spec);
+    NativeWindowOptions options;
+    options.title = title;
+    options.rect = {0, 0, 640, 480};
+    return createNativeWindow(options);
 }
 
-NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowSpec& spec) {
+NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& options) {
     State& s = *m_state;
     Window parent = s.root;
-    if (spec.parent != 0) {
-        if (s.find(spec.parent) == nullptr) {
+    if (options.parent != 0) {
+        if (s.find(options.parent) == nullptr) {
             return 0;
         }
-        parent = Window(spec.parent);
+        parent = Window(options.parent);
     }
     State::Record record;
-    record.spec = spec;
-    record.parent = spec.parent;
-    record.title = spec.title;
-    record.width = std::max(spec.rect.right - spec.rect.left, 1);
-    record.height = std::max(spec.rect.bottom - spec.rect.top, 1);
+    record.options = options;
+    record.parent = options.parent;
+    record.title = options.title;
+    record.width = std::max(options.rect.right - options.rect.left, 1);
+    record.height = std::max(options.rect.bottom - options.rect.top, 1);
     record.visual = DefaultVisual(s.display, s.screen);
     record.depth = DefaultDepth(s.display, s.screen);
 
     XSetWindowAttributes attributes{};
     unsigned long mask = CWEventMask | CWBackPixel | CWBorderPixel;
     XVisualInfo argb{};
-    if (spec.layered && XMatchVisualInfo(s.display, s.screen, 32, TrueColor, &argb)) {
+    if (options.layered && XMatchVisualInfo(s.display, s.screen, 32, TrueColor, &argb)) {
         record.visual = argb.visual;
         record.depth = 32;
         record.colormap = XCreateColormap(s.display, s.root, argb.visual, AllocNone);
@@ -845,14 +845,14 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowSpec& spec) {
         mask |= CWColormap;
         attributes.background_pixel = 0;
     } else {
-        attributes.background_pixel = spec.background & 0xFFFFFF;
+        attributes.background_pixel = options.background & 0xFFFFFF;
     }
     attributes.border_pixel = 0;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
                             KeyPressMask | KeyReleaseMask;
     const Window window =
-        XCreateWindow(s.display, parent, spec.rect.left, spec.rect.top, unsigned(record.width), unsigned(record.height),
+        XCreateWindow(s.display, parent, options.rect.left, options.rect.top, unsigned(record.width), unsigned(record.height),
                       0, record.depth, InputOutput, record.visual, mask, &attributes);
     if (window == 0) {
         if (record.colormap != 0) {
@@ -862,7 +862,7 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowSpec& spec) {
     }
     record.gc = XCreateGC(s.display, window, 0, nullptr);
     XDefineCursor(s.display, window, s.cursorFor(s.cursor));
-    if (spec.parent == 0) {
+    if (options.parent == 0) {
         Atom protocols[] = {s.atoms.wmDeleteWindow};
         XSetWMProtocols(s.display, window, protocols, 1);
         const unsigned long pid = static_cast<unsigned long>(::getpid());
@@ -880,28 +880,28 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowSpec& spec) {
         XWMHints* hints = XAllocWMHints();
         if (hints != nullptr) {
             hints->flags = InputHint | StateHint;
-            hints->input = spec.noFocusOnClick ? False : True;
+            hints->input = options.noFocusOnClick ? False : True;
             hints->initial_state = NormalState;
             XSetWMHints(s.display, window, hints);
             XFree(hints);
         }
-        const Atom type = spec.utility ? s.atoms.netWmWindowTypeUtility : s.atoms.netWmWindowTypeNormal;
+        const Atom type = options.utility ? s.atoms.netWmWindowTypeUtility : s.atoms.netWmWindowTypeNormal;
         XChangeProperty(s.display, window, s.atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&type), 1);
-        if (spec.topmost) {
+        if (options.topmost) {
             const Atom above = s.atoms.netWmStateAbove;
             XChangeProperty(s.display, window, s.atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&above), 1);
         }
-        if (spec.frameless) {
+        if (options.frameless) {
             // The window-manager hints of the Motif convention: flags (decorations given), functions,
             // decorations (none), input mode, status.
             const unsigned long motif[5] = {2, 0, 0, 0, 0};
             XChangeProperty(s.display, window, s.atoms.motifWmHints, s.atoms.motifWmHints, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(motif), 5);
         }
-        if (spec.owner != 0) {
-            XSetTransientForHint(s.display, window, Window(spec.owner));
+        if (options.owner != 0) {
+            XSetTransientForHint(s.display, window, Window(options.owner));
         }
         s.applySizeHints(window, record, 0, 0, 0, 0);
     } else {
@@ -909,7 +909,7 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowSpec& spec) {
         XMapWindow(s.display, window);
     }
     s.windows[window] = std::move(record);
-    setTitle(window, spec.title);
+    setTitle(window, options.title);
     return window;
 }
 
@@ -1080,7 +1080,7 @@ bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect)
     }
     const int32_t width = std::max(rect.right - rect.left, 1);
     const int32_t height = std::max(rect.bottom - rect.top, 1);
-    if (record->spec.fixedSize && record->parent == 0) {
+    if (record->options.fixedSize && record->parent == 0) {
         record->width = width;
         record->height = height;
         s.applySizeHints(Window(window), *record, 0, 0, 0, 0);

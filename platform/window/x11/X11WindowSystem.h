@@ -40,7 +40,7 @@ public:
     // What the server shows in the window's client area, read back.
     std::optional<WindowPicture> picture(NativeWindow window) const override;
     std::vector<NativeWindow> topLevelWindows() const override;
-    NativeWindow createNativeWindow(const NativeWindowSpec& spec) override;
+    NativeWindow createNativeWindow(const NativeWindowOptions& options) override;
     NativeWindow parentOf(NativeWindow window) const override;
     bool setParent(NativeWindow window, NativeWindow parent) override;
     std::optional<ScreenPoint> clientOrigin(NativeWindow window) const override;

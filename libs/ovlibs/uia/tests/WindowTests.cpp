@@ -304,10 +304,10 @@ TEST_F(WindowTests, StylesBecomeWindowSystemHints) {
         const char* name;
         int kind; // 0 standalone, 1 popup
         uint32_t style;
-        Platform::NativeWindowSpec expected;
+        Platform::NativeWindowOptions expected;
     };
-    auto spec = [](bool fixed, bool frameless, bool utility, bool topmost, bool noFocus, bool layered) {
-        Platform::NativeWindowSpec s;
+    auto options = [](bool fixed, bool frameless, bool utility, bool topmost, bool noFocus, bool layered) {
+        Platform::NativeWindowOptions s;
         s.fixedSize = fixed;
         s.frameless = frameless;
         s.utility = utility;
@@ -317,16 +317,16 @@ TEST_F(WindowTests, StylesBecomeWindowSystemHints) {
         return s;
     };
     const Case cases[] = {
-        {"standalone", 0, 0, spec(false, false, false, false, false, false)},
-        {"standalone fixed", 0, kStyleFixedSize, spec(true, false, false, false, false, false)},
-        {"standalone frameless", 0, kStyleFrameless, spec(false, true, false, false, false, false)},
-        {"popup is a fixed tool window", 1, 0, spec(true, false, true, false, false, false)},
-        {"resizable popup", 1, kStyleResizable, spec(false, false, false, false, false, false)},
-        {"popup not a tool window", 1, kStyleNotToolWindow, spec(true, false, false, false, false, false)},
-        {"topmost popup", 1, kStyleTopmost, spec(true, false, true, true, false, false)},
-        {"other topmost bit", 1, kStyleTopmostToo, spec(true, false, true, true, false, false)},
-        {"never activated", 1, kStyleNeverActivated | kStyleTopmost, spec(true, false, false, false, true, false)},
-        {"layered frameless popup", 1, kStyleLayered | kStyleFrameless, spec(true, true, true, false, false, true)},
+        {"standalone", 0, 0, options(false, false, false, false, false, false)},
+        {"standalone fixed", 0, kStyleFixedSize, options(true, false, false, false, false, false)},
+        {"standalone frameless", 0, kStyleFrameless, options(false, true, false, false, false, false)},
+        {"popup is a fixed tool window", 1, 0, options(true, false, true, false, false, false)},
+        {"resizable popup", 1, kStyleResizable, options(false, false, false, false, false, false)},
+        {"popup not a tool window", 1, kStyleNotToolWindow, options(true, false, false, false, false, false)},
+        {"topmost popup", 1, kStyleTopmost, options(true, false, true, true, false, false)},
+        {"other topmost bit", 1, kStyleTopmostToo, options(true, false, true, true, false, false)},
+        {"never activated", 1, kStyleNeverActivated | kStyleTopmost, options(true, false, false, false, true, false)},
+        {"layered frameless popup", 1, kStyleLayered | kStyleFrameless, options(true, true, true, false, false, true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +343,7 @@ TEST_F(WindowTests, StylesBecomeWindowSystemHints) {
             createPopupWindowFromDescription(*popup, description);
             window = std::move(popup);
         }
-        const Platform::NativeWindowSpec got = headless().spec(window->nativeHandle());
+        const Platform::NativeWindowOptions got = headless().options(window->nativeHandle());
         EXPECT_EQ(got.fixedSize, c.expected.fixedSize);
         EXPECT_EQ(got.frameless, c.expected.frameless);
         EXPECT_EQ(got.utility, c.expected.utility);
@@ -361,7 +361,7 @@ TEST_F(WindowTests, PopupWithAParentIsOwnedByIt) {
     WindowDescription description = sized(50, 50, kDescSizeGiven | kDescParentGiven);
     description.parent = &owner;
     createPopupWindowFromDescription(popup, description);
-    EXPECT_EQ(headless().spec(popup.nativeHandle()).owner, owner.nativeHandle());
+    EXPECT_EQ(headless().options(popup.nativeHandle()).owner, owner.nativeHandle());
     EXPECT_EQ(headless().parentOf(popup.nativeHandle()), 0u);
 }
 

@@ -76,9 +76,9 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
     facade.m_impl = std::move(implOwned);
 
     impl->m_scaleByDpi = description.scaleByDpi;
-    Platform::NativeWindowSpec spec;
+    Platform::NativeWindowOptions options;
     if ((description.style & kStyleLayered) != 0) {
-        spec.layered = true;
+        options.layered = true;
         facade.m_layered = 1;
         facade.m_layeredQuery = 1;
     }
@@ -89,7 +89,7 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
     if ((description.flags & kDescBackgroundGiven) != 0) {
         const uint32_t colour = description.backgroundColour != 0 ? description.backgroundColour & 0xFFFFFF
                                                                   : kSystemWindowColour;
-        spec.background = colour;
+        options.background = colour;
         if (systemImpl != nullptr) {
             systemImpl->setBackground(true, colour);
         }
@@ -149,32 +149,32 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
     if ((description.flags & kDescTitleGiven) != 0 && !description.title.empty()) {
         impl->m_title.assign(description.title.data());
     }
-    spec.title = impl->m_title;
-    spec.rect = {x, y, x + std::max(width, 1), y + std::max(height, 1)};
-    spec.frameless = classIndex == DETAIL::kClassFrameless;
-    spec.noFocusOnClick = classIndex == DETAIL::kClassOverlay;
+    options.title = impl->m_title;
+    options.rect = {x, y, x + std::max(width, 1), y + std::max(height, 1)};
+    options.frameless = classIndex == DETAIL::kClassFrameless;
+    options.noFocusOnClick = classIndex == DETAIL::kClassOverlay;
     if (child) {
-        spec.parent = parentNative;
+        options.parent = parentNative;
     } else {
-        spec.owner = parentNative;
+        options.owner = parentNative;
     }
     if (kind == 0) {
-        spec.fixedSize = (description.style & kStyleFixedSize) != 0;
+        options.fixedSize = (description.style & kStyleFixedSize) != 0;
     } else if (kind == 1) {
         const uint32_t style = description.style;
-        spec.frameless = (style & kStyleFrameless) != 0;
-        spec.utility = (style & kStyleResizable) == 0 && (style & kStyleNotToolWindow) == 0;
-        spec.topmost = (style & (kStyleTopmost | kStyleTopmostToo)) != 0;
+        options.frameless = (style & kStyleFrameless) != 0;
+        options.utility = (style & kStyleResizable) == 0 && (style & kStyleNotToolWindow) == 0;
+        options.topmost = (style & (kStyleTopmost | kStyleTopmostToo)) != 0;
         if ((style & kStyleNeverActivated) != 0) {
-            spec.noFocusOnClick = true;
-            spec.utility = false;
-            spec.topmost = false;
+            options.noFocusOnClick = true;
+            options.utility = false;
+            options.topmost = false;
         }
-        spec.fixedSize = (style & kStyleResizable) == 0;
+        options.fixedSize = (style & kStyleResizable) == 0;
     }
 
     CreationScope creating(impl);
-    const uint64_t native = system.createNativeWindow(spec);
+    const uint64_t native = system.createNativeWindow(options);
     if (native == 0) {
         return false;
     }
