@@ -62,6 +62,9 @@ std::optional<InterProcessLock> InterProcessLock::acquire(const fs::path& file, 
             error = std::make_error_code(std::errc::invalid_argument);
             return std::nullopt;
         }
+        // The holder before us removed the file between our open and now: open what the path names now.
+        if (opened.st_nlink == 0)
+            continue;
         // A file with a second name is a hard link planted at the path (the folder may be writable by a group):
         // locking it would let the holder write another file. Left untouched.
         if (opened.st_nlink != 1) {

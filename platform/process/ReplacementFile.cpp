@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -75,6 +76,18 @@ std::optional<ReplacementFile> ReplacementFile::create(const fs::path& target, s
         fs::path temporary = folder / (temporaryPrefix(target) + randomPart() + kTemporarySuffix);
         const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
         if (descriptor >= 0) {
+            // The lock marks the file as being written until it is renamed: removeLeftovers passes it by. A file
+            // that a remover took between its creation and the lock is given up for a new one.
+            struct stat created {};
+            if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+                ::unlink(temporary.c_str());
+                ::close(descriptor);
+                continue;
+            }
+            if (::fstat(descriptor, &created) != 0 || created.st_nlink == 0) {
+                ::close(descriptor);
+                continue;
+            }
             (void)::fchmod(descriptor, 0660); // readable by the folder's group whatever the umask
             return ReplacementFile(target, std::move(temporary), descriptor);
         }
@@ -121,12 +134,13 @@ bool ReplacementFile::commit(std::error_code& error) {
     struct stat written {};
     if (!error && ::fstat(m_descriptor, &written) != 0)
         error = lastError();
-    if (m_descriptor >= 0 && ::close(std::exchange(m_descriptor, -1)) != 0 && !error)
-        error = lastError();
     if (!error)
         error = refusedTarget(m_target);
+    // Renamed while still open, so that the file keeps its writer's lock until it has its final name.
     if (!error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         error = lastError();
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1)); // the bytes were flushed above
     if (error)
         return false;
     m_committed = true;
@@ -143,8 +157,14 @@ void ReplacementFile::removeLeftovers(const fs::path& target) {
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.size() == prefix.size() + 12 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix)) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
+            // A file whose writer still holds its lock is mid-save (a writer that went on without the target's
+            // lock): only files of writers that ended are removed.
+            const int descriptor = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (descriptor < 0)
+                continue;
+            if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(it->path().c_str());
+            ::close(descriptor);
         }
     }
 }

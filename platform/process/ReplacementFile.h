@@ -35,8 +35,9 @@ public:
     // The fileVersionStamp of the committed file; 0 before commit.
     uint64_t versionStamp() const { return m_versionStamp; }
 
-    // Removes the temporary files of the target that writers left behind when they ended during a save. Only for a
-    // caller that holds the target's writer lock, so that no other writer is mid-save.
+    // Removes the temporary files of the target that writers left behind when they ended during a save. A writer
+    // holds an advisory lock on its temporary file until the file is renamed, so a file still being written is
+    // left alone, also when its writer went on without the target's writer lock.
     static void removeLeftovers(const std::filesystem::path& target);
 
 private:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,31 @@ TEST(InterProcessLock, WaiterOfARemovedLockFileLocksTheFileThatReplacedIt) {
     EXPECT_FALSE(lockOf(file, InterProcessLock::Mode::Shared, InterProcessLock::Open::ExistingOnly, 0ms, error));
 }
 
+// Holders that remove the lock file as they let go, as writers do: a file removed between another's open and its
+// checks is no planted link; that one opens the new file and gets its turn.
+TEST(InterProcessLock, HoldersRemovingTheFileNeverRefuseEachOther) {
+    ScratchFolder scratch;
+    const fs::path file = scratch / "x.lock";
+    std::atomic<int> refused{0};
+    std::vector<std::thread> holders;
+    for (int t = 0; t < 4; ++t)
+        holders.emplace_back([&] {
+            for (int round = 0; round < 300; ++round) {
+                std::error_code error;
+                auto lock = lockOf(file, InterProcessLock::Mode::Exclusive, InterProcessLock::Open::CreateIfMissing,
+                                   5s, error);
+                if (!lock) {
+                    ++refused;
+                    continue;
+                }
+                lock->removeFile();
+            }
+        });
+    for (std::thread& holder : holders)
+        holder.join();
+    EXPECT_EQ(refused.load(), 0);
+}
+
 TEST(InterProcessLock, KilledHolderReleasesTheLock) {
     ScratchFolder scratch;
     const fs::path file = scratch / "x.lock";
@@ -229,10 +256,17 @@ TEST(ReplacementFile, LeftoversOfTheTargetAloneAreRemoved) {
     std::ofstream(scratch / ".set.qcs.abcdefghijkl.tmp") << "left";
     std::ofstream(scratch / ".other.qcs.abcdefghijkl.tmp") << "another file's";
     std::ofstream(scratch / ".set.qcs.short.tmp") << "not ours";
+    std::error_code error;
+    auto inProgress = ReplacementFile::create(target, error); // a writer still at work
+    ASSERT_TRUE(inProgress) << error.message();
+    inProgress->write("new", 3);
     ReplacementFile::removeLeftovers(target);
     EXPECT_FALSE(fs::exists(scratch / ".set.qcs.abcdefghijkl.tmp"));
     EXPECT_TRUE(fs::exists(scratch / ".other.qcs.abcdefghijkl.tmp"));
     EXPECT_TRUE(fs::exists(scratch / ".set.qcs.short.tmp"));
+    EXPECT_TRUE(fs::exists(inProgress->temporaryPath())) << "a file being written is no leftover";
+    ASSERT_TRUE(inProgress->commit(error)) << error.message();
+    EXPECT_EQ(contentOf(target), "new");
 }
 
 TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
