@@ -1,3 +1,4 @@
+#include "DisplayTestSupport.h"
 #include "ModelTestSupport.h"
 
 #include "devices/PlenaraKeyboardDevice.h"
@@ -80,6 +81,20 @@ TEST_F(KeyboardTest, KeyCountComesFromTheProduct) {
         device.close();
         m_bus->unplug(simulated->description().path);
     }
+}
+
+// The keyboard's one screen belongs to its device object. Its format 9 is no picture format: a picture write
+// answers false and writes nothing.
+TEST_F(KeyboardTest, TheScreenIsTheDevicesOwnAndTakesNoPictures) {
+    Keyboard::Device device;
+    Interfaces::LCDDisplay* screen = device.getLCDDisplay();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getDisplayCount(), 1u);
+    EXPECT_EQ(screen->getPixelFormat(), 9u);
+    auto simulated = open(device);
+    const size_t before = outputReports(*simulated).size();
+    EXPECT_FALSE(screen->sendPicture(0, *filledPicture(72, 3, 0xFFFFFFFF), 0, nullptr));
+    EXPECT_EQ(outputReports(*simulated).size(), before);
 }
 
 struct RootKeyCase {

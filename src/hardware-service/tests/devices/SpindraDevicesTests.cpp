@@ -1,3 +1,4 @@
+#include "DisplayTestSupport.h"
 #include "ModelTestSupport.h"
 #include "TraceCapture.h"
 
@@ -48,6 +49,8 @@ struct ModelCase {
     std::function<std::vector<uint8_t>()> descriptor;
     std::vector<std::pair<uint8_t, size_t>> requested; // report id and length read by requestState
     ControllerDimensions dimensions;
+    uint32_t screens = 0; // HID screens the device object owns (none: no screen interface)
+    uint32_t screenFormat = 0;
 };
 
 std::vector<ModelCase> modelCases() {
@@ -75,7 +78,9 @@ std::vector<ModelCase> modelCases() {
          DeviceIds::Product::kSpindraDirixX1MK3,
          x1mk3Descriptor,
          {{1, 25}},
-         {49, 42, 0, 0, 8, 4, 0, 0}},
+         {49, 42, 0, 0, 8, 4, 0, 0},
+         5,
+         0},
     };
 }
 
@@ -92,7 +97,14 @@ TEST_P(SpindraModel, OpenReadsItsReportsInOrderAndKeepsItsDimensions) {
                                      c.dimensions.touchstrips}));
     ASSERT_NE(device->getLEDs(), nullptr);
     EXPECT_EQ(device->getLEDs()->ledCount(), c.dimensions.leds);
-    EXPECT_EQ(device->getLCDDisplay(), nullptr);
+    Interfaces::LCDDisplay* screens = device->getLCDDisplay();
+    if (c.screens == 0) {
+        EXPECT_EQ(screens, nullptr);
+    } else {
+        ASSERT_NE(screens, nullptr);
+        EXPECT_EQ(screens->getDisplayCount(), c.screens);
+        EXPECT_EQ(screens->getPixelFormat(), c.screenFormat);
+    }
     auto simulated = plugModel(modelDevice(c.productId, c.descriptor()));
     ASSERT_TRUE(device->open(simulated->description().path));
     EXPECT_EQ(gets(), c.requested);
@@ -623,6 +635,26 @@ TEST_F(X1MK3Test, DeviceModeReports) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(prefix(sent[0], 3), (std::vector<uint8_t>{0xA0, 0x00, 0xFF}));
     EXPECT_EQ(prefix(sent[1], 3), (std::vector<uint8_t>{0xA0, 0xFF, 0x00}));
+}
+
+// The five screens are the device object's: their settings are read at the open, and a picture goes out as the
+// device's own output reports.
+TEST_F(X1MK3Test, ScreensAreReadAtOpenAndDrawThroughTheDevice) {
+    X1MK3::Device device;
+    auto simulated = plugModel(modelDevice(DeviceIds::Product::kSpindraDirixX1MK3, x1mk3Descriptor(), "X1-7"));
+    for (uint32_t screen = 0; screen < 5; ++screen)
+        simulated->setFeatureReport(settingsReport(screen, 128, 64, 0));
+    ASSERT_TRUE(device.open(simulated->description().path));
+    Interfaces::LCDDisplay* screens = device.getLCDDisplay();
+    ASSERT_NE(screens, nullptr);
+    EXPECT_TRUE(screens->sendPicture(2, *filledPicture(128, 64, 0xFFFFFFFF), 0, nullptr));
+    std::vector<std::string> headers;
+    for (const auto& report : outputReports(*simulated))
+        if (report.size() > ScreenOutputReport::kRowsOffset + 1 && report[0] != 0x80 && report[0] != 0xA0)
+            headers.push_back(reportHeader(report));
+    ASSERT_FALSE(headers.empty());
+    for (const auto& header : headers)
+        EXPECT_NE(header.find(" 0 "), std::string::npos) << header;
 }
 
 struct UserDataCase {

@@ -500,6 +500,7 @@ void Device::onOpened() {
     m_input.keyCount.store(keys);
     const auto segments = ledSegments(keys);
     m_ledReports.setSegments(segments);
+    m_screens.display().initialize();
     ControllerDevice::onOpened();
 }
 

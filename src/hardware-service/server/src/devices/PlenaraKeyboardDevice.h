@@ -6,6 +6,7 @@
 // control modes; user and factory data. LED values go out through the brightness model of its LEDsV1 part.
 
 #include "devices/ControllerDevice.h"
+#include "devices/DeviceScreens.h"
 #include "devices/LEDReports.h"
 
 #include "OV/QHL2/LEDInterface.h"
@@ -84,8 +85,10 @@ public:
     void requestState() override;
     // Report 15 carries the ERP page; report 32 is dropped.
     void processReport(const HIDReport& report, int64_t timestamp) override;
-    // Sets the key count from the product, then the framework's open steps.
+    // Sets the key count from the product, initialises the screen, then the framework's open steps.
     void onOpened() override;
+    // One HID screen of 72 x 3 pixels in format 9.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
     // 0x80 (LEDs 0-24) and 0x82 (25 to 24 + 3 x keys), through the brightness model, each when it changed.
     bool flush(bool force) override;
 
@@ -112,6 +115,7 @@ private:
     uint8_t m_unitNumber = 0;             // under the device mutex
     std::array<uint8_t, 32> m_userData{}; // under the device mutex
     LEDReportSender m_ledReports;
+    DeviceScreens m_screens{*this, 72, 3, 9, 1};
 };
 
 } // namespace OV::QHL2::Plenara::DirixMK1

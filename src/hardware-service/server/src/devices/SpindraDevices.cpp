@@ -305,6 +305,11 @@ bool Device::flush(bool force) {
     return false;
 }
 
+void Device::onOpened() {
+    m_screens.display().initialize();
+    ControllerDevice::onOpened();
+}
+
 } // namespace DirixX1MK3
 
 } // namespace OV::QHL2::Spindra

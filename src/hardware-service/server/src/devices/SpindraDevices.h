@@ -4,6 +4,7 @@
 // values, and the X1 MK3's unit number and user data.
 
 #include "devices/ControllerDevice.h"
+#include "devices/DeviceScreens.h"
 #include "devices/LEDReports.h"
 #include "devices/ModelHandlers.h"
 #include "devices/UserDataRecord.h"
@@ -167,11 +168,16 @@ public:
     void requestState() override;
     // Report 0x80 with the 49 LED bytes as they are.
     bool flush(bool force) override;
+    // Five HID screens of 128 x 64 pixels in format 0.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    // Initialises the screens, then the framework's open steps.
+    void onOpened() override;
 
 private:
     uint8_t m_unitNumber = 0; // under the device mutex
     UserDataRecord m_userData;
     LEDReportSender m_ledReports;
+    DeviceScreens m_screens{*this, 128, 64, 0, 5};
 };
 
 } // namespace DirixX1MK3

@@ -1,0 +1,32 @@
+#pragma once
+
+// The screens of a newer controller's device object: the device is their owner and the HID device their reports go
+// to. The device class answers getLCDDisplay with them and initialises them when it opens, before the framework's
+// open steps.
+
+#include "devices/ControllerDevice.h"
+#include "devices/HIDDisplayImplementation.h"
+
+#include <cstdint>
+
+namespace OV::QHL2 {
+
+class DeviceScreens final : public DisplayOwner {
+public:
+    DeviceScreens(ControllerDevice& device, uint32_t width, uint32_t height, uint32_t pixelFormat,
+                  uint32_t screenCount)
+        : m_device(device), m_display(*this, width, height, pixelFormat, screenCount) {}
+    DeviceScreens(const DeviceScreens&) = delete;
+    DeviceScreens& operator=(const DeviceScreens&) = delete;
+
+    HIDDisplayImplementation& display() { return m_display; }
+
+    bool isConnected() const override { return m_device.isOpen(); }
+    HIDDevice* displayDevice() const override { return &m_device; }
+
+private:
+    ControllerDevice& m_device;
+    HIDDisplayImplementation m_display;
+};
+
+} // namespace OV::QHL2
