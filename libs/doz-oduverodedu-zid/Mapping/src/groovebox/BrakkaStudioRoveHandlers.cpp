@@ -1,6 +1,7 @@
 // The map handlers of the BrakkaStudio and the BrakkaRove.
 
 #include "OV/QHL2/BrakkaHandlers.h"
+#include "OV/QHL2/BrakkaUpdateThreads.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/Controller.h"
@@ -38,7 +39,7 @@ constexpr uint32_t kRoveTransportLEDs[] = {32, 30, 31, 28, 33};
 // ============================================================================================== BrakkaStudio
 
 BrakkaStudio::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaStudio::MapUpdateThread>(proxyOf(controller))) {}
 
 BrakkaStudio::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("BrakkaStudio", std::make_unique<Map>(0), std::move(thread), controller) {}

@@ -195,6 +195,7 @@ void MapHandlerUpdateThread::handleRequest(uint32_t) {
 }
 
 void MapHandlerUpdateThread::onControlEvent(const ControllerMap* map, uint32_t controlId) {
+    const auto data = lockScreenData();
     if (screenMode == ScreenValues) {
         fillValues(map);
         requestUpdate(0);
@@ -235,6 +236,7 @@ DisplayList* MapHandlerUpdateThread::listOfMode(uint32_t mode) {
 }
 
 void MapHandlerUpdateThread::drawList(uint32_t listKind, const TemplateList& templates, size_t index) {
+    const auto data = lockScreenData();
     const ControllerMap* map = index < templates.size() ? templates[index].get() : nullptr;
     switch (listKind) {
     case ScreenValues:
@@ -281,6 +283,7 @@ void MapHandlerUpdateThread::drawList(uint32_t listKind, const TemplateList& tem
 }
 
 void MapHandlerUpdateThread::fillPageList(const ControllerMap* map) {
+    const auto data = lockScreenData();
     pageList.clear();
     const AssignmentMapCollBase* pages = map != nullptr ? map->getPageCollection(0, 0) : nullptr;
     if (pages == nullptr)
@@ -293,12 +296,14 @@ void MapHandlerUpdateThread::fillPageList(const ControllerMap* map) {
 }
 
 void MapHandlerUpdateThread::setListWrap(bool wrap) {
+    const auto data = lockScreenData();
     templateList.wrap = wrap ? 1 : 0;
     pageList.wrap = wrap ? 1 : 0;
     instanceList.wrap = wrap ? 1 : 0;
 }
 
 bool MapHandlerUpdateThread::scrollList(uint32_t, int32_t rows) {
+    const auto data = lockScreenData();
     DisplayList* list = listOfMode(screenMode);
     if (list == nullptr)
         return false;
@@ -308,6 +313,7 @@ bool MapHandlerUpdateThread::scrollList(uint32_t, int32_t rows) {
 }
 
 bool MapHandlerUpdateThread::scrollListBy(float delta) {
+    const auto data = lockScreenData();
     DisplayList* list = listOfMode(screenMode);
     if (list == nullptr)
         return false;
@@ -320,6 +326,7 @@ bool MapHandlerUpdateThread::scrollListBy(float delta) {
 }
 
 void MapHandlerUpdateThread::setScreenMode(uint32_t mode, bool resetCursor, bool restoreCursor) {
+    const auto data = lockScreenData();
     const uint32_t old = screenMode;
     DisplayList* list = listOfMode(mode);
     if (mode == old && mode > ScreenHardwareInfo && !restoreCursor) {
@@ -344,6 +351,7 @@ void MapHandlerUpdateThread::setScreenMode(uint32_t mode, bool resetCursor, bool
 }
 
 void MapHandlerUpdateThread::fillInstanceList(const InstanceMap& instances, int32_t currentId) {
+    const auto data = lockScreenData();
     instanceIds.fill(0);
     instanceList.clear();
     for (const auto& [id, name] : instances) {
@@ -360,6 +368,7 @@ void MapHandlerUpdateThread::fillInstanceList(const InstanceMap& instances, int3
 }
 
 void MapHandlerUpdateThread::drawControlInfo(const ControllerMap* map, const Assignment* a, uint32_t controlId) {
+    const auto data = lockScreenData();
     if (a == nullptr) {
         infoValid = false;
         return;

@@ -66,6 +66,9 @@ public:
     void updateTransportState(bool on, bool connected) override;
     void refreshAll() override;
     void setController(ControllerBase* controller) override;
+    // The base notification, then the update thread's settings pages follow the device value.
+    void onValueChangedU(uint32_t key, uint32_t value) override;
+    void onValueChangedF(uint32_t key, float value) override;
     // The base navigation, then the update thread's screen buttons.
     bool handleNavigationButton(uint32_t index, bool pressed) override;
     bool handleNavigationEncoder(uint32_t encoder, float delta) override;

@@ -6,8 +6,10 @@
 // the current screen mode whenever it is asked to. Each family with a screen derives from it and adds its drawer
 // (drawScreen) and its screen-button logic.
 //
-// The screen data has no lock of its own: the handler's threads fill it while they hold the handler's lock, then
-// request and wake; the worker reads it when it draws. Filling never allocates.
+// The screen data is guarded by a short lock (lockScreenData): the handler's threads fill it under that lock, then
+// request and wake; the worker holds it while it draws a page into its pictures, never while it sends them to the
+// device. The lock may be taken again by the thread that holds it (the family hooks run inside the base operations).
+// Filling never allocates.
 
 #include "OV/QHL2/ControllerUpdateThread.h"
 #include "OV/QHL2/DisplayList.h"
@@ -17,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,8 @@ public:
     void fillInstanceList(const InstanceMap& instances, int32_t currentId);
     // The list that a mode shows (1 instances, 6 templates, 7 pages); null for other modes.
     DisplayList* listOfMode(uint32_t mode);
+    // The lock of the screen data and of the family's settings fields.
+    std::unique_lock<std::recursive_mutex> lockScreenData() const { return std::unique_lock(m_screenData); }
 
     // --- screen data, read by the drawers ---
     std::array<uint8_t, 8> screenButtonDown{};
@@ -161,6 +166,9 @@ protected:
     void onThreadStart() override;
     // Draws the page of the current mode; the request bits are not looked at.
     void handleRequest(uint32_t mask) override;
+
+private:
+    mutable std::recursive_mutex m_screenData;
 };
 
 } // namespace OV::QHL2
