@@ -752,6 +752,12 @@ void MapUpdateThread::applyCalibration(const std::array<float, 6>& gains, float 
     }
 }
 
+void MapUpdateThread::keepUndoValues() {
+    const auto data = lockScreenData();
+    undoBrightness = brightness;
+    undoGains = colourGains;
+}
+
 void MapUpdateThread::commitSettings() {
     {
         const auto data = lockScreenData();

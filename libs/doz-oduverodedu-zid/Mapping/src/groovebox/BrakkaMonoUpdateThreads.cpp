@@ -226,7 +226,7 @@ uint32_t MapUpdateThreadBase::handleScreenButton(uint32_t button, bool pressed, 
         if (button == 8 && mode != ScreenInstances) {
             screenButtonDown[7] = pressed ? 1 : 0;
             requestUpdate(0);
-            if (!pressed)
+            if (!pressed || list->count == 0)
                 return ScreenActionHandled;
             out = static_cast<int32_t>(list->cursor);
             return mode == ScreenTemplateList ? ScreenActionLoadTemplate : ScreenActionLoadPage;
@@ -509,8 +509,10 @@ uint32_t MapUpdateThreadBase::handleScreenButton(uint32_t button, bool pressed, 
     if (button == 0 || (button == 4 && pressed)) {
         switch (mode) {
         case ScreenTemplateList:
-            out = static_cast<int32_t>(templateList.cursor);
             requestUpdate(0);
+            if (templateList.count == 0)
+                return ScreenActionHandled;
+            out = static_cast<int32_t>(templateList.cursor);
             return ScreenActionLoadTemplate;
         case ScreenInstances:
             out = static_cast<int32_t>(instanceList.cursor);

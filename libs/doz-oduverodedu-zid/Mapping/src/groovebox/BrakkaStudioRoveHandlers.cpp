@@ -86,9 +86,15 @@ bool BrakkaStudio::MapHandler::handleNavigationButton(uint32_t index, bool press
     }
     if (index >= 16 && index <= 23)
         return selectGroupByButton(kStudioGroupPages[index - 16], pressed) || shift;
-    for (uint32_t position = 0; position < 8; ++position)
-        if (kStudioScreenButtons[position] == index)
-            return handleScreenPageButton(position, position + 1, pressed, kStudioShiftModes, shift, shift);
+    for (uint32_t position = 0; position < 8; ++position) {
+        if (kStudioScreenButtons[position] != index)
+            continue;
+        // Shift and Button 4 open the calibration page: "UNDO" returns to the values it was opened with.
+        if (position == 3 && shift && pressed)
+            if (auto* thread = dynamic_cast<BrakkaStudio::MapUpdateThread*>(&updateThread()))
+                thread->keepUndoValues();
+        return handleScreenPageButton(position, position + 1, pressed, kStudioShiftModes, shift, shift);
+    }
     if (index >= 72 && index <= 79) {
         if (!isTemplateOptionEnabled(2))
             return shift;

@@ -37,6 +37,11 @@ void MapHandlerUT::setController(ControllerBase* proxy) {
     m_thread->setController(deviceProxyOf(proxy));
 }
 
+bool MapHandlerUT::showsKnobValues() const {
+    const auto data = m_thread->lockScreenData();
+    return m_thread->knobMode == 0;
+}
+
 void MapHandlerUT::onValueChangedU(uint32_t key, uint32_t value) {
     MapHandler::onValueChangedU(key, value);
     m_thread->onDeviceValueU(key, value);

@@ -2,6 +2,7 @@
 
 #include "../ScreenTestSupport.h"
 #include "OV/QHL2/Assignment.h"
+#include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/BrakkaMaps.h"
 #include "OV/QHL2/BrakkaPages.h"
 #include "OV/QHL2/BrakkaUpdateThreads.h"
@@ -698,6 +699,34 @@ TEST_F(GrooveThreads, StudioResetAndUndo) {
     EXPECT_EQ(thread.handleScreenButton(7, false, out), ScreenActionHandled);
     EXPECT_EQ(thread.handleScreenButton(9, true, out), ScreenActionNone);
     EXPECT_EQ(proxy.log.take(), Lines{});
+}
+
+TEST_F(GrooveThreads, StudioShiftAndButton4OpenTheCalibrationWithTheUndoValuesKept) {
+    BrakkaStudio::MapHandler handler(nullptr);
+    auto& thread = dynamic_cast<Studio&>(handler.updateThread());
+    thread.brightness = 0.5f;
+    thread.colourGains[2] = 0.3f;
+    handler.handleNavigationButton(26, true); // shift
+    handler.handleNavigationButton(65, true); // Button 4
+    EXPECT_EQ(handler.displayMode(), ScreenCalibration);
+    EXPECT_FLOAT_EQ(thread.undoBrightness, 0.5f);
+    EXPECT_FLOAT_EQ(thread.undoGains[2], 0.3f);
+
+    thread.undoBrightness = 0.8f;
+    handler.handleNavigationButton(65, false);
+    EXPECT_FLOAT_EQ(thread.undoBrightness, 0.8f) << "only a press keeps them";
+    EXPECT_FALSE(handler.showsKnobValues()) << "the Studio starts with knob bars";
+}
+
+TEST_F(GrooveThreads, AnEmptyListLoadsNothing) {
+    BrakkaMK2::MapUpdateThread mk2(nullptr);
+    BrakkaQuillMK1::MapUpdateThread quill(nullptr);
+    for (GrooveUpdateThread* thread : {static_cast<GrooveUpdateThread*>(&mk2), static_cast<GrooveUpdateThread*>(&quill)})
+        thread->setScreenMode(ScreenTemplateList, false, false);
+    int32_t out = -1;
+    EXPECT_EQ(mk2.handleScreenButton(8, true, out), ScreenActionHandled);
+    EXPECT_EQ(quill.handleScreenButton(0, true, out), ScreenActionHandled);
+    EXPECT_EQ(out, -1);
 }
 
 TEST_F(GrooveThreads, StudioPageButtonsLoadTheFirstMovedList) {

@@ -277,6 +277,8 @@ public:
     // "RESET" and "UNDO" of the calibration page: the gains (left red, green, blue, right red, green, blue) and the
     // brightness take the given values.
     void applyCalibration(const std::array<float, 6>& gains, float sourceBrightness);
+    // undoBrightness and undoGains from the live values, as the calibration page opens.
+    void keepUndoValues();
 
     std::array<ScreenText, 2> pageNumberTexts{};
     ScreenText pageName3Text{};

@@ -82,6 +82,8 @@ public:
     MapHandlerDisplay& display() { return m_display; }
     GrooveUpdateThread& updateThread() { return *m_thread; }
     bool isShiftHeld() const { return shiftHeld.load(); }
+    // Whether the screens show the knob values as numbers (the update thread's knobMode 0); the editor asks.
+    bool showsKnobValues() const;
 
 protected:
     // The family's LED pass, inside the writer lock; true when an LED changed.
