@@ -78,17 +78,17 @@ TEST_P(NamesInAFile, ComeBackUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Families, NamesInAFile,
-    ::testing::Values(
-        NameFamily{"KeyboardMap",
-                   {Plenara::DirixMK1::TouchstripTstLeft, Plenara::DirixMK1::TouchstripTstRight,
-                    Plenara::DirixMK1::ButtonTstLeft, Plenara::DirixMK1::ButtonTstRight, Plenara::DirixMK1::ButtonKeys,
-                    Plenara::DirixMK1::ButtonArp, Plenara::DirixMK1::FSwTip, Plenara::DirixMK1::FSwRing,
-                    Plenara::DirixMK1::FSwPedal, Plenara::DirixMK1::Pedal}},
-        NameFamily{"KeyboardKnobPage", join({}, Plenara::DirixMK1::EndlessKnobs)},
-        NameFamily{"AudioInterface", {AD1::Left, AD1::Middle, AD1::Right, AD1::Knob}},
-        NameFamily{"PedalBoard", join({Chordane::Pedal, Chordane::PedalPlug1, Chordane::PedalPlug2,
-                                       Chordane::PedalSwitch},
-                                      Chordane::Footswitches)}),
+    ::testing::Values(NameFamily{"KeyboardMap",
+                                 {Plenara::DirixMK1::TouchstripTstLeft, Plenara::DirixMK1::TouchstripTstRight,
+                                  Plenara::DirixMK1::ButtonTstLeft, Plenara::DirixMK1::ButtonTstRight,
+                                  Plenara::DirixMK1::ButtonKeys, Plenara::DirixMK1::ButtonArp,
+                                  Plenara::DirixMK1::FSwTip, Plenara::DirixMK1::FSwRing, Plenara::DirixMK1::FSwPedal,
+                                  Plenara::DirixMK1::Pedal}},
+                      NameFamily{"KeyboardKnobPage", join({}, Plenara::DirixMK1::EndlessKnobs)},
+                      NameFamily{"AudioInterface", {AD1::Left, AD1::Middle, AD1::Right, AD1::Knob}},
+                      NameFamily{"PedalBoard", join({Chordane::Pedal, Chordane::PedalPlug1, Chordane::PedalPlug2,
+                                                     Chordane::PedalSwitch},
+                                                    Chordane::Footswitches)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyboardUnitNames, PatternsAndTheNamesSharedWithOrNearOtherFamilies) {

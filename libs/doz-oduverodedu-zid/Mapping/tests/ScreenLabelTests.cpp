@@ -19,11 +19,11 @@ TEST(ScreenLabels, TouchLevelsDoubleAndRoundHalvesToEven) {
         float level;
         const char* label;
     };
-    for (const Case& c : {Case{0.24f, "LOW"}, Case{0.25f, "LOW"} /* 0.5 rounds to 0 */, Case{0.26f, "MED"},
-                          Case{0.74f, "MED"}, Case{0.75f, "HIGH"} /* 1.5 rounds to 2 */, Case{1.0f, "HIGH"},
-                          Case{7.5f, "HIGH"}, Case{-0.1f, "LOW"}, Case{-1e30f, "LOW"},
-                          Case{std::numeric_limits<float>::infinity(), "HIGH"},
-                          Case{std::numeric_limits<float>::quiet_NaN(), "LOW"}})
+    for (const Case& c :
+         {Case{0.24f, "LOW"}, Case{0.25f, "LOW"} /* 0.5 rounds to 0 */, Case{0.26f, "MED"}, Case{0.74f, "MED"},
+          Case{0.75f, "HIGH"} /* 1.5 rounds to 2 */, Case{1.0f, "HIGH"}, Case{7.5f, "HIGH"}, Case{-0.1f, "LOW"},
+          Case{-1e30f, "LOW"}, Case{std::numeric_limits<float>::infinity(), "HIGH"},
+          Case{std::numeric_limits<float>::quiet_NaN(), "LOW"}})
         EXPECT_STREQ(touchLevelLabel(c.level), c.label) << c.level;
 }
 

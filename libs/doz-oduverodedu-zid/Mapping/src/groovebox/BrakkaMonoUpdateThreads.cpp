@@ -1,10 +1,10 @@
 #include "OV/QHL2/BrakkaUpdateThreads.h"
 
+#include "GrooveUpdateSupport.h"
 #include "OV/QHL2/Assignment.h"
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/Interfaces.h"
-#include "GrooveUpdateSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,7 +190,10 @@ void MapUpdateThreadBase::onDeviceValueU(uint32_t key, uint32_t value) {
 void MapUpdateThreadBase::onDeviceValueF(uint32_t key, float value) {
     {
         const auto data = lockScreenData();
-        float* field = key == DisC ? &contrastLeft : key == DisD ? &contrastRight : key == PadS ? &padSensitivity : nullptr;
+        float* field = key == DisC   ? &contrastLeft
+                       : key == DisD ? &contrastRight
+                       : key == PadS ? &padSensitivity
+                                     : nullptr;
         if (field == nullptr || percentOf(value) == percentOf(*field))
             return;
         *field = std::clamp(value, 0.0f, 1.0f);

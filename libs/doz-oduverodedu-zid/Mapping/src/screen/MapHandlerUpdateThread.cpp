@@ -161,8 +161,11 @@ MapHandlerUpdateThread::~MapHandlerUpdateThread() {
 }
 
 void MapHandlerUpdateThread::setRunning(bool run) {
-    if (run)
+    if (run) {
+        // A running worker may be drawing: starting again only asks it for whole screens.
+        const auto data = lockScreenData();
         redrawAll = true;
+    }
     ControllerUpdateThread::setRunning(run);
 }
 

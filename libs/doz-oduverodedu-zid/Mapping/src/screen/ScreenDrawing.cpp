@@ -121,7 +121,9 @@ const char* touchLevelLabel(float level) {
     static constexpr std::array<const char*, 3> kLabels = {"LOW", "MED", "HIGH"};
     const double doubled = 2.0 * static_cast<double>(level);
     // A level that is not a number shows the lowest label.
-    const int32_t index = std::isnan(doubled) ? 0 : std::clamp(static_cast<int32_t>(std::nearbyint(std::clamp(doubled, -8.0, 8.0))), 0, 2);
+    const int32_t index = std::isnan(doubled)
+                              ? 0
+                              : std::clamp(static_cast<int32_t>(std::nearbyint(std::clamp(doubled, -8.0, 8.0))), 0, 2);
     return kLabels[static_cast<size_t>(index)];
 }
 

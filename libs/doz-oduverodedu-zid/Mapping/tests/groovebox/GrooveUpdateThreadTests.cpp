@@ -91,16 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 127 x 0.504 and 127 x 0.5 both round to 64: nothing to send, the fraction still moves.
         GenerationStep{"FirstGenerationStepBelowOneLevel", false, 1, 0.5f, 0.004f, false, {}, 0.504f, 0},
-        GenerationStep{"FirstGenerationBrightness", false, 1, 0.5f, 0.1f, false,
-                       {"screen B0=76", "notify DisB=76"}, 0.6f, 1},
-        GenerationStep{"SecondGenerationBrightnessOfHundredLevels", true, 1, 0.5f, 0.006f, false,
-                       {"screen B0=51", "notify DisB=51"}, 0.506f, 1},
-        GenerationStep{"BrightnessAtTheTopStays", true, 1, 1.0f, 0.2f, false, {}, 1.0f, 0},
-        GenerationStep{"RightScreenContrast", true, 3, 0.0f, 0.05f, false, {"screen C1=0.05", "notify DisD=0.05"},
-                       0.05f, 1},
-        GenerationStep{"LeftContrastBelowZeroStays", false, 2, 0.0f, -0.1f, false, {}, 0.0f, 0},
-        GenerationStep{"PadSensitivity", false, 4, 1.0f, -0.2f, false, {"set PadS=0.80", "notify PadS=0.80"}, 0.8f,
+        GenerationStep{
+            "FirstGenerationBrightness", false, 1, 0.5f, 0.1f, false, {"screen B0=76", "notify DisB=76"}, 0.6f, 1},
+        GenerationStep{"SecondGenerationBrightnessOfHundredLevels",
+                       true,
+                       1,
+                       0.5f,
+                       0.006f,
+                       false,
+                       {"screen B0=51", "notify DisB=51"},
+                       0.506f,
                        1},
+        GenerationStep{"BrightnessAtTheTopStays", true, 1, 1.0f, 0.2f, false, {}, 1.0f, 0},
+        GenerationStep{
+            "RightScreenContrast", true, 3, 0.0f, 0.05f, false, {"screen C1=0.05", "notify DisD=0.05"}, 0.05f, 1},
+        GenerationStep{"LeftContrastBelowZeroStays", false, 2, 0.0f, -0.1f, false, {}, 0.0f, 0},
+        GenerationStep{"PadSensitivity", false, 4, 1.0f, -0.2f, false, {"set PadS=0.80", "notify PadS=0.80"}, 0.8f, 1},
         // A write the device refuses: no notification, nothing to commit, the page still shows the new position.
         GenerationStep{"RefusedPadSensitivity", true, 4, 1.0f, -0.2f, true, {"set PadS=0.80"}, 0.8f, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -163,14 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
     Families, StopCommits,
     ::testing::Values(
         CommitCase{"MK1", make<BrakkaMK1::MapUpdateThread>, ScreenDeviceSettings, [](auto& t) { turn(t, 4); }, {}},
-        CommitCase{"MK2", make<BrakkaMK2::MapUpdateThread>, ScreenDeviceSettings, [](auto& t) { turn(t, 4); },
-                   {"set FUsr=1"}},
+        CommitCase{
+            "MK2", make<BrakkaMK2::MapUpdateThread>, ScreenDeviceSettings, [](auto& t) { turn(t, 4); }, {"set FUsr=1"}},
         CommitCase{"QuillMK1", make<BrakkaQuillMK1::MapUpdateThread>, ScreenDeviceSettings, wheel, {}},
         CommitCase{"QuillMK2", make<BrakkaQuillMK2::MapUpdateThread>, ScreenDeviceSettings, wheel, {"set FUsr=1"}},
-        CommitCase{"StudioCalibration", make<BrakkaStudio::MapUpdateThread>, ScreenCalibration,
-                   [](auto& t) { turn(t, 0); }, {"set FUsr=1"}},
-        CommitCase{"StudioSettings", make<BrakkaStudio::MapUpdateThread>, ScreenDeviceSettings,
-                   [](auto& t) { turn(t, 0); }, {"set FUsr=1"}}),
+        CommitCase{"StudioCalibration",
+                   make<BrakkaStudio::MapUpdateThread>,
+                   ScreenCalibration,
+                   [](auto& t) { turn(t, 0); },
+                   {"set FUsr=1"}},
+        CommitCase{"StudioSettings",
+                   make<BrakkaStudio::MapUpdateThread>,
+                   ScreenDeviceSettings,
+                   [](auto& t) { turn(t, 0); },
+                   {"set FUsr=1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- first and second generation: screen buttons and encoders ---
@@ -181,9 +193,9 @@ struct ButtonCase {
     uint32_t button;
     bool pressed;
     uint32_t result;
-    int32_t out;     // -1: not looked at
-    int32_t cursor;  // of the mode's list afterwards, -1: not looked at
-    int32_t down;    // screenButtonDown entry of the button afterwards, -1: not looked at
+    int32_t out;    // -1: not looked at
+    int32_t cursor; // of the mode's list afterwards, -1: not looked at
+    int32_t down;   // screenButtonDown entry of the button afterwards, -1: not looked at
 };
 
 void PrintTo(const ButtonCase& c, std::ostream* os) {
@@ -263,19 +275,17 @@ TEST_P(GenerationEncoders, ActInTheirMode) {
     EXPECT_EQ(thread.templateList.cursor != 3, c.listMoves);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GenerationEncoders,
-                         ::testing::Values(EncoderCase{"StartEncoder5Right", ScreenStart, 5, 0.1f, true, 0, 1, false},
-                                           EncoderCase{"StartEncoder5Left", ScreenStart, 5, -0.1f, true, 1, 0, false},
-                                           EncoderCase{"StartTinyTurnIgnored", ScreenStart, 5, 0.000001f, true, 0, 0,
-                                                       false},
-                                           EncoderCase{"StartOtherEncoder", ScreenStart, 1, 0.1f, true, 0, 0, false},
-                                           EncoderCase{"TemplatesEncoder7", ScreenTemplateList, 7, 0.5f, true, 1, 1,
-                                                       true},
-                                           EncoderCase{"TemplatesEncoder2", ScreenTemplateList, 2, 0.5f, true, 1, 1,
-                                                       false},
-                                           EncoderCase{"ValuesPassOn", ScreenValues, 3, 0.5f, false, 1, 1, false},
-                                           EncoderCase{"MonitorPassesOn", ScreenMonitor, 3, 0.5f, false, 1, 1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, GenerationEncoders,
+    ::testing::Values(EncoderCase{"StartEncoder5Right", ScreenStart, 5, 0.1f, true, 0, 1, false},
+                      EncoderCase{"StartEncoder5Left", ScreenStart, 5, -0.1f, true, 1, 0, false},
+                      EncoderCase{"StartTinyTurnIgnored", ScreenStart, 5, 0.000001f, true, 0, 0, false},
+                      EncoderCase{"StartOtherEncoder", ScreenStart, 1, 0.1f, true, 0, 0, false},
+                      EncoderCase{"TemplatesEncoder7", ScreenTemplateList, 7, 0.5f, true, 1, 1, true},
+                      EncoderCase{"TemplatesEncoder2", ScreenTemplateList, 2, 0.5f, true, 1, 1, false},
+                      EncoderCase{"ValuesPassOn", ScreenValues, 3, 0.5f, false, 1, 1, false},
+                      EncoderCase{"MonitorPassesOn", ScreenMonitor, 3, 0.5f, false, 1, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- the small MK1 and MK2 ---
 
@@ -385,8 +395,9 @@ TEST_P(QuillSettingsWheel, ChangesTheSelectedRow) {
     proxy.listenTo(thread);
     thread.setScreenMode(ScreenDeviceSettings, false, false);
     thread.settingsRow = c.row;
-    int32_t& field = c.row == 0 ? thread.brightnessLevel : c.row == 1 ? thread.contrastPercent
-                                                                      : thread.padSensitivityPercent;
+    int32_t& field = c.row == 0   ? thread.brightnessLevel
+                     : c.row == 1 ? thread.contrastPercent
+                                  : thread.padSensitivityPercent;
     field = c.start;
     EXPECT_TRUE(thread.scrollList(0, c.rows));
     EXPECT_EQ(proxy.log.take(), c.sent);
@@ -400,8 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuillWheelCase{"BrightnessBelowZero", 0, 2, -5, false, {"screen B0=0", "notify DisB=0"}, 0, 1},
                       QuillWheelCase{"ContrastAtTheTop", 1, 100, 2, false, {}, 100, 0},
                       QuillWheelCase{"Contrast", 1, 40, -1, false, {"screen C0=0.39", "notify DisC=0.39"}, 39, 1},
-                      QuillWheelCase{"PadSensitivity", 2, 100, -5, false, {"set PadS=0.95", "notify PadS=0.95"}, 95,
-                                     1},
+                      QuillWheelCase{"PadSensitivity", 2, 100, -5, false, {"set PadS=0.95", "notify PadS=0.95"}, 95, 1},
                       QuillWheelCase{"RefusedPadSensitivity", 2, 100, -5, true, {"set PadS=0.95"}, 95, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -507,11 +517,10 @@ INSTANTIATE_TEST_SUITE_P(
                         [](auto& t) { return floatText(as<Gen>(t).brightness); }, "1.00"},
         DeviceValueCase{"LevelAboveTheMaximum", firstGen, [](auto& t) { t.onDeviceValueU(DisB, 500); },
                         [](auto& t) { return floatText(as<Gen>(t).brightness); }, "1.00"},
-        DeviceValueCase{"InvertBoth", firstGen, [](auto& t) { t.onDeviceValueU(ScreenSettings::DisI, 7); },
-                        [](auto& t) {
-                            return std::to_string(as<Gen>(t).invertLeft) + std::to_string(as<Gen>(t).invertRight);
-                        },
-                        "11"},
+        DeviceValueCase{
+            "InvertBoth", firstGen, [](auto& t) { t.onDeviceValueU(ScreenSettings::DisI, 7); },
+            [](auto& t) { return std::to_string(as<Gen>(t).invertLeft) + std::to_string(as<Gen>(t).invertRight); },
+            "11"},
         DeviceValueCase{"SamePercentKeepsTheContrast", firstGen,
                         [](auto& t) { t.onDeviceValueF(ScreenSettings::DisC, 0.296f); },
                         [](auto& t) { return floatText(as<Gen>(t).contrastLeft * 1000); }, "304.00"},
@@ -519,18 +528,15 @@ INSTANTIATE_TEST_SUITE_P(
                         [](auto& t) { return floatText(as<Gen>(t).contrastRight); }, "0.60"},
         DeviceValueCase{"OtherKeyIgnored", firstGen, [](auto& t) { t.onDeviceValueU(ScreenSettings::LED1, 3); },
                         [](auto& t) { return floatText(as<Gen>(t).brightness); }, "0.50"},
-        DeviceValueCase{"QuillPercent",
-                        [] { return std::make_unique<BrakkaQuillMK2::MapUpdateThread>(nullptr); },
-                        [](auto& t) { t.onDeviceValueF(ScreenSettings::PadS, 0.555f); },
-                        [](auto& t) {
-                            return std::to_string(as<BrakkaQuill::MapUpdateThreadBase>(t).padSensitivityPercent);
-                        },
-                        "56"},
-        DeviceValueCase{"QuillMK3LedBrightness",
-                        [] { return std::make_unique<BrakkaQuillMK3::MapUpdateThread>(nullptr); },
-                        [](auto& t) { t.onDeviceValueU(ScreenSettings::LED1, 30); },
-                        [](auto& t) { return std::to_string(as<BrakkaQuillMK3::MapUpdateThread>(t).ledBrightness); },
-                        "30"},
+        DeviceValueCase{
+            "QuillPercent", [] { return std::make_unique<BrakkaQuillMK2::MapUpdateThread>(nullptr); },
+            [](auto& t) { t.onDeviceValueF(ScreenSettings::PadS, 0.555f); },
+            [](auto& t) { return std::to_string(as<BrakkaQuill::MapUpdateThreadBase>(t).padSensitivityPercent); },
+            "56"},
+        DeviceValueCase{
+            "QuillMK3LedBrightness", [] { return std::make_unique<BrakkaQuillMK3::MapUpdateThread>(nullptr); },
+            [](auto& t) { t.onDeviceValueU(ScreenSettings::LED1, 30); },
+            [](auto& t) { return std::to_string(as<BrakkaQuillMK3::MapUpdateThread>(t).ledBrightness); }, "30"},
         DeviceValueCase{"StudioBrightness", studio, [](auto& t) { t.onDeviceValueU(DisB, 45); },
                         [](auto& t) { return floatText(as<Studio>(t).brightness); }, "0.45"},
         DeviceValueCase{"StudioSameTouchStep", studio, [](auto& t) { t.onDeviceValueU(ScreenSettings::ETSn, 2); },
@@ -652,23 +658,58 @@ TEST_P(StudioSteps, SendWhatChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StudioSteps,
     ::testing::Values(
-        StudioStep{"BrightnessFloor", ScreenCalibration, 3, -0.5f, [](Studio& t) { t.brightness = 0.05f; }, false,
-                   true, {"screen B0=1", "notify DisB=1"}, 1},
-        StudioStep{"BrightnessStaysAtItsFloor", ScreenCalibration, 3, -0.5f, [](Studio& t) { t.brightness = 0.01f; },
-                   false, true, {}, 0},
-        StudioStep{"LeftRedGain", ScreenCalibration, 0, -0.25f, nullptr, false, true,
-                   {"screen C64=0.75", "notify DCR0=0.75"}, 1},
-        StudioStep{"RightGreenGain", ScreenCalibration, 5, -0.5f, nullptr, false, true,
-                   {"screen C129=0.50", "notify DCG1=0.50"}, 1},
+        StudioStep{"BrightnessFloor",
+                   ScreenCalibration,
+                   3,
+                   -0.5f,
+                   [](Studio& t) { t.brightness = 0.05f; },
+                   false,
+                   true,
+                   {"screen B0=1", "notify DisB=1"},
+                   1},
+        StudioStep{"BrightnessStaysAtItsFloor",
+                   ScreenCalibration,
+                   3,
+                   -0.5f,
+                   [](Studio& t) { t.brightness = 0.01f; },
+                   false,
+                   true,
+                   {},
+                   0},
+        StudioStep{"LeftRedGain",
+                   ScreenCalibration,
+                   0,
+                   -0.25f,
+                   nullptr,
+                   false,
+                   true,
+                   {"screen C64=0.75", "notify DCR0=0.75"},
+                   1},
+        StudioStep{"RightGreenGain",
+                   ScreenCalibration,
+                   5,
+                   -0.5f,
+                   nullptr,
+                   false,
+                   true,
+                   {"screen C129=0.50", "notify DCG1=0.50"},
+                   1},
         StudioStep{"GainAtTheTop", ScreenCalibration, 6, 0.5f, nullptr, false, true, {}, 0},
         StudioStep{"CalibrationOtherEncoder", ScreenCalibration, 7, 0.5f, nullptr, false, true, {}, 0},
         // 0.3 x 7 = 2.1 is step 2; 0.4 x 7 = 2.8 is step 3.
-        StudioStep{"TouchStripStep", ScreenDeviceSettings, 1, 0.1f, nullptr, false, true,
-                   {"set ETSn=3", "notify ETSn=3"}, 1},
+        StudioStep{
+            "TouchStripStep", ScreenDeviceSettings, 1, 0.1f, nullptr, false, true, {"set ETSn=3", "notify ETSn=3"}, 1},
         StudioStep{"RefusedTouchStripStep", ScreenDeviceSettings, 1, 0.1f, nullptr, true, true, {"set ETSn=3"}, 0},
         StudioStep{"TouchStripWithinOneStep", ScreenDeviceSettings, 1, 0.05f, nullptr, false, true, {}, 0},
-        StudioStep{"PadSensitivity", ScreenDeviceSettings, 0, -0.1f, nullptr, false, true,
-                   {"set PadS=0.90", "notify PadS=0.90"}, 1},
+        StudioStep{"PadSensitivity",
+                   ScreenDeviceSettings,
+                   0,
+                   -0.1f,
+                   nullptr,
+                   false,
+                   true,
+                   {"set PadS=0.90", "notify PadS=0.90"},
+                   1},
         StudioStep{"SettingsOtherEncoder", ScreenDeviceSettings, 4, -0.1f, nullptr, false, true, {}, 0},
         StudioStep{"ValuesPassOn", ScreenValues, 0, -0.1f, nullptr, false, false, {}, 0},
         StudioStep{"MonitorPassesOn", ScreenMonitor, 0, -0.1f, nullptr, false, false, {}, 0}),
@@ -689,13 +730,13 @@ TEST_F(GrooveThreads, StudioResetAndUndo) {
     thread.undoGains = {1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.25f};
     thread.undoBrightness = 0.3f;
     EXPECT_EQ(thread.handleScreenButton(8, true, out), ScreenActionHandled);
-    EXPECT_EQ(proxy.log.take(), (Lines{"screen C65=0.50", "notify DCG0=0.50", "screen C130=0.25",
-                                       "notify DCB1=0.25", "screen B0=30", "notify DisB=30"}));
+    EXPECT_EQ(proxy.log.take(), (Lines{"screen C65=0.50", "notify DCG0=0.50", "screen C130=0.25", "notify DCB1=0.25",
+                                       "screen B0=30", "notify DisB=30"}));
     EXPECT_EQ(thread.settingsChanged, 1);
 
     EXPECT_EQ(thread.handleScreenButton(7, true, out), ScreenActionHandled);
-    EXPECT_EQ(proxy.log.take(), (Lines{"screen C65=1.00", "notify DCG0=1.00", "screen C130=1.00",
-                                       "notify DCB1=1.00", "screen B0=80", "notify DisB=80"}));
+    EXPECT_EQ(proxy.log.take(), (Lines{"screen C65=1.00", "notify DCG0=1.00", "screen C130=1.00", "notify DCB1=1.00",
+                                       "screen B0=80", "notify DisB=80"}));
     EXPECT_EQ(thread.handleScreenButton(7, false, out), ScreenActionHandled);
     EXPECT_EQ(thread.handleScreenButton(9, true, out), ScreenActionNone);
     EXPECT_EQ(proxy.log.take(), Lines{});
@@ -721,7 +762,8 @@ TEST_F(GrooveThreads, StudioShiftAndButton4OpenTheCalibrationWithTheUndoValuesKe
 TEST_F(GrooveThreads, AnEmptyListLoadsNothing) {
     BrakkaMK2::MapUpdateThread mk2(nullptr);
     BrakkaQuillMK1::MapUpdateThread quill(nullptr);
-    for (GrooveUpdateThread* thread : {static_cast<GrooveUpdateThread*>(&mk2), static_cast<GrooveUpdateThread*>(&quill)})
+    for (GrooveUpdateThread* thread :
+         {static_cast<GrooveUpdateThread*>(&mk2), static_cast<GrooveUpdateThread*>(&quill)})
         thread->setScreenMode(ScreenTemplateList, false, false);
     int32_t out = -1;
     EXPECT_EQ(mk2.handleScreenButton(8, true, out), ScreenActionHandled);
@@ -744,10 +786,10 @@ TEST_F(GrooveThreads, StudioPageButtonsLoadTheFirstMovedList) {
         uint32_t result;
         int32_t out;
     };
-    for (const Press& press : {Press{9, ScreenActionLoadPage, static_cast<int32_t>(pad | 1u << 16)},
-                               Press{8, ScreenActionLoadPage, static_cast<int32_t>(jog | 3u << 16)},
-                               Press{2, ScreenActionHandled, -1}, Press{6, ScreenActionHandled, -1},
-                               Press{3, ScreenActionHandled, -1}}) {
+    for (const Press& press :
+         {Press{9, ScreenActionLoadPage, static_cast<int32_t>(pad | 1u << 16)},
+          Press{8, ScreenActionLoadPage, static_cast<int32_t>(jog | 3u << 16)}, Press{2, ScreenActionHandled, -1},
+          Press{6, ScreenActionHandled, -1}, Press{3, ScreenActionHandled, -1}}) {
         int32_t out = -1;
         EXPECT_EQ(thread.handleScreenButton(press.button, true, out), press.result) << press.button;
         EXPECT_EQ(out, press.out) << press.button;

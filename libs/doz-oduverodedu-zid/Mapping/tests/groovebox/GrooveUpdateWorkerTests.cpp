@@ -129,7 +129,8 @@ template <class Handler> void runEventsWhileDrawing(uint32_t settingsMode, uint3
             thread.handleScreenEncoder(encoderBase + static_cast<uint32_t>(i % 4), delta);
             handler->onValueChangedU(ScreenSettings::DisB, static_cast<uint32_t>(i % 100));
             handler->onValueChangedF(ScreenSettings::PadS, static_cast<float>(i % 10) / 10.0f);
-            handler->onEncoderEvents(Testing::valueMessage(Codes::EncoderEvents, {{static_cast<uint32_t>(i % 8), 0.1f}}));
+            handler->onEncoderEvents(
+                Testing::valueMessage(Codes::EncoderEvents, {{static_cast<uint32_t>(i % 8), 0.1f}}));
             if (i % 50 == 0)
                 handler->setDisplayMode(i % 100 == 0 ? ScreenValues : settingsMode, true);
             thread.requestUpdate(0);
@@ -165,10 +166,12 @@ std::string pythonWithPillow() {
 // What Pillow says of each file: "name WIDTHxHEIGHT colours" a line, where colours is the number of distinct colours.
 std::string describeWithPillow(const std::string& python, const fs::path& folder) {
     const fs::path report = folder / "report.txt";
-    const std::string command = python + " -c \"import sys, pathlib\nfrom PIL import Image\nfor p in sorted(pathlib.Path(sys.argv[1]).glob('*.png')):\n"
-                                "    im = Image.open(p); im.load()\n"
-                                "    print(p.name, '%dx%d' % im.size, len(im.convert('RGB').getcolors(1 << 20)))\" '" +
-                                folder.string() + "' > '" + report.string() + "'";
+    const std::string command =
+        python +
+        " -c \"import sys, pathlib\nfrom PIL import Image\nfor p in sorted(pathlib.Path(sys.argv[1]).glob('*.png')):\n"
+        "    im = Image.open(p); im.load()\n"
+        "    print(p.name, '%dx%d' % im.size, len(im.convert('RGB').getcolors(1 << 20)))\" '" +
+        folder.string() + "' > '" + report.string() + "'";
     if (std::system(command.c_str()) != 0)
         return "pillow failed";
     std::ifstream in(report);
