@@ -355,15 +355,21 @@ void MapUpdateThread::drawScreen(uint32_t mode) {
             m_family.secondRowColours[i] = static_cast<uint32_t>(groupButtonColours[i]);
         }
         m_family.secondRow = groupButtonValues;
+        m_snapshot.takeFrom(*this);
         display = screenInterface;
-        ColorScreenPages pages(*this, m_family, *this, display);
-        {
-            std::lock_guard<std::mutex> fonts(fontMutex());
-            pages.drawPage(mode);
-        }
         full = std::exchange(redrawAll, false);
     }
-    ColorScreenPages(*this, m_family, *this, display).sendChanges(full);
+    ColorScreenPages pages(m_snapshot, m_family, *this, display);
+    {
+        std::lock_guard<std::mutex> fonts(fontMutex());
+        pages.drawPage(mode);
+    }
+    {
+        const auto data = lockScreenData();
+        m_snapshot.returnListWindows(*this);
+        padPageList.top = m_family.padPageList.top;
+    }
+    pages.sendChanges(full);
 }
 
 } // namespace BrakkaMK3
@@ -808,15 +814,23 @@ void MapUpdateThread::drawScreen(uint32_t mode) {
         m_family.calibrationBrightness = brightness;
         m_family.padSensitivity = padSensitivity;
         m_family.touchSensitivity = touchSensitivity;
+        m_snapshot.takeFrom(*this);
         display = screenInterface;
-        ColorScreenPages pages(*this, m_family, *this, display);
-        {
-            std::lock_guard<std::mutex> fonts(fontMutex());
-            pages.drawPage(mode);
-        }
         full = std::exchange(redrawAll, false);
     }
-    ColorScreenPages(*this, m_family, *this, display).sendChanges(full);
+    ColorScreenPages pages(m_snapshot, m_family, *this, display);
+    {
+        std::lock_guard<std::mutex> fonts(fontMutex());
+        pages.drawPage(mode);
+    }
+    {
+        const auto data = lockScreenData();
+        m_snapshot.returnListWindows(*this);
+        listOfCollection(1)->top = m_family.padPageList.top;
+        listOfCollection(2)->top = m_family.ioPageList.top;
+        listOfCollection(3)->top = m_family.jogPageList.top;
+    }
+    pages.sendChanges(full);
 }
 
 } // namespace BrakkaStudio

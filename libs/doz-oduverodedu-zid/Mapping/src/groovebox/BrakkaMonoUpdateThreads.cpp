@@ -379,8 +379,8 @@ void MapUpdateThreadBase::fillPads(const ControllerMap* map) {
 }
 
 void MapUpdateThreadBase::drawScreen(uint32_t mode) {
-    // The frame mutex keeps a screenshot from seeing half a frame; the screen data is held only while the page is
-    // drawn, so the handler's threads never wait for an upload.
+    // The frame mutex keeps a screenshot from seeing half a frame. The screen data is held only while it is copied,
+    // so the handler's threads never wait for a page to be drawn or sent.
     std::lock_guard<std::mutex> frame(frameMutex());
     Interfaces::LCDDisplay* display = nullptr;
     bool full = false;
@@ -391,15 +391,20 @@ void MapUpdateThreadBase::drawScreen(uint32_t mode) {
         m_family.contrastRight = contrastRight;
         m_family.brightness = brightness;
         m_family.padSensitivity = padSensitivity;
+        m_snapshot.takeFrom(*this);
         display = screenInterface;
-        MonoScreenPages pages(*this, m_family, *this, display);
-        {
-            std::lock_guard<std::mutex> fonts(fontMutex());
-            pages.drawPage(mode);
-        }
         full = std::exchange(redrawAll, false);
     }
-    MonoScreenPages(*this, m_family, *this, display).sendChanges(full);
+    MonoScreenPages pages(m_snapshot, m_family, *this, display);
+    {
+        std::lock_guard<std::mutex> fonts(fontMutex());
+        pages.drawPage(mode);
+    }
+    {
+        const auto data = lockScreenData();
+        m_snapshot.returnListWindows(*this);
+    }
+    pages.sendChanges(full);
 }
 
 } // namespace Brakka
@@ -686,13 +691,17 @@ void MapUpdateThreadBase::drawScreen(uint32_t mode) {
         m_family.brightnessLevel = brightnessLevel;
         m_family.contrast = contrastPercent;
         m_family.padSensitivity = padSensitivityPercent;
+        m_snapshot.takeFrom(*this);
         display = screenInterface;
-        QuillScreenPages pages(*this, m_family, *this, display);
-        {
-            std::lock_guard<std::mutex> fonts(fontMutex());
-            pages.drawPage(mode);
-        }
         full = std::exchange(redrawAll, false);
+    }
+    {
+        std::lock_guard<std::mutex> fonts(fontMutex());
+        QuillScreenPages(m_snapshot, m_family, *this, display).drawPage(mode);
+    }
+    {
+        const auto data = lockScreenData();
+        m_snapshot.returnListWindows(*this);
     }
     QuillScreen::sendChanges(*this, display, full);
 }
@@ -744,9 +753,9 @@ void MapUpdateThread::drawScreen(uint32_t mode) {
     {
         const auto data = lockScreenData();
         display = screenInterface;
-        QuillBannerPages(*this, *this, display).drawPage(mode);
         full = std::exchange(redrawAll, false);
     }
+    QuillBannerPages(*this, *this, display).drawPage(mode);
     QuillScreen::sendChanges(*this, display, full);
 }
 

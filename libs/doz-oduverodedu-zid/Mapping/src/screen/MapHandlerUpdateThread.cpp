@@ -407,4 +407,10 @@ void MapHandlerUpdateThread::drawControlInfo(const ControllerMap* map, const Ass
     infoValid = true;
 }
 
+void ScreenDataSnapshot::returnListWindows(MapHandlerUpdateThread& thread) const {
+    thread.templateList.top = templateList.top;
+    thread.pageList.top = pageList.top;
+    thread.instanceList.top = instanceList.top;
+}
+
 } // namespace OV::QHL2

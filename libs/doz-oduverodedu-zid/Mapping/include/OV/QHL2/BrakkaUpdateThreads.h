@@ -5,8 +5,8 @@
 // device-setting changes, follows the device settings shown on the settings pages, and draws its pages with its
 // family's drawer.
 //
-// The settings fields are written by the handler's threads and read by the drawing, both under lockScreenData();
-// the worker draws a page under that lock and sends it after letting go of it.
+// The settings fields and the screen data are written by the handler's threads under lockScreenData(); the worker
+// copies them under that lock and draws and sends from the copy, so the handler's threads never wait for a draw.
 
 #include "OV/QHL2/ColorScreenPages.h"
 #include "OV/QHL2/DisplayDrawers.h"
@@ -91,6 +91,7 @@ private:
     void stepPadSensitivity(float delta);
 
     MonoFamilyState m_family;
+    ScreenDataSnapshot m_snapshot;
     DrawerScreenshot<DisplayDrawer> m_screenshot{*this};
 };
 
@@ -164,6 +165,7 @@ private:
 
     bool m_secondModel;
     QuillFamilyState m_family;
+    ScreenDataSnapshot m_snapshot;
     ScreenScreenshot m_screenshot{*this};
 };
 
@@ -244,6 +246,7 @@ public:
 
 private:
     BrakkaMK3::ColorFamilyState m_family;
+    ScreenDataSnapshot m_snapshot;
 };
 
 } // namespace BrakkaMK3
@@ -316,6 +319,7 @@ private:
     void stepTouchSensitivity(float delta);
 
     StudioFamilyState m_family;
+    ScreenDataSnapshot m_snapshot;
 };
 
 } // namespace BrakkaStudio
