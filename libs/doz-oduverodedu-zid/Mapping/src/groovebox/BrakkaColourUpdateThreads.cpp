@@ -150,7 +150,7 @@ void fillColourPads(MapHandlerUpdateThread& thread, const ControllerMap* map) {
     }
 }
 
-// The template list of Part 4.110's drawList, without its header texts.
+// The template list as the base drawList builds it, without its header texts.
 void rebuildTemplateList(MapHandlerUpdateThread& thread, const MapHandlerUpdateThread::TemplateList& templates,
                          size_t index) {
     thread.templateList.clear();
