@@ -206,7 +206,7 @@ void MapUpdateThreadBase::drawList(uint32_t listKind, const TemplateList& templa
     bool handles = false;
     if (templateHandles(templates, index, 1, handles)) {
         secondCollectionHandled = handles ? 0 : 1;
-        m_family.hasPadPages = handles;
+        m_hasPadPages = handles;
     }
     GrooveUpdateThread::drawList(listKind, templates, index);
 }
@@ -387,6 +387,7 @@ void MapUpdateThreadBase::drawScreen(uint32_t mode) {
     {
         const auto data = lockScreenData();
         m_family.isMK2 = secondGeneration != 0;
+        m_family.hasPadPages = m_hasPadPages;
         m_family.contrastLeft = contrastLeft;
         m_family.contrastRight = contrastRight;
         m_family.brightness = brightness;

@@ -90,6 +90,8 @@ private:
     void stepContrast(uint32_t screen, float delta);
     void stepPadSensitivity(float delta);
 
+    bool m_hasPadPages = false; // the template's pad pages, written with the screen data
+    // What the drawing reads, copied under the screen-data lock.
     MonoFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
     DrawerScreenshot<DisplayDrawer> m_screenshot{*this};
