@@ -194,7 +194,7 @@ BENCHMARK(StudioLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
 // request and no draw competes with the event thread. Goal: within 2 x EncoderEventToMidi; "allocs" per event no
 // more than the MIDI path's own.
 void StudioKnobToDrawRequest(benchmark::State& state) {
-    CountingController proxy(false);
+    CountingController proxy(Model::Studio, false);
     BrakkaStudio::MapHandler handler(nullptr);
     bringOnline(handler, proxy);
     handler.setDisplayMode(ScreenValues, true);
