@@ -1,9 +1,12 @@
 // Groove-box handlers through their full default templates: a Studio pad hit and a Rove matrix button to the MIDI
-// words, and the Studio's LED pass after a change.
+// words, the Studio's LED pass after a change, and a Studio knob turned in the values mode up to the screen's draw
+// request.
 //
-// Goals, against the generic handler's figures of MapHandlerBench.cpp in the same run (PadHitToMidi and
-// ButtonEventToMidi): event to MIDI within 1.5 times the generic figure of the same event kind; the event with the
-// LED pass within 3 times; no allocation in the LED pass (the "allocs" counter of StudioLedPass is 0).
+// Goals, against the generic handler's figures of MapHandlerBench.cpp in the same run (PadHitToMidi,
+// ButtonEventToMidi and EncoderEventToMidi): event to MIDI within 1.5 times the generic figure of the same event
+// kind; the event with the LED pass within 3 times; the knob event with the screen's values filled and the draw
+// requested within 2 times; no allocation in the LED pass (the "allocs" counter of StudioLedPass is 0) nor in filling
+// the screen's values (the "allocs" counter of StudioKnobToDrawRequest is that of the MIDI path alone).
 
 #include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/ControllerBase.h"
@@ -88,6 +91,15 @@ Message padEvent(uint32_t index, float velocity) {
     message.setWord(28, index);
     message.setWord(32, 1); // a hit
     message.setFloat(36, velocity);
+    return message;
+}
+
+Message encoderEvent(uint32_t index, float position) {
+    Message message(Codes::EncoderEvents, 28 + 8);
+    message.setRequestSize(16 + 8);
+    message.setWord(24, 1);
+    message.setWord(28, index);
+    message.setFloat(32, position);
     return message;
 }
 
@@ -176,5 +188,35 @@ void StudioLedPass(benchmark::State& state) {
     handler.setController(nullptr);
 }
 BENCHMARK(StudioLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A knob of the Studio turned while the screens show the values (mode 4): the MIDI, then the update thread's value
+// records filled from the template and the draw requested. The worker is stopped, so that the figure ends at the
+// request and no draw competes with the event thread. Goal: within 2 x EncoderEventToMidi; "allocs" per event no
+// more than the MIDI path's own.
+void StudioKnobToDrawRequest(benchmark::State& state) {
+    CountingController proxy(Model::Studio, false);
+    BrakkaStudio::MapHandler handler(nullptr);
+    bringOnline(handler, proxy);
+    handler.setDisplayMode(ScreenValues, true);
+    auto& thread = handler.updateThread();
+    thread.setRunning(false);
+    const Message low = encoderEvent(0, 0.25f);
+    const Message high = encoderEvent(0, 0.75f);
+    handler.onEncoderEvents(high); // the first event may size what the handler keeps
+    const int32_t first = thread.knobValues[0].value;
+    const uint64_t before = Bench::threadAllocations();
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        handler.onEncoderEvents(up ? low : high);
+    }
+    state.counters["allocs"] =
+        benchmark::Counter(double(Bench::threadAllocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["words"] = benchmark::Counter(double(proxy.wordsSent), benchmark::Counter::kAvgIterations);
+    if (thread.knobValues[0].value == first && state.iterations() % 2 == 1)
+        state.SkipWithError("the screen's knob value did not follow the knob");
+    handler.setController(nullptr);
+}
+BENCHMARK(StudioKnobToDrawRequest)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -1,10 +1,12 @@
-// One control event through a map handler whose template holds 600 assignments, to the MIDI words it sends.
+// One control event through a map handler whose template holds 600 assignments, to the MIDI words it sends. The
+// encoder figure is the reference of the groove-box knob-to-screen figure (GrooveBoxBench.cpp).
 
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/Message.h"
 
+#include "AllocationCounter.h"
 #include "BenchProgramData.h"
 
 #include <benchmark/benchmark.h>
@@ -117,10 +119,13 @@ void EncoderEventToMidi(benchmark::State& state) {
     const Message low = encoderEvent(123, 0.25f);
     const Message high = encoderEvent(123, 0.75f);
     bool up = false;
+    const uint64_t before = Bench::threadAllocations();
     for (auto _ : state) {
         up = !up;
         handler.onEncoderEvents(up ? high : low);
     }
+    state.counters["allocs"] =
+        benchmark::Counter(double(Bench::threadAllocations() - before), benchmark::Counter::kAvgIterations);
     state.counters["words"] = benchmark::Counter(double(proxy.wordsSent), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(EncoderEventToMidi)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
 // The map handlers of the BrakkaMK1, BrakkaMK2 and BrakkaMK3 (with the Plus).
 
 #include "OV/QHL2/BrakkaHandlers.h"
+#include "OV/QHL2/BrakkaUpdateThreads.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/Controller.h"
@@ -130,7 +131,7 @@ uint32_t BrakkaMK1::ledIndexOfButton(uint32_t b) {
 }
 
 BrakkaMK1::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaMK1::MapUpdateThread>(proxyOf(controller))) {}
 
 BrakkaMK1::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("Brakka", std::make_unique<Map>(), std::move(thread), controller) {}
@@ -270,7 +271,7 @@ uint32_t BrakkaMK2::ledIndexOfButton(uint32_t b) {
 }
 
 BrakkaMK2::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaMK2::MapUpdateThread>(proxyOf(controller))) {}
 
 BrakkaMK2::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("BrakkaMK2", std::make_unique<Map>(), std::move(thread), controller) {}
@@ -416,7 +417,7 @@ constexpr uint32_t kMK3TransportLEDs[] = {37, 41, 43, 38, 39};
 } // namespace
 
 BrakkaMK3::MapHandler::MapHandler(ControllerBase* controller, uint8_t variant)
-    : MapHandler(controller, variant, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, variant, std::make_unique<BrakkaMK3::MapUpdateThread>(proxyOf(controller))) {}
 
 BrakkaMK3::MapHandler::MapHandler(ControllerBase* controller, uint8_t variant,
                                   std::unique_ptr<GrooveUpdateThread> thread)

@@ -1,6 +1,7 @@
 // The map handlers of the three Quill generations.
 
 #include "OV/QHL2/BrakkaHandlers.h"
+#include "OV/QHL2/BrakkaUpdateThreads.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/Controller.h"
@@ -152,7 +153,7 @@ bool QuillMapHandlerBase::updateCommonLEDs(Interfaces::LEDs& leds, const LEDTabl
 // ============================================================================================ BrakkaQuillMK1
 
 BrakkaQuillMK1::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaQuillMK1::MapUpdateThread>(proxyOf(controller))) {}
 
 BrakkaQuillMK1::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : QuillMapHandlerBase("BrakkaQuill", std::make_unique<Map>(), std::move(thread), controller, false) {}
@@ -223,7 +224,7 @@ bool BrakkaQuillMK1::MapHandler::updateDeviceLEDs(Interfaces::LEDs& leds) {
 // ============================================================================================ BrakkaQuillMK2
 
 BrakkaQuillMK2::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaQuillMK2::MapUpdateThread>(proxyOf(controller))) {}
 
 BrakkaQuillMK2::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : QuillMapHandlerBase("BrakkaQuillMK2", std::make_unique<Map>(), std::move(thread), controller, true) {}
@@ -293,7 +294,7 @@ bool BrakkaQuillMK2::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
 // ============================================================================================ BrakkaQuillMK3
 
 BrakkaQuillMK3::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaQuillMK3::MapUpdateThread>(proxyOf(controller))) {}
 
 BrakkaQuillMK3::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("BrakkaQuillMK3", std::make_unique<Map>(), std::move(thread), controller) {

@@ -1,6 +1,7 @@
 // The map handlers of the BrakkaStudio and the BrakkaRove.
 
 #include "OV/QHL2/BrakkaHandlers.h"
+#include "OV/QHL2/BrakkaUpdateThreads.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/Controller.h"
@@ -38,7 +39,7 @@ constexpr uint32_t kRoveTransportLEDs[] = {32, 30, 31, 28, 33};
 // ============================================================================================== BrakkaStudio
 
 BrakkaStudio::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<GrooveUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaStudio::MapUpdateThread>(proxyOf(controller))) {}
 
 BrakkaStudio::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("BrakkaStudio", std::make_unique<Map>(0), std::move(thread), controller) {}
@@ -85,9 +86,15 @@ bool BrakkaStudio::MapHandler::handleNavigationButton(uint32_t index, bool press
     }
     if (index >= 16 && index <= 23)
         return selectGroupByButton(kStudioGroupPages[index - 16], pressed) || shift;
-    for (uint32_t position = 0; position < 8; ++position)
-        if (kStudioScreenButtons[position] == index)
-            return handleScreenPageButton(position, position + 1, pressed, kStudioShiftModes, shift, shift);
+    for (uint32_t position = 0; position < 8; ++position) {
+        if (kStudioScreenButtons[position] != index)
+            continue;
+        // Shift and Button 4 open the calibration page: "UNDO" returns to the values it was opened with.
+        if (position == 3 && shift && pressed)
+            if (auto* thread = dynamic_cast<BrakkaStudio::MapUpdateThread*>(&updateThread()))
+                thread->keepUndoValues();
+        return handleScreenPageButton(position, position + 1, pressed, kStudioShiftModes, shift, shift);
+    }
     if (index >= 72 && index <= 79) {
         if (!isTemplateOptionEnabled(2))
             return shift;

@@ -37,6 +37,21 @@ void MapHandlerUT::setController(ControllerBase* proxy) {
     m_thread->setController(deviceProxyOf(proxy));
 }
 
+bool MapHandlerUT::showsKnobValues() const {
+    const auto data = m_thread->lockScreenData();
+    return m_thread->knobMode == 0;
+}
+
+void MapHandlerUT::onValueChangedU(uint32_t key, uint32_t value) {
+    MapHandler::onValueChangedU(key, value);
+    m_thread->onDeviceValueU(key, value);
+}
+
+void MapHandlerUT::onValueChangedF(uint32_t key, float value) {
+    MapHandler::onValueChangedF(key, value);
+    m_thread->onDeviceValueF(key, value);
+}
+
 void MapHandlerUT::readDisplaySettingsXml(pugi::xml_node element) {
     m_display.readDisplaySettingsXml(element);
 }

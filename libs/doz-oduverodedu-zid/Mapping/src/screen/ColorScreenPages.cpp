@@ -83,10 +83,14 @@ bool ColorScreenPages::drawPage(uint32_t mode) {
 }
 
 void ColorScreenPages::sendChanges() {
-    UIA::Picture* const screens[2] = {&m_drawer.screen(0), &m_drawer.screen(1)};
-    UIA::Picture* const lastSent[2] = {&m_drawer.lastSent(0), &m_drawer.lastSent(1)};
     const bool full = m_thread.redrawAll;
     m_thread.redrawAll = false;
+    sendChanges(full);
+}
+
+void ColorScreenPages::sendChanges(bool full) {
+    UIA::Picture* const screens[2] = {&m_drawer.screen(0), &m_drawer.screen(1)};
+    UIA::Picture* const lastSent[2] = {&m_drawer.lastSent(0), &m_drawer.lastSent(1)};
     sendScreenChanges(m_display, screens, lastSent, 2, full);
 }
 

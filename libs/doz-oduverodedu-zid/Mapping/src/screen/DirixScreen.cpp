@@ -357,8 +357,8 @@ void DirixScreen::drawResetUndo(UIA::Picture& picture) {
 void DirixScreen::drawTouchLabel(UIA::Picture& picture, const Rect& rect, float sensitivity, bool active) {
     const int32_t x0 = rect.x0 - 9;
     const int32_t level = std::clamp(roundToEven(2.0 * sensitivity), 0, 2);
-    constexpr const char* kLevels[3] = {"LOW", "MED", "HIGH"};
-    drawFittedText(picture, m_fonts[1], Rect(x0 + 8, 231, x0 + 112, 269), kLevels[level], kWhite, kTextLeftTop);
+    drawFittedText(picture, m_fonts[1], Rect(x0 + 8, 231, x0 + 112, 269), touchLevelLabel(sensitivity), kWhite,
+                   kTextLeftTop);
     drawTouchMarker(picture, Rect(x0 + 71, 234, x0 + 111, 249), active ? kWhite : kBlack, 0x101010u);
     drawFittedText(picture, m_fonts[3], Rect(x0 + 70, 235, x0 + 110, 250), "TOUCH", active ? kBlack : kInactiveTouch,
                    0);

@@ -105,7 +105,10 @@ void MapHandlerDisplay::onDisplayEvent(const InstanceMap& instances, int32_t cur
         m_thread->fillInstanceList(instances, currentId);
         setDisplayMode(ScreenInstances, true);
     } else {
-        m_thread->redrawAll = true;
+        {
+            const auto data = m_thread->lockScreenData();
+            m_thread->redrawAll = true;
+        }
         setDisplayMode(lastPageMode, true);
     }
 }

@@ -161,8 +161,11 @@ MapHandlerUpdateThread::~MapHandlerUpdateThread() {
 }
 
 void MapHandlerUpdateThread::setRunning(bool run) {
-    if (run)
+    if (run) {
+        // A running worker may be drawing: starting again only asks it for whole screens.
+        const auto data = lockScreenData();
         redrawAll = true;
+    }
     ControllerUpdateThread::setRunning(run);
 }
 
@@ -195,6 +198,7 @@ void MapHandlerUpdateThread::handleRequest(uint32_t) {
 }
 
 void MapHandlerUpdateThread::onControlEvent(const ControllerMap* map, uint32_t controlId) {
+    const auto data = lockScreenData();
     if (screenMode == ScreenValues) {
         fillValues(map);
         requestUpdate(0);
@@ -235,6 +239,7 @@ DisplayList* MapHandlerUpdateThread::listOfMode(uint32_t mode) {
 }
 
 void MapHandlerUpdateThread::drawList(uint32_t listKind, const TemplateList& templates, size_t index) {
+    const auto data = lockScreenData();
     const ControllerMap* map = index < templates.size() ? templates[index].get() : nullptr;
     switch (listKind) {
     case ScreenValues:
@@ -281,6 +286,7 @@ void MapHandlerUpdateThread::drawList(uint32_t listKind, const TemplateList& tem
 }
 
 void MapHandlerUpdateThread::fillPageList(const ControllerMap* map) {
+    const auto data = lockScreenData();
     pageList.clear();
     const AssignmentMapCollBase* pages = map != nullptr ? map->getPageCollection(0, 0) : nullptr;
     if (pages == nullptr)
@@ -293,12 +299,14 @@ void MapHandlerUpdateThread::fillPageList(const ControllerMap* map) {
 }
 
 void MapHandlerUpdateThread::setListWrap(bool wrap) {
+    const auto data = lockScreenData();
     templateList.wrap = wrap ? 1 : 0;
     pageList.wrap = wrap ? 1 : 0;
     instanceList.wrap = wrap ? 1 : 0;
 }
 
 bool MapHandlerUpdateThread::scrollList(uint32_t, int32_t rows) {
+    const auto data = lockScreenData();
     DisplayList* list = listOfMode(screenMode);
     if (list == nullptr)
         return false;
@@ -308,6 +316,7 @@ bool MapHandlerUpdateThread::scrollList(uint32_t, int32_t rows) {
 }
 
 bool MapHandlerUpdateThread::scrollListBy(float delta) {
+    const auto data = lockScreenData();
     DisplayList* list = listOfMode(screenMode);
     if (list == nullptr)
         return false;
@@ -320,6 +329,7 @@ bool MapHandlerUpdateThread::scrollListBy(float delta) {
 }
 
 void MapHandlerUpdateThread::setScreenMode(uint32_t mode, bool resetCursor, bool restoreCursor) {
+    const auto data = lockScreenData();
     const uint32_t old = screenMode;
     DisplayList* list = listOfMode(mode);
     if (mode == old && mode > ScreenHardwareInfo && !restoreCursor) {
@@ -344,6 +354,7 @@ void MapHandlerUpdateThread::setScreenMode(uint32_t mode, bool resetCursor, bool
 }
 
 void MapHandlerUpdateThread::fillInstanceList(const InstanceMap& instances, int32_t currentId) {
+    const auto data = lockScreenData();
     instanceIds.fill(0);
     instanceList.clear();
     for (const auto& [id, name] : instances) {
@@ -360,6 +371,7 @@ void MapHandlerUpdateThread::fillInstanceList(const InstanceMap& instances, int3
 }
 
 void MapHandlerUpdateThread::drawControlInfo(const ControllerMap* map, const Assignment* a, uint32_t controlId) {
+    const auto data = lockScreenData();
     if (a == nullptr) {
         infoValid = false;
         return;
@@ -393,6 +405,12 @@ void MapHandlerUpdateThread::drawControlInfo(const ControllerMap* map, const Ass
     }
     fillInfoTexts(*info, *a);
     infoValid = true;
+}
+
+void ScreenDataSnapshot::returnListWindows(MapHandlerUpdateThread& thread) const {
+    thread.templateList.top = templateList.top;
+    thread.pageList.top = pageList.top;
+    thread.instanceList.top = instanceList.top;
 }
 
 } // namespace OV::QHL2

@@ -163,8 +163,13 @@ void MonoScreenPages::drawPage(uint32_t mode) {
 }
 
 void MonoScreenPages::sendChanges() {
-    if (m_thread.redrawAll) {
-        m_thread.redrawAll = false;
+    const bool full = m_thread.redrawAll;
+    m_thread.redrawAll = false;
+    sendChanges(full);
+}
+
+void MonoScreenPages::sendChanges(bool full) {
+    if (full) {
         for (size_t i = 0; i < 2; ++i) {
             UIA::copyPicture(m_drawer.lastSent(i), 0, 0, m_drawer.screen(i), 0);
             if (m_display != nullptr)
@@ -449,26 +454,30 @@ void QuillScreenPages::drawScreen(uint32_t mode) {
     std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
     {
         std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
-        switch (mode) {
-        case ScreenInstances:
-        case ScreenTemplateList:
-            drawListPage(mode);
-            break;
-        case ScreenValues:
-            drawMainPage();
-            break;
-        case ScreenDeviceSettings:
-            drawSettingsPage();
-            break;
-        case ScreenMonitor:
-            drawMonitorPage();
-            break;
-        default:
-            break;
-        }
+        drawPage(mode);
     }
     QuillScreen::sendChanges(m_drawer, m_display, m_thread.redrawAll);
     m_thread.redrawAll = false;
+}
+
+void QuillScreenPages::drawPage(uint32_t mode) {
+    switch (mode) {
+    case ScreenInstances:
+    case ScreenTemplateList:
+        drawListPage(mode);
+        break;
+    case ScreenValues:
+        drawMainPage();
+        break;
+    case ScreenDeviceSettings:
+        drawSettingsPage();
+        break;
+    case ScreenMonitor:
+        drawMonitorPage();
+        break;
+    default:
+        break;
+    }
 }
 
 void QuillScreenPages::drawButtonLabels(uint32_t mode) {
@@ -571,12 +580,16 @@ namespace BrakkaQuillMK3 {
 
 void QuillBannerPages::drawScreen(uint32_t mode) {
     std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    drawPage(mode);
+    QuillScreen::sendChanges(m_drawer, m_display, m_thread.redrawAll);
+    m_thread.redrawAll = false;
+}
+
+void QuillBannerPages::drawPage(uint32_t mode) {
     if (mode == ScreenValues) {
         m_drawer.screen().fill(kScreenWhite);
         blitMono(m_drawer.screen(), kMidiModeBanner, 'B', Brakka::Graphics::kQuillWidth, kBannerHeight);
     }
-    QuillScreen::sendChanges(m_drawer, m_display, m_thread.redrawAll);
-    m_thread.redrawAll = false;
 }
 
 } // namespace BrakkaQuillMK3

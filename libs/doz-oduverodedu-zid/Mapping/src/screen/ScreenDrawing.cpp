@@ -3,6 +3,10 @@
 #include "OV/QHL2/DisplayDrawers.h"
 #include "OV/UIA/TextTransform.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace OV::QHL2 {
 
 namespace {
@@ -79,8 +83,53 @@ void releaseDisplayFonts(DisplayFontSet& fonts) {
         DisplayFont::reset(font);
 }
 
+size_t wellFormedUtf8Length(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        size_t length = 0;
+        uint32_t minimum = 0;
+        uint32_t code = 0;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, minimum = 0x80, code = lead & 0x1Fu;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, minimum = 0x800, code = lead & 0x0Fu;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, minimum = 0x10000, code = lead & 0x07u;
+        } else {
+            return at;
+        }
+        if (at + length > text.size())
+            return at;
+        for (size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return at;
+            code = code << 6 | (next & 0x3Fu);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return at;
+        at += length;
+    }
+    return at;
+}
+
+const char* touchLevelLabel(float level) {
+    static constexpr std::array<const char*, 3> kLabels = {"LOW", "MED", "HIGH"};
+    const double doubled = 2.0 * static_cast<double>(level);
+    // A level that is not a number shows the lowest label.
+    const int32_t index = std::isnan(doubled)
+                              ? 0
+                              : std::clamp(static_cast<int32_t>(std::nearbyint(std::clamp(doubled, -8.0, 8.0))), 0, 2);
+    return kLabels[static_cast<size_t>(index)];
+}
+
 std::string fitScreenText(const UIA::Font& font, std::string_view text, int32_t width) {
-    std::string whole(text);
+    // A label cut before its first malformed byte: the fitting counts whole code points and must never fail a draw.
+    std::string whole(text.substr(0, wellFormedUtf8Length(text)));
     // Most texts fit: measured once, they skip the transform's set-up.
     if (font.textWidth(whole) <= width)
         return whole;

@@ -61,9 +61,13 @@ public:
     // The send step after a page.
     void sendChanges();
 
-protected:
-    // The page of the mode; false for a mode without a page.
+    // The two halves of drawScreen, for a caller that holds the screen data only while the page is drawn: the page
+    // of the mode into the pictures (the caller holds the font mutex; false for a mode without a page), then the
+    // send step, whole screens when full.
     virtual bool drawPage(uint32_t mode);
+    void sendChanges(bool full);
+
+protected:
     // The title block of the family (kind 1 values and settings, 2 monitor and templates, 3 mode menu).
     virtual void drawTitle(UIA::Picture& picture, int32_t kind);
     ColorScreen::TitleState titleState() const;
@@ -122,8 +126,9 @@ public:
     void drawSettingsPage();
     void drawCalibrationPage();
 
-protected:
     bool drawPage(uint32_t mode) override;
+
+protected:
     void drawTitle(UIA::Picture& picture, int32_t kind) override;
 
 private:

@@ -763,4 +763,50 @@ inline constexpr std::string_view Internal = "internal";
 inline constexpr std::string_view External = "external";
 } // namespace ValueWords
 
+// The first keyboard generation (Plenara::DirixMK1)
+namespace Plenara::DirixMK1 {
+// Controls of the map (Map)
+// touch strips
+inline constexpr std::string_view TouchstripTstLeft = "TouchstripTstLeft";
+inline constexpr std::string_view TouchstripTstRight = "TouchstripTstRight";
+// their touch sensors (buttons)
+inline constexpr std::string_view ButtonTstLeft = "ButtonTstLeft";
+inline constexpr std::string_view ButtonTstRight = "ButtonTstRight";
+inline constexpr std::string_view ButtonKeys = "ButtonKeys";
+inline constexpr std::string_view ButtonArp = "ButtonArp";
+// footswitch contacts (the same texts as BrakkaMK3's)
+inline constexpr std::string_view FSwTip = "FSwTip";
+inline constexpr std::string_view FSwRing = "FSwRing";
+// pedals
+inline constexpr std::string_view FSwPedal = "FSwPedal";
+inline constexpr std::string_view Pedal = "Pedal";
+
+// Knob page (KnobsPage)
+inline constexpr std::array<std::string_view, 8> EndlessKnobs = {"EndlessKnob1", "EndlessKnob2", "EndlessKnob3",
+                                                                 "EndlessKnob4", "EndlessKnob5", "EndlessKnob6",
+                                                                 "EndlessKnob7", "EndlessKnob8"};
+
+// The element under which the keyboard map writes and reads its key zones inside a template.
+inline constexpr std::string_view KeyZones = "KeyZones";
+} // namespace Plenara::DirixMK1
+
+// The audio-interface controller (AD1): the controls of its page
+namespace AD1 {
+inline constexpr std::string_view Left = "Left";
+inline constexpr std::string_view Middle = "Middle";
+inline constexpr std::string_view Right = "Right";
+inline constexpr std::string_view Knob = "Knob";
+} // namespace AD1
+
+// The pedal boards (Chordane): the controls of the map
+namespace Chordane {
+inline constexpr std::string_view Pedal = "Pedal";
+inline constexpr std::string_view PedalPlug1 = "PedalPlug1";
+inline constexpr std::string_view PedalPlug2 = "PedalPlug2";
+inline constexpr std::string_view PedalSwitch = "PedalSwitch";
+// footswitches (lower-case "w", unlike BrakkaStudio's "FSw1")
+inline constexpr std::array<std::string_view, 8> Footswitches = {"Fsw1", "Fsw2", "Fsw3", "Fsw4",
+                                                                 "Fsw5", "Fsw6", "Fsw7", "Fsw8"};
+} // namespace Chordane
+
 } // namespace OV::QHL2

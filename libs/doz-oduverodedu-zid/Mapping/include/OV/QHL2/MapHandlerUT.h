@@ -66,6 +66,9 @@ public:
     void updateTransportState(bool on, bool connected) override;
     void refreshAll() override;
     void setController(ControllerBase* controller) override;
+    // The base notification, then the update thread's settings pages follow the device value.
+    void onValueChangedU(uint32_t key, uint32_t value) override;
+    void onValueChangedF(uint32_t key, float value) override;
     // The base navigation, then the update thread's screen buttons.
     bool handleNavigationButton(uint32_t index, bool pressed) override;
     bool handleNavigationEncoder(uint32_t encoder, float delta) override;
@@ -79,6 +82,8 @@ public:
     MapHandlerDisplay& display() { return m_display; }
     GrooveUpdateThread& updateThread() { return *m_thread; }
     bool isShiftHeld() const { return shiftHeld.load(); }
+    // Whether the screens show the knob values as numbers (the update thread's knobMode 0); the editor asks.
+    bool showsKnobValues() const;
 
 protected:
     // The family's LED pass, inside the writer lock; true when an LED changed.

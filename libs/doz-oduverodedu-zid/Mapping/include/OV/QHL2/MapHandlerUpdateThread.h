@@ -6,8 +6,10 @@
 // the current screen mode whenever it is asked to. Each family with a screen derives from it and adds its drawer
 // (drawScreen) and its screen-button logic.
 //
-// The screen data has no lock of its own: the handler's threads fill it while they hold the handler's lock, then
-// request and wake; the worker reads it when it draws. Filling never allocates.
+// The screen data is guarded by a short lock (lockScreenData): the handler's threads fill it under that lock, then
+// request and wake; the families' workers copy it under that lock (ScreenDataSnapshot) and draw and send from the
+// copy. The lock may be taken again by the thread that holds it (the family hooks run inside the base operations).
+// Filling never allocates.
 
 #include "OV/QHL2/ControllerUpdateThread.h"
 #include "OV/QHL2/DisplayList.h"
@@ -17,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,53 +54,12 @@ enum ScreenButtonAction : uint32_t {
 // The instances of a device that the overlay lists, by ascending id.
 using InstanceMap = std::map<int32_t, std::string>;
 
-class MapHandlerUpdateThread : public ControllerUpdateThread {
-public:
-    using ValueCallbackU = std::function<void(uint32_t key, uint32_t value)>;
-    using ValueCallbackF = std::function<void(uint32_t key, float value)>;
-    using TemplateList = std::vector<std::unique_ptr<ControllerMap>>;
-
+// Everything a device screen shows, read by the drawers. A plain value: the worker copies it under the screen-data
+// lock and draws from the copy.
+struct MapScreenData {
     static constexpr size_t kPads = 16;
     static constexpr size_t kValueRecords = 8;
 
-    // The two callables report device-setting changes that family code makes to the owning handler.
-    MapHandlerUpdateThread(Controller* controller, ValueCallbackU valueU, ValueCallbackF valueF);
-    ~MapHandlerUpdateThread() override;
-
-    // Starting marks the whole screen for repainting.
-    void setRunning(bool run) override;
-
-    // In mode 4 the value records are filled again, in mode 9 the monitor texts of the control; both redraw.
-    virtual void onControlEvent(const ControllerMap* map, uint32_t controlId);
-    // A device state change redraws the calibration and device-settings pages.
-    virtual void onStateChanged(bool changed);
-    virtual void onDeviceValueU(uint32_t key, uint32_t value);
-    virtual void onDeviceValueF(uint32_t key, float value);
-    // Refills the list of a mode (4 values, 5 pads, 6 templates, 7 pages) and the header texts from the template
-    // at index of the handler's template list.
-    virtual void drawList(uint32_t listKind, const TemplateList& templates, size_t index);
-    virtual void setListWrap(bool wrap);
-    // Family screen buttons and encoders. The button answers a ScreenButtonAction and its value.
-    virtual uint32_t handleScreenButton(uint32_t button, bool pressed, int32_t& value) = 0;
-    virtual bool handleScreenEncoder(uint32_t encoder, float delta) = 0;
-    // Moves the list of the current mode by rows and redraws; false in a mode without a list.
-    virtual bool scrollList(uint32_t ignored, int32_t rows);
-    // Draws the page of the mode from the screen data (family drawers).
-    virtual void drawScreen(uint32_t mode) = 0;
-    virtual void fillPageList(const ControllerMap* map);
-    virtual void fillValues(const ControllerMap* map);
-    virtual void fillPads(const ControllerMap* map);
-    virtual void drawControlInfo(const ControllerMap* map, const Assignment* assignment, uint32_t controlId);
-    virtual void onScreenModeChanged(uint32_t oldMode, uint32_t newMode);
-
-    void setScreenMode(uint32_t mode, bool resetCursor, bool restoreCursor);
-    // Moves the list of the current mode by an encoder delta; false in a mode without a list.
-    bool scrollListBy(float delta);
-    void fillInstanceList(const InstanceMap& instances, int32_t currentId);
-    // The list that a mode shows (1 instances, 6 templates, 7 pages); null for other modes.
-    DisplayList* listOfMode(uint32_t mode);
-
-    // --- screen data, read by the drawers ---
     std::array<uint8_t, 8> screenButtonDown{};
     bool redrawAll = true;
     uint8_t knobMode = 1;
@@ -106,8 +68,6 @@ public:
     DisplayList pageList;
     DisplayList instanceList;
     std::array<int32_t, DisplayList::kCapacity> instanceIds{};
-    ValueCallbackU notifyValueU;
-    ValueCallbackF notifyValueF;
 
     // Monitor texts: channel, type, number, value of a control, of a pad trigger and of a pad pressure.
     struct InfoTexts {
@@ -155,12 +115,83 @@ public:
     uint32_t firmwareVersion = 0;
     ScreenText driverVersion{};
     ScreenText serialNumber{};
+};
+
+class MapHandlerUpdateThread : public ControllerUpdateThread, public MapScreenData {
+public:
+    using ValueCallbackU = std::function<void(uint32_t key, uint32_t value)>;
+    using ValueCallbackF = std::function<void(uint32_t key, float value)>;
+    using TemplateList = std::vector<std::unique_ptr<ControllerMap>>;
+
+    // The two callables report device-setting changes that family code makes to the owning handler.
+    MapHandlerUpdateThread(Controller* controller, ValueCallbackU valueU, ValueCallbackF valueF);
+    ~MapHandlerUpdateThread() override;
+
+    // Starting marks the whole screen for repainting.
+    void setRunning(bool run) override;
+
+    // In mode 4 the value records are filled again, in mode 9 the monitor texts of the control; both redraw.
+    virtual void onControlEvent(const ControllerMap* map, uint32_t controlId);
+    // A device state change redraws the calibration and device-settings pages.
+    virtual void onStateChanged(bool changed);
+    virtual void onDeviceValueU(uint32_t key, uint32_t value);
+    virtual void onDeviceValueF(uint32_t key, float value);
+    // Refills the list of a mode (4 values, 5 pads, 6 templates, 7 pages) and the header texts from the template
+    // at index of the handler's template list.
+    virtual void drawList(uint32_t listKind, const TemplateList& templates, size_t index);
+    virtual void setListWrap(bool wrap);
+    // Family screen buttons and encoders. The button answers a ScreenButtonAction and its value.
+    virtual uint32_t handleScreenButton(uint32_t button, bool pressed, int32_t& value) = 0;
+    virtual bool handleScreenEncoder(uint32_t encoder, float delta) = 0;
+    // Moves the list of the current mode by rows and redraws; false in a mode without a list.
+    virtual bool scrollList(uint32_t ignored, int32_t rows);
+    // Draws the page of the mode from the screen data (family drawers).
+    virtual void drawScreen(uint32_t mode) = 0;
+    virtual void fillPageList(const ControllerMap* map);
+    virtual void fillValues(const ControllerMap* map);
+    virtual void fillPads(const ControllerMap* map);
+    virtual void drawControlInfo(const ControllerMap* map, const Assignment* assignment, uint32_t controlId);
+    virtual void onScreenModeChanged(uint32_t oldMode, uint32_t newMode);
+
+    void setScreenMode(uint32_t mode, bool resetCursor, bool restoreCursor);
+    // Moves the list of the current mode by an encoder delta; false in a mode without a list.
+    bool scrollListBy(float delta);
+    void fillInstanceList(const InstanceMap& instances, int32_t currentId);
+    // The list that a mode shows (1 instances, 6 templates, 7 pages); null for other modes.
+    DisplayList* listOfMode(uint32_t mode);
+    // The lock of the screen data and of the family's settings fields.
+    std::unique_lock<std::recursive_mutex> lockScreenData() const { return std::unique_lock(m_screenData); }
+
+    // Report device-setting changes made on the settings pages to the owning handler.
+    ValueCallbackU notifyValueU;
+    ValueCallbackF notifyValueF;
 
 protected:
     // Reads the hardware information from the device proxy.
     void onThreadStart() override;
     // Draws the page of the current mode; the request bits are not looked at.
     void handleRequest(uint32_t mask) override;
+
+private:
+    mutable std::recursive_mutex m_screenData;
+};
+
+// A copy of an update thread's screen data that a drawer reads while the thread's own data goes on changing. It is
+// never started; its operations do nothing.
+class ScreenDataSnapshot final : public MapHandlerUpdateThread {
+public:
+    ScreenDataSnapshot() : MapHandlerUpdateThread(nullptr, nullptr, nullptr) {}
+    // The screen data of the thread (the caller holds its lockScreenData()).
+    void takeFrom(const MapHandlerUpdateThread& thread) { static_cast<MapScreenData&>(*this) = thread; }
+    // The list windows the drawing moved go back to the thread (the caller holds its lockScreenData()).
+    void returnListWindows(MapHandlerUpdateThread& thread) const;
+
+    uint32_t handleScreenButton(uint32_t, bool, int32_t&) override { return ScreenActionNone; }
+    bool handleScreenEncoder(uint32_t, float) override { return false; }
+    void drawScreen(uint32_t) override {}
+
+protected:
+    void onThreadStart() override {}
 };
 
 } // namespace OV::QHL2

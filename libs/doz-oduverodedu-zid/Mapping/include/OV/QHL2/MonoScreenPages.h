@@ -50,8 +50,12 @@ public:
     // The send step after a page.
     void sendChanges();
 
-private:
+    // The two halves of drawScreen, for a caller that holds the screen data only while the page is drawn: the page
+    // of the mode into the pictures (the caller holds the font mutex), then the send step, whole screens when full.
     void drawPage(uint32_t mode);
+    void sendChanges(bool full);
+
+private:
     UIA::Picture& left() { return m_drawer.screen(0); }
     UIA::Picture& right() { return m_drawer.screen(1); }
     void clearScreens();
@@ -98,6 +102,8 @@ public:
     void drawListPage(uint32_t mode);
     void drawSettingsPage();
     void drawMonitorPage();
+    // The page of the mode into the picture, without sending it (the caller holds the font mutex).
+    void drawPage(uint32_t mode);
 
 private:
     UIA::Picture& screen() { return m_drawer.screen(); }
@@ -122,6 +128,8 @@ public:
         : m_thread(thread), m_drawer(drawer), m_display(display) {}
 
     void drawScreen(uint32_t mode);
+    // The banner into the picture, without sending it.
+    void drawPage(uint32_t mode);
 
 private:
     MapHandlerUpdateThread& m_thread;

@@ -65,8 +65,14 @@ void loadDisplayFonts(DisplayFontSet& fonts, UIA::FontFaceCache& renderCache);
 // Resets the six fonts; the caller holds the cache's mutex.
 void releaseDisplayFonts(DisplayFontSet& fonts);
 
-// The screen's text fitting: the text unchanged when it fits width, else cut at its end with "." appended.
+// The screen's text fitting: the text unchanged when it fits width, else cut at its end with "." appended. A text
+// with a malformed UTF-8 sequence is first cut before it.
 std::string fitScreenText(const UIA::Font& font, std::string_view text, int32_t width);
+// The length of the longest beginning of the text made of whole, well-formed UTF-8 code points.
+size_t wellFormedUtf8Length(std::string_view text);
+// The label of a touch control's level on the DJ screens: twice the level rounded to the nearest integer (halves to
+// the even one), limited to 0..2, selects "LOW", "MED" or "HIGH".
+const char* touchLevelLabel(float level);
 
 // Pixel (x, y) becomes black where rows[y][x] is key and white elsewhere, for 0 <= x < width, 0 <= y < height.
 // Every row holds at least width characters.

@@ -1,0 +1,329 @@
+#pragma once
+
+// The update threads of the groove boxes with screens. Each keeps its family's screen current: it fills the value
+// and pad data from the template, turns the screen buttons and encoders into list moves, template and page loads and
+// device-setting changes, follows the device settings shown on the settings pages, and draws its pages with its
+// family's drawer.
+//
+// The settings fields and the screen data are written by the handler's threads under lockScreenData(); the worker
+// copies them under that lock and draws and sends from the copy, so the handler's threads never wait for a draw.
+
+#include "OV/QHL2/ColorScreenPages.h"
+#include "OV/QHL2/DisplayDrawers.h"
+#include "OV/QHL2/MapHandlerUT.h"
+#include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/MonoScreenPages.h"
+
+#include <array>
+#include <cstdint>
+
+namespace OV::QHL2 {
+
+namespace Interfaces {
+class LCDDisplay;
+}
+
+namespace ScreenSettings {
+// The device-setting keys the groove-box threads read, write and follow.
+inline constexpr uint32_t DisB = makeFourCC('D', 'i', 's', 'B');
+inline constexpr uint32_t DisC = makeFourCC('D', 'i', 's', 'C');
+inline constexpr uint32_t DisD = makeFourCC('D', 'i', 's', 'D');
+inline constexpr uint32_t DisI = makeFourCC('D', 'i', 's', 'I');
+inline constexpr uint32_t PadS = makeFourCC('P', 'a', 'd', 'S');
+inline constexpr uint32_t LED1 = makeFourCC('L', 'E', 'D', '1');
+inline constexpr uint32_t ETSn = makeFourCC('E', 'T', 'S', 'n');
+inline constexpr uint32_t DCR0 = makeFourCC('D', 'C', 'R', '0');
+inline constexpr uint32_t DCG0 = makeFourCC('D', 'C', 'G', '0');
+inline constexpr uint32_t DCB0 = makeFourCC('D', 'C', 'B', '0');
+inline constexpr uint32_t DCR1 = makeFourCC('D', 'C', 'R', '1');
+inline constexpr uint32_t DCG1 = makeFourCC('D', 'C', 'G', '1');
+inline constexpr uint32_t DCB1 = makeFourCC('D', 'C', 'B', '1');
+
+// x rounded to the nearest integer, halves to the even one.
+int32_t nearest(double x);
+// A value 0..1 in whole percent: nearest(value x 100) limited to 0..100.
+int32_t percentOf(float value);
+} // namespace ScreenSettings
+
+namespace Brakka {
+
+// The first (MK1) and second (MK2) generation: two 1-bit screens, the settings page of mode 8.
+class MapUpdateThreadBase : public GrooveUpdateThread, public DisplayDrawer {
+public:
+    ~MapUpdateThreadBase() override;
+
+    // Stopping commits changed settings (second generation).
+    void setRunning(bool run) override;
+    // Takes the proxy's screen interface and reads the settings.
+    void setController(Controller* proxy) override;
+    void onStateChanged(bool changed) override;
+    void onDeviceValueU(uint32_t key, uint32_t value) override;
+    void onDeviceValueF(uint32_t key, float value) override;
+    void drawList(uint32_t listKind, const TemplateList& templates, size_t index) override;
+    uint32_t handleScreenButton(uint32_t button, bool pressed, int32_t& out) override;
+    bool handleScreenEncoder(uint32_t encoder, float delta) override;
+    void drawScreen(uint32_t mode) override;
+    void fillValues(const ControllerMap* map) override;
+    void fillPads(const ControllerMap* map) override;
+    void onScreenModeChanged(uint32_t oldMode, uint32_t newMode) override;
+    ScreenshotDrawer* screenshotDrawer() override { return &m_screenshot; }
+
+    float contrastLeft = 0.0f;
+    float contrastRight = 0.0f;
+    float brightness = 0.0f; // a fraction of maxBrightness
+    float padSensitivity = 1.0f;
+    uint8_t invertLeft = 0;
+    uint8_t invertRight = 0;
+    uint8_t hardwareInfoFresh = 0;
+    Interfaces::LCDDisplay* screenInterface = nullptr;
+    int32_t maxBrightness;
+    uint8_t secondGeneration;
+    uint8_t settingsChanged = 0;
+
+protected:
+    MapUpdateThreadBase(Controller* controller, bool secondGen);
+    void onThreadStart() override;
+
+private:
+    void commitSettings();
+    void stepBrightness(float delta);
+    void stepContrast(uint32_t screen, float delta);
+    void stepPadSensitivity(float delta);
+
+    bool m_hasPadPages = false; // the template's pad pages, written with the screen data
+    // What the drawing reads, copied under the screen-data lock.
+    MonoFamilyState m_family;
+    ScreenDataSnapshot m_snapshot;
+    DrawerScreenshot<DisplayDrawer> m_screenshot{*this};
+};
+
+} // namespace Brakka
+
+namespace BrakkaMK1 {
+class MapUpdateThread : public Brakka::MapUpdateThreadBase {
+public:
+    explicit MapUpdateThread(Controller* controller) : MapUpdateThreadBase(controller, false) {}
+};
+} // namespace BrakkaMK1
+
+namespace BrakkaMK2 {
+class MapUpdateThread : public Brakka::MapUpdateThreadBase {
+public:
+    explicit MapUpdateThread(Controller* controller) : MapUpdateThreadBase(controller, true) {}
+};
+} // namespace BrakkaMK2
+
+namespace BrakkaQuill {
+
+// The screenshot of the one 1-bit screen: the picture copied under the frame mutex, then saved.
+class ScreenScreenshot : public ScreenshotDrawer {
+public:
+    explicit ScreenScreenshot(const DisplayDrawer& drawer) : m_drawer(drawer) {}
+    bool saveScreenshot(bool old) override;
+
+private:
+    const DisplayDrawer& m_drawer;
+};
+
+// The small MK1 and MK2: one 1-bit screen, the settings page of mode 8 worked by rows.
+class MapUpdateThreadBase : public GrooveUpdateThread, public DisplayDrawer {
+public:
+    ~MapUpdateThreadBase() override;
+
+    void setRunning(bool run) override;
+    void setController(Controller* proxy) override;
+    void onControlEvent(const ControllerMap* map, uint32_t controlId) override;
+    void onStateChanged(bool changed) override;
+    void onDeviceValueU(uint32_t key, uint32_t value) override;
+    void onDeviceValueF(uint32_t key, float value) override;
+    void drawList(uint32_t listKind, const TemplateList& templates, size_t index) override;
+    uint32_t handleScreenButton(uint32_t button, bool pressed, int32_t& out) override;
+    bool handleScreenEncoder(uint32_t, float) override { return false; }
+    bool scrollList(uint32_t ignored, int32_t rows) override;
+    void drawScreen(uint32_t mode) override;
+    void fillValues(const ControllerMap* map) override;
+    void fillPads(const ControllerMap* map) override;
+    void onScreenModeChanged(uint32_t oldMode, uint32_t newMode) override;
+    ScreenshotDrawer* screenshotDrawer() override { return &m_screenshot; }
+
+    int32_t contrastPercent = 0;
+    int32_t brightnessLevel = 0;
+    int32_t padSensitivityPercent = 100;
+    uint8_t hardwareInfoFresh = 0;
+    Interfaces::LCDDisplay* screenInterface = nullptr;
+    int32_t settingsRow = 0; // 0 brightness, 1 contrast, 2 pad sensitivity
+    uint8_t modeButtonDown = 0;
+    uint8_t knobPagesHandled = 0;
+    uint8_t settingsChanged = 0;
+
+protected:
+    // secondModel: the small MK2, which commits its settings and passes buttons 1-3 on in mode 4.
+    MapUpdateThreadBase(Controller* controller, bool secondModel);
+    void onThreadStart() override;
+
+private:
+    void commitSettings();
+    bool stepSetting(int32_t rows);
+
+    bool m_secondModel;
+    QuillFamilyState m_family;
+    ScreenDataSnapshot m_snapshot;
+    ScreenScreenshot m_screenshot{*this};
+};
+
+} // namespace BrakkaQuill
+
+namespace BrakkaQuillMK1 {
+class MapUpdateThread : public BrakkaQuill::MapUpdateThreadBase {
+public:
+    explicit MapUpdateThread(Controller* controller) : MapUpdateThreadBase(controller, false) {}
+};
+} // namespace BrakkaQuillMK1
+
+namespace BrakkaQuillMK2 {
+class MapUpdateThread : public BrakkaQuill::MapUpdateThreadBase {
+public:
+    explicit MapUpdateThread(Controller* controller) : MapUpdateThreadBase(controller, true) {}
+};
+} // namespace BrakkaQuillMK2
+
+namespace BrakkaQuillMK3 {
+
+// The small MK3 shows one fixed picture; its settings only follow the device.
+class MapUpdateThread : public GrooveUpdateThread, public BrakkaQuill::DisplayDrawer {
+public:
+    explicit MapUpdateThread(Controller* controller);
+    ~MapUpdateThread() override;
+
+    void setController(Controller* proxy) override;
+    void onDeviceValueU(uint32_t key, uint32_t value) override;
+    void onDeviceValueF(uint32_t key, float value) override;
+    uint32_t handleScreenButton(uint32_t, bool, int32_t&) override { return ScreenActionNone; }
+    bool handleScreenEncoder(uint32_t, float) override { return false; }
+    void drawScreen(uint32_t mode) override;
+    ScreenshotDrawer* screenshotDrawer() override { return &m_screenshot; }
+
+    Interfaces::LCDDisplay* screenInterface = nullptr;
+    uint32_t ledBrightness = 100;
+    int32_t padSensitivityPercent = 100;
+
+private:
+    BrakkaQuill::ScreenScreenshot m_screenshot{*this};
+};
+
+} // namespace BrakkaQuillMK3
+
+namespace BrakkaMK3 {
+
+// The MK3 and Plus: two colour screens, page collections 0 (knobs) and 1 (pads).
+class MapUpdateThread : public GrooveUpdateThread, public BrakkaStudio::DisplayDrawer {
+public:
+    explicit MapUpdateThread(Controller* controller);
+    ~MapUpdateThread() override;
+
+    void setRunning(bool run) override;
+    void setController(Controller* proxy) override;
+    void onControlEvent(const ControllerMap* map, uint32_t controlId) override;
+    void onDeviceValueU(uint32_t, uint32_t) override {}
+    void onDeviceValueF(uint32_t, float) override {}
+    void drawList(uint32_t listKind, const TemplateList& templates, size_t index) override;
+    void setListWrap(bool wrap) override;
+    uint32_t handleScreenButton(uint32_t button, bool pressed, int32_t& out) override;
+    bool handleScreenEncoder(uint32_t encoder, float delta) override;
+    bool scrollList(uint32_t, int32_t) override { return false; }
+    void drawScreen(uint32_t mode) override;
+    void fillPageList(const ControllerMap* map) override;
+    void fillValues(const ControllerMap* map) override;
+    void fillPads(const ControllerMap* map) override;
+    ScreenshotDrawer* screenshotDrawer() override { return nullptr; }
+
+    std::array<ScreenText, 2> pageNumberTexts{};
+    std::array<ButtonValueRecord, 8> groupButtonValues{};
+    std::array<int32_t, 8> groupButtonColours{};
+    std::array<int32_t, 8> padPageColours{};
+    DisplayList padPageList;
+    std::array<int32_t, 8> columnColours;
+    std::array<int32_t, 8> columnColoursB;
+    Interfaces::LCDDisplay* screenInterface = nullptr;
+
+private:
+    BrakkaMK3::ColorFamilyState m_family;
+    ScreenDataSnapshot m_snapshot;
+};
+
+} // namespace BrakkaMK3
+
+namespace BrakkaStudio {
+
+// The Studio: two colour screens, four page collections, the settings page (mode 8) and the display calibration
+// page (mode 3).
+class MapUpdateThread : public GrooveUpdateThread, public DisplayDrawer {
+public:
+    explicit MapUpdateThread(Controller* controller);
+    ~MapUpdateThread() override;
+
+    void setRunning(bool run) override;
+    void setController(Controller* proxy) override;
+    void onControlEvent(const ControllerMap* map, uint32_t controlId) override;
+    void onStateChanged(bool changed) override;
+    void onDeviceValueU(uint32_t key, uint32_t value) override;
+    void onDeviceValueF(uint32_t key, float value) override;
+    void drawList(uint32_t listKind, const TemplateList& templates, size_t index) override;
+    void setListWrap(bool wrap) override;
+    uint32_t handleScreenButton(uint32_t button, bool pressed, int32_t& out) override;
+    bool handleScreenEncoder(uint32_t encoder, float delta) override;
+    bool scrollList(uint32_t, int32_t) override { return false; }
+    void drawScreen(uint32_t mode) override;
+    void fillPageList(const ControllerMap* map) override;
+    void fillValues(const ControllerMap* map) override;
+    void fillPads(const ControllerMap* map) override;
+    void onScreenModeChanged(uint32_t oldMode, uint32_t newMode) override;
+
+    // "RESET" and "UNDO" of the calibration page: the gains (left red, green, blue, right red, green, blue) and the
+    // brightness take the given values.
+    void applyCalibration(const std::array<float, 6>& gains, float sourceBrightness);
+    // undoBrightness and undoGains from the live values, as the calibration page opens.
+    void keepUndoValues();
+
+    std::array<ScreenText, 2> pageNumberTexts{};
+    ScreenText pageName3Text{};
+    ScreenText pageNumber3Text{};
+    ScreenText pageName2Text{};
+    ScreenText pageNumber2Text{};
+    std::array<ButtonValueRecord, 8> groupButtonValues{};
+    std::array<int32_t, 8> groupButtonColours{};
+    std::array<int32_t, 8> padPageColours{};
+    uint8_t hardwareInfoFresh = 0;
+    float brightness = 0.0f;
+    float padSensitivity = 1.0f;
+    float touchSensitivity = 0.3f;
+    std::array<float, 6> colourGains{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    float undoBrightness = 0.8f;
+    std::array<float, 6> undoGains{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // The pages of collections 1, 3 and 2, in this order.
+    std::array<DisplayList, 3> collectionLists{};
+    std::array<int32_t, 8> columnColours;
+    std::array<int32_t, 8> columnColoursB;
+    Interfaces::LCDDisplay* screenInterface = nullptr;
+    uint8_t settingsChanged = 0;
+
+protected:
+    void onThreadStart() override;
+
+private:
+    // The list of page collection c (0-3).
+    DisplayList* listOfCollection(uint32_t collection);
+    void commitSettings();
+    bool setGain(size_t index, float value);
+    void stepBrightness(float delta);
+    void stepGain(size_t index, float delta);
+    void stepPadSensitivity(float delta);
+    void stepTouchSensitivity(float delta);
+
+    StudioFamilyState m_family;
+    ScreenDataSnapshot m_snapshot;
+};
+
+} // namespace BrakkaStudio
+
+} // namespace OV::QHL2

@@ -1,0 +1,838 @@
+#include "OV/QHL2/BrakkaUpdateThreads.h"
+
+#include "GrooveUpdateSupport.h"
+#include "OV/QHL2/Assignment.h"
+#include "OV/QHL2/BrakkaPages.h"
+#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/LedColourPalette.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace OV::QHL2 {
+
+using namespace ScreenSettings;
+using namespace GrooveUpdate;
+
+namespace {
+
+constexpr uint32_t kPadTrigger = 0x50000000;
+constexpr uint32_t kKnobs = 0x20000000;
+constexpr uint32_t kMK3PageButtons[8] = {0x10000040, 0x10000041, 0x10000042, 0x10000043,
+                                         0x10000044, 0x10000045, 0x10000046, 0x10000007};
+constexpr uint32_t kMK3GroupButtons[8] = {0x10000008, 0x10000009, 0x1000000A, 0x1000000B,
+                                          0x1000000C, 0x1000000D, 0x1000000E, 0x1000000F};
+constexpr uint32_t kStudioPageButtons[8] = {0x10000040, 0x10000047, 0x10000046, 0x10000041,
+                                            0x10000045, 0x10000042, 0x10000044, 0x10000043};
+constexpr uint32_t kStudioGroupButtons[8] = {0x10000010, 0x10000013, 0x10000014, 0x10000017,
+                                             0x10000011, 0x10000012, 0x10000015, 0x10000016};
+// The float settings of the screen interface that hold the colour gains: red, green, blue of screen 0, then 1.
+constexpr uint32_t kGainSettings[6] = {64, 65, 66, 128, 129, 130};
+constexpr uint32_t kGainKeys[6] = {DCR0, DCG0, DCB0, DCR1, DCG1, DCB1};
+constexpr int32_t kNoFixedColour = -1;
+constexpr int32_t kPaletteLastIndex = 18;
+
+// The screen colour of a colour index as a signed field value.
+int32_t screenColour(int32_t index) {
+    return static_cast<int32_t>(groupColourPalette(index).screen);
+}
+
+constexpr uint32_t padIndexOfSlot(uint32_t slot) {
+    return slot / 4 + 4 * (slot % 4);
+}
+
+int32_t litState(const Assignment* a) {
+    return a != nullptr && a->enabled && a->isLit() ? 1 : 0;
+}
+
+// A group button's screen colour: 0 missing or disabled, no fixed colour without an LED child or for a child
+// coloured by its children or the host, else the child's on colour.
+int32_t groupButtonColour(const Assignment* a) {
+    if (a == nullptr || !a->enabled)
+        return 0;
+    if (a->ledChildren.empty() || a->ledChildren.front() == nullptr)
+        return kNoFixedColour;
+    const LedProperties& led = a->ledChildren.front()->led;
+    if (led.colorMode == ILEDProperties::ColorFromChildren || led.colorMode == ILEDProperties::ColorFromHostValue)
+        return kNoFixedColour;
+    return screenColour(led.colorOnIndex);
+}
+
+// A pad's screen colour: as the group button, and a child with on and off colours has no fixed colour either.
+uint32_t padColour(const Assignment& a) {
+    if (a.ledChildren.empty() || a.ledChildren.front() == nullptr)
+        return static_cast<uint32_t>(kNoFixedColour);
+    const LedProperties& led = a.ledChildren.front()->led;
+    if (led.colorMode != ILEDProperties::ColorOnIndexDimmed)
+        return static_cast<uint32_t>(kNoFixedColour);
+    return static_cast<uint32_t>(screenColour(led.colorOnIndex));
+}
+
+const ColumnColourPage* currentKnobPage(const ControllerMap* map) {
+    return map == nullptr ? nullptr : dynamic_cast<const ColumnColourPage*>(map->getCurrentPage(0, 0));
+}
+
+// The screen colour of a column's colour: the MK3 shows colour 0 for an index past the palette; the Studio reads it
+// as a colour value of palette 5 (older files) and shows colour 0 when the palette does not hold it.
+int32_t columnColour(int32_t colour, bool studio) {
+    if (colour > kPaletteLastIndex) {
+        int32_t index = 0;
+        if (!studio || !findPaletteColourIndex(5, static_cast<uint32_t>(colour), index))
+            index = 0;
+        colour = index;
+    }
+    return screenColour(colour);
+}
+
+void fillPageColours(std::array<int32_t, 8>& colours, const ControllerMap* map) {
+    const AssignmentMapCollBase* pages = map == nullptr ? nullptr : map->getPageCollection(1, 0);
+    for (size_t j = 0; j < colours.size(); ++j) {
+        const auto* page = pages != nullptr && j < pages->pageCount()
+                               ? dynamic_cast<const ColourIndexPage*>(pages->getPage(j))
+                               : nullptr;
+        colours[j] = page != nullptr ? screenColour(page->colorIndex) : 0;
+    }
+}
+
+// "%02u" of the current page of a collection plus one, and the page's name or "<unnamed>".
+void pageHeader(const ControllerMap& map, uint32_t collection, ScreenText& number, ScreenText* name) {
+    const int32_t current = std::max(map.getCurrentPageIndex(collection, 0), -1);
+    formatScreenText(number, "%02u", static_cast<unsigned>(current + 1));
+    if (name == nullptr)
+        return;
+    const AssignmentMap* page = map.getCurrentPage(collection, 0);
+    if (page == nullptr || page->displayName().empty())
+        setScreenText(*name, "<unnamed>");
+    else
+        setScreenText(*name, page->displayName());
+}
+
+// The header texts of the colour screens (the names without the " - " of the 1-bit screens).
+void fillHeader(MapHandlerUpdateThread& thread, std::array<ScreenText, 2>& pageNumbers, const ControllerMap& map,
+                size_t index) {
+    formatScreenText(thread.templateNumberText, "%02d", static_cast<int>(index + 1));
+    setScreenText(thread.templateNameText,
+                  map.templateName().empty() ? std::string_view("<unnamed>") : std::string_view(map.templateName()));
+    pageHeader(map, 0, thread.pageNumberText, &thread.pageNameText);
+    pageNumbers[0] = thread.pageNumberText;
+    const AssignmentMapCollBase* pages = map.getPageCollection(0, 0);
+    formatScreenText(thread.pageCountText, "%02u", static_cast<unsigned>(pages != nullptr ? pages->pageCount() : 0));
+    const int32_t second = std::max(map.getCurrentPageIndex(1, 0), 0);
+    formatScreenText(thread.secondPageLetterText, " %c", static_cast<char>('A' + second % 26));
+    pageHeader(map, 1, pageNumbers[1], &thread.secondPageNameText);
+}
+
+void fillCollectionFlags(MapHandlerUpdateThread& thread, const ControllerMap* map) {
+    const uint32_t count = map == nullptr ? 0 : map->getPageCollectionCount();
+    for (uint32_t i = 0; i < thread.collectionFlags.size(); ++i)
+        thread.collectionFlags[i] = i < count && map->isTemplateOptionEnabled(i) ? 1 : 0;
+}
+
+// A pad-trigger or pad-pressure control id marks the pad the monitor shows.
+bool markPad(MapHandlerUpdateThread& thread, uint32_t controlId) {
+    const uint32_t kind = controlId >> 28;
+    if (kind != 5 && kind != 6)
+        return false;
+    thread.infoPad = controlId & 0xFFu;
+    thread.infoIsPad = true;
+    return true;
+}
+
+void fillColourPads(MapHandlerUpdateThread& thread, const ControllerMap* map) {
+    for (uint32_t slot = 0; slot < MapHandlerUpdateThread::kPads; ++slot) {
+        const Assignment* a = enabledPad(map, kPadTrigger + padIndexOfSlot(slot));
+        setDisplayName(thread.padNames[slot], a);
+        thread.padLit[slot] = static_cast<uint8_t>(litState(a));
+        thread.padColours[slot] = a != nullptr ? padColour(*a) : 0;
+    }
+}
+
+// The template list as the base drawList builds it, without its header texts.
+void rebuildTemplateList(MapHandlerUpdateThread& thread, const MapHandlerUpdateThread::TemplateList& templates,
+                         size_t index) {
+    thread.templateList.clear();
+    thread.templateList.selected = static_cast<uint32_t>(index);
+    for (const auto& entry : templates) {
+        if (entry == nullptr)
+            thread.templateList.add("Error in List");
+        else
+            thread.templateList.add(entry->templateName().empty() ? std::string_view("<unnamed>")
+                                                                  : std::string_view(entry->templateName()));
+    }
+}
+
+// The list encoder rows both colour models share; true when the mode has them.
+bool scrollColourList(MapHandlerUpdateThread& thread, uint32_t encoder, float delta, bool& consumed,
+                      const std::array<DisplayList*, 4>& collections) {
+    switch (thread.screenMode) {
+    case ScreenStart:
+        if (encoder == 4 && std::fabs(delta) > 0.00001f) {
+            thread.knobMode = delta > 0.0f ? 1 : 0;
+            thread.requestUpdate(0);
+        }
+        consumed = true;
+        return true;
+    case ScreenInstances:
+        if (encoder >= 4 && encoder <= 7 && thread.instanceList.scrollBy(delta)) {
+            thread.requestUpdate(0);
+            thread.wake();
+        }
+        consumed = true;
+        return true;
+    case ScreenValues:
+        thread.requestUpdate(0);
+        consumed = false;
+        return true;
+    case ScreenTemplateList:
+        if (encoder >= 4 && encoder <= 7 && thread.templateList.scrollBy(delta))
+            thread.requestUpdate(0);
+        consumed = true;
+        return true;
+    case ScreenPageList: {
+        const uint32_t collection = encoder / 2;
+        if (collection < collections.size() && collections[collection] != nullptr &&
+            thread.collectionFlags[collection] != 0 && collections[collection]->scrollBy(delta))
+            thread.requestUpdate(0);
+        consumed = true;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// --- MK3 and Plus ---
+
+namespace BrakkaMK3 {
+
+MapUpdateThread::MapUpdateThread(Controller* controller) : GrooveUpdateThread(controller) {
+    knobMode = 0;
+    templateList.visibleRows = 8;
+    pageList.visibleRows = 8;
+    padPageList.visibleRows = 8;
+    columnColours.fill(kNoFixedColour);
+    columnColoursB.fill(kNoFixedColour);
+    screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
+}
+
+MapUpdateThread::~MapUpdateThread() {
+    ControllerUpdateThread::setRunning(false);
+}
+
+void MapUpdateThread::setRunning(bool run) {
+    if (run)
+        knobTouchMask.store(0);
+    GrooveUpdateThread::setRunning(run);
+}
+
+void MapUpdateThread::setController(Controller* proxy) {
+    GrooveUpdateThread::setController(proxy);
+    {
+        const auto data = lockScreenData();
+        screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
+    }
+    onStateChanged(false);
+}
+
+void MapUpdateThread::onControlEvent(const ControllerMap* map, uint32_t controlId) {
+    {
+        const auto data = lockScreenData();
+        if (markPad(*this, controlId) && screenMode == ScreenValues)
+            fillPads(map);
+    }
+    GrooveUpdateThread::onControlEvent(map, controlId);
+}
+
+void MapUpdateThread::drawList(uint32_t listKind, const TemplateList& templates, size_t index) {
+    const auto data = lockScreenData();
+    const ControllerMap* map = index < templates.size() ? templates[index].get() : nullptr;
+    if (map != nullptr)
+        fillPageList(map);
+    if (listKind == ScreenValues || listKind == ScreenPads) {
+        fillValues(map);
+        fillPads(map);
+    } else if (listKind == ScreenTemplateList) {
+        rebuildTemplateList(*this, templates, index);
+    }
+    if (map != nullptr)
+        fillHeader(*this, pageNumberTexts, *map, index);
+}
+
+void MapUpdateThread::setListWrap(bool wrap) {
+    const auto data = lockScreenData();
+    GrooveUpdateThread::setListWrap(wrap);
+    padPageList.wrap = wrap ? 1 : 0;
+}
+
+void MapUpdateThread::fillPageList(const ControllerMap* map) {
+    const auto data = lockScreenData();
+    GrooveUpdateThread::fillPageList(map);
+    fillWithPageNames(padPageList, map, 1);
+    fillCollectionFlags(*this, map);
+}
+
+void MapUpdateThread::fillValues(const ControllerMap* map) {
+    const auto data = lockScreenData();
+    mcuSeen = false;
+    const ColumnColourPage* knobPage = currentKnobPage(map);
+    for (uint32_t i = 0; i < 8; ++i) {
+        buttonValues[i].value = litState(fillButton(*this, buttonValues[i], map, kMK3PageButtons[i]));
+        fillKnob(*this, knobValues[i], map, kKnobs + i);
+        columnColours[i] = columnColour(knobPage != nullptr ? knobPage->columnColors[i] : 0, false);
+        columnColoursB[i] = columnColour(knobPage != nullptr ? knobPage->columnColorsB[i] : 0, false);
+        const Assignment* group = fillButton(*this, groupButtonValues[i], map, kMK3GroupButtons[i]);
+        groupButtonValues[i].value = litState(group);
+        groupButtonColours[i] = groupButtonColour(group);
+    }
+    fillPageColours(padPageColours, map);
+    knobPageExplicitMcu = knobPage != nullptr && knobPage->explicitMCU ? 1 : 0;
+    fillMcuDisplay(*this, map);
+    fillWithPageNames(padPageList, map, 1);
+}
+
+void MapUpdateThread::fillPads(const ControllerMap* map) {
+    const auto data = lockScreenData();
+    fillWithPageNames(padPageList, map, 1);
+    fillColourPads(*this, map);
+}
+
+uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int32_t& out) {
+    const auto data = lockScreenData();
+    switch (screenMode) {
+    case ScreenTemplateList:
+        if (button == 69 && pressed) {
+            if (templateList.cursor == templateList.selected)
+                return ScreenActionHandled;
+            out = static_cast<int32_t>(templateList.cursor);
+            return ScreenActionLoadTemplate;
+        }
+        return button == 7 || (button >= 64 && button <= 70) ? ScreenActionHandled : ScreenActionNone;
+    case ScreenPageList:
+        if (!pressed)
+            return ScreenActionHandled;
+        if (button == 65 && pageList.cursor != pageList.selected) {
+            out = static_cast<int32_t>(pageList.cursor);
+            return ScreenActionLoadPage;
+        }
+        if (button == 67 && padPageList.cursor != padPageList.selected) {
+            out = static_cast<int32_t>(padPageList.cursor | 0x10000u);
+            return ScreenActionLoadPage;
+        }
+        return ScreenActionHandled;
+    default:
+        return ScreenActionNone;
+    }
+}
+
+bool MapUpdateThread::handleScreenEncoder(uint32_t encoder, float delta) {
+    const auto data = lockScreenData();
+    bool consumed = false;
+    if (!scrollColourList(*this, encoder, delta, consumed, {&pageList, &padPageList, nullptr, nullptr}))
+        return false;
+    return consumed;
+}
+
+void MapUpdateThread::drawScreen(uint32_t mode) {
+    std::lock_guard<std::mutex> frame(frameMutex());
+    Interfaces::LCDDisplay* display = nullptr;
+    bool full = false;
+    {
+        const auto data = lockScreenData();
+        m_family.hasKnobPages = collectionFlags[0] != 0;
+        m_family.hasPadPages = collectionFlags[1] != 0;
+        m_family.knobPageNumberText = pageNumberTexts[0];
+        m_family.padPageNumberText = pageNumberTexts[1];
+        m_family.padPageList = padPageList;
+        for (size_t i = 0; i < 8; ++i) {
+            m_family.buttonColours[i] = static_cast<uint32_t>(columnColoursB[i]);
+            m_family.knobColours[i] = static_cast<uint32_t>(columnColours[i]);
+            m_family.padPageColours[i] = static_cast<uint32_t>(padPageColours[i]);
+            m_family.secondRowColours[i] = static_cast<uint32_t>(groupButtonColours[i]);
+        }
+        m_family.secondRow = groupButtonValues;
+        m_snapshot.takeFrom(*this);
+        display = screenInterface;
+        full = std::exchange(redrawAll, false);
+    }
+    ColorScreenPages pages(m_snapshot, m_family, *this, display);
+    {
+        std::lock_guard<std::mutex> fonts(fontMutex());
+        pages.drawPage(mode);
+    }
+    {
+        const auto data = lockScreenData();
+        m_snapshot.returnListWindows(*this);
+        padPageList.top = m_family.padPageList.top;
+    }
+    pages.sendChanges(full);
+}
+
+} // namespace BrakkaMK3
+
+// --- Studio ---
+
+namespace BrakkaStudio {
+
+MapUpdateThread::MapUpdateThread(Controller* controller) : GrooveUpdateThread(controller) {
+    templateList.visibleRows = 8;
+    pageList.visibleRows = 8;
+    for (DisplayList& list : collectionLists)
+        list.visibleRows = 8;
+    columnColours.fill(kNoFixedColour);
+    columnColoursB.fill(kNoFixedColour);
+    screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
+}
+
+MapUpdateThread::~MapUpdateThread() {
+    ControllerUpdateThread::setRunning(false);
+}
+
+DisplayList* MapUpdateThread::listOfCollection(uint32_t collection) {
+    switch (collection) {
+    case 0:
+        return &pageList;
+    case 1:
+        return &collectionLists[0];
+    case 2:
+        return &collectionLists[2];
+    case 3:
+        return &collectionLists[1];
+    default:
+        return nullptr;
+    }
+}
+
+void MapUpdateThread::setRunning(bool run) {
+    if (run)
+        knobTouchMask.store(0);
+    GrooveUpdateThread::setRunning(run);
+    if (!run)
+        commitSettings();
+}
+
+void MapUpdateThread::setController(Controller* proxy) {
+    GrooveUpdateThread::setController(proxy);
+    {
+        const auto data = lockScreenData();
+        screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
+    }
+    onStateChanged(false);
+}
+
+void MapUpdateThread::onThreadStart() {
+    GrooveUpdateThread::onThreadStart();
+    const auto data = lockScreenData();
+    hardwareInfoFresh = 1;
+}
+
+void MapUpdateThread::onControlEvent(const ControllerMap* map, uint32_t controlId) {
+    {
+        const auto data = lockScreenData();
+        if (markPad(*this, controlId) && screenMode == ScreenValues)
+            fillPads(map);
+    }
+    GrooveUpdateThread::onControlEvent(map, controlId);
+}
+
+void MapUpdateThread::onStateChanged(bool changed) {
+    Interfaces::LCDDisplay* display = nullptr;
+    {
+        const auto data = lockScreenData();
+        display = screenInterface;
+    }
+    if (display != nullptr) {
+        const uint32_t level = display->getBrightness(0);
+        std::array<float, 6> gains{};
+        for (size_t i = 0; i < gains.size(); ++i)
+            gains[i] = display->getContrast(kGainSettings[i]);
+        Controller* proxy = controller();
+        float pads = 0.0f;
+        const bool padsRead = proxy != nullptr && proxy->getValueF(PadS, pads);
+        uint32_t step = 4;
+        if (proxy == nullptr || !proxy->getValueU(ETSn, step))
+            step = 4;
+        const auto data = lockScreenData();
+        brightness = static_cast<float>(std::min<uint32_t>(level, 100)) * 0.01f;
+        for (size_t i = 0; i < gains.size(); ++i)
+            colourGains[i] = std::clamp(gains[i], 0.0f, 1.0f);
+        if (padsRead)
+            padSensitivity = std::clamp(pads, 0.0f, 1.0f);
+        touchSensitivity = static_cast<float>(std::min<uint32_t>(step, 7)) / 7.0f;
+    }
+    GrooveUpdateThread::onStateChanged(changed);
+}
+
+void MapUpdateThread::onDeviceValueU(uint32_t key, uint32_t value) {
+    {
+        const auto data = lockScreenData();
+        if (key == DisB) {
+            if (static_cast<int64_t>(value) == std::clamp(nearest(double(brightness) * 100.0), 0, 100))
+                return;
+            brightness = static_cast<float>(std::min<uint32_t>(value, 100)) * 0.01f;
+        } else if (key == ETSn) {
+            if (static_cast<int64_t>(value) == std::clamp(nearest(double(touchSensitivity) * 7.0), 0, 7))
+                return;
+            touchSensitivity = static_cast<float>(std::min<uint32_t>(value, 7)) / 7.0f;
+        } else {
+            return;
+        }
+    }
+    GrooveUpdateThread::onStateChanged(true);
+}
+
+void MapUpdateThread::onDeviceValueF(uint32_t key, float value) {
+    {
+        const auto data = lockScreenData();
+        if (key != PadS || percentOf(value) == percentOf(padSensitivity))
+            return;
+        padSensitivity = std::clamp(value, 0.0f, 1.0f);
+    }
+    GrooveUpdateThread::onStateChanged(true);
+}
+
+void MapUpdateThread::drawList(uint32_t listKind, const TemplateList& templates, size_t index) {
+    const auto data = lockScreenData();
+    const ControllerMap* map = index < templates.size() ? templates[index].get() : nullptr;
+    if (map != nullptr)
+        fillPageList(map);
+    if (listKind == ScreenValues || listKind == ScreenPads) {
+        fillValues(map);
+        fillPads(map);
+    } else if (listKind == ScreenTemplateList) {
+        rebuildTemplateList(*this, templates, index);
+    }
+    if (map == nullptr)
+        return;
+    fillHeader(*this, pageNumberTexts, *map, index);
+    pageHeader(*map, 2, pageNumber2Text, &pageName2Text);
+    pageHeader(*map, 3, pageNumber3Text, &pageName3Text);
+}
+
+void MapUpdateThread::setListWrap(bool wrap) {
+    const auto data = lockScreenData();
+    GrooveUpdateThread::setListWrap(wrap);
+    for (DisplayList& list : collectionLists)
+        list.wrap = wrap ? 1 : 0;
+}
+
+void MapUpdateThread::fillPageList(const ControllerMap* map) {
+    const auto data = lockScreenData();
+    GrooveUpdateThread::fillPageList(map);
+    for (uint32_t collection = 1; collection <= 3; ++collection)
+        fillWithPageNames(*listOfCollection(collection), map, collection);
+    fillCollectionFlags(*this, map);
+}
+
+void MapUpdateThread::fillValues(const ControllerMap* map) {
+    const auto data = lockScreenData();
+    mcuSeen = false;
+    const ColumnColourPage* knobPage = currentKnobPage(map);
+    for (uint32_t i = 0; i < 8; ++i) {
+        buttonValues[i].value = litState(fillButton(*this, buttonValues[i], map, kStudioPageButtons[i]));
+        fillKnob(*this, knobValues[i], map, kKnobs + i);
+        columnColours[i] = columnColour(knobPage != nullptr ? knobPage->columnColors[i] : 0, true);
+        columnColoursB[i] = columnColour(knobPage != nullptr ? knobPage->columnColorsB[i] : 0, true);
+        const Assignment* group = fillButton(*this, groupButtonValues[i], map, kStudioGroupButtons[i]);
+        groupButtonValues[i].value = litState(group);
+        groupButtonColours[i] = groupButtonColour(group);
+    }
+    fillPageColours(padPageColours, map);
+    knobPageExplicitMcu = knobPage != nullptr && knobPage->explicitMCU ? 1 : 0;
+    fillMcuDisplay(*this, map);
+    fillWithPageNames(collectionLists[0], map, 1);
+}
+
+void MapUpdateThread::fillPads(const ControllerMap* map) {
+    const auto data = lockScreenData();
+    fillWithPageNames(collectionLists[0], map, 1);
+    fillColourPads(*this, map);
+}
+
+uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int32_t& out) {
+    std::array<float, 6> gains{};
+    float source = 0.0f;
+    {
+        const auto data = lockScreenData();
+        const uint32_t mode = screenMode;
+        const bool inRange = button >= 1 && button <= 8;
+        switch (mode) {
+        case ScreenCalibration:
+        case ScreenDeviceSettings:
+            if (!inRange)
+                return ScreenActionNone;
+            if (mode != ScreenCalibration || !pressed || (button != 7 && button != 8))
+                return ScreenActionHandled;
+            gains = button == 7 ? std::array<float, 6>{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f} : undoGains;
+            source = button == 7 ? 0.8f : undoBrightness;
+            break;
+        case ScreenTemplateList:
+            if (pressed && (button == 6 || button == 9)) {
+                if (templateList.cursor == templateList.selected)
+                    return ScreenActionHandled;
+                out = static_cast<int32_t>(templateList.cursor);
+                return ScreenActionLoadTemplate;
+            }
+            return inRange ? ScreenActionHandled : ScreenActionNone;
+        case ScreenPageList:
+            if (!pressed)
+                return ScreenActionHandled;
+            for (uint32_t collection = 0; collection < 4; ++collection) {
+                if (button != 9 && button != 2 * (collection + 1))
+                    continue;
+                const DisplayList* list = listOfCollection(collection);
+                if (list->cursor != list->selected) {
+                    out = static_cast<int32_t>(list->cursor | (collection << 16));
+                    return ScreenActionLoadPage;
+                }
+            }
+            return ScreenActionHandled;
+        default:
+            return ScreenActionNone;
+        }
+    }
+    applyCalibration(gains, source);
+    return ScreenActionHandled;
+}
+
+bool MapUpdateThread::handleScreenEncoder(uint32_t encoder, float delta) {
+    {
+        const auto data = lockScreenData();
+        bool consumed = false;
+        if (scrollColourList(*this, encoder, delta, consumed,
+                             {&pageList, listOfCollection(1), listOfCollection(2), listOfCollection(3)}))
+            return consumed;
+    }
+    switch (screenMode) {
+    case ScreenCalibration:
+        if (encoder <= 2)
+            stepGain(encoder, delta);
+        else if (encoder >= 4 && encoder <= 6)
+            stepGain(encoder - 1, delta);
+        else if (encoder == 3)
+            stepBrightness(delta);
+        return true;
+    case ScreenDeviceSettings:
+        if (encoder == 0)
+            stepPadSensitivity(delta);
+        else if (encoder == 1)
+            stepTouchSensitivity(delta);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MapUpdateThread::setGain(size_t index, float value) {
+    Interfaces::LCDDisplay* display = nullptr;
+    {
+        const auto data = lockScreenData();
+        const int32_t oldPercent = percentOf(colourGains[index]);
+        colourGains[index] = std::clamp(value, 0.0f, 1.0f);
+        if (percentOf(colourGains[index]) == oldPercent)
+            return false;
+        value = colourGains[index];
+        display = screenInterface;
+    }
+    if (display != nullptr)
+        display->setContrast(kGainSettings[index], value);
+    if (notifyValueF)
+        notifyValueF(kGainKeys[index], value);
+    return true;
+}
+
+void MapUpdateThread::stepGain(size_t index, float delta) {
+    float value = 0.0f;
+    {
+        const auto data = lockScreenData();
+        value = colourGains[index] + delta;
+    }
+    if (!setGain(index, value))
+        return;
+    {
+        const auto data = lockScreenData();
+        settingsChanged = 1;
+    }
+    requestUpdate(0);
+}
+
+void MapUpdateThread::stepBrightness(float delta) {
+    int32_t level = 0;
+    Interfaces::LCDDisplay* display = nullptr;
+    {
+        const auto data = lockScreenData();
+        const int32_t oldLevel = std::clamp(nearest(double(brightness) * 100.0), 0, 100);
+        brightness = std::clamp(brightness + delta, 0.01f, 1.0f);
+        level = std::clamp(nearest(double(brightness) * 100.0), 1, 100);
+        if (level == oldLevel)
+            return;
+        settingsChanged = 1;
+        display = screenInterface;
+    }
+    if (display != nullptr)
+        display->setBrightness(0, static_cast<uint32_t>(level));
+    if (notifyValueU)
+        notifyValueU(DisB, static_cast<uint32_t>(level));
+    requestUpdate(0);
+}
+
+void MapUpdateThread::stepPadSensitivity(float delta) {
+    float value = 0.0f;
+    {
+        const auto data = lockScreenData();
+        const int32_t oldPercent = percentOf(padSensitivity);
+        padSensitivity = std::clamp(padSensitivity + delta, 0.0f, 1.0f);
+        if (percentOf(padSensitivity) == oldPercent)
+            return;
+        value = padSensitivity;
+    }
+    requestUpdate(0);
+    Controller* proxy = controller();
+    if (proxy == nullptr || !proxy->setValueF(PadS, value))
+        return;
+    {
+        const auto data = lockScreenData();
+        settingsChanged = 1;
+    }
+    if (notifyValueF)
+        notifyValueF(PadS, value);
+}
+
+void MapUpdateThread::stepTouchSensitivity(float delta) {
+    int32_t step = 0;
+    {
+        const auto data = lockScreenData();
+        const int32_t oldStep = std::clamp(nearest(double(touchSensitivity) * 7.0), 0, 7);
+        touchSensitivity = std::clamp(touchSensitivity + delta, 0.0f, 1.0f);
+        step = std::clamp(nearest(double(touchSensitivity) * 7.0), 0, 7);
+        if (step == oldStep)
+            return;
+    }
+    requestUpdate(0);
+    Controller* proxy = controller();
+    if (proxy == nullptr || !proxy->setValueU(ETSn, static_cast<uint32_t>(step)))
+        return;
+    {
+        const auto data = lockScreenData();
+        settingsChanged = 1;
+    }
+    if (notifyValueU)
+        notifyValueU(ETSn, static_cast<uint32_t>(step));
+}
+
+void MapUpdateThread::applyCalibration(const std::array<float, 6>& gains, float sourceBrightness) {
+    bool gainChanged = false;
+    for (size_t i = 0; i < gains.size(); ++i)
+        gainChanged |= setGain(i, gains[i]);
+
+    bool brightnessChanged = false;
+    int32_t level = -1;
+    Interfaces::LCDDisplay* display = nullptr;
+    {
+        const auto data = lockScreenData();
+        if (sourceBrightness != brightness) {
+            brightnessChanged = true;
+            const int32_t oldLevel = std::clamp(nearest(double(brightness) * 100.0), 0, 100);
+            brightness = std::clamp(sourceBrightness, 0.01f, 1.0f);
+            const int32_t newLevel = std::clamp(nearest(double(brightness) * 100.0), 1, 100);
+            if (newLevel != oldLevel)
+                level = newLevel;
+            display = screenInterface;
+        }
+        if (brightnessChanged || gainChanged)
+            settingsChanged = 1;
+    }
+    if (level >= 0) {
+        if (display != nullptr)
+            display->setBrightness(0, static_cast<uint32_t>(level));
+        if (notifyValueU)
+            notifyValueU(DisB, static_cast<uint32_t>(level));
+    }
+    if (brightnessChanged || gainChanged) {
+        requestUpdate(0);
+        wake();
+    }
+}
+
+void MapUpdateThread::keepUndoValues() {
+    const auto data = lockScreenData();
+    undoBrightness = brightness;
+    undoGains = colourGains;
+}
+
+void MapUpdateThread::commitSettings() {
+    {
+        const auto data = lockScreenData();
+        if (settingsChanged == 0)
+            return;
+        settingsChanged = 0;
+    }
+    if (Controller* proxy = controller())
+        proxy->setValueU(FourCC::FUsr, 1);
+}
+
+void MapUpdateThread::onScreenModeChanged(uint32_t oldMode, uint32_t newMode) {
+    if ((oldMode == ScreenCalibration || oldMode == ScreenDeviceSettings) && newMode != oldMode)
+        commitSettings();
+}
+
+void MapUpdateThread::drawScreen(uint32_t mode) {
+    std::lock_guard<std::mutex> frame(frameMutex());
+    Interfaces::LCDDisplay* display = nullptr;
+    bool full = false;
+    {
+        const auto data = lockScreenData();
+        m_family.hasKnobPages = collectionFlags[0] != 0;
+        m_family.hasPadPages = collectionFlags[1] != 0;
+        m_family.hasIoPages = collectionFlags[2] != 0;
+        m_family.hasJogPages = collectionFlags[3] != 0;
+        m_family.knobPageNumberText = pageNumberTexts[0];
+        m_family.padPageNumberText = pageNumberTexts[1];
+        m_family.ioPageNumberText = pageNumber2Text;
+        m_family.ioPageNameText = pageName2Text;
+        m_family.jogPageNumberText = pageNumber3Text;
+        m_family.jogPageNameText = pageName3Text;
+        m_family.padPageList = *listOfCollection(1);
+        m_family.ioPageList = *listOfCollection(2);
+        m_family.jogPageList = *listOfCollection(3);
+        const uint32_t touched = knobTouchMask.load();
+        for (size_t i = 0; i < 8; ++i) {
+            m_family.buttonColours[i] = static_cast<uint32_t>(columnColoursB[i]);
+            m_family.knobColours[i] = static_cast<uint32_t>(columnColours[i]);
+            m_family.padPageColours[i] = static_cast<uint32_t>(padPageColours[i]);
+            m_family.secondRowColours[i] = static_cast<uint32_t>(groupButtonColours[i]);
+            m_family.knobTouched[i] = (touched >> i & 1u) != 0;
+        }
+        m_family.secondRow = groupButtonValues;
+        for (size_t s = 0; s < 2; ++s)
+            for (size_t c = 0; c < 3; ++c)
+                m_family.calibration[s][c] = colourGains[3 * s + c];
+        m_family.calibrationBrightness = brightness;
+        m_family.padSensitivity = padSensitivity;
+        m_family.touchSensitivity = touchSensitivity;
+        m_snapshot.takeFrom(*this);
+        display = screenInterface;
+        full = std::exchange(redrawAll, false);
+    }
+    ColorScreenPages pages(m_snapshot, m_family, *this, display);
+    {
+        std::lock_guard<std::mutex> fonts(fontMutex());
+        pages.drawPage(mode);
+    }
+    {
+        const auto data = lockScreenData();
+        m_snapshot.returnListWindows(*this);
+        listOfCollection(1)->top = m_family.padPageList.top;
+        listOfCollection(2)->top = m_family.ioPageList.top;
+        listOfCollection(3)->top = m_family.jogPageList.top;
+    }
+    pages.sendChanges(full);
+}
+
+} // namespace BrakkaStudio
+
+} // namespace OV::QHL2
