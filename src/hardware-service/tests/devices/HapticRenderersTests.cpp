@@ -414,3 +414,28 @@ TEST(HapticDriveJogWheelRenderer, SwitchingTheMotorClearsThrows) {
 
 } // namespace
 } // namespace OV::QHL2::Testing
+
+namespace OV::QHL2::Testing {
+namespace {
+
+TEST(MarkerListSlot, AListBeingReadOutlivesItsReplacement) {
+    MarkerListSlot slot;
+    auto first = std::make_shared<const MarkerList>(MarkerList{0.1f, 0.2f});
+    const std::weak_ptr<const MarkerList> watch = first;
+    slot.store(std::move(first));
+    {
+        const MarkerListSlot::Reading reading(slot);
+        ASSERT_NE(reading.list(), nullptr);
+        slot.store(std::make_shared<const MarkerList>(MarkerList{0.5f}));
+        EXPECT_FALSE(watch.expired()) << "still being read";
+        EXPECT_EQ(*reading.list(), (MarkerList{0.1f, 0.2f}));
+        EXPECT_EQ(*slot.load(), MarkerList{0.5f});
+    }
+    slot.store(std::make_shared<const MarkerList>());
+    EXPECT_TRUE(watch.expired()) << "freed by the next replacement once no longer read";
+    const MarkerListSlot::Reading reading(slot);
+    EXPECT_TRUE(reading.list()->empty());
+}
+
+} // namespace
+} // namespace OV::QHL2::Testing

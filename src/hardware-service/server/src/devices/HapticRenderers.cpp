@@ -124,6 +124,37 @@ float TicksRenderer::render(const HapticSample& sample) {
 
 // ------------------------------------------------------------------------------------------------------------
 
+void MarkerListSlot::store(std::shared_ptr<const MarkerList> list) {
+    std::lock_guard lock(m_writerMutex);
+    m_current.store(list.get());
+    m_owned.push_back(std::move(list));
+    const MarkerList* current = m_current.load();
+    const MarkerList* inUse = m_inUse.load();
+    std::erase_if(m_owned, [&](const auto& owned) { return owned.get() != current && owned.get() != inUse; });
+}
+
+std::shared_ptr<const MarkerList> MarkerListSlot::load() const {
+    std::lock_guard lock(m_writerMutex);
+    const MarkerList* current = m_current.load();
+    for (const auto& owned : m_owned) {
+        if (owned.get() == current) {
+            return owned;
+        }
+    }
+    return {};
+}
+
+MarkerListSlot::Reading::Reading(MarkerListSlot& slot) : m_slot(slot), m_list(slot.m_current.load()) {
+    for (;;) {
+        m_slot.m_inUse.store(m_list);
+        const MarkerList* again = m_slot.m_current.load();
+        if (again == m_list) {
+            return;
+        }
+        m_list = again;
+    }
+}
+
 TimelineRenderer::TimelineRenderer(float rate, float speedRpm, float scale, float strength)
     : HapticRenderer(rate), m_speed(speedRpm), m_scale(scale), m_strength(strength), m_detent(rate, timelineShape()) {}
 
@@ -159,8 +190,9 @@ void TimelineRenderer::advance(float speed) {
 float TimelineRenderer::render(const HapticSample& sample) {
     const float gain = m_strength.get() * 5.5f;
     m_detent.setGains(gain, gain);
-    const std::shared_ptr<const MarkerList> markers = m_markers.load();
-    if (!markers) {
+    const MarkerListSlot::Reading reading(m_markers);
+    const MarkerList* markers = reading.list();
+    if (markers == nullptr) {
         return 0.0f;
     }
     float sum = 0.0f;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace OV::QHL2 {
@@ -159,6 +160,41 @@ private:
 // Marker positions in revolutions, replaced as a whole.
 using MarkerList = std::vector<float>;
 
+// One immutable marker list that request threads replace while the input thread reads it. The reader announces
+// the list it is about to read (a single hazard pointer) and reads it without a lock; a writer frees only lists that
+// are neither current nor announced. Readers must not overlap one another (the input thread, or callers holding
+// the device's dispatch lock).
+class MarkerListSlot {
+public:
+    MarkerListSlot() = default;
+    MarkerListSlot(const MarkerListSlot&) = delete;
+    MarkerListSlot& operator=(const MarkerListSlot&) = delete;
+
+    void store(std::shared_ptr<const MarkerList> list);
+    // The current list (may be empty), for request threads and tests.
+    std::shared_ptr<const MarkerList> load() const;
+
+    // Reader side: the list stays valid until the Reading is gone.
+    class Reading {
+    public:
+        explicit Reading(MarkerListSlot& slot);
+        ~Reading() { m_slot.m_inUse.store(nullptr); }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        const MarkerList* list() const { return m_list; }
+
+    private:
+        MarkerListSlot& m_slot;
+        const MarkerList* m_list;
+    };
+
+private:
+    std::atomic<const MarkerList*> m_current{nullptr};
+    std::atomic<const MarkerList*> m_inUse{nullptr};
+    mutable std::mutex m_writerMutex;
+    std::vector<std::shared_ptr<const MarkerList>> m_owned; // under m_writerMutex
+};
+
 class TimelineRenderer : public HapticRenderer {
 public:
     TimelineRenderer(float rate, float speedRpm, float scale, float strength);
@@ -193,7 +229,7 @@ private:
     SharedValue<float> m_reported{0.0f};
     SharedValue<uint32_t> m_playRequests{0};
     uint32_t m_playApplied = 0;
-    std::atomic<std::shared_ptr<const MarkerList>> m_markers;
+    MarkerListSlot m_markers;
     float m_integrated = 0.0f;
     SharedValue<float> m_strength;
     DetentRenderer m_detent;
