@@ -113,12 +113,12 @@ TEST(SpeedPID, StepsMatchTheFormulaWithLimits) {
     const double measured[] = {0.0, 0.1, 0.45, 0.5, 0.9, -0.2};
     for (const double x : measured) {
         const double e = p.target - x;
-        integral = std::clamp(integral + (previous + e) / 2 * dt * p.ki, -double(p.integralLimit),
-                              double(p.integralLimit));
+        integral =
+            std::clamp(integral + (previous + e) / 2 * dt * p.ki, -double(p.integralLimit), double(p.integralLimit));
         const double feedForward = p.target * p.kff + p.kfr;
         const double derivative = p.kd / dt * (e - previous);
-        const double expected = std::clamp(p.kp * e + integral + derivative + feedForward, -double(p.outputLimit),
-                                           double(p.outputLimit));
+        const double expected =
+            std::clamp(p.kp * e + integral + derivative + feedForward, -double(p.outputLimit), double(p.outputLimit));
         previous = e;
         EXPECT_NEAR(pid.update(float(x), float(dt)), expected, 1e-5) << "measured " << x;
         EXPECT_NEAR(pid.integral(), integral, 1e-6);
@@ -155,10 +155,10 @@ TEST(ResponseCurve, TooFewPointsEndsAndInterpolation) {
         float y;
     };
     const Case cases[] = {
-        {"no points", empty, 0.3f, 0.0f},      {"one point", single, 0.0f, 0.0f},
+        {"no points", empty, 0.3f, 0.0f},        {"one point", single, 0.0f, 0.0f},
         {"below the first", curve, -3.0f, 0.0f}, {"above the last", curve, 9.0f, 1.0f},
-        {"on a point", curve, -0.5f, 2.0f},    {"between", curve, 0.0f, 0.0f},
-        {"quarter way", curve, -0.75f, 1.0f},  {"last span", curve, 0.75f, -0.5f},
+        {"on a point", curve, -0.5f, 2.0f},      {"between", curve, 0.0f, 0.0f},
+        {"quarter way", curve, -0.75f, 1.0f},    {"last span", curve, 0.75f, -0.5f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(c.curve(c.x), c.y, 1e-6f) << c.name;
@@ -193,14 +193,10 @@ TEST(DetentRenderer, WindowSpeedFloorAndDirectionModes) {
         bool second;
     };
     const Case cases[] = {
-        {"inside the window", 0, 0.03f, 0.5f, 0.1f, true},
-        {"outside the window", 0, 0.15f, 0.5f, 0.0f, true},
-        {"fast: window 1", 0, 0.15f, 1.5f, 1.0f, true},
-        {"fast: beyond 1", 0, 1.2f, 1.5f, 0.0f, true},
-        {"too slow", 0, 0.03f, 0.05f, 0.1f, true},
-        {"mode 1 forward", 1, -0.04f, 0.5f, 0.1f, true},
-        {"mode 1 backward", 1, -0.04f, -0.5f, 0.1f, false},
-        {"mode 2 forward", 2, 0.04f, 0.5f, 0.1f, false},
+        {"inside the window", 0, 0.03f, 0.5f, 0.1f, true},  {"outside the window", 0, 0.15f, 0.5f, 0.0f, true},
+        {"fast: window 1", 0, 0.15f, 1.5f, 1.0f, true},     {"fast: beyond 1", 0, 1.2f, 1.5f, 0.0f, true},
+        {"too slow", 0, 0.03f, 0.05f, 0.1f, true},          {"mode 1 forward", 1, -0.04f, 0.5f, 0.1f, true},
+        {"mode 1 backward", 1, -0.04f, -0.5f, 0.1f, false}, {"mode 2 forward", 2, 0.04f, 0.5f, 0.1f, false},
         {"mode 2 backward", 2, 0.04f, -0.5f, 0.1f, true},
     };
     for (const Case& c : cases) {
@@ -246,9 +242,9 @@ TEST(TimelineRenderer, MarkerDistanceAgainstSpeed) {
         bool torque;
     };
     const Case cases[] = {
-        {"0.005 at 0.5 rev/s", 0.005f, 0.5f, true},  {"0.02 at 0.5 rev/s", 0.02f, 0.5f, false},
-        {"0.02 at 1.5 rev/s", 0.02f, 1.5f, true},    {"0.03 at 0.5 rev/s", 0.03f, 0.5f, false},
-        {"0.03 at 1.5 rev/s", 0.03f, 1.5f, false},   {"-0.005 at 0.5 rev/s", -0.005f, 0.5f, true},
+        {"0.005 at 0.5 rev/s", 0.005f, 0.5f, true}, {"0.02 at 0.5 rev/s", 0.02f, 0.5f, false},
+        {"0.02 at 1.5 rev/s", 0.02f, 1.5f, true},   {"0.03 at 0.5 rev/s", 0.03f, 0.5f, false},
+        {"0.03 at 1.5 rev/s", 0.03f, 1.5f, false},  {"-0.005 at 0.5 rev/s", -0.005f, 0.5f, true},
         {"0.05 at 1.5 rev/s", 0.05f, 1.5f, false},
     };
     for (const Case& c : cases) {

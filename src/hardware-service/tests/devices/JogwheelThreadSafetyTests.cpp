@@ -31,13 +31,13 @@ std::vector<uint8_t> markerRecords(size_t count) {
 }
 
 TEST_F(JogwheelThreads, SettersWhileReportsRun) {
-    auto simulated = plugModel(modelDevice(DeviceIds::Product::kSpindraDirixV4AD3,
-                                           descriptorOf({{ReportKind::Input, 1, 25},
-                                                         {ReportKind::Input, 2, 78},
-                                                         {ReportKind::Input, 3, 63},
-                                                         {ReportKind::Output, 0x30, 27},
-                                                         {ReportKind::Output, 0x31, 10},
-                                                         {ReportKind::Output, 0x32, 40}})));
+    auto simulated =
+        plugModel(modelDevice(DeviceIds::Product::kSpindraDirixV4AD3, descriptorOf({{ReportKind::Input, 1, 25},
+                                                                                    {ReportKind::Input, 2, 78},
+                                                                                    {ReportKind::Input, 3, 63},
+                                                                                    {ReportKind::Output, 0x30, 27},
+                                                                                    {ReportKind::Output, 0x31, 10},
+                                                                                    {ReportKind::Output, 0x32, 40}})));
     S4MK3::Device device;
     std::atomic<size_t> jogEvents{0};
     device.setEventCallback([&](const DeviceEvent& event) {

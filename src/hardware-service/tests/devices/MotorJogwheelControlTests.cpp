@@ -181,7 +181,7 @@ TEST(MsgJogwheelsChanged, LayoutSizeAndLimit) {
         return value;
     };
     EXPECT_EQ(word(0), 16u);
-    EXPECT_EQ(word(4), uint32_t('j') << 8 | 'N');
+    EXPECT_EQ(word(4), makeMessageId(makeCode('j', 'N')));
     EXPECT_EQ(word(8), 0x12u) << "high word first";
     EXPECT_EQ(word(12), 0x3456'789Au);
     EXPECT_EQ(word(16), 0u);

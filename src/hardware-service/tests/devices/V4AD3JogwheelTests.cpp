@@ -50,8 +50,9 @@ TEST(V4AD3Jogwheels, ReportThreeFramingAndJogEvents) {
     EXPECT_EQ(events[0].type, uint32_t(kBeginEvent));
     EXPECT_EQ(events[0].index, 3u);
     EXPECT_EQ(events[1].type, uint32_t(kRawReportEvent));
-    EXPECT_EQ(keys({events[2], events[5], events[6]}),
-              (std::vector<EventKey>{{kBeginEvent, 0, kJogwheelEvent}, {kEndEvent, 0, kJogwheelEvent}, {kEndEvent, 3, 0}}));
+    EXPECT_EQ(
+        keys({events[2], events[5], events[6]}),
+        (std::vector<EventKey>{{kBeginEvent, 0, kJogwheelEvent}, {kEndEvent, 0, kJogwheelEvent}, {kEndEvent, 3, 0}}));
     for (uint32_t deck = 0; deck < 2; ++deck) {
         const DeviceEvent& jog = events[3 + deck];
         EXPECT_EQ(jog.type, uint32_t(kJogwheelEvent));
@@ -123,6 +124,17 @@ TEST(V4AD3Jogwheels, JOGTFollowsTheTension) {
         device.getValueU(S4MK3::kJOGT, value);
         EXPECT_EQ(value, c.stored) << c.written;
         EXPECT_NEAR(device.motorControl().getTension(), c.tension, 1e-6f) << c.written;
+    }
+
+    // Every feel written reads back unchanged after the next report, with no value event.
+    uint32_t step = 3;
+    for (uint32_t feel = 0; feel <= 255; ++feel) {
+        device.setValueU(S4MK3::kJOGT, feel);
+        log.take();
+        device.processReport(jogReport(step++, 0), 0);
+        device.getValueU(S4MK3::kJOGT, value);
+        EXPECT_EQ(value, feel);
+        EXPECT_TRUE(log.ofType(kValueChangedEvent).empty()) << feel;
     }
 }
 

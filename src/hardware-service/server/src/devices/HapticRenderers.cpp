@@ -23,8 +23,8 @@ DetentRenderer::Shape ticksShape() {
     shape.g1 = 0.1f;
     shape.g2 = 2.0f;
     shape.c1 = {{-1, 0}, {-0.7f, 1}, {-0.05f, 0}, {0.05f, 0}, {0.7f, -1}, {1, 0}};
-    shape.c2 = {{-1, 0},     {-0.3f, 0.3f}, {-0.2f, 0.4f}, {-0.1f, 1},   {-0.05f, 0},
-                {0.05f, 0},  {0.1f, -1},    {0.2f, -0.4f}, {0.3f, -0.3f}, {1, 0}};
+    shape.c2 = {{-1, 0},    {-0.3f, 0.3f}, {-0.2f, 0.4f}, {-0.1f, 1},    {-0.05f, 0},
+                {0.05f, 0}, {0.1f, -1},    {0.2f, -0.4f}, {0.3f, -0.3f}, {1, 0}};
     return shape;
 }
 
@@ -39,8 +39,8 @@ DetentRenderer::Shape timelineShape() {
     shape.g2 = 5.5f;
     shape.post = timelinePostShaping;
     shape.c1 = {{-1, 0}, {-0.7f, 1}, {-0.1f, 0}, {0.1f, 0}, {0.7f, -1}, {1, 0}};
-    shape.c2 = {{-1, 0}, {-0.3f, 0.3f}, {-0.2f, 0.4f}, {-0.1f, 1}, {-0.05f, 0}, {0, 0},
-                {0.05f, 0}, {0.1f, -1}, {0.2f, -0.4f}, {0.3f, -0.3f}, {1, 0}};
+    shape.c2 = {{-1, 0},    {-0.3f, 0.3f}, {-0.2f, 0.4f}, {-0.1f, 1},    {-0.05f, 0}, {0, 0},
+                {0.05f, 0}, {0.1f, -1},    {0.2f, -0.4f}, {0.3f, -0.3f}, {1, 0}};
     return shape;
 }
 
@@ -85,7 +85,7 @@ float DampingRenderer::render(const HapticSample& sample) {
 DetentRenderer::Shape DetentRenderer::defaultShape() {
     Shape shape;
     shape.c1 = {{-1, 0}, {-0.7f, 1}, {0, 0}, {0.7f, -1}, {1, 0}};
-    shape.c2 = {{-1, 0}, {-0.3f, 0.3f}, {-0.2f, 0.4f}, {-0.05f, 1}, {0, 0},
+    shape.c2 = {{-1, 0},     {-0.3f, 0.3f}, {-0.2f, 0.4f}, {-0.05f, 1}, {0, 0},
                 {0.05f, -1}, {0.2f, -0.4f}, {0.3f, -0.3f}, {1, 0}};
     return shape;
 }
@@ -243,9 +243,8 @@ float AdmittanceInertiaRenderer::render(const HapticSample& sample) {
 
 TurntableRenderer::TurntableRenderer(float rate, const HapticSettings& settings)
     : HapticRenderer(rate), m_settings(settings), m_detector(rate), m_timeline(rate, 33.333334f, 1.0f, 1.0f),
-      m_inertia(rate, settings.inertia), m_admittance(rate, settings.admittance),
-      m_speedFilter(settings.filter1, rate), m_velocityFilter(settings.filter2, rate), m_pidA(settings.pidA),
-      m_pidB(settings.pidB) {}
+      m_inertia(rate, settings.inertia), m_admittance(rate, settings.admittance), m_speedFilter(settings.filter1, rate),
+      m_velocityFilter(settings.filter2, rate), m_pidA(settings.pidA), m_pidB(settings.pidB) {}
 
 void TurntableRenderer::releasePlatter() {
     m_throwMode = 2;

@@ -36,11 +36,11 @@ private:
 };
 
 struct HapticSample {
-    uint32_t timestamp = 0;      // device ticks of 10 ns
-    uint32_t rawPosition = 0;    // 0-2879
-    float position = 0.0f;       // revolutions, 0 to below 1
-    float velocity = 0.0f;       // revolutions per second
-    float acceleration = 0.0f;   // revolutions per second squared
+    uint32_t timestamp = 0;    // device ticks of 10 ns
+    uint32_t rawPosition = 0;  // 0-2879
+    float position = 0.0f;     // revolutions, 0 to below 1
+    float velocity = 0.0f;     // revolutions per second
+    float acceleration = 0.0f; // revolutions per second squared
     bool touched = false;
 };
 
@@ -76,13 +76,13 @@ private:
 };
 
 struct HapticSettings {
-    SpeedPIDParameters pidA;             // turntable, wheel touched
-    SpeedPIDParameters pidB;             // turntable, wheel free
-    FilterSettings filter1;              // measured turntable speed
-    FilterSettings filter2;              // velocity handed to the renderers
-    FilterSettings filter3;              // unused
-    SpeedPIDParameters admittance;       // the admittance renderer's parameter block
-    float inertia = 0.08f;               // the turntable's inertia
+    SpeedPIDParameters pidA;       // turntable, wheel touched
+    SpeedPIDParameters pidB;       // turntable, wheel free
+    FilterSettings filter1;        // measured turntable speed
+    FilterSettings filter2;        // velocity handed to the renderers
+    FilterSettings filter3;        // unused
+    SpeedPIDParameters admittance; // the admittance renderer's parameter block
+    float inertia = 0.08f;         // the turntable's inertia
     bool enabled = true;
 
     static HapticSettings defaults();

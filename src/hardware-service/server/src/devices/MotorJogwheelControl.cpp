@@ -152,7 +152,8 @@ void MotorJogwheelControl::processJogReport(std::span<const uint8_t> payload, in
     for (size_t i = 0; i < kDecks; ++i) {
         decode(i, payload.data() + kDeckBlockOffset[i]);
     }
-    if (m_decks[0].motorStatus.get() <= kHighestRunningStatus && m_decks[1].motorStatus.get() <= kHighestRunningStatus) {
+    if (m_decks[0].motorStatus.get() <= kHighestRunningStatus &&
+        m_decks[1].motorStatus.get() <= kHighestRunningStatus) {
         for (Deck& deck : m_decks) {
             const Motion& m = deck.motion;
             deck.torque = deck.renderer.update(

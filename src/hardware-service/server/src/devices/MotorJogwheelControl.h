@@ -9,8 +9,10 @@
 // the next report applies, or swap marker lists, so the report path neither locks against them nor allocates. The
 // setters are serialised among themselves by their own mutex.
 
-#include "devices/HapticRenderers.h"
 #include "devices/HIDDevice.h"
+#include "devices/HapticRenderers.h"
+
+#include "OV/QHL2/MessageCodes.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +27,7 @@ namespace OV::QHL2 {
 // up to eight 16-byte entries, in host byte order.
 class MsgJogwheelsChanged {
 public:
-    static constexpr uint32_t kId = (uint32_t('j') << 8) | uint32_t('N');
+    static constexpr uint32_t kId = makeMessageId(makeCode('j', 'N'));
     static constexpr size_t kMaxEntries = 8;
     static constexpr size_t kHeaderSize = 20;
     static constexpr size_t kEntrySize = 16;

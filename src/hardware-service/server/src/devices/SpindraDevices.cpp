@@ -159,11 +159,12 @@ constexpr uint8_t kJogReport = 3;
 constexpr uint32_t kJogFeelMaximum = 255;
 constexpr float kMotorRate = 500.0f;
 
-// The feel value 0-255 of a tension and back.
+// The feel value 0-255 of a tension and back. The small allowance keeps a feel that was written unchanged through
+// the float round trip (without it, 26 of the 256 values would read back one lower after the next report).
 uint32_t feelOfTension(float tension) {
     constexpr float low = MotorJogwheelControl::kTensionMinimum;
     constexpr float high = MotorJogwheelControl::kTensionMaximum;
-    const float feel = (tension - low) / (high - low) * float(kJogFeelMaximum);
+    const float feel = (tension - low) / (high - low) * float(kJogFeelMaximum) + 1e-3f;
     return feel > 0.0f ? static_cast<uint32_t>(std::min(feel, float(kJogFeelMaximum))) : 0u;
 }
 float tensionOfFeel(uint32_t feel) {
