@@ -273,6 +273,39 @@ TEST_F(JogControl, BackwardReleaseHandsTheTorqueToInertiaUntilTheSpinIsOver) {
     EXPECT_GT(reportsInThrow, 80);
 }
 
+TEST_F(JogControl, TurntableThrowAndReleasedPlatterTakeEffectAtTheNextReport) {
+    control.setHapticMode(1, 2);
+    control.setMotorOn(1, true);
+    double position = 0;
+    auto advance = [&](double revPerSecond, bool touched) {
+        position = std::fmod(position + revPerSecond * 2880 * 0.002 + 2880, 2880.0);
+        step(uint16_t(position), touched);
+    };
+    for (int i = 0; i < 40; ++i) {
+        advance(-3.0, true);
+    }
+    advance(-3.0, false);
+    EXPECT_EQ(control.renderer(1).turntable().throwMode(), 1) << "thrown backwards";
+    for (int i = 0; i < 20; ++i) {
+        advance(0.0, false);
+    }
+    EXPECT_EQ(control.renderer(1).turntable().throwMode(), 0) << "the spin is over";
+
+    control.releasePlatter(1);
+    EXPECT_EQ(control.renderer(1).turntable().throwMode(), 0) << "posted, not yet applied";
+    advance(0.5555556, false);
+    EXPECT_EQ(control.renderer(1).turntable().throwMode(), 2);
+    EXPECT_GT(control.renderer(1).turntable().admittance().platterSpeed(), 0.5f);
+    advance(0.5555556, true);
+    EXPECT_EQ(control.renderer(1).turntable().throwMode(), 0) << "touched: back to the motor";
+
+    control.setPlayPosition(1, 0.7f);
+    EXPECT_NE(control.renderer(1).turntable().timeline().integratedPosition(), 0.7f);
+    advance(0.0, false);
+    EXPECT_NEAR(control.renderer(1).turntable().timeline().integratedPosition(), 0.7f, 1e-3f);
+    EXPECT_NEAR(control.renderer(1).jog().timeline().integratedPosition(), 0.7f, 1e-3f) << "both timelines";
+}
+
 TEST_F(JogControl, IndicatorSpinsThreeCountsPerReportInJogMode) {
     control.setHapticMode(0, 1);
     control.setMotorOn(0, true);
