@@ -37,6 +37,19 @@ std::vector<uint8_t> genericReportDescriptor() {
             0x02, 0x85, 0x80, 0x95, 0x3F, 0x91, 0x02, 0x85, 0xD0, 0x95, 0x20, 0xB1, 0x02, 0xC0};
 }
 
+// The V4 AD3: input reports 1 (25), 2 (78) and 3 (63, both jog wheels); output reports 0x30 motor start (27),
+// 0x31 torque (10), 0x32 indicator (40), 0x80 (94) and 0x81 (78) LEDs.
+std::vector<uint8_t> v4ad3ReportDescriptor() {
+    std::vector<uint8_t> d = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08};
+    const uint8_t reports[][3] = {{0x81, 0x01, 25}, {0x81, 0x02, 78}, {0x81, 0x03, 63}, {0x91, 0x30, 27},
+                                  {0x91, 0x31, 10}, {0x91, 0x32, 40}, {0x91, 0x80, 94}, {0x91, 0x81, 78}};
+    for (const auto& r : reports) {
+        d.insert(d.end(), {0x85, r[1], 0x95, r[2], r[0], 0x02});
+    }
+    d.push_back(0xC0);
+    return d;
+}
+
 } // namespace
 
 std::optional<Platform::SimulatedDeviceDescription> describeModel(const std::string& model, ModelInterface kind,
@@ -67,7 +80,8 @@ std::optional<Platform::SimulatedDeviceDescription> describeModel(const std::str
     if (kind == ModelInterface::HID) {
         d.interfaceClass = std::string(Platform::kHidInterfaceClass);
         d.hid = true;
-        d.reportDescriptor = genericReportDescriptor();
+        d.reportDescriptor = record->productId == DeviceIds::Product::kSpindraDirixV4AD3 ? v4ad3ReportDescriptor()
+                                                                                         : genericReportDescriptor();
         d.path = Platform::makeSimulatedDevicePath("ovsim\\hid", d.vendorId, d.productId, d.revision, serial);
     } else {
         d.interfaceClass = std::string(interface->windowsId.data(), interface->windowsId.size());

@@ -9,6 +9,10 @@
 //   feature <hex bytes>     store a feature report the host can read
 //   hold-writes             hold the host's next writes unanswered (until unplug or the end)
 //   sleep <ms>
+//   jog <count> <rev/s 0> <rev/s 1> [<touch 0> <touch 1> [<status 0> <status 1>]]
+//                           send <count> V4 AD3 jog-wheel reports (report 3) at 500 per second, both wheels turning
+//                           at the speeds given (touch 0/1, motor status 0-255, default 3); the wheels' positions
+//                           and the device clock carry on from one jog command to the next
 //   unplug                  unplug the device and end
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
 
@@ -21,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -73,6 +78,67 @@ const char* opName(Platform::SimulatedRequestOp op) {
     default:
         return "ioctl";
     }
+}
+
+// The V4 AD3's report-3 stream: two wheels of 2880 counts, a device clock of 10-ns ticks, one report per 2 ms.
+class JogStream {
+public:
+    static constexpr size_t kPayload = 63;
+    static constexpr uint32_t kTicksPerReport = 200'000;
+
+    struct Deck {
+        double revPerSecond = 0;
+        bool touched = false;
+        uint8_t status = 3;
+    };
+
+    void play(Platform::SimulatedDevice& device, int count, const Deck (&decks)[2]) {
+        auto next = std::chrono::steady_clock::now();
+        for (int n = 0; n < count; ++n) {
+            m_ticks += kTicksPerReport;
+            std::vector<uint8_t> report(1 + kPayload, 0);
+            report[0] = 3;
+            for (size_t i = 0; i < 2; ++i) {
+                m_position[i] += decks[i].revPerSecond * 2880.0 * 0.002;
+                m_position[i] -= 2880.0 * std::floor(m_position[i] / 2880.0);
+                const auto raw = uint16_t(uint32_t(m_position[i]) % 2880);
+                uint8_t* block = report.data() + 1 + 28 * i;
+                block[3] = decks[i].status;
+                block[4] = decks[i].touched ? 1 : 0;
+                for (int b = 0; b < 4; ++b) {
+                    block[7 + b] = uint8_t(m_ticks >> (8 * b));
+                }
+                block[15] = uint8_t(raw);
+                block[16] = uint8_t(raw >> 8);
+            }
+            device.sendInputReport(report);
+            next += std::chrono::microseconds(2000);
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+private:
+    double m_position[2] = {0, 0};
+    uint32_t m_ticks = 0;
+};
+
+bool parseJog(std::istringstream& in, int& count, JogStream::Deck (&decks)[2]) {
+    if (!(in >> count >> decks[0].revPerSecond >> decks[1].revPerSecond) || count < 0 ||
+        !std::isfinite(decks[0].revPerSecond) || !std::isfinite(decks[1].revPerSecond)) {
+        return false;
+    }
+    int touch0 = 0, touch1 = 0, status0 = 3, status1 = 3;
+    if (in >> touch0 >> touch1) {
+        in >> status0 >> status1;
+    }
+    if (status0 < 0 || status0 > 255 || status1 < 0 || status1 > 255) {
+        return false;
+    }
+    decks[0].touched = touch0 != 0;
+    decks[1].touched = touch1 != 0;
+    decks[0].status = uint8_t(status0);
+    decks[1].status = uint8_t(status1);
+    return true;
 }
 
 int usage() {
@@ -158,6 +224,7 @@ int main(int argc, char** argv) {
     }
     say("plugged " + device->description().path);
 
+    JogStream jog;
     std::string line;
     while (creator.isConnected() && std::getline(std::cin, line)) {
         std::istringstream in(line);
@@ -170,6 +237,15 @@ int main(int argc, char** argv) {
             device->queueEvent(bytes);
         } else if (command == "feature" && parseHex(in, bytes)) {
             device->setFeatureReport(bytes);
+        } else if (command == "jog") {
+            int count = 0;
+            JogStream::Deck decks[2];
+            if (parseJog(in, count, decks)) {
+                jog.play(*device, count, decks);
+                say("jogged " + std::to_string(count));
+            } else {
+                say("bad jog command: " + line);
+            }
         } else if (command == "hold-writes") {
             holdWrites.store(true);
         } else if (command == "sleep") {

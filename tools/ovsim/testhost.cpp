@@ -7,6 +7,8 @@
 // An S2 MK3 is opened as its controller device instead: its control events are printed (button <index> <0|1>,
 // poti <index> <position>), a pressed button lights its LED, potentiometer 18 drives meter 0, and the LEDs are
 // flushed after every change, so ovsim prints the LED reports.
+// A V4 AD3 is opened as its controller device with both jog wheels in jog mode, motor on and 16 ticks; its
+// jog-wheel events are printed (jog <deck> <delta> <touched>), and ovsim prints the torque and indicator reports.
 
 #include "devices/HIDDevice.h"
 #include "devices/OVUCDevice.h"
@@ -175,6 +177,34 @@ private:
     std::thread m_flusher;
 };
 
+class V4AD3Client {
+public:
+    explicit V4AD3Client(const std::string& path) {
+        m_device.setEventCallback([](const DeviceEvent& event) {
+            if (event.type == kJogwheelEvent) {
+                char line[64];
+                std::snprintf(line, sizeof line, "jog %u %d %u", event.index, event.intValue(), event.flag);
+                say(line);
+            }
+        });
+        auto& control = m_device.motorControl();
+        for (int deck = 0; deck < 2; ++deck) {
+            control.setHapticMode(deck, 1);
+            control.setMotorOn(deck, true);
+            control.setTickCount(deck, 16);
+        }
+        if (!m_device.open(path)) {
+            say("open failed " + path);
+            return;
+        }
+        say("opened model " + m_device.info().product + " " + m_device.info().serialNumber);
+    }
+    ~V4AD3Client() { m_device.close(); }
+
+private:
+    Spindra::DirixS4MK3::Device m_device;
+};
+
 class ClassClient {
 public:
     explicit ClassClient(const std::string& path) {
@@ -238,6 +268,7 @@ private:
             say("removal " + work.path);
             m_hid.erase(work.path);
             m_models.erase(work.path);
+            m_jogModels.erase(work.path);
             m_class.erase(work.path);
             return;
         }
@@ -246,6 +277,8 @@ private:
         parseDevicePath(work.path, ids);
         if (work.kind == kHID && ids.productId == DeviceIds::Product::kSpindraDirixS2MK3) {
             m_models[work.path] = std::make_unique<S2MK3Client>(work.path);
+        } else if (work.kind == kHID && ids.productId == DeviceIds::Product::kSpindraDirixV4AD3) {
+            m_jogModels[work.path] = std::make_unique<V4AD3Client>(work.path);
         } else if (work.kind == kHID) {
             m_hid[work.path] = std::make_unique<HidClient>(work.path);
         } else {
@@ -258,6 +291,7 @@ private:
     std::deque<Work> m_work;
     std::map<std::string, std::unique_ptr<HidClient>> m_hid;
     std::map<std::string, std::unique_ptr<S2MK3Client>> m_models;
+    std::map<std::string, std::unique_ptr<V4AD3Client>> m_jogModels;
     std::map<std::string, std::unique_ptr<ClassClient>> m_class;
 };
 

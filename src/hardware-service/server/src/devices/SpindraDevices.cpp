@@ -2,6 +2,9 @@
 
 #include "OV/DeviceIds.h"
 
+#include "OV/QHL2/Timestamp.h"
+
+#include <algorithm>
 #include <array>
 
 namespace OV::QHL2::Spindra {
@@ -152,6 +155,23 @@ constexpr SwitchField kSelectorFields[] = {
     {0, kXFAD, "%s: XFader D assigment changed to %d\n", "Switch.Event"},
 };
 constexpr uint8_t kDroppedReport = 4;
+constexpr uint8_t kJogReport = 3;
+constexpr uint32_t kJogFeelMaximum = 255;
+constexpr float kMotorRate = 500.0f;
+
+// The feel value 0-255 of a tension and back. The small allowance keeps a feel that was written unchanged through
+// the float round trip (without it, 26 of the 256 values would read back one lower after the next report).
+uint32_t feelOfTension(float tension) {
+    constexpr float low = MotorJogwheelControl::kTensionMinimum;
+    constexpr float high = MotorJogwheelControl::kTensionMaximum;
+    const float feel = (tension - low) / (high - low) * float(kJogFeelMaximum) + 1e-3f;
+    return feel > 0.0f ? static_cast<uint32_t>(std::min(feel, float(kJogFeelMaximum))) : 0u;
+}
+float tensionOfFeel(uint32_t feel) {
+    constexpr float low = MotorJogwheelControl::kTensionMinimum;
+    constexpr float high = MotorJogwheelControl::kTensionMaximum;
+    return float(feel) / float(kJogFeelMaximum) * (high - low) + low;
+}
 } // namespace
 
 Device::Device(DeviceEventCallback callback)
@@ -163,13 +183,57 @@ Device::Device(DeviceEventCallback callback)
                                  {19, std::make_shared<EncoderHandler>(6)}}},
                                {2, {{0, std::make_shared<PotiHandler>(39, kAnalogRange)}}}},
                     std::move(callback)),
-      m_ledReports(kLEDReports, LEDReportSender::Copy::Kept, 180) {}
+      m_motorControl(std::make_unique<MotorJogwheelControl>(kMotorRate)),
+      m_ledReports(kLEDReports, LEDReportSender::Copy::Kept, 180) {
+    m_motorControl->setSendReport([this](const HIDReport& report) { return writeOutputReport(report); });
+    std::lock_guard lock(dispatchMutex());
+    m_motorControl->setJogwheelCallback([this](const MsgJogwheelsChanged& message) { deliverJogwheels(message); });
+}
 
 Device::~Device() {
     close();
 }
 
+void Device::setJogReportFilter(JogReportFilter filter) {
+    std::lock_guard lock(dispatchMutex());
+    m_jogReportFilter = std::move(filter);
+}
+
+void Device::deliverJogwheels(const MsgJogwheelsChanged& message) const {
+    sendEvent(DeviceEvent{kBeginEvent, 0, kJogwheelEvent});
+    for (size_t i = 0; i < message.count(); ++i) {
+        const MsgJogwheelsChanged::Entry entry = message.entry(i);
+        if (entry.kind != 'M') {
+            continue;
+        }
+        sendEvent(DeviceEvent{kJogwheelEvent, entry.deck, static_cast<uint32_t>(entry.delta),
+                              DeviceEvent::floatBits(entry.speed), entry.kind, entry.touched});
+    }
+    sendEvent(DeviceEvent{kEndEvent, 0, kJogwheelEvent});
+}
+
+void Device::processJogReport(const HIDReport& report) {
+    if (report.size() < MotorJogwheelControl::kMinimumReportSize) {
+        return;
+    }
+    if (m_jogReportFilter && m_jogReportFilter(report.buffer(), report.bufferSize())) {
+        return;
+    }
+    sendEvent(DeviceEvent{kBeginEvent, kJogReport, 0});
+    sendEvent(DeviceEvent::rawReport(report));
+    m_motorControl->processJogReport({report.data(), report.size()}, Timestamp::now());
+    const uint32_t feel = feelOfTension(m_motorControl->getTension());
+    if (m_jogFeel.exchange(feel) != feel) {
+        sendEvent(DeviceEvent{kValueChangedEvent, kJOGT, feel});
+    }
+    sendEvent(DeviceEvent{kEndEvent, kJogReport, 0});
+}
+
 bool Device::getValueU(uint32_t valueId, uint32_t& value) {
+    if (valueId == kJOGT) {
+        value = m_jogFeel.load();
+        return true;
+    }
     for (const SwitchField& bit : kFlagBits) {
         if (bit.valueId == valueId) {
             value = (m_flags.load() >> bit.shift) & 1u;
@@ -186,6 +250,12 @@ bool Device::getValueU(uint32_t valueId, uint32_t& value) {
 }
 
 bool Device::setValueU(uint32_t valueId, uint32_t value) {
+    if (valueId == kJOGT) {
+        const uint32_t feel = std::min(value, kJogFeelMaximum);
+        m_jogFeel.store(feel);
+        m_motorControl->setTension(tensionOfFeel(feel));
+        return true;
+    }
     uint32_t current = 0;
     if (valueId != FourCC::FUsr && getValueU(valueId, current)) {
         return true; // read-only values
@@ -199,6 +269,10 @@ void Device::requestState() {
 }
 
 void Device::processReport(const HIDReport& report, int64_t timestamp) {
+    if (report.reportId() == kJogReport) {
+        processJogReport(report);
+        return;
+    }
     if (report.reportId() == kDroppedReport) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "devices/DeviceScreens.h"
 #include "devices/LEDReports.h"
 #include "devices/ModelHandlers.h"
+#include "devices/MotorJogwheelControl.h"
 #include "devices/UserDataRecord.h"
 
 #include "OV/QHL2/InterfacesImpl.h"
@@ -109,6 +110,10 @@ inline constexpr uint32_t kXFAB = makeFourCC('X', 'F', 'A', 'B');
 inline constexpr uint32_t kXFAC = makeFourCC('X', 'F', 'A', 'C');
 inline constexpr uint32_t kXFAD = makeFourCC('X', 'F', 'A', 'D');
 inline constexpr uint32_t kXFCV = makeFourCC('X', 'F', 'C', 'V');
+inline constexpr uint32_t kJOGT = makeFourCC('J', 'O', 'G', 'T'); // jog-wheel feel 0-255
+
+// Sees every report 3 (id first) before the motor control; true when it consumed the report.
+using JogReportFilter = std::function<bool(const uint8_t* bytes, size_t size)>;
 
 inline constexpr BarLayout kBars[] = {{94, 15}, {109, 15}, {124, 15}, {139, 15}, {154, 9}, {163, 9}};
 
@@ -126,16 +131,28 @@ class Device : public InterfaceImpl<ControllerDevice> {
 public:
     explicit Device(DeviceEventCallback callback = {});
     ~Device() override;
-    // The switch values (read-only).
+    // The switch values (read-only) and JOGT.
     bool getValueU(uint32_t valueId, uint32_t& value) override;
+    // JOGT stores the feel (values above 255 count as 255) and sets both decks' jog tension from it.
     bool setValueU(uint32_t valueId, uint32_t value) override;
     void requestState() override;
-    // Report 4 is dropped; every other report goes to the framework.
+    // Report 3 goes to the motor control (fewer than 59 payload bytes: dropped; consumed by the jog-report filter
+    // when it says so), report 4 is dropped; every other report goes to the framework.
     void processReport(const HIDReport& report, int64_t timestamp) override;
     // Reports 0x80 (LEDs 0-93) and 0x81 (94-171), each when it differs from what was last sent.
     bool flush(bool force) override;
 
+    // Installed while the server model is being built; an empty filter removes it.
+    void setJogReportFilter(JogReportFilter filter);
+    MotorJogwheelControl& motorControl() { return *m_motorControl; }
+
 private:
+    void processJogReport(const HIDReport& report);
+    void deliverJogwheels(const MsgJogwheelsChanged& message) const;
+
+    std::unique_ptr<MotorJogwheelControl> m_motorControl;
+    JogReportFilter m_jogReportFilter; // under the dispatch lock
+    std::atomic<uint32_t> m_jogFeel{19};
     std::atomic<uint8_t> m_flags{0};      // bits 0-3 PhnA-PhnD, 6 MicR, 7 MicF
     std::atomic<uint16_t> m_selectors{0}; // XFAD, XFAB, XFAA, XFAC, XFCV: two bits each from bit 0
     LEDReportSender m_ledReports;
