@@ -25,8 +25,6 @@ constexpr uint8_t kRawLit = 228;
 constexpr uint8_t kRawUnlit = 128;
 constexpr uint8_t kRawDisabled = 0;
 constexpr uint32_t kLastPaletteRow = Interfaces::kPaletteRows - 1;
-constexpr uint32_t kTemplateScreen = 4;
-constexpr uint32_t kSettingsScreen = 8;
 
 constexpr uint32_t buttonId(uint32_t n) {
     return ControlClass::Button + n;

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -180,6 +181,10 @@ private:
 // The handler of every model.
 class DirixMapHandler : public MapHandler {
 public:
+    // The screens of the D2, S5 and S8.
+    static constexpr uint32_t kTemplateScreen = 4;
+    static constexpr uint32_t kSettingsScreen = 8;
+
     ~DirixMapHandler() override;
 
     const DirixModelInfo& modelInfo() const { return m_info; }
@@ -210,6 +215,18 @@ public:
     // S4 MK2: the deck and shift LEDs of both decks; the level meters and the status LEDs of the host values.
     bool updateDeckLEDs(const ControllerMap* map);
     bool updateMeterLEDs(const ControllerMap* map);
+
+    // ---- navigation controls (DirixNavigation.cpp) ----
+    // D2, S5, S8: the capacitive touch sensors of the settings screen.
+    bool isTouchControl(uint32_t button) const override;
+    // After the base: the settings, template-arrow and touch buttons of the screen models, the S4 MK2's footswitch
+    // inputs (buttons 3 and 4, chosen by 'FSMd') and the Z2's mode buttons 10 and 11. True: consumed.
+    bool handleNavigationButton(uint32_t button, bool pressed) override;
+    // The S4 MK2 reads its footswitch mode 'FSMd' once from a new proxy.
+    void setController(ControllerBase* proxy) override;
+    // The milliseconds clock of the device's up time and the settings button's early-press window (the
+    // performance counter unless set). Set before the handler is in use.
+    void setClock(std::function<uint64_t()> milliseconds) { m_clock = std::move(milliseconds); }
 
     // D2, S5, S8: the screen shown (4 the template screen, 8 the display settings screen).
     uint32_t displayMode() const { return m_displayMode.load(); }
@@ -242,7 +259,18 @@ private:
     std::unique_ptr<MapHandlerUpdateThread> m_thread;
     std::atomic<uint32_t> m_displayMode{4};
 
+    std::function<uint64_t()> m_clock;
+    // 'FSMd' as last reported; -1 until known.
+    std::atomic<int64_t> m_footswitchMode{-1};
+
     bool updateScreenlessLEDs(const ControllerMap& map, Interfaces::LEDsV1& leds);
+    uint64_t nowMilliseconds() const;
+    bool handleScreenModelButton(uint32_t button, bool pressed);
+    bool handleSettingsButton(bool pressed);
+    // Shows a screen (4 or 8) and refreshes the LEDs under the writer lock.
+    void switchDisplayMode(uint32_t mode);
+    bool handleFootswitchButton(uint32_t button, bool pressed);
+    bool handleZ2ModeButton(bool pressed);
 };
 
 #define OV_DIRIX_MODEL_CLASSES(Model)                                                                                  \
