@@ -11,6 +11,7 @@
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -148,7 +149,7 @@ private:
     // A palette row from a template's colour index; anything outside the palette is its last row.
     static uint32_t paletteRow(int32_t index) {
         return index < 0 || static_cast<uint32_t>(index) > kLastPaletteRow ? kLastPaletteRow
-                                                                            : static_cast<uint32_t>(index);
+                                                                           : static_cast<uint32_t>(index);
     }
     static uint8_t childByte(const Assignment& a, size_t child) {
         return static_cast<uint8_t>(std::clamp(a.ledChildren[child]->normalizedValue, 0.0f, 1.0f) * 127.0f);
@@ -308,9 +309,8 @@ void s4mk1LEDs(DirixMapHandler& handler, const ControllerMap& map, LedWriter& ou
         out.level(led, kLit);
     for (uint32_t led = 162; led <= 166; ++led)
         out.level(led, kLit);
-    out.off({48,  49,  168, 169, 56,  57,  160, 161, 63, 167, 159, 158, 14,  113, 12, 112, 10,
-             120, 15,  11,  114, 122, 115, 123, 0,   1,  2,   3,   4,   5,   6,   7,  38,  190,
-             39,  191, 34,  35,  186, 187});
+    out.off({48,  49,  168, 169, 56, 57, 160, 161, 63, 167, 159, 158, 14, 113, 12, 112, 10, 120, 15,  11,
+             114, 122, 115, 123, 0,  1,  2,   3,   4,  5,   6,   7,   38, 190, 39, 191, 34, 35,  186, 187});
 }
 
 void x1mk1LEDs(const ControllerMap& map, LedWriter& out) {
@@ -399,13 +399,13 @@ struct Z2ButtonLED {
     bool rgb;
 };
 constexpr Z2ButtonLED kZ2ButtonLEDs[] = {
-    {0, 130, 0, false}, {1, 131, 0, false}, {2, 2, 0, false},   {3, 4, 0, false},   {4, 3, 0, false},
-    {8, 16, 0, false},  {9, 24, 0, false},  {12, 17, 18, false}, {13, 25, 26, false}, {14, 19, 0, false},
-    {15, 27, 0, false}, {16, 127, 0, false}, {17, 12, 0, false}, {18, 14, 0, false},  {19, 15, 0, false},
-    {24, 8, 0, false},  {25, 6, 0, false},  {26, 28, 0, true},   {27, 31, 0, true},   {28, 34, 0, true},
-    {29, 37, 0, true},  {30, 13, 0, false}, {32, 5, 0, false},   {33, 7, 0, false},   {34, 9, 0, false},
-    {35, 40, 0, true},  {36, 43, 0, true},  {37, 46, 0, true},   {38, 49, 0, true},   {39, 21, 0, false},
-    {40, 20, 0, false}, {41, 22, 0, false}, {42, 23, 0, false},
+    {0, 130, 0, false}, {1, 131, 0, false},  {2, 2, 0, false},    {3, 4, 0, false},    {4, 3, 0, false},
+    {8, 16, 0, false},  {9, 24, 0, false},   {12, 17, 18, false}, {13, 25, 26, false}, {14, 19, 0, false},
+    {15, 27, 0, false}, {16, 127, 0, false}, {17, 12, 0, false},  {18, 14, 0, false},  {19, 15, 0, false},
+    {24, 8, 0, false},  {25, 6, 0, false},   {26, 28, 0, true},   {27, 31, 0, true},   {28, 34, 0, true},
+    {29, 37, 0, true},  {30, 13, 0, false},  {32, 5, 0, false},   {33, 7, 0, false},   {34, 9, 0, false},
+    {35, 40, 0, true},  {36, 43, 0, true},   {37, 46, 0, true},   {38, 49, 0, true},   {39, 21, 0, false},
+    {40, 20, 0, false}, {41, 22, 0, false},  {42, 23, 0, false},
 };
 
 void z2LEDs(const ControllerMap& map, LedWriter& out) {
@@ -507,6 +507,45 @@ uint32_t variantOf(DirixModel model, const ScreenModelLEDs& leds, const Controll
     twoLEDs = false;
     return 0;
 }
+
+// The assignment of each button 0..last as the template's lookup finds it (own store, then the current page of the
+// first and of the third collection), gathered in one walk over those stores instead of one lookup per button.
+class ButtonSlots {
+public:
+    static constexpr uint32_t kCapacity = 176;
+
+    ButtonSlots(const ControllerMap& map, uint32_t last) : m_map(map) {
+        const auto* dirix = dynamic_cast<const DirixMap*>(&map);
+        m_gathered = dirix != nullptr && last < kCapacity;
+        if (!m_gathered)
+            return;
+        m_slots.fill(nullptr);
+        gather(*dirix, last);
+        for (size_t c = 0; c < dirix->getSectionCount(); c += 2)
+            if (const AssignmentMapCollBase* pages = dirix->collectionAt(c); pages != nullptr && pages->currentPage())
+                gather(*pages->currentPage(), last);
+    }
+
+    const Assignment* at(uint32_t button) const {
+        return m_gathered ? m_slots[button] : m_map.findAssignmentByControlId(buttonId(button));
+    }
+
+private:
+    // The first store that holds a button wins, as in the lookup.
+    void gather(const IMapAssignmentStorage& store, uint32_t last) {
+        for (const Assignment* a : store.assignments()) {
+            if ((a->controlId & 0xF0000000u) != ControlClass::Button)
+                continue;
+            const uint32_t n = a->controlId - ControlClass::Button;
+            if (n <= last && m_slots[n] == nullptr)
+                m_slots[n] = a;
+        }
+    }
+
+    const ControllerMap& m_map;
+    bool m_gathered = false;
+    std::array<const Assignment*, kCapacity> m_slots;
+};
 
 } // namespace
 
@@ -616,8 +655,8 @@ bool DirixMapHandler::updateMeterLEDs(const ControllerMap* map) {
     out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x64, 1, false));
     out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x65, 2, false));
     out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x67, 3, false));
-    constexpr uint32_t kStatusLEDs[20] = {15, 23, 7, 31, 96, 102, 99, 105, 98, 104,
-                                          101, 107, 34, 35, 36, 37, 32, 33, 38, 39};
+    constexpr uint32_t kStatusLEDs[20] = {15,  23,  7,  31, 96, 102, 99, 105, 98, 104,
+                                          101, 107, 34, 35, 36, 37,  32, 33,  38, 39};
     for (uint32_t k = 0; k < 20; ++k) {
         const Assignment* a = map->findAssignmentByControlId(ControlClass::Knob + 0x68 + k);
         if (a == nullptr)
@@ -675,8 +714,9 @@ bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
         writeTrace(model->traceCategory, "'updateMappedLEDs': failed to get LEDs for " + a.id);
     };
 
+    const ButtonSlots slots(*map, model->lastButton);
     for (uint32_t n = 0; n <= model->lastButton; ++n) {
-        const Assignment* a = map->findAssignmentByControlId(buttonId(n));
+        const Assignment* a = slots.at(n);
         if (a == nullptr)
             continue;
         if (a->ledChildren.empty()) {
@@ -769,8 +809,7 @@ bool DirixMapHandler::updateScreenButtonLEDs(const ControllerMap* map) {
     const ScreenButtons d2{{29}, {32}, {36}, {30, 31, 33, 34, 35}};
     const ScreenButtons s5{{28, 132}, {31, 135}, {35, 139}, {29, 30, 133, 134, 32, 33, 34, 136, 137, 138}};
     const ScreenButtons s8{{29, 147}, {32, 150}, {36, 154}, {30, 31, 148, 149, 33, 34, 35, 151, 152, 153}};
-    const ScreenButtons& buttons =
-        m_info.model == DirixModel::D2 ? d2 : (m_info.model == DirixModel::S5 ? s5 : s8);
+    const ScreenButtons& buttons = m_info.model == DirixModel::D2 ? d2 : (m_info.model == DirixModel::S5 ? s5 : s8);
 
     out.levels(buttons.settings, kLit);
     const uint32_t mode = displayMode();

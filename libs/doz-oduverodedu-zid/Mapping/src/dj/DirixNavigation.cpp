@@ -152,7 +152,8 @@ bool DirixMapHandler::handleFootswitchButton(uint32_t button, bool pressed) {
     {
         // The writer lock: the MIDI that goes out also feeds back into the template.
         WriteLockGuard guard(lock);
-        Assignment* a = currentTemplate == nullptr ? nullptr : currentTemplate->findAssignmentByControlId(kFootswitchId);
+        Assignment* a =
+            currentTemplate == nullptr ? nullptr : currentTemplate->findAssignmentByControlId(kFootswitchId);
         if (a == nullptr || !deviceState.load())
             return true;
         if (a->enabled) {

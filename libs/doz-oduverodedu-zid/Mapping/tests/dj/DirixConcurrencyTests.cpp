@@ -2,9 +2,9 @@
 
 #include "OV/QHL2/SpindraDirix.h"
 
+#include "../MappingTestSupport.h"
 #include "DirixTestRig.h"
 #include "OV/QHL2/MapHandlerUpdateThread.h"
-#include "../MappingTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -260,9 +260,9 @@ TEST(DirixLEDs, ScreenlessModelsSendAlwaysOrWhenChangedUnforced) {
         DirixModel model;
         bool always;
     };
-    const Case cases[] = {{DirixModel::F1, false},    {DirixModel::S2MK1, true}, {DirixModel::S2MK2, false},
-                          {DirixModel::S4MK1, true},  {DirixModel::S4MK2, false}, {DirixModel::X1MK1, true},
-                          {DirixModel::X1MK2, true},  {DirixModel::Z1, false},    {DirixModel::Z2, false}};
+    const Case cases[] = {{DirixModel::F1, false},   {DirixModel::S2MK1, true},  {DirixModel::S2MK2, false},
+                          {DirixModel::S4MK1, true}, {DirixModel::S4MK2, false}, {DirixModel::X1MK1, true},
+                          {DirixModel::X1MK2, true}, {DirixModel::Z1, false},    {DirixModel::Z2, false}};
     for (const Case& c : cases) {
         DirixRig rig(c.model, true, c.model == DirixModel::X1MK2 ? 6 : 4);
         rig.refresh();
@@ -309,9 +309,8 @@ TEST_P(DirixTemplateArrows, LitWhereTheTemplateListGoesOn) {
         DirixModel model;
         std::vector<uint32_t> previous, next;
     };
-    const ModelArrows models[] = {{DirixModel::D2, {32}, {36}},
-                                  {DirixModel::S5, {31, 135}, {35, 139}},
-                                  {DirixModel::S8, {32, 150}, {36, 154}}};
+    const ModelArrows models[] = {
+        {DirixModel::D2, {32}, {36}}, {DirixModel::S5, {31, 135}, {35, 139}}, {DirixModel::S8, {32, 150}, {36, 154}}};
     for (const ModelArrows& m : models) {
         DirixRig rig(m.model, false);
         for (size_t i = 1; i < c.templates; ++i)
@@ -326,14 +325,12 @@ TEST_P(DirixTemplateArrows, LitWhereTheTemplateListGoesOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, DirixTemplateArrows,
-                         ::testing::Values(ArrowCase{"OneTemplate", 1, 0, 0, kDark, kDark},
-                                           ArrowCase{"WrappingFirst", 3, 0, 0, kOn, kOn},
-                                           ArrowCase{"WrappingLast", 3, 0, 2, kOn, kOn},
-                                           ArrowCase{"StoppingFirst", 3, 1, 0, kDark, kOn},
-                                           ArrowCase{"StoppingMiddle", 3, 1, 1, kOn, kOn},
-                                           ArrowCase{"StoppingLast", 3, 1, 2, kOn, kDark}),
-                         [](const ::testing::TestParamInfo<ArrowCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, DirixTemplateArrows,
+    ::testing::Values(ArrowCase{"OneTemplate", 1, 0, 0, kDark, kDark}, ArrowCase{"WrappingFirst", 3, 0, 0, kOn, kOn},
+                      ArrowCase{"WrappingLast", 3, 0, 2, kOn, kOn}, ArrowCase{"StoppingFirst", 3, 1, 0, kDark, kOn},
+                      ArrowCase{"StoppingMiddle", 3, 1, 1, kOn, kOn}, ArrowCase{"StoppingLast", 3, 1, 2, kOn, kDark}),
+    [](const ::testing::TestParamInfo<ArrowCase>& info) { return info.param.name; });
 
 // A handler that keeps its trace lines.
 template <class Handler> class TracedHandler : public Handler {

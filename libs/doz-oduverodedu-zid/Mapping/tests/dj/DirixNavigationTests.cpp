@@ -34,7 +34,7 @@ public:
 struct SettingsStep {
     uint64_t at;
     bool pressed;
-    uint32_t mode;   // the screen afterwards
+    uint32_t mode;    // the screen afterwards
     size_t handBacks; // device modes set so far
 };
 
@@ -82,8 +82,8 @@ TEST(DirixNavigation, SettingsButtonRefreshesTheLEDsAndDoesNothingInOtherScreens
     ScreenModelRig rig(DirixModel::D2);
     rig.handler->addTemplate("Second", false);
     rig.now = 3000;
-    rig.consumed(5, true); // late first press in the template screen: settings
-    EXPECT_EQ(rig.at(36), 0);   // the arrows are dark in the settings screen
+    rig.consumed(5, true);    // late first press in the template screen: settings
+    EXPECT_EQ(rig.at(36), 0); // the arrows are dark in the settings screen
     rig.consumed(5, true);
     EXPECT_EQ(rig.at(36), 228); // and show the list again in the template screen
     rig.handler->setDisplayMode(2);
