@@ -130,8 +130,7 @@ public:
             uint32_t row = 0;
             uint32_t level = 0;
             hostColour(static_cast<uint32_t>(a.lastExtValue), row, level);
-            // The LED part numbers its colours from 1 (0 is dark): row r is colour r + 1.
-            m_changed |= m_leds.setColorAndBrightness(led, std::min(row, kLastPaletteRow) + 1, level);
+            m_changed |= m_leds.setColorAndBrightness(led, std::min(row, kLastPaletteRow), level);
             break;
         }
         default: {
@@ -608,6 +607,15 @@ bool DirixMapHandler::updateScreenlessLEDs(const ControllerMap& map, LEDsV1& led
         }
         out.add(updateDeckLEDs(&map));
         out.add(updateMeterLEDs(&map));
+        if (auto* s4 = dynamic_cast<DirixS4MK2::MapHandler*>(this)) {
+            // The colour step reads one store: the current deck pages first and the template's own store last,
+            // so that what the template's lookup finds first is what stays lit.
+            const auto& dirix = static_cast<const DirixMap&>(map);
+            for (const size_t c : {size_t{2}, size_t{0}})
+                if (const AssignmentMapCollBase* pages = dirix.collectionAt(c); pages && pages->currentPage())
+                    out.add(s4->updateRGBLEDs(*pages->currentPage()));
+            out.add(s4->updateRGBLEDs(map));
+        }
         out.off({172, 173, 40, 42, 43, 44, 45});
         return out.changed();
     case DirixModel::X1MK1:

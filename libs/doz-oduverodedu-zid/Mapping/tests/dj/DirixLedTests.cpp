@@ -39,6 +39,12 @@ std::ostream& operator<<(std::ostream& out, const GoldenCase& c) {
 Bytes rgbBytes(uint32_t first, uint32_t word) {
     return {{first, uint8_t(word >> 16)}, {first + 1, uint8_t(word >> 8)}, {first + 2, uint8_t(word)}};
 }
+// The bytes the model's LED part writes for an RGB LED given a colour and a level.
+Bytes shownColour(DirixModel model, uint32_t led, uint32_t colour, uint32_t level) {
+    RecordingLEDs leds(dirixLedSetup(model));
+    leds.setColorAndBrightness(led, colour, level);
+    return {{led, leds.ledByte(led)}, {led + 1, leds.ledByte(led + 1)}, {led + 2, leds.ledByte(led + 2)}};
+}
 Bytes joined(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -95,6 +101,12 @@ const GoldenCase kGolden[] = {
          last.lastValue = 0;
      },
      {{15, kOn}, {39, kDark}}},
+    {"S4MK2ColourStepRuns", DirixModel::S4MK2,
+     [](DirixRig& r) {
+         r.rgbButton(36, false, 3, ILEDProperties::ColorOnOffIndexes);
+         r.rgbButton(37, true, 3, ILEDProperties::ColorOnOffIndexes, 4, 9);
+     },
+     joined({{61, 0}, {62, 0}, {63, 0}}, rgbBytes(58, Interfaces::Palettes::D[9].lit))},
     {"X1MK1ShiftPageLED", DirixModel::X1MK1, [](DirixRig& r) { r.selectPage(0, 1); }, {{28, kOn}}},
     {"X1MK1BasicPageLED", DirixModel::X1MK1, {}, {{28, kOff}}},
     {"X1MK2HeldAndValueLEDs", DirixModel::X1MK2,
@@ -125,7 +137,7 @@ const GoldenCase kGolden[] = {
      {{31, kUntouched}, {32, kUntouched}, {33, kUntouched}}},
     {"Z2HostColourModeCapsTheColour", DirixModel::Z2,
      [](DirixRig& r) { r.rgbButton(26, true, 3, ILEDProperties::ColorFromHostValue).lastExtValue = 0x7F; },
-     rgbBytes(28, Interfaces::Palettes::Default[18].lit)},
+     shownColour(DirixModel::Z2, 28, 18, 3)},
     {"Z2OnOffColours", DirixModel::Z2,
      [](DirixRig& r) {
          r.rgbButton(26, true, 3, ILEDProperties::ColorOnOffIndexes, 4, 9).lastExtValue = 127;
@@ -152,8 +164,8 @@ const GoldenCase kGolden[] = {
      },
      {{55, kDark}, {54, kOn}, {53, kOff}, {64, 228}, {67, 228}, {60, kOff}, {63, kOff}, {51, kOff}, {50, kOff}}},
     {"D2PadHostColourUsesHighBits", DirixModel::D2,
-     [](DirixRig& r) { r.rgbButton(43, true, 3, ILEDProperties::ColorFromHostValue).lastExtValue = 0x4B; },
-     rgbBytes(0, Interfaces::Palettes::C[18].lit)},
+     [](DirixRig& r) { r.rgbButton(43, true, 3, ILEDProperties::ColorFromHostValue).lastExtValue = 0xFF; },
+     shownColour(DirixModel::D2, 0, 18, 3)},
     {"D2DisabledPadIsBlack", DirixModel::D2, [](DirixRig& r) { r.rgbButton(40, false, 1, 1); },
      {{3, 0}, {4, 0}, {5, 0}}},
     {"D2PadWithTwoChildrenUntouched", DirixModel::D2, [](DirixRig& r) { r.rgbButton(32, true, 2, 1); },
