@@ -1,12 +1,18 @@
 // One F1 pad press through the F1 handler with its default template (the event offered to both pages, only the
 // current page's pad sending), beside the generic handler's button figure (ButtonEventToMidi) of the same run.
+//
+// An S8 pad press and an S4 MK2 button press through their full default templates, LED pass included, and the
+// LED pass after a map change alone. Goals, against ButtonEventToMidi of the same run: event to MIDI within 2x
+// (the S8 offers the event to every deck page), the LED pass within 5x, and no allocation in the LED pass.
 
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SpindraDirix.h"
 
+#include "AllocationCounter.h"
 #include "BenchProgramData.h"
+#include "OV/QHL2/LEDTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +44,28 @@ public:
     size_t wordsSent = 0;
 };
 
+// The model's own LED buffer; flushing sends nothing.
+class SilentLEDs : public Interfaces::LEDsV1 {
+public:
+    SilentLEDs(const LEDTables::Table& table, const Interfaces::Palette& palette)
+        : LEDsV1(table.ledCount, &table, &palette, 127) {}
+    bool flush(bool) override { return true; }
+};
+
+class CountingLedProxy : public CountingF1Proxy {
+public:
+    CountingLedProxy(const LEDTables::Table& table, const Interfaces::Palette& palette) : leds(table, palette) {}
+    Interfaces::LEDs* getLEDs() override { return &leds; }
+    Interfaces::LEDsV1* getLEDsV1() override { return &leds; }
+    SilentLEDs leds;
+};
+
+template <class Handler> void bringOnline(Handler& handler, ControllerBase& proxy) {
+    handler.setInService(true);
+    handler.attachController(&proxy, true);
+    handler.onConnectionStateChanged(true);
+}
+
 Message padButtonEvent(uint32_t index, bool pressed) {
     Message message(Codes::ButtonEvents, EventFrame::kEntriesOffset + EventFrame::kButtonEntrySize);
     message.setRequestSize(16 + EventFrame::kButtonEntrySize);
@@ -64,5 +92,55 @@ void F1PadPressToMidi(benchmark::State& state) {
     state.counters["words"] = benchmark::Counter(double(proxy.wordsSent), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(F1PadPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
+
+template <class Handler>
+void pressToMidi(benchmark::State& state, const LEDTables::Table& table, const Interfaces::Palette& palette,
+                 uint32_t button) {
+    Bench::benchProgramData();
+    CountingLedProxy proxy(table, palette);
+    Handler handler(&proxy, 0);
+    bringOnline(handler, proxy);
+    const Message press = padButtonEvent(button, true);
+    const Message release = padButtonEvent(button, false);
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        handler.onButtonEvents(down ? press : release);
+    }
+    state.counters["words"] = benchmark::Counter(double(proxy.wordsSent), benchmark::Counter::kAvgIterations);
+}
+
+template <class Handler>
+void ledPass(benchmark::State& state, const LEDTables::Table& table, const Interfaces::Palette& palette) {
+    Bench::benchProgramData();
+    CountingLedProxy proxy(table, palette);
+    Handler handler(&proxy, 0);
+    bringOnline(handler, proxy);
+    const uint64_t before = Bench::threadAllocations();
+    for (auto _ : state)
+        handler.onMapChanged(MapChange{ChangeValues, 0});
+    state.counters["allocations"] =
+        benchmark::Counter(double(Bench::threadAllocations() - before), benchmark::Counter::kAvgIterations);
+}
+
+void S8PadPressToMidi(benchmark::State& state) {
+    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24);
+}
+BENCHMARK(S8PadPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void S4MK2ButtonPressToMidi(benchmark::State& state) {
+    pressToMidi<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D, 36);
+}
+BENCHMARK(S4MK2ButtonPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void S8LEDPass(benchmark::State& state) {
+    ledPass<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C);
+}
+BENCHMARK(S8LEDPass)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void S4MK2LEDPass(benchmark::State& state) {
+    ledPass<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D);
+}
+BENCHMARK(S4MK2LEDPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -284,11 +284,13 @@ void DirixMapHandler::updateTransportState(bool on, bool connectedNow) {
         earlyPress.store(false);
         firstPressPending.store(true);
     } else if (on) {
-        deviceUpTime.store(static_cast<uint32_t>(GP::counterToMilliseconds(GP::performanceCounter())));
+        deviceUpTime.store(static_cast<uint32_t>(nowMilliseconds()));
     }
 }
 
 void DirixMapHandler::onValueChangedU(uint32_t key, uint32_t value) {
+    if (m_info.model == DirixModel::S4MK2 && key == makeFourCC('F', 'S', 'M', 'd'))
+        m_footswitchMode.store(value);
     if (m_info.model == DirixModel::S2MK1) {
         if (key == makeFourCC('L', 'E', 'D', '0'))
             led0.store(value);

@@ -3,6 +3,8 @@
 #include "OV/QHL2/SpindraDirix.h"
 
 #include "../MappingTestSupport.h"
+#include "DirixTestRig.h"
+#include "OV/QHL2/MapHandlerUpdateThread.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,39 @@ TEST(DirixConcurrency, EventThreadAndEditorOnAnF1Handler) {
     EXPECT_EQ(defaultButtonBehavior(), IButtonAssignment::BehaviorToggle);
     EXPECT_FALSE(defaultOnIfDown());
     EXPECT_FALSE(proxy.takeSent().empty());
+}
+
+TEST(DirixConcurrency, S8LEDPassesBesideTheEditorAndTheUpdateThread) {
+    DirixRig rig(DirixModel::S8);
+    DirixS8::MapHandler& handler = static_cast<DirixS8::MapHandler&>(*rig.handler);
+    ASSERT_TRUE(handler.updateThread()->isRunning());
+
+    std::atomic<bool> stop{false};
+    std::thread events([&] {
+        bool down = false;
+        while (!stop.load()) {
+            down = !down;
+            // Pads, a template arrow, the settings button and a touch sensor.
+            handler.onButtonEvents(buttonMessage({{24, down}, {88, down}, {14, down}, {5, down}, {48, down}}));
+        }
+    });
+    std::thread refreshes([&] {
+        while (!stop.load()) {
+            handler.updateThread()->requestLEDRefresh();
+            handler.updateThread()->wake();
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        handler.addTemplate("Editor " + std::to_string(i), i % 2 == 0);
+        handler.addPageToCollection(0, "Extra", i % 3 == 0);
+    }
+    stop = true;
+    events.join();
+    refreshes.join();
+
+    EXPECT_EQ(handler.getTemplateCount(), 21u);
+    EXPECT_EQ(rig.at(29), 228); // the settings button's LED, whichever screen was shown last
 }
 
 } // namespace

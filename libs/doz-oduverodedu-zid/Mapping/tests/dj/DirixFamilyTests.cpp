@@ -170,10 +170,32 @@ TEST_P(DirixFamilyTest, StateButtonsSwitchTheirSectionStates) {
             EXPECT_FALSE(state());
         }
     }
-    // Buttons that are no state button of the model are not taken.
+    // Buttons that are no state button of the model are not taken, except the model's navigation buttons
+    // (settings and template arrows, footswitch inputs, mode buttons).
+    std::vector<int> navigation;
+    switch (row.model) {
+    case DirixModel::D2:
+        navigation = {5, 14, 22};
+        break;
+    case DirixModel::S5:
+        navigation = {26, 32, 38, 76, 79, 105};
+        break;
+    case DirixModel::S8:
+        navigation = {5, 14, 22, 69, 78, 86};
+        break;
+    case DirixModel::S4MK2:
+        navigation = {3, 4};
+        break;
+    case DirixModel::Z2:
+        navigation = {10, 11};
+        break;
+    default:
+        break;
+    }
     for (uint32_t button = 0; button < 128; ++button)
         if (std::find(std::begin(row.buttons), std::end(row.buttons), static_cast<int>(button)) ==
-            std::end(row.buttons)) {
+                std::end(row.buttons) &&
+            std::find(navigation.begin(), navigation.end(), static_cast<int>(button)) == navigation.end()) {
             EXPECT_FALSE(handler->handleNavigationButton(ControlClass::Button | button, true)) << button;
         }
 }

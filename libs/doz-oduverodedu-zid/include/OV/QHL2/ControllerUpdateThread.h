@@ -44,6 +44,8 @@ public:
     void wake();
 
     bool isRunning() const { return m_running.load(); }
+    // An LED refresh was asked for and no cycle has served it yet.
+    bool isLEDRefreshPending() const { return m_ledRefresh.load() != 0; }
     Controller* controller() const { return m_controller.load(); }
 
 protected:

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -180,6 +181,10 @@ private:
 // The handler of every model.
 class DirixMapHandler : public MapHandler {
 public:
+    // The screens of the D2, S5 and S8.
+    static constexpr uint32_t kTemplateScreen = 4;
+    static constexpr uint32_t kSettingsScreen = 8;
+
     ~DirixMapHandler() override;
 
     const DirixModelInfo& modelInfo() const { return m_info; }
@@ -192,6 +197,40 @@ public:
     void reportTouchedControl(uint32_t controlId, bool enabled, bool pressed) override;
     bool isTemplateOptionEnabled(uint32_t option) const override;
     void setTemplateOptionEnabled(uint32_t option, bool on) override;
+
+    // ---- LED feedback (DirixLeds.cpp) ----
+    // Records the first change kind 1-5 as pending, then writes the model's LEDs and segment displays from the
+    // current template: the screenless models send the buffer themselves, the screen models ask their update thread
+    // for an LED refresh. Nothing is written without a device proxy with LEDs, a connected device and a template.
+    void onMapChanged(const MapChange& change) override;
+    using MapHandler::updateMappedLEDs;
+    using MapHandler::updateNavigationLEDs;
+    // The screen models' LED steps (D2, S5, S8; the others answer false): the shift and deck LEDs, the LEDs of the
+    // mapped buttons and pads, the settings and template-arrow buttons, and the LEDs held dark (S8). Each answers
+    // whether the LED buffer changed.
+    virtual bool updateSectionLEDs(const ControllerMap* map);
+    virtual bool updateMappedLEDs(const ControllerMap* map);
+    virtual bool updateScreenButtonLEDs(const ControllerMap* map);
+    virtual bool updateNavigationLEDs(const ControllerMap* map);
+    // S4 MK2: the deck and shift LEDs of both decks; the level meters and the status LEDs of the host values.
+    bool updateDeckLEDs(const ControllerMap* map);
+    bool updateMeterLEDs(const ControllerMap* map);
+
+    // ---- navigation controls (DirixNavigation.cpp) ----
+    // D2, S5, S8: the capacitive touch sensors of the settings screen.
+    bool isTouchControl(uint32_t button) const override;
+    // After the base: the settings, template-arrow and touch buttons of the screen models, the S4 MK2's footswitch
+    // inputs (buttons 3 and 4, chosen by 'FSMd') and the Z2's mode buttons 10 and 11. True: consumed.
+    bool handleNavigationButton(uint32_t button, bool pressed) override;
+    // The S4 MK2 reads its footswitch mode 'FSMd' once from a new proxy.
+    void setController(ControllerBase* proxy) override;
+    // The milliseconds clock of the device's up time and the settings button's early-press window (the
+    // performance counter unless set). Set before the handler is in use.
+    void setClock(std::function<uint64_t()> milliseconds) { m_clock = std::move(milliseconds); }
+
+    // D2, S5, S8: the screen shown (4 the template screen, 8 the display settings screen).
+    uint32_t displayMode() const { return m_displayMode.load(); }
+    void setDisplayMode(uint32_t mode) { m_displayMode.store(mode); }
 
     // The unit index as stored (D2: 32 bits; the other unit models use its low byte).
     uint32_t storedUnitIndex() const { return m_unit.load(); }
@@ -209,11 +248,29 @@ protected:
     DirixMapHandler(DirixModel model, std::unique_ptr<ControllerMap> first, ControllerBase* proxy, uint32_t unit);
     // The unit byte a new template is built for.
     uint8_t templateUnit() const { return m_info.unitInTemplate ? static_cast<uint8_t>(m_unit.load() & 0xFFu) : 0; }
+    // One line of the update trace; every line of the LED steps goes through here.
+    virtual void writeTrace(const char* category, const std::string& message) const;
+    // The device proxy's LED part when the LED steps may run (see onMapChanged), else null.
+    Interfaces::LEDsV1* ledsForUpdate() const;
 
 private:
     const DirixModelInfo& m_info;
     std::atomic<uint32_t> m_unit;
     std::unique_ptr<MapHandlerUpdateThread> m_thread;
+    std::atomic<uint32_t> m_displayMode{4};
+
+    std::function<uint64_t()> m_clock;
+    // 'FSMd' as last reported; -1 until known.
+    std::atomic<int64_t> m_footswitchMode{-1};
+
+    bool updateScreenlessLEDs(const ControllerMap& map, Interfaces::LEDsV1& leds);
+    uint64_t nowMilliseconds() const;
+    bool handleScreenModelButton(uint32_t button, bool pressed);
+    bool handleSettingsButton(bool pressed);
+    // Shows a screen (4 or 8) and refreshes the LEDs under the writer lock.
+    void switchDisplayMode(uint32_t mode);
+    bool handleFootswitchButton(uint32_t button, bool pressed);
+    bool handleZ2ModeButton(bool pressed);
 };
 
 #define OV_DIRIX_MODEL_CLASSES(Model)                                                                                  \

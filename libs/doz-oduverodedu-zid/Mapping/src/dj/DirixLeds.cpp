@@ -1,0 +1,856 @@
+// The LEDs and segment displays of the DJ controllers: after every change of the map each model writes its LED
+// buffer from the current template (mapped buttons, RGB pads, shift, deck and page state, template arrows, LEDs held
+// on or off). The screenless models send the buffer at once; the screen models leave that to their update thread.
+// No lock here: the callers hold the handler's writer lock or run on the thread that reported the change.
+
+#include "OV/QHL2/SpindraDirix.h"
+
+#include "OV/GP/Trace.h"
+#include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/LEDTables.h"
+#include "OV/QHL2/MapHandlerUpdateThread.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
+namespace OV::QHL2::Spindra {
+
+namespace {
+
+using Interfaces::LEDsV1;
+
+constexpr uint32_t kLit = 2;
+constexpr uint8_t kRawLit = 228;
+constexpr uint8_t kRawUnlit = 128;
+constexpr uint8_t kRawDisabled = 0;
+constexpr uint32_t kLastPaletteRow = Interfaces::kPaletteRows - 1;
+
+constexpr uint32_t buttonId(uint32_t n) {
+    return ControlClass::Button + n;
+}
+
+const LEDTables::Table& ledTableOf(DirixModel model) {
+    switch (model) {
+    case DirixModel::D2:
+        return LEDTables::SpindraDirixD2;
+    case DirixModel::F1:
+        return LEDTables::SpindraDirixF1;
+    case DirixModel::S2MK1:
+        return LEDTables::SpindraDirixS2MK1;
+    case DirixModel::S2MK2:
+        return LEDTables::SpindraDirixS2MK2;
+    case DirixModel::S4MK1:
+        return LEDTables::SpindraDirixS4MK1;
+    case DirixModel::S4MK2:
+        return LEDTables::SpindraDirixS4MK2;
+    case DirixModel::S5:
+        return LEDTables::SpindraDirixS5;
+    case DirixModel::S8:
+        return LEDTables::SpindraDirixS8;
+    case DirixModel::X1MK1:
+        return LEDTables::SpindraDirixX1MK1;
+    case DirixModel::X1MK2:
+        return LEDTables::SpindraDirixX1MK2;
+    case DirixModel::Z1:
+        return LEDTables::SpindraDirixZ1;
+    case DirixModel::Z2:
+    default:
+        return LEDTables::SpindraDirixZ2;
+    }
+}
+
+// The position of the current page in the page list of a section's collection; 0 when there is none.
+uint32_t currentPagePosition(const ControllerMap& map, uint32_t section) {
+    const AssignmentMapCollBase* pages = map.getPageCollection(0, section);
+    if (pages == nullptr || pages->currentPage() == nullptr)
+        return 0;
+    for (size_t p = 0; p < pages->pageCount(); ++p)
+        if (pages->getPage(p) == pages->currentPage())
+            return static_cast<uint32_t>(p);
+    return 0;
+}
+
+// The index of the current page of collection 0 (a negative answer counts as 0).
+uint32_t currentPageIndex(const ControllerMap& map) {
+    return static_cast<uint32_t>(std::max(map.getCurrentPageIndex(0, 0), 0));
+}
+
+// The writes of one LED step, collecting whether any byte changed.
+class LedWriter {
+public:
+    explicit LedWriter(LEDsV1& leds) : m_leds(leds) {}
+
+    void level(uint32_t led, uint32_t level) { m_changed |= m_leds.setBrightness(led, level); }
+    void levels(std::initializer_list<uint32_t> leds, uint32_t level) {
+        for (const uint32_t led : leds)
+            this->level(led, level);
+    }
+    void off(uint32_t led) { m_changed |= m_leds.clearLED(led); }
+    void off(std::initializer_list<uint32_t> leds) {
+        for (const uint32_t led : leds)
+            off(led);
+    }
+    void offRange(uint32_t first, uint32_t last) {
+        for (uint32_t led = first; led <= last; ++led)
+            off(led);
+    }
+    void raw(uint32_t led, uint8_t value) { m_changed |= m_leds.setLimited(led, value); }
+    void black(uint32_t led) { m_changed |= m_leds.setRGB(led, 0, 0, 0); }
+    void add(bool changed) { m_changed |= changed; }
+
+    // The button rule of single-colour LEDs: an enabled assignment lit at level 2, unlit at level 0; a disabled
+    // one turns the LED off.
+    void byAssignment(const Assignment& a, uint32_t led) {
+        if (a.enabled)
+            level(led, a.isLit() ? kLit : 0);
+        else
+            off(led);
+    }
+    // The same with raw bytes: 228 lit, 128 unlit, 0 disabled.
+    void rawByAssignment(const Assignment& a, uint32_t led) { raw(led, rawValueOf(a)); }
+    static uint8_t rawValueOf(const Assignment& a) {
+        return !a.enabled ? kRawDisabled : (a.isLit() ? kRawLit : kRawUnlit);
+    }
+
+    // The colour of an enabled RGB assignment with at least three LED children, by the first child's colour mode.
+    // hostColour turns the host value into a palette row and a level (models differ there).
+    template <class HostColour> void colourByMode(const Assignment& a, uint32_t led, HostColour hostColour) {
+        const Assignment& first = *a.ledChildren.front();
+        const Interfaces::Palette& palette = m_leds.getPalette();
+        switch (first.led.colorMode) {
+        case ILEDProperties::ColorOnOffIndexes:
+            rgbWord(led, palette[paletteRow(a.isLit() ? first.led.colorOnIndex : first.led.colorOffIndex)].lit);
+            break;
+        case ILEDProperties::ColorFromChildren:
+            m_changed |= m_leds.setHSB(led, childByte(a, 0), childByte(a, 1), childByte(a, 2));
+            break;
+        case ILEDProperties::ColorFromHostValue: {
+            uint32_t row = 0;
+            uint32_t level = 0;
+            hostColour(static_cast<uint32_t>(a.lastExtValue), row, level);
+            m_changed |= m_leds.setColorAndBrightness(led, std::min(row, kLastPaletteRow), level);
+            break;
+        }
+        default: {
+            const Interfaces::PaletteRow& row = palette[paletteRow(first.led.colorOnIndex)];
+            rgbWord(led, a.isLit() ? row.lit : row.dim);
+            break;
+        }
+        }
+    }
+
+    bool changed() const { return m_changed; }
+    LEDsV1& leds() { return m_leds; }
+
+private:
+    // A palette row from a template's colour index; anything outside the palette is its last row.
+    static uint32_t paletteRow(int32_t index) {
+        return index < 0 || static_cast<uint32_t>(index) > kLastPaletteRow ? kLastPaletteRow
+                                                                           : static_cast<uint32_t>(index);
+    }
+    static uint8_t childByte(const Assignment& a, size_t child) {
+        return static_cast<uint8_t>(std::clamp(a.ledChildren[child]->normalizedValue, 0.0f, 1.0f) * 127.0f);
+    }
+    void rgbWord(uint32_t led, uint32_t word) {
+        m_changed |= m_leds.setRGB(led, static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
+                                   static_cast<uint8_t>(word));
+    }
+
+    LEDsV1& m_leds;
+    bool m_changed = false;
+};
+
+// The host-value colour of most models: colour in bits 0-4 (at most the last row), level in bits 5-6.
+void hostColourLowBits(uint32_t v, uint32_t& row, uint32_t& level) {
+    row = std::min(v & 0x1Fu, kLastPaletteRow);
+    level = (v >> 5) & 3u;
+}
+// The D2's: colour above bit 2, level in bits 0-1.
+void hostColourHighBits(uint32_t v, uint32_t& row, uint32_t& level) {
+    row = std::min(v >> 2, kLastPaletteRow);
+    level = v & 3u;
+}
+
+// The RGB rule of the screenless models. blackNeedsThree: a disabled assignment is made black only with three or
+// more children (X1 MK2).
+void rgbRule(LedWriter& out, const Assignment& a, uint32_t led, bool blackNeedsThree) {
+    if (!a.enabled) {
+        if (!blackNeedsThree || a.ledChildren.size() >= 3)
+            out.black(led);
+        return;
+    }
+    if (a.ledChildren.size() >= 3)
+        out.colourByMode(a, led, hostColourLowBits);
+}
+
+// The first LED of a button by the model's table, whatever its kind (an RGB LED answers its first byte).
+bool buttonFirstLED(const LEDTables::Table& table, uint32_t button, uint32_t& led) {
+    Interfaces::LEDInfo info;
+    if (!LEDTables::findElement(table, Interfaces::kButtonElement, button, info))
+        return false;
+    led = info.index - info.component;
+    return true;
+}
+
+// Buttons by the RGB rule where they have LED children, by the button rule otherwise.
+void rgbOrButtonRule(LedWriter& out, const ControllerMap& map, const LEDTables::Table& table, uint32_t first,
+                     uint32_t last) {
+    for (uint32_t n = first; n <= last; ++n) {
+        const Assignment* a = map.findAssignmentByControlId(buttonId(n));
+        uint32_t led = 0;
+        if (a == nullptr || !buttonFirstLED(table, n, led))
+            continue;
+        if (!a->ledChildren.empty())
+            rgbRule(out, *a, led, false);
+        else
+            out.byAssignment(*a, led);
+    }
+}
+
+// --- the screenless models ---
+
+void f1LEDs(DirixMapHandler& handler, const ControllerMap& map, LedWriter& out, ControllerBase& proxy) {
+    const LEDTables::Table& table = LEDTables::SpindraDirixF1;
+    out.level(20, kLit);
+    for (uint32_t n = 16; n <= 31; ++n) {
+        if (n == 23)
+            continue;
+        const Assignment* a = map.findAssignmentByControlId(buttonId(n));
+        if (a == nullptr)
+            continue;
+        uint32_t led = 0;
+        if (n >= 28 && LEDTables::findButtonLED(table, n, led, true))
+            out.byAssignment(*a, led);
+        if (LEDTables::findButtonLED(table, n, led, false))
+            out.byAssignment(*a, led);
+    }
+    for (uint32_t n = 0; n <= 15; ++n) {
+        const Assignment* a = map.findAssignmentByControlId(buttonId(n));
+        Interfaces::LEDInfo info;
+        if (a == nullptr || a->ledChildren.empty() || !out.leds().getLEDIndex(Interfaces::kButtonElement, n, info))
+            continue;
+        uint32_t colour = 0;
+        uint32_t level = 0;
+        uint8_t hsb[4] = {};
+        handler.getLEDColor(a, colour, level, hsb, nullptr);
+        if (hsb[3] != 0)
+            out.add(out.leds().setHSB(info.index, hsb[0], hsb[1], hsb[2]));
+        else
+            out.add(out.leds().setColorAndBrightness(info.index, colour, level));
+    }
+    if (Interfaces::LEDDisplay* digits = proxy.getLEDDisplay())
+        out.add(handler.updateSegmentDisplay(&map, *digits, ControlClass::Knob + 8, 0));
+}
+
+// The standby brightness of the S2 MK1's shift LEDs from the device's two brightness values, limited to 0-127.
+uint8_t s2mk1StandbyBrightness(uint32_t led0, uint32_t led1) {
+    const float x = static_cast<float>(led0) * 0.004f;
+    const float g = static_cast<float>(led1) * 0.009f + 0.1f;
+    const double value = static_cast<double>(g * 15.5f * (1.0f + x));
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 127.0)));
+}
+
+void s2mk1LEDs(DirixMapHandler& handler, const ControllerMap& map, LedWriter& out) {
+    const LEDTables::Table& table = LEDTables::SpindraDirixS2MK1;
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x64, 1, false));
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x65, 0, false));
+    for (uint32_t n = 0; n <= 49; ++n) {
+        const Assignment* a = map.findAssignmentByControlId(buttonId(n));
+        uint32_t led = 0;
+        if (a != nullptr && LEDTables::findButtonLED(table, n, led, true))
+            out.byAssignment(*a, led);
+    }
+    const uint8_t standby = s2mk1StandbyBrightness(handler.led0.load(), handler.led1.load());
+    out.raw(7, handler.getShiftMode(0) ? kRawLit : standby);
+    out.raw(39, handler.getShiftMode(2) ? kRawLit : standby);
+    out.off({11, 10, 9, 8, 43, 42, 41, 40, 50, 48});
+}
+
+void s2mk2LEDs(DirixMapHandler& handler, const ControllerMap& map, LedWriter& out) {
+    out.levels({61, 65}, kLit);
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x64, 0, false));
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x65, 1, false));
+    rgbOrButtonRule(out, map, LEDTables::SpindraDirixS2MK2, 0, 52);
+    out.off({27, 28, 29});
+}
+
+void s4mk1LEDs(DirixMapHandler& handler, const ControllerMap& map, LedWriter& out) {
+    const LEDTables::Table& table = LEDTables::SpindraDirixS4MK1;
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x66, 3, false));
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x64, 2, false));
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x65, 1, false));
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x67, 0, false));
+    auto skipped = [](uint32_t n) {
+        return (n >= 20 && n <= 23) || (n >= 37 && n <= 39) || (n >= 44 && n <= 47) || n == 64 ||
+               (n >= 80 && n <= 84) || n == 88;
+    };
+    for (uint32_t n = 0; n <= 95; ++n) {
+        const Assignment* a = skipped(n) ? nullptr : map.findAssignmentByControlId(buttonId(n));
+        uint32_t led = 0;
+        if (a != nullptr && LEDTables::findButtonLED(table, n, led, false))
+            out.byAssignment(*a, led);
+    }
+    out.level(24, handler.getShiftMode(0) ? kLit : 0);
+    out.level(64, handler.getShiftMode(2) ? kLit : 0);
+    const bool left = handler.getDeckState(0);
+    const bool right = handler.getDeckState(2);
+    out.level(36, left ? kLit : 0);
+    out.level(37, left ? 0 : kLit);
+    out.level(188, right ? kLit : 0);
+    out.level(189, right ? 0 : kLit);
+    for (uint32_t led = 50; led <= 55; ++led)
+        out.level(led, kLit);
+    for (uint32_t led = 170; led <= 175; ++led)
+        out.level(led, kLit);
+    for (uint32_t led = 58; led <= 62; ++led)
+        out.level(led, kLit);
+    for (uint32_t led = 162; led <= 166; ++led)
+        out.level(led, kLit);
+    out.off({48,  49,  168, 169, 56, 57, 160, 161, 63, 167, 159, 158, 14, 113, 12, 112, 10, 120, 15,  11,
+             114, 122, 115, 123, 0,  1,  2,   3,   4,  5,   6,   7,   38, 190, 39, 191, 34, 35,  186, 187});
+}
+
+void x1mk1LEDs(const ControllerMap& map, LedWriter& out) {
+    const LEDTables::Table& table = LEDTables::SpindraDirixX1MK1;
+    if (currentPageIndex(map) == 1)
+        out.level(28, kLit);
+    else
+        out.off(28);
+    for (uint32_t n = 0; n <= 38; ++n) {
+        const Assignment* a = map.findAssignmentByControlId(buttonId(n));
+        uint32_t led = 0;
+        if (a != nullptr && LEDTables::findButtonLED(table, n, led, false))
+            out.byAssignment(*a, led);
+    }
+}
+
+void x1mk2LEDs(DirixMapHandler& handler, const ControllerMap& map, LedWriter& out, ControllerBase& proxy) {
+    const LEDTables::Table& table = LEDTables::SpindraDirixX1MK2;
+    out.level(17, kLit);
+    if (Interfaces::LEDDisplay* digits = proxy.getLEDDisplay()) {
+        out.add(handler.updateSegmentDisplay(&map, *digits, ControlClass::Knob + 0x64, 0));
+        out.add(handler.updateSegmentDisplay(&map, *digits, ControlClass::Knob + 0x65, 3));
+    }
+    constexpr std::pair<uint32_t, uint32_t> kValueLEDs[] = {{0x66, 10}, {0x68, 11}, {0x67, 12}, {0x69, 13}};
+    for (const auto& [index, led] : kValueLEDs)
+        if (const Assignment* a = map.findAssignmentByControlId(ControlClass::Knob + index))
+            out.level(led, a->enabled && a->normalizedValue > 0.0f ? kLit : 0);
+    out.add(handler.updateKnobLEDRings(&map, out.leds(), 1, false));
+    for (uint32_t n = 0; n <= 36; ++n) {
+        const Assignment* a = map.findAssignmentByControlId(buttonId(n));
+        if (a == nullptr)
+            continue;
+        if (!a->ledChildren.empty()) {
+            uint32_t led = 19;
+            switch (n) {
+            case 20:
+                led = 40;
+                break;
+            case 21:
+                led = 37;
+                break;
+            case 22:
+                led = 28;
+                break;
+            case 23:
+                led = 25;
+                break;
+            case 28:
+                led = 34;
+                break;
+            case 29:
+                led = 31;
+                break;
+            case 30:
+                led = 22;
+                break;
+            default:
+                break;
+            }
+            rgbRule(out, *a, led, true);
+            continue;
+        }
+        uint32_t led = 0;
+        if (LEDTables::findButtonLED(table, n, led, false))
+            out.byAssignment(*a, led);
+    }
+}
+
+void z1LEDs(DirixMapHandler& handler, const ControllerMap& map, LedWriter& out) {
+    out.level(18, kLit);
+    constexpr uint32_t kLEDs[] = {15, 18, 17, 20, 14};
+    for (uint32_t n = 0; n <= 4; ++n) {
+        const Assignment* a = map.findAssignmentByControlId(buttonId(n));
+        if (a != nullptr && a->ledChildren.empty())
+            out.rawByAssignment(*a, kLEDs[n]);
+    }
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x0E, 0, false));
+    out.add(handler.updateKnobLEDRing(&map, out.leds(), ControlClass::Knob + 0x0F, 1, false));
+}
+
+// The Z2's button LEDs: a single LED (or two driven alike), or an RGB LED.
+struct Z2ButtonLED {
+    uint8_t button;
+    uint8_t led;
+    uint8_t secondLed; // 0: none
+    bool rgb;
+};
+constexpr Z2ButtonLED kZ2ButtonLEDs[] = {
+    {0, 130, 0, false}, {1, 131, 0, false},  {2, 2, 0, false},    {3, 4, 0, false},    {4, 3, 0, false},
+    {8, 16, 0, false},  {9, 24, 0, false},   {12, 17, 18, false}, {13, 25, 26, false}, {14, 19, 0, false},
+    {15, 27, 0, false}, {16, 127, 0, false}, {17, 12, 0, false},  {18, 14, 0, false},  {19, 15, 0, false},
+    {24, 8, 0, false},  {25, 6, 0, false},   {26, 28, 0, true},   {27, 31, 0, true},   {28, 34, 0, true},
+    {29, 37, 0, true},  {30, 13, 0, false},  {32, 5, 0, false},   {33, 7, 0, false},   {34, 9, 0, false},
+    {35, 40, 0, true},  {36, 43, 0, true},   {37, 46, 0, true},   {38, 49, 0, true},   {39, 21, 0, false},
+    {40, 20, 0, false}, {41, 22, 0, false},  {42, 23, 0, false},
+};
+
+void z2LEDs(const ControllerMap& map, LedWriter& out) {
+    out.level(4, kLit);
+    out.level(5, currentPageIndex(map) == 1 ? kLit : 0);
+    out.off({10, 0, 1, 11});
+    out.offRange(52, 93);
+    for (const Z2ButtonLED& entry : kZ2ButtonLEDs) {
+        const Assignment* a = map.findAssignmentByControlId(buttonId(entry.button));
+        if (a == nullptr)
+            continue;
+        if (entry.rgb) {
+            if (!a->enabled)
+                out.black(entry.led);
+            else if (a->ledChildren.size() >= 3)
+                out.colourByMode(*a, entry.led, hostColourLowBits);
+            continue;
+        }
+        out.rawByAssignment(*a, entry.led);
+        if (entry.secondLed != 0)
+            out.rawByAssignment(*a, entry.secondLed);
+    }
+}
+
+// --- the screen models ---
+
+// A two-LED button: which buttons, and the page condition under which the second LED (variant 1) is driven.
+enum class VariantRule : uint8_t { Always, FirstDeck, SecondDeck };
+struct TwoLEDButtons {
+    std::initializer_list<uint32_t> buttons;
+    uint32_t section;
+    VariantRule rule;
+};
+
+// A button without a table entry that drives one of two groups of four LEDs instead.
+struct LEDGroupButton {
+    uint32_t button;
+    uint32_t section;
+    uint32_t variantOneFirst; // variant 1 lights these four
+    uint32_t variantZeroFirst;
+};
+
+struct ScreenModelLEDs {
+    std::span<const TwoLEDButtons> twoLEDs;
+    std::span<const LEDGroupButton> groups;
+    uint32_t lastButton;
+    const char* traceCategory;
+};
+
+const TwoLEDButtons kD2TwoLEDs[] = {{{36, 48, 49, 50, 51}, 0, VariantRule::FirstDeck}, {{54}, 0, VariantRule::Always}};
+const TwoLEDButtons kS5TwoLEDs[] = {{{24, 49, 54, 55}, 0, VariantRule::SecondDeck},
+                                    {{89, 103, 104, 111}, 2, VariantRule::SecondDeck}};
+const TwoLEDButtons kS8TwoLEDs[] = {{{28, 40, 41, 42, 43}, 0, VariantRule::FirstDeck},
+                                    {{46, 110}, 0, VariantRule::Always},
+                                    {{92, 104, 105, 106, 107}, 2, VariantRule::FirstDeck}};
+constexpr LEDGroupButton kD2Groups[] = {{36, 0, 64, 60}};
+constexpr LEDGroupButton kS8Groups[] = {{28, 0, 64, 60}, {92, 2, 182, 178}};
+
+const ScreenModelLEDs kD2LEDs{kD2TwoLEDs, kD2Groups, 71, "-QHL.Mapping.Updates.D2"};
+const ScreenModelLEDs kS5LEDs{kS5TwoLEDs, {}, 111, "-QHL.Mapping.Updates.S5"};
+const ScreenModelLEDs kS8LEDs{kS8TwoLEDs, kS8Groups, 175, "-QHL.Mapping.Updates.S8"};
+
+const ScreenModelLEDs* screenModelLEDs(DirixModel model) {
+    switch (model) {
+    case DirixModel::D2:
+        return &kD2LEDs;
+    case DirixModel::S5:
+        return &kS5LEDs;
+    case DirixModel::S8:
+        return &kS8LEDs;
+    default:
+        return nullptr;
+    }
+}
+
+// The page position that decides a deck's variant: the D2 has one collection (its current index), the S5 and S8
+// one per deck.
+uint32_t deckPosition(DirixModel model, const ControllerMap& map, uint32_t section) {
+    return model == DirixModel::D2 ? currentPageIndex(map) : currentPagePosition(map, section);
+}
+
+// The variant a button drives and whether it has two LEDs.
+uint32_t variantOf(DirixModel model, const ScreenModelLEDs& leds, const ControllerMap& map, uint32_t button,
+                   bool& twoLEDs) {
+    for (const TwoLEDButtons& entry : leds.twoLEDs) {
+        if (std::find(entry.buttons.begin(), entry.buttons.end(), button) == entry.buttons.end())
+            continue;
+        twoLEDs = true;
+        const uint32_t position = deckPosition(model, map, entry.section);
+        switch (entry.rule) {
+        case VariantRule::Always:
+            return 1;
+        case VariantRule::FirstDeck:
+            return position < 2 ? 1 : 0;
+        case VariantRule::SecondDeck:
+            return position >= 2 ? 1 : 0;
+        }
+    }
+    twoLEDs = false;
+    return 0;
+}
+
+// The assignment of each button 0..last as the template's lookup finds it (own store, then the current page of the
+// first and of the third collection), gathered in one walk over those stores instead of one lookup per button.
+class ButtonSlots {
+public:
+    static constexpr uint32_t kCapacity = 176;
+
+    ButtonSlots(const ControllerMap& map, uint32_t last) : m_map(map) {
+        const auto* dirix = dynamic_cast<const DirixMap*>(&map);
+        m_gathered = dirix != nullptr && last < kCapacity;
+        if (!m_gathered)
+            return;
+        m_slots.fill(nullptr);
+        gather(*dirix, last);
+        for (size_t c = 0; c < dirix->getSectionCount(); c += 2)
+            if (const AssignmentMapCollBase* pages = dirix->collectionAt(c); pages != nullptr && pages->currentPage())
+                gather(*pages->currentPage(), last);
+    }
+
+    const Assignment* at(uint32_t button) const {
+        return m_gathered ? m_slots[button] : m_map.findAssignmentByControlId(buttonId(button));
+    }
+
+private:
+    // The first store that holds a button wins, as in the lookup.
+    void gather(const IMapAssignmentStorage& store, uint32_t last) {
+        for (const Assignment* a : store.assignments()) {
+            if ((a->controlId & 0xF0000000u) != ControlClass::Button)
+                continue;
+            const uint32_t n = a->controlId - ControlClass::Button;
+            if (n <= last && m_slots[n] == nullptr)
+                m_slots[n] = a;
+        }
+    }
+
+    const ControllerMap& m_map;
+    bool m_gathered = false;
+    std::array<const Assignment*, kCapacity> m_slots;
+};
+
+} // namespace
+
+// --- the handler ---
+
+void DirixMapHandler::writeTrace(const char* category, const std::string& message) const {
+    GP::trace(category, message.data(), message.size());
+}
+
+Interfaces::LEDsV1* DirixMapHandler::ledsForUpdate() const {
+    ControllerBase* proxy = getController();
+    if (proxy == nullptr || detaching.load() || !connected.load() || currentTemplate == nullptr)
+        return nullptr;
+    if (LEDsV1* leds = proxy->getLEDsV1())
+        return leds;
+    return dynamic_cast<LEDsV1*>(proxy->getLEDs());
+}
+
+void DirixMapHandler::onMapChanged(const MapChange& change) {
+    keepModifiedMark(change);
+    LEDsV1* leds = ledsForUpdate();
+    if (leds == nullptr)
+        return;
+    const ControllerMap* map = currentTemplate;
+    if (!m_info.updateThread) {
+        if (updateScreenlessLEDs(*map, *leds))
+            leds->flush(false);
+        return;
+    }
+    bool changed = updateSectionLEDs(map);
+    changed |= updateMappedLEDs(map);
+    changed |= updateScreenButtonLEDs(map);
+    changed |= updateNavigationLEDs(map);
+    if (changed) {
+        m_thread->requestLEDRefresh();
+        m_thread->wake();
+    }
+}
+
+bool DirixMapHandler::updateScreenlessLEDs(const ControllerMap& map, LEDsV1& leds) {
+    LedWriter out(leds);
+    ControllerBase& proxy = *getController();
+    switch (m_info.model) {
+    case DirixModel::F1:
+        f1LEDs(*this, map, out, proxy);
+        return out.changed();
+    case DirixModel::S2MK1:
+        s2mk1LEDs(*this, map, out);
+        return true; // sent after every change
+    case DirixModel::S2MK2:
+        s2mk2LEDs(*this, map, out);
+        return out.changed();
+    case DirixModel::S4MK1:
+        s4mk1LEDs(*this, map, out);
+        return true;
+    case DirixModel::S4MK2:
+        if (Interfaces::LEDDisplay* digits = proxy.getLEDDisplay()) {
+            for (uint32_t group = 0; group < 4; ++group)
+                out.add(digits->setSegments(group, group % 2 == 0 ? 0xFCu : 0x7Cu));
+        }
+        out.add(updateDeckLEDs(&map));
+        out.add(updateMeterLEDs(&map));
+        if (auto* s4 = dynamic_cast<DirixS4MK2::MapHandler*>(this)) {
+            // The colour step reads one store: the current deck pages first and the template's own store last,
+            // so that what the template's lookup finds first is what stays lit.
+            const auto& dirix = static_cast<const DirixMap&>(map);
+            for (const size_t c : {size_t{2}, size_t{0}})
+                if (const AssignmentMapCollBase* pages = dirix.collectionAt(c); pages && pages->currentPage())
+                    out.add(s4->updateRGBLEDs(*pages->currentPage()));
+            out.add(s4->updateRGBLEDs(map));
+        }
+        out.off({172, 173, 40, 42, 43, 44, 45});
+        return out.changed();
+    case DirixModel::X1MK1:
+        x1mk1LEDs(map, out);
+        return true;
+    case DirixModel::X1MK2:
+        x1mk2LEDs(*this, map, out, proxy);
+        return true;
+    case DirixModel::Z1:
+        z1LEDs(*this, map, out);
+        return out.changed();
+    case DirixModel::Z2:
+        z2LEDs(map, out);
+        return out.changed();
+    default:
+        return false;
+    }
+}
+
+bool DirixMapHandler::updateDeckLEDs(const ControllerMap* map) {
+    LEDsV1* leds = m_info.model == DirixModel::S4MK2 && map != nullptr ? ledsForUpdate() : nullptr;
+    if (leds == nullptr)
+        return false;
+    LedWriter out(*leds);
+    struct DeckLEDs {
+        uint32_t section, shift, secondDeck, firstDeck, secondDeckToo;
+    };
+    constexpr DeckLEDs kDecks[] = {{0, 80, 100, 97, 132}, {2, 88, 106, 103, 135}};
+    for (const DeckLEDs& deck : kDecks) {
+        const uint32_t k = currentPagePosition(*map, deck.section);
+        out.level(deck.shift, k % 2 == 1 ? kLit : 0);
+        out.level(deck.secondDeck, k >= 2 ? kLit : 0);
+        out.level(deck.firstDeck, k < 2 ? kLit : 0);
+        out.level(deck.secondDeckToo, k >= 2 ? kLit : 0);
+    }
+    return out.changed();
+}
+
+bool DirixMapHandler::updateMeterLEDs(const ControllerMap* map) {
+    LEDsV1* leds = m_info.model == DirixModel::S4MK2 && map != nullptr ? ledsForUpdate() : nullptr;
+    if (leds == nullptr)
+        return false;
+    LedWriter out(*leds);
+    out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x66, 0, false));
+    out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x64, 1, false));
+    out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x65, 2, false));
+    out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x67, 3, false));
+    constexpr uint32_t kStatusLEDs[20] = {15,  23,  7,  31, 96, 102, 99, 105, 98, 104,
+                                          101, 107, 34, 35, 36, 37,  32, 33,  38, 39};
+    for (uint32_t k = 0; k < 20; ++k) {
+        const Assignment* a = map->findAssignmentByControlId(ControlClass::Knob + 0x68 + k);
+        if (a == nullptr)
+            continue;
+        const int32_t value = a->isLedOnIfDown() ? a->lastValue : a->lastExtValue;
+        out.level(kStatusLEDs[k], value > 0 ? kLit : 0);
+    }
+    return out.changed();
+}
+
+bool DirixMapHandler::updateSectionLEDs(const ControllerMap* map) {
+    LEDsV1* leds = screenModelLEDs(m_info.model) != nullptr && map != nullptr ? ledsForUpdate() : nullptr;
+    if (leds == nullptr)
+        return false;
+    LedWriter out(*leds);
+    // Per deck: the shift LED, then the LEDs lit for the first deck and those lit for the second.
+    auto deck = [&](uint32_t k, uint32_t shift, std::initializer_list<uint32_t> firstDeck,
+                    std::initializer_list<uint32_t> secondDeck) {
+        out.level(shift, k % 2 == 1 ? kLit : 0);
+        const bool first = k < 2;
+        for (const uint32_t led : first ? firstDeck : secondDeck)
+            out.level(led, kLit);
+        for (const uint32_t led : first ? secondDeck : firstDeck)
+            out.off(led);
+    };
+    switch (m_info.model) {
+    case DirixModel::D2:
+        deck(currentPageIndex(*map), 55, {54}, {53});
+        break;
+    case DirixModel::S5:
+        deck(currentPagePosition(*map, 0), 49, {38, 40}, {39, 41});
+        deck(currentPagePosition(*map, 2), 153, {142, 144}, {143, 145});
+        break;
+    default:
+        deck(currentPagePosition(*map, 0), 55, {54}, {53});
+        deck(currentPagePosition(*map, 2), 173, {172}, {171});
+        break;
+    }
+    return out.changed();
+}
+
+bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
+    const ScreenModelLEDs* model = screenModelLEDs(m_info.model);
+    LEDsV1* leds = model != nullptr && map != nullptr ? ledsForUpdate() : nullptr;
+    if (leds == nullptr)
+        return false;
+    const LEDTables::Table& table = ledTableOf(m_info.model);
+    const bool s5 = m_info.model == DirixModel::S5;
+    LedWriter out(*leds);
+
+    auto traceFailure = [&](const Assignment& a) {
+        // The S5 always writes the line; the D2 and S8 only build it when their category is on.
+        if (!s5 && !GP::isTraceEnabled(model->traceCategory))
+            return;
+        writeTrace(model->traceCategory, "'updateMappedLEDs': failed to get LEDs for " + a.id);
+    };
+
+    const ButtonSlots slots(*map, model->lastButton);
+    for (uint32_t n = 0; n <= model->lastButton; ++n) {
+        const Assignment* a = slots.at(n);
+        if (a == nullptr)
+            continue;
+        if (a->ledChildren.empty()) {
+            bool twoLEDs = false;
+            const uint32_t variant = variantOf(m_info.model, *model, *map, n, twoLEDs);
+            uint32_t led = 0;
+            uint32_t other = 0;
+            if (s5 && !a->enabled) {
+                if (LEDTables::findButtonLED(table, n, led, false))
+                    out.off(led);
+                continue;
+            }
+            if (LEDTables::findButtonLED(table, n, led, variant == 1)) {
+                out.byAssignment(*a, led);
+                if (twoLEDs && LEDTables::findButtonLED(table, n, other, variant != 1) && other != led)
+                    out.off(other);
+                continue;
+            }
+            for (const LEDGroupButton& group : model->groups) {
+                if (group.button != n)
+                    continue;
+                const bool one = variant == 1;
+                const uint32_t lit = one ? group.variantOneFirst : group.variantZeroFirst;
+                const uint32_t dark = one ? group.variantZeroFirst : group.variantOneFirst;
+                for (uint32_t i = 0; i < 4; ++i)
+                    out.rawByAssignment(*a, lit + i);
+                for (uint32_t i = 0; i < 4; ++i)
+                    out.off(dark + i);
+            }
+            continue;
+        }
+        uint32_t pad = 0;
+        const bool hasPad = LEDTables::findRGBButtonLED(table, n, 0, pad);
+        if (s5) {
+            if (a->ledChildren.size() < 3 || !hasPad) {
+                traceFailure(*a);
+                continue;
+            }
+            uint32_t colour = 0;
+            uint32_t level = 0;
+            uint8_t hsb[4] = {};
+            getLEDColor(a, colour, level, hsb, nullptr);
+            if (hsb[3] != 0)
+                out.add(leds->setHSB(pad, hsb[0], hsb[1], hsb[2]));
+            else
+                out.add(leds->setColorAndBrightness(pad, colour, level));
+            continue;
+        }
+        if (!a->enabled) {
+            if (hasPad)
+                out.black(pad);
+            continue;
+        }
+        if (a->ledChildren.size() < 3 || !hasPad) {
+            traceFailure(*a);
+            continue;
+        }
+        if (m_info.model == DirixModel::D2)
+            out.colourByMode(*a, pad, hostColourHighBits);
+        else
+            out.colourByMode(*a, pad, hostColourLowBits);
+    }
+
+    switch (m_info.model) {
+    case DirixModel::D2:
+        out.add(updateKnobLEDRings(map, *leds, 1, true));
+        break;
+    case DirixModel::S5:
+        out.add(updateKnobLEDRings(map, *leds, 2, true));
+        out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0xE3, 2, false));
+        out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0xEE, 3, false));
+        out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0xF9, 4, false));
+        out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x104, 5, false));
+        break;
+    default:
+        out.add(updateKnobLEDRings(map, *leds, 2, false));
+        break;
+    }
+    return out.changed();
+}
+
+bool DirixMapHandler::updateScreenButtonLEDs(const ControllerMap* map) {
+    LEDsV1* leds = screenModelLEDs(m_info.model) != nullptr && map != nullptr ? ledsForUpdate() : nullptr;
+    if (leds == nullptr)
+        return false;
+    LedWriter out(*leds);
+    struct ScreenButtons {
+        std::initializer_list<uint32_t> settings, previous, next, others;
+    };
+    const ScreenButtons d2{{29}, {32}, {36}, {30, 31, 33, 34, 35}};
+    const ScreenButtons s5{{28, 132}, {31, 135}, {35, 139}, {29, 30, 133, 134, 32, 33, 34, 136, 137, 138}};
+    const ScreenButtons s8{{29, 147}, {32, 150}, {36, 154}, {30, 31, 148, 149, 33, 34, 35, 151, 152, 153}};
+    const ScreenButtons& buttons = m_info.model == DirixModel::D2 ? d2 : (m_info.model == DirixModel::S5 ? s5 : s8);
+
+    out.levels(buttons.settings, kLit);
+    const uint32_t mode = displayMode();
+    if (mode == kTemplateScreen) {
+        const size_t count = templates.size();
+        const size_t index = getCurrentTemplateIndex();
+        const bool wraps = map->getIntProperty(PropertyKey::WrapMode, 0) == 0;
+        const bool previous = count >= 2 && (wraps || index != 0);
+        const bool next = count >= 2 && (wraps || index + 1 < count);
+        out.levels(buttons.previous, previous ? kLit : 0);
+        out.levels(buttons.next, next ? kLit : 0);
+    } else if (mode == kSettingsScreen) {
+        if (m_info.model == DirixModel::S5) {
+            out.levels(buttons.previous, kLit);
+            out.levels(buttons.next, kLit);
+        } else {
+            out.off(buttons.previous);
+            out.off(buttons.next);
+        }
+    } else {
+        return false;
+    }
+    out.off(buttons.others);
+    return out.changed();
+}
+
+bool DirixMapHandler::updateNavigationLEDs(const ControllerMap* map) {
+    LEDsV1* leds = m_info.model == DirixModel::S8 && map != nullptr ? ledsForUpdate() : nullptr;
+    if (leds == nullptr)
+        return false;
+    LedWriter out(*leds);
+    out.off({300, 301, 302, 303, 298, 299, 304, 305, 306, 307});
+    return out.changed();
+}
+
+} // namespace OV::QHL2::Spindra
