@@ -343,6 +343,14 @@ void FocusControl::onClientPropertiesChanged(uint64_t clientId, const ClientProp
     }
 }
 
+bool FocusControl::isModeSwitchAllowed(bool lockedForApp) const {
+    if (!lockedForApp || m_mode.load() != kModeApp) {
+        return true;
+    }
+    LeveledLock guard(m_focus.mutex, kLockLevelFocusClient);
+    return m_focus.id.load() == 0 || m_focus.type.load() == kClientSleep;
+}
+
 bool FocusControl::isTransportActive() const {
     if (!m_transportEnabled.load() || m_mode.load() == kModeMIDI || m_focus.id.load() == 0) {
         return false;

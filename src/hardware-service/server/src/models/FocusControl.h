@@ -73,6 +73,10 @@ public:
     void onClientRemoved(uint64_t clientId);
     void onClientPropertiesChanged(uint64_t clientId, const ClientProperties& properties);
 
+    // A local mode switch is refused only while the model is locked for applications, the mode is 'APP ' and a
+    // focus client other than the sleep client holds the focus.
+    bool isModeSwitchAllowed(bool lockedForApp) const;
+
     bool isTransportActive() const;
     bool getTransportEnabled() const { return m_transportEnabled.load(); }
     void setTransportEnabled(bool on);
