@@ -28,6 +28,24 @@ void DETAIL::WindowImpl::setSize(WindowSize size, uint32_t kind) {
     setRect(rect, kind);
 }
 
+void DETAIL::WindowImpl::setPosition(WindowPoint point, uint32_t kind) {
+    WindowRect rect = getRect(kind & 0xFF);
+    rect.right = point.x + (rect.right - rect.left);
+    rect.bottom = point.y + (rect.bottom - rect.top);
+    rect.left = point.x;
+    rect.top = point.y;
+    setRect(rect, kind & 0xFF);
+}
+
+void DETAIL::WindowImpl::setPhysicalPosition(WindowPoint point, uint32_t kind) {
+    WindowRect rect = getRect((kind & 0xFF) | kRectPhysical);
+    rect.right = point.x + (rect.right - rect.left);
+    rect.bottom = point.y + (rect.bottom - rect.top);
+    rect.left = point.x;
+    rect.top = point.y;
+    setRect(rect, (kind & 0xFF) | kRectPhysical);
+}
+
 void WindowDescription::setTitle(const char* text) {
     const char* value = text != nullptr ? text : "";
     title.assign(value, value + std::strlen(value) + 1);

@@ -5,6 +5,7 @@
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/InputState.h"
+#include "OV/UIA/KeepOnScreen.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
@@ -412,6 +413,35 @@ void WindowImplSystem::setRect(const WindowRect& rect, uint32_t kind) {
         height = toPhysical(height);
     }
     Platform::windowSystem().setWindowRect(m_native, {rect.left, rect.top, rect.left + width, rect.top + height});
+}
+
+void WindowImplSystem::setPosition(WindowPoint point, uint32_t kind) {
+    // Client values, and every value of a window inside a foreign parent, are logical; top-level frame values
+    // are physical already.
+    if ((kind & 0xFF) == kRectClient || m_foreignParent != 0) {
+        point = {toPhysical(point.x), toPhysical(point.y)};
+    }
+    setPhysicalPosition(point, kind);
+}
+
+void WindowImplSystem::setPhysicalPosition(WindowPoint point, uint32_t /*kind*/) {
+    if (m_native == 0) {
+        return;
+    }
+    auto& system = Platform::windowSystem();
+    const auto frame = system.windowRect(m_native);
+    if (!frame) {
+        return;
+    }
+    const int32_t width = frame->right - frame->left;
+    const int32_t height = frame->bottom - frame->top;
+    if (system.parentOf(m_native) != 0) {
+        system.setWindowRect(m_native, {point.x, point.y, point.x + width, point.y + height});
+        return;
+    }
+    // The layer draws no frame of its own: a client position is the frame's.
+    keepOnScreen(point.x, point.y, std::max(width, kKeepOnScreenMinWidth));
+    system.setWindowRect(m_native, {point.x, point.y, point.x + width, point.y + height});
 }
 
 void WindowImplSystem::clientToScreen(WindowPoint& point) const {

@@ -126,6 +126,10 @@ public:
     void setParent(WindowBase* parent) override;
     WindowRect getRect(uint32_t kind) const override;
     void setRect(const WindowRect& rect, uint32_t kind) override;
+    void setPosition(WindowPoint point, uint32_t kind) override;
+    // A child window moves where it is told; a top-level one is kept on a monitor, taken as at least 250 pixels
+    // wide.
+    void setPhysicalPosition(WindowPoint point, uint32_t kind) override;
     void clientToScreenRect(WindowRect& rect) const override;
     void clientToScreen(WindowPoint& point) const override;
     WindowPoint screenToClient(WindowPoint point) const override;
