@@ -46,6 +46,27 @@ void DETAIL::WindowImpl::setPhysicalPosition(WindowPoint point, uint32_t kind) {
     setRect(rect, (kind & 0xFF) | kRectPhysical);
 }
 
+void DETAIL::WindowImpl::zoom() {
+    if (!isNormal()) {
+        return;
+    }
+    WindowSize size;
+    if (dispatchEvent(kZoomSizeQueryEventCode, &size, false)) {
+        setSize(size, kRectClient);
+    }
+}
+
+bool DETAIL::WindowImpl::isZoomed() {
+    if (!isNormal()) {
+        return false;
+    }
+    WindowSize size;
+    if (!dispatchEvent(kZoomSizeQueryEventCode, &size, false)) {
+        return true;
+    }
+    return getSize(kRectClient) == size;
+}
+
 void WindowDescription::setTitle(const char* text) {
     const char* value = text != nullptr ? text : "";
     title.assign(value, value + std::strlen(value) + 1);

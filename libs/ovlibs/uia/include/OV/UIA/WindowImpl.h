@@ -78,6 +78,11 @@ public:
     // reads the point in physical pixels.
     virtual void setPosition(WindowPoint point, uint32_t kind);
     virtual void setPhysicalPosition(WindowPoint point, uint32_t kind);
+    // A normal window takes the logical client size its owner answers to the zoom size query.
+    virtual void zoom();
+    // False unless normal; true when the owner does not answer the query, else whether the client size is the
+    // answered one.
+    virtual bool isZoomed();
     virtual float getScaleFactor() const { return 1; }
     virtual float getDpiScale() const { return 1; }
     virtual void clientToScreenRect(WindowRect& rect) const = 0;

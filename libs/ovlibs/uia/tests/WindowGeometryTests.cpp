@@ -3,12 +3,14 @@
 
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
+#include "OV/UIA/WindowEvents.h"
 
 #include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace OV::UIA {
@@ -21,7 +23,7 @@ Platform::HeadlessWindowSystem& headless() {
 }
 
 // One 1920 x 1080 monitor whose work area leaves 40 pixels for a panel, with a registered application.
-class WindowPositionTests : public ::testing::Test {
+class WindowGeometryTests : public ::testing::Test {
 protected:
     void SetUp() override {
         std::unique_ptr<IApplication> application = std::make_unique<Testing::RecordingApplication>();
@@ -56,7 +58,7 @@ protected:
     Testing::TestModule m_module;
 };
 
-TEST_F(WindowPositionTests, TopLevelPositionIsKeptOnTheMonitor) {
+TEST_F(WindowGeometryTests, TopLevelPositionIsKeptOnTheMonitor) {
     struct Case {
         std::string what;
         int32_t width;
@@ -85,7 +87,7 @@ TEST_F(WindowPositionTests, TopLevelPositionIsKeptOnTheMonitor) {
     }
 }
 
-TEST_F(WindowPositionTests, ChildIsNeverKeptOnScreen) {
+TEST_F(WindowGeometryTests, ChildIsNeverKeptOnScreen) {
     PopupWindow parent;
     createPopupWindowFromDescription(parent, framed(400, 300));
     ChildWindow child;
@@ -104,7 +106,7 @@ TEST_F(WindowPositionTests, ChildIsNeverKeptOnScreen) {
     EXPECT_EQ(rect->right - rect->left, 50);
 }
 
-TEST_F(WindowPositionTests, LogicalClientPositionIsScaledBeforeItIsKept) {
+TEST_F(WindowGeometryTests, LogicalClientPositionIsScaledBeforeItIsKept) {
     headless().setSystemDpi(192);
     PopupWindow window;
     WindowDescription description = framed(800, 300);
@@ -123,6 +125,62 @@ TEST_F(WindowPositionTests, LogicalClientPositionIsScaledBeforeItIsKept) {
     EXPECT_EQ(rect->left, 400);
     EXPECT_EQ(rect->top, 100);
     headless().setSystemDpi(96);
+}
+
+// Answers the zoom size query with its best size, or leaves it unanswered; counts the queries.
+class ZoomingPopup : public PopupWindow {
+public:
+    std::optional<WindowSize> best;
+    int queries = 0;
+    bool onEvent(uint32_t code, void* data) override {
+        if (code == kZoomSizeQueryEventCode) {
+            ++queries;
+            if (best) {
+                *static_cast<WindowSize*>(data) = *best;
+                return true;
+            }
+            return false;
+        }
+        return PopupWindow::onEvent(code, data);
+    }
+};
+
+TEST_F(WindowGeometryTests, ZoomTakesTheOwnersBestClientSize) {
+    struct Case {
+        std::string what;
+        std::optional<WindowSize> best;
+        bool minimised;
+        bool zoomedBefore;
+        WindowSize clientAfterZoom;
+        bool zoomedAfter;
+    };
+    for (const Case& c : {
+             Case{"unanswered query counts as zoomed", std::nullopt, false, true, {400, 300}, true},
+             Case{"best size already shown", WindowSize{400, 300}, false, true, {400, 300}, true},
+             Case{"other best size", WindowSize{640, 480}, false, false, {640, 480}, true},
+             Case{"minimised window is neither zoomed nor resized", WindowSize{640, 480}, true, false, {400, 300},
+                  false},
+         }) {
+        SCOPED_TRACE(c.what);
+        headless().setSystemDpi(192);
+        ZoomingPopup window;
+        window.best = c.best;
+        WindowDescription description = framed(800, 600);
+        description.dpiAware = 1; // client sizes are logical: half the physical pixels
+        createPopupWindowFromDescription(window, description);
+        ASSERT_NE(window.nativeHandle(), 0u);
+        DETAIL::WindowImpl& impl = implOf(window);
+        ASSERT_EQ(impl.getSize(kRectClient), (WindowSize{400, 300}));
+        if (c.minimised) {
+            impl.minimize();
+        }
+        EXPECT_EQ(impl.isZoomed(), c.zoomedBefore);
+        impl.zoom();
+        EXPECT_EQ(impl.getSize(kRectClient), c.clientAfterZoom);
+        EXPECT_EQ(impl.isZoomed(), c.zoomedAfter);
+        EXPECT_EQ(window.queries, c.minimised ? 0 : 3);
+        headless().setSystemDpi(96);
+    }
 }
 
 } // namespace
