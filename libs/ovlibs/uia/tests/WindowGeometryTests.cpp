@@ -183,5 +183,41 @@ TEST_F(WindowGeometryTests, ZoomTakesTheOwnersBestClientSize) {
     }
 }
 
+// Counts the size-changed events and keeps the last state.
+class SizeWatchingPopup : public PopupWindow {
+public:
+    int sizeEvents = 0;
+    int32_t lastState = -1;
+    bool onEvent(uint32_t code, void* data) override {
+        if (code == kSizeChangedEventCode) {
+            ++sizeEvents;
+            lastState = *static_cast<int32_t*>(data);
+        }
+        return PopupWindow::onEvent(code, data);
+    }
+};
+
+TEST_F(WindowGeometryTests, SetSizeOfAMinimisedWindowStoresTheRestoreSizeAndTellsTheOwnerOnce) {
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "normal");
+        SizeWatchingPopup window;
+        createPopupWindowFromDescription(window, framed(800, 600));
+        ASSERT_NE(window.nativeHandle(), 0u);
+        DETAIL::WindowImpl& impl = implOf(window);
+        if (minimised) {
+            impl.minimize();
+        }
+        window.sizeEvents = 0;
+        impl.setSize({500, 400}, kRectClient);
+        EXPECT_EQ(headless().isMinimised(window.nativeHandle()), minimised);
+        EXPECT_EQ(window.sizeEvents, minimised ? 1 : 0); // the window system reports a normal window's resize
+        if (minimised) {
+            EXPECT_EQ(window.lastState, 0);
+            impl.restore();
+        }
+        EXPECT_EQ(impl.getSize(kRectClient), (WindowSize{500, 400}));
+    }
+}
+
 } // namespace
 } // namespace OV::UIA

@@ -415,6 +415,15 @@ void WindowImplSystem::setRect(const WindowRect& rect, uint32_t kind) {
     Platform::windowSystem().setWindowRect(m_native, {rect.left, rect.top, rect.left + width, rect.top + height});
 }
 
+void WindowImplSystem::setSize(WindowSize size, uint32_t kind) {
+    const bool normal = isNormal();
+    WindowImpl::setSize(size, kind);
+    if (!normal) {
+        int32_t state = 0;
+        dispatchEvent(kSizeChangedEventCode, &state, false);
+    }
+}
+
 void WindowImplSystem::setPosition(WindowPoint point, uint32_t kind) {
     // Client values, and every value of a window inside a foreign parent, are logical; top-level frame values
     // are physical already.

@@ -127,6 +127,9 @@ public:
     WindowRect getRect(uint32_t kind) const override;
     void setRect(const WindowRect& rect, uint32_t kind) override;
     void setPosition(WindowPoint point, uint32_t kind) override;
+    // A minimised or maximised window keeps its look: the new size is its restore size, and the owner alone hears
+    // of it as a resize (size changed, state 0).
+    void setSize(WindowSize size, uint32_t kind) override;
     // A child window moves where it is told; a top-level one is kept on a monitor, taken as at least 250 pixels
     // wide.
     void setPhysicalPosition(WindowPoint point, uint32_t kind) override;
