@@ -219,5 +219,45 @@ TEST_F(WindowGeometryTests, SetSizeOfAMinimisedWindowStoresTheRestoreSizeAndTell
     }
 }
 
+TEST_F(WindowGeometryTests, FullScreenCoversTheMonitorAndLeavingRestoresTheClientRectangle) {
+    headless().setSystemDpi(192);
+    StandaloneWindow window;
+    WindowDescription description = framed(800, 600);
+    description.dpiAware = 1;
+    createWindowFromDescription(window, description);
+    ASSERT_NE(window.nativeHandle(), 0u);
+    DETAIL::WindowImpl& impl = implOf(window);
+    const auto before = headless().windowRect(window.nativeHandle());
+    ASSERT_TRUE(before);
+
+    impl.enterFullScreen();
+    EXPECT_TRUE(impl.isFullScreen());
+    auto rect = headless().windowRect(window.nativeHandle());
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(*rect, (ScreenRect{0, 0, 1920, 1080})); // the bounds, not the work area
+    impl.enterFullScreen(); // a second call keeps the rectangle saved by the first
+
+    impl.exitFullScreen();
+    EXPECT_FALSE(impl.isFullScreen());
+    EXPECT_FALSE(headless().isMinimised(window.nativeHandle()));
+    rect = headless().windowRect(window.nativeHandle());
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(*rect, *before);
+    EXPECT_EQ(impl.getSize(kRectClient), (WindowSize{400, 300}));
+    headless().setSystemDpi(96);
+}
+
+TEST_F(WindowGeometryTests, OtherWindowsHaveNoFullScreen) {
+    PopupWindow window;
+    createPopupWindowFromDescription(window, framed(800, 600));
+    ASSERT_NE(window.nativeHandle(), 0u);
+    DETAIL::WindowImpl& impl = implOf(window);
+    impl.enterFullScreen();
+    EXPECT_FALSE(impl.isFullScreen());
+    const auto rect = headless().windowRect(window.nativeHandle());
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->right - rect->left, 800);
+}
+
 } // namespace
 } // namespace OV::UIA

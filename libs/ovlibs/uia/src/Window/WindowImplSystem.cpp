@@ -6,6 +6,7 @@
 #include "OV/UIA/Application.h"
 #include "OV/UIA/InputState.h"
 #include "OV/UIA/KeepOnScreen.h"
+#include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
@@ -662,6 +663,36 @@ void WindowImplSystem::onButton(const Platform::WindowInput& input) {
     }
     MouseEventData data{toLogical(input.position.x), toLogical(input.position.y), currentModifiers(), button, kind};
     dispatchEvent(kPointerButtonEventCode, &data, true);
+}
+
+void StandaloneWindowImpl::enterFullScreen() {
+    if (m_native == 0 || m_fullScreen) {
+        return;
+    }
+    const WindowRect frame = getRect(kRectFrame | kRectPhysical);
+    m_savedPosition = {frame.left, frame.top};
+    m_savedClientSize = getSize(kRectClient);
+    const MonitorRect bounds = monitorOfForegroundWindow().bounds;
+    auto& system = Platform::windowSystem();
+    system.setWindowRect(m_native, {bounds.left, bounds.top, bounds.right, bounds.bottom});
+    system.show(m_native, true);
+    system.restore(m_native);
+    system.raise(m_native);
+    m_fullScreen = true;
+}
+
+void StandaloneWindowImpl::exitFullScreen() {
+    if (m_native == 0 || !m_fullScreen) {
+        return;
+    }
+    auto& system = Platform::windowSystem();
+    system.minimise(m_native);
+    system.restore(m_native);
+    // The layer's client rectangle: the frame's physical position with a logical client size.
+    setRect({m_savedPosition.x, m_savedPosition.y, m_savedPosition.x + m_savedClientSize.width,
+             m_savedPosition.y + m_savedClientSize.height},
+            kRectClient);
+    m_fullScreen = false;
 }
 
 } // namespace OV::UIA::DETAIL

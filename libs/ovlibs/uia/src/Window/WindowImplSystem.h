@@ -185,6 +185,17 @@ private:
 class StandaloneWindowImpl : public WindowImplSystem {
 public:
     explicit StandaloneWindowImpl(WindowBase& owner) : WindowImplSystem(owner) {}
+
+    // Covers the bounds (not the work area) of the foreground window's monitor; leaving gives the window back its
+    // client rectangle from before.
+    void enterFullScreen() override;
+    void exitFullScreen() override;
+    bool isFullScreen() const override { return m_fullScreen; }
+
+private:
+    bool m_fullScreen = false;
+    WindowPoint m_savedPosition;  // physical frame position
+    WindowSize m_savedClientSize; // logical
 };
 
 // Premultiplies 0xAARRGGBB: each colour channel becomes channel * alpha / 255 (integer division).

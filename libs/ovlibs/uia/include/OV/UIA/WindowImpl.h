@@ -83,6 +83,10 @@ public:
     // False unless normal; true when the owner does not answer the query, else whether the client size is the
     // answered one.
     virtual bool isZoomed();
+    // Full screen of a program's main window; no effect, and false, for other windows.
+    virtual void enterFullScreen() {}
+    virtual void exitFullScreen() {}
+    virtual bool isFullScreen() const { return false; }
     virtual float getScaleFactor() const { return 1; }
     virtual float getDpiScale() const { return 1; }
     virtual void clientToScreenRect(WindowRect& rect) const = 0;
