@@ -28,6 +28,45 @@ void DETAIL::WindowImpl::setSize(WindowSize size, uint32_t kind) {
     setRect(rect, kind);
 }
 
+void DETAIL::WindowImpl::setPosition(WindowPoint point, uint32_t kind) {
+    WindowRect rect = getRect(kind & 0xFF);
+    rect.right = point.x + (rect.right - rect.left);
+    rect.bottom = point.y + (rect.bottom - rect.top);
+    rect.left = point.x;
+    rect.top = point.y;
+    setRect(rect, kind & 0xFF);
+}
+
+void DETAIL::WindowImpl::setPhysicalPosition(WindowPoint point, uint32_t kind) {
+    WindowRect rect = getRect((kind & 0xFF) | kRectPhysical);
+    rect.right = point.x + (rect.right - rect.left);
+    rect.bottom = point.y + (rect.bottom - rect.top);
+    rect.left = point.x;
+    rect.top = point.y;
+    setRect(rect, (kind & 0xFF) | kRectPhysical);
+}
+
+void DETAIL::WindowImpl::zoom() {
+    if (!isNormal()) {
+        return;
+    }
+    WindowSize size;
+    if (dispatchEvent(kZoomSizeQueryEventCode, &size, false)) {
+        setSize(size, kRectClient);
+    }
+}
+
+bool DETAIL::WindowImpl::isZoomed() {
+    if (!isNormal()) {
+        return false;
+    }
+    WindowSize size;
+    if (!dispatchEvent(kZoomSizeQueryEventCode, &size, false)) {
+        return true;
+    }
+    return getSize(kRectClient) == size;
+}
+
 void WindowDescription::setTitle(const char* text) {
     const char* value = text != nullptr ? text : "";
     title.assign(value, value + std::strlen(value) + 1);

@@ -39,7 +39,7 @@ int32_t scaledByDpi(int32_t value, double scale) {
 
 // Keeps a top-level window of the width on the monitor that holds its position (the first monitor when none
 // does): its right edge moves in from the work area's right, its left edge stays in the work area.
-void keepOnScreen(int32_t& x, int32_t& y, int32_t width) {
+void keepInWorkArea(int32_t& x, int32_t& y, int32_t width) {
     const auto monitors = Platform::windowSystem().monitors();
     Platform::ScreenRect work = Platform::windowSystem().workArea();
     for (const auto& monitor : monitors) {
@@ -143,7 +143,7 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
             y = scaledByDpi(y, scale);
         }
         if (!child) {
-            keepOnScreen(x, y, width);
+            keepInWorkArea(x, y, width);
         }
     }
     if ((description.flags & kDescTitleGiven) != 0 && !description.title.empty()) {

@@ -5,6 +5,8 @@
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/InputState.h"
+#include "OV/UIA/KeepOnScreen.h"
+#include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
@@ -414,6 +416,44 @@ void WindowImplSystem::setRect(const WindowRect& rect, uint32_t kind) {
     Platform::windowSystem().setWindowRect(m_native, {rect.left, rect.top, rect.left + width, rect.top + height});
 }
 
+void WindowImplSystem::setSize(WindowSize size, uint32_t kind) {
+    const bool normal = isNormal();
+    WindowImpl::setSize(size, kind);
+    if (!normal) {
+        int32_t state = 0;
+        dispatchEvent(kSizeChangedEventCode, &state, false);
+    }
+}
+
+void WindowImplSystem::setPosition(WindowPoint point, uint32_t kind) {
+    // Client values, and every value of a window inside a foreign parent, are logical; top-level frame values
+    // are physical already.
+    if ((kind & 0xFF) == kRectClient || m_foreignParent != 0) {
+        point = {toPhysical(point.x), toPhysical(point.y)};
+    }
+    setPhysicalPosition(point, kind);
+}
+
+void WindowImplSystem::setPhysicalPosition(WindowPoint point, uint32_t /*kind*/) {
+    if (m_native == 0) {
+        return;
+    }
+    auto& system = Platform::windowSystem();
+    const auto frame = system.windowRect(m_native);
+    if (!frame) {
+        return;
+    }
+    const int32_t width = frame->right - frame->left;
+    const int32_t height = frame->bottom - frame->top;
+    if (system.parentOf(m_native) != 0) {
+        system.setWindowRect(m_native, {point.x, point.y, point.x + width, point.y + height});
+        return;
+    }
+    // The layer draws no frame of its own: a client position is the frame's.
+    keepOnScreen(point.x, point.y, std::max(width, kKeepOnScreenMinWidth));
+    system.setWindowRect(m_native, {point.x, point.y, point.x + width, point.y + height});
+}
+
 void WindowImplSystem::clientToScreen(WindowPoint& point) const {
     const auto origin = m_native != 0 ? Platform::windowSystem().clientOrigin(m_native) : std::nullopt;
     if (!origin) {
@@ -623,6 +663,36 @@ void WindowImplSystem::onButton(const Platform::WindowInput& input) {
     }
     MouseEventData data{toLogical(input.position.x), toLogical(input.position.y), currentModifiers(), button, kind};
     dispatchEvent(kPointerButtonEventCode, &data, true);
+}
+
+void StandaloneWindowImpl::enterFullScreen() {
+    if (m_native == 0 || m_fullScreen) {
+        return;
+    }
+    const WindowRect frame = getRect(kRectFrame | kRectPhysical);
+    m_savedPosition = {frame.left, frame.top};
+    m_savedClientSize = getSize(kRectClient);
+    const MonitorRect bounds = monitorOfForegroundWindow().bounds;
+    auto& system = Platform::windowSystem();
+    system.setWindowRect(m_native, {bounds.left, bounds.top, bounds.right, bounds.bottom});
+    system.show(m_native, true);
+    system.restore(m_native);
+    system.raise(m_native);
+    m_fullScreen = true;
+}
+
+void StandaloneWindowImpl::exitFullScreen() {
+    if (m_native == 0 || !m_fullScreen) {
+        return;
+    }
+    auto& system = Platform::windowSystem();
+    system.minimise(m_native);
+    system.restore(m_native);
+    // The layer's client rectangle: the frame's physical position with a logical client size.
+    setRect({m_savedPosition.x, m_savedPosition.y, m_savedPosition.x + m_savedClientSize.width,
+             m_savedPosition.y + m_savedClientSize.height},
+            kRectClient);
+    m_fullScreen = false;
 }
 
 } // namespace OV::UIA::DETAIL

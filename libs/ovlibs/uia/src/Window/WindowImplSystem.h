@@ -126,6 +126,13 @@ public:
     void setParent(WindowBase* parent) override;
     WindowRect getRect(uint32_t kind) const override;
     void setRect(const WindowRect& rect, uint32_t kind) override;
+    void setPosition(WindowPoint point, uint32_t kind) override;
+    // A minimised or maximised window keeps its look: the new size is its restore size, and the owner alone hears
+    // of it as a resize (size changed, state 0).
+    void setSize(WindowSize size, uint32_t kind) override;
+    // A child window moves where it is told; a top-level one is kept on a monitor, taken as at least 250 pixels
+    // wide.
+    void setPhysicalPosition(WindowPoint point, uint32_t kind) override;
     void clientToScreenRect(WindowRect& rect) const override;
     void clientToScreen(WindowPoint& point) const override;
     WindowPoint screenToClient(WindowPoint point) const override;
@@ -178,6 +185,17 @@ private:
 class StandaloneWindowImpl : public WindowImplSystem {
 public:
     explicit StandaloneWindowImpl(WindowBase& owner) : WindowImplSystem(owner) {}
+
+    // Covers the bounds (not the work area) of the foreground window's monitor; leaving gives the window back its
+    // client rectangle from before.
+    void enterFullScreen() override;
+    void exitFullScreen() override;
+    bool isFullScreen() const override { return m_fullScreen; }
+
+private:
+    bool m_fullScreen = false;
+    WindowPoint m_savedPosition;  // physical frame position
+    WindowSize m_savedClientSize; // logical
 };
 
 // Premultiplies 0xAARRGGBB: each colour channel becomes channel * alpha / 255 (integer division).

@@ -24,6 +24,7 @@ inline constexpr uint32_t kActivatedEventCode = 1000005;
 inline constexpr uint32_t kDeactivatedEventCode = 1000006;
 inline constexpr uint32_t kCaptureLostEventCode = 1000007;
 inline constexpr uint32_t kSizeLimitsEventCode = 1000010;   // SizeLimitsQuery
+inline constexpr uint32_t kZoomSizeQueryEventCode = 1000011; // WindowSize: the client size the owner finds best
 inline constexpr uint32_t kBeforeShowEventCode = 1000013;
 inline constexpr uint32_t kScaleFactorChangedEventCode = 1000015; // float
 

@@ -74,6 +74,19 @@ public:
     virtual void setRect(const WindowRect& rect, uint32_t kind) = 0;
     virtual WindowSize getSize(uint32_t kind) const;
     virtual void setSize(WindowSize size, uint32_t kind);
+    // Moves the rectangle of the kind so that its top-left is the point, keeping its size; the physical variant
+    // reads the point in physical pixels.
+    virtual void setPosition(WindowPoint point, uint32_t kind);
+    virtual void setPhysicalPosition(WindowPoint point, uint32_t kind);
+    // A normal window takes the logical client size its owner answers to the zoom size query.
+    virtual void zoom();
+    // False unless normal; true when the owner does not answer the query, else whether the client size is the
+    // answered one.
+    virtual bool isZoomed();
+    // Full screen of a program's main window; no effect, and false, for other windows.
+    virtual void enterFullScreen() {}
+    virtual void exitFullScreen() {}
+    virtual bool isFullScreen() const { return false; }
     virtual float getScaleFactor() const { return 1; }
     virtual float getDpiScale() const { return 1; }
     virtual void clientToScreenRect(WindowRect& rect) const = 0;
