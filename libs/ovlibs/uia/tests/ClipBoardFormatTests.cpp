@@ -1,4 +1,5 @@
 #include "OV/UIA/ClipBoardFormat.h"
+#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ const ClipBoardBlock kNul16{0, 0};
 INSTANTIATE_TEST_SUITE_P(
     Blocks, FileListDecodeTest,
     testing::Values(
-        FileListDecodeCase{"ShortHeader", ClipBoardBlock(19, 0), false, {}},
+        FileListDecodeCase{"ShortHeader", ClipBoardBlock(19, 0), false, {u"stale"}},
         FileListDecodeCase{"HeaderOnly", fileListHeader(20, 1), true, {}},
         FileListDecodeCase{"OffsetPastBlock", fileListHeader(0xFFFFFFF0u, 1) + wideBytes("a") + kNul16, true, {}},
         FileListDecodeCase{"OffsetInsideHeader", fileListHeader(4, 1), true, {}},
@@ -203,6 +204,59 @@ TEST(InternalClipBoardFormatTest, CarriesOnlyTheTokenAndRefusesShortBlocks) {
     OV::GP::Uuid unchanged;
     unchanged.fill(7);
     EXPECT_EQ(refused.token, unchanged);
+}
+
+class ClipboardTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_headless = dynamic_cast<Platform::HeadlessWindowSystem*>(&Platform::windowSystem());
+        if (m_headless == nullptr)
+            GTEST_SKIP() << "the clipboard tests need the headless window system";
+        m_headless->setClipboard({});
+    }
+    void TearDown() override {
+        if (m_headless != nullptr)
+            m_headless->setClipboard({});
+    }
+
+    Platform::HeadlessWindowSystem* m_headless = nullptr;
+};
+
+TEST_F(ClipboardTest, ValuesRoundTripUnderTheirFormatNames) {
+    TextClipBoardFormat text;
+    text.setText("gr\xC3\xBC\xC3\x9F dich");
+    ASSERT_TRUE(copyToClipboard(text));
+    const ClipBoardBlock expected =
+        wideBytes("gr") + ClipBoardBlock{0xFC, 0, 0xDF, 0} + wideBytes(" dich") + ClipBoardBlock{0, 0};
+    EXPECT_EQ(m_headless->clipboardData("orvanta.unicodetext"), expected);
+    TextClipBoardFormat pasted;
+    ASSERT_TRUE(readClipboard(pasted));
+    EXPECT_EQ(pasted.text(), text.text());
+
+    FileListClipBoardFormat files;
+    files.paths = {u"/tmp/a b", u"/tmp/\u00e9"};
+    ASSERT_TRUE(copyToClipboard(files));
+    FileListClipBoardFormat dropped;
+    ASSERT_TRUE(readClipboard(dropped));
+    EXPECT_EQ(dropped.paths, files.paths);
+    // Copying replaces the whole content: the text is gone.
+    EXPECT_FALSE(readClipboard(pasted));
+    EXPECT_EQ(pasted.text(), text.text());
+}
+
+TEST_F(ClipboardTest, MissingOrUndecodableBlocksLeaveTheValueUnchanged) {
+    FileListClipBoardFormat files;
+    files.paths = {u"/kept"};
+    EXPECT_FALSE(readClipboard(files));
+    m_headless->setClipboard({{"orvanta.filelist", ClipBoardBlock(7, 0xFF)}});
+    EXPECT_FALSE(readClipboard(files));
+    EXPECT_EQ(files.paths, std::vector<std::u16string>{u"/kept"});
+
+    InternalClipBoardFormat internal;
+    internal.token.fill(1);
+    m_headless->setClipboard({{internalFormatHandle().name(), ClipBoardBlock(15, 0xEE)}});
+    EXPECT_FALSE(readClipboard(internal));
+    EXPECT_EQ(internal.token[0], 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "OV/UIA/ClipBoardFormat.h"
 
 #include "OV/GP/StringUtils.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,9 +178,9 @@ bool FileListClipBoardFormat::encode(ClipBoardBlock& block) const {
 // Reads names only inside the block: an offset past it, or a name without its terminator inside it, ends the
 // list. 8-bit names are UTF-8.
 bool FileListClipBoardFormat::decode(const ClipBoardBlock& block) {
-    paths.clear();
     if (block.size() < FileListHeader::kSize)
         return false;
+    std::vector<std::u16string> decoded;
     const size_t size = block.size();
     size_t offset = readBlockU32(block.data() + FileListHeader::kFirstNameOffset);
     const bool wide = readBlockU32(block.data() + FileListHeader::kWideOffset) != 0;
@@ -198,17 +199,18 @@ bool FileListClipBoardFormat::decode(const ClipBoardBlock& block) {
             }
             if (!terminated || name.empty())
                 break;
-            paths.push_back(std::move(name));
+            decoded.push_back(std::move(name));
             offset = i + 2;
         } else {
             const uint8_t* start = block.data() + offset;
             const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, size - offset));
             if (end == nullptr || end == start)
                 break;
-            paths.push_back(OV::GP::toWide(std::string_view(reinterpret_cast<const char*>(start), size_t(end - start))));
+            decoded.push_back(OV::GP::toWide(std::string_view(reinterpret_cast<const char*>(start), size_t(end - start))));
             offset += size_t(end - start) + 1;
         }
     }
+    paths = std::move(decoded);
     return true;
 }
 
@@ -223,6 +225,20 @@ bool InternalClipBoardFormat::fromBytes(const uint8_t* bytes, size_t size) {
 
 void InternalClipBoardFormat::toBytes(uint8_t* destination) const {
     std::copy(token.begin(), token.end(), destination);
+}
+
+bool copyToClipboard(const ClipBoardFormat& format) {
+    ClipBoardBlock block;
+    if (!format.encode(block))
+        return false;
+    Platform::ClipboardContent content;
+    content.emplace_back(format.handle().name(), std::move(block));
+    return Platform::windowSystem().setClipboard(std::move(content));
+}
+
+bool readClipboard(ClipBoardFormat& format) {
+    const auto block = Platform::windowSystem().clipboardData(format.handle().name());
+    return block && format.decode(*block);
 }
 
 } // namespace OV::UIA

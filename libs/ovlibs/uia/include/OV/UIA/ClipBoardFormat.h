@@ -125,6 +125,13 @@ public:
     OV::GP::Uuid token{};
 };
 
+// Puts the format's value on the system clipboard under the format's name; false when it cannot be encoded or the
+// clipboard refuses it. UI thread.
+bool copyToClipboard(const ClipBoardFormat& format);
+// Reads the format's value from the system clipboard; false, with the value unchanged, when the clipboard does not
+// offer the format or its block does not decode. UI thread.
+bool readClipboard(ClipBoardFormat& format);
+
 // The header of a file drop list (all fields little-endian).
 struct FileListHeader {
     static constexpr size_t kFirstNameOffset = 0; // u32, 20 when written here
