@@ -1,0 +1,112 @@
+#include "platform/filedialog/FileDialogProvider.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace OV::Platform {
+namespace {
+
+struct ArgumentsCase {
+    const char* name;
+    FileDialogRequest request;
+    std::vector<std::string> expected;
+};
+
+class ZenityFileDialogArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(ZenityFileDialogArgumentsTest, ListsModeTitleStartAndFilters) {
+    EXPECT_EQ(zenityFileDialogArguments(GetParam().request), GetParam().expected);
+}
+
+const std::vector<FileDialogFilter> kFilters{{"Pictures (*.png;*.jpg)", {"*.png", "*.jpg"}},
+                                             {"Texts (*.txt)", {"*.txt"}},
+                                             {"All Files (*.*)", {"*.*"}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ZenityFileDialogArgumentsTest,
+    testing::Values(
+        ArgumentsCase{"OpenPlain", FileDialogRequest{}, {"--file-selection"}},
+        ArgumentsCase{"OpenFiltersInOrder",
+                      FileDialogRequest{FileDialogMode::Open, "Open a file; rm -rf ~", "/home/u/a b.txt", false,
+                                        kFilters, std::nullopt, true},
+                      {"--file-selection", "--title=Open a file; rm -rf ~", "--filename=/home/u/a b.txt",
+                       "--file-filter=Pictures (*.png;*.jpg) | *.png *.jpg", "--file-filter=Texts (*.txt) | *.txt",
+                       "--file-filter=All Files (*.*) | *.*"}},
+        ArgumentsCase{"SavePreselectedFirst",
+                      FileDialogRequest{FileDialogMode::Save, "", "/data", true, kFilters, 1, true},
+                      {"--file-selection", "--save", "--confirm-overwrite", "--filename=/data/",
+                       "--file-filter=Texts (*.txt) | *.txt", "--file-filter=Pictures (*.png;*.jpg) | *.png *.jpg",
+                       "--file-filter=All Files (*.*) | *.*"}},
+        ArgumentsCase{"PreselectionOutOfRange",
+                      FileDialogRequest{FileDialogMode::Save, "", "", false, {kFilters[1]}, 5, true},
+                      {"--file-selection", "--save", "--confirm-overwrite", "--file-filter=Texts (*.txt) | *.txt"}},
+        ArgumentsCase{"FolderIgnoresFilters",
+                      FileDialogRequest{FileDialogMode::Folder, "Pick", "/data/", true, kFilters, 0, false},
+                      {"--file-selection", "--directory", "--title=Pick", "--filename=/data/"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FileDialogEnvironmentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* saved = std::getenv("OV_FILEDIALOG_ANSWER");
+        if (saved != nullptr)
+            m_saved = saved;
+    }
+    void TearDown() override {
+        if (m_saved)
+            ::setenv("OV_FILEDIALOG_ANSWER", m_saved->c_str(), 1);
+        else
+            ::unsetenv("OV_FILEDIALOG_ANSWER");
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+TEST_F(FileDialogEnvironmentTest, AnswersTheVariableOrCancels) {
+    EnvironmentFileDialog provider;
+    ::unsetenv("OV_FILEDIALOG_ANSWER");
+    EXPECT_EQ(provider.show({}), std::nullopt);
+    ::setenv("OV_FILEDIALOG_ANSWER", "", 1);
+    EXPECT_EQ(provider.show({}), std::nullopt);
+    ::setenv("OV_FILEDIALOG_ANSWER", "/tmp/chosen file.txt", 1);
+    EXPECT_EQ(provider.show({}), "/tmp/chosen file.txt");
+}
+
+class ScriptedFileDialog final : public FileDialogProvider {
+public:
+    explicit ScriptedFileDialog(FileDialogAnswer answer) : m_answer(std::move(answer)) {}
+    FileDialogAnswer show(const FileDialogRequest& request) override {
+        seen.push_back(request.title);
+        return m_answer;
+    }
+    std::vector<std::string> seen;
+
+private:
+    FileDialogAnswer m_answer;
+};
+
+TEST_F(FileDialogEnvironmentTest, OverridesNestAndRestore) {
+    ::unsetenv("OV_FILEDIALOG_ANSWER");
+    ScriptedFileDialog outer("/outer");
+    FileDialogRequest request;
+    request.title = "t";
+    {
+        FileDialogProviderOverride first(outer);
+        {
+            ScriptedFileDialog inner(std::nullopt);
+            FileDialogProviderOverride second(inner);
+            EXPECT_EQ(presentFileDialog(request), std::nullopt);
+            EXPECT_EQ(inner.seen.size(), 1u);
+        }
+        EXPECT_EQ(presentFileDialog(request), "/outer");
+    }
+    EXPECT_EQ(outer.seen.size(), 1u);
+    EXPECT_EQ(presentFileDialog(request), std::nullopt);
+}
+
+} // namespace
+} // namespace OV::Platform
