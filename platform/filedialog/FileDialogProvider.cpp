@@ -1,5 +1,7 @@
 #include "platform/filedialog/FileDialogProvider.h"
 
+#include "platform/messagebox/ZenityMessageBox.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -80,6 +82,21 @@ std::vector<std::string> zenityFileDialogArguments(const FileDialogRequest& requ
     return arguments;
 }
 
+FileDialogAnswer ZenityFileDialog::interpret(int exitStatus, const std::string& output) {
+    if (exitStatus != 0)
+        return std::nullopt;
+    std::string path = output.substr(0, output.find('\n'));
+    if (path.empty())
+        return std::nullopt;
+    return path;
+}
+
+FileDialogAnswer ZenityFileDialog::show(const FileDialogRequest& request) {
+    std::string output;
+    const int status = runCollectingOutput(m_program, zenityFileDialogArguments(request), output);
+    return interpret(status, output);
+}
+
 FileDialogAnswer presentFileDialog(const FileDialogRequest& request) {
     FileDialogProvider* active = nullptr;
     {
@@ -88,6 +105,14 @@ FileDialogAnswer presentFileDialog(const FileDialogRequest& request) {
     }
     if (active != nullptr)
         return active->show(request);
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') {
+        const std::string zenity = findZenity();
+        if (!zenity.empty()) {
+            ZenityFileDialog dialog(zenity);
+            return dialog.show(request);
+        }
+    }
     EnvironmentFileDialog fallback;
     return fallback.show(request);
 }

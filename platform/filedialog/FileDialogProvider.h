@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OV::Platform {
@@ -45,11 +46,26 @@ public:
     FileDialogAnswer show(const FileDialogRequest& request) override;
 };
 
+// Shows the dialog with the zenity dialog program and waits until it is answered.
+class ZenityFileDialog final : public FileDialogProvider {
+public:
+    explicit ZenityFileDialog(std::string program) : m_program(std::move(program)) {}
+    FileDialogAnswer show(const FileDialogRequest& request) override;
+
+    // The answer from zenity's exit status (-1 when it could not run) and standard output: the path on the first
+    // line when it exited with 0.
+    static FileDialogAnswer interpret(int exitStatus, const std::string& output);
+
+private:
+    std::string m_program;
+};
+
 // The zenity arguments (without the program name) that show the request: one --file-filter per filter, the
 // preselected one first. Texts are passed as arguments, never through a shell.
 std::vector<std::string> zenityFileDialogArguments(const FileDialogRequest& request);
 
-// Shows the dialog with the provider for the current environment; an active override wins.
+// Shows the dialog with the provider for the current environment: zenity when DISPLAY is set and zenity is on
+// PATH, else the environment's answer. An active override wins.
 FileDialogAnswer presentFileDialog(const FileDialogRequest& request);
 
 // Test seam: while an instance lives, presentFileDialog() uses its provider. Instances nest.

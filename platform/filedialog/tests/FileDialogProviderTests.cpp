@@ -48,22 +48,40 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--file-selection", "--directory", "--title=Pick", "--filename=/data/"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ZenityFileDialogTest, AnswersThePathOfASuccessfulRunOnly) {
+    struct Case {
+        int status;
+        std::string output;
+        FileDialogAnswer expected;
+    };
+    for (const Case& c : {Case{0, "/home/u/a b.txt\n", "/home/u/a b.txt"}, Case{0, "/x", "/x"},
+                          Case{0, "\n", std::nullopt}, Case{0, "", std::nullopt}, Case{1, "", std::nullopt},
+                          Case{-1, "/x\n", std::nullopt}, Case{5, "/x\n", std::nullopt}})
+        EXPECT_EQ(ZenityFileDialog::interpret(c.status, c.output), c.expected) << c.status << " " << c.output;
+}
+
+// Saves and restores the variables that choose and answer the dialog; without DISPLAY no dialog program starts.
 class FileDialogEnvironmentTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char* saved = std::getenv("OV_FILEDIALOG_ANSWER");
-        if (saved != nullptr)
-            m_saved = saved;
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::unsetenv("DISPLAY");
     }
     void TearDown() override {
-        if (m_saved)
-            ::setenv("OV_FILEDIALOG_ANSWER", m_saved->c_str(), 1);
-        else
-            ::unsetenv("OV_FILEDIALOG_ANSWER");
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
     }
 
 private:
-    std::optional<std::string> m_saved;
+    static constexpr const char* kVariables[] = {"OV_FILEDIALOG_ANSWER", "DISPLAY"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
 };
 
 TEST_F(FileDialogEnvironmentTest, AnswersTheVariableOrCancels) {
