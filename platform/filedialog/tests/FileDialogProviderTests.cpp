@@ -1,8 +1,15 @@
 #include "platform/filedialog/FileDialogProvider.h"
 
+#include "OV/TestSupport/XvfbSession.h"
+#include "platform/messagebox/ZenityMessageBox.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -124,6 +131,56 @@ TEST_F(FileDialogEnvironmentTest, OverridesNestAndRestore) {
     }
     EXPECT_EQ(outer.seen.size(), 1u);
     EXPECT_EQ(presentFileDialog(request), std::nullopt);
+}
+
+// zenity on a private display, answered the way a user would: the path typed into the dialog, then Return.
+TEST_F(FileDialogEnvironmentTest, ZenityOnADisplayAnswersTheTypedPath) {
+    if (findZenity().empty())
+        GTEST_SKIP() << "zenity is not installed";
+    if (TestSupport::findProgram("xdotool").empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    std::optional<TestSupport::XvfbSession> display;
+    display.emplace();
+    if (!display->ready())
+        GTEST_SKIP() << display->why();
+    const TestSupport::XvfbSession& session = *display;
+
+    namespace fs = std::filesystem;
+    std::string folderTemplate = (fs::temp_directory_path() / "ovfiledialog XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folderTemplate.data()), nullptr);
+    const fs::path folder = folderTemplate;
+    const fs::path chosen = folder / "pick me.txt";
+    std::ofstream(chosen) << "x";
+
+    ::setenv("DISPLAY", session.display().c_str(), 1);
+    FileDialogRequest request;
+    request.title = "Pick a file for the test";
+    request.initialPath = folder.string();
+    request.initialIsFolder = true;
+    request.filters = {{"Texts (*.txt)", {"*.txt"}}};
+    FileDialogAnswer answer;
+    std::thread dialog([&] { answer = presentFileDialog(request); });
+
+    std::string window;
+    for (int i = 0; i < 200 && window.empty(); ++i) {
+        window = session.run("xdotool search --name 'Pick a file for the test'").output;
+        if (window.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    window = window.substr(0, window.find('\n'));
+    if (!window.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        session.run("xdotool windowfocus --sync " + window);
+        session.run("xdotool type --delay 20 '" + chosen.string() + "'");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        session.run("xdotool key Return");
+    }
+    if (window.empty())
+        display.reset(); // zenity ends with its display
+    dialog.join();
+    fs::remove_all(folder);
+    ASSERT_FALSE(window.empty()) << "the dialog never showed";
+    EXPECT_EQ(answer, chosen.string());
 }
 
 } // namespace
