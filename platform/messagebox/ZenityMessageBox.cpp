@@ -15,10 +15,6 @@ extern char** environ;
 
 namespace OV::Platform {
 
-namespace {
-
-// Runs program with arguments, collecting its standard output; answers the exit status, or -1 when it could not
-// run or did not exit normally.
 int runCollectingOutput(const std::string& program, const std::vector<std::string>& arguments, std::string& output) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -58,8 +54,6 @@ int runCollectingOutput(const std::string& program, const std::vector<std::strin
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-} // namespace
 
 std::vector<std::string> ZenityMessageBox::arguments(const MessageBoxRequest& request) {
     std::vector<std::string> arguments;

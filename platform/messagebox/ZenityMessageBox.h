@@ -25,6 +25,10 @@ private:
     std::string m_program;
 };
 
+// Runs program with arguments (no shell), collecting its standard output; answers the exit status, or -1 when it
+// could not run or did not exit normally.
+int runCollectingOutput(const std::string& program, const std::vector<std::string>& arguments, std::string& output);
+
 // The full path of an executable zenity on PATH, or empty.
 std::string findZenity();
 

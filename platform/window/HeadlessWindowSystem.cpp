@@ -586,6 +586,20 @@ ModifierKeys HeadlessWindowSystem::modifierKeys() const {
     return m_modifiers;
 }
 
+bool HeadlessWindowSystem::setClipboard(ClipboardContent content) {
+    std::lock_guard lock(m_mutex);
+    m_clipboard = std::move(content);
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> HeadlessWindowSystem::clipboardData(const std::string& formatName) const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [name, block] : m_clipboard)
+        if (name == formatName)
+            return block;
+    return std::nullopt;
+}
+
 void HeadlessWindowSystem::scriptCommand(NativeWindow window, uint32_t command) {
     Scripted item;
     item.input.kind = WindowInputKind::Command;

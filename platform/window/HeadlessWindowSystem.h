@@ -68,6 +68,9 @@ public:
     void setPointerPosition(ScreenPoint point) override;
     ScreenPoint pointerPosition() const override;
     ModifierKeys modifierKeys() const override;
+    // The clipboard lives in memory; a test stands in for another program by setting it directly.
+    bool setClipboard(ClipboardContent content) override;
+    std::optional<std::vector<uint8_t>> clipboardData(const std::string& formatName) const override;
 
     // The script; any thread. Everything but setMonitors goes through the loop.
     void scriptCommand(NativeWindow window, uint32_t command);
@@ -141,6 +144,7 @@ private:
     NativeWindow m_focus = 0;
     bool m_superLeft = false;
     bool m_superRight = false;
+    ClipboardContent m_clipboard;
 };
 
 } // namespace OV::Platform

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OV::Platform {
@@ -141,6 +142,9 @@ public:
     virtual void onWindowInput(const WindowInput& input) = 0;
 };
 
+// Clipboard blocks under their format names, in the owner's order of preference.
+using ClipboardContent = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -220,6 +224,18 @@ public:
     virtual ScreenPoint pointerPosition() const = 0;
 
     virtual ModifierKeys modifierKeys() const = 0;
+
+    // The clipboard. Its content is a set of byte blocks, each offered under a format name; setting it replaces
+    // the whole content and makes this process the owner. Reading answers the block offered under the name, or
+    // nullopt when it is not offered or cannot be had. A backend without a clipboard refuses both. UI thread.
+    virtual bool setClipboard(ClipboardContent content) {
+        (void)content;
+        return false;
+    }
+    virtual std::optional<std::vector<uint8_t>> clipboardData(const std::string& formatName) const {
+        (void)formatName;
+        return std::nullopt;
+    }
 };
 
 // The process's window system, made on first use: the X11 backend when a display opens, else the headless one;

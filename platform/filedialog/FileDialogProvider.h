@@ -1,0 +1,83 @@
+#pragma once
+
+// File dialogs. A provider shows one open, save or folder dialog and answers the chosen path. Without a display
+// the answer comes from OV_FILEDIALOG_ANSWER (a path), or the dialog is cancelled; either is said on stderr so no
+// dialog ever blocks a process that nobody can see.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace OV::Platform {
+
+enum class FileDialogMode { Open, Save, Folder };
+
+// One filter: its description and its patterns ("*.png").
+struct FileDialogFilter {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+
+struct FileDialogRequest {
+    FileDialogMode mode = FileDialogMode::Open;
+    std::string title;        // UTF-8; empty: the provider's own title
+    std::string initialPath;  // UTF-8; a folder, or a file when initialIsFolder is false
+    bool initialIsFolder = false;
+    std::vector<FileDialogFilter> filters;
+    std::optional<size_t> preselectedFilter; // index into filters
+    bool allowNewFolder = true;
+};
+
+// The chosen path, or nullopt when the dialog was cancelled or could not be shown.
+using FileDialogAnswer = std::optional<std::string>;
+
+class FileDialogProvider {
+public:
+    virtual ~FileDialogProvider() = default;
+    // Shows the dialog and blocks until it is answered.
+    virtual FileDialogAnswer show(const FileDialogRequest& request) = 0;
+};
+
+// Answers with OV_FILEDIALOG_ANSWER when it is set and not empty, else cancels; says which on stderr.
+class EnvironmentFileDialog final : public FileDialogProvider {
+public:
+    FileDialogAnswer show(const FileDialogRequest& request) override;
+};
+
+// Shows the dialog with the zenity dialog program and waits until it is answered.
+class ZenityFileDialog final : public FileDialogProvider {
+public:
+    explicit ZenityFileDialog(std::string program) : m_program(std::move(program)) {}
+    FileDialogAnswer show(const FileDialogRequest& request) override;
+
+    // The answer from zenity's exit status (-1 when it could not run) and standard output: the path on the first
+    // line when it exited with 0.
+    static FileDialogAnswer interpret(int exitStatus, const std::string& output);
+
+private:
+    std::string m_program;
+};
+
+// The zenity arguments (without the program name) that show the request: one --file-filter per filter, the
+// preselected one first. Texts are passed as arguments, never through a shell.
+std::vector<std::string> zenityFileDialogArguments(const FileDialogRequest& request);
+
+// Shows the dialog with the provider for the current environment: zenity when DISPLAY is set and zenity is on
+// PATH, else the environment's answer. An active override wins.
+FileDialogAnswer presentFileDialog(const FileDialogRequest& request);
+
+// Test seam: while an instance lives, presentFileDialog() uses its provider. Instances nest.
+class FileDialogProviderOverride {
+public:
+    explicit FileDialogProviderOverride(FileDialogProvider& provider);
+    ~FileDialogProviderOverride();
+    FileDialogProviderOverride(const FileDialogProviderOverride&) = delete;
+    FileDialogProviderOverride& operator=(const FileDialogProviderOverride&) = delete;
+
+private:
+    FileDialogProvider* m_previous;
+};
+
+} // namespace OV::Platform
