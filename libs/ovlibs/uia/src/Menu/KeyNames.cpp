@@ -1,0 +1,130 @@
+#include "OV/UIA/KeyNames.h"
+
+#include "OV/GP/Localizer.h"
+
+#include <array>
+
+namespace OV::UIA {
+
+namespace {
+
+constexpr uint32_t kKeyPartMask = 0x1FFFF;
+constexpr uint32_t kNoNote = 0xFFFF;
+
+struct NameTables {
+    std::vector<KeyNameRow> keys;
+    std::vector<KeyNameRow> modifiers;
+    std::array<std::string, 128> notes;
+};
+
+// Fills every table at once: the localizers' caches are unlocked, so they are used only here, under the one-time
+// initialisation of the static below.
+const NameTables& nameTables() {
+    static const NameTables tables = [] {
+        static GP::Localizer keyStrings("keys");
+        NameTables t;
+        static constexpr std::pair<uint32_t, const char*> keys[] = {
+            {1, "Esc"},      {2, "BkSp"},     {3, "Tab"},      {4, "CapsLock"}, {5, "Enter"},    {6, "Shift"},
+            {7, "Ctrl"},     {8, "Ins"},      {9, "Del"},      {10, "Home"},    {11, "End"},     {12, "PgUp"},
+            {13, "PgDn"},    {14, "Up"},      {15, "Down"},    {16, "Left"},    {17, "Right"},   {18, "NumLock"},
+            {32, "Space"},   {0x10001, "F1"}, {0x10002, "F2"}, {0x10003, "F3"}, {0x10004, "F4"}, {0x10005, "F5"},
+            {0x10006, "F6"}, {0x10007, "F7"}, {0x10008, "F8"}, {0x10009, "F9"}, {0x1000A, "F10"}, {0x1000B, "F11"},
+            {0x1000C, "F12"},
+        };
+        static constexpr std::pair<uint32_t, const char*> modifiers[] = {
+            {0x20000000, "Ctrl+"}, {0x40000000, "Alt+"}, {0x10000000, "Shift+"}, {0x01000000, "Win+"},
+            {0x00800000, "Num "},
+        };
+        for (const auto& [code, english] : keys) {
+            t.keys.push_back({code, english, keyStrings.translate(english)});
+        }
+        for (const auto& [code, english] : modifiers) {
+            t.modifiers.push_back({code, english, keyStrings.translate(english)});
+        }
+        static constexpr const char* pitches[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+        static std::array<std::string, 128> english; // the Localizer caches by address: the keys stay in place
+        for (size_t n = 0; n < english.size(); ++n) {
+            english[n] = std::string(pitches[n % 12]) + std::to_string(int(n / 12) - 2);
+            t.notes[n] = GP::libraryStrings().translate(english[n].c_str());
+        }
+        return t;
+    }();
+    return tables;
+}
+
+} // namespace
+
+const std::vector<KeyNameRow>& acceleratorKeyName() { return nameTables().keys; }
+
+const std::vector<KeyNameRow>& acceleratorModifierPrefix() { return nameTables().modifiers; }
+
+std::string shortcutText(uint32_t keyCode) {
+    const uint32_t key = keyCode & kKeyPartMask;
+    if (key == 0) {
+        return {};
+    }
+    std::string text;
+    for (const KeyNameRow& row : acceleratorModifierPrefix()) {
+        if ((keyCode & row.code) != 0) {
+            text += row.translated;
+        }
+    }
+    for (const KeyNameRow& row : acceleratorKeyName()) {
+        if (row.code == key) {
+            return text + row.translated;
+        }
+    }
+    return text + char(keyCode & 0xFF);
+}
+
+const std::string& noteName(uint32_t note) {
+    static const std::string none;
+    return note < 128 ? nameTables().notes[note] : none;
+}
+
+uint32_t parseNoteName(const char* text) {
+    if (text == nullptr) {
+        return kNoNote;
+    }
+    const auto skipSpaces = [&text] {
+        while (*text == ' ') {
+            ++text;
+        }
+    };
+    skipSpaces();
+    int base;
+    if (*text >= 'A' && *text <= 'G') {
+        base = 2 * (*text - 'A');
+    } else if (*text >= 'a' && *text <= 'g') {
+        base = 2 * (*text - 'a');
+    } else {
+        return kNoNote;
+    }
+    ++text;
+    skipSpaces();
+    if (*text == '#') {
+        ++base;
+        ++text;
+    }
+    skipSpaces();
+    const bool negative = *text == '-';
+    if (negative) {
+        ++text;
+        skipSpaces();
+    }
+    if (*text < '0' || *text > '8') {
+        return kNoNote;
+    }
+    const int digit = *text - '0';
+    // Semitones by base: A, A#, B, B# (none), C, C#, D, D#, E, E# (none), F, F#, G, G#.
+    static constexpr int semitones[14] = {9, 10, 11, -1, 0, 1, 2, 3, 4, -1, 5, 6, 7, 8};
+    const int semitone = semitones[base];
+    if (semitone < 0) {
+        return kNoNote;
+    }
+    const int note = negative ? semitone + 12 * (2 - digit) : semitone + 12 * (digit + 2);
+    // A note below 0 ("C-3") is no note either.
+    return note < 0 || note > 127 ? kNoNote : uint32_t(note);
+}
+
+} // namespace OV::UIA
