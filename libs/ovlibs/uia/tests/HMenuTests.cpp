@@ -1,6 +1,7 @@
 #include "OV/UIA/HMenu.h"
 
 #include "OV/UIA/AcceleratorManagerImplMap.h"
+#include "OV/UIA/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,12 @@ TEST_F(MenuTreeTests, FindAndEnableReachThroughSubmenusAndSeparators) {
     EXPECT_FALSE(m_bar.findItem(0, menu, position));
 }
 
-TEST_F(MenuTreeTests, AcceleratorsCollectedFromNestedSubmenus) {
-    AcceleratorManagerImplMap map;
+TEST_F(MenuTreeTests, InstallingTheBarFillsTheApplicationsAcceleratorsFromNestedSubmenus) {
+    Application application;
+    AcceleratorManagerImplMap& map = application.acceleratorMap();
     map.add(0x00000041, 999); // cleared first
-    collectAccelerators(m_bar.handle, map);
+    application.installMenuBar(m_bar);
+    EXPECT_EQ(application.menuBar().handle, m_bar.handle);
     struct Case {
         uint32_t keyCode;
         int32_t command;

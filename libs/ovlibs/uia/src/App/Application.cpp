@@ -128,4 +128,9 @@ void Application::setApplicationName(const char* name) {
     m_applicationName = name != nullptr ? name : "";
 }
 
+void Application::installMenuBar(const HMenuBar& bar) {
+    m_menuBar.handle = bar.handle;
+    collectAccelerators(bar.handle, *m_acceleratorMap);
+}
+
 } // namespace OV::UIA

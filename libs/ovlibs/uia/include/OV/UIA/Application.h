@@ -4,8 +4,10 @@
 // thread and one-shot timers through its dispatch object, owns the event-timer manager (the 40 ms tick), knows the
 // main window and carries the quit protocol.
 
+#include "OV/UIA/AcceleratorManagerImplMap.h"
 #include "OV/UIA/EventTarget.h"
 #include "OV/UIA/EventTimerManager.h"
+#include "OV/UIA/HMenu.h"
 #include "OV/UIA/IApplication.h"
 
 #include <cstdint>
@@ -86,6 +88,11 @@ public:
     WindowBase* mainWindow() const { return m_mainWindow; }
     bool quitRequested() const { return m_quit; }
     EventTimerManager& eventTimerManager() { return m_eventTimerManager; }
+    // The program's menu bar (its menu belongs to the main window once attached) and the accelerator map that
+    // installMenuBar fills from every item reachable from the bar.
+    HMenuBar& menuBar() { return m_menuBar; }
+    void installMenuBar(const HMenuBar& bar);
+    AcceleratorManagerImplMap& acceleratorMap() { return *m_acceleratorMap; }
     // The queue behind postToUIThread, for posters that may outlive the application: once the application is
     // gone their posts are refused.
     std::shared_ptr<UIThreadQueue> uiThreadQueue() const;
@@ -99,6 +106,8 @@ private:
     WindowBase* m_mainWindow = nullptr;
     bool m_quit = false;
     EventTimerManager m_eventTimerManager;
+    HMenuBar m_menuBar;
+    std::unique_ptr<AcceleratorManagerImplMap> m_acceleratorMap = std::make_unique<AcceleratorManagerImplMap>();
 };
 
 } // namespace OV::UIA
