@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -121,6 +127,28 @@ TEST(CommandLineInfoTests, ShellOpenRefusesMissingPaths) {
     EXPECT_FALSE(openInShell("", "x"));
     EXPECT_FALSE(openFileInShell(u""));
     EXPECT_FALSE(openDocument(nullptr));
+}
+
+TEST(CommandLineInfoTests, AnExecutablePathRunsDirectlyWithItsParametersSplit) {
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base && *base ? base : "/tmp") + "/ovuia-open-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path dir(folder);
+    const std::filesystem::path program = dir / "record args";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << (dir / "out.tmp").string() << "\" && mv \""
+                           << (dir / "out.tmp").string() << "\" \"" << (dir / "out").string() << "\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    ASSERT_TRUE(openInShell(program.c_str(), "\"a b\" $(touch injected) -x"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(dir / "out") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream in(dir / "out", std::ios::binary);
+    const std::string received{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(received, std::string("a b\0$(touch\0injected)\0-x\0", 25));
+    EXPECT_FALSE(std::filesystem::exists("injected"));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
