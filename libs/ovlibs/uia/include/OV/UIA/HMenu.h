@@ -4,7 +4,7 @@
 // handle; a handle of a destroyed menu is refused, never followed. The wrappers never destroy their menu: a bar
 // attached to a window belongs to the window, and a popup inserted into another menu belongs to that menu.
 
-#include "OV/UIA/AcceleratorManagerImpl.h"
+#include "OV/UIA/AcceleratorManagerImplMap.h"
 
 #include <cstdint>
 #include <string>
