@@ -681,25 +681,7 @@ void MapUpdateThread::stepBrightness(float delta) {
 }
 
 void MapUpdateThread::stepPadSensitivity(float delta) {
-    float value = 0.0f;
-    {
-        const auto data = lockScreenData();
-        const int32_t oldPercent = percentOf(padSensitivity);
-        padSensitivity = std::clamp(padSensitivity + delta, 0.0f, 1.0f);
-        if (percentOf(padSensitivity) == oldPercent)
-            return;
-        value = padSensitivity;
-    }
-    requestUpdate(0);
-    Controller* proxy = controller();
-    if (proxy == nullptr || !proxy->setValueF(PadS, value))
-        return;
-    {
-        const auto data = lockScreenData();
-        settingsChanged = 1;
-    }
-    if (notifyValueF)
-        notifyValueF(PadS, value);
+    GrooveUpdate::stepPadSensitivity(*this, padSensitivity, settingsChanged, delta);
 }
 
 void MapUpdateThread::stepTouchSensitivity(float delta) {

@@ -82,6 +82,28 @@ bool templateHandles(const MapHandlerUpdateThread::TemplateList& templates, size
     return true;
 }
 
+void stepPadSensitivity(MapHandlerUpdateThread& thread, float& sensitivity, uint8_t& settingsChanged, float delta) {
+    float value = 0.0f;
+    {
+        const auto data = thread.lockScreenData();
+        const int32_t oldPercent = percentOf(sensitivity);
+        sensitivity = std::clamp(sensitivity + delta, 0.0f, 1.0f);
+        if (percentOf(sensitivity) == oldPercent)
+            return;
+        value = sensitivity;
+    }
+    thread.requestUpdate(0);
+    Controller* proxy = thread.controller();
+    if (proxy == nullptr || !proxy->setValueF(PadS, value))
+        return;
+    {
+        const auto data = thread.lockScreenData();
+        settingsChanged = 1;
+    }
+    if (thread.notifyValueF)
+        thread.notifyValueF(PadS, value);
+}
+
 } // namespace GrooveUpdate
 
 using namespace GrooveUpdate;
@@ -324,26 +346,7 @@ void MapUpdateThreadBase::stepContrast(uint32_t screen, float delta) {
 }
 
 void MapUpdateThreadBase::stepPadSensitivity(float delta) {
-    float value = 0.0f;
-    {
-        const auto data = lockScreenData();
-        const int32_t oldPercent = percentOf(padSensitivity);
-        padSensitivity = std::clamp(padSensitivity + delta, 0.0f, 1.0f);
-        if (percentOf(padSensitivity) == oldPercent)
-            return;
-        value = padSensitivity;
-    }
-    // The stored value keeps its new position even when the device does not take it; the page shows it.
-    requestUpdate(0);
-    Controller* proxy = controller();
-    if (proxy == nullptr || !proxy->setValueF(PadS, value))
-        return;
-    {
-        const auto data = lockScreenData();
-        settingsChanged = 1;
-    }
-    if (notifyValueF)
-        notifyValueF(PadS, value);
+    GrooveUpdate::stepPadSensitivity(*this, padSensitivity, settingsChanged, delta);
 }
 
 void MapUpdateThreadBase::commitSettings() {

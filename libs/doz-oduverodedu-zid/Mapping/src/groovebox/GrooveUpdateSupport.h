@@ -23,5 +23,9 @@ void setDisplayName(ScreenText& target, const Assignment* a);
 // Whether the template at index handles the page collection; false when there is no template at index.
 bool templateHandles(const MapHandlerUpdateThread::TemplateList& templates, size_t index, uint32_t collection,
                      bool& handles);
+// Steps the thread's pad sensitivity (0-1) by delta. When its percentage changes the page redraws and the device gets
+// 'PadS'; once the device took it, settingsChanged is set and the change is told. The stored value keeps its new
+// position even when the device does not take it. The fields are the thread's, guarded by its screen-data lock.
+void stepPadSensitivity(MapHandlerUpdateThread& thread, float& sensitivity, uint8_t& settingsChanged, float delta);
 
 } // namespace OV::QHL2::GrooveUpdate
