@@ -32,6 +32,13 @@ std::vector<uint8_t> s4mk3Descriptor() {
                          {ReportKind::Output, 0x80, 94},
                          {ReportKind::Output, 0x81, 78}});
 }
+// A V4 AD3 whose screens look for their bulk interface without the half-second wait between the two lookups.
+std::shared_ptr<S4MK3::Device> makeV4AD3() {
+    auto device = std::make_shared<S4MK3::Device>();
+    device->bulkDisplay().setWait([](std::chrono::milliseconds) {});
+    return device;
+}
+
 std::vector<uint8_t> x1mk3Descriptor() {
     return descriptorOf({{ReportKind::Input, 1, 24},
                          {ReportKind::Output, 0x80, 49},
@@ -49,7 +56,7 @@ struct ModelCase {
     std::function<std::vector<uint8_t>()> descriptor;
     std::vector<std::pair<uint8_t, size_t>> requested; // report id and length read by requestState
     ControllerDimensions dimensions;
-    uint32_t screens = 0; // HID screens the device object owns (none: no screen interface)
+    uint32_t screens = 0; // screens the device object owns (none: no screen interface)
     uint32_t screenFormat = 0;
 };
 
@@ -68,11 +75,13 @@ std::vector<ModelCase> modelCases() {
          {{1, 22}, {2, 63}},
          {160, 79, 0, 0, 31, 6, 0, 0}},
         {"S4MK3",
-         [] { return std::make_shared<S4MK3::Device>(); },
+         makeV4AD3,
          DeviceIds::Product::kSpindraDirixV4AD3,
          s4mk3Descriptor,
          {{1, 26}, {2, 79}},
-         {180, 136, 0, 0, 39, 6, 0, 0}},
+         {180, 136, 0, 0, 39, 6, 0, 0},
+         2,
+         33},
         {"X1MK3",
          [] { return std::make_shared<X1MK3::Device>(); },
          DeviceIds::Product::kSpindraDirixX1MK3,
@@ -345,7 +354,7 @@ std::shared_ptr<ControllerDevice> makeS3() {
     return std::make_shared<S3::Device>();
 }
 std::shared_ptr<ControllerDevice> makeV4() {
-    return std::make_shared<S4MK3::Device>();
+    return makeV4AD3();
 }
 std::shared_ptr<ControllerDevice> makeX1() {
     return std::make_shared<X1MK3::Device>();
@@ -424,7 +433,7 @@ TEST_P(BarMeters, LightTheFirstNAndTheLastOnPeak) {
     if (c.s3) {
         device = std::make_shared<S3::Device>();
     } else {
-        device = std::make_shared<S4MK3::Device>();
+        device = makeV4AD3();
     }
     auto& leds = *device->getLEDs();
     auto& meter = *device->getLevelMeter();
@@ -482,6 +491,7 @@ TEST_F(CachedLEDModels, S3SendsOnlyTheReportsThatChanged) {
 
 TEST_F(CachedLEDModels, V4AD3SendsTwoReportsAndNotLEDs172To179) {
     S4MK3::Device device;
+    device.bulkDisplay().setWait([](std::chrono::milliseconds) {});
     auto simulated = plugModel(modelDevice(DeviceIds::Product::kSpindraDirixV4AD3, s4mk3Descriptor()));
     ASSERT_TRUE(device.open(simulated->description().path));
     auto& leds = *device.getLEDs();
@@ -765,6 +775,38 @@ TEST_F(X1MK3Test, AWriteWithoutChangesIsLoggedAndSkipped) {
     EXPECT_EQ(trace.text(), "Device: Changing DeviceID of Spindra X1 MK3 (X1-7) from 1 to 2\n"
                             "SpindraX1MK3: User data not written because there weren't any changes\n");
     EXPECT_EQ(features(*simulated).size(), 1u);
+}
+
+
+// The V4 AD3's two colour screens go out through the bulk interface of the same serial, found when the device opens
+// and let go of before it closes, so that the next open finds it again.
+TEST_F(CachedLEDModels, V4AD3ScreensUseTheBulkInterfaceWhileOpen) {
+    SimulatedDeviceDescription bulkDescription =
+        driverDevice(Platform::SimulatedEventFormat::ClassDriver, "SN-1", DeviceIds::Product::kSpindraDirixV4AD3);
+    bulkDescription.interfaceClass = std::string(DeviceIds::kOvbdInterfaceGuid);
+    auto bulk = plug(bulkDescription);
+    auto simulated = plugModel(modelDevice(DeviceIds::Product::kSpindraDirixV4AD3, s4mk3Descriptor()));
+    for (uint32_t screen = 0; screen < 2; ++screen)
+        simulated->setFeatureReport(settingsReport(screen, 320, 240, 33));
+    auto device = makeV4AD3();
+    BulkDisplayImplementation& screens = device->bulkDisplay();
+    EXPECT_EQ(device->getLCDDisplay(), &screens);
+    EXPECT_FALSE(screens.isBulkOpen()) << "looked up only when the device opens";
+
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_TRUE(device->open(simulated->description().path));
+        ASSERT_TRUE(screens.isBulkOpen()) << "open " << open;
+        auto picture = filledPicture(320, 240, 0xFF0000FF);
+        ASSERT_TRUE(screens.sendPicture(1, *picture, 0, nullptr));
+        device->close();
+        EXPECT_FALSE(screens.isBulkOpen()) << "released before the close, open " << open;
+    }
+    const auto frames = writesOf(*bulk, Platform::SimulatedRequestOp::IoControl, DriverCode::kBulkDisplayData);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].at(0), 0x84);
+    EXPECT_EQ(frames[0].at(2), 1) << "screen 1";
+    EXPECT_EQ(frames[0].at(3), 33) << "pixel format";
+    EXPECT_TRUE(outputs(*simulated, 0).empty()) << "no picture took the HID path";
 }
 
 } // namespace

@@ -142,6 +142,7 @@ class V4AD3JogwheelOutputs : public ModelFixture {};
 
 TEST_F(V4AD3JogwheelOutputs, TorqueStartAndIndicatorReportsReachTheDevice) {
     S4MK3::Device device;
+    device.bulkDisplay().setWait([](std::chrono::milliseconds) {});
     auto simulated = plugModel(modelDevice(DeviceIds::Product::kSpindraDirixV4AD3, v4Descriptor()));
     ASSERT_TRUE(device.open(simulated->description().path));
     device.processReport(jogReport(1, 0, 0), 0);

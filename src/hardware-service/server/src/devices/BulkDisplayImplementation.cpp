@@ -172,6 +172,13 @@ void BulkDisplayImplementation::initialize() {
     initializeUnits();
 }
 
+void BulkDisplayImplementation::releaseBulkDevices() {
+    for (uint32_t i = unitCount(); i-- > 0;) {
+        std::lock_guard lock(unit(i)->mutex());
+        unit(i)->releaseBulkDevice();
+    }
+}
+
 bool BulkDisplayImplementation::isBulkOpen() const {
     DisplayUnit* first = unit(0);
     if (!first)

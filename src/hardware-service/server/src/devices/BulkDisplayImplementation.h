@@ -46,6 +46,9 @@ public:
     bool writeFrameData(const ScreenFrameData& frame) override;
 
     bool isBulkOpen() const;
+    // Lets go of the bulk device before the device closes (later screens first, then the first screen, which closes
+    // the device it owns); the next initialize looks it up again. Frames sent meanwhile take HID reports.
+    void releaseBulkDevices();
     // A ready-made bulk buffer to the first screen's bulk device.
     bool writeBulkBuffer(const uint8_t* data, std::size_t size);
 

@@ -2,7 +2,7 @@
 
 // The screens of a newer controller's device object: the device is their owner and the HID device their reports go
 // to. The device class answers getLCDDisplay with them and initialises them when it opens, before the framework's
-// open steps.
+// open steps. Display is the screens' implementation: HID reports, or colour frames through the bulk interface.
 
 #include "devices/ControllerDevice.h"
 #include "devices/HIDDisplayImplementation.h"
@@ -11,7 +11,7 @@
 
 namespace OV::QHL2 {
 
-class DeviceScreens final : public DisplayOwner {
+template <class Display = HIDDisplayImplementation> class DeviceScreens final : public DisplayOwner {
 public:
     DeviceScreens(ControllerDevice& device, uint32_t width, uint32_t height, uint32_t pixelFormat,
                   uint32_t screenCount)
@@ -19,14 +19,14 @@ public:
     DeviceScreens(const DeviceScreens&) = delete;
     DeviceScreens& operator=(const DeviceScreens&) = delete;
 
-    HIDDisplayImplementation& display() { return m_display; }
+    Display& display() { return m_display; }
 
     bool isConnected() const override { return m_device.isOpen(); }
     HIDDevice* displayDevice() const override { return &m_device; }
 
 private:
     ControllerDevice& m_device;
-    HIDDisplayImplementation m_display;
+    Display m_display;
 };
 
 } // namespace OV::QHL2

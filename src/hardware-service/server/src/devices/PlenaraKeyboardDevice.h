@@ -115,7 +115,7 @@ private:
     uint8_t m_unitNumber = 0;             // under the device mutex
     std::array<uint8_t, 32> m_userData{}; // under the device mutex
     LEDReportSender m_ledReports;
-    DeviceScreens m_screens{*this, 72, 3, 9, 1};
+    DeviceScreens<> m_screens{*this, 72, 3, 9, 1};
 };
 
 } // namespace OV::QHL2::Plenara::DirixMK1

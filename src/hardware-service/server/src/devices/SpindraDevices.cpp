@@ -194,6 +194,15 @@ Device::~Device() {
     close();
 }
 
+void Device::onOpened() {
+    m_screens.display().initialize();
+    ControllerDevice::onOpened();
+}
+
+void Device::releaseScreens() {
+    m_screens.display().releaseBulkDevices();
+}
+
 void Device::setJogReportFilter(JogReportFilter filter) {
     std::lock_guard lock(dispatchMutex());
     m_jogReportFilter = std::move(filter);

@@ -4,6 +4,7 @@
 // values, and the X1 MK3's unit number and user data.
 
 #include "devices/ControllerDevice.h"
+#include "devices/BulkDisplayImplementation.h"
 #include "devices/DeviceScreens.h"
 #include "devices/LEDReports.h"
 #include "devices/ModelHandlers.h"
@@ -142,6 +143,14 @@ public:
     // Reports 0x80 (LEDs 0-93) and 0x81 (94-171), each when it differs from what was last sent.
     bool flush(bool force) override;
 
+    // Two colour screens of 320 x 240 pixels in format 33, sent through the bulk interface.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    BulkDisplayImplementation& bulkDisplay() { return m_screens.display(); }
+    // Initialises the screens (the bulk device lookup), then the framework's open steps.
+    void onOpened() override;
+    // Runs before every close of the open device: the screens let go of the bulk device.
+    void releaseScreens() override;
+
     // Installed while the server model is being built; an empty filter removes it.
     void setJogReportFilter(JogReportFilter filter);
     MotorJogwheelControl& motorControl() { return *m_motorControl; }
@@ -156,6 +165,7 @@ private:
     std::atomic<uint8_t> m_flags{0};      // bits 0-3 PhnA-PhnD, 6 MicR, 7 MicF
     std::atomic<uint16_t> m_selectors{0}; // XFAD, XFAB, XFAA, XFAC, XFCV: two bits each from bit 0
     LEDReportSender m_ledReports;
+    DeviceScreens<BulkDisplayImplementation> m_screens{*this, 320, 240, 33, 2};
 };
 
 } // namespace DirixS4MK3
@@ -194,7 +204,7 @@ private:
     uint8_t m_unitNumber = 0; // under the device mutex
     UserDataRecord m_userData;
     LEDReportSender m_ledReports;
-    DeviceScreens m_screens{*this, 128, 64, 0, 5};
+    DeviceScreens<> m_screens{*this, 128, 64, 0, 5};
 };
 
 } // namespace DirixX1MK3
