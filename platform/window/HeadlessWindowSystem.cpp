@@ -652,4 +652,51 @@ void HeadlessWindowSystem::setMonitors(std::vector<MonitorArea> monitors, Screen
     m_workArea = workArea;
 }
 
+bool HeadlessWindowSystem::setTopStrip(NativeWindow window, int32_t height) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.parent != 0 || height < 0) {
+        return false;
+    }
+    const int32_t width = std::max(0, found->second.rect.right - found->second.rect.left);
+    found->second.strip = {width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0)};
+    return true;
+}
+
+int32_t HeadlessWindowSystem::topStrip(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    return found == m_windows.end() ? 0 : found->second.strip.height;
+}
+
+bool HeadlessWindowSystem::putStripPixels(NativeWindow window, const PixelView& pixels) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 ||
+        pixels.stride < pixels.width) {
+        return false;
+    }
+    WindowPicture& strip = found->second.strip;
+    const int32_t width = std::max(0, found->second.rect.right - found->second.rect.left);
+    if (strip.width != width) {
+        strip = {width, strip.height, std::vector<uint32_t>(size_t(width) * size_t(strip.height), 0)};
+    }
+    const int32_t columns = std::min(pixels.width, strip.width);
+    const int32_t rows = std::min(pixels.height, strip.height);
+    for (int32_t y = 0; y < rows; ++y) {
+        std::copy_n(pixels.pixels + size_t(y) * size_t(pixels.stride), columns,
+                    strip.pixels.begin() + ptrdiff_t(y) * strip.width);
+    }
+    return true;
+}
+
+std::optional<WindowPicture> HeadlessWindowSystem::stripPicture(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return std::nullopt;
+    }
+    return found->second.strip;
+}
+
 } // namespace OV::Platform

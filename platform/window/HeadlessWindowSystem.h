@@ -71,6 +71,12 @@ public:
     // The clipboard lives in memory; a test stands in for another program by setting it directly.
     bool setClipboard(ClipboardContent content) override;
     std::optional<std::vector<uint8_t>> clipboardData(const std::string& formatName) const override;
+    // The strip lies above the window's rectangle, which stays the client area's.
+    bool setTopStrip(NativeWindow window, int32_t height) override;
+    int32_t topStrip(NativeWindow window) const override;
+    bool putStripPixels(NativeWindow window, const PixelView& pixels) override;
+    // The strip as last drawn, its width the window's.
+    std::optional<WindowPicture> stripPicture(NativeWindow window) const;
 
     // The script; any thread. Everything but setMonitors goes through the loop.
     void scriptCommand(NativeWindow window, uint32_t command);
@@ -107,6 +113,7 @@ private:
         NativeWindowOptions options;
         std::optional<ScreenRect> limits;
         uint32_t dpi = 0; // 0: the system's
+        WindowPicture strip;
     };
     struct Scripted {
         enum class Kind { Input, Key, Display } kind = Kind::Input;

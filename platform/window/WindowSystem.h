@@ -96,6 +96,7 @@ struct NativeWindowOptions {
     bool topmost = false;           // kept above ordinary windows
     bool noFocusOnClick = false;    // a click never activates it
     bool layered = false;           // shows pictures with per-pixel alpha (setPicture)
+    bool popupMenu = false;         // a menu drop-down: exactly where asked, above all, never decorated or managed
 };
 
 enum class PointerButton : int32_t { Left = 1, Right = 2, Middle = 4 };
@@ -224,6 +225,27 @@ public:
     virtual ScreenPoint pointerPosition() const = 0;
 
     virtual ModifierKeys modifierKeys() const = 0;
+
+    // A strip of the height (physical pixels) along the top of a top-level window, outside its client area: the
+    // menu bar. Window rectangles, client sizes, coordinates, pictures and input exclude it, and the native window
+    // grows or shrinks by the change so that the client size stays. Pointer input over the strip arrives with a
+    // negative y, and an Exposed input with a negative top asks for the strip to be drawn again. 0 removes it.
+    // False for an unknown window, a subwindow, or a backend without strips.
+    virtual bool setTopStrip(NativeWindow window, int32_t height) {
+        (void)window;
+        (void)height;
+        return false;
+    }
+    virtual int32_t topStrip(NativeWindow window) const {
+        (void)window;
+        return 0;
+    }
+    // Shows the pixels in the strip from its top-left corner; what they do not cover is left.
+    virtual bool putStripPixels(NativeWindow window, const PixelView& pixels) {
+        (void)window;
+        (void)pixels;
+        return false;
+    }
 
     // The clipboard. Its content is a set of byte blocks, each offered under a format name; setting it replaces
     // the whole content and makes this process the owner. Reading answers the block offered under the name, or

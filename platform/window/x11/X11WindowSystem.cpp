@@ -251,6 +251,8 @@ struct X11WindowSystem::State {
         // A layered window's last picture stays in its image (its size here) and is shown again when exposed.
         int32_t layeredWidth = 0;
         int32_t layeredHeight = 0;
+        // The menu bar's strip along the top, above the client area (its height in pixels).
+        int32_t strip = 0;
     };
 
     Display* display = nullptr;
@@ -447,6 +449,13 @@ struct X11WindowSystem::State {
         if (hints == nullptr) {
             return;
         }
+        // Limits are the client's; the strip above it comes on top.
+        if (minHeight > 0) {
+            minHeight += record.strip;
+        }
+        if (maxHeight > 0) {
+            maxHeight += record.strip;
+        }
         hints->flags = PPosition | PSize;
         hints->x = record.options.rect.left;
         hints->y = record.options.rect.top;
@@ -637,6 +646,9 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
     const NativeWindow window = event.xany.window;
     WindowInput input;
     input.window = window;
+    // Client coordinates start below the strip of a menu bar.
+    const Record* windowRecord = find(window);
+    const int32_t strip = windowRecord != nullptr ? windowRecord->strip : 0;
     switch (event.type) {
     case PropertyNotify:
         if (window == root && (event.xproperty.atom == atoms.resourceManager || event.xproperty.atom == atoms.netWorkArea)) {
@@ -662,7 +674,7 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
     case ButtonPress:
     case ButtonRelease: {
         const XButtonEvent& b = event.xbutton;
-        input.position = {b.x, b.y};
+        input.position = {b.x, b.y - strip};
         input.root = {b.x_root, b.y_root};
         if (b.button == Button4 || b.button == Button5) {
             if (event.type == ButtonPress) {
@@ -698,14 +710,14 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
             XNextEvent(display, &event);
         }
         input.kind = WindowInputKind::Motion;
-        input.position = {event.xmotion.x, event.xmotion.y};
+        input.position = {event.xmotion.x, event.xmotion.y - strip};
         input.root = {event.xmotion.x_root, event.xmotion.y_root};
         sink.onWindowInput(input);
         return;
     }
     case EnterNotify:
         input.kind = WindowInputKind::Motion;
-        input.position = {event.xcrossing.x, event.xcrossing.y};
+        input.position = {event.xcrossing.x, event.xcrossing.y - strip};
         input.root = {event.xcrossing.x_root, event.xcrossing.y_root};
         sink.onWindowInput(input);
         return;
@@ -732,8 +744,8 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
             return;
         }
         input.kind = WindowInputKind::Exposed;
-        input.area = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                      event.xexpose.y + event.xexpose.height};
+        input.area = {event.xexpose.x, event.xexpose.y - strip, event.xexpose.x + event.xexpose.width,
+                      event.xexpose.y + event.xexpose.height - strip};
         sink.onWindowInput(input);
         return;
     case ConfigureNotify: {
@@ -748,7 +760,7 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
             record->width = event.xconfigure.width;
             record->height = event.xconfigure.height;
             input.kind = WindowInputKind::Resized;
-            input.area = {0, 0, record->width, record->height};
+            input.area = {0, 0, record->width, record->height - record->strip};
             sink.onWindowInput(input);
         }
         return;
@@ -837,6 +849,12 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
     XSetWindowAttributes attributes{};
     unsigned long mask = CWEventMask | CWBackPixel | CWBorderPixel;
     XVisualInfo argb{};
+    if (options.popupMenu && options.parent == 0) {
+        // Placed and stacked by this program alone, above everything, like the menus of every toolkit.
+        attributes.override_redirect = True;
+        attributes.save_under = True;
+        mask |= CWOverrideRedirect | CWSaveUnder;
+    }
     if (options.layered && XMatchVisualInfo(s.display, s.screen, 32, TrueColor, &argb)) {
         record.visual = argb.visual;
         record.depth = 32;
@@ -1069,7 +1087,10 @@ std::optional<ScreenRect> X11WindowSystem::windowRect(NativeWindow window) const
         Window child = 0;
         XTranslateCoordinates(s.display, Window(window), s.root, 0, 0, &x, &y, &child);
     }
-    return ScreenRect{x, y, x + int32_t(width), y + int32_t(height)};
+    // The strip of a menu bar is not the layer's: the rectangle is the client area's.
+    y += record->strip;
+    const int32_t clientHeight = std::max(int32_t(height) - record->strip, 0);
+    return ScreenRect{x, y, x + int32_t(width), y + clientHeight};
 }
 
 bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect) {
@@ -1079,13 +1100,14 @@ bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect)
         return false;
     }
     const int32_t width = std::max(rect.right - rect.left, 1);
-    const int32_t height = std::max(rect.bottom - rect.top, 1);
+    const int32_t height = std::max(rect.bottom - rect.top, 1) + record->strip;
     if (record->options.fixedSize && record->parent == 0) {
         record->width = width;
         record->height = height;
         s.applySizeHints(Window(window), *record, 0, 0, 0, 0);
     }
-    XMoveResizeWindow(s.display, Window(window), rect.left, rect.top, unsigned(width), unsigned(height));
+    XMoveResizeWindow(s.display, Window(window), rect.left, rect.top - record->strip, unsigned(width),
+                      unsigned(height));
     XFlush(s.display);
     return true;
 }
@@ -1127,7 +1149,12 @@ std::optional<WindowPicture> X11WindowSystem::picture(NativeWindow window) const
     }
     const int32_t width = rect->right - rect->left;
     const int32_t height = rect->bottom - rect->top;
-    XImage* image = XGetImage(s.display, Window(window), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    const State::Record* record = s.find(window);
+    if (width <= 0 || height <= 0 || record == nullptr) {
+        return std::nullopt;
+    }
+    XImage* image = XGetImage(s.display, Window(window), 0, record->strip, unsigned(width), unsigned(height),
+                              AllPlanes, ZPixmap);
     if (image == nullptr) {
         return std::nullopt;
     }
@@ -1198,7 +1225,7 @@ std::optional<ScreenPoint> X11WindowSystem::clientOrigin(NativeWindow window) co
     if (!XTranslateCoordinates(s.display, Window(window), s.root, 0, 0, &x, &y, &child)) {
         return std::nullopt;
     }
-    return ScreenPoint{x, y};
+    return ScreenPoint{x, y + s.find(window)->strip};
 }
 
 bool X11WindowSystem::setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
@@ -1222,8 +1249,11 @@ bool X11WindowSystem::putPixels(NativeWindow window, const PixelView& pixels, co
         pixels.stride < pixels.width) {
         return false;
     }
+    // Nothing of the client's drawing reaches the strip of a menu bar above it.
+    const int32_t hidden = std::max(-to.y, 0);
+    to.y += hidden + record->strip;
     const int32_t left = std::max(source.left, 0);
-    const int32_t top = std::max(source.top, 0);
+    const int32_t top = std::max(source.top + hidden, 0);
     const int32_t right = std::min(source.right, pixels.width);
     const int32_t bottom = std::min(source.bottom, pixels.height);
     if (left >= right || top >= bottom) {
@@ -1241,7 +1271,7 @@ bool X11WindowSystem::putPixels(NativeWindow window, const PixelView& pixels, co
         auto* into = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
         std::copy_n(from, width, into);
     }
-    s.putShown(window, *record, width, height, to.x + (left - source.left), to.y + (top - source.top));
+    s.putShown(window, *record, width, height, to.x + (left - source.left), to.y + (top - source.top - hidden));
     return true;
 }
 
@@ -1254,9 +1284,13 @@ bool X11WindowSystem::fillRect(NativeWindow window, const ScreenRect& rect, uint
     if (rect.left >= rect.right || rect.top >= rect.bottom) {
         return true;
     }
+    const int32_t top = std::max(rect.top, 0); // never into the strip of a menu bar
+    if (top >= rect.bottom) {
+        return true;
+    }
     XSetForeground(s.display, record->gc, (colour & 0xFFFFFF) | (record->depth == 32 ? 0xFF000000u : 0u));
-    XFillRectangle(s.display, Window(window), record->gc, rect.left, rect.top, unsigned(rect.right - rect.left),
-                   unsigned(rect.bottom - rect.top));
+    XFillRectangle(s.display, Window(window), record->gc, rect.left, top + record->strip,
+                   unsigned(rect.right - rect.left), unsigned(rect.bottom - top));
     return true;
 }
 
@@ -1443,6 +1477,57 @@ uint64_t X11WindowSystem::errorCount() const {
 
 void X11WindowSystem::sync() {
     XSync(m_state->display, False);
+}
+
+bool X11WindowSystem::setTopStrip(NativeWindow window, int32_t height) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || record->parent != 0 || height < 0) {
+        return false;
+    }
+    if (height == record->strip) {
+        return true;
+    }
+    // The window keeps its place and grows or shrinks by the change; the client area moves below the strip.
+    auto client = windowRect(window);
+    const int32_t change = height - record->strip;
+    record->strip = height;
+    if (client) {
+        client->top += change;
+        client->bottom += change;
+        setWindowRect(window, *client);
+    }
+    XSync(s.display, False);
+    return true;
+}
+
+int32_t X11WindowSystem::topStrip(NativeWindow window) const {
+    const State::Record* record = m_state->find(window);
+    return record != nullptr ? record->strip : 0;
+}
+
+bool X11WindowSystem::putStripPixels(NativeWindow window, const PixelView& pixels) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 ||
+        pixels.stride < pixels.width) {
+        return false;
+    }
+    const int32_t width = pixels.width;
+    const int32_t height = std::min(pixels.height, record->strip);
+    if (width == 0 || height <= 0) {
+        return true;
+    }
+    XImage* image = s.imageFor(*record, width, height);
+    if (image == nullptr || image->bits_per_pixel != 32) {
+        return false;
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        std::copy_n(pixels.pixels + size_t(y) * size_t(pixels.stride), width,
+                    reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line)));
+    }
+    s.putShown(window, *record, width, height, 0, 0);
+    return true;
 }
 
 } // namespace OV::Platform

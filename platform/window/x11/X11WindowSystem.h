@@ -65,6 +65,9 @@ public:
     void setPointerPosition(ScreenPoint point) override;
     ScreenPoint pointerPosition() const override;
     ModifierKeys modifierKeys() const override;
+    bool setTopStrip(NativeWindow window, int32_t height) override;
+    int32_t topStrip(NativeWindow window) const override;
+    bool putStripPixels(NativeWindow window, const PixelView& pixels) override;
 
     // Whether pictures go through MIT-SHM; X errors seen since the connection opened.
     bool usesSharedMemory() const;

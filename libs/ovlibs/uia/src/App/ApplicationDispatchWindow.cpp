@@ -4,6 +4,7 @@
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
+#include "../Window/MenuTracker.h"
 #include "../Window/WindowImplSystem.h"
 
 #include "platform/eventloop/EventLoop.h"
@@ -147,6 +148,9 @@ void ApplicationDispatchWindow::handle(Platform::LoopEvent event) {
 }
 
 void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input) {
+    if (DETAIL::MenuTracker::instance().takeInput(input)) {
+        return; // an open menu's
+    }
     WindowBase* window = WindowBase::fromNative(input.window);
     switch (input.kind) {
     case Platform::WindowInputKind::Command: {

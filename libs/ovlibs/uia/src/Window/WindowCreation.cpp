@@ -195,6 +195,10 @@ void createWindowFromDescription(StandaloneWindow& window, const WindowDescripti
     Application* application = getApplication();
     if (application != nullptr && window.nativeHandle() != 0) {
         application->setMainWindow(&window);
+        // The program's bar, installed before its main window was made.
+        if (application->menuBar().handle != 0 && window.impl() != nullptr) {
+            window.impl()->setMenuBar(application->menuBar());
+        }
     }
 }
 

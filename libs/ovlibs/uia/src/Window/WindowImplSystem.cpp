@@ -1,5 +1,7 @@
 #include "WindowImplSystem.h"
 
+#include "MenuTracker.h"
+
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Region.h"
 #include "OV/UIA/AppModule.h"
@@ -14,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace OV::UIA::DETAIL {
 
@@ -60,6 +63,9 @@ bool isEmptyScreenRect(const Platform::ScreenRect& rect) {
 WindowImplBase::WindowImplBase(WindowBase& owner) : m_owner(&owner) {}
 
 WindowImplBase::~WindowImplBase() {
+    if (m_menu != 0) {
+        destroyMenu(m_menu);
+    }
     if (m_native != 0) {
         const uint64_t native = m_native;
         windowBindings().erase(native);
@@ -114,6 +120,10 @@ void WindowImplBase::windowProcedure(const Platform::WindowInput& input) {
 
 void WindowImplBase::finalMessage() {
     setNativeHandle(0);
+    // The window's bar goes with it.
+    if (m_menu != 0) {
+        destroyMenu(std::exchange(m_menu, 0));
+    }
     if (m_owner != nullptr && m_owner->m_impl.get() == this) {
         m_self = std::move(m_owner->m_impl);
     }
@@ -259,6 +269,7 @@ bool WindowImplBase::focusTopLevel() {
 // --- WindowImplSystem ------------------------------------------------------------------------------------------
 
 WindowImplSystem::~WindowImplSystem() {
+    MenuTracker::instance().forget(*this);
     windowsToPaint().erase(this);
 }
 
@@ -269,6 +280,7 @@ void WindowImplSystem::setNativeHandle(uint64_t native) {
     }
     m_deviceContext.reset();
     if (native == 0) {
+        MenuTracker::instance().forget(*this);
         windowsToPaint().erase(this);
         m_invalid = {};
         if (m_captured != 0 || m_rawMotion != 0) {
@@ -557,6 +569,14 @@ void WindowImplSystem::querySizeLimits() {
 
 void WindowImplSystem::windowProcedure(const Platform::WindowInput& input) {
     using Kind = Platform::WindowInputKind;
+    if ((input.kind == Kind::Button || input.kind == Kind::Motion) && input.position.y < 0) {
+        // The pointer is over the menu bar: a press opens a drop-down; the client hears nothing of it.
+        if (m_menu != 0 && input.kind == Kind::Button && input.click != Platform::ClickKind::Release &&
+            input.button == Platform::PointerButton::Left) {
+            MenuTracker::instance().openFromBar(*this, input.position.x);
+        }
+        return;
+    }
     switch (input.kind) {
     case Kind::Motion:
         onMotion(input);
@@ -595,10 +615,17 @@ void WindowImplSystem::windowProcedure(const Platform::WindowInput& input) {
     case Kind::FocusLost:
         dispatchEvent(kDeactivatedEventCode, nullptr, false);
         break;
-    case Kind::Exposed:
-        invalidatePhysical(input.area);
+    case Kind::Exposed: {
+        Platform::ScreenRect area = input.area;
+        if (area.top < 0) {
+            drawMenuBar();
+            area.top = 0;
+        }
+        invalidatePhysical(area);
         break;
+    }
     case Kind::Resized: {
+        drawMenuBar();
         int32_t state = 0;
         dispatchEvent(kSizeChangedEventCode, &state, false);
         break;
@@ -693,6 +720,92 @@ void StandaloneWindowImpl::exitFullScreen() {
              m_savedPosition.y + m_savedClientSize.height},
             kRectClient);
     m_fullScreen = false;
+}
+
+bool WindowImplBase::initMenuPopup(MenuHandle menu) {
+    bool handled = true;
+    {
+        InDispatch busy(*this);
+        HMenu wrapper;
+        wrapper.handle = menu;
+        MenuItemQuery opening{-1, &wrapper};
+        if (dispatchEvent(kMenuOpeningEventCode, &opening, true)) {
+            handled = true;
+        } else {
+            const int count = menuItemCount(menu);
+            for (int i = 0; i < count; ++i) {
+                MenuItemInfo item;
+                if (!readMenuItem(menu, i, item) || item.kind == MenuItemInfo::Submenu) {
+                    continue;
+                }
+                MenuItemQuery query{item.id, &wrapper};
+                handled = dispatchEvent(kMenuItemQueryEventCode, &query, true);
+                if (!handled && item.id == kZoomWindowCommandId) {
+                    wrapper.enableItem(item.id, isNormal());
+                    handled = true;
+                }
+            }
+        }
+    }
+    deleteIfPending();
+    return handled;
+}
+
+bool WindowImplBase::menuCommand(int32_t id) {
+    bool handled = false;
+    {
+        InDispatch busy(*this);
+        CommandEventData command{uint32_t(id)};
+        handled = dispatchEvent(kCommandEventCode, &command, true);
+    }
+    deleteIfPending();
+    return handled;
+}
+
+bool WindowImplBase::chooseMenuItem(MenuHandle menu, int position) {
+    MenuItemInfo item;
+    if (!readMenuItem(menu, position, item) || item.kind != MenuItemInfo::Text ||
+        (item.flags & kMenuItemGreyed) != 0) {
+        return false;
+    }
+    menuCommand(item.id);
+    return true;
+}
+
+void WindowImplSystem::setMenuBar(const HMenuBar& menuBar) {
+    Platform::WindowSystem& system = Platform::windowSystem();
+    if (m_native == 0 || system.parentOf(m_native) != 0) {
+        return; // a child window has no bar
+    }
+    const WindowSize client = getSize(kRectClient | kRectPhysical);
+    const MenuHandle old = m_menu;
+    MenuTracker::instance().forget(*this);
+    m_menu = menuItemCount(menuBar.handle) >= 0 ? menuBar.handle : 0;
+    system.setTopStrip(m_native, m_menu != 0 ? MenuPainter::instance().barHeight() : 0);
+    drawMenuBar();
+    if (old != 0 && old != m_menu) {
+        destroyMenu(old);
+    } else if (old == 0) {
+        // The first bar takes its room from the window, never from the client area.
+        setSize(client, kRectClient | kRectPhysical);
+    }
+}
+
+MenuLayout WindowImplSystem::menuBarLayout() const {
+    const auto rect = m_native != 0 ? Platform::windowSystem().windowRect(m_native) : std::nullopt;
+    return MenuPainter::instance().layoutBar(m_menu, rect ? rect->right - rect->left : 0);
+}
+
+void WindowImplSystem::drawMenuBar() {
+    if (m_native == 0 || m_menu == 0) {
+        return;
+    }
+    Picture picture;
+    MenuPainter::instance().drawBar(picture, menuBarLayout(), MenuTracker::instance().openBarItem(*this));
+    if (picture.pixels() != nullptr) {
+        Platform::windowSystem().putStripPixels(m_native,
+                                                {picture.pixels(), picture.width(), picture.height(), picture.width()});
+    }
 }
 
 } // namespace OV::UIA::DETAIL

@@ -4,6 +4,7 @@
 // to its facade, the deferred deletion, the input-to-event rules, painting and the DPI rules.
 
 #include "OV/UIA/DeviceContext.h"
+#include "OV/UIA/HMenu.h"
 #include "OV/UIA/WindowBase.h"
 
 #include "platform/window/WindowSystem.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace OV::UIA::DETAIL {
+
+struct MenuLayout;
 
 // Window class indexes.
 inline constexpr int kClassNormal = 0;
@@ -67,6 +70,19 @@ public:
     bool raiseOnRightClick() const { return m_raiseOnRightClick != 0; }
     void setRaiseOnRightClick(bool value) { m_raiseOnRightClick = value ? 1 : 0; }
 
+    // The attached menu bar, 0 for none.
+    MenuHandle menuBar() const { return m_menu; }
+    // A drop-down of the menu opens: 1202 for the menu (id -1); unless handled, 1201 for each item that opens no
+    // submenu, where an unanswered zoom item (30301) is enabled only while the window is normal. True when the
+    // last item asked was answered, or none was asked. The implementation may be deleted when it returns.
+    bool initMenuPopup(MenuHandle menu);
+    // 1200 with the command to the owner, then the application. The implementation may be deleted when it
+    // returns.
+    bool menuCommand(int32_t id);
+    // Chooses the item at the position of the menu as the pointer would: an enabled text item sends its command;
+    // false for anything else.
+    bool chooseMenuItem(MenuHandle menu, int position);
+
 protected:
     friend bool UIA::createNative(WindowBase& facade, std::unique_ptr<WindowImplBase> impl,
                                   const WindowDescription& description, int classIndex, uint32_t kind);
@@ -106,6 +122,7 @@ protected:
     uint8_t m_dpiAware = 0;
     uint8_t m_cursorSet = 0;
     uint8_t m_mixedDpiHosting = 0;
+    MenuHandle m_menu = 0;
     // Owns the implementation between the native window's end and the deletion.
     std::unique_ptr<WindowImpl> m_self;
 };
@@ -156,6 +173,12 @@ public:
         m_background = colour;
     }
     WindowPoint wrapOffset() const { return m_wrapOffset; }
+
+    // The bar above the client area: attached, replaced (the old bar is destroyed) or taken away with handle 0.
+    void setMenuBar(const HMenuBar& menuBar) override;
+    // The bar's layout over the window's width, and drawing it into its strip.
+    MenuLayout menuBarLayout() const;
+    void drawMenuBar();
 
 protected:
     void windowProcedure(const Platform::WindowInput& input) override;

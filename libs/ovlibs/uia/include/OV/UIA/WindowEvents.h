@@ -16,6 +16,8 @@ inline constexpr uint32_t kWheelEventCode = 1003;           // MouseWheelEventDa
 inline constexpr uint32_t kPointerEnterEventCode = 1004;    // MouseEventData
 inline constexpr uint32_t kPointerLeaveEventCode = 1005;    // MouseEventData at (0, 0)
 inline constexpr uint32_t kRawMouseEventCode = 1006;        // RawMouseEventData
+inline constexpr uint32_t kMenuItemQueryEventCode = 1201;  // MenuItemQuery: answer with setEnabled
+inline constexpr uint32_t kMenuOpeningEventCode = 1202;    // MenuItemQuery with id -1
 inline constexpr uint32_t kWindowCreatedEventCode = 1000000;
 inline constexpr uint32_t kPaintEventCode = 1000002;        // PaintEventData
 inline constexpr uint32_t kSizeChangedEventCode = 1000003;  // int32_t state: 0 resized, 1 maximised, 2 minimised
@@ -27,6 +29,11 @@ inline constexpr uint32_t kSizeLimitsEventCode = 1000010;   // SizeLimitsQuery
 inline constexpr uint32_t kZoomSizeQueryEventCode = 1000011; // WindowSize: the client size the owner finds best
 inline constexpr uint32_t kBeforeShowEventCode = 1000013;
 inline constexpr uint32_t kScaleFactorChangedEventCode = 1000015; // float
+
+// Commands of the window's own menu: the zoom item is enabled only while the window is neither maximised nor
+// minimised.
+inline constexpr int32_t kZoomWindowCommandId = 30301;
+inline constexpr int32_t kShowToolbarCommandId = 30311;
 
 // One notch of the wheel.
 inline constexpr int32_t kWheelStep = 120;

@@ -14,6 +14,7 @@ class Region;
 
 namespace OV::UIA {
 
+class HMenuBar;
 class WindowBase;
 
 // Rectangle kinds of getRect and setRect: the low byte selects the client area (1) or the whole frame (0);
@@ -105,6 +106,9 @@ public:
     virtual bool dispatchEvent(uint32_t code, void* data, bool toApplication) = 0;
     virtual uint64_t nativeHandle() const { return 0; }
     virtual void setDeleteWithWindow(bool) {}
+    // Attaches the bar above the client area; the window owns it from then on and destroys the bar it replaces.
+    // No effect for child windows.
+    virtual void setMenuBar(const HMenuBar&) {}
 };
 
 } // namespace DETAIL

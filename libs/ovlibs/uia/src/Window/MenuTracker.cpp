@@ -1,0 +1,256 @@
+#include "MenuTracker.h"
+
+#include "WindowImplSystem.h"
+
+#include <algorithm>
+
+namespace OV::UIA::DETAIL {
+
+namespace {
+
+bool isPointer(Platform::WindowInputKind kind) {
+    return kind == Platform::WindowInputKind::Button || kind == Platform::WindowInputKind::Motion;
+}
+
+bool chosen(const MenuItemInfo& item) {
+    return item.kind == MenuItemInfo::Text && (item.flags & kMenuItemGreyed) == 0;
+}
+
+} // namespace
+
+MenuTracker& MenuTracker::instance() {
+    static MenuTracker tracker;
+    return tracker;
+}
+
+int MenuTracker::openBarItem(const WindowImplSystem& window) const {
+    return m_window == &window ? m_barItem : -1;
+}
+
+std::vector<Platform::NativeWindow> MenuTracker::openWindows() const {
+    std::vector<Platform::NativeWindow> windows;
+    for (const OpenMenu& open : m_open) {
+        windows.push_back(open.native);
+    }
+    return windows;
+}
+
+bool MenuTracker::openFromBar(WindowImplSystem& window, int32_t x) {
+    if (window.nativeHandle() == 0 || window.menuBar() == 0) {
+        return false;
+    }
+    if (m_window != nullptr && m_window != &window) {
+        close();
+    }
+    const MenuLayout bar = window.menuBarLayout();
+    const int item = menuRowAt(bar, x, bar.rows.empty() ? 0 : bar.rows.front().rect.y0);
+    if (item < 0) {
+        return false;
+    }
+    m_window = &window;
+    if (!switchToBarItem(item)) {
+        close();
+        return false;
+    }
+    Platform::windowSystem().grabPointer(window.nativeHandle());
+    return true;
+}
+
+bool MenuTracker::switchToBarItem(int item) {
+    closeFrom(0);
+    const MenuLayout bar = m_window->menuBarLayout();
+    if (item < 0 || size_t(item) >= bar.rows.size()) {
+        return false;
+    }
+    const MenuItemInfo& title = bar.rows[size_t(item)].item;
+    if (title.kind != MenuItemInfo::Submenu || (title.flags & kMenuItemGreyed) != 0) {
+        return false;
+    }
+    m_barItem = item;
+    m_window->drawMenuBar();
+    const auto origin = Platform::windowSystem().clientOrigin(m_window->nativeHandle());
+    if (!origin) {
+        return false;
+    }
+    return openMenu(title.submenu, {origin->x + bar.rows[size_t(item)].rect.x0, origin->y});
+}
+
+bool MenuTracker::openMenu(MenuHandle menu, Platform::ScreenPoint at) {
+    if (m_window == nullptr || menuItemCount(menu) < 0) {
+        return false;
+    }
+    m_window->initMenuPopup(menu);
+    if (m_window == nullptr) {
+        return false; // a handler closed the menu or destroyed its window
+    }
+    OpenMenu open;
+    open.layout = MenuPainter::instance().layoutPopup(menu);
+    Platform::WindowSystem& system = Platform::windowSystem();
+    // Kept on the screen: moved left and up as far as it needs.
+    const Platform::ScreenRect screen = system.screenArea();
+    at.x = std::max(screen.left, std::min(at.x, screen.right - open.layout.width));
+    at.y = std::max(screen.top, std::min(at.y, screen.bottom - open.layout.height));
+    open.origin = at;
+    Platform::NativeWindowOptions options;
+    options.popupMenu = true;
+    options.owner = m_window->nativeHandle();
+    options.rect = {at.x, at.y, at.x + open.layout.width, at.y + open.layout.height};
+    open.native = system.createNativeWindow(options);
+    if (open.native == 0) {
+        return false;
+    }
+    system.show(open.native, true);
+    draw(open);
+    m_open.push_back(std::move(open));
+    return true;
+}
+
+void MenuTracker::draw(const OpenMenu& open) const {
+    Picture picture;
+    MenuPainter::instance().drawPopup(picture, open.layout, open.hot);
+    if (picture.pixels() == nullptr) {
+        return;
+    }
+    Platform::windowSystem().putPixels(open.native,
+                                       {picture.pixels(), picture.width(), picture.height(), picture.width()},
+                                       {0, 0, picture.width(), picture.height()}, {0, 0});
+}
+
+void MenuTracker::closeFrom(size_t level) {
+    while (m_open.size() > level) {
+        Platform::windowSystem().destroyWindow(m_open.back().native);
+        m_open.pop_back();
+    }
+}
+
+void MenuTracker::close() {
+    closeFrom(0);
+    WindowImplSystem* window = m_window;
+    m_window = nullptr;
+    m_barItem = -1;
+    if (window != nullptr) {
+        Platform::WindowSystem& system = Platform::windowSystem();
+        if (window->nativeHandle() != 0 && system.pointerGrab() == window->nativeHandle() && !window->captured()) {
+            system.ungrabPointer();
+        }
+        window->drawMenuBar();
+    }
+}
+
+void MenuTracker::forget(const WindowImplSystem& window) {
+    if (m_window != &window) {
+        return;
+    }
+    closeFrom(0);
+    m_window = nullptr;
+    m_barItem = -1;
+}
+
+void MenuTracker::setHot(size_t level, int row) {
+    OpenMenu& open = m_open[level];
+    if (open.hot != row) {
+        open.hot = row;
+        draw(open);
+    }
+}
+
+int MenuTracker::barItemAt(Platform::ScreenPoint point) const {
+    const auto origin = Platform::windowSystem().clientOrigin(m_window->nativeHandle());
+    if (!origin) {
+        return -1;
+    }
+    const MenuLayout bar = m_window->menuBarLayout();
+    const int32_t y = point.y - (origin->y - bar.height);
+    if (y < 0 || y >= bar.height) {
+        return -1;
+    }
+    return menuRowAt(bar, point.x - origin->x, bar.rows.empty() ? 0 : bar.rows.front().rect.y0);
+}
+
+bool MenuTracker::takeInput(const Platform::WindowInput& input) {
+    for (const OpenMenu& open : m_open) {
+        if (open.native == input.window && input.kind == Platform::WindowInputKind::Exposed) {
+            draw(open);
+            return true;
+        }
+    }
+    if (m_window == nullptr) {
+        return false;
+    }
+    if (input.kind == Platform::WindowInputKind::Destroyed && input.window == m_window->nativeHandle()) {
+        close();
+        return false; // the window still hears of it
+    }
+    if (input.kind == Platform::WindowInputKind::GrabLost && input.window == m_window->nativeHandle()) {
+        close();
+        return true;
+    }
+    for (const OpenMenu& open : m_open) {
+        if (open.native == input.window) {
+            if (isPointer(input.kind)) {
+                onPointer(input);
+            }
+            return true; // nothing else of a drop-down reaches the windows
+        }
+    }
+    if (!isPointer(input.kind)) {
+        return false;
+    }
+    onPointer(input);
+    return true;
+}
+
+void MenuTracker::onPointer(const Platform::WindowInput& input) {
+    const Platform::ScreenPoint point = input.root;
+    const bool press = input.kind == Platform::WindowInputKind::Button && input.click != Platform::ClickKind::Release;
+    const bool release = input.kind == Platform::WindowInputKind::Button && input.click == Platform::ClickKind::Release;
+    // The deepest drop-down under the pointer.
+    for (size_t level = m_open.size(); level-- > 0;) {
+        OpenMenu& open = m_open[level];
+        const int row = menuRowAt(open.layout, point.x - open.origin.x, point.y - open.origin.y);
+        if (point.x < open.origin.x || point.y < open.origin.y || point.x >= open.origin.x + open.layout.width ||
+            point.y >= open.origin.y + open.layout.height) {
+            continue;
+        }
+        if (row < 0) {
+            setHot(level, -1);
+            return;
+        }
+        const MenuRow menuRow = open.layout.rows[size_t(row)];
+        const bool sameSubmenuOpen = level + 1 < m_open.size() && m_open[level].hot == row;
+        setHot(level, row);
+        if (menuRow.item.kind == MenuItemInfo::Submenu && (menuRow.item.flags & kMenuItemGreyed) == 0) {
+            if (!sameSubmenuOpen) {
+                closeFrom(level + 1);
+                openMenu(menuRow.item.submenu,
+                         {open.origin.x + menuRow.rect.x1, open.origin.y + menuRow.rect.y0 - 1});
+            }
+            return;
+        }
+        if (!sameSubmenuOpen) {
+            closeFrom(level + 1);
+        }
+        if (release && chosen(menuRow.item)) {
+            WindowImplSystem* window = m_window;
+            close();
+            window->menuCommand(menuRow.item.id);
+        }
+        return;
+    }
+    const int barItem = barItemAt(point);
+    if (barItem >= 0) {
+        if (press && barItem == m_barItem) {
+            close();
+        } else if (barItem != m_barItem && (press || input.kind == Platform::WindowInputKind::Motion)) {
+            if (!switchToBarItem(barItem)) {
+                close();
+            }
+        }
+        return;
+    }
+    if (press) {
+        close(); // a click elsewhere
+    }
+}
+
+} // namespace OV::UIA::DETAIL
