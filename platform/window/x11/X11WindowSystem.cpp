@@ -1489,14 +1489,19 @@ bool X11WindowSystem::setTopStrip(NativeWindow window, int32_t height) {
         return true;
     }
     // The window keeps its place and grows or shrinks by the change; the client area moves below the strip.
-    auto client = windowRect(window);
-    const int32_t change = height - record->strip;
-    record->strip = height;
-    if (client) {
-        client->top += change;
-        client->bottom += change;
-        setWindowRect(window, *client);
+    const auto client = windowRect(window);
+    if (!client) {
+        return false;
     }
+    record->strip = height;
+    const int32_t width = std::max(client->right - client->left, 1);
+    const int32_t total = std::max(client->bottom - client->top, 0) + height;
+    if (record->options.fixedSize) {
+        record->width = width;
+        record->height = total;
+        s.applySizeHints(Window(window), *record, 0, 0, 0, 0);
+    }
+    XResizeWindow(s.display, Window(window), unsigned(width), unsigned(std::max(total, 1)));
     XSync(s.display, False);
     return true;
 }

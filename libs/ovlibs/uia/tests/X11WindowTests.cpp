@@ -13,9 +13,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace OV::UIA {
 namespace {
@@ -25,7 +29,7 @@ using TestSupport::XvfbSession;
 // The peer program on the session's display, its standard output read line by line.
 class Peer {
 public:
-    explicit Peer(const std::string& display) {
+    explicit Peer(const std::string& display, const std::string& name = "ovuia_window_peer") {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             return;
@@ -35,8 +39,8 @@ public:
             ::dup2(fds[1], 1);
             ::setenv("DISPLAY", display.c_str(), 1);
             ::unsetenv("OV_WINDOW_SYSTEM");
-            const std::string program = std::string(OV_TEST_BIN_DIR) + "/ovuia_window_peer";
-            ::execl(program.c_str(), "ovuia_window_peer", static_cast<char*>(nullptr));
+            const std::string program = std::string(OV_TEST_BIN_DIR) + "/" + name;
+            ::execl(program.c_str(), name.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -163,6 +167,141 @@ TEST(X11WindowTests, ProgramWindowsShowTheirPicturesAt144DpiAndTakePointerAndClo
     // Closing the main window ends the program.
     ASSERT_EQ(session.run("wmctrl -i -c " + window).status, 0);
     EXPECT_EQ(peer.waitExit(), 0);
+}
+
+// The menu program's geometry lines: "title <i> <x0> <x1>", "row <menu> <i> <x0> <y0> <x1> <y1>", "bar <height>".
+struct MenuGeometry {
+    std::map<std::string, std::vector<int>> rows; // "menu i" -> x0 y0 x1 y1
+    std::vector<std::pair<int, int>> titles;
+    int barHeight = 0;
+};
+
+bool readMenuGeometry(Peer& peer, MenuGeometry& geometry) {
+    for (std::string line = peer.line(); !line.empty(); line = peer.line()) {
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        if (kind == "title") {
+            int index = 0, x0 = 0, x1 = 0;
+            in >> index >> x0 >> x1;
+            geometry.titles.emplace_back(x0, x1);
+        } else if (kind == "row") {
+            std::string menu;
+            int index = 0;
+            std::vector<int> rect(4);
+            in >> menu >> index >> rect[0] >> rect[1] >> rect[2] >> rect[3];
+            geometry.rows[menu + " " + std::to_string(index)] = rect;
+        } else if (kind == "bar") {
+            in >> geometry.barHeight;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer) {
+    XvfbSession session(true);
+    if (!session.ready()) {
+        GTEST_SKIP() << "no X server for the test: " << session.why();
+    }
+    ASSERT_EQ(session.run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t96\n'").status, 0);
+    Peer peer(session.display(), "ovuia_menu_peer");
+    ASSERT_EQ(peer.line(), "ready 400 300");
+    const std::string id = session.run("xdotool search --name '^Menu Peer$'").output;
+    ASSERT_FALSE(id.empty());
+    const std::string window = id.substr(0, id.find('\n'));
+    std::string info = session.run("xwininfo -id " + window).output;
+    EXPECT_EQ(field(info, "Width:"), 400) << info;
+    EXPECT_EQ(field(info, "Height:"), 300) << info;
+    const int x = field(info, "Absolute upper-left X:");
+    const int y = field(info, "Absolute upper-left Y:");
+    auto run = [&](const std::string& command) { return session.run(command).status; };
+    auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+
+    // A click in the client area attaches the first bar: the window grows by the strip, the client keeps its size.
+    ASSERT_EQ(run("xdotool mousemove --sync " + at(x + 200, y + 150) + " click 1"), 0);
+    MenuGeometry geometry;
+    ASSERT_TRUE(readMenuGeometry(peer, geometry));
+    const int bar = geometry.barHeight;
+    ASSERT_GT(bar, 10);
+    EXPECT_EQ(peer.line(), "client 400 300") << "the program sees its client size once the window grew";
+    for (int i = 0; i < 100 && field(info, "Height:") != 300 + bar; ++i) {
+        ::usleep(20'000);
+        info = session.run("xwininfo -id " + window).output;
+    }
+    EXPECT_EQ(field(info, "Width:"), 400) << info;
+    EXPECT_EQ(field(info, "Height:"), 300 + bar) << info;
+    EXPECT_EQ(field(info, "Absolute upper-left Y:"), y) << "the window keeps its place";
+    ASSERT_EQ(geometry.titles.size(), 2u);
+
+    // Pressing "&File" asks for the menu, then each of its items but the submenu entry.
+    const auto [fileX0, fileX1] = geometry.titles[0];
+    ASSERT_EQ(run("xdotool mousemove --sync " + at(x + (fileX0 + fileX1) / 2, y + bar / 2) + " click 1"), 0);
+    for (const char* expected :
+         {"event 1202 file", "event 1201 101", "event 1201 0", "event 1201 103", "event 1201 102"}) {
+        EXPECT_EQ(peer.line(), expected);
+    }
+
+    // Over "&Recent" its submenu opens beside it.
+    const int fileLeft = x + fileX0;
+    const int fileTop = y + bar;
+    const std::vector<int> recentRow = geometry.rows["file 2"];
+    ASSERT_EQ(recentRow.size(), 4u);
+    ASSERT_EQ(run("xdotool mousemove --sync " +
+                  at(fileLeft + (recentRow[0] + recentRow[2]) / 2, fileTop + (recentRow[1] + recentRow[3]) / 2)),
+              0);
+    for (const char* expected : {"event 1202 recent", "event 1201 301", "event 1201 302"}) {
+        EXPECT_EQ(peer.line(), expected);
+    }
+    const int recentLeft = fileLeft + recentRow[2];
+    const int recentTop = fileTop + recentRow[1] - 1;
+    const std::vector<int> one = geometry.rows["recent 0"];
+    const std::vector<int> two = geometry.rows["recent 1"];
+    ASSERT_EQ(one.size(), 4u);
+    ASSERT_EQ(two.size(), 4u);
+
+    // The screen with the submenu open.
+    const TestSupport::ScratchFolder folder;
+    const std::string shot = (folder.path() / "menu.png").string();
+    ASSERT_EQ(run("import -window root png:" + shot), 0);
+    if (const char* keep = std::getenv("OV_KEEP_MENU_SCREENSHOT")) {
+        run("cp " + shot + " '" + keep + "'");
+    }
+    auto pixel = [&](const std::string& file, int px, int py) {
+        const std::string text =
+            session.run("convert " + file + " -format '%[hex:p{" + std::to_string(px) + "," + std::to_string(py) +
+                        "}]' info:")
+                .output;
+        return text.substr(0, 6);
+    };
+    EXPECT_EQ(pixel(shot, x + 395, y + 2), "F0F0F0");                   // the bar beyond its titles
+    EXPECT_EQ(pixel(shot, x + fileX0 + 2, y + 3), "3070C0");            // "&File", open
+    EXPECT_EQ(pixel(shot, x + 395, y + bar + 295), "2060A0");           // the client area below the bar
+    EXPECT_EQ(pixel(shot, fileLeft + recentRow[0] + 2, fileTop + recentRow[1] + 2), "3070C0"); // "&Recent", hot
+    EXPECT_EQ(pixel(shot, recentLeft + one[0] + 2, recentTop + one[1] + 2), "F0F0F0");         // "One", not hot
+    EXPECT_EQ(pixel(shot, recentLeft, recentTop + one[1] + 2), "808080");                      // the submenu's frame
+
+    // The greyed "Two" does nothing; "One" sends its command once and closes everything.
+    ASSERT_EQ(run("xdotool mousemove --sync " +
+                  at(recentLeft + (two[0] + two[2]) / 2, recentTop + (two[1] + two[3]) / 2) + " click 1"),
+              0);
+    ASSERT_EQ(run("xdotool mousemove --sync " +
+                  at(recentLeft + (one[0] + one[2]) / 2, recentTop + (one[1] + one[3]) / 2) + " click 1"),
+              0);
+    EXPECT_EQ(peer.line(), "event 1200 301");
+    const std::string after = (folder.path() / "after.png").string();
+    std::string uncovered;
+    for (int i = 0; i < 100 && uncovered != "2060A0"; ++i) {
+        ::usleep(20'000);
+        if (run("import -window root png:" + after) == 0) {
+            uncovered = pixel(after, fileLeft + recentRow[0] + 2, fileTop + recentRow[1] + 2);
+        }
+    }
+    EXPECT_EQ(uncovered, "2060A0") << "the drop-downs are gone and the client drew again";
+
+    ASSERT_EQ(run("wmctrl -i -c " + window), 0);
+    EXPECT_EQ(peer.waitExit(), 0);
+    EXPECT_EQ(peer.line(1000), "") << "nothing further was sent";
 }
 
 } // namespace

@@ -785,7 +785,7 @@ void WindowImplSystem::setMenuBar(const HMenuBar& menuBar) {
     drawMenuBar();
     if (old != 0 && old != m_menu) {
         destroyMenu(old);
-    } else if (old == 0) {
+    } else if (old == 0 && getSize(kRectClient | kRectPhysical) != client) {
         // The first bar takes its room from the window, never from the client area.
         setSize(client, kRectClient | kRectPhysical);
     }
