@@ -1,6 +1,7 @@
 #include "platform/window/DoubleClick.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
+#include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
 
 #include <X11/Xatom.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -512,6 +514,98 @@ TEST_F(X11WindowSystemTests, RawMotionArrivesWhileAsked) {
     ASSERT_EQ(run("xdotool mousemove_relative --sync 10 4").status, 0);
     pumpUntil([] { return false; }, 200);
     EXPECT_EQ(m_sink.find(WindowInputKind::RawMotion), nullptr);
+}
+
+TEST_F(X11WindowSystemTests, TopStripSitsAboveTheClientAreaAndKeepsItsSize) {
+    NativeWindowOptions options;
+    options.rect = {100, 100, 400, 300};
+    options.title = "Strip";
+    options.background = 0x0000FF;
+    const NativeWindow window = mapped(options);
+    const auto before = m_system->clientOrigin(window);
+    ASSERT_TRUE(before);
+    auto height = [&] {
+        const std::string info = run("xwininfo -id " + hex(window)).output;
+        const size_t at = info.find("Height:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 7);
+    };
+
+    ASSERT_TRUE(m_system->setTopStrip(window, 20));
+    EXPECT_EQ(m_system->topStrip(window), 20);
+    ASSERT_TRUE(pumpUntil([&] { return height() == 220; }));
+    const auto rect = m_system->windowRect(window);
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->right - rect->left, 300);
+    EXPECT_EQ(rect->bottom - rect->top, 200);
+    const auto origin = m_system->clientOrigin(window);
+    ASSERT_TRUE(origin);
+    EXPECT_EQ(*origin, (ScreenPoint{before->x, before->y + 20})) << "the window keeps its place";
+    EXPECT_EQ(rect->top, origin->y);
+
+    // The strip shows its own pixels; client drawing above the client's top never reaches it.
+    std::vector<uint32_t> red(300 * 20, 0xFFFF0000u);
+    ASSERT_TRUE(m_system->putStripPixels(window, {red.data(), 300, 20, 300}));
+    std::vector<uint32_t> rows(10 * 10);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = 0xFF000000u | uint32_t(i / 10) * 0x10; // row r is 0x0000r0
+    }
+    ASSERT_TRUE(m_system->putPixels(window, {rows.data(), 10, 10, 10}, {0, 0, 10, 10}, {0, -5}));
+    ASSERT_TRUE(m_system->fillRect(window, {20, -3, 30, 4}, 0x00FF00));
+    const auto client = m_system->picture(window);
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->height, 200);
+    auto at = [&](int x, int y) { return client->pixels[size_t(y) * size_t(client->width) + size_t(x)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(1, 0), 0x000050u) << "source row 5 at the client's top";
+    EXPECT_EQ(at(1, 4), 0x000090u);
+    EXPECT_EQ(at(25, 3), 0x00FF00u);
+    EXPECT_EQ(at(25, 4), 0x0000FFu);
+
+    const TestSupport::ScratchFolder folder;
+    const std::string shot = (folder.path() / "strip.png").string();
+    ASSERT_EQ(run("import -window " + hex(window) + " png:" + shot).status, 0);
+    auto shown = [&](int x, int y) {
+        return run("convert " + shot + " -format '%[hex:p{" + std::to_string(x) + "," + std::to_string(y) +
+                   "}]' info:")
+            .output.substr(0, 6);
+    };
+    EXPECT_EQ(shown(1, 17), "FF0000");
+    EXPECT_EQ(shown(25, 18), "FF0000");
+    EXPECT_EQ(shown(1, 20), "000050");
+
+    // Pointer input over the strip comes with a negative y.
+    ASSERT_EQ(run("xdotool mousemove --sync " + std::to_string(origin->x + 10) + " " + std::to_string(origin->y - 8) +
+                  " click 1")
+                  .status,
+              0);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Button, window) != nullptr; }));
+    EXPECT_EQ(m_sink.find(WindowInputKind::Button, window)->position, (ScreenPoint{10, -8}));
+
+    // Taking the strip away gives the room back; subwindows have none.
+    ASSERT_TRUE(m_system->setTopStrip(window, 0));
+    EXPECT_TRUE(pumpUntil([&] { return height() == 200; }));
+    NativeWindowOptions sub;
+    sub.parent = window;
+    sub.rect = {0, 0, 20, 20};
+    const NativeWindow child = m_system->createNativeWindow(sub);
+    ASSERT_NE(child, 0u);
+    EXPECT_FALSE(m_system->setTopStrip(child, 10));
+}
+
+TEST_F(X11WindowSystemTests, PopupMenuWindowIsOverrideRedirect) {
+    NativeWindowOptions options;
+    options.popupMenu = true;
+    options.rect = {321, 123, 421, 173};
+    const NativeWindow window = m_system->createNativeWindow(options);
+    ASSERT_NE(window, 0u);
+    m_system->show(window, true);
+    std::string info;
+    ASSERT_TRUE(pumpUntil([&] {
+        info = run("xwininfo -id " + hex(window)).output;
+        return info.find("IsViewable") != std::string::npos;
+    }));
+    EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left X:  321"), std::string::npos) << "placed exactly, never by a manager";
+    EXPECT_NE(info.find("Absolute upper-left Y:  123"), std::string::npos) << info;
 }
 
 } // namespace

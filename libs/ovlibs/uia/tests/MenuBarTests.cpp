@@ -483,6 +483,26 @@ TEST_F(MenuBarTests, ClickElsewhereClosesWithoutCommandAndTitlesSwitch) {
     EXPECT_FALSE(MenuTracker::instance().isOpen());
 }
 
+TEST_F(MenuBarTests, CommandTitleOfTheBarSendsAtOnceUnlessGreyed) {
+    ASSERT_TRUE(m_bar.insertItem(-1, "&Help", 700, 0, 0));
+    ASSERT_TRUE(m_bar.insertItem(-1, "Off", 701, kMenuItemGreyed, 0));
+    MenuWindow window;
+    createWindowFromDescription(window, placed(400, 300));
+    window.impl()->setMenuBar(m_bar);
+
+    click(window, titlePoint(window, 2));
+    click(window, titlePoint(window, 3));
+    EXPECT_EQ(only(window.events, kCommandEventCode), (std::vector<MenuEvent>{{kCommandEventCode, 700, 0}}));
+    EXPECT_FALSE(MenuTracker::instance().isOpen());
+
+    // With a drop-down open, pressing the command title closes it and sends the command.
+    click(window, titlePoint(window, 0));
+    ASSERT_TRUE(MenuTracker::instance().isOpen());
+    pointer(window, WindowInputKind::Button, titlePoint(window, 2));
+    EXPECT_FALSE(MenuTracker::instance().isOpen());
+    EXPECT_EQ(only(window.events, kCommandEventCode).size(), 2u);
+}
+
 TEST_F(MenuBarTests, DestroyingTheWindowFromACommandClosesCleanly) {
     auto owned = std::make_unique<MenuWindow>();
     MenuWindow* window = owned.get();

@@ -47,6 +47,14 @@ bool MenuTracker::openFromBar(WindowImplSystem& window, int32_t x) {
     if (item < 0) {
         return false;
     }
+    const MenuItemInfo& title = bar.rows[size_t(item)].item;
+    if (title.kind == MenuItemInfo::Text) {
+        // A command of the bar itself: sent at once, nothing opens.
+        if (chosen(title)) {
+            window.menuCommand(title.id);
+        }
+        return false;
+    }
     m_window = &window;
     if (!switchToBarItem(item)) {
         close();
@@ -63,11 +71,11 @@ bool MenuTracker::switchToBarItem(int item) {
         return false;
     }
     const MenuItemInfo& title = bar.rows[size_t(item)].item;
-    if (title.kind != MenuItemInfo::Submenu || (title.flags & kMenuItemGreyed) != 0) {
-        return false;
-    }
     m_barItem = item;
     m_window->drawMenuBar();
+    if (title.kind != MenuItemInfo::Submenu || (title.flags & kMenuItemGreyed) != 0) {
+        return true; // a command or greyed title shows no drop-down
+    }
     const auto origin = Platform::windowSystem().clientOrigin(m_window->nativeHandle());
     if (!origin) {
         return false;
@@ -80,8 +88,8 @@ bool MenuTracker::openMenu(MenuHandle menu, Platform::ScreenPoint at) {
         return false;
     }
     m_window->initMenuPopup(menu);
-    if (m_window == nullptr) {
-        return false; // a handler closed the menu or destroyed its window
+    if (m_window == nullptr || menuItemCount(menu) < 0) {
+        return false; // a handler closed the menu, destroyed its window or the menu
     }
     OpenMenu open;
     open.layout = MenuPainter::instance().layoutPopup(menu);
@@ -239,7 +247,15 @@ void MenuTracker::onPointer(const Platform::WindowInput& input) {
     }
     const int barItem = barItemAt(point);
     if (barItem >= 0) {
-        if (press && barItem == m_barItem) {
+        const MenuLayout bar = m_window->menuBarLayout();
+        const MenuItemInfo& title = bar.rows[size_t(barItem)].item;
+        if (press && title.kind == MenuItemInfo::Text) {
+            WindowImplSystem* window = m_window;
+            close();
+            if (chosen(title)) {
+                window->menuCommand(title.id);
+            }
+        } else if (press && barItem == m_barItem) {
             close();
         } else if (barItem != m_barItem && (press || input.kind == Platform::WindowInputKind::Motion)) {
             if (!switchToBarItem(barItem)) {

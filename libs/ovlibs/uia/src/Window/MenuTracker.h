@@ -20,7 +20,8 @@ class MenuTracker {
 public:
     static MenuTracker& instance();
 
-    // Opens the drop-down of the bar title at the physical client x of the window; false when none is there.
+    // Opens the drop-down of the bar title at the physical client x of the window; false when none opened. A title
+    // that is a command of its own sends it instead.
     bool openFromBar(WindowImplSystem& window, int32_t x);
     bool isOpen() const { return m_window != nullptr; }
     // The bar title whose drop-down is open in the window, -1 for none.
