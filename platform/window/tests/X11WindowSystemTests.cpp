@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -564,8 +564,7 @@ TEST_F(X11WindowSystemTests, TopStripSitsAboveTheClientAreaAndKeepsItsSize) {
     const std::string shot = (folder.path() / "strip.png").string();
     ASSERT_EQ(run("import -window " + hex(window) + " png:" + shot).status, 0);
     auto shown = [&](int x, int y) {
-        return run("convert " + shot + " -format '%[hex:p{" + std::to_string(x) + "," + std::to_string(y) +
-                   "}]' info:")
+        return run("convert " + shot + " -format '%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]' info:")
             .output.substr(0, 6);
     };
     EXPECT_EQ(shown(1, 17), "FF0000");

@@ -739,7 +739,7 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
     case Expose:
         if (Record* record = find(window); record != nullptr && record->options.layered) {
             if (event.xexpose.count == 0 && record->shown.image != nullptr && record->layeredWidth > 0) {
-                putShown(window, *record, record->layeredWidth, record->layeredHeight, 0, 0);
+                putShown(window, *record, record->layeredWidth, record->layeredHeight, 0, record->strip);
             }
             return;
         }
@@ -1131,7 +1131,7 @@ bool X11WindowSystem::showPicture(NativeWindow window, const PixelView& pixels) 
         return true;
     }
     if (record->layeredWidth != pixels.width || record->layeredHeight != pixels.height) {
-        XResizeWindow(s.display, Window(window), unsigned(pixels.width), unsigned(pixels.height));
+        XResizeWindow(s.display, Window(window), unsigned(pixels.width), unsigned(pixels.height + record->strip));
     }
     if (!putPixels(window, pixels, {0, 0, pixels.width, pixels.height}, {0, 0})) {
         return false;
@@ -1153,8 +1153,8 @@ std::optional<WindowPicture> X11WindowSystem::picture(NativeWindow window) const
     if (width <= 0 || height <= 0 || record == nullptr) {
         return std::nullopt;
     }
-    XImage* image = XGetImage(s.display, Window(window), 0, record->strip, unsigned(width), unsigned(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(s.display, Window(window), 0, record->strip, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return std::nullopt;
     }

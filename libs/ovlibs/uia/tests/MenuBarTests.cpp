@@ -43,7 +43,9 @@ struct LabelCase {
     DETAIL::MenuLabel label;
 };
 
-void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LabelCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuLabelTests : public ::testing::TestWithParam<LabelCase> {};
 
@@ -53,14 +55,18 @@ TEST_P(MenuLabelTests, AmpersandMarksTheMnemonicAndTabStartsTheShortcut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MenuLabelTests,
-    ::testing::Values(LabelCase{"Plain", "Open", {"Open", -1, ""}},
-                      LabelCase{"FirstLetter", "&File", {"File", 0, ""}},
+    ::testing::Values(LabelCase{"Plain", "Open", {"Open", -1, ""}}, LabelCase{"FirstLetter", "&File", {"File", 0, ""}},
                       LabelCase{"WithShortcut", "Toggle &Labels\tCtrl+L", {"Toggle Labels", 7, "Ctrl+L"}},
                       LabelCase{"DoubledIsLiteral", "R&&D", {"R&D", -1, ""}},
                       LabelCase{"LiteralThenMnemonic", "A&&&B", {"A&B", 2, ""}},
                       LabelCase{"OnlyTheFirstMarks", "&One &Two", {"One Two", 0, ""}},
                       LabelCase{"TrailingAmpersandMarksNothing", "End&", {"End", -1, ""}},
-                      LabelCase{"MultiByteMnemonic", "&\xC3\x9C" "ber", {"\xC3\x9C" "ber", 0, ""}},
+                      LabelCase{"MultiByteMnemonic",
+                                "&\xC3\x9C"
+                                "ber",
+                                {"\xC3\x9C"
+                                 "ber",
+                                 0, ""}},
                       LabelCase{"ShortcutOnly", "\tF1", {"", -1, "F1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -265,6 +271,31 @@ TEST_F(MenuBarTests, FirstBarKeepsTheClientSizeAndShowsInTheStrip) {
     EXPECT_EQ(darkBeyondTitles, 0);
 }
 
+TEST_F(MenuBarTests, BarFollowsTheDpiOfAnAwareWindow) {
+    headless().setSystemDpi(144);
+    MenuWindow aware;
+    WindowDescription description = placed(300, 200);
+    description.dpiAware = 1;
+    createWindowFromDescription(aware, description);
+    aware.impl()->setMenuBar(m_bar);
+    const int32_t at96 = DETAIL::MenuPainter::forScale(1.0f).barHeight();
+    const int32_t at144 = DETAIL::MenuPainter::forScale(1.5f).barHeight();
+    EXPECT_GT(at144, at96 * 4 / 3);
+    EXPECT_EQ(headless().topStrip(aware.nativeHandle()), at144);
+    EXPECT_EQ(headless().stripPicture(aware.nativeHandle())->height, at144);
+
+    WindowInput change;
+    change.kind = WindowInputKind::DpiChanged;
+    change.window = aware.nativeHandle();
+    change.dpi = 96;
+    headless().scriptInput(change);
+    class Deliver : public Platform::WindowInputSink {
+        void onWindowInput(const WindowInput& input) override { MenuBarTests::deliver(input); }
+    } sink;
+    headless().dispatch(sink);
+    EXPECT_EQ(headless().topStrip(aware.nativeHandle()), at96);
+}
+
 TEST_F(MenuBarTests, WindowOwnsItsBarAndWrappersNeverDestroy) {
     MenuWindow window;
     createWindowFromDescription(window, placed(300, 200));
@@ -349,7 +380,9 @@ struct ZoomRuleCase {
     bool result; // the last item's query counts as answered
 };
 
-void PrintTo(const ZoomRuleCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ZoomRuleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ZoomRuleTests : public MenuBarTests, public ::testing::WithParamInterface<ZoomRuleCase> {};
 
@@ -380,13 +413,12 @@ TEST_P(ZoomRuleTests, UnansweredZoomItemFollowsTheWindowState) {
     destroyMenu(menu.handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, ZoomRuleTests,
-    ::testing::Values(ZoomRuleCase{"NormalWindowEnables", false, -1, false, true},
-                      ZoomRuleCase{"MinimisedWindowGreys", true, -1, true, true},
-                      ZoomRuleCase{"HandlerDisablesOnNormal", false, 0, true, true},
-                      ZoomRuleCase{"HandlerEnablesOnMinimised", true, 1, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, ZoomRuleTests,
+                         ::testing::Values(ZoomRuleCase{"NormalWindowEnables", false, -1, false, true},
+                                           ZoomRuleCase{"MinimisedWindowGreys", true, -1, true, true},
+                                           ZoomRuleCase{"HandlerDisablesOnNormal", false, 0, true, true},
+                                           ZoomRuleCase{"HandlerEnablesOnMinimised", true, 1, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuBarTests, LastUnansweredItemLeavesTheOpeningUnhandled) {
     HPopupMenu menu;
@@ -481,6 +513,49 @@ TEST_F(MenuBarTests, ClickElsewhereClosesWithoutCommandAndTitlesSwitch) {
     ASSERT_TRUE(MenuTracker::instance().isOpen());
     click(window, titlePoint(window, 1));
     EXPECT_FALSE(MenuTracker::instance().isOpen());
+
+    // So does the window losing the focus, which the window still hears of.
+    click(window, titlePoint(window, 0));
+    ASSERT_TRUE(MenuTracker::instance().isOpen());
+    bool deactivated = false;
+    window.hook = [&deactivated](uint32_t code, void*) {
+        deactivated = deactivated || code == kDeactivatedEventCode;
+        return false;
+    };
+    WindowInput focusLost;
+    focusLost.kind = WindowInputKind::FocusLost;
+    focusLost.window = window.nativeHandle();
+    deliver(focusLost);
+    EXPECT_FALSE(MenuTracker::instance().isOpen());
+    EXPECT_TRUE(deactivated);
+}
+
+TEST_F(MenuBarTests, DragHeldByTheClientEndsAboveItWithOrWithoutBar) {
+    for (const bool withBar : {false, true}) {
+        SCOPED_TRACE(withBar ? "with a bar" : "without a bar");
+        MenuWindow window;
+        createWindowFromDescription(window, placed(400, 300));
+        if (withBar) {
+            HMenuBar bar;
+            ASSERT_TRUE(bar.createMenuBar());
+            HPopupMenu popup;
+            ASSERT_TRUE(popup.createPopupMenu());
+            ASSERT_TRUE(bar.insertSubmenu(-1, "&File", popup));
+            window.impl()->setMenuBar(bar);
+        }
+        std::vector<int32_t> buttons;
+        window.hook = [&buttons](uint32_t code, void* data) {
+            if (code == kPointerButtonEventCode) {
+                buttons.push_back(static_cast<MouseEventData*>(data)->kind);
+            }
+            return true;
+        };
+        pointer(window, WindowInputKind::Button, {110, 110}, Platform::ClickKind::Press);
+        pointer(window, WindowInputKind::Button, {110, 95}, Platform::ClickKind::Release); // on the bar's strip
+        EXPECT_EQ(buttons, (std::vector<int32_t>{kMousePress, kMouseRelease}));
+        EXPECT_FALSE(MenuTracker::instance().isOpen());
+        EXPECT_FALSE(implOf(window).captured());
+    }
 }
 
 TEST_F(MenuBarTests, CommandTitleOfTheBarSendsAtOnceUnlessGreyed) {
@@ -519,8 +594,7 @@ TEST_F(MenuBarTests, DestroyingTheWindowFromACommandClosesCleanly) {
     };
     const Platform::NativeWindow native = window->nativeHandle();
     const auto origin = headless().clientOrigin(native);
-    const DETAIL::MenuLayout bar =
-        DETAIL::MenuPainter::instance().layoutBar(m_bar.handle, 400);
+    const DETAIL::MenuLayout bar = DETAIL::MenuPainter::instance().layoutBar(m_bar.handle, 400);
     const ScreenPoint title = middleOf(bar, 0, {origin->x, origin->y - bar.height});
     click(*window, title);
     const auto [file, fileOrigin] = dropDown(0, m_file.handle);

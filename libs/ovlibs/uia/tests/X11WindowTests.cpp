@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -268,15 +268,15 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
         run("cp " + shot + " '" + keep + "'");
     }
     auto pixel = [&](const std::string& file, int px, int py) {
-        const std::string text =
-            session.run("convert " + file + " -format '%[hex:p{" + std::to_string(px) + "," + std::to_string(py) +
-                        "}]' info:")
-                .output;
+        const std::string text = session
+                                     .run("convert " + file + " -format '%[hex:p{" + std::to_string(px) + "," +
+                                          std::to_string(py) + "}]' info:")
+                                     .output;
         return text.substr(0, 6);
     };
-    EXPECT_EQ(pixel(shot, x + 395, y + 2), "F0F0F0");                   // the bar beyond its titles
-    EXPECT_EQ(pixel(shot, x + fileX0 + 2, y + 3), "3070C0");            // "&File", open
-    EXPECT_EQ(pixel(shot, x + 395, y + bar + 295), "2060A0");           // the client area below the bar
+    EXPECT_EQ(pixel(shot, x + 395, y + 2), "F0F0F0");         // the bar beyond its titles
+    EXPECT_EQ(pixel(shot, x + fileX0 + 2, y + 3), "3070C0");  // "&File", open
+    EXPECT_EQ(pixel(shot, x + 395, y + bar + 295), "2060A0"); // the client area below the bar
     EXPECT_EQ(pixel(shot, fileLeft + recentRow[0] + 2, fileTop + recentRow[1] + 2), "3070C0"); // "&Recent", hot
     EXPECT_EQ(pixel(shot, recentLeft + one[0] + 2, recentTop + one[1] + 2), "F0F0F0");         // "One", not hot
     EXPECT_EQ(pixel(shot, recentLeft, recentTop + one[1] + 2), "808080");                      // the submenu's frame

@@ -3,32 +3,34 @@
 #include "OV/GP/ResourceLists.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace OV::UIA::DETAIL {
 
 namespace {
 
 // The compiled-in faces: DejaVu Sans and DejaVu Sans Bold.
-constexpr int32_t kRegularFace = 1;
-constexpr int32_t kBoldFace = 2;
-constexpr int32_t kFontSize = 13;
+constexpr int32_t kMenuRegularFace = 1;
+constexpr int32_t kMenuBoldFace = 2;
+constexpr int32_t kMenuFontSize = 13;
 
-constexpr int32_t kBarPadding = 8;       // left and right of a bar title
-constexpr int32_t kRowPadding = 3;       // above and below a row's text
-constexpr int32_t kSeparatorHeight = 7;
-constexpr int32_t kCheckColumn = 22;     // the check mark's column left of the text
-constexpr int32_t kShortcutGap = 24;     // between the text and its shortcut
-constexpr int32_t kArrowColumn = 18;     // the submenu arrow's column at the right
-constexpr int32_t kMinimumPopupWidth = 120;
-constexpr int32_t kBorder = 1;
+constexpr int32_t kMenuBarPadding = 8; // left and right of a bar title
+constexpr int32_t kMenuRowPadding = 3; // above and below a row's text
+constexpr int32_t kMenuSeparatorHeight = 7;
+constexpr int32_t kMenuCheckColumn = 22; // the check mark's column left of the text
+constexpr int32_t kMenuShortcutGap = 24; // between the text and its shortcut
+constexpr int32_t kMenuArrowColumn = 18; // the submenu arrow's column at the right
+constexpr int32_t kMenuMinimumPopupWidth = 120;
+constexpr int32_t kMenuBorder = 1;
 
-constexpr uint32_t kFace = 0xFFF0F0F0;
-constexpr uint32_t kFrame = 0xFF808080;
-constexpr uint32_t kSeparatorLine = 0xFFC0C0C0;
-constexpr uint32_t kText = 0xFF000000;
-constexpr uint32_t kGreyedText = 0xFFA0A0A0;
-constexpr uint32_t kHotFace = 0xFF3070C0;
-constexpr uint32_t kHotText = 0xFFFFFFFF;
+constexpr uint32_t kMenuFace = 0xFFF0F0F0;
+constexpr uint32_t kMenuFrame = 0xFF808080;
+constexpr uint32_t kMenuSeparatorLine = 0xFFC0C0C0;
+constexpr uint32_t kMenuText = 0xFF000000;
+constexpr uint32_t kMenuGreyedText = 0xFFA0A0A0;
+constexpr uint32_t kMenuHotFace = 0xFF3070C0;
+constexpr uint32_t kMenuHotText = 0xFFFFFFFF;
 
 size_t utf8Length(unsigned char lead) {
     if (lead >= 0xF0) {
@@ -63,23 +65,31 @@ MenuLabel parseMenuLabel(const std::string& itemText) {
     return label;
 }
 
-MenuPainter::MenuPainter() : m_faces(std::make_unique<FontFaceCache>()) {
+MenuPainter::MenuPainter(float scale) : m_scale(scale > 0 ? scale : 1.0f), m_faces(std::make_unique<FontFaceCache>()) {
     // Once per process; a program that carries the resources registered them before main already.
     GP::registerEmbeddedResources();
     FontDescription description;
-    description.resourceNumber = kRegularFace;
-    description.size = kFontSize;
+    description.resourceNumber = kMenuRegularFace;
+    description.size = px(kMenuFontSize);
     description.faceCache = m_faces.get();
     m_regular = std::make_unique<Font>(description);
-    description.resourceNumber = kBoldFace;
+    description.resourceNumber = kMenuBoldFace;
     m_bold = std::make_unique<Font>(description);
 }
 
 MenuPainter::~MenuPainter() = default;
 
-MenuPainter& MenuPainter::instance() {
-    static MenuPainter painter;
-    return painter;
+MenuPainter& MenuPainter::forScale(float scale) {
+    static std::map<float, std::unique_ptr<MenuPainter>> painters;
+    std::unique_ptr<MenuPainter>& painter = painters[scale];
+    if (!painter) {
+        painter = std::make_unique<MenuPainter>(scale);
+    }
+    return *painter;
+}
+
+int32_t MenuPainter::px(int32_t value) const {
+    return int32_t(std::lround(double(value) * double(m_scale)));
 }
 
 const Font& MenuPainter::fontFor(const MenuItemInfo& item) const {
@@ -87,7 +97,7 @@ const Font& MenuPainter::fontFor(const MenuItemInfo& item) const {
 }
 
 int32_t MenuPainter::rowHeight() const {
-    return m_regular->lineHeight() + 2 * kRowPadding;
+    return m_regular->lineHeight() + 2 * px(kMenuRowPadding);
 }
 
 int32_t MenuPainter::barHeight() const {
@@ -108,7 +118,7 @@ MenuLayout MenuPainter::layoutBar(MenuHandle bar, int32_t width) const {
         }
         row.position = i;
         const MenuLabel label = parseMenuLabel(row.item.text);
-        const int32_t itemWidth = fontFor(row.item).textWidth(label.text) + 2 * kBarPadding;
+        const int32_t itemWidth = fontFor(row.item).textWidth(label.text) + 2 * px(kMenuBarPadding);
         row.rect = {x, 1, x + itemWidth, layout.height - 1};
         x += itemWidth;
         layout.rows.push_back(std::move(row));
@@ -121,10 +131,10 @@ MenuLayout MenuPainter::layoutPopup(MenuHandle popup) const {
     layout.menu = popup;
     struct Column {
         size_t firstRow = 0;
-        int32_t width = kMinimumPopupWidth;
+        int32_t width = 0;
         int32_t height = 0;
     };
-    std::vector<Column> columns(1);
+    std::vector<Column> columns{{0, px(kMenuMinimumPopupWidth), 0}};
     const int count = menuItemCount(popup);
     for (int i = 0; i < count; ++i) {
         MenuRow row;
@@ -133,16 +143,16 @@ MenuLayout MenuPainter::layoutPopup(MenuHandle popup) const {
         }
         row.position = i;
         if ((row.item.flags & kMenuItemNewColumn) != 0 && !layout.rows.empty()) {
-            columns.push_back({layout.rows.size(), kMinimumPopupWidth, 0});
+            columns.push_back({layout.rows.size(), px(kMenuMinimumPopupWidth), 0});
         }
         Column& column = columns.back();
-        int32_t height = kSeparatorHeight;
+        int32_t height = px(kMenuSeparatorHeight);
         if (row.item.kind != MenuItemInfo::Separator) {
             const MenuLabel label = parseMenuLabel(row.item.text);
             const Font& font = fontFor(row.item);
-            int32_t width = kCheckColumn + font.textWidth(label.text) + kArrowColumn;
+            int32_t width = px(kMenuCheckColumn) + font.textWidth(label.text) + px(kMenuArrowColumn);
             if (!label.shortcut.empty()) {
-                width += kShortcutGap + font.textWidth(label.shortcut);
+                width += px(kMenuShortcutGap) + font.textWidth(label.shortcut);
             }
             column.width = std::max(column.width, width);
             height = rowHeight();
@@ -151,19 +161,19 @@ MenuLayout MenuPainter::layoutPopup(MenuHandle popup) const {
         column.height += height;
         layout.rows.push_back(std::move(row));
     }
-    int32_t x = kBorder;
+    int32_t x = kMenuBorder;
     int32_t tallest = 0;
     for (size_t c = 0; c < columns.size(); ++c) {
         const size_t end = c + 1 < columns.size() ? columns[c + 1].firstRow : layout.rows.size();
         for (size_t r = columns[c].firstRow; r < end; ++r) {
             PictureRect& rect = layout.rows[r].rect;
-            rect = {x, rect.y0 + kBorder, x + columns[c].width, rect.y1 + kBorder};
+            rect = {x, rect.y0 + kMenuBorder, x + columns[c].width, rect.y1 + kMenuBorder};
         }
-        x += columns[c].width + (c + 1 < columns.size() ? kBorder : 0);
+        x += columns[c].width + (c + 1 < columns.size() ? kMenuBorder : 0);
         tallest = std::max(tallest, columns[c].height);
     }
-    layout.width = x + kBorder;
-    layout.height = std::max(tallest, rowHeight()) + 2 * kBorder;
+    layout.width = x + kMenuBorder;
+    layout.height = std::max(tallest, rowHeight()) + 2 * kMenuBorder;
     return layout;
 }
 
@@ -186,61 +196,66 @@ void MenuPainter::drawLabel(Picture& picture, const PictureRect& rect, const Men
 
 void MenuPainter::drawBar(Picture& picture, const MenuLayout& layout, int hot) const {
     picture.setSize(std::max(layout.width, 1), layout.height, false);
-    picture.fill(kFace);
-    picture.drawHorizontalLine(0, layout.height - 1, layout.width, kSeparatorLine);
+    picture.fill(kMenuFace);
+    picture.drawHorizontalLine(0, layout.height - 1, layout.width, kMenuSeparatorLine);
     for (size_t r = 0; r < layout.rows.size(); ++r) {
         const MenuRow& row = layout.rows[r];
         const bool isHot = int(r) == hot && (row.item.flags & kMenuItemGreyed) == 0;
         if (isHot) {
-            picture.fillRect(row.rect.x0, row.rect.y0, row.rect.width(), row.rect.height(), kHotFace);
+            picture.fillRect(row.rect.x0, row.rect.y0, row.rect.width(), row.rect.height(), kMenuHotFace);
         }
-        const uint32_t colour = isHot ? kHotText : (row.item.flags & kMenuItemGreyed) != 0 ? kGreyedText : kText;
-        const PictureRect text{row.rect.x0 + kBarPadding, row.rect.y0, row.rect.x1 - kBarPadding + 1, row.rect.y1};
+        const uint32_t colour = isHot                                     ? kMenuHotText
+                                : (row.item.flags & kMenuItemGreyed) != 0 ? kMenuGreyedText
+                                                                          : kMenuText;
+        const PictureRect text{row.rect.x0 + px(kMenuBarPadding), row.rect.y0, row.rect.x1 - px(kMenuBarPadding) + 1,
+                               row.rect.y1};
         drawLabel(picture, text, row.item, colour, false);
     }
 }
 
 void MenuPainter::drawPopup(Picture& picture, const MenuLayout& layout, int hot) const {
     picture.setSize(layout.width, layout.height, false);
-    picture.fill(kFace);
-    picture.drawRect(0, 0, layout.width, layout.height, kFrame);
+    picture.fill(kMenuFace);
+    picture.drawRect(0, 0, layout.width, layout.height, kMenuFrame);
     int32_t lastColumn = -1;
     for (size_t r = 0; r < layout.rows.size(); ++r) {
         const MenuRow& row = layout.rows[r];
         if (lastColumn >= 0 && row.rect.x0 != lastColumn) {
             // A new column: a line down its left side.
-            picture.drawVerticalLine(row.rect.x0 - 1, kBorder, layout.height - 2 * kBorder, kSeparatorLine);
+            picture.drawVerticalLine(row.rect.x0 - 1, kMenuBorder, layout.height - 2 * kMenuBorder, kMenuSeparatorLine);
         }
         lastColumn = row.rect.x0;
         if (row.item.kind == MenuItemInfo::Separator) {
-            picture.drawHorizontalLine(row.rect.x0 + 2, row.rect.y0 + kSeparatorHeight / 2, row.rect.width() - 4,
-                                       kSeparatorLine);
+            picture.drawHorizontalLine(row.rect.x0 + 2, row.rect.y0 + px(kMenuSeparatorHeight) / 2,
+                                       row.rect.width() - 4, kMenuSeparatorLine);
             continue;
         }
         const bool greyed = (row.item.flags & kMenuItemGreyed) != 0;
         const bool isHot = int(r) == hot && !greyed;
         if (isHot) {
-            picture.fillRect(row.rect.x0, row.rect.y0, row.rect.width(), row.rect.height(), kHotFace);
+            picture.fillRect(row.rect.x0, row.rect.y0, row.rect.width(), row.rect.height(), kMenuHotFace);
         }
-        const uint32_t colour = isHot ? kHotText : greyed ? kGreyedText : kText;
+        const uint32_t colour = isHot ? kMenuHotText : greyed ? kMenuGreyedText : kMenuText;
         if ((row.item.flags & kMenuItemChecked) != 0) {
             // A tick in the check column.
-            const int32_t x = row.rect.x0 + 6;
+            const int32_t x = row.rect.x0 + px(6);
             const int32_t y = row.rect.y0 + row.rect.height() / 2;
-            picture.drawLine(x, y, x + 3, y + 3, colour);
-            picture.drawLine(x + 3, y + 3, x + 9, y - 3, colour);
-            picture.drawLine(x, y + 1, x + 3, y + 4, colour);
-            picture.drawLine(x + 3, y + 4, x + 9, y - 2, colour);
+            for (int32_t thick = 0; thick < std::max(px(2), 2); ++thick) {
+                picture.drawLine(x, y + thick, x + px(3), y + px(3) + thick, colour);
+                picture.drawLine(x + px(3), y + px(3) + thick, x + px(9), y - px(3) + thick, colour);
+            }
         }
         if (row.item.kind == MenuItemInfo::Submenu) {
             // A small arrow pointing right in the arrow column.
-            const int32_t x = row.rect.x1 - kArrowColumn + 6;
+            const int32_t x = row.rect.x1 - px(kMenuArrowColumn) + px(6);
             const int32_t y = row.rect.y0 + row.rect.height() / 2;
-            for (int32_t i = 0; i < 4; ++i) {
-                picture.drawVerticalLine(x + i, y - 3 + i, 7 - 2 * i, colour);
+            const int32_t half = px(3);
+            for (int32_t i = 0; i <= half; ++i) {
+                picture.drawVerticalLine(x + i, y - half + i, 2 * (half - i) + 1, colour);
             }
         }
-        const PictureRect text{row.rect.x0 + kCheckColumn, row.rect.y0, row.rect.x1 - kArrowColumn, row.rect.y1};
+        const PictureRect text{row.rect.x0 + px(kMenuCheckColumn), row.rect.y0, row.rect.x1 - px(kMenuArrowColumn),
+                               row.rect.y1};
         drawLabel(picture, text, row.item, colour, true);
     }
 }

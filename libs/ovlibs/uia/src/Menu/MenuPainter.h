@@ -39,13 +39,15 @@ struct MenuLayout {
 
 class MenuPainter {
 public:
-    MenuPainter();
+    // Sizes are those at 96 DPI times the scale.
+    explicit MenuPainter(float scale = 1.0f);
     ~MenuPainter();
     MenuPainter(const MenuPainter&) = delete;
     MenuPainter& operator=(const MenuPainter&) = delete;
 
-    // The process's painter, made on first use.
-    static MenuPainter& instance();
+    // The process's painter for the scale (a window's DPI over 96), made on first use.
+    static MenuPainter& forScale(float scale);
+    static MenuPainter& instance() { return forScale(1.0f); }
 
     int32_t barHeight() const;
     // The bar's items in a row from the left, over the width.
@@ -57,11 +59,13 @@ public:
     void drawPopup(Picture& picture, const MenuLayout& layout, int hot) const;
 
 private:
+    int32_t px(int32_t value) const;
     const Font& fontFor(const MenuItemInfo& item) const;
     int32_t rowHeight() const;
     void drawLabel(Picture& picture, const PictureRect& rect, const MenuItemInfo& item, uint32_t colour,
                    bool withShortcut) const;
 
+    float m_scale = 1.0f;
     std::unique_ptr<FontFaceCache> m_faces;
     std::unique_ptr<Font> m_regular;
     std::unique_ptr<Font> m_bold;

@@ -8,11 +8,11 @@ namespace OV::UIA::DETAIL {
 
 namespace {
 
-bool isPointer(Platform::WindowInputKind kind) {
+bool isPointerInput(Platform::WindowInputKind kind) {
     return kind == Platform::WindowInputKind::Button || kind == Platform::WindowInputKind::Motion;
 }
 
-bool chosen(const MenuItemInfo& item) {
+bool canBeChosen(const MenuItemInfo& item) {
     return item.kind == MenuItemInfo::Text && (item.flags & kMenuItemGreyed) == 0;
 }
 
@@ -50,7 +50,7 @@ bool MenuTracker::openFromBar(WindowImplSystem& window, int32_t x) {
     const MenuItemInfo& title = bar.rows[size_t(item)].item;
     if (title.kind == MenuItemInfo::Text) {
         // A command of the bar itself: sent at once, nothing opens.
-        if (chosen(title)) {
+        if (canBeChosen(title)) {
             window.menuCommand(title.id);
         }
         return false;
@@ -92,7 +92,8 @@ bool MenuTracker::openMenu(MenuHandle menu, Platform::ScreenPoint at) {
         return false; // a handler closed the menu, destroyed its window or the menu
     }
     OpenMenu open;
-    open.layout = MenuPainter::instance().layoutPopup(menu);
+    open.scale = m_window->getDpiScale();
+    open.layout = MenuPainter::forScale(open.scale).layoutPopup(menu);
     Platform::WindowSystem& system = Platform::windowSystem();
     // Kept on the screen: moved left and up as far as it needs.
     const Platform::ScreenRect screen = system.screenArea();
@@ -115,7 +116,7 @@ bool MenuTracker::openMenu(MenuHandle menu, Platform::ScreenPoint at) {
 
 void MenuTracker::draw(const OpenMenu& open) const {
     Picture picture;
-    MenuPainter::instance().drawPopup(picture, open.layout, open.hot);
+    MenuPainter::forScale(open.scale).drawPopup(picture, open.layout, open.hot);
     if (picture.pixels() == nullptr) {
         return;
     }
@@ -176,36 +177,31 @@ int MenuTracker::barItemAt(Platform::ScreenPoint point) const {
 }
 
 bool MenuTracker::takeInput(const Platform::WindowInput& input) {
-    for (const OpenMenu& open : m_open) {
-        if (open.native == input.window && input.kind == Platform::WindowInputKind::Exposed) {
-            draw(open);
-            return true;
-        }
+    const auto dropDown =
+        std::find_if(m_open.begin(), m_open.end(), [&](const OpenMenu& open) { return open.native == input.window; });
+    const bool ofDropDown = dropDown != m_open.end();
+    if (ofDropDown && input.kind == Platform::WindowInputKind::Exposed) {
+        draw(*dropDown);
+        return true;
     }
     if (m_window == nullptr) {
         return false;
     }
-    if (input.kind == Platform::WindowInputKind::Destroyed && input.window == m_window->nativeHandle()) {
+    const bool ofWindow = input.window == m_window->nativeHandle();
+    if (ofWindow &&
+        (input.kind == Platform::WindowInputKind::Destroyed || input.kind == Platform::WindowInputKind::FocusLost)) {
         close();
         return false; // the window still hears of it
     }
-    if (input.kind == Platform::WindowInputKind::GrabLost && input.window == m_window->nativeHandle()) {
+    if (ofWindow && input.kind == Platform::WindowInputKind::GrabLost) {
         close();
         return true;
     }
-    for (const OpenMenu& open : m_open) {
-        if (open.native == input.window) {
-            if (isPointer(input.kind)) {
-                onPointer(input);
-            }
-            return true; // nothing else of a drop-down reaches the windows
-        }
+    if (isPointerInput(input.kind)) {
+        onPointer(input);
+        return true;
     }
-    if (!isPointer(input.kind)) {
-        return false;
-    }
-    onPointer(input);
-    return true;
+    return ofDropDown; // nothing else of a drop-down reaches the windows
 }
 
 void MenuTracker::onPointer(const Platform::WindowInput& input) {
@@ -230,15 +226,14 @@ void MenuTracker::onPointer(const Platform::WindowInput& input) {
         if (menuRow.item.kind == MenuItemInfo::Submenu && (menuRow.item.flags & kMenuItemGreyed) == 0) {
             if (!sameSubmenuOpen) {
                 closeFrom(level + 1);
-                openMenu(menuRow.item.submenu,
-                         {open.origin.x + menuRow.rect.x1, open.origin.y + menuRow.rect.y0 - 1});
+                openMenu(menuRow.item.submenu, {open.origin.x + menuRow.rect.x1, open.origin.y + menuRow.rect.y0 - 1});
             }
             return;
         }
         if (!sameSubmenuOpen) {
             closeFrom(level + 1);
         }
-        if (release && chosen(menuRow.item)) {
+        if (release && canBeChosen(menuRow.item)) {
             WindowImplSystem* window = m_window;
             close();
             window->menuCommand(menuRow.item.id);
@@ -252,7 +247,7 @@ void MenuTracker::onPointer(const Platform::WindowInput& input) {
         if (press && title.kind == MenuItemInfo::Text) {
             WindowImplSystem* window = m_window;
             close();
-            if (chosen(title)) {
+            if (canBeChosen(title)) {
                 window->menuCommand(title.id);
             }
         } else if (press && barItem == m_barItem) {

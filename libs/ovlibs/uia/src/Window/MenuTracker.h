@@ -3,8 +3,8 @@
 // The open drop-downs of a window's menu bar. One menu is open at a time in the process: pressing a title of the
 // bar opens its drop-down (after the window was asked for the item states), moving over a submenu entry opens the
 // submenu beside it, releasing the button over an enabled item closes everything and sends the item's command,
-// and a press anywhere else closes everything. While a menu is open the pointer is grabbed for the window and
-// every pointer input goes here. UI thread.
+// and a press anywhere else, or the window losing the focus, closes everything. While a menu is open the pointer
+// is grabbed for the window and every pointer input goes here. UI thread.
 
 #include "../Menu/MenuPainter.h"
 
@@ -41,6 +41,7 @@ private:
         Platform::NativeWindow native = 0;
         Platform::ScreenPoint origin;
         int hot = -1;
+        float scale = 1.0f; // the window's DPI over 96
     };
 
     // Asks the window for the states, then shows the menu's drop-down at the screen point.

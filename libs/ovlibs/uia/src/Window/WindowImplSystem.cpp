@@ -569,9 +569,11 @@ void WindowImplSystem::querySizeLimits() {
 
 void WindowImplSystem::windowProcedure(const Platform::WindowInput& input) {
     using Kind = Platform::WindowInputKind;
-    if ((input.kind == Kind::Button || input.kind == Kind::Motion) && input.position.y < 0) {
-        // The pointer is over the menu bar: a press opens a drop-down; the client hears nothing of it.
-        if (m_menu != 0 && input.kind == Kind::Button && input.click != Platform::ClickKind::Release &&
+    if ((input.kind == Kind::Button || input.kind == Kind::Motion) && m_menu != 0 && m_captured == 0 &&
+        input.position.y < 0 && input.position.y >= -Platform::windowSystem().topStrip(m_native)) {
+        // The pointer is over the menu bar: a press opens a drop-down; the client hears nothing of it. A drag the
+        // client holds goes on to the client wherever the pointer is.
+        if (input.kind == Kind::Button && input.click != Platform::ClickKind::Release &&
             input.button == Platform::PointerButton::Left) {
             MenuTracker::instance().openFromBar(*this, input.position.x);
         }
@@ -631,6 +633,12 @@ void WindowImplSystem::windowProcedure(const Platform::WindowInput& input) {
         break;
     }
     case Kind::DpiChanged:
+        if (m_menu != 0 && isDpiAware()) {
+            // The bar follows the window's DPI.
+            MenuTracker::instance().forget(*this);
+            Platform::windowSystem().setTopStrip(m_native, menuPainter().barHeight());
+            drawMenuBar();
+        }
         if (isDpiAware()) {
             float factor = getScaleFactor();
             dispatchEvent(kScaleFactorChangedEventCode, &factor, false);
@@ -764,8 +772,7 @@ bool WindowImplBase::menuCommand(int32_t id) {
 
 bool WindowImplBase::chooseMenuItem(MenuHandle menu, int position) {
     MenuItemInfo item;
-    if (!readMenuItem(menu, position, item) || item.kind != MenuItemInfo::Text ||
-        (item.flags & kMenuItemGreyed) != 0) {
+    if (!readMenuItem(menu, position, item) || item.kind != MenuItemInfo::Text || (item.flags & kMenuItemGreyed) != 0) {
         return false;
     }
     menuCommand(item.id);
@@ -781,7 +788,7 @@ void WindowImplSystem::setMenuBar(const HMenuBar& menuBar) {
     const MenuHandle old = m_menu;
     MenuTracker::instance().forget(*this);
     m_menu = menuItemCount(menuBar.handle) >= 0 ? menuBar.handle : 0;
-    system.setTopStrip(m_native, m_menu != 0 ? MenuPainter::instance().barHeight() : 0);
+    system.setTopStrip(m_native, m_menu != 0 ? menuPainter().barHeight() : 0);
     drawMenuBar();
     if (old != 0 && old != m_menu) {
         destroyMenu(old);
@@ -791,9 +798,13 @@ void WindowImplSystem::setMenuBar(const HMenuBar& menuBar) {
     }
 }
 
+MenuPainter& WindowImplSystem::menuPainter() const {
+    return MenuPainter::forScale(getDpiScale());
+}
+
 MenuLayout WindowImplSystem::menuBarLayout() const {
     const auto rect = m_native != 0 ? Platform::windowSystem().windowRect(m_native) : std::nullopt;
-    return MenuPainter::instance().layoutBar(m_menu, rect ? rect->right - rect->left : 0);
+    return menuPainter().layoutBar(m_menu, rect ? rect->right - rect->left : 0);
 }
 
 void WindowImplSystem::drawMenuBar() {
@@ -801,7 +812,7 @@ void WindowImplSystem::drawMenuBar() {
         return;
     }
     Picture picture;
-    MenuPainter::instance().drawBar(picture, menuBarLayout(), MenuTracker::instance().openBarItem(*this));
+    menuPainter().drawBar(picture, menuBarLayout(), MenuTracker::instance().openBarItem(*this));
     if (picture.pixels() != nullptr) {
         Platform::windowSystem().putStripPixels(m_native,
                                                 {picture.pixels(), picture.width(), picture.height(), picture.width()});

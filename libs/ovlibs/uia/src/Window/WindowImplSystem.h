@@ -16,6 +16,7 @@
 namespace OV::UIA::DETAIL {
 
 struct MenuLayout;
+class MenuPainter;
 
 // Window class indexes.
 inline constexpr int kClassNormal = 0;
@@ -179,6 +180,8 @@ public:
     // The bar's layout over the window's width, and drawing it into its strip.
     MenuLayout menuBarLayout() const;
     void drawMenuBar();
+    // Draws the window's menus at its DPI.
+    MenuPainter& menuPainter() const;
 
 protected:
     void windowProcedure(const Platform::WindowInput& input) override;
