@@ -578,6 +578,69 @@ TEST_F(MenuBarTests, CommandTitleOfTheBarSendsAtOnceUnlessGreyed) {
     EXPECT_EQ(only(window.events, kCommandEventCode).size(), 2u);
 }
 
+TEST_F(MenuBarTests, KeysMoveThroughItemsSubmenusAndTitles) {
+    ASSERT_TRUE(m_bar.insertItem(-1, "&Help", 700, 0, 0));
+    MenuWindow window;
+    createWindowFromDescription(window, placed(400, 300));
+    window.impl()->setMenuBar(m_bar);
+    MenuTracker& tracker = MenuTracker::instance();
+    EXPECT_FALSE(tracker.takeKey(DETAIL::MenuKey::Down)) << "no menu is open";
+
+    click(window, titlePoint(window, 0)); // File: Open, separator, Recent > (One, Two greyed), Exit
+    struct Step {
+        DETAIL::MenuKey key;
+        int barItem;
+        size_t depth;
+        int hot;
+    };
+    using K = DETAIL::MenuKey;
+    const Step steps[] = {
+        {K::Down, 0, 1, 0},   // Open
+        {K::Down, 0, 1, 2},   // the separator is skipped: Recent
+        {K::Right, 0, 2, 0},  // Recent's submenu, at One
+        {K::Down, 0, 2, 1},   // Two
+        {K::Enter, 0, 2, 1},  // greyed: nothing
+        {K::Down, 0, 2, 0},   // round to One
+        {K::Left, 0, 1, 2},   // back to Recent
+        {K::Up, 0, 1, 0},     // Open
+        {K::Up, 0, 1, 3},     // round to Exit
+        {K::Right, 1, 1, 0},  // no submenu: the next title, View, at its first item
+        {K::Right, 2, 0, -1}, // Help has no drop-down
+        {K::Right, 0, 1, 0},  // round to File
+        {K::Left, 2, 0, -1},  // round back to Help
+        {K::Left, 1, 1, 0},   // View
+        {K::Escape, -1, 0, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(int(&step - steps));
+        EXPECT_TRUE(tracker.takeKey(step.key));
+        EXPECT_EQ(tracker.openBarItem(implOf(window)), step.barItem);
+        EXPECT_EQ(tracker.openWindows().size(), step.depth);
+        EXPECT_EQ(tracker.hotItem(), step.hot);
+    }
+    EXPECT_FALSE(tracker.isOpen());
+    EXPECT_TRUE(only(window.events, kCommandEventCode).empty());
+
+    // Escape in a submenu closes only the submenu; Enter on an item chooses it.
+    click(window, titlePoint(window, 0));
+    for (const K key : {K::Down, K::Down, K::Right, K::Escape}) {
+        tracker.takeKey(key);
+    }
+    EXPECT_EQ(tracker.openWindows().size(), 1u);
+    for (const K key : {K::Down, K::Enter}) {
+        tracker.takeKey(key);
+    }
+    EXPECT_FALSE(tracker.isOpen());
+    EXPECT_EQ(only(window.events, kCommandEventCode), (std::vector<MenuEvent>{{kCommandEventCode, 102, 0}}));
+
+    // Enter on a command title sends its command.
+    click(window, titlePoint(window, 0));
+    tracker.takeKey(K::Left);
+    tracker.takeKey(K::Enter);
+    EXPECT_FALSE(tracker.isOpen());
+    EXPECT_EQ(only(window.events, kCommandEventCode).back().id, 700);
+}
+
 TEST_F(MenuBarTests, DestroyingTheWindowFromACommandClosesCleanly) {
     auto owned = std::make_unique<MenuWindow>();
     MenuWindow* window = owned.get();

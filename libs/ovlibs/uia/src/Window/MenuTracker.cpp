@@ -234,9 +234,7 @@ void MenuTracker::onPointer(const Platform::WindowInput& input) {
             closeFrom(level + 1);
         }
         if (release && canBeChosen(menuRow.item)) {
-            WindowImplSystem* window = m_window;
-            close();
-            window->menuCommand(menuRow.item.id);
+            choose(menuRow.item);
         }
         return;
     }
@@ -262,6 +260,103 @@ void MenuTracker::onPointer(const Platform::WindowInput& input) {
     if (press) {
         close(); // a click elsewhere
     }
+}
+
+void MenuTracker::choose(const MenuItemInfo& item) {
+    WindowImplSystem* window = m_window;
+    close();
+    window->menuCommand(item.id);
+}
+
+bool MenuTracker::openSubmenuOf(int row) {
+    const size_t level = m_open.size() - 1;
+    const MenuRow menuRow = m_open[level].layout.rows[size_t(row)];
+    if (menuRow.item.kind != MenuItemInfo::Submenu || (menuRow.item.flags & kMenuItemGreyed) != 0) {
+        return false;
+    }
+    const Platform::ScreenPoint origin = m_open[level].origin;
+    closeFrom(level + 1);
+    if (!openMenu(menuRow.item.submenu, {origin.x + menuRow.rect.x1, origin.y + menuRow.rect.y0 - 1})) {
+        return false;
+    }
+    takeKey(MenuKey::Down); // the first item
+    return true;
+}
+
+bool MenuTracker::takeKey(MenuKey key) {
+    if (m_window == nullptr) {
+        return false;
+    }
+    if (m_open.empty()) {
+        // A title without a drop-down is open: leaving, moving along the bar, or sending its own command.
+        const MenuLayout bar = m_window->menuBarLayout();
+        if (key == MenuKey::Escape) {
+            close();
+        } else if (key == MenuKey::Enter && m_barItem >= 0 && size_t(m_barItem) < bar.rows.size()) {
+            const MenuItemInfo title = bar.rows[size_t(m_barItem)].item;
+            if (canBeChosen(title)) {
+                choose(title);
+            }
+        } else if (key == MenuKey::Left || key == MenuKey::Right) {
+            const int count = int(bar.rows.size());
+            if (count > 0 && switchToBarItem((m_barItem + (key == MenuKey::Right ? 1 : count - 1)) % count) &&
+                !m_open.empty()) {
+                takeKey(MenuKey::Down);
+            }
+        }
+        return true;
+    }
+    const size_t level = m_open.size() - 1;
+    OpenMenu& open = m_open[level];
+    const int count = int(open.layout.rows.size());
+    switch (key) {
+    case MenuKey::Escape:
+        if (level == 0) {
+            close();
+        } else {
+            closeFrom(level);
+        }
+        return true;
+    case MenuKey::Up:
+    case MenuKey::Down: {
+        const int step = key == MenuKey::Down ? 1 : count - 1;
+        int row = open.hot;
+        for (int tried = 0; tried < count; ++tried) {
+            row = row < 0 ? (key == MenuKey::Down ? 0 : count - 1) : (row + step) % count;
+            if (open.layout.rows[size_t(row)].item.kind != MenuItemInfo::Separator) {
+                setHot(level, row);
+                break;
+            }
+        }
+        return true;
+    }
+    case MenuKey::Right:
+        if (open.hot >= 0 && openSubmenuOf(open.hot)) {
+            return true;
+        }
+        [[fallthrough]];
+    case MenuKey::Left: {
+        if (key == MenuKey::Left && level > 0) {
+            closeFrom(level);
+            return true;
+        }
+        const int titles = int(m_window->menuBarLayout().rows.size());
+        if (titles > 0 && switchToBarItem((m_barItem + (key == MenuKey::Right ? 1 : titles - 1)) % titles) &&
+            !m_open.empty()) {
+            takeKey(MenuKey::Down);
+        }
+        return true;
+    }
+    case MenuKey::Enter:
+        if (open.hot >= 0) {
+            const MenuItemInfo item = open.layout.rows[size_t(open.hot)].item;
+            if (!openSubmenuOf(open.hot) && canBeChosen(item)) {
+                choose(item);
+            }
+        }
+        return true;
+    }
+    return true;
 }
 
 } // namespace OV::UIA::DETAIL

@@ -16,6 +16,9 @@ namespace OV::UIA::DETAIL {
 
 class WindowImplSystem;
 
+// The keys that work an open menu.
+enum class MenuKey { Escape, Left, Right, Up, Down, Enter };
+
 class MenuTracker {
 public:
     static MenuTracker& instance();
@@ -28,6 +31,13 @@ public:
     int openBarItem(const WindowImplSystem& window) const;
     // Takes the input of the drop-downs, and every pointer input while a menu is open; true when taken.
     bool takeInput(const Platform::WindowInput& input);
+    // A menu key while a menu is open; true when taken (false while none is open). Up and Down move through the
+    // deepest drop-down's items (separators skipped, wrapping round); Right opens the submenu of the item, or else
+    // the next title's drop-down; Left closes a submenu, or else opens the previous title's; Enter chooses the
+    // item as a click would (a submenu opens); Escape closes the deepest drop-down and with the last one the menu.
+    bool takeKey(MenuKey key);
+    // The item under the pointer or the keyboard in the deepest drop-down, -1 for none.
+    int hotItem() const { return m_open.empty() ? -1 : m_open.back().hot; }
     // Closes every drop-down.
     void close();
     // The window or its bar goes away: closes when its menu is open.
@@ -53,6 +63,10 @@ private:
     // The bar title under the screen point, -1 when the point is not on the bar.
     int barItemAt(Platform::ScreenPoint point) const;
     bool switchToBarItem(int item);
+    // Opens the submenu of the row of the deepest drop-down, its first item under the keyboard.
+    bool openSubmenuOf(int row);
+    // Closes everything and sends the command of the item.
+    void choose(const MenuItemInfo& item);
 
     WindowImplSystem* m_window = nullptr;
     int m_barItem = -1;
