@@ -486,6 +486,23 @@ TEST_F(MenuBarTests, PointerOpensDropDownAndSubmenuAndChoosesAnItem) {
     EXPECT_TRUE(MenuTracker::instance().openWindows().empty());
     EXPECT_FALSE(MenuTracker::instance().isOpen());
     EXPECT_FALSE(headless().exists(fileDropDown));
+    EXPECT_EQ(headless().pointerGrab(), 0u) << "the pointer is free again";
+}
+
+TEST_F(MenuBarTests, ReplacingTheBarWhileItsMenuIsOpenClosesItAndFreesThePointer) {
+    MenuWindow window;
+    createWindowFromDescription(window, placed(400, 300));
+    window.impl()->setMenuBar(m_bar);
+    click(window, titlePoint(window, 0));
+    ASSERT_TRUE(MenuTracker::instance().isOpen());
+    EXPECT_EQ(headless().pointerGrab(), window.nativeHandle());
+
+    HMenuBar other;
+    ASSERT_TRUE(other.createMenuBar());
+    window.impl()->setMenuBar(other);
+    EXPECT_FALSE(MenuTracker::instance().isOpen());
+    EXPECT_EQ(headless().pointerGrab(), 0u);
+    EXPECT_EQ(menuItemCount(m_file.handle), -1);
 }
 
 TEST_F(MenuBarTests, ClickElsewhereClosesWithoutCommandAndTitlesSwitch) {

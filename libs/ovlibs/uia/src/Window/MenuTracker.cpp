@@ -153,6 +153,10 @@ void MenuTracker::forget(const WindowImplSystem& window) {
     closeFrom(0);
     m_window = nullptr;
     m_barItem = -1;
+    Platform::WindowSystem& system = Platform::windowSystem();
+    if (window.nativeHandle() != 0 && system.pointerGrab() == window.nativeHandle() && !window.captured()) {
+        system.ungrabPointer();
+    }
 }
 
 void MenuTracker::setHot(size_t level, int row) {

@@ -40,7 +40,7 @@ public:
     int hotItem() const { return m_open.empty() ? -1 : m_open.back().hot; }
     // Closes every drop-down.
     void close();
-    // The window or its bar goes away: closes when its menu is open.
+    // The window or its bar goes away: closes when its menu is open, without drawing anything.
     void forget(const WindowImplSystem& window);
     // The open drop-downs' native windows, the first below the bar.
     std::vector<Platform::NativeWindow> openWindows() const;
