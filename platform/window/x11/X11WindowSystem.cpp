@@ -850,7 +850,7 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
     unsigned long mask = CWEventMask | CWBackPixel | CWBorderPixel;
     XVisualInfo argb{};
     if (options.popupMenu && options.parent == 0) {
-        // Placed and stacked by this program alone, above everything, like the menus of every toolkit.
+        // A menu drop-down: placed and stacked by this program alone, above every other window.
         attributes.override_redirect = True;
         attributes.save_under = True;
         mask |= CWOverrideRedirect | CWSaveUnder;
