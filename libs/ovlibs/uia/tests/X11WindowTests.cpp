@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -264,8 +265,10 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     const TestSupport::ScratchFolder folder;
     const std::string shot = (folder.path() / "menu.png").string();
     ASSERT_EQ(run("import -window root png:" + shot), 0);
+    // A copy for a person to look at, where the variable says.
     if (const char* keep = std::getenv("OV_KEEP_MENU_SCREENSHOT")) {
-        run("cp " + shot + " '" + keep + "'");
+        std::error_code ignored;
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing, ignored);
     }
     auto pixel = [&](const std::string& file, int px, int py) {
         const std::string text = session
