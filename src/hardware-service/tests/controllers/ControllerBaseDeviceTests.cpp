@@ -67,10 +67,13 @@ TEST_P(ControllerOpenTest, OpensOnThePathAndTellsTheDeviceClients) {
         lines.push_back(line);
     }
     const std::string name = "Brakka Rove";
+    // A unit that opened without a serial number fails without a line; one that did not open is traced.
+    const bool openedWithoutSerial = c.plugged && std::string(c.serial).empty() && c.kind != 0;
     const std::vector<std::string> expectedLines =
-        c.opens ? std::vector<std::string>{"Device: " + name + " (" + c.serial + ") added",
-                                           "Device: " + name + " (" + c.serial + ") removed"}
-                : std::vector<std::string>{"Device: failed to connect to instance of " + name};
+        c.opens               ? std::vector<std::string>{"Device: " + name + " (" + c.serial + ") added",
+                                                         "Device: " + name + " (" + c.serial + ") removed"}
+        : openedWithoutSerial ? std::vector<std::string>{}
+                              : std::vector<std::string>{"Device: failed to connect to instance of " + name};
     EXPECT_EQ(lines, expectedLines);
 }
 
@@ -92,15 +95,15 @@ TEST_F(ControllerMIDITest, MIDIInterfaceIsTakenOnlyWhileTheUnitIsOpen) {
     plug(description);
     RecordingController controller("Brakka Rove", kHID);
     EXPECT_FALSE(controller.openMIDIDevice("midi-path")) << "closed";
-    EXPECT_FALSE(controller.isMIDIDevicePath("midi-path"));
+    EXPECT_FALSE(controller.ownsMIDIInterface("midi-path"));
     ASSERT_TRUE(controller.onDeviceAdded(description.path));
     EXPECT_TRUE(controller.openMIDIDevice("midi-path"));
-    EXPECT_TRUE(controller.isMIDIDevicePath("midi-path"));
-    EXPECT_FALSE(controller.isMIDIDevicePath("other-path"));
+    EXPECT_TRUE(controller.ownsMIDIInterface("midi-path"));
+    EXPECT_FALSE(controller.ownsMIDIInterface("other-path"));
     controller.closeMIDIDevice("other-path");
-    EXPECT_TRUE(controller.isMIDIDevicePath("midi-path")) << "another path closes nothing";
+    EXPECT_TRUE(controller.ownsMIDIInterface("midi-path")) << "another path closes nothing";
     controller.onDeviceRemoved();
-    EXPECT_FALSE(controller.isMIDIDevicePath("midi-path")) << "the unit's closing closes its MIDI interface";
+    EXPECT_FALSE(controller.ownsMIDIInterface("midi-path")) << "the unit's closing closes its MIDI interface";
 }
 
 } // namespace

@@ -307,13 +307,13 @@ TEST_F(DeviceManagerTest, ClassDriverInterfaceReachesTheMIDIOfTheControllerWithI
     arrive(stranger);
     EXPECT_EQ(rove[0]->countOf("openMIDIDevice " + midi.path), 0u);
     EXPECT_EQ(rove[1]->countOf("openMIDIDevice " + midi.path), 1u);
-    EXPECT_TRUE(rove[1]->isMIDIDevicePath(midi.path));
+    EXPECT_TRUE(rove[1]->ownsMIDIInterface(midi.path));
     EXPECT_EQ(rove[0]->calls().size() + rove[1]->calls().size(), 5u) << "the stranger reached no controller";
 
     leave(stranger);
     leave(midi);
     EXPECT_EQ(rove[1]->countOf("closeMIDIDevice " + midi.path), 1u);
-    EXPECT_FALSE(rove[1]->isMIDIDevicePath(midi.path));
+    EXPECT_FALSE(rove[1]->ownsMIDIInterface(midi.path));
     EXPECT_TRUE(rove[1]->isDevicePresent()) << "the HID interface stays open";
     EXPECT_EQ(m_clients.announcements().size(), 2u) << "the MIDI interface is announced to nobody";
 }

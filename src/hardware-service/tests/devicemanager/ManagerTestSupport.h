@@ -97,7 +97,10 @@ public:
     void resetControls() override { record("resetControls"); }
     void setFocusClient() override { record("setFocusClient"); }
     void refreshOutputs() override { record("refreshOutputs"); }
-    void connectDeviceCallbacks() override { record("connectDeviceCallbacks"); }
+    bool connectDeviceCallbacks() override {
+        record("connectDeviceCallbacks");
+        return true;
+    }
     void createInternalClients(const std::shared_ptr<ControllerBase>& self) override {
         record(self.get() == this ? "createInternalClients" : "createInternalClients(other)");
     }

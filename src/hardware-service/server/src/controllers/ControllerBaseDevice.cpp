@@ -1,6 +1,6 @@
-// The generic device operations of ControllerBase: open the unit of the controller's interface kind, take its
-// serial number, tell the device's clients, and trace what happened. They live here, above the device layer,
-// because the base's public header must not pull the device layer in.
+// The device side of ControllerBase: construction, the generic open of the unit of the controller's interface kind,
+// the arrival and removal steps, and the input states. They live here, above the device layer, because the base's
+// public header must not pull the device layer in.
 
 #include "OV/QHL2/SERVER/ControllerBase.h"
 
@@ -11,6 +11,11 @@
 #include "devices/FX2Device.h"
 #include "devices/HIDDevice.h"
 #include "devices/OVUCDevice.h"
+#include "midi/MIDIParser.h"
+#include "models/FocusControl.h"
+#include "models/ModelCatalogue.h"
+
+#include <algorithm>
 
 namespace OV::QHL2::SERVER {
 
@@ -33,19 +38,55 @@ std::shared_ptr<USBDevice> makeDevice(uint32_t kind) {
 
 } // namespace
 
-void ControllerBase::connectDeviceCallbacks() {}
+ControllerBase::ControllerBase(const ModelDescription& counts, std::string name, uint32_t requestBufferSize,
+                               uint32_t deviceKind)
+    : OV::QHL2::ControllerBase(counts), m_buttonStates(counts.buttons, false),
+      m_stepEncoderValues(counts.encoders, kNoPosition), m_touchstripStates(counts.touchstrips, 0),
+      m_name(std::move(name)), m_deviceKind(deviceKind), m_largestClientMessage(requestBufferSize) {
+    FocusControl::Hooks hooks;
+    hooks.onModeChange = [this](uint32_t mode) { onModeChange(mode); };
+    hooks.refreshAfterFocusChange = [this] { refreshAfterFocusChange(); };
+    hooks.saveSettings = [this] { saveSettings(); };
+    m_focus = std::make_unique<FocusControl>(*this, std::move(hooks));
+}
+
+ControllerBase::ControllerBase(std::string name, uint32_t requestBufferSize, uint32_t deviceKind)
+    : ControllerBase(ModelDescription{}, std::move(name), requestBufferSize, deviceKind) {}
+
+ControllerBase::~ControllerBase() = default;
+
+bool ControllerBase::connectDeviceCallbacks() {
+    // One parser per input port, then one per output port.
+    m_midiParsers.clear();
+    m_midiParsers.reserve(size_t(m_midiInputPorts) + m_midiOutputPorts);
+    for (uint32_t port = 0; port < m_midiInputPorts + m_midiOutputPorts; ++port) {
+        m_midiParsers.emplace_back();
+    }
+    return true;
+}
+
+void ControllerBase::resetInputState() {
+    std::fill(m_buttonStates.begin(), m_buttonStates.end(), false);
+    std::fill(m_stepEncoderValues.begin(), m_stepEncoderValues.end(), kNoPosition);
+    std::fill(m_jogwheelPositions.begin(), m_jogwheelPositions.end(), kNoPosition);
+    std::fill(m_touchstripStates.begin(), m_touchstripStates.end(), 0u);
+}
+
+void ControllerBase::prepareDevice(const std::string&) {
+    resetInputState();
+}
+
+void ControllerBase::startDevice() {}
+
+void ControllerBase::stopDevice() {
+    saveSettings();
+}
+
+void ControllerBase::stopMIDIDevice() {}
 
 void ControllerBase::setClientManager(ClientManager* manager) {
     m_clientManager.store(manager);
 }
-
-void ControllerBase::createInternalClients(const std::shared_ptr<ControllerBase>&) {}
-
-void ControllerBase::resetControls() {}
-
-void ControllerBase::setFocusClient() {}
-
-void ControllerBase::refreshOutputs() {}
 
 bool ControllerBase::getSerialString(std::string& serial) const {
     std::lock_guard lock(m_deviceMutex);
@@ -66,6 +107,24 @@ std::shared_ptr<USBDevice> ControllerBase::device() const {
     return m_device;
 }
 
+void ControllerBase::recordOpened(const std::string& path, const std::string& serial) {
+    std::lock_guard lock(m_deviceMutex);
+    m_devicePath = path;
+    m_serial = serial;
+}
+
+void ControllerBase::recordClosed() {
+    std::lock_guard lock(m_deviceMutex);
+    m_devicePath.clear();
+    m_midiPath.clear();
+}
+
+void ControllerBase::raiseLargestClientMessage(uint32_t size) {
+    uint32_t current = m_largestClientMessage.load();
+    while (size > current && !m_largestClientMessage.compare_exchange_weak(current, size)) {
+    }
+}
+
 void ControllerBase::sendDeviceState(bool open) {
     ClientManager* const clients = clientManager();
     if (clients == nullptr) {
@@ -78,61 +137,82 @@ void ControllerBase::sendDeviceState(bool open) {
     clients->sendToClients(this, state, 0, 0);
 }
 
+bool ControllerBase::openDevice(const std::string& path) {
+    closeDevice(); // a device object still open from before is not left behind
+    auto opened = makeDevice(m_deviceKind);
+    if (!opened->open(path)) {
+        return false;
+    }
+    const std::string serial = opened->info().serialNumber;
+    {
+        std::lock_guard lock(m_deviceMutex);
+        m_device = std::move(opened);
+    }
+    recordOpened(path, serial);
+    return true;
+}
+
 void ControllerBase::closeDevice() {
     std::shared_ptr<USBDevice> device;
     {
         std::lock_guard lock(m_deviceMutex);
         device = std::move(m_device);
-        m_devicePath.clear();
-        m_midiPath.clear();
     }
-    setDevicePresent(false);
+    recordClosed();
     if (device) {
         device->close();
     }
 }
 
 bool ControllerBase::onDeviceAdded(const std::string& path) {
-    closeDevice(); // a unit that arrives again replaces what was open
-    auto opened = makeDevice(m_deviceKind);
-    bool open = opened->open(path);
-    const std::string serial = open ? opened->info().serialNumber : std::string();
-    if (open && serial.empty()) {
-        opened->close(); // a unit without a serial number cannot be told from its siblings
-        open = false;
-    }
-    if (!open) {
+    prepareDevice(path);
+    if (!openDevice(path)) {
         serverTrace(kTraceWarning, kDeviceCategory, "%s: failed to connect to instance of %s\n", m_name.c_str());
         return false;
     }
-    {
-        std::lock_guard lock(m_deviceMutex);
-        m_device = std::move(opened);
-        m_devicePath = path;
-        m_serial = serial;
+    std::string serial;
+    if (!getSerialString(serial) || getDevicePath() != path) {
+        // A unit without a serial number cannot be told from its siblings: the arrival fails and the device, which
+        // would otherwise stay open unnoticed, is closed again.
+        closeDevice();
+        return false;
     }
-    setDevicePresent(true);
+    setConnected(true);
+    readUserData();
+    loadSettings();
+    startDevice();
+    if (!isDevicePresent()) {
+        closeDevice();
+        serverTrace(kTraceWarning, kDeviceCategory, "%s: failed to establish connection to %s\n", m_name.c_str());
+        return false;
+    }
     sendDeviceState(true);
     serverTrace(kTraceInfo, kDeviceCategory, "%s: %s (%s) added\n", m_name.c_str(), serial.c_str());
     return true;
 }
 
 void ControllerBase::onDeviceRemoved() {
+    setConnected(false);
+    stopDevice();
     closeDevice();
+    stopMIDIDevice();
     sendDeviceState(false);
+    if (m_focus->mode() == kModeInstance) {
+        m_focus->switchMode();
+    }
     std::string serial;
     getSerialString(serial);
     serverTrace(kTraceInfo, kDeviceCategory, "%s: %s (%s) removed\n", m_name.c_str(), serial.c_str());
 }
 
-bool ControllerBase::isMIDIDevicePath(const std::string& path) const {
+bool ControllerBase::ownsMIDIInterface(const std::string& path) const {
     std::lock_guard lock(m_deviceMutex);
     return !m_midiPath.empty() && m_midiPath == path;
 }
 
 bool ControllerBase::openMIDIDevice(const std::string& path) {
     std::lock_guard lock(m_deviceMutex);
-    if (!m_device) {
+    if (m_devicePath.empty()) {
         return false;
     }
     m_midiPath = path;

@@ -185,7 +185,7 @@ void USBDeviceClass::onClassDriverArrival(const std::string& path) {
 void USBDeviceClass::onClassDriverRemoval(const std::string& path) {
     ClassLock lock(m_mutex, kLockLevelDeviceClass);
     for (const auto& controller : m_controllers) {
-        if (controller->isDevicePresent() && controller->isMIDIDevicePath(path)) {
+        if (controller->isDevicePresent() && controller->ownsMIDIInterface(path)) {
             controller->closeMIDIDevice(path);
             return;
         }
