@@ -1,0 +1,60 @@
+#include "controllers/BrakkaHIDController.h"
+
+#include "clients/PadControlImplementation.h"
+#include "models/FocusControl.h"
+
+#include <algorithm>
+
+namespace OV::QHL2::SERVER {
+
+BrakkaHIDController::BrakkaHIDController(const ModelDescription& counts, std::string name, float padFrameRate)
+    : HIDController(counts, std::move(name)),
+      m_padControl(std::make_unique<PadControlImplementation>(*this, padFrameRate)) {}
+
+BrakkaHIDController::~BrakkaHIDController() = default;
+
+bool BrakkaHIDController::getValueU(uint32_t valueId, uint32_t& value) {
+    return m_padControl->getProperty(valueId, value);
+}
+
+bool BrakkaHIDController::setValueU(uint32_t valueId, uint32_t value) {
+    return m_padControl->setProperty(valueId, value);
+}
+
+bool BrakkaHIDController::getValueF(uint32_t valueId, float& value) {
+    return m_padControl->getPropertyF(valueId, value);
+}
+
+bool BrakkaHIDController::setValueF(uint32_t valueId, float value) {
+    return m_padControl->setPropertyF(valueId, value);
+}
+
+void BrakkaHIDController::resetInputState() {
+    HIDController::resetInputState();
+    m_padControl->resetPads(true);
+}
+
+bool BrakkaHIDController::handleLockMessage(uint64_t, Message&) {
+    return false;
+}
+
+bool BrakkaHIDController::focusClientType(uint32_t& type) const {
+    if (focusControl().focusClient() == 0) {
+        return false;
+    }
+    type = focusControl().focusProperties().type;
+    return true;
+}
+
+bool BrakkaHIDController::readFeatureReport(uint8_t reportId, std::span<uint8_t, kFeatureReportDataSize> data) {
+    HIDReport report(data.size(), reportId);
+    if (!getFeatureReport(report) || report.reportId() != reportId) {
+        return false;
+    }
+    const size_t available = std::min(report.size(), data.size());
+    std::copy_n(report.data(), available, data.begin());
+    std::fill(data.begin() + available, data.end(), uint8_t(0));
+    return true;
+}
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,196 @@
+#include "controllers/ControllerDeviceProxy.h"
+
+#include "devices/ControllerDevice.h"
+#include "devices/HIDDisplayImplementation.h"
+#include "midi/MIDIDevice.h"
+#include "midi/MIDIParser.h"
+#include "models/ModelCatalogue.h"
+
+#include <algorithm>
+
+namespace OV::QHL2::SERVER {
+
+namespace {
+
+std::wstring widened(const std::string& path) {
+    return std::wstring(path.begin(), path.end());
+}
+
+} // namespace
+
+ControllerDeviceProxy::ControllerDeviceProxy(std::shared_ptr<ControllerDevice> device, std::string name)
+    : ControllerBase(device->modelDescription(), std::move(name), 0, kHID), m_device(std::move(device)) {
+    setMIDIPortCounts(1, 1);
+    if (auto* const screens = dynamic_cast<HIDDisplayImplementation*>(m_device->getLCDDisplay())) {
+        uint32_t bytesPerPixel = 0;
+        uint32_t pixelsPerByte = 0;
+        uint8_t hasAlpha = 0;
+        HIDDisplayImplementation::pixelFormatInfo(screens->getPixelFormat(), bytesPerPixel, pixelsPerByte, hasAlpha);
+        const Rect rect = screens->getScreenRect();
+        raiseLargestClientMessage(
+            screenMessageSize(uint32_t(rect.width()), uint32_t(rect.height()),
+                              std::max<uint32_t>(bytesPerPixel, 1)));
+    }
+    m_device->setEventCallback([this](const DeviceEvent& event) { onDeviceEvent(event); });
+}
+
+ControllerDeviceProxy::~ControllerDeviceProxy() {
+    // No event or MIDI input reaches the proxy once it goes.
+    m_device->setEventCallback({});
+    if (m_midiDevice) {
+        m_midiDevice->setInputCallback({});
+    }
+}
+
+Interfaces::LEDs* ControllerDeviceProxy::getLEDs() {
+    return m_device->getLEDs();
+}
+
+Interfaces::LEDsV1* ControllerDeviceProxy::getLEDsV1() {
+    return m_device->getLEDsV1();
+}
+
+Interfaces::LCDDisplay* ControllerDeviceProxy::getLCDDisplay() {
+    return m_device->getLCDDisplay();
+}
+
+Interfaces::LEDDisplay* ControllerDeviceProxy::getLEDDisplay() {
+    return m_device->getLEDDisplay();
+}
+
+Interfaces::LevelMeter* ControllerDeviceProxy::getLevelMeter() {
+    return m_device->getLevelMeter();
+}
+
+bool ControllerDeviceProxy::getValueU(uint32_t valueId, uint32_t& value) {
+    return m_device->getValueU(valueId, value);
+}
+
+bool ControllerDeviceProxy::setValueU(uint32_t valueId, uint32_t value) {
+    return m_device->setValueU(valueId, value);
+}
+
+bool ControllerDeviceProxy::getValueF(uint32_t valueId, float& value) {
+    return m_device->getValueF(valueId, value);
+}
+
+bool ControllerDeviceProxy::setValueF(uint32_t valueId, float value) {
+    return m_device->setValueF(valueId, value);
+}
+
+bool ControllerDeviceProxy::getUnitNumber(uint8_t& unit) {
+    return m_device->getUnitNumber(unit);
+}
+
+bool ControllerDeviceProxy::setUnitNumber(uint8_t unit) {
+    return m_device->setUnitNumber(unit);
+}
+
+bool ControllerDeviceProxy::getFirmwareVersion(uint32_t& version) {
+    return m_device->getFirmwareVersion(version);
+}
+
+bool ControllerDeviceProxy::getDeviceString(std::string&) {
+    return false;
+}
+
+std::string ControllerDeviceProxy::getDevicePath() const {
+    return m_device->isOpen() ? m_device->getDevicePath() : std::string();
+}
+
+bool ControllerDeviceProxy::openDevice(const std::string& path) {
+    if (m_device->isOpen()) {
+        m_device->close(); // never two opens on one object
+    }
+    if (!m_device->open(path)) {
+        return false;
+    }
+    recordOpened(path, m_device->getDeviceInfo().serialNumber);
+    return true;
+}
+
+void ControllerDeviceProxy::closeDevice() {
+    m_device->close();
+    recordClosed();
+}
+
+bool ControllerDeviceProxy::connectDeviceCallbacks() {
+    ControllerBase::connectDeviceCallbacks();
+    if (m_midiDevice) {
+        m_midiDevice->setInputCallback(
+            [this](uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) {
+                onMIDIInput(port, cable, bytes, count, timestamp);
+            });
+    }
+    return true;
+}
+
+void ControllerDeviceProxy::resetInputState() {
+    ControllerBase::resetInputState();
+    m_device->resetState();
+}
+
+void ControllerDeviceProxy::startDevice() {
+    if (m_midiDevice && !m_midiDevice->isOpen()) {
+        m_midiDevice->open(m_device->getDeviceInfo());
+    }
+}
+
+void ControllerDeviceProxy::stopMIDIDevice() {
+    if (m_midiDevice) {
+        m_midiDevice->close();
+    }
+}
+
+void ControllerDeviceProxy::refreshOutputs() {}
+
+bool ControllerDeviceProxy::sendToMIDIPort(uint32_t, std::span<const uint8_t>) {
+    return false;
+}
+
+bool ControllerDeviceProxy::ownsMIDIInterface(const std::string& path) const {
+    return m_midiDevice && m_midiDevice->isOpen() && m_midiDevice->portName() == widened(path);
+}
+
+bool ControllerDeviceProxy::openMIDIDevice(const std::string&) {
+    if (!m_midiDevice || !isDevicePresent()) {
+        return false;
+    }
+    return m_midiDevice->isOpen() || m_midiDevice->open(m_device->getDeviceInfo());
+}
+
+void ControllerDeviceProxy::closeMIDIDevice(const std::string&) {
+    if (m_midiDevice && m_midiDevice->isOpen()) {
+        m_midiDevice->close();
+    }
+}
+
+void ControllerDeviceProxy::readUserData() {
+    m_device->readUserData();
+}
+
+void ControllerDeviceProxy::writeUserData() {
+    m_device->writeUserData();
+}
+
+bool ControllerDeviceProxy::handleDisplayMessage(uint64_t, Message&) {
+    return false;
+}
+
+bool ControllerDeviceProxy::handlePedalMessage(uint64_t, Message&) {
+    return false;
+}
+
+bool ControllerDeviceProxy::handleOutputMessage(uint64_t, Message&) {
+    return false;
+}
+
+bool ControllerDeviceProxy::handleLockMessage(uint64_t, Message&) {
+    return false;
+}
+
+void ControllerDeviceProxy::onMIDIInput(uint8_t, uint8_t, const uint8_t*, uint32_t, uint64_t) {}
+
+void ControllerDeviceProxy::onDeviceEvent(const DeviceEvent&) {}
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,77 @@
+#pragma once
+
+// A controller on a HID device: input reports arrive on the device's read thread, LEDs and commands go out as
+// output and feature reports, and the unit's MIDI goes through a separate MIDI device (the unit's class-compliant
+// MIDI interface, opened while it is present, or a virtual port; none on some models).
+
+#include "controllers/USBController.h"
+#include "devices/HIDDevice.h"
+#include "midi/MIDIDevice.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace OV::QHL2::SERVER {
+
+class MIDIDevice;
+
+class HIDController : public USBController {
+public:
+    static constexpr uint8_t kDeviceCommandReport = 0xF4;
+    static constexpr size_t kDeviceCommandSize = 32;
+
+    ~HIDController() override;
+
+    // Sizes the MIDI parsers (one input, one output port), binds the MIDI device's input and the input reports.
+    bool connectDeviceCallbacks() override;
+    // Also sets every byte of the LED output shadow to 0xFF, so that the next output sends every LED.
+    void resetInputState() override;
+    // Polls the current input report, opens the MIDI device when there is one, starts the read thread.
+    void startDevice() override;
+    void stopMIDIDevice() override;
+    void resetControls() override;
+    void setFocusClient() override;
+    bool sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) override;
+    // The MIDI device exists, is open and was opened on path.
+    bool ownsMIDIInterface(const std::string& path) const override;
+    // Opens the MIDI device (when there is one and it is closed) with the HID device's identity.
+    bool openMIDIDevice(const std::string& path) override;
+    void closeMIDIDevice(const std::string& path) override;
+
+    // --- the HID operations, in their order ---
+    // Reads and decodes the current input report once; the base has no report to poll.
+    virtual void pollInputReport();
+    // The device's input-report callback.
+    virtual void decodeInputReport(const HIDReport& report, int64_t timestamp);
+    // MIDI from the MIDI device.
+    virtual void onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp);
+    // The identity the MIDI device is opened with: that of the open HID device.
+    virtual USBDeviceInfo getMIDIInterfaceId() const;
+    virtual bool getInputReport(HIDReport& report);
+    virtual bool getFeatureReport(HIDReport& report);
+    virtual bool writeOutputReport(const HIDReport& report);
+    virtual bool setFeatureReport(const HIDReport& report);
+    virtual void startReading();
+    // Output report 0xF4 with the 32 data bytes.
+    virtual bool sendDeviceCommand(std::span<const uint8_t, kDeviceCommandSize> data);
+
+    MIDIDevice* midiDevice() const { return m_midiDevice.get(); }
+
+protected:
+    HIDController(const ModelDescription& counts, std::string name, uint32_t requestBufferSize = 0);
+
+    HIDDevice& hidDevice() const { return m_hidDevice; }
+    // The model's MIDI device (created unopened by the model's constructor).
+    void setMIDIDevice(std::unique_ptr<MIDIDevice> device) { m_midiDevice = std::move(device); }
+
+    // One byte per LED, 0xFF until the first output.
+    std::vector<uint8_t> m_ledShadow;
+
+private:
+    HIDDevice& m_hidDevice;
+    std::unique_ptr<MIDIDevice> m_midiDevice;
+};
+
+} // namespace OV::QHL2::SERVER
