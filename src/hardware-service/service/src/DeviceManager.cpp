@@ -5,6 +5,7 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "core/ServerTrace.h"
 #include "devices/USBDevice.h"
+#include "models/ModelFactory.h"
 
 #include <algorithm>
 #include <array>
@@ -20,8 +21,8 @@ using QHL2::kLegacyAudioUSB;
 using QHL2::SERVER::ControllerBase;
 using V = DeviceManager::ClassVariant;
 
-// The controller of a model that is not built yet: the generic device operations of ControllerBase under the
-// model's name.
+// The controller of a class name that no model answers: the generic device operations of ControllerBase under
+// that name.
 class StandInController : public ControllerBase {
 public:
     StandInController(std::string name, uint32_t kind) : ControllerBase(std::move(name), 0, kind) {}
@@ -82,6 +83,9 @@ std::shared_ptr<ControllerBase> DeviceManager::makeController(const SupportedDev
                                                               std::string_view model) const {
     if (m_factory) {
         return m_factory(deviceClass);
+    }
+    if (auto controller = QHL2::SERVER::makeModelController(model)) {
+        return controller;
     }
     return std::make_shared<StandInController>(std::string(model), deviceClass.kind());
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Devicehost's device manager: the server library's USB device manager with the service's 28 supported device
-// classes. Models that are not built yet are served by a stand-in controller that opens the unit, reads its
-// serial number and tells its clients; a factory given at construction makes every controller instead (tests).
+// classes, each served by its model's controller (a class name without a model gets a stand-in controller that
+// opens the unit, reads its serial number and tells its clients); a factory given at construction makes every
+// controller instead (tests).
 
 #include "OV/QHL2/SERVER/USBDeviceManager.h"
 

@@ -1,0 +1,132 @@
+#pragma once
+
+// The DJ controllers: the HID models, the two on the maker's own USB driver, and the newer models whose control
+// handling lives in their wrapped device.
+
+#include "controllers/ControllerDeviceProxy.h"
+#include "controllers/FX2Controller.h"
+#include "controllers/HIDController.h"
+#include "models/ModelInterfaces.h"
+
+namespace OV::QHL2::Spindra {
+namespace DirixD2 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 122>;
+}
+namespace DirixF1 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 80>;
+}
+namespace DirixS2MK1 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 61>;
+}
+namespace DirixS2MK2 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 69>;
+}
+namespace DirixS4MK2 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 174>;
+}
+namespace DirixS5 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 281>;
+}
+namespace DirixS8 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 309>;
+}
+namespace DirixX1MK2 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 141>;
+}
+namespace DirixZ1 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 21>;
+}
+namespace DirixZ2 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 134>;
+}
+namespace DirixS4MK1 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 192>;
+}
+namespace DirixX1MK1 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 32>;
+}
+} // namespace OV::QHL2::Spindra
+
+namespace OV::QHL2::SERVER {
+
+class SpindraDirixD2 : public Spindra::DirixD2::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixD2();
+};
+
+class SpindraDirixF1 : public Spindra::DirixF1::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixF1();
+};
+
+class SpindraDirixS2MK1 : public Spindra::DirixS2MK1::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixS2MK1();
+};
+
+class SpindraDirixS2MK2 : public Spindra::DirixS2MK2::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixS2MK2();
+};
+
+class SpindraDirixS4MK2 : public Spindra::DirixS4MK2::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixS4MK2();
+};
+
+class SpindraDirixS5 : public Spindra::DirixS5::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixS5();
+};
+
+class SpindraDirixS8 : public Spindra::DirixS8::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixS8();
+};
+
+class SpindraDirixX1MK2 : public Spindra::DirixX1MK2::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixX1MK2();
+};
+
+class SpindraDirixZ1 : public Spindra::DirixZ1::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixZ1();
+};
+
+class SpindraDirixZ2 : public Spindra::DirixZ2::InterfaceImpl<HIDController> {
+public:
+    SpindraDirixZ2();
+};
+
+class SpindraDirixS4MK1 : public Spindra::DirixS4MK1::InterfaceImpl<FX2Controller> {
+public:
+    SpindraDirixS4MK1();
+};
+
+class SpindraDirixX1MK1 : public Spindra::DirixX1MK1::InterfaceImpl<FX2Controller> {
+public:
+    SpindraDirixX1MK1();
+};
+
+class SpindraDirixS2MK3 : public ModelConstruction<ControllerDeviceProxy> {
+public:
+    SpindraDirixS2MK3();
+};
+
+class SpindraDirixS3 : public ModelConstruction<ControllerDeviceProxy> {
+public:
+    SpindraDirixS3();
+};
+
+class SpindraDirixS4MK3 : public ModelConstruction<ControllerDeviceProxy> {
+public:
+    SpindraDirixS4MK3();
+};
+
+class SpindraDirixX1MK3 : public ModelConstruction<ControllerDeviceProxy> {
+public:
+    SpindraDirixX1MK3();
+};
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,83 @@
+#pragma once
+
+// The groove boxes: the first model on the maker's own USB driver, the HID models with a pad matrix, and the Rove,
+// whose control handling lives in its wrapped device.
+
+#include "clients/ControllerServices.h"
+#include "controllers/BrakkaHIDController.h"
+#include "controllers/ControllerDeviceProxy.h"
+#include "controllers/FX2Controller.h"
+#include "models/ModelInterfaces.h"
+
+#include <memory>
+
+namespace OV::QHL2 {
+namespace BrakkaMK1 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 58>;
+}
+namespace BrakkaMK2 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 135>;
+}
+namespace BrakkaQuillMK1 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 60>;
+}
+namespace BrakkaQuillMK2 {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 78>;
+}
+namespace BrakkaStudio {
+template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 213>;
+}
+} // namespace OV::QHL2
+
+namespace OV::QHL2::SERVER {
+
+class PadControlImplementation;
+
+class BrakkaMK1 : public QHL2::BrakkaMK1::InterfaceImpl<FX2Controller>, public PadController {
+public:
+    static constexpr float kPadFrameRate = 1465.0f;
+
+    BrakkaMK1();
+    ~BrakkaMK1() override;
+
+    uint32_t getERPThreshold() const override { return 5; }
+
+    // --- what the pad control needs of its controller ---
+    std::string productName() const override { return name(); }
+    bool focusClientType(uint32_t& type) const override;
+    void sendEventToFocusClient(Message& message) override { ControllerBase::sendEventToFocusClient(message); }
+    // The driver device has no feature reports.
+    bool readFeatureReport(uint8_t, std::span<uint8_t, kFeatureReportDataSize>) override { return false; }
+
+    PadControlImplementation& padControl() const { return *m_padControl; }
+
+private:
+    std::unique_ptr<PadControlImplementation> m_padControl;
+};
+
+class BrakkaMK2 : public QHL2::BrakkaMK2::InterfaceImpl<BrakkaHIDController> {
+public:
+    BrakkaMK2();
+};
+
+class BrakkaQuillMK1 : public QHL2::BrakkaQuillMK1::InterfaceImpl<BrakkaHIDController> {
+public:
+    BrakkaQuillMK1();
+};
+
+class BrakkaQuillMK2 : public QHL2::BrakkaQuillMK2::InterfaceImpl<BrakkaHIDController> {
+public:
+    BrakkaQuillMK2();
+};
+
+class BrakkaStudio : public QHL2::BrakkaStudio::InterfaceImpl<BrakkaHIDController> {
+public:
+    BrakkaStudio();
+};
+
+class BrakkaRove : public ModelConstruction<ControllerDeviceProxy> {
+public:
+    BrakkaRove();
+};
+
+} // namespace OV::QHL2::SERVER

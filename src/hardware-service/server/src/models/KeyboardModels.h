@@ -1,0 +1,25 @@
+#pragma once
+
+// The first keyboard generation (four sizes in one class): its control handling lives in its wrapped device; it
+// has three MIDI ports each way and switches its mapping client and its device between 'MIDI' and 'APP '.
+
+#include "controllers/ControllerDeviceProxy.h"
+#include "models/ModelInterfaces.h"
+
+namespace OV::QHL2::SERVER {
+
+class PlenaraDirixMK1 : public ModelConstruction<ControllerDeviceProxy> {
+public:
+    PlenaraDirixMK1();
+
+    // Calls applyDeviceMode while connected.
+    void onModeChange(uint32_t mode) override;
+
+    // --- the keyboard's operations, after those of the proxy ---
+    // Switches the mapping client and the wrapped device to mode ('MIDI' or 'APP ').
+    virtual void applyDeviceMode(uint32_t mode);
+    // The transport buttons send notes.
+    virtual bool usesTransportNotes() const { return true; }
+};
+
+} // namespace OV::QHL2::SERVER

@@ -1,0 +1,38 @@
+#pragma once
+
+// The in-service clients a model creates when it is bound, after its catalogue row: the mapping client with the
+// model's map handler where one exists, the instance-selection client and the sleep client, each on its own
+// internal connection; then the model's mode is applied.
+
+#include "clients/ControllerServices.h"
+#include "models/ModelCatalogue.h"
+
+#include <memory>
+
+namespace OV::QHL2 {
+class MapHandler;
+}
+
+namespace OV::QHL2::SERVER {
+
+class ControllerBase;
+
+// What the in-service clients reach of their controller.
+class InServiceLink : public InServiceController {
+public:
+    explicit InServiceLink(ControllerBase& controller) : m_controller(controller) {}
+    void refreshOutputs() override;
+    bool getValueU(uint32_t key, uint32_t& value) override;
+
+private:
+    ControllerBase& m_controller;
+};
+
+// The map handler of the model's mapping client, or null where the model has none yet.
+std::unique_ptr<MapHandler> makeModelMapHandler(const ModelEntry& row, ControllerBase& controller);
+
+// Creates and registers the row's clients in order, then applies the row's mode (the start mode where the row
+// says so).
+void createModelClients(const ModelEntry& row, const std::shared_ptr<ControllerBase>& self, InServiceLink& link);
+
+} // namespace OV::QHL2::SERVER
