@@ -3,6 +3,8 @@
 // describe their device when bound.
 
 #include "ServerTestSupport.h"
+#include "devicemanager/ManagerTestSupport.h"
+#include "OV/QHL2/SERVER/Connection.h"
 #include "controllers/ControllerDeviceProxy.h"
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
@@ -150,6 +152,64 @@ TEST(ControllerModelConstructionTest, StartModeSettingAndERPThresholds) {
         ASSERT_NE(fx2, nullptr) << c.className;
         EXPECT_EQ(fx2->getERPThreshold(), c.threshold) << c.className;
     }
+}
+
+} // namespace
+} // namespace OV::QHL2::SERVER
+
+namespace OV::QHL2::SERVER {
+namespace {
+
+// A client table that keeps the in-service clients a model registers, in order.
+class ClientRegister : public QHL2::Testing::RecordingClientManager {
+public:
+    void addInternalClient(const std::shared_ptr<ControllerBase>& device, const ClientProperties& properties,
+                           const std::shared_ptr<Connection>& connection) override {
+        devices.push_back(device.get());
+        types.push_back(properties.type);
+        connections.push_back(connection);
+    }
+    std::vector<const ControllerBase*> devices;
+    std::vector<uint32_t> types;
+    std::vector<std::shared_ptr<Connection>> connections;
+};
+
+uint32_t typeOf(InServiceClient client) {
+    switch (client) {
+    case InServiceClient::Mapping:
+    case InServiceClient::ModelMapping:
+        return kClientServiceMapping;
+    case InServiceClient::InstanceMode:
+        return kClientInstance;
+    case InServiceClient::SleepMode:
+    case InServiceClient::ModelSleep:
+        return kClientSleep;
+    }
+    return 0;
+}
+
+TEST_P(ControllerModelTest, RegistersItsInServiceClientsInCatalogueOrder) {
+    const ModelEntry& row = GetParam();
+    const std::shared_ptr<ControllerBase> controller = makeModelController(row.className);
+    ClientRegister clients;
+    controller->setClientManager(&clients);
+    controller->createInternalClients(controller);
+    std::vector<uint32_t> expected;
+    for (const InServiceClient client : row.clients) {
+        expected.push_back(typeOf(client));
+    }
+    EXPECT_EQ(clients.types, expected);
+    for (const ControllerBase* device : clients.devices) {
+        EXPECT_EQ(device, controller.get());
+    }
+    for (const auto& connection : clients.connections) {
+        EXPECT_EQ(connection->name(), "internal");
+        connection->close();
+    }
+
+    // Without a client table nothing is registered and nothing fails.
+    const std::shared_ptr<ControllerBase> detached = makeModelController(row.className);
+    detached->createInternalClients(detached);
 }
 
 } // namespace
