@@ -133,5 +133,35 @@ TEST_F(ControllerLifecycleTest, FailedArrivals) {
     }
 }
 
+TEST_F(ControllerLifecycleTest, DiagnosticSettersNeedTheirValueWord) {
+    struct Case {
+        uint32_t code;
+        std::vector<uint32_t> words; // the payload sent; the value is the second word
+        bool handled;
+    };
+    const Case cases[] = {
+        {Codes::SetTraceWord, {0}, false},
+        {Codes::SetTraceWord, {}, false},
+        {Codes::SetEventThreshold, {0}, false},
+        {Codes::SetTraceWord, {0, 42}, true},
+        {Codes::SetEventThreshold, {0, 9}, true},
+    };
+    for (const Case& c : cases) {
+        Message message = SERVER::Testing::request(c.code, c.words);
+        if (c.words.size() < 2) {
+            message.setWord(20, 77); // what a short request leaves behind its end is never taken
+        }
+        const uint32_t traceBefore = m_controller.traceWord();
+        const double thresholdBefore = m_controller.eventThresholdMs();
+        EXPECT_EQ(m_controller.handleClientMessage(1, message), c.handled) << c.words.size();
+        if (!c.handled) {
+            EXPECT_EQ(m_controller.traceWord(), traceBefore);
+            EXPECT_EQ(m_controller.eventThresholdMs(), thresholdBefore);
+        }
+    }
+    EXPECT_EQ(m_controller.traceWord(), 42u);
+    EXPECT_EQ(m_controller.eventThresholdMs(), 9.0);
+}
+
 } // namespace
 } // namespace OV::QHL2::Testing

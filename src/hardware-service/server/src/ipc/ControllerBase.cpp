@@ -1,6 +1,7 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 
 #include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/MessageViews.h"
 
 namespace OV::QHL2::SERVER {
 
@@ -17,9 +18,15 @@ bool ControllerBase::handleClientMessage(uint64_t, Message& request) {
         request.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
         return true;
     case Codes::SetTraceWord:
+        if (request.requestSize() < WordFrame::kSubjectValueSize) {
+            return false; // the value word was not sent
+        }
         setTraceWord(request.word(WordFrame::kValueOffset));
         return true;
     case Codes::SetEventThreshold:
+        if (request.requestSize() < WordFrame::kSubjectValueSize) {
+            return false;
+        }
         setEventThresholdMs(double(request.word(WordFrame::kValueOffset)));
         return true;
     default:
