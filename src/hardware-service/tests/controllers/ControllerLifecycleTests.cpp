@@ -107,10 +107,17 @@ TEST_F(ControllerLifecycleTest, FailedArrivals) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"does not open", false, "S-1", true, {"prepareDevice", "openDevice"},
+        {"does not open",
+         false,
+         "S-1",
+         true,
+         {"prepareDevice", "openDevice"},
          {"Device: failed to connect to instance of Steps"}},
         {"no serial number", true, "", true, {"prepareDevice", "openDevice", "closeDevice"}, {}},
-        {"start fails", true, "S-1", false,
+        {"start fails",
+         true,
+         "S-1",
+         false,
          {"prepareDevice", "openDevice", "readUserData", "loadSettings", "startDevice", "closeDevice"},
          {"Device: failed to establish connection to Steps"}},
     };
@@ -140,10 +147,8 @@ TEST_F(ControllerLifecycleTest, DiagnosticSettersNeedTheirValueWord) {
         bool handled;
     };
     const Case cases[] = {
-        {Codes::SetTraceWord, {0}, false},
-        {Codes::SetTraceWord, {}, false},
-        {Codes::SetEventThreshold, {0}, false},
-        {Codes::SetTraceWord, {0, 42}, true},
+        {Codes::SetTraceWord, {0}, false},        {Codes::SetTraceWord, {}, false},
+        {Codes::SetEventThreshold, {0}, false},   {Codes::SetTraceWord, {0, 42}, true},
         {Codes::SetEventThreshold, {0, 9}, true},
     };
     for (const Case& c : cases) {

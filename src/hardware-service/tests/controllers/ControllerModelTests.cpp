@@ -2,12 +2,12 @@
 // model's count and cap, its MIDI ports and MIDI device, and answers the transport LEDs; the driver-device models
 // describe their device when bound.
 
-#include "ServerTestSupport.h"
-#include "devicemanager/ManagerTestSupport.h"
 #include "OV/QHL2/SERVER/Connection.h"
+#include "ServerTestSupport.h"
 #include "controllers/ControllerDeviceProxy.h"
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
+#include "devicemanager/ManagerTestSupport.h"
 #include "devices/ControllerDevice.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
@@ -145,7 +145,8 @@ TEST(ControllerModelConstructionTest, StartModeSettingAndERPThresholds) {
     const struct {
         const char* className;
         uint32_t threshold;
-    } cases[] = {{"AudioDirix1", 0}, {"Zeffa1Dirix", 9}, {"Zeffa2Dirix", 9}, {"BrakkaMK1", 5}, {"SpindraDirixX1MK1", 0}};
+    } cases[] = {
+        {"AudioDirix1", 0}, {"Zeffa1Dirix", 9}, {"Zeffa2Dirix", 9}, {"BrakkaMK1", 5}, {"SpindraDirixX1MK1", 0}};
     for (const auto& c : cases) {
         auto controller = makeModelController(c.className);
         auto* const fx2 = dynamic_cast<FX2Controller*>(controller.get());

@@ -28,8 +28,7 @@ ControllerDeviceProxy::ControllerDeviceProxy(std::shared_ptr<ControllerDevice> d
         HIDDisplayImplementation::pixelFormatInfo(screens->getPixelFormat(), bytesPerPixel, pixelsPerByte, hasAlpha);
         const Rect rect = screens->getScreenRect();
         raiseLargestClientMessage(
-            screenMessageSize(uint32_t(rect.width()), uint32_t(rect.height()),
-                              std::max<uint32_t>(bytesPerPixel, 1)));
+            screenMessageSize(uint32_t(rect.width()), uint32_t(rect.height()), std::max<uint32_t>(bytesPerPixel, 1)));
     }
     m_device->setEventCallback([this](const DeviceEvent& event) { onDeviceEvent(event); });
 }

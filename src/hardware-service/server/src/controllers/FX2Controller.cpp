@@ -45,10 +45,8 @@ bool FX2Controller::connectDeviceCallbacks() {
     bindStream(description.counts.pads, &FX2Device::setEventCallbackE0, &FX2Controller::onPadData);
     if (midiInputPortCount() != 0 || midiOutputPortCount() != 0) {
         ControllerBase::connectDeviceCallbacks(); // sizes the parsers
-        m_fx2Device.setMIDIInputCallback(
-            [this](MIDI::PortType port, const USBMidiBuffer& buffer, int64_t timestamp, bool flag) {
-                onMIDIInput(port, buffer, timestamp, flag);
-            });
+        m_fx2Device.setMIDIInputCallback([this](MIDI::PortType port, const USBMidiBuffer& buffer, int64_t timestamp,
+                                                bool flag) { onMIDIInput(port, buffer, timestamp, flag); });
     }
     return true;
 }

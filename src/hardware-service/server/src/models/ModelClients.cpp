@@ -20,7 +20,7 @@ constexpr uint32_t kQueued = uint32_t(InternalConnection::DeliveryMode::Queued);
 
 // The models whose mapping client gets its messages on its connection's own thread.
 constexpr std::array<std::string_view, 11> kQueuedMapping = {
-    "BrakkaRove",     "BrakkaMK1",      "BrakkaMK2",         "BrakkaQuillMK1",   "BrakkaQuillMK2", "BrakkaStudio",
+    "BrakkaRove",     "BrakkaMK1",      "BrakkaMK2",      "BrakkaQuillMK1",    "BrakkaQuillMK2",   "BrakkaStudio",
     "SpindraDirixD2", "SpindraDirixS5", "SpindraDirixS8", "SpindraDirixS2MK2", "SpindraDirixS4MK2"};
 
 uint32_t mappingDelivery(const ModelEntry& row) {

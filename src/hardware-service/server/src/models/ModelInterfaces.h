@@ -46,8 +46,9 @@ inline std::unique_ptr<MIDIDevice> makeModelMIDIDevice(const ModelEntry& row) {
     return nullptr;
 }
 
-// The shared construction steps: the MIDI device, the potentiometer numbering, the jog-wheel positions, the construction settings
-// with their start mode and lock-for-app flag. Returns what the settings left for the model's own use.
+// The shared construction steps: the MIDI device, the potentiometer numbering, the jog-wheel positions, the
+// construction settings with their start mode and lock-for-app flag. Returns what the settings left for the model's own
+// use.
 template <class Controller> class ModelConstruction : public Controller {
 public:
     template <class... Args>
@@ -89,8 +90,8 @@ class ModelInterfaceImpl : public ModelConstruction<Controller>, public Interfac
 public:
     template <class... Args>
     explicit ModelInterfaceImpl(const ModelEntry& row, Args&&... args)
-        : ModelConstruction<Controller>(row, std::forward<Args>(args)...),
-          Interfaces::NumLEDsV1<LEDCount>(ledSetup(row)) {}
+        : ModelConstruction<Controller>(row, std::forward<Args>(args)...), Interfaces::NumLEDsV1<LEDCount>(
+                                                                               ledSetup(row)) {}
 
     Interfaces::LEDs* getLEDs() override { return this; }
     Interfaces::LEDsV1* getLEDsV1() override { return this; }
