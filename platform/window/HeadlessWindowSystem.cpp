@@ -49,6 +49,28 @@ void HeadlessWindowSystem::dispatch(WindowInputSink& sink) {
             applyKey(item.key, item.down);
             break;
         }
+        case Scripted::Kind::Keycode: {
+            keyboardLayout();
+            WindowInput input;
+            input.window = item.input.window;
+            input.kind = item.down ? WindowInputKind::KeyDown : WindowInputKind::KeyUp;
+            input.key = item.down ? m_keyboard->press(item.keycode) : m_keyboard->release(item.keycode);
+            {
+                std::lock_guard lock(m_mutex);
+                m_modifiers = input.key.modifiers;
+                m_superLeft = m_superRight = m_modifiers.superKey;
+            }
+            sink.onWindowInput(input);
+            break;
+        }
+        case Scripted::Kind::Layout: {
+            // The new layout starts with every key up, like a keyboard just plugged in.
+            m_keyboard = std::move(item.layout);
+            WindowInput changed;
+            changed.kind = WindowInputKind::KeyboardLayoutChanged;
+            sink.onWindowInput(changed);
+            break;
+        }
         case Scripted::Kind::Display:
             setMonitors(std::move(item.monitors), item.screen, item.workArea);
         {
@@ -643,6 +665,33 @@ void HeadlessWindowSystem::scriptKey(HeadlessKey key, bool down) {
     item.key = key;
     item.down = down;
     queue(std::move(item));
+}
+
+void HeadlessWindowSystem::scriptKeycode(NativeWindow window, uint32_t keycode, bool down) {
+    Scripted item;
+    item.kind = Scripted::Kind::Keycode;
+    item.input.window = window;
+    item.keycode = keycode;
+    item.down = down;
+    queue(std::move(item));
+}
+
+bool HeadlessWindowSystem::scriptKeyboardLayout(const std::string& layout, const std::string& variant) {
+    Scripted item;
+    item.kind = Scripted::Kind::Layout;
+    item.layout = KeyboardLayout::fromNames(layout, variant);
+    if (!item.layout) {
+        return false;
+    }
+    queue(std::move(item));
+    return true;
+}
+
+const KeyboardLayout* HeadlessWindowSystem::keyboardLayout() const {
+    if (!m_keyboard) {
+        m_keyboard = KeyboardLayout::fromNames("us");
+    }
+    return m_keyboard.get();
 }
 
 void HeadlessWindowSystem::setMonitors(std::vector<MonitorArea> monitors, ScreenRect screen, ScreenRect workArea) {

@@ -7,6 +7,7 @@
 // applies the queue in order. An ordinary window's picture is its client area: what putPixels and fillRect drew,
 // transparent black elsewhere; a layered window's picture is the last one set, and the window takes its size.
 
+#include "platform/window/KeyboardLayout.h"
 #include "platform/window/WindowSystem.h"
 
 #include <deque>
@@ -68,6 +69,8 @@ public:
     void setPointerPosition(ScreenPoint point) override;
     ScreenPoint pointerPosition() const override;
     ModifierKeys modifierKeys() const override;
+    // The layout last scripted; "us" until then (compiled on first use).
+    const KeyboardLayout* keyboardLayout() const override;
     // The clipboard lives in memory; a test stands in for another program by setting it directly.
     bool setClipboard(ClipboardContent content) override;
     std::optional<std::vector<uint8_t>> clipboardData(const std::string& formatName) const override;
@@ -87,6 +90,12 @@ public:
     void scriptResume();
     // A key pressed or released; Caps Lock toggles its lock on each press.
     void scriptKey(HeadlessKey key, bool down);
+    // A key of the keyboard layout, by its native key number (kernel key code + 8), pressed or released over the
+    // window: a KeyDown or KeyUp input as the layout reads it; the modifiers follow the layout's state.
+    void scriptKeycode(NativeWindow window, uint32_t keycode, bool down);
+    // Compiles the named layout now (false when it does not compile); it becomes active when dispatched, with a
+    // KeyboardLayoutChanged input.
+    bool scriptKeyboardLayout(const std::string& layout, const std::string& variant = {});
     // Any input of a window (pointer, wheel, focus, expose, resize, DPI, grab lost). When dispatched, a Motion
     // moves the pointer to its root point, a Resized input sets the window's size and a DpiChanged input the
     // window's DPI before the sink sees it; a DpiChanged input for window 0 sets the system's DPI, which every
@@ -116,13 +125,15 @@ private:
         WindowPicture strip;
     };
     struct Scripted {
-        enum class Kind { Input, Key, Display } kind = Kind::Input;
+        enum class Kind { Input, Key, Display, Keycode, Layout } kind = Kind::Input;
         WindowInput input;
         HeadlessKey key = HeadlessKey::Shift;
         bool down = false;
         std::vector<MonitorArea> monitors;
         ScreenRect screen;
         ScreenRect workArea;
+        uint32_t keycode = 0;
+        std::unique_ptr<KeyboardLayout> layout;
     };
 
     void queue(Scripted item);
@@ -152,6 +163,8 @@ private:
     bool m_superLeft = false;
     bool m_superRight = false;
     ClipboardContent m_clipboard;
+    // Used on the UI thread only (the script compiles a layout on its own thread and hands it over).
+    mutable std::unique_ptr<KeyboardLayout> m_keyboard;
 };
 
 } // namespace OV::Platform

@@ -68,6 +68,18 @@ struct ModifierKeys {
     bool operator==(const ModifierKeys&) const = default;
 };
 
+// One key press or release as the active layout reads it (KeyboardLayout.h).
+struct KeyStroke {
+    uint32_t keycode = 0;    // the native key number
+    uint32_t virtualKey = 0; // 0 when the key has none
+    uint32_t scanCode = 0;   // set-1 code; 0 when the key has none
+    bool extended = false;   // the set-1 code has the 0xE0 prefix
+    bool autoRepeat = false; // a press of a key that was down already
+    ModifierKeys modifiers;  // with the key's own effect
+    std::string text;        // a press: the UTF-8 it types, control characters included; empty when none
+    std::string deadText;    // a press of a dead key that starts a composition: its spacing character
+};
+
 // A picture of a window's content: 32-bit 0xAARRGGBB pixels, rows top to bottom.
 struct WindowPicture {
     int32_t width = 0;
@@ -120,6 +132,9 @@ enum class WindowInputKind {
     Resized,        // the window's size changed
     DpiChanged,     // the window's DPI changed
     GrabLost,       // the pointer grab went to someone else
+    KeyDown,        // a key was pressed (or repeats)
+    KeyUp,          // a key was released
+    KeyboardLayoutChanged, // another keymap or group became active (window 0)
 };
 
 struct WindowInput {
@@ -135,6 +150,7 @@ struct WindowInput {
     uint32_t dpi = 0;    // DpiChanged
     double dx = 0;       // RawMotion
     double dy = 0;       // RawMotion
+    KeyStroke key;       // KeyDown, KeyUp
 };
 
 class WindowInputSink {
@@ -142,6 +158,8 @@ public:
     virtual ~WindowInputSink() = default;
     virtual void onWindowInput(const WindowInput& input) = 0;
 };
+
+class KeyboardLayout;
 
 // Clipboard blocks under their format names, in the owner's order of preference.
 using ClipboardContent = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
@@ -225,6 +243,8 @@ public:
     virtual ScreenPoint pointerPosition() const = 0;
 
     virtual ModifierKeys modifierKeys() const = 0;
+    // The active keyboard layout; null when the backend has none. UI thread.
+    virtual const KeyboardLayout* keyboardLayout() const { return nullptr; }
 
     // A strip of the height (physical pixels) along the top of a top-level window, outside its client area: the
     // menu bar. Window rectangles, client sizes, coordinates, pictures and input exclude it, and the native window

@@ -1,6 +1,7 @@
 #include "platform/window/x11/X11WindowSystem.h"
 
 #include "platform/window/DoubleClick.h"
+#include "platform/window/KeyboardLayoutXkb.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -11,6 +12,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/Xlib-xcb.h>
+#include <xkbcommon/xkbcommon-x11.h>
 
 // X.h names a query class CursorShape; this backend means the layer's cursor shapes by that name.
 #undef CursorShape
@@ -271,6 +274,10 @@ struct X11WindowSystem::State {
     std::map<CursorShape, Cursor> cursors;
     DoubleClickDetector clicks;
     uint32_t currentDpi = 96;
+    int xkbEventBase = -1;
+    std::unique_ptr<KeyboardLayout> keyboard;
+    // The modifiers of the key event being delivered: what the key did, whatever the server's state is by now.
+    std::optional<ModifierKeys> keyModifiers;
     std::mutex postedMutex;
     std::deque<std::pair<NativeWindow, uint32_t>> posted;
 
@@ -515,6 +522,57 @@ struct X11WindowSystem::State {
         }
     }
 
+    // Reads the server's keymap and group into a new layout; the old one stays when that fails.
+    void loadKeyboard() {
+        xcb_connection_t* connection = XGetXCBConnection(display);
+        if (connection == nullptr) {
+            return;
+        }
+        const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+        if (device < 0) {
+            return;
+        }
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        if (context == nullptr) {
+            return;
+        }
+        xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        auto layout = keyboardLayoutFromKeymap(context, keymap);
+        if (!layout) {
+            return;
+        }
+        XkbStateRec state{};
+        if (XkbGetState(display, XkbUseCoreKbd, &state) == Success) {
+            layout->setState(state.mods, state.group);
+        }
+        keyboard = std::move(layout);
+    }
+
+    void layoutChanged(WindowInputSink& sink) {
+        WindowInput input;
+        input.kind = WindowInputKind::KeyboardLayoutChanged;
+        sink.onWindowInput(input);
+    }
+
+    void translateXkb(XEvent& event, WindowInputSink& sink) {
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        switch (xkb.any.xkb_type) {
+        case XkbNewKeyboardNotify:
+        case XkbMapNotify:
+            loadKeyboard();
+            layoutChanged(sink);
+            return;
+        case XkbStateNotify:
+            if ((xkb.state.changed & XkbGroupStateMask) != 0 && keyboard) {
+                keyboard->setState(xkb.state.mods, uint32_t(xkb.state.group));
+                layoutChanged(sink);
+            }
+            return;
+        default:
+            return;
+        }
+    }
+
     void translate(XEvent& event, WindowInputSink& sink);
     void deliverRaw(XEvent& event, WindowInputSink& sink);
 };
@@ -559,6 +617,25 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(const char* displayName) 
         XRRSelectInput(display, state->root, RRScreenChangeNotifyMask);
     } else {
         state->randrEventBase = -1;
+    }
+    // The keyboard: the server's keymap through xkbcommon, a new keymap or group as an event, and auto-repeat
+    // without the releases between repeats.
+    int xkbOpcode = 0;
+    int xkbError = 0;
+    int xkbMajor = XkbMajorVersion;
+    int xkbMinor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &xkbOpcode, &state->xkbEventBase, &xkbError, &xkbMajor, &xkbMinor) == True &&
+        xkb_x11_setup_xkb_extension(XGetXCBConnection(display), XKB_X11_MIN_MAJOR_XKB_VERSION,
+                                    XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr,
+                                    nullptr, nullptr, nullptr) == 1) {
+        XkbSelectEvents(display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                        XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbAllStateComponentsMask, XkbGroupStateMask);
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(display, True, &supported);
+        state->loadKeyboard();
+    } else {
+        state->xkbEventBase = -1;
     }
     // Xft.dpi changes arrive as changes of the root's resource property.
     XSelectInput(display, state->root, PropertyChangeMask);
@@ -643,6 +720,10 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         }
         return;
     }
+    if (xkbEventBase >= 0 && event.type == xkbEventBase) {
+        translateXkb(event, sink);
+        return;
+    }
     const NativeWindow window = event.xany.window;
     WindowInput input;
     input.window = window;
@@ -650,6 +731,23 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
     const Record* windowRecord = find(window);
     const int32_t strip = windowRecord != nullptr ? windowRecord->strip : 0;
     switch (event.type) {
+    case KeyPress:
+    case KeyRelease: {
+        if (!keyboard || find(window) == nullptr) {
+            return;
+        }
+        // The event's state is the one before the key: modifiers and, in bits 13-14, the group.
+        keyboard->setState(event.xkey.state & 0xFF, (event.xkey.state >> 13) & 0x3);
+        input.kind = event.type == KeyPress ? WindowInputKind::KeyDown : WindowInputKind::KeyUp;
+        input.key = event.type == KeyPress ? keyboard->press(event.xkey.keycode) : keyboard->release(event.xkey.keycode);
+        keyModifiers = input.key.modifiers;
+        struct Clear {
+            std::optional<ModifierKeys>& value;
+            ~Clear() { value.reset(); }
+        } clear{keyModifiers};
+        sink.onWindowInput(input);
+        return;
+    }
     case PropertyNotify:
         if (window == root && (event.xproperty.atom == atoms.resourceManager || event.xproperty.atom == atoms.netWorkArea)) {
             if (event.xproperty.atom == atoms.netWorkArea) {
@@ -1452,8 +1550,15 @@ ScreenPoint X11WindowSystem::pointerPosition() const {
     return {rootX, rootY};
 }
 
+const KeyboardLayout* X11WindowSystem::keyboardLayout() const {
+    return m_state->keyboard.get();
+}
+
 ModifierKeys X11WindowSystem::modifierKeys() const {
     const State& s = *m_state;
+    if (s.keyModifiers) {
+        return *s.keyModifiers;
+    }
     XkbStateRec state{};
     ModifierKeys keys;
     if (XkbGetState(s.display, XkbUseCoreKbd, &state) != Success) {

@@ -68,6 +68,8 @@ public:
     bool setTopStrip(NativeWindow window, int32_t height) override;
     int32_t topStrip(NativeWindow window) const override;
     bool putStripPixels(NativeWindow window, const PixelView& pixels) override;
+    // The server's keymap and group, followed as they change.
+    const KeyboardLayout* keyboardLayout() const override;
 
     // Whether pictures go through MIT-SHM; X errors seen since the connection opened.
     bool usesSharedMemory() const;

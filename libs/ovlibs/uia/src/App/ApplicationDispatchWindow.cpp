@@ -1,5 +1,7 @@
 #include "ApplicationDispatchWindow.h"
 
+#include "OV/UIA/KeyTranslation.h"
+
 #include "OV/UIA/Application.h"
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
@@ -174,6 +176,9 @@ void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input
             refreshMonitorList();
         }
         m_owner.sendEvent(kDisplayChangedEventCode, nullptr);
+        break;
+    case Platform::WindowInputKind::KeyboardLayoutChanged:
+        refreshKeyboardLayout();
         break;
     case Platform::WindowInputKind::Suspend:
         m_owner.onSuspend();

@@ -2,6 +2,8 @@
 
 #include "WindowImplSystem.h"
 
+#include "OV/UIA/KeyTranslation.h"
+
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/AsyncEventWindow.h"
@@ -226,6 +228,7 @@ void createChildWindowFromDescription(ChildWindow& window, const WindowDescripti
 }
 
 bool initUIA() {
+    initKeyCodeTables();
     g_classesRegistered = true;
     if (!loadCursors() || !AsyncEventWindow::create(false)) {
         shutdownUIA();

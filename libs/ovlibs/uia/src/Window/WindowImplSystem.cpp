@@ -612,10 +612,21 @@ void WindowImplSystem::windowProcedure(const Platform::WindowInput& input) {
         }
         break;
     case Kind::FocusGained:
+        // A top-level window takes the keyboard focus with the activation.
         dispatchEvent(kActivatedEventCode, nullptr, false);
+        if (m_native != 0) {
+            dispatchEvent(kKeyboardFocusGainedEventCode, nullptr, false);
+        }
         break;
     case Kind::FocusLost:
         dispatchEvent(kDeactivatedEventCode, nullptr, false);
+        if (m_native != 0) {
+            dispatchEvent(kKeyboardFocusLostEventCode, nullptr, false);
+        }
+        break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        onKey(input);
         break;
     case Kind::Exposed: {
         Platform::ScreenRect area = input.area;

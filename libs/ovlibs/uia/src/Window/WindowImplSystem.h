@@ -155,6 +155,7 @@ public:
     void clientToScreen(WindowPoint& point) const override;
     WindowPoint screenToClient(WindowPoint point) const override;
     void setNonClientButtonEvents(bool value) override { m_nonClientButtonEvents = value ? 1 : 0; }
+    void setSysCharAccelerators(bool value) override { m_sysCharAccelerators = value ? 1 : 0; }
     void captureRawMouse() override;
     void releaseRawMouse() override;
     bool isMinimized() const override;
@@ -174,6 +175,10 @@ public:
         m_background = colour;
     }
     WindowPoint wrapOffset() const { return m_wrapOffset; }
+    // One key message (KeyTranslation.h) through the key steps: the facade may take it untranslated first. True
+    // when an event handler consumed it.
+    bool keyMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    uint32_t pendingAcceleratorKey() const { return m_pendingAcceleratorKey; }
 
     // The bar above the client area: attached, replaced (the old bar is destroyed) or taken away with handle 0.
     void setMenuBar(const HMenuBar& menuBar) override;
@@ -189,6 +194,14 @@ protected:
 private:
     void onMotion(const Platform::WindowInput& input);
     void onButton(const Platform::WindowInput& input);
+    // A key press or release of the window system: its key message, then for a press the characters it types.
+    void onKey(const Platform::WindowInput& input);
+    bool keyDownSteps(uint32_t message, uint32_t virtualKey, intptr_t lParam);
+    bool keyUpSteps(uint32_t virtualKey, intptr_t lParam);
+    bool characterSteps(uint32_t message, uint32_t character);
+    // The accelerator of the key as a command: 30301 zooms; true when it was taken.
+    bool fireAccelerator(uint32_t key);
+    void updateModifiers();
     void releaseCapture();
     void takeCapture();
     int32_t toLogical(int32_t value) const;
@@ -204,6 +217,9 @@ private:
     WindowPoint m_wrapOffset;
     uint8_t m_nonClientButtonEvents = 0;
     uint8_t m_rawMotion = 0;
+    uint32_t m_pendingAcceleratorKey = 0;
+    uint32_t m_lastModifiers = 0;
+    uint8_t m_sysCharAccelerators = 0;
     Platform::ScreenRect m_invalid;
     std::vector<uint32_t> m_layeredPixels; // the premultiplied picture of a layered window
 };

@@ -18,6 +18,11 @@ inline constexpr uint32_t kPointerLeaveEventCode = 1005;    // MouseEventData at
 inline constexpr uint32_t kRawMouseEventCode = 1006;        // RawMouseEventData
 inline constexpr uint32_t kMenuItemQueryEventCode = 1201;  // MenuItemQuery: answer with setEnabled
 inline constexpr uint32_t kMenuOpeningEventCode = 1202;    // MenuItemQuery with id -1
+inline constexpr uint32_t kKeyDownEventCode = 1100;          // KeyDownEventData
+inline constexpr uint32_t kKeyUpEventCode = 1101;            // KeyUpEventData
+inline constexpr uint32_t kTextEventCode = 1102;             // NUL-terminated UTF-8 text of one character
+inline constexpr uint32_t kModifiersChangedEventCode = 1103; // ModifiersChangedEventData
+inline constexpr uint32_t kDeadKeyTextEventCode = 1104;      // DeadKeyEventData
 inline constexpr uint32_t kWindowCreatedEventCode = 1000000;
 inline constexpr uint32_t kPaintEventCode = 1000002;        // PaintEventData
 inline constexpr uint32_t kSizeChangedEventCode = 1000003;  // int32_t state: 0 resized, 1 maximised, 2 minimised
@@ -25,6 +30,8 @@ inline constexpr uint32_t kBroughtToTopEventCode = 1000004;
 inline constexpr uint32_t kActivatedEventCode = 1000005;
 inline constexpr uint32_t kDeactivatedEventCode = 1000006;
 inline constexpr uint32_t kCaptureLostEventCode = 1000007;
+inline constexpr uint32_t kKeyboardFocusGainedEventCode = 1000008;
+inline constexpr uint32_t kKeyboardFocusLostEventCode = 1000009;
 inline constexpr uint32_t kSizeLimitsEventCode = 1000010;   // SizeLimitsQuery
 inline constexpr uint32_t kZoomSizeQueryEventCode = 1000011; // WindowSize: the client size the owner finds best
 inline constexpr uint32_t kBeforeShowEventCode = 1000013;
@@ -79,6 +86,27 @@ struct SizeLimitsQuery {
     int32_t minHeight = 0;
     int32_t maxWidth = 0;
     int32_t maxHeight = 0;
+};
+
+struct KeyDownEventData {
+    uint32_t keyCode = 0; // with the modifier bits
+    int32_t physicalKeyId = -1;
+    uint8_t firstPress = 1; // 0 while the key repeats
+};
+
+struct KeyUpEventData {
+    uint32_t keyCode = 0;
+    int32_t physicalKeyId = -1;
+};
+
+struct ModifiersChangedEventData {
+    uint32_t modifiers = 0;
+    uint32_t reserved = 0;
+};
+
+struct DeadKeyEventData {
+    const char* text = nullptr; // NUL-terminated UTF-8 of one character
+    int32_t reserved = 0;
 };
 
 struct PaintEventData {

@@ -109,6 +109,8 @@ public:
     // Attaches the bar above the client area; the window owns it from then on and destroys the bar it replaces.
     // No effect for child windows.
     virtual void setMenuBar(const HMenuBar&) {}
+    // Whether characters typed with Alt held may fire the accelerators of bare keys.
+    virtual void setSysCharAccelerators(bool) {}
 };
 
 } // namespace DETAIL
