@@ -30,7 +30,8 @@ using TestSupport::XvfbSession;
 // The peer program on the session's display, its standard output read line by line.
 class Peer {
 public:
-    explicit Peer(const std::string& display, const std::string& name = "ovuia_window_peer") {
+    explicit Peer(const std::string& display, const std::string& name = "ovuia_window_peer",
+                  const std::string& argument = {}) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             return;
@@ -41,7 +42,11 @@ public:
             ::setenv("DISPLAY", display.c_str(), 1);
             ::unsetenv("OV_WINDOW_SYSTEM");
             const std::string program = std::string(OV_TEST_BIN_DIR) + "/" + name;
-            ::execl(program.c_str(), name.c_str(), static_cast<char*>(nullptr));
+            if (argument.empty()) {
+                ::execl(program.c_str(), name.c_str(), static_cast<char*>(nullptr));
+            } else {
+                ::execl(program.c_str(), name.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+            }
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -305,6 +310,88 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     ASSERT_EQ(run("wmctrl -i -c " + window), 0);
     EXPECT_EQ(peer.waitExit(), 0);
     EXPECT_EQ(peer.line(1000), "") << "nothing further was sent";
+}
+
+// The key peer's window on a fresh display with a window manager, focused; empty when that did not work.
+std::string focusedKeyPeerWindow(const XvfbSession& session, Peer& peer) {
+    if (peer.line() != "ready") {
+        return {};
+    }
+    std::string id;
+    for (int i = 0; i < 100 && id.empty(); ++i) {
+        id = session.run("xdotool search --name '^Key Peer$'").output;
+        if (id.empty()) {
+            ::usleep(50'000);
+        }
+    }
+    id = id.substr(0, id.find('\n'));
+    if (!id.empty()) {
+        session.run("xdotool windowactivate --sync " + id);
+        session.run("xdotool windowfocus --sync " + id);
+    }
+    return id;
+}
+
+TEST(X11KeyTests, KeysOfTheServersLayoutGiveCodesTextAndCommands) {
+    XvfbSession session(true);
+    if (!session.ready()) {
+        GTEST_SKIP() << "no X server for the test: " << session.why();
+    }
+    if (TestSupport::findProgram("setxkbmap").empty()) {
+        GTEST_SKIP() << "setxkbmap is not installed (Debian package x11-xkb-utils)";
+    }
+    ASSERT_EQ(session.run("setxkbmap -rules evdev -model pc105 -layout us").status, 0);
+    Peer peer(session.display(), "ovuia_key_peer");
+    ASSERT_FALSE(focusedKeyPeerWindow(session, peer).empty());
+
+    struct Case {
+        const char* name;
+        std::string command; // a shell command on the display
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"keypad 7 with Num Lock on", "xdotool key 77 79 77",
+         {"down 12 id -1", "down 800037 id 800037", "text 7", "down 12 id -1"}},
+        {"keypad 7 with Num Lock off", "xdotool key 79", {"down 80000A id 800037"}},
+        {"Home", "xdotool key 110", {"down A id A"}},
+        {"keypad decimal", "xdotool key 77 91 77", {"down 12 id -1", "down 80002C id 80002C", "text .", "down 12 id -1"}},
+        {"Shift alone", "xdotool key 50", {"down 10000000 id -1"}},
+        {"Ctrl+S", "xdotool key 37+39", {"down 20000000 id -1", "down 20000053 id 53", "command 7001"}},
+        {"bare letter", "xdotool key 56", {"down 42 id 42", "text b", "command 7002"}},
+        {"French at run time: scan 0x10", "sh -c 'setxkbmap -layout fr && xdotool key 24'", {"down 41 id 51", "text a"}},
+        {"dead circumflex then e", "xdotool key 34 26", {"down 5E id 5B", "dead ^", "down 45 id 45", "text \u00EA"}},
+        {"AltGr is neither Ctrl nor Alt", "xdotool key 108+26", {"down 0 id -1", "down 45 id 45", "text \u20AC"}},
+        {"back to US", "sh -c 'setxkbmap -layout us && xdotool key 24'", {"down 51 id 51", "text q"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(session.run(c.command).status, 0);
+        for (const std::string& expected : c.lines) {
+            EXPECT_EQ(peer.line(), expected);
+        }
+    }
+
+    // A character outside 16 bits, typed through a key the tool binds for it: one text event with all of it.
+    ASSERT_EQ(session.run("xdotool type --delay 300 '\U0001F600'").status, 0);
+    std::string line;
+    for (int i = 0; i < 4 && line.rfind("text ", 0) != 0; ++i) {
+        line = peer.line();
+    }
+    EXPECT_EQ(line, "text \U0001F600");
+}
+
+TEST(X11KeyTests, APlugInHostFiresNoAccelerator) {
+    XvfbSession session(true);
+    if (!session.ready()) {
+        GTEST_SKIP() << "no X server for the test: " << session.why();
+    }
+    ASSERT_EQ(session.run("setxkbmap -rules evdev -model pc105 -layout us").status, 0);
+    Peer peer(session.display(), "ovuia_key_peer", "plugin");
+    ASSERT_FALSE(focusedKeyPeerWindow(session, peer).empty());
+    ASSERT_EQ(session.run("xdotool key 37+39 56 Escape").status, 0);
+    for (const char* expected : {"down 20000000 id -1", "down 20000053 id 53", "down 42 id 42", "text b", "down 1 id 1"}) {
+        EXPECT_EQ(peer.line(), expected);
+    }
 }
 
 } // namespace

@@ -189,6 +189,10 @@ bool initKeyCodeTables() {
 
 void refreshKeyboardLayout() {
     Tables& t = tables();
+    if (!t.built) {
+        initKeyCodeTables(); // builds the defaults, then comes back here
+        return;
+    }
     t.keyCodes = t.defaults;
     const Platform::KeyboardLayout* layout = Platform::windowSystem().keyboardLayout();
     if (layout == nullptr) {
