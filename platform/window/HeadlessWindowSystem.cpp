@@ -266,6 +266,7 @@ bool HeadlessWindowSystem::minimise(NativeWindow window) {
     if (found == m_windows.end()) {
         return false;
     }
+    found->second.keepNormal();
     found->second.minimised = true;
     if (m_foreground == window) {
         m_foreground = 0;
@@ -285,9 +286,118 @@ bool HeadlessWindowSystem::restore(NativeWindow window) {
     if (found == m_windows.end()) {
         return false;
     }
-    found->second.minimised = false;
-    found->second.visible = true;
+    Window& w = found->second;
+    w.visible = true;
+    if (w.minimised) {
+        w.minimised = false;
+    } else if (w.maximised) {
+        w.maximised = false;
+    } else {
+        return true;
+    }
+    if (w.isNormal() && w.normal) {
+        w.rect = *w.normal;
+    }
     return true;
+}
+
+ScreenRect HeadlessWindowSystem::frameExtents(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    return found == m_windows.end() || found->second.fullScreen || found->second.parent != 0 ? ScreenRect{}
+                                                                                             : found->second.frame;
+}
+
+void HeadlessWindowSystem::setFrameExtents(NativeWindow window, const ScreenRect& extents) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found != m_windows.end()) {
+        found->second.frame = extents;
+    }
+}
+
+bool HeadlessWindowSystem::maximise(NativeWindow window) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.parent != 0) {
+        return false;
+    }
+    Window& w = found->second;
+    w.keepNormal();
+    w.maximised = true;
+    w.minimised = false;
+    w.visible = true;
+    // The work area of the monitor that holds the window's centre, else of the first.
+    const int64_t cx = (int64_t(w.rect.left) + w.rect.right) / 2;
+    const int64_t cy = (int64_t(w.rect.top) + w.rect.bottom) / 2;
+    ScreenRect area = m_monitors.empty() ? m_workArea : m_monitors.front().workArea;
+    for (const MonitorArea& monitor : m_monitors) {
+        if (cx >= monitor.bounds.left && cx < monitor.bounds.right && cy >= monitor.bounds.top &&
+            cy < monitor.bounds.bottom) {
+            area = monitor.workArea;
+            break;
+        }
+    }
+    w.rect = {area.left + w.frame.left, area.top + w.frame.top, area.right - w.frame.right,
+              area.bottom - w.frame.bottom};
+    return true;
+}
+
+bool HeadlessWindowSystem::isMaximised(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    return found != m_windows.end() && found->second.maximised;
+}
+
+std::optional<ScreenRect> HeadlessWindowSystem::normalRect(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return std::nullopt;
+    }
+    const Window& w = found->second;
+    return w.isNormal() ? w.rect : w.normal.value_or(w.rect);
+}
+
+bool HeadlessWindowSystem::setNormalRect(NativeWindow window, const ScreenRect& rect) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return false;
+    }
+    Window& w = found->second;
+    if (w.isNormal()) {
+        w.rect = rect;
+    } else {
+        w.normal = rect;
+    }
+    return true;
+}
+
+bool HeadlessWindowSystem::setFullScreen(NativeWindow window, bool on, const ScreenRect& bounds) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.parent != 0) {
+        return false;
+    }
+    Window& w = found->second;
+    if (on) {
+        w.keepNormal();
+        w.fullScreen = true;
+        w.rect = bounds;
+    } else if (w.fullScreen) {
+        w.fullScreen = false;
+        if (w.isNormal() && w.normal) {
+            w.rect = *w.normal;
+        }
+    }
+    return true;
+}
+
+bool HeadlessWindowSystem::isFullScreen(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    return found != m_windows.end() && found->second.fullScreen;
 }
 
 bool HeadlessWindowSystem::raise(NativeWindow window) {

@@ -69,6 +69,17 @@ public:
     void setPointerPosition(ScreenPoint point) override;
     ScreenPoint pointerPosition() const override;
     ModifierKeys modifierKeys() const override;
+    // A maximised window fills the work area of its monitor inside its frame; a window keeps its normal rectangle
+    // while it is minimised, maximised or full screen and takes it back when it is normal again.
+    ScreenRect frameExtents(NativeWindow window) const override;
+    bool maximise(NativeWindow window) override;
+    bool isMaximised(NativeWindow window) const override;
+    std::optional<ScreenRect> normalRect(NativeWindow window) const override;
+    bool setNormalRect(NativeWindow window, const ScreenRect& rect) override;
+    bool setFullScreen(NativeWindow window, bool on, const ScreenRect& bounds) override;
+    bool isFullScreen(NativeWindow window) const override;
+    // The frame a window manager would draw around the window (no frame while full screen); none at first.
+    void setFrameExtents(NativeWindow window, const ScreenRect& extents);
     // The layout last scripted; "us" until then (compiled on first use).
     const KeyboardLayout* keyboardLayout() const override;
     // The clipboard lives in memory; a test stands in for another program by setting it directly.
@@ -123,6 +134,16 @@ private:
         std::optional<ScreenRect> limits;
         uint32_t dpi = 0; // 0: the system's
         WindowPicture strip;
+        bool maximised = false;
+        bool fullScreen = false;
+        std::optional<ScreenRect> normal; // kept while the window is not normal
+        ScreenRect frame;
+        bool isNormal() const { return !minimised && !maximised && !fullScreen; }
+        void keepNormal() {
+            if (isNormal()) {
+                normal = rect;
+            }
+        }
     };
     struct Scripted {
         enum class Kind { Input, Key, Display, Keycode, Layout } kind = Kind::Input;

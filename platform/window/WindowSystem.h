@@ -266,6 +266,36 @@ public:
         (void)pixels;
         return false;
     }
+    // Window-manager states of top-level windows. The frame is what the window manager draws around the client
+    // area: its widths on the left, top, right and bottom (0 without a window manager).
+    virtual ScreenRect frameExtents(NativeWindow window) const {
+        (void)window;
+        return {};
+    }
+    virtual bool maximise(NativeWindow window) {
+        (void)window;
+        return false;
+    }
+    virtual bool isMaximised(NativeWindow window) const {
+        (void)window;
+        return false;
+    }
+    // The client rectangle of the window when it is normal (physical screen pixels): its present one while it is
+    // normal, the one it goes back to while it is minimised, maximised or full screen.
+    virtual std::optional<ScreenRect> normalRect(NativeWindow window) const { return windowRect(window); }
+    // Sets that rectangle: a normal window moves there at once, any other keeps its look and takes it when it is
+    // normal again.
+    virtual bool setNormalRect(NativeWindow window, const ScreenRect& rect) { return setWindowRect(window, rect); }
+    // Full screen covers the bounds without decorations, above panels; leaving gives back the decorations and the
+    // normal rectangle.
+    virtual bool setFullScreen(NativeWindow window, bool on, const ScreenRect& bounds) {
+        (void)on;
+        return setWindowRect(window, bounds);
+    }
+    virtual bool isFullScreen(NativeWindow window) const {
+        (void)window;
+        return false;
+    }
 
     // The clipboard. Its content is a set of byte blocks, each offered under a format name; setting it replaces
     // the whole content and makes this process the owner. Reading answers the block offered under the name, or

@@ -21,11 +21,28 @@ WindowSize DETAIL::WindowImpl::getSize(uint32_t kind) const {
 }
 
 void DETAIL::WindowImpl::setSize(WindowSize size, uint32_t kind) {
-    // The frame's place stays; the size is read in the units of the kind.
-    WindowRect rect = getRect(kRectFrame);
+    // The rectangle of the kind keeps its top-left and takes the size.
+    WindowRect rect = getRect(kind);
     rect.right = rect.left + size.width;
     rect.bottom = rect.top + size.height;
     setRect(rect, kind);
+}
+
+void DETAIL::WindowImpl::setPhysicalSize(WindowSize size, uint32_t kind) {
+    setSize(size, (kind & 0xFF) | kRectPhysical);
+}
+
+WindowPoint DETAIL::WindowImpl::getPosition(uint32_t kind) const {
+    const WindowRect rect = getRect(kind);
+    return {rect.left, rect.top};
+}
+
+WindowPoint DETAIL::WindowImpl::getPhysicalPosition(uint32_t kind) const {
+    return getPosition((kind & 0xFF) | kRectPhysical);
+}
+
+WindowSize DETAIL::WindowImpl::getPhysicalSize(uint32_t kind) const {
+    return getSize((kind & 0xFF) | kRectPhysical);
 }
 
 void DETAIL::WindowImpl::setPosition(WindowPoint point, uint32_t kind) {

@@ -175,6 +175,11 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
         options.fixedSize = (style & kStyleResizable) == 0;
     }
 
+    if (systemImpl != nullptr && !child) {
+        // The stacking layer a saved placement reports.
+        systemImpl->setLayer(kind == 1 && options.noFocusOnClick ? 10 : options.utility ? 5 : options.topmost ? 4 : 0);
+    }
+
     CreationScope creating(impl);
     const uint64_t native = system.createNativeWindow(options);
     if (native == 0) {

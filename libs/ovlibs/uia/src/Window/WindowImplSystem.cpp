@@ -393,79 +393,6 @@ void WindowImplSystem::setParent(WindowBase* parent) {
     Platform::windowSystem().setParent(m_native, parent != nullptr ? parent->nativeHandle() : 0);
 }
 
-WindowRect WindowImplSystem::getRect(uint32_t kind) const {
-    if (m_native == 0) {
-        return {};
-    }
-    const auto rect = Platform::windowSystem().windowRect(m_native);
-    if (!rect) {
-        return {};
-    }
-    // The layer knows no frame around the client area: the window manager adds its own outside.
-    WindowRect result{rect->left, rect->top, rect->right, rect->bottom};
-    if ((kind & 0xFF) == kRectClient) {
-        result = {0, 0, rect->right - rect->left, rect->bottom - rect->top};
-        if ((kind & kRectPhysical) == 0) {
-            result.right = toLogical(result.right);
-            result.bottom = toLogical(result.bottom);
-        }
-    }
-    return result;
-}
-
-void WindowImplSystem::setRect(const WindowRect& rect, uint32_t kind) {
-    if (m_native == 0) {
-        return;
-    }
-    querySizeLimits();
-    // The position is the frame's, in physical pixels; a client size without kRectPhysical is logical.
-    int32_t width = rect.right - rect.left;
-    int32_t height = rect.bottom - rect.top;
-    if ((kind & 0xFF) == kRectClient && (kind & kRectPhysical) == 0) {
-        width = toPhysical(width);
-        height = toPhysical(height);
-    }
-    Platform::windowSystem().setWindowRect(m_native, {rect.left, rect.top, rect.left + width, rect.top + height});
-}
-
-void WindowImplSystem::setSize(WindowSize size, uint32_t kind) {
-    const bool normal = isNormal();
-    WindowImpl::setSize(size, kind);
-    if (!normal) {
-        int32_t state = 0;
-        dispatchEvent(kSizeChangedEventCode, &state, false);
-    }
-}
-
-void WindowImplSystem::setPosition(WindowPoint point, uint32_t kind) {
-    // Client values, and every value of a window inside a foreign parent, are logical; top-level frame values
-    // are physical already.
-    if ((kind & 0xFF) == kRectClient || m_foreignParent != 0) {
-        point = {toPhysical(point.x), toPhysical(point.y)};
-    }
-    setPhysicalPosition(point, kind);
-}
-
-void WindowImplSystem::setPhysicalPosition(WindowPoint point, uint32_t /*kind*/) {
-    if (m_native == 0) {
-        return;
-    }
-    auto& system = Platform::windowSystem();
-    const auto frame = system.windowRect(m_native);
-    if (!frame) {
-        return;
-    }
-    const int32_t width = frame->right - frame->left;
-    const int32_t height = frame->bottom - frame->top;
-    if (system.parentOf(m_native) != 0) {
-        system.setWindowRect(m_native, {point.x, point.y, point.x + width, point.y + height});
-        return;
-    }
-    // The layer draws no frame of its own: a client position is the frame's.
-    keepOnScreen(point.x, point.y, std::max(width, kKeepOnScreenMinWidth));
-    system.setWindowRect(m_native, {point.x, point.y, point.x + width, point.y + height});
-}
-
 void WindowImplSystem::clientToScreen(WindowPoint& point) const {
     const auto origin = m_native != 0 ? Platform::windowSystem().clientOrigin(m_native) : std::nullopt;
     if (!origin) {
@@ -709,36 +636,6 @@ void WindowImplSystem::onButton(const Platform::WindowInput& input) {
     }
     MouseEventData data{toLogical(input.position.x), toLogical(input.position.y), currentModifiers(), button, kind};
     dispatchEvent(kPointerButtonEventCode, &data, true);
-}
-
-void StandaloneWindowImpl::enterFullScreen() {
-    if (m_native == 0 || m_fullScreen) {
-        return;
-    }
-    const WindowRect frame = getRect(kRectFrame | kRectPhysical);
-    m_savedPosition = {frame.left, frame.top};
-    m_savedClientSize = getSize(kRectClient);
-    const MonitorRect bounds = monitorOfForegroundWindow().bounds;
-    auto& system = Platform::windowSystem();
-    system.setWindowRect(m_native, {bounds.left, bounds.top, bounds.right, bounds.bottom});
-    system.show(m_native, true);
-    system.restore(m_native);
-    system.raise(m_native);
-    m_fullScreen = true;
-}
-
-void StandaloneWindowImpl::exitFullScreen() {
-    if (m_native == 0 || !m_fullScreen) {
-        return;
-    }
-    auto& system = Platform::windowSystem();
-    system.minimise(m_native);
-    system.restore(m_native);
-    // The layer's client rectangle: the frame's physical position with a logical client size.
-    setRect({m_savedPosition.x, m_savedPosition.y, m_savedPosition.x + m_savedClientSize.width,
-             m_savedPosition.y + m_savedClientSize.height},
-            kRectClient);
-    m_fullScreen = false;
 }
 
 bool WindowImplBase::initMenuPopup(MenuHandle menu) {

@@ -142,15 +142,35 @@ public:
     void invalidateRect(const WindowRect& rect) override;
     void update() override;
     void setParent(WindowBase* parent) override;
+    // Rectangles of a top-level window: the frame is the client area with the window manager's frame around it;
+    // a maximised window's frame reports no negative coordinates. Logical values are physical ones divided by the
+    // DPI scale for client values and for every value of a window in a foreign parent; frame values of other
+    // windows are physical.
     WindowRect getRect(uint32_t kind) const override;
+    // A normal window moves and resizes; a minimised or maximised one keeps its look, takes the rectangle as its
+    // restore rectangle and tells its owner alone of a resize (size changed, state 0).
     void setRect(const WindowRect& rect, uint32_t kind) override;
     void setPosition(WindowPoint point, uint32_t kind) override;
-    // A minimised or maximised window keeps its look: the new size is its restore size, and the owner alone hears
-    // of it as a resize (size changed, state 0).
     void setSize(WindowSize size, uint32_t kind) override;
+    void setPhysicalSize(WindowSize size, uint32_t kind) override;
     // A child window moves where it is told; a top-level one is kept on a monitor, taken as at least 250 pixels
-    // wide.
+    // wide, and a minimised or maximised one moves its restore rectangle.
     void setPhysicalPosition(WindowPoint point, uint32_t kind) override;
+    WindowRect getNormalRect(uint32_t kind) const override;
+    void setNormalRect(const WindowRect& rect, uint32_t kind) override;
+    // The restore rectangle the window system keeps, with the present frame around its client area.
+    WindowRect getPhysicalNormalRect(uint32_t kind) const override;
+    void setPhysicalNormalRect(const WindowRect& rect, uint32_t kind) override;
+    // In the system's DPI-unaware units. The window system has no minimised position: one that is set is kept and
+    // answered, never applied. The layer and the order in it are answered, never applied.
+    void getPlacement(WindowPlacementInfo& placement) const override;
+    void setPlacement(const WindowPlacementInfo& placement) override;
+    WindowRect primaryWorkArea() const override;
+    bool isMaximized() const override;
+    void maximize() override;
+    // The window's layer in the stacking order (see WindowPlacementInfo), from how it was made.
+    void setLayer(int32_t layer) { m_layer = layer; }
+    int32_t layer() const { return m_layer; }
     void clientToScreenRect(WindowRect& rect) const override;
     void clientToScreen(WindowPoint& point) const override;
     WindowPoint screenToClient(WindowPoint point) const override;
@@ -206,6 +226,14 @@ private:
     void takeCapture();
     int32_t toLogical(int32_t value) const;
     int32_t toPhysical(int32_t value) const;
+    // The scale between the kind's logical and physical values.
+    double scaleOf(uint32_t kind) const;
+    // The present frame and client rectangles, physical (screen for top-level windows, the parent's client
+    // coordinates for child windows); false without a window.
+    bool currentRects(WindowRect& frame, WindowRect& client) const;
+    // The frame rectangle around a client rectangle and back, with the present frame's widths.
+    WindowRect frameAround(const WindowRect& client) const;
+    WindowRect clientWithin(const WindowRect& frame) const;
 
     std::unique_ptr<DeviceContextImpl> m_deviceContext;
     std::unique_ptr<DeviceContextImpl> m_retiredContext;
@@ -220,6 +248,8 @@ private:
     uint32_t m_pendingAcceleratorKey = 0;
     uint32_t m_lastModifiers = 0;
     uint8_t m_sysCharAccelerators = 0;
+    int32_t m_layer = 0;
+    WindowPoint m_minimisedPosition{-10000, -10000}; // given by a placement, kept
     Platform::ScreenRect m_invalid;
     std::vector<uint32_t> m_layeredPixels; // the premultiplied picture of a layered window
 };
@@ -228,16 +258,15 @@ class StandaloneWindowImpl : public WindowImplSystem {
 public:
     explicit StandaloneWindowImpl(WindowBase& owner) : WindowImplSystem(owner) {}
 
-    // Covers the bounds (not the work area) of the foreground window's monitor; leaving gives the window back its
-    // client rectangle from before.
+    // Covers the bounds (not the work area) of the foreground window's monitor without decorations; leaving gives
+    // the window back its client rectangle from before.
     void enterFullScreen() override;
     void exitFullScreen() override;
     bool isFullScreen() const override { return m_fullScreen; }
 
 private:
     bool m_fullScreen = false;
-    WindowPoint m_savedPosition;  // physical frame position
-    WindowSize m_savedClientSize; // logical
+    WindowRect m_savedClientRect; // logical
 };
 
 // Premultiplies 0xAARRGGBB: each colour channel becomes channel * alpha / 255 (integer division).

@@ -43,6 +43,18 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 
+// A window's saved place (getPlacement, setPlacement), in the system's DPI-unaware units: physical pixels x 96 / the
+// primary monitor's DPI.
+struct WindowPlacementInfo {
+    int32_t state = 1;           // 0 hidden, 1 normal, 2 minimised, 3 maximised
+    WindowPoint normalPosition;  // the restore rectangle's top-left (frame)
+    WindowSize normalClientSize; // the client size that belongs to the restore rectangle
+    WindowPoint minimisedPosition{-10000, -10000}; // -10000 or less: not given
+    int32_t layer = 0;        // 0 ordinary, 3 MDI child, 4 topmost, 5 tool popup, 10 tool popup never activated
+    int32_t orderInLayer = 0; // windows of the same layer directly above it
+    bool operator==(const WindowPlacementInfo&) const = default;
+};
+
 namespace DETAIL {
 
 class WindowImpl {
@@ -111,6 +123,24 @@ public:
     virtual void setMenuBar(const HMenuBar&) {}
     // Whether characters typed with Alt held may fire the accelerators of bare keys.
     virtual void setSysCharAccelerators(bool) {}
+
+    // Positions and sizes of the rectangle of a kind (its low byte), in its units or in physical pixels.
+    virtual WindowPoint getPosition(uint32_t kind) const;
+    virtual WindowPoint getPhysicalPosition(uint32_t kind) const;
+    virtual WindowSize getPhysicalSize(uint32_t kind) const;
+    virtual void setPhysicalSize(WindowSize size, uint32_t kind);
+    // The restore rectangle: the one the window has when it is normal. Here they are the window's rectangle.
+    virtual WindowRect getNormalRect(uint32_t kind) const { return getRect(kind); }
+    virtual void setNormalRect(const WindowRect& rect, uint32_t kind) { setRect(rect, kind); }
+    virtual WindowRect getPhysicalNormalRect(uint32_t kind) const { return getRect((kind & 0xFF) | kRectPhysical); }
+    virtual void setPhysicalNormalRect(const WindowRect& rect, uint32_t kind) {
+        setRect(rect, (kind & 0xFF) | kRectPhysical);
+    }
+    // The saved place; nothing here.
+    virtual void getPlacement(WindowPlacementInfo&) const {}
+    virtual void setPlacement(const WindowPlacementInfo&) {}
+    // The work area of the primary monitor, physical pixels.
+    virtual WindowRect primaryWorkArea() const { return {}; }
 };
 
 } // namespace DETAIL
