@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -257,6 +258,287 @@ TEST_F(WindowGeometryTests, OtherWindowsHaveNoFullScreen) {
     const auto rect = headless().windowRect(window.nativeHandle());
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->right - rect->left, 800);
+}
+
+// A frame of 4 pixels with a 24-pixel title bar, as a window manager draws it.
+constexpr ScreenRect kFrame{4, 24, 4, 4};
+
+TEST_F(WindowGeometryTests, FrameRectanglesAddTheWindowManagersFrame) {
+    struct Case {
+        std::string what;
+        uint32_t dpi;
+        uint32_t kind;
+        WindowRect expected;
+    };
+    // The client area is at (100, 100), 800 x 600 physical pixels.
+    for (const Case& c : {
+             Case{"physical frame", 96, kRectFrame | kRectPhysical, {96, 76, 904, 704}},
+             Case{"physical client", 96, kRectClient | kRectPhysical, {100, 100, 900, 700}},
+             Case{"frame values of a top-level window stay physical", 192, kRectFrame, {96, 76, 904, 704}},
+             Case{"client values are logical", 192, kRectClient, {50, 50, 450, 350}},
+             Case{"logical size does not depend on the position", 144, kRectClient, {67, 67, 600, 467}},
+         }) {
+        SCOPED_TRACE(c.what);
+        headless().setSystemDpi(c.dpi);
+        PopupWindow window;
+        WindowDescription description = framed(800, 600);
+        description.dpiAware = 1;
+        createPopupWindowFromDescription(window, description);
+        ASSERT_NE(window.nativeHandle(), 0u);
+        headless().setFrameExtents(window.nativeHandle(), kFrame);
+        EXPECT_EQ(implOf(window).getRect(c.kind), c.expected);
+        headless().setSystemDpi(96);
+    }
+}
+
+TEST_F(WindowGeometryTests, SettingRectanglesOfEitherKindPlacesTheClientArea) {
+    struct Case {
+        std::string what;
+        WindowRect rect;
+        uint32_t kind;
+        ScreenRect client;
+    };
+    for (const Case& c : {
+             Case{"frame", {200, 150, 608, 578}, kRectFrame | kRectPhysical, {204, 174, 604, 574}},
+             Case{"client", {200, 150, 600, 550}, kRectClient | kRectPhysical, {200, 150, 600, 550}},
+             Case{"logical client at 192 DPI", {100, 75, 300, 275}, kRectClient, {200, 150, 600, 550}},
+         }) {
+        SCOPED_TRACE(c.what);
+        headless().setSystemDpi(192);
+        PopupWindow window;
+        WindowDescription description = framed(800, 600);
+        description.dpiAware = 1;
+        createPopupWindowFromDescription(window, description);
+        headless().setFrameExtents(window.nativeHandle(), kFrame);
+        implOf(window).setRect(c.rect, c.kind);
+        EXPECT_EQ(headless().windowRect(window.nativeHandle()), c.client);
+        headless().setSystemDpi(96);
+    }
+}
+
+TEST_F(WindowGeometryTests, FramePositionAtTheFarTopLeftKeepsTheFrameOnTheMonitor) {
+    PopupWindow window;
+    createPopupWindowFromDescription(window, framed(792, 300));
+    headless().setFrameExtents(window.nativeHandle(), kFrame);
+    // The frame is 800 wide: 250 of it stay on the work area, its top at the work area's top.
+    implOf(window).setPhysicalPosition({-5000, -5000}, kRectFrame);
+    EXPECT_EQ(implOf(window).getRect(kRectFrame | kRectPhysical), (WindowRect{-550, 0, 250, 328}));
+    // A client position moves the frame by the frame's widths.
+    implOf(window).setPhysicalPosition({300, 200}, kRectClient);
+    EXPECT_EQ(headless().windowRect(window.nativeHandle()), (ScreenRect{300, 200, 1092, 500}));
+}
+
+TEST_F(WindowGeometryTests, MaximisedWindowAtNegativeCoordinatesReportsZero) {
+    // A monitor left of the primary one: the maximised frame starts at x = -1924.
+    const ScreenRect left{-1920, 0, 0, 1080};
+    const ScreenRect primary{0, 0, 1920, 1080};
+    headless().setMonitors({{primary, primary}, {left, left}}, {-1920, 0, 1920, 1080}, primary);
+    clearMonitorList();
+    PopupWindow window;
+    WindowDescription description = framed(800, 600);
+    description.left = -1500;
+    description.right = -700;
+    createPopupWindowFromDescription(window, description);
+    headless().setFrameExtents(window.nativeHandle(), kFrame);
+    ASSERT_EQ(headless().windowRect(window.nativeHandle())->left, -1500);
+    DETAIL::WindowImpl& impl = implOf(window);
+    impl.maximize();
+    ASSERT_TRUE(impl.isMaximized());
+    ASSERT_EQ(headless().windowRect(window.nativeHandle()), (ScreenRect{-1916, 24, -4, 1076}));
+    EXPECT_EQ(impl.getRect(kRectFrame | kRectPhysical), (WindowRect{0, 0, 1920, 1080}));
+    EXPECT_EQ(impl.getRect(kRectClient | kRectPhysical), (WindowRect{4, 24, 1916, 1076}));
+    // The restore rectangle is the one from before.
+    EXPECT_EQ(impl.getPhysicalNormalRect(kRectFrame), (WindowRect{-1504, 76, -696, 704}));
+}
+
+TEST_F(WindowGeometryTests, MinimisedOrMaximisedWindowsMoveAndResizeTheirRestoreRectangle) {
+    struct Case {
+        std::string what;
+        bool maximised;
+        std::function<void(DETAIL::WindowImpl&)> change;
+        WindowRect restoredClient; // physical
+        int sizeEvents;
+    };
+    for (const Case& c : {
+             Case{"setRect while minimised", false,
+                  [](DETAIL::WindowImpl& impl) { impl.setRect({300, 200, 700, 500}, kRectClient | kRectPhysical); },
+                  {300, 200, 700, 500}, 1},
+             Case{"setRect while maximised", true,
+                  [](DETAIL::WindowImpl& impl) { impl.setRect({296, 176, 704, 504}, kRectFrame | kRectPhysical); },
+                  {300, 200, 700, 500}, 1},
+             Case{"setPhysicalPosition while maximised", true,
+                  [](DETAIL::WindowImpl& impl) { impl.setPhysicalPosition({296, 176}, kRectFrame); },
+                  {300, 200, 1100, 800}, 0},
+             Case{"setSize while maximised", true,
+                  [](DETAIL::WindowImpl& impl) { impl.setSize({500, 400}, kRectClient); }, {100, 100, 600, 500}, 1},
+             Case{"setNormalRect while minimised", false,
+                  [](DETAIL::WindowImpl& impl) { impl.setNormalRect({10, 20, 410, 320}, kRectClient); },
+                  {10, 20, 410, 320}, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        SizeWatchingPopup window;
+        createPopupWindowFromDescription(window, framed(800, 600));
+        headless().setFrameExtents(window.nativeHandle(), kFrame);
+        DETAIL::WindowImpl& impl = implOf(window);
+        if (c.maximised) {
+            impl.maximize();
+        } else {
+            impl.minimize();
+        }
+        const auto shown = headless().windowRect(window.nativeHandle());
+        window.sizeEvents = 0;
+        c.change(impl);
+        EXPECT_EQ(headless().windowRect(window.nativeHandle()), shown); // nothing visible changes
+        EXPECT_EQ(window.sizeEvents, c.sizeEvents);
+        if (c.sizeEvents > 0) {
+            EXPECT_EQ(window.lastState, 0);
+        }
+        EXPECT_EQ(impl.getPhysicalNormalRect(kRectClient), c.restoredClient);
+        impl.restore();
+        const auto restored = headless().windowRect(window.nativeHandle());
+        ASSERT_TRUE(restored);
+        EXPECT_EQ((WindowRect{restored->left, restored->top, restored->right, restored->bottom}), c.restoredClient);
+    }
+}
+
+TEST_F(WindowGeometryTests, PlacementsAreReadAndAppliedInUnawareUnits) {
+    struct Case {
+        std::string what;
+        uint32_t dpi;
+        WindowPlacementInfo applied;
+        ScreenRect client; // physical, after the placement
+        bool minimised;
+        bool maximised;
+        bool visible;
+    };
+    WindowPlacementInfo base;
+    base.state = 1;
+    base.normalPosition = {200, 100};
+    base.normalClientSize = {640, 480};
+    auto with = [&base](auto change) {
+        WindowPlacementInfo placement = base;
+        change(placement);
+        return placement;
+    };
+    for (const Case& c : {
+             Case{"normal", 96, base, {204, 124, 844, 604}, false, false, true},
+             Case{"at 192 DPI the units are halved", 192, base, {404, 224, 1684, 1184}, false, false, true},
+             Case{"wider than the desktop keeps the restore size", 96,
+                  with([](WindowPlacementInfo& p) { p.normalClientSize = {5000, 480}; }), {204, 124, 1004, 724}, false,
+                  false, true},
+             Case{"negative size keeps the restore size", 96,
+                  with([](WindowPlacementInfo& p) { p.normalClientSize = {640, -1}; }), {204, 124, 1004, 724}, false,
+                  false, true},
+             Case{"at (-20000, -20000) keeps the restore position", 96,
+                  with([](WindowPlacementInfo& p) { p.normalPosition = {-20000, -20000}; }), {100, 100, 740, 580},
+                  false, false, true},
+             Case{"off every monitor goes to the nearest work area", 96,
+                  with([](WindowPlacementInfo& p) { p.normalPosition = {5000, 300}; }), {4, 24, 644, 504}, false,
+                  false, true},
+             Case{"minimised", 96, with([](WindowPlacementInfo& p) { p.state = 2; }), {204, 124, 844, 604}, true,
+                  false, true},
+             Case{"maximised", 96, with([](WindowPlacementInfo& p) { p.state = 3; }), {4, 24, 1916, 1036}, false,
+                  true, true},
+             Case{"hidden", 96, with([](WindowPlacementInfo& p) { p.state = 0; }), {204, 124, 844, 604}, false, false,
+                  false},
+         }) {
+        SCOPED_TRACE(c.what);
+        headless().setSystemDpi(c.dpi);
+        PopupWindow window;
+        createPopupWindowFromDescription(window, framed(800, 600));
+        headless().setFrameExtents(window.nativeHandle(), kFrame);
+        DETAIL::WindowImpl& impl = implOf(window);
+        impl.show(true);
+        impl.setPlacement(c.applied);
+        EXPECT_EQ(headless().windowRect(window.nativeHandle()), c.client);
+        EXPECT_EQ(headless().isMinimised(window.nativeHandle()), c.minimised);
+        EXPECT_EQ(headless().isMaximised(window.nativeHandle()), c.maximised);
+        EXPECT_EQ(headless().isVisible(window.nativeHandle()), c.visible);
+        if (c.visible && !c.maximised && !c.minimised && c.dpi == 96) {
+            // Read back, the placement is what was applied (or what was kept).
+            WindowPlacementInfo read;
+            impl.getPlacement(read);
+            EXPECT_EQ(read.state, 1);
+            EXPECT_EQ(read.normalPosition, (WindowPoint{c.client.left - 4, c.client.top - 24}));
+            EXPECT_EQ(read.normalClientSize,
+                      (WindowSize{c.client.right - c.client.left, c.client.bottom - c.client.top}));
+        }
+        headless().setSystemDpi(96);
+    }
+}
+
+TEST_F(WindowGeometryTests, PlacementStateMinimisedPositionAndLayers) {
+    PopupWindow ordinary;
+    WindowDescription description = framed(400, 300);
+    description.style = kStyleResizable; // not a tool window
+    createPopupWindowFromDescription(ordinary, description);
+    DETAIL::WindowImpl& impl = implOf(ordinary);
+    WindowPlacementInfo read;
+    impl.getPlacement(read);
+    EXPECT_EQ(read.state, 0); // not shown yet
+    EXPECT_EQ(read.minimisedPosition, (WindowPoint{-10000, -10000}));
+    EXPECT_EQ(read.layer, 0);
+
+    // A minimised position is kept and answered (this system has none to apply).
+    WindowPlacementInfo placement;
+    placement.normalPosition = {-20000, -20000};
+    placement.minimisedPosition = {30, 40};
+    placement.state = 2;
+    impl.setPlacement(placement);
+    impl.getPlacement(read);
+    EXPECT_EQ(read.state, 2);
+    EXPECT_EQ(read.minimisedPosition, (WindowPoint{30, 40}));
+    impl.restore();
+    impl.maximize();
+    impl.getPlacement(read);
+    EXPECT_EQ(read.state, 3);
+
+    // Two topmost windows: the one behind counts the one in front of it.
+    auto topmost = [this](PopupWindow& window) {
+        WindowDescription description = framed(200, 100);
+        description.style = kStyleTopmost | kStyleResizable;
+        createPopupWindowFromDescription(window, description);
+        implOf(window).show(true);
+    };
+    PopupWindow back;
+    PopupWindow front;
+    topmost(back);
+    topmost(front);
+    headless().raise(back.nativeHandle());
+    headless().raise(front.nativeHandle());
+    implOf(back).getPlacement(read);
+    EXPECT_EQ(read.layer, 4);
+    EXPECT_EQ(read.orderInLayer, 1);
+    implOf(front).getPlacement(read);
+    EXPECT_EQ(read.orderInLayer, 0);
+    // An ordinary window in front stops the count.
+    headless().raise(ordinary.nativeHandle());
+    headless().raise(back.nativeHandle());
+    headless().raise(ordinary.nativeHandle());
+    implOf(back).getPlacement(read);
+    EXPECT_EQ(read.orderInLayer, 0);
+}
+
+TEST_F(WindowGeometryTests, PrimaryWorkAreaIsTheFirstMonitorsWorkArea) {
+    const ScreenRect primary{0, 0, 1920, 1080};
+    const ScreenRect second{1920, 0, 3840, 1080};
+    headless().setMonitors({{primary, {0, 0, 1920, 1040}}, {second, second}}, {0, 0, 3840, 1080}, primary);
+    PopupWindow window;
+    createPopupWindowFromDescription(window, framed(400, 300));
+    EXPECT_EQ(implOf(window).primaryWorkArea(), (WindowRect{0, 0, 1920, 1040}));
+}
+
+TEST_F(WindowGeometryTests, FullScreenWithAFrameRestoresTheClientRectangle) {
+    StandaloneWindow window;
+    createWindowFromDescription(window, framed(800, 600));
+    headless().setFrameExtents(window.nativeHandle(), kFrame);
+    DETAIL::WindowImpl& impl = implOf(window);
+    impl.enterFullScreen();
+    EXPECT_TRUE(headless().isFullScreen(window.nativeHandle()));
+    EXPECT_EQ(impl.getRect(kRectFrame | kRectPhysical), (WindowRect{0, 0, 1920, 1080})); // no frame, whole monitor
+    impl.exitFullScreen();
+    EXPECT_FALSE(headless().isFullScreen(window.nativeHandle()));
+    EXPECT_EQ(headless().windowRect(window.nativeHandle()), (ScreenRect{100, 100, 900, 700}));
 }
 
 } // namespace

@@ -337,9 +337,11 @@ void WindowImplSystem::setPlacement(const WindowPlacementInfo& placement) {
         }
         break;
     case 2:
+        system.show(m_native, true);
         system.minimise(m_native);
         break;
     case 3:
+        system.show(m_native, true);
         system.maximise(m_native);
         break;
     default:
