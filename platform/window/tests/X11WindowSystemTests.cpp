@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #undef CursorShape
 
 #include <gtest/gtest.h>
@@ -605,6 +606,210 @@ TEST_F(X11WindowSystemTests, PopupMenuWindowIsOverrideRedirect) {
     EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << info;
     EXPECT_NE(info.find("Absolute upper-left X:  321"), std::string::npos) << "placed exactly, never by a manager";
     EXPECT_NE(info.find("Absolute upper-left Y:  123"), std::string::npos) << info;
+
+// Window-manager states under openbox, on a display of their own (struts and monitors change in these tests).
+class X11WindowStateTests : public X11WindowSystemTests {
+protected:
+    NativeWindow normalWindow(const ScreenRect& rect) {
+        NativeWindowOptions options;
+        options.rect = rect;
+        options.title = "States";
+        const NativeWindow window = mapped(options);
+        // Static gravity: the client area is where it was asked to be, the frame around it.
+        EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == rect; })) << hex(window);
+        EXPECT_TRUE(pumpUntil([&] { return m_system->frameExtents(window) != ScreenRect{}; }));
+        return window;
+    }
+    std::string property(NativeWindow window, const std::string& name) {
+        return run("xprop -id " + hex(window) + " " + name).output;
+    }
+};
+
+TEST_F(X11WindowStateTests, FrameExtentsAreTheWindowManagersFrame) {
+    const NativeWindow window = normalWindow({100, 120, 500, 420});
+    const ScreenRect extents = m_system->frameExtents(window);
+    unsigned long left = 0, right = 0, top = 0, bottom = 0;
+    const std::string text = property(window, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(std::sscanf(text.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %lu, %lu, %lu, %lu", &left, &right, &top,
+                          &bottom),
+              4)
+        << text;
+    EXPECT_EQ(extents, (ScreenRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)}));
+    EXPECT_GT(extents.top, 0);
+    // The window manager's frame window (the client's ancestor below the root) starts the frame's widths before
+    // the client area and ends them after it.
+    Display* display = XOpenDisplay(s_session->display().c_str());
+    ASSERT_NE(display, nullptr);
+    Window frame = Window(window);
+    for (int depth = 0; depth < 8; ++depth) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, frame, &rootReturn, &parent, &children, &count)) {
+            break;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == rootReturn) {
+            break;
+        }
+        frame = parent;
+    }
+    ASSERT_NE(frame, Window(window));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, frame, &attributes));
+    XCloseDisplay(display);
+    EXPECT_EQ(attributes.x, 100 - extents.left);
+    EXPECT_EQ(attributes.y, 120 - extents.top);
+    EXPECT_EQ(attributes.width + 2 * attributes.border_width, 400 + extents.left + extents.right);
+    EXPECT_EQ(attributes.height + 2 * attributes.border_width, 300 + extents.top + extents.bottom);
+    // A subwindow has no frame.
+    NativeWindowOptions childOptions;
+    childOptions.parent = window;
+    childOptions.rect = {0, 0, 10, 10};
+    EXPECT_EQ(m_system->frameExtents(m_system->createNativeWindow(childOptions)), ScreenRect{});
+    m_system->destroyWindow(window);
+}
+
+TEST_F(X11WindowStateTests, MinimisedOrMaximisedWindowsKeepTheirNormalRectangle) {
+    struct Case {
+        const char* name;
+        std::function<void(X11WindowSystem&, NativeWindow)> change;
+        bool maximised;
+        const char* property; // what the window manager shows
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"maximised by the layer", [](X11WindowSystem& system, NativeWindow w) { system.maximise(w); }, true,
+         "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ"},
+        {"maximised by wmctrl",
+         [](X11WindowSystem&, NativeWindow w) { run("wmctrl -i -r " + hex(w) + " -b add,maximized_vert,maximized_horz"); },
+         true, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ"},
+        {"minimised by the layer", [](X11WindowSystem& system, NativeWindow w) { system.minimise(w); }, false,
+         "WM_STATE", "window state: Iconic"},
+        {"minimised by xdotool", [](X11WindowSystem&, NativeWindow w) { run("xdotool windowminimize " + hex(w)); },
+         false, "WM_STATE", "window state: Iconic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenRect before{200, 150, 600, 450};
+        const NativeWindow window = normalWindow(before);
+        c.change(*m_system, window);
+        ASSERT_TRUE(pumpUntil([&] {
+            return c.maximised ? m_system->isMaximised(window) : m_system->isMinimised(window);
+        }));
+        EXPECT_TRUE(pumpUntil([&] { return property(window, c.property).find(c.shown) != std::string::npos; }))
+            << property(window, c.property);
+        if (c.maximised) {
+            EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) != before; }));
+        }
+        EXPECT_EQ(m_system->normalRect(window), before);
+        // A new normal rectangle is kept until the window is normal again.
+        const ScreenRect moved{250, 180, 650, 480};
+        ASSERT_TRUE(m_system->setNormalRect(window, moved));
+        EXPECT_EQ(m_system->normalRect(window), moved);
+        m_system->restore(window);
+        EXPECT_TRUE(pumpUntil([&] {
+            return !m_system->isMaximised(window) && !m_system->isMinimised(window) &&
+                   m_system->windowRect(window) == moved;
+        })) << c.name;
+        EXPECT_EQ(m_system->normalRect(window), moved);
+        m_system->destroyWindow(window);
+    }
+}
+
+TEST_F(X11WindowStateTests, FullScreenFillsTheScreenAndLeavesIt) {
+    const ScreenRect before{200, 150, 600, 450};
+    const NativeWindow window = normalWindow(before);
+    const ScreenRect screen = m_system->screenArea();
+    ASSERT_TRUE(m_system->setFullScreen(window, true, screen));
+    EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == screen; }));
+    EXPECT_NE(property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    EXPECT_TRUE(m_system->isFullScreen(window));
+    EXPECT_EQ(m_system->normalRect(window), before);
+    ASSERT_TRUE(m_system->setFullScreen(window, false, {}));
+    EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == before; }));
+    EXPECT_EQ(property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    EXPECT_FALSE(m_system->isFullScreen(window));
+    m_system->destroyWindow(window);
+}
+
+TEST_F(X11WindowStateTests, AStrutOfAnotherWindowShrinksTheWorkAreaAndTheMaximisedWindow) {
+    NativeWindowOptions options;
+    options.rect = {0, 0, 1280, 40};
+    options.title = "Panel";
+    const NativeWindow panel = mapped(options);
+    ASSERT_EQ(run("xprop -id " + hex(panel) +
+                  " -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL 0,0,40,0,0,0,0,0,0,1279,0,0")
+                  .status,
+              0);
+    EXPECT_TRUE(pumpUntil([&] { return m_system->workArea().top == 40; }));
+    const auto monitors = m_system->monitors();
+    ASSERT_FALSE(monitors.empty());
+    EXPECT_EQ(monitors.front().workArea.top, 40);
+
+    const NativeWindow window = normalWindow({200, 150, 600, 450});
+    m_system->maximise(window);
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto rect = m_system->windowRect(window);
+        return m_system->isMaximised(window) && rect && rect->top - m_system->frameExtents(window).top == 40;
+    }));
+    m_system->destroyWindow(window);
+    m_system->destroyWindow(panel);
+    EXPECT_TRUE(pumpUntil([&] { return m_system->workArea().top == 0; }));
+}
+
+TEST_F(X11WindowStateTests, TwoMonitorsOfRandRAndFullScreenOnTheSecond) {
+    // Two monitors side by side, as `xrandr --setmonitor` makes them: the left one takes the screen's output.
+    Display* display = XOpenDisplay(s_session->display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window root = DefaultRootWindow(display);
+    XRRScreenResources* resources = XRRGetScreenResources(display, root);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GE(resources->noutput, 1);
+    XRRMonitorInfo* left = XRRAllocateMonitor(display, 1);
+    left->name = XInternAtom(display, "LEFT", False);
+    left->x = 0;
+    left->y = 0;
+    left->width = 640;
+    left->height = 1024;
+    left->mwidth = 170;
+    left->mheight = 270;
+    left->outputs[0] = resources->outputs[0];
+    XRRMonitorInfo* right = XRRAllocateMonitor(display, 0);
+    right->name = XInternAtom(display, "RIGHT", False);
+    right->x = 640;
+    right->y = 0;
+    right->width = 640;
+    right->height = 1024;
+    right->mwidth = 170;
+    right->mheight = 270;
+    XRRSetMonitor(display, root, left);
+    XRRSetMonitor(display, root, right);
+    XSync(display, False);
+
+    const auto monitors = m_system->monitors();
+    ASSERT_EQ(monitors.size(), 2u);
+    EXPECT_EQ(monitors[0].bounds, (ScreenRect{0, 0, 640, 1024}));
+    EXPECT_EQ(monitors[1].bounds, (ScreenRect{640, 0, 1280, 1024}));
+
+    const ScreenRect before{700, 150, 1000, 450};
+    const NativeWindow window = normalWindow(before);
+    ASSERT_TRUE(m_system->setFullScreen(window, true, monitors[1].bounds));
+    EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == monitors[1].bounds; }))
+        << m_system->windowRect(window)->left << " " << m_system->windowRect(window)->right;
+    m_system->setFullScreen(window, false, {});
+    EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == before; }));
+    m_system->destroyWindow(window);
+
+    XRRDeleteMonitor(display, root, right->name);
+    XRRDeleteMonitor(display, root, left->name);
+    XRRFreeMonitors(left);
+    XRRFreeMonitors(right);
+    XRRFreeScreenResources(resources);
+    XCloseDisplay(display);
 }
 
 } // namespace

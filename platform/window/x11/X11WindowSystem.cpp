@@ -77,6 +77,11 @@ struct Atoms {
     Atom netWorkArea;
     Atom netSupportingWmCheck;
     Atom resourceManager;
+    Atom netFrameExtents;
+    Atom netWmStateMaximizedVert;
+    Atom netWmStateMaximizedHorz;
+    Atom netWmStateFullscreen;
+    Atom wmState;
 };
 
 Atoms internAtoms(Display* display) {
@@ -97,7 +102,12 @@ Atoms internAtoms(Display* display) {
                            "_NET_CLIENT_LIST",
                            "_NET_WORKAREA",
                            "_NET_SUPPORTING_WM_CHECK",
-                           "RESOURCE_MANAGER"};
+                           "RESOURCE_MANAGER",
+                           "_NET_FRAME_EXTENTS",
+                           "_NET_WM_STATE_MAXIMIZED_VERT",
+                           "_NET_WM_STATE_MAXIMIZED_HORZ",
+                           "_NET_WM_STATE_FULLSCREEN",
+                           "WM_STATE"};
     Atom values[std::size(names)] = {};
     XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, values);
     Atoms atoms{};
@@ -118,7 +128,12 @@ Atoms internAtoms(Display* display) {
                       &atoms.netClientList,
                       &atoms.netWorkArea,
                       &atoms.netSupportingWmCheck,
-                      &atoms.resourceManager};
+                      &atoms.resourceManager,
+                      &atoms.netFrameExtents,
+                      &atoms.netWmStateMaximizedVert,
+                      &atoms.netWmStateMaximizedHorz,
+                      &atoms.netWmStateFullscreen,
+                      &atoms.wmState};
     for (size_t i = 0; i < std::size(names); ++i) {
         *fields[i] = values[i];
     }
@@ -256,6 +271,15 @@ struct X11WindowSystem::State {
         int32_t layeredHeight = 0;
         // The menu bar's strip along the top, above the client area (its height in pixels).
         int32_t strip = 0;
+        // Window-manager states as this backend last asked for or saw them, and the client rectangle the window has
+        // when normal: followed while it is normal, kept while it is not.
+        bool maximised = false;
+        bool fullScreen = false;
+        // A state was asked of the window manager and it has not answered with a state change yet: until it does,
+        // the states asked for stand.
+        bool statePending = false;
+        std::optional<ScreenRect> normal;
+        bool isNormal() const { return !minimised && !maximised && !fullScreen; }
     };
 
     Display* display = nullptr;
@@ -394,7 +418,7 @@ struct X11WindowSystem::State {
         return !cardinalProperty(display, root, atoms.netSupportingWmCheck, XA_WINDOW).empty();
     }
 
-    void setNetState(Window window, Atom state, bool on) {
+    void setNetState(Window window, Atom state, bool on, Atom second = 0) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
@@ -402,6 +426,7 @@ struct X11WindowSystem::State {
         event.xclient.format = 32;
         event.xclient.data.l[0] = on ? 1 : 0;
         event.xclient.data.l[1] = long(state);
+        event.xclient.data.l[2] = long(second);
         event.xclient.data.l[3] = 1;
         XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     }
@@ -463,7 +488,9 @@ struct X11WindowSystem::State {
         if (maxHeight > 0) {
             maxHeight += record.strip;
         }
-        hints->flags = PPosition | PSize;
+        // Static gravity: a position is the client area's, the window manager's frame goes around it.
+        hints->flags = PPosition | PSize | PWinGravity;
+        hints->win_gravity = StaticGravity;
         hints->x = record.options.rect.left;
         hints->y = record.options.rect.top;
         hints->width = record.width;
@@ -520,6 +547,62 @@ struct X11WindowSystem::State {
             XPutImage(display, Window(window), record.gc, image, 0, 0, x, y, unsigned(width), unsigned(height));
             XFlush(display);
         }
+    }
+
+    // The window's client rectangle (below the strip of a menu bar) in root coordinates for a top-level window;
+    // nullopt when the server does not know it.
+    std::optional<ScreenRect> clientRect(NativeWindow window, const Record& record) const {
+        Window rootReturn = 0;
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        if (!XGetGeometry(display, Window(window), &rootReturn, &x, &y, &width, &height, &border, &depth)) {
+            return std::nullopt;
+        }
+        if (record.parent == 0) {
+            Window child = 0;
+            XTranslateCoordinates(display, Window(window), root, 0, 0, &x, &y, &child);
+        }
+        return ScreenRect{x, y + record.strip, x + int32_t(width),
+                          y + record.strip + std::max(int32_t(height) - record.strip, 0)};
+    }
+
+    // Reads the window manager's states of a top-level window into its record (a window manager's view wins over
+    // what was asked for).
+    void readStates(NativeWindow window, Record& record) {
+        if (!hasWindowManager()) {
+            return;
+        }
+        const auto states = cardinalProperty(display, Window(window), atoms.netWmState, XA_ATOM);
+        const auto has = [&states](Atom atom) { return std::find(states.begin(), states.end(), atom) != states.end(); };
+        record.maximised = has(atoms.netWmStateMaximizedVert) && has(atoms.netWmStateMaximizedHorz);
+        record.fullScreen = has(atoms.netWmStateFullscreen);
+        const auto wmState = cardinalProperty(display, Window(window), atoms.wmState, atoms.wmState);
+        if (!wmState.empty()) {
+            record.minimised = wmState.front() == IconicState;
+        }
+    }
+
+    // Keeps the present client rectangle as the normal one while the window is normal.
+    void followNormal(NativeWindow window, Record& record) {
+        if (record.parent == 0 && record.visible && record.isNormal()) {
+            if (const auto rect = clientRect(window, record)) {
+                record.normal = *rect;
+            }
+        }
+    }
+
+    // Moves and sizes the whole native window (with the strip of a menu bar) to the rectangle.
+    void moveResize(NativeWindow window, const ScreenRect& rect) {
+        XMoveResizeWindow(display, Window(window), rect.left, rect.top, unsigned(std::max(rect.right - rect.left, 1)),
+                          unsigned(std::max(rect.bottom - rect.top, 1)));
+    }
+    // Places the client area at the rectangle, the strip of a menu bar above it.
+    void moveResizeClient(NativeWindow window, const Record& record, const ScreenRect& client) {
+        moveResize(window, {client.left, client.top - record.strip, client.right, client.bottom});
     }
 
     // Reads the server's keymap and group into a new layout; the old one stays when that fails.
@@ -749,6 +832,15 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         return;
     }
     case PropertyNotify:
+        if (window != root) {
+            Record* record = find(window);
+            if (record != nullptr && record->parent == 0 &&
+                (event.xproperty.atom == atoms.netWmState || event.xproperty.atom == atoms.wmState)) {
+                record->statePending = false;
+                readStates(window, *record);
+            }
+            return;
+        }
         if (window == root && (event.xproperty.atom == atoms.resourceManager || event.xproperty.atom == atoms.netWorkArea)) {
             if (event.xproperty.atom == atoms.netWorkArea) {
                 input.kind = WindowInputKind::DisplayChanged;
@@ -853,6 +945,12 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         Record* record = find(window);
         if (record == nullptr) {
             return;
+        }
+        if (record->parent == 0) {
+            if (!record->statePending) {
+                readStates(window, *record);
+            }
+            followNormal(window, *record);
         }
         if (record->width != event.xconfigure.width || record->height != event.xconfigure.height) {
             record->width = event.xconfigure.width;
@@ -967,6 +1065,9 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
                             KeyPressMask | KeyReleaseMask;
+    if (options.parent == 0) {
+        attributes.event_mask |= PropertyChangeMask; // the window manager's states
+    }
     const Window window =
         XCreateWindow(s.display, parent, options.rect.left, options.rect.top, unsigned(record.width), unsigned(record.height),
                       0, record.depth, InputOutput, record.visual, mask, &attributes);
@@ -1111,7 +1212,9 @@ bool X11WindowSystem::minimise(NativeWindow window) {
     if (record == nullptr || record->parent != 0) {
         return false;
     }
+    s.followNormal(window, *record);
     record->minimised = true;
+    record->statePending = s.hasWindowManager();
     XIconifyWindow(s.display, Window(window), s.screen);
     XFlush(s.display);
     return true;
@@ -1128,11 +1231,149 @@ bool X11WindowSystem::restore(NativeWindow window) {
     if (record == nullptr) {
         return false;
     }
-    record->minimised = false;
     record->visible = true;
-    XMapRaised(s.display, Window(window));
+    if (record->minimised) {
+        record->minimised = false;
+        record->statePending = record->parent == 0 && s.hasWindowManager();
+        XMapRaised(s.display, Window(window));
+    } else if (record->maximised) {
+        record->maximised = false;
+        if (record->parent == 0 && s.hasWindowManager()) {
+            record->statePending = true;
+            s.setNetState(Window(window), s.atoms.netWmStateMaximizedVert, false, s.atoms.netWmStateMaximizedHorz);
+        }
+    } else {
+        XMapRaised(s.display, Window(window));
+        XFlush(s.display);
+        return true;
+    }
+    // The window manager gives back its own idea of the normal place first; the layer's comes after it.
+    if (record->isNormal() && record->normal) {
+        s.moveResizeClient(window, *record, *record->normal);
+    }
     XFlush(s.display);
     return true;
+}
+
+ScreenRect X11WindowSystem::frameExtents(NativeWindow window) const {
+    const State& s = *m_state;
+    const State::Record* record = s.find(window);
+    if (record == nullptr || record->parent != 0) {
+        return {};
+    }
+    // Left, right, top, bottom.
+    const auto extents = cardinalProperty(s.display, Window(window), s.atoms.netFrameExtents, XA_CARDINAL);
+    if (extents.size() < 4) {
+        return {};
+    }
+    const auto width = [](unsigned long value) { return int32_t(std::min<unsigned long>(value, 10000)); };
+    return {width(extents[0]), width(extents[2]), width(extents[1]), width(extents[3])};
+}
+
+bool X11WindowSystem::maximise(NativeWindow window) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || record->parent != 0) {
+        return false;
+    }
+    s.followNormal(window, *record);
+    if (!record->visible || record->minimised) {
+        restore(window);
+    }
+    record->maximised = true;
+    if (s.hasWindowManager()) {
+        record->statePending = true;
+        s.setNetState(Window(window), s.atoms.netWmStateMaximizedVert, true, s.atoms.netWmStateMaximizedHorz);
+    } else {
+        // No window manager: the layer fills the work area of the window's monitor itself.
+        const auto rect = s.clientRect(window, *record);
+        const int64_t cx = rect ? (int64_t(rect->left) + rect->right) / 2 : 0;
+        const int64_t cy = rect ? (int64_t(rect->top) + rect->bottom) / 2 : 0;
+        const auto areas = monitors();
+        ScreenRect area = areas.empty() ? workArea() : areas.front().workArea;
+        for (const MonitorArea& monitor : areas) {
+            if (cx >= monitor.bounds.left && cx < monitor.bounds.right && cy >= monitor.bounds.top &&
+                cy < monitor.bounds.bottom) {
+                area = monitor.workArea;
+                break;
+            }
+        }
+        s.moveResize(window, area);
+    }
+    XFlush(s.display);
+    return true;
+}
+
+bool X11WindowSystem::isMaximised(NativeWindow window) const {
+    const State::Record* record = m_state->find(window);
+    return record != nullptr && record->maximised;
+}
+
+std::optional<ScreenRect> X11WindowSystem::normalRect(NativeWindow window) const {
+    const State& s = *m_state;
+    const State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return std::nullopt;
+    }
+    const auto current = s.clientRect(window, *record);
+    if (record->isNormal() || !record->normal) {
+        return current;
+    }
+    return record->normal;
+}
+
+bool X11WindowSystem::setNormalRect(NativeWindow window, const ScreenRect& rect) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    if (record->isNormal()) {
+        return setWindowRect(window, rect);
+    }
+    record->normal = rect;
+    return true;
+}
+
+bool X11WindowSystem::setFullScreen(NativeWindow window, bool on, const ScreenRect& bounds) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || record->parent != 0) {
+        return false;
+    }
+    const bool manager = s.hasWindowManager();
+    if (on) {
+        s.followNormal(window, *record);
+        record->fullScreen = true;
+        record->statePending = manager;
+        // On the monitor of the bounds: the window manager covers the monitor the window is on.
+        s.moveResize(window, bounds);
+        if (manager) {
+            s.setNetState(Window(window), s.atoms.netWmStateFullscreen, true);
+        } else {
+            const unsigned long noDecorations[5] = {2, 0, 0, 0, 0};
+            XChangeProperty(s.display, Window(window), s.atoms.motifWmHints, s.atoms.motifWmHints, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(noDecorations), 5);
+        }
+    } else if (record->fullScreen) {
+        record->fullScreen = false;
+        record->statePending = manager;
+        if (manager) {
+            s.setNetState(Window(window), s.atoms.netWmStateFullscreen, false);
+        } else if (!record->options.frameless) {
+            XDeleteProperty(s.display, Window(window), s.atoms.motifWmHints);
+        }
+        if (record->isNormal() && record->normal) {
+            s.moveResizeClient(window, *record, *record->normal);
+        }
+    }
+    XFlush(s.display);
+    return true;
+}
+
+bool X11WindowSystem::isFullScreen(NativeWindow window) const {
+    const State::Record* record = m_state->find(window);
+    return record != nullptr && record->fullScreen;
 }
 
 bool X11WindowSystem::raise(NativeWindow window) {

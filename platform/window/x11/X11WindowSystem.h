@@ -68,6 +68,16 @@ public:
     bool setTopStrip(NativeWindow window, int32_t height) override;
     int32_t topStrip(NativeWindow window) const override;
     bool putStripPixels(NativeWindow window, const PixelView& pixels) override;
+    // The window manager's frame (_NET_FRAME_EXTENTS) and states (_NET_WM_STATE, WM_STATE), asked for through
+    // EWMH and ICCCM; without a window manager the backend sizes and decorates the window itself. The normal
+    // rectangle is followed while the window is normal and put back when it is normal again.
+    ScreenRect frameExtents(NativeWindow window) const override;
+    bool maximise(NativeWindow window) override;
+    bool isMaximised(NativeWindow window) const override;
+    std::optional<ScreenRect> normalRect(NativeWindow window) const override;
+    bool setNormalRect(NativeWindow window, const ScreenRect& rect) override;
+    bool setFullScreen(NativeWindow window, bool on, const ScreenRect& bounds) override;
+    bool isFullScreen(NativeWindow window) const override;
     // The server's keymap and group, followed as they change.
     const KeyboardLayout* keyboardLayout() const override;
 
