@@ -1,5 +1,5 @@
 // A windowed program for the end-to-end key tests: a main window titled "Key Peer" that prints one line per key
-// event it receives ("down <code> id <id>", "text <text>", "dead <text>", "command <id>", codes in hexadecimal)
+// event it receives ("down <code> id <id>" with " repeat" while a key repeats, "text <text>", "dead <text>", "command <id>", codes in hexadecimal)
 // and takes every command. Ctrl+S is bound to 7001 and the bare letter B to 7002. With the argument "plugin" it
 // runs as a plug-in host (host kind 2), otherwise as a standalone program. It prints "ready" once its window is
 // shown and ends when the window is closed or after a minute.
@@ -32,10 +32,11 @@ public:
         switch (code) {
         case kKeyDownEventCode: {
             const auto* key = static_cast<KeyDownEventData*>(data);
+            const char* repeat = key->firstPress != 0 ? "" : " repeat";
             if (key->physicalKeyId < 0) {
-                say("down %X id %d", key->keyCode, key->physicalKeyId);
+                say("down %X id %d%s", key->keyCode, key->physicalKeyId, repeat);
             } else {
-                say("down %X id %X", key->keyCode, unsigned(key->physicalKeyId));
+                say("down %X id %X%s", key->keyCode, unsigned(key->physicalKeyId), repeat);
             }
             return false;
         }

@@ -371,6 +371,17 @@ TEST(X11KeyTests, KeysOfTheServersLayoutGiveCodesTextAndCommands) {
         }
     }
 
+    // A key held past the repeat delay repeats without releases between (detectable auto-repeat).
+    ASSERT_EQ(session.run("xdotool keydown 38 sleep 1.2 keyup 38").status, 0);
+    for (const char* expected : {"down 41 id 41", "text a", "down 41 id 41 repeat", "text a"}) {
+        EXPECT_EQ(peer.line(), expected);
+    }
+    std::string repeated = peer.line(500);
+    while (repeated == "down 41 id 41 repeat" || repeated == "text a") {
+        repeated = peer.line(500);
+    }
+    EXPECT_EQ(repeated, ""); // nothing else came, no release-and-press pairs
+
     // A character outside 16 bits, typed through a key the tool binds for it: one text event with all of it.
     ASSERT_EQ(session.run("xdotool type --delay 300 '\U0001F600'").status, 0);
     std::string line;
