@@ -25,23 +25,23 @@ constexpr std::array<ScanCode, 128> makeScanTable() {
     }
     table[69] = {0x45, true}; // Num Lock comes with the extended flag; Pause has 0x45 without it
     table[86] = {0x56, false};
-    table[87] = {0x57, false}; // F11
-    table[88] = {0x58, false}; // F12
-    table[96] = {0x1C, true};  // keypad Enter
-    table[97] = {0x1D, true};  // right Ctrl
-    table[98] = {0x35, true};  // keypad /
-    table[99] = {0x37, true};  // Print Screen
-    table[100] = {0x38, true}; // right Alt
-    table[102] = {0x47, true}; // Home
-    table[103] = {0x48, true}; // Up
-    table[104] = {0x49, true}; // Page Up
-    table[105] = {0x4B, true}; // Left
-    table[106] = {0x4D, true}; // Right
-    table[107] = {0x4F, true}; // End
-    table[108] = {0x50, true}; // Down
-    table[109] = {0x51, true}; // Page Down
-    table[110] = {0x52, true}; // Insert
-    table[111] = {0x53, true}; // Delete
+    table[87] = {0x57, false};  // F11
+    table[88] = {0x58, false};  // F12
+    table[96] = {0x1C, true};   // keypad Enter
+    table[97] = {0x1D, true};   // right Ctrl
+    table[98] = {0x35, true};   // keypad /
+    table[99] = {0x37, true};   // Print Screen
+    table[100] = {0x38, true};  // right Alt
+    table[102] = {0x47, true};  // Home
+    table[103] = {0x48, true};  // Up
+    table[104] = {0x49, true};  // Page Up
+    table[105] = {0x4B, true};  // Left
+    table[106] = {0x4D, true};  // Right
+    table[107] = {0x4F, true};  // End
+    table[108] = {0x50, true};  // Down
+    table[109] = {0x51, true};  // Page Down
+    table[110] = {0x52, true};  // Insert
+    table[111] = {0x53, true};  // Delete
     table[119] = {0x45, false}; // Pause
     table[125] = {0x5B, true};  // left Windows key
     table[126] = {0x5C, true};  // right Windows key
@@ -51,13 +51,13 @@ constexpr std::array<ScanCode, 128> makeScanTable() {
 constexpr std::array<ScanCode, 128> kScanTable = makeScanTable();
 
 // Virtual keys the layer names.
-constexpr uint32_t kVkBack = 0x08, kVkTab = 0x09, kVkClear = 0x0C, kVkReturn = 0x0D, kVkShift = 0x10,
-                   kVkControl = 0x11, kVkMenu = 0x12, kVkPause = 0x13, kVkCapital = 0x14, kVkEscape = 0x1B,
-                   kVkSpace = 0x20, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25,
-                   kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkSnapshot = 0x2C, kVkInsert = 0x2D,
-                   kVkDelete = 0x2E, kVkLeftWin = 0x5B, kVkRightWin = 0x5C, kVkApps = 0x5D, kVkNumpad0 = 0x60,
-                   kVkMultiply = 0x6A, kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F,
-                   kVkF1 = 0x70, kVkNumLock = 0x90, kVkScroll = 0x91, kVkRightMenu = 0xA5;
+constexpr uint32_t kVkBack = 0x08, kVkTab = 0x09, kVkClear = 0x0C, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11,
+                   kVkMenu = 0x12, kVkPause = 0x13, kVkCapital = 0x14, kVkEscape = 0x1B, kVkSpace = 0x20,
+                   kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26,
+                   kVkRight = 0x27, kVkDown = 0x28, kVkSnapshot = 0x2C, kVkInsert = 0x2D, kVkDelete = 0x2E,
+                   kVkLeftWin = 0x5B, kVkRightWin = 0x5C, kVkApps = 0x5D, kVkNumpad0 = 0x60, kVkMultiply = 0x6A,
+                   kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F, kVkF1 = 0x70,
+                   kVkNumLock = 0x90, kVkScroll = 0x91, kVkRightMenu = 0xA5;
 
 // The virtual key of each set-1 position on the US layout: the key's meaning when its symbol names none.
 constexpr std::array<uint8_t, 0x59> makePositionTable() {
@@ -433,9 +433,7 @@ private:
         return stroke;
     }
 
-    xkb_layout_index_t activeLayout() const {
-        return xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE);
-    }
+    xkb_layout_index_t activeLayout() const { return xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE); }
 
     // The key's first symbol at the first level of the active group (the group wraps for keys with fewer).
     xkb_keysym_t baseSymbol(uint32_t keycode) const {

@@ -106,7 +106,7 @@ TEST(KeyboardLayoutTests, CharactersWithEveryKeyUpAndVirtualKeys) {
              Case{24, KeyCharacter{U'a', false}},
              Case{10, KeyCharacter{U'&', false}},
              Case{34, KeyCharacter{U'^', true}}, // dead circumflex
-             Case{50, std::nullopt},            // Shift
+             Case{50, std::nullopt},             // Shift
              Case{0, std::nullopt},
              Case{300, std::nullopt},
          }) {

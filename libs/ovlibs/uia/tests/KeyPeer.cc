@@ -1,8 +1,9 @@
 // A windowed program for the end-to-end key tests: a main window titled "Key Peer" that prints one line per key
-// event it receives ("down <code> id <id>" with " repeat" while a key repeats, "text <text>", "dead <text>", "command <id>", codes in hexadecimal)
-// and takes every command. Ctrl+S is bound to 7001 and the bare letter B to 7002. With the argument "plugin" it
-// runs as a plug-in host (host kind 2), otherwise as a standalone program. It prints "ready" once its window is
-// shown and ends when the window is closed or after a minute.
+// event it receives ("down <code> id <id>" with " repeat" while a key repeats, "text <text>", "dead <text>",
+// "command <id>", codes in hexadecimal) and takes every command. Ctrl+S is bound to 7001, the bare letter B to 7002
+// and F11 to 7003, which switches full screen on and off ("fullscreen 1", "fullscreen 0"). With the argument
+// "plugin" it runs as a plug-in host (host kind 2), otherwise as a standalone program. It prints "ready" once its
+// window is shown and ends when the window is closed or after a minute.
 
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
@@ -18,6 +19,7 @@ namespace {
 using namespace OV::UIA;
 
 constexpr int64_t kLifetimeMicroseconds = 60'000'000;
+constexpr uint32_t kFullScreenCommand = 7003;
 bool g_plugin = false;
 
 void say(const char* format, auto... values) {
@@ -46,9 +48,19 @@ public:
         case kDeadKeyTextEventCode:
             say("dead %s", static_cast<DeadKeyEventData*>(data)->text);
             return false;
-        case kCommandEventCode:
-            say("command %u", static_cast<CommandEventData*>(data)->commandId);
+        case kCommandEventCode: {
+            const uint32_t command = static_cast<CommandEventData*>(data)->commandId;
+            say("command %u", command);
+            if (command == kFullScreenCommand && impl() != nullptr) {
+                if (impl()->isFullScreen()) {
+                    impl()->exitFullScreen();
+                } else {
+                    impl()->enterFullScreen();
+                }
+                say("fullscreen %d", impl()->isFullScreen() ? 1 : 0);
+            }
             return true;
+        }
         default:
             return StandaloneWindow::onEvent(code, data);
         }
@@ -65,6 +77,7 @@ public:
         setApplicationName("Key Peer");
         acceleratorMap().add(0x20000053, 7001);
         acceleratorMap().add('B', 7002);
+        acceleratorMap().add(0x1000B, kFullScreenCommand);
         WindowDescription main;
         main.flags = kDescSizeGiven | kDescPositionGiven | kDescBackgroundGiven;
         main.left = 40;

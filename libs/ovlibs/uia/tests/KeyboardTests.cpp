@@ -212,17 +212,25 @@ TEST_P(KeyEventTests, KeysGiveTheirCodesTextAndCommands) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyEventTests,
     ::testing::Values(
-        KeyCase{"keypad 7 with Num Lock on", "us", {{kNumLock}, {kKeypad7}, {kNumLock}},
+        KeyCase{"keypad 7 with Num Lock on",
+                "us",
+                {{kNumLock}, {kKeypad7}, {kNumLock}},
                 {"down 12 id -1", "down 800037 id 800037", "text 7", "down 12 id -1"}},
         // Text only with Num Lock on: keypad Home types nothing.
         KeyCase{"keypad 7 with Num Lock off is keypad Home", "us", {{kKeypad7}}, {"down 80000A id 800037"}},
         KeyCase{"the separate Home key", "us", {{kHome}}, {"down A id A"}},
-        KeyCase{"keypad decimal is a comma on the US layout", "us", {{kNumLock}, {kKeypadDecimal}, {kNumLock}},
+        KeyCase{"keypad decimal is a comma on the US layout",
+                "us",
+                {{kNumLock}, {kKeypadDecimal}, {kNumLock}},
                 {"down 12 id -1", "down 80002C id 80002C", "text .", "down 12 id -1"}},
-        KeyCase{"keypad decimal is a comma on the German layout", "de", {{kNumLock}, {kKeypadDecimal}, {kNumLock}},
+        KeyCase{"keypad decimal is a comma on the German layout",
+                "de",
+                {{kNumLock}, {kKeypadDecimal}, {kNumLock}},
                 {"down 12 id -1", "down 80002C id 80002C", "text ,", "down 12 id -1"}},
         KeyCase{"keypad Enter has the keypad bit and no id", "us", {{kKeypadEnter}}, {"down 800005 id -1"}},
-        KeyCase{"scan 0x10 on the French layout types A at the Q position", "fr", {{kQPosition}},
+        KeyCase{"scan 0x10 on the French layout types A at the Q position",
+                "fr",
+                {{kQPosition}},
                 {"down 41 id 51", "text a"}},
         KeyCase{"Shift alone", "us", {{kShift}}, {"down 10000000 id -1"}},
         KeyCase{"Escape", "us", {{kEscape}}, {"down 1 id 1"}},
@@ -232,29 +240,68 @@ INSTANTIATE_TEST_SUITE_P(
                 {"down 20000000 id -1", "down 20000053 id 53", "command 7001"},
                 {{0x20000053, 7001}},
                 {kCommandEventCode}},
-        KeyCase{"Ctrl+S unanswered fires once", "us", {{kControl, kS}},
-                {"down 20000000 id -1", "down 20000053 id 53", "command 7001"}, {{0x20000053, 7001}}},
-        KeyCase{"a bare letter fires after its unhandled text", "us", {{kA}}, {"down 41 id 41", "text a", "command 7002"},
+        KeyCase{"Ctrl+S unanswered fires once",
+                "us",
+                {{kControl, kS}},
+                {"down 20000000 id -1", "down 20000053 id 53", "command 7001"},
+                {{0x20000053, 7001}}},
+        KeyCase{"a bare letter fires after its unhandled text",
+                "us",
+                {{kA}},
+                {"down 41 id 41", "text a", "command 7002"},
                 {{'A', 7002}}},
-        KeyCase{"a handled text keeps the bare letter's accelerator", "us", {{kA}}, {"down 41 id 41", "text a"},
-                {{'A', 7002}}, {kTextEventCode}},
-        KeyCase{"a handled key-down keeps every accelerator", "us", {{kControl, kS}},
-                {"down 20000000 id -1", "down 20000053 id 53"}, {{0x20000053, 7001}}, {kKeyDownEventCode}},
-        KeyCase{"a function key fires from its key-down", "us", {{kF5}}, {"down 10005 id 10005", "command 7003"},
+        KeyCase{"a handled text keeps the bare letter's accelerator",
+                "us",
+                {{kA}},
+                {"down 41 id 41", "text a"},
+                {{'A', 7002}},
+                {kTextEventCode}},
+        KeyCase{"a handled key-down keeps every accelerator",
+                "us",
+                {{kControl, kS}},
+                {"down 20000000 id -1", "down 20000053 id 53"},
+                {{0x20000053, 7001}},
+                {kKeyDownEventCode}},
+        KeyCase{"a function key fires from its key-down",
+                "us",
+                {{kF5}},
+                {"down 10005 id 10005", "command 7003"},
                 {{0x10005, 7003}}},
-        KeyCase{"the zoom shortcut zooms", "us", {{kControl, kZ}},
-                {"down 20000000 id -1", "down 2000005A id 5A", "zoom query"}, {{0x2000005A, kZoomWindowCommandId}}},
-        KeyCase{"a plug-in host fires no accelerator", "us", {{kControl, kS}, {kA}, {kF5}},
+        KeyCase{"the zoom shortcut zooms",
+                "us",
+                {{kControl, kZ}},
+                {"down 20000000 id -1", "down 2000005A id 5A", "zoom query"},
+                {{0x2000005A, kZoomWindowCommandId}}},
+        KeyCase{"a plug-in host fires no accelerator",
+                "us",
+                {{kControl, kS}, {kA}, {kF5}},
                 {"down 20000000 id -1", "down 20000053 id 53", "down 41 id 41", "text a", "down 10005 id 10005"},
-                {{0x20000053, 7001}, {'A', 7002}, {0x10005, 7003}}, {}, 2},
-        KeyCase{"a plug-in host does not zoom", "us", {{kControl, kZ}}, {"down 20000000 id -1", "down 2000005A id 5A"},
-                {{0x2000005A, kZoomWindowCommandId}}, {}, 2},
-        KeyCase{"dead circumflex then e", "fr", {{kCircumflexPosition}, {kE}},
+                {{0x20000053, 7001}, {'A', 7002}, {0x10005, 7003}},
+                {},
+                2},
+        KeyCase{"a plug-in host does not zoom",
+                "us",
+                {{kControl, kZ}},
+                {"down 20000000 id -1", "down 2000005A id 5A"},
+                {{0x2000005A, kZoomWindowCommandId}},
+                {},
+                2},
+        KeyCase{"dead circumflex then e",
+                "fr",
+                {{kCircumflexPosition}, {kE}},
                 {"down 5E id 5B", "dead ^", "down 45 id 45", "text \u00EA"}},
-        KeyCase{"AltGr is neither Ctrl nor Alt", "fr", {{kRightAlt, kE}}, {"down 0 id -1", "down 45 id 45", "text \u20AC"}},
-        KeyCase{"Alt+F is a system key without text", "us", {{kAlt, kF}}, {"down 40000046 id 46"}, {{0x40000046, 7004}}},
-        KeyCase{"Alt+F fires when system characters take accelerators", "us", {{kAlt, kF}},
-                {"down 40000046 id 46", "command 7004"}, {{0x40000046, 7004}}, {}, 1, true}),
+        KeyCase{
+            "AltGr is neither Ctrl nor Alt", "fr", {{kRightAlt, kE}}, {"down 0 id -1", "down 45 id 45", "text \u20AC"}},
+        KeyCase{
+            "Alt+F is a system key without text", "us", {{kAlt, kF}}, {"down 40000046 id 46"}, {{0x40000046, 7004}}},
+        KeyCase{"Alt+F fires when system characters take accelerators",
+                "us",
+                {{kAlt, kF}},
+                {"down 40000046 id 46", "command 7004"},
+                {{0x40000046, 7004}},
+                {},
+                1,
+                true}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
         std::string name;
         for (const char c : info.param.name) {
@@ -270,8 +317,8 @@ TEST_F(KeyboardTests, AutoRepeatIsNoFirstPressAndSetsNoAccelerator) {
     press(kA);
     release(kA);
     pump();
-    EXPECT_EQ(m_window.events, (std::vector<std::string>{"down 41 id 41", "text a", "command 7002",
-                                                         "down 41 id 41 repeat", "text a"}));
+    EXPECT_EQ(m_window.events,
+              (std::vector<std::string>{"down 41 id 41", "text a", "command 7002", "down 41 id 41 repeat", "text a"}));
     accelerators().clear();
 }
 
@@ -338,10 +385,10 @@ TEST_F(KeyboardTests, FocusEventsFollowTheActivation) {
         headless().scriptInput(input);
     }
     pump();
-    EXPECT_EQ(m_window.events, (std::vector<std::string>{std::to_string(kActivatedEventCode),
-                                                         std::to_string(kKeyboardFocusGainedEventCode),
-                                                         std::to_string(kDeactivatedEventCode),
-                                                         std::to_string(kKeyboardFocusLostEventCode)}));
+    EXPECT_EQ(
+        m_window.events,
+        (std::vector<std::string>{std::to_string(kActivatedEventCode), std::to_string(kKeyboardFocusGainedEventCode),
+                                  std::to_string(kDeactivatedEventCode), std::to_string(kKeyboardFocusLostEventCode)}));
 }
 
 TEST_F(KeyboardTests, TheTablesFollowTheActiveLayout) {

@@ -391,6 +391,43 @@ TEST(X11KeyTests, KeysOfTheServersLayoutGiveCodesTextAndCommands) {
     EXPECT_EQ(line, "text \U0001F600");
 }
 
+TEST(X11KeyTests, AShortcutSwitchesFullScreenOnTheMonitorAndBack) {
+    XvfbSession session(true);
+    if (!session.ready()) {
+        GTEST_SKIP() << "no X server for the test: " << session.why();
+    }
+    ASSERT_EQ(session.run("setxkbmap -rules evdev -model pc105 -layout us").status, 0);
+    Peer peer(session.display(), "ovuia_key_peer");
+    const std::string window = focusedKeyPeerWindow(session, peer);
+    ASSERT_FALSE(window.empty());
+    const auto geometry = [&] {
+        const std::string info = session.run("xwininfo -id " + window).output;
+        return std::to_string(field(info, "Absolute upper-left X:")) + "," +
+               std::to_string(field(info, "Absolute upper-left Y:")) + " " + std::to_string(field(info, "Width:")) +
+               "x" + std::to_string(field(info, "Height:"));
+    };
+    const auto waitFor = [&](const std::string& expected) {
+        for (int i = 0; i < 100 && geometry() != expected; ++i) {
+            ::usleep(50'000);
+        }
+        return geometry();
+    };
+    // The client area where it was made: a position is the client area's, the frame goes around it.
+    EXPECT_EQ(waitFor("40,40 300x200"), "40,40 300x200");
+    ASSERT_EQ(session.run("xdotool key F11").status, 0);
+    for (const char* expected : {"down 1000B id 1000B", "command 7003", "fullscreen 1"}) {
+        EXPECT_EQ(peer.line(), expected);
+    }
+    EXPECT_EQ(waitFor("0,0 1280x1024"), "0,0 1280x1024");
+    EXPECT_NE(session.run("xprop -id " + window + " _NET_WM_STATE").output.find("_NET_WM_STATE_FULLSCREEN"),
+              std::string::npos);
+    ASSERT_EQ(session.run("xdotool key F11").status, 0);
+    for (const char* expected : {"down 1000B id 1000B", "command 7003", "fullscreen 0"}) {
+        EXPECT_EQ(peer.line(), expected);
+    }
+    EXPECT_EQ(waitFor("40,40 300x200"), "40,40 300x200");
+}
+
 TEST(X11KeyTests, APlugInHostFiresNoAccelerator) {
     XvfbSession session(true);
     if (!session.ready()) {

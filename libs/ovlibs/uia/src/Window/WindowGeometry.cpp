@@ -17,13 +17,14 @@ namespace OV::UIA::DETAIL {
 namespace {
 
 int32_t clampToInt32(int64_t value) {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t scaled(int32_t value, double factor) {
     const double result = std::round(double(value) * factor);
-    return int32_t(std::clamp(result, double(std::numeric_limits<int32_t>::min()),
-                              double(std::numeric_limits<int32_t>::max())));
+    return int32_t(
+        std::clamp(result, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max())));
 }
 
 // The rectangle moved so that its top-left is (x, y), its size kept; in 64 bits, clamped to the 32-bit range.
@@ -191,8 +192,8 @@ void WindowImplSystem::setPhysicalSize(WindowSize size, uint32_t kind) {
         return;
     }
     const WindowRect normal = getPhysicalNormalRect(kRectFrame);
-    setPhysicalNormalRect({normal.left, normal.top, clampToInt32(normal.left + width), clampToInt32(normal.top + height)},
-                          kRectFrame);
+    setPhysicalNormalRect(
+        {normal.left, normal.top, clampToInt32(normal.left + width), clampToInt32(normal.top + height)}, kRectFrame);
     int32_t state = 0;
     dispatchEvent(kSizeChangedEventCode, &state, false);
 }
@@ -228,9 +229,9 @@ WindowRect WindowImplSystem::getNormalRect(uint32_t kind) const {
 
 void WindowImplSystem::setNormalRect(const WindowRect& rect, uint32_t kind) {
     const double factor = scaleOf(kind);
-    setPhysicalNormalRect({scaled(rect.left, factor), scaled(rect.top, factor), scaled(rect.right, factor),
-                           scaled(rect.bottom, factor)},
-                          kind);
+    setPhysicalNormalRect(
+        {scaled(rect.left, factor), scaled(rect.top, factor), scaled(rect.right, factor), scaled(rect.bottom, factor)},
+        kind);
 }
 
 bool WindowImplSystem::isMaximized() const {
@@ -315,9 +316,9 @@ void WindowImplSystem::setPlacement(const WindowPlacementInfo& placement) {
     }
     if (clientSize.width > 0 || clientSize.height > 0) {
         const WindowRect client = clientWithin(normal);
-        const WindowRect resized =
-            frameAround({client.left, client.top, clampToInt32(int64_t{client.left} + scaled(clientSize.width, toPhysicalUnits)),
-                         clampToInt32(int64_t{client.top} + scaled(clientSize.height, toPhysicalUnits))});
+        const WindowRect resized = frameAround(
+            {client.left, client.top, clampToInt32(int64_t{client.left} + scaled(clientSize.width, toPhysicalUnits)),
+             clampToInt32(int64_t{client.top} + scaled(clientSize.height, toPhysicalUnits))});
         normal = movedTo(resized, normal.left, normal.top);
     }
     if (placement.minimisedPosition.x > -10000 && placement.minimisedPosition.y > -10000) {

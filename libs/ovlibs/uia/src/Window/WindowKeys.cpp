@@ -51,7 +51,11 @@ std::u32string codePointsOf(const std::string& text) {
     size_t at = 0;
     while (at < text.size()) {
         const auto lead = uint8_t(text[at]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
         if (length == 0 || at + length > text.size()) {
             break;
         }
@@ -109,8 +113,8 @@ bool WindowImplSystem::keyMessage(uint32_t message, uintptr_t wParam, intptr_t l
         if (keyDownSteps(message, virtualKey, lParam)) {
             return true;
         }
-        if (isStandalone() && ((m_pendingAcceleratorKey & kKeyFunctionBit) != 0 ||
-                               (m_lastModifiers & kModifierCtrl) != 0)) {
+        if (isStandalone() &&
+            ((m_pendingAcceleratorKey & kKeyFunctionBit) != 0 || (m_lastModifiers & kModifierCtrl) != 0)) {
             return fireAccelerator(m_pendingAcceleratorKey);
         }
         return false;

@@ -37,8 +37,8 @@ inline constexpr int32_t kNoKeyEvent = 0x7FFFFFFF;
 // wParam and the lParam below.
 inline constexpr uint32_t kKeyDownMessage = 0x0100;
 inline constexpr uint32_t kKeyUpMessage = 0x0101;
-inline constexpr uint32_t kCharMessage = 0x0102;     // wParam: the character (a code point)
-inline constexpr uint32_t kDeadCharMessage = 0x0103; // wParam: the dead key's spacing character
+inline constexpr uint32_t kCharMessage = 0x0102;       // wParam: the character (a code point)
+inline constexpr uint32_t kDeadCharMessage = 0x0103;   // wParam: the dead key's spacing character
 inline constexpr uint32_t kSysKeyDownMessage = 0x0104; // with Alt held, and F10
 inline constexpr uint32_t kSysKeyUpMessage = 0x0105;
 inline constexpr uint32_t kSysCharMessage = 0x0106;
@@ -52,10 +52,18 @@ inline constexpr uint32_t kVkF10 = 0x79;
 // lParam of a key message: repeat count 1 (bits 0-15), the scan code (bits 16-23), the extended flag (bit 24),
 // Alt held (bit 29), the key was down before (bit 30), the key is going up (bit 31).
 intptr_t keyMessageLParam(uint32_t scanCode, bool extended, bool altHeld, bool wasDown, bool released);
-inline uint32_t scanCodeOf(intptr_t lParam) { return uint32_t(lParam >> 16) & 0xFF; }
-inline bool isExtendedKey(intptr_t lParam) { return (lParam & (intptr_t(1) << 24)) != 0; }
-inline bool isAltHeld(intptr_t lParam) { return (lParam & (intptr_t(1) << 29)) != 0; }
-inline bool wasKeyDown(intptr_t lParam) { return (lParam & (intptr_t(1) << 30)) != 0; }
+inline uint32_t scanCodeOf(intptr_t lParam) {
+    return uint32_t(lParam >> 16) & 0xFF;
+}
+inline bool isExtendedKey(intptr_t lParam) {
+    return (lParam & (intptr_t(1) << 24)) != 0;
+}
+inline bool isAltHeld(intptr_t lParam) {
+    return (lParam & (intptr_t(1) << 29)) != 0;
+}
+inline bool wasKeyDown(intptr_t lParam) {
+    return (lParam & (intptr_t(1) << 30)) != 0;
+}
 
 using KeyTable = std::array<int32_t, 256>;
 
