@@ -606,6 +606,7 @@ TEST_F(X11WindowSystemTests, PopupMenuWindowIsOverrideRedirect) {
     EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << info;
     EXPECT_NE(info.find("Absolute upper-left X:  321"), std::string::npos) << "placed exactly, never by a manager";
     EXPECT_NE(info.find("Absolute upper-left Y:  123"), std::string::npos) << info;
+}
 
 // Window-manager states under openbox, on a display of their own (struts and monitors change in these tests).
 class X11WindowStateTests : public X11WindowSystemTests {

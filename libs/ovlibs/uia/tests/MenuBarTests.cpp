@@ -690,5 +690,51 @@ TEST_F(MenuBarTests, DestroyingTheWindowFromACommandClosesCleanly) {
     EXPECT_EQ(menuItemCount(m_bar.handle), -1);
 }
 
+TEST_F(MenuBarTests, KeysTypedWhileAMenuIsOpenWorkTheMenuAndReachNothingElse) {
+    MenuWindow window;
+    createWindowFromDescription(window, placed(400, 300));
+    window.impl()->setMenuBar(m_bar);
+    int keyEvents = 0;
+    window.hook = [&keyEvents](uint32_t code, void*) {
+        keyEvents += code >= kKeyDownEventCode && code <= kDeadKeyTextEventCode ? 1 : 0;
+        return false;
+    };
+    ASSERT_TRUE(headless().scriptKeyboardLayout("us"));
+    class Deliver : public Platform::WindowInputSink {
+        void onWindowInput(const WindowInput& input) override { deliver(input); }
+    } sink;
+    headless().dispatch(sink);
+    // Native key numbers of Down, Escape and Enter.
+    constexpr uint32_t kDown = 116, kEscape = 9, kEnter = 36;
+    const auto tap = [&](uint32_t keycode) {
+        headless().scriptKeycode(window.nativeHandle(), keycode, true);
+        headless().scriptKeycode(window.nativeHandle(), keycode, false);
+        headless().dispatch(sink);
+    };
+
+    click(window, titlePoint(window, 0)); // File: Open, separator, Recent >, Exit
+    MenuTracker& tracker = MenuTracker::instance();
+    ASSERT_TRUE(tracker.isOpen());
+    tap(kDown);
+    EXPECT_EQ(tracker.hotItem(), 0);
+    tap(kEscape);
+    EXPECT_FALSE(tracker.isOpen());
+    EXPECT_EQ(keyEvents, 0);
+
+    click(window, titlePoint(window, 0));
+    for (const uint32_t keycode : {kDown, kDown, kDown}) {
+        tap(keycode);
+    }
+    EXPECT_EQ(tracker.hotItem(), 3); // Exit
+    tap(kEnter);
+    EXPECT_FALSE(tracker.isOpen());
+    EXPECT_EQ(only(window.events, kCommandEventCode), (std::vector<MenuEvent>{{kCommandEventCode, 102, 0}}));
+    // The Enter that chose closed the menu; its release stays with the menu too.
+    EXPECT_EQ(keyEvents, 0);
+    // With the menu closed, keys reach the window again: down and up.
+    tap(kDown);
+    EXPECT_EQ(keyEvents, 2);
+}
+
 } // namespace
 } // namespace OV::UIA

@@ -541,5 +541,27 @@ TEST_F(WindowGeometryTests, FullScreenWithAFrameRestoresTheClientRectangle) {
     EXPECT_EQ(headless().windowRect(window.nativeHandle()), (ScreenRect{100, 100, 900, 700}));
 }
 
+TEST_F(WindowGeometryTests, TheMenuBarStripIsPartOfTheFrameAndGoesInFullScreen) {
+    StandaloneWindow window;
+    createWindowFromDescription(window, framed(800, 600));
+    headless().setFrameExtents(window.nativeHandle(), kFrame);
+    ASSERT_TRUE(headless().setTopStrip(window.nativeHandle(), 20));
+    const auto client = headless().windowRect(window.nativeHandle());
+    ASSERT_TRUE(client);
+    DETAIL::WindowImpl& impl = implOf(window);
+    EXPECT_EQ(impl.getRect(kRectFrame | kRectPhysical),
+              (WindowRect{client->left - 4, client->top - 44, client->right + 4, client->bottom + 4}));
+    // A frame rectangle set places the client area below the strip.
+    impl.setRect({0, 0, 808, 648}, kRectFrame | kRectPhysical);
+    EXPECT_EQ(headless().windowRect(window.nativeHandle()), (ScreenRect{4, 44, 804, 644}));
+
+    impl.enterFullScreen();
+    EXPECT_EQ(headless().topStrip(window.nativeHandle()), 0);
+    EXPECT_EQ(headless().windowRect(window.nativeHandle()), (ScreenRect{0, 0, 1920, 1080}));
+    impl.exitFullScreen();
+    EXPECT_EQ(headless().topStrip(window.nativeHandle()), 20);
+    EXPECT_EQ(headless().windowRect(window.nativeHandle()), (ScreenRect{4, 44, 804, 644}));
+}
+
 } // namespace
 } // namespace OV::UIA

@@ -70,14 +70,22 @@ bool WindowImplSystem::currentRects(WindowRect& frame, WindowRect& client) const
     return true;
 }
 
+// The frame: the window manager's around the client area and the menu bar's strip above it.
+static Platform::ScreenRect frameWidths(uint64_t native) {
+    const Platform::WindowSystem& system = Platform::windowSystem();
+    Platform::ScreenRect widths = system.frameExtents(native);
+    widths.top = clampToInt32(int64_t{widths.top} + system.topStrip(native));
+    return widths;
+}
+
 WindowRect WindowImplSystem::frameAround(const WindowRect& client) const {
-    const Platform::ScreenRect extents = Platform::windowSystem().frameExtents(m_native);
+    const Platform::ScreenRect extents = frameWidths(m_native);
     return {clampToInt32(int64_t{client.left} - extents.left), clampToInt32(int64_t{client.top} - extents.top),
             clampToInt32(int64_t{client.right} + extents.right), clampToInt32(int64_t{client.bottom} + extents.bottom)};
 }
 
 WindowRect WindowImplSystem::clientWithin(const WindowRect& frame) const {
-    const Platform::ScreenRect extents = Platform::windowSystem().frameExtents(m_native);
+    const Platform::ScreenRect extents = frameWidths(m_native);
     return {clampToInt32(int64_t{frame.left} + extents.left), clampToInt32(int64_t{frame.top} + extents.top),
             clampToInt32(int64_t{frame.right} - extents.right), clampToInt32(int64_t{frame.bottom} - extents.bottom)};
 }
@@ -357,6 +365,11 @@ void StandaloneWindowImpl::enterFullScreen() {
     m_savedClientRect = getRect(kRectClient);
     const MonitorRect bounds = monitorOfForegroundWindow().bounds;
     auto& system = Platform::windowSystem();
+    // The menu bar's strip goes while the window covers the monitor.
+    m_savedStrip = system.topStrip(m_native);
+    if (m_savedStrip != 0) {
+        system.setTopStrip(m_native, 0);
+    }
     system.setFullScreen(m_native, true, {bounds.left, bounds.top, bounds.right, bounds.bottom});
     system.show(m_native, true);
     system.restore(m_native);
@@ -371,6 +384,10 @@ void StandaloneWindowImpl::exitFullScreen() {
     auto& system = Platform::windowSystem();
     system.minimise(m_native);
     system.setFullScreen(m_native, false, {});
+    if (m_savedStrip != 0) {
+        system.setTopStrip(m_native, m_savedStrip);
+        drawMenuBar();
+    }
     system.restore(m_native);
     setRect(m_savedClientRect, kRectClient);
     m_fullScreen = false;

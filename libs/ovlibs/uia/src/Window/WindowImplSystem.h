@@ -248,6 +248,7 @@ private:
     uint32_t m_pendingAcceleratorKey = 0;
     uint32_t m_lastModifiers = 0;
     uint8_t m_sysCharAccelerators = 0;
+    uint32_t m_keyTakenByMenu = 0; // the native key an open menu took, until its release
     int32_t m_layer = 0;
     WindowPoint m_minimisedPosition{-10000, -10000}; // given by a placement, kept
     Platform::ScreenRect m_invalid;
@@ -267,6 +268,7 @@ public:
 private:
     bool m_fullScreen = false;
     WindowRect m_savedClientRect; // logical
+    int32_t m_savedStrip = 0;     // the menu bar's strip, physical
 };
 
 // Premultiplies 0xAARRGGBB: each colour channel becomes channel * alpha / 255 (integer division).

@@ -1,6 +1,7 @@
 // The key part of the window procedure: key messages become key, text, dead-key and modifier events, and
 // shortcuts become commands through the application's accelerator map.
 
+#include "MenuTracker.h"
 #include "WindowImplSystem.h"
 
 #include "OV/UIA/AppModule.h"
@@ -73,11 +74,53 @@ std::u32string codePointsOf(const std::string& text) {
     return out;
 }
 
+// The menu key of a virtual key; false for the keys that do not work a menu.
+bool menuKeyOf(uint32_t virtualKey, MenuKey& key) {
+    switch (virtualKey) {
+    case 0x1B:
+        key = MenuKey::Escape;
+        return true;
+    case 0x25:
+        key = MenuKey::Left;
+        return true;
+    case 0x26:
+        key = MenuKey::Up;
+        return true;
+    case 0x27:
+        key = MenuKey::Right;
+        return true;
+    case 0x28:
+        key = MenuKey::Down;
+        return true;
+    case kVkReturn:
+        key = MenuKey::Enter;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void WindowImplSystem::onKey(const Platform::WindowInput& input) {
     const Platform::KeyStroke& key = input.key;
     const bool down = input.kind == Platform::WindowInputKind::KeyDown;
+    // While a menu is open the keys work the menu and reach nothing else, nor do their releases after it closed.
+    if (!down && key.keycode != 0 && key.keycode == m_keyTakenByMenu) {
+        m_keyTakenByMenu = 0;
+        return;
+    }
+    MenuTracker& menus = MenuTracker::instance();
+    if (menus.isOpen()) {
+        MenuKey menuKey = MenuKey::Escape;
+        if (down) {
+            m_keyTakenByMenu = key.keycode;
+            if (menuKeyOf(key.virtualKey, menuKey)) {
+                menus.takeKey(menuKey);
+            }
+        }
+        return;
+    }
     // Alt is part of the message while it is held, and for the Alt key itself.
     const bool altHeld = key.modifiers.alt || key.virtualKey == kVkMenu;
     const bool sys = altHeld || key.virtualKey == kVkF10;
