@@ -727,12 +727,16 @@ TEST_F(X11WindowStateTests, FullScreenFillsTheScreenAndLeavesIt) {
     const ScreenRect screen = m_system->screenArea();
     ASSERT_TRUE(m_system->setFullScreen(window, true, screen));
     EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == screen; }));
-    EXPECT_NE(property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    EXPECT_TRUE(pumpUntil([&] {
+        return property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+    }));
     EXPECT_TRUE(m_system->isFullScreen(window));
     EXPECT_EQ(m_system->normalRect(window), before);
     ASSERT_TRUE(m_system->setFullScreen(window, false, {}));
+    EXPECT_TRUE(pumpUntil([&] {
+        return property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") == std::string::npos;
+    }));
     EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == before; }));
-    EXPECT_EQ(property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
     EXPECT_FALSE(m_system->isFullScreen(window));
     m_system->destroyWindow(window);
 }
@@ -811,6 +815,50 @@ TEST_F(X11WindowStateTests, TwoMonitorsOfRandRAndFullScreenOnTheSecond) {
     XRRFreeMonitors(right);
     XRRFreeScreenResources(resources);
     XCloseDisplay(display);
+}
+
+TEST(X11WindowStatesWithoutManagerTests, TheLayerSizesAndUndecoratesTheWindowItself) {
+    XvfbSession session(false);
+    if (!session.ready()) {
+        GTEST_SKIP() << "no X server for the test: " << session.why();
+    }
+    auto system = X11WindowSystem::open(session.display().c_str());
+    ASSERT_NE(system, nullptr);
+    NativeWindowOptions options;
+    options.rect = {100, 80, 500, 380};
+    const NativeWindow window = system->createNativeWindow(options);
+    ASSERT_NE(window, 0u);
+    system->show(window, true);
+    system->sync();
+    EXPECT_EQ(system->frameExtents(window), ScreenRect{});
+    const ScreenRect before{100, 80, 500, 380};
+    ASSERT_EQ(system->windowRect(window), before);
+
+    ASSERT_TRUE(system->maximise(window));
+    system->sync();
+    EXPECT_TRUE(system->isMaximised(window));
+    EXPECT_EQ(system->windowRect(window), system->workArea());
+    EXPECT_EQ(system->normalRect(window), before);
+    system->restore(window);
+    system->sync();
+    EXPECT_FALSE(system->isMaximised(window));
+    EXPECT_EQ(system->windowRect(window), before);
+
+    const ScreenRect bounds{0, 0, 640, 512};
+    ASSERT_TRUE(system->setFullScreen(window, true, bounds));
+    system->sync();
+    EXPECT_EQ(system->windowRect(window), bounds);
+    const std::string id = "0x" + [&] {
+        char text[32];
+        std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(window));
+        return std::string(text);
+    }();
+    EXPECT_NE(session.run("xprop -id " + id + " _MOTIF_WM_HINTS").output.find("0x2, 0x0, 0x0"), std::string::npos);
+    ASSERT_TRUE(system->setFullScreen(window, false, {}));
+    system->sync();
+    EXPECT_EQ(system->windowRect(window), before);
+    EXPECT_NE(session.run("xprop -id " + id + " _MOTIF_WM_HINTS").output.find("not found"), std::string::npos);
+    system->destroyWindow(window);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -275,9 +276,9 @@ struct X11WindowSystem::State {
         // when normal: followed while it is normal, kept while it is not.
         bool maximised = false;
         bool fullScreen = false;
-        // A state was asked of the window manager and it has not answered with a state change yet: until it does,
-        // the states asked for stand.
-        bool statePending = false;
+        // A state was asked of the window manager: until its properties show it (or a while passed without), the
+        // states asked for stand, whatever older property changes still arrive.
+        std::chrono::steady_clock::time_point statesAskedUntil{};
         std::optional<ScreenRect> normal;
         bool isNormal() const { return !minimised && !maximised && !fullScreen; }
     };
@@ -578,11 +579,27 @@ struct X11WindowSystem::State {
         }
         const auto states = cardinalProperty(display, Window(window), atoms.netWmState, XA_ATOM);
         const auto has = [&states](Atom atom) { return std::find(states.begin(), states.end(), atom) != states.end(); };
-        record.maximised = has(atoms.netWmStateMaximizedVert) && has(atoms.netWmStateMaximizedHorz);
-        record.fullScreen = has(atoms.netWmStateFullscreen);
+        const bool maximised = has(atoms.netWmStateMaximizedVert) && has(atoms.netWmStateMaximizedHorz);
+        const bool fullScreen = has(atoms.netWmStateFullscreen);
         const auto wmState = cardinalProperty(display, Window(window), atoms.wmState, atoms.wmState);
-        if (!wmState.empty()) {
-            record.minimised = wmState.front() == IconicState;
+        const bool minimised = wmState.empty() ? record.minimised : wmState.front() == IconicState;
+        if (record.statesAskedUntil != std::chrono::steady_clock::time_point{}) {
+            const bool shown =
+                maximised == record.maximised && fullScreen == record.fullScreen && minimised == record.minimised;
+            if (!shown && std::chrono::steady_clock::now() < record.statesAskedUntil) {
+                return;
+            }
+            record.statesAskedUntil = {};
+        }
+        record.maximised = maximised;
+        record.fullScreen = fullScreen;
+        record.minimised = minimised;
+    }
+
+    // The states of the record were asked of the window manager just now.
+    void statesAsked(Record& record) {
+        if (record.parent == 0 && hasWindowManager()) {
+            record.statesAskedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         }
     }
 
@@ -836,7 +853,6 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
             Record* record = find(window);
             if (record != nullptr && record->parent == 0 &&
                 (event.xproperty.atom == atoms.netWmState || event.xproperty.atom == atoms.wmState)) {
-                record->statePending = false;
                 readStates(window, *record);
             }
             return;
@@ -947,9 +963,7 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
             return;
         }
         if (record->parent == 0) {
-            if (!record->statePending) {
-                readStates(window, *record);
-            }
+            readStates(window, *record);
             followNormal(window, *record);
         }
         if (record->width != event.xconfigure.width || record->height != event.xconfigure.height) {
@@ -1214,7 +1228,7 @@ bool X11WindowSystem::minimise(NativeWindow window) {
     }
     s.followNormal(window, *record);
     record->minimised = true;
-    record->statePending = s.hasWindowManager();
+    s.statesAsked(*record);
     XIconifyWindow(s.display, Window(window), s.screen);
     XFlush(s.display);
     return true;
@@ -1234,12 +1248,12 @@ bool X11WindowSystem::restore(NativeWindow window) {
     record->visible = true;
     if (record->minimised) {
         record->minimised = false;
-        record->statePending = record->parent == 0 && s.hasWindowManager();
+        s.statesAsked(*record);
         XMapRaised(s.display, Window(window));
     } else if (record->maximised) {
         record->maximised = false;
         if (record->parent == 0 && s.hasWindowManager()) {
-            record->statePending = true;
+            s.statesAsked(*record);
             s.setNetState(Window(window), s.atoms.netWmStateMaximizedVert, false, s.atoms.netWmStateMaximizedHorz);
         }
     } else {
@@ -1282,7 +1296,7 @@ bool X11WindowSystem::maximise(NativeWindow window) {
     }
     record->maximised = true;
     if (s.hasWindowManager()) {
-        record->statePending = true;
+        s.statesAsked(*record);
         s.setNetState(Window(window), s.atoms.netWmStateMaximizedVert, true, s.atoms.netWmStateMaximizedHorz);
     } else {
         // No window manager: the layer fills the work area of the window's monitor itself.
@@ -1345,7 +1359,7 @@ bool X11WindowSystem::setFullScreen(NativeWindow window, bool on, const ScreenRe
     if (on) {
         s.followNormal(window, *record);
         record->fullScreen = true;
-        record->statePending = manager;
+        s.statesAsked(*record);
         // On the monitor of the bounds: the window manager covers the monitor the window is on.
         s.moveResize(window, bounds);
         if (manager) {
@@ -1357,7 +1371,7 @@ bool X11WindowSystem::setFullScreen(NativeWindow window, bool on, const ScreenRe
         }
     } else if (record->fullScreen) {
         record->fullScreen = false;
-        record->statePending = manager;
+        s.statesAsked(*record);
         if (manager) {
             s.setNetState(Window(window), s.atoms.netWmStateFullscreen, false);
         } else if (!record->options.frameless) {

@@ -170,7 +170,6 @@ public:
     void maximize() override;
     // The window's layer in the stacking order (see WindowPlacementInfo), from how it was made.
     void setLayer(int32_t layer) { m_layer = layer; }
-    int32_t layer() const { return m_layer; }
     void clientToScreenRect(WindowRect& rect) const override;
     void clientToScreen(WindowPoint& point) const override;
     WindowPoint screenToClient(WindowPoint point) const override;
@@ -198,7 +197,6 @@ public:
     // One key message (KeyTranslation.h) through the key steps: the facade may take it untranslated first. True
     // when an event handler consumed it.
     bool keyMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
-    uint32_t pendingAcceleratorKey() const { return m_pendingAcceleratorKey; }
 
     // The bar above the client area: attached, replaced (the old bar is destroyed) or taken away with handle 0.
     void setMenuBar(const HMenuBar& menuBar) override;
