@@ -83,6 +83,22 @@ uint32_t LCDDisplayImplClient::getBrightness(uint32_t screen) {
     return requestWord(Codes::GetDisplayBrightness, screen, word) ? word : 0;
 }
 
+bool LCDDisplayImplClient::readBrightness(uint32_t screen, uint32_t& brightness) {
+    uint32_t word = 0;
+    if (!requestWord(Codes::GetDisplayBrightness, screen, word))
+        return false;
+    brightness = word;
+    return true;
+}
+
+bool LCDDisplayImplClient::readContrast(uint32_t screen, float& value) {
+    uint32_t word = 0;
+    if (!requestWord(Codes::GetDisplayContrast, screen, word))
+        return false;
+    value = std::bit_cast<float>(word);
+    return true;
+}
+
 bool LCDDisplayImplClient::setBrightness(uint32_t screen, uint32_t brightness) {
     return sendSetting(Codes::SetDisplayBrightness, screen, brightness);
 }

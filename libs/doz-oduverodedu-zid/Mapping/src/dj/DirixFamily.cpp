@@ -8,7 +8,7 @@
 #include "OV/GP/SystemInfo.h"
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/LEDInterface.h"
-#include "OV/QHL2/MapHandlerUpdateThread.h"
+#include "OV/QHL2/DirixUpdateThreads.h"
 
 #include <algorithm>
 #include <optional>
@@ -99,16 +99,6 @@ const DirixModelInfo kModels[kDirixModelCount] = {
      kBasicShift},
 };
 // clang-format on
-
-// The screen models' update thread until their screens are drawn: it consumes nothing and draws nothing.
-class IdleUpdateThread final : public MapHandlerUpdateThread {
-public:
-    explicit IdleUpdateThread(Controller* controller) : MapHandlerUpdateThread(controller, {}, {}) {}
-    ~IdleUpdateThread() override { setRunning(false); }
-    uint32_t handleScreenButton(uint32_t, bool, int32_t&) override { return ScreenActionNone; }
-    bool handleScreenEncoder(uint32_t, float) override { return false; }
-    void drawScreen(uint32_t) override {}
-};
 
 } // namespace
 
@@ -247,8 +237,12 @@ void DirixMap::collectAssignments(std::vector<Assignment*>& list) const {
 DirixMapHandler::DirixMapHandler(DirixModel model, std::unique_ptr<ControllerMap> first, ControllerBase* proxy,
                                  uint32_t unit)
     : MapHandler(dirixModelInfo(model).typeName, std::move(first), proxy), m_info(dirixModelInfo(model)), m_unit(unit) {
-    if (m_info.updateThread)
-        m_thread = std::make_unique<IdleUpdateThread>(dynamic_cast<Controller*>(proxy));
+    if (m_info.updateThread) {
+        m_thread = makeDirixUpdateThread(model, proxy);
+        // Settings changed on the device's settings screen reach the handler's listeners as device values.
+        m_thread->notifyValueU = [this](uint32_t key, uint32_t value) { MapHandler::onValueChangedU(key, value); };
+        m_thread->notifyValueF = [this](uint32_t key, float value) { MapHandler::onValueChangedF(key, value); };
+    }
     const auto& buttons = m_info.stateButtons;
     const uint32_t sections[4] = {0, 0, 2, 2};
     const uint32_t codes[4] = {ShiftMode, DeckState, ShiftMode, DeckState};
@@ -279,7 +273,16 @@ void DirixMapHandler::updateTransportState(bool on, bool connectedNow) {
     MapHandler::updateTransportState(on, connectedNow);
     if (!m_info.updateThread)
         return;
-    m_thread->setRunning(on && connectedNow);
+    const bool run = on && connectedNow;
+    m_thread->setRunning(run);
+    if (run) {
+        // A start empties the screen cells: fill them again from the current template.
+        TemplateStore(*this).readTemplates([&](const TemplateStore::TemplateList& list, size_t currentIndex) {
+            m_thread->drawList(kTemplateScreen, list, currentIndex);
+        });
+        m_thread->requestUpdate(0);
+        m_thread->wake();
+    }
     if (!connectedNow) {
         earlyPress.store(false);
         firstPressPending.store(true);
@@ -298,6 +301,20 @@ void DirixMapHandler::onValueChangedU(uint32_t key, uint32_t value) {
             led1.store(value);
     }
     MapHandler::onValueChangedU(key, value);
+    if (m_thread)
+        m_thread->onDeviceValueU(key, value);
+}
+
+MapHandlerUpdateThread* DirixMapHandler::updateThread() const {
+    return m_thread.get();
+}
+
+void DirixMapHandler::setDisplayMode(uint32_t mode) {
+    m_displayMode.store(mode);
+    if (!m_thread)
+        return;
+    m_thread->setDisplayMode(mode);
+    m_thread->wake();
 }
 
 void DirixMapHandler::reportTouchedControl(uint32_t controlId, bool enabled, bool pressed) {

@@ -566,22 +566,38 @@ Interfaces::LEDsV1* DirixMapHandler::ledsForUpdate() const {
 void DirixMapHandler::onMapChanged(const MapChange& change) {
     keepModifiedMark(change);
     LEDsV1* leds = ledsForUpdate();
-    if (leds == nullptr)
-        return;
-    const ControllerMap* map = currentTemplate;
     if (!m_info.updateThread) {
-        if (updateScreenlessLEDs(*map, *leds))
+        if (leds != nullptr && updateScreenlessLEDs(*currentTemplate, *leds))
             leds->flush(false);
         return;
     }
-    bool changed = updateSectionLEDs(map);
-    changed |= updateMappedLEDs(map);
-    changed |= updateScreenButtonLEDs(map);
-    changed |= updateNavigationLEDs(map);
-    if (changed) {
-        m_thread->requestLEDRefresh();
-        m_thread->wake();
+    if (leds != nullptr) {
+        const ControllerMap* map = currentTemplate;
+        bool changed = updateSectionLEDs(map);
+        changed |= updateMappedLEDs(map);
+        changed |= updateScreenButtonLEDs(map);
+        changed |= updateNavigationLEDs(map);
+        if (changed)
+            m_thread->requestLEDRefresh();
     }
+    updateScreens(change);
+}
+
+void DirixMapHandler::updateScreens(const MapChange& change) {
+    if (currentTemplate != nullptr && !reloading.load()) {
+        m_thread->onControlEvent(currentTemplate, 0);
+        switch (change.changeKind) {
+        case ChangeRefresh:
+        case ChangeTemplateList:
+        case ChangeCurrentTemplate:
+        case ChangeCurrentPage:
+            m_thread->drawList(displayMode(), templates, getCurrentTemplateIndex());
+            break;
+        default:
+            break;
+        }
+    }
+    m_thread->wake();
 }
 
 bool DirixMapHandler::updateScreenlessLEDs(const ControllerMap& map, LEDsV1& leds) {

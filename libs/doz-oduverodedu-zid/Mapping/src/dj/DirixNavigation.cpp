@@ -6,10 +6,12 @@
 
 #include "OV/GP/SystemInfo.h"
 #include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/DirixUpdateThreads.h"
 #include "OV/QHL2/MessageCodes.h"
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace OV::QHL2::Spindra {
 
@@ -31,6 +33,34 @@ struct ScreenModelButtons {
 constexpr ScreenModelButtons kD2Buttons{{5, -1}, {14, -1}, {22, -1}, {{{56, 69}, {1, 0}}}};
 constexpr ScreenModelButtons kS5Buttons{{38, 76}, {26, 105}, {32, 79}, {{{0, 7}, {84, 87}}}};
 constexpr ScreenModelButtons kS8Buttons{{5, 69}, {14, 78}, {22, 86}, {{{48, 61}, {112, 125}}}};
+
+// The touch group (a touch-sensitivity item of the settings screen) of each touch control, by button number.
+struct TouchGroupRange {
+    uint8_t first;
+    uint8_t last;
+    uint8_t group;
+};
+constexpr TouchGroupRange kD2TouchGroups[] = {{56, 56, 0}, {61, 61, 0}, {57, 60, 1}, {62, 63, 2},
+                                              {68, 69, 2}, {64, 67, 3}};
+constexpr TouchGroupRange kS5TouchGroups[] = {{84, 87, 0}, {0, 7, 1}};
+constexpr TouchGroupRange kS8TouchGroups[] = {
+    {48, 48, 0},   {53, 53, 0},   {112, 112, 0}, {117, 117, 0}, {49, 52, 1},   {113, 116, 1},
+    {54, 55, 2},   {60, 61, 2},   {118, 119, 2}, {124, 125, 2}, {56, 59, 3},   {120, 123, 3}};
+
+// The touch group of a touch control; -1 for another button.
+int32_t touchGroupOf(DirixModel model, uint32_t button) {
+    std::span<const TouchGroupRange> ranges;
+    if (model == DirixModel::D2)
+        ranges = kD2TouchGroups;
+    else if (model == DirixModel::S5)
+        ranges = kS5TouchGroups;
+    else if (model == DirixModel::S8)
+        ranges = kS8TouchGroups;
+    for (const TouchGroupRange& range : ranges)
+        if (button >= range.first && button <= range.last)
+            return range.group;
+    return -1;
+}
 
 const ScreenModelButtons* screenModelButtons(DirixModel model) {
     switch (model) {
@@ -66,6 +96,8 @@ bool DirixMapHandler::isTouchControl(uint32_t controlId) const {
 
 void DirixMapHandler::setController(ControllerBase* proxy) {
     MapHandler::setController(proxy);
+    if (m_thread)
+        m_thread->setDevice(proxy);
     if (m_info.model != DirixModel::S4MK2 || proxy == nullptr)
         return;
     uint32_t mode = 0;
@@ -80,8 +112,13 @@ bool DirixMapHandler::handleNavigationButton(uint32_t controlId, bool pressed) {
     switch (m_info.model) {
     case DirixModel::D2:
     case DirixModel::S5:
-    case DirixModel::S8:
+    case DirixModel::S8: {
+        // The update thread's settings-screen button (Reset or Undo) comes first.
+        int32_t unused = 0;
+        if (m_thread && m_thread->handleScreenButton(button, pressed, unused) != ScreenActionNone)
+            return true;
         return handleScreenModelButton(button, pressed);
+    }
     case DirixModel::S4MK2:
         return (button == 3 || button == 4) && handleFootswitchButton(button, pressed);
     case DirixModel::Z2:
@@ -97,17 +134,59 @@ bool DirixMapHandler::handleScreenModelButton(uint32_t button, bool pressed) {
         return handleSettingsButton(pressed);
     const bool next = listed(buttons.next, button);
     if (next || listed(buttons.previous, button)) {
-        // The arrows are consumed in every screen and state; they switch templates in the template screen only.
+        // The arrows are consumed in every screen and state; they switch templates in the template screen, and on
+        // the S5 they move the settings screen's selected column of their side.
         if (pressed && displayMode() == kTemplateScreen) {
             if (next)
                 nextTemplate(true);
             else
                 previousTemplate(true);
+        } else if (pressed && displayMode() == kSettingsScreen && m_info.model == DirixModel::S5 && m_thread) {
+            const auto side = static_cast<int16_t>(button);
+            const uint32_t screen = side == buttons.next[1] || side == buttons.previous[1] ? 1 : 0;
+            m_thread->stepSettingsColumn(screen, next);
         }
         return true;
     }
     // A touch sensor belongs to the settings screen there and to its assignment elsewhere.
-    return isTouchControl(button) && displayMode() == kSettingsScreen;
+    if (!isTouchControl(button) || displayMode() != kSettingsScreen)
+        return false;
+    return recordTouch(button, pressed);
+}
+
+bool DirixMapHandler::recordTouch(uint32_t button, bool pressed) {
+    const int32_t group = touchGroupOf(m_info.model, button);
+    if (m_thread && group >= 0)
+        m_thread->controlGroupState().setMemberState(static_cast<uint32_t>(group), button, pressed ? 1 : 0);
+    return true;
+}
+
+bool DirixMapHandler::handleNavigationEncoder(uint32_t encoder, float delta) {
+    if (!m_thread)
+        return MapHandler::handleNavigationEncoder(encoder, delta);
+    if (!m_thread->handleScreenEncoder(encoder, delta))
+        return false;
+    m_thread->wake();
+    return true;
+}
+
+bool DirixMapHandler::handleNavigationWheel(uint32_t wheel, int32_t rows) {
+    if (!m_thread)
+        return MapHandler::handleNavigationWheel(wheel, rows);
+    if (m_thread->scrollList(wheel, rows)) {
+        m_thread->wake();
+        const uint32_t selection = m_thread->undoSelected() ? 1 : 0;
+        WriteLockGuard guard(lock);
+        if (currentTemplate != nullptr)
+            setPropertyU(*currentTemplate, PropertyKey::ResetUndoSelection, selection, 1);
+        return true;
+    }
+    // The S5's value wheels step the selected column of their side in the settings screen.
+    if (m_info.model == DirixModel::S5 && (wheel == 1 || wheel == 3) && displayMode() == kSettingsScreen) {
+        m_thread->stepSettingsValue(wheel == 1 ? 0 : 1, rows > 0);
+        return true;
+    }
+    return false;
 }
 
 bool DirixMapHandler::handleSettingsButton(bool pressed) {

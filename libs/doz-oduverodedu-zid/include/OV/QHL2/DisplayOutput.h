@@ -39,6 +39,8 @@ public:
     bool setContrast(uint32_t screen, float contrast) override;
     uint32_t getBrightness(uint32_t screen) override;
     bool setBrightness(uint32_t screen, uint32_t brightness) override;
+    bool readBrightness(uint32_t screen, uint32_t& brightness) override;
+    bool readContrast(uint32_t screen, float& value) override;
     bool isInverted(uint32_t screen) override;
     bool setInverted(uint32_t screen, bool inverted) override;
     bool sendPicture(uint32_t screen, const UIA::Picture& picture, uint32_t channel, const Rect* rect) override;

@@ -40,6 +40,16 @@ public:
     virtual bool setContrast(uint32_t screen, float contrast) = 0;
     virtual uint32_t getBrightness(uint32_t screen) = 0;
     virtual bool setBrightness(uint32_t screen, uint32_t brightness) = 0;
+    // The brightness and the float settings (contrast of a screen, or another screen parameter such as a colour
+    // gain) as the getters answer them, and whether the device answered at all.
+    virtual bool readBrightness(uint32_t screen, uint32_t& brightness) {
+        brightness = getBrightness(screen);
+        return true;
+    }
+    virtual bool readContrast(uint32_t screen, float& value) {
+        value = getContrast(screen);
+        return true;
+    }
     virtual bool isInverted(uint32_t screen) = 0;
     virtual bool setInverted(uint32_t screen, bool inverted) = 0;
     // Uploads a rectangle of the picture (the whole screen without one). channel selects the pixel byte that the

@@ -14,6 +14,7 @@
 // screen 0 shows entries 0-7 and screen 1 entries 8-15 (buttons and pads), faders and knobs 0-3 and 4-7 (S8),
 // knobs 0-1 and 2-3 (S5); an operation finds the screen from the picture it is given.
 
+#include "OV/QHL2/DirixModel.h"
 #include "OV/QHL2/DisplayDrawers.h"
 #include "OV/QHL2/DisplayList.h"
 #include "OV/UIA/FontFaceCache.h"
@@ -66,8 +67,6 @@ struct DirixScreenModel {
     float brightness = 0.0f;
     std::array<float, 4> touchSensitivities{};
 };
-
-enum class DirixModel { D2, S5, S8 };
 
 // The drawing of the DJ screens, shared by the three drawer classes.
 class DirixScreen {

@@ -5,6 +5,7 @@
 // the current deck pages, events offered to every deck page), described per model by a row of the family table.
 
 #include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/DirixModel.h"
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateXml.h"
 
@@ -65,12 +66,12 @@ inline AssignmentMap* namePage(AssignmentMapCollBase& collection, std::unique_pt
 
 namespace Spindra {
 
+class DirixUpdateThread;
+
 // The format text with every "%1%" replaced by first and every "%2%" by second, in one pass (an argument that holds a
 // placeholder stays as it is). The deck models form control ids from a stem and a side with "%1%_%2%".
 std::string formatTwoArguments(std::string_view format, std::string_view first, std::string_view second);
 
-enum class DirixModel : uint8_t { D2, F1, S2MK1, S2MK2, S4MK1, S4MK2, S5, S8, X1MK1, X1MK2, Z1, Z2 };
-inline constexpr size_t kDirixModelCount = 12;
 
 // How a template answers for a page collection given a page set and an index.
 enum class PageSetRule : uint8_t {
@@ -212,6 +213,12 @@ public:
     virtual bool updateMappedLEDs(const ControllerMap* map);
     virtual bool updateScreenButtonLEDs(const ControllerMap* map);
     virtual bool updateNavigationLEDs(const ControllerMap* map);
+    // The screen models hand template changes, device values and the settings screen's controls to their update
+    // thread. Encoders and wheels: true when the thread consumed them (a Reset/Undo selection change is stored in
+    // the template property 'MpRS'; the S5's wheels 1 and 3 step its settings in the settings screen).
+    bool handleNavigationEncoder(uint32_t encoder, float delta) override;
+    bool handleNavigationWheel(uint32_t wheel, int32_t rows) override;
+
     // S4 MK2: the deck and shift LEDs of both decks; the level meters and the status LEDs of the host values.
     bool updateDeckLEDs(const ControllerMap* map);
     bool updateMeterLEDs(const ControllerMap* map);
@@ -228,13 +235,16 @@ public:
     // performance counter unless set). Set before the handler is in use.
     void setClock(std::function<uint64_t()> milliseconds) { m_clock = std::move(milliseconds); }
 
-    // D2, S5, S8: the screen shown (4 the template screen, 8 the display settings screen).
+    // D2, S5, S8: the screen shown (4 the template screen, 8 the display settings screen), also on the update
+    // thread's screens.
     uint32_t displayMode() const { return m_displayMode.load(); }
-    void setDisplayMode(uint32_t mode) { m_displayMode.store(mode); }
+    void setDisplayMode(uint32_t mode);
 
     // The unit index as stored (D2: 32 bits; the other unit models use its low byte).
     uint32_t storedUnitIndex() const { return m_unit.load(); }
-    MapHandlerUpdateThread* updateThread() const { return m_thread.get(); }
+    MapHandlerUpdateThread* updateThread() const;
+    // The D2's, S5's and S8's screen update thread; null for the other models.
+    DirixUpdateThread* screenThread() const { return m_thread.get(); }
 
     // D2, S5, S8: when the connected device last came up (ms), and the navigation buttons' press state.
     std::atomic<uint32_t> deviceUpTime{0};
@@ -256,7 +266,7 @@ protected:
 private:
     const DirixModelInfo& m_info;
     std::atomic<uint32_t> m_unit;
-    std::unique_ptr<MapHandlerUpdateThread> m_thread;
+    std::unique_ptr<DirixUpdateThread> m_thread;
     std::atomic<uint32_t> m_displayMode{4};
 
     std::function<uint64_t()> m_clock;
@@ -264,6 +274,10 @@ private:
     std::atomic<int64_t> m_footswitchMode{-1};
 
     bool updateScreenlessLEDs(const ControllerMap& map, Interfaces::LEDsV1& leds);
+    // The update thread's cells, template texts and arrows after a change (writer lock held), then a wake.
+    void updateScreens(const MapChange& change);
+    // A capacitive touch in the settings screen, recorded by touch group.
+    bool recordTouch(uint32_t button, bool pressed);
     uint64_t nowMilliseconds() const;
     bool handleScreenModelButton(uint32_t button, bool pressed);
     bool handleSettingsButton(bool pressed);
