@@ -9,6 +9,7 @@
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/DirixUpdateThreads.h"
+#include "OV/QHL2/MapHandlerDisplay.h"
 
 #include <algorithm>
 #include <optional>
@@ -276,6 +277,7 @@ void DirixMapHandler::updateTransportState(bool on, bool connectedNow) {
     const bool run = on && connectedNow;
     m_thread->setRunning(run);
     if (run) {
+        MapHandlerDisplay::readScreenshotSettings();
         // A start empties the screen cells: fill them again from the current template.
         TemplateStore(*this).readTemplates([&](const TemplateStore::TemplateList& list, size_t currentIndex) {
             m_thread->drawList(kTemplateScreen, list, currentIndex);

@@ -7,6 +7,7 @@
 #include "OV/GP/SystemInfo.h"
 #include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/DirixUpdateThreads.h"
+#include "OV/QHL2/MapHandlerDisplay.h"
 #include "OV/QHL2/MessageCodes.h"
 
 #include <algorithm>
@@ -24,15 +25,16 @@ constexpr uint32_t kFootswitchId = ControlClass::Button + 0x64;
 
 // The navigation buttons of one screen model.
 struct ScreenModelButtons {
+    int16_t screenshot;
     std::array<int16_t, 2> settings;
     std::array<int16_t, 2> next;
     std::array<int16_t, 2> previous;
     std::array<std::pair<uint8_t, uint8_t>, 2> touchRanges; // inclusive; {1, 0} none
 };
 
-constexpr ScreenModelButtons kD2Buttons{{5, -1}, {14, -1}, {22, -1}, {{{56, 69}, {1, 0}}}};
-constexpr ScreenModelButtons kS5Buttons{{38, 76}, {26, 105}, {32, 79}, {{{0, 7}, {84, 87}}}};
-constexpr ScreenModelButtons kS8Buttons{{5, 69}, {14, 78}, {22, 86}, {{{48, 61}, {112, 125}}}};
+constexpr ScreenModelButtons kD2Buttons{6, {5, -1}, {14, -1}, {22, -1}, {{{56, 69}, {1, 0}}}};
+constexpr ScreenModelButtons kS5Buttons{54, {38, 76}, {26, 105}, {32, 79}, {{{0, 7}, {84, 87}}}};
+constexpr ScreenModelButtons kS8Buttons{6, {5, 69}, {14, 78}, {22, 86}, {{{48, 61}, {112, 125}}}};
 
 // The touch group (a touch-sensitivity item of the settings screen) of each touch control, by button number.
 struct TouchGroupRange {
@@ -132,6 +134,12 @@ bool DirixMapHandler::handleScreenModelButton(uint32_t button, bool pressed) {
     const ScreenModelButtons& buttons = *screenModelButtons(m_info.model);
     if (listed(buttons.settings, button))
         return handleSettingsButton(pressed);
+    if (static_cast<int16_t>(button) == buttons.screenshot) {
+        // The screenshot button still reaches its assignment.
+        if (pressed && m_thread && screenshotSettings().active)
+            m_thread->requestScreenshot();
+        return false;
+    }
     const bool next = listed(buttons.next, button);
     if (next || listed(buttons.previous, button)) {
         // The arrows are consumed in every screen and state; they switch templates in the template screen, and on

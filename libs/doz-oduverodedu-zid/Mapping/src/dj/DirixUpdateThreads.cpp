@@ -369,12 +369,31 @@ void DirixUpdateThread::drawScreen(uint32_t mode) {
         for (size_t s = 0; s < screens.screenCount(); ++s)
             screens.drawPage(s);
     }
-    m_compositions.fetch_add(1);
     if (!sendScreens(display, full)) {
         // Not shown as drawn: the next composition sends whole screens again.
         const auto data = lockScreenData();
         redrawAll = true;
     }
+    if (m_screenshotRequested.exchange(false))
+        saveScreenshot();
+    m_compositions.fetch_add(1);
+}
+
+void DirixUpdateThread::requestScreenshot() {
+    m_screenshotRequested.store(true);
+    requestUpdate(0);
+    wake();
+}
+
+void DirixUpdateThread::saveScreenshot() {
+    DirixScreen& screens = drawer();
+    UIA::Picture picture;
+    const auto count = static_cast<int32_t>(screens.screenCount());
+    if (!picture.setSize(DirixScreen::kWidth * count, DirixScreen::kHeight))
+        return;
+    for (int32_t s = 0; s < count; ++s)
+        UIA::copyPicture(picture, DirixScreen::kWidth * s, 0, screens.screen(static_cast<size_t>(s)), 0);
+    Display::DataDefs::saveScreenshot(picture, false);
 }
 
 bool DirixUpdateThread::sendScreens(Interfaces::LCDDisplay* display, bool full) {

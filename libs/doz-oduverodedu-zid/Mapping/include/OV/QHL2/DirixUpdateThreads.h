@@ -113,6 +113,10 @@ public:
     void stepSettingsColumn(uint32_t screen, bool up);
     void stepSettingsValue(uint32_t screen, bool up);
 
+    // Saves what the screens show (the D2's 480 x 272, the S5's and S8's two screens side by side in 960 x 272) into
+    // the screenshot folder after the next composition, on the worker.
+    void requestScreenshot();
+
     ControlGroupState& controlGroupState() { return m_touchGroups; }
     const ControlGroupState& controlGroupState() const { return m_touchGroups; }
     bool undoSelected() const;
@@ -143,6 +147,7 @@ private:
 
     void copyIntoScreenModel(uint32_t mode);
     bool sendScreens(Interfaces::LCDDisplay* display, bool full);
+    void saveScreenshot();
     void applySettings(const DirixDisplaySettings& target);
     bool stepGain(size_t gain, float delta);
     bool stepBrightness(float delta);
@@ -155,6 +160,7 @@ private:
     std::atomic<ControllerBase*> m_device{nullptr};
     ControlGroupState m_touchGroups;
     std::atomic<uint32_t> m_compositions{0};
+    std::atomic<bool> m_screenshotRequested{false};
 
     // Under lockScreenData().
     DirixScreenCells m_cells;

@@ -1,0 +1,179 @@
+// The screen models' handlers with their update threads running: the worker shows the current template, the
+// settings button switches the thread's screen, the settings screen's touches, encoders and wheels reach the thread
+// (touch groups, gains, the Reset/Undo selection kept in the template), the S5's arrows and wheels step its settings,
+// and the event thread, an editor thread and the worker all at once (run under the thread sanitizer by
+// OV_SANITIZE=thread).
+
+#include "DirixScreenRig.h"
+#include "DirixTestRig.h"
+
+#include "../ScreenTestSupport.h"
+#include "OV/QHL2/DirixUpdateThreads.h"
+#include "OV/QHL2/TemplateProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace OV::QHL2 {
+namespace {
+
+using namespace Testing;
+using namespace std::chrono_literals;
+using Spindra::DirixModel;
+using Spindra::DirixUpdateThread;
+
+constexpr uint32_t kButton = ControlClass::Button;
+
+// A screen model's handler on a device with LEDs and a recording screen, device up and connected.
+class ScreenHandlerRig {
+public:
+    explicit ScreenHandlerRig(DirixModel model) : leds(dirixLedSetup(model)) {
+        proxy.leds = &leds;
+        handler = Spindra::makeDirixMapHandler(model, &proxy, 0);
+        // Every reading of the clock is 10 s later: no settings press counts as early.
+        handler->setClock([clock = std::make_shared<std::atomic<uint64_t>>(0)] { return clock->fetch_add(10000); });
+        handler->setInService(true);
+        handler->attachController(&proxy, true);
+        handler->onConnectionStateChanged(true);
+    }
+    ~ScreenHandlerRig() { handler.reset(); }
+
+    DirixUpdateThread& thread() { return *handler->screenThread(); }
+    // Waits until the worker sent something, and answers what it sent.
+    std::vector<PictureSend> awaitSends() {
+        std::vector<PictureSend> sends;
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (sends.empty() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(2ms);
+            sends = proxy.screen.takeSends();
+        }
+        return sends;
+    }
+    bool button(uint32_t n, bool pressed) { return handler->handleNavigationButton(kButton + n, pressed); }
+    void press(uint32_t n) {
+        button(n, true);
+        button(n, false);
+    }
+
+    ScreenProxy proxy;
+    RecordingLEDs leds;
+    std::unique_ptr<Spindra::DirixMapHandler> handler;
+};
+
+class ScreenHandlers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ScreenTesting::registerResources(); }
+};
+
+TEST_F(ScreenHandlers, TheWorkerShowsTheCurrentTemplateAndTheSettingsButtonSwitchesItsScreen) {
+    ScreenHandlerRig rig(DirixModel::S8);
+    ASSERT_TRUE(rig.thread().isRunning());
+    std::vector<PictureSend> sends = rig.awaitSends();
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_FALSE(sends[0].rect.has_value());
+    const Spindra::DirixScreenCells cells = rig.thread().cells();
+    EXPECT_EQ(screenText(cells.templateNumber), "01");
+    EXPECT_EQ(screenText(cells.templateName), rig.handler->getCurrentTemplate()->templateName().empty()
+                                                  ? std::string_view("<unnamed>")
+                                                  : std::string_view(rig.handler->getCurrentTemplate()->templateName()));
+    EXPECT_NE(screenText(cells.upper[0].text), "");
+
+    rig.press(5); // settings
+    EXPECT_EQ(rig.handler->displayMode(), DirixUpdateThread::kSettingsScreen);
+    EXPECT_EQ(rig.thread().screenMode, DirixUpdateThread::kSettingsScreen);
+    sends = rig.awaitSends();
+    ASSERT_FALSE(sends.empty());
+    for (const PictureSend& send : sends)
+        EXPECT_FALSE(send.rect.has_value()) << "a screen change sends whole screens";
+}
+
+TEST_F(ScreenHandlers, SettingsScreenControlsReachTheThreadAndTheSelectionIsKeptInTheTemplate) {
+    ScreenHandlerRig rig(DirixModel::D2);
+    rig.awaitSends();
+    EXPECT_FALSE(rig.button(56, true)) << "a touch in the template screen reaches its assignment";
+    EXPECT_FALSE(rig.thread().controlGroupState().hasActiveMember(0));
+    rig.button(56, false);
+    rig.press(5);
+    ASSERT_EQ(rig.thread().screenMode, DirixUpdateThread::kSettingsScreen);
+
+    EXPECT_TRUE(rig.button(61, true));
+    EXPECT_TRUE(rig.thread().controlGroupState().hasActiveMember(0));
+    EXPECT_TRUE(rig.button(61, false));
+    EXPECT_FALSE(rig.thread().controlGroupState().hasActiveMember(0));
+
+    rig.proxy.log.take();
+    EXPECT_TRUE(rig.handler->handleNavigationEncoder(0, 0.2f));
+    const Lines sent = rig.proxy.log.take();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().substr(0, 4), "C64=");
+
+    EXPECT_TRUE(rig.handler->handleNavigationWheel(1, 1));
+    EXPECT_EQ(rig.handler->getCurrentTemplate()->getIntProperty(PropertyKey::ResetUndoSelection, 0), 1u);
+    EXPECT_FALSE(rig.handler->handleNavigationWheel(0, 1));
+
+    rig.press(5); // back to the template screen: the gain change is committed
+    EXPECT_EQ(rig.thread().screenMode, DirixUpdateThread::kTemplateScreen);
+    const Lines after = rig.proxy.log.take();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "set FUsr=1"), 1);
+}
+
+TEST_F(ScreenHandlers, S5ArrowsAndWheelsStepTheSettingsOfTheirSide) {
+    ScreenHandlerRig rig(DirixModel::S5);
+    rig.awaitSends();
+    rig.proxy.screen.parameters[128] = 0.5f;
+    rig.press(38); // settings
+    ASSERT_EQ(rig.thread().screenMode, DirixUpdateThread::kSettingsScreen);
+    rig.press(26); // next, left side
+    rig.press(79); // previous, right side: wraps to the brightness
+    EXPECT_EQ(rig.thread().selectedColumns(), (std::array<uint32_t, 2>{1, 3}));
+    rig.proxy.log.take();
+    EXPECT_TRUE(rig.handler->handleNavigationWheel(1, 1)); // left: green gain of screen 0
+    const Lines left = rig.proxy.log.take();
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.front().substr(0, 4), "C65=");
+    EXPECT_TRUE(rig.handler->handleNavigationWheel(0, 1)); // the Reset/Undo selection
+    EXPECT_TRUE(rig.thread().undoSelected());
+    EXPECT_FALSE(rig.handler->handleNavigationWheel(2, 1));
+}
+
+TEST_F(ScreenHandlers, EventEditorAndWorkerThreadsAtOnce) {
+    for (const DirixModel model : {DirixModel::D2, DirixModel::S5, DirixModel::S8}) {
+        ScreenHandlerRig rig(model);
+        rig.awaitSends();
+        rig.handler->setPropertyInAllTemplates(TemplateProperty::ofUnsigned(PropertyKey::ResetUndoSelection, 0, 1));
+        std::atomic<bool> stop{false};
+        std::thread editor([&] {
+            while (!stop.load()) {
+                rig.handler->nextTemplate(false);
+                rig.handler->previousTemplate(false);
+                rig.handler->refreshAll();
+            }
+        });
+        const uint32_t settings = model == DirixModel::S5 ? 38 : 5;
+        const uint32_t touch = model == DirixModel::S5 ? 84 : model == DirixModel::S8 ? 48 : 56;
+        const auto until = std::chrono::steady_clock::now() + 300ms;
+        for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+            if (i % 50 == 0)
+                rig.press(settings);
+            rig.button(touch, i % 2 == 0);
+            rig.handler->handleNavigationEncoder(static_cast<uint32_t>(i % 4), (i % 3 == 0) ? 0.02f : -0.02f);
+            rig.handler->handleNavigationWheel(model == DirixModel::S5 ? 1 : 1, i % 2 == 0 ? 1 : -1);
+            rig.handler->onValueChangedU(makeFourCC('D', 'i', 's', 'B'), static_cast<uint32_t>(i % 100));
+        }
+        stop.store(true);
+        editor.join();
+        const auto before = std::chrono::steady_clock::now();
+        rig.handler->updateTransportState(true, false);
+        EXPECT_FALSE(rig.thread().isRunning());
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+        EXPECT_GT(rig.thread().compositions(), 1u);
+    }
+}
+
+} // namespace
+} // namespace OV::QHL2
