@@ -9,13 +9,20 @@
 
 #include "../ScreenTestSupport.h"
 #include "OV/QHL2/DirixUpdateThreads.h"
+#include "OV/QHL2/MapHandlerDisplay.h"
 #include "OV/QHL2/TemplateProperties.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <thread>
 
@@ -24,6 +31,7 @@ namespace {
 
 using namespace Testing;
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 using Spindra::DirixModel;
 using Spindra::DirixUpdateThread;
 
@@ -173,6 +181,110 @@ TEST_F(ScreenHandlers, EventEditorAndWorkerThreadsAtOnce) {
         EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
         EXPECT_GT(rig.thread().compositions(), 1u);
     }
+}
+
+// --- screenshots ---
+
+// Screenshots on (written as TGA) into the folder, for the life of the object.
+class ScopedScreenshots {
+public:
+    explicit ScopedScreenshots(const fs::path& folder) : m_saved(screenshotSettings()) {
+        ScreenshotSettings settings;
+        settings.active = true;
+        settings.folder = folder;
+        setScreenshotSettings(settings);
+    }
+    ~ScopedScreenshots() { setScreenshotSettings(m_saved); }
+
+private:
+    ScreenshotSettings m_saved;
+};
+
+// Debian's python3 with Pillow, else none.
+std::string pythonWithPillow() {
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        const std::string probe = std::string(python) + " -c 'import PIL' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0)
+            return python;
+    }
+    return {};
+}
+
+// What Pillow reads of each TGA of the folder: "name WIDTHxHEIGHT colours r,g,b" a line, the colour count of the
+// picture and the pixel at (x, y).
+std::string readWithPillow(const std::string& python, const fs::path& folder, int x, int y) {
+    const fs::path report = folder / "report.txt";
+    const std::string command =
+        python +
+        " -c \"import sys, pathlib\nfrom PIL import Image\nfor p in sorted(pathlib.Path(sys.argv[1]).glob('*.tga')):\n"
+        "    im = Image.open(p).convert('RGB'); x, y = int(sys.argv[2]), int(sys.argv[3])\n"
+        "    print(p.name, '%dx%d' % im.size, len(im.getcolors(1 << 20)), '%d,%d,%d' % im.getpixel((x, y)))\" '" +
+        folder.string() + "' " + std::to_string(x) + " " + std::to_string(y) + " > '" + report.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return "pillow failed";
+    std::ifstream in(report);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ScreenHandlers, TheScreenshotButtonSavesWhatTheScreensShowAndStillReachesItsAssignment) {
+    const std::string python = pythonWithPillow();
+    if (python.empty())
+        GTEST_SKIP() << "python3 with Pillow (python3-pil) is not installed";
+    struct Case {
+        DirixModel model;
+        uint32_t button;
+        int width;
+    };
+    for (const Case c : {Case{DirixModel::D2, 6, 480}, Case{DirixModel::S8, 6, 960}, Case{DirixModel::S5, 54, 960}}) {
+        TestSupport::ScratchFolder folder;
+        ScreenHandlerRig rig(c.model);
+        rig.awaitSends();
+        ScopedScreenshots screenshots(folder.path()); // after the start, which reads the user's settings
+        EXPECT_FALSE(rig.button(c.button, true));
+        rig.button(c.button, false);
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (!fs::exists(folder / "screenshot.tga") && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(2ms);
+        rig.handler->updateTransportState(true, false); // the worker stopped: its pictures are still
+        auto& drawer = dynamic_cast<Spindra::DirixScreen&>(rig.thread());
+        // A pixel of the last screen's first upper cell, as the worker drew it.
+        const uint32_t pixel = ScreenTesting::pixelAt(drawer.screen(drawer.screenCount() - 1), 10, 10);
+        const std::string report = readWithPillow(python, folder.path(), c.width - 480 + 10, 10);
+        std::istringstream line(report);
+        std::string name, size, rgb;
+        size_t colours = 0;
+        std::string listing;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            listing += entry.path().filename().string() + " ";
+        ASSERT_TRUE(line >> name >> size >> colours >> rgb) << report << " files: " << listing;
+        EXPECT_EQ(name, "screenshot.tga");
+        EXPECT_EQ(size, std::to_string(c.width) + "x272");
+        EXPECT_GT(colours, 4u) << "a drawn screen, not a plain fill";
+        EXPECT_EQ(rgb, std::to_string((pixel >> 16) & 0xFF) + "," + std::to_string((pixel >> 8) & 0xFF) + "," +
+                           std::to_string(pixel & 0xFF));
+    }
+}
+
+TEST_F(ScreenHandlers, NoScreenshotWhileScreenshotsAreOff) {
+    TestSupport::ScratchFolder folder;
+    const ScreenshotSettings saved = screenshotSettings();
+    {
+        ScreenHandlerRig rig(DirixModel::D2);
+        rig.awaitSends();
+        ScreenshotSettings off;
+        off.folder = folder.path();
+        setScreenshotSettings(off);
+        const uint32_t before = rig.thread().compositions();
+        rig.press(6);
+        rig.handler->refreshAll();
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (rig.thread().compositions() == before && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        rig.handler->updateTransportState(true, false);
+        EXPECT_GT(rig.thread().compositions(), before);
+    }
+    setScreenshotSettings(saved);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 } // namespace
