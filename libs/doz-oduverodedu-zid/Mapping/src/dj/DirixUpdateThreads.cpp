@@ -433,35 +433,35 @@ void DirixUpdateThread::onStateChanged(bool redraw) {
         screen = m_screen;
     }
     ControllerBase* device = m_device.load();
-    DirixDisplaySettings read;
-    {
-        const auto data = lockScreenData();
-        read = m_settings;
-    }
-    if (screen != nullptr) {
-        uint32_t percent = 0;
-        read.brightnessKnown = screen->readBrightness(0, percent);
-        if (read.brightnessKnown)
-            read.brightness = static_cast<float>(std::min<uint32_t>(percent, 100)) * 0.01f;
-        for (size_t g = 0; g < m_layout.gainCount; ++g) {
-            float gain = 0.5f;
-            read.gainKnown[g] = screen->readContrast(kGainParameters[g], gain) && std::isfinite(gain);
-            if (read.gainKnown[g])
-                read.gains[g] = std::clamp(gain, 0.0f, 1.0f);
-        }
-    } else {
-        read.brightnessKnown = false;
-        read.gainKnown.fill(false);
-    }
+    // Read without the lock (the device answers over the service), then stored field by field, so that an edit
+    // made meanwhile to another setting stays.
+    uint32_t percent = 0;
+    const bool brightnessKnown = screen != nullptr && screen->readBrightness(0, percent);
+    std::array<float, DirixDisplaySettings::kGains> gains{};
+    std::array<bool, DirixDisplaySettings::kGains> gainKnown{};
+    for (size_t g = 0; g < m_layout.gainCount && screen != nullptr; ++g)
+        gainKnown[g] = screen->readContrast(kGainParameters[g], gains[g]) && std::isfinite(gains[g]);
+    std::array<uint32_t, DirixDisplaySettings::kTouchItems> levels{};
+    std::array<bool, DirixDisplaySettings::kTouchItems> touchKnown{};
     for (size_t item = 0; item < m_layout.touchItems; ++item) {
-        uint32_t value = 1;
-        read.touchKnown[item] = device != nullptr && device->getValueU(m_layout.touchIds[item][0], value);
-        if (read.touchKnown[item])
-            read.touch[item] = std::clamp(static_cast<float>(value) * 0.5f, 0.0f, 1.0f);
+        levels[item] = 1;
+        touchKnown[item] = device != nullptr && device->getValueU(m_layout.touchIds[item][0], levels[item]);
     }
     {
         const auto data = lockScreenData();
-        m_settings = read;
+        m_settings.brightnessKnown = brightnessKnown;
+        if (brightnessKnown)
+            m_settings.brightness = static_cast<float>(std::min<uint32_t>(percent, 100)) * 0.01f;
+        for (size_t g = 0; g < m_layout.gainCount; ++g) {
+            m_settings.gainKnown[g] = gainKnown[g];
+            if (gainKnown[g])
+                m_settings.gains[g] = std::clamp(gains[g], 0.0f, 1.0f);
+        }
+        for (size_t item = 0; item < m_layout.touchItems; ++item) {
+            m_settings.touchKnown[item] = touchKnown[item];
+            if (touchKnown[item])
+                m_settings.touch[item] = std::clamp(static_cast<float>(levels[item]) * 0.5f, 0.0f, 1.0f);
+        }
     }
     MapHandlerUpdateThread::onStateChanged(redraw);
 }
