@@ -130,7 +130,8 @@ void BM_DirixS8CompositionAfterOneCellChanged(benchmark::State& state) {
     state.counters["sent_raw_bytes"] = static_cast<double>(device.screen.rawBytes) / n;
     state.counters["sent_encoded_bytes"] = static_cast<double>(device.screen.bytes) / n;
     state.counters["whole_frame_bytes"] = static_cast<double>(bytes);
-    state.counters["sent_to_whole_frame"] = static_cast<double>(device.screen.rawBytes) / n / static_cast<double>(bytes);
+    state.counters["sent_to_whole_frame"] =
+        static_cast<double>(device.screen.rawBytes) / n / static_cast<double>(bytes);
 }
 BENCHMARK(BM_DirixS8CompositionAfterOneCellChanged);
 

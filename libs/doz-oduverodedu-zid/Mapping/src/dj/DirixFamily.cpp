@@ -7,8 +7,8 @@
 
 #include "OV/GP/SystemInfo.h"
 #include "OV/QHL2/Controller.h"
-#include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/DirixUpdateThreads.h"
+#include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MapHandlerDisplay.h"
 
 #include <algorithm>

@@ -42,12 +42,12 @@ struct TouchGroupRange {
     uint8_t last;
     uint8_t group;
 };
-constexpr TouchGroupRange kD2TouchGroups[] = {{56, 56, 0}, {61, 61, 0}, {57, 60, 1}, {62, 63, 2},
-                                              {68, 69, 2}, {64, 67, 3}};
+constexpr TouchGroupRange kD2TouchGroups[] = {{56, 56, 0}, {61, 61, 0}, {57, 60, 1},
+                                              {62, 63, 2}, {68, 69, 2}, {64, 67, 3}};
 constexpr TouchGroupRange kS5TouchGroups[] = {{84, 87, 0}, {0, 7, 1}};
-constexpr TouchGroupRange kS8TouchGroups[] = {
-    {48, 48, 0},   {53, 53, 0},   {112, 112, 0}, {117, 117, 0}, {49, 52, 1},   {113, 116, 1},
-    {54, 55, 2},   {60, 61, 2},   {118, 119, 2}, {124, 125, 2}, {56, 59, 3},   {120, 123, 3}};
+constexpr TouchGroupRange kS8TouchGroups[] = {{48, 48, 0},   {53, 53, 0},   {112, 112, 0}, {117, 117, 0},
+                                              {49, 52, 1},   {113, 116, 1}, {54, 55, 2},   {60, 61, 2},
+                                              {118, 119, 2}, {124, 125, 2}, {56, 59, 3},   {120, 123, 3}};
 
 // The touch group of a touch control; -1 for another button.
 int32_t touchGroupOf(DirixModel model, uint32_t button) {

@@ -296,8 +296,8 @@ void DirixUpdateThread::drawList(uint32_t listKind, const TemplateList& template
     const auto data = lockScreenData();
     refreshValues(&map);
     formatScreenText(m_cells.templateNumber, "%02d", static_cast<int>(std::min<size_t>(index + 1, 999999)));
-    setScreenText(m_cells.templateName, map.templateName().empty() ? std::string_view("<unnamed>")
-                                                                   : std::string_view(map.templateName()));
+    setScreenText(m_cells.templateName,
+                  map.templateName().empty() ? std::string_view("<unnamed>") : std::string_view(map.templateName()));
     templateNumberText = m_cells.templateNumber;
     templateNameText = m_cells.templateName;
     m_cells.hasPrevious = index != 0;
@@ -593,8 +593,7 @@ void DirixUpdateThread::applySettings(const DirixDisplaySettings& target) {
             gains[g] = target.gains[g];
             sendGain[g] = !wasKnown || percentOf(target.gains[g], 0) != oldPercent;
         }
-        if (target.brightnessKnown &&
-            (!m_settings.brightnessKnown || target.brightness != m_settings.brightness)) {
+        if (target.brightnessKnown && (!m_settings.brightnessKnown || target.brightness != m_settings.brightness)) {
             const int32_t oldPercent = percentOf(m_settings.brightness, 0);
             const bool wasKnown = m_settings.brightnessKnown;
             m_settings.brightness = target.brightness;

@@ -22,9 +22,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 namespace OV::QHL2 {
 namespace {
@@ -86,9 +87,10 @@ TEST_F(ScreenHandlers, TheWorkerShowsTheCurrentTemplateAndTheSettingsButtonSwitc
     EXPECT_FALSE(sends[0].rect.has_value());
     const Spindra::DirixScreenCells cells = rig.thread().cells();
     EXPECT_EQ(screenText(cells.templateNumber), "01");
-    EXPECT_EQ(screenText(cells.templateName), rig.handler->getCurrentTemplate()->templateName().empty()
-                                                  ? std::string_view("<unnamed>")
-                                                  : std::string_view(rig.handler->getCurrentTemplate()->templateName()));
+    EXPECT_EQ(screenText(cells.templateName),
+              rig.handler->getCurrentTemplate()->templateName().empty()
+                  ? std::string_view("<unnamed>")
+                  : std::string_view(rig.handler->getCurrentTemplate()->templateName()));
     EXPECT_NE(screenText(cells.upper[0].text), "");
 
     rig.press(5); // settings
@@ -128,6 +130,36 @@ TEST_F(ScreenHandlers, SettingsScreenControlsReachTheThreadAndTheSelectionIsKept
     EXPECT_EQ(rig.thread().screenMode, DirixUpdateThread::kTemplateScreen);
     const Lines after = rig.proxy.log.take();
     EXPECT_EQ(std::count(after.begin(), after.end(), "set FUsr=1"), 1);
+}
+
+TEST_F(ScreenHandlers, EachTouchControlMarksItsOwnGroupInTheSettingsScreen) {
+    struct Touch {
+        uint32_t button;
+        uint32_t group;
+    };
+    struct Case {
+        DirixModel model;
+        uint32_t settings;
+        std::vector<Touch> touches;
+    };
+    const Case cases[] = {
+        {DirixModel::D2, 5, {{56, 0}, {61, 0}, {57, 1}, {60, 1}, {62, 2}, {69, 2}, {64, 3}, {67, 3}}},
+        {DirixModel::S5, 38, {{84, 0}, {87, 0}, {0, 1}, {7, 1}}},
+        {DirixModel::S8, 5, {{48, 0}, {117, 0}, {49, 1}, {116, 1}, {54, 2}, {125, 2}, {56, 3}, {123, 3}}},
+    };
+    for (const Case& c : cases) {
+        ScreenHandlerRig rig(c.model);
+        rig.press(c.settings);
+        ASSERT_EQ(rig.thread().screenMode, DirixUpdateThread::kSettingsScreen);
+        for (const Touch& t : c.touches) {
+            SCOPED_TRACE(t.button);
+            EXPECT_TRUE(rig.button(t.button, true));
+            for (uint32_t group = 0; group < 4; ++group)
+                EXPECT_EQ(rig.thread().controlGroupState().hasActiveMember(group), group == t.group);
+            EXPECT_TRUE(rig.button(t.button, false));
+            EXPECT_FALSE(rig.thread().controlGroupState().hasActiveMember(t.group));
+        }
+    }
 }
 
 TEST_F(ScreenHandlers, S5ArrowsAndWheelsStepTheSettingsOfTheirSide) {

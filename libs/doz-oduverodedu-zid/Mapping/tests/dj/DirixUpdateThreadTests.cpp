@@ -39,8 +39,8 @@ void PrintTo(const GroupCase& c, std::ostream* out) {
 struct CellCase {
     const char* name;
     Spindra::DirixModel model;
-    size_t cell;     // index in its row
-    bool lowerRow;   // false: the upper row
+    size_t cell;   // index in its row
+    bool lowerRow; // false: the upper row
     bool exists;
     bool enabled;
     bool lit;
@@ -100,8 +100,10 @@ TEST_P(TouchGroups, ActiveStateAndCallbackFollowTheMembers) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchGroups,
     ::testing::Values(
-        GroupCase{"two_touched_one_released_stays_active", {{0, 56, 1}, {0, 61, 1}, {0, 56, 0}, {0, 61, 0}},
-                  {true, true, true, false}, 2},
+        GroupCase{"two_touched_one_released_stays_active",
+                  {{0, 56, 1}, {0, 61, 1}, {0, 56, 0}, {0, 61, 0}},
+                  {true, true, true, false},
+                  2},
         GroupCase{"release_of_untouched_control_fires_nothing", {{0, 56, 0}, {0, 61, 0}}, {false, false}, 0},
         GroupCase{"other_groups_leave_group_0_alone", {{1, 57, 1}, {0, 56, 1}, {1, 57, 0}}, {false, true, true}, 3},
         GroupCase{"any_non_zero_state_is_touched", {{0, 56, 7}, {0, 56, 1}, {0, 56, 0}}, {true, true, false}, 2}),
@@ -210,19 +212,17 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"upper_enabled_unlit", S8, 9, false, true, true, false, 0, 0, 0, "Button74", 0, 0, 0},
         CellCase{"lower_missing_grey", D2, 0, true, false, false, false, 0, 0, 0, "EMPTY", 0, kGrey, kGrey},
         CellCase{"lower_disabled_grey", S8, 2, true, true, false, true, 3, 0, 3, "Button24", 0, kGrey, kGrey},
-        CellCase{"lower_without_led_child_white", D2, 1, true, true, true, true, 0, 0, 0, "Button40", 1, kWhite,
-                 kGrey},
+        CellCase{"lower_without_led_child_white", D2, 1, true, true, true, true, 0, 0, 0, "Button40", 1, kWhite, kGrey},
         CellCase{"lower_colour_mode_2_white", S8, 8, true, true, true, false, 3, 2, 5, "Button99", 0, kWhite, kGrey},
         CellCase{"lower_colour_mode_3_white", D2, 7, true, true, true, false, 3, 3, 5, "Button41", 0, kWhite, kGrey},
-        CellCase{"lower_colour_3_amber", D2, 2, true, true, true, true, 3, 0, 3, "Button32", 1, 0xffffb800,
-                 0xff101000},
+        CellCase{"lower_colour_3_amber", D2, 2, true, true, true, true, 3, 0, 3, "Button32", 1, 0xffffb800, 0xff101000},
         CellCase{"lower_colour_9_shared_background", S8, 15, true, true, true, false, 3, 0, 9, "Button97", 0,
                  0xff0078ff, 0xff000810},
         CellCase{"lower_colour_16_no_background", D2, 5, true, true, true, false, 3, 0, 16, "Button46", 0, 0xff000000,
                  0},
         CellCase{"lower_colour_outside_palette_black", S8, 0, true, true, true, false, 3, 0, 40, "Button35", 0, 0, 0},
-        CellCase{"s5_lower_colour_18_own_palette", S5, 12, true, true, true, false, 3, 0, 18, "Button100", 0,
-                 kWhite, 0}),
+        CellCase{"s5_lower_colour_18_own_palette", S5, 12, true, true, true, false, 3, 0, 18, "Button100", 0, kWhite,
+                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenThreads, DisabledValueCellsShowTheirTextWithValueZero) {
@@ -543,8 +543,8 @@ TEST_F(Settings, UndoAfterStartGivesTheReadValuesAndAfterResetTheDefaults) {
 
     EXPECT_TRUE(thread->scrollList(1, -1)); // Reset
     press(*thread, kReset);
-    EXPECT_EQ(proxy.log.take(), (Lines{"C64=1.000", "notify DCR0=1.000", "C65=1.000", "notify DCG0=1.000",
-                                       "C66=1.000", "notify DCB0=1.000", "B0=80", "notify DisB=80"}));
+    EXPECT_EQ(proxy.log.take(), (Lines{"C64=1.000", "notify DCR0=1.000", "C65=1.000", "notify DCG0=1.000", "C66=1.000",
+                                       "notify DCB0=1.000", "B0=80", "notify DisB=80"}));
     EXPECT_TRUE(thread->handleScreenEncoder(3, -0.3f));
     proxy.log.take();
     EXPECT_TRUE(thread->scrollList(1, 1));

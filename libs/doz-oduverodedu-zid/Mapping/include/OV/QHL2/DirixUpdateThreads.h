@@ -51,13 +51,13 @@ struct DirixScreenCells {
     static constexpr size_t kRowCells = 16;
     static constexpr size_t kValueCells = 8;
 
-    std::array<ButtonValueRecord, kRowCells> upper{};       // value: the lit state
-    std::array<ButtonValueRecord, kRowCells> lower{};       // value: the lit state
-    std::array<uint32_t, kRowCells> ledColours{};           // ARGB
-    std::array<uint32_t, kRowCells> backgrounds{};          // ARGB
-    std::array<KnobValueRecord, kValueCells> faders{};      // the model's value cells (D2 4, S8 8)
-    std::array<KnobValueRecord, kValueCells> knobs{};       // the base's value cells (D2 4, S8 8)
-    std::array<ButtonValueRecord, 4> encoders{};            // S5
+    std::array<ButtonValueRecord, kRowCells> upper{};  // value: the lit state
+    std::array<ButtonValueRecord, kRowCells> lower{};  // value: the lit state
+    std::array<uint32_t, kRowCells> ledColours{};      // ARGB
+    std::array<uint32_t, kRowCells> backgrounds{};     // ARGB
+    std::array<KnobValueRecord, kValueCells> faders{}; // the model's value cells (D2 4, S8 8)
+    std::array<KnobValueRecord, kValueCells> knobs{};  // the base's value cells (D2 4, S8 8)
+    std::array<ButtonValueRecord, 4> encoders{};       // S5
     ScreenText templateNumber{};
     ScreenText templateName{};
     bool hasPrevious = false;
@@ -144,7 +144,6 @@ protected:
     virtual DirixScreen& drawer() = 0;
 
 private:
-
     void copyIntoScreenModel(uint32_t mode);
     bool sendScreens(Interfaces::LCDDisplay* display, bool full);
     void saveScreenshot();
