@@ -237,6 +237,12 @@ TEST(DisplayOutput, ScreenSettingsTravelAsWords) {
     EXPECT_EQ(offline.getBrightness(0), 0u);
     EXPECT_FALSE(offline.isInverted(0));
     EXPECT_FALSE(offline.setContrast(0, 0.1f));
+    uint32_t percent = 5;
+    float value = 0.75f;
+    EXPECT_FALSE(offline.readBrightness(0, percent)) << "no answer: unknown, not 0";
+    EXPECT_FALSE(offline.readContrast(64, value));
+    EXPECT_EQ(percent, 5u);
+    EXPECT_FLOAT_EQ(value, 0.75f);
 
     AttachedModel<BrakkaMK2::Controller> model;
     model.setAnswer([](Message& m) {
@@ -260,6 +266,10 @@ TEST(DisplayOutput, ScreenSettingsTravelAsWords) {
     LCDDisplay& screens = *model.proxy.getLCDDisplay();
     EXPECT_FLOAT_EQ(screens.getContrast(1), 1.25f);
     EXPECT_EQ(screens.getBrightness(0), 77u);
+    EXPECT_TRUE(screens.readBrightness(0, percent));
+    EXPECT_EQ(percent, 77u);
+    EXPECT_TRUE(screens.readContrast(1, value));
+    EXPECT_FLOAT_EQ(value, 1.25f);
     EXPECT_TRUE(screens.isInverted(0));
     EXPECT_TRUE(screens.setContrast(1, 0.75f));
     EXPECT_TRUE(screens.setBrightness(0, 100));
