@@ -350,6 +350,51 @@ void DirixUpdateThread::copyIntoScreenModel(uint32_t mode) {
     screens.selectedColorColumn = m_selectedColumn;
 }
 
+namespace {
+
+bool sameEntry(const DirixScreenModel::Entry& a, const DirixScreenModel::Entry& b) {
+    return a.flags == b.flags && a.lit == b.lit && screenText(a.label) == screenText(b.label);
+}
+
+} // namespace
+
+bool DirixUpdateThread::screenDataChanged(size_t s) {
+    const DirixScreen& screens = drawer();
+    const DirixScreenModel& now = screenModel;
+    const DirixScreenModel& then = m_drawnModel;
+    const DrawnFlags& flags = m_drawnFlags[s];
+    // The touch settings ask the touch groups while drawing: never taken as unchanged.
+    if (!m_drawnValid || screens.settingsShowsTouch || flags.touch)
+        return true;
+    if (now.screenType != then.screenType || screenText(now.pageName) != screenText(then.pageName) ||
+        now.brightness != then.brightness || now.colours != then.colours ||
+        now.touchSensitivities != then.touchSensitivities || screens.previousPageExists != flags.previous ||
+        screens.nextPageExists != flags.next || screens.undoAvailable != flags.undo ||
+        screens.selectedColorColumn[s] != flags.column)
+        return true;
+    for (size_t i = 8 * s; i < 8 * s + 8; ++i)
+        if (!sameEntry(now.buttons[i], then.buttons[i]) || !sameEntry(now.pads[i], then.pads[i]) ||
+            now.padColours[i] != then.padColours[i] || now.padColours[i + 16] != then.padColours[i + 16])
+            return true;
+    // Faders and knobs are few: any change redraws every screen.
+    for (size_t i = 0; i < DirixScreenCells::kValueCells; ++i)
+        if (now.faders[i].value != then.faders[i].value || now.knobs[i].value != then.knobs[i].value ||
+            now.knobs[i].flags != then.knobs[i].flags ||
+            screenText(now.faders[i].label) != screenText(then.faders[i].label) ||
+            screenText(now.knobs[i].label) != screenText(then.knobs[i].label))
+            return true;
+    return false;
+}
+
+void DirixUpdateThread::keepDrawnState() {
+    const DirixScreen& screens = drawer();
+    m_drawnModel = screenModel;
+    for (size_t s = 0; s < m_drawnFlags.size(); ++s)
+        m_drawnFlags[s] = DrawnFlags{screens.previousPageExists, screens.nextPageExists, screens.undoAvailable,
+                                     screens.settingsShowsTouch, screens.selectedColorColumn[s]};
+    m_drawnValid = true;
+}
+
 void DirixUpdateThread::drawScreen(uint32_t mode) {
     if (mode != kTemplateScreen && mode != kSettingsScreen)
         return; // nothing drawn; a pending whole-screen send stays pending
@@ -364,12 +409,17 @@ void DirixUpdateThread::drawScreen(uint32_t mode) {
         redrawAll = false;
         display = m_screen;
     }
+    std::array<bool, 2> drawn{};
     {
         std::lock_guard<std::mutex> fonts(screens.fontMutex());
-        for (size_t s = 0; s < screens.screenCount(); ++s)
-            screens.drawPage(s);
+        for (size_t s = 0; s < screens.screenCount(); ++s) {
+            drawn[s] = full || screenDataChanged(s);
+            if (drawn[s])
+                screens.drawPage(s);
+        }
     }
-    if (!sendScreens(display, full)) {
+    keepDrawnState();
+    if (!sendScreens(display, full, drawn)) {
         // Not shown as drawn: the next composition sends whole screens again.
         const auto data = lockScreenData();
         redrawAll = true;
@@ -377,6 +427,34 @@ void DirixUpdateThread::drawScreen(uint32_t mode) {
     if (m_screenshotRequested.exchange(false))
         saveScreenshot();
     m_compositions.fetch_add(1);
+}
+
+bool DirixUpdateThread::sendScreens(Interfaces::LCDDisplay* display, bool full, const std::array<bool, 2>& drawn) {
+    if (display == nullptr)
+        return false;
+    DirixScreen& screens = drawer();
+    bool allSent = true;
+    for (size_t s = 0; s < screens.screenCount(); ++s) {
+        UIA::Picture& current = screens.screen(s);
+        UIA::Picture& previous = screens.lastSent(s);
+        const auto screen = static_cast<uint32_t>(s);
+        if (full) {
+            if (display->sendPictureChanges(screen, current, nullptr, nullptr))
+                UIA::copyPicture(previous, 0, 0, current, 0);
+            else
+                allSent = false;
+            continue;
+        }
+        Rect changed;
+        if (!drawn[s] || !differenceBounds(previous, current, changed))
+            continue;
+        if (display->sendPictureChanges(screen, current, &changed, &previous))
+            UIA::copyPictureRect(previous, changed.x0, changed.y0, changed.width(), changed.height(), current,
+                                 changed.x0, changed.y0);
+        else
+            allSent = false;
+    }
+    return allSent;
 }
 
 void DirixUpdateThread::requestScreenshot() {
@@ -394,34 +472,6 @@ void DirixUpdateThread::saveScreenshot() {
     for (int32_t s = 0; s < count; ++s)
         UIA::copyPicture(picture, DirixScreen::kWidth * s, 0, screens.screen(static_cast<size_t>(s)), 0);
     Display::DataDefs::saveScreenshot(picture, false);
-}
-
-bool DirixUpdateThread::sendScreens(Interfaces::LCDDisplay* display, bool full) {
-    if (display == nullptr)
-        return false;
-    DirixScreen& screens = drawer();
-    bool allSent = true;
-    for (size_t s = 0; s < screens.screenCount(); ++s) {
-        UIA::Picture& current = screens.screen(s);
-        UIA::Picture& previous = screens.lastSent(s);
-        const auto screen = static_cast<uint32_t>(s);
-        if (full) {
-            if (display->sendPictureChanges(screen, current, nullptr, nullptr))
-                UIA::copyPicture(previous, 0, 0, current, 0);
-            else
-                allSent = false;
-            continue;
-        }
-        Rect changed;
-        if (!differenceBounds(previous, current, changed))
-            continue;
-        if (display->sendPictureChanges(screen, current, &changed, &previous))
-            UIA::copyPictureRect(previous, changed.x0, changed.y0, changed.width(), changed.height(), current,
-                                 changed.x0, changed.y0);
-        else
-            allSent = false;
-    }
-    return allSent;
 }
 
 // --- display settings ---

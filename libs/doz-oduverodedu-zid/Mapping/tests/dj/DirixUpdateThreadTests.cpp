@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -428,6 +429,65 @@ INSTANTIATE_TEST_SUITE_P(Models, Sending, ::testing::Values(DirixModel::D2, Diri
                          [](const auto& info) {
                              return std::string(info.param == D2 ? "D2" : info.param == S5 ? "S5" : "S8");
                          });
+
+// Screens whose data did not change are not drawn again: after every kind of change the pictures must equal what a
+// whole redraw gives.
+TEST_P(Sending, SkippedScreensShowWhatAWholeRedrawShows) {
+    const DirixModel model = GetParam();
+    ScreenProxy proxy;
+    proxy.screen.brightness = 50;
+    auto thread = makeThread(model, &proxy);
+    auto& drawer = dynamic_cast<Spindra::DirixScreen&>(*thread);
+    MapHandlerUpdateThread::TemplateList list;
+    list.push_back(std::make_unique<TestTemplate>(1, 0));
+    list.push_back(std::make_unique<TestTemplate>(1, 0));
+    TestTemplate& map = static_cast<TestTemplate&>(*list.front());
+    const size_t last = model == D2 ? 7 : 15;
+    uint32_t mode = DirixUpdateThread::kTemplateScreen;
+    size_t current = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"last upper cell lit", [&] { addButton(map, upperId(model, last), true, true); }},
+        {"last lower cell coloured",
+         [&] {
+             Assignment& a = addButton(map, lowerId(model, last), true, true);
+             addChildren(map, a, lowerId(model, last), 3, 0, 5);
+         }},
+        {"a knob or encoder",
+         [&] {
+             Assignment& knob = map.add(KindKnob, "Knob", model == S5 ? 0x40000003u : 0x20000003u, true);
+             knob.name = "Knob";
+             knob.normalizedValue = 0.75f;
+         }},
+        {"template name", [&] { map.setTemplateName("Renamed"); }},
+        {"second template", [&] { current = 1; }},
+        {"first template again", [&] { current = 0; }},
+        {"settings screen", [&] { mode = DirixUpdateThread::kSettingsScreen; }},
+        {"gain of the last screen", [&] { thread->handleScreenEncoder(model == S8 ? 4 : 0, 0.25f); }},
+        {"undo selected", [&] { thread->scrollList(model == S5 ? 0 : 1, 1); }},
+        {"s5 column", [&] { thread->stepSettingsColumn(1, true); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        thread->drawList(DirixUpdateThread::kTemplateScreen, list, current);
+        thread->setDisplayMode(mode);
+        compose(*thread, mode);
+        std::vector<UIA::Picture> incremental(drawer.screenCount());
+        for (size_t s = 0; s < drawer.screenCount(); ++s) {
+            incremental[s].setSize(Spindra::DirixScreen::kWidth, Spindra::DirixScreen::kHeight);
+            UIA::copyPicture(incremental[s], 0, 0, drawer.screen(s), 0);
+        }
+        // A screen change and back: the next composition draws everything.
+        thread->setDisplayMode(mode == DirixUpdateThread::kTemplateScreen ? DirixUpdateThread::kSettingsScreen
+                                                                          : DirixUpdateThread::kTemplateScreen);
+        thread->setDisplayMode(mode);
+        compose(*thread, mode);
+        for (size_t s = 0; s < drawer.screenCount(); ++s) {
+            Rect differs;
+            EXPECT_FALSE(differenceBounds(incremental[s], drawer.screen(s), differs)) << "screen " << s;
+        }
+    }
+}
 
 TEST_F(ScreenThreads, SettingsScreenOfTheTwoScreenModelsHasResetUndoOnScreenZeroOnly) {
     for (const DirixModel model : {S5, S8}) {

@@ -145,7 +145,10 @@ protected:
 
 private:
     void copyIntoScreenModel(uint32_t mode);
-    bool sendScreens(Interfaces::LCDDisplay* display, bool full);
+    // Whether what screen s shows differs from what it was last drawn from (worker only).
+    bool screenDataChanged(size_t s);
+    void keepDrawnState();
+    bool sendScreens(Interfaces::LCDDisplay* display, bool full, const std::array<bool, 2>& drawn);
     void saveScreenshot();
     void applySettings(const DirixDisplaySettings& target);
     bool stepGain(size_t gain, float delta);
@@ -160,6 +163,19 @@ private:
     ControlGroupState m_touchGroups;
     std::atomic<uint32_t> m_compositions{0};
     std::atomic<bool> m_screenshotRequested{false};
+
+    // What the screens were last drawn from (worker only): a screen whose data did not change is neither drawn nor
+    // compared again.
+    struct DrawnFlags {
+        bool previous = false;
+        bool next = false;
+        bool undo = false;
+        bool touch = false;
+        uint32_t column = 0;
+    };
+    DirixScreenModel m_drawnModel;
+    std::array<DrawnFlags, 2> m_drawnFlags{};
+    bool m_drawnValid = false;
 
     // Under lockScreenData().
     DirixScreenCells m_cells;
