@@ -169,18 +169,20 @@ bool DirixMapHandler::recordTouch(uint32_t button, bool pressed) {
     return true;
 }
 
-bool DirixMapHandler::handleNavigationEncoder(uint32_t encoder, float delta) {
+bool DirixMapHandler::handleNavigationEncoder(uint32_t controlId, float delta) {
     if (!m_thread)
-        return MapHandler::handleNavigationEncoder(encoder, delta);
+        return MapHandler::handleNavigationEncoder(controlId, delta);
+    const uint32_t encoder = controlId & 0x0FFFFFFFu; // with or without its control class
     if (!m_thread->handleScreenEncoder(encoder, delta))
         return false;
     m_thread->wake();
     return true;
 }
 
-bool DirixMapHandler::handleNavigationWheel(uint32_t wheel, int32_t rows) {
+bool DirixMapHandler::handleNavigationWheel(uint32_t controlId, int32_t rows) {
     if (!m_thread)
-        return MapHandler::handleNavigationWheel(wheel, rows);
+        return MapHandler::handleNavigationWheel(controlId, rows);
+    const uint32_t wheel = controlId & 0x0FFFFFFFu;
     if (m_thread->scrollList(wheel, rows)) {
         m_thread->wake();
         const uint32_t selection = m_thread->undoSelected() ? 1 : 0;

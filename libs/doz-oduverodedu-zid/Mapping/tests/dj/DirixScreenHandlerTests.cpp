@@ -132,6 +132,8 @@ TEST_F(ScreenHandlers, SettingsScreenControlsReachTheThreadAndTheSelectionIsKept
     EXPECT_TRUE(rig.handler->handleNavigationWheel(1, 1));
     EXPECT_EQ(rig.handler->getCurrentTemplate()->getIntProperty(PropertyKey::ResetUndoSelection, 0), 1u);
     EXPECT_FALSE(rig.handler->handleNavigationWheel(0, 1));
+    EXPECT_TRUE(rig.handler->handleNavigationWheel(ControlClass::Wheel + 1, -1)) << "with its control class";
+    EXPECT_EQ(rig.handler->getCurrentTemplate()->getIntProperty(PropertyKey::ResetUndoSelection, 0), 0u);
 
     rig.press(5); // back to the template screen: the gain change is committed
     EXPECT_EQ(rig.thread().screenMode, DirixUpdateThread::kTemplateScreen);
