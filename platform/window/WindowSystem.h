@@ -109,7 +109,13 @@ struct NativeWindowOptions {
     bool noFocusOnClick = false;    // a click never activates it
     bool layered = false;           // shows pictures with per-pixel alpha (setPicture)
     bool popupMenu = false;         // a menu drop-down: exactly where asked, above all, never decorated or managed
+    bool dialog = false;            // a modal dialog of its owner; Escape in it posts kDialogCancelCommand
 };
+
+// The command a dialog window receives when Escape is pressed in it, and the one that asks it to close as its
+// close box does.
+inline constexpr uint32_t kDialogCancelCommand = 2;
+inline constexpr uint32_t kDialogCloseCommand = 0xF060;
 
 enum class PointerButton : int32_t { Left = 1, Right = 2, Middle = 4 };
 enum class ClickKind : int32_t { Press = 1, Release = 2, DoubleClick = 3 };

@@ -9,6 +9,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
@@ -83,6 +84,8 @@ struct Atoms {
     Atom netWmStateMaximizedHorz;
     Atom netWmStateFullscreen;
     Atom wmState;
+    Atom netWmWindowTypeDialog;
+    Atom netWmStateModal;
 };
 
 Atoms internAtoms(Display* display) {
@@ -108,7 +111,9 @@ Atoms internAtoms(Display* display) {
                            "_NET_WM_STATE_MAXIMIZED_VERT",
                            "_NET_WM_STATE_MAXIMIZED_HORZ",
                            "_NET_WM_STATE_FULLSCREEN",
-                           "WM_STATE"};
+                           "WM_STATE",
+                           "_NET_WM_WINDOW_TYPE_DIALOG",
+                           "_NET_WM_STATE_MODAL"};
     Atom values[std::size(names)] = {};
     XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, values);
     Atoms atoms{};
@@ -134,7 +139,9 @@ Atoms internAtoms(Display* display) {
                       &atoms.netWmStateMaximizedVert,
                       &atoms.netWmStateMaximizedHorz,
                       &atoms.netWmStateFullscreen,
-                      &atoms.wmState};
+                      &atoms.wmState,
+                      &atoms.netWmWindowTypeDialog,
+                      &atoms.netWmStateModal};
     for (size_t i = 0; i < std::size(names); ++i) {
         *fields[i] = values[i];
     }
@@ -840,6 +847,12 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         keyboard->setState(event.xkey.state & 0xFF, (event.xkey.state >> 13) & 0x3);
         input.kind = event.type == KeyPress ? WindowInputKind::KeyDown : WindowInputKind::KeyUp;
         input.key = event.type == KeyPress ? keyboard->press(event.xkey.keycode) : keyboard->release(event.xkey.keycode);
+        if (event.type == KeyPress && windowRecord != nullptr && windowRecord->options.dialog &&
+            XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0) == XK_Escape) {
+            // Escape in a dialog is its cancel command.
+            input.kind = WindowInputKind::Command;
+            input.command = kDialogCancelCommand;
+        }
         keyModifiers = input.key.modifiers;
         struct Clear {
             std::optional<ModifierKeys>& value;
@@ -1116,13 +1129,21 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
             XSetWMHints(s.display, window, hints);
             XFree(hints);
         }
-        const Atom type = options.utility ? s.atoms.netWmWindowTypeUtility : s.atoms.netWmWindowTypeNormal;
+        const Atom type = options.dialog    ? s.atoms.netWmWindowTypeDialog
+                          : options.utility ? s.atoms.netWmWindowTypeUtility
+                                            : s.atoms.netWmWindowTypeNormal;
         XChangeProperty(s.display, window, s.atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&type), 1);
+        std::vector<Atom> states;
         if (options.topmost) {
-            const Atom above = s.atoms.netWmStateAbove;
+            states.push_back(s.atoms.netWmStateAbove);
+        }
+        if (options.dialog) {
+            states.push_back(s.atoms.netWmStateModal);
+        }
+        if (!states.empty()) {
             XChangeProperty(s.display, window, s.atoms.netWmState, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&above), 1);
+                            reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
         }
         if (options.frameless) {
             // The window-manager hints of the Motif convention: flags (decorations given), functions,

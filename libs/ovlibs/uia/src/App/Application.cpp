@@ -52,8 +52,25 @@ bool Application::onEvent(uint32_t code, void* data) {
 }
 
 int32_t Application::run() {
+    runLoop(nullptr);
+    return 0;
+}
+
+bool Application::runModalLoop(const std::function<bool()>& done) {
+    if (runLoop(done)) {
+        // The outer loop must end too.
+        m_dispatchWindow->loop().postQuit();
+        return false;
+    }
+    return true;
+}
+
+bool Application::runLoop(const std::function<bool()>& done) {
     Platform::EventLoop& loop = m_dispatchWindow->loop();
     for (;;) {
+        if (done && done()) {
+            return false;
+        }
         std::optional<Platform::LoopEvent> next;
         if (DETAIL::WindowImplBase::paintsPending()) {
             // Windows paint once nothing else is pending.
@@ -68,7 +85,7 @@ int32_t Application::run() {
         }
         const Platform::LoopEvent event = *next;
         if (event == Platform::LoopEvent::Quit) {
-            break;
+            return true;
         }
         if (event == Platform::LoopEvent::Posted) {
             // A flood of posted work must not keep the tick away.
@@ -79,7 +96,6 @@ int32_t Application::run() {
             loop.postQuit();
         }
     }
-    return 0;
 }
 
 bool Application::init() {

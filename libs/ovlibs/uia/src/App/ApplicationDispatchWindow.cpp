@@ -6,6 +6,7 @@
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
+#include "../Dialog/DialogImpl.h"
 #include "../Window/MenuTracker.h"
 #include "../Window/WindowImplSystem.h"
 
@@ -153,9 +154,17 @@ void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input
     if (DETAIL::MenuTracker::instance().takeInput(input)) {
         return; // an open menu's
     }
+    if (DETAIL::inputBlockedByModalDialog(input)) {
+        return;
+    }
     WindowBase* window = WindowBase::fromNative(input.window);
     switch (input.kind) {
     case Platform::WindowInputKind::Command: {
+        // A dialog's close and cancel commands end it.
+        if (auto* dialog = dynamic_cast<DETAIL::DialogImpl*>(DETAIL::WindowImplBase::fromNative(input.window));
+            dialog != nullptr && dialog->takeCommand(input.command)) {
+            break;
+        }
         // The window first; what it leaves goes on to the application.
         CommandEventData command{input.command};
         if (window == nullptr || !window->sendEvent(kCommandEventCode, &command)) {

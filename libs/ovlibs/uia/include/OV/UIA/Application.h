@@ -11,6 +11,7 @@
 #include "OV/UIA/IApplication.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -96,9 +97,16 @@ public:
     // The queue behind postToUIThread, for posters that may outlive the application: once the application is
     // gone their posts are refused.
     std::shared_ptr<UIThreadQueue> uiThreadQueue() const;
+    // A nested turn of the UI loop (a modal dialog's, a wait for another program): posted work, timers, the tick,
+    // paints and window input go on until `done` answers true, checked before every wait and after every event.
+    // False when a quit ended it instead; the quit then ends the outer loop as well. UI thread.
+    bool runModalLoop(const std::function<bool()>& done);
 
 private:
     friend class ApplicationDispatchWindow;
+
+    // Runs the loop until done (when given) answers true: false; or until a quit: true.
+    bool runLoop(const std::function<bool()>& done);
 
     std::unique_ptr<ApplicationDispatchWindow> m_dispatchWindow;
     AppModule* m_module = nullptr;
