@@ -1,11 +1,19 @@
 #include "OV/UIA/FileDialog.h"
 
+#include "AppTestSupport.h"
+
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/StringUtils.h"
+#include "OV/UIA/WindowBase.h"
+#include "OV/UIA/WindowEvents.h"
+
+#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OV::UIA {
@@ -198,6 +206,56 @@ TEST_F(FileDialogTest, FolderStartsWithoutTrailingSeparatorAndWithoutFilters) {
         EXPECT_TRUE(request.filters.empty());
         EXPECT_FALSE(request.allowNewFolder);
     }
+}
+
+
+// Answers after a while, as a person would; it runs off the UI thread.
+class SlowFileDialog final : public Platform::FileDialogProvider {
+public:
+    Platform::FileDialogAnswer show(const Platform::FileDialogRequest&) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return std::string("/data/slow.alp");
+    }
+};
+
+TEST_F(FileDialogTest, TheUiLoopTurnsWhileTheDialogIsOpenAndOtherWindowsAreHeldOff) {
+    Testing::TestModule module;
+    auto owned = std::make_unique<Testing::RecordingApplication>();
+    Testing::RecordingApplication* application = owned.get();
+    std::unique_ptr<IApplication> registered = std::move(owned);
+    ASSERT_TRUE(module.registerApplication(registered));
+    Testing::guardLoop(*application);
+
+    class Counting : public PopupWindow {
+    public:
+        int buttons = 0;
+        bool onEvent(uint32_t code, void* data) override {
+            buttons += code == kPointerButtonEventCode ? 1 : 0;
+            return PopupWindow::onEvent(code, data);
+        }
+    } window;
+    WindowDescription description;
+    description.flags = kDescSizeGiven;
+    description.right = 100;
+    description.bottom = 100;
+    createPopupWindowFromDescription(window, description);
+    ASSERT_NE(window.nativeHandle(), 0u);
+
+    bool timerRan = false;
+    const uint64_t timer = application->startTimer(20'000, [&] {
+        timerRan = true;
+        Platform::WindowInput press;
+        press.kind = Platform::WindowInputKind::Button;
+        press.window = window.nativeHandle();
+        dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem()).scriptInput(press);
+    });
+    SlowFileDialog slow;
+    Platform::FileDialogProviderOverride scope(slow);
+    EXPECT_TRUE(showFileDialog(options, kFileDialogOpen, nullptr));
+    application->stopTimer(timer);
+    EXPECT_EQ(options.path, u"/data/slow.alp");
+    EXPECT_TRUE(timerRan) << "the loop waited for the dialog without turning";
+    EXPECT_EQ(window.buttons, 0);
 }
 
 } // namespace

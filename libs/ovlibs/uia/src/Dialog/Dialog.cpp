@@ -31,25 +31,11 @@ public:
     DialogCreationScope& operator=(const DialogCreationScope&) = delete;
 };
 
-class RunningDialogScope {
-public:
-    explicit RunningDialogScope(uint64_t native) : m_native(native) { runningDialogs().push_back(native); }
-    ~RunningDialogScope() {
-        auto& stack = runningDialogs();
-        const auto found = std::find(stack.rbegin(), stack.rend(), m_native);
-        if (found != stack.rend()) {
-            stack.erase(std::next(found).base());
-        }
-    }
-    RunningDialogScope(const RunningDialogScope&) = delete;
-    RunningDialogScope& operator=(const RunningDialogScope&) = delete;
-
-private:
-    uint64_t m_native;
-};
-
 // Whether the window is the dialog, lies inside it, or belongs to a facade made for it.
 bool belongsToDialog(uint64_t window, uint64_t dialog) {
+    if (dialog == 0) {
+        return false;
+    }
     Platform::WindowSystem& system = Platform::windowSystem();
     for (uint64_t native = window; native != 0; native = system.parentOf(native)) {
         if (native == dialog) {
@@ -65,6 +51,18 @@ bool belongsToDialog(uint64_t window, uint64_t dialog) {
 }
 
 } // namespace
+
+ModalInputScope::ModalInputScope(uint64_t dialogWindow) : m_window(dialogWindow) {
+    runningDialogs().push_back(dialogWindow);
+}
+
+ModalInputScope::~ModalInputScope() {
+    auto& stack = runningDialogs();
+    const auto found = std::find(stack.rbegin(), stack.rend(), m_window);
+    if (found != stack.rend()) {
+        stack.erase(std::next(found).base());
+    }
+}
 
 bool inputBlockedByModalDialog(const Platform::WindowInput& input) {
     using Kind = Platform::WindowInputKind;
@@ -322,7 +320,7 @@ bool runDialogFromDescription(Dialog& dialog, const WindowDescription& descripti
     dialog.m_run = &run;
     dialog.m_runThread = std::this_thread::get_id();
     dialog.m_runningNative.store(native, std::memory_order_release);
-    DETAIL::RunningDialogScope running(native);
+    DETAIL::ModalInputScope modal(native);
 
     impl->handleCreated();
     if (!run.implGone && !run.ended) {

@@ -47,6 +47,19 @@ private:
     DialogRun* m_run;
 };
 
+// While it lives, the program's windows other than the dialog's (all of them for 0) take no pointer input and no
+// close request. Scopes nest; the innermost counts.
+class ModalInputScope {
+public:
+    explicit ModalInputScope(uint64_t dialogWindow);
+    ~ModalInputScope();
+    ModalInputScope(const ModalInputScope&) = delete;
+    ModalInputScope& operator=(const ModalInputScope&) = delete;
+
+private:
+    uint64_t m_window;
+};
+
 // True when the input is pointer input or a close request for a window outside the innermost running dialog.
 bool inputBlockedByModalDialog(const Platform::WindowInput& input);
 

@@ -1,11 +1,19 @@
 #include "OV/UIA/FileDialog.h"
 
+#include "../App/ApplicationDispatchWindow.h"
+#include "DialogImpl.h"
+
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/StringUtils.h"
+#include "OV/UIA/AppModule.h"
+#include "OV/UIA/Application.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <thread>
 
 namespace OV::UIA {
 namespace {
@@ -31,6 +39,40 @@ std::string extensionOf(const std::u16string& path) {
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
         return {};
     return name.substr(dot + 1);
+}
+
+// Shows the dialog on a thread of its own while the UI thread waits in a nested turn of its loop, so posted work,
+// timers and paints go on and the program's windows stay held off as under a modal dialog. Without an
+// application the dialog is shown on the calling thread.
+Platform::FileDialogAnswer presentFileDialogInLoop(const Platform::FileDialogRequest& request) {
+    Application* application = getApplication();
+    if (application == nullptr) {
+        return Platform::presentFileDialog(request);
+    }
+    struct Wait {
+        std::atomic<bool> answered{false};
+        Platform::FileDialogAnswer answer;
+    };
+    const auto wait = std::make_shared<Wait>();
+    const std::shared_ptr<UIThreadQueue> queue = application->uiThreadQueue();
+    std::thread shower([wait, queue, request] {
+        wait->answer = Platform::presentFileDialog(request);
+        wait->answered.store(true);
+        queue->post([] {}); // wakes the loop, which then sees the answer
+    });
+    struct Join {
+        std::thread& thread;
+        ~Join() {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    } join{shower};
+    DETAIL::ModalInputScope modal(0);
+    // A quit ends the wait for the loop's sake; the dialog's own answer is still taken, when it comes.
+    application->runModalLoop([&wait] { return wait->answered.load(); });
+    shower.join();
+    return wait->answer;
 }
 
 } // namespace
@@ -151,7 +193,7 @@ bool showFileDialog(FileDialogOptions& options, uint32_t mode, WindowBase* owner
         request.preselectedFilter = size_t(preselected);
 
     options.chosenType = nullptr;
-    const Platform::FileDialogAnswer answer = Platform::presentFileDialog(request);
+    const Platform::FileDialogAnswer answer = presentFileDialogInLoop(request);
     if (!answer || answer->empty())
         return false;
     options.path = GP::toWide(*answer);
