@@ -207,6 +207,7 @@ bool HeadlessWindowSystem::destroyWindow(NativeWindow window) {
         for (const NativeWindow each : gone) {
             m_windows.erase(each);
             m_stacking.erase(std::remove(m_stacking.begin(), m_stacking.end(), each), m_stacking.end());
+            m_dropTargets.erase(std::remove(m_dropTargets.begin(), m_dropTargets.end(), each), m_dropTargets.end());
             for (NativeWindow* held : {&m_foreground, &m_grab, &m_rawMotion, &m_focus}) {
                 if (*held == each) {
                     *held = 0;
@@ -730,6 +731,67 @@ std::optional<std::vector<uint8_t>> HeadlessWindowSystem::clipboardData(const st
         if (name == formatName)
             return block;
     return std::nullopt;
+}
+
+bool HeadlessWindowSystem::setDropTarget(NativeWindow window, bool accepts) {
+    std::lock_guard lock(m_mutex);
+    if (m_windows.count(window) == 0) {
+        return false;
+    }
+    const auto found = std::find(m_dropTargets.begin(), m_dropTargets.end(), window);
+    if (accepts && found == m_dropTargets.end()) {
+        m_dropTargets.push_back(window);
+    } else if (!accepts && found != m_dropTargets.end()) {
+        m_dropTargets.erase(found);
+    }
+    return true;
+}
+
+bool HeadlessWindowSystem::isDropTarget(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    return std::find(m_dropTargets.begin(), m_dropTargets.end(), window) != m_dropTargets.end();
+}
+
+void HeadlessWindowSystem::answerDrag(NativeWindow window, uint32_t effect) {
+    std::lock_guard lock(m_mutex);
+    m_dragAnswers.emplace_back(window, effect);
+}
+
+std::vector<std::pair<NativeWindow, uint32_t>> HeadlessWindowSystem::dragAnswers() const {
+    std::lock_guard lock(m_mutex);
+    return m_dragAnswers;
+}
+
+bool HeadlessWindowSystem::startDrag(ClipboardContent content, uint32_t allowedEffects) {
+    std::lock_guard lock(m_mutex);
+    if (m_runningDrag) {
+        return false;
+    }
+    m_runningDrag.emplace(std::move(content), allowedEffects);
+    return true;
+}
+
+std::optional<std::pair<ClipboardContent, uint32_t>> HeadlessWindowSystem::runningDrag() const {
+    std::lock_guard lock(m_mutex);
+    return m_runningDrag;
+}
+
+void HeadlessWindowSystem::scriptDragFinished(uint32_t effect) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_runningDrag) {
+            return;
+        }
+        m_runningDrag.reset();
+    }
+    WindowInput input;
+    input.kind = WindowInputKind::DragFinished;
+    input.effects = effect;
+    scriptInput(input);
+}
+
+void HeadlessWindowSystem::cancelDrag() {
+    scriptDragFinished(64);
 }
 
 void HeadlessWindowSystem::scriptCommand(NativeWindow window, uint32_t command) {

@@ -91,6 +91,14 @@ public:
     bool putStripPixels(NativeWindow window, const PixelView& pixels) override;
     // The strip as last drawn, its width the window's.
     std::optional<WindowPicture> stripPicture(NativeWindow window) const;
+    // Drags live in memory: a test stands in for the other program by scripting DragEnter, DragOver, DragLeave
+    // and Drop inputs with its own offer, reads the answers, and ends a drag started here with a DragFinished
+    // input.
+    bool setDropTarget(NativeWindow window, bool accepts) override;
+    void answerDrag(NativeWindow window, uint32_t effect) override;
+    bool startDrag(ClipboardContent content, uint32_t allowedEffects) override;
+    // Queues the DragFinished input with the cancelled effect (64) when a drag runs.
+    void cancelDrag() override;
 
     // The script; any thread. Everything but setMonitors goes through the loop.
     void scriptCommand(NativeWindow window, uint32_t command);
@@ -119,6 +127,13 @@ public:
     std::optional<ScreenRect> sizeLimits(NativeWindow window) const; // min width, min height, max width, max height
     NativeWindow rawMotionWindow() const;
     NativeWindow focusWindow() const;
+    bool isDropTarget(NativeWindow window) const;
+    // The answers to drag inputs, oldest first, as (window, effect).
+    std::vector<std::pair<NativeWindow, uint32_t>> dragAnswers() const;
+    // The drag started here that has not finished, if any: its content and allowed effects.
+    std::optional<std::pair<ClipboardContent, uint32_t>> runningDrag() const;
+    // Ends the running drag with the effect (0: nothing took it): a DragFinished input follows.
+    void scriptDragFinished(uint32_t effect);
     // Sets the monitors, the screen and its work area at once, without an input.
     void setMonitors(std::vector<MonitorArea> monitors, ScreenRect screen, ScreenRect workArea);
 
@@ -186,6 +201,9 @@ private:
     ClipboardContent m_clipboard;
     // Used on the UI thread only (the script compiles a layout on its own thread and hands it over).
     mutable std::unique_ptr<KeyboardLayout> m_keyboard;
+    std::vector<NativeWindow> m_dropTargets;
+    std::vector<std::pair<NativeWindow, uint32_t>> m_dragAnswers;
+    std::optional<std::pair<ClipboardContent, uint32_t>> m_runningDrag;
 };
 
 } // namespace OV::Platform

@@ -141,6 +141,22 @@ enum class WindowInputKind {
     KeyDown,        // a key was pressed (or repeats)
     KeyUp,          // a key was released
     KeyboardLayoutChanged, // another keymap or group became active (window 0)
+    DragEnter,      // a drag came over a drop target: drag, effects, modifiers, position; answer with answerDrag
+    DragOver,       // it moved over the drop target: the same fields; answer with answerDrag
+    DragLeave,      // it left the drop target or was abandoned
+    Drop,           // it was dropped on the drop target: the same fields as DragEnter; answer with answerDrag
+    DragFinished,   // a drag started by startDrag ended: effects holds the final effect (window 0)
+};
+
+// What a drag offers: blocks under format names (the clipboard's names), converted when asked for.
+class DragOffer {
+public:
+    virtual ~DragOffer() = default;
+    virtual std::vector<std::string> formatNames() const = 0;
+    // The block under the name; nullopt when it is not offered or cannot be had.
+    virtual std::optional<std::vector<uint8_t>> data(const std::string& formatName) const = 0;
+    // True only for a drag that a window of this process started.
+    virtual bool fromThisProcess() const = 0;
 };
 
 struct WindowInput {
@@ -157,6 +173,9 @@ struct WindowInput {
     double dx = 0;       // RawMotion
     double dy = 0;       // RawMotion
     KeyStroke key;       // KeyDown, KeyUp
+    std::shared_ptr<const DragOffer> drag; // DragEnter, DragOver, Drop
+    uint32_t effects = 0;   // DragEnter, DragOver, Drop: the effects the source allows; DragFinished: the result
+    ModifierKeys modifiers; // DragEnter, DragOver, Drop: the keys held
 };
 
 class WindowInputSink {
@@ -314,6 +333,27 @@ public:
         (void)formatName;
         return std::nullopt;
     }
+
+    // Drag and drop. A drop target receives DragEnter, DragOver, DragLeave and Drop inputs and answers each
+    // DragEnter, DragOver and Drop with the effect it takes (0: refused). A drag started here offers the content
+    // with the allowed effects until the user drops or cancels it; its end comes as one DragFinished input
+    // (effect 0 when nothing took it, 64 when it was cancelled). A backend without drag and drop refuses. UI thread.
+    virtual bool setDropTarget(NativeWindow window, bool accepts) {
+        (void)window;
+        (void)accepts;
+        return false;
+    }
+    virtual void answerDrag(NativeWindow window, uint32_t effect) {
+        (void)window;
+        (void)effect;
+    }
+    virtual bool startDrag(ClipboardContent content, uint32_t allowedEffects) {
+        (void)content;
+        (void)allowedEffects;
+        return false;
+    }
+    // Ends a drag started here as cancelled; its DragFinished input follows.
+    virtual void cancelDrag() {}
 };
 
 // The process's window system, made on first use: the X11 backend when a display opens, else the headless one;

@@ -1,6 +1,7 @@
 #include "OV/UIA/Application.h"
 
 #include "ApplicationDispatchWindow.h"
+#include "OV/UIA/DragDrop.h"
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 
@@ -12,6 +13,7 @@
 namespace OV::UIA {
 
 Application::Application() {
+    setDragDropDelegate(std::make_unique<WindowingDragDropDelegate>());
     // Last, as its owner expects everything else to exist.
     m_dispatchWindow = std::make_unique<ApplicationDispatchWindow>(*this);
 }

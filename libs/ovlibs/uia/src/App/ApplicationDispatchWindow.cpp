@@ -7,6 +7,7 @@
 #include "OV/UIA/WindowBase.h"
 
 #include "../Dialog/DialogImpl.h"
+#include "../DragDrop/DropTarget.h"
 #include "../Window/MenuTracker.h"
 #include "../Window/WindowImplSystem.h"
 
@@ -188,6 +189,8 @@ void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input
         break;
     case Platform::WindowInputKind::KeyboardLayoutChanged:
         refreshKeyboardLayout();
+    case Platform::WindowInputKind::DragFinished:
+        DETAIL::dragFinished(input.effects);
         break;
     case Platform::WindowInputKind::Suspend:
         m_owner.onSuspend();

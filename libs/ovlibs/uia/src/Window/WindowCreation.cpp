@@ -3,6 +3,7 @@
 #include "WindowImplSystem.h"
 
 #include "OV/UIA/KeyTranslation.h"
+#include "../DragDrop/DropTarget.h"
 
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
@@ -186,12 +187,14 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
         return false;
     }
     impl->setNativeHandle(native);
+    if ((description.style & kStyleDropTarget) != 0) {
+        DETAIL::registerDropTarget(native);
+    }
     {
         DETAIL::WindowImplBase::InDispatch busy(*impl);
         impl->dispatchEvent(kWindowCreatedEventCode, nullptr, false);
     }
-    // The system menu items 0x20000 and 0x40000 have no place on this system; the drop target comes with drag and
-    // drop.
+    // The system menu items 0x20000 and 0x40000 have no place on this system.
     impl->deleteIfPending();
     return true;
 }

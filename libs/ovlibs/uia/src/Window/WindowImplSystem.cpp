@@ -1,6 +1,7 @@
 #include "WindowImplSystem.h"
 
 #include "MenuTracker.h"
+#include "../DragDrop/DropTarget.h"
 
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Region.h"
@@ -281,6 +282,7 @@ void WindowImplSystem::setNativeHandle(uint64_t native) {
     m_deviceContext.reset();
     if (native == 0) {
         MenuTracker::instance().forget(*this);
+        revokeDropTarget(m_native);
         windowsToPaint().erase(this);
         m_invalid = {};
         if (m_captured != 0 || m_rawMotion != 0) {
@@ -570,6 +572,12 @@ void WindowImplSystem::windowProcedure(const Platform::WindowInput& input) {
         dispatchEvent(kSizeChangedEventCode, &state, false);
         break;
     }
+    case Kind::DragEnter:
+    case Kind::DragOver:
+    case Kind::DragLeave:
+    case Kind::Drop:
+        handleDropTargetInput(*this, input);
+        break;
     case Kind::DpiChanged:
         if (m_menu != 0 && isDpiAware()) {
             // The bar follows the window's DPI.
