@@ -370,6 +370,35 @@ TEST_F(X11WindowSystemTests, CloseRequestLeavesTheWindowUntilItIsDestroyed) {
     EXPECT_NE(run("xwininfo -id " + hex(window)).status, 0);
 }
 
+TEST_F(X11WindowSystemTests, DialogIsAModalDialogOfItsOwnerAndEscapeCancelsIt) {
+    NativeWindowOptions options;
+    options.rect = {0, 0, 300, 200};
+    const NativeWindow owner = mapped(options);
+    options.owner = owner;
+    options.dialog = true;
+    options.fixedSize = true;
+    options.rect = {100, 100, 500, 400};
+    const NativeWindow dialog = mapped(options);
+    const std::string properties = run("xprop -id " + hex(dialog)).output;
+    for (const std::string& text : {std::string("_NET_WM_WINDOW_TYPE_DIALOG"), std::string("_NET_WM_STATE_MODAL"),
+                                   "WM_TRANSIENT_FOR(WINDOW): window id # " + hex(owner)}) {
+        EXPECT_NE(properties.find(text), std::string::npos) << text << "\n" << properties;
+    }
+    EXPECT_NE(run("xwininfo -id " + hex(dialog)).output.find("Width: 400"), std::string::npos);
+
+    // Escape in the dialog is its cancel command; in an ordinary window it is nothing of the kind.
+    ASSERT_EQ(run("xdotool key --window " + hex(dialog) + " Escape").status, 0);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Command, dialog) != nullptr; }));
+    EXPECT_EQ(m_sink.find(WindowInputKind::Command, dialog)->command, kDialogCancelCommand);
+    ASSERT_EQ(run("xdotool key --window " + hex(owner) + " Escape").status, 0);
+    // The close box asks as for any window.
+    ASSERT_EQ(run("wmctrl -i -c " + hex(dialog)).status, 0);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::CloseRequest, dialog) != nullptr; }));
+    EXPECT_EQ(m_sink.find(WindowInputKind::Command, owner), nullptr);
+    m_system->destroyWindow(dialog);
+    m_system->destroyWindow(owner);
+}
+
 TEST_F(X11WindowSystemTests, PixelsPutAreReadBack) {
     NativeWindowOptions options;
     options.rect = {0, 0, 64, 32};
