@@ -2,6 +2,7 @@
 
 #include "platform/window/DoubleClick.h"
 #include "platform/window/KeyboardLayoutXkb.h"
+#include "platform/window/x11/X11Clipboard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -312,8 +313,17 @@ struct X11WindowSystem::State {
     std::optional<ModifierKeys> keyModifiers;
     std::mutex postedMutex;
     std::deque<std::pair<NativeWindow, uint32_t>> posted;
+    std::unique_ptr<X11Clipboard> clipboard; // made on first use
+
+    X11Clipboard& clipboardOwner() {
+        if (!clipboard) {
+            clipboard = std::make_unique<X11Clipboard>(display, root);
+        }
+        return *clipboard;
+    }
 
     ~State() {
+        clipboard.reset();
         for (auto& entry : windows) {
             releaseShown(entry.second);
             if (entry.second.gc != nullptr) {
@@ -829,6 +839,9 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
     }
     if (xkbEventBase >= 0 && event.type == xkbEventBase) {
         translateXkb(event, sink);
+        return;
+    }
+    if (clipboard && clipboard->handle(event)) {
         return;
     }
     const NativeWindow window = event.xany.window;
@@ -1739,6 +1752,14 @@ bool X11WindowSystem::setFocus(NativeWindow window) {
 
 uint32_t X11WindowSystem::dpi(NativeWindow) const {
     return m_state->currentDpi;
+}
+
+bool X11WindowSystem::setClipboard(ClipboardContent content) {
+    return m_state->clipboardOwner().own(std::move(content));
+}
+
+std::optional<std::vector<uint8_t>> X11WindowSystem::clipboardData(const std::string& formatName) const {
+    return m_state->clipboardOwner().read(formatName);
 }
 
 bool X11WindowSystem::postCommand(NativeWindow window, uint32_t command) {

@@ -80,6 +80,9 @@ public:
     bool isFullScreen(NativeWindow window) const override;
     // The server's keymap and group, followed as they change.
     const KeyboardLayout* keyboardLayout() const override;
+    // CLIPBOARD by the ICCCM (x11/X11Clipboard.h): reads wait on the connection for at most a few seconds a step.
+    bool setClipboard(ClipboardContent content) override;
+    std::optional<std::vector<uint8_t>> clipboardData(const std::string& formatName) const override;
 
     // Whether pictures go through MIT-SHM; X errors seen since the connection opened.
     bool usesSharedMemory() const;

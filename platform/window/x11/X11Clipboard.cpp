@@ -1,0 +1,370 @@
+#include "platform/window/x11/X11Clipboard.h"
+
+#include "platform/window/ClipboardTargets.h"
+
+#include <X11/Xatom.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace OV::Platform {
+namespace {
+
+// At most this many answers go out in steps at once; the oldest is given up for a new one.
+constexpr size_t kMaxOutgoing = 8;
+// An answer whose requestor stopped taking steps is given up after this long.
+constexpr std::chrono::seconds kOutgoingTimeout{30};
+
+struct WaitedEvent {
+    int type;
+    Window window;
+    Atom selectionOrProperty;
+};
+
+Bool matchesWaited(Display*, XEvent* event, XPointer argument) {
+    const auto* waited = reinterpret_cast<const WaitedEvent*>(argument);
+    if (event->type != waited->type) {
+        return False;
+    }
+    if (event->type == SelectionNotify) {
+        return event->xselection.requestor == waited->window &&
+               event->xselection.selection == waited->selectionOrProperty;
+    }
+    if (event->type == PropertyNotify) {
+        return event->xproperty.window == waited->window && event->xproperty.atom == waited->selectionOrProperty &&
+               event->xproperty.state == PropertyNewValue;
+    }
+    return False;
+}
+
+bool isTextName(const std::string& name) {
+    return name == kClipboardTextName;
+}
+
+bool isFileListName(const std::string& name) {
+    return name == kClipboardFileListName;
+}
+
+} // namespace
+
+X11Clipboard::X11Clipboard(Display* display, Window root) : m_display(display) {
+    m_window = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(display, m_window, PropertyChangeMask);
+    m_clipboard = atom("CLIPBOARD");
+    m_targets = atom("TARGETS");
+    m_timestamp = atom("TIMESTAMP");
+    m_utf8 = atom("UTF8_STRING");
+    m_textPlain = atom("text/plain;charset=utf-8");
+    m_uriList = atom("text/uri-list");
+    m_incr = atom("INCR");
+    m_transfer = atom("OV_CLIPBOARD_TRANSFER");
+}
+
+X11Clipboard::~X11Clipboard() {
+    for (const Outgoing& outgoing : m_outgoing) {
+        XSelectInput(m_display, outgoing.requestor, NoEventMask);
+    }
+    XDestroyWindow(m_display, m_window);
+}
+
+Atom X11Clipboard::atom(const char* name) const {
+    return XInternAtom(m_display, name, False);
+}
+
+Time X11Clipboard::serverTime() {
+    // A zero-length append to a property of our own window: the server stamps the change.
+    XChangeProperty(m_display, m_window, m_transfer, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    WaitedEvent waited{PropertyNotify, m_window, m_transfer};
+    const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XCheckIfEvent(m_display, &event, matchesWaited, reinterpret_cast<XPointer>(&waited))) {
+            return event.xproperty.time;
+        }
+        pollfd watch{ConnectionNumber(m_display), POLLIN, 0};
+        ::poll(&watch, 1, 20);
+    }
+    return CurrentTime;
+}
+
+bool X11Clipboard::own(ClipboardContent content) {
+    m_content = std::move(content);
+    m_ownedSince = serverTime();
+    XSetSelectionOwner(m_display, m_clipboard, m_window, m_ownedSince);
+    m_owned = XGetSelectionOwner(m_display, m_clipboard) == m_window;
+    if (!m_owned) {
+        m_content.clear();
+    }
+    return m_owned;
+}
+
+std::vector<Atom> X11Clipboard::offeredTargets() const {
+    std::vector<Atom> targets{m_targets, m_timestamp};
+    for (const auto& [name, block] : m_content) {
+        if (isTextName(name)) {
+            targets.push_back(m_utf8);
+            targets.push_back(m_textPlain);
+        } else if (isFileListName(name)) {
+            targets.push_back(m_uriList);
+        } else {
+            targets.push_back(atom(name.c_str()));
+        }
+    }
+    return targets;
+}
+
+std::optional<X11Clipboard::Offered> X11Clipboard::offered(Atom target) const {
+    for (const auto& [name, block] : m_content) {
+        if (isTextName(name) && (target == m_utf8 || target == m_textPlain)) {
+            const std::string text = utf8FromTextBlock(block);
+            return Offered{target, std::vector<uint8_t>(text.begin(), text.end())};
+        }
+        if (isFileListName(name) && target == m_uriList) {
+            const auto paths = pathsFromFileListBlock(block);
+            const std::string list = uriListFromPaths(paths.value_or(std::vector<std::string>{}));
+            return Offered{target, std::vector<uint8_t>(list.begin(), list.end())};
+        }
+        if (!isTextName(name) && !isFileListName(name) && target == atom(name.c_str())) {
+            return Offered{target, block};
+        }
+    }
+    return std::nullopt;
+}
+
+void X11Clipboard::answer(const XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = m_display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    // Clients from before the current conventions name no property: the target is the property then.
+    const Atom property = request.property != None ? request.property : request.target;
+    const bool current = request.time == CurrentTime || m_ownedSince == CurrentTime || request.time >= m_ownedSince;
+    if (m_owned && request.selection == m_clipboard && current) {
+        if (request.target == m_targets) {
+            const std::vector<Atom> targets = offeredTargets();
+            std::vector<long> items(targets.begin(), targets.end());
+            XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+            reply.property = property;
+        } else if (request.target == m_timestamp) {
+            const long stamp = long(m_ownedSince);
+            XChangeProperty(m_display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&stamp), 1);
+            reply.property = property;
+        } else if (auto value = offered(request.target)) {
+            if (value->data.size() > kIncrementSize) {
+                if (m_outgoing.size() >= kMaxOutgoing) {
+                    XSelectInput(m_display, m_outgoing.front().requestor, NoEventMask);
+                    m_outgoing.erase(m_outgoing.begin());
+                }
+                // The size, then the data in steps, each when the requestor deleted the last one.
+                XSelectInput(m_display, request.requestor, PropertyChangeMask);
+                const long size = long(value->data.size());
+                XChangeProperty(m_display, request.requestor, property, m_incr, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&size), 1);
+                m_outgoing.push_back(Outgoing{request.requestor, property, value->type, std::move(value->data), 0,
+                                              std::chrono::steady_clock::now()});
+            } else {
+                XChangeProperty(m_display, request.requestor, property, value->type, 8, PropModeReplace,
+                                value->data.data(), int(value->data.size()));
+            }
+            reply.property = property;
+        }
+    }
+    XEvent event{};
+    event.xselection = reply;
+    XSendEvent(m_display, request.requestor, False, NoEventMask, &event);
+    XFlush(m_display);
+}
+
+void X11Clipboard::continueOutgoing(const XPropertyEvent& event) {
+    const auto now = std::chrono::steady_clock::now();
+    m_outgoing.erase(std::remove_if(m_outgoing.begin(), m_outgoing.end(),
+                                    [&](const Outgoing& outgoing) {
+                                        const bool stale = now - outgoing.started > kOutgoingTimeout;
+                                        if (stale) {
+                                            XSelectInput(m_display, outgoing.requestor, NoEventMask);
+                                        }
+                                        return stale;
+                                    }),
+                     m_outgoing.end());
+    if (event.state != PropertyDelete) {
+        return;
+    }
+    for (auto it = m_outgoing.begin(); it != m_outgoing.end(); ++it) {
+        if (it->requestor != event.window || it->property != event.atom) {
+            continue;
+        }
+        const size_t step = std::min(kIncrementSize, it->data.size() - it->offset);
+        XChangeProperty(m_display, it->requestor, it->property, it->type, 8, PropModeReplace,
+                        it->data.data() + it->offset, int(step));
+        it->offset += step;
+        if (step == 0) {
+            // The empty step ends the answer.
+            XSelectInput(m_display, it->requestor, NoEventMask);
+            m_outgoing.erase(it);
+        }
+        XFlush(m_display);
+        return;
+    }
+}
+
+bool X11Clipboard::handle(const XEvent& event) {
+    switch (event.type) {
+    case SelectionRequest:
+        if (event.xselectionrequest.owner != m_window) {
+            return false;
+        }
+        answer(event.xselectionrequest);
+        return true;
+    case SelectionClear:
+        if (event.xselectionclear.window != m_window) {
+            return false;
+        }
+        if (event.xselectionclear.selection == m_clipboard) {
+            m_owned = false;
+            m_content.clear();
+        }
+        return true;
+    case PropertyNotify:
+        if (event.xproperty.window == m_window) {
+            return true;
+        }
+        for (const Outgoing& outgoing : m_outgoing) {
+            if (outgoing.requestor == event.xproperty.window) {
+                continueOutgoing(event.xproperty);
+                return true;
+            }
+        }
+        return false;
+    case SelectionNotify:
+        return event.xselection.requestor == m_window;
+    default:
+        return false;
+    }
+}
+
+bool X11Clipboard::waitFor(int type, Atom selectionOrProperty, XEvent& event) {
+    WaitedEvent waited{type, m_window, selectionOrProperty};
+    const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    for (;;) {
+        if (XCheckIfEvent(m_display, &event, matchesWaited, reinterpret_cast<XPointer>(&waited))) {
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd watch{ConnectionNumber(m_display), POLLIN, 0};
+        ::poll(&watch, 1, int(std::min<int64_t>(left.count(), 50)));
+    }
+}
+
+std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom& type) {
+    std::vector<uint8_t> data;
+    long offset = 0;
+    for (;;) {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* bytes = nullptr;
+        // Read in pieces of 1 MiB (the offset and length count 32-bit units); the last read deletes the property.
+        if (XGetWindowProperty(m_display, m_window, m_transfer, offset, 256 * 1024, False, AnyPropertyType,
+                               &actualType, &format, &count, &after, &bytes) != Success) {
+            return std::nullopt;
+        }
+        type = actualType;
+        const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
+        if (bytes != nullptr && actualType != None) {
+            const size_t size = count * unit;
+            if (data.size() + size > kReadLimit) {
+                XFree(bytes);
+                XDeleteProperty(m_display, m_window, m_transfer);
+                return std::nullopt;
+            }
+            data.insert(data.end(), bytes, bytes + size);
+            offset += long(size / 4);
+        }
+        if (bytes != nullptr) {
+            XFree(bytes);
+        }
+        if (after == 0 || actualType == None || format != 8) {
+            break;
+        }
+    }
+    XDeleteProperty(m_display, m_window, m_transfer);
+    XFlush(m_display);
+    return data;
+}
+
+std::optional<std::vector<uint8_t>> X11Clipboard::convert(Atom target) {
+    XConvertSelection(m_display, m_clipboard, target, m_transfer, m_window, CurrentTime);
+    XFlush(m_display);
+    XEvent event;
+    if (!waitFor(SelectionNotify, m_clipboard, event) || event.xselection.property == None) {
+        return std::nullopt;
+    }
+    Atom type = None;
+    auto data = takeProperty(type);
+    if (!data || type != m_incr) {
+        return data;
+    }
+    // INCR: each new value of the property is the next step; an empty one ends the answer. Deleting the property
+    // (takeProperty) asks for the next.
+    std::vector<uint8_t> whole;
+    for (;;) {
+        if (!waitFor(PropertyNotify, m_transfer, event)) {
+            return std::nullopt; // a stalled answer is no answer
+        }
+        auto step = takeProperty(type);
+        if (!step) {
+            return std::nullopt;
+        }
+        if (type == None) {
+            continue; // a notice from before the answer began: the property is gone already
+        }
+        if (step->empty()) {
+            return whole;
+        }
+        if (whole.size() + step->size() > kReadLimit) {
+            return std::nullopt;
+        }
+        whole.insert(whole.end(), step->begin(), step->end());
+    }
+}
+
+std::optional<std::vector<uint8_t>> X11Clipboard::read(const std::string& name) {
+    if (m_owned) {
+        for (const auto& [offeredName, block] : m_content) {
+            if (offeredName == name) {
+                return block;
+            }
+        }
+        return std::nullopt;
+    }
+    if (isTextName(name)) {
+        for (const Atom target : {m_utf8, m_textPlain}) {
+            if (auto text = convert(target)) {
+                return textBlockFromUtf8(std::string(text->begin(), text->end()));
+            }
+        }
+        return std::nullopt;
+    }
+    if (isFileListName(name)) {
+        if (auto list = convert(m_uriList)) {
+            return fileListBlockFromPaths(pathsFromUriList(std::string(list->begin(), list->end())));
+        }
+        return std::nullopt;
+    }
+    // Other blocks (this process's in-process data) are never taken from another program.
+    return std::nullopt;
+}
+
+} // namespace OV::Platform

@@ -1,0 +1,80 @@
+#pragma once
+
+// The CLIPBOARD selection by the ICCCM, for the X11 window system: this process owns it through a window of its
+// own and answers TARGETS, TIMESTAMP, UTF8_STRING and text/plain;charset=utf-8 for text, text/uri-list for file
+// lists, and any other block under its own name's atom; large answers go out in INCR steps. Reading asks the
+// owner and waits for the answer on the connection within time limits, taking INCR answers too; blocks of names
+// other than text and file lists are taken only from this process's own content. Part of the X11 backend only.
+
+#include "platform/window/WindowSystem.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace OV::Platform {
+
+class X11Clipboard {
+public:
+    // Answers larger than this go out in INCR steps of this size.
+    static constexpr size_t kIncrementSize = 64 * 1024;
+    // What a read takes at most from another program, and how long each step of it may stall.
+    static constexpr size_t kReadLimit = 64 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kStepTimeout{2000};
+
+    X11Clipboard(Display* display, Window root);
+    ~X11Clipboard();
+    X11Clipboard(const X11Clipboard&) = delete;
+    X11Clipboard& operator=(const X11Clipboard&) = delete;
+
+    bool own(ClipboardContent content);
+    std::optional<std::vector<uint8_t>> read(const std::string& name);
+    // Takes the event when it belongs to the clipboard (requests, the loss of ownership, INCR steps).
+    bool handle(const XEvent& event);
+
+private:
+    struct Outgoing {
+        Window requestor = 0;
+        Atom property = 0;
+        Atom type = 0;
+        std::vector<uint8_t> data;
+        size_t offset = 0;
+        std::chrono::steady_clock::time_point started;
+    };
+    struct Offered {
+        Atom type = 0;
+        std::vector<uint8_t> data;
+    };
+
+    Atom atom(const char* name) const;
+    Time serverTime();
+    std::vector<Atom> offeredTargets() const;
+    std::optional<Offered> offered(Atom target) const;
+    void answer(const XSelectionRequestEvent& request);
+    void continueOutgoing(const XPropertyEvent& event);
+    std::optional<std::vector<uint8_t>> convert(Atom target);
+    // Reads and deletes the whole property of the clipboard window; its type in `type`.
+    std::optional<std::vector<uint8_t>> takeProperty(Atom& type);
+    bool waitFor(int type, Atom property, XEvent& event);
+
+    Display* m_display;
+    Window m_window = 0;
+    Atom m_clipboard;
+    Atom m_targets;
+    Atom m_timestamp;
+    Atom m_utf8;
+    Atom m_textPlain;
+    Atom m_uriList;
+    Atom m_incr;
+    Atom m_transfer; // the property answers arrive in
+    bool m_owned = false;
+    Time m_ownedSince = CurrentTime;
+    ClipboardContent m_content;
+    std::vector<Outgoing> m_outgoing;
+};
+
+} // namespace OV::Platform
