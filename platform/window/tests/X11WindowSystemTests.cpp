@@ -1,3 +1,4 @@
+#include "platform/window/ClipboardTargets.h"
 #include "platform/window/DoubleClick.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
@@ -15,9 +16,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -397,6 +403,236 @@ TEST_F(X11WindowSystemTests, DialogIsAModalDialogOfItsOwnerAndEscapeCancelsIt) {
     EXPECT_EQ(m_sink.find(WindowInputKind::Command, owner), nullptr);
     m_system->destroyWindow(dialog);
     m_system->destroyWindow(owner);
+}
+
+// Another client that owns CLIPBOARD and answers UTF8_STRING in INCR steps of 64 KiB, on a thread of its own.
+class IncrOwner {
+public:
+    enum class Mode { Whole, StallAfterFirstStep };
+    IncrOwner(const std::string& display, std::string data, Mode mode) : m_data(std::move(data)), m_mode(mode) {
+        m_display = XOpenDisplay(display.c_str());
+        if (m_display == nullptr) {
+            return;
+        }
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        m_owns = XGetSelectionOwner(m_display, m_clipboard) == m_window;
+        XSync(m_display, False);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~IncrOwner() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_display != nullptr) {
+            XCloseDisplay(m_display);
+        }
+    }
+    bool owns() const { return m_owns; }
+    int steps() const { return m_steps; }
+
+private:
+    void serve() {
+        const Atom targets = XInternAtom(m_display, "TARGETS", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        const Atom incr = XInternAtom(m_display, "INCR", False);
+        Window requestor = 0;
+        Atom property = 0;
+        size_t offset = 0;
+        bool sending = false;
+        while (!m_stop) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == SelectionRequest) {
+                    const XSelectionRequestEvent& request = event.xselectionrequest;
+                    XEvent reply{};
+                    reply.xselection.type = SelectionNotify;
+                    reply.xselection.requestor = request.requestor;
+                    reply.xselection.selection = request.selection;
+                    reply.xselection.target = request.target;
+                    reply.xselection.property = request.property;
+                    reply.xselection.time = request.time;
+                    if (request.target == targets) {
+                        const long list[] = {long(targets), long(utf8)};
+                        XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(list), 2);
+                    } else if (request.target == utf8) {
+                        XSelectInput(m_display, request.requestor, PropertyChangeMask);
+                        const long size = long(m_data.size());
+                        XChangeProperty(m_display, request.requestor, request.property, incr, 32, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(&size), 1);
+                        requestor = request.requestor;
+                        property = request.property;
+                        offset = 0;
+                        sending = true;
+                    } else {
+                        reply.xselection.property = None;
+                    }
+                    XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+                } else if (event.type == PropertyNotify && sending && event.xproperty.window == requestor &&
+                           event.xproperty.atom == property && event.xproperty.state == PropertyDelete) {
+                    if (m_mode == Mode::StallAfterFirstStep && m_steps == 1) {
+                        continue;
+                    }
+                    const size_t step = std::min<size_t>(64 * 1024, m_data.size() - offset);
+                    XChangeProperty(m_display, requestor, property, utf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(m_data.data() + offset), int(step));
+                    offset += step;
+                    ++m_steps;
+                    sending = step != 0;
+                }
+            }
+            XFlush(m_display);
+            pollfd watch{ConnectionNumber(m_display), POLLIN, 0};
+            ::poll(&watch, 1, 20);
+        }
+    }
+
+    std::string m_data;
+    Mode m_mode;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    Atom m_clipboard = 0;
+    bool m_owns = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_steps{0};
+    std::thread m_thread;
+};
+
+// The clipboard against other X programs. A command that reads what this process owns runs beside the loop, which
+// answers it.
+class X11ClipboardTests : public X11WindowSystemTests {
+protected:
+    void SetUp() override {
+        X11WindowSystemTests::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        for (const char* tool : {"xclip", "xsel"}) {
+            if (TestSupport::findProgram(tool).empty()) {
+                GTEST_SKIP() << tool << " is not installed (Debian package " << tool << ")";
+            }
+        }
+        m_folder = std::filesystem::temp_directory_path() / ("ovclip-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override {
+        if (!m_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_folder, ignored);
+        }
+    }
+    TestSupport::CommandResult runBeside(const std::string& command) {
+        auto result = std::async(std::launch::async, [command] { return run(command); });
+        EXPECT_TRUE(pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                              15000));
+        return result.get();
+    }
+    // Another program takes the clipboard with the file's bytes under the target; it serves until it loses it.
+    void foreignOwner(const std::string& target, const std::string& bytes) {
+        const std::filesystem::path file = m_folder / "offer";
+        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        ASSERT_EQ(run("xclip -selection clipboard -t '" + target + "' -i '" + file.string() + "' >/dev/null 2>&1")
+                      .status,
+                  0);
+        // xclip owns the selection once it runs in the background; it offers no TIMESTAMP, which this process does.
+        ASSERT_TRUE(pumpUntil([&] {
+            const std::string targets = run("xclip -selection clipboard -o -t TARGETS 2>/dev/null").output;
+            return targets.find(target) != std::string::npos && targets.find("TIMESTAMP") == std::string::npos;
+        }));
+    }
+    std::string readFile(const std::string& name) {
+        std::ifstream in(m_folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(X11ClipboardTests, TextAndFileListsGoToOtherPrograms) {
+    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";
+    ASSERT_TRUE(m_system->setClipboard({{kClipboardTextName, textBlockFromUtf8(text)}}));
+    EXPECT_EQ(runBeside("xclip -selection clipboard -o -t UTF8_STRING").output, text);
+    EXPECT_EQ(runBeside("xclip -selection clipboard -o -t 'text/plain;charset=utf-8'").output, text);
+    EXPECT_EQ(runBeside("xsel --clipboard --output").output, text);
+    const std::string targets = runBeside("xclip -selection clipboard -o -t TARGETS").output;
+    for (const char* target : {"TARGETS", "TIMESTAMP", "UTF8_STRING", "text/plain;charset=utf-8"}) {
+        EXPECT_NE(targets.find(target), std::string::npos) << target << "\n" << targets;
+    }
+    EXPECT_EQ(targets.find("text/uri-list"), std::string::npos);
+    // This process reads its own content without asking the server.
+    EXPECT_EQ(m_system->clipboardData(kClipboardTextName), textBlockFromUtf8(text));
+
+    ASSERT_TRUE(m_system->setClipboard({{kClipboardFileListName, fileListBlockFromPaths({"/tmp/a b", "/x/\xC3\xBC"})}}));
+    EXPECT_EQ(runBeside("xclip -selection clipboard -o -t text/uri-list").output,
+              "file:///tmp/a%20b\r\nfile:///x/%C3%BC\r\n");
+    EXPECT_NE(runBeside("xclip -selection clipboard -o -t UTF8_STRING").status, 0) << "no text was offered";
+}
+
+TEST_F(X11ClipboardTests, TextAndFileListsComeFromOtherPrograms) {
+    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";
+    foreignOwner("UTF8_STRING", text);
+    const auto block = m_system->clipboardData(kClipboardTextName);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(utf8FromTextBlock(*block), text);
+    EXPECT_FALSE(m_system->clipboardData(kClipboardFileListName).has_value());
+
+    foreignOwner("text/uri-list", "# copied\r\nfile:///tmp/x%20y\r\nhttp://h/z\r\nfile:///bad%zz\r\n");
+    const auto files = m_system->clipboardData(kClipboardFileListName);
+    ASSERT_TRUE(files.has_value());
+    EXPECT_EQ(pathsFromFileListBlock(*files), std::vector<std::string>{"/tmp/x y"});
+}
+
+TEST_F(X11ClipboardTests, AMebibyteGoesBothWaysInSteps) {
+    std::string big(1024 * 1024, 'a');
+    for (size_t i = 0; i < big.size(); i += 997) {
+        big[i] = char('b' + i % 20);
+    }
+    ASSERT_TRUE(m_system->setClipboard({{kClipboardTextName, textBlockFromUtf8(big)}}));
+    const std::string out = (m_folder / "out").string();
+    ASSERT_EQ(runBeside("xclip -selection clipboard -o -t UTF8_STRING > '" + out + "'").status, 0);
+    EXPECT_TRUE(readFile("out") == big) << "size " << readFile("out").size();
+
+    // xclip sends a mebibyte whole (the server takes big requests); an owner of the test's sends it in steps.
+    foreignOwner("UTF8_STRING", big);
+    auto block = m_system->clipboardData(kClipboardTextName);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_TRUE(utf8FromTextBlock(*block) == big);
+    {
+        IncrOwner owner(s_session->display(), big, IncrOwner::Mode::Whole);
+        ASSERT_TRUE(owner.owns());
+        block = m_system->clipboardData(kClipboardTextName);
+        EXPECT_GT(owner.steps(), 10);
+    }
+    ASSERT_TRUE(block.has_value());
+    const std::string got = utf8FromTextBlock(*block);
+    size_t firstDifference = 0;
+    while (firstDifference < std::min(got.size(), big.size()) && got[firstDifference] == big[firstDifference]) {
+        ++firstDifference;
+    }
+    EXPECT_EQ(got.size(), big.size());
+    EXPECT_EQ(firstDifference, big.size());
+}
+
+TEST_F(X11ClipboardTests, AnAnswerThatStallsIsNoAnswer) {
+    IncrOwner owner(s_session->display(), std::string(512 * 1024, 'x'), IncrOwner::Mode::StallAfterFirstStep);
+    ASSERT_TRUE(owner.owns());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST_F(X11ClipboardTests, ForeignBlocksUnderOtherNamesAreRefused) {
+    const std::string internalName = "orvanta.3f1e0c4a-5b6d-4e7f-8a9b-0c1d2e3f4a5b";
+    ASSERT_TRUE(m_system->setClipboard({{internalName, std::vector<uint8_t>(16, 7)}}));
+    EXPECT_EQ(m_system->clipboardData(internalName), std::vector<uint8_t>(16, 7));
+    // Another program offering the same name with 16 junk bytes is never believed.
+    foreignOwner(internalName, std::string(16, '\x5A'));
+    EXPECT_FALSE(m_system->clipboardData(internalName).has_value());
+    EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value()) << "no text was offered";
 }
 
 TEST_F(X11WindowSystemTests, PixelsPutAreReadBack) {

@@ -275,8 +275,9 @@ std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom& type) {
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* bytes = nullptr;
-        // Read in pieces of 1 MiB (the offset and length count 32-bit units); the last read deletes the property.
-        if (XGetWindowProperty(m_display, m_window, m_transfer, offset, 256 * 1024, False, AnyPropertyType,
+        // Read in pieces of 1 MiB (the offset and length count 32-bit units); the server deletes the property with
+        // the read that reaches its end, so nothing the owner writes after it is lost.
+        if (XGetWindowProperty(m_display, m_window, m_transfer, offset, 256 * 1024, True, AnyPropertyType,
                                &actualType, &format, &count, &after, &bytes) != Success) {
             return std::nullopt;
         }
@@ -290,16 +291,15 @@ std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom& type) {
                 return std::nullopt;
             }
             data.insert(data.end(), bytes, bytes + size);
-            offset += long(size / 4);
+            offset += long(count * unsigned(format) / 32);
         }
         if (bytes != nullptr) {
             XFree(bytes);
         }
-        if (after == 0 || actualType == None || format != 8) {
+        if (after == 0 || actualType == None) {
             break;
         }
     }
-    XDeleteProperty(m_display, m_window, m_transfer);
     XFlush(m_display);
     return data;
 }
@@ -341,6 +341,11 @@ std::optional<std::vector<uint8_t>> X11Clipboard::convert(Atom target) {
 }
 
 std::optional<std::vector<uint8_t>> X11Clipboard::read(const std::string& name) {
+    if (m_owned && XGetSelectionOwner(m_display, m_clipboard) != m_window) {
+        // Another program took the clipboard; its notice waits in the queue still.
+        m_owned = false;
+        m_content.clear();
+    }
     if (m_owned) {
         for (const auto& [offeredName, block] : m_content) {
             if (offeredName == name) {
@@ -349,8 +354,23 @@ std::optional<std::vector<uint8_t>> X11Clipboard::read(const std::string& name) 
         }
         return std::nullopt;
     }
+    // What the owner says it offers; an owner that cannot tell is asked directly.
+    std::vector<Atom> targets;
+    if (auto list = convert(m_targets); list && list->size() % sizeof(long) == 0) {
+        for (size_t at = 0; at < list->size(); at += sizeof(long)) {
+            long item = 0;
+            std::memcpy(&item, list->data() + at, sizeof item);
+            targets.push_back(Atom(item));
+        }
+    }
+    const auto offers = [&targets](Atom target) {
+        return targets.empty() || std::find(targets.begin(), targets.end(), target) != targets.end();
+    };
     if (isTextName(name)) {
         for (const Atom target : {m_utf8, m_textPlain}) {
+            if (!offers(target)) {
+                continue;
+            }
             if (auto text = convert(target)) {
                 return textBlockFromUtf8(std::string(text->begin(), text->end()));
             }
@@ -358,6 +378,9 @@ std::optional<std::vector<uint8_t>> X11Clipboard::read(const std::string& name) 
         return std::nullopt;
     }
     if (isFileListName(name)) {
+        if (!offers(m_uriList)) {
+            return std::nullopt;
+        }
         if (auto list = convert(m_uriList)) {
             return fileListBlockFromPaths(pathsFromUriList(std::string(list->begin(), list->end())));
         }
