@@ -49,10 +49,10 @@ bool isFileListName(const std::string& name) {
 
 } // namespace
 
-X11Clipboard::X11Clipboard(Display* display, Window root) : m_display(display) {
+X11Clipboard::X11Clipboard(Display* display, Window root, const char* selection) : m_display(display) {
     m_window = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(display, m_window, PropertyChangeMask);
-    m_clipboard = atom("CLIPBOARD");
+    m_clipboard = atom(selection);
     m_targets = atom("TARGETS");
     m_timestamp = atom("TIMESTAMP");
     m_utf8 = atom("UTF8_STRING");
@@ -113,6 +113,15 @@ std::vector<Atom> X11Clipboard::offeredTargets() const {
         }
     }
     return targets;
+}
+
+std::optional<std::vector<uint8_t>> X11Clipboard::ownBlock(const std::string& name) const {
+    for (const auto& [offeredName, block] : m_content) {
+        if (offeredName == name) {
+            return block;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<X11Clipboard::Offered> X11Clipboard::offered(Atom target) const {
@@ -304,11 +313,19 @@ std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom& type) {
     return data;
 }
 
-std::optional<std::vector<uint8_t>> X11Clipboard::convert(Atom target) {
-    XConvertSelection(m_display, m_clipboard, target, m_transfer, m_window, CurrentTime);
+void X11Clipboard::disown() {
+    if (m_owned && XGetSelectionOwner(m_display, m_clipboard) == m_window) {
+        XSetSelectionOwner(m_display, m_clipboard, None, m_ownedSince);
+    }
+    m_owned = false;
+    m_content.clear();
+}
+
+std::optional<std::vector<uint8_t>> X11Clipboard::convertSelection(Atom selection, Atom target, Time time) {
+    XConvertSelection(m_display, selection, target, m_transfer, m_window, time);
     XFlush(m_display);
     XEvent event;
-    if (!waitFor(SelectionNotify, m_clipboard, event) || event.xselection.property == None) {
+    if (!waitFor(SelectionNotify, selection, event) || event.xselection.property == None) {
         return std::nullopt;
     }
     Atom type = None;
@@ -363,6 +380,11 @@ std::optional<std::vector<uint8_t>> X11Clipboard::read(const std::string& name) 
             targets.push_back(Atom(item));
         }
     }
+    return readForeign(m_clipboard, name, CurrentTime, targets);
+}
+
+std::optional<std::vector<uint8_t>> X11Clipboard::readForeign(Atom selection, const std::string& name, Time time,
+                                                              const std::vector<Atom>& targets) {
     const auto offers = [&targets](Atom target) {
         return targets.empty() || std::find(targets.begin(), targets.end(), target) != targets.end();
     };
@@ -371,7 +393,7 @@ std::optional<std::vector<uint8_t>> X11Clipboard::read(const std::string& name) 
             if (!offers(target)) {
                 continue;
             }
-            if (auto text = convert(target)) {
+            if (auto text = convertSelection(selection, target, time)) {
                 return textBlockFromUtf8(std::string(text->begin(), text->end()));
             }
         }
@@ -381,7 +403,7 @@ std::optional<std::vector<uint8_t>> X11Clipboard::read(const std::string& name) 
         if (!offers(m_uriList)) {
             return std::nullopt;
         }
-        if (auto list = convert(m_uriList)) {
+        if (auto list = convertSelection(selection, m_uriList, time)) {
             return fileListBlockFromPaths(pathsFromUriList(std::string(list->begin(), list->end())));
         }
         return std::nullopt;

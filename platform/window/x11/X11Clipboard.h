@@ -26,12 +26,30 @@ public:
     static constexpr size_t kReadLimit = 64 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kStepTimeout{2000};
 
-    X11Clipboard(Display* display, Window root);
+    // Serves the selection of the name: CLIPBOARD, or XdndSelection for drags.
+    X11Clipboard(Display* display, Window root, const char* selection = "CLIPBOARD");
     ~X11Clipboard();
     X11Clipboard(const X11Clipboard&) = delete;
     X11Clipboard& operator=(const X11Clipboard&) = delete;
 
     bool own(ClipboardContent content);
+    // Gives the selection up and forgets the content.
+    void disown();
+    bool owned() const { return m_owned; }
+    // The targets the content is offered under, TARGETS and TIMESTAMP first.
+    std::vector<Atom> offeredTargets() const;
+    // The content's block under the name, as it was given.
+    std::optional<std::vector<uint8_t>> ownBlock(const std::string& name) const;
+    Window window() const { return m_window; }
+    // Another program's answer for the target of the selection, as it is; nullopt when it has none or stalls.
+    std::optional<std::vector<uint8_t>> convertSelection(Atom selection, Atom target, Time time);
+    // Another program's value of the selection as the block of the name (text or file list; nothing else is taken
+    // from outside), asked for among the targets it offers (all when the list is empty).
+    std::optional<std::vector<uint8_t>> readForeign(Atom selection, const std::string& name, Time time,
+                                                    const std::vector<Atom>& targets);
+    Atom utf8Atom() const { return m_utf8; }
+    Atom textPlainAtom() const { return m_textPlain; }
+    Atom uriListAtom() const { return m_uriList; }
     std::optional<std::vector<uint8_t>> read(const std::string& name);
     // Takes the event when it belongs to the clipboard (requests, the loss of ownership, INCR steps).
     bool handle(const XEvent& event);
@@ -52,14 +70,13 @@ private:
 
     Atom atom(const char* name) const;
     Time serverTime();
-    std::vector<Atom> offeredTargets() const;
     std::optional<Offered> offered(Atom target) const;
     void answer(const XSelectionRequestEvent& request);
     void continueOutgoing(const XPropertyEvent& event);
-    std::optional<std::vector<uint8_t>> convert(Atom target);
+    std::optional<std::vector<uint8_t>> convert(Atom target) { return convertSelection(m_clipboard, target, CurrentTime); }
     // Reads and deletes the whole property of the clipboard window; its type in `type`.
     std::optional<std::vector<uint8_t>> takeProperty(Atom& type);
-    bool waitFor(int type, Atom property, XEvent& event);
+    bool waitFor(int type, Atom selectionOrProperty, XEvent& event);
 
     Display* m_display;
     Window m_window = 0;
