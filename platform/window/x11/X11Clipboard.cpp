@@ -124,6 +124,14 @@ std::optional<std::vector<uint8_t>> X11Clipboard::ownBlock(const std::string& na
     return std::nullopt;
 }
 
+std::vector<std::string> X11Clipboard::ownNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_content) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
 std::optional<X11Clipboard::Offered> X11Clipboard::offered(Atom target) const {
     for (const auto& [name, block] : m_content) {
         if (isTextName(name) && (target == m_utf8 || target == m_textPlain)) {

@@ -40,6 +40,7 @@ public:
     std::vector<Atom> offeredTargets() const;
     // The content's block under the name, as it was given.
     std::optional<std::vector<uint8_t>> ownBlock(const std::string& name) const;
+    std::vector<std::string> ownNames() const;
     Window window() const { return m_window; }
     // Another program's answer for the target of the selection, as it is; nullopt when it has none or stalls.
     std::optional<std::vector<uint8_t>> convertSelection(Atom selection, Atom target, Time time);

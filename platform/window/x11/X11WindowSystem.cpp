@@ -3,6 +3,7 @@
 #include "platform/window/DoubleClick.h"
 #include "platform/window/KeyboardLayoutXkb.h"
 #include "platform/window/x11/X11Clipboard.h"
+#include "platform/window/x11/X11DragDrop.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -314,6 +315,7 @@ struct X11WindowSystem::State {
     std::mutex postedMutex;
     std::deque<std::pair<NativeWindow, uint32_t>> posted;
     std::unique_ptr<X11Clipboard> clipboard; // made on first use
+    std::unique_ptr<X11DragDrop> dnd;        // made on first use
 
     X11Clipboard& clipboardOwner() {
         if (!clipboard) {
@@ -321,8 +323,17 @@ struct X11WindowSystem::State {
         }
         return *clipboard;
     }
+    X11DragDrop& dragDrop() {
+        if (!dnd) {
+            X11Clipboard& converter = clipboardOwner();
+            dnd = std::make_unique<X11DragDrop>(display, root, converter,
+                                                [this](Window window) { return find(window) != nullptr; });
+        }
+        return *dnd;
+    }
 
     ~State() {
+        dnd.reset();
         clipboard.reset();
         for (auto& entry : windows) {
             releaseShown(entry.second);
@@ -785,7 +796,7 @@ int X11WindowSystem::fd() const {
 void X11WindowSystem::prepareToWait() {
     XFlush(m_state->display);
     // Events Xlib read while it waited for a reply sit in its queue where the descriptor cannot show them.
-    if (XEventsQueued(m_state->display, QueuedAlready) > 0) {
+    if (XEventsQueued(m_state->display, QueuedAlready) > 0 || (m_state->dnd && m_state->dnd->finishPending())) {
         m_state->signalWake();
     }
 }
@@ -811,6 +822,9 @@ void X11WindowSystem::dispatch(WindowInputSink& sink) {
         XEvent event;
         XNextEvent(s.display, &event);
         s.translate(event, sink);
+    }
+    if (s.dnd) {
+        s.dnd->flush(sink);
     }
 }
 
@@ -839,6 +853,9 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
     }
     if (xkbEventBase >= 0 && event.type == xkbEventBase) {
         translateXkb(event, sink);
+        return;
+    }
+    if (dnd && dnd->handle(event, sink)) {
         return;
     }
     if (clipboard && clipboard->handle(event)) {
@@ -1760,6 +1777,30 @@ bool X11WindowSystem::setClipboard(ClipboardContent content) {
 
 std::optional<std::vector<uint8_t>> X11WindowSystem::clipboardData(const std::string& formatName) const {
     return m_state->clipboardOwner().read(formatName);
+}
+
+bool X11WindowSystem::setDropTarget(NativeWindow window, bool accepts) {
+    if (m_state->find(window) == nullptr) {
+        return false;
+    }
+    return m_state->dragDrop().setDropTarget(Window(window), accepts);
+}
+
+void X11WindowSystem::answerDrag(NativeWindow window, uint32_t effect) {
+    if (m_state->dnd) {
+        m_state->dnd->answer(Window(window), effect);
+    }
+}
+
+bool X11WindowSystem::startDrag(ClipboardContent content, uint32_t allowedEffects) {
+    return m_state->dragDrop().startDrag(std::move(content), allowedEffects);
+}
+
+void X11WindowSystem::cancelDrag() {
+    if (m_state->dnd && m_state->dnd->dragRunning()) {
+        m_state->dnd->cancelDrag();
+        m_state->signalWake();
+    }
 }
 
 bool X11WindowSystem::postCommand(NativeWindow window, uint32_t command) {

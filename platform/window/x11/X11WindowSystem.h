@@ -83,6 +83,11 @@ public:
     // CLIPBOARD by the ICCCM (x11/X11Clipboard.h): reads wait on the connection for at most a few seconds a step.
     bool setClipboard(ClipboardContent content) override;
     std::optional<std::vector<uint8_t>> clipboardData(const std::string& formatName) const override;
+    // Drag and drop by XDND 5 (x11/X11DragDrop.h).
+    bool setDropTarget(NativeWindow window, bool accepts) override;
+    void answerDrag(NativeWindow window, uint32_t effect) override;
+    bool startDrag(ClipboardContent content, uint32_t allowedEffects) override;
+    void cancelDrag() override;
 
     // Whether pictures go through MIT-SHM; X errors seen since the connection opened.
     bool usesSharedMemory() const;

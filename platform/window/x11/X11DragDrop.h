@@ -1,0 +1,83 @@
+#pragma once
+
+// Drag and drop by the XDND convention (version 5) for the X11 window system. Drop targets carry XdndAware;
+// another program's XdndEnter, XdndPosition, XdndLeave and XdndDrop become DragEnter (at the first position),
+// DragOver, DragLeave and Drop inputs, whose answers go back as XdndStatus and XdndFinished. The drag's data is
+// read from XdndSelection when asked for. A drag started here owns XdndSelection, grabs the pointer and the
+// keyboard, and speaks to the XdndAware window under the pointer until the button is released or Escape pressed.
+// Part of the X11 backend only.
+
+#include "platform/window/WindowSystem.h"
+#include "platform/window/x11/X11Clipboard.h"
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace OV::Platform {
+
+class X11DragDrop {
+public:
+    // `converter` reads other programs' selections; `isOurs` tells the windows of this connection.
+    X11DragDrop(Display* display, Window root, X11Clipboard& converter, std::function<bool(Window)> isOurs);
+    ~X11DragDrop();
+    X11DragDrop(const X11DragDrop&) = delete;
+    X11DragDrop& operator=(const X11DragDrop&) = delete;
+
+    bool setDropTarget(Window window, bool accepts);
+    // The answer of a drop target to its last DragEnter, DragOver or Drop input.
+    void answer(Window window, uint32_t effect);
+    // Takes XDND messages and, while a drag started here runs, the pointer and key events of the grab.
+    bool handle(const XEvent& event, WindowInputSink& sink);
+    // Hands a finished drag's DragFinished input to the sink.
+    void flush(WindowInputSink& sink);
+    bool startDrag(ClipboardContent content, uint32_t allowedEffects);
+    void cancelDrag();
+    bool dragRunning() const { return m_outgoing.has_value(); }
+    // Whether a finished drag waits to be reported.
+    bool finishPending() const { return m_finished.has_value(); }
+
+private:
+    struct Incoming;
+    struct Outgoing {
+        uint32_t allowed = 0;
+        Window target = 0;
+        int version = 5;
+        bool accepted = false;
+        Atom action = None;
+        bool dropSent = false;
+        Time time = CurrentTime;
+    };
+
+    Atom atom(const char* name) const;
+    Atom actionOf(uint32_t effect) const;
+    uint32_t effectOf(Atom action) const;
+    void send(Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
+    void onEnter(const XClientMessageEvent& message);
+    void onPosition(const XClientMessageEvent& message, WindowInputSink& sink);
+    void onLeave(const XClientMessageEvent& message, WindowInputSink& sink);
+    void onDrop(const XClientMessageEvent& message, WindowInputSink& sink);
+    void endIncoming();
+    // Source side.
+    Window awareWindowAt(int x, int y, int& version) const;
+    void moveTo(int x, int y, unsigned state, Time time);
+    void finish(uint32_t effect);
+
+    Display* m_display;
+    Window m_root;
+    X11Clipboard& m_converter;
+    std::function<bool(Window)> m_isOurs;
+    X11Clipboard m_selection; // XdndSelection while a drag started here runs
+    std::set<Window> m_targets;
+    std::unique_ptr<Incoming> m_incoming;
+    std::optional<Outgoing> m_outgoing;
+    std::optional<uint32_t> m_finished;
+    Atom m_aware, m_enter, m_position, m_status, m_leave, m_drop, m_finishedAtom, m_typeList, m_actionList,
+        m_selectionAtom, m_copy, m_move, m_link, m_ask;
+};
+
+} // namespace OV::Platform
