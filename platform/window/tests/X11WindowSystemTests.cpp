@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -633,6 +634,262 @@ TEST_F(X11ClipboardTests, ForeignBlocksUnderOtherNamesAreRefused) {
     foreignOwner(internalName, std::string(16, '\x5A'));
     EXPECT_FALSE(m_system->clipboardData(internalName).has_value());
     EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value()) << "no text was offered";
+}
+
+// Drag and drop against a GTK 3 program (the peer script) and a hostile client.
+class X11DragDropTests : public X11WindowSystemTests {
+protected:
+    // Answers drag inputs as a drop target of the layer would, and reads the data at the drop.
+    class AnsweringSink : public WindowInputSink {
+    public:
+        X11WindowSystem* system = nullptr;
+        uint32_t effect = 1;
+        std::vector<WindowInput> inputs;
+        std::optional<std::vector<uint8_t>> dropped;
+        void onWindowInput(const WindowInput& input) override {
+            inputs.push_back(input);
+            switch (input.kind) {
+            case WindowInputKind::DragEnter:
+            case WindowInputKind::DragOver:
+                system->answerDrag(input.window, effect);
+                break;
+            case WindowInputKind::Drop:
+                if (input.drag) {
+                    dropped = input.drag->data(kClipboardFileListName);
+                }
+                system->answerDrag(input.window, effect);
+                break;
+            default:
+                break;
+            }
+        }
+        const WindowInput* find(WindowInputKind kind) const {
+            for (const auto& input : inputs) {
+                if (input.kind == kind) {
+                    return &input;
+                }
+            }
+            return nullptr;
+        }
+    };
+
+    void SetUp() override {
+        X11WindowSystemTests::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        if (run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); from gi.repository import Gtk'")
+                .status != 0) {
+            GTEST_SKIP() << "GTK 3 for Python is not installed (Debian packages python3-gi and gir1.2-gtk-3.0)";
+        }
+        m_answers.system = m_system.get();
+        m_folder = std::filesystem::temp_directory_path() / ("ovdnd-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+    }
+    void stopPeer() {
+        if (m_peer > 0) {
+            ::kill(m_peer, SIGTERM);
+            m_peer = 0;
+        }
+    }
+    void TearDown() override {
+        stopPeer();
+        run("xdotool mouseup 1 >/dev/null 2>&1");
+        if (!m_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_folder, ignored);
+        }
+    }
+    bool pumpAnswering(const std::function<bool()>& condition, int timeoutMs = 5000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            m_system->dispatch(m_answers);
+            if (condition()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            m_system->prepareToWait();
+            pollfd watch{m_system->fd(), POLLIN, 0};
+            ::poll(&watch, 1, 20);
+        }
+    }
+    void pumpFor(int ms) {
+        pumpAnswering([] { return false; }, ms);
+    }
+    // Starts the peer in the background; its output goes to a file read by peerOutput().
+    void startPeer(const std::string& arguments) {
+        const std::string script = std::string(OV_TEST_DATA_DIR) + "/xdnd_peer.py";
+        const std::string out = (m_folder / "peer.out").string();
+        const auto started = run("/usr/bin/python3 '" + script + "' " + arguments + " > '" + out + "' 2>/dev/null & echo $!");
+        ASSERT_EQ(started.status, 0);
+        m_peer = ::pid_t(std::atoi(started.output.c_str()));
+        ASSERT_GT(m_peer, 0);
+        ASSERT_TRUE(pumpAnswering([&] { return peerOutput().find("ready") != std::string::npos; }, 15000));
+        pumpFor(200);
+    }
+    std::string peerOutput() const {
+        std::ifstream in(m_folder / "peer.out");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Moves the pointer in steps while the loop answers.
+    void glide(int fromX, int fromY, int toX, int toY) {
+        for (int step = 1; step <= 8; ++step) {
+            const int x = fromX + (toX - fromX) * step / 8;
+            const int y = fromY + (toY - fromY) * step / 8;
+            run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+            pumpFor(40);
+        }
+    }
+    // A mapped drop target whose client area starts at the returned screen point.
+    NativeWindow dropTarget(ScreenPoint& origin) {
+        NativeWindowOptions options;
+        options.rect = {50, 50, 350, 350};
+        options.title = "Drop here";
+        const NativeWindow window = mapped(options);
+        EXPECT_TRUE(m_system->setDropTarget(window, true));
+        origin = m_system->clientOrigin(window).value_or(ScreenPoint{50, 50});
+        return window;
+    }
+
+    AnsweringSink m_answers;
+    std::filesystem::path m_folder;
+    ::pid_t m_peer = 0;
+};
+
+TEST_F(X11DragDropTests, AFileListDraggedFromGtkIsDroppedHere) {
+    ScreenPoint origin;
+    const NativeWindow window = dropTarget(origin);
+    // Version 5 is announced.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Display* peer = XOpenDisplay(s_session->display().c_str());
+    ASSERT_NE(peer, nullptr);
+    ASSERT_EQ(XGetWindowProperty(peer, Window(window), XInternAtom(peer, "XdndAware", False), 0, 1, False, XA_ATOM,
+                                 &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(*reinterpret_cast<const long*>(data), 5);
+    XFree(data);
+    XCloseDisplay(peer);
+
+    startPeer("source 700 100 'file:///tmp/a%20b' 'file:///data/Gr%C3%BC%C3%9Fe.ncm'");
+    run("xdotool mousemove 800 200 mousedown 1");
+    pumpFor(100);
+    glide(800, 200, origin.x + 150, origin.y + 150);
+    ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::DragEnter) != nullptr; }));
+    const WindowInput& enter = *m_answers.find(WindowInputKind::DragEnter);
+    EXPECT_EQ(enter.window, window);
+    EXPECT_EQ(enter.effects & 1u, 1u);
+    ASSERT_TRUE(enter.drag);
+    EXPECT_FALSE(enter.drag->fromThisProcess());
+    const auto names = enter.drag->formatNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), std::string(kClipboardFileListName)), names.end());
+    run("xdotool mouseup 1");
+    ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::Drop) != nullptr; }));
+    ASSERT_TRUE(m_answers.dropped.has_value());
+    EXPECT_EQ(pathsFromFileListBlock(*m_answers.dropped),
+              (std::vector<std::string>{"/tmp/a b", "/data/Gr\xC3\xBC\xC3\x9F" "e.ncm"}));
+    EXPECT_TRUE(pumpAnswering([&] { return peerOutput().find("end") != std::string::npos; }));
+    m_system->destroyWindow(window);
+}
+
+TEST_F(X11DragDropTests, DragsStartedHereReachGtkOrEndByEscapeOrOverNothing) {
+    struct Case {
+        const char* name;
+        const char* finish; // what the user does at the end
+        bool overPeer;
+        uint32_t effect;
+    };
+    const std::vector<Case> cases{
+        {"dropped on the peer", "mouseup 1", true, 1},
+        {"escape over the peer", "key Escape", true, 64},
+        {"released over the desktop", "mouseup 1", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenPoint origin;
+        const NativeWindow window = dropTarget(origin);
+        startPeer("target 700 100");
+        m_answers.inputs.clear();
+        run("xdotool mousemove " + std::to_string(origin.x + 20) + " " + std::to_string(origin.y + 20) +
+            " mousedown 1");
+        pumpFor(100);
+        const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";
+        // Copy only: the peer takes what is proposed.
+        ASSERT_TRUE(m_system->startDrag({{kClipboardTextName, textBlockFromUtf8(text)}}, 1));
+        EXPECT_FALSE(m_system->startDrag({{kClipboardTextName, textBlockFromUtf8(text)}}, 1)) << "one at a time";
+        if (c.overPeer) {
+            glide(origin.x + 20, origin.y + 20, 800, 200);
+        } else {
+            glide(origin.x + 20, origin.y + 20, 1100, 900);
+        }
+        pumpFor(200);
+        run(std::string("xdotool ") + c.finish);
+        ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::DragFinished) != nullptr; }));
+        EXPECT_EQ(m_answers.find(WindowInputKind::DragFinished)->effects, c.effect);
+        if (c.effect == 1) {
+            EXPECT_TRUE(pumpAnswering([&] { return peerOutput().find("text") != std::string::npos; }));
+            EXPECT_NE(peerOutput().find("text " + text), std::string::npos) << peerOutput();
+        } else {
+            EXPECT_EQ(peerOutput().find("text"), std::string::npos) << peerOutput();
+        }
+        run("xdotool mouseup 1 >/dev/null 2>&1");
+        stopPeer();
+        m_system->destroyWindow(window);
+        pumpFor(100);
+    }
+}
+
+TEST_F(X11DragDropTests, HostileMessagesLeaveTheTargetAlive) {
+    ScreenPoint origin;
+    const NativeWindow window = dropTarget(origin);
+    Display* hostile = XOpenDisplay(s_session->display().c_str());
+    ASSERT_NE(hostile, nullptr);
+    const Window stranger = XCreateSimpleWindow(hostile, DefaultRootWindow(hostile), 0, 0, 1, 1, 0, 0, 0);
+    const auto message = [&](const char* type, int format, long l0, long l1, long l2, long l3, long l4) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = Window(window);
+        event.xclient.message_type = XInternAtom(hostile, type, False);
+        event.xclient.format = format;
+        event.xclient.data.l[0] = l0;
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(hostile, Window(window), False, NoEventMask, &event);
+    };
+    const long here = (long(origin.x + 10) << 16) | long(origin.y + 10);
+    message("XdndPosition", 32, long(stranger), 0, here, 0, long(XInternAtom(hostile, "XdndActionCopy", False)));
+    message("XdndDrop", 32, long(stranger), 0, 0, 0, 0);
+    message("XdndLeave", 32, long(stranger), 0, 0, 0, 0);
+    message("XdndEnter", 8, 0x7FFFFFFF, -1, -1, -1, -1);
+    // An enter that claims a type list the source does not have, from a window that is gone, then a drop from
+    // another window.
+    message("XdndEnter", 32, 0x0BADF00D, (5L << 24) | 1, 0, 0, 0);
+    message("XdndPosition", 32, 0x0BADF00D, 0, here, 0, 0);
+    message("XdndDrop", 32, long(stranger), 0, 0, 0, 0);
+    message("XdndStatus", 32, long(stranger), 1, 0, 0, 0);
+    message("XdndFinished", 32, long(stranger), 1, 0, 0, 0);
+    XFlush(hostile);
+    pumpFor(300);
+    // At most the gone window's enter and position reached the layer, never a drop.
+    EXPECT_EQ(m_answers.find(WindowInputKind::Drop), nullptr);
+    EXPECT_EQ(m_answers.find(WindowInputKind::DragFinished), nullptr);
+    if (const WindowInput* enter = m_answers.find(WindowInputKind::DragEnter)) {
+        ASSERT_TRUE(enter->drag);
+        EXPECT_TRUE(enter->drag->formatNames().empty());
+        EXPECT_FALSE(enter->drag->data(kClipboardTextName).has_value());
+    }
+    XDestroyWindow(hostile, stranger);
+    XCloseDisplay(hostile);
+    EXPECT_TRUE(m_system->exists(window));
+    m_system->destroyWindow(window);
 }
 
 TEST_F(X11WindowSystemTests, PixelsPutAreReadBack) {

@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+# A GTK 3 program as the other side of a drag: "source X Y URI..." offers the URIs from a 200 x 200 window at X, Y;
+# "target X Y" takes text dropped on such a window. It prints "ready" once shown and what happened, then ends.
+import sys
+
+import gi
+
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, GLib, Gtk  # noqa: E402
+
+
+def main():
+    mode, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    window = Gtk.Window(type=Gtk.WindowType.POPUP)
+    window.move(x, y)
+    window.set_default_size(200, 200)
+    area = Gtk.EventBox()
+    area.set_size_request(200, 200)
+    window.add(area)
+    if mode == "source":
+        uris = sys.argv[4:]
+        area.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
+        area.drag_source_add_uri_targets()
+        area.connect("drag-data-get", lambda w, ctx, data, info, time: data.set_uris(uris))
+
+        def ended(widget, ctx):
+            print("end", flush=True)
+            GLib.timeout_add(300, Gtk.main_quit)
+
+        area.connect("drag-end", ended)
+    else:
+        area.drag_dest_set(Gtk.DestDefaults.ALL, [], Gdk.DragAction.COPY | Gdk.DragAction.MOVE)
+        area.drag_dest_add_text_targets()
+
+        def received(widget, ctx, px, py, data, info, time):
+            print("text", data.get_text(), "action", int(ctx.get_selected_action()), flush=True)
+            GLib.timeout_add(300, Gtk.main_quit)
+
+        area.connect("drag-data-received", received)
+    window.connect("map-event", lambda *args: print("ready", flush=True))
+    window.show_all()
+    GLib.timeout_add(30000, Gtk.main_quit)
+    Gtk.main()
+
+
+main()
