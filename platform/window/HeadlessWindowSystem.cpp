@@ -768,7 +768,19 @@ bool HeadlessWindowSystem::startDrag(ClipboardContent content, uint32_t allowedE
         return false;
     }
     m_runningDrag.emplace(std::move(content), allowedEffects);
+    m_dragPicture = std::move(m_nextDragPicture);
+    m_nextDragPicture.reset();
     return true;
+}
+
+void HeadlessWindowSystem::setDragPicture(std::optional<DragPicture> picture) {
+    std::lock_guard lock(m_mutex);
+    m_nextDragPicture = std::move(picture);
+}
+
+std::optional<DragPicture> HeadlessWindowSystem::dragPicture() const {
+    std::lock_guard lock(m_mutex);
+    return m_dragPicture;
 }
 
 std::optional<std::pair<ClipboardContent, uint32_t>> HeadlessWindowSystem::runningDrag() const {

@@ -99,6 +99,9 @@ public:
     bool startDrag(ClipboardContent content, uint32_t allowedEffects) override;
     // Queues the DragFinished input with the cancelled effect (64) when a drag runs.
     void cancelDrag() override;
+    void setDragPicture(std::optional<DragPicture> picture) override;
+    // The picture the last drag started here was given.
+    std::optional<DragPicture> dragPicture() const;
 
     // The script; any thread. Everything but setMonitors goes through the loop.
     void scriptCommand(NativeWindow window, uint32_t command);
@@ -204,6 +207,8 @@ private:
     std::vector<NativeWindow> m_dropTargets;
     std::vector<std::pair<NativeWindow, uint32_t>> m_dragAnswers;
     std::optional<std::pair<ClipboardContent, uint32_t>> m_runningDrag;
+    std::optional<DragPicture> m_nextDragPicture;
+    std::optional<DragPicture> m_dragPicture;
 };
 
 } // namespace OV::Platform

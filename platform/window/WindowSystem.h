@@ -185,6 +185,11 @@ public:
 };
 
 class KeyboardLayout;
+// A picture dragged along with the pointer, and the pointer's place in it.
+struct DragPicture {
+    WindowPicture picture;
+    ScreenPoint hotspot;
+};
 
 // Clipboard blocks under their format names, in the owner's order of preference.
 using ClipboardContent = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
@@ -354,6 +359,8 @@ public:
     }
     // Ends a drag started here as cancelled; its DragFinished input follows.
     virtual void cancelDrag() {}
+    // The picture the next drag started here shows beside the pointer (none: nullopt).
+    virtual void setDragPicture(std::optional<DragPicture> picture) { (void)picture; }
 };
 
 // The process's window system, made on first use: the X11 backend when a display opens, else the headless one;

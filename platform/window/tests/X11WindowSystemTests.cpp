@@ -820,6 +820,13 @@ TEST_F(X11DragDropTests, DragsStartedHereReachGtkOrEndByEscapeOrOverNothing) {
             " mousedown 1");
         pumpFor(100);
         const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";
+        // A picture under the pointer that must not hide the peer from the drag.
+        DragPicture picture;
+        picture.picture.width = 40;
+        picture.picture.height = 30;
+        picture.picture.pixels.assign(40 * 30, 0xFF3366CC);
+        picture.hotspot = {20, 15};
+        m_system->setDragPicture(picture);
         // Copy only: the peer takes what is proposed.
         ASSERT_TRUE(m_system->startDrag({{kClipboardTextName, textBlockFromUtf8(text)}}, 1));
         EXPECT_FALSE(m_system->startDrag({{kClipboardTextName, textBlockFromUtf8(text)}}, 1)) << "one at a time";

@@ -3,6 +3,8 @@
 #include "platform/window/ClipboardTargets.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -122,6 +124,7 @@ X11DragDrop::X11DragDrop(Display* display, Window root, X11Clipboard& converter,
 }
 
 X11DragDrop::~X11DragDrop() {
+    hidePicture();
     if (m_outgoing) {
         XUngrabPointer(m_display, CurrentTime);
         XUngrabKeyboard(m_display, CurrentTime);
@@ -400,7 +403,56 @@ bool X11DragDrop::startDrag(ClipboardContent content, uint32_t allowedEffects) {
     Outgoing outgoing;
     outgoing.allowed = allowedEffects;
     m_outgoing = outgoing;
+    m_picture = std::move(m_nextPicture);
+    m_nextPicture.reset();
     return true;
+}
+
+void X11DragDrop::showPicture(int x, int y) {
+    if (!m_picture || m_picture->picture.width <= 0 || m_picture->picture.height <= 0 ||
+        m_picture->picture.pixels.size() < size_t(m_picture->picture.width) * size_t(m_picture->picture.height)) {
+        return;
+    }
+    const int left = x - m_picture->hotspot.x;
+    const int top = y - m_picture->hotspot.y;
+    if (m_pictureWindow != 0) {
+        XMoveWindow(m_display, m_pictureWindow, left, top);
+        return;
+    }
+    const int screen = DefaultScreen(m_display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0;
+    attributes.border_pixel = 0;
+    const WindowPicture& picture = m_picture->picture;
+    m_pictureWindow = XCreateWindow(m_display, m_root, left, top, unsigned(picture.width), unsigned(picture.height), 0,
+                                    DefaultDepth(m_display, screen), InputOutput, DefaultVisual(m_display, screen),
+                                    CWOverrideRedirect | CWBackPixel | CWBorderPixel, &attributes);
+    // The pointer passes through it: the window under the picture is the one that takes the drop.
+    XShapeCombineRectangles(m_display, m_pictureWindow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XMapRaised(m_display, m_pictureWindow);
+    // The pixels as the screen's 24-bit true colour takes them (0x00RRGGBB), the alpha left out.
+    std::vector<uint32_t> pixels(picture.pixels.begin(), picture.pixels.end());
+    XImage* image = XCreateImage(m_display, DefaultVisual(m_display, screen), unsigned(DefaultDepth(m_display, screen)),
+                                 ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), unsigned(picture.width),
+                                 unsigned(picture.height), 32, picture.width * 4);
+    if (image != nullptr) {
+        GC gc = XCreateGC(m_display, m_pictureWindow, 0, nullptr);
+        XPutImage(m_display, m_pictureWindow, gc, image, 0, 0, 0, 0, unsigned(picture.width), unsigned(picture.height));
+        XFreeGC(m_display, gc);
+        image->data = nullptr; // the vector owns the pixels
+        XDestroyImage(image);
+    }
+    XFlush(m_display);
+}
+
+void X11DragDrop::hidePicture() {
+    if (m_pictureWindow != 0) {
+        XDestroyWindow(m_display, m_pictureWindow);
+        m_pictureWindow = 0;
+        XFlush(m_display);
+    }
+    m_picture.reset();
 }
 
 Window X11DragDrop::awareWindowAt(int x, int y, int& version) const {
@@ -433,6 +485,7 @@ Window X11DragDrop::awareWindowAt(int x, int y, int& version) const {
 }
 
 void X11DragDrop::moveTo(int x, int y, unsigned state, Time time) {
+    showPicture(x, y);
     Outgoing& outgoing = *m_outgoing;
     outgoing.time = time;
     int version = 5;
@@ -478,7 +531,7 @@ void X11DragDrop::finish(uint32_t effect) {
     }
     XUngrabPointer(m_display, CurrentTime);
     XUngrabKeyboard(m_display, CurrentTime);
-    XFlush(m_display);
+    hidePicture();
     m_outgoing.reset();
     m_finished = effect;
 }

@@ -37,6 +37,7 @@ public:
     void flush(WindowInputSink& sink);
     bool startDrag(ClipboardContent content, uint32_t allowedEffects);
     void cancelDrag();
+    void setPicture(std::optional<DragPicture> picture) { m_nextPicture = std::move(picture); }
     bool dragRunning() const { return m_outgoing.has_value(); }
     // Whether a finished drag waits to be reported.
     bool finishPending() const { return m_finished.has_value(); }
@@ -66,6 +67,8 @@ private:
     Window awareWindowAt(int x, int y, int& version) const;
     void moveTo(int x, int y, unsigned state, Time time);
     void finish(uint32_t effect);
+    void showPicture(int x, int y);
+    void hidePicture();
 
     Display* m_display;
     Window m_root;
@@ -76,6 +79,9 @@ private:
     std::unique_ptr<Incoming> m_incoming;
     std::optional<Outgoing> m_outgoing;
     std::optional<uint32_t> m_finished;
+    std::optional<DragPicture> m_nextPicture;
+    std::optional<DragPicture> m_picture;
+    Window m_pictureWindow = 0;
     Atom m_aware, m_enter, m_position, m_status, m_leave, m_drop, m_finishedAtom, m_typeList, m_actionList,
         m_selectionAtom, m_copy, m_move, m_link, m_ask;
 };

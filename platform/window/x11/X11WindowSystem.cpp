@@ -1796,6 +1796,10 @@ bool X11WindowSystem::startDrag(ClipboardContent content, uint32_t allowedEffect
     return m_state->dragDrop().startDrag(std::move(content), allowedEffects);
 }
 
+void X11WindowSystem::setDragPicture(std::optional<DragPicture> picture) {
+    m_state->dragDrop().setPicture(std::move(picture));
+}
+
 void X11WindowSystem::cancelDrag() {
     if (m_state->dnd && m_state->dnd->dragRunning()) {
         m_state->dnd->cancelDrag();

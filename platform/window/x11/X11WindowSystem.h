@@ -88,6 +88,8 @@ public:
     void answerDrag(NativeWindow window, uint32_t effect) override;
     bool startDrag(ClipboardContent content, uint32_t allowedEffects) override;
     void cancelDrag() override;
+    // Shown in an override-redirect window that the pointer passes through.
+    void setDragPicture(std::optional<DragPicture> picture) override;
 
     // Whether pictures go through MIT-SHM; X errors seen since the connection opened.
     bool usesSharedMemory() const;

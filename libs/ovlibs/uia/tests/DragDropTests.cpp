@@ -4,6 +4,7 @@
 #include "OV/GP/StringUtils.h"
 #include "OV/UIA/DragDrop.h"
 #include "OV/UIA/InputState.h"
+#include "OV/UIA/Picture.h"
 #include "OV/UIA/WindowBase.h"
 
 #include "platform/window/HeadlessWindowSystem.h"
@@ -596,6 +597,32 @@ TEST_F(DragDropTests, DragsStartedHereEndWithTheWindowSystemsResult) {
             EXPECT_EQ(m_application->run(), 0) << "the quit ends the program's loop as well";
         }
     }
+}
+
+TEST_F(DragDropTests, TheDragImageGoesToTheWindowSystemWithItsHotspot) {
+    auto picture = std::make_shared<Picture>();
+    ASSERT_TRUE(picture->setSize(3, 2));
+    for (int i = 0; i < 6; ++i) {
+        picture->pixels()[i] = 0xFF000000u | uint32_t(i);
+    }
+    auto image = std::make_shared<DragImage>();
+    image->picture = picture;
+    image->x = 1;
+    image->y = 1;
+    m_application->startTimer(1000, [] { headless().scriptDragFinished(kDropEffectCopy); });
+    startTextDrag("text", kDropEffectCopy, image, nullptr);
+    const auto shown = headless().dragPicture();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->picture.width, 3);
+    EXPECT_EQ(shown->picture.height, 2);
+    EXPECT_EQ(shown->picture.pixels, (std::vector<uint32_t>{0xFF000000, 0xFF000001, 0xFF000002, 0xFF000003,
+                                                            0xFF000004, 0xFF000005}));
+    EXPECT_EQ(shown->hotspot, (Platform::ScreenPoint{1, 1}));
+
+    // A drag without an image shows none.
+    m_application->startTimer(1000, [] { headless().scriptDragFinished(kDropEffectCopy); });
+    startTextDrag("text", kDropEffectCopy, nullptr, nullptr);
+    EXPECT_FALSE(headless().dragPicture().has_value());
 }
 
 TEST_F(DragDropTests, TheNoOpDelegateReadsNothingAndDropsTheCompletion) {

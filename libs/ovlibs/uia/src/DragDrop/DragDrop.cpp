@@ -9,6 +9,7 @@
 #include "OV/UIA/Application.h"
 #include "OV/UIA/EventTarget.h"
 #include "OV/UIA/InputState.h"
+#include "OV/UIA/Picture.h"
 #include "OV/UIA/WindowBase.h"
 
 #include <algorithm>
@@ -118,8 +119,24 @@ std::optional<InternalDragPayload> internalPayloadOf(const DataObjectHolder* hol
     return internalDragPayload(internal.token);
 }
 
+// The drag image as the window system shows it.
+std::optional<Platform::DragPicture> dragPictureOf(const std::shared_ptr<DragImage>& image) {
+    if (!image || !image->picture || image->picture->width() <= 0 || image->picture->height() <= 0 ||
+        image->picture->pixels() == nullptr) {
+        return std::nullopt;
+    }
+    const Picture& picture = *image->picture;
+    Platform::DragPicture result;
+    result.picture.width = picture.width();
+    result.picture.height = picture.height();
+    result.picture.pixels.assign(picture.pixels(),
+                                 picture.pixels() + size_t(picture.width()) * size_t(picture.height()));
+    result.hotspot = {image->x, image->y};
+    return result;
+}
+
 // Runs the drag of the holder's data until the window system reports its end; answers the final effect.
-uint32_t runDragDrop(const DataObjectHolder& holder, uint32_t allowedEffects) {
+uint32_t runDragDrop(const DataObjectHolder& holder, uint32_t allowedEffects, const std::shared_ptr<DragImage>& image) {
     DragState& drag = dragState();
     Platform::ClipboardContent content;
     if (const DataObject* object = holder.get()) {
@@ -133,7 +150,11 @@ uint32_t runDragDrop(const DataObjectHolder& holder, uint32_t allowedEffects) {
     Application* application = getApplication();
     Platform::WindowSystem& system = Platform::windowSystem();
     drag.finishedEffect.reset();
-    if (content.empty() || application == nullptr || !system.startDrag(std::move(content), allowedEffects)) {
+    if (content.empty() || application == nullptr) {
+        return kDropEffectNothingDropped;
+    }
+    system.setDragPicture(dragPictureOf(image));
+    if (!system.startDrag(std::move(content), allowedEffects)) {
         return kDropEffectNothingDropped;
     }
     if (!application->runModalLoop([&drag] { return drag.finishedEffect.has_value(); })) {
@@ -147,12 +168,12 @@ uint32_t runDragDrop(const DataObjectHolder& holder, uint32_t allowedEffects) {
 }
 
 void beginDrag(EventTarget* sourceTarget, const ClipBoardFormat& format, uint32_t allowedEffects,
-               std::function<void()> completion) {
+               const std::shared_ptr<DragImage>& image, std::function<void()> completion) {
     DragState& drag = dragState();
     drag.sourceTarget = sourceTarget;
     drag.completion = std::move(completion); // an earlier one is dropped uncalled
     const DataObjectHolder holder = makeDataObject(format);
-    const uint32_t effect = runDragDrop(holder, allowedEffects);
+    const uint32_t effect = runDragDrop(holder, allowedEffects, image);
     dispatchDragEnd(effect);
     std::function<void()> done = std::move(drag.completion);
     drag.completion = nullptr;
@@ -162,13 +183,14 @@ void beginDrag(EventTarget* sourceTarget, const ClipBoardFormat& format, uint32_
 }
 
 void beginDataDrag(EventTarget* sourceTarget, std::shared_ptr<DragDropData> data, uint32_t allowedEffects,
-                   WindowBase* sourceWindow, std::function<void()> completion) {
+                   WindowBase* sourceWindow, const std::shared_ptr<DragImage>& image,
+                   std::function<void()> completion) {
     DragState& drag = dragState();
     drag.dragData = data;
     InternalClipBoardFormat internal;
     internal.token = GP::randomUuid();
     drag.payloads[internal.token] = InternalDragPayload{std::move(data), sourceWindow};
-    beginDrag(sourceTarget, internal, allowedEffects, std::move(completion));
+    beginDrag(sourceTarget, internal, allowedEffects, image, std::move(completion));
     drag.payloads.erase(internal.token);
     drag.dragData.reset();
 }
@@ -481,22 +503,22 @@ int32_t WindowingDragDropDelegate::formatIdOf(const std::string& name) {
 }
 
 void WindowingDragDropDelegate::startTextDrag(const std::string& text, uint32_t allowedEffects,
-                                              std::shared_ptr<DragImage>, std::function<void()> completion) {
+                                              std::shared_ptr<DragImage> image, std::function<void()> completion) {
     TextClipBoardFormat format;
     format.setText(text);
-    beginDrag(nullptr, format, allowedEffects, std::move(completion));
+    beginDrag(nullptr, format, allowedEffects, image, std::move(completion));
 }
 
 void WindowingDragDropDelegate::startDataDrag(std::shared_ptr<DragDropData> data, uint32_t allowedEffects,
-                                              WindowBase* sourceWindow, std::shared_ptr<DragImage>,
+                                              WindowBase* sourceWindow, std::shared_ptr<DragImage> image,
                                               std::function<void()> completion) {
-    beginDataDrag(nullptr, std::move(data), allowedEffects, sourceWindow, std::move(completion));
+    beginDataDrag(nullptr, std::move(data), allowedEffects, sourceWindow, image, std::move(completion));
 }
 
 void WindowingDragDropDelegate::startSourceDrag(EventTarget* sourceTarget, std::shared_ptr<DragDropData> data,
                                                 uint32_t allowedEffects, WindowBase* sourceWindow,
-                                                std::shared_ptr<DragImage>, std::function<void()> completion) {
-    beginDataDrag(sourceTarget, std::move(data), allowedEffects, sourceWindow, std::move(completion));
+                                                std::shared_ptr<DragImage> image, std::function<void()> completion) {
+    beginDataDrag(sourceTarget, std::move(data), allowedEffects, sourceWindow, image, std::move(completion));
 }
 
 const DataObject* WindowingDragDropDelegate::sourceOf(const DataObjectHolder* data) {
