@@ -222,6 +222,7 @@ TEST_F(DialogTests, CloseFromAnotherThreadEndsTheDialogWhileTimersAndPostedWorkG
 TEST_F(DialogTests, OwnerInputIsIgnoredWhileTheDialogsChildTakesItsOwn) {
     RecordingDialog dialog;
     RecordingChild content;
+    size_t ownerCodesBefore = 0;
     dialog.hook = [&](uint32_t code, void*) {
         if (code != kWindowCreatedEventCode) {
             return;
@@ -236,6 +237,11 @@ TEST_F(DialogTests, OwnerInputIsIgnoredWhileTheDialogsChildTakesItsOwn) {
         press.click = Platform::ClickKind::Press;
         headless().scriptInput(press);
         headless().scriptCloseRequest(m_owner.nativeHandle());
+        WindowInput key = inputFor(m_owner.nativeHandle(), WindowInputKind::KeyDown);
+        key.key.virtualKey = 'A';
+        key.key.text = "a";
+        headless().scriptInput(key);
+        ownerCodesBefore = m_owner.codes.size();
         press.window = content.nativeHandle();
         headless().scriptInput(press);
         later(150, [&] { dialog.close(); });
@@ -243,6 +249,7 @@ TEST_F(DialogTests, OwnerInputIsIgnoredWhileTheDialogsChildTakesItsOwn) {
     ASSERT_TRUE(runDialogFromDescription(dialog, describe(200, 100)));
     EXPECT_FALSE(m_owner.received(kPointerButtonEventCode));
     EXPECT_FALSE(m_owner.received(kCloseRequestEventCode));
+    EXPECT_EQ(m_owner.codes.size(), ownerCodesBefore) << "no pointer, key or close input reached the owner";
     EXPECT_NE(m_owner.nativeHandle(), 0u);
     EXPECT_TRUE(content.received(kPointerButtonEventCode));
     EXPECT_FALSE(dialog.received(kPointerButtonEventCode));

@@ -189,6 +189,7 @@ void ApplicationDispatchWindow::onWindowInput(const Platform::WindowInput& input
         break;
     case Platform::WindowInputKind::KeyboardLayoutChanged:
         refreshKeyboardLayout();
+        break;
     case Platform::WindowInputKind::DragFinished:
         DETAIL::dragFinished(input.effects);
         break;

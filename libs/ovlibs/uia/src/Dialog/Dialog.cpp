@@ -76,6 +76,8 @@ bool inputBlockedByModalDialog(const Platform::WindowInput& input) {
     case Kind::Wheel:
     case Kind::RawMotion:
     case Kind::CloseRequest:
+    case Kind::KeyDown:
+    case Kind::KeyUp:
         return !belongsToDialog(input.window, stack.back());
     default:
         return false;

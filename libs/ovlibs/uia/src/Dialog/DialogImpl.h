@@ -47,8 +47,8 @@ private:
     DialogRun* m_run;
 };
 
-// While it lives, the program's windows other than the dialog's (all of them for 0) take no pointer input and no
-// close request. Scopes nest; the innermost counts.
+// While it lives, the program's windows other than the dialog's (all of them for 0) take no pointer or key input
+// and no close request. Scopes nest; the innermost counts.
 class ModalInputScope {
 public:
     explicit ModalInputScope(uint64_t dialogWindow);
@@ -60,7 +60,7 @@ private:
     uint64_t m_window;
 };
 
-// True when the input is pointer input or a close request for a window outside the innermost running dialog.
+// True when the input is pointer or key input or a close request for a window outside the innermost running dialog.
 bool inputBlockedByModalDialog(const Platform::WindowInput& input);
 
 } // namespace OV::UIA::DETAIL

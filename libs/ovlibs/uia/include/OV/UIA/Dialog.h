@@ -3,8 +3,8 @@
 // Modal dialogs: a top-level window kept with its owner that a nested turn of the UI loop runs until the dialog
 // ends. The dialog has no controls of its own; the widget library fills it with a child window when the dialog
 // reports that it was created (1000000). While it runs, posted work, timers, the tick and paints go on, and the
-// pointer input and close requests of the program's other windows are ignored. The close box asks 1000012, Escape
-// the cancel request 1000014; both go to the facade only.
+// pointer and key input and the close requests of the program's other windows are ignored. The close box asks
+// 1000012, Escape the cancel request 1000014; both go to the facade only.
 
 #include "OV/UIA/WindowBase.h"
 
