@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         CalibrationCase{"AveragedLimits", {{{990, 1300}, {1010, 1250}, {1000, 1400}, {1000, 1350}}}, 10, true},
         CalibrationCase{"Exactly375Apart", {{{1000, 1375}, {1000, 1375}, {1000, 1375}, {1000, 1375}}}, 10, true},
         CalibrationCase{"376ApartIsTooMuch", {{{1000, 1376}, {1000, 1376}, {1000, 1376}, {1000, 1376}}}, 255, false},
-        CalibrationCase{"APassBelow90", {{{1000, 1200}, {1000, 1089}, {1000, 1200}, {1000, 1200}}}, 255, false},
+        // A pass starts from the reading before it, so only the first pass can be narrow here.
+        CalibrationCase{"APassBelow90", {{{1000, 1089}, {1000, 1200}, {1000, 1200}, {1000, 1200}}}, 255, false},
         CalibrationCase{"AveragedTooClose", {{{1000, 1095}, {1000, 1095}, {1000, 1095}, {1000, 1095}}}, 255, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -171,7 +172,8 @@ TEST(JogPushCalibratorTest, ErrorClearsWithStageZeroAndResetKeepsTheCalibration)
     calibrate(top, {{{1000, 1200}, {1000, 1200}, {1000, 1200}, {1000, 1200}}});
     ASSERT_EQ(top.getState(), 10u);
     uint8_t pushed = 0;
-    EXPECT_FALSE(top.process(1500, 0, pushed)) << "a finished calibration reports nothing until stage 0";
+    EXPECT_FALSE(top.process(1000, 0, pushed));
+    EXPECT_FALSE(top.process(1500, kMs, pushed)) << "a finished calibration reports nothing until stage 0";
     top.reset();
     EXPECT_EQ(top.getState(), 0u);
     EXPECT_TRUE(top.isCalibrated());

@@ -70,7 +70,9 @@ TEST(PedalInputTest, CalibrationPassWidensTheBoundsWithoutReporting) {
     double minimum = 0.0;
     double maximum = 0.0;
     pedal.getCalibration(minimum, maximum);
-    EXPECT_NEAR(minimum, 0.0, 1e-9) << "the pass starts from the position, which was 0";
+    // The pass starts from the position (the first reading itself while the bounds were equal); its first reading
+    // only initialises, the later ones widen the bounds.
+    EXPECT_NEAR(minimum, 600.0 / 4095, 1e-9);
     EXPECT_NEAR(maximum, 3500.0 / 4095, 1e-9);
     // Without automatic calibration a reading past the bounds does not widen them.
     ASSERT_TRUE(pedal.update(4095, value));

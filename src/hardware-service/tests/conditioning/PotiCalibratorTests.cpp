@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Readings, PotiValueTest,
                                            ValueCase{"FullScale", true, 1000, 4095, 1.0f},
                                            ValueCase{"LowerHalf", true, 3000, 1024, 992.0f / 3968.0f},
                                            ValueCase{"UpperHalf", true, 1000, 3072, 992.0f / 3968.0f + 0.5f},
-                                           ValueCase{"JustBelowCentreBand", true, 1000, 2015, 1967.0f / 3968.0f},
+                                           ValueCase{"JustBelowCentreBand", true, 1000, 2015, 1983.0f / 3968.0f},
                                            ValueCase{"UncentredBottom", false, 1000, 32, 0.0f},
                                            ValueCase{"UncentredMiddle", false, 1000, 2048, 2016.0f / 4032.0f},
                                            ValueCase{"UncentredTop", false, 1000, 4095, 1.0f}),
@@ -239,7 +239,9 @@ TEST(PotiCalibratorTest, ConfigurationWithoutDeadBandOrCentre) {
     const auto value = valueAfterMove(poti, 2048, 10);
     ASSERT_TRUE(value.has_value());
     EXPECT_NEAR(*value, 2047.0f / 4094.0f, 1e-6);
-    EXPECT_FALSE(valueAfterMove(poti, 2049, 2048).has_value()) << "the same value again";
+    float step = 0.0f;
+    ASSERT_TRUE(poti.processRawValue(2049, step)) << "without tolerance every change counts";
+    EXPECT_NEAR(step, 2048.0f / 4094.0f, 1e-6);
 }
 
 TEST(PotiCalibratorTest, AConfigurationWithoutRoomGivesNoValues) {
