@@ -1,5 +1,7 @@
 #include "InputTestSupport.h"
 
+#include "AllocationCounter.h"
+
 #include "input/InputDecoders.h"
 #include "input/InputLayouts.h"
 
@@ -183,3 +185,50 @@ TEST(InputDecoderTest, FieldsShorterThanTheCountsReadOnlyWhatIsThere) {
 }
 
 } // namespace
+
+// --- the report path allocates nothing ---
+
+namespace {
+
+// Counts what it is handed and keeps nothing.
+class CountingSink : public InputEventSink {
+public:
+    void handleButtons(Message&) override { ++messages; }
+    void handleEvents(EventKind, Message&) override { ++messages; }
+    void sendToAllClients(Message&) override { ++messages; }
+    void processPadData(std::span<const uint16_t, kPadFrameWords>, uint64_t) override { ++messages; }
+    bool hasActiveFocusClient() const override { return true; }
+    std::size_t messages = 0;
+};
+
+} // namespace
+
+TEST(InputAllocationTest, DecodingReportsAllocatesNothing) {
+    std::size_t allocations = 0;
+    std::size_t handedOn = 0;
+    for (const ModelInputLayout& layout : inputLayouts()) {
+        Testing::FixedNoiseTolerance tolerance;
+        InputState state(layout.counts, tolerance);
+        EventMessages messages;
+        CountingSink sink;
+        InputContext context{state, messages, sink};
+        std::vector<std::vector<uint8_t>> reports;
+        for (int phase = 0; phase < 2; ++phase) {
+            for (const ReportLayout& report : layout.reports) {
+                std::vector<uint8_t> bytes(report.length, phase == 0 ? 0x00 : 0x5A);
+                bytes[0] = report.id;
+                reports.push_back(bytes);
+            }
+        }
+        Testing::AllocationCounter counter;
+        for (int round = 0; round < 50; ++round) {
+            for (const auto& report : reports) {
+                decodeInputReport(layout, context, report, uint64_t(round));
+            }
+        }
+        allocations += counter.count();
+        handedOn += sink.messages;
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(handedOn, 1000u);
+}

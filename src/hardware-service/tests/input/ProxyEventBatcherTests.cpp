@@ -1,5 +1,7 @@
 #include "InputTestSupport.h"
 
+#include "AllocationCounter.h"
+
 #include "input/ProxyEventBatcher.h"
 
 #include "devices/DeviceEvent.h"
@@ -108,6 +110,36 @@ TEST(ProxyEventBatcherTest, BatchIsStampedWhenItBegins) {
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_GT(EventListReader(sink.messages[0]).stamp(), 0u);
     EXPECT_EQ(batcher.lastBegunKind(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+class CountingSink : public InputEventSink {
+public:
+    void handleButtons(Message&) override { ++messages; }
+    void handleEvents(EventKind, Message&) override { ++messages; }
+    void sendToAllClients(Message&) override { ++messages; }
+    void processPadData(std::span<const uint16_t, kPadFrameWords>, uint64_t) override {}
+    bool hasActiveFocusClient() const override { return true; }
+    std::size_t messages = 0;
+};
+
+TEST(ProxyEventBatcherTest, BatchesAllocateNothing) {
+    CountingSink sink;
+    ProxyEventBatcher batcher(sink);
+    Testing::AllocationCounter counter;
+    for (uint32_t round = 0; round < 100; ++round) {
+        for (uint32_t kind = 3; kind <= 15; ++kind) {
+            batcher.onDeviceEvent(begin(kind));
+            batcher.onDeviceEvent(event(kind, round % 8, round));
+            batcher.onDeviceEvent(end(kind));
+        }
+        batcher.onDeviceEvent(event(16, 1, round));
+    }
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(sink.messages, 100u * 14u);
 }
 
 } // namespace
