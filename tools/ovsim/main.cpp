@@ -13,9 +13,15 @@
 //                           send <count> V4 AD3 jog-wheel reports (report 3) at 500 per second, both wheels turning
 //                           at the speeds given (touch 0/1, motor status 0-255, default 3); the wheels' positions
 //                           and the device clock carry on from one jog command to the next
+//   button <n> <0|1>        (Brakka MK2) press (1) or release (0) button n: report 0x01 with every held button
+//   knob <n> <steps>        (Brakka MK2) turn endless knob n (0-7) by steps thousandths of a turn, a report per 5
+//   encoder <steps>         (Brakka MK2) turn the encoder by steps clicks, a report per click
+//   pad <n> <level> [<ms>]  (Brakka MK2) strike pad n (0-15) at level 1-4095, held ms (default 40), as report-0x20
+//                           frames at 1500 per second, then 60 ms of rest
 //   unplug                  unplug the device and end
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
 
+#include "GrooveBoxReports.h"
 #include "SimulatedModel.h"
 
 #include "platform/devices/DeviceBackend.h"
@@ -23,6 +29,7 @@
 #include "platform/devices/DriverControlCodes.h"
 #include "platform/pipes/PipeFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -225,6 +232,7 @@ int main(int argc, char** argv) {
     say("plugged " + device->description().path);
 
     JogStream jog;
+    Tools::GrooveBoxReports grooveBox;
     std::string line;
     while (creator.isConnected() && std::getline(std::cin, line)) {
         std::istringstream in(line);
@@ -245,6 +253,44 @@ int main(int argc, char** argv) {
                 say("jogged " + std::to_string(count));
             } else {
                 say("bad jog command: " + line);
+            }
+        } else if (command == "button") {
+            unsigned index = 0;
+            int pressed = 0;
+            if ((in >> index >> pressed) && grooveBox.setButton(index, pressed != 0)) {
+                device->sendInputReport(grooveBox.controlReport());
+            } else {
+                say("bad button command: " + line);
+            }
+        } else if (command == "knob" || command == "encoder") {
+            unsigned index = 0;
+            int steps = 0;
+            const bool knob = command == "knob";
+            if ((!knob || in >> index) && (in >> steps) && (!knob || index < Tools::GrooveBoxReports::kKnobs)) {
+                for (const auto& report : knob ? grooveBox.turnKnob(index, steps) : grooveBox.turnEncoder(steps)) {
+                    device->sendInputReport(report);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            } else {
+                say("bad " + command + " command: " + line);
+            }
+        } else if (command == "pad") {
+            unsigned pad = 0;
+            unsigned level = 0;
+            int holdMs = 40;
+            if ((in >> pad >> level) && pad < Tools::GrooveBoxReports::kPads && level > 0) {
+                in >> holdMs;
+                const auto holdFrames = unsigned(std::clamp(holdMs, 0, 10000) * 1.5);
+                // Two frames a report, at the device's own pace.
+                auto next = std::chrono::steady_clock::now();
+                for (const auto& report : grooveBox.strikePad(pad, level, holdFrames)) {
+                    device->sendInputReport(report);
+                    next += std::chrono::microseconds(1333);
+                    std::this_thread::sleep_until(next);
+                }
+                say("struck pad " + std::to_string(pad));
+            } else {
+                say("bad pad command: " + line);
             }
         } else if (command == "hold-writes") {
             holdWrites.store(true);
