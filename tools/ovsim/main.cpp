@@ -1,7 +1,10 @@
 // ovsim: plugs a simulated device of a catalog model into a running host's simulated device bus, feeds it
 // scripted input reports and driver events, prints what the host writes to it, and unplugs it.
 //
-//   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT]
+//   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT] [--midi-port NAME]
+//
+// With --midi-port, the MIDI the host sends to the device's MIDI function is also offered on the MIDI bus (the
+// ALSA sequencer, else the loopback bus) as port NAME of the bus "ovsim", one message a frame, for a monitor.
 //
 // Commands on standard input, one a line:
 //   report <hex bytes>      send an input report (id byte first)
@@ -22,6 +25,7 @@
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
 
 #include "GrooveBoxReports.h"
+#include "MidiOutPort.h"
 #include "SimulatedModel.h"
 
 #include "platform/devices/DeviceBackend.h"
@@ -35,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -150,7 +155,7 @@ bool parseJog(std::istringstream& in, int& count, JogStream::Deck (&decks)[2]) {
 
 int usage() {
     std::fprintf(stderr, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
-                         "[--serial TEXT] [--exit-at-eof]\n");
+                         "[--serial TEXT] [--midi-port NAME] [--exit-at-eof]\n");
     return 2;
 }
 
@@ -161,6 +166,7 @@ int main(int argc, char** argv) {
     std::string model = "Brakka MK3";
     std::string interfaceName = "hid";
     std::string serial = "OVSIM0001";
+    std::string midiPortName;
     bool exitAtEof = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -168,12 +174,14 @@ int main(int argc, char** argv) {
         const char* value = nullptr;
         if (arg == "--exit-at-eof") {
             exitAtEof = true;
-        } else if ((arg == "--socket" || arg == "--model" || arg == "--interface" || arg == "--serial") &&
+        } else if ((arg == "--socket" || arg == "--model" || arg == "--interface" || arg == "--serial" ||
+                    arg == "--midi-port") &&
                    (value = next()) != nullptr) {
             (arg == "--socket"      ? socket
              : arg == "--model"     ? model
              : arg == "--interface" ? interfaceName
-                                    : serial) = value;
+             : arg == "--serial"    ? serial
+                                    : midiPortName) = value;
         } else {
             return usage();
         }
@@ -209,7 +217,20 @@ int main(int argc, char** argv) {
         }
         return Platform::SimulatedDevice::Decision::passOn();
     });
-    device->setWriteObserver([](const Platform::SimulatedHostWrite& write) {
+    std::unique_ptr<Tools::MidiOutPort> midiOut;
+    if (!midiPortName.empty()) {
+        midiOut = std::make_unique<Tools::MidiOutPort>(midiPortName);
+        if (midiOut->error() != 0) {
+            std::fprintf(stderr, "ovsim: cannot offer the MIDI port %s (error %d)\n", midiPortName.c_str(),
+                         midiOut->error());
+            return 1;
+        }
+    }
+    device->setWriteObserver([&midiOut](const Platform::SimulatedHostWrite& write) {
+        if (midiOut && write.op == Platform::SimulatedRequestOp::IoControl &&
+            (write.code == Platform::DriverCode::kMidiOut || write.code == Platform::DriverCode::kMidiOutSecond)) {
+            midiOut->sendPacket(write.bytes);
+        }
         char code[16];
         std::snprintf(code, sizeof code, "%08x", write.code);
         say(std::string("write ") + opName(write.op) +
