@@ -136,3 +136,23 @@ TEST(PedalInputTest, WritesItsDataLine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PedalInputTest, FlagMasksCarryTipAndSwitchPerPedal) {
+    std::vector<PedalInput> pedals{PedalInput(0), PedalInput(1), PedalInput(2)};
+    uint8_t tipClear = 0xFF;
+    uint8_t switchOn = 0xFF;
+    EXPECT_FALSE(pedalFlagMasks({}, tipClear, switchOn));
+    ASSERT_TRUE(pedalFlagMasks(pedals, tipClear, switchOn));
+    EXPECT_EQ(tipClear, 0);
+    EXPECT_EQ(switchOn, 0);
+    pedals[1].setTipFlag(false);
+    pedals[2].setSwitchMode(true);
+    pedals[0].setSwitchMode(true);
+    ASSERT_TRUE(pedalFlagMasks(pedals, tipClear, switchOn));
+    EXPECT_EQ(tipClear, 0x02);
+    EXPECT_EQ(switchOn, 0x05);
+}
+
+} // namespace

@@ -114,4 +114,21 @@ void PedalInput::setFullScale(uint32_t fullScale) {
     }
 }
 
+bool pedalFlagMasks(std::span<const PedalInput> pedals, uint8_t& tipClear, uint8_t& switchOn) {
+    if (pedals.empty()) {
+        return false;
+    }
+    tipClear = 0;
+    switchOn = 0;
+    for (std::size_t i = 0; i < pedals.size() && i < 8; ++i) {
+        if (!pedals[i].tipFlag()) {
+            tipClear = uint8_t(tipClear | (1u << i));
+        }
+        if (pedals[i].isSwitchMode()) {
+            switchOn = uint8_t(switchOn | (1u << i));
+        }
+    }
+    return true;
+}
+
 } // namespace OV::QHL2

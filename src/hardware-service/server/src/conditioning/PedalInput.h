@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace OV::QHL2 {
 
@@ -66,5 +67,9 @@ private:
     double m_maximum = kNoBound;
     double m_minimum = kNoBound;
 };
+
+// The pedal flags as the device settings carry them: bit i of tipClear set when pedal i's tip flag is false, bit i of
+// switchOn when pedal i is in switch mode (pedals past the eighth have no bit). False when there are no pedals.
+bool pedalFlagMasks(std::span<const PedalInput> pedals, uint8_t& tipClear, uint8_t& switchOn);
 
 } // namespace OV::QHL2
