@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace OV::QHL2;
@@ -98,6 +99,31 @@ TEST(FX2EventInputTest, EventsDecodeUnderTheModelsLayout) {
     tolvo.onPads(Bytes(68).span(), 0);
     EXPECT_EQ(sink.lines, (std::vector<std::string>{"sN 8:1", "pN 2:1.0000"}));
     EXPECT_TRUE(sink.padFrames.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HIDReportInputTest, TryPollStepsAsideWhileAnotherThreadDecodes) {
+    HIDInput quill("BrakkaQuillMK1");
+    const auto pressed = [](std::span<uint8_t> report) {
+        if (report[0] == 0x01) {
+            report[1] = 0x01;
+        }
+        return true;
+    };
+    // The input thread holds the input mutex (here: inside a calibration command); a focus change must not wait.
+    bool polled = true;
+    quill.input.withInput([&](InputState&) {
+        std::thread focusChange([&] { polled = quill.input.tryPoll(pressed, 1); });
+        focusChange.join();
+        return 0;
+    });
+    EXPECT_FALSE(polled);
+    EXPECT_TRUE(quill.sink.lines.empty());
+    EXPECT_TRUE(quill.input.tryPoll(pressed, 2));
+    EXPECT_EQ(quill.sink.lines, std::vector<std::string>{"sN 0:1"});
 }
 
 } // namespace

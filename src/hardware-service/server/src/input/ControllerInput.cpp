@@ -17,6 +17,19 @@ void HIDReportInput::decode(std::span<const uint8_t> report, uint64_t stamp) {
 
 void HIDReportInput::poll(const ReportReader& read, uint64_t stamp) {
     std::lock_guard lock(m_mutex);
+    pollLocked(read, stamp);
+}
+
+bool HIDReportInput::tryPoll(const ReportReader& read, uint64_t stamp) {
+    std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        return false;
+    }
+    pollLocked(read, stamp);
+    return true;
+}
+
+void HIDReportInput::pollLocked(const ReportReader& read, uint64_t stamp) {
     InputContext context{m_state, m_messages, m_sink};
     std::array<uint8_t, kMaxReportLength> buffer{};
     for (const ReportLayout& report : m_layout.reports) {

@@ -33,6 +33,9 @@ public:
     void decode(std::span<const uint8_t> report, uint64_t stamp);
     // Reads every report of the layout with one time stamp and decodes those that were read.
     void poll(const ReportReader& read, uint64_t stamp);
+    // The same, only when no other thread is decoding: for a caller that holds one of the controller's leveled
+    // locks, which the input thread may be waiting for while it holds the input mutex. Answers whether it polled.
+    bool tryPoll(const ReportReader& read, uint64_t stamp);
     // The input reset.
     void reset();
     // Runs f with the input state under the input mutex (calibration commands, device values of the controls).
@@ -42,6 +45,8 @@ public:
     }
 
 private:
+    void pollLocked(const ReportReader& read, uint64_t stamp);
+
     std::mutex m_mutex;
     const ModelInputLayout& m_layout;
     InputState m_state;
