@@ -127,3 +127,33 @@ TEST(HIDReportInputTest, TryPollStepsAsideWhileAnotherThreadDecodes) {
 }
 
 } // namespace
+
+namespace {
+
+// A sink whose button operation reaches back into the input side, as a focus change on the input thread does.
+class ReentrantSink : public Testing::RecordingSink {
+public:
+    void handleButtons(Message& message) override {
+        Testing::RecordingSink::handleButtons(message);
+        if (input != nullptr) {
+            polledInside = input->tryPoll([](std::span<uint8_t>) { return true; }, 0);
+            settingReached = input->withInput([](InputState& state) { return state.counts().buttons; }) != 0;
+        }
+    }
+    HIDReportInput* input = nullptr;
+    bool polledInside = true;
+    bool settingReached = false;
+};
+
+TEST(HIDReportInputTest, TheInputThreadMayReachItsSettingsButNotPollInsideADecode) {
+    Testing::FixedNoiseTolerance tolerance;
+    ReentrantSink sink;
+    HIDReportInput input(*findInputLayout("BrakkaQuillMK1"), tolerance, sink);
+    sink.input = &input;
+    input.decode(Bytes(6, 0x01).bit(1, 0).span(), 1);
+    EXPECT_FALSE(sink.polledInside) << "a poll would overwrite the message being handed on";
+    EXPECT_TRUE(sink.settingReached);
+    EXPECT_EQ(sink.lines, std::vector<std::string>{"sN 0:1"});
+}
+
+} // namespace

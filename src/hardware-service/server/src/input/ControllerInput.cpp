@@ -9,8 +9,26 @@ HIDReportInput::HIDReportInput(const ModelInputLayout& layout, const ERPNoiseTol
                                InputEventSink& sink)
     : m_layout(layout), m_state(layout.counts, owner), m_sink(sink) {}
 
+namespace {
+
+// Marks a decode under way for its scope.
+class DecodingScope {
+public:
+    explicit DecodingScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~DecodingScope() { m_flag = m_previous; }
+    DecodingScope(const DecodingScope&) = delete;
+    DecodingScope& operator=(const DecodingScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+
+} // namespace
+
 void HIDReportInput::decode(std::span<const uint8_t> report, uint64_t stamp) {
     std::lock_guard lock(m_mutex);
+    DecodingScope decoding(m_decoding);
     InputContext context{m_state, m_messages, m_sink};
     decodeInputReport(m_layout, context, report, stamp);
 }
@@ -22,7 +40,7 @@ void HIDReportInput::poll(const ReportReader& read, uint64_t stamp) {
 
 bool HIDReportInput::tryPoll(const ReportReader& read, uint64_t stamp) {
     std::unique_lock lock(m_mutex, std::try_to_lock);
-    if (!lock.owns_lock()) {
+    if (!lock.owns_lock() || m_decoding) {
         return false;
     }
     pollLocked(read, stamp);
@@ -30,6 +48,7 @@ bool HIDReportInput::tryPoll(const ReportReader& read, uint64_t stamp) {
 }
 
 void HIDReportInput::pollLocked(const ReportReader& read, uint64_t stamp) {
+    DecodingScope decoding(m_decoding);
     InputContext context{m_state, m_messages, m_sink};
     std::array<uint8_t, kMaxReportLength> buffer{};
     for (const ReportLayout& report : m_layout.reports) {

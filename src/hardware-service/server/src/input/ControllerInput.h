@@ -3,7 +3,8 @@
 // The input side of one controller: its layout, input state and event messages, and the input mutex that keeps
 // decoding to one thread at a time. The input thread, a poll (at start, on a focus change, on resume), the input
 // reset and the calibration commands all go through it; it is taken before any of the controller's leveled locks
-// (the decoders hand their messages on while holding it).
+// (the decoders hand their messages on while holding it). The mutex is recursive: a client served directly on the
+// input thread may reach the controller's settings, which take it again.
 
 #include "input/EventMessages.h"
 #include "input/FX2InputDecoders.h"
@@ -33,8 +34,9 @@ public:
     void decode(std::span<const uint8_t> report, uint64_t stamp);
     // Reads every report of the layout with one time stamp and decodes those that were read.
     void poll(const ReportReader& read, uint64_t stamp);
-    // The same, only when no other thread is decoding: for a caller that holds one of the controller's leveled
-    // locks, which the input thread may be waiting for while it holds the input mutex. Answers whether it polled.
+    // The same, only when no thread is decoding: for a caller that holds one of the controller's leveled locks,
+    // which the input thread may be waiting for while it holds the input mutex, or that runs inside a decode on
+    // the input thread (whose messages are still being handed on). Answers whether it polled.
     bool tryPoll(const ReportReader& read, uint64_t stamp);
     // The input reset.
     void reset();
@@ -47,7 +49,8 @@ public:
 private:
     void pollLocked(const ReportReader& read, uint64_t stamp);
 
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex;
+    bool m_decoding = false; // under the mutex: a decode or poll is under way
     const ModelInputLayout& m_layout;
     InputState m_state;
     EventMessages m_messages;
@@ -76,7 +79,7 @@ public:
 private:
     InputContext context() { return {m_state, m_messages, m_sink}; }
 
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex;
     const FX2InputLayout& m_layout;
     InputState m_state;
     EventMessages m_messages;
