@@ -114,9 +114,9 @@ std::vector<uint8_t> knobReport(uint16_t position) {
     return report;
 }
 
-// Two reports a knob step apart, alternating, so every decode reports a change.
+// Two reports a twentieth of a turn apart, alternating, so every decode reports a change that moves the value.
 struct KnobSteps {
-    std::vector<uint8_t> up = knobReport(501);
+    std::vector<uint8_t> up = knobReport(550);
     std::vector<uint8_t> down = knobReport(500);
     bool odd = false;
     const std::vector<uint8_t>& next() {

@@ -115,7 +115,7 @@ def run(devicehost, ovsim, root):
 
         # shift+8: MIDI mode.
         controls.say("button 39 1", "sleep 50", "button 8 1", "sleep 50", "button 8 0", "button 39 0", "sleep 500")
-        controls.say("knob 0 40", "sleep 300")
+        controls.say("knob 0 200", "sleep 300")
         wait_for(lambda: any(m.type == "control_change" and m.control == KNOB1_CONTROLLER for m in reader.poll()),
                  "no control change on controller %d for knob 1: %r" % (KNOB1_CONTROLLER, reader.poll()))
         controls.say("pad 0 3500 60", "sleep 300")
