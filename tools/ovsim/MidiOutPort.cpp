@@ -75,7 +75,8 @@ std::vector<std::vector<uint8_t>> splitMidiMessages(std::span<const uint8_t> byt
 MidiOutPort::MidiOutPort(const std::string& name) : m_bus(Platform::processMidiBus()) {
     m_error = m_bus.addPort(kBus, name, name, m_index);
     if (m_error == 0) {
-        m_error = m_bus.connect(kBus, m_index, 0, [](const uint8_t*, size_t) {}, m_handle);
+        m_error = m_bus.connect(
+            kBus, m_index, 0, [](const uint8_t*, size_t) {}, m_handle);
     }
 }
 

@@ -39,15 +39,16 @@ TEST_P(ERPDecoderWordTest, ReportsTheShortestWayBetweenTwoPositions) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, ERPDecoderWordTest,
-    ::testing::Values(WordCase{"ForwardOverTheTop", 990, 10, 0.02f}, WordCase{"BackwardOverTheTop", 10, 990, -0.02f},
-                      WordCase{"HalfATurnIsNotWrapped", 200, 700, 0.5f},
-                      WordCase{"MoreThanHalfATurnIsTheOtherWay", 200, 701, -0.499f},
-                      WordCase{"HalfATurnBackIsNotWrapped", 700, 200, -0.5f},
-                      WordCase{"OneStep", 0, 1, 0.001f}, WordCase{"SamePosition", 321, 321, std::nullopt},
-                      WordCase{"FromTheLastPositionToZero", 999, 0, 0.001f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, ERPDecoderWordTest,
+                         ::testing::Values(WordCase{"ForwardOverTheTop", 990, 10, 0.02f},
+                                           WordCase{"BackwardOverTheTop", 10, 990, -0.02f},
+                                           WordCase{"HalfATurnIsNotWrapped", 200, 700, 0.5f},
+                                           WordCase{"MoreThanHalfATurnIsTheOtherWay", 200, 701, -0.499f},
+                                           WordCase{"HalfATurnBackIsNotWrapped", 700, 200, -0.5f},
+                                           WordCase{"OneStep", 0, 1, 0.001f},
+                                           WordCase{"SamePosition", 321, 321, std::nullopt},
+                                           WordCase{"FromTheLastPositionToZero", 999, 0, 0.001f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ERPDecoderTest, RefusesReadingsOfATurnOrMoreWithoutTouchingAnything) {
     ERPDecoder decoder(3);

@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeviceCommandTest,
                          ::testing::Values(CommandCase{"One", 1, 0, 0x11}, CommandCase{"Two", 2, 0, 0x12},
                                            CommandCase{"Three", 3, 1, 0x13}, CommandCase{"SixteenFlagged", 16, 1, 0x10},
                                            CommandCase{"SixteenPlain", 16, 0, 0x14},
-                                           CommandCase{"TwentyOne", 21, 0, 0x15},
-                                           CommandCase{"TwentyTwo", 22, 7, 0x16}, CommandCase{"Zero", 0, 0, -1},
-                                           CommandCase{"Four", 4, 0, -1}, CommandCase{"Seventeen", 17, 0, -1}),
+                                           CommandCase{"TwentyOne", 21, 0, 0x15}, CommandCase{"TwentyTwo", 22, 7, 0x16},
+                                           CommandCase{"Zero", 0, 0, -1}, CommandCase{"Four", 4, 0, -1},
+                                           CommandCase{"Seventeen", 17, 0, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FX2EventInputTest, EventsDecodeUnderTheModelsLayout) {

@@ -228,8 +228,7 @@ TEST(S4MK1ControlsTest, DetectorsPhonoSwitchesAndIgnoredButtons) {
     s4Button(payload, 87);
     s4Button(payload, 90);
     s4.controls(payload);
-    EXPECT_EQ(s4.lines(),
-              (std::vector<std::string>{"VNf DCIn=1", "VNf MIC =1", "VNf PhnB=1", "sN 90:1"}));
+    EXPECT_EQ(s4.lines(), (std::vector<std::string>{"VNf DCIn=1", "VNf MIC =1", "VNf PhnB=1", "sN 90:1"}));
 }
 
 TEST(S4MK1AnalogTest, GroupHeadersAreSkippedAndJogTopsAreButtons) {

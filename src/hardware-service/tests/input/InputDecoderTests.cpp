@@ -54,9 +54,7 @@ TEST_P(JogStepTest, TenBitPositionsWrapAt1024) {
     counts.jogwheels = 1;
     Testing::InputFixture input(counts);
     InputContext context = input.context();
-    const auto group = [](int position) {
-        return Bytes(4).set(0, uint8_t(position)).set(1, uint8_t(position >> 8));
-    };
+    const auto group = [](int position) { return Bytes(4).set(0, uint8_t(position)).set(1, uint8_t(position >> 8)); };
     decodeJogwheels(context, group(c.from).span(), 0, 0);
     decodeJogwheels(context, group(c.to).span(), 0, 0);
     char expected[48];

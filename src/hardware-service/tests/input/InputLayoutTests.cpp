@@ -57,10 +57,7 @@ Bytes mk2() {
 }
 
 const ModelCase kModelCases[] = {
-    {"BrakkaMK2ShiftComesFirst",
-     "BrakkaMK2",
-     {mk2(), mk2().bit(1, 0).bit(1, 3).bit(5, 7)},
-     {"sN 39:1 0:1 3:1"}},
+    {"BrakkaMK2ShiftComesFirst", "BrakkaMK2", {mk2(), mk2().bit(1, 0).bit(1, 3).bit(5, 7)}, {"sN 39:1 0:1 3:1"}},
     {"BrakkaMK2EncoderAndKnob",
      "BrakkaMK2",
      {mk2().set(8, 0x0F).le16(13, 990), mk2().set(8, 0xF0).le16(13, 10)},
@@ -75,10 +72,18 @@ const ModelCase kModelCases[] = {
     {"BrakkaQuillMK2PadRecordsEndAtZeros",
      "BrakkaQuillMK2",
      {Bytes(16, 0x28)
-          .set(1, 5).set(2, 0x1F).set(3, 0xFF)   // hit on, full value
-          .set(4, 5).set(5, 0x30).set(6, 0x00)   // hit off
-          .set(7, 2).set(8, 0x48).set(9, 0x00)   // pressure 0x800
-          .set(13, 6).set(14, 0x10).set(15, 1)}, // after the end record
+          .set(1, 5)
+          .set(2, 0x1F)
+          .set(3, 0xFF) // hit on, full value
+          .set(4, 5)
+          .set(5, 0x30)
+          .set(6, 0x00) // hit off
+          .set(7, 2)
+          .set(8, 0x48)
+          .set(9, 0x00) // pressure 0x800
+          .set(13, 6)
+          .set(14, 0x10)
+          .set(15, 1)}, // after the end record
      {"PN 5/1/1.0000 5/3/0.0000 2/4/0.5001"},
      {},
      false},

@@ -73,8 +73,8 @@ inline std::string describe(const Message& message) {
                           double(list.floatAt(i, EventEntry::kPadValueOffset)));
             break;
         case Codes::TouchstripEvents:
-            std::snprintf(buffer, sizeof buffer, " %u a=%u (%04x,%04x)", index, list.word(i, EventEntry::kTouchAuxOffset),
-                          list.touchValue(i, 0), list.touchValue(i, 1));
+            std::snprintf(buffer, sizeof buffer, " %u a=%u (%04x,%04x)", index,
+                          list.word(i, EventEntry::kTouchAuxOffset), list.touchValue(i, 0), list.touchValue(i, 1));
             break;
         default:
             std::snprintf(buffer, sizeof buffer, " ?");

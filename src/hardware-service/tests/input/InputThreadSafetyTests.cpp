@@ -26,9 +26,7 @@ public:
     void handleButtons(Message& message) override { read(message); }
     void handleEvents(EventKind, Message& message) override { read(message); }
     void sendToAllClients(Message& message) override { read(message); }
-    void processPadData(std::span<const uint16_t, kPadFrameWords> frame, uint64_t) override {
-        m_sum += frame[0];
-    }
+    void processPadData(std::span<const uint16_t, kPadFrameWords> frame, uint64_t) override { m_sum += frame[0]; }
     bool hasActiveFocusClient() const override { return true; }
 
     std::atomic<std::size_t> messages{0};

@@ -17,12 +17,18 @@ constexpr const char* kDataCategory = "ERP.Data";
 constexpr int kLowHalfEnd = 110;
 constexpr int kHighHalfStart = 150;
 
-bool inLowHalf(int value) { return value < kLowHalfEnd; }
+bool inLowHalf(int value) {
+    return value < kLowHalfEnd;
+}
 
-bool betweenHalves(int value) { return value >= kLowHalfEnd && value <= kHighHalfStart; }
+bool betweenHalves(int value) {
+    return value >= kLowHalfEnd && value <= kHighHalfStart;
+}
 
 // -1, 0 or +1: the way a byte moved from a reference.
-int wayOf(int value, int reference) { return value > reference ? 1 : (value < reference ? -1 : 0); }
+int wayOf(int value, int reference) {
+    return value > reference ? 1 : (value < reference ? -1 : 0);
+}
 
 } // namespace
 
@@ -64,7 +70,7 @@ bool DualByteERPDecoder::acceptSample(uint8_t a, uint8_t b) {
     // Saturates: a counter that wrapped would make a long-idle pair look fresh.
     const auto increment = static_cast<uint32_t>(1000.0 / m_sampleRate);
     m_hold = m_hold > std::numeric_limits<uint32_t>::max() - increment ? std::numeric_limits<uint32_t>::max()
-                                                                         : m_hold + increment;
+                                                                       : m_hold + increment;
 
     const int ia = a;
     const int ib = b;

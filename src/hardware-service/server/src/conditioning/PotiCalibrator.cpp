@@ -114,8 +114,7 @@ void PotiCalibrator::setState(uint32_t command) {
         m_minimum = m_backupMinimum;
         m_centre = m_backupCentre;
         m_maximum = m_backupMaximum;
-        serverTrace(kTraceInfo, kCalibrationCategory, "%s: %02d: restored to backed-up calibration values\n",
-                    m_index);
+        serverTrace(kTraceInfo, kCalibrationCategory, "%s: %02d: restored to backed-up calibration values\n", m_index);
         m_state = kNormal;
         validate();
         return;

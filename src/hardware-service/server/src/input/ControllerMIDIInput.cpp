@@ -101,8 +101,7 @@ void ControllerMIDIInput::onFX2MIDIInput(uint8_t kind, std::span<const uint8_t> 
         return;
     }
     // The count is read only within the bytes received.
-    const std::size_t count =
-        std::min<std::size_t>(packet[kPacketCountOffset], packet.size() - kPacketBytesOffset);
+    const std::size_t count = std::min<std::size_t>(packet[kPacketCountOffset], packet.size() - kPacketBytesOffset);
     const bool midiMode = m_owner.deviceMode() == kModeMIDI;
     parse(parser, packet.subspan(kPacketBytesOffset, count), midiMode);
     if (midiMode) {

@@ -174,9 +174,9 @@ void setValueNotificationF(Message& message, uint32_t key, float value) {
 }
 
 EventMessages::EventMessages()
-    : m_messages{makeEventMessage(EventKind::Buttons),   makeEventMessage(EventKind::Pedals),
-                 makeEventMessage(EventKind::Values),    makeEventMessage(EventKind::Encoders),
-                 makeEventMessage(EventKind::Jogwheels), makeEventMessage(EventKind::Pads),
+    : m_messages{makeEventMessage(EventKind::Buttons),    makeEventMessage(EventKind::Pedals),
+                 makeEventMessage(EventKind::Values),     makeEventMessage(EventKind::Encoders),
+                 makeEventMessage(EventKind::Jogwheels),  makeEventMessage(EventKind::Pads),
                  makeEventMessage(EventKind::Touchstrips)},
       m_notification(Codes::ValueChangedU) {
     setValueNotification(m_notification, 0, 0);

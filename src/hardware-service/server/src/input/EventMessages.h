@@ -104,7 +104,7 @@ public:
 
     // Each appends one entry when there is room; false when the message is full.
     bool appendButton(uint32_t index, bool pressed);
-    bool appendFloat(uint32_t index, float value); // 'pN', 'eN'
+    bool appendFloat(uint32_t index, float value);   // 'pN', 'eN'
     bool appendSteps(uint32_t index, int32_t steps); // 'wN'
     bool appendJog(uint32_t index, uint32_t aux, int32_t change, uint8_t kind, uint8_t flag);
     bool appendPad(uint32_t pad, uint32_t kind, float value);

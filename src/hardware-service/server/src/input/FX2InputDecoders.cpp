@@ -83,8 +83,8 @@ constexpr SwitchField kS4Detectors[] = {{0, 1, key("DCIn"), true, "Uses DC In"},
                                         {4, 1, key("MIC "), true, "Microphone detect"}};
 
 bool s4ButtonIgnored(uint32_t i) {
-    return (i >= 20 && i <= 23) || (i >= 37 && i <= 39) || (i >= 44 && i <= 47) || i == 64 ||
-           (i >= 81 && i <= 84) || i == 88;
+    return (i >= 20 && i <= 23) || (i >= 37 && i <= 39) || (i >= 44 && i <= 47) || i == 64 || (i >= 81 && i <= 84) ||
+           i == 88;
 }
 
 EventListWriter startList(InputContext& context, EventKind kind, uint64_t stamp) {
@@ -93,8 +93,7 @@ EventListWriter startList(InputContext& context, EventKind kind, uint64_t stamp)
     return writer;
 }
 
-bool dropShort(const FX2InputLayout& layout, std::span<const uint8_t> payload, std::size_t needed,
-               const char* what) {
+bool dropShort(const FX2InputLayout& layout, std::span<const uint8_t> payload, std::size_t needed, const char* what) {
     if (payload.size() >= needed) {
         return false;
     }
@@ -201,8 +200,8 @@ void decodeTolvo2Buttons(InputContext& context, std::span<const uint8_t> payload
     handOn(context, buttons);
 }
 
-void decodeS4MK1Controls(InputContext& context, std::span<const uint8_t> payload, uint64_t stamp,
-                         S4MK1InputState& s4, S4MK1Controls& controls) {
+void decodeS4MK1Controls(InputContext& context, std::span<const uint8_t> payload, uint64_t stamp, S4MK1InputState& s4,
+                         S4MK1Controls& controls) {
     InputState& state = context.state;
     const uint8_t detect = payload[kS4DetectByte];
     uint8_t& storedDetect = state.switchByte(0);
@@ -312,8 +311,8 @@ void decodeS4MK1Controls(InputContext& context, std::span<const uint8_t> payload
         if (change == 0) {
             continue;
         }
-        const uint32_t deviceTime = (uint32_t(second[8 + 4 * k] >> 2) << 16) | (uint32_t(second[10 + 4 * k]) << 8) |
-                                    second[11 + 4 * k];
+        const uint32_t deviceTime =
+            (uint32_t(second[8 + 4 * k] >> 2) << 16) | (uint32_t(second[10 + 4 * k]) << 8) | second[11 + 4 * k];
         jogs.appendJog(kS4FirstJogSlot + k, deviceTime, change, flag, 0);
         serverTrace(kTraceInfo, "Jogwheel.Event", "%s: %d (%03X) changed by %d @%lld\n", kS4FirstJogSlot + k, now,
                     change, static_cast<long long>(stamp));
@@ -337,7 +336,8 @@ void decodeS4MK1Analog(InputContext& context, std::span<const uint8_t> payload, 
         if (isTop) {
             const std::size_t top = c - kS4JogTopChannels[0];
             uint8_t pressed = 0;
-            if (top < tops.size() && tops[top].process(static_cast<uint32_t>(raw), static_cast<int64_t>(stamp), pressed)) {
+            if (top < tops.size() &&
+                tops[top].process(static_cast<uint32_t>(raw), static_cast<int64_t>(stamp), pressed)) {
                 serverTrace(kTraceInfo, "JWPush.Event", "%s: %02d changed to %d\n", kS4JogTopButtons[top], pressed);
                 buttons.appendButton(kS4JogTopButtons[top], pressed != 0);
             }

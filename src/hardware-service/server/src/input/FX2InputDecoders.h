@@ -76,8 +76,8 @@ bool decodeFX2Pads(const FX2InputLayout& layout, InputContext& context, std::spa
 // The single-model decoders.
 void decodeZeffaControls(InputContext& context, std::span<const uint8_t> payload, uint64_t stamp);
 void decodeTolvo2Buttons(InputContext& context, std::span<const uint8_t> payload, uint64_t stamp);
-void decodeS4MK1Controls(InputContext& context, std::span<const uint8_t> payload, uint64_t stamp,
-                         S4MK1InputState& s4, S4MK1Controls& controls);
+void decodeS4MK1Controls(InputContext& context, std::span<const uint8_t> payload, uint64_t stamp, S4MK1InputState& s4,
+                         S4MK1Controls& controls);
 void decodeS4MK1Analog(InputContext& context, std::span<const uint8_t> payload, uint64_t stamp);
 
 // The payload bytes each decoder reads.

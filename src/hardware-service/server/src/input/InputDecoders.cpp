@@ -247,8 +247,8 @@ void decodeJogwheels(InputContext& context, std::span<const uint8_t> field, uint
         }
         if (change != 0) {
             jogs.appendJog(static_cast<uint32_t>(k), deviceTime, change, flag, 0);
-            serverTrace(kTraceInfo, "Jogwheel.Event", "%s: %d (%03X) changed by %d @%d\n", static_cast<int>(k), position,
-                        change, deviceTime);
+            serverTrace(kTraceInfo, "Jogwheel.Event", "%s: %d (%03X) changed by %d @%d\n", static_cast<int>(k),
+                        position, change, deviceTime);
         }
     }
     handOn(context, jogs);

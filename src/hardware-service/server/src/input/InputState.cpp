@@ -5,8 +5,9 @@
 namespace OV::QHL2::SERVER {
 
 InputState::InputState(const InputCounts& counts, const ERPNoiseToleranceSource& owner)
-    : m_counts(counts), m_buttonWords((counts.buttons + 31) / 32, 0), m_encoderPositions(counts.encoders, kUnknownPosition),
-      m_jogPositions(counts.jogwheels, kUnknownPosition), m_touchValues(counts.touchstrips, {0, 0}) {
+    : m_counts(counts), m_buttonWords((counts.buttons + 31) / 32, 0),
+      m_encoderPositions(counts.encoders, kUnknownPosition), m_jogPositions(counts.jogwheels, kUnknownPosition),
+      m_touchValues(counts.touchstrips, {0, 0}) {
     m_potis.reserve(counts.potis);
     for (uint32_t i = 0; i < counts.potis; ++i) {
         m_potis.emplace_back(i);

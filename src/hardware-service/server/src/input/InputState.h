@@ -20,16 +20,16 @@ inline constexpr int32_t kUnknownPosition = -999;
 
 struct InputCounts {
     uint32_t buttons = 0;
-    uint32_t encoders = 0;    // 4-bit encoders (or the position slots of a model that shares them)
-    uint32_t potis = 0;       // potentiometer channels
-    uint32_t erps = 0;        // endless potentiometers
+    uint32_t encoders = 0; // 4-bit encoders (or the position slots of a model that shares them)
+    uint32_t potis = 0;    // potentiometer channels
+    uint32_t erps = 0;     // endless potentiometers
     uint32_t jogwheels = 0;
     uint32_t touchstrips = 0;
     uint32_t pedals = 0;
     uint32_t pads = 0;
-    uint32_t jogTops = 0;     // pressure-sensing jog tops
-    uint32_t potiBase = 0;    // first 'eN' index of the potentiometers
-    uint32_t erpBase = 0;     // first 'eN' index of the endless potentiometers
+    uint32_t jogTops = 0;      // pressure-sensing jog tops
+    uint32_t potiBase = 0;     // first 'eN' index of the potentiometers
+    uint32_t erpBase = 0;      // first 'eN' index of the endless potentiometers
     bool dualByteERPs = false; // the endless potentiometers are read as two wiper bytes
 };
 

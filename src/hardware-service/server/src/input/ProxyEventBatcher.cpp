@@ -7,14 +7,13 @@
 namespace OV::QHL2::SERVER {
 
 ProxyEventBatcher::ProxyEventBatcher(InputEventSink& sink)
-    : m_sink(sink),
-      m_writers{EventListWriter(m_messages.message(EventKind::Buttons), EventKind::Buttons),
-                EventListWriter(m_messages.message(EventKind::Pedals), EventKind::Pedals),
-                EventListWriter(m_messages.message(EventKind::Values), EventKind::Values),
-                EventListWriter(m_messages.message(EventKind::Encoders), EventKind::Encoders),
-                EventListWriter(m_messages.message(EventKind::Jogwheels), EventKind::Jogwheels),
-                EventListWriter(m_messages.message(EventKind::Pads), EventKind::Pads),
-                EventListWriter(m_messages.message(EventKind::Touchstrips), EventKind::Touchstrips)} {
+    : m_sink(sink), m_writers{EventListWriter(m_messages.message(EventKind::Buttons), EventKind::Buttons),
+                              EventListWriter(m_messages.message(EventKind::Pedals), EventKind::Pedals),
+                              EventListWriter(m_messages.message(EventKind::Values), EventKind::Values),
+                              EventListWriter(m_messages.message(EventKind::Encoders), EventKind::Encoders),
+                              EventListWriter(m_messages.message(EventKind::Jogwheels), EventKind::Jogwheels),
+                              EventListWriter(m_messages.message(EventKind::Pads), EventKind::Pads),
+                              EventListWriter(m_messages.message(EventKind::Touchstrips), EventKind::Touchstrips)} {
     for (EventListWriter& pending : m_writers) {
         pending.begin(0);
     }
