@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A groove box in MIDI mode, end to end: the service runs on the simulated device bus with a simulated Brakka MK2
 (its HID interface and its MIDI function, both plugged by ovsim; the MIDI function's output offered on the loopback
-MIDI bus). The script presses shift+8 (MIDI mode), turns knob 1 and strikes pad 1; the MIDI the service sends to
+MIDI bus). The script presses shift+8 (MIDI mode), turns knob 1 and strikes the template's Pad1; the MIDI the service sends to
 the device is read from the bus and parsed with mido: control changes on controller 14 for the knob (the first
 sound page of the default template) and a note-on/note-off pair of the pad's note for the strike."""
 
@@ -20,7 +20,10 @@ import mido
 SERIAL = "GBPY1"
 PORT = "GBPY1"
 KNOB1_CONTROLLER = 14
-PAD1_NOTE = 12  # Pad1 of "Pad Page A", the pad group the default template starts with
+# The unit numbers its pads from the bottom row up: pad 12 is the template's Pad1, whose note in "Pad Page A" (the
+# pad group the default template starts with) is 12.
+PAD1_INDEX = 12
+PAD1_NOTE = 12
 
 
 def check(condition, what):
@@ -118,7 +121,7 @@ def run(devicehost, ovsim, root):
         controls.say("knob 0 200", "sleep 300")
         wait_for(lambda: any(m.type == "control_change" and m.control == KNOB1_CONTROLLER for m in reader.poll()),
                  "no control change on controller %d for knob 1: %r" % (KNOB1_CONTROLLER, reader.poll()))
-        controls.say("pad 0 3500 60", "sleep 300")
+        controls.say("pad %d 3500 60" % PAD1_INDEX, "sleep 300")
         wait_for(lambda: any(m.type == "note_off" or (m.type == "note_on" and m.velocity == 0) for m in reader.poll()),
                  "no note-off for the pad: %r" % reader.poll())
         messages = reader.poll()
