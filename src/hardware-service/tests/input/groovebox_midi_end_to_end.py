@@ -15,7 +15,11 @@ import sys
 import tempfile
 import time
 
-import mido
+try:
+    import mido
+except ImportError:
+    print("groove box end to end: skipped, python3 with mido is not installed (Debian package python3-mido)")
+    sys.exit(77)
 
 SERIAL = "GBPY1"
 PORT = "GBPY1"
