@@ -19,8 +19,8 @@ std::wstring widened(const std::string& path) {
 } // namespace
 
 ControllerDeviceProxy::ControllerDeviceProxy(std::shared_ptr<ControllerDevice> device, std::string name)
-    : ControllerBase(device->modelDescription(), std::move(name), 0, kHID), m_eventSink(*this),
-      m_batcher(m_eventSink), m_midiOwner(*this), m_device(std::move(device)) {
+    : ControllerBase(device->modelDescription(), std::move(name), 0, kHID), m_eventSink(*this), m_batcher(m_eventSink),
+      m_midiOwner(*this), m_device(std::move(device)) {
     setMIDIPortCounts(1, 1);
     if (auto* const screens = dynamic_cast<HIDDisplayImplementation*>(m_device->getLCDDisplay())) {
         uint32_t bytesPerPixel = 0;

@@ -53,8 +53,7 @@ bool FX2Controller::connectDeviceCallbacks() {
     m_erpTolerance.set(uint8_t(std::min<uint32_t>(getERPThreshold(), 0xFF)));
     if (midiInputPortCount() != 0 || midiOutputPortCount() != 0) {
         ControllerBase::connectDeviceCallbacks(); // sizes the parsers
-        m_midiInput =
-            std::make_unique<ControllerMIDIInput>(m_midiOwner, midiInputPortCount(), midiOutputPortCount());
+        m_midiInput = std::make_unique<ControllerMIDIInput>(m_midiOwner, midiInputPortCount(), midiOutputPortCount());
         m_fx2Device.setMIDIInputCallback([this](MIDI::PortType port, const USBMidiBuffer& buffer, int64_t timestamp,
                                                 bool flag) { onMIDIInput(port, buffer, timestamp, flag); });
     }

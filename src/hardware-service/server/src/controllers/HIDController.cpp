@@ -149,8 +149,7 @@ void HIDController::decodeInputReport(const HIDReport& report, int64_t timestamp
     }
 }
 
-void HIDController::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count,
-                                uint64_t timestamp) {
+void HIDController::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) {
     if (m_midiInput && bytes != nullptr) {
         m_midiInput->onMIDIInput(port, cable, std::span<const uint8_t>(bytes, count), timestamp);
     }
