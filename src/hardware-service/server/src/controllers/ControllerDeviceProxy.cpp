@@ -145,8 +145,12 @@ void ControllerDeviceProxy::stopMIDIDevice() {
 
 void ControllerDeviceProxy::refreshOutputs() {}
 
-bool ControllerDeviceProxy::sendToMIDIPort(uint32_t, std::span<const uint8_t>) {
-    return false;
+bool ControllerDeviceProxy::sendToMIDIPort(uint32_t port, std::span<const uint8_t> packet) {
+    if (!m_midiDevice || !m_midiDevice->isOpen()) {
+        return false;
+    }
+    m_midiDevice->send(uint8_t(port), packet);
+    return true;
 }
 
 bool ControllerDeviceProxy::ownsMIDIInterface(const std::string& path) const {

@@ -91,8 +91,12 @@ void HIDController::setFocusClient() {
     ControllerBase::setFocusClient();
 }
 
-bool HIDController::sendToMIDIPort(uint32_t, std::span<const uint8_t>) {
-    return false;
+bool HIDController::sendToMIDIPort(uint32_t port, std::span<const uint8_t> packet) {
+    if (!m_midiDevice || !m_midiDevice->isOpen()) {
+        return false;
+    }
+    m_midiDevice->send(uint8_t(port), packet);
+    return true;
 }
 
 bool HIDController::ownsMIDIInterface(const std::string& path) const {
