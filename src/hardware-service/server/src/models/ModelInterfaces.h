@@ -67,6 +67,9 @@ public:
         }
     }
 
+    // The mapping client's map handler lets go of the controller first.
+    ~ModelConstruction() override { m_inService.detachMapHandler(); }
+
     bool isTransportLED(uint32_t index) const override { return SERVER::isTransportLED(m_row, index); }
     // The row's in-service clients, then the row's mode.
     void createInternalClients(const std::shared_ptr<ControllerBase>& self) override {
