@@ -50,6 +50,29 @@ std::vector<uint8_t> v4ad3ReportDescriptor() {
     return d;
 }
 
+// The groove boxes with a pad matrix: the generic reports and input report 0x20 (64 data bytes: two frames of
+// sixteen pad words).
+std::vector<uint8_t> padGrooveBoxReportDescriptor() {
+    std::vector<uint8_t> d = genericReportDescriptor();
+    d.pop_back(); // the end of the collection
+    d.insert(d.end(), {0x85, 0x20, 0x95, 0x40, 0x81, 0x02, 0xC0});
+    return d;
+}
+
+std::vector<uint8_t> reportDescriptorOf(uint16_t productId) {
+    switch (productId) {
+    case DeviceIds::Product::kSpindraDirixV4AD3:
+        return v4ad3ReportDescriptor();
+    case DeviceIds::Product::kBrakkaMK2:
+    case DeviceIds::Product::kBrakkaQuillMK1:
+    case DeviceIds::Product::kBrakkaQuillMK2:
+    case DeviceIds::Product::kBrakkaStudio:
+        return padGrooveBoxReportDescriptor();
+    default:
+        return genericReportDescriptor();
+    }
+}
+
 } // namespace
 
 std::optional<Platform::SimulatedDeviceDescription> describeModel(const std::string& model, ModelInterface kind,
@@ -80,8 +103,7 @@ std::optional<Platform::SimulatedDeviceDescription> describeModel(const std::str
     if (kind == ModelInterface::HID) {
         d.interfaceClass = std::string(Platform::kHidInterfaceClass);
         d.hid = true;
-        d.reportDescriptor = record->productId == DeviceIds::Product::kSpindraDirixV4AD3 ? v4ad3ReportDescriptor()
-                                                                                         : genericReportDescriptor();
+        d.reportDescriptor = reportDescriptorOf(record->productId);
         d.path = Platform::makeSimulatedDevicePath("ovsim\\hid", d.vendorId, d.productId, d.revision, serial);
     } else {
         d.interfaceClass = std::string(interface->windowsId.data(), interface->windowsId.size());

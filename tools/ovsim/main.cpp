@@ -1,7 +1,10 @@
 // ovsim: plugs a simulated device of a catalog model into a running host's simulated device bus, feeds it
 // scripted input reports and driver events, prints what the host writes to it, and unplugs it.
 //
-//   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT]
+//   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT] [--midi-port NAME]
+//
+// With --midi-port, the MIDI the host sends to the device's MIDI function is also offered on the MIDI bus (the
+// ALSA sequencer, else the loopback bus) as port NAME of the bus "ovsim", one message a frame, for a monitor.
 //
 // Commands on standard input, one a line:
 //   report <hex bytes>      send an input report (id byte first)
@@ -13,9 +16,16 @@
 //                           send <count> V4 AD3 jog-wheel reports (report 3) at 500 per second, both wheels turning
 //                           at the speeds given (touch 0/1, motor status 0-255, default 3); the wheels' positions
 //                           and the device clock carry on from one jog command to the next
+//   button <n> <0|1>        (Brakka MK2) press (1) or release (0) button n: report 0x01 with every held button
+//   knob <n> <steps>        (Brakka MK2) turn endless knob n (0-7) by steps thousandths of a turn, a report per 5
+//   encoder <steps>         (Brakka MK2) turn the encoder by steps clicks, a report per click
+//   pad <n> <level> [<ms>]  (Brakka MK2) strike pad n (0-15) at level 1-4095, held ms (default 40), as report-0x20
+//                           frames at 1500 per second, then 60 ms of rest
 //   unplug                  unplug the device and end
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
 
+#include "GrooveBoxReports.h"
+#include "MidiOutPort.h"
 #include "SimulatedModel.h"
 
 #include "platform/devices/DeviceBackend.h"
@@ -23,11 +33,13 @@
 #include "platform/devices/DriverControlCodes.h"
 #include "platform/pipes/PipeFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -143,7 +155,7 @@ bool parseJog(std::istringstream& in, int& count, JogStream::Deck (&decks)[2]) {
 
 int usage() {
     std::fprintf(stderr, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
-                         "[--serial TEXT] [--exit-at-eof]\n");
+                         "[--serial TEXT] [--midi-port NAME] [--exit-at-eof]\n");
     return 2;
 }
 
@@ -154,6 +166,7 @@ int main(int argc, char** argv) {
     std::string model = "Brakka MK3";
     std::string interfaceName = "hid";
     std::string serial = "OVSIM0001";
+    std::string midiPortName;
     bool exitAtEof = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -161,12 +174,14 @@ int main(int argc, char** argv) {
         const char* value = nullptr;
         if (arg == "--exit-at-eof") {
             exitAtEof = true;
-        } else if ((arg == "--socket" || arg == "--model" || arg == "--interface" || arg == "--serial") &&
+        } else if ((arg == "--socket" || arg == "--model" || arg == "--interface" || arg == "--serial" ||
+                    arg == "--midi-port") &&
                    (value = next()) != nullptr) {
             (arg == "--socket"      ? socket
              : arg == "--model"     ? model
              : arg == "--interface" ? interfaceName
-                                    : serial) = value;
+             : arg == "--serial"    ? serial
+                                    : midiPortName) = value;
         } else {
             return usage();
         }
@@ -202,7 +217,20 @@ int main(int argc, char** argv) {
         }
         return Platform::SimulatedDevice::Decision::passOn();
     });
-    device->setWriteObserver([](const Platform::SimulatedHostWrite& write) {
+    std::unique_ptr<Tools::MidiOutPort> midiOut;
+    if (!midiPortName.empty()) {
+        midiOut = std::make_unique<Tools::MidiOutPort>(midiPortName);
+        if (midiOut->error() != 0) {
+            std::fprintf(stderr, "ovsim: cannot offer the MIDI port %s (error %d)\n", midiPortName.c_str(),
+                         midiOut->error());
+            return 1;
+        }
+    }
+    device->setWriteObserver([&midiOut](const Platform::SimulatedHostWrite& write) {
+        if (midiOut && write.op == Platform::SimulatedRequestOp::IoControl &&
+            (write.code == Platform::DriverCode::kMidiOut || write.code == Platform::DriverCode::kMidiOutSecond)) {
+            midiOut->sendPacket(write.bytes);
+        }
         char code[16];
         std::snprintf(code, sizeof code, "%08x", write.code);
         say(std::string("write ") + opName(write.op) +
@@ -225,6 +253,7 @@ int main(int argc, char** argv) {
     say("plugged " + device->description().path);
 
     JogStream jog;
+    Tools::GrooveBoxReports grooveBox;
     std::string line;
     while (creator.isConnected() && std::getline(std::cin, line)) {
         std::istringstream in(line);
@@ -245,6 +274,44 @@ int main(int argc, char** argv) {
                 say("jogged " + std::to_string(count));
             } else {
                 say("bad jog command: " + line);
+            }
+        } else if (command == "button") {
+            unsigned index = 0;
+            int pressed = 0;
+            if ((in >> index >> pressed) && grooveBox.setButton(index, pressed != 0)) {
+                device->sendInputReport(grooveBox.controlReport());
+            } else {
+                say("bad button command: " + line);
+            }
+        } else if (command == "knob" || command == "encoder") {
+            unsigned index = 0;
+            int steps = 0;
+            const bool knob = command == "knob";
+            if ((!knob || in >> index) && (in >> steps) && (!knob || index < Tools::GrooveBoxReports::kKnobs)) {
+                for (const auto& report : knob ? grooveBox.turnKnob(index, steps) : grooveBox.turnEncoder(steps)) {
+                    device->sendInputReport(report);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            } else {
+                say("bad " + command + " command: " + line);
+            }
+        } else if (command == "pad") {
+            unsigned pad = 0;
+            unsigned level = 0;
+            int holdMs = 40;
+            if ((in >> pad >> level) && pad < Tools::GrooveBoxReports::kPads && level > 0) {
+                in >> holdMs;
+                const auto holdFrames = unsigned(std::clamp(holdMs, 0, 10000) * 1.5);
+                // Two frames a report, at the device's own pace.
+                auto next = std::chrono::steady_clock::now();
+                for (const auto& report : grooveBox.strikePad(pad, level, holdFrames)) {
+                    device->sendInputReport(report);
+                    next += std::chrono::microseconds(1333);
+                    std::this_thread::sleep_until(next);
+                }
+                say("struck pad " + std::to_string(pad));
+            } else {
+                say("bad pad command: " + line);
             }
         } else if (command == "hold-writes") {
             holdWrites.store(true);

@@ -1,7 +1,10 @@
 // The detector's use from several threads the way its owners use it, and its allocations. This file replaces the
-// global allocation functions of the test program with counting ones; they count only on a thread that asks.
+// global allocation functions of the test program with counting ones (AllocationCounter.h); they count only on a
+// thread that asks.
 
 #include "PadTestSupport.h"
+
+#include "AllocationCounter.h"
 
 #include "conditioning/PadDetector.h"
 
@@ -17,13 +20,10 @@
 
 namespace {
 
-thread_local bool t_countAllocations = false;
-thread_local std::size_t t_allocations = 0;
+using OV::QHL2::Testing::AllocationCounter;
 
 void* allocate(std::size_t size, std::size_t alignment) {
-    if (t_countAllocations) {
-        ++t_allocations;
-    }
+    OV::QHL2::Testing::countAllocation();
     size = size == 0 ? 1 : size;
     void* memory = alignment <= alignof(std::max_align_t)
                        ? std::malloc(size)
@@ -33,19 +33,6 @@ void* allocate(std::size_t size, std::size_t alignment) {
     }
     return memory;
 }
-
-// Counts the allocations of the calling thread for the life of the object.
-class AllocationCounter {
-public:
-    AllocationCounter() {
-        t_allocations = 0;
-        t_countAllocations = true;
-    }
-    ~AllocationCounter() { t_countAllocations = false; }
-    AllocationCounter(const AllocationCounter&) = delete;
-    AllocationCounter& operator=(const AllocationCounter&) = delete;
-    std::size_t count() const { return t_allocations; }
-};
 
 } // namespace
 

@@ -9,29 +9,35 @@ namespace OV::QHL2::SERVER {
 
 BrakkaHIDController::BrakkaHIDController(const ModelDescription& counts, std::string name, float padFrameRate)
     : HIDController(counts, std::move(name)),
-      m_padControl(std::make_unique<PadControlImplementation>(*this, padFrameRate)) {}
+      m_padControl(std::make_unique<PadControlImplementation>(*this, padFrameRate)) {
+    // Raw pad frames of the reports go to the pad detector, on the input thread under the input mutex.
+    eventSink().setPadFrameHandler([this](std::span<const uint16_t, kPadFrameWords> frame, uint64_t stamp) {
+        m_padControl->processPadData(frame, stamp);
+    });
+}
 
 BrakkaHIDController::~BrakkaHIDController() = default;
 
+// The pad settings and the pad reset share the pad detector with the input thread: they take the input mutex.
 bool BrakkaHIDController::getValueU(uint32_t valueId, uint32_t& value) {
-    return m_padControl->getProperty(valueId, value);
+    return underInputLock([&] { return m_padControl->getProperty(valueId, value); });
 }
 
 bool BrakkaHIDController::setValueU(uint32_t valueId, uint32_t value) {
-    return m_padControl->setProperty(valueId, value);
+    return underInputLock([&] { return m_padControl->setProperty(valueId, value); });
 }
 
 bool BrakkaHIDController::getValueF(uint32_t valueId, float& value) {
-    return m_padControl->getPropertyF(valueId, value);
+    return underInputLock([&] { return m_padControl->getPropertyF(valueId, value); });
 }
 
 bool BrakkaHIDController::setValueF(uint32_t valueId, float value) {
-    return m_padControl->setPropertyF(valueId, value);
+    return underInputLock([&] { return m_padControl->setPropertyF(valueId, value); });
 }
 
 void BrakkaHIDController::resetInputState() {
     HIDController::resetInputState();
-    m_padControl->resetPads(true);
+    underInputLock([&] { m_padControl->resetPads(true); });
 }
 
 bool BrakkaHIDController::handleLockMessage(uint64_t, Message&) {

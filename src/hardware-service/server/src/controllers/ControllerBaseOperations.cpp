@@ -8,6 +8,7 @@
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
+#include "controllers/MidiPackets.h"
 #include "ipc/InternalClient.h"
 #include "ipc/InternalConnection.h"
 #include "models/FocusControl.h"
@@ -39,16 +40,29 @@ bool ControllerBase::flushUserData() {
     return setValueU(FourCC::FUsr, 1);
 }
 
-bool ControllerBase::sendShortMidi(uint32_t, uint8_t, uint32_t) {
-    return false;
+// The in-service senders: packets to sendToMIDIPort, only while the device is connected and has a MIDI output
+// port.
+bool ControllerBase::sendShortMidi(uint32_t word, uint8_t port, uint32_t flags) {
+    return sendMidiWords(std::span<const uint32_t>(&word, 1), port, flags);
 }
 
-bool ControllerBase::sendMidiWords(std::span<const uint32_t>, uint8_t, uint32_t) {
-    return false;
+bool ControllerBase::sendMidiWords(std::span<const uint32_t> words, uint8_t port, uint32_t flags) {
+    if (!isDevicePresent() || midiOutputPortCount() == 0) {
+        return false;
+    }
+    MidiPacketWriter packets(uint8_t(flags), [&](std::span<const uint8_t> packet) { sendToMIDIPort(port, packet); });
+    for (uint32_t word : words) {
+        packets.appendWord(word);
+    }
+    return true;
 }
 
-bool ControllerBase::sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) {
-    return false;
+bool ControllerBase::sendMidiBytes(const SysExRecord& sysex, uint8_t port, uint32_t flags) {
+    if (!isDevicePresent() || midiOutputPortCount() == 0) {
+        return false;
+    }
+    MidiPacketWriter packets(uint8_t(flags), [&](std::span<const uint8_t> packet) { sendToMIDIPort(port, packet); });
+    return packets.appendSysEx(sysex);
 }
 
 bool ControllerBase::setMu(uint32_t value) {

@@ -19,7 +19,8 @@ std::wstring widened(const std::string& path) {
 } // namespace
 
 ControllerDeviceProxy::ControllerDeviceProxy(std::shared_ptr<ControllerDevice> device, std::string name)
-    : ControllerBase(device->modelDescription(), std::move(name), 0, kHID), m_device(std::move(device)) {
+    : ControllerBase(device->modelDescription(), std::move(name), 0, kHID), m_eventSink(*this), m_batcher(m_eventSink),
+      m_midiOwner(*this), m_device(std::move(device)) {
     setMIDIPortCounts(1, 1);
     if (auto* const screens = dynamic_cast<HIDDisplayImplementation*>(m_device->getLCDDisplay())) {
         uint32_t bytesPerPixel = 0;
@@ -115,6 +116,7 @@ void ControllerDeviceProxy::closeDevice() {
 
 bool ControllerDeviceProxy::connectDeviceCallbacks() {
     ControllerBase::connectDeviceCallbacks();
+    m_midiInput = std::make_unique<ControllerMIDIInput>(m_midiOwner, midiInputPortCount(), midiOutputPortCount());
     if (m_midiDevice) {
         m_midiDevice->setInputCallback(
             [this](uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) {
@@ -143,8 +145,12 @@ void ControllerDeviceProxy::stopMIDIDevice() {
 
 void ControllerDeviceProxy::refreshOutputs() {}
 
-bool ControllerDeviceProxy::sendToMIDIPort(uint32_t, std::span<const uint8_t>) {
-    return false;
+bool ControllerDeviceProxy::sendToMIDIPort(uint32_t port, std::span<const uint8_t> packet) {
+    if (!m_midiDevice || !m_midiDevice->isOpen()) {
+        return false;
+    }
+    m_midiDevice->send(uint8_t(port), packet);
+    return true;
 }
 
 bool ControllerDeviceProxy::ownsMIDIInterface(const std::string& path) const {
@@ -188,8 +194,15 @@ bool ControllerDeviceProxy::handleLockMessage(uint64_t, Message&) {
     return false;
 }
 
-void ControllerDeviceProxy::onMIDIInput(uint8_t, uint8_t, const uint8_t*, uint32_t, uint64_t) {}
+void ControllerDeviceProxy::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count,
+                                        uint64_t timestamp) {
+    if (m_midiInput && bytes != nullptr) {
+        m_midiInput->onMIDIInput(port, cable, std::span<const uint8_t>(bytes, count), timestamp);
+    }
+}
 
-void ControllerDeviceProxy::onDeviceEvent(const DeviceEvent&) {}
+void ControllerDeviceProxy::onDeviceEvent(const DeviceEvent& event) {
+    m_batcher.onDeviceEvent(event);
+}
 
 } // namespace OV::QHL2::SERVER

@@ -5,7 +5,10 @@
 // keeps the MIDI device of the model (none unless the model creates one).
 
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "controllers/ControllerEventSink.h"
 #include "devices/DeviceEvent.h"
+#include "input/ControllerMIDIInput.h"
+#include "input/ProxyEventBatcher.h"
 
 #include <memory>
 
@@ -73,7 +76,13 @@ protected:
 
     void setMIDIDevice(std::shared_ptr<MIDIDevice> device) { m_midiDevice = std::move(device); }
 
+    ControllerMIDIInput* midiInput() const { return m_midiInput.get(); }
+
 private:
+    ControllerEventSink m_eventSink;
+    ProxyEventBatcher m_batcher;
+    ControllerMIDIOwner m_midiOwner;
+    std::unique_ptr<ControllerMIDIInput> m_midiInput;
     std::shared_ptr<ControllerDevice> m_device;
     std::shared_ptr<MIDIDevice> m_midiDevice;
 };

@@ -3,6 +3,9 @@
 #include "controllers/ControlCounts.h"
 #include "core/ServerTrace.h"
 #include "midi/MIDIParser.h"
+#include "models/FocusControl.h"
+
+#include <algorithm>
 
 namespace OV::QHL2::SERVER {
 
@@ -13,7 +16,11 @@ constexpr const char* kDeviceCategory = "Device";
 FX2Controller::FX2Controller(const ModelEntry& model, uint32_t requestBufferSize)
     : USBController(toModelDescription(model.counts), model.name, requestBufferSize, kLegacyAudioUSB,
                     std::make_unique<FX2Device>()),
-      m_model(model), m_fx2Device(static_cast<FX2Device&>(usbDevice())) {}
+      m_model(model), m_fx2Device(static_cast<FX2Device&>(usbDevice())), m_eventSink(*this), m_midiOwner(*this) {
+    if (const FX2InputLayout* layout = findFX2InputLayout(model.className)) {
+        m_input = std::make_unique<FX2EventInput>(*layout, m_erpTolerance, m_eventSink, this);
+    }
+}
 
 bool FX2Controller::getHardwareRevision(uint32_t& revision) {
     if (!m_fx2Device.isOpened()) {
@@ -43,8 +50,10 @@ bool FX2Controller::connectDeviceCallbacks() {
     bindStream(description.counts.buttons, &FX2Device::setEventCallback4, &FX2Controller::onButtonData);
     bindStream(description.counts.encoders, &FX2Device::setEventCallback2, &FX2Controller::decodeERPs);
     bindStream(description.counts.pads, &FX2Device::setEventCallbackE0, &FX2Controller::onPadData);
+    m_erpTolerance.set(uint8_t(std::min<uint32_t>(getERPThreshold(), 0xFF)));
     if (midiInputPortCount() != 0 || midiOutputPortCount() != 0) {
         ControllerBase::connectDeviceCallbacks(); // sizes the parsers
+        m_midiInput = std::make_unique<ControllerMIDIInput>(m_midiOwner, midiInputPortCount(), midiOutputPortCount());
         m_fx2Device.setMIDIInputCallback([this](MIDI::PortType port, const USBMidiBuffer& buffer, int64_t timestamp,
                                                 bool flag) { onMIDIInput(port, buffer, timestamp, flag); });
     }
@@ -53,6 +62,9 @@ bool FX2Controller::connectDeviceCallbacks() {
 
 void FX2Controller::resetInputState() {
     ControllerBase::resetInputState();
+    if (m_input) {
+        m_input->reset();
+    }
 }
 
 void FX2Controller::startDevice() {
@@ -60,7 +72,15 @@ void FX2Controller::startDevice() {
         serverTrace(kTraceWarning, kDeviceCategory, "%s: %s::subscribeToEvents() failed\n", name().c_str());
         closeDevice();
         setConnected(false);
+        return;
     }
+    if (m_input) {
+        m_input->start(m_fx2Device.revision());
+    }
+}
+
+void FX2Controller::switchMode() {
+    focusControl().switchMode();
 }
 
 void FX2Controller::resetControls() {}
@@ -110,14 +130,35 @@ void FX2Controller::onAnalogData(const uint8_t* data, size_t length, int64_t tim
     decodePedals(data, length, timestamp);
 }
 
-void FX2Controller::onButtonData(const uint8_t*, size_t, int64_t) {}
+void FX2Controller::onButtonData(const uint8_t* data, size_t length, int64_t timestamp) {
+    if (m_input && data != nullptr) {
+        m_input->onControls({data, length}, static_cast<uint64_t>(timestamp));
+    }
+}
 
-void FX2Controller::decodeERPs(const uint8_t*, size_t, int64_t) {}
+void FX2Controller::decodeERPs(const uint8_t* data, size_t length, int64_t timestamp) {
+    if (m_input && data != nullptr) {
+        m_input->onERPs({data, length}, static_cast<uint64_t>(timestamp));
+    }
+}
 
-void FX2Controller::onPadData(const uint8_t*, size_t, int64_t) {}
+void FX2Controller::onPadData(const uint8_t* data, size_t length, int64_t timestamp) {
+    if (m_input && data != nullptr) {
+        m_input->onPads({data, length}, static_cast<uint64_t>(timestamp));
+    }
+}
 
-void FX2Controller::decodePedals(const uint8_t*, size_t, int64_t) {}
+void FX2Controller::decodePedals(const uint8_t* data, size_t length, int64_t timestamp) {
+    if (m_input && data != nullptr) {
+        m_input->onAnalog({data, length}, static_cast<uint64_t>(timestamp));
+    }
+}
 
-void FX2Controller::onMIDIInput(MIDI::PortType, const USBMidiBuffer&, int64_t, bool) {}
+void FX2Controller::onMIDIInput(MIDI::PortType port, const USBMidiBuffer& buffer, int64_t timestamp, bool) {
+    if (m_midiInput) {
+        m_midiInput->onFX2MIDIInput(static_cast<uint8_t>(port), buffer.bytes(), static_cast<uint64_t>(timestamp),
+                                    false);
+    }
+}
 
 } // namespace OV::QHL2::SERVER

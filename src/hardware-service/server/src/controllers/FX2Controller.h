@@ -5,17 +5,21 @@
 // (which streams and how many MIDI ports) and connects each stream to its decoding operation; starting subscribes
 // to the device's events.
 
+#include "controllers/ControllerEventSink.h"
 #include "controllers/USBController.h"
 #include "devices/FX2Device.h"
+#include "input/ControllerInput.h"
+#include "input/ControllerMIDIInput.h"
 #include "models/ModelCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace OV::QHL2::SERVER {
 
-class FX2Controller : public USBController {
+class FX2Controller : public USBController, public S4MK1Controls {
 public:
     // The device description that binding hands the device; counts not filled are 0.
     struct DeviceDescription {
@@ -53,12 +57,19 @@ public:
     virtual void onMIDIInput(MIDI::PortType port, const USBMidiBuffer& buffer, int64_t timestamp, bool flag);
 
     const ModelEntry& model() const { return m_model; }
+    // The S4 MK1's mode combination: switches the device mode.
+    void switchMode() override;
 
 protected:
     // The model's catalogue row gives its counts, name and tables.
     FX2Controller(const ModelEntry& model, uint32_t requestBufferSize = 0);
 
     FX2Device& fx2Device() const { return m_fx2Device; }
+    // The input side of the model (null for a model whose events this service does not decode).
+    FX2EventInput* eventInput() const { return m_input.get(); }
+    ControllerEventSink& eventSink() { return m_eventSink; }
+    // The S4 MK1's footswitch-mode setting; 0 unless the model keeps one.
+    uint32_t footswitchMode() const override { return 0; }
 
 private:
     void bindStream(uint8_t count, void (FX2Device::*setter)(FX2Device::EventCallback),
@@ -66,6 +77,11 @@ private:
 
     const ModelEntry& m_model;
     FX2Device& m_fx2Device;
+    ControllerEventSink m_eventSink;
+    FixedERPTolerance m_erpTolerance;
+    std::unique_ptr<FX2EventInput> m_input;
+    ControllerMIDIOwner m_midiOwner;
+    std::unique_ptr<ControllerMIDIInput> m_midiInput;
 };
 
 } // namespace OV::QHL2::SERVER

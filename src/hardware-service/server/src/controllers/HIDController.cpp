@@ -2,8 +2,12 @@
 
 #include "midi/MIDIDevice.h"
 #include "midi/MIDIParser.h"
+#include "models/ModelCatalogue.h"
+
+#include "OV/QHL2/Timestamp.h"
 
 #include <algorithm>
+#include <array>
 
 namespace OV::QHL2::SERVER {
 
@@ -13,12 +17,28 @@ std::wstring widened(const std::string& path) {
     return std::wstring(path.begin(), path.end());
 }
 
+// The report layout of the model whose display name this is.
+const ModelInputLayout* layoutOfModelNamed(const std::string& name) {
+    for (const ModelEntry& entry : modelCatalogue()) {
+        if (name == entry.name) {
+            if (const ModelInputLayout* layout = findInputLayout(entry.className)) {
+                return layout;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 HIDController::HIDController(const ModelDescription& counts, std::string name, uint32_t requestBufferSize)
     : USBController(counts, std::move(name), requestBufferSize, kHID, std::make_unique<HIDDevice>()),
-      m_ledShadow(counts.leds, 0xFF), m_hidDevice(static_cast<HIDDevice&>(usbDevice())) {
+      m_ledShadow(counts.leds, 0xFF), m_hidDevice(static_cast<HIDDevice&>(usbDevice())), m_eventSink(*this),
+      m_midiOwner(*this) {
     setMIDIPortCounts(1, 1);
+    if (const ModelInputLayout* layout = layoutOfModelNamed(this->name())) {
+        m_input = std::make_unique<HIDReportInput>(*layout, m_erpTolerance, m_eventSink);
+    }
 }
 
 HIDController::~HIDController() {
@@ -31,6 +51,7 @@ HIDController::~HIDController() {
 
 bool HIDController::connectDeviceCallbacks() {
     ControllerBase::connectDeviceCallbacks();
+    m_midiInput = std::make_unique<ControllerMIDIInput>(m_midiOwner, midiInputPortCount(), midiOutputPortCount());
     if (m_midiDevice) {
         m_midiDevice->setInputCallback(
             [this](uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) {
@@ -44,6 +65,9 @@ bool HIDController::connectDeviceCallbacks() {
 
 void HIDController::resetInputState() {
     ControllerBase::resetInputState();
+    if (m_input) {
+        m_input->reset();
+    }
     std::fill(m_ledShadow.begin(), m_ledShadow.end(), uint8_t(0xFF));
 }
 
@@ -67,8 +91,12 @@ void HIDController::setFocusClient() {
     ControllerBase::setFocusClient();
 }
 
-bool HIDController::sendToMIDIPort(uint32_t, std::span<const uint8_t>) {
-    return false;
+bool HIDController::sendToMIDIPort(uint32_t port, std::span<const uint8_t> packet) {
+    if (!m_midiDevice || !m_midiDevice->isOpen()) {
+        return false;
+    }
+    m_midiDevice->send(uint8_t(port), packet);
+    return true;
 }
 
 bool HIDController::ownsMIDIInterface(const std::string& path) const {
@@ -88,11 +116,48 @@ void HIDController::closeMIDIDevice(const std::string&) {
     }
 }
 
-void HIDController::pollInputReport() {}
+void HIDController::refreshAfterFocusChange() {
+    ControllerBase::refreshAfterFocusChange();
+    pollReports(true);
+}
 
-void HIDController::decodeInputReport(const HIDReport&, int64_t) {}
+void HIDController::pollInputReport() {
+    pollReports(false);
+}
 
-void HIDController::onMIDIInput(uint8_t, uint8_t, const uint8_t*, uint32_t, uint64_t) {}
+void HIDController::pollReports(bool onlyWhenIdle) {
+    if (!m_input || !isDevicePresent()) {
+        return;
+    }
+    const auto read = [this](std::span<uint8_t> report) {
+        HIDReport polled(report.size() - 1, report[0]);
+        if (!getInputReport(polled)) {
+            return false;
+        }
+        std::copy_n(polled.buffer(), std::min(report.size(), polled.bufferSize()), report.begin());
+        return true;
+    };
+    // One time stamp, taken before the first read.
+    const auto stamp = static_cast<uint64_t>(Timestamp::now());
+    if (onlyWhenIdle) {
+        m_input->tryPoll(read, stamp);
+    } else {
+        m_input->poll(read, stamp);
+    }
+}
+
+void HIDController::decodeInputReport(const HIDReport& report, int64_t timestamp) {
+    if (m_input) {
+        m_input->decode(std::span<const uint8_t>(report.buffer(), report.bufferSize()),
+                        static_cast<uint64_t>(timestamp));
+    }
+}
+
+void HIDController::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) {
+    if (m_midiInput && bytes != nullptr) {
+        m_midiInput->onMIDIInput(port, cable, std::span<const uint8_t>(bytes, count), timestamp);
+    }
+}
 
 USBDeviceInfo HIDController::getMIDIInterfaceId() const {
     return m_hidDevice.info();
@@ -120,6 +185,14 @@ void HIDController::startReading() {
 
 bool HIDController::sendDeviceCommand(std::span<const uint8_t, kDeviceCommandSize> data) {
     return writeOutputReport(HIDReport(kDeviceCommandReport, data.data(), data.size()));
+}
+
+bool HIDController::sendDeviceCommand(uint8_t kind, uint8_t value, uint8_t flag) {
+    std::array<uint8_t, kDeviceCommandSize> data{};
+    if (!deviceCommandData(kind, value, flag, data)) {
+        return false;
+    }
+    return sendDeviceCommand(std::span<const uint8_t, kDeviceCommandSize>(data));
 }
 
 } // namespace OV::QHL2::SERVER

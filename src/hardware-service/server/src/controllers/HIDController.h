@@ -4,12 +4,16 @@
 // output and feature reports, and the unit's MIDI goes through a separate MIDI device (the unit's class-compliant
 // MIDI interface, opened while it is present, or a virtual port; none on some models).
 
+#include "controllers/ControllerEventSink.h"
 #include "controllers/USBController.h"
 #include "devices/HIDDevice.h"
+#include "input/ControllerInput.h"
+#include "input/ControllerMIDIInput.h"
 #include "midi/MIDIDevice.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -33,6 +37,9 @@ public:
     void stopMIDIDevice() override;
     void resetControls() override;
     void setFocusClient() override;
+    // Also polls the input reports, unless the input thread is decoding at that moment (it holds the input mutex
+    // and may be waiting for the focus lock that a focus change holds).
+    void refreshAfterFocusChange() override;
     bool sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) override;
     // The MIDI device exists, is open and was opened on path.
     bool ownsMIDIInterface(const std::string& path) const override;
@@ -56,11 +63,25 @@ public:
     virtual void startReading();
     // Output report 0xF4 with the 32 data bytes.
     virtual bool sendDeviceCommand(std::span<const uint8_t, kDeviceCommandSize> data);
+    // A device command by kind (1, 2, 3, 16, 21, 22), value and flag; false for another kind or a failed write.
+    bool sendDeviceCommand(uint8_t kind, uint8_t value, uint8_t flag);
 
     MIDIDevice* midiDevice() const { return m_midiDevice.get(); }
 
 protected:
     HIDController(const ModelDescription& counts, std::string name, uint32_t requestBufferSize = 0);
+
+    // The input side of the model (null for a model whose reports this service does not decode).
+    HIDReportInput* reportInput() const { return m_input.get(); }
+    ControllerEventSink& eventSink() { return m_eventSink; }
+    // Runs f under the input mutex (the pad control's settings, the calibration commands).
+    template <typename F> decltype(auto) underInputLock(F&& f) {
+        if (m_input) {
+            return m_input->withInput([&](InputState&) { return f(); });
+        }
+        std::lock_guard lock(m_fallbackInputMutex);
+        return f();
+    }
 
     HIDDevice& hidDevice() const { return m_hidDevice; }
     // The model's MIDI device (created unopened by the model's constructor).
@@ -70,8 +91,16 @@ protected:
     std::vector<uint8_t> m_ledShadow;
 
 private:
+    void pollReports(bool onlyWhenIdle);
+
     HIDDevice& m_hidDevice;
     std::unique_ptr<MIDIDevice> m_midiDevice;
+    ControllerEventSink m_eventSink;
+    FixedERPTolerance m_erpTolerance;
+    std::unique_ptr<HIDReportInput> m_input;
+    std::mutex m_fallbackInputMutex;
+    ControllerMIDIOwner m_midiOwner;
+    std::unique_ptr<ControllerMIDIInput> m_midiInput;
 };
 
 } // namespace OV::QHL2::SERVER

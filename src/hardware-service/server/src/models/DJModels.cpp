@@ -55,6 +55,11 @@ SpindraDirixZ2::SpindraDirixZ2()
 
 SpindraDirixS4MK1::SpindraDirixS4MK1() : ModelInterfaceImpl(row("SpindraDirixS4MK1"), row("SpindraDirixS4MK1")) {}
 
+uint32_t SpindraDirixS4MK1::footswitchMode() const {
+    const auto mode = constructionSettings().value("Spindra Dirix S4 FootSwitchMode");
+    return mode && *mode != 0 ? 1 : 0;
+}
+
 SpindraDirixX1MK1::SpindraDirixX1MK1() : ModelInterfaceImpl(row("SpindraDirixX1MK1"), row("SpindraDirixX1MK1")) {}
 
 SpindraDirixS2MK3::SpindraDirixS2MK3()

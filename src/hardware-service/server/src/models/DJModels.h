@@ -102,6 +102,10 @@ public:
 class SpindraDirixS4MK1 : public Spindra::DirixS4MK1::InterfaceImpl<FX2Controller> {
 public:
     SpindraDirixS4MK1();
+
+protected:
+    // "Spindra Dirix S4 FootSwitchMode".
+    uint32_t footswitchMode() const override;
 };
 
 class SpindraDirixX1MK1 : public Spindra::DirixX1MK1::InterfaceImpl<FX2Controller> {

@@ -16,7 +16,12 @@ const ModelEntry& row(const char* className) {
 
 BrakkaMK1::BrakkaMK1()
     : ModelInterfaceImpl(row("BrakkaMK1"), row("BrakkaMK1")),
-      m_padControl(std::make_unique<PadControlImplementation>(*this, kPadFrameRate)) {}
+      m_padControl(std::make_unique<PadControlImplementation>(*this, kPadFrameRate)) {
+    // The pad events' frames go to the pad detector, on the event thread under the input mutex.
+    eventSink().setPadFrameHandler([this](std::span<const uint16_t, kPadFrameWords> frame, uint64_t stamp) {
+        m_padControl->processPadData(frame, stamp);
+    });
+}
 
 BrakkaMK1::~BrakkaMK1() = default;
 

@@ -10,6 +10,20 @@ PlenaraDirixMK1::PlenaraDirixMK1()
     setMIDIPortCounts(3, 3);
 }
 
+void PlenaraDirixMK1::resetInputState() {
+    ModelConstruction::resetInputState();
+    if (ControllerMIDIInput* const input = midiInput()) {
+        input->resetTransportLEDs();
+    }
+}
+
+void PlenaraDirixMK1::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count,
+                                  uint64_t timestamp) {
+    if (ControllerMIDIInput* const input = midiInput(); input != nullptr && bytes != nullptr) {
+        input->onTransportMIDIInput(port, cable, std::span<const uint8_t>(bytes, count), timestamp);
+    }
+}
+
 void PlenaraDirixMK1::onModeChange(uint32_t mode) {
     if (isDevicePresent()) {
         applyDeviceMode(mode);

@@ -14,6 +14,10 @@ public:
 
     // Calls applyDeviceMode while connected.
     void onModeChange(uint32_t mode) override;
+    // Also turns the transport LEDs off (and marks them changed).
+    void resetInputState() override;
+    // Host transport notes set the transport LEDs; the MIDI goes on to the transport client.
+    void onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) override;
 
     // --- the keyboard's operations, after those of the proxy ---
     // Switches the mapping client and the wrapped device to mode ('MIDI' or 'APP ').

@@ -65,14 +65,21 @@ std::unique_ptr<MapHandler> makeModelMapHandler(const ModelEntry& row, Controlle
     return nullptr;
 }
 
+void InServiceLink::detachMapHandler() {
+    if (const auto mapping = mappingClient.lock(); mapping && mapping->mapHandler() != nullptr) {
+        mapping->mapHandler()->setController(nullptr);
+    }
+}
+
 void createModelClients(const ModelEntry& row, const std::shared_ptr<ControllerBase>& self, InServiceLink& link) {
     for (const InServiceClient client : row.clients) {
         switch (client) {
         case InServiceClient::Mapping:
-        case InServiceClient::ModelMapping:
-            self->addInternalClient(self, std::make_shared<MappingClient>(makeModelMapHandler(row, *self)),
-                                    mappingDelivery(row));
-            break;
+        case InServiceClient::ModelMapping: {
+            auto mapping = std::make_shared<MappingClient>(makeModelMapHandler(row, *self));
+            link.mappingClient = mapping;
+            self->addInternalClient(self, std::move(mapping), mappingDelivery(row));
+        } break;
         case InServiceClient::InstanceMode:
             self->addInternalClient(self, std::make_shared<InstanceModeClient>(&link), kQueued);
             break;

@@ -15,6 +15,8 @@ class MapHandler;
 
 namespace OV::QHL2::SERVER {
 
+class MappingClient;
+
 class ControllerBase;
 
 // What the in-service clients reach of their controller.
@@ -23,6 +25,11 @@ public:
     explicit InServiceLink(ControllerBase& controller) : m_controller(controller) {}
     void refreshOutputs() override;
     bool getValueU(uint32_t key, uint32_t& value) override;
+
+    // The model's mapping client, kept so that its map handler lets go of the controller before the controller
+    // goes (the client's delivery thread may still hand it a message).
+    std::weak_ptr<MappingClient> mappingClient;
+    void detachMapHandler();
 
 private:
     ControllerBase& m_controller;

@@ -8,6 +8,7 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "midi/BMIDIDevice.h"
 #include "midi/OSMIDIDevice.h"
+#include "models/DeviceButtons.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelClients.h"
@@ -67,7 +68,21 @@ public:
         }
     }
 
+    // The mapping client's map handler lets go of the controller first.
+    ~ModelConstruction() override { m_inService.detachMapHandler(); }
+
     bool isTransportLED(uint32_t index) const override { return SERVER::isTransportLED(m_row, index); }
+    // The model's device-local buttons first (mode switch, instance and transport buttons), then the focus client.
+    void handleButtons(Message& event) override { m_buttons.handleButtons(event, lockedForApp()); }
+    // Also forgets the held buttons (under the input mutex where the controller has one).
+    void resetInputState() override {
+        Controller::resetInputState();
+        if constexpr (requires { this->underInputLock([] {}); }) {
+            this->underInputLock([this] { m_buttons.releaseHeld(); });
+        } else {
+            m_buttons.releaseHeld();
+        }
+    }
     // The row's in-service clients, then the row's mode.
     void createInternalClients(const std::shared_ptr<ControllerBase>& self) override {
         createModelClients(m_row, self, m_inService);
@@ -81,6 +96,7 @@ private:
     const ModelEntry& m_row;
     ConstructionState m_settings;
     InServiceLink m_inService{*this};
+    DeviceButtons m_buttons{*this, this->focusControl(), DeviceButtons::forModel(m_row.className)};
 };
 
 // The LED interface of a model with LEDCount LEDs, capped at the catalogue's maximum. Its flush belongs to the

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""A groove box in MIDI mode, end to end: the service runs on the simulated device bus with a simulated Brakka MK2
+(its HID interface and its MIDI function, both plugged by ovsim; the MIDI function's output offered on the loopback
+MIDI bus). The script presses shift+8 (MIDI mode), turns knob 1 and strikes the template's Pad1; the MIDI the service sends to
+the device is read from the bus and parsed with mido: control changes on controller 14 for the knob (the first
+sound page of the default template) and a note-on/note-off pair of the pad's note for the strike."""
+
+import os
+import select
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    import mido
+except ImportError:
+    print("groove box end to end: skipped, python3 with mido is not installed (Debian package python3-mido)")
+    sys.exit(77)
+
+SERIAL = "GBPY1"
+PORT = "GBPY1"
+KNOB1_CONTROLLER = 14
+# The unit numbers its pads from the bottom row up: pad 12 is the template's Pad1, whose note in "Pad Page A" (the
+# pad group the default template starts with) is 12.
+PAD1_INDEX = 12
+PAD1_NOTE = 12
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def wait_for(condition, what, seconds=10):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        check(time.monotonic() < deadline, what)
+        time.sleep(0.02)
+
+
+class Simulator:
+    """One ovsim process plugging one interface of the unit."""
+
+    def __init__(self, ovsim, environment, *arguments):
+        self.process = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL, *arguments],
+                                        env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        ready, _, _ = select.select([self.process.stdout], [], [], 10)
+        check(ready, "ovsim did not plug %s" % (arguments,))
+        line = self.process.stdout.readline()
+        check(line.startswith("plugged "), "ovsim said %r" % line)
+
+    def say(self, *lines):
+        for line in lines:
+            self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class BusReader:
+    """A reader of a loopback MIDI port: each frame is one MIDI message."""
+
+    def __init__(self, path):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(path)
+        self.sock.setblocking(False)
+        self.buffer = b""
+        self.messages = []
+        self.parser = mido.Parser()
+
+    def poll(self):
+        try:
+            while True:
+                chunk = self.sock.recv(4096)
+                if not chunk:
+                    break
+                self.buffer += chunk
+        except BlockingIOError:
+            pass
+        while len(self.buffer) >= 4:
+            (length,) = struct.unpack_from("<I", self.buffer, 0)
+            if len(self.buffer) < 4 + length:
+                break
+            self.parser.feed(self.buffer[4:4 + length])
+            self.buffer = self.buffer[4 + length:]
+        for message in self.parser:
+            self.messages.append(message)
+        return self.messages
+
+    def close(self):
+        self.sock.close()
+
+
+def run(devicehost, ovsim, root):
+    pipes = os.path.join(root, "pipes")
+    os.mkdir(pipes, 0o700)
+    environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
+                       OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
+                       XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"),
+                       OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"))
+    main_port = os.path.join(pipes, "OVHWMainHandler")
+    service = subprocess.Popen([devicehost], env=environment)
+    units = []
+    reader = None
+    try:
+        wait_for(lambda: os.path.exists(main_port) and os.path.exists(os.path.join(pipes, "OVDeviceBus")),
+                 "the main port and the device bus did not appear")
+        units.append(Simulator(ovsim, environment, "--interface", "class", "--midi-port", PORT))
+        port_path = os.path.join(pipes, "ovsim.%s.midiport" % PORT)
+        wait_for(lambda: os.path.exists(port_path), "the simulated MIDI port did not appear")
+        reader = BusReader(port_path)
+        controls = Simulator(ovsim, environment)
+        units.append(controls)
+        time.sleep(1.0)  # the unit opens, its in-service clients start
+
+        # shift+8: MIDI mode.
+        controls.say("button 39 1", "sleep 50", "button 8 1", "sleep 50", "button 8 0", "button 39 0", "sleep 500")
+        controls.say("knob 0 200", "sleep 300")
+        wait_for(lambda: any(m.type == "control_change" and m.control == KNOB1_CONTROLLER for m in reader.poll()),
+                 "no control change on controller %d for knob 1: %r" % (KNOB1_CONTROLLER, reader.poll()))
+        controls.say("pad %d 3500 60" % PAD1_INDEX, "sleep 300")
+        wait_for(lambda: any(m.type == "note_off" or (m.type == "note_on" and m.velocity == 0) for m in reader.poll()),
+                 "no note-off for the pad: %r" % reader.poll())
+        messages = reader.poll()
+        changes = [m for m in messages if m.type == "control_change" and m.control == KNOB1_CONTROLLER]
+        notes = [m for m in messages if m.type in ("note_on", "note_off")]
+        check(notes, "no notes")
+        check(notes[0].type == "note_on" and notes[0].velocity > 0, "the strike did not begin with a note-on: %r" % notes)
+        check(notes[0].note == PAD1_NOTE, "pad 1 played note %d, not %d" % (notes[0].note, PAD1_NOTE))
+        ends = [m for m in notes[1:] if m.note == notes[0].note]
+        check(ends and (ends[0].type == "note_off" or ends[0].velocity == 0), "no note-off after the note-on: %r" % notes)
+        print("knob 1: %s" % " ".join(m.hex() for m in changes))
+        print("pad 1: %s" % " ".join(m.hex() for m in notes))
+        for unit in units:
+            unit.say("unplug")
+    finally:
+        if reader:
+            reader.close()
+        for unit in units:
+            try:
+                unit.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+            unit.kill()
+        service.send_signal(signal.SIGTERM)
+        status = service.wait(timeout=10)
+    check(status == 0, "the service ended with %d" % status)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: groovebox_midi_end_to_end.py <devicehost> <ovsim>", file=sys.stderr)
+        return 2
+    with tempfile.TemporaryDirectory(prefix="ovgroovebox-") as root:
+        run(sys.argv[1], sys.argv[2], root)
+    print("groove box end to end: shift+8 to MIDI mode, knob and pad MIDI seen")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
