@@ -213,10 +213,6 @@ bool MapUpdateThread::scrollList(uint32_t ignored, int32_t rows) {
     return handled || screenMode != ModeControl;
 }
 
-void MapUpdateThread::drawScreen(uint32_t) {
-    // The pages are drawn by the screen drawer of the device's display; without one the state is kept only.
-}
-
 // --- handler ---
 
 MapHandler::MapHandler(std::string name, ControllerBase* controller)

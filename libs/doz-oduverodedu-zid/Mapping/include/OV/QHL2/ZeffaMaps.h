@@ -8,6 +8,7 @@
 #include "OV/QHL2/AssignmentMapColl.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/MapHandlerUT.h"
+#include "OV/QHL2/ZeffaScreen.h"
 
 #include <array>
 #include <atomic>
@@ -117,7 +118,16 @@ public:
     uint32_t handleScreenButton(uint32_t button, bool pressed, int32_t& value) override;
     bool handleScreenEncoder(uint32_t encoder, float delta) override;
     bool scrollList(uint32_t ignored, int32_t rows) override;
+    // Draws the page of the mode and sends what changed (modes 3 and 5 draw and send nothing).
     void drawScreen(uint32_t mode) override;
+    // The texts and values of the current page's eight soft keys and eight knobs for the control page.
+    void fillValues(const ControllerMap* map) override;
+    ScreenshotDrawer* screenshotDrawer() override { return &m_screenshot; }
+
+    DisplayDrawer& drawer() { return m_drawer; }
+    // Where screenshots go: the configured folder when it exists, else "Screenshots" in the service's program-data
+    // folder (never a user's desktop).
+    static std::filesystem::path screenshotFolder();
 
     // Screen state (read by the drawing; changed on the event thread, each change followed by a redraw request).
     uint32_t menuCursor = 0;
@@ -132,10 +142,27 @@ public:
     uint32_t redrawRequests = 0; // how many redraws the button and wheel rules asked for
 
 private:
+    class Screenshot : public ScreenshotDrawer {
+    public:
+        explicit Screenshot(MapUpdateThread& thread) : m_thread(thread) {}
+        bool saveScreenshot(bool old) override;
+
+    private:
+        MapUpdateThread& m_thread;
+    };
+
     void redraw();
-    DisplayList* currentList();
+    void drawMenu();
+    void drawInformation();
+    void drawControlPage();
+    void drawControlTitle();
+    void drawKnobHeader(const KnobValueRecord& knob);
+    void drawSetup();
+    void drawOptions();
 
     std::atomic<ControllerBase*> m_device{nullptr};
+    DisplayDrawer m_drawer;
+    Screenshot m_screenshot{*this};
 };
 
 class MapHandler : public MapHandlerUT {
