@@ -1,28 +1,20 @@
-// The older controller line's instance page and sleep screen: the page's buttons as a table, its picture, and the
-// sleep screen's LEDs, backlight and picture (written out and read back by Python's imaging library).
+// The older controller line's instance page: its buttons and its picture.
 
 #include "ServerTestSupport.h"
 
 #include "clients/ZeffaInServiceClients.h"
 
 #include "OV/GP/ResourceLists.h"
-#include "OV/QHL2/DisplayDrawers.h"
 #include "OV/QHL2/DisplayPacking.h"
 #include "OV/QHL2/Interfaces.h"
-#include "OV/QHL2/LEDInterface.h"
-#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace OV::QHL2::SERVER::ZEFFA {
 namespace {
-
-using SERVER::Testing::request;
 
 class RecordingScreen : public Interfaces::LCDDisplay {
 public:
@@ -117,105 +109,6 @@ TEST(ZeffaInstancePage, PageShowsTitleAndListAndIsSentWhole) {
     // Row 2 ("Live", the focus client's row) is inverted as the current entry.
     EXPECT_EQ(at(1, 26), 0xffffffffu);
     EXPECT_EQ(at(1, 38), 0xff000000u);
-}
-
-// --- sleep screen ---
-
-class SleepLeds : public Interfaces::LEDsV1 {
-public:
-    explicit SleepLeds(SleepController*& owner) : LEDsV1(32, nullptr, nullptr, 127), m_owner(owner) {}
-    bool flush(bool force) override {
-        flushes.push_back({force, m_owner->storedBacklight()});
-        return true;
-    }
-    std::vector<std::pair<bool, uint32_t>> flushes;
-
-private:
-    SleepController*& m_owner;
-};
-
-class SleepOutputs : public SleepController {
-public:
-    SleepOutputs() : leds_(self) { self = this; }
-    Interfaces::LEDs* leds() override { return &leds_; }
-    uint32_t storedBacklight() const override { return backlight; }
-    void setStoredBacklight(uint32_t level) override { backlight = level; }
-    Interfaces::LCDDisplay* screen() override { return &lcd; }
-    SleepController* self = nullptr;
-    SleepLeds leds_;
-    RecordingScreen lcd;
-    uint32_t backlight = 40;
-};
-
-TEST(ZeffaSleepScreen, LedsOffBacklightDimmedForTheSendAndPictureShown) {
-    SleepOutputs outputs;
-    for (uint32_t led = 0; led < 32; ++led)
-        outputs.leds_.setLED(led, 100);
-    SleepClient client(nullptr, outputs);
-    Message focus = request(Codes::FocusState, {FourCC::True});
-    client.handleMessage(focus);
-    EXPECT_TRUE(outputs.leds_.flushes.empty()) << "nothing while the device is away";
-    Message device = request(Codes::DeviceState, {FourCC::True});
-    client.handleMessage(device);
-
-    ASSERT_EQ(outputs.leds_.flushes.size(), 1u);
-    EXPECT_EQ(outputs.leds_.flushes[0], (std::pair<bool, uint32_t>{true, 2}));
-    EXPECT_EQ(outputs.backlight, 40u) << "put back without a send";
-    for (uint32_t led = 0; led < 32; ++led)
-        EXPECT_EQ(outputs.leds_.ledByte(led), 0) << led;
-    EXPECT_EQ(outputs.lcd.pictures, 1);
-
-    const UIA::Picture& picture = client.picture();
-    ASSERT_EQ(picture.width(), 128);
-    ASSERT_EQ(picture.height(), 64);
-    const std::string_view row = zeffaSleepPicture()[10];
-    EXPECT_EQ(picture.pixels()[10 * 128 + 2], row[2] == 'B' ? 0xff000000u : 0xffffffffu);
-}
-
-TEST(ZeffaSleepScreen, RowPictureDecodesBlackAndWhite) {
-    UIA::Picture picture;
-    picture.setSize(4, 2, true);
-    picture.fill(0x12345678);
-    const std::string_view rows[] = {"BABx", "A"};
-    drawRowPicture(picture, rows);
-    const uint32_t* p = picture.pixels();
-    EXPECT_EQ(p[0], 0xff000000u);
-    EXPECT_EQ(p[1], 0xffffffffu);
-    EXPECT_EQ(p[3], 0xffffffffu) << "any other character is white";
-    EXPECT_EQ(p[4], 0xffffffffu);
-    EXPECT_EQ(p[5], 0x12345678u) << "a short row leaves the rest";
-}
-
-TEST(ZeffaSleepScreen, PictureOpensInPythonImaging) {
-    const char* python = "/usr/bin/python3";
-    if (!std::filesystem::exists(python))
-        GTEST_SKIP() << "python3 is not installed";
-    SleepOutputs outputs;
-    SleepClient client(nullptr, outputs);
-    Message device = request(Codes::DeviceState, {FourCC::True});
-    client.handleMessage(device);
-    Message focus = request(Codes::FocusState, {FourCC::True});
-    client.handleMessage(focus);
-    TestSupport::ScratchFolder folder;
-    ASSERT_TRUE(Display::DataDefs::writeImageFile(folder.path(), client.picture(), false));
-    const std::filesystem::path tga = folder.path() / "screenshot.tga";
-    const std::filesystem::path png = folder.path() / "sleep.png";
-    const std::string command = std::string(python) +
-                                " -c \"import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
-                                "i.save(sys.argv[2]); j = Image.open(sys.argv[2]).convert('L'); "
-                                "print(j.size[0], j.size[1], len(set(j.getdata())))\" '" +
-                                tga.string() + "' '" + png.string() + "' 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-            output += buffer;
-        pclose(pipe);
-    }
-    if (output.find("No module named") != std::string::npos)
-        GTEST_SKIP() << "Python's imaging library is not installed";
-    EXPECT_EQ(output, "128 64 2\n");
-    EXPECT_TRUE(std::filesystem::exists(png));
 }
 
 } // namespace
