@@ -53,6 +53,11 @@ public:
     using InstanceModeHandler::InstanceModeHandler;
 };
 
+// The fonts come from the compiled-in resources, registered before the page's drawer loads them.
+struct RegisteredResources {
+    RegisteredResources() { GP::registerHardwareLibraryResources(); }
+};
+
 struct InstanceRig {
     InstanceRig()
         : client(nullptr, [this](InstanceModeClient& c) {
@@ -60,7 +65,6 @@ struct InstanceRig {
               page = made.get();
               return made;
           }) {
-        GP::registerHardwareLibraryResources();
         page->resetList({{11, "Editor"}, {12, "Live"}, {13, "Host"}}, 12);
     }
     uint32_t cursor() const {
@@ -68,6 +72,7 @@ struct InstanceRig {
         page->withList([&](const DisplayList& list, std::span<const uint32_t>) { at = list.cursor; });
         return at;
     }
+    RegisteredResources resources;
     PageController controller;
     TestInstancePage* page = nullptr;
     InstanceModeClient client;
