@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace OV::QHL2::ZEFFA {
@@ -299,17 +300,25 @@ std::optional<UIA::PictureRect> DisplayDrawer::sendScreen(Interfaces::LCDDisplay
         std::copy_n(now, static_cast<size_t>(kWidth) * kHeight, last);
         changed = {0, 0, kWidth, kHeight};
     } else {
+        // Rows compare whole (the common case: most rows unchanged); a changed row is searched from both ends for
+        // its first and last changed pixel and taken over whole.
+        constexpr size_t kRowBytes = static_cast<size_t>(kWidth) * sizeof(uint32_t);
         for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) {
-                const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
-                if (now[i] == last[i])
-                    continue;
-                last[i] = now[i];
-                changed.x0 = std::min(changed.x0, x);
-                changed.y0 = std::min(changed.y0, y);
-                changed.x1 = std::max(changed.x1, x + 1);
-                changed.y1 = std::max(changed.y1, y + 1);
-            }
+            uint32_t* lastRow = last + static_cast<size_t>(y) * kWidth;
+            const uint32_t* nowRow = now + static_cast<size_t>(y) * kWidth;
+            if (std::memcmp(lastRow, nowRow, kRowBytes) == 0)
+                continue;
+            int32_t first = 0;
+            while (nowRow[first] == lastRow[first])
+                ++first;
+            int32_t end = kWidth;
+            while (nowRow[end - 1] == lastRow[end - 1])
+                --end;
+            std::memcpy(lastRow, nowRow, kRowBytes);
+            changed.x0 = std::min(changed.x0, first);
+            changed.x1 = std::max(changed.x1, end);
+            changed.y0 = std::min(changed.y0, y);
+            changed.y1 = std::max(changed.y1, y + 1);
         }
         if (changed.isEmpty())
             return std::nullopt;
