@@ -5,8 +5,6 @@
 #include "clients/InServiceMapHandlers.h"
 #include "clients/ModelSleepScreens.h"
 
-#include "OV/TestSupport/FolderTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,16 +18,7 @@ bool hasClient(const ModelEntry& model, InServiceClient client) {
     return std::find(model.clients.begin(), model.clients.end(), client) != model.clients.end();
 }
 
-class InServiceHandlers : public testing::Test {
-protected:
-    InServiceHandlers() { m_environment.set("OV_PROGRAMDATA_DIR", m_folder.path().string()); }
-
-private:
-    TestSupport::ScratchFolder m_folder;
-    TestSupport::ScopedEnvironment m_environment;
-};
-
-TEST_F(InServiceHandlers, EveryMappingClientHasItsFamilyHandler) {
+TEST(InServiceHandlers, EveryMappingClientHasItsFamilyHandler) {
     std::set<std::string> names;
     for (const ModelEntry& model : modelCatalogue()) {
         auto handler = makeInServiceMapHandler(model, nullptr, 1);
@@ -47,7 +36,7 @@ TEST_F(InServiceHandlers, EveryMappingClientHasItsFamilyHandler) {
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 
-TEST_F(InServiceHandlers, TheKeyboardMakesItsOwnHandler) {
+TEST(InServiceHandlers, TheKeyboardMakesItsOwnHandler) {
     const ModelEntry* keyboard = findModel("PlenaraDirixMK1");
     ASSERT_NE(keyboard, nullptr);
     EXPECT_TRUE(hasClient(*keyboard, InServiceClient::ModelMapping));

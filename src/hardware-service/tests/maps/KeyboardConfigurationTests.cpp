@@ -8,8 +8,6 @@
 #include "clients/KeyboardMappingClient.h"
 #include "maps/KeyboardConfiguration.h"
 
-#include "OV/TestSupport/FolderTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,14 +22,6 @@ namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
 namespace {
 
 using SERVER::Testing::request;
-
-// The handlers save and load their template file in the program-data folder: each test gets a folder of its own,
-// removed afterwards, so that no test reads another's file or writes into the machine's folder.
-struct PrivateProgramData {
-    PrivateProgramData() { environment.set("OV_PROGRAMDATA_DIR", folder.path().string()); }
-    TestSupport::ScratchFolder folder;
-    TestSupport::ScopedEnvironment environment;
-};
 
 // A keyboard that records every report it is given (id first) and can refuse the next writes.
 class SimulatedKeyboard : public KeyboardDevicePort {
@@ -125,7 +115,6 @@ struct Keyboard {
         device.keys = keys;
         configuration.onDeviceConnected();
     }
-    PrivateProgramData programData;
     SimulatedKeyboard device;
     MappingClient::MapHandler handler;
     KeyboardConfiguration configuration{handler, device};
@@ -371,8 +360,7 @@ public:
 
 TEST(KeyboardApplicationMode, WithoutTemplateNothingIsSent) {
     for (const uint32_t firmware : {8u, 48u}) {
-        PrivateProgramData programData;
-        SimulatedKeyboard device;
+            SimulatedKeyboard device;
         device.firmware = firmware;
         NoTemplate none;
         KeyboardConfiguration configuration(none, device);
@@ -397,7 +385,6 @@ struct ClientRig {
         Message message = request(code, std::move(words));
         client.handleMessage(message);
     }
-    PrivateProgramData programData;
     SimulatedKeyboard device;
     MappingClient client{nullptr, device};
 };
