@@ -117,7 +117,7 @@ void MapUpdateThread::drawMenu() {
         screen.drawRect(a, b + 13, 32, 25, kPageInk);
         const UIA::PictureRect label =
             i == 0 ? UIA::PictureRect{a + 3, b + 15, a + 31, b + 36} : UIA::PictureRect{a + 2, b + 15, a + 30, b + 36};
-        m_drawer.text(DisplayDrawer::smallFont(), label, kMenuLabels[i], TextCentre);
+        m_drawer.text(m_drawer.smallFont(), label, kMenuLabels[i], TextCentre);
         if (static_cast<uint32_t>(i) == menuCursor % 8) {
             screen.drawVerticalLine(a + 3, b + 16, 4, kPageInk);
             screen.drawHorizontalLine(a + 4, b + 16, 3, kPageInk);
@@ -137,19 +137,19 @@ void MapUpdateThread::drawInformation() {
     char line[128];
     std::snprintf(line, sizeof line, "Service v%u.%u.%u", serviceVersion >> 16, (serviceVersion >> 8) & 0xFFu,
                   serviceVersion & 0xFFu);
-    m_drawer.text(DisplayDrawer::smallFont(), {0, 0, 128, 16}, line, TextCentre);
+    m_drawer.text(m_drawer.smallFont(), {0, 0, 128, 16}, line, TextCentre);
     const std::string driver = "Driver v" + std::string(screenText(driverVersion));
-    m_drawer.text(DisplayDrawer::smallFont(), {0, 16, 128, 32}, driver, TextCentre);
+    m_drawer.text(m_drawer.smallFont(), {0, 16, 128, 32}, driver, TextCentre);
     std::snprintf(line, sizeof line, "Firmware v%u", firmwareVersion);
-    m_drawer.text(DisplayDrawer::smallFont(), {0, 32, 128, 48}, line, TextCentre);
-    m_drawer.text(DisplayDrawer::smallFont(), {0, 48, 128, 64}, screenText(serialNumber), TextCentre);
+    m_drawer.text(m_drawer.smallFont(), {0, 32, 128, 48}, line, TextCentre);
+    m_drawer.text(m_drawer.smallFont(), {0, 48, 128, 64}, screenText(serialNumber), TextCentre);
 }
 
 void MapUpdateThread::drawControlTitle() {
     UIA::Picture& screen = m_drawer.screen();
     std::string_view page = screenText(pageNameText);
     page = page.size() > 2 ? page.substr(2) : std::string_view();
-    m_drawer.text(DisplayDrawer::smallFont(), {2, 1, 130, 13}, "CTL  " + std::string(page), TextLeft);
+    m_drawer.text(m_drawer.smallFont(), {2, 1, 130, 13}, "CTL  " + std::string(page), TextLeft);
     const int32_t lengths[5] = {9, 7, 5, 3, 1};
     for (int32_t i = 0; i < 5; ++i)
         screen.drawVerticalLine(21 + i, 2 + i, lengths[i], kPageInk);
@@ -158,9 +158,9 @@ void MapUpdateThread::drawControlTitle() {
 
 void MapUpdateThread::drawKnobHeader(const KnobValueRecord& knob) {
     UIA::Picture& screen = m_drawer.screen();
-    m_drawer.text(DisplayDrawer::smallFont(), {2, 0, 129, 13}, DisplayDrawer::fitLabel(screenText(knob.text), 32),
+    m_drawer.text(m_drawer.smallFont(), {2, 0, 129, 13}, m_drawer.fitLabel(screenText(knob.text), 32),
                   TextLeft);
-    m_drawer.text(DisplayDrawer::smallFont(), {2, 0, 129, 13}, valueText(knob), TextRight);
+    m_drawer.text(m_drawer.smallFont(), {2, 0, 129, 13}, valueText(knob), TextRight);
     screen.drawHorizontalLine(37, 3, 54, kPageInk);
     screen.drawHorizontalLine(37, 9, 54, kPageInk);
     screen.drawVerticalLine(36, 4, 5, kPageInk);
@@ -188,10 +188,10 @@ void MapUpdateThread::drawKnobHeader(const KnobValueRecord& knob) {
 
 void MapUpdateThread::drawControlPage() {
     UIA::Picture& screen = m_drawer.screen();
-    const PictureFont& small = DisplayDrawer::smallFont();
+    const PictureFont& small = m_drawer.smallFont();
     const auto cellLabel = [&](const ScreenText& name, int32_t column, int32_t y0, int32_t y1) {
         const int32_t a = column * 32;
-        m_drawer.text(small, {a, y0, a + 32, y1}, DisplayDrawer::fitLabel(screenText(name), 32), TextCentre);
+        m_drawer.text(small, {a, y0, a + 32, y1}, m_drawer.fitLabel(screenText(name), 32), TextCentre);
     };
     const KnobValueRecord& shown = knobValues[knobShown % 8];
 
@@ -230,7 +230,7 @@ void MapUpdateThread::drawControlPage() {
         return;
     }
 
-    m_drawer.text(DisplayDrawer::largeFont(), {2, 14, 123, 30}, screenText(shown.text), TextLeft);
+    m_drawer.text(m_drawer.largeFont(), {2, 14, 123, 30}, screenText(shown.text), TextLeft);
     screen.drawHorizontalLine(3, 34, 119, kPageInk);
     screen.drawHorizontalLine(3, 44, 119, kPageInk);
     screen.drawVerticalLine(2, 35, 9, kPageInk);
@@ -239,7 +239,7 @@ void MapUpdateThread::drawControlPage() {
     screen.fillRect(4, 36, w, 7, kPageInk);
     if (w > 3)
         screen.drawVerticalLine(w + 1, 36, 7, kPageBlack);
-    m_drawer.text(DisplayDrawer::largeFont(), {6, 48, 127, 64}, valueText(shown), TextRight);
+    m_drawer.text(m_drawer.largeFont(), {6, 48, 127, 64}, valueText(shown), TextRight);
 }
 
 void MapUpdateThread::drawSetup() {
@@ -248,18 +248,18 @@ void MapUpdateThread::drawSetup() {
     const float values[3] = {contrast, backlight, touchSensitivity};
     for (int32_t r = 0; r < 3; ++r) {
         const UIA::PictureRect row{2, 13 + 12 * r, 124, 25 + 12 * r};
-        m_drawer.text(DisplayDrawer::smallFont(), row, labels[r], TextLeft);
+        m_drawer.text(m_drawer.smallFont(), row, labels[r], TextLeft);
         const std::string percent =
             std::to_string(static_cast<int32_t>(std::nearbyint(100.0f * values[r]))) + " %";
-        m_drawer.text(DisplayDrawer::smallFont(), row, percent, TextRight);
+        m_drawer.text(m_drawer.smallFont(), row, percent, TextRight);
     }
     m_drawer.screen().invertRect(0, 13 + 12 * static_cast<int32_t>(setupRow % 3), DisplayDrawer::kWidth, 12);
 }
 
 void MapUpdateThread::drawOptions() {
     m_drawer.drawTitle("OPTIONS");
-    m_drawer.text(DisplayDrawer::smallFont(), {2, 13, 65, 25}, "View", TextLeft);
-    m_drawer.text(DisplayDrawer::smallFont(), {63, 13, 126, 25}, kViewNames[view % 3], TextRight);
+    m_drawer.text(m_drawer.smallFont(), {2, 13, 65, 25}, "View", TextLeft);
+    m_drawer.text(m_drawer.smallFont(), {63, 13, 126, 25}, kViewNames[view % 3], TextRight);
 }
 
 std::filesystem::path MapUpdateThread::screenshotFolder() {

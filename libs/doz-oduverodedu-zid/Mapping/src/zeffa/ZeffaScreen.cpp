@@ -27,9 +27,18 @@ constexpr uint32_t kInvertBits = 0x00ffffff;
 struct SharedFonts {
     std::mutex mutex;
     int32_t users = 0;
-    PictureFont small;
-    PictureFont large;
+    std::shared_ptr<const PictureFont> small;
+    std::shared_ptr<const PictureFont> large;
 };
+
+// The shared font of that resource, loaded when there is none yet or the last try found no resource.
+void loadShared(std::shared_ptr<const PictureFont>& font, int32_t resourceNumber) {
+    if (font != nullptr && font->loaded())
+        return;
+    auto loaded = std::make_shared<PictureFont>();
+    loaded->load(resourceNumber, false);
+    font = std::move(loaded);
+}
 
 SharedFonts& sharedFonts() {
     static SharedFonts fonts;
@@ -186,25 +195,16 @@ DisplayDrawer::DisplayDrawer() {
     SharedFonts& fonts = sharedFonts();
     std::lock_guard<std::mutex> guard(fonts.mutex);
     ++fonts.users;
-    // Loaded once; a font whose resource was not registered yet is tried again by the next drawer.
-    if (!fonts.small.loaded())
-        fonts.small.load(PictureFont::kSmallFont, false);
-    if (!fonts.large.loaded())
-        fonts.large.load(PictureFont::kLargeFont, false);
+    loadShared(fonts.small, PictureFont::kSmallFont);
+    loadShared(fonts.large, PictureFont::kLargeFont);
+    m_small = fonts.small;
+    m_large = fonts.large;
 }
 
 DisplayDrawer::~DisplayDrawer() {
     SharedFonts& fonts = sharedFonts();
     std::lock_guard<std::mutex> guard(fonts.mutex);
     --fonts.users;
-}
-
-const PictureFont& DisplayDrawer::smallFont() {
-    return sharedFonts().small;
-}
-
-const PictureFont& DisplayDrawer::largeFont() {
-    return sharedFonts().large;
 }
 
 int32_t DisplayDrawer::userCount() {
@@ -270,7 +270,7 @@ void DisplayDrawer::drawList(DisplayList& list) {
     }
 }
 
-std::string DisplayDrawer::fitLabel(std::string_view name, int32_t width) {
+std::string DisplayDrawer::fitLabel(std::string_view name, int32_t width) const {
     static const GP::TextTransform shortener(GP::kTextTransformSqueeze, "");
     const PictureFont& font = smallFont();
     const GP::TextMeasure measure = [&font](const char* text) {

@@ -124,10 +124,10 @@ protected:
 
 TEST_F(ZeffaDrawer, EmbeddedFontsLoadWithTheirHeights) {
     DisplayDrawer drawer;
-    EXPECT_TRUE(DisplayDrawer::smallFont().loaded());
-    EXPECT_TRUE(DisplayDrawer::largeFont().loaded());
-    EXPECT_EQ(DisplayDrawer::smallFont().glyphHeight(), 11);
-    EXPECT_EQ(DisplayDrawer::largeFont().glyphHeight(), 16);
+    EXPECT_TRUE(drawer.smallFont().loaded());
+    EXPECT_TRUE(drawer.largeFont().loaded());
+    EXPECT_EQ(drawer.smallFont().glyphHeight(), 11);
+    EXPECT_EQ(drawer.largeFont().glyphHeight(), 16);
     EXPECT_GE(DisplayDrawer::userCount(), 1);
 }
 
@@ -182,10 +182,10 @@ TEST_F(ZeffaDrawer, OnlyTheChangedRectangleIsSent) {
 
 TEST_F(ZeffaDrawer, FittedLabelsFitTheirCells) {
     DisplayDrawer drawer;
-    const std::string fitted = DisplayDrawer::fitLabel("Filter Cutoff Frequency", 32);
+    const std::string fitted = drawer.fitLabel("Filter Cutoff Frequency", 32);
     EXPECT_FALSE(fitted.empty());
-    EXPECT_LE(DisplayDrawer::smallFont().textWidth(GP::toWide(fitted), SIZE_MAX), 32) << fitted;
-    EXPECT_EQ(DisplayDrawer::fitLabel("Cut", 32), "Cut");
+    EXPECT_LE(drawer.smallFont().textWidth(GP::toWide(fitted), SIZE_MAX), 32) << fitted;
+    EXPECT_EQ(drawer.fitLabel("Cut", 32), "Cut");
 }
 
 // --- pages ---

@@ -72,14 +72,15 @@ public:
     static constexpr uint32_t kInk = 0xffffffff;
     static constexpr uint32_t kRows = 4;
 
-    // The first drawer of the process loads the two fonts; they stay loaded for the rest of the process.
+    // The first drawer of the process loads the two fonts; they stay loaded for the rest of the process. Each drawer
+    // keeps the fonts it was made with (a later drawer tries again a font whose resource was missing).
     DisplayDrawer();
     ~DisplayDrawer();
     DisplayDrawer(const DisplayDrawer&) = delete;
     DisplayDrawer& operator=(const DisplayDrawer&) = delete;
 
-    static const PictureFont& smallFont();
-    static const PictureFont& largeFont();
+    const PictureFont& smallFont() const { return *m_small; }
+    const PictureFont& largeFont() const { return *m_large; }
     // Drawers alive in the process.
     static int32_t userCount();
 
@@ -95,7 +96,7 @@ public:
     // frame round the cursor entry and a scroll bar from five entries on. Nothing without entries.
     void drawList(DisplayList& list);
     // The name shortened to a width in pixels of the small font (blanks, then signs, then doubles first).
-    static std::string fitLabel(std::string_view name, int32_t width);
+    std::string fitLabel(std::string_view name, int32_t width) const;
 
     // Compares the screen with the last upload and sends the bounding rectangle of the changes (the whole screen
     // with force); answers the rectangle sent, or none. Without a screen interface the comparison still updates the
@@ -105,6 +106,8 @@ public:
     bool saveScreenshot(const std::filesystem::path& folder) const;
 
 private:
+    std::shared_ptr<const PictureFont> m_small;
+    std::shared_ptr<const PictureFont> m_large;
     UIA::Picture m_screen;
     UIA::Picture m_lastSent;
 };
