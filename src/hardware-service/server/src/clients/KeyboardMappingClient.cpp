@@ -29,6 +29,11 @@ MappingClient::MappingClient(OV::QHL2::ControllerBase* controller, KeyboardDevic
     : SERVER::MappingClient(std::make_unique<MapHandler>(controller)),
       m_handler(static_cast<MapHandler*>(mapHandler())), m_device(device), m_configuration(*m_handler, device) {}
 
+MappingClient::MappingClient(OV::QHL2::ControllerBase* controller, std::shared_ptr<KeyboardDevicePort> device)
+    : SERVER::MappingClient(std::make_unique<MapHandler>(controller)), m_ownedDevice(std::move(device)),
+      m_handler(static_cast<MapHandler*>(mapHandler())), m_device(*m_ownedDevice),
+      m_configuration(*m_handler, *m_ownedDevice) {}
+
 MappingClient::~MappingClient() = default;
 
 void MappingClient::handleMessage(Message& message) {

@@ -37,6 +37,8 @@ public:
 
     // The controller (may be null) is the handler's device proxy; the port reaches the keyboard device.
     MappingClient(OV::QHL2::ControllerBase* controller, KeyboardDevicePort& device);
+    // The same with a port the client keeps.
+    MappingClient(OV::QHL2::ControllerBase* controller, std::shared_ptr<KeyboardDevicePort> device);
     ~MappingClient() override;
 
     // 'CN', 'DN', 'VNf' ('CPag', 'RKey') and 'sN'; anything else is ignored.
@@ -60,6 +62,7 @@ private:
     void leaveMidiMode();
     void sendModeReport(uint8_t first);
 
+    std::shared_ptr<KeyboardDevicePort> m_ownedDevice;
     MapHandler* m_handler;
     KeyboardDevicePort& m_device;
     KeyboardConfiguration m_configuration;

@@ -5,6 +5,8 @@
 
 #include "maps/KeyboardConfiguration.h"
 
+#include <memory>
+
 namespace OV::QHL2 {
 class ControllerDevice;
 }
@@ -15,6 +17,9 @@ class KeyboardDeviceLink : public KeyboardDevicePort {
 public:
     // The device is not owned and must outlive the link.
     explicit KeyboardDeviceLink(QHL2::ControllerDevice& device) : m_device(device) {}
+    // The link keeps the device.
+    explicit KeyboardDeviceLink(std::shared_ptr<QHL2::ControllerDevice> device)
+        : m_owned(std::move(device)), m_device(*m_owned) {}
 
     // A report of at least its id byte; an empty one is refused.
     bool writeOutputReport(std::span<const uint8_t> report) override;
@@ -24,6 +29,7 @@ public:
     bool getKeyCount(uint32_t& keys) override;
 
 private:
+    std::shared_ptr<QHL2::ControllerDevice> m_owned;
     QHL2::ControllerDevice& m_device;
 };
 

@@ -16,16 +16,21 @@ class MapHandler;
 namespace OV::QHL2::SERVER {
 
 class ControllerBase;
+class ControllerPageLink;
 
-// What the in-service clients reach of their controller.
+// What the in-service clients reach of their controller; the instance pages and sleep screens reach it through
+// its page link.
 class InServiceLink : public InServiceController {
 public:
-    explicit InServiceLink(ControllerBase& controller) : m_controller(controller) {}
+    explicit InServiceLink(ControllerBase& controller);
+    ~InServiceLink() override;
     void refreshOutputs() override;
     bool getValueU(uint32_t key, uint32_t& value) override;
+    ControllerPageLink& pages() { return *m_pages; }
 
 private:
     ControllerBase& m_controller;
+    std::unique_ptr<ControllerPageLink> m_pages;
 };
 
 // The map handler of the model's mapping client, or null where the model has none yet.
