@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 namespace {
 
 using SERVER::Testing::request;
@@ -466,4 +466,4 @@ TEST(KeyboardMappingClient, UploadWhilePedalAndFocusMessagesArrive) {
 }
 
 } // namespace
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

@@ -18,9 +18,9 @@ namespace {
 
 namespace Keyboard = Plenara::DirixMK1;
 namespace Product = DeviceIds::Product;
-using SERVER::PlenaraDirixMK1::KeyboardConfiguration;
-using SERVER::PlenaraDirixMK1::KeyboardDeviceLink;
-using SERVER::PlenaraDirixMK1::MappingClient;
+using SERVER::KeyboardMK1::KeyboardConfiguration;
+using SERVER::KeyboardMK1::KeyboardDeviceLink;
+using SERVER::KeyboardMK1::MappingClient;
 
 // The keyboard's reports with the configuration reports added.
 std::vector<uint8_t> configurableKeyboardDescriptor() {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 namespace {
 
 template <size_t N> std::string hexOf(const std::array<uint8_t, N>& bytes) {
@@ -202,4 +202,4 @@ TEST(KeyboardRecords, KeyZoneRecordsAndColourCodes) {
 }
 
 } // namespace
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 
 namespace {
 
@@ -130,4 +130,4 @@ void MappingClient::uploadConfiguration() {
     m_configuration.uploadConfiguration();
 }
 
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 
 class MappingClient : public SERVER::MappingClient {
 public:
@@ -71,4 +71,4 @@ private:
     std::atomic<uint32_t> m_mode{kModeNone};
 };
 
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 
 namespace {
 
@@ -422,4 +422,4 @@ void KeyboardConfiguration::configureTouchstrip(std::span<const uint8_t, kTouchs
     });
 }
 
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

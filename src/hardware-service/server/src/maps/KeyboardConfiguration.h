@@ -19,7 +19,7 @@
 #include <mutex>
 #include <span>
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 
 // What the configuration needs of the keyboard device.
 class KeyboardDevicePort {
@@ -136,4 +136,4 @@ private:
     Cache<Reports::TemplateHeaderSize> m_header;
 };
 
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

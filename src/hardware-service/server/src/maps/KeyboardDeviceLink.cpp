@@ -2,7 +2,7 @@
 
 #include "devices/ControllerDevice.h"
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 
 namespace {
 
@@ -32,4 +32,4 @@ bool KeyboardDeviceLink::getKeyCount(uint32_t& keys) {
     return m_device.getValueU(FourCC::Keys, keys);
 }
 
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

@@ -11,7 +11,7 @@ namespace OV::QHL2 {
 class ControllerDevice;
 }
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 
 class KeyboardDeviceLink : public KeyboardDevicePort {
 public:
@@ -33,4 +33,4 @@ private:
     QHL2::ControllerDevice& m_device;
 };
 
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 
 namespace {
 
@@ -162,4 +162,4 @@ void encodeOffKeyZoneRecord(std::span<uint8_t, KeyZoneRecord::kSize> record) {
     record[KeyZoneRecord::kFlags] = KeyZoneRecord::kOff;
 }
 
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-namespace OV::QHL2::SERVER::PlenaraDirixMK1 {
+namespace OV::QHL2::SERVER::KeyboardMK1 {
 
 // The field offsets of each record, named once.
 struct ButtonRecord {
@@ -91,4 +91,4 @@ void encodeKeyZoneRecord(const Plenara::DirixMK1::KeyZone& zone, uint8_t upperKe
 // A zone that is off: upper key 127 and the off bit.
 void encodeOffKeyZoneRecord(std::span<uint8_t, KeyZoneRecord::kSize> record);
 
-} // namespace OV::QHL2::SERVER::PlenaraDirixMK1
+} // namespace OV::QHL2::SERVER::KeyboardMK1

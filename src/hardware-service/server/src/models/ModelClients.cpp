@@ -27,11 +27,11 @@ uint32_t deliveryOf(const ModelEntry& row, InServiceClient client) {
 
 // The model's own mapping client: the first keyboard generation's, which configures the keyboard through its
 // wrapped device; a mapping client without handler where there is no such device.
-std::shared_ptr<InternalClient> makeOwnMappingClient(const std::shared_ptr<ControllerBase>& self) {
+std::shared_ptr<MappingClient> makeOwnMappingClient(const std::shared_ptr<ControllerBase>& self) {
     if (auto* proxy = dynamic_cast<ControllerDeviceProxy*>(self.get()))
         if (std::shared_ptr<QHL2::ControllerDevice> device = proxy->wrappedDevice())
-            return std::make_shared<PlenaraDirixMK1::MappingClient>(
-                self.get(), std::make_shared<PlenaraDirixMK1::KeyboardDeviceLink>(std::move(device)));
+            return std::make_shared<KeyboardMK1::MappingClient>(
+                self.get(), std::make_shared<KeyboardMK1::KeyboardDeviceLink>(std::move(device)));
     return std::make_shared<MappingClient>(nullptr);
 }
 
@@ -64,12 +64,14 @@ void createModelClients(const ModelEntry& row, const std::shared_ptr<ControllerB
     for (const InServiceClient client : row.clients) {
         switch (client) {
         case InServiceClient::Mapping:
-            self->addInternalClient(self, std::make_shared<MappingClient>(makeModelMapHandler(row, *self)),
-                                    deliveryOf(row, client));
+        case InServiceClient::ModelMapping: {
+            auto mapping = client == InServiceClient::Mapping
+                               ? std::make_shared<MappingClient>(makeModelMapHandler(row, *self))
+                               : makeOwnMappingClient(self);
+            link.keepMappingClient(mapping);
+            self->addInternalClient(self, mapping, deliveryOf(row, client));
             break;
-        case InServiceClient::ModelMapping:
-            self->addInternalClient(self, makeOwnMappingClient(self), deliveryOf(row, client));
-            break;
+        }
         case InServiceClient::InstanceMode:
             self->addInternalClient(self, makeModelInstanceClient(row, &link, link.pages()), deliveryOf(row, client));
             break;
