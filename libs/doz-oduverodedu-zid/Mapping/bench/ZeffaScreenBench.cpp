@@ -61,7 +61,8 @@ void BM_ZeffaDiffAgainstMemcmp(benchmark::State& state) {
     ZEFFA::DisplayDrawer drawer;
     drawer.sendScreen(nullptr, true);
     std::vector<uint32_t> reference(drawer.lastSent().pixels(),
-                                    drawer.lastSent().pixels() + ZEFFA::DisplayDrawer::kWidth * ZEFFA::DisplayDrawer::kHeight);
+                                    drawer.lastSent().pixels() +
+                                        ZEFFA::DisplayDrawer::kWidth * ZEFFA::DisplayDrawer::kHeight);
     Clock::duration diffTime{}, memcmpTime{};
     int32_t turn = 0;
     int64_t sink = 0;

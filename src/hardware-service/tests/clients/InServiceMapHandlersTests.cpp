@@ -55,9 +55,10 @@ TEST(InServiceDeliveries, OlderDevicesMapDirectlyAndListInstancesQueued) {
         const char* model;
         ClientDelivery mapping;
     };
-    for (const Row& row : {Row{"AudioDirix1", ClientDelivery::Direct}, Row{"TolvoControl3", ClientDelivery::Direct},
-                           Row{"Zeffa1Dirix", ClientDelivery::Direct}, Row{"BrakkaMK2", ClientDelivery::Queued},
-                           Row{"SpindraDirixF1", ClientDelivery::Direct}, Row{"SpindraDirixS4MK2", ClientDelivery::Queued}}) {
+    for (const Row& row :
+         {Row{"AudioDirix1", ClientDelivery::Direct}, Row{"TolvoControl3", ClientDelivery::Direct},
+          Row{"Zeffa1Dirix", ClientDelivery::Direct}, Row{"BrakkaMK2", ClientDelivery::Queued},
+          Row{"SpindraDirixF1", ClientDelivery::Direct}, Row{"SpindraDirixS4MK2", ClientDelivery::Queued}}) {
         const ModelEntry* model = findModel(row.model);
         ASSERT_NE(model, nullptr) << row.model;
         EXPECT_EQ(inServiceDelivery(*model, InServiceClient::Mapping), row.mapping) << row.model;

@@ -75,7 +75,8 @@ struct StudioRig {
             outputs.ledStore.setLED(led, 90);
     }
     void draw() {
-        page->withList([&](const DisplayList& list, std::span<const uint32_t> serials) { page->drawPage(list, serials); });
+        page->withList(
+            [&](const DisplayList& list, std::span<const uint32_t> serials) { page->drawPage(list, serials); });
     }
     // Pixels of the left screen's list area that are not the background.
     int inkInListArea() const {

@@ -96,15 +96,15 @@ TEST(ZeffaInstancePage, ButtonsMoveTheHighlightAndSwitchModes) {
     rig.page->selectInstance(0x10000002, true);
     rig.page->selectInstance(0x10000004, true); // not a page button
     const uint32_t inst = makeFourCC('I', 'n', 's', 't');
-    EXPECT_EQ(rig.controller.modes, (std::vector<std::pair<uint32_t, bool>>{
-                                        {inst, true}, {inst, true}, {inst, true}, {InstanceModeHandler::kModeMidi, true}}));
+    EXPECT_EQ(rig.controller.modes,
+              (std::vector<std::pair<uint32_t, bool>>{
+                  {inst, true}, {inst, true}, {inst, true}, {InstanceModeHandler::kModeMidi, true}}));
 }
 
 TEST(ZeffaInstancePage, PageShowsTitleAndListAndIsSentWhole) {
     InstanceRig rig;
-    rig.page->withList([&](const DisplayList& list, std::span<const uint32_t> serials) {
-        rig.page->drawPage(list, serials);
-    });
+    rig.page->withList(
+        [&](const DisplayList& list, std::span<const uint32_t> serials) { rig.page->drawPage(list, serials); });
     EXPECT_EQ(rig.controller.lcd.pictures, 1);
     EXPECT_TRUE(rig.controller.lcd.whole);
     const UIA::Picture& shown = rig.page->drawer().screen();

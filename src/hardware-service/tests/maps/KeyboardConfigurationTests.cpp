@@ -360,7 +360,7 @@ public:
 
 TEST(KeyboardApplicationMode, WithoutTemplateNothingIsSent) {
     for (const uint32_t firmware : {8u, 48u}) {
-            SimulatedKeyboard device;
+        SimulatedKeyboard device;
         device.firmware = firmware;
         NoTemplate none;
         KeyboardConfiguration configuration(none, device);

@@ -35,10 +35,9 @@ Assignment make(int32_t kind, int32_t type, const std::function<void(Assignment&
 
 TEST(KeyboardRecords, MessageTypeCodes) {
     const std::pair<int32_t, uint8_t> table[] = {
-        {MsgNote, 1},           {MsgPolyPressure, 2}, {MsgControlChange, 3}, {MsgProgramChange, 4},
-        {MsgChannelPressure, 5}, {MsgPitchBend, 6},    {MsgSongPosition, 7},  {MsgStart, 8},
-        {MsgContinue, 9},       {MsgStop, 10},        {MsgMcuButton, 11},    {MsgMcuVPot, 12},
-        {MsgMcuChannel, 13},    {MsgMcuMaster, 13},   {MsgMcuWheel, 0},
+        {MsgNote, 1},       {MsgPolyPressure, 2}, {MsgControlChange, 3}, {MsgProgramChange, 4}, {MsgChannelPressure, 5},
+        {MsgPitchBend, 6},  {MsgSongPosition, 7}, {MsgStart, 8},         {MsgContinue, 9},      {MsgStop, 10},
+        {MsgMcuButton, 11}, {MsgMcuVPot, 12},     {MsgMcuChannel, 13},   {MsgMcuMaster, 13},    {MsgMcuWheel, 0},
     };
     for (const auto& [type, code] : table) {
         Assignment a = make(KindButton, type);

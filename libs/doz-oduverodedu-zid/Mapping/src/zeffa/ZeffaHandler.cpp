@@ -216,8 +216,8 @@ bool MapUpdateThread::scrollList(uint32_t ignored, int32_t rows) {
 // --- handler ---
 
 MapHandler::MapHandler(std::string name, ControllerBase* controller)
-    : MapHandlerUT(std::move(name), std::make_unique<Map>(), std::make_unique<MapUpdateThread>(zeffaProxyOf(controller)),
-                   controller),
+    : MapHandlerUT(std::move(name), std::make_unique<Map>(),
+                   std::make_unique<MapUpdateThread>(zeffaProxyOf(controller)), controller),
       m_thread(static_cast<MapUpdateThread&>(updateThread())), m_displayState(MapHandlerUT::display()) {
     m_thread.setDeviceControls(controller);
 }
@@ -356,8 +356,8 @@ bool MapHandler::updateDeviceLEDs(Interfaces::LEDs& leds) {
     for (const uint32_t button : {Buttons::Stop, Buttons::Start, Buttons::Record, Buttons::Prehear})
         changed |= followAssignment(leds, button, ControlClass::Button | button);
 
-    const bool verticalArrows = mode == ModeMenu || mode == ModeControl || mode == ModeTemplates ||
-                                mode == ModeKnobPages || mode == ModeSetup;
+    const bool verticalArrows =
+        mode == ModeMenu || mode == ModeControl || mode == ModeTemplates || mode == ModeKnobPages || mode == ModeSetup;
     const bool horizontalArrows = mode == ModeMenu || mode == ModeOptions;
     changed |= setButtonLed(leds, Buttons::Up, verticalArrows);
     changed |= setButtonLed(leds, Buttons::Down, verticalArrows);
@@ -365,7 +365,8 @@ bool MapHandler::updateDeviceLEDs(Interfaces::LEDs& leds) {
     changed |= setButtonLed(leds, Buttons::Right, horizontalArrows);
 
     if (mode != ModeMenu) {
-        const AssignmentMapCollBase* pages = currentTemplate == nullptr ? nullptr : currentTemplate->getPageCollection(0, 0);
+        const AssignmentMapCollBase* pages =
+            currentTemplate == nullptr ? nullptr : currentTemplate->getPageCollection(0, 0);
         if (pages != nullptr && pages->currentPage() != nullptr) {
             for (uint32_t k = 0; k < 8; ++k) {
                 const Assignment* knob = currentTemplate->findAssignmentByControlId(ControlClass::Knob | k);
@@ -389,10 +390,12 @@ bool MapHandler::updateDeviceLEDs(Interfaces::LEDs& leds) {
         const int32_t maximum = levels != nullptr ? levels->ledMaximum() : 127;
         changed |= setLevel(kButtonLeds[Buttons::WheelLed], static_cast<int32_t>(level * static_cast<float>(maximum)));
     } else {
-        changed |= setButtonLed(leds, Buttons::Control, mode == ModeMenu || mode == ModeInstances || mode == ModeTemplates);
+        changed |=
+            setButtonLed(leds, Buttons::Control, mode == ModeMenu || mode == ModeInstances || mode == ModeTemplates);
         changed |= setButtonLed(leds, Buttons::Sound, false);
         changed |= setButtonLed(leds, Buttons::Esc, mode != remembered);
-        changed |= setButtonLed(leds, Buttons::Enter, mode == ModeMenu || mode == ModeTemplates || mode == ModeKnobPages);
+        changed |=
+            setButtonLed(leds, Buttons::Enter, mode == ModeMenu || mode == ModeTemplates || mode == ModeKnobPages);
         changed |= setButtonLed(leds, Buttons::WheelLed, mode >= ModeTemplates && mode <= ModeOptions);
     }
     return changed;

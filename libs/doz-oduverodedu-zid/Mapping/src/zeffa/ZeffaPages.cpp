@@ -158,8 +158,7 @@ void MapUpdateThread::drawControlTitle() {
 
 void MapUpdateThread::drawKnobHeader(const KnobValueRecord& knob) {
     UIA::Picture& screen = m_drawer.screen();
-    m_drawer.text(m_drawer.smallFont(), {2, 0, 129, 13}, m_drawer.fitLabel(screenText(knob.text), 32),
-                  TextLeft);
+    m_drawer.text(m_drawer.smallFont(), {2, 0, 129, 13}, m_drawer.fitLabel(screenText(knob.text), 32), TextLeft);
     m_drawer.text(m_drawer.smallFont(), {2, 0, 129, 13}, valueText(knob), TextRight);
     screen.drawHorizontalLine(37, 3, 54, kPageInk);
     screen.drawHorizontalLine(37, 9, 54, kPageInk);
@@ -249,8 +248,7 @@ void MapUpdateThread::drawSetup() {
     for (int32_t r = 0; r < 3; ++r) {
         const UIA::PictureRect row{2, 13 + 12 * r, 124, 25 + 12 * r};
         m_drawer.text(m_drawer.smallFont(), row, labels[r], TextLeft);
-        const std::string percent =
-            std::to_string(static_cast<int32_t>(std::nearbyint(100.0f * values[r]))) + " %";
+        const std::string percent = std::to_string(static_cast<int32_t>(std::nearbyint(100.0f * values[r]))) + " %";
         m_drawer.text(m_drawer.smallFont(), row, percent, TextRight);
     }
     m_drawer.screen().invertRect(0, 13 + 12 * static_cast<int32_t>(setupRow % 3), DisplayDrawer::kWidth, 12);

@@ -155,8 +155,7 @@ void PictureFont::drawText(UIA::Picture& picture, const UIA::PictureRect& rect, 
     if ((flags & (TextRight | TextCentre)) != 0) {
         const int32_t width = textWidth(text, text.size());
         if (width < rect.width())
-            x = (flags & TextRight) != 0 ? rect.x0 + (rect.width() - width)
-                                         : rect.x0 + (rect.width() - width + 1) / 2;
+            x = (flags & TextRight) != 0 ? rect.x0 + (rect.width() - width) : rect.x0 + (rect.width() - width + 1) / 2;
     }
 
     const int32_t fontWidth = m_picture->width();
@@ -213,8 +212,7 @@ int32_t DisplayDrawer::userCount() {
     return fonts.users;
 }
 
-void DisplayDrawer::text(const PictureFont& font, const UIA::PictureRect& rect, std::string_view text,
-                         uint32_t flags) {
+void DisplayDrawer::text(const PictureFont& font, const UIA::PictureRect& rect, std::string_view text, uint32_t flags) {
     font.drawText(m_screen, rect, text, flags);
 }
 
@@ -273,9 +271,7 @@ void DisplayDrawer::drawList(DisplayList& list) {
 std::string DisplayDrawer::fitLabel(std::string_view name, int32_t width) const {
     static const GP::TextTransform shortener(GP::kTextTransformSqueeze, "");
     const PictureFont& font = smallFont();
-    const GP::TextMeasure measure = [&font](const char* text) {
-        return font.textWidth(GP::toWide(text), SIZE_MAX);
-    };
+    const GP::TextMeasure measure = [&font](const char* text) { return font.textWidth(GP::toWide(text), SIZE_MAX); };
     const GP::TextFit fit = [&font](const char* text, int32_t budget) {
         const std::u16string wide = GP::toWide(text);
         // charsFitting counts the character that reaches the budget; a label must not cross its cell, so a

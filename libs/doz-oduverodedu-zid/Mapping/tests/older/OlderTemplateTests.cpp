@@ -276,7 +276,6 @@ TEST_P(OlderTemplateFile, SavedTemplatesLoadUnchangedInAnotherHandler) {
     EXPECT_EQ(std::string(document.document_element().name()), kTemplateRootElement);
 }
 
-
 // What another XML reader makes of a saved template file: xmllint accepts it, and Python's xml.etree finds every
 // template's type and the controller numbers of its controls ("type id=number" lines of the first template, in
 // document order).
@@ -310,29 +309,39 @@ TEST_P(OlderTemplateFile, OtherXmlReadersReadTheSavedFile) {
     const std::filesystem::path file = TemplateCollectionFile(*handler).templateFilePath();
     EXPECT_EQ(runCommand(xmllint + " --noout '" + file.string() + "' 2>&1"), "");
 
-    const std::string script =
-        "import sys, xml.etree.ElementTree as ET\n"
-        "maps = ET.parse(sys.argv[1]).getroot().iter('midi-map')\n"
-        "first = next(maps)\n"
-        "print(first.get('type'), len(list(maps)) + 1)\n"
-        "for e in first.iter():\n"
-        "    c = e.find('controller')\n"
-        "    if e.get('id') and c is not None: print(e.get('id') + '=' + c.text)\n";
-    const std::string printed =
-        runCommand(python + " -c \"" + script + "\" '" + file.string() + "' 2>&1");
+    const std::string script = "import sys, xml.etree.ElementTree as ET\n"
+                               "maps = ET.parse(sys.argv[1]).getroot().iter('midi-map')\n"
+                               "first = next(maps)\n"
+                               "print(first.get('type'), len(list(maps)) + 1)\n"
+                               "for e in first.iter():\n"
+                               "    c = e.find('controller')\n"
+                               "    if e.get('id') and c is not None: print(e.get('id') + '=' + c.text)\n";
+    const std::string printed = runCommand(python + " -c \"" + script + "\" '" + file.string() + "' 2>&1");
     EXPECT_EQ(printed.substr(0, printed.find('\n')), std::string(GetParam().typeName) + " 2") << printed;
     for (const char* line : GetParam().controllerLines)
         EXPECT_NE(printed.find(std::string("\n") + line + "\n"), std::string::npos) << line << " in\n" << printed;
 }
 
 const HandlerCase kOlderHandlers[] = {
-    {"Zeffa1", "Zeffa1.qcs", [] { return std::make_unique<ZEFFA::Zeffa1MapHandler>(); }, "Zeffa",
+    {"Zeffa1",
+     "Zeffa1.qcs",
+     [] { return std::make_unique<ZEFFA::Zeffa1MapHandler>(); },
+     "Zeffa",
      {"Pedal1=4", "Fsw2=69", "Wheel=89", "Knob1=12", "Knob8=19", "Button1=80", "Button5=76"}},
-    {"Zeffa2", "Zeffa2.qcs", [] { return std::make_unique<ZEFFA::Zeffa2MapHandler>(); }, "Zeffa",
+    {"Zeffa2",
+     "Zeffa2.qcs",
+     [] { return std::make_unique<ZEFFA::Zeffa2MapHandler>(); },
+     "Zeffa",
      {"Control=85", "Esc=88"}},
-    {"AudioDirix1", "AudioDirix1.qcs", [] { return std::make_unique<AD1::MapHandler>(); }, "AudioDirix1",
+    {"AudioDirix1",
+     "AudioDirix1.qcs",
+     [] { return std::make_unique<AD1::MapHandler>(); },
+     "AudioDirix1",
      {"Knob=12", "Left=82", "Knob=13", "Left=83", "Middle=82"}},
-    {"TolvoDirix3", "TolvoDirix3.qcs", [] { return std::make_unique<Chordane::MapHandler>(); }, "Chordane",
+    {"TolvoDirix3",
+     "TolvoDirix3.qcs",
+     [] { return std::make_unique<Chordane::MapHandler>(); },
+     "Chordane",
      {"Fsw1=80", "Fsw5=76", "PedalPlug2=17", "PedalSwitch=64"}},
 };
 

@@ -80,7 +80,9 @@ const NavigationCase kNavigationCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Pages, ZeffaNavigation, testing::ValuesIn(kNavigationCases),
-                         [](const testing::TestParamInfo<NavigationCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<NavigationCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ZeffaHandler, ControlPageArrowsStepTheKnobPages) {
     ZeffaRig rig;

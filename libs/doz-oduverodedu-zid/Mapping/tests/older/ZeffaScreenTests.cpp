@@ -106,16 +106,15 @@ TEST_P(ZeffaTextPlacement, FirstGlyphColumn) {
 
 // The rectangle is 20 wide from x 10: "AB" is 8 wide.
 const PlacementCase kPlacementCases[] = {
-    {"Left", "AB", ZEFFA::TextLeft, 10},
-    {"Right", "AB", ZEFFA::TextRight, 22},
-    {"Centre", "AB", ZEFFA::TextCentre, 16},
-    {"WiderTextStartsLeftAndIsCut", "AAAAA", ZEFFA::TextRight, 10},
-    {"Empty", "", ZEFFA::TextLeft, -1},
-    {"WideCharacterDrawsAsQuestionMark", "\xc4\x80", ZEFFA::TextLeft, 10},
+    {"Left", "AB", ZEFFA::TextLeft, 10},     {"Right", "AB", ZEFFA::TextRight, 22},
+    {"Centre", "AB", ZEFFA::TextCentre, 16}, {"WiderTextStartsLeftAndIsCut", "AAAAA", ZEFFA::TextRight, 10},
+    {"Empty", "", ZEFFA::TextLeft, -1},      {"WideCharacterDrawsAsQuestionMark", "\xc4\x80", ZEFFA::TextLeft, 10},
 };
 
 INSTANTIATE_TEST_SUITE_P(Zeffa, ZeffaTextPlacement, testing::ValuesIn(kPlacementCases),
-                         [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PlacementCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class ZeffaDrawer : public testing::Test {
 protected:

@@ -17,8 +17,8 @@ enum class ClientDelivery { Direct, Queued };
 
 // The map handler of the model's mapping client; none for a model without one (and for the first keyboard
 // generation, whose own mapping client makes its handler).
-std::unique_ptr<OV::QHL2::MapHandler> makeInServiceMapHandler(const ModelEntry& model, OV::QHL2::ControllerBase* controller,
-                                                              uint32_t unit);
+std::unique_ptr<OV::QHL2::MapHandler> makeInServiceMapHandler(const ModelEntry& model,
+                                                              OV::QHL2::ControllerBase* controller, uint32_t unit);
 // Whether the model's handler is given the unit number.
 bool mapHandlerTakesUnit(const ModelEntry& model);
 // How a client of the model is delivered to.

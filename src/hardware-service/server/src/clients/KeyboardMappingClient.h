@@ -23,7 +23,8 @@ public:
     // Besides the keyboard handler it gives the configuration its current template under the handler's lock.
     class MapHandler : public Plenara::DirixMK1::MapHandler, public KeyboardTemplateAccess {
     public:
-        explicit MapHandler(OV::QHL2::ControllerBase* controller = nullptr) : Plenara::DirixMK1::MapHandler(controller, 0) {}
+        explicit MapHandler(OV::QHL2::ControllerBase* controller = nullptr)
+            : Plenara::DirixMK1::MapHandler(controller, 0) {}
         void readCurrentTemplate(const Use& use) const override;
         void writeCurrentTemplate(const Use& use) override;
     };

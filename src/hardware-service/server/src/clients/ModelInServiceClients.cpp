@@ -90,7 +90,9 @@ std::shared_ptr<InstanceModeClient> makeModelInstanceClient(const ModelEntry& ro
     if (name == "Zeffa1Dirix" || name == "Zeffa2Dirix")
         page = [&pages](InstanceModeClient& c) { return std::make_unique<ZEFFA::InstanceModeHandler>(c, pages); };
     else if (name == "BrakkaStudio")
-        page = [&pages](InstanceModeClient& c) { return std::make_unique<BrakkaStudio::InstanceModeHandler>(c, pages); };
+        page = [&pages](InstanceModeClient& c) {
+            return std::make_unique<BrakkaStudio::InstanceModeHandler>(c, pages);
+        };
     else if (name == "BrakkaMK1")
         page = [&pages](InstanceModeClient& c) { return std::make_unique<BCMK1InstanceModeHandler>(c, pages); };
     else if (name == "BrakkaMK2")

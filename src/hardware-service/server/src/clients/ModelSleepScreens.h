@@ -44,8 +44,8 @@ public:
 struct SleepPictureSource {
     enum Kind : uint8_t { None, Rows, Png };
     Kind kind = None;
-    int32_t width = 0; // Rows: the picture's width (64 rows)
-    int32_t png = 0;   // Png: the resource number
+    int32_t width = 0;      // Rows: the picture's width (64 rows)
+    int32_t png = 0;        // Png: the resource number
     bool rightHalf = false; // Rows: the placeholder of the right display
 };
 

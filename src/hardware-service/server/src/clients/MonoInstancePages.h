@@ -28,10 +28,10 @@ public:
 class BCInstanceModeHandlerBase : public InstanceModeClient::UpdateThread {
 public:
     struct Buttons {
-        uint32_t up;       // moves the highlight by -1
-        uint32_t down;     // moves it by +1
-        uint32_t select;   // picks (a redraw first when nothing is listed)
-        uint32_t select2;  // picks as well (none: the same as select)
+        uint32_t up;      // moves the highlight by -1
+        uint32_t down;    // moves it by +1
+        uint32_t select;  // picks (a redraw first when nothing is listed)
+        uint32_t select2; // picks as well (none: the same as select)
     };
 
     BCInstanceModeHandlerBase(InstanceModeClient& client, InstancePageScreens& screens, uint32_t width,

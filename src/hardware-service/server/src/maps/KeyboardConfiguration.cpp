@@ -300,8 +300,7 @@ void KeyboardConfiguration::uploadFrom48(const Map& map) {
     std::array<uint8_t, Reports::CombinedSize> combined{};
     putPedalAndStrips(map, combined);
     putRecord(map, nullptr, kFootswitchTip, at<ButtonRecord::kSize>(combined, PedalLayout::kTip), encodeButtonRecord);
-    putRecord(map, nullptr, kFootswitchRing, at<ButtonRecord::kSize>(combined, PedalLayout::kRing),
-              encodeButtonRecord);
+    putRecord(map, nullptr, kFootswitchRing, at<ButtonRecord::kSize>(combined, PedalLayout::kRing), encodeButtonRecord);
     sendWhenChanged(Reports::Combined, combined, m_pedalAndStrips, combined.size());
 
     if (m_firmware > 70 && m_revision > 2 && m_keys == 88) {

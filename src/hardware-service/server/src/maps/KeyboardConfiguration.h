@@ -112,8 +112,8 @@ private:
 
     // Writes the report when its first compareLength bytes differ from the cache; on success the cache takes the
     // whole content. True when the report was written.
-    template <size_t N> bool sendWhenChanged(uint8_t reportId, std::span<const uint8_t> content, Cache<N>& cache,
-                                             size_t compareLength);
+    template <size_t N>
+    bool sendWhenChanged(uint8_t reportId, std::span<const uint8_t> content, Cache<N>& cache, size_t compareLength);
     bool write(uint8_t reportId, std::span<const uint8_t> content);
 
     void uploadBefore48(const Plenara::DirixMK1::Map* map, bool withNames);

@@ -32,7 +32,8 @@ public:
     // checked by the message hooks), through the mapping client's report caches; nothing without the client.
     void configurePedals(std::span<const uint8_t, KeyboardMK1::KeyboardConfiguration::kPedalPayloadSize> payload);
     void setVelocityCurve(uint32_t curve);
-    void configureTouchstrip(std::span<const uint8_t, KeyboardMK1::KeyboardConfiguration::kTouchstripPayloadSize> payload);
+    void
+    configureTouchstrip(std::span<const uint8_t, KeyboardMK1::KeyboardConfiguration::kTouchstripPayloadSize> payload);
     // The mapping client the model keeps; none before the clients are made.
     std::shared_ptr<MappingClient> keyboardMappingClient();
 };

@@ -40,11 +40,10 @@ std::shared_ptr<MappingClient> makeOwnMappingClient(const std::shared_ptr<Contro
 InServiceLink::InServiceLink(ControllerBase& controller)
     : m_controller(controller),
       m_pages(std::make_unique<ControllerPageLink>(
-          controller, ControllerPageLink::Hooks{[&controller] { return controller.focusControl().mode(); },
-                                                [&controller](uint32_t mode, bool locked) {
-                                                    controller.applyMode(mode, locked);
-                                                },
-                                                {}})) {}
+          controller,
+          ControllerPageLink::Hooks{[&controller] { return controller.focusControl().mode(); },
+                                    [&controller](uint32_t mode, bool locked) { controller.applyMode(mode, locked); },
+                                    {}})) {}
 
 InServiceLink::~InServiceLink() = default;
 

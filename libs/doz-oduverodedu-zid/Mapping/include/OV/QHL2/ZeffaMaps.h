@@ -52,9 +52,8 @@ inline constexpr uint32_t LastTouch = 31;
 // The knob whose touch sensor is button 24 + t.
 inline constexpr std::array<uint32_t, 8> kKnobOfTouchSensor = {3, 7, 2, 6, 1, 5, 0, 4};
 // The LED of button b and of knob k.
-inline constexpr std::array<uint32_t, 32> kButtonLeds = {28, 30, 26, 24, 27, 29, 31, 25, 22, 20, 16,
-                                                        18, 17, 19, 21, 23, 4,  0,  12, 8,  11, 15,
-                                                        3,  7,  6,  5,  2,  1,  14, 13, 10, 9};
+inline constexpr std::array<uint32_t, 32> kButtonLeds = {28, 30, 26, 24, 27, 29, 31, 25, 22, 20, 16, 18, 17, 19, 21, 23,
+                                                         4,  0,  12, 8,  11, 15, 3,  7,  6,  5,  2,  1,  14, 13, 10, 9};
 inline constexpr std::array<uint32_t, 8> kKnobLeds = {10, 14, 2, 6, 9, 13, 1, 5};
 
 // The display modes of the on-device interface.
