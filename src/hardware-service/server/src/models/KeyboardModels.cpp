@@ -34,4 +34,25 @@ void PlenaraDirixMK1::applyDeviceMode(uint32_t mode) {
     wrappedDevice()->setDeviceMode(mode);
 }
 
+std::shared_ptr<PlenaraDirixMK1::MappingClient> PlenaraDirixMK1::keyboardMappingClient() {
+    return std::dynamic_pointer_cast<MappingClient>(inServiceLink().mappingClient());
+}
+
+void PlenaraDirixMK1::configurePedals(
+    std::span<const uint8_t, KeyboardMK1::KeyboardConfiguration::kPedalPayloadSize> payload) {
+    if (auto client = keyboardMappingClient())
+        client->configurePedals(payload);
+}
+
+void PlenaraDirixMK1::setVelocityCurve(uint32_t curve) {
+    if (auto client = keyboardMappingClient())
+        client->setVelocityCurve(curve);
+}
+
+void PlenaraDirixMK1::configureTouchstrip(
+    std::span<const uint8_t, KeyboardMK1::KeyboardConfiguration::kTouchstripPayloadSize> payload) {
+    if (auto client = keyboardMappingClient())
+        client->configureTouchstrip(payload);
+}
+
 } // namespace OV::QHL2::SERVER

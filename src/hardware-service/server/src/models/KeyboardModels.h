@@ -3,13 +3,20 @@
 // The first keyboard generation (four sizes in one class): its control handling lives in its wrapped device; it
 // has three MIDI ports each way and switches its mapping client and its device between 'MIDI' and 'APP '.
 
+#include "clients/KeyboardMappingClient.h"
 #include "controllers/ControllerDeviceProxy.h"
 #include "models/ModelInterfaces.h"
+
+#include <cstdint>
+#include <span>
 
 namespace OV::QHL2::SERVER {
 
 class PlenaraDirixMK1 : public ModelConstruction<ControllerDeviceProxy> {
 public:
+    // The keyboard's own mapping client, which uploads its template and takes the configuration requests.
+    using MappingClient = KeyboardMK1::MappingClient;
+
     PlenaraDirixMK1();
 
     // Calls applyDeviceMode while connected.
@@ -24,6 +31,15 @@ public:
     virtual void applyDeviceMode(uint32_t mode);
     // The transport buttons send notes.
     virtual bool usesTransportNotes() const { return true; }
+
+    // The application's pedal and footswitch, keybed curve and touch-strip configuration ('psC', 'ksV', 'tsC',
+    // checked by the message hooks), through the mapping client's report caches; nothing without the client.
+    void configurePedals(std::span<const uint8_t, KeyboardMK1::KeyboardConfiguration::kPedalPayloadSize> payload);
+    void setVelocityCurve(uint32_t curve);
+    void
+    configureTouchstrip(std::span<const uint8_t, KeyboardMK1::KeyboardConfiguration::kTouchstripPayloadSize> payload);
+    // The mapping client the model keeps; none before the clients are made.
+    std::shared_ptr<MappingClient> keyboardMappingClient();
 };
 
 } // namespace OV::QHL2::SERVER

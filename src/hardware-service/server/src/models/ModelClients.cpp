@@ -1,14 +1,17 @@
 #include "models/ModelClients.h"
 
-#include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "clients/InstanceModeClient.h"
+#include "clients/KeyboardMappingClient.h"
 #include "clients/MappingClient.h"
+#include "clients/ModelInServiceClients.h"
 #include "clients/SleepModeClient.h"
+#include "controllers/ControllerDeviceProxy.h"
+#include "devices/ControllerDevice.h"
 #include "ipc/InternalConnection.h"
+#include "maps/KeyboardDeviceLink.h"
 #include "models/FocusControl.h"
 
-#include <array>
 #include <string_view>
 
 namespace OV::QHL2::SERVER {
@@ -18,21 +21,31 @@ namespace {
 constexpr uint32_t kDirect = uint32_t(InternalConnection::DeliveryMode::Direct);
 constexpr uint32_t kQueued = uint32_t(InternalConnection::DeliveryMode::Queued);
 
-// The models whose mapping client gets its messages on its connection's own thread.
-constexpr std::array<std::string_view, 11> kQueuedMapping = {
-    "BrakkaRove",     "BrakkaMK1",      "BrakkaMK2",      "BrakkaQuillMK1",    "BrakkaQuillMK2",   "BrakkaStudio",
-    "SpindraDirixD2", "SpindraDirixS5", "SpindraDirixS8", "SpindraDirixS2MK2", "SpindraDirixS4MK2"};
+uint32_t deliveryOf(const ModelEntry& row, InServiceClient client) {
+    return inServiceDelivery(row, client) == ClientDelivery::Queued ? kQueued : kDirect;
+}
 
-uint32_t mappingDelivery(const ModelEntry& row) {
-    for (std::string_view name : kQueuedMapping) {
-        if (name == row.className) {
-            return kQueued;
-        }
-    }
-    return kDirect;
+// The model's own mapping client: the first keyboard generation's, which configures the keyboard through its
+// wrapped device; a mapping client without handler where there is no such device.
+std::shared_ptr<MappingClient> makeOwnMappingClient(const std::shared_ptr<ControllerBase>& self) {
+    if (auto* proxy = dynamic_cast<ControllerDeviceProxy*>(self.get()))
+        if (std::shared_ptr<QHL2::ControllerDevice> device = proxy->wrappedDevice())
+            return std::make_shared<KeyboardMK1::MappingClient>(
+                self.get(), std::make_shared<KeyboardMK1::KeyboardDeviceLink>(std::move(device)));
+    return std::make_shared<MappingClient>(nullptr);
 }
 
 } // namespace
+
+InServiceLink::InServiceLink(ControllerBase& controller)
+    : m_controller(controller),
+      m_pages(std::make_unique<ControllerPageLink>(
+          controller,
+          ControllerPageLink::Hooks{[&controller] { return controller.focusControl().mode(); },
+                                    [&controller](uint32_t mode, bool locked) { controller.applyMode(mode, locked); },
+                                    {}})) {}
+
+InServiceLink::~InServiceLink() = default;
 
 void InServiceLink::refreshOutputs() {
     m_controller.refreshOutputs();
@@ -43,30 +56,11 @@ bool InServiceLink::getValueU(uint32_t key, uint32_t& value) {
 }
 
 std::unique_ptr<MapHandler> makeModelMapHandler(const ModelEntry& row, ControllerBase& controller) {
-    const std::string_view name = row.className;
-    if (name == "BrakkaMK1") {
-        return std::make_unique<BrakkaMK1::MapHandler>(&controller);
-    }
-    if (name == "BrakkaMK2") {
-        return std::make_unique<BrakkaMK2::MapHandler>(&controller);
-    }
-    if (name == "BrakkaQuillMK1") {
-        return std::make_unique<BrakkaQuillMK1::MapHandler>(&controller);
-    }
-    if (name == "BrakkaQuillMK2") {
-        return std::make_unique<BrakkaQuillMK2::MapHandler>(&controller);
-    }
-    if (name == "BrakkaStudio") {
-        return std::make_unique<BrakkaStudio::MapHandler>(&controller);
-    }
-    if (name == "BrakkaRove") {
-        return std::make_unique<BrakkaRove::MapHandler>(&controller, uint8_t(0));
-    }
-    return nullptr;
+    return makeInServiceMapHandler(row, &controller, 0);
 }
 
 void InServiceLink::detachMapHandler() {
-    if (const auto mapping = mappingClient.lock(); mapping && mapping->mapHandler() != nullptr) {
+    if (const auto mapping = m_mappingClient.lock(); mapping && mapping->mapHandler() != nullptr) {
         mapping->mapHandler()->setController(nullptr);
     }
 }
@@ -76,16 +70,21 @@ void createModelClients(const ModelEntry& row, const std::shared_ptr<ControllerB
         switch (client) {
         case InServiceClient::Mapping:
         case InServiceClient::ModelMapping: {
-            auto mapping = std::make_shared<MappingClient>(makeModelMapHandler(row, *self));
-            link.mappingClient = mapping;
-            self->addInternalClient(self, std::move(mapping), mappingDelivery(row));
-        } break;
+            auto mapping = client == InServiceClient::Mapping
+                               ? std::make_shared<MappingClient>(makeModelMapHandler(row, *self))
+                               : makeOwnMappingClient(self);
+            link.keepMappingClient(mapping);
+            self->addInternalClient(self, mapping, deliveryOf(row, client));
+            break;
+        }
         case InServiceClient::InstanceMode:
-            self->addInternalClient(self, std::make_shared<InstanceModeClient>(&link), kQueued);
+            self->addInternalClient(self, makeModelInstanceClient(row, &link, link.pages()), deliveryOf(row, client));
             break;
         case InServiceClient::SleepMode:
-        case InServiceClient::ModelSleep:
             self->addInternalClient(self, std::make_shared<SleepModeClient>(&link), kDirect);
+            break;
+        case InServiceClient::ModelSleep:
+            self->addInternalClient(self, makeModelSleepClient(row, &link, link.pages()), kDirect);
             break;
         }
     }

@@ -18,21 +18,31 @@ namespace OV::QHL2::SERVER {
 class MappingClient;
 
 class ControllerBase;
+class ControllerPageLink;
+class MappingClient;
 
-// What the in-service clients reach of their controller.
+// What the in-service clients reach of their controller; the instance pages and sleep screens reach it through
+// its page link.
 class InServiceLink : public InServiceController {
 public:
-    explicit InServiceLink(ControllerBase& controller) : m_controller(controller) {}
+    explicit InServiceLink(ControllerBase& controller);
+    ~InServiceLink() override;
     void refreshOutputs() override;
     bool getValueU(uint32_t key, uint32_t& value) override;
+    ControllerPageLink& pages() { return *m_pages; }
+    // The model's mapping client, kept for the model's other operations (the keyboard's configuration requests,
+    // the unit number); none once the client is gone.
+    std::shared_ptr<MappingClient> mappingClient() const { return m_mappingClient.lock(); }
+    void keepMappingClient(const std::shared_ptr<MappingClient>& client) { m_mappingClient = client; }
 
-    // The model's mapping client, kept so that its map handler lets go of the controller before the controller
-    // goes (the client's delivery thread may still hand it a message).
-    std::weak_ptr<MappingClient> mappingClient;
+    // The map handler of the mapping client lets go of the controller before the controller goes (the client's
+    // delivery thread may still hand it a message).
     void detachMapHandler();
 
 private:
     ControllerBase& m_controller;
+    std::unique_ptr<ControllerPageLink> m_pages;
+    std::weak_ptr<MappingClient> m_mappingClient;
 };
 
 // The map handler of the model's mapping client, or null where the model has none yet.

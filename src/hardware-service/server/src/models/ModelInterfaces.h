@@ -89,6 +89,8 @@ public:
     }
 
     const ModelEntry& catalogueEntry() const { return m_row; }
+    // What the model's in-service clients reach of it, and the mapping client it keeps.
+    InServiceLink& inServiceLink() { return m_inService; }
     const ConstructionState& constructionSettings() const { return m_settings; }
     bool lockedForApp() const { return lockForAppFlag(m_row).load(); }
 

@@ -1,0 +1,154 @@
+// The clients a model's catalogue row makes: the instance page and sleep screen of each model that has its own, the
+// base ones otherwise, the mapping client's handler, and the controller link's backlight while asleep.
+
+#include "clients/ModelInServiceClients.h"
+
+#include "OV/GP/ResourceLists.h"
+#include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/DisplayPacking.h"
+#include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/LEDInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace OV::QHL2::SERVER {
+namespace {
+
+class Screens : public Interfaces::LCDDisplay {
+public:
+    uint32_t getDisplayCount() const override { return 2; }
+    uint32_t getPixelFormat() const override { return 0; }
+    float getContrast(uint32_t) override { return 0; }
+    bool setContrast(uint32_t, float) override { return true; }
+    uint32_t getBrightness(uint32_t d) override { return levels[d]; }
+    bool setBrightness(uint32_t d, uint32_t level) override {
+        levels[d] = level;
+        return true;
+    }
+    bool isInverted(uint32_t) override { return false; }
+    bool setInverted(uint32_t, bool) override { return true; }
+    bool sendPicture(uint32_t, const UIA::Picture&, uint32_t, const Rect*) override { return true; }
+    bool sendPictureChanges(uint32_t, const UIA::Picture&, const Rect*, const UIA::Picture*) override { return true; }
+    bool auxiliaryUpload() override { return false; }
+    uint32_t levels[2] = {30, 40};
+};
+
+class Leds : public Interfaces::LEDsV1 {
+public:
+    Leds() : LEDsV1(320, nullptr, nullptr, 127) {}
+    bool flush(bool) override { return true; }
+};
+
+// The client-side view of a controller: LEDs and screens, nothing else answers.
+class Controller : public OV::QHL2::ControllerBase {
+public:
+    Controller() : OV::QHL2::ControllerBase(ModelDescription{}) {}
+    Interfaces::LEDs* getLEDs() override { return &leds; }
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &screens; }
+    bool getValueU(uint32_t, uint32_t&) override { return false; }
+    bool setValueU(uint32_t, uint32_t) override { return false; }
+    bool getValueF(uint32_t, float&) override { return false; }
+    bool setValueF(uint32_t, float) override { return false; }
+    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
+    bool sendMidiWords(std::span<const uint32_t>, uint8_t, uint32_t) override { return false; }
+    bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return false; }
+    bool setMidiUsage(uint32_t) override { return false; }
+    bool getHostTransportControl() override { return false; }
+    bool setHostTransportControl(bool) override { return false; }
+    bool getServiceVersion(uint32_t&) override { return false; }
+    bool getHardwareRevision(uint32_t&) override { return false; }
+    bool getFirmwareVersion(uint32_t&) override { return false; }
+    bool getDriverVersion(std::string&) override { return false; }
+    Leds leds;
+    Screens screens;
+};
+
+struct RegisteredResources {
+    RegisteredResources() { GP::registerHardwareLibraryResources(); }
+};
+
+struct LinkRig {
+    RegisteredResources resources;
+    Controller controller;
+    std::vector<std::string> log;
+    ControllerPageLink link{controller,
+                            {[] { return makeFourCC('A', 'P', 'P', ' '); },
+                             [this](uint32_t, bool locked) { log.push_back(locked ? "mode locked" : "mode"); },
+                             [this] { log.push_back("pads reset"); }}};
+};
+
+bool hasClient(const ModelEntry& model, InServiceClient client) {
+    return std::find(model.clients.begin(), model.clients.end(), client) != model.clients.end();
+}
+
+TEST(ModelInServiceClients, InstancePagesOfTheModels) {
+    LinkRig rig;
+    struct Row {
+        const char* model;
+        const std::type_info& page;
+    };
+    const Row rows[] = {
+        {"Zeffa1Dirix", typeid(ZEFFA::InstanceModeHandler)},
+        {"Zeffa2Dirix", typeid(ZEFFA::InstanceModeHandler)},
+        {"BrakkaStudio", typeid(BrakkaStudio::InstanceModeHandler)},
+        {"BrakkaMK1", typeid(BCMK1InstanceModeHandler)},
+        {"BrakkaMK2", typeid(BCMK2InstanceModeHandler)},
+        {"BrakkaQuillMK1", typeid(BQInstanceModeHandler)},
+        {"BrakkaQuillMK2", typeid(BQInstanceModeHandler)},
+    };
+    for (const ModelEntry& model : modelCatalogue()) {
+        if (!hasClient(model, InServiceClient::InstanceMode))
+            continue;
+        const auto row = std::find_if(std::begin(rows), std::end(rows),
+                                      [&](const Row& r) { return std::string_view(r.model) == model.className; });
+        ASSERT_NE(row, std::end(rows)) << model.className << " has an instance client but no page of its own";
+        auto client = makeModelInstanceClient(model, nullptr, rig.link);
+        InstanceModeClient::UpdateThread& page = client->updateThread();
+        EXPECT_EQ(typeid(page), row->page) << model.className;
+    }
+}
+
+TEST(ModelInServiceClients, SleepClientsOfTheModels) {
+    LinkRig rig;
+    for (const ModelEntry& model : modelCatalogue()) {
+        if (!hasClient(model, InServiceClient::SleepMode) && !hasClient(model, InServiceClient::ModelSleep))
+            continue;
+        auto client = makeModelSleepClient(model, nullptr, rig.link);
+        EXPECT_EQ(dynamic_cast<ModelSleepClient*>(client.get()) != nullptr,
+                  hasClient(model, InServiceClient::ModelSleep))
+            << model.className;
+    }
+}
+
+TEST(ModelInServiceClients, MappingClientsCarryTheModelsHandler) {
+    Controller controller;
+    auto zeffa = makeModelMappingClient(*findModel("Zeffa2Dirix"), &controller, 0);
+    ASSERT_NE(zeffa, nullptr);
+    EXPECT_EQ(zeffa->mapHandler()->getDeviceName(), "Zeffa2");
+    EXPECT_EQ(makeModelMappingClient(*findModel("PlenaraDirixMK1"), &controller, 0), nullptr);
+    EXPECT_EQ(makeModelMappingClient(*findModel("TolvoControl2"), &controller, 0), nullptr);
+}
+
+TEST(ModelInServiceClients, LinkDimsTheDisplaysAndTakesThemBack) {
+    LinkRig rig;
+    EXPECT_EQ(rig.link.storedBacklight(), 30u) << "the first display's level until a level is stored";
+    rig.link.setDisplayBacklight(5);
+    EXPECT_EQ(rig.controller.screens.levels[0], 5u);
+    EXPECT_EQ(rig.controller.screens.levels[1], 5u);
+    rig.link.restoreDisplayBacklight();
+    EXPECT_EQ(rig.controller.screens.levels[0], 30u);
+    EXPECT_EQ(rig.controller.screens.levels[1], 40u);
+    rig.link.setStoredBacklight(12);
+    EXPECT_EQ(rig.link.storedBacklight(), 12u);
+    rig.link.applyMode(1, true);
+    rig.link.resetPadDetector();
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"mode locked", "pads reset"}));
+}
+
+} // namespace
+} // namespace OV::QHL2::SERVER
