@@ -1,0 +1,83 @@
+// The S8's LED update (309 LEDs in three reports) against a memcpy of the 309 bytes measured in the same run; the
+// goal is within 10x of that memcpy for a full conversion pass.
+//  - LEDUpdateOneChange: one LED changed per update: the store converted whole, one report written;
+//  - LEDUpdateUnchanged: a forced update with nothing changed: converted and compared, no write (the counter
+//    "writes" must stay 0);
+//  - Memcpy309: the reference.
+
+#include "outputs/HIDLEDOutput.h"
+#include "outputs/ServerLEDs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace OV::QHL2;
+using namespace OV::QHL2::SERVER::Outputs;
+
+namespace {
+
+class CountingPort : public OutputPort {
+public:
+    bool isOpen() const override { return true; }
+    bool writeOutputReport(std::span<const uint8_t> report) override {
+        ++writes;
+        bytes += report.size();
+        return true;
+    }
+    bool setFeatureReport(std::span<const uint8_t>) override { return true; }
+    bool vendorCommand(VendorCommand, std::span<const uint8_t>) override { return true; }
+    bool getFeatureReport(uint8_t, std::span<uint8_t>) override { return false; }
+    bool readBlocks(uint8_t, std::span<uint8_t>) override { return false; }
+    bool writeBlocks(uint8_t, std::span<const uint8_t>) override { return false; }
+    uint64_t writes = 0;
+    uint64_t bytes = 0;
+};
+
+std::unique_ptr<ServerLEDs> s8(std::shared_ptr<CountingPort> port) {
+    const auto* layout = findHIDLEDLayout("SpindraDirixS8");
+    auto leds = std::make_unique<ServerLEDs>(layout->ledCount, Interfaces::LEDSetup{},
+                                             std::make_unique<HIDLEDOutput>(*layout), port);
+    for (uint32_t i = 0; i < layout->ledCount; ++i)
+        leds->setLED(i, uint8_t(0x80 + i % 101));
+    leds->updateLEDs(true);
+    return leds;
+}
+
+void Memcpy309(benchmark::State& state) {
+    std::vector<uint8_t> source(309, 0x5A), target(309);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void LEDUpdateOneChange(benchmark::State& state) {
+    auto port = std::make_shared<CountingPort>();
+    auto leds = s8(port);
+    port->writes = 0;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        leds->setLED(i % 309, uint8_t(0x80 + (i / 309) % 101));
+        benchmark::DoNotOptimize(leds->updateLEDs(false));
+        ++i;
+    }
+    state.counters["writes/update"] = benchmark::Counter(double(port->writes) / double(state.iterations()));
+}
+
+void LEDUpdateUnchanged(benchmark::State& state) {
+    auto port = std::make_shared<CountingPort>();
+    auto leds = s8(port);
+    port->writes = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(leds->updateLEDs(true));
+    state.counters["writes"] = benchmark::Counter(double(port->writes));
+}
+
+} // namespace
+
+BENCHMARK(Memcpy309);
+BENCHMARK(LEDUpdateOneChange);
+BENCHMARK(LEDUpdateUnchanged);
