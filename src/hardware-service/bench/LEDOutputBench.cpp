@@ -4,9 +4,16 @@
 //  - LEDUpdateUnchanged: a forced update with nothing changed: converted and compared, no write (the counter
 //    "writes" must stay 0);
 //  - Memcpy309: the reference.
+// The Zeffa's drawPictureChanges of an unchanged 128 x 64 picture against a memcmp of the picture's bytes; goal:
+// within 4x of that memcmp (the comparison is the whole of the work: nothing is drawn).
+//  - ZeffaUnchangedPicture, MemcmpZeffaPicture.
 
+#include "outputs/FX2LEDOutputs.h"
+#include "outputs/FX2Screens.h"
 #include "outputs/HIDLEDOutput.h"
 #include "outputs/ServerLEDs.h"
+
+#include "OV/UIA/Picture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,3 +88,34 @@ void LEDUpdateUnchanged(benchmark::State& state) {
 BENCHMARK(Memcpy309);
 BENCHMARK(LEDUpdateOneChange);
 BENCHMARK(LEDUpdateUnchanged);
+
+namespace {
+
+std::unique_ptr<OV::UIA::Picture> zeffaPicture() {
+    auto picture = std::make_unique<OV::UIA::Picture>();
+    picture->setSize(128, 64, true);
+    for (size_t i = 0; i < 128u * 64u; ++i)
+        picture->pixels()[i] = (i * 2654435761u) & 0x80 ? 0xFFFFFFFFu : 0xFF000000u;
+    return picture;
+}
+
+void MemcmpZeffaPicture(benchmark::State& state) {
+    auto a = zeffaPicture(), b = zeffaPicture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::memcmp(a->pixels(), b->pixels(), 128u * 64u * 4u));
+}
+
+void ZeffaUnchangedPicture(benchmark::State& state) {
+    auto port = std::make_shared<CountingPort>();
+    ServerLEDs leds(32, {}, std::make_unique<ZeffaLEDs>(nullptr), port);
+    ZeffaScreen screen(leds);
+    screen.start(); // no device: the start sequence has nothing to send to
+    auto a = zeffaPicture(), b = zeffaPicture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen.sendPictureChanges(0, *a, nullptr, b.get()));
+}
+
+} // namespace
+
+BENCHMARK(MemcmpZeffaPicture);
+BENCHMARK(ZeffaUnchangedPicture);
