@@ -269,6 +269,16 @@ class UserBlockStoreTest : public ::testing::Test {
 protected:
     std::shared_ptr<RecordingPort> m_port = std::make_shared<RecordingPort>();
 
+    // Reads the device once, as the arrival does; its user reports, when it has any, are erased.
+    void readErased(UserBlockStore& store) {
+        const auto& layout = store.layout();
+        if (layout.transport == Transport::FeatureReports) {
+            for (size_t part = 0; part < layout.size / layout.partSize; ++part)
+                m_port->setFeature(uint8_t(0xD0 + part), std::vector<uint8_t>(layout.partSize, 0xFF));
+        }
+        store.read(*m_port);
+    }
+
     std::vector<RecordedWrite> featureWrites() const {
         std::vector<RecordedWrite> out;
         for (auto& w : m_port->writes())
@@ -315,6 +325,7 @@ TEST_F(UserBlockStoreTest, AForeignBlockIsLoggedAndReplacedByTheNextWrite) {
 TEST_F(UserBlockStoreTest, AnUnchangedBlockIsNotWrittenAgain) {
     TraceCapture trace({"SpindraDirixX1MK2"});
     UserBlockStore x1(layoutOf("SpindraDirixX1MK2"));
+    readErased(x1);
     UserDataValues live;
     live.unitNumber = 2;
     ASSERT_TRUE(x1.write(*m_port, live));
@@ -332,6 +343,7 @@ TEST_F(UserBlockStoreTest, AnUnchangedBlockIsNotWrittenAgain) {
 TEST_F(UserBlockStoreTest, AFailedPartKeepsTheOldCopySoTheNextWriteSendsEveryChangedPartAgain) {
     TraceCapture trace({"SpindraDirixZ1"});
     UserBlockStore z1(layoutOf("SpindraDirixZ1"));
+    readErased(z1);
     UserDataValues live;
     live.pots[0] = {1, 2, 3};   // part 0
     live.pots[11] = {4, 5, 6};  // part 2
@@ -402,6 +414,7 @@ TEST_F(UserBlockStoreTest, ReadFailuresAndHeadersAreLoggedAsTheModelDoes) {
 
 TEST_F(UserBlockStoreTest, DriverDeviceBlocksAndTheFirstX1WritingEveryTime) {
     UserBlockStore s4(layoutOf("SpindraDirixS4MK1"));
+    readErased(s4);
     UserDataValues live;
     live.jog[1] = JogThresholds{0x0123, 0x0456, 9};
     ASSERT_TRUE(s4.write(*m_port, live));
@@ -419,6 +432,7 @@ TEST_F(UserBlockStoreTest, DriverDeviceBlocksAndTheFirstX1WritingEveryTime) {
 
     m_port->clear();
     UserBlockStore x1(layoutOf("SpindraDirixX1MK1"));
+    readErased(x1);
     UserDataValues unit;
     unit.unitNumber = 3;
     ASSERT_TRUE(x1.write(*m_port, unit));
@@ -430,6 +444,21 @@ TEST_F(UserBlockStoreTest, DriverDeviceBlocksAndTheFirstX1WritingEveryTime) {
               (std::vector<uint8_t>{1, 0, 3, 0, 0, 0, 0xFF}));
 }
 
+TEST_F(UserBlockStoreTest, ADeviceThatCouldNotBeReadKeepsWhatItHolds) {
+    UserBlockStore s2(layoutOf("SpindraDirixS2MK2"));
+    EXPECT_EQ(s2.read(*m_port), std::nullopt); // no report answers
+    UserDataValues live;
+    live.pots[0] = {1, 2, 3};
+    EXPECT_FALSE(s2.write(*m_port, live));
+    EXPECT_TRUE(m_port->writes().empty());
+    readErased(s2);
+    ASSERT_TRUE(s2.write(*m_port, live));
+    EXPECT_EQ(m_port->writes().size(), 4u);
+    s2.forget(); // the next arrival reads again before it writes
+    EXPECT_FALSE(s2.write(*m_port, live));
+    EXPECT_EQ(m_port->writes().size(), 4u);
+}
+
 TEST_F(UserBlockStoreTest, AClosedDeviceIsNeitherReadNorWritten) {
     UserBlockStore s5(layoutOf("SpindraDirixS5"));
     m_port->open = false;
@@ -437,6 +466,8 @@ TEST_F(UserBlockStoreTest, AClosedDeviceIsNeitherReadNorWritten) {
     EXPECT_FALSE(s5.write(*m_port, {}));
     EXPECT_EQ(m_port->featureReads(0xD0), 0);
     m_port->open = true;
+    EXPECT_FALSE(s5.write(*m_port, {})); // nothing read yet this arrival
+    readErased(s5);
     ASSERT_TRUE(s5.write(*m_port, {}));
     ASSERT_EQ(featureWrites().size(), 1u);
     EXPECT_EQ(featureWrites()[0].bytes.size(), 257u);

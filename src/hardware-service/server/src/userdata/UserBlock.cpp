@@ -215,6 +215,7 @@ void UserBlockStore::forget() {
     std::lock_guard lock(m_mutex);
     std::fill(m_copy.begin(), m_copy.end(), uint8_t{0xFF});
     m_known = false;
+    m_readable = false;
 }
 
 bool UserBlockStore::readBlock(OutputPort& port, std::vector<uint8_t>& block) {
@@ -236,6 +237,7 @@ std::optional<UserDataValues> UserBlockStore::read(OutputPort& port) {
         return std::nullopt;
     std::lock_guard lock(m_mutex);
     std::vector<uint8_t> block(m_layout.size, 0xFF);
+    m_readable = false;
     if (!readBlock(port, block)) {
         switch (m_layout.readFailure) {
         case ReadFailureText::UserData:
@@ -249,6 +251,7 @@ std::optional<UserDataValues> UserBlockStore::read(OutputPort& port) {
         }
         return std::nullopt;
     }
+    m_readable = true;
     switch (checkBlock(m_layout, block)) {
     case BlockCheck::Valid:
         break;
@@ -284,6 +287,8 @@ bool UserBlockStore::write(OutputPort& port, const UserDataValues& live) {
     if (!port.isOpen())
         return false;
     std::lock_guard lock(m_mutex);
+    if (!m_readable)
+        return false; // never over what could not be read
     const auto block = encodeBlock(m_layout, m_copy, live);
     if (m_layout.writeEveryTime)
         return port.writeBlocks(0, block);

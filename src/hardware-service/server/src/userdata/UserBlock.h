@@ -67,7 +67,9 @@ public:
     // block, a foreign id or a bad header leave the copy as it was and answer nothing (logged as the model does).
     std::optional<UserDataValues> read(OutputPort& port);
     // Writes the parts of the new block that differ from the copy; the copy takes the block only when every
-    // needed write succeeded. Does nothing while the device is closed. True when the device holds the block.
+    // needed write succeeded. Does nothing while the device is closed, and nothing until a read of this arrival
+    // succeeded (a valid block, an empty one or one of another model, which the write then replaces): a device
+    // that could not be read keeps what it holds. True when the device holds the block.
     bool write(OutputPort& port, const UserDataValues& live);
     // Back to "nothing read yet" (every byte 0xFF): until a read or a write succeeds, a write sends every part.
     void forget();
@@ -85,7 +87,8 @@ private:
     const std::string m_category;
     mutable std::mutex m_mutex;
     std::vector<uint8_t> m_copy;
-    bool m_known = false; // the copy is what the device holds
+    bool m_known = false;    // the copy is what the device holds
+    bool m_readable = false; // a read of this arrival succeeded
 };
 
 // Factory jog-push data (32 bytes): deck d's baseline and top at 8 + 4d and 10 + 4d (big-endian), the form byte
