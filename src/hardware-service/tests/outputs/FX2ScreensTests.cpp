@@ -135,9 +135,9 @@ TEST_F(FX2ScreensTest, GreyScreensRefuseAThirdScreenAndShareOneBacklight) {
         screens.display(s).setWait([](std::chrono::milliseconds) {});
     }
     EXPECT_EQ(screens.getBrightness(0), 92u);
-    screens.setBrightness(1, 300); // kept unclamped; the LED takes its low byte
-    EXPECT_EQ(screens.getBrightness(0), 300u);
-    EXPECT_EQ(leds.ledByte(57), 44);
+    screens.setBrightness(1, 300); // limited to 127 before it is kept (its low byte would be 44)
+    EXPECT_EQ(screens.getBrightness(0), 127u);
+    EXPECT_EQ(leds.ledByte(57), 127);
     EXPECT_FALSE(screens.setContrast(2, 0.5f));
     EXPECT_EQ(screens.getContrast(2), 0.0f);
     EXPECT_FALSE(screens.isInverted(3));

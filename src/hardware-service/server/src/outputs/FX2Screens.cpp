@@ -167,8 +167,10 @@ uint32_t GreyScreens::getBrightness(uint32_t) {
 }
 
 bool GreyScreens::setBrightness(uint32_t, uint32_t brightness) {
-    m_backlight.store(brightness);
-    if (m_leds.setLED(kBacklightLED, uint8_t(brightness)) && m_leds.port().isOpen())
+    // Limited to the LED levels the device takes: a larger value would wrap in the LED byte.
+    const uint32_t value = std::min(brightness, kBacklightMaximum);
+    m_backlight.store(value);
+    if (m_leds.setLED(kBacklightLED, uint8_t(value)) && m_leds.port().isOpen())
         m_leds.updateLEDs(true);
     return true;
 }

@@ -74,6 +74,7 @@ public:
     static constexpr uint32_t kPixelFormat = 9;
     static constexpr uint32_t kBacklightLED = 57;
     static constexpr uint32_t kDefaultBacklight = 92;
+    static constexpr uint32_t kBacklightMaximum = 127;
 
     explicit GreyScreens(ServerLEDs& leds);
 
@@ -91,7 +92,7 @@ public:
     float getContrast(uint32_t screen) override;
     bool setContrast(uint32_t screen, float contrast) override;
     uint32_t getBrightness(uint32_t screen) override;
-    // One backlight for both screens, kept unclamped; its low byte is LED 57.
+    // One backlight for both screens, limited to 0-127 and kept as LED 57.
     bool setBrightness(uint32_t screen, uint32_t brightness) override;
     bool isInverted(uint32_t screen) override;
     bool setInverted(uint32_t screen, bool inverted) override;
