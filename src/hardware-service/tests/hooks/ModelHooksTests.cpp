@@ -199,5 +199,80 @@ TEST(PedalHookTest, OnePedalOrEveryPedal) {
     EXPECT_FALSE(handlePedalMessage(target, other));
 }
 
+struct FakePot : PotCalibration {
+    std::vector<uint32_t> states;
+    bool accepted = true;
+    bool reportRequested = false;
+    float current = 0.25f;
+    void setState(uint32_t command) override { states.push_back(command); }
+    bool hasValue() const override { return accepted; }
+    void requestReport() override { reportRequested = true; }
+    float value() const override { return current; }
+};
+
+TEST(PotHookTest, CalibrationCommandsAndTheValueQuery) {
+    std::vector<FakePot> pots(3);
+    pots[2].current = 0.75f;
+    std::vector<PotCalibration*> pointers;
+    for (auto& pot : pots)
+        pointers.push_back(&pot);
+    std::vector<uint32_t> stored;
+    std::vector<std::pair<uint64_t, Message>> sent;
+    PotTarget target;
+    target.pots = pointers;
+    target.valueOffset = 10;
+    target.isFocusClient = [](uint64_t client) { return client == 7; };
+    target.storeUserData = [&](uint32_t index) { stored.push_back(index); };
+    target.sendTo = [&](uint64_t client, Message& m) { sent.emplace_back(client, m); };
+
+    Message all = request(makeCode('o', 's', 'O'), 255, 0); // every calibrator validated, stored once
+    ASSERT_TRUE(handlePotMessage(target, 7, all));
+    for (const auto& pot : pots)
+        EXPECT_EQ(pot.states, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(stored, (std::vector<uint32_t>{255}));
+    Message seek = request(makeCode('o', 's', 'O'), 1, 2);
+    ASSERT_TRUE(handlePotMessage(target, 7, seek));
+    EXPECT_EQ(pots[1].states.back(), 2u);
+    EXPECT_EQ(stored.size(), 1u);
+
+    Message notFocus = request(makeCode('e', 'q', '0'), 0, 0);
+    ASSERT_TRUE(handlePotMessage(target, 8, notFocus));
+    EXPECT_TRUE(sent.empty());
+
+    pots[1].accepted = false;
+    Message query = request(makeCode('e', 'q', '0'), 99, 0);
+    ASSERT_TRUE(handlePotMessage(target, 7, query));
+    ASSERT_EQ(sent.size(), 1u);
+    const Message& values = sent[0].second;
+    EXPECT_EQ(sent[0].first, 7u);
+    EXPECT_EQ(values.code(), makeCode('e', 'N'));
+    EXPECT_EQ(values.word(24), 2u);
+    EXPECT_EQ(values.requestSize(), 32u);
+    EXPECT_EQ(values.word(28), 10u);
+    EXPECT_FLOAT_EQ(values.floatAt(32), 0.25f);
+    EXPECT_EQ(values.word(36), 12u);
+    EXPECT_FLOAT_EQ(values.floatAt(40), 0.75f);
+    EXPECT_TRUE(pots[1].reportRequested); // its first value is reported later
+
+    // A potentiometer that has not reported yet: an empty message now.
+    Message single = request(makeCode('e', 'q', '0'), 1, 0);
+    ASSERT_TRUE(handlePotMessage(target, 7, single));
+    EXPECT_EQ(sent.back().second.word(24), 0u);
+    EXPECT_EQ(sent.back().second.requestSize(), 16u);
+
+    // The first S4: any sender, no offset, some calibrators left out of "all".
+    const uint32_t leftOut[] = {1};
+    target.anySender = true;
+    target.valueOffset = 0;
+    target.leftOutOfAll = leftOut;
+    pots[1].accepted = true;
+    Message s4 = request(makeCode('e', 'q', '0'), 200, 0);
+    ASSERT_TRUE(handlePotMessage(target, 3, s4));
+    EXPECT_EQ(sent.back().second.word(24), 2u);
+    EXPECT_EQ(sent.back().second.word(36), 2u);
+    Message other = request(makeCode('o', 'x'), 0, 0);
+    EXPECT_FALSE(handlePotMessage(target, 7, other));
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER::Testing

@@ -167,3 +167,65 @@ bool handlePedalMessage(PedalTarget& target, Message& message) {
 }
 
 } // namespace OV::QHL2::SERVER::Hooks
+
+#include "OV/QHL2/Timestamp.h"
+
+#include <algorithm>
+
+namespace OV::QHL2::SERVER::Hooks {
+
+bool handlePotMessage(PotTarget& target, uint64_t sender, Message& message) {
+    const uint32_t index = message.word(16);
+    const bool one = index < target.pots.size();
+    switch (message.code()) {
+    case makeCode('o', 's', 'O'): {
+        const uint32_t command = message.word(20);
+        if (one) {
+            target.pots[index]->setState(command);
+        } else {
+            for (auto* pot : target.pots)
+                pot->setState(command);
+        }
+        if (command == 0 && target.storeUserData)
+            target.storeUserData(index);
+        return true;
+    }
+    case makeCode('e', 'q', '0'): {
+        if (!target.anySender && !(target.isFocusClient && target.isFocusClient(sender)))
+            return true; // only the focus client is answered
+        Message values(makeCode('e', 'N'), 28 + 8 * kMaxValueEntries);
+        values.setTimestamp(Timestamp::now());
+        uint32_t count = 0;
+        auto add = [&](uint32_t i) {
+            PotCalibration& pot = *target.pots[i];
+            if (!pot.hasValue()) {
+                pot.requestReport();
+                return;
+            }
+            if (count >= kMaxValueEntries)
+                return;
+            values.setWord(28 + 8 * count, i + target.valueOffset);
+            values.setFloat(32 + 8 * count, pot.value());
+            ++count;
+        };
+        if (one) {
+            add(index);
+        } else {
+            for (uint32_t i = 0; i < target.pots.size(); ++i) {
+                if (std::find(target.leftOutOfAll.begin(), target.leftOutOfAll.end(), i) == target.leftOutOfAll.end())
+                    add(i);
+            }
+        }
+        values.setWord(24, count);
+        values.setRequestSize(16 + 8 * count);
+        values.setReply(16, 0);
+        if (target.sendTo)
+            target.sendTo(sender, values);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace OV::QHL2::SERVER::Hooks

@@ -48,3 +48,38 @@ struct PedalTarget {
 bool handlePedalMessage(PedalTarget& target, Message& message);
 
 } // namespace OV::QHL2::SERVER::Hooks
+
+namespace OV::QHL2::SERVER::Hooks {
+
+// What the potentiometer messages use of one calibrator.
+class PotCalibration {
+public:
+    virtual ~PotCalibration() = default;
+    // 1, 2, 3 start seeking minimum, maximum or centre; 0 ends seeking and checks; 41, 42, 43 back up, restore,
+    // reset to defaults.
+    virtual void setState(uint32_t command) = 0;
+    // Whether a reading was accepted since the last input reset.
+    virtual bool hasValue() const = 0;
+    // The next accepted reading is reported as an event.
+    virtual void requestReport() = 0;
+    virtual float value() const = 0;
+};
+
+struct PotTarget {
+    std::span<PotCalibration* const> pots;
+    uint32_t valueOffset = 0;                 // added to a calibrator index to give its control number
+    std::span<const uint32_t> leftOutOfAll;   // calibrators not answered when every one is asked for
+    bool anySender = false;                   // 'eq0' answered for any client, not only the focus client
+    std::function<bool(uint64_t client)> isFocusClient;
+    std::function<void(uint32_t index)> storeUserData; // after a calibration ended
+    std::function<void(uint64_t client, Message& values)> sendTo;
+};
+
+// 'eN': time stamp high and low words at 16 and 20, the count at 24, then (control number, float value) pairs;
+// request size 16 + 8 x count, reply offset 16, size 0; at most 48 entries.
+inline constexpr uint32_t kMaxValueEntries = 48;
+
+// 'osO' (index, command) and 'eq0' (index); an index past the calibrators means every calibrator.
+bool handlePotMessage(PotTarget& target, uint64_t sender, Message& message);
+
+} // namespace OV::QHL2::SERVER::Hooks
