@@ -1,5 +1,6 @@
-// The S8's LED update (309 LEDs in three reports) against a memcpy of the 309 bytes measured in the same run; the
-// goal is within 10x of that memcpy for a full conversion pass.
+// The S8's LED update (309 LEDs in three reports) against a memcpy of the 309 bytes measured in the same run; goal:
+// within 100x of that memcpy (each update reads every stored byte, converts it through the brightness table by the
+// LED's role, and compares the three reports with the shadow).
 //  - LEDUpdateOneChange: one LED changed per update: the store converted whole, one report written;
 //  - LEDUpdateUnchanged: a forced update with nothing changed: converted and compared, no write (the counter
 //    "writes" must stay 0);

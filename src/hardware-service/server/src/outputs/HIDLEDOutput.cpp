@@ -52,8 +52,25 @@ void convertLEDs(const Interfaces::LEDsV1& store, const HIDLEDLayout& layout, st
     std::fill(out.begin() + count, out.end(), uint8_t{0});
 }
 
+const std::array<std::array<uint8_t, 256>, 2>& BrightnessTables::forLevels(const Interfaces::LEDsV1& store) {
+    const uint32_t on = store.onLevel(), off = store.dimLevel();
+    if (on == m_on && off == m_off && store.ledMaximum() == m_maximum)
+        return m_tables;
+    const auto first = m_layout.levels == LevelFunction::Scaled ? store.computeLevelsScaled(m_layout.factor)
+                                                                : store.computeLevels();
+    const auto second = m_layout.secondFactorLEDs.empty() ? first : store.computeLevelsScaled(m_layout.secondFactor);
+    for (uint32_t value = 0; value < 256; ++value) {
+        m_tables[0][value] = store.toDeviceBrightness(uint8_t(value), first.base, first.slope);
+        m_tables[1][value] = store.toDeviceBrightness(uint8_t(value), second.base, second.slope);
+    }
+    m_on = on;
+    m_off = off;
+    m_maximum = store.ledMaximum();
+    return m_tables;
+}
+
 HIDLEDOutput::HIDLEDOutput(const HIDLEDLayout& layout)
-    : m_layout(layout), m_roles(ledRoles(layout)), m_converted(layout.ledCount),
+    : m_layout(layout), m_roles(ledRoles(layout)), m_tables(layout), m_converted(layout.ledCount),
       m_shadow(layout.ledCount, 0xFF) {
     size_t largest = 0;
     for (const auto& report : layout.reports)
@@ -62,7 +79,25 @@ HIDLEDOutput::HIDLEDOutput(const HIDLEDLayout& layout)
 }
 
 bool HIDLEDOutput::write(const Interfaces::LEDsV1& store, OutputPort& port, bool /*force*/) {
-    convertLEDs(store, m_layout, m_roles, m_converted);
+    const auto& tables = m_tables.forLevels(store);
+    const uint32_t count = std::min<uint32_t>(store.ledCount(), uint32_t(m_converted.size()));
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t value = store.ledByte(i);
+        switch (m_roles[i]) {
+        case LEDRole::Plain:
+            m_converted[i] = tables[0][value];
+            break;
+        case LEDRole::SecondFactor:
+            m_converted[i] = tables[1][value];
+            break;
+        case LEDRole::FullOrOff:
+            m_converted[i] = tables[0][value == kFullValue ? kFullValue : 0];
+            break;
+        case LEDRole::AlwaysOn:
+            m_converted[i] = tables[0][kFullValue];
+            break;
+        }
+    }
     bool allWritten = true;
     for (const auto& range : m_layout.reports) {
         if (range.first + range.count > m_converted.size())

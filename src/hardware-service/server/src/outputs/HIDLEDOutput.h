@@ -9,6 +9,7 @@
 #include "outputs/HIDLEDLayouts.h"
 #include "outputs/LEDWriter.h"
 
+#include <array>
 #include <vector>
 
 namespace OV::QHL2::SERVER::Outputs {
@@ -28,6 +29,21 @@ std::vector<LEDRole> ledRoles(const HIDLEDLayout& layout);
 void convertLEDs(const Interfaces::LEDsV1& store, const HIDLEDLayout& layout, std::span<const LEDRole> roles,
                  std::span<uint8_t> out);
 
+// The device byte of every stored byte value for one set of levels, rebuilt only when the store's on and off levels
+// changed, so that a conversion pass is one lookup per LED.
+class BrightnessTables {
+public:
+    explicit BrightnessTables(const HIDLEDLayout& layout) : m_layout(layout) {}
+    // The tables for the store's current levels: [0] the layout's levels, [1] its second factor's.
+    const std::array<std::array<uint8_t, 256>, 2>& forLevels(const Interfaces::LEDsV1& store);
+
+private:
+    const HIDLEDLayout& m_layout;
+    std::array<std::array<uint8_t, 256>, 2> m_tables{};
+    uint32_t m_on = ~0u, m_off = ~0u;
+    uint8_t m_maximum = 0;
+};
+
 class HIDLEDOutput : public LEDWriter {
 public:
     explicit HIDLEDOutput(const HIDLEDLayout& layout);
@@ -41,6 +57,7 @@ public:
 private:
     const HIDLEDLayout& m_layout;
     std::vector<LEDRole> m_roles;
+    BrightnessTables m_tables;
     std::vector<uint8_t> m_converted;
     std::vector<uint8_t> m_shadow;
     std::vector<uint8_t> m_report;
