@@ -6,6 +6,7 @@
 #include "outputs/FX2LEDOutputs.h"
 #include "outputs/HIDLEDOutput.h"
 #include "outputs/MixerLEDOutput.h"
+#include "outputs/ModelLEDWriters.h"
 #include "outputs/ServerLEDs.h"
 
 #include <gtest/gtest.h>
@@ -520,6 +521,26 @@ TEST(DeviceRecordsTest, DeviceSettingsCarryThePedalFlags) {
               (std::vector<uint8_t>{1, 5, 9, 1, 1, 2, 3, 4, 2, 0x06, 0x02}));
     ASSERT_TRUE(buildZeffaDeviceSettings(touch, {}, zeffa));
     EXPECT_EQ(zeffa[9], 0);
+}
+
+} // namespace
+} // namespace OV::QHL2::Testing
+
+namespace OV::QHL2::Testing {
+namespace {
+
+TEST(ModelLEDWritersTest, EveryModelWithItsOwnLEDsHasAWriter) {
+    SERVER::Outputs::SegmentDigits digits{nullptr};
+    SERVER::Outputs::ModelLEDHooks hooks;
+    hooks.digits = &digits;
+    for (const auto& model : SERVER::modelCatalogue()) {
+        const bool own = !model.countsFromDevice;
+        EXPECT_EQ(SERVER::Outputs::makeLEDWriter(model.className, hooks) != nullptr, own) << model.className;
+    }
+    EXPECT_EQ(SERVER::Outputs::makeLEDWriter("TolvoControl3", {}), nullptr); // no digits to show
+    EXPECT_NE(dynamic_cast<SERVER::Outputs::MixerLEDOutput*>(
+                  SERVER::Outputs::makeLEDWriter("SpindraDirixZ2", hooks).get()),
+              nullptr);
 }
 
 } // namespace
