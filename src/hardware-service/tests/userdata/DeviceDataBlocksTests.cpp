@@ -103,3 +103,26 @@ TEST(ThresholdBlockTest, KeptWholeAndWrittenOnlyOnceRead) {
 
 } // namespace
 } // namespace OV::QHL2::Testing
+
+namespace OV::QHL2::Testing {
+namespace {
+
+TEST(FirstX1UnitTest, BlockZeroIsRewrittenOnlyAfterItWasRead) {
+    TraceCapture trace({"Device"});
+    RecordingPort port;
+    std::vector<uint8_t> stored(32, 0x5A);
+    port.setMemory(0, stored);
+    ASSERT_TRUE(SERVER::UserData::storeFirstX1UnitNumber(port, "X1-SERIAL", 0, 3));
+    const auto block = port.memory(0, 32);
+    EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 7), (std::vector<uint8_t>{1, 0, 3, 0, 0, 0, 0x5A}));
+    EXPECT_NE(trace.text().find("Device: Changing DeviceID of Spindra Dirix X1 (X1-SERIAL) from 0 to 3"),
+              std::string::npos);
+    port.failBlockReads = true;
+    EXPECT_FALSE(SERVER::UserData::storeFirstX1UnitNumber(port, "X1-SERIAL", 3, 1));
+    EXPECT_EQ(port.memory(0, 32)[2], 3);
+    port.open = false;
+    EXPECT_FALSE(SERVER::UserData::storeFirstX1UnitNumber(port, "X1-SERIAL", 3, 1));
+}
+
+} // namespace
+} // namespace OV::QHL2::Testing

@@ -56,6 +56,23 @@ void applyFactoryJogThresholds(Outputs::OutputPort& port, std::span<const uint8_
     }
 }
 
+bool storeFirstX1UnitNumber(Outputs::OutputPort& port, const std::string& serial, uint8_t oldNumber,
+                            uint8_t newNumber) {
+    if (!port.isOpen())
+        return false;
+    std::array<uint8_t, 32> block;
+    block.fill(0xFF);
+    if (!port.readBlocks(0, block))
+        return false;
+    serverTrace(kTraceInfo, "Device", "%s: Changing DeviceID of Spindra Dirix X1 (%s) from %d to %d\n", serial.c_str(),
+                int(oldNumber), int(newNumber));
+    block[0] = 1;
+    block[1] = 0;
+    block[2] = newNumber;
+    block[3] = block[4] = block[5] = 0;
+    return port.writeBlocks(0, block);
+}
+
 ThresholdBlock::ThresholdBlock(size_t size, size_t guard, const char* category)
     : m_bytes(size, 0xFF), m_guard(guard), m_category(category) {}
 
