@@ -172,3 +172,40 @@ TEST_F(ControllerSettingsTest, SavingWhatWasLoadedWritesNothing) {
 
 } // namespace
 } // namespace OV::QHL2::SERVER::Testing
+
+namespace OV::QHL2::SERVER::Testing {
+namespace {
+
+struct LevelStore : Interfaces::NumLEDsV1<4> {
+    bool flush(bool) override { return false; }
+};
+
+TEST(SettingsGlueTest, LevelsAndStartModeBetweenValuesAndTheModel) {
+    LevelStore leds;
+    Settings::SettingValues values;
+    values[Settings::SettingKind::LEDOn] = 150; // a stored value out of range is limited
+    values[Settings::SettingKind::LEDOff] = 20;
+    Settings::applyLEDLevels(values, leds);
+    EXPECT_EQ(leds.onLevel(), 100u);
+    EXPECT_EQ(leds.dimLevel(), 20u);
+    Settings::SettingValues none;
+    leds.setOnLevel(55);
+    Settings::applyLEDLevels(none, leds); // absent: the store keeps its levels
+    EXPECT_EQ(leds.onLevel(), 55u);
+    Settings::SettingValues saved;
+    Settings::captureLEDLevels(leds, saved);
+    EXPECT_EQ(saved[Settings::SettingKind::LEDOn], 55);
+
+    EXPECT_EQ(Settings::startModeOf(none), std::nullopt);
+    values[Settings::SettingKind::StartMode] = 7;
+    EXPECT_EQ(Settings::startModeOf(values), kModeMIDI);
+    values[Settings::SettingKind::StartMode] = 0;
+    EXPECT_EQ(Settings::startModeOf(values), kModeApp);
+    Settings::captureStartMode(kModeMIDI, saved);
+    EXPECT_EQ(saved[Settings::SettingKind::StartMode], 1);
+    Settings::captureStartMode(kModeApp, saved);
+    EXPECT_EQ(saved[Settings::SettingKind::StartMode], 0);
+}
+
+} // namespace
+} // namespace OV::QHL2::SERVER::Testing

@@ -1,7 +1,9 @@
 #include "settings/ControllerSettings.h"
 
 #include "OV/GP/Registry.h"
+#include "models/ModelCatalogue.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -121,6 +123,29 @@ bool writeFloatIfChanged(const std::string& name, float value) {
     if (stored && std::bit_cast<uint32_t>(*stored) == std::bit_cast<uint32_t>(value))
         return true;
     return GP::registrySetFloat(name.c_str(), value, GP::kRegistryScopeMachine);
+}
+
+void applyLEDLevels(const SettingValues& values, Interfaces::LEDsV1& leds) {
+    if (const auto on = values[SettingKind::LEDOn])
+        leds.setOnLevel(uint32_t(std::clamp(*on, 0, 100)));
+    if (const auto off = values[SettingKind::LEDOff])
+        leds.setDimLevel(uint32_t(std::clamp(*off, 0, 100)));
+}
+
+void captureLEDLevels(const Interfaces::LEDsV1& leds, SettingValues& values) {
+    values[SettingKind::LEDOn] = int32_t(leds.onLevel());
+    values[SettingKind::LEDOff] = int32_t(leds.dimLevel());
+}
+
+std::optional<uint32_t> startModeOf(const SettingValues& values) {
+    const auto stored = values[SettingKind::StartMode];
+    if (!stored)
+        return std::nullopt;
+    return *stored != 0 ? kModeMIDI : kModeApp;
+}
+
+void captureStartMode(uint32_t startMode, SettingValues& values) {
+    values[SettingKind::StartMode] = startMode == kModeMIDI ? 1 : 0;
 }
 
 int32_t toThousandths(float fraction) {

@@ -6,6 +6,8 @@
 // load followed by a save leaves the file untouched. Legacy names are read when the model's own name is absent and
 // are never written.
 
+#include "OV/QHL2/LEDInterface.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -81,6 +83,14 @@ std::optional<int32_t> readInt(const std::string& name);
 std::optional<float> readFloat(const std::string& name);
 bool writeIntIfChanged(const std::string& name, int32_t value);
 bool writeFloatIfChanged(const std::string& name, float value);
+
+// The LED levels between the values and a model's LED store: present levels are applied (limited to 100 %), and a
+// save takes both levels.
+void applyLEDLevels(const SettingValues& values, Interfaces::LEDsV1& leds);
+void captureLEDLevels(const Interfaces::LEDsV1& leds, SettingValues& values);
+// The start mode a present value asks for: 'MIDI' for non-zero, 'APP ' for 0; and the value a start mode saves as.
+std::optional<uint32_t> startModeOf(const SettingValues& values);
+void captureStartMode(uint32_t startMode, SettingValues& values);
 
 // Thousandths of a fraction 0.0-1.0, to the nearest integer, and back.
 int32_t toThousandths(float fraction);
