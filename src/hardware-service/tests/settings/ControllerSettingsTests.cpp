@@ -60,6 +60,10 @@ TEST(SettingsProfileTest, EveryProfileNamesACatalogueModelAndNamesAreBuiltWithTh
     EXPECT_EQ(settingName("", "DirectMonitor", 0), "DirectMonitor");
     EXPECT_EQ(pedalSettingName("Tolvo Dirix 2", 1, "High"), "Tolvo Dirix 2 Pedal 1 High");
     EXPECT_EQ(toThousandths(0.4996f), 500);
+    // The Zeffa's contrast step 35 is stored as 556 and reads back as 0.556, which the screen takes as step 35.
+    EXPECT_EQ(zeffaContrastSetting(35), 556);
+    EXPECT_EQ(zeffaContrastSetting(63), 1000);
+    EXPECT_EQ(std::lround(fromThousandths(zeffaContrastSetting(35)) * 63.0f), 35);
     EXPECT_FLOAT_EQ(fromThousandths(250), 0.25f);
 }
 

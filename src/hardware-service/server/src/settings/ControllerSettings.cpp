@@ -148,6 +148,10 @@ void captureStartMode(uint32_t startMode, SettingValues& values) {
     values[SettingKind::StartMode] = startMode == kModeMIDI ? 1 : 0;
 }
 
+int32_t zeffaContrastSetting(uint32_t contrastStep) {
+    return int32_t(std::lround(double(std::min<uint32_t>(contrastStep, 63)) * 15.873016));
+}
+
 int32_t toThousandths(float fraction) {
     if (std::isnan(fraction))
         return 0;

@@ -92,6 +92,10 @@ void captureLEDLevels(const Interfaces::LEDsV1& leds, SettingValues& values);
 std::optional<uint32_t> startModeOf(const SettingValues& values);
 void captureStartMode(uint32_t startMode, SettingValues& values);
 
+// The Zeffa's contrast setting: written as its contrast step (0-63) x 15.873016 to the nearest integer, read back
+// as that many thousandths of full contrast.
+int32_t zeffaContrastSetting(uint32_t contrastStep);
+
 // Thousandths of a fraction 0.0-1.0, to the nearest integer, and back.
 int32_t toThousandths(float fraction);
 float fromThousandths(int32_t thousandths);
