@@ -32,7 +32,7 @@ TEST_F(DeviceOutputPortTest, HIDReportsReachTheOpenDeviceOnlyWhileItIsOpen) {
     auto simulated = plug(description);
     auto hid = std::make_shared<HIDDevice>();
     std::shared_ptr<USBDevice> current;
-    auto port = std::make_shared<DeviceOutputPort>([&] { return current; });
+    auto port = std::make_shared<DeviceOutputPort>([&] { return current.get(); });
     const auto* layout = findHIDLEDLayout("BrakkaMK2");
     ServerLEDs leds(layout->ledCount, {}, std::make_unique<HIDLEDOutput>(*layout), port);
     leds.setLED(0, 0x80 + 100);
@@ -61,7 +61,7 @@ TEST_F(DeviceOutputPortTest, DriverDeviceCommandsCarryTheirNumberAndBytes) {
     auto simulated = plug(driverDevice(Platform::SimulatedEventFormat::FX2Current));
     auto fx2 = std::make_shared<FX2Device>();
     ASSERT_TRUE(fx2->open(simulated->description().path));
-    auto port = std::make_shared<DeviceOutputPort>([fx2] { return fx2; });
+    auto port = std::make_shared<DeviceOutputPort>([fx2]() -> USBDevice* { return fx2.get(); });
     ServerLEDs leds(58, {}, std::make_unique<FirstGrooveBoxLEDs>(), port);
     leds.setLED(57, 92);
     ASSERT_TRUE(leds.updateLEDs(false));

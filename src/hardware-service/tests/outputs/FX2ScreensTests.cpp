@@ -46,7 +46,7 @@ protected:
     std::shared_ptr<SimulatedDevice> m_device;
     std::shared_ptr<FX2Device> m_fx2 = std::make_shared<FX2Device>();
     std::shared_ptr<DeviceOutputPort> m_port =
-        std::make_shared<DeviceOutputPort>([this] { return std::static_pointer_cast<USBDevice>(m_fx2); });
+        std::make_shared<DeviceOutputPort>([this]() -> USBDevice* { return m_fx2.get(); });
 };
 
 TEST_F(FX2ScreensTest, ZeffaBacklightInversionAndPicturesOnlyOnceStarted) {

@@ -11,7 +11,11 @@
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelClients.h"
+#include "outputs/LEDOutputPath.h"
+#include "outputs/ModelLEDWriters.h"
+#include "settings/ControllerSettings.h"
 
+#include <atomic>
 #include <memory>
 
 #include <stdexcept>
@@ -83,19 +87,85 @@ private:
     InServiceLink m_inService{*this};
 };
 
-// The LED interface of a model with LEDCount LEDs, capped at the catalogue's maximum. Its flush belongs to the
-// model's LED output; until a model gives it one, nothing is sent.
+// The LED interface of a model with LEDCount LEDs, capped at the catalogue's maximum, and the model's LED output:
+// its flush is the model's update through its LED writer to the open device. The same class keeps the LED levels
+// and the start mode in the model's settings.
 template <class Controller, uint32_t LEDCount>
 class ModelInterfaceImpl : public ModelConstruction<Controller>, public Interfaces::NumLEDsV1<LEDCount> {
 public:
     template <class... Args>
     explicit ModelInterfaceImpl(const ModelEntry& row, Args&&... args)
         : ModelConstruction<Controller>(row, std::forward<Args>(args)...), Interfaces::NumLEDsV1<LEDCount>(
-                                                                               ledSetup(row)) {}
+                                                                               ledSetup(row)),
+          m_ledOutput(makeLEDOutput(row)) {}
 
     Interfaces::LEDs* getLEDs() override { return this; }
     Interfaces::LEDsV1* getLEDsV1() override { return this; }
-    bool flush(bool) override { return false; }
+    // updateLEDs: nothing while the device is closed, nothing when clean and not forced.
+    bool flush(bool force) override {
+        if (!m_ledOutput) {
+            return false;
+        }
+        return m_ledOutput->update(
+            *this, force, [this](bool f) { return this->beginFlush(f); }, [this] { this->markDirty(); });
+    }
+    // Every arrival and every suspend: the device shows nothing known, so the next update writes everything.
+    void resetInputState() override {
+        Controller::resetInputState();
+        if (m_ledOutput) {
+            m_ledOutput->forgetShadow();
+        }
+    }
+    void resetControls() override {
+        Controller::resetControls();
+        if (m_ledOutput) {
+            m_ledOutput->forgetShadow();
+        }
+    }
+    // The LEDs cleared and, while the device is open, sent.
+    void refreshOutputs() override {
+        Controller::refreshOutputs();
+        if (!m_ledOutput) {
+            return;
+        }
+        this->clearAll();
+        if (m_ledOutput->port().isOpen()) {
+            flush(false);
+        }
+    }
+    // The LED levels first, the start mode last: the save that a changed start mode makes then writes the values
+    // just read, never the constructor's over stored ones.
+    void loadSettings() override {
+        Controller::loadSettings();
+        const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
+        if (profile == nullptr) {
+            return;
+        }
+        const Settings::SettingValues values = Settings::loadSettings(*profile, unitNumber());
+        Settings::applyLEDLevels(values, *this);
+        m_settingsLoaded = true;
+        if (const auto mode = Settings::startModeOf(values)) {
+            this->focusControl().setModeFromClient(*mode);
+        }
+    }
+    // Before the settings were loaded only the start mode is saved, so a save never puts the constructor's LED
+    // levels over stored ones.
+    void saveSettings() override {
+        Controller::saveSettings();
+        const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
+        if (profile == nullptr) {
+            return;
+        }
+        Settings::SettingValues values;
+        Settings::captureStartMode(this->focusControl().startMode(), values);
+        if (m_settingsLoaded) {
+            Settings::captureLEDLevels(*this, values);
+        }
+        Settings::saveSettings(*profile, unitNumber(), values);
+    }
+
+protected:
+    Outputs::LEDOutputPath* ledOutput() const { return m_ledOutput.get(); }
 
 private:
     static Interfaces::LEDSetup ledSetup(const ModelEntry& row) {
@@ -105,6 +175,30 @@ private:
         }
         return setup;
     }
+    std::unique_ptr<Outputs::LEDOutputPath> makeLEDOutput(const ModelEntry& row) {
+        Outputs::ModelLEDHooks hooks;
+        hooks.inMIDIMode = [this] { return this->focusControl().mode() == kModeMIDI; };
+        auto writer = Outputs::makeLEDWriter(row.className, hooks);
+        if (!writer) {
+            return nullptr;
+        }
+        auto port = std::make_shared<Outputs::DeviceOutputPort>([this]() -> USBDevice* {
+            if constexpr (requires { this->usbDevice(); }) {
+                return &this->usbDevice(); // the controller's own device object
+            } else {
+                return this->device().get();
+            }
+        });
+        return std::make_unique<Outputs::LEDOutputPath>(std::move(writer), std::move(port));
+    }
+    uint8_t unitNumber() {
+        uint8_t unit = 255;
+        this->getUnitNumber(unit);
+        return unit;
+    }
+
+    std::unique_ptr<Outputs::LEDOutputPath> m_ledOutput;
+    std::atomic<bool> m_settingsLoaded{false};
 };
 
 } // namespace OV::QHL2::SERVER

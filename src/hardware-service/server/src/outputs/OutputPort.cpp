@@ -9,22 +9,22 @@ namespace OV::QHL2::SERVER::Outputs {
 
 namespace {
 
-std::shared_ptr<HIDDevice> asHID(const std::shared_ptr<USBDevice>& device) {
+HIDDevice* asHID(USBDevice* device) {
     if (!device || !device->isOpened() || device->kind() != USBDevice::kHIDKind)
         return nullptr;
-    return std::dynamic_pointer_cast<HIDDevice>(device);
+    return dynamic_cast<HIDDevice*>(device);
 }
 
-std::shared_ptr<FX2Device> asFX2(const std::shared_ptr<USBDevice>& device) {
+FX2Device* asFX2(USBDevice* device) {
     if (!device || !device->isOpened() || device->kind() != USBDevice::kFX2Kind)
         return nullptr;
-    return std::dynamic_pointer_cast<FX2Device>(device);
+    return dynamic_cast<FX2Device*>(device);
 }
 
 } // namespace
 
 bool DeviceOutputPort::isOpen() const {
-    const auto device = m_source ? m_source() : nullptr;
+    USBDevice* const device = m_source ? m_source() : nullptr;
     return device && device->isOpened();
 }
 

@@ -42,7 +42,8 @@ public:
 // vendor commands; anything else refuses.
 class DeviceOutputPort : public OutputPort {
 public:
-    using DeviceSource = std::function<std::shared_ptr<USBDevice>()>;
+    // The controller's device object (it outlives the port), or null.
+    using DeviceSource = std::function<USBDevice*()>;
     explicit DeviceOutputPort(DeviceSource source) : m_source(std::move(source)) {}
 
     bool isOpen() const override;

@@ -1,0 +1,128 @@
+// The models' LED output and settings: LED bytes reach a simulated device's reports once it is open, and the LED
+// levels a client sets are still there after the service starts again (through the settings store in a private
+// folder).
+
+#include "ServerTestSupport.h"
+#include "devices/DeviceTestSupport.h"
+#include "models/FocusControl.h"
+#include "models/ModelCatalogue.h"
+#include "models/ModelFactory.h"
+#include "settings/ControllerSettings.h"
+
+#include "OV/GP/Registry.h"
+#include "OV/QHL2/LEDInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace OV::QHL2::SERVER {
+namespace {
+
+class ModelSettingsTest : public ::testing::Test {
+protected:
+    ~ModelSettingsTest() override {
+        for (const ModelEntry& model : modelCatalogue())
+            lockForAppFlag(model).store(false);
+    }
+    Testing::ServerEnvironment m_environment;
+};
+
+// A client sets the LED levels of a Brakka MK2; its service saves them when the device stops and ends. A new service
+// process loads them when the device opens again.
+TEST_F(ModelSettingsTest, LEDLevelsSetByAClientSurviveARestart) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GP::setRegistryRoot("Controller Settings");
+        int code = 1;
+        if (auto first = makeModelController("BrakkaMK2")) {
+            first->loadSettings(); // the device opened
+            first->getLEDsV1()->setOnLevel(70);
+            first->getLEDsV1()->setDimLevel(35);
+            first->saveSettings(); // the device stopped
+            code = 0;
+        }
+        GP::shutdownRegistry();
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    GP::setRegistryRoot("Controller Settings");
+    auto second = makeModelController("BrakkaMK2");
+    ASSERT_NE(second, nullptr);
+    second->loadSettings();
+    EXPECT_EQ(second->getLEDsV1()->onLevel(), 70u);
+    EXPECT_EQ(second->getLEDsV1()->dimLevel(), 35u);
+    int32_t stored = 0;
+    EXPECT_TRUE(GP::registryGetInt("Brakka Controller MK2 LEDLevel Off", 0, stored, GP::kRegistryScopeMachine));
+    EXPECT_EQ(stored, 35);
+    GP::shutdownRegistry();
+}
+
+// The start mode is applied after the levels, so the save it causes writes what was read; a start-mode save before
+// the device ever opened leaves the stored levels alone.
+TEST_F(ModelSettingsTest, StartModeSavesNeverPutDefaultsOverStoredLevels) {
+    GP::setRegistryRoot("Controller Settings");
+    ASSERT_TRUE(GP::registrySetInt("Spindra Dirix S2 LEDLevel On", 40, GP::kRegistryScopeMachine));
+    ASSERT_TRUE(GP::registrySetInt("Spindra Dirix S2 StartInMidiMode", 0, GP::kRegistryScopeMachine));
+    {
+        auto s2 = makeModelController("SpindraDirixS2MK1");
+        s2->focusControl().setModeFromClient(kModeMIDI); // a client's start mode before the device opened
+        EXPECT_EQ(Settings::readInt("Spindra Dirix S2 LEDLevel On"), 40);
+        EXPECT_EQ(Settings::readInt("Spindra Dirix S2 StartInMidiMode"), 1);
+    }
+    auto s2 = makeModelController("SpindraDirixS2MK1");
+    s2->loadSettings();
+    EXPECT_EQ(s2->getLEDsV1()->onLevel(), 40u);
+    EXPECT_EQ(s2->focusControl().startMode(), kModeMIDI);
+    EXPECT_EQ(Settings::readInt("Spindra Dirix S2 LEDLevel On"), 40);
+    EXPECT_EQ(Settings::readInt("Spindra Dirix S2 LEDLevel Off"), 0); // the save after the start mode: the levels read
+    GP::shutdownRegistry();
+}
+
+class ModelLEDOutputTest : public QHL2::Testing::SimulatedBusFixture {
+protected:
+    ModelLEDOutputTest() { GP::setRegistryRoot("Controller Settings"); }
+    ~ModelLEDOutputTest() override {
+        GP::shutdownRegistry();
+        for (const ModelEntry& model : modelCatalogue())
+            lockForAppFlag(model).store(false);
+    }
+    Testing::ServerEnvironment m_environment;
+};
+
+TEST_F(ModelLEDOutputTest, AGrooveBoxsLEDBytesReachItsReportsOnceItIsOpen) {
+    auto description = QHL2::Testing::hidDevice("MK2LED");
+    description.productId = DeviceIds::Product::kBrakkaMK2;
+    description.product = "Brakka MK2";
+    description.reportDescriptor = {0x75, 8, 0x95}; // no capabilities: reports go out as they are
+    auto device = plug(description);
+    auto mk2 = makeModelController("BrakkaMK2");
+    ASSERT_NE(mk2, nullptr);
+    auto* leds = mk2->getLEDsV1();
+    leds->setLED(50, 0x80 + 100);
+    EXPECT_FALSE(leds->flush(true)); // not open: nothing sent, still dirty
+    EXPECT_TRUE(leds->isDirty());
+    ASSERT_TRUE(mk2->onDeviceAdded(device->description().path));
+    leds->flush(false);
+    std::vector<std::vector<uint8_t>> reports;
+    for (const auto& write : device->hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::WriteReport && !write.bytes.empty() && write.bytes[0] >= 0x80 &&
+            write.bytes[0] <= 0x82)
+            reports.push_back(write.bytes);
+    }
+    ASSERT_GE(reports.size(), 3u);
+    const auto& second = reports[reports.size() - 2];
+    ASSERT_EQ(second.size(), 57u);
+    EXPECT_EQ(second[0], 0x81);
+    EXPECT_EQ(second[1 + 2], 127); // LED 50 at full level (levels 100 and 20: 100 % is the maximum)
+    mk2->onDeviceRemoved();
+}
+
+} // namespace
+} // namespace OV::QHL2::SERVER
