@@ -11,6 +11,7 @@
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/LEDInterface.h"
+#include "OV/QHL2/MessageCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,49 @@ TEST_F(ModelSettingsTest, StartModeSavesNeverPutDefaultsOverStoredLevels) {
     EXPECT_EQ(s2->focusControl().startMode(), kModeMIDI);
     EXPECT_EQ(Settings::readInt("Spindra Dirix S2 LEDLevel On"), 40);
     EXPECT_EQ(Settings::readInt("Spindra Dirix S2 LEDLevel Off"), 0); // the save after the start mode: the levels read
+    GP::shutdownRegistry();
+}
+
+Message hookRequest(uint32_t code, uint32_t word0, uint32_t word1) {
+    Message m(code, 32);
+    m.setWord(16, word0);
+    m.setWord(20, word1);
+    m.setRequestSize(12);
+    m.setReply(16, 0);
+    return m;
+}
+
+// The hooks every model answers: 'RS', the lock flag of the DJ models (shared by the units of a model, stored on a
+// change; absent on the models without one), and no screen codes on a model without screens.
+TEST_F(ModelSettingsTest, ModelsAnswerTheirHooks) {
+    GP::setRegistryRoot("Controller Settings");
+    auto first = makeModelController("SpindraDirixS2MK2");
+    auto second = makeModelController("SpindraDirixS2MK2");
+    auto noLock = makeModelController("SpindraDirixS4MK3");
+    auto groove = makeModelController("BrakkaMK2");
+    ASSERT_TRUE(first && second && noLock && groove);
+
+    Message rs = hookRequest(makeCode('R', 'S'), 0, 0);
+    ASSERT_TRUE(groove->handleRS(1, rs));
+    EXPECT_EQ(rs.replySize(), 4u);
+
+    Message lock = hookRequest(makeCode('D', 's', 'L'), 0, FourCC::True);
+    ASSERT_TRUE(first->handleLockMessage(1, lock));
+    Message query = hookRequest(makeCode('D', 'g', 'L'), 0, 0);
+    ASSERT_TRUE(second->handleLockMessage(1, query));
+    EXPECT_EQ(query.word(20), FourCC::True);
+    EXPECT_EQ(Settings::readInt("Spindra Dirix S2 MK2 LockForApp"), 1);
+
+    Message otherLock = hookRequest(makeCode('D', 's', 'L'), 0, FourCC::True);
+    ASSERT_TRUE(noLock->handleLockMessage(1, otherLock));
+    Message otherQuery = hookRequest(makeCode('D', 'g', 'L'), 0, 0);
+    ASSERT_TRUE(noLock->handleLockMessage(1, otherQuery));
+    EXPECT_EQ(otherQuery.word(20), 0u);
+    Message grooveLock = hookRequest(makeCode('D', 'g', 'L'), 0, 0);
+    EXPECT_FALSE(groove->handleLockMessage(1, grooveLock)); // not a DJ model
+
+    Message screen = hookRequest(makeCode('d', 'g', 'B'), 0, 0);
+    EXPECT_FALSE(first->handleDisplayMessage(1, screen)); // no screen interface
     GP::shutdownRegistry();
 }
 

@@ -11,6 +11,8 @@
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelClients.h"
+#include "OV/QHL2/SERVER/ClientManager.h"
+#include "hooks/ModelHooks.h"
 #include "outputs/LEDOutputPath.h"
 #include "outputs/ModelLEDWriters.h"
 #include "settings/ControllerSettings.h"
@@ -72,6 +74,37 @@ public:
     }
 
     bool isTransportLED(uint32_t index) const override { return SERVER::isTransportLED(m_row, index); }
+    // 'RS': the same on every model.
+    bool handleRS(uint64_t clientId, Message& request) override {
+        return Controller::handleRS(clientId, request) || Hooks::handleRS(request);
+    }
+    // The screen codes a model does not answer itself go to its screen interface; their value notifications reach
+    // every other client of the device.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override {
+        if (Controller::handleDisplayMessage(clientId, request)) {
+            return true;
+        }
+        return Hooks::handleScreenMessage(this->getLCDDisplay(), request, [this, clientId](Message& notification) {
+            if (ClientManager* const clients = this->clientManager()) {
+                clients->sendToClients(this, notification, 0, clientId);
+            }
+        });
+    }
+    // The DJ models' lock-for-app flag ('DgL', 'DsL'); those without one answer that they are not locked.
+    bool handleLockMessage(uint64_t clientId, Message& request) override {
+        if (Controller::handleLockMessage(clientId, request)) {
+            return true;
+        }
+        if (std::string_view(m_row.className).rfind("SpindraDirix", 0) != 0) {
+            return false;
+        }
+        for (const ConstructionSetting& setting : m_row.settings) {
+            if (setting.role == SettingRole::LockForApp) {
+                return Hooks::handleLockForAppMessage(&lockForAppFlag(m_row), setting.key, request);
+            }
+        }
+        return Hooks::handleLockForAppMessage(nullptr, nullptr, request);
+    }
     // The row's in-service clients, then the row's mode.
     void createInternalClients(const std::shared_ptr<ControllerBase>& self) override {
         createModelClients(m_row, self, m_inService);
