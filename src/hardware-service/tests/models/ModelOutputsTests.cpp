@@ -124,6 +124,12 @@ TEST_F(ModelSettingsTest, ModelsAnswerTheirHooks) {
     Message grooveLock = hookRequest(makeCode('D', 'g', 'L'), 0, 0);
     EXPECT_FALSE(groove->handleLockMessage(1, grooveLock)); // not a DJ model
 
+    // The V4 AD3's haptic codes reach its wrapped device's jog-wheel control; its calibration codes are not its.
+    Message haptic = hookRequest(makeCode('j', 's', 'A'), 1, FourCC::True);
+    EXPECT_TRUE(noLock->handleJogMessage(1, haptic));
+    Message calibration = hookRequest(makeCode('j', 'g', 'O'), 0, 0);
+    EXPECT_FALSE(noLock->handleJogMessage(1, calibration));
+
     Message screen = hookRequest(makeCode('d', 'g', 'B'), 0, 0);
     EXPECT_FALSE(first->handleDisplayMessage(1, screen)); // no screen interface
     GP::shutdownRegistry();
