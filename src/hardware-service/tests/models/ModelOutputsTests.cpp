@@ -11,6 +11,7 @@
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/LEDInterface.h"
+#include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/MessageCodes.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,40 @@ TEST_F(ModelLEDOutputTest, AGrooveBoxsLEDBytesReachItsReportsOnceItIsOpen) {
     EXPECT_EQ(second[0], 0x81);
     EXPECT_EQ(second[1 + 2], 127); // LED 50 at full level (levels 100 and 20: 100 % is the maximum)
     mk2->onDeviceRemoved();
+}
+
+// A pedal board's digits travel with its LEDs in vendor command 5.
+TEST_F(ModelLEDOutputTest, APedalBoardShowsItsDigitsWithItsLEDs) {
+    auto device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, "TOLVO3",
+                                                   DeviceIds::Product::kTolvoDirix3));
+    auto tolvo = makeModelController("TolvoControl3");
+    ASSERT_NE(tolvo, nullptr);
+    ASSERT_TRUE(tolvo->onDeviceAdded(device->description().path));
+    auto* digits = tolvo->getLEDDisplay();
+    ASSERT_NE(digits, nullptr);
+    EXPECT_EQ(digits->getDigitCount(), 4u);
+    EXPECT_TRUE(digits->setDigit(2, 7, 0));
+    tolvo->getLEDs()->setLED(8, 1);
+    tolvo->getLEDs()->flush(false);
+    auto lastCommand5 = [&] {
+        std::vector<uint8_t> last;
+        for (const auto& write : device->hostWrites()) {
+            if (write.op == Platform::SimulatedRequestOp::IoControl && !write.bytes.empty() && write.bytes[0] == 5)
+                last = write.bytes;
+        }
+        return last;
+    };
+    EXPECT_EQ(lastCommand5(), (std::vector<uint8_t>{5, 0, 0, 7, 0, 0, 1, 0, 0}));
+
+    Message word(makeCode('d', 's', 'V'), 32);
+    word.setWord(20, 0x0A0B0C0D); // its lowest byte is position 3
+    ASSERT_TRUE(tolvo->handleDisplayMessage(1, word));
+    EXPECT_EQ(lastCommand5(), (std::vector<uint8_t>{5, 0x0A, 0x0B, 0x0C, 0x0D, 0, 1, 0, 0}));
+    tolvo->refreshOutputs();
+    EXPECT_EQ(lastCommand5(), (std::vector<uint8_t>{5, 0x0A, 0, 0, 0, 0, 0, 0, 0}));
+    Message other(makeCode('d', 'g', 'B'), 32);
+    EXPECT_FALSE(tolvo->handleDisplayMessage(1, other));
+    tolvo->onDeviceRemoved();
 }
 
 } // namespace

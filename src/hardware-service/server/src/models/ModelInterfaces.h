@@ -199,6 +199,10 @@ public:
 
 protected:
     Outputs::LEDOutputPath* ledOutput() const { return m_ledOutput.get(); }
+    // A model whose writer needs its own members (digits, a screen) gives it once they exist.
+    void replaceLEDWriter(std::unique_ptr<Outputs::LEDWriter> writer) {
+        m_ledOutput = std::make_unique<Outputs::LEDOutputPath>(std::move(writer), makePort());
+    }
 
 private:
     static Interfaces::LEDSetup ledSetup(const ModelEntry& row) {
@@ -215,14 +219,16 @@ private:
         if (!writer) {
             return nullptr;
         }
-        auto port = std::make_shared<Outputs::DeviceOutputPort>([this]() -> USBDevice* {
+        return std::make_unique<Outputs::LEDOutputPath>(std::move(writer), makePort());
+    }
+    std::shared_ptr<Outputs::OutputPort> makePort() {
+        return std::make_shared<Outputs::DeviceOutputPort>([this]() -> USBDevice* {
             if constexpr (requires { this->usbDevice(); }) {
                 return &this->usbDevice(); // the controller's own device object
             } else {
                 return this->device().get();
             }
         });
-        return std::make_unique<Outputs::LEDOutputPath>(std::move(writer), std::move(port));
     }
     uint8_t unitNumber() {
         uint8_t unit = 255;

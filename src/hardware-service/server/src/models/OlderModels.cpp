@@ -1,11 +1,35 @@
 #include "models/OlderModels.h"
 
+#include "OV/QHL2/MessageCodes.h"
+
+#include <string_view>
+
 namespace OV::QHL2::SERVER {
 
 AudioDirix1::AudioDirix1() : ModelInterfaceImpl(catalogueRow("AudioDirix1"), catalogueRow("AudioDirix1")) {}
 
 Chordane::Controller::Controller(const char* className)
-    : ModelInterfaceImpl(catalogueRow(className), catalogueRow(className)) {}
+    : ModelInterfaceImpl(catalogueRow(className), catalogueRow(className)) {
+    const auto layout = std::string_view(className) == "TolvoControl2" ? Outputs::PedalBoardLEDs::Layout::Three
+                                                                       : Outputs::PedalBoardLEDs::Layout::Four;
+    replaceLEDWriter(std::make_unique<Outputs::PedalBoardLEDs>(layout, m_digits));
+}
+
+bool Chordane::Controller::handleDisplayMessage(uint64_t, Message& request) {
+    if (request.code() != makeCode('d', 's', 'V')) {
+        return false;
+    }
+    m_digits.setWord(request.word(20));
+    markDirty();
+    flush(true);
+    return true;
+}
+
+void Chordane::Controller::refreshOutputs() {
+    clearAll();
+    m_digits.clearPositionsAfterFirst();
+    flush(true);
+}
 
 TolvoControl2::TolvoControl2() : Chordane::Controller("TolvoControl2") {}
 

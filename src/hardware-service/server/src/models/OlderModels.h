@@ -5,6 +5,7 @@
 
 #include "controllers/FX2Controller.h"
 #include "models/ModelInterfaces.h"
+#include "outputs/FX2LEDOutputs.h"
 
 namespace OV::QHL2 {
 namespace AD1 {
@@ -26,9 +27,20 @@ public:
 };
 
 namespace Chordane {
+// The pedal boards: nine LEDs and four seven-segment positions, sent together at every LED update.
 class Controller : public QHL2::Chordane::InterfaceImpl<FX2Controller> {
+public:
+    Interfaces::LEDDisplay* getLEDDisplay() override { return &m_digits; }
+    // 'dsV': the whole display word, shown at once. Every other screen code: not handled.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+    // The LEDs and positions 1-3 cleared (position 0 keeps its byte), then sent.
+    void refreshOutputs() override;
+
 protected:
     explicit Controller(const char* className);
+
+private:
+    Outputs::SegmentDigits m_digits{[this] { this->markDirty(); }};
 };
 } // namespace Chordane
 
