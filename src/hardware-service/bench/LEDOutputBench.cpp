@@ -109,7 +109,7 @@ void MemcmpZeffaPicture(benchmark::State& state) {
 void ZeffaUnchangedPicture(benchmark::State& state) {
     auto port = std::make_shared<CountingPort>();
     ServerLEDs leds(32, {}, std::make_unique<ZeffaLEDs>(nullptr), port);
-    ZeffaScreen screen(leds);
+    ZeffaScreen screen(leds, [] { return false; });
     screen.start(); // no device: the start sequence has nothing to send to
     auto a = zeffaPicture(), b = zeffaPicture();
     for (auto _ : state)

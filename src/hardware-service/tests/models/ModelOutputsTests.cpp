@@ -209,5 +209,48 @@ TEST_F(ModelLEDOutputTest, APedalBoardShowsItsDigitsWithItsLEDs) {
     tolvo->onDeviceRemoved();
 }
 
+// A Zeffa sends its LEDs with the backlight when it starts, then takes screen data.
+TEST_F(ModelLEDOutputTest, AZeffaCarriesItsBacklightAndTakesScreenDataOnceStarted) {
+    auto device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, "ZEFFA1",
+                                                   DeviceIds::Product::kZeffa1Controller));
+    auto zeffa = makeModelController("Zeffa1Dirix");
+    ASSERT_NE(zeffa, nullptr);
+    auto frame = [](uint32_t format) {
+        Message m(makeCode('d', 's', 'D'), 32 + 32);
+        m.setWord(16, format << 28);
+        m.setWord(20, 0);
+        m.setWord(24, 32u << 16 | 8);
+        m.setWord(28, 32);
+        m.setRequestSize(20 + 32);
+        return m;
+    };
+    Message early = frame(1);
+    ASSERT_TRUE(zeffa->handleDisplayMessage(1, early));
+    EXPECT_EQ(early.word(16), 0u); // not started
+    ASSERT_TRUE(zeffa->onDeviceAdded(device->description().path));
+    auto lastLEDCommand = [&] {
+        std::vector<uint8_t> last;
+        for (const auto& write : device->hostWrites()) {
+            if (write.op == Platform::SimulatedRequestOp::IoControl && write.bytes.size() == 33 && write.bytes[0] == 12)
+                last = write.bytes;
+        }
+        return last;
+    };
+    ASSERT_EQ(lastLEDCommand().size(), 33u);
+    EXPECT_EQ(lastLEDCommand()[1 + 30], 63); // the backlight before its setting was read
+    zeffa->getLCDDisplay()->setBrightness(0, 20);
+    EXPECT_EQ(lastLEDCommand()[1 + 30], 20);
+    Message other = frame(0);
+    ASSERT_TRUE(zeffa->handleDisplayMessage(1, other));
+    EXPECT_EQ(other.word(16), FourCC::True); // another format draws nothing but the screen is started
+    Message page = frame(1);
+    ASSERT_TRUE(zeffa->handleDisplayMessage(1, page));
+    EXPECT_EQ(page.word(16), FourCC::True);
+    zeffa->onDeviceRemoved();
+    Message late = frame(1);
+    ASSERT_TRUE(zeffa->handleDisplayMessage(1, late));
+    EXPECT_EQ(late.word(16), 0u);
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -2,6 +2,7 @@
 
 #include "outputs/FX2LEDOutputs.h"
 #include "outputs/FX2Screens.h"
+#include "outputs/ServerLEDs.h"
 
 namespace OV::QHL2::Testing {
 namespace {
@@ -52,7 +53,7 @@ protected:
 TEST_F(FX2ScreensTest, ZeffaBacklightInversionAndPicturesOnlyOnceStarted) {
     ZeffaScreen* screenPointer = nullptr;
     ServerLEDs leds(32, {}, std::make_unique<ZeffaLEDs>([&] { return screenPointer->backlight(); }), m_port);
-    ZeffaScreen screen(leds);
+    ZeffaScreen screen(leds, [this] { return m_port->isOpen(); });
     screenPointer = &screen;
     screen.display().setDevice(m_fx2.get());
     screen.display().setWait([](std::chrono::milliseconds) {});
@@ -94,7 +95,7 @@ TEST_F(FX2ScreensTest, ZeffaBacklightInversionAndPicturesOnlyOnceStarted) {
 
 TEST_F(FX2ScreensTest, ZeffaScreenDataIsCheckedBeforeItIsDrawn) {
     ServerLEDs leds(32, {}, std::make_unique<ZeffaLEDs>(nullptr), m_port);
-    ZeffaScreen screen(leds);
+    ZeffaScreen screen(leds, [this] { return m_port->isOpen(); });
     screen.display().setDevice(m_fx2.get());
     screen.display().setWait([](std::chrono::milliseconds) {});
     screen.start();
@@ -129,7 +130,7 @@ TEST_F(FX2ScreensTest, ZeffaScreenDataIsCheckedBeforeItIsDrawn) {
 
 TEST_F(FX2ScreensTest, GreyScreensRefuseAThirdScreenAndShareOneBacklight) {
     ServerLEDs leds(58, {}, std::make_unique<FirstGrooveBoxLEDs>(), m_port);
-    GreyScreens screens(leds);
+    GreyScreens screens(leds, [this] { return m_port->isOpen(); });
     for (uint32_t s = 0; s < 2; ++s) {
         screens.display(s).setDevice(m_fx2.get(), uint8_t(s));
         screens.display(s).setWait([](std::chrono::milliseconds) {});

@@ -6,6 +6,7 @@
 #include "controllers/FX2Controller.h"
 #include "models/ModelInterfaces.h"
 #include "outputs/FX2LEDOutputs.h"
+#include "outputs/FX2Screens.h"
 
 namespace OV::QHL2 {
 namespace AD1 {
@@ -55,13 +56,25 @@ public:
 };
 
 namespace ZEFFA {
+// The Zeffa controllers: 32 LEDs (LED 30 the screen backlight) and one 128 x 64 page screen.
 class Controller : public QHL2::ZEFFA::InterfaceImpl<FX2Controller> {
 public:
     // The dual-byte encoder decoders' movement threshold of the Zeffa models.
     uint32_t getERPThreshold() const override { return 9; }
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screen; }
+    // The LEDs (with the backlight) sent, then the screen started.
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD': the screen's own format; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+    // The 32 LED bytes zeroed and, while open, sent; the screen cleared.
+    void refreshOutputs() override;
 
 protected:
     explicit Controller(const char* className);
+
+private:
+    Outputs::ZeffaScreen m_screen{*this, [this] { return this->fx2Device().isOpened(); }};
 };
 } // namespace ZEFFA
 

@@ -87,8 +87,8 @@ uint32_t ZeffaScreen::getBrightness(uint32_t) {
 bool ZeffaScreen::setBrightness(uint32_t, uint32_t brightness) {
     const uint8_t value = uint8_t(std::min(brightness, kBacklightMaximum));
     m_backlight.store(value);
-    if (m_leds.setLED(kBacklightLED, value) && m_leds.port().isOpen())
-        m_leds.updateLEDs(true);
+    if (m_leds.setLED(kBacklightLED, value) && m_deviceOpen && m_deviceOpen())
+        m_leds.flush(true);
     return true;
 }
 
@@ -136,7 +136,8 @@ bool ZeffaScreen::writeFrame(const ScreenFrameData& frame) {
 
 // --- first groove box ---
 
-GreyScreens::GreyScreens(ServerLEDs& leds) : m_leds(leds) {}
+GreyScreens::GreyScreens(Interfaces::LEDsV1& leds, std::function<bool()> deviceOpen)
+    : m_leds(leds), m_deviceOpen(std::move(deviceOpen)) {}
 
 void GreyScreens::start(uint16_t screenType) {
     for (auto& display : m_displays) {
@@ -170,8 +171,8 @@ bool GreyScreens::setBrightness(uint32_t, uint32_t brightness) {
     // Limited to the LED levels the device takes: a larger value would wrap in the LED byte.
     const uint32_t value = std::min(brightness, kBacklightMaximum);
     m_backlight.store(value);
-    if (m_leds.setLED(kBacklightLED, uint8_t(value)) && m_leds.port().isOpen())
-        m_leds.updateLEDs(true);
+    if (m_leds.setLED(kBacklightLED, uint8_t(value)) && m_deviceOpen && m_deviceOpen())
+        m_leds.flush(true);
     return true;
 }
 

@@ -7,7 +7,9 @@
 
 #include "devices/FX2Display.h"
 #include "devices/HIDDisplayImplementation.h"
-#include "outputs/ServerLEDs.h"
+#include "OV/QHL2/LEDInterface.h"
+
+#include <functional>
 
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/Message.h"
@@ -32,7 +34,9 @@ public:
     static constexpr uint32_t kBacklightMaximum = 63;
     static constexpr uint32_t kBacklightLED = 30;
 
-    explicit ZeffaScreen(ServerLEDs& leds) : m_leds(leds) {}
+    // leds: the model's LED store; deviceOpen: whether its device is open (a changed backlight is then sent).
+    ZeffaScreen(Interfaces::LEDsV1& leds, std::function<bool()> deviceOpen)
+        : m_leds(leds), m_deviceOpen(std::move(deviceOpen)) {}
 
     FX2MonoDisplay& display() { return m_display; }
     // The device's start: the screen's start sequence, then pictures are taken. The stop ends that.
@@ -63,7 +67,8 @@ public:
     bool writeFrame(const ScreenFrameData& frame);
 
 private:
-    ServerLEDs& m_leds;
+    Interfaces::LEDsV1& m_leds;
+    std::function<bool()> m_deviceOpen;
     FX2MonoDisplay m_display;
     std::atomic<bool> m_ready{false};
     std::atomic<uint8_t> m_backlight{kBacklightMaximum};
@@ -76,7 +81,7 @@ public:
     static constexpr uint32_t kDefaultBacklight = 92;
     static constexpr uint32_t kBacklightMaximum = 127;
 
-    explicit GreyScreens(ServerLEDs& leds);
+    GreyScreens(Interfaces::LEDsV1& leds, std::function<bool()> deviceOpen);
 
     FX2GreyDisplay& display(uint32_t screen) { return m_displays[screen & 1]; }
     // The device's start: each screen takes the screen type the device reports (2 for 0) and runs its start
@@ -106,7 +111,8 @@ public:
     bool writeFrame(const ScreenFrameData& frame);
 
 private:
-    ServerLEDs& m_leds;
+    Interfaces::LEDsV1& m_leds;
+    std::function<bool()> m_deviceOpen;
     std::array<FX2GreyDisplay, 2> m_displays;
     std::atomic<bool> m_ready{false};
     std::atomic<uint32_t> m_backlight{kDefaultBacklight};
