@@ -252,5 +252,36 @@ TEST_F(ModelLEDOutputTest, AZeffaCarriesItsBacklightAndTakesScreenDataOnceStarte
     EXPECT_EQ(late.word(16), 0u);
 }
 
+// The first groove box: one backlight for its two screens, LED 57, sent within the power budget; screen data once
+// started.
+TEST_F(ModelLEDOutputTest, TheFirstGrooveBoxsBacklightIsItsLED57) {
+    auto device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, "MK1SCR",
+                                                   DeviceIds::Product::kBrakkaMK1));
+    auto mk1 = makeModelController("BrakkaMK1");
+    ASSERT_NE(mk1, nullptr);
+    EXPECT_EQ(mk1->getLCDDisplay()->getBrightness(0), 92u);
+    EXPECT_EQ(mk1->getLEDsV1()->ledByte(57), 92);
+    ASSERT_TRUE(mk1->onDeviceAdded(device->description().path));
+    mk1->getLCDDisplay()->setBrightness(1, 300);
+    std::vector<uint8_t> second;
+    for (const auto& write : device->hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::IoControl && write.bytes.size() == 33 && write.bytes[0] == 12 &&
+            write.bytes[1] == 30)
+            second = write.bytes;
+    }
+    ASSERT_EQ(second.size(), 33u);
+    EXPECT_EQ(second[2 + 27], 127); // LED 57: 127 x 190 / 127 = 190 mA, within the budget
+    Message data(makeCode('d', 's', 'D'), 64);
+    data.setWord(16, 1u << 28 | 3); // a screen it does not have
+    data.setWord(24, 6u << 16 | 1);
+    data.setWord(28, 4);
+    data.setRequestSize(24);
+    ASSERT_TRUE(mk1->handleDisplayMessage(1, data));
+    EXPECT_EQ(data.word(16), FourCC::True);
+    mk1->refreshOutputs();
+    EXPECT_EQ(mk1->getLEDsV1()->ledByte(57), 127); // kept for the next update
+    mk1->onDeviceRemoved();
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER
