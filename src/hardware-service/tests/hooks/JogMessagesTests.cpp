@@ -178,10 +178,10 @@ TEST(HapticJogMessageTest, CodesReachTheirSettersForTheRightDeck) {
     EXPECT_FLOAT_EQ(control.renderer(0).turntable().timeline().strength(), 1.0f); // no division by zero
     EXPECT_TRUE(send(hapticMessage(makeCode('j', 's', 't'), 1, floatWord(2.5f))));
     EXPECT_FLOAT_EQ(control.renderer(1).turntable().timeline().scale(), 2.5f);
-    for (uint32_t code : {makeCode('j', 's', 'm'), makeCode('j', 's', 'r'), makeCode('j', 's', 'T'),
-                          makeCode('j', 's', 'M'), makeCode('j', 's', 'x'), makeCode('j', 's', 'C'),
-                          makeCode('j', 's', 'L'), makeCode('j', 's', 'S'), makeCode('j', 's', 'p'),
-                          makeCode('j', 'X')})
+    for (uint32_t code :
+         {makeCode('j', 's', 'm'), makeCode('j', 's', 'r'), makeCode('j', 's', 'T'), makeCode('j', 's', 'M'),
+          makeCode('j', 's', 'x'), makeCode('j', 's', 'C'), makeCode('j', 's', 'L'), makeCode('j', 's', 'S'),
+          makeCode('j', 's', 'p'), makeCode('j', 'X')})
         EXPECT_TRUE(send(hapticMessage(code, 0, 1)));
     EXPECT_FALSE(send(hapticMessage(makeCode('j', 'g', 'O'), 0, 0)));
     EXPECT_FALSE(send(hapticMessage(makeCode('j', 's', 'O'), 0, 0)));

@@ -73,20 +73,40 @@ TEST(ScreenHookTest, ScreenMessagesAnswerAndNotifyTheOtherClients) {
     };
     const uint32_t half = std::bit_cast<uint32_t>(0.25f);
     const Case cases[] = {
-        {"brightness of screen 1 notifies one id", makeCode('d', 's', 'B'), 1, 40,
-         {{makeCode('V', 'N', 'f'), makeFourCC('D', 'i', 's', 'B'), 40}}, std::nullopt},
+        {"brightness of screen 1 notifies one id",
+         makeCode('d', 's', 'B'),
+         1,
+         40,
+         {{makeCode('V', 'N', 'f'), makeFourCC('D', 'i', 's', 'B'), 40}},
+         std::nullopt},
         {"brightness read", makeCode('d', 'g', 'B'), 1, 0, {}, 40},
-        {"contrast of screen 1", makeCode('d', 's', 'C'), 1, half,
-         {{makeCode('V', 'N', 'u'), makeFourCC('D', 'i', 's', 'D'), half}}, std::nullopt},
-        {"green channel of screen 0", makeCode('d', 's', 'C'), 65, half,
-         {{makeCode('V', 'N', 'u'), makeFourCC('D', 'C', 'G', '0'), half}}, std::nullopt},
-        {"blue channel of screen 1", makeCode('d', 's', 'C'), 130, half,
-         {{makeCode('V', 'N', 'u'), makeFourCC('D', 'C', 'B', '1'), half}}, std::nullopt},
+        {"contrast of screen 1",
+         makeCode('d', 's', 'C'),
+         1,
+         half,
+         {{makeCode('V', 'N', 'u'), makeFourCC('D', 'i', 's', 'D'), half}},
+         std::nullopt},
+        {"green channel of screen 0",
+         makeCode('d', 's', 'C'),
+         65,
+         half,
+         {{makeCode('V', 'N', 'u'), makeFourCC('D', 'C', 'G', '0'), half}},
+         std::nullopt},
+        {"blue channel of screen 1",
+         makeCode('d', 's', 'C'),
+         130,
+         half,
+         {{makeCode('V', 'N', 'u'), makeFourCC('D', 'C', 'B', '1'), half}},
+         std::nullopt},
         {"a fourth channel notifies nothing", makeCode('d', 's', 'C'), 67, half, {}, std::nullopt},
         {"a screen past the count notifies nothing", makeCode('d', 's', 'C'), 5, half, {}, std::nullopt},
         {"contrast read", makeCode('d', 'g', 'C'), 1, 0, {}, half},
-        {"inversion of screen 1", makeCode('d', 's', 'I'), 1, FourCC::True,
-         {{makeCode('V', 'N', 'f'), makeFourCC('D', 'i', 's', 'J'), 1}}, std::nullopt},
+        {"inversion of screen 1",
+         makeCode('d', 's', 'I'),
+         1,
+         FourCC::True,
+         {{makeCode('V', 'N', 'f'), makeFourCC('D', 'i', 's', 'J'), 1}},
+         std::nullopt},
         {"inversion read", makeCode('d', 'g', 'I'), 1, 0, {}, FourCC::True},
         {"inversion past the count notifies nothing", makeCode('d', 's', 'I'), 2, FourCC::True, {}, std::nullopt},
     };
@@ -157,8 +177,8 @@ TEST(SmallHookTest, ResetStatusAndUnitNumbers) {
         bool accepted;
     };
     const Case cases[] = {
-        {1, 0, 2, false},  {1, 0, 1, true},   {1, 1, 255, true}, {1, 255, 255, false},
-        {3, 0, 3, true},   {3, 0, 4, false},  {3, 2, 2, false},
+        {1, 0, 2, false}, {1, 0, 1, true},  {1, 1, 255, true}, {1, 255, 255, false},
+        {3, 0, 3, true},  {3, 0, 4, false}, {3, 2, 2, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(acceptsUnitNumber(c.highest, c.stored, c.requested), c.accepted)
@@ -193,8 +213,7 @@ TEST(PedalHookTest, OnePedalOrEveryPedal) {
     EXPECT_TRUE(pedals[0].tip);
     send(makeCode('p', 'r'), 5, 0);
     send(makeCode('p', 'X'), 1, 0);
-    EXPECT_EQ(calibrations,
-              (std::vector<std::pair<uint32_t, bool>>{{0, true}, {1, true}, {1, false}}));
+    EXPECT_EQ(calibrations, (std::vector<std::pair<uint32_t, bool>>{{0, true}, {1, true}, {1, false}}));
     Message other = request(makeCode('p', 's', 'O'), 0, 0);
     EXPECT_FALSE(handlePedalMessage(target, other));
 }

@@ -10,8 +10,8 @@
 #include "settings/ControllerSettings.h"
 
 #include "OV/GP/Registry.h"
-#include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 
 #include <gtest/gtest.h>

@@ -26,8 +26,8 @@ size_t ledCommands(const SimulatedDevice& device) {
     return n;
 }
 
-Message frameMessage(uint32_t screenWord, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
-                     uint32_t count, size_t present) {
+Message frameMessage(uint32_t screenWord, uint32_t left, uint32_t top, uint32_t width, uint32_t height, uint32_t count,
+                     size_t present) {
     Message m(0, 32 + present);
     m.setWord(16, screenWord);
     m.setWord(20, left << 16 | top);

@@ -134,8 +134,8 @@ TEST(LEDConversionTest, FullOrOffAndAlwaysOnLEDsFollowTheirModel) {
     s5->setLED(10, 255);  // an ordinary LED: 255 counts as 100 %
     s5->setLED(227, 255); // a meter LED: only exactly 228 lights it
     s5->setLED(228, 228);
-    s5->setLED(229, 40);  // a raw level on a meter LED is dark too
-    s5->setLED(273, 0);   // always on
+    s5->setLED(229, 40); // a raw level on a meter LED is dark too
+    s5->setLED(273, 0);  // always on
     ASSERT_TRUE(s5->updateLEDs(true));
     std::map<uint32_t, uint8_t> sent; // LED -> device byte
     for (const auto& report : outputReports(*port)) {
@@ -144,8 +144,8 @@ TEST(LEDConversionTest, FullOrOffAndAlwaysOnLEDsFollowTheirModel) {
             sent[first + uint32_t(k - 1)] = report.bytes[k];
     }
     ASSERT_EQ(sent.size(), 281u);
-    const auto full = s5->toDeviceBrightness(228, s5->computeLevelsScaled(0.64f).base,
-                                             s5->computeLevelsScaled(0.64f).slope);
+    const auto full =
+        s5->toDeviceBrightness(228, s5->computeLevelsScaled(0.64f).base, s5->computeLevelsScaled(0.64f).slope);
     EXPECT_GT(full, 0);
     EXPECT_EQ(sent[10], full);
     EXPECT_EQ(sent[227], 0);
@@ -538,9 +538,9 @@ TEST(ModelLEDWritersTest, EveryModelWithItsOwnLEDsHasAWriter) {
         EXPECT_EQ(SERVER::Outputs::makeLEDWriter(model.className, hooks) != nullptr, own) << model.className;
     }
     EXPECT_EQ(SERVER::Outputs::makeLEDWriter("TolvoControl3", {}), nullptr); // no digits to show
-    EXPECT_NE(dynamic_cast<SERVER::Outputs::MixerLEDOutput*>(
-                  SERVER::Outputs::makeLEDWriter("SpindraDirixZ2", hooks).get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<SERVER::Outputs::MixerLEDOutput*>(SERVER::Outputs::makeLEDWriter("SpindraDirixZ2", hooks).get()),
+        nullptr);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include "outputs/OutputPort.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -15,7 +15,7 @@ namespace OV::QHL2::Testing {
 
 struct RecordedWrite {
     enum Kind { Output, Feature, Vendor, Blocks } kind = Output;
-    uint8_t command = 0; // vendor command, or the first block
+    uint8_t command = 0;        // vendor command, or the first block
     std::vector<uint8_t> bytes; // a report with its id, or the command's data
 };
 

@@ -117,9 +117,9 @@ TEST_F(ControllerSettingsTest, ValuesSurviveARestartUnderTheirExactNames) {
     EXPECT_EQ(t.pedals[1].switchMode, true);
 
     const std::string text = allText();
-    for (const char* name : {"Spindra Dirix Z1 StartInMidiMode", "Spindra Dirix Z1 LEDLevel On",
-                             "Spindra Dirix Z1 LEDLevel Off", "Zeffa 1 Controller TouchSensivity 1",
-                             "Zeffa 1 Controller Pedal 0 Low", "Tolvo Dirix 2 Pedal 1 Switch"})
+    for (const char* name :
+         {"Spindra Dirix Z1 StartInMidiMode", "Spindra Dirix Z1 LEDLevel On", "Spindra Dirix Z1 LEDLevel Off",
+          "Zeffa 1 Controller TouchSensivity 1", "Zeffa 1 Controller Pedal 0 Low", "Tolvo Dirix 2 Pedal 1 Switch"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 

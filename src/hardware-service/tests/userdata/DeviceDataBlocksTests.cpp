@@ -1,5 +1,5 @@
-#include "outputs/OutputTestSupport.h"
 #include "devices/TraceCapture.h"
+#include "outputs/OutputTestSupport.h"
 
 #include "OV/DeviceIds.h"
 #include "userdata/DeviceDataBlocks.h"
@@ -84,7 +84,7 @@ TEST(ThresholdBlockTest, KeptWholeAndWrittenOnlyOnceRead) {
     TraceCapture trace({"SpindraDirixD2"});
     RecordingPort port;
     ThresholdBlock d2(26, 14, "SpindraDirixD2");
-    EXPECT_FALSE(d2.write(port)); // the guard byte is still 0xFF: never written
+    EXPECT_FALSE(d2.write(port));                       // the guard byte is still 0xFF: never written
     port.setFeature(0xF0, std::vector<uint8_t>(25, 7)); // one byte short
     EXPECT_FALSE(d2.read(port));
     EXPECT_EQ(d2.byteAt(0), 0xFF);

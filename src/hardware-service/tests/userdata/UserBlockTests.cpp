@@ -1,5 +1,5 @@
-#include "outputs/OutputTestSupport.h"
 #include "devices/TraceCapture.h"
+#include "outputs/OutputTestSupport.h"
 
 #include "OV/DeviceIds.h"
 #include "models/ModelCatalogue.h"
@@ -153,9 +153,9 @@ TEST(UserBlockCodecTest, IdsHeadersAndRangesDecideWhatIsTaken) {
         {"SpindraDirixS8", uint32_t(P::kSpindraDirixS8) << 16 | 1, BlockCheck::Valid},
         {"SpindraDirixD2", uint32_t(P::kSpindraDirixD2) << 16 | 0, BlockCheck::ForeignId},
         {"SpindraDirixZ1", uint32_t(P::kSpindraDirixZ1) << 16 | 0, BlockCheck::Valid},
-        {"SpindraDirixZ1", uint32_t(P::kSpindraDirixZ2) << 16 | 1, BlockCheck::ForeignId}, // another product
+        {"SpindraDirixZ1", uint32_t(P::kSpindraDirixZ2) << 16 | 1, BlockCheck::ForeignId},          // another product
         {"SpindraDirixZ1", uint32_t(P::kSpindraDirixZ1) << 16 | 1 << 8 | 1, BlockCheck::ForeignId}, // factory kind
-        {"SpindraDirixZ2", 0x0000FFFFu, BlockCheck::Empty}, // FF FF first
+        {"SpindraDirixZ2", 0x0000FFFFu, BlockCheck::Empty},                                         // FF FF first
         {"BrakkaMK2", 0xFFFFFFFFu, BlockCheck::ForeignId}, // no empty rule on the MK2
         {"SpindraDirixS2MK1", 0x00000001u, BlockCheck::Valid},
         {"SpindraDirixS2MK1", 0x00000002u, BlockCheck::BadHeader},
@@ -208,8 +208,8 @@ TEST(UserBlockCodecTest, OutOfRangeValuesKeepWhatTheModelHas) {
 
     const auto& mk2 = layoutOf("BrakkaMK2");
     std::vector<uint8_t> mk2Block(mk2.size, 0);
-    mk2Block[4] = 101; // backlight
-    mk2Block[9] = 7;   // curve
+    mk2Block[4] = 101;                        // backlight
+    mk2Block[9] = 7;                          // curve
     mk2Block[10] = 0xE9, mk2Block[11] = 0x03; // sensitivity 1001
     const auto groove = decodeBlock(mk2, mk2Block);
     EXPECT_EQ(groove.backlight, std::nullopt);
@@ -345,8 +345,8 @@ TEST_F(UserBlockStoreTest, AFailedPartKeepsTheOldCopySoTheNextWriteSendsEveryCha
     UserBlockStore z1(layoutOf("SpindraDirixZ1"));
     readErased(z1);
     UserDataValues live;
-    live.pots[0] = {1, 2, 3};   // part 0
-    live.pots[11] = {4, 5, 6};  // part 2
+    live.pots[0] = {1, 2, 3};  // part 0
+    live.pots[11] = {4, 5, 6}; // part 2
     std::atomic<bool> fail{true};
     m_port->accept = [&](const RecordedWrite& w) { return !(fail.load() && w.bytes[0] == 0xD2); };
     EXPECT_FALSE(z1.write(*m_port, live));

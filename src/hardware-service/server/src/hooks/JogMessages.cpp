@@ -141,7 +141,8 @@ bool handleHapticJogMessage(MotorJogwheelControl& control, Message& message) {
         const size_t present = requestEnd > kRecordsOffset ? (requestEnd - kRecordsOffset) / kRecordSize : 0;
         const size_t count = std::min<size_t>(value, present);
         const std::span<const uint8_t> records =
-            count == 0 ? std::span<const uint8_t>() : std::span<const uint8_t>(message.data() + kRecordsOffset, count * kRecordSize);
+            count == 0 ? std::span<const uint8_t>()
+                       : std::span<const uint8_t>(message.data() + kRecordsOffset, count * kRecordSize);
         control.setTimelineMarkers(deck, records);
         return true;
     }

@@ -67,9 +67,9 @@ public:
 
 struct PotTarget {
     std::span<PotCalibration* const> pots;
-    uint32_t valueOffset = 0;                 // added to a calibrator index to give its control number
-    std::span<const uint32_t> leftOutOfAll;   // calibrators not answered when every one is asked for
-    bool anySender = false;                   // 'eq0' answered for any client, not only the focus client
+    uint32_t valueOffset = 0;               // added to a calibrator index to give its control number
+    std::span<const uint32_t> leftOutOfAll; // calibrators not answered when every one is asked for
+    bool anySender = false;                 // 'eq0' answered for any client, not only the focus client
     std::function<bool(uint64_t client)> isFocusClient;
     std::function<void(uint32_t index)> storeUserData; // after a calibration ended
     std::function<void(uint64_t client, Message& values)> sendTo;

@@ -5,14 +5,14 @@
 // construction steps every model shares. A family's InterfaceImpl is this template with the family's LED count.
 
 #include "OV/QHL2/LEDInterface.h"
+#include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "hooks/ModelHooks.h"
 #include "midi/BMIDIDevice.h"
 #include "midi/OSMIDIDevice.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelClients.h"
-#include "OV/QHL2/SERVER/ClientManager.h"
-#include "hooks/ModelHooks.h"
 #include "outputs/LEDOutputPath.h"
 #include "outputs/ModelLEDWriters.h"
 #include "settings/ControllerSettings.h"

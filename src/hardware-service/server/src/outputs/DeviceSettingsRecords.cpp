@@ -34,9 +34,9 @@ Masks pedalMasks(std::span<const PedalFlags> pedals) {
 } // namespace
 
 LEDLevelReport buildLEDLevelReport(const Interfaces::LEDsV1& store, LEDLevelForm form) {
-    const auto levels = form == LEDLevelForm::StandardMixer  ? store.computeLevels()
-                        : form == LEDLevelForm::ScaledFull ? store.computeLevelsScaled(1.0f)
-                                                           : store.computeLevelsScaled(0.64f);
+    const auto levels = form == LEDLevelForm::StandardMixer ? store.computeLevels()
+                        : form == LEDLevelForm::ScaledFull  ? store.computeLevelsScaled(1.0f)
+                                                            : store.computeLevelsScaled(0.64f);
     LEDLevelReport report;
     report.feature = form == LEDLevelForm::StandardMixer;
     report.lit = nearestByte(100.0f * levels.slope + levels.base);

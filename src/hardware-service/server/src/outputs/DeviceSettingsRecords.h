@@ -35,9 +35,9 @@ LEDLevelReport buildLEDLevelReport(const Interfaces::LEDsV1& store, LEDLevelForm
 // --- Z2 mixer mode ---
 
 struct MixerModeInputs {
-    bool focusClient = false;   // a focus client is set
+    bool focusClient = false;     // a focus client is set
     bool applicationMode = false; // the device mode is 'APP '
-    uint8_t modeBits = 0;       // bits 0-2: what 'ULA ', 'ULB ' and 'ULCD' report
+    uint8_t modeBits = 0;         // bits 0-2: what 'ULA ', 'ULB ' and 'ULCD' report
     bool cueA = false;
     bool cueB = false;
 };

@@ -5,9 +5,9 @@
 // flag); contrast, inversion and backlight are kept at any time and sent while the device is open. The backlight
 // is an LED byte of the model's store (30 on the Zeffa, 57 on the groove box), so it travels with the LEDs.
 
+#include "OV/QHL2/LEDInterface.h"
 #include "devices/FX2Display.h"
 #include "devices/HIDDisplayImplementation.h"
-#include "OV/QHL2/LEDInterface.h"
 
 #include <functional>
 

@@ -26,11 +26,11 @@ std::vector<LEDRole> ledRoles(const HIDLEDLayout& layout) {
 
 void convertLEDs(const Interfaces::LEDsV1& store, const HIDLEDLayout& layout, std::span<const LEDRole> roles,
                  std::span<uint8_t> out) {
-    const auto levels = layout.levels == LevelFunction::Scaled ? store.computeLevelsScaled(layout.factor)
-                                                               : store.computeLevels();
+    const auto levels =
+        layout.levels == LevelFunction::Scaled ? store.computeLevelsScaled(layout.factor) : store.computeLevels();
     const auto second = layout.secondFactorLEDs.empty() ? levels : store.computeLevelsScaled(layout.secondFactor);
-    const uint32_t count = std::min<uint32_t>({layout.ledCount, store.ledCount(), uint32_t(out.size()),
-                                               uint32_t(roles.size())});
+    const uint32_t count =
+        std::min<uint32_t>({layout.ledCount, store.ledCount(), uint32_t(out.size()), uint32_t(roles.size())});
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t value = store.ledByte(i);
         const auto* use = &levels;
@@ -56,8 +56,8 @@ const std::array<std::array<uint8_t, 256>, 2>& BrightnessTables::forLevels(const
     const uint32_t on = store.onLevel(), off = store.dimLevel();
     if (on == m_on && off == m_off && store.ledMaximum() == m_maximum)
         return m_tables;
-    const auto first = m_layout.levels == LevelFunction::Scaled ? store.computeLevelsScaled(m_layout.factor)
-                                                                : store.computeLevels();
+    const auto first =
+        m_layout.levels == LevelFunction::Scaled ? store.computeLevelsScaled(m_layout.factor) : store.computeLevels();
     const auto second = m_layout.secondFactorLEDs.empty() ? first : store.computeLevelsScaled(m_layout.secondFactor);
     for (uint32_t value = 0; value < 256; ++value) {
         m_tables[0][value] = store.toDeviceBrightness(uint8_t(value), first.base, first.slope);

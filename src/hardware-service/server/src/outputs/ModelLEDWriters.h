@@ -12,12 +12,12 @@
 namespace OV::QHL2::SERVER::Outputs {
 
 struct ModelLEDHooks {
-    std::function<bool()> inMIDIMode;           // the first X1: its mode LED
-    std::function<bool()> onMainsPower;         // the first S4: some LEDs dimmed on mains power
-    std::function<uint8_t()> screenBacklight;   // the Zeffa models: LED 30
-    const SegmentDigits* digits = nullptr;      // the pedal boards
-    MixerLEDOutput::InputSource mixerInputs;    // the Z2
-    MixerLEDOutput::StateSource mixerState;     // the Z2
+    std::function<bool()> inMIDIMode;         // the first X1: its mode LED
+    std::function<bool()> onMainsPower;       // the first S4: some LEDs dimmed on mains power
+    std::function<uint8_t()> screenBacklight; // the Zeffa models: LED 30
+    const SegmentDigits* digits = nullptr;    // the pedal boards
+    MixerLEDOutput::InputSource mixerInputs;  // the Z2
+    MixerLEDOutput::StateSource mixerState;   // the Z2
 };
 
 // Null for a class without LEDs of its own (or unknown), and for a pedal board without digits.

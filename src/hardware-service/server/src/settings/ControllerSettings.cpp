@@ -25,9 +25,8 @@ constexpr SettingEntry kQuillMK1[] = {{K::Contrast1, "Display Contrast", std::nu
                                       {K::LEDOff, "LEDLevel Off", 20}};
 constexpr SettingEntry kStudio[] = {{K::FootSwitch1, "FootSwitch1Mode", 0}, {K::FootSwitch2, "FootSwitch2Mode", 0}};
 constexpr SettingEntry kStartOnly[] = {{K::StartMode, "StartInMidiMode", std::nullopt}};
-constexpr SettingEntry kStartAndLevels[] = {{K::StartMode, "StartInMidiMode", std::nullopt},
-                                            {K::LEDOn, "LEDLevel On", 100},
-                                            {K::LEDOff, "LEDLevel Off", 0}};
+constexpr SettingEntry kStartAndLevels[] = {
+    {K::StartMode, "StartInMidiMode", std::nullopt}, {K::LEDOn, "LEDLevel On", 100}, {K::LEDOff, "LEDLevel Off", 0}};
 constexpr SettingEntry kS4[] = {{K::StartMode, "StartInMidiMode", std::nullopt},
                                 {K::LEDOn, "LEDLevel On", 100},
                                 {K::LEDOff, "LEDLevel Off", 0},

@@ -19,13 +19,13 @@
 namespace OV::QHL2::SERVER::Settings {
 
 enum class SettingKind : uint8_t {
-    StartMode,        // 1 'MIDI', 0 'APP '
-    LEDOn,            // percent
-    LEDOff,           // percent
-    FootSwitch1,      // non-zero = on
+    StartMode,   // 1 'MIDI', 0 'APP '
+    LEDOn,       // percent
+    LEDOff,      // percent
+    FootSwitch1, // non-zero = on
     FootSwitch2,
-    FootSwitchWord,   // the device value 'FSMd'
-    Contrast1,        // thousandths (or the display's contrast byte)
+    FootSwitchWord, // the device value 'FSMd'
+    Contrast1,      // thousandths (or the display's contrast byte)
     Contrast2,
     Backlight,
     PadSensitivity,   // thousandths
@@ -36,8 +36,8 @@ enum class SettingKind : uint8_t {
 
 struct SettingEntry {
     SettingKind kind;
-    const char* name;               // after the prefix and a blank
-    std::optional<int32_t> absent;  // the value an absent setting takes; none: the model keeps its own
+    const char* name;              // after the prefix and a blank
+    std::optional<int32_t> absent; // the value an absent setting takes; none: the model keeps its own
 };
 
 struct ModelSettingsProfile {
@@ -45,8 +45,8 @@ struct ModelSettingsProfile {
     const char* prefix;                 // "Spindra Dirix F1-{}"; empty for names without a prefix
     const char* legacyPrefix = nullptr; // read when the model's own value is absent
     std::span<const SettingEntry> entries;
-    const char* pedalPrefix = nullptr;  // the pedal values' prefix
-    bool pedalFlags = false;            // the pedals also keep Tip and Switch
+    const char* pedalPrefix = nullptr; // the pedal values' prefix
+    bool pedalFlags = false;           // the pedals also keep Tip and Switch
 };
 
 // The profile of a model class; null for a model that keeps no settings here.

@@ -16,8 +16,8 @@ std::optional<GrooveFactoryData> readGrooveFactoryData(Outputs::OutputPort& port
             serverTrace(kTraceWarning, category, "%s: Error reading factory data from device\n");
         return std::nullopt;
     }
-    const uint32_t id = uint32_t(block[0]) | uint32_t(block[1]) << 8 | uint32_t(block[2]) << 16 |
-                        uint32_t(block[3]) << 24;
+    const uint32_t id =
+        uint32_t(block[0]) | uint32_t(block[1]) << 8 | uint32_t(block[2]) << 16 | uint32_t(block[3]) << 24;
     if ((id & 0xFFFFFF00u) != (uint32_t(productId) << 16 | 1u << 8)) {
         serverTrace(kTraceInfo, category, "%s: Invalid factory data ID\n");
         return std::nullopt;
@@ -28,16 +28,16 @@ std::optional<GrooveFactoryData> readGrooveFactoryData(Outputs::OutputPort& port
     return data;
 }
 
-void applyFactoryJogThresholds(Outputs::OutputPort& port, std::span<const uint8_t> block,
-                               const UserBlockLayout& layout, UserDataValues& values, const char* category) {
+void applyFactoryJogThresholds(Outputs::OutputPort& port, std::span<const uint8_t> block, const UserBlockLayout& layout,
+                               UserDataValues& values, const char* category) {
     if (layout.jogOffset == kNone || block.size() < layout.size)
         return;
     std::optional<std::array<uint8_t, 32>> factory;
     bool tried = false;
     for (uint32_t deck = 0; deck < 2; ++deck) {
         const size_t at = size_t(layout.jogOffset) + 4 * deck;
-        const bool neverCalibrated = block[at] == 0xFF && block[at + 1] == 0xFF && block[at + 2] == 0xFF &&
-                                     block[at + 3] == 0xFF;
+        const bool neverCalibrated =
+            block[at] == 0xFF && block[at + 1] == 0xFF && block[at + 2] == 0xFF && block[at + 3] == 0xFF;
         if (!neverCalibrated)
             continue;
         if (!tried) {

@@ -26,15 +26,14 @@ std::optional<GrooveFactoryData> readGrooveFactoryData(Outputs::OutputPort& port
 
 // The first S2: a deck whose stored jog-top pair is 0xFFFF/0xFFFF takes its thresholds from factory report 0xD7,
 // read at most once (a failed read leaves the second deck without them too). Fills values.jog of such decks.
-void applyFactoryJogThresholds(Outputs::OutputPort& port, std::span<const uint8_t> block,
-                               const UserBlockLayout& layout, UserDataValues& values, const char* category);
+void applyFactoryJogThresholds(Outputs::OutputPort& port, std::span<const uint8_t> block, const UserBlockLayout& layout,
+                               UserDataValues& values, const char* category);
 
 // The first X1 keeps its unit number in device block 0: the block is read (preset to 0xFF), the change logged
 // under "Device", bytes 0-1 set to the 16-bit value 1, byte 2 to the number and bytes 3-5 to 0, and the block
 // written back, but only when the read succeeded, so a block that could not be read is never overwritten. Answers
 // whether it was written.
-bool storeFirstX1UnitNumber(Outputs::OutputPort& port, const std::string& serial, uint8_t oldNumber,
-                            uint8_t newNumber);
+bool storeFirstX1UnitNumber(Outputs::OutputPort& port, const std::string& serial, uint8_t oldNumber, uint8_t newNumber);
 
 // The touch-threshold block: read whole when it comes back with its exact length, written back whole unless its
 // guard byte is 0xFF (an unread block). The caller holds the user-data mutex.

@@ -94,7 +94,6 @@ private:
 // Factory jog-push data (32 bytes): deck d's baseline and top at 8 + 4d and 10 + 4d (big-endian), the form byte
 // at 16: 0x2A the top to use is the midpoint, 0xFF the top as stored. Nothing when the values are not below 4096;
 // formInvalid is set for another form byte.
-std::optional<JogThresholds> factoryJogThresholds(std::span<const uint8_t, 32> block, uint32_t deck,
-                                                  bool& formInvalid);
+std::optional<JogThresholds> factoryJogThresholds(std::span<const uint8_t, 32> block, uint32_t deck, bool& formInvalid);
 
 } // namespace OV::QHL2::SERVER::UserData

@@ -31,8 +31,7 @@ constexpr uint8_t kS8Triples[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24
                                   30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45};
 constexpr uint8_t kZ1Triples[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr uint8_t kZ1Pairs[] = {11, 12, 13};
-constexpr uint8_t kZ2Triples[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 25};
+constexpr uint8_t kZ2Triples[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 25};
 constexpr uint8_t kZ2Pairs[] = {22, 23, 24};
 
 UserBlockLayout grooveMK2(std::string_view name, uint16_t product, bool secondContrast) {
