@@ -104,6 +104,12 @@ void FX2MonoDisplay::setContrast(float contrast) {
         command(Mono::kContrast, uint8_t(m_contrast));
 }
 
+void FX2MonoDisplay::setInverse(uint8_t flag) {
+    m_inverse = flag;
+    if (device() && device()->isOpened())
+        command(uint8_t(flag - 0x5A));
+}
+
 bool FX2MonoDisplay::writeChangedBlocks(uint32_t x0, uint32_t page0, uint32_t x1, uint32_t page1,
                                         std::span<const uint8_t> data) {
     if (x0 > x1 || x1 >= uint32_t(kWidth) || page0 > page1 || page1 >= kPages)
@@ -297,6 +303,12 @@ void FX2GreyDisplay::setContrast(float fraction) {
         const uint8_t data[] = {uint8_t(value & 0x3F), uint8_t((value >> 6) & 0x07)};
         send(Grey::kContrast, data);
     }
+}
+
+void FX2GreyDisplay::setInverse(uint8_t flag) {
+    m_inverse = flag;
+    if (device() && device()->isOpened())
+        send(uint8_t(flag - 0x5A));
 }
 
 void FX2GreyDisplay::setRevision(uint16_t revision) {

@@ -60,6 +60,10 @@ public:
     void setContrast(float contrast);
     uint32_t contrast() const { return m_contrast; }
     bool isInverse() const { return m_inverse != 0; }
+    uint8_t inverse() const { return m_inverse; }
+    // Stores the flag and, while the device is open, sends display command (flag - 0x5A) modulo 256: 0xA6 for 0
+    // (normal), 0xA7 for 1 (inverse).
+    void setInverse(uint8_t flag);
     // Columns x0..x1 and pages page0..page1 (both inclusive) of data, page after page; sends each 32-column block
     // whose bytes differ from the frame cache. False (nothing sent) when the window is off the screen or data is
     // shorter than it.
@@ -101,6 +105,9 @@ public:
                      uint32_t dataMode = 1);
     float getContrast() const { return m_fraction; }
     void setContrast(float fraction);
+    uint8_t inverse() const { return m_inverse; }
+    // As the 1-bit screen's: the flag stored and, while the device is open, display command (flag - 0x5A) mod 256.
+    void setInverse(uint8_t flag);
     void setRevision(uint16_t revision);
 
     uint32_t contrastValue() const { return m_contrastValue; }

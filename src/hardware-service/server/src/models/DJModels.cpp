@@ -2,6 +2,7 @@
 
 #include "controllers/ControlCounts.h"
 #include "devices/SpindraDevices.h"
+#include "hooks/JogMessages.h"
 
 namespace OV::QHL2::SERVER {
 
@@ -73,6 +74,11 @@ SpindraDirixS3::SpindraDirixS3()
 SpindraDirixS4MK3::SpindraDirixS4MK3()
     : ModelConstruction(row("SpindraDirixS4MK3"), std::make_shared<Spindra::DirixS4MK3::Device>(),
                         row("SpindraDirixS4MK3").name) {}
+
+bool SpindraDirixS4MK3::handleJogMessage(uint64_t, Message& request) {
+    auto* device = dynamic_cast<Spindra::DirixS4MK3::Device*>(wrappedDevice().get());
+    return device != nullptr && Hooks::handleHapticJogMessage(device->motorControl(), request);
+}
 
 SpindraDirixX1MK3::SpindraDirixX1MK3()
     : ModelConstruction(row("SpindraDirixX1MK3"), std::make_shared<Spindra::DirixX1MK3::Device>(),

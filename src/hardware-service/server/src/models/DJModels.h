@@ -126,6 +126,8 @@ public:
 class SpindraDirixS4MK3 : public ModelConstruction<ControllerDeviceProxy> {
 public:
     SpindraDirixS4MK3();
+    // The haptic jog-wheel codes, routed to the wrapped device's motorised jog-wheel control.
+    bool handleJogMessage(uint64_t clientId, Message& request) override;
 };
 
 class SpindraDirixX1MK3 : public ModelConstruction<ControllerDeviceProxy> {

@@ -1,5 +1,7 @@
 #include "models/GrooveBoxModels.h"
 
+#include "OV/QHL2/MessageCodes.h"
+
 #include "clients/PadControlImplementation.h"
 #include "controllers/ControlCounts.h"
 #include "devices/BrakkaRoveDevice.h"
@@ -21,6 +23,44 @@ BrakkaMK1::BrakkaMK1()
     eventSink().setPadFrameHandler([this](std::span<const uint16_t, kPadFrameWords> frame, uint64_t stamp) {
         m_padControl->processPadData(frame, stamp);
     });
+    for (uint8_t screen = 0; screen < 2; ++screen) {
+        m_screens.display(screen).setDevice(&fx2Device(), screen);
+    }
+    setLED(Outputs::GreyScreens::kBacklightLED, uint8_t(m_screens.getBrightness(0)));
+}
+
+void BrakkaMK1::startDevice() {
+    ModelInterfaceImpl::startDevice();
+    if (isDevicePresent()) {
+        m_screens.start(fx2Device().revision());
+    }
+}
+
+void BrakkaMK1::stopDevice() {
+    m_screens.stop();
+    ModelInterfaceImpl::stopDevice();
+}
+
+bool BrakkaMK1::handleDisplayMessage(uint64_t clientId, Message& request) {
+    if (request.code() != makeCode('d', 's', 'D')) {
+        return ModelInterfaceImpl::handleDisplayMessage(clientId, request);
+    }
+    const bool drawn = m_screens.writeFrame(Outputs::screenFrameOf(request));
+    request.setWord(16, drawn ? FourCC::True : 0);
+    request.setReply(16, 4);
+    return true;
+}
+
+void BrakkaMK1::refreshOutputs() {
+    const uint8_t backlight = ledByte(Outputs::GreyScreens::kBacklightLED);
+    for (uint32_t i = 0; i < ledCount(); ++i) {
+        setLED(i, 0);
+    }
+    if (fx2Device().isOpened()) {
+        flush(true);
+        m_screens.refresh();
+    }
+    setLED(Outputs::GreyScreens::kBacklightLED, backlight);
 }
 
 BrakkaMK1::~BrakkaMK1() = default;

@@ -8,6 +8,7 @@
 #include "controllers/ControllerDeviceProxy.h"
 #include "controllers/FX2Controller.h"
 #include "models/ModelInterfaces.h"
+#include "outputs/FX2Screens.h"
 
 #include <memory>
 
@@ -51,8 +52,18 @@ public:
 
     PadControlImplementation& padControl() const { return *m_padControl; }
 
+    // --- its two grey screens, whose one backlight is LED 57 ---
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens; }
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD': the screens' own formats; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+    // The LEDs zeroed and, while open, sent and the screens started again; the backlight kept for the next update.
+    void refreshOutputs() override;
+
 private:
     std::unique_ptr<PadControlImplementation> m_padControl;
+    Outputs::GreyScreens m_screens{*this, [this] { return this->fx2Device().isOpened(); }};
 };
 
 class BrakkaMK2 : public QHL2::BrakkaMK2::InterfaceImpl<BrakkaHIDController> {

@@ -5,14 +5,20 @@
 // construction steps every model shares. A family's InterfaceImpl is this template with the family's LED count.
 
 #include "OV/QHL2/LEDInterface.h"
+#include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "hooks/ModelHooks.h"
 #include "midi/BMIDIDevice.h"
 #include "midi/OSMIDIDevice.h"
 #include "models/DeviceButtons.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelClients.h"
+#include "outputs/LEDOutputPath.h"
+#include "outputs/ModelLEDWriters.h"
+#include "settings/ControllerSettings.h"
 
+#include <atomic>
 #include <memory>
 
 #include <stdexcept>
@@ -83,6 +89,37 @@ public:
             m_buttons.releaseHeld();
         }
     }
+    // 'RS': the same on every model.
+    bool handleRS(uint64_t clientId, Message& request) override {
+        return Controller::handleRS(clientId, request) || Hooks::handleRS(request);
+    }
+    // The screen codes a model does not answer itself go to its screen interface; their value notifications reach
+    // every other client of the device.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override {
+        if (Controller::handleDisplayMessage(clientId, request)) {
+            return true;
+        }
+        return Hooks::handleScreenMessage(this->getLCDDisplay(), request, [this, clientId](Message& notification) {
+            if (ClientManager* const clients = this->clientManager()) {
+                clients->sendToClients(this, notification, 0, clientId);
+            }
+        });
+    }
+    // The DJ models' lock-for-app flag ('DgL', 'DsL'); those without one answer that they are not locked.
+    bool handleLockMessage(uint64_t clientId, Message& request) override {
+        if (Controller::handleLockMessage(clientId, request)) {
+            return true;
+        }
+        if (std::string_view(m_row.className).rfind("SpindraDirix", 0) != 0) {
+            return false;
+        }
+        for (const ConstructionSetting& setting : m_row.settings) {
+            if (setting.role == SettingRole::LockForApp) {
+                return Hooks::handleLockForAppMessage(&lockForAppFlag(m_row), setting.key, request);
+            }
+        }
+        return Hooks::handleLockForAppMessage(nullptr, nullptr, request);
+    }
     // The row's in-service clients, then the row's mode.
     void createInternalClients(const std::shared_ptr<ControllerBase>& self) override {
         createModelClients(m_row, self, m_inService);
@@ -101,19 +138,89 @@ private:
     DeviceButtons m_buttons{*this, this->focusControl(), DeviceButtons::forModel(m_row.className)};
 };
 
-// The LED interface of a model with LEDCount LEDs, capped at the catalogue's maximum. Its flush belongs to the
-// model's LED output; until a model gives it one, nothing is sent.
+// The LED interface of a model with LEDCount LEDs, capped at the catalogue's maximum, and the model's LED output:
+// its flush is the model's update through its LED writer to the open device. The same class keeps the LED levels
+// and the start mode in the model's settings.
 template <class Controller, uint32_t LEDCount>
 class ModelInterfaceImpl : public ModelConstruction<Controller>, public Interfaces::NumLEDsV1<LEDCount> {
 public:
     template <class... Args>
     explicit ModelInterfaceImpl(const ModelEntry& row, Args&&... args)
         : ModelConstruction<Controller>(row, std::forward<Args>(args)...), Interfaces::NumLEDsV1<LEDCount>(
-                                                                               ledSetup(row)) {}
+                                                                               ledSetup(row)),
+          m_ledOutput(makeLEDOutput(row)) {}
 
     Interfaces::LEDs* getLEDs() override { return this; }
     Interfaces::LEDsV1* getLEDsV1() override { return this; }
-    bool flush(bool) override { return false; }
+    // updateLEDs: nothing while the device is closed, nothing when clean and not forced.
+    bool flush(bool force) override {
+        if (!m_ledOutput) {
+            return false;
+        }
+        return m_ledOutput->update(
+            *this, force, [this](bool f) { return this->beginFlush(f); }, [this] { this->markDirty(); });
+    }
+    // Every arrival and every suspend: the device shows nothing known, so the next update writes everything.
+    void resetInputState() override {
+        Controller::resetInputState();
+        if (m_ledOutput) {
+            m_ledOutput->forgetShadow();
+        }
+    }
+    void resetControls() override {
+        Controller::resetControls();
+        if (m_ledOutput) {
+            m_ledOutput->forgetShadow();
+        }
+    }
+    // The LEDs cleared and, while the device is open, sent.
+    void refreshOutputs() override {
+        Controller::refreshOutputs();
+        if (!m_ledOutput) {
+            return;
+        }
+        this->clearAll();
+        if (m_ledOutput->port().isOpen()) {
+            flush(false);
+        }
+    }
+    // The LED levels first, the start mode last: the save that a changed start mode makes then writes the values
+    // just read, never the constructor's over stored ones.
+    void loadSettings() override {
+        Controller::loadSettings();
+        const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
+        if (profile == nullptr) {
+            return;
+        }
+        const Settings::SettingValues values = Settings::loadSettings(*profile, unitNumber());
+        Settings::applyLEDLevels(values, *this);
+        m_settingsLoaded = true;
+        if (const auto mode = Settings::startModeOf(values)) {
+            this->focusControl().setModeFromClient(*mode);
+        }
+    }
+    // Before the settings were loaded only the start mode is saved, so a save never puts the constructor's LED
+    // levels over stored ones.
+    void saveSettings() override {
+        Controller::saveSettings();
+        const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
+        if (profile == nullptr) {
+            return;
+        }
+        Settings::SettingValues values;
+        Settings::captureStartMode(this->focusControl().startMode(), values);
+        if (m_settingsLoaded) {
+            Settings::captureLEDLevels(*this, values);
+        }
+        Settings::saveSettings(*profile, unitNumber(), values);
+    }
+
+protected:
+    Outputs::LEDOutputPath* ledOutput() const { return m_ledOutput.get(); }
+    // A model whose writer needs its own members (digits, a screen) gives it once they exist.
+    void replaceLEDWriter(std::unique_ptr<Outputs::LEDWriter> writer) {
+        m_ledOutput = std::make_unique<Outputs::LEDOutputPath>(std::move(writer), makePort());
+    }
 
 private:
     static Interfaces::LEDSetup ledSetup(const ModelEntry& row) {
@@ -123,6 +230,32 @@ private:
         }
         return setup;
     }
+    std::unique_ptr<Outputs::LEDOutputPath> makeLEDOutput(const ModelEntry& row) {
+        Outputs::ModelLEDHooks hooks;
+        hooks.inMIDIMode = [this] { return this->focusControl().mode() == kModeMIDI; };
+        auto writer = Outputs::makeLEDWriter(row.className, hooks);
+        if (!writer) {
+            return nullptr;
+        }
+        return std::make_unique<Outputs::LEDOutputPath>(std::move(writer), makePort());
+    }
+    std::shared_ptr<Outputs::OutputPort> makePort() {
+        return std::make_shared<Outputs::DeviceOutputPort>([this]() -> USBDevice* {
+            if constexpr (requires { this->usbDevice(); }) {
+                return &this->usbDevice(); // the controller's own device object
+            } else {
+                return this->device().get();
+            }
+        });
+    }
+    uint8_t unitNumber() {
+        uint8_t unit = 255;
+        this->getUnitNumber(unit);
+        return unit;
+    }
+
+    std::unique_ptr<Outputs::LEDOutputPath> m_ledOutput;
+    std::atomic<bool> m_settingsLoaded{false};
 };
 
 } // namespace OV::QHL2::SERVER

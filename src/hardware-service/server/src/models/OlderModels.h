@@ -5,6 +5,8 @@
 
 #include "controllers/FX2Controller.h"
 #include "models/ModelInterfaces.h"
+#include "outputs/FX2LEDOutputs.h"
+#include "outputs/FX2Screens.h"
 
 namespace OV::QHL2 {
 namespace AD1 {
@@ -26,9 +28,20 @@ public:
 };
 
 namespace Chordane {
+// The pedal boards: nine LEDs and four seven-segment positions, sent together at every LED update.
 class Controller : public QHL2::Chordane::InterfaceImpl<FX2Controller> {
+public:
+    Interfaces::LEDDisplay* getLEDDisplay() override { return &m_digits; }
+    // 'dsV': the whole display word, shown at once. Every other screen code: not handled.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+    // The LEDs and positions 1-3 cleared (position 0 keeps its byte), then sent.
+    void refreshOutputs() override;
+
 protected:
     explicit Controller(const char* className);
+
+private:
+    Outputs::SegmentDigits m_digits{[this] { this->markDirty(); }};
 };
 } // namespace Chordane
 
@@ -43,13 +56,25 @@ public:
 };
 
 namespace ZEFFA {
+// The Zeffa controllers: 32 LEDs (LED 30 the screen backlight) and one 128 x 64 page screen.
 class Controller : public QHL2::ZEFFA::InterfaceImpl<FX2Controller> {
 public:
     // The dual-byte encoder decoders' movement threshold of the Zeffa models.
     uint32_t getERPThreshold() const override { return 9; }
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screen; }
+    // The LEDs (with the backlight) sent, then the screen started.
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD': the screen's own format; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+    // The 32 LED bytes zeroed and, while open, sent; the screen cleared.
+    void refreshOutputs() override;
 
 protected:
     explicit Controller(const char* className);
+
+private:
+    Outputs::ZeffaScreen m_screen{*this, [this] { return this->fx2Device().isOpened(); }};
 };
 } // namespace ZEFFA
 

@@ -1,0 +1,287 @@
+// The models' LED output and settings: LED bytes reach a simulated device's reports once it is open, and the LED
+// levels a client sets are still there after the service starts again (through the settings store in a private
+// folder).
+
+#include "ServerTestSupport.h"
+#include "devices/DeviceTestSupport.h"
+#include "models/FocusControl.h"
+#include "models/ModelCatalogue.h"
+#include "models/ModelFactory.h"
+#include "settings/ControllerSettings.h"
+
+#include "OV/GP/Registry.h"
+#include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/LEDInterface.h"
+#include "OV/QHL2/MessageCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace OV::QHL2::SERVER {
+namespace {
+
+class ModelSettingsTest : public ::testing::Test {
+protected:
+    ~ModelSettingsTest() override {
+        for (const ModelEntry& model : modelCatalogue())
+            lockForAppFlag(model).store(false);
+    }
+    Testing::ServerEnvironment m_environment;
+};
+
+// A client sets the LED levels of a Brakka MK2; its service saves them when the device stops and ends. A new service
+// process loads them when the device opens again.
+TEST_F(ModelSettingsTest, LEDLevelsSetByAClientSurviveARestart) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GP::setRegistryRoot("Controller Settings");
+        int code = 1;
+        if (auto first = makeModelController("BrakkaMK2")) {
+            first->loadSettings(); // the device opened
+            first->getLEDsV1()->setOnLevel(70);
+            first->getLEDsV1()->setDimLevel(35);
+            first->saveSettings(); // the device stopped
+            code = 0;
+        }
+        GP::shutdownRegistry();
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    GP::setRegistryRoot("Controller Settings");
+    auto second = makeModelController("BrakkaMK2");
+    ASSERT_NE(second, nullptr);
+    second->loadSettings();
+    EXPECT_EQ(second->getLEDsV1()->onLevel(), 70u);
+    EXPECT_EQ(second->getLEDsV1()->dimLevel(), 35u);
+    int32_t stored = 0;
+    EXPECT_TRUE(GP::registryGetInt("Brakka Controller MK2 LEDLevel Off", 0, stored, GP::kRegistryScopeMachine));
+    EXPECT_EQ(stored, 35);
+    GP::shutdownRegistry();
+}
+
+// The start mode is applied after the levels, so the save it causes writes what was read; a start-mode save before
+// the device ever opened leaves the stored levels alone.
+TEST_F(ModelSettingsTest, StartModeSavesNeverPutDefaultsOverStoredLevels) {
+    GP::setRegistryRoot("Controller Settings");
+    ASSERT_TRUE(GP::registrySetInt("Spindra Dirix S2 LEDLevel On", 40, GP::kRegistryScopeMachine));
+    ASSERT_TRUE(GP::registrySetInt("Spindra Dirix S2 StartInMidiMode", 0, GP::kRegistryScopeMachine));
+    {
+        auto s2 = makeModelController("SpindraDirixS2MK1");
+        s2->focusControl().setModeFromClient(kModeMIDI); // a client's start mode before the device opened
+        EXPECT_EQ(Settings::readInt("Spindra Dirix S2 LEDLevel On"), 40);
+        EXPECT_EQ(Settings::readInt("Spindra Dirix S2 StartInMidiMode"), 1);
+    }
+    auto s2 = makeModelController("SpindraDirixS2MK1");
+    s2->loadSettings();
+    EXPECT_EQ(s2->getLEDsV1()->onLevel(), 40u);
+    EXPECT_EQ(s2->focusControl().startMode(), kModeMIDI);
+    EXPECT_EQ(Settings::readInt("Spindra Dirix S2 LEDLevel On"), 40);
+    EXPECT_EQ(Settings::readInt("Spindra Dirix S2 LEDLevel Off"), 0); // the save after the start mode: the levels read
+    GP::shutdownRegistry();
+}
+
+Message hookRequest(uint32_t code, uint32_t word0, uint32_t word1) {
+    Message m(code, 32);
+    m.setWord(16, word0);
+    m.setWord(20, word1);
+    m.setRequestSize(12);
+    m.setReply(16, 0);
+    return m;
+}
+
+// The hooks every model answers: 'RS', the lock flag of the DJ models (shared by the units of a model, stored on a
+// change; absent on the models without one), and no screen codes on a model without screens.
+TEST_F(ModelSettingsTest, ModelsAnswerTheirHooks) {
+    GP::setRegistryRoot("Controller Settings");
+    auto first = makeModelController("SpindraDirixS2MK2");
+    auto second = makeModelController("SpindraDirixS2MK2");
+    auto noLock = makeModelController("SpindraDirixS4MK3");
+    auto groove = makeModelController("BrakkaMK2");
+    ASSERT_TRUE(first && second && noLock && groove);
+
+    Message rs = hookRequest(makeCode('R', 'S'), 0, 0);
+    ASSERT_TRUE(groove->handleRS(1, rs));
+    EXPECT_EQ(rs.replySize(), 4u);
+
+    Message lock = hookRequest(makeCode('D', 's', 'L'), 0, FourCC::True);
+    ASSERT_TRUE(first->handleLockMessage(1, lock));
+    Message query = hookRequest(makeCode('D', 'g', 'L'), 0, 0);
+    ASSERT_TRUE(second->handleLockMessage(1, query));
+    EXPECT_EQ(query.word(20), FourCC::True);
+    EXPECT_EQ(Settings::readInt("Spindra Dirix S2 MK2 LockForApp"), 1);
+
+    Message otherLock = hookRequest(makeCode('D', 's', 'L'), 0, FourCC::True);
+    ASSERT_TRUE(noLock->handleLockMessage(1, otherLock));
+    Message otherQuery = hookRequest(makeCode('D', 'g', 'L'), 0, 0);
+    ASSERT_TRUE(noLock->handleLockMessage(1, otherQuery));
+    EXPECT_EQ(otherQuery.word(20), 0u);
+    Message grooveLock = hookRequest(makeCode('D', 'g', 'L'), 0, 0);
+    EXPECT_FALSE(groove->handleLockMessage(1, grooveLock)); // not a DJ model
+
+    // The V4 AD3's haptic codes reach its wrapped device's jog-wheel control; its calibration codes are not its.
+    Message haptic = hookRequest(makeCode('j', 's', 'A'), 1, FourCC::True);
+    EXPECT_TRUE(noLock->handleJogMessage(1, haptic));
+    Message calibration = hookRequest(makeCode('j', 'g', 'O'), 0, 0);
+    EXPECT_FALSE(noLock->handleJogMessage(1, calibration));
+
+    Message screen = hookRequest(makeCode('d', 'g', 'B'), 0, 0);
+    EXPECT_FALSE(first->handleDisplayMessage(1, screen)); // no screen interface
+    GP::shutdownRegistry();
+}
+
+class ModelLEDOutputTest : public QHL2::Testing::SimulatedBusFixture {
+protected:
+    ModelLEDOutputTest() { GP::setRegistryRoot("Controller Settings"); }
+    ~ModelLEDOutputTest() override {
+        GP::shutdownRegistry();
+        for (const ModelEntry& model : modelCatalogue())
+            lockForAppFlag(model).store(false);
+    }
+    Testing::ServerEnvironment m_environment;
+};
+
+TEST_F(ModelLEDOutputTest, AGrooveBoxsLEDBytesReachItsReportsOnceItIsOpen) {
+    auto description = QHL2::Testing::hidDevice("MK2LED");
+    description.productId = DeviceIds::Product::kBrakkaMK2;
+    description.product = "Brakka MK2";
+    description.reportDescriptor = {0x75, 8, 0x95}; // no capabilities: reports go out as they are
+    auto device = plug(description);
+    auto mk2 = makeModelController("BrakkaMK2");
+    ASSERT_NE(mk2, nullptr);
+    auto* leds = mk2->getLEDsV1();
+    leds->setLED(50, 0x80 + 100);
+    EXPECT_FALSE(leds->flush(true)); // not open: nothing sent, still dirty
+    EXPECT_TRUE(leds->isDirty());
+    ASSERT_TRUE(mk2->onDeviceAdded(device->description().path));
+    leds->flush(false);
+    std::vector<std::vector<uint8_t>> reports;
+    for (const auto& write : device->hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::WriteReport && !write.bytes.empty() && write.bytes[0] >= 0x80 &&
+            write.bytes[0] <= 0x82)
+            reports.push_back(write.bytes);
+    }
+    ASSERT_GE(reports.size(), 3u);
+    const auto& second = reports[reports.size() - 2];
+    ASSERT_EQ(second.size(), 57u);
+    EXPECT_EQ(second[0], 0x81);
+    EXPECT_EQ(second[1 + 2], 127); // LED 50 at full level (levels 100 and 20: 100 % is the maximum)
+    mk2->onDeviceRemoved();
+}
+
+// A pedal board's digits travel with its LEDs in vendor command 5.
+TEST_F(ModelLEDOutputTest, APedalBoardShowsItsDigitsWithItsLEDs) {
+    auto device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, "TOLVO3",
+                                                   DeviceIds::Product::kTolvoDirix3));
+    auto tolvo = makeModelController("TolvoControl3");
+    ASSERT_NE(tolvo, nullptr);
+    ASSERT_TRUE(tolvo->onDeviceAdded(device->description().path));
+    auto* digits = tolvo->getLEDDisplay();
+    ASSERT_NE(digits, nullptr);
+    EXPECT_EQ(digits->getDigitCount(), 4u);
+    EXPECT_TRUE(digits->setDigit(2, 7, 0));
+    tolvo->getLEDs()->setLED(8, 1);
+    tolvo->getLEDs()->flush(false);
+    auto lastCommand5 = [&] {
+        std::vector<uint8_t> last;
+        for (const auto& write : device->hostWrites()) {
+            if (write.op == Platform::SimulatedRequestOp::IoControl && !write.bytes.empty() && write.bytes[0] == 5)
+                last = write.bytes;
+        }
+        return last;
+    };
+    EXPECT_EQ(lastCommand5(), (std::vector<uint8_t>{5, 0, 0, 7, 0, 0, 1, 0, 0}));
+
+    Message word(makeCode('d', 's', 'V'), 32);
+    word.setWord(20, 0x0A0B0C0D); // its lowest byte is position 3
+    ASSERT_TRUE(tolvo->handleDisplayMessage(1, word));
+    EXPECT_EQ(lastCommand5(), (std::vector<uint8_t>{5, 0x0A, 0x0B, 0x0C, 0x0D, 0, 1, 0, 0}));
+    tolvo->refreshOutputs();
+    EXPECT_EQ(lastCommand5(), (std::vector<uint8_t>{5, 0x0A, 0, 0, 0, 0, 0, 0, 0}));
+    Message other(makeCode('d', 'g', 'B'), 32);
+    EXPECT_FALSE(tolvo->handleDisplayMessage(1, other));
+    tolvo->onDeviceRemoved();
+}
+
+// A Zeffa sends its LEDs with the backlight when it starts, then takes screen data.
+TEST_F(ModelLEDOutputTest, AZeffaCarriesItsBacklightAndTakesScreenDataOnceStarted) {
+    auto device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, "ZEFFA1",
+                                                   DeviceIds::Product::kZeffa1Controller));
+    auto zeffa = makeModelController("Zeffa1Dirix");
+    ASSERT_NE(zeffa, nullptr);
+    auto frame = [](uint32_t format) {
+        Message m(makeCode('d', 's', 'D'), 32 + 32);
+        m.setWord(16, format << 28);
+        m.setWord(20, 0);
+        m.setWord(24, 32u << 16 | 8);
+        m.setWord(28, 32);
+        m.setRequestSize(20 + 32);
+        return m;
+    };
+    Message early = frame(1);
+    ASSERT_TRUE(zeffa->handleDisplayMessage(1, early));
+    EXPECT_EQ(early.word(16), 0u); // not started
+    ASSERT_TRUE(zeffa->onDeviceAdded(device->description().path));
+    auto lastLEDCommand = [&] {
+        std::vector<uint8_t> last;
+        for (const auto& write : device->hostWrites()) {
+            if (write.op == Platform::SimulatedRequestOp::IoControl && write.bytes.size() == 33 && write.bytes[0] == 12)
+                last = write.bytes;
+        }
+        return last;
+    };
+    ASSERT_EQ(lastLEDCommand().size(), 33u);
+    EXPECT_EQ(lastLEDCommand()[1 + 30], 63); // the backlight before its setting was read
+    zeffa->getLCDDisplay()->setBrightness(0, 20);
+    EXPECT_EQ(lastLEDCommand()[1 + 30], 20);
+    Message other = frame(0);
+    ASSERT_TRUE(zeffa->handleDisplayMessage(1, other));
+    EXPECT_EQ(other.word(16), FourCC::True); // another format draws nothing but the screen is started
+    Message page = frame(1);
+    ASSERT_TRUE(zeffa->handleDisplayMessage(1, page));
+    EXPECT_EQ(page.word(16), FourCC::True);
+    zeffa->onDeviceRemoved();
+    Message late = frame(1);
+    ASSERT_TRUE(zeffa->handleDisplayMessage(1, late));
+    EXPECT_EQ(late.word(16), 0u);
+}
+
+// The first groove box: one backlight for its two screens, LED 57, sent within the power budget; screen data once
+// started.
+TEST_F(ModelLEDOutputTest, TheFirstGrooveBoxsBacklightIsItsLED57) {
+    auto device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, "MK1SCR",
+                                                   DeviceIds::Product::kBrakkaMK1));
+    auto mk1 = makeModelController("BrakkaMK1");
+    ASSERT_NE(mk1, nullptr);
+    EXPECT_EQ(mk1->getLCDDisplay()->getBrightness(0), 92u);
+    EXPECT_EQ(mk1->getLEDsV1()->ledByte(57), 92);
+    ASSERT_TRUE(mk1->onDeviceAdded(device->description().path));
+    mk1->getLCDDisplay()->setBrightness(1, 300);
+    std::vector<uint8_t> second;
+    for (const auto& write : device->hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::IoControl && write.bytes.size() == 33 && write.bytes[0] == 12 &&
+            write.bytes[1] == 30)
+            second = write.bytes;
+    }
+    ASSERT_EQ(second.size(), 33u);
+    EXPECT_EQ(second[2 + 27], 127); // LED 57: 127 x 190 / 127 = 190 mA, within the budget
+    Message data(makeCode('d', 's', 'D'), 64);
+    data.setWord(16, 1u << 28 | 3); // a screen it does not have
+    data.setWord(24, 6u << 16 | 1);
+    data.setWord(28, 4);
+    data.setRequestSize(24);
+    ASSERT_TRUE(mk1->handleDisplayMessage(1, data));
+    EXPECT_EQ(data.word(16), FourCC::True);
+    mk1->refreshOutputs();
+    EXPECT_EQ(mk1->getLEDsV1()->ledByte(57), 127); // kept for the next update
+    mk1->onDeviceRemoved();
+}
+
+} // namespace
+} // namespace OV::QHL2::SERVER
