@@ -14,22 +14,6 @@
 
 namespace OV::QHL2::SERVER {
 
-bool ControllerBase::getValueU(uint32_t, uint32_t&) {
-    return false;
-}
-
-bool ControllerBase::setValueU(uint32_t, uint32_t) {
-    return false;
-}
-
-bool ControllerBase::getValueF(uint32_t, float&) {
-    return false;
-}
-
-bool ControllerBase::setValueF(uint32_t, float) {
-    return false;
-}
-
 bool ControllerBase::setDeviceMode(uint32_t mode) {
     m_focus->setDeviceMode(mode);
     return true;
@@ -37,18 +21,6 @@ bool ControllerBase::setDeviceMode(uint32_t mode) {
 
 bool ControllerBase::flushUserData() {
     return setValueU(FourCC::FUsr, 1);
-}
-
-bool ControllerBase::sendShortMidi(uint32_t, uint8_t, uint32_t) {
-    return false;
-}
-
-bool ControllerBase::sendMidiWords(std::span<const uint32_t>, uint8_t, uint32_t) {
-    return false;
-}
-
-bool ControllerBase::sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) {
-    return false;
 }
 
 bool ControllerBase::setMu(uint32_t value) {
@@ -158,10 +130,6 @@ void ControllerBase::handlePads(Message& event) {
 
 void ControllerBase::handleTouchstrips(Message& event) {
     sendEventToFocusClient(event);
-}
-
-bool ControllerBase::sendMIDIToDevice(uint64_t, Message&) {
-    return false;
 }
 
 bool ControllerBase::handleDisplayMessage(uint64_t, Message&) {

@@ -143,8 +143,12 @@ void ControllerDeviceProxy::stopMIDIDevice() {
 
 void ControllerDeviceProxy::refreshOutputs() {}
 
-bool ControllerDeviceProxy::sendToMIDIPort(uint32_t, std::span<const uint8_t>) {
-    return false;
+bool ControllerDeviceProxy::sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) {
+    if (!m_midiDevice) {
+        return false;
+    }
+    m_midiDevice->send(uint8_t(port), bytes);
+    return true;
 }
 
 bool ControllerDeviceProxy::ownsMIDIInterface(const std::string& path) const {

@@ -67,8 +67,12 @@ void HIDController::setFocusClient() {
     ControllerBase::setFocusClient();
 }
 
-bool HIDController::sendToMIDIPort(uint32_t, std::span<const uint8_t>) {
-    return false;
+bool HIDController::sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) {
+    if (!m_midiDevice) {
+        return false;
+    }
+    m_midiDevice->send(uint8_t(port), bytes);
+    return true;
 }
 
 bool HIDController::ownsMIDIInterface(const std::string& path) const {

@@ -191,6 +191,11 @@ public:
     bool isModeSwitchAllowed(bool locked) const;
     // Passes a control event to the focus client unless there is none or it is the sleep client.
     void sendEventToFocusClient(Message& event);
+    // A focus client exists and it is the sleep client.
+    bool isSleepClientFocused() const;
+    // Traces how long a client's MIDI took from its time stamp (start: when the service began sending), when that
+    // reached the event threshold.
+    void logMIDISendTiming(uint8_t port, int64_t clientStamp, int64_t start) const;
     FocusControl& focusControl() { return *m_focus; }
     const FocusControl& focusControl() const { return *m_focus; }
 
@@ -232,6 +237,24 @@ protected:
     std::mutex m_userDataMutex;
 
 private:
+    // The parts of handleClientMessage.
+    bool dispatchByFamily(uint64_t clientId, Message& request);
+    bool handleTraceWordMessage(Message& request);
+    bool handleTransportRequest(uint64_t clientId, bool enable);
+    bool setValueAndNotify(uint64_t clientId, uint32_t valueId, uint32_t value);
+    bool setValueAndNotify(uint64_t clientId, uint32_t valueId, float value);
+    // 'VNf' or 'VNu' with the value read back, to every client of the device but the sender.
+    void notifyValue(uint64_t senderId, uint32_t code, uint32_t valueId, uint32_t valueBits);
+    // LED updates and the other codes that only the focus client and the active transport client may send; the
+    // LEDs a sender may write.
+    enum class LEDFilter : uint8_t { None, NotTransport, TransportOnly };
+    bool handleGatedMessage(uint64_t clientId, Message& request);
+    bool ledPassesFilter(LEDFilter filter, uint32_t index) const;
+    bool updateLEDList(const Message& request, LEDFilter filter);
+    bool updateAllLEDs(const Message& request, LEDFilter filter);
+    // The device is connected and has a MIDI output port.
+    bool canSendMIDI() const;
+
     std::atomic<bool> m_connected{false};
     const std::string m_name;
     const uint32_t m_deviceKind;
