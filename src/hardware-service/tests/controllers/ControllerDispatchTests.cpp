@@ -9,6 +9,9 @@
 #include "ServerTestSupport.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
+#include "models/ModelFactory.h"
+
+#include "OV/GP/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -637,6 +640,51 @@ TEST_F(DispatchTest, SizesBeyondTheRecordReadAsZeroAndStayInside) {
     EXPECT_TRUE(send(focus, message));
     EXPECT_EQ(m_controller.leds.bytes(), std::vector<uint8_t>(kLEDCount, 0));
 }
+
+// --- every model answers the values of the base after its own ---
+
+class ModelValuesTest : public ::testing::TestWithParam<ModelEntry> {
+protected:
+    ModelValuesTest() { GP::setRegistryRoot("Controller Settings"); }
+    ~ModelValuesTest() override { GP::shutdownRegistry(); }
+
+    Testing::ServerEnvironment m_environment;
+};
+
+TEST_P(ModelValuesTest, BaseValuesPassThroughTheModelsOwn) {
+    const std::shared_ptr<ControllerBase> controller = makeModelController(GetParam().className);
+    ASSERT_NE(controller, nullptr);
+    Clients clients;
+    controller->setClientManager(&clients);
+    const uint64_t app = clients.add(kClientPrimary, 5);
+    controller->changeFocus(app, false);
+
+    Message focus = request(Codes::GetValueU, {FourCC::AtClients});
+    EXPECT_TRUE(controller->handleClientMessage(app, focus));
+    EXPECT_EQ(focus.word(WordFrame::kValueOffset), 5u);
+    Message transport = request(Codes::GetValueU, {kTransportValue});
+    EXPECT_TRUE(controller->handleClientMessage(app, transport));
+    Message notSettable = request(Codes::SetValueU, {kTransportValue, 1});
+    EXPECT_FALSE(controller->handleClientMessage(app, notSettable));
+    if (controller->getLEDsV1() != nullptr) {
+        Message level = request(Codes::SetValueU, {kOnLevel, 70});
+        EXPECT_TRUE(controller->handleClientMessage(app, level));
+        EXPECT_EQ(clients.takeValueNotifications(),
+                  (std::vector<Clients::Sent>{{Codes::ValueChangedU, kOnLevel, 70, 0, app}}));
+    }
+    const std::string_view name = GetParam().className;
+    if (name.starts_with("Brakka") && name != "BrakkaRove") {
+        // The groove boxes with a pad control answer its settings first.
+        Message pad = request(Codes::GetValueF, {makeFourCC('P', 'a', 'd', 'S')});
+        EXPECT_TRUE(controller->handleClientMessage(app, pad));
+    }
+    controller->setClientManager(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ModelValuesTest, ::testing::ValuesIn(modelCatalogue().begin(), modelCatalogue().end()),
+                         [](const ::testing::TestParamInfo<ModelEntry>& info) {
+                             return std::string(info.param.className);
+                         });
 
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -14,19 +14,19 @@ BrakkaHIDController::BrakkaHIDController(const ModelDescription& counts, std::st
 BrakkaHIDController::~BrakkaHIDController() = default;
 
 bool BrakkaHIDController::getValueU(uint32_t valueId, uint32_t& value) {
-    return m_padControl->getProperty(valueId, value);
+    return m_padControl->getProperty(valueId, value) || HIDController::getValueU(valueId, value);
 }
 
 bool BrakkaHIDController::setValueU(uint32_t valueId, uint32_t value) {
-    return m_padControl->setProperty(valueId, value);
+    return m_padControl->setProperty(valueId, value) || HIDController::setValueU(valueId, value);
 }
 
 bool BrakkaHIDController::getValueF(uint32_t valueId, float& value) {
-    return m_padControl->getPropertyF(valueId, value);
+    return m_padControl->getPropertyF(valueId, value) || HIDController::getValueF(valueId, value);
 }
 
 bool BrakkaHIDController::setValueF(uint32_t valueId, float value) {
-    return m_padControl->setPropertyF(valueId, value);
+    return m_padControl->setPropertyF(valueId, value) || HIDController::setValueF(valueId, value);
 }
 
 void BrakkaHIDController::resetInputState() {

@@ -42,6 +42,12 @@ public:
 
     uint32_t getERPThreshold() const override { return 5; }
 
+    // The pad settings first, then the values every controller knows.
+    bool getValueU(uint32_t valueId, uint32_t& value) override;
+    bool setValueU(uint32_t valueId, uint32_t value) override;
+    bool getValueF(uint32_t valueId, float& value) override;
+    bool setValueF(uint32_t valueId, float value) override;
+
     // --- what the pad control needs of its controller ---
     std::string productName() const override { return name(); }
     bool focusClientType(uint32_t& type) const override;
