@@ -55,6 +55,11 @@ SpindraDirixZ2::SpindraDirixZ2()
 
 SpindraDirixS4MK1::SpindraDirixS4MK1() : ModelInterfaceImpl(row("SpindraDirixS4MK1"), row("SpindraDirixS4MK1")) {}
 
+void SpindraDirixS4MK1::prepareDevice(const std::string& path) {
+    waitForDevice(std::chrono::seconds(1));
+    ModelInterfaceImpl::prepareDevice(path);
+}
+
 SpindraDirixX1MK1::SpindraDirixX1MK1() : ModelInterfaceImpl(row("SpindraDirixX1MK1"), row("SpindraDirixX1MK1")) {}
 
 SpindraDirixS2MK3::SpindraDirixS2MK3()

@@ -20,6 +20,11 @@ BrakkaMK1::BrakkaMK1()
 
 BrakkaMK1::~BrakkaMK1() = default;
 
+void BrakkaMK1::startDevice() {
+    waitForDevice(std::chrono::seconds(2));
+    ModelInterfaceImpl::startDevice();
+}
+
 bool BrakkaMK1::getValueU(uint32_t valueId, uint32_t& value) {
     return m_padControl->getProperty(valueId, value) || ModelInterfaceImpl::getValueU(valueId, value);
 }

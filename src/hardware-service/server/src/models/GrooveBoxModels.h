@@ -41,6 +41,8 @@ public:
     ~BrakkaMK1() override;
 
     uint32_t getERPThreshold() const override { return 5; }
+    // Waits two seconds for the unit to settle, then the driver-device steps.
+    void startDevice() override;
 
     // The pad settings first, then the values every controller knows.
     bool getValueU(uint32_t valueId, uint32_t& value) override;

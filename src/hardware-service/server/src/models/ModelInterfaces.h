@@ -8,6 +8,7 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "midi/BMIDIDevice.h"
 #include "midi/OSMIDIDevice.h"
+#include "models/DeviceButtons.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelClients.h"
@@ -68,6 +69,13 @@ public:
     }
 
     bool isTransportLED(uint32_t index) const override { return SERVER::isTransportLED(m_row, index); }
+    // The model's own buttons and combinations first; what they leave goes to the focus client.
+    void handleButtons(Message& event) override { m_buttons.handleButtons(event, lockedForApp()); }
+    // Also lets go of the held states the model does not keep across an arrival.
+    void resetInputState() override {
+        Controller::resetInputState();
+        m_buttons.releaseHeld(m_heldResetOnArrival);
+    }
     // The row's in-service clients, then the row's mode.
     void createInternalClients(const std::shared_ptr<ControllerBase>& self) override {
         createModelClients(m_row, self, m_inService);
@@ -76,11 +84,14 @@ public:
     const ModelEntry& catalogueEntry() const { return m_row; }
     const ConstructionState& constructionSettings() const { return m_settings; }
     bool lockedForApp() const { return lockForAppFlag(m_row).load(); }
+    DeviceButtons& deviceButtons() { return m_buttons; }
 
 private:
     const ModelEntry& m_row;
     ConstructionState m_settings;
     InServiceLink m_inService{*this};
+    DeviceButtons m_buttons{*this, this->focusControl(), DeviceButtons::forModel(m_row.className)};
+    const std::vector<uint32_t> m_heldResetOnArrival = DeviceButtons::heldStatesResetOnArrival(m_row.className);
 };
 
 // The LED interface of a model with LEDCount LEDs, capped at the catalogue's maximum. Its flush belongs to the

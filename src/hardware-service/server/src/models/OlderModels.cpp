@@ -14,6 +14,11 @@ TolvoControl3::TolvoControl3() : Chordane::Controller("TolvoControl3") {}
 ZEFFA::Controller::Controller(const char* className)
     : ModelInterfaceImpl(catalogueRow(className), catalogueRow(className)) {}
 
+void ZEFFA::Controller::startDevice() {
+    waitForDevice(std::chrono::seconds(2));
+    ModelInterfaceImpl::startDevice();
+}
+
 Zeffa1Dirix::Zeffa1Dirix() : ZEFFA::Controller("Zeffa1Dirix") {}
 
 Zeffa2Dirix::Zeffa2Dirix() : ZEFFA::Controller("Zeffa2Dirix") {}

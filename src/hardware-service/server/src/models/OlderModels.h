@@ -47,6 +47,8 @@ class Controller : public QHL2::ZEFFA::InterfaceImpl<FX2Controller> {
 public:
     // The dual-byte encoder decoders' movement threshold of the Zeffa models.
     uint32_t getERPThreshold() const override { return 9; }
+    // Waits two seconds for the unit to settle, then the driver-device steps.
+    void startDevice() override;
 
 protected:
     explicit Controller(const char* className);

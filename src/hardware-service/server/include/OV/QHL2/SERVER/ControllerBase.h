@@ -18,6 +18,7 @@
 #include "OV/QHL2/SERVER/ClientProperties.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -196,6 +197,9 @@ public:
     // Traces how long a client's MIDI took from its time stamp (start: when the service began sending), when that
     // reached the event threshold.
     void logMIDISendTiming(uint8_t port, int64_t clientStamp, int64_t start) const;
+    // How the arrival steps wait for a unit to settle (the models' 1 s and 2 s waits); a sleep unless replaced.
+    using DeviceWait = std::function<void(std::chrono::milliseconds)>;
+    void setDeviceWait(DeviceWait wait) { m_deviceWait = std::move(wait); }
     FocusControl& focusControl() { return *m_focus; }
     const FocusControl& focusControl() const { return *m_focus; }
 
@@ -207,6 +211,7 @@ protected:
     ControllerBase(std::string name, uint32_t requestBufferSize, uint32_t deviceKind = 0);
 
     void setConnected(bool connected) { m_connected.store(connected); }
+    void waitForDevice(std::chrono::milliseconds time) const;
     void setDevicePresent(bool present) { setConnected(present); }
     // Sends 'DN' with "true" (open) or 0 to every client of the device.
     void sendDeviceState(bool open);
@@ -256,6 +261,7 @@ private:
     bool canSendMIDI() const;
 
     std::atomic<bool> m_connected{false};
+    DeviceWait m_deviceWait; // set before the controller is bound, read on the control thread
     const std::string m_name;
     const uint32_t m_deviceKind;
     uint32_t m_potentiometerNumberBase = 0;
