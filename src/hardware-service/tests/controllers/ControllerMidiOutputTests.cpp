@@ -5,10 +5,14 @@
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/Timestamp.h"
 #include "ServerTestSupport.h"
+#include "midi/BMIDIDevice.h"
 #include "midi/MidiPacking.h"
+
+#include "platform/midi/MidiLoopback.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -220,6 +224,105 @@ TEST_F(MidiOutputTest, SendTimeIsTracedOnlyPastTheThreshold) {
     EXPECT_NE(lines[0].find(", Proc.: "), std::string::npos);
     EXPECT_NE(lines[0].find(", Total: "), std::string::npos);
     EXPECT_EQ(lines[1].rfind("Debug: MIDI Send(Int): ", 0), 0u) << lines[1];
+}
+
+// --- what another program reads from the device's port ---
+
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kPortName = "Midi Box";
+
+// Reads the given number of frames from the port, joins their bytes and prints each message mido finds in them, in
+// hex, one a line.
+constexpr const char* kMidoReader = R"(
+import glob, os, socket, struct, sys
+from mido.tokenizer import Tokenizer
+path = [p for p in glob.glob(os.path.join(os.environ['OV_PIPE_DIR'], '*.midiport')) if sys.argv[1] in p][0]
+s = socket.socket(socket.AF_UNIX)
+s.connect(path)
+f = s.makefile('rb')
+data = b''
+for _ in range(int(sys.argv[2])):
+    n = struct.unpack('<I', f.read(4))[0]
+    data += f.read(n)
+for message in Tokenizer(data):
+    print(bytes(message).hex(), flush=True)
+)";
+
+// A controller whose packets go out on a virtual port of the loopback bus, as the HID models' do.
+class PortController : public MidiController {
+public:
+    explicit PortController(Platform::MidiBus& bus) : m_port(kPortName, &bus) {}
+    bool sendToMIDIPort(uint32_t port, std::span<const uint8_t> packet) override {
+        MidiController::sendToMIDIPort(port, packet);
+        m_port.send(uint8_t(port), packet);
+        return true;
+    }
+    BMIDIDevice& port() { return m_port; }
+
+private:
+    BMIDIDevice m_port;
+};
+
+std::string hexOf(std::span<const uint8_t> bytes) {
+    std::string text;
+    char digits[3];
+    for (const uint8_t byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        text += digits;
+    }
+    return text;
+}
+
+TEST_F(MidiOutputTest, AnotherProgramReadsTheMessagesSentWithMido) {
+    if (std::system((std::string(kPython) + " -c 'import mido' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "python3 with mido is not installed (Debian package python3-mido)";
+    }
+    Platform::LoopbackMidiBus bus;
+    PortController controller(bus);
+    ASSERT_TRUE(controller.port().open(USBDeviceInfo{}));
+
+    // 130 notes, a program change, one system-exclusive block of ten bytes and a pitch bend.
+    std::vector<uint32_t> words;
+    std::vector<std::string> expected;
+    for (uint32_t i = 0; i < 130; ++i) {
+        words.push_back(shortWord(uint8_t(0x90 | (i % 16)), uint8_t(i % 128), uint8_t(1 + i % 127)));
+        const uint8_t bytes[] = {uint8_t(0x90 | (i % 16)), uint8_t(i % 128), uint8_t(1 + i % 127)};
+        expected.push_back(hexOf(bytes));
+    }
+    words.push_back(shortWord(0xC3, 42));
+    expected.push_back("c32a");
+    for (const uint32_t word : {0x000041F0u, 10u, 0x04030201u, 0x08070605u, 0x00000A09u}) {
+        words.push_back(word);
+    }
+    expected.push_back("f0410102030405060708090af7");
+    words.push_back(shortWord(0xE0, 0x00, 0x40));
+    expected.push_back("e00040");
+    Message message = midiRequest(words, 1, 0);
+
+    const std::string script = m_environment.path("state") + "/mido_reader.py";
+    std::ofstream(script) << kMidoReader;
+    // 130 x 3 + 2 + 13 + 3 = 408 bytes: six packets of 61 and one of 42.
+    const std::string command = std::string(kPython) + " " + script + " '" + kPortName + "' 7";
+    FILE* reader = ::popen(command.c_str(), "r");
+    ASSERT_NE(reader, nullptr);
+    const int index = bus.portIndexByName(BMIDIDevice::kBusName, kPortName);
+    const bool listening = Testing::waitUntil([&] { return bus.readerCount(index) == 1; });
+    if (listening) {
+        EXPECT_TRUE(controller.handleClientMessage(1, message));
+    }
+    std::vector<std::string> lines;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, reader) != nullptr) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    EXPECT_EQ(::pclose(reader), 0);
+    ASSERT_TRUE(listening) << "the reader never connected";
+    EXPECT_EQ(controller.packets.size(), 7u);
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace
