@@ -7,6 +7,7 @@
 #include "AllocationCount.h"
 
 #include "OV/GP/Registry.h"
+#include "OV/QHL2/InterfaceDescriptor.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
@@ -23,10 +24,8 @@
 #include <cstring>
 #include <vector>
 
+namespace OV::QHL2::SERVER {
 namespace {
-
-using namespace OV::QHL2;
-using namespace OV::QHL2::SERVER;
 
 constexpr int kNotes = 130;
 
@@ -156,3 +155,4 @@ void BM_HandleButtonsToFocusClient(benchmark::State& state) {
 BENCHMARK(BM_HandleButtonsToFocusClient);
 
 } // namespace
+} // namespace OV::QHL2::SERVER
