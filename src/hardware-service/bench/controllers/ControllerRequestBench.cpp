@@ -81,7 +81,9 @@ void BM_MidiRequestPacking(benchmark::State& state) {
     const uint64_t allocations = OV::Bench::stopCountingAllocations();
     const double packing = nsPerRun(runs, [&] { controller.handleClientMessage(1, request); });
     const double reference = nsPerRun(runs, [&] {
+        benchmark::DoNotOptimize(notes.data());
         std::memcpy(copy.data(), notes.data(), notes.size());
+        benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     });
     state.counters["allocations"] = double(allocations);
