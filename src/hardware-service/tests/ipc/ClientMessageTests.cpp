@@ -1,5 +1,6 @@
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "core/FamilyTable.h"
+#include "core/LockOrder.h"
 
 #include "OV/GP/StringUtils.h"
 
@@ -220,11 +221,11 @@ TEST_F(ClientMessageTest, DetachRemovesTheClientAndOtherRequestsGoToTheControlle
     shortRequest.setRequestSize(3);
     EXPECT_FALSE(handle(client, shortRequest));
 
-    Message led = request(Codes::LEDUpdate, {1});
-    EXPECT_FALSE(handle(client, led)); // the test controller does not handle it
+    Message floatValue = request(Codes::GetValueF, {makeFourCC('K', 'e', 'y', 's')});
+    EXPECT_FALSE(handle(client, floatValue)); // the test controller does not know the value
     Message otherValue = request(Codes::GetValueU, {makeFourCC('K', 'e', 'y', 's')});
     handle(client, otherValue);
-    EXPECT_EQ(padBox->handled(), (std::vector<uint32_t>{Codes::LEDUpdate, Codes::GetValueU}));
+    EXPECT_EQ(padBox->handled(), (std::vector<uint32_t>{Codes::GetValueF, Codes::GetValueU}));
 
     Message detach = request(Codes::Detach);
     ASSERT_TRUE(handle(client, detach));
@@ -279,4 +280,43 @@ TEST_F(ClientMessageTest, OnlyTheClientsOwnUserMayActForIt) {
     Message detach = request(Codes::Detach);
     EXPECT_FALSE(server.handleSubscriberMessage(0, detach, client.entry));
     EXPECT_EQ(server.clients().size(), 1u);
+}
+
+TEST_F(ClientMessageTest, SelectingAnotherClientsFocusNeedsTheRightToActForIt) {
+    const Client mine = addClient("mine");
+    const Client theirs = addClient("theirs");
+    mine.entry->attachedBy = PeerIdentity{100, 1000, 1000};
+    theirs.entry->attachedBy = PeerIdentity{200, 2000, 2000};
+    const uint32_t theirNumber = theirs.entry->properties.serial;
+    const uint32_t myNumber = mine.entry->properties.serial;
+    struct Case {
+        const char* who;
+        PeerIdentity peer;
+        uint32_t number;
+        bool handled;
+    } cases[] = {
+        {"own user selects its own client", {101, 1000, 1000}, myNumber, true},
+        {"own user selects another user's client", {101, 1000, 1000}, theirNumber, false},
+        {"super-user selects any client", {1, 0, 0}, theirNumber, true},
+        {"a number that names no client", {101, 1000, 1000}, 0xFFFF, true},
+    };
+    for (const Case& c : cases) {
+        const size_t before = padBox->handled().size();
+        const CurrentPeerScope scope(c.peer);
+        Message select = request(Codes::SetValueU, {FourCC::AtClients, c.number});
+        EXPECT_EQ(handle(mine, select), c.handled) << c.who;
+        EXPECT_EQ(padBox->handled().size(), before + (c.handled ? 1 : 0)) << c.who << ": a refusal never reaches it";
+    }
+}
+
+TEST_F(ClientMessageTest, DeviceCommandsOnTheMainPortReachTheControllerOutsideTheTableLock) {
+    devices->addController(0x7001, padBox);
+    addClient("first");
+    std::vector<uint32_t> levels;
+    padBox->setOnRequest([&](const Message&) { levels.push_back(currentLockLevel()); });
+    Message command = request(Codes::SetTraceWord, {0x7001, OV::QHL2::ControllerBase::kTraceIpc});
+    EXPECT_TRUE(server.dispatchRequest(0, command, "IPC"));
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_LT(levels[0], kLockLevelFocusClient) << "no lock held: the controller may take its own";
+    EXPECT_TRUE(padBox->isTracing());
 }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -410,6 +412,40 @@ TEST_F(FocusControlTest, WithoutAClientManagerNothingIsSentAndTheFocusClears) {
     focus().sendEventToFocusClient(event);
     m_controller.setClientManager(&m_clients);
     EXPECT_EQ(m_clients.takeSent(), std::vector{focusGained(app)}); // only the first change was sent
+}
+
+// A client table whose client is removed by another thread while the focus change looks it up.
+class VanishingClients : public FakeClients {
+public:
+    explicit VanishingClients(FocusControl*& focus) : m_focus(focus) {}
+    bool getClientProperties(const ControllerBase* device, uint64_t id, ClientProperties& properties) override {
+        const bool found = FakeClients::getClientProperties(device, id, properties);
+        if (found && !m_removal.valid()) {
+            remove(id);
+            m_removal = std::async(std::launch::async, [this, id] { m_focus->onClientRemoved(id); });
+            // Gives the removal time to finish unless it has to wait for the focus change.
+            m_removal.wait_for(std::chrono::milliseconds(200));
+        }
+        return found;
+    }
+    std::future<void> m_removal;
+
+private:
+    FocusControl*& m_focus;
+};
+
+TEST(FocusRemovalRaceTest, AClientRemovedDuringItsFocusChangeDoesNotKeepTheFocus) {
+    Testing::TestController controller{"Race Device"};
+    FocusControl* focusPointer = nullptr;
+    VanishingClients clients(focusPointer);
+    controller.setClientManager(&clients);
+    FocusControl focus(controller);
+    focusPointer = &focus;
+    const uint64_t leaving = clients.add(kClientPrimary, 1);
+    focus.changeFocus(leaving, false);
+    clients.m_removal.wait();
+    EXPECT_NE(focus.focusClient(), leaving) << "the removal ran and the focus still names the removed client";
+    controller.setClientManager(nullptr);
 }
 
 } // namespace

@@ -20,19 +20,23 @@ BrakkaHIDController::~BrakkaHIDController() = default;
 
 // The pad settings and the pad reset share the pad detector with the input thread: they take the input mutex.
 bool BrakkaHIDController::getValueU(uint32_t valueId, uint32_t& value) {
-    return underInputLock([&] { return m_padControl->getProperty(valueId, value); });
+    return underInputLock([&] { return m_padControl->getProperty(valueId, value); }) ||
+           HIDController::getValueU(valueId, value);
 }
 
 bool BrakkaHIDController::setValueU(uint32_t valueId, uint32_t value) {
-    return underInputLock([&] { return m_padControl->setProperty(valueId, value); });
+    return underInputLock([&] { return m_padControl->setProperty(valueId, value); }) ||
+           HIDController::setValueU(valueId, value);
 }
 
 bool BrakkaHIDController::getValueF(uint32_t valueId, float& value) {
-    return underInputLock([&] { return m_padControl->getPropertyF(valueId, value); });
+    return underInputLock([&] { return m_padControl->getPropertyF(valueId, value); }) ||
+           HIDController::getValueF(valueId, value);
 }
 
 bool BrakkaHIDController::setValueF(uint32_t valueId, float value) {
-    return underInputLock([&] { return m_padControl->setPropertyF(valueId, value); });
+    return underInputLock([&] { return m_padControl->setPropertyF(valueId, value); }) ||
+           HIDController::setValueF(valueId, value);
 }
 
 void BrakkaHIDController::resetInputState() {

@@ -16,6 +16,7 @@
 #include "models/ModelCatalogue.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace OV::QHL2::SERVER {
 
@@ -70,6 +71,14 @@ void ControllerBase::resetInputState() {
     std::fill(m_stepEncoderValues.begin(), m_stepEncoderValues.end(), kNoPosition);
     std::fill(m_jogwheelPositions.begin(), m_jogwheelPositions.end(), kNoPosition);
     std::fill(m_touchstripStates.begin(), m_touchstripStates.end(), 0u);
+}
+
+void ControllerBase::waitForDevice(std::chrono::milliseconds time) const {
+    if (m_deviceWait) {
+        m_deviceWait(time);
+    } else {
+        std::this_thread::sleep_for(time);
+    }
 }
 
 void ControllerBase::prepareDevice(const std::string&) {

@@ -8,28 +8,11 @@
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "controllers/MidiPackets.h"
 #include "ipc/InternalClient.h"
 #include "ipc/InternalConnection.h"
 #include "models/FocusControl.h"
 
 namespace OV::QHL2::SERVER {
-
-bool ControllerBase::getValueU(uint32_t, uint32_t&) {
-    return false;
-}
-
-bool ControllerBase::setValueU(uint32_t, uint32_t) {
-    return false;
-}
-
-bool ControllerBase::getValueF(uint32_t, float&) {
-    return false;
-}
-
-bool ControllerBase::setValueF(uint32_t, float) {
-    return false;
-}
 
 bool ControllerBase::setDeviceMode(uint32_t mode) {
     m_focus->setDeviceMode(mode);
@@ -38,31 +21,6 @@ bool ControllerBase::setDeviceMode(uint32_t mode) {
 
 bool ControllerBase::flushUserData() {
     return setValueU(FourCC::FUsr, 1);
-}
-
-// The in-service senders: packets to sendToMIDIPort, only while the device is connected and has a MIDI output
-// port.
-bool ControllerBase::sendShortMidi(uint32_t word, uint8_t port, uint32_t flags) {
-    return sendMidiWords(std::span<const uint32_t>(&word, 1), port, flags);
-}
-
-bool ControllerBase::sendMidiWords(std::span<const uint32_t> words, uint8_t port, uint32_t flags) {
-    if (!isDevicePresent() || midiOutputPortCount() == 0) {
-        return false;
-    }
-    MidiPacketWriter packets(uint8_t(flags), [&](std::span<const uint8_t> packet) { sendToMIDIPort(port, packet); });
-    for (uint32_t word : words) {
-        packets.appendWord(word);
-    }
-    return true;
-}
-
-bool ControllerBase::sendMidiBytes(const SysExRecord& sysex, uint8_t port, uint32_t flags) {
-    if (!isDevicePresent() || midiOutputPortCount() == 0) {
-        return false;
-    }
-    MidiPacketWriter packets(uint8_t(flags), [&](std::span<const uint8_t> packet) { sendToMIDIPort(port, packet); });
-    return packets.appendSysEx(sysex);
 }
 
 bool ControllerBase::setMu(uint32_t value) {
@@ -172,10 +130,6 @@ void ControllerBase::handlePads(Message& event) {
 
 void ControllerBase::handleTouchstrips(Message& event) {
     sendEventToFocusClient(event);
-}
-
-bool ControllerBase::sendMIDIToDevice(uint64_t, Message&) {
-    return false;
 }
 
 bool ControllerBase::handleDisplayMessage(uint64_t, Message&) {

@@ -63,19 +63,19 @@ Interfaces::LevelMeter* ControllerDeviceProxy::getLevelMeter() {
 }
 
 bool ControllerDeviceProxy::getValueU(uint32_t valueId, uint32_t& value) {
-    return m_device->getValueU(valueId, value);
+    return m_device->getValueU(valueId, value) || ControllerBase::getValueU(valueId, value);
 }
 
 bool ControllerDeviceProxy::setValueU(uint32_t valueId, uint32_t value) {
-    return m_device->setValueU(valueId, value);
+    return m_device->setValueU(valueId, value) || ControllerBase::setValueU(valueId, value);
 }
 
 bool ControllerDeviceProxy::getValueF(uint32_t valueId, float& value) {
-    return m_device->getValueF(valueId, value);
+    return m_device->getValueF(valueId, value) || ControllerBase::getValueF(valueId, value);
 }
 
 bool ControllerDeviceProxy::setValueF(uint32_t valueId, float value) {
-    return m_device->setValueF(valueId, value);
+    return m_device->setValueF(valueId, value) || ControllerBase::setValueF(valueId, value);
 }
 
 bool ControllerDeviceProxy::getUnitNumber(uint8_t& unit) {

@@ -85,8 +85,11 @@ void FX2Controller::switchMode() {
 
 void FX2Controller::resetControls() {}
 
-bool FX2Controller::sendToMIDIPort(uint32_t, std::span<const uint8_t>) {
-    return false;
+bool FX2Controller::sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) {
+    if (!isDevicePresent()) {
+        return false;
+    }
+    return m_fx2Device.sendMIDI(port == MIDI::kFirstPort ? MIDI::kFirstPort : MIDI::kSecondPort, USBMidiBuffer(bytes));
 }
 
 bool FX2Controller::handlePedalMessage(uint64_t, Message&) {

@@ -8,6 +8,7 @@
 #include "OV/QHL2/SERVER/DeviceManager.h"
 #include "OV/QHL2/Timestamp.h"
 #include "core/FamilyTable.h"
+#include "core/LockOrder.h"
 #include "core/ReplyHelpers.h"
 #include "core/RequestText.h"
 #include "core/ServerTrace.h"
@@ -135,6 +136,22 @@ bool IPCServer::mayActFor(const EntryPointer& entry) const {
     serverTrace(kTraceWarning, "Server", "%s: Refused a request of user %u for client 0x%016llX\n",
                 peer ? unsigned(peer->uid) : 0u, (unsigned long long)entry->clientId);
     return false;
+}
+
+bool IPCServer::mayActForClientNumber(const ControllerBase* device, uint32_t clientNumber) const {
+    EntryPointer target;
+    {
+        LeveledLock<std::recursive_mutex> lock(m_tableMutex, kLockLevelClientTable);
+        for (const EntryPointer& client : m_clients) {
+            if (client->kind == kDeviceClient && client->device.get() == device &&
+                client->properties.serial == clientNumber) {
+                target = client;
+                break;
+            }
+        }
+    }
+    // A number that names no client of the device selects nothing; the controller answers that itself.
+    return !target || mayActFor(target);
 }
 
 bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPointer& entry) {
@@ -273,6 +290,16 @@ bool IPCServer::handleClientMessage(uint64_t, Message& request, const EntryPoint
         setWordReply(request, WordFrame::kValueOffset, transport);
         return true;
     }
+
+    case Codes::SetValueU:
+        // Selecting the focus client by its number moves the focus to another client: the sender must be allowed
+        // to act for that client, as for its own requests.
+        if (request.requestSize() >= WordFrame::kSubjectValueSize &&
+            request.word(WordFrame::kSubjectOffset) == FourCC::AtClients &&
+            !mayActForClientNumber(device, request.word(WordFrame::kValueOffset))) {
+            return false;
+        }
+        break;
 
     case Codes::GetValueU:
         if (request.word(WordFrame::kSubjectOffset) == FourCC::ClientCount) {

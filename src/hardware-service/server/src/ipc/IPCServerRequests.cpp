@@ -187,13 +187,19 @@ bool IPCServer::handleDeviceCommandOnMainPort(Message& request) {
     if (!device) {
         return true;
     }
-    LeveledLock<std::recursive_mutex> lock(m_tableMutex, kLockLevelClientTable);
-    const auto first = std::find_if(m_clients.begin(), m_clients.end(), [&](const EntryPointer& entry) {
-        return entry->kind == kDeviceClient && entry->device == device;
-    });
-    if (first != m_clients.end()) {
-        const EntryPointer entry = *first; // the handler may change the table
-        handleClientMessage(0, request, entry);
+    EntryPointer first;
+    {
+        LeveledLock<std::recursive_mutex> lock(m_tableMutex, kLockLevelClientTable);
+        const auto found = std::find_if(m_clients.begin(), m_clients.end(), [&](const EntryPointer& entry) {
+            return entry->kind == kDeviceClient && entry->device == device;
+        });
+        if (found != m_clients.end()) {
+            first = *found;
+        }
+    }
+    // Handled after unlocking: the controller takes its own locks, which come before the table's.
+    if (first) {
+        handleClientMessage(0, request, first);
     }
     return true;
 }

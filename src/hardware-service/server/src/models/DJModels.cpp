@@ -61,6 +61,11 @@ uint32_t SpindraDirixS4MK1::footswitchMode() const {
     return mode && *mode != 0 ? 1 : 0;
 }
 
+void SpindraDirixS4MK1::prepareDevice(const std::string& path) {
+    waitForDevice(std::chrono::seconds(1));
+    ModelInterfaceImpl::prepareDevice(path);
+}
+
 SpindraDirixX1MK1::SpindraDirixX1MK1() : ModelInterfaceImpl(row("SpindraDirixX1MK1"), row("SpindraDirixX1MK1")) {}
 
 SpindraDirixS2MK3::SpindraDirixS2MK3()

@@ -102,6 +102,8 @@ public:
 class SpindraDirixS4MK1 : public Spindra::DirixS4MK1::InterfaceImpl<FX2Controller> {
 public:
     SpindraDirixS4MK1();
+    // Waits a second for the unit to settle before the shared first step.
+    void prepareDevice(const std::string& path) override;
 
 protected:
     // "Spindra Dirix S4 FootSwitchMode".

@@ -175,6 +175,40 @@ ButtonRules DeviceButtons::forModel(std::string_view className) {
     return {};
 }
 
+std::vector<uint32_t> DeviceButtons::heldStatesResetOnArrival(std::string_view className) {
+    if (className == "BrakkaMK2" || className == "BrakkaQuillMK2" || className == "BrakkaStudio") {
+        return {forModel(className).shift};
+    }
+    if (className == "SpindraDirixS4MK2") {
+        return {35, 27, 48};
+    }
+    if (className == "SpindraDirixS5") {
+        return {44, 89};
+    }
+    if (className == "SpindraDirixS8") {
+        return {47, 87};
+    }
+    if (className == "SpindraDirixX1MK1") {
+        return {36, 39};
+    }
+    if (className == "SpindraDirixX1MK2") {
+        return {10, 11, 9};
+    }
+    if (className == "SpindraDirixS2MK3" || className == "SpindraDirixS3") {
+        const ButtonRules rules = forModel(className);
+        std::vector<uint32_t> buttons = rules.groupA;
+        buttons.insert(buttons.end(), rules.groupB.begin(), rules.groupB.end());
+        return buttons;
+    }
+    return {};
+}
+
+void DeviceButtons::releaseHeld(std::span<const uint32_t> buttons) {
+    for (const uint32_t button : buttons) {
+        m_held.erase(button);
+    }
+}
+
 DeviceButtons::DeviceButtons(ControllerBase& owner, FocusControl& focus, ButtonRules rules)
     : m_owner(owner), m_focus(focus), m_rules(std::move(rules)) {}
 

@@ -73,8 +73,13 @@ public:
     // The audio-interface controller's direct-monitor value (bit 0x80 toggles with button 3).
     uint32_t directMonitor() const { return m_directMonitor; }
     void setDirectMonitor(uint32_t value) { m_directMonitor = value; }
-    // Releases every held state (input-state reset).
+    // Releases every held state.
     void releaseHeld() { m_held.clear(); }
+    // Releases the held states of these buttons.
+    void releaseHeld(std::span<const uint32_t> buttons);
+    // The held states a model lets go of when a unit arrives (its input-state reset); the others survive.
+    static std::vector<uint32_t> heldStatesResetOnArrival(std::string_view className);
+    bool isHeld(uint32_t button) const { return held(button); }
 
 private:
     bool held(uint32_t button) const;

@@ -143,6 +143,9 @@ void FocusControl::applyModeLocked(uint32_t mode) {
 }
 
 void FocusControl::changeFocus(uint64_t clientId, bool notify) {
+    // The client is looked up under the focus lock: a removal that takes it out of the table afterwards clears the
+    // focus after this change, never before it.
+    LeveledLock guard(m_focus.mutex, kLockLevelFocusClient);
     ClientProperties properties = clearedProperties();
     if (clientId != 0) {
         ClientManager* const clients = m_owner.clientManager();
@@ -150,7 +153,6 @@ void FocusControl::changeFocus(uint64_t clientId, bool notify) {
             return;
         }
     }
-    LeveledLock guard(m_focus.mutex, kLockLevelFocusClient);
     const bool wasActive = isTransportActive();
     const uint64_t previous = m_focus.id.load();
     if (previous != 0 && previous != clientId) {

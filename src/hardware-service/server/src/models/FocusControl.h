@@ -90,9 +90,9 @@ public:
     uint32_t startMode() const { return m_startMode.load(); }
     uint32_t savedMode() const { return m_savedMode.load(); }
     uint64_t focusClient() const { return m_focus.id.load(); }
-    // The focus client's type, read without the focus lock (0 without a focus client).
-    uint32_t focusClientType() const { return m_focus.type.load(); }
     uint64_t transportClient() const { return m_transport.id.load(); }
+    // The focus client's type ('prmy' while there is none).
+    uint32_t focusClientType() const { return m_focus.type.load(); }
     ClientProperties focusProperties() const;
 
 private:

@@ -30,6 +30,7 @@ BrakkaMK1::BrakkaMK1()
 }
 
 void BrakkaMK1::startDevice() {
+    waitForDevice(std::chrono::seconds(2));
     ModelInterfaceImpl::startDevice();
     if (isDevicePresent()) {
         m_screens.start(fx2Device().revision());
@@ -64,6 +65,22 @@ void BrakkaMK1::refreshOutputs() {
 }
 
 BrakkaMK1::~BrakkaMK1() = default;
+
+bool BrakkaMK1::getValueU(uint32_t valueId, uint32_t& value) {
+    return m_padControl->getProperty(valueId, value) || ModelInterfaceImpl::getValueU(valueId, value);
+}
+
+bool BrakkaMK1::setValueU(uint32_t valueId, uint32_t value) {
+    return m_padControl->setProperty(valueId, value) || ModelInterfaceImpl::setValueU(valueId, value);
+}
+
+bool BrakkaMK1::getValueF(uint32_t valueId, float& value) {
+    return m_padControl->getPropertyF(valueId, value) || ModelInterfaceImpl::getValueF(valueId, value);
+}
+
+bool BrakkaMK1::setValueF(uint32_t valueId, float value) {
+    return m_padControl->setPropertyF(valueId, value) || ModelInterfaceImpl::setValueF(valueId, value);
+}
 
 bool BrakkaMK1::focusClientType(uint32_t& type) const {
     if (focusControl().focusClient() == 0) {

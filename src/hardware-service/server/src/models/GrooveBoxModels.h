@@ -42,6 +42,14 @@ public:
     ~BrakkaMK1() override;
 
     uint32_t getERPThreshold() const override { return 5; }
+    // Waits two seconds for the unit to settle, then the driver-device steps; then the screens start.
+    void startDevice() override;
+
+    // The pad settings first, then the values every controller knows.
+    bool getValueU(uint32_t valueId, uint32_t& value) override;
+    bool setValueU(uint32_t valueId, uint32_t value) override;
+    bool getValueF(uint32_t valueId, float& value) override;
+    bool setValueF(uint32_t valueId, float value) override;
 
     // --- what the pad control needs of its controller ---
     std::string productName() const override { return name(); }
@@ -54,7 +62,6 @@ public:
 
     // --- its two grey screens, whose one backlight is LED 57 ---
     Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens; }
-    void startDevice() override;
     void stopDevice() override;
     // 'dsD': the screens' own formats; the other screen codes as every model answers them.
     bool handleDisplayMessage(uint64_t clientId, Message& request) override;

@@ -78,15 +78,16 @@ public:
     ~ModelConstruction() override { m_inService.detachMapHandler(); }
 
     bool isTransportLED(uint32_t index) const override { return SERVER::isTransportLED(m_row, index); }
-    // The model's device-local buttons first (mode switch, instance and transport buttons), then the focus client.
+    // The model's own buttons and combinations first; what they leave goes to the focus client.
     void handleButtons(Message& event) override { m_buttons.handleButtons(event, lockedForApp()); }
-    // Also forgets the held buttons (under the input mutex where the controller has one).
+    // Also lets go of the held states the model does not keep across an arrival (under the input mutex where the
+    // controller has one).
     void resetInputState() override {
         Controller::resetInputState();
         if constexpr (requires { this->underInputLock([] {}); }) {
-            this->underInputLock([this] { m_buttons.releaseHeld(); });
+            this->underInputLock([this] { m_buttons.releaseHeld(m_heldResetOnArrival); });
         } else {
-            m_buttons.releaseHeld();
+            m_buttons.releaseHeld(m_heldResetOnArrival);
         }
     }
     // 'RS': the same on every model.
@@ -130,12 +131,14 @@ public:
     InServiceLink& inServiceLink() { return m_inService; }
     const ConstructionState& constructionSettings() const { return m_settings; }
     bool lockedForApp() const { return lockForAppFlag(m_row).load(); }
+    DeviceButtons& deviceButtons() { return m_buttons; }
 
 private:
     const ModelEntry& m_row;
     ConstructionState m_settings;
     InServiceLink m_inService{*this};
     DeviceButtons m_buttons{*this, this->focusControl(), DeviceButtons::forModel(m_row.className)};
+    const std::vector<uint32_t> m_heldResetOnArrival = DeviceButtons::heldStatesResetOnArrival(m_row.className);
 };
 
 // The LED interface of a model with LEDCount LEDs, capped at the catalogue's maximum, and the model's LED output:
@@ -162,20 +165,20 @@ public:
     }
     // Every arrival and every suspend: the device shows nothing known, so the next update writes everything.
     void resetInputState() override {
-        Controller::resetInputState();
+        ModelConstruction<Controller>::resetInputState();
         if (m_ledOutput) {
             m_ledOutput->forgetShadow();
         }
     }
     void resetControls() override {
-        Controller::resetControls();
+        ModelConstruction<Controller>::resetControls();
         if (m_ledOutput) {
             m_ledOutput->forgetShadow();
         }
     }
     // The LEDs cleared and, while the device is open, sent.
     void refreshOutputs() override {
-        Controller::refreshOutputs();
+        ModelConstruction<Controller>::refreshOutputs();
         if (!m_ledOutput) {
             return;
         }
@@ -187,7 +190,7 @@ public:
     // The LED levels first, the start mode last: the save that a changed start mode makes then writes the values
     // just read, never the constructor's over stored ones.
     void loadSettings() override {
-        Controller::loadSettings();
+        ModelConstruction<Controller>::loadSettings();
         const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
         if (profile == nullptr) {
             return;
@@ -202,7 +205,7 @@ public:
     // Before the settings were loaded only the start mode is saved, so a save never puts the constructor's LED
     // levels over stored ones.
     void saveSettings() override {
-        Controller::saveSettings();
+        ModelConstruction<Controller>::saveSettings();
         const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
         if (profile == nullptr) {
             return;

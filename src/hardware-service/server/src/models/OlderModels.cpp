@@ -43,6 +43,7 @@ ZEFFA::Controller::Controller(const char* className)
 }
 
 void ZEFFA::Controller::startDevice() {
+    waitForDevice(std::chrono::seconds(2));
     ModelInterfaceImpl::startDevice();
     if (!isDevicePresent()) {
         return;

@@ -62,7 +62,8 @@ public:
     // The dual-byte encoder decoders' movement threshold of the Zeffa models.
     uint32_t getERPThreshold() const override { return 9; }
     Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screen; }
-    // The LEDs (with the backlight) sent, then the screen started.
+    // Waits two seconds for the unit to settle, then the driver-device steps: the LEDs (with the backlight)
+    // sent, then the screen started.
     void startDevice() override;
     void stopDevice() override;
     // 'dsD': the screen's own format; the other screen codes as every model answers them.

@@ -18,6 +18,7 @@
 #include "OV/QHL2/SERVER/ClientProperties.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -191,6 +192,14 @@ public:
     bool isModeSwitchAllowed(bool locked) const;
     // Passes a control event to the focus client unless there is none or it is the sleep client.
     void sendEventToFocusClient(Message& event);
+    // A focus client exists and it is the sleep client.
+    bool isSleepClientFocused() const;
+    // Traces how long a client's MIDI took from its time stamp (start: when the service began sending), when that
+    // reached the event threshold.
+    void logMIDISendTiming(uint8_t port, int64_t clientStamp, int64_t start) const;
+    // How the arrival steps wait for a unit to settle (the models' 1 s and 2 s waits); a sleep unless replaced.
+    using DeviceWait = std::function<void(std::chrono::milliseconds)>;
+    void setDeviceWait(DeviceWait wait) { m_deviceWait = std::move(wait); }
     FocusControl& focusControl() { return *m_focus; }
     const FocusControl& focusControl() const { return *m_focus; }
 
@@ -202,6 +211,7 @@ protected:
     ControllerBase(std::string name, uint32_t requestBufferSize, uint32_t deviceKind = 0);
 
     void setConnected(bool connected) { m_connected.store(connected); }
+    void waitForDevice(std::chrono::milliseconds time) const;
     void setDevicePresent(bool present) { setConnected(present); }
     // Sends 'DN' with "true" (open) or 0 to every client of the device.
     void sendDeviceState(bool open);
@@ -232,7 +242,26 @@ protected:
     std::mutex m_userDataMutex;
 
 private:
+    // The parts of handleClientMessage.
+    bool dispatchByFamily(uint64_t clientId, Message& request);
+    bool handleTraceWordMessage(Message& request);
+    bool handleTransportRequest(uint64_t clientId, bool enable);
+    bool setValueAndNotify(uint64_t clientId, uint32_t valueId, uint32_t value);
+    bool setValueAndNotify(uint64_t clientId, uint32_t valueId, float value);
+    // 'VNf' or 'VNu' with the value read back, to every client of the device but the sender.
+    void notifyValue(uint64_t senderId, uint32_t code, uint32_t valueId, uint32_t valueBits);
+    // LED updates and the other codes that only the focus client and the active transport client may send; the
+    // LEDs a sender may write.
+    enum class LEDFilter : uint8_t { None, NotTransport, TransportOnly };
+    bool handleGatedMessage(uint64_t clientId, Message& request);
+    bool ledPassesFilter(LEDFilter filter, uint32_t index) const;
+    bool updateLEDList(const Message& request, LEDFilter filter);
+    bool updateAllLEDs(const Message& request, LEDFilter filter);
+    // The device is connected and has a MIDI output port.
+    bool canSendMIDI() const;
+
     std::atomic<bool> m_connected{false};
+    DeviceWait m_deviceWait; // set before the controller is bound, read on the control thread
     const std::string m_name;
     const uint32_t m_deviceKind;
     uint32_t m_potentiometerNumberBase = 0;

@@ -164,6 +164,8 @@ private:
     void sendDeviceList(const EntryPointer& entry);
     // The peer whose request this thread handles may act for the entry's client; a refusal is logged.
     bool mayActFor(const EntryPointer& entry) const;
+    // The same for the device's client with that client number; true when the device has none.
+    bool mayActForClientNumber(const ControllerBase* device, uint32_t clientNumber) const;
 
     std::shared_ptr<DeviceManager> m_deviceManager;
     // Watches the clients' notification pipes; stopped once the connections of the table are released.
