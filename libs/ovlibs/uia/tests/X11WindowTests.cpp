@@ -406,8 +406,9 @@ TEST(X11KeyTests, AShortcutSwitchesFullScreenOnTheMonitorAndBack) {
                std::to_string(field(info, "Absolute upper-left Y:")) + " " + std::to_string(field(info, "Width:")) +
                "x" + std::to_string(field(info, "Height:"));
     };
+    // A loaded machine's window manager can take seconds to place the window or to carry out a state.
     const auto waitFor = [&](const std::string& expected) {
-        for (int i = 0; i < 100 && geometry() != expected; ++i) {
+        for (int i = 0; i < 300 && geometry() != expected; ++i) {
             ::usleep(50'000);
         }
         return geometry();
