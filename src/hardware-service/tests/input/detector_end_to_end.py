@@ -68,7 +68,9 @@ def control_report(footswitch1):
     return "report " + " ".join("%02x" % b for b in report)
 
 
-def run(devicehost, ovsim, root):
+def run_with_unit(devicehost, ovsim, root, model, device_type, serial, scenario):
+    """Starts the service on the simulated device bus, plugs one simulated unit, attaches an application to it and
+    runs scenario(unit, application); then detaches, unplugs and checks that the service ends cleanly."""
     folder = os.path.join(root, "pipes")
     os.mkdir(folder, 0o700)
     environment = dict(os.environ, OV_PIPE_DIR=folder, OV_DEVICE_BUS="simulated",
@@ -81,16 +83,11 @@ def run(devicehost, ovsim, root):
     try:
         pipes.wait_for(lambda: os.path.exists(main_port) and os.path.exists(os.path.join(folder, "OVDeviceBus")),
                        "the main port and the device bus did not appear")
-        unit = pipes.SimulatedUnit(ovsim, environment, "Brakka Studio", SERIAL)
-        pipes.wait_for(lambda: pipes.attach_status(main_port, STUDIO, SERIAL) == pipes.fourcc("true"),
-                       "the Studio was not found by its serial")
-        application = Application(folder, main_port, STUDIO, SERIAL)
-        unit.process.stdin.write(control_report(True) + "\n")
-        unit.process.stdin.flush()
-        pipes.check(application.next_value() == ("FS01", 1), "no 'FS01' = 1 for the plugged footswitch")
-        unit.process.stdin.write(control_report(False) + "\n")
-        unit.process.stdin.flush()
-        pipes.check(application.next_value() == ("FS01", 0), "no 'FS01' = 0 for the unplugged footswitch")
+        unit = pipes.SimulatedUnit(ovsim, environment, model, serial)
+        pipes.wait_for(lambda: pipes.attach_status(main_port, device_type, serial) == pipes.fourcc("true"),
+                       "the %s was not found by its serial" % model)
+        application = Application(folder, main_port, device_type, serial)
+        scenario(unit, application)
         application.close()
         unit.unplug()
     finally:
@@ -101,12 +98,24 @@ def run(devicehost, ovsim, root):
     pipes.check(status == 0, "the service ended with %d" % status)
 
 
+def send(unit, line):
+    unit.process.stdin.write(line + "\n")
+    unit.process.stdin.flush()
+
+
+def footswitch_scenario(unit, application):
+    send(unit, control_report(True))
+    pipes.check(application.next_value() == ("FS01", 1), "no 'FS01' = 1 for the plugged footswitch")
+    send(unit, control_report(False))
+    pipes.check(application.next_value() == ("FS01", 0), "no 'FS01' = 0 for the unplugged footswitch")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: detector_end_to_end.py <devicehost> <ovsim>", file=sys.stderr)
         return 2
     with tempfile.TemporaryDirectory(prefix="ovdetector-") as root:
-        run(sys.argv[1], sys.argv[2], root)
+        run_with_unit(sys.argv[1], sys.argv[2], root, "Brakka Studio", STUDIO, SERIAL, footswitch_scenario)
     print("detector end to end: the footswitch detector's 'VNf' reached the attached application")
     return 0
 
