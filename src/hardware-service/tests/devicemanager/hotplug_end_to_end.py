@@ -116,16 +116,26 @@ class Subscriber:
             sock.close()
 
 
+def wait_until_plugged(process, what):
+    """Reads ovsim's output up to its "plugged" line. The service may open the unit and write to it before ovsim has
+    said that it plugged it: what ovsim prints of those writes can come first."""
+    deadline = time.monotonic() + 10
+    while True:
+        ready, _, _ = select.select([process.stdout], [], [], max(0.0, deadline - time.monotonic()))
+        check(ready, "ovsim did not plug " + what)
+        line = process.stdout.readline()
+        check(line != "", "ovsim ended before it plugged " + what)
+        if line.startswith("plugged "):
+            return
+
+
 class SimulatedUnit:
     """One ovsim process: the unit stays plugged until unplug()."""
 
     def __init__(self, ovsim, environment, model, serial):
         self.process = subprocess.Popen([ovsim, "--model", model, "--serial", serial], env=environment,
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        ready, _, _ = select.select([self.process.stdout], [], [], 10)
-        check(ready, "ovsim did not plug " + serial)
-        line = self.process.stdout.readline()
-        check(line.startswith("plugged "), "ovsim said %r" % line)
+        wait_until_plugged(self.process, serial)
 
     def unplug(self):
         self.process.stdin.write("unplug\n")

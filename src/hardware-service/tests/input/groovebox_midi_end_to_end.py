@@ -6,7 +6,6 @@ the device is read from the bus and parsed with mido: control changes on control
 sound page of the default template) and a note-on/note-off pair of the pad's note for the strike."""
 
 import os
-import select
 import signal
 import socket
 import struct
@@ -14,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "devicemanager"))
+from hotplug_end_to_end import wait_until_plugged  # noqa: E402
 
 try:
     import mido
@@ -48,10 +50,7 @@ class Simulator:
     def __init__(self, ovsim, environment, *arguments):
         self.process = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL, *arguments],
                                         env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        ready, _, _ = select.select([self.process.stdout], [], [], 10)
-        check(ready, "ovsim did not plug %s" % (arguments,))
-        line = self.process.stdout.readline()
-        check(line.startswith("plugged "), "ovsim said %r" % line)
+        wait_until_plugged(self.process, str(arguments))
 
     def say(self, *lines):
         for line in lines:
