@@ -49,18 +49,22 @@ IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
 
 IPCServer::~IPCServer() {
     std::vector<std::shared_ptr<Connection>> connections;
+    std::deque<EntryPointer> entries;
     {
         TableLock lock(m_tableMutex, kLockLevelClientTable);
         for (const EntryPointer& entry : m_clients) {
             connections.push_back(std::move(entry->connection));
         }
-        m_clients.clear();
+        entries.swap(m_clients);
     }
     // Released in table order, outside the lock: a connection joins its receive threads, whose handlers may still
     // want the table.
     for (auto& connection : connections) {
         connection.reset();
     }
+    // The entries may hold the last references to their controllers, whose destructors take the device's locks
+    // (which come before the table's): released outside the lock too.
+    entries.clear();
     // The watches of the released connections have ended; a connection still waiting in the worker's queue to be
     // released hears of no hang-up any more.
     m_hangupWatcher.reset();
