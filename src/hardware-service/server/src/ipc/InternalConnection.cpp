@@ -171,8 +171,10 @@ bool InternalConnection::send(Message& message) {
             firstDrop = core.droppedUnreported++ == 0;
         }
         core.woken = true;
+        // Woken under the lock: once it is released, the delivery thread may end the connection (a client may close
+        // it from inside a delivery) and the core go with it.
+        core.wake.notify_one();
     }
-    core.wake.notify_one();
     if (firstDrop) {
         serverTrace(kTraceWarning, "Server", "%s: In-process queue full, dropping messages from 0x%06X on\n",
                     unsigned(message.code()));
