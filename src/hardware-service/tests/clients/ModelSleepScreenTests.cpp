@@ -113,10 +113,10 @@ void send(SleepModeClient& client, uint32_t code, bool on) {
 
 TEST_P(ModelSleepScreens, SleepAndWake) {
     const SleepCase& c = GetParam();
-    const SleepScreenSpec* spec = findSleepScreen(c.model);
-    ASSERT_NE(spec, nullptr);
+    const SleepScreenLayout* layout = findSleepScreen(c.model);
+    ASSERT_NE(layout, nullptr);
     SleepRecorder outputs;
-    ModelSleepClient client(nullptr, outputs, *spec);
+    ModelSleepClient client(nullptr, outputs, *layout);
     send(client, Codes::FocusState, true);
     EXPECT_TRUE(outputs.log.empty()) << "nothing while the device is away";
     send(client, Codes::DeviceState, true);

@@ -104,8 +104,8 @@ std::shared_ptr<InstanceModeClient> makeModelInstanceClient(const ModelEntry& ro
 
 std::shared_ptr<SleepModeClient> makeModelSleepClient(const ModelEntry& row, InServiceController* link,
                                                       ControllerPageLink& pages) {
-    if (const SleepScreenSpec* spec = findSleepScreen(row.className))
-        return std::make_shared<ModelSleepClient>(link, pages, *spec);
+    if (const SleepScreenLayout* layout = findSleepScreen(row.className))
+        return std::make_shared<ModelSleepClient>(link, pages, *layout);
     return std::make_shared<SleepModeClient>(link);
 }
 

@@ -27,7 +27,7 @@ constexpr P png(int32_t number) {
 }
 
 // clang-format off
-const SleepScreenSpec kSleepScreens[] = {
+const SleepScreenLayout kSleepScreens[] = {
     {"Zeffa1Dirix", true, 0, 0, true, SleepBacklight::StoredForTheSend, 2, 0, {rows(128)}, WakeAction::Nothing},
     {"Zeffa2Dirix", true, 0, 0, true, SleepBacklight::StoredForTheSend, 2, 0, {rows(128)}, WakeAction::Nothing},
     {"BrakkaMK1", false, 0, 56, false, SleepBacklight::LedIndex, 6, 57, {rows(255), rows(255, true)},
@@ -71,14 +71,14 @@ std::vector<std::string> makePlaceholder(int32_t width, bool rightHalf) {
 
 } // namespace
 
-std::span<const SleepScreenSpec> sleepScreens() {
+std::span<const SleepScreenLayout> sleepScreens() {
     return kSleepScreens;
 }
 
-const SleepScreenSpec* findSleepScreen(std::string_view model) {
-    for (const SleepScreenSpec& spec : kSleepScreens)
-        if (model == spec.model)
-            return &spec;
+const SleepScreenLayout* findSleepScreen(std::string_view model) {
+    for (const SleepScreenLayout& layout : kSleepScreens)
+        if (model == layout.model)
+            return &layout;
     return nullptr;
 }
 
@@ -110,10 +110,10 @@ void drawSleepRows(UIA::Picture& picture, std::span<const std::string_view> rows
 }
 
 ModelSleepClient::ModelSleepClient(InServiceController* controller, SleepScreenOutputs& outputs,
-                                   const SleepScreenSpec& spec)
-    : SleepModeClient(controller), m_outputs(outputs), m_spec(spec) {
+                                   const SleepScreenLayout& layout)
+    : SleepModeClient(controller), m_outputs(outputs), m_layout(layout) {
     for (size_t d = 0; d < m_pictures.size(); ++d) {
-        const SleepPictureSource& source = m_spec.pictures[d];
+        const SleepPictureSource& source = m_layout.pictures[d];
         if (source.kind == SleepPictureSource::None)
             continue;
         auto picture = std::make_unique<UIA::Picture>();
@@ -134,22 +134,22 @@ void ModelSleepClient::activate() {
     if (!isDevicePresent())
         return;
     if (Interfaces::LEDs* leds = m_outputs.sleepLeds()) {
-        const uint32_t last = m_spec.allLeds ? leds->ledCount() - 1 : std::min(m_spec.lastLed, leds->ledCount() - 1);
-        for (uint32_t led = m_spec.firstLed; leds->ledCount() > 0 && led <= last; ++led)
+        const uint32_t last = m_layout.allLeds ? leds->ledCount() - 1 : std::min(m_layout.lastLed, leds->ledCount() - 1);
+        for (uint32_t led = m_layout.firstLed; leds->ledCount() > 0 && led <= last; ++led)
             leds->setLED(led, 0);
-        if (m_spec.backlightKind == SleepBacklight::LedIndex)
-            leds->setLED(m_spec.backlightLed, static_cast<uint8_t>(m_spec.backlight));
-        if (m_spec.backlightKind == SleepBacklight::StoredForTheSend) {
+        if (m_layout.backlightKind == SleepBacklight::LedIndex)
+            leds->setLED(m_layout.backlightLed, static_cast<uint8_t>(m_layout.backlight));
+        if (m_layout.backlightKind == SleepBacklight::StoredForTheSend) {
             const uint32_t stored = m_outputs.storedBacklight();
-            m_outputs.setStoredBacklight(m_spec.backlight);
+            m_outputs.setStoredBacklight(m_layout.backlight);
             leds->flush(true);
             m_outputs.setStoredBacklight(stored);
         } else {
-            leds->flush(m_spec.forcedSend);
+            leds->flush(m_layout.forcedSend);
         }
     }
-    if (m_spec.backlightKind == SleepBacklight::Displays)
-        m_outputs.setDisplayBacklight(m_spec.backlight);
+    if (m_layout.backlightKind == SleepBacklight::Displays)
+        m_outputs.setDisplayBacklight(m_layout.backlight);
     if (Interfaces::LCDDisplay* displays = m_outputs.sleepDisplays()) {
         for (size_t d = 0; d < m_pictures.size(); ++d)
             if (m_pictures[d] != nullptr && m_pictures[d]->width() > 0)
@@ -159,12 +159,12 @@ void ModelSleepClient::activate() {
 
 void ModelSleepClient::deactivate() {
     const bool connected = isDevicePresent();
-    switch (m_spec.wake) {
+    switch (m_layout.wake) {
     case WakeAction::ResetPadsAndRestoreLed:
         m_outputs.resetPadDetector();
         if (connected)
             if (Interfaces::LEDs* leds = m_outputs.sleepLeds()) {
-                leds->setLED(m_spec.backlightLed, static_cast<uint8_t>(m_outputs.storedBacklight()));
+                leds->setLED(m_layout.backlightLed, static_cast<uint8_t>(m_outputs.storedBacklight()));
                 leds->flush(false);
             }
         break;

@@ -63,7 +63,7 @@ enum class WakeAction : uint8_t {
     RestoreBacklight,             // when connected the displays' stored backlight
 };
 
-struct SleepScreenSpec {
+struct SleepScreenLayout {
     const char* model;
     // LEDs cleared: all of them, or first..last.
     bool allLeds = false;
@@ -78,8 +78,8 @@ struct SleepScreenSpec {
 };
 
 // The row of a model, or none.
-const SleepScreenSpec* findSleepScreen(std::string_view model);
-std::span<const SleepScreenSpec> sleepScreens();
+const SleepScreenLayout* findSleepScreen(std::string_view model);
+std::span<const SleepScreenLayout> sleepScreens();
 
 // A one-bit picture stored as text rows ('B' black, anything else white).
 void drawSleepRows(UIA::Picture& picture, std::span<const std::string_view> rows);
@@ -89,18 +89,18 @@ std::span<const std::string_view> placeholderSleepRows(int32_t width, bool right
 class ModelSleepClient : public SleepModeClient {
 public:
     // The pictures are made (PNGs loaded) here, once.
-    ModelSleepClient(InServiceController* controller, SleepScreenOutputs& outputs, const SleepScreenSpec& spec);
+    ModelSleepClient(InServiceController* controller, SleepScreenOutputs& outputs, const SleepScreenLayout& layout);
     ~ModelSleepClient() override;
 
     void activate() override;
     void deactivate() override;
 
     const UIA::Picture& picture(size_t display) const { return *m_pictures[display]; }
-    const SleepScreenSpec& spec() const { return m_spec; }
+    const SleepScreenLayout& layout() const { return m_layout; }
 
 private:
     SleepScreenOutputs& m_outputs;
-    const SleepScreenSpec& m_spec;
+    const SleepScreenLayout& m_layout;
     std::array<std::unique_ptr<UIA::Picture>, 2> m_pictures;
 };
 
