@@ -2,9 +2,13 @@
 
 #include "platform/messagebox/ZenityMessageBox.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace OV::Platform {
 namespace {
@@ -97,24 +101,64 @@ FileDialogAnswer ZenityFileDialog::show(const FileDialogRequest& request) {
     return interpret(status, output);
 }
 
+FileDialogAnswer ZenityFileDialog::showCancellable(const FileDialogRequest& request,
+                                                  FileDialogCancellation& cancellation) {
+    if (cancellation.cancelled()) {
+        return std::nullopt;
+    }
+    std::string output;
+    const int status = runCollectingOutput(m_program, zenityFileDialogArguments(request), output,
+                                           [&cancellation](int process) { cancellation.setProcess(process); });
+    if (cancellation.cancelled()) {
+        return std::nullopt;
+    }
+    return interpret(status, output);
+}
+
+void FileDialogCancellation::cancel() {
+    std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    if (m_process > 0) {
+        ::kill(pid_t(m_process), SIGTERM);
+    }
+}
+
+bool FileDialogCancellation::cancelled() const {
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+void FileDialogCancellation::setProcess(int processId) {
+    std::lock_guard lock(m_mutex);
+    m_process = processId;
+    if (m_cancelled && m_process > 0) {
+        ::kill(pid_t(m_process), SIGTERM);
+    }
+}
+
 FileDialogAnswer presentFileDialog(const FileDialogRequest& request) {
+    FileDialogCancellation never;
+    return presentFileDialog(request, never);
+}
+
+FileDialogAnswer presentFileDialog(const FileDialogRequest& request, FileDialogCancellation& cancellation) {
     FileDialogProvider* active = nullptr;
     {
         std::lock_guard lock(overrideState().mutex);
         active = overrideState().active;
     }
     if (active != nullptr)
-        return active->show(request);
+        return active->showCancellable(request, cancellation);
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
         const std::string zenity = findZenity();
         if (!zenity.empty()) {
             ZenityFileDialog dialog(zenity);
-            return dialog.show(request);
+            return dialog.showCancellable(request, cancellation);
         }
     }
     EnvironmentFileDialog fallback;
-    return fallback.show(request);
+    return fallback.showCancellable(request, cancellation);
 }
 
 FileDialogProviderOverride::FileDialogProviderOverride(FileDialogProvider& provider) {

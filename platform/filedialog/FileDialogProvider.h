@@ -5,6 +5,7 @@
 // dialog ever blocks a process that nobody can see.
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,11 +34,35 @@ struct FileDialogRequest {
 // The chosen path, or nullopt when the dialog was cancelled or could not be shown.
 using FileDialogAnswer = std::optional<std::string>;
 
+// Lets another thread take a dialog that is being shown away: its process is ended and the dialog answers as
+// cancelled. A dialog whose cancellation came first is never shown.
+class FileDialogCancellation {
+public:
+    // Any thread.
+    void cancel();
+    bool cancelled() const;
+    // For providers: the process that shows the dialog (0: it is gone and must not be signalled any more). A
+    // process made known after the cancellation is ended at once.
+    void setProcess(int processId);
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_cancelled = false;
+    int m_process = 0;
+};
+
 class FileDialogProvider {
 public:
     virtual ~FileDialogProvider() = default;
     // Shows the dialog and blocks until it is answered.
     virtual FileDialogAnswer show(const FileDialogRequest& request) = 0;
+    // The same, ended early by the cancellation where the provider can; the answer is then nullopt.
+    virtual FileDialogAnswer showCancellable(const FileDialogRequest& request, FileDialogCancellation& cancellation) {
+        if (cancellation.cancelled()) {
+            return std::nullopt;
+        }
+        return show(request);
+    }
 };
 
 // Answers with OV_FILEDIALOG_ANSWER when it is set and not empty, else cancels; says which on stderr.
@@ -51,6 +76,8 @@ class ZenityFileDialog final : public FileDialogProvider {
 public:
     explicit ZenityFileDialog(std::string program) : m_program(std::move(program)) {}
     FileDialogAnswer show(const FileDialogRequest& request) override;
+    // A cancellation ends the zenity process.
+    FileDialogAnswer showCancellable(const FileDialogRequest& request, FileDialogCancellation& cancellation) override;
 
     // The answer from zenity's exit status (-1 when it could not run) and standard output: the path on the first
     // line when it exited with 0.
@@ -67,6 +94,7 @@ std::vector<std::string> zenityFileDialogArguments(const FileDialogRequest& requ
 // Shows the dialog with the provider for the current environment: zenity when DISPLAY is set and zenity is on
 // PATH, else the environment's answer. An active override wins.
 FileDialogAnswer presentFileDialog(const FileDialogRequest& request);
+FileDialogAnswer presentFileDialog(const FileDialogRequest& request, FileDialogCancellation& cancellation);
 
 // Test seam: while an instance lives, presentFileDialog() uses its provider. Instances nest.
 class FileDialogProviderOverride {

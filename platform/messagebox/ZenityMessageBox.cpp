@@ -15,7 +15,8 @@ extern char** environ;
 
 namespace OV::Platform {
 
-int runCollectingOutput(const std::string& program, const std::vector<std::string>& arguments, std::string& output) {
+int runCollectingOutput(const std::string& program, const std::vector<std::string>& arguments, std::string& output,
+                        const ChildProcessWatcher& watcher) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return -1;
@@ -36,6 +37,9 @@ int runCollectingOutput(const std::string& program, const std::vector<std::strin
         ::close(pipeEnds[0]);
         return -1;
     }
+    if (watcher) {
+        watcher(int(child));
+    }
 
     char buffer[512];
     for (;;) {
@@ -46,6 +50,9 @@ int runCollectingOutput(const std::string& program, const std::vector<std::strin
             break;
     }
     ::close(pipeEnds[0]);
+    if (watcher) {
+        watcher(0);
+    }
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {

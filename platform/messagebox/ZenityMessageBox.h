@@ -2,6 +2,7 @@
 
 #include "platform/messagebox/MessageBoxProvider.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,14 @@ private:
     std::string m_program;
 };
 
+// Told the child's process id once it runs, and 0 just before it is reaped (after which the id may belong to
+// another process): between the two the id may be signalled.
+using ChildProcessWatcher = std::function<void(int processId)>;
+
 // Runs program with arguments (no shell), collecting its standard output; answers the exit status, or -1 when it
 // could not run or did not exit normally.
-int runCollectingOutput(const std::string& program, const std::vector<std::string>& arguments, std::string& output);
+int runCollectingOutput(const std::string& program, const std::vector<std::string>& arguments, std::string& output,
+                        const ChildProcessWatcher& watcher = {});
 
 // The full path of an executable zenity on PATH, or empty.
 std::string findZenity();

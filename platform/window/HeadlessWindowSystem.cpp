@@ -8,6 +8,11 @@
 #include <unistd.h>
 
 namespace OV::Platform {
+namespace {
+
+constexpr uint32_t kEscapeVirtualKey = 0x1B;
+
+} // namespace
 
 HeadlessWindowSystem::HeadlessWindowSystem() {
     m_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -30,6 +35,34 @@ void HeadlessWindowSystem::queue(Scripted item) {
     }
     const uint64_t one = 1;
     while (::write(m_fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void HeadlessWindowSystem::queueNotice(const WindowInput& input) {
+    Scripted item;
+    item.kind = Scripted::Kind::Notice;
+    item.input = input;
+    queue(std::move(item));
+}
+
+std::optional<WindowInput> HeadlessWindowSystem::stateNotice(NativeWindow window) {
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.sizeState() == found->second.reportedState) {
+        return std::nullopt;
+    }
+    Window& w = found->second;
+    w.reportedState = w.sizeState();
+    WindowInput input;
+    input.kind = WindowInputKind::Resized;
+    input.window = window;
+    input.sizeState = w.reportedState;
+    input.area = {0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+    return input;
+}
+
+void HeadlessWindowSystem::tell(std::optional<WindowInput> notice) {
+    if (notice) {
+        queueNotice(*notice);
     }
 }
 
@@ -59,6 +92,13 @@ void HeadlessWindowSystem::dispatch(WindowInputSink& sink) {
                 std::lock_guard lock(m_mutex);
                 m_modifiers = input.key.modifiers;
                 m_superLeft = m_superRight = m_modifiers.superKey;
+                const auto found = m_windows.find(input.window);
+                if (item.down && input.key.virtualKey == kEscapeVirtualKey && found != m_windows.end() &&
+                    found->second.options.dialog) {
+                    // Escape in a dialog is its cancel command.
+                    input.kind = WindowInputKind::Command;
+                    input.command = kDialogCancelCommand;
+                }
             }
             sink.onWindowInput(input);
             break;
@@ -78,6 +118,9 @@ void HeadlessWindowSystem::dispatch(WindowInputSink& sink) {
             changed.kind = WindowInputKind::DisplayChanged;
             sink.onWindowInput(changed);
         }
+            break;
+        case Scripted::Kind::Notice:
+            sink.onWindowInput(item.input);
             break;
         case Scripted::Kind::Input:
             applyInput(item.input);
@@ -131,7 +174,7 @@ std::vector<NativeWindow> HeadlessWindowSystem::windowIds() const {
     return ids;
 }
 
-void HeadlessWindowSystem::applyInput(const WindowInput& input) {
+void HeadlessWindowSystem::applyInput(WindowInput& input) {
     std::lock_guard lock(m_mutex);
     switch (input.kind) {
     case WindowInputKind::Motion:
@@ -142,6 +185,14 @@ void HeadlessWindowSystem::applyInput(const WindowInput& input) {
             ScreenRect& rect = found->second.rect;
             rect.right = rect.left + input.area.right;
             rect.bottom = rect.top + input.area.bottom;
+            input.sizeState = found->second.sizeState();
+            found->second.reportedState = input.sizeState;
+        }
+        break;
+    case WindowInputKind::BroughtToTop:
+        if (m_windows.count(input.window) != 0) {
+            m_stacking.erase(std::remove(m_stacking.begin(), m_stacking.end(), input.window), m_stacking.end());
+            m_stacking.insert(m_stacking.begin(), input.window);
         }
         break;
     case WindowInputKind::DpiChanged:
@@ -262,16 +313,21 @@ bool HeadlessWindowSystem::isVisible(NativeWindow window) const {
 }
 
 bool HeadlessWindowSystem::minimise(NativeWindow window) {
-    std::lock_guard lock(m_mutex);
-    const auto found = m_windows.find(window);
-    if (found == m_windows.end()) {
-        return false;
+    std::optional<WindowInput> notice;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_windows.find(window);
+        if (found == m_windows.end()) {
+            return false;
+        }
+        found->second.keepNormal();
+        found->second.minimised = true;
+        if (m_foreground == window) {
+            m_foreground = 0;
+        }
+        notice = stateNotice(window);
     }
-    found->second.keepNormal();
-    found->second.minimised = true;
-    if (m_foreground == window) {
-        m_foreground = 0;
-    }
+    tell(std::move(notice));
     return true;
 }
 
@@ -282,23 +338,28 @@ bool HeadlessWindowSystem::isMinimised(NativeWindow window) const {
 }
 
 bool HeadlessWindowSystem::restore(NativeWindow window) {
-    std::lock_guard lock(m_mutex);
-    const auto found = m_windows.find(window);
-    if (found == m_windows.end()) {
-        return false;
+    std::optional<WindowInput> notice;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_windows.find(window);
+        if (found == m_windows.end()) {
+            return false;
+        }
+        Window& w = found->second;
+        w.visible = true;
+        if (w.minimised) {
+            w.minimised = false;
+        } else if (w.maximised) {
+            w.maximised = false;
+        } else {
+            return true;
+        }
+        if (w.isNormal() && w.normal) {
+            w.rect = *w.normal;
+        }
+        notice = stateNotice(window);
     }
-    Window& w = found->second;
-    w.visible = true;
-    if (w.minimised) {
-        w.minimised = false;
-    } else if (w.maximised) {
-        w.maximised = false;
-    } else {
-        return true;
-    }
-    if (w.isNormal() && w.normal) {
-        w.rect = *w.normal;
-    }
+    tell(std::move(notice));
     return true;
 }
 
@@ -318,7 +379,19 @@ void HeadlessWindowSystem::setFrameExtents(NativeWindow window, const ScreenRect
 }
 
 bool HeadlessWindowSystem::maximise(NativeWindow window) {
-    std::lock_guard lock(m_mutex);
+    std::optional<WindowInput> notice;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!maximiseLocked(window)) {
+            return false;
+        }
+        notice = stateNotice(window);
+    }
+    tell(std::move(notice));
+    return true;
+}
+
+bool HeadlessWindowSystem::maximiseLocked(NativeWindow window) {
     const auto found = m_windows.find(window);
     if (found == m_windows.end() || found->second.parent != 0) {
         return false;

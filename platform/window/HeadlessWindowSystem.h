@@ -72,6 +72,7 @@ public:
     // A maximised window fills the work area of its monitor inside its frame; a window keeps its normal rectangle
     // while it is minimised, maximised or full screen and takes it back when it is normal again.
     ScreenRect frameExtents(NativeWindow window) const override;
+    // Minimising, maximising and restoring queue a Resized input with the new state.
     bool maximise(NativeWindow window) override;
     bool isMaximised(NativeWindow window) const override;
     std::optional<ScreenRect> normalRect(NativeWindow window) const override;
@@ -118,8 +119,9 @@ public:
     // Compiles the named layout now (false when it does not compile); it becomes active when dispatched, with a
     // KeyboardLayoutChanged input.
     bool scriptKeyboardLayout(const std::string& layout, const std::string& variant = {});
-    // Any input of a window (pointer, wheel, focus, expose, resize, DPI, grab lost). When dispatched, a Motion
-    // moves the pointer to its root point, a Resized input sets the window's size and a DpiChanged input the
+    // Any input of a window (pointer, wheel, focus, expose, resize, restack, DPI, grab lost). When dispatched, a
+    // Motion moves the pointer to its root point, a Resized input sets the window's size (its state is the
+    // window's), a BroughtToTop input puts the window in front of the others, and a DpiChanged input the
     // window's DPI before the sink sees it; a DpiChanged input for window 0 sets the system's DPI, which every
     // window takes, and reaches the sink once for each window.
     void scriptInput(const WindowInput& input);
@@ -156,6 +158,11 @@ private:
         bool fullScreen = false;
         std::optional<ScreenRect> normal; // kept while the window is not normal
         ScreenRect frame;
+        WindowSizeState reportedState = WindowSizeState::Normal; // the state the last Resized input told
+        WindowSizeState sizeState() const {
+            return minimised ? WindowSizeState::Minimised
+                             : maximised ? WindowSizeState::Maximised : WindowSizeState::Normal;
+        }
         bool isNormal() const { return !minimised && !maximised && !fullScreen; }
         void keepNormal() {
             if (isNormal()) {
@@ -164,7 +171,8 @@ private:
         }
     };
     struct Scripted {
-        enum class Kind { Input, Key, Display, Keycode, Layout } kind = Kind::Input;
+        // Input is scripted and applied to the windows first; Notice is what the backend itself tells, as it is.
+        enum class Kind { Input, Key, Display, Keycode, Layout, Notice } kind = Kind::Input;
         WindowInput input;
         HeadlessKey key = HeadlessKey::Shift;
         bool down = false;
@@ -176,7 +184,13 @@ private:
     };
 
     void queue(Scripted item);
-    void applyInput(const WindowInput& input);
+    void queueNotice(const WindowInput& input);
+    // A Resized input when the window's state differs from the one last told; the lock is held.
+    std::optional<WindowInput> stateNotice(NativeWindow window);
+    // Queues what stateNotice made, once the lock is released.
+    void tell(std::optional<WindowInput> notice);
+    void applyInput(WindowInput& input);
+    bool maximiseLocked(NativeWindow window);
     std::vector<NativeWindow> windowIds() const;
     // The client-sized picture of an ordinary window, grown or cut to the window's size.
     static WindowPicture& content(Window& window);

@@ -1,10 +1,12 @@
 #include "platform/window/WindowSystem.h"
 
 #include "platform/window/HeadlessWindowSystem.h"
+#include "platform/window/Premultiply.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace OV::Platform {
 
@@ -21,6 +23,18 @@ std::unique_ptr<WindowSystem> makeWindowSystem() {
 }
 
 } // namespace
+
+bool WindowSystem::showStraightPicture(NativeWindow window, const PixelView& pixels) {
+    if (pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 || pixels.stride < pixels.width) {
+        return false;
+    }
+    std::vector<uint32_t> premultiplied(size_t(pixels.width) * size_t(pixels.height));
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        premultiplyPixels(pixels.pixels + size_t(y) * size_t(pixels.stride), premultiplied.data() + size_t(y) * size_t(pixels.width),
+                          size_t(pixels.width));
+    }
+    return showPicture(window, {premultiplied.data(), pixels.width, pixels.height, pixels.width});
+}
 
 WindowSystem& windowSystem() {
     static const std::unique_ptr<WindowSystem> system = makeWindowSystem();

@@ -146,7 +146,11 @@ enum class WindowInputKind {
     DragLeave,      // it left the drop target or was abandoned
     Drop,           // it was dropped on the drop target: the same fields as DragEnter; answer with answerDrag
     DragFinished,   // a drag started by startDrag ended: effects holds the final effect (window 0)
+    BroughtToTop,   // someone else (a window manager, another program) made the window the topmost one
 };
+
+// The state a Resized input reports; it is also sent when only the state changed.
+enum class WindowSizeState : int32_t { Normal = 0, Maximised = 1, Minimised = 2 };
 
 // What a drag offers: blocks under format names (the clipboard's names), converted when asked for.
 class DragOffer {
@@ -169,6 +173,7 @@ struct WindowInput {
     ClickKind click = ClickKind::Press;
     int32_t delta = 0;   // Wheel: +120 away from the user, -120 towards
     ScreenRect area;     // Expose: client coordinates; Resized: the new size in right and bottom
+    WindowSizeState sizeState = WindowSizeState::Normal; // Resized
     uint32_t dpi = 0;    // DpiChanged
     double dx = 0;       // RawMotion
     double dy = 0;       // RawMotion
@@ -219,7 +224,8 @@ public:
     virtual bool isMinimised(NativeWindow window) const = 0;
     // Shows a minimised or hidden window again.
     virtual bool restore(NativeWindow window) = 0;
-    // Brings the window to the front and makes it the foreground window.
+    // Brings the window to the front and makes it the foreground window. The caller knows of it: no
+    // BroughtToTop input follows.
     virtual bool raise(NativeWindow window) = 0;
     virtual NativeWindow foregroundWindow() const = 0;
     virtual std::optional<ScreenRect> windowRect(NativeWindow window) const = 0;
@@ -245,6 +251,8 @@ public:
                            ScreenPoint to) = 0;
     // A layered window shows the premultiplied pixels, whole, and takes their size.
     virtual bool showPicture(NativeWindow window, const PixelView& pixels) = 0;
+    // The same for straight (not premultiplied) pixels: premultiplied on their way to the window.
+    virtual bool showStraightPicture(NativeWindow window, const PixelView& pixels);
     // Fills the client rectangle with 0x00RRGGBB.
     virtual bool fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) = 0;
     // The pointer goes only to this window until ungrabPointer; false when another client holds it.

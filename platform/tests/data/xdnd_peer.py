@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # A GTK 3 program as the other side of a drag: "source X Y URI..." offers the URIs from a 200 x 200 window at X, Y;
-# "target X Y" takes text dropped on such a window. It prints "ready" once shown and what happened, then ends.
+# "target X Y" takes text dropped on such a window; "silent X Y" takes the drop and never says how it ended. It
+# prints "ready" once shown and what happened, then ends.
 import sys
 
 import gi
@@ -29,6 +30,15 @@ def main():
             GLib.timeout_add(300, Gtk.main_quit)
 
         area.connect("drag-end", ended)
+    elif mode == "silent":
+        area.drag_dest_set(Gtk.DestDefaults.MOTION, [], Gdk.DragAction.COPY | Gdk.DragAction.MOVE)
+        area.drag_dest_add_text_targets()
+
+        def dropped(widget, ctx, px, py, time):
+            print("dropped", flush=True)
+            return True  # taken, and no finish is ever sent
+
+        area.connect("drag-drop", dropped)
     else:
         area.drag_dest_set(Gtk.DestDefaults.ALL, [], Gdk.DragAction.COPY | Gdk.DragAction.MOVE)
         area.drag_dest_add_text_targets()

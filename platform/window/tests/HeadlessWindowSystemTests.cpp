@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -110,9 +111,12 @@ TEST_F(HeadlessWindowSystemTests, WindowsKeepStatesPicturesAndStacking) {
     EXPECT_EQ(m_system.foregroundWindow(), 0u);
     EXPECT_FALSE(m_system.postCommand(second, 1));
     pump();
-    ASSERT_EQ(m_sink.inputs.size(), 1u);
-    EXPECT_EQ(m_sink.inputs[0].kind, WindowInputKind::Destroyed);
-    EXPECT_EQ(m_sink.inputs[0].window, second);
+    // The minimise and the restore of the first window are told, then the end of the second.
+    ASSERT_EQ(m_sink.inputs.size(), 3u);
+    EXPECT_EQ(m_sink.inputs[0].kind, WindowInputKind::Resized);
+    EXPECT_EQ(m_sink.inputs[1].kind, WindowInputKind::Resized);
+    EXPECT_EQ(m_sink.inputs[2].kind, WindowInputKind::Destroyed);
+    EXPECT_EQ(m_sink.inputs[2].window, second);
 }
 
 TEST_F(HeadlessWindowSystemTests, ScriptedWindowInputChangesStateBeforeTheSinkSeesIt) {
@@ -187,6 +191,92 @@ TEST_F(HeadlessWindowSystemTests, PixelsAreClippedToTheSourceAndTheWindow) {
     EXPECT_EQ(picture->pixels, (std::vector<uint32_t>{0xFF123456u, 0, 0, 0, //
                                                       0, 0, 2, 3,           //
                                                       0, 0, 5, 6}));
+}
+
+TEST_F(HeadlessWindowSystemTests, StateChangesAreToldThroughTheLoop) {
+    using State = WindowSizeState;
+    struct Told {
+        WindowInputKind kind;
+        State state;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessWindowSystem&, NativeWindow)> act;
+        std::vector<Told> told;
+    };
+    const Told minimised{WindowInputKind::Resized, State::Minimised};
+    const Told maximised{WindowInputKind::Resized, State::Maximised};
+    const Told normal{WindowInputKind::Resized, State::Normal};
+    const std::vector<Case> cases{
+        {"minimise", [](HeadlessWindowSystem& s, NativeWindow w) { s.minimise(w); }, {minimised}},
+        {"minimise twice",
+         [](HeadlessWindowSystem& s, NativeWindow w) {
+             s.minimise(w);
+             s.minimise(w);
+         },
+         {minimised}},
+        {"minimise and restore",
+         [](HeadlessWindowSystem& s, NativeWindow w) {
+             s.minimise(w);
+             s.restore(w);
+         },
+         {minimised, normal}},
+        {"restore a normal window", [](HeadlessWindowSystem& s, NativeWindow w) { s.restore(w); }, {}},
+        {"maximise, minimise, restore",
+         [](HeadlessWindowSystem& s, NativeWindow w) {
+             s.maximise(w);
+             s.minimise(w);
+             s.restore(w);
+         },
+         {maximised, minimised, maximised}},
+        // The caller of raise knows of it.
+        {"raise the back window", [](HeadlessWindowSystem& s, NativeWindow w) { s.raise(w); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NativeWindow window = m_system.createWindow("Back");
+        const NativeWindow front = m_system.createWindow("Front");
+        m_system.raise(front);
+        pump();
+        m_sink.inputs.clear();
+        c.act(m_system, window);
+        const ScreenRect rect = *m_system.windowRect(window);
+        pump();
+        ASSERT_EQ(m_sink.inputs.size(), c.told.size());
+        for (size_t i = 0; i < c.told.size(); ++i) {
+            EXPECT_EQ(m_sink.inputs[i].window, window);
+            EXPECT_EQ(m_sink.inputs[i].kind, c.told[i].kind) << i;
+            EXPECT_EQ(m_sink.inputs[i].sizeState, c.told[i].state) << i;
+        }
+        // What was told leaves the window as the calls did.
+        EXPECT_EQ(*m_system.windowRect(window), rect);
+        m_system.destroyWindow(window);
+        m_system.destroyWindow(front);
+        pump();
+        m_sink.inputs.clear();
+    }
+}
+
+TEST_F(HeadlessWindowSystemTests, ScriptedResizeCarriesTheWindowsStateAndARestackReordersTheWindows) {
+    const NativeWindow back = m_system.createWindow("Back");
+    const NativeWindow front = m_system.createWindow("Front");
+    m_system.raise(front);
+    m_system.maximise(back);
+    pump();
+    m_sink.inputs.clear();
+    WindowInput resized;
+    resized.kind = WindowInputKind::Resized;
+    resized.window = back;
+    resized.area = {0, 0, 800, 600};
+    m_system.scriptInput(resized);
+    WindowInput restacked;
+    restacked.kind = WindowInputKind::BroughtToTop;
+    restacked.window = back;
+    m_system.scriptInput(restacked);
+    pump();
+    ASSERT_EQ(m_sink.inputs.size(), 2u);
+    EXPECT_EQ(m_sink.inputs[0].sizeState, WindowSizeState::Maximised);
+    EXPECT_EQ(m_system.topLevelWindows().front(), back);
 }
 
 } // namespace

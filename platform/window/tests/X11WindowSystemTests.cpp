@@ -753,6 +753,37 @@ protected:
         return window;
     }
 
+    // The top-left pixel of the mapped override-redirect window of the size, read by another connection.
+    static std::optional<uint32_t> dragPicturePixel(int width, int height) {
+        Display* display = XOpenDisplay(s_session->display().c_str());
+        if (display == nullptr) {
+            return std::nullopt;
+        }
+        std::optional<uint32_t> pixel;
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !pixel; ++i) {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+                    attributes.map_state == IsViewable && attributes.width == width && attributes.height == height) {
+                    if (XImage* image = XGetImage(display, children[i], 0, 0, 1, 1, AllPlanes, ZPixmap)) {
+                        pixel = uint32_t(XGetPixel(image, 0, 0)) |
+                                (attributes.depth == 32 ? 0u : 0xFF000000u);
+                        XDestroyImage(image);
+                    }
+                }
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+        }
+        XCloseDisplay(display);
+        return pixel;
+    }
+
     AnsweringSink m_answers;
     std::filesystem::path m_folder;
     ::pid_t m_peer = 0;
@@ -804,17 +835,20 @@ TEST_F(X11DragDropTests, DragsStartedHereReachGtkOrEndByEscapeOrOverNothing) {
         const char* finish; // what the user does at the end
         bool overPeer;
         uint32_t effect;
+        const char* peer = "target";
     };
     const std::vector<Case> cases{
         {"dropped on the peer", "mouseup 1", true, 1},
         {"escape over the peer", "key Escape", true, 64},
         {"released over the desktop", "mouseup 1", false, 0},
+        // The drag waits for the target's answer only so long, then nothing took it.
+        {"dropped on a peer that never answers", "mouseup 1", true, 0, "silent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenPoint origin;
         const NativeWindow window = dropTarget(origin);
-        startPeer("target 700 100");
+        startPeer(std::string(c.peer) + " 700 100");
         m_answers.inputs.clear();
         run("xdotool mousemove " + std::to_string(origin.x + 20) + " " + std::to_string(origin.y + 20) +
             " mousedown 1");
@@ -824,7 +858,7 @@ TEST_F(X11DragDropTests, DragsStartedHereReachGtkOrEndByEscapeOrOverNothing) {
         DragPicture picture;
         picture.picture.width = 40;
         picture.picture.height = 30;
-        picture.picture.pixels.assign(40 * 30, 0xFF3366CC);
+        picture.picture.pixels.assign(40 * 30, 0x803366CC); // half transparent
         picture.hotspot = {20, 15};
         m_system->setDragPicture(picture);
         // Copy only: the peer takes what is proposed.
@@ -836,10 +870,16 @@ TEST_F(X11DragDropTests, DragsStartedHereReachGtkOrEndByEscapeOrOverNothing) {
             glide(origin.x + 20, origin.y + 20, 1100, 900);
         }
         pumpFor(200);
+        // The picture keeps its alpha, premultiplied as compositors take it.
+        EXPECT_EQ(dragPicturePixel(40, 30), std::optional<uint32_t>(0x80193366u));
         run(std::string("xdotool ") + c.finish);
-        ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::DragFinished) != nullptr; }));
+        const auto released = std::chrono::steady_clock::now();
+        ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::DragFinished) != nullptr; }, 15000));
         EXPECT_EQ(m_answers.find(WindowInputKind::DragFinished)->effects, c.effect);
-        if (c.effect == 1) {
+        if (std::string(c.peer) == "silent") {
+            EXPECT_NE(peerOutput().find("dropped"), std::string::npos) << peerOutput();
+            EXPECT_GE(std::chrono::steady_clock::now() - released, std::chrono::seconds(4));
+        } else if (c.effect == 1) {
             EXPECT_TRUE(pumpAnswering([&] { return peerOutput().find("text") != std::string::npos; }));
             EXPECT_NE(peerOutput().find("text " + text), std::string::npos) << peerOutput();
         } else {
@@ -1346,6 +1386,59 @@ TEST_F(X11WindowStateTests, TwoMonitorsOfRandRAndFullScreenOnTheSecond) {
     XCloseDisplay(display);
 }
 
+TEST_F(X11WindowStateTests, StateChangesArriveAsResizesWithTheirState) {
+    struct Case {
+        const char* name;
+        std::string (*change)(const std::string& id);
+        std::string (*undo)(const std::string& id);
+        WindowSizeState state;
+    };
+    const Case cases[] = {
+        {"minimised by xdotool", [](const std::string& id) { return "xdotool windowminimize " + id; },
+         [](const std::string& id) { return "wmctrl -i -a " + id; }, WindowSizeState::Minimised},
+        {"maximised by wmctrl",
+         [](const std::string& id) { return "wmctrl -i -r " + id + " -b add,maximized_vert,maximized_horz"; },
+         [](const std::string& id) { return "wmctrl -i -r " + id + " -b remove,maximized_vert,maximized_horz"; },
+         WindowSizeState::Maximised},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NativeWindow window = normalWindow({200, 150, 600, 450});
+        const auto toldState = [&](WindowSizeState state) {
+            for (const WindowInput& input : m_sink.inputs) {
+                if (input.kind == WindowInputKind::Resized && input.window == window && input.sizeState == state) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        m_sink.inputs.clear();
+        run(c.change(hex(window)));
+        EXPECT_TRUE(pumpUntil([&] { return toldState(c.state); }));
+        m_sink.inputs.clear();
+        run(c.undo(hex(window)));
+        EXPECT_TRUE(pumpUntil([&] { return toldState(WindowSizeState::Normal); }));
+        m_system->destroyWindow(window);
+    }
+}
+
+TEST_F(X11WindowStateTests, AWindowRaisedOverAnotherIsToldItIsOnTop) {
+    const NativeWindow first = normalWindow({100, 100, 400, 300});
+    const NativeWindow second = normalWindow({150, 150, 450, 350});
+    ASSERT_TRUE(pumpUntil([&] { return m_system->topLevelWindows().front() == second; }));
+    m_sink.inputs.clear();
+    run("wmctrl -i -a " + hex(first)); // the window manager raises it
+    EXPECT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::BroughtToTop, first) != nullptr; }));
+    EXPECT_EQ(m_sink.find(WindowInputKind::BroughtToTop, second), nullptr);
+    // A raise asked here is known to the caller: not told again.
+    m_system->raise(second);
+    EXPECT_TRUE(pumpUntil([&] { return m_system->topLevelWindows().front() == second; }));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(m_sink.find(WindowInputKind::BroughtToTop, second), nullptr);
+    m_system->destroyWindow(first);
+    m_system->destroyWindow(second);
+}
+
 TEST(X11WindowStatesWithoutManagerTests, TheLayerSizesAndUndecoratesTheWindowItself) {
     XvfbSession session(false);
     if (!session.ready()) {
@@ -1388,6 +1481,53 @@ TEST(X11WindowStatesWithoutManagerTests, TheLayerSizesAndUndecoratesTheWindowIts
     EXPECT_EQ(system->windowRect(window), before);
     EXPECT_NE(session.run("xprop -id " + id + " _MOTIF_WM_HINTS").output.find("not found"), std::string::npos);
     system->destroyWindow(window);
+}
+
+TEST(X11WindowStatesWithoutManagerTests, RaisesAndStateChangesAreToldWithoutAWindowManager) {
+    XvfbSession session(false);
+    if (!session.ready()) {
+        GTEST_SKIP() << "no X server for the test: " << session.why();
+    }
+    auto system = X11WindowSystem::open(session.display().c_str());
+    ASSERT_NE(system, nullptr);
+    RecordingSink sink;
+    const auto settle = [&] {
+        system->sync();
+        system->dispatch(sink);
+    };
+    NativeWindowOptions options;
+    options.rect = {100, 80, 500, 380};
+    const NativeWindow first = system->createNativeWindow(options);
+    const NativeWindow second = system->createNativeWindow(options);
+    system->show(first, true);
+    system->show(second, true);
+    settle();
+    sink.inputs.clear();
+    // Another program raises the first window.
+    Display* other = XOpenDisplay(session.display().c_str());
+    ASSERT_NE(other, nullptr);
+    XRaiseWindow(other, Window(first));
+    XSync(other, False);
+    XCloseDisplay(other);
+    settle();
+    const WindowInput* raised = sink.find(WindowInputKind::BroughtToTop);
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->window, first);
+
+    sink.inputs.clear();
+    system->maximise(first);
+    settle();
+    const WindowInput* resized = sink.find(WindowInputKind::Resized, first);
+    ASSERT_NE(resized, nullptr);
+    EXPECT_EQ(resized->sizeState, WindowSizeState::Maximised);
+    sink.inputs.clear();
+    system->restore(first);
+    settle();
+    resized = sink.find(WindowInputKind::Resized, first);
+    ASSERT_NE(resized, nullptr);
+    EXPECT_EQ(resized->sizeState, WindowSizeState::Normal);
+    system->destroyWindow(first);
+    system->destroyWindow(second);
 }
 
 } // namespace

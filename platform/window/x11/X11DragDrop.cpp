@@ -20,6 +20,13 @@ uint32_t effectBits(uint32_t allowed) {
     return allowed & 0x7;
 }
 
+// 0xAARRGGBB with each colour channel multiplied by the alpha.
+uint32_t premultiplied(uint32_t pixel) {
+    const uint32_t alpha = pixel >> 24;
+    const auto channel = [&](int shift) { return ((pixel >> shift) & 0xFFu) * alpha / 255u; };
+    return (alpha << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
 } // namespace
 
 // What another program's drag offers, read from XdndSelection while the drag lasts.
@@ -424,18 +431,34 @@ void X11DragDrop::showPicture(int x, int y) {
     attributes.override_redirect = True;
     attributes.background_pixel = 0;
     attributes.border_pixel = 0;
+    unsigned long mask = CWOverrideRedirect | CWBackPixel | CWBorderPixel;
+    // With a 32-bit visual the picture keeps its alpha (premultiplied, as compositors take it); else the screen's
+    // 24-bit true colour shows the colours alone.
+    XVisualInfo argb{};
+    Visual* visual = DefaultVisual(m_display, screen);
+    int depth = DefaultDepth(m_display, screen);
+    if (XMatchVisualInfo(m_display, screen, 32, TrueColor, &argb)) {
+        visual = argb.visual;
+        depth = 32;
+        m_pictureColormap = XCreateColormap(m_display, m_root, visual, AllocNone);
+        attributes.colormap = m_pictureColormap;
+        mask |= CWColormap;
+    }
     const WindowPicture& picture = m_picture->picture;
     m_pictureWindow = XCreateWindow(m_display, m_root, left, top, unsigned(picture.width), unsigned(picture.height), 0,
-                                    DefaultDepth(m_display, screen), InputOutput, DefaultVisual(m_display, screen),
-                                    CWOverrideRedirect | CWBackPixel | CWBorderPixel, &attributes);
+                                    depth, InputOutput, visual, mask, &attributes);
     // The pointer passes through it: the window under the picture is the one that takes the drop.
     XShapeCombineRectangles(m_display, m_pictureWindow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     XMapRaised(m_display, m_pictureWindow);
-    // The pixels as the screen's 24-bit true colour takes them (0x00RRGGBB), the alpha left out.
-    std::vector<uint32_t> pixels(picture.pixels.begin(), picture.pixels.end());
-    XImage* image = XCreateImage(m_display, DefaultVisual(m_display, screen), unsigned(DefaultDepth(m_display, screen)),
-                                 ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), unsigned(picture.width),
-                                 unsigned(picture.height), 32, picture.width * 4);
+    const size_t count = size_t(picture.width) * size_t(picture.height);
+    std::vector<uint32_t> pixels(picture.pixels.begin(), picture.pixels.begin() + ptrdiff_t(count));
+    if (depth == 32) {
+        for (uint32_t& pixel : pixels) {
+            pixel = premultiplied(pixel);
+        }
+    }
+    XImage* image = XCreateImage(m_display, visual, unsigned(depth), ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
+                                 unsigned(picture.width), unsigned(picture.height), 32, picture.width * 4);
     if (image != nullptr) {
         GC gc = XCreateGC(m_display, m_pictureWindow, 0, nullptr);
         XPutImage(m_display, m_pictureWindow, gc, image, 0, 0, 0, 0, unsigned(picture.width), unsigned(picture.height));
@@ -451,6 +474,10 @@ void X11DragDrop::hidePicture() {
         XDestroyWindow(m_display, m_pictureWindow);
         m_pictureWindow = 0;
         XFlush(m_display);
+    }
+    if (m_pictureColormap != 0) {
+        XFreeColormap(m_display, m_pictureColormap);
+        m_pictureColormap = 0;
     }
     m_picture.reset();
 }
@@ -543,6 +570,21 @@ void X11DragDrop::cancelDrag() {
     finish(64);
 }
 
+std::optional<std::chrono::steady_clock::time_point> X11DragDrop::deadline() const {
+    if (m_outgoing && m_outgoing->dropSent) {
+        return m_outgoing->finishedBy;
+    }
+    return std::nullopt;
+}
+
+void X11DragDrop::expire(std::chrono::steady_clock::time_point now) {
+    if (m_outgoing && m_outgoing->dropSent && now >= m_outgoing->finishedBy) {
+        // The target took the drop and never said how it ended: nothing took it.
+        finish(0);
+        m_selection.disown();
+    }
+}
+
 void X11DragDrop::flush(WindowInputSink& sink) {
     if (!m_finished) {
         return;
@@ -608,6 +650,7 @@ bool X11DragDrop::handle(const XEvent& event, WindowInputSink& sink) {
         if (m_outgoing->target != 0 && m_outgoing->accepted) {
             send(m_outgoing->target, m_drop, long(m_selection.window()), 0, long(event.xbutton.time), 0, 0);
             m_outgoing->dropSent = true;
+            m_outgoing->finishedBy = std::chrono::steady_clock::now() + kFinishedTimeout;
             // The pointer is free again while the target takes the data.
             XUngrabPointer(m_display, CurrentTime);
             XFlush(m_display);

@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,12 @@ public:
     bool dragRunning() const { return m_outgoing.has_value(); }
     // Whether a finished drag waits to be reported.
     bool finishPending() const { return m_finished.has_value(); }
+    // A drop sent here waits this long for the target's XdndFinished; then the drag ends as taken by nobody.
+    static constexpr std::chrono::milliseconds kFinishedTimeout{5000};
+    // When the drag started here ends by itself if nothing answers: its drop's deadline.
+    std::optional<std::chrono::steady_clock::time_point> deadline() const;
+    // Ends the drag whose deadline passed.
+    void expire(std::chrono::steady_clock::time_point now);
 
 private:
     struct Incoming;
@@ -52,6 +59,7 @@ private:
         Atom action = None;
         bool dropSent = false;
         Time time = CurrentTime;
+        std::chrono::steady_clock::time_point finishedBy{}; // once the drop was sent
     };
 
     Atom atom(const char* name) const;
@@ -82,6 +90,7 @@ private:
     std::optional<DragPicture> m_nextPicture;
     std::optional<DragPicture> m_picture;
     Window m_pictureWindow = 0;
+    Colormap m_pictureColormap = 0;
     Atom m_aware, m_enter, m_position, m_status, m_leave, m_drop, m_finishedAtom, m_typeList, m_actionList,
         m_selectionAtom, m_copy, m_move, m_link, m_ask;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/window/DoubleClick.h"
 #include "platform/window/KeyboardLayoutXkb.h"
+#include "platform/window/Premultiply.h"
 #include "platform/window/x11/X11Clipboard.h"
 #include "platform/window/x11/X11DragDrop.h"
 
@@ -35,6 +36,7 @@
 #include <set>
 
 #include <sys/epoll.h>
+#include <sys/timerfd.h>
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -279,6 +281,8 @@ struct X11WindowSystem::State {
         // A layered window's last picture stays in its image (its size here) and is shown again when exposed.
         int32_t layeredWidth = 0;
         int32_t layeredHeight = 0;
+        // The image holds what the server shows of a layered window, row for row (else every row is sent).
+        bool layeredShown = false;
         // The menu bar's strip along the top, above the client area (its height in pixels).
         int32_t strip = 0;
         // Window-manager states as this backend last asked for or saw them, and the client rectangle the window has
@@ -289,7 +293,13 @@ struct X11WindowSystem::State {
         // states asked for stand, whatever older property changes still arrive.
         std::chrono::steady_clock::time_point statesAskedUntil{};
         std::optional<ScreenRect> normal;
+        // The state the last Resized input told.
+        WindowSizeState reportedState = WindowSizeState::Normal;
         bool isNormal() const { return !minimised && !maximised && !fullScreen; }
+        WindowSizeState sizeState() const {
+            return minimised ? WindowSizeState::Minimised
+                             : maximised ? WindowSizeState::Maximised : WindowSizeState::Normal;
+        }
     };
 
     Display* display = nullptr;
@@ -298,12 +308,16 @@ struct X11WindowSystem::State {
     Atoms atoms{};
     int epoll = -1;
     int wake = -1;
+    int timer = -1; // wakes the loop at the drag's deadline
     bool shm = false;
     int xiOpcode = -1;
     int randrEventBase = -1;
     std::map<NativeWindow, Record> windows;
     NativeWindow grab = 0;
     NativeWindow rawMotion = 0;
+    // The topmost window of the stacking order as last seen, and whether the order may have changed since.
+    NativeWindow topWindow = 0;
+    bool restackSeen = false;
     CursorShape cursor = CursorShape::Arrow;
     std::map<CursorShape, Cursor> cursors;
     DoubleClickDetector clicks;
@@ -355,6 +369,9 @@ struct X11WindowSystem::State {
         }
         if (wake >= 0) {
             ::close(wake);
+        }
+        if (timer >= 0) {
+            ::close(timer);
         }
     }
 
@@ -771,10 +788,11 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(const char* displayName) 
 
     state->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     state->epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    if (state->wake < 0 || state->epoll < 0) {
+    state->timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (state->wake < 0 || state->epoll < 0 || state->timer < 0) {
         return nullptr;
     }
-    for (const int source : {ConnectionNumber(display), state->wake}) {
+    for (const int source : {ConnectionNumber(display), state->wake, state->timer}) {
         epoll_event watch{};
         watch.events = EPOLLIN;
         watch.data.fd = source;
@@ -794,17 +812,29 @@ int X11WindowSystem::fd() const {
 }
 
 void X11WindowSystem::prepareToWait() {
-    XFlush(m_state->display);
+    State& s = *m_state;
+    XFlush(s.display);
     // Events Xlib read while it waited for a reply sit in its queue where the descriptor cannot show them.
-    if (XEventsQueued(m_state->display, QueuedAlready) > 0 || (m_state->dnd && m_state->dnd->finishPending())) {
-        m_state->signalWake();
+    if (XEventsQueued(s.display, QueuedAlready) > 0 || (s.dnd && s.dnd->finishPending())) {
+        s.signalWake();
     }
+    // A drag waiting for its target's answer ends at its deadline even when nothing else happens.
+    itimerspec when{};
+    if (const auto deadline = s.dnd ? s.dnd->deadline() : std::nullopt) {
+        const auto left = std::max(*deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(1));
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        when.it_value.tv_sec = time_t(nanoseconds / 1'000'000'000);
+        when.it_value.tv_nsec = long(nanoseconds % 1'000'000'000);
+    }
+    ::timerfd_settime(s.timer, 0, &when, nullptr);
 }
 
 void X11WindowSystem::dispatch(WindowInputSink& sink) {
     State& s = *m_state;
     uint64_t count = 0;
     while (::read(s.wake, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    while (::read(s.timer, &count, sizeof count) < 0 && errno == EINTR) {
     }
     std::deque<std::pair<NativeWindow, uint32_t>> posted;
     {
@@ -824,7 +854,59 @@ void X11WindowSystem::dispatch(WindowInputSink& sink) {
         s.translate(event, sink);
     }
     if (s.dnd) {
+        s.dnd->expire(std::chrono::steady_clock::now());
         s.dnd->flush(sink);
+    }
+    reportStates(sink);
+    if (s.restackSeen) {
+        s.restackSeen = false;
+        reportRestack(sink);
+    }
+}
+
+void X11WindowSystem::reportStates(WindowInputSink& sink) {
+    State& s = *m_state;
+    std::vector<WindowInput> changes;
+    for (auto& [window, record] : s.windows) {
+        if (record.parent != 0 || record.sizeState() == record.reportedState) {
+            continue;
+        }
+        record.reportedState = record.sizeState();
+        WindowInput input;
+        input.kind = WindowInputKind::Resized;
+        input.window = window;
+        input.sizeState = record.reportedState;
+        input.area = {0, 0, record.width, std::max(record.height - record.strip, 0)};
+        changes.push_back(input);
+    }
+    // The sink may create or destroy windows: the records are not touched while it runs.
+    for (const WindowInput& input : changes) {
+        sink.onWindowInput(input);
+    }
+}
+
+void X11WindowSystem::reportRestack(WindowInputSink& sink) {
+    State& s = *m_state;
+    NativeWindow top = 0;
+    const bool manager = s.hasWindowManager();
+    for (const NativeWindow window : topLevelWindows()) {
+        const State::Record* record = s.find(window);
+        // Without a window manager the list holds only this process's windows, mapped or not.
+        if (manager || (record != nullptr && record->visible)) {
+            top = window;
+            break;
+        }
+    }
+    if (top == s.topWindow) {
+        return;
+    }
+    s.topWindow = top;
+    const State::Record* record = s.find(top);
+    if (record != nullptr && record->parent == 0) {
+        WindowInput input;
+        input.kind = WindowInputKind::BroughtToTop;
+        input.window = top;
+        sink.onWindowInput(input);
     }
 }
 
@@ -898,6 +980,10 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
                 (event.xproperty.atom == atoms.netWmState || event.xproperty.atom == atoms.wmState)) {
                 readStates(window, *record);
             }
+            return;
+        }
+        if (event.xproperty.atom == atoms.netClientListStacking) {
+            restackSeen = true;
             return;
         }
         if (window == root && (event.xproperty.atom == atoms.resourceManager || event.xproperty.atom == atoms.netWorkArea)) {
@@ -1008,12 +1094,16 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         if (record->parent == 0) {
             readStates(window, *record);
             followNormal(window, *record);
+            // Without a window manager a raise reaches the window itself as a configure event.
+            restackSeen = true;
         }
         if (record->width != event.xconfigure.width || record->height != event.xconfigure.height) {
             record->width = event.xconfigure.width;
             record->height = event.xconfigure.height;
             input.kind = WindowInputKind::Resized;
             input.area = {0, 0, record->width, record->height - record->strip};
+            input.sizeState = record->parent == 0 ? record->sizeState() : WindowSizeState::Normal;
+            record->reportedState = input.sizeState;
             sink.onWindowInput(input);
         }
         return;
@@ -1456,6 +1546,8 @@ bool X11WindowSystem::raise(NativeWindow window) {
     }
     XRaiseWindow(s.display, Window(window));
     XFlush(s.display);
+    // The caller knows it asked: the restack that follows is not reported.
+    s.topWindow = window;
     return true;
 }
 
@@ -1542,6 +1634,58 @@ bool X11WindowSystem::showPicture(NativeWindow window, const PixelView& pixels) 
     }
     record->layeredWidth = pixels.width;
     record->layeredHeight = pixels.height;
+    return true;
+}
+
+bool X11WindowSystem::showStraightPicture(NativeWindow window, const PixelView& pixels) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr || pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 ||
+        pixels.stride < pixels.width) {
+        return false;
+    }
+    if (pixels.width == 0 || pixels.height == 0) {
+        return true;
+    }
+    const bool resized = record->layeredWidth != pixels.width || record->layeredHeight != pixels.height;
+    if (resized) {
+        XResizeWindow(s.display, Window(window), unsigned(pixels.width), unsigned(pixels.height + record->strip));
+    }
+    const XImage* before = record->shown.image;
+    XImage* image = s.imageFor(*record, pixels.width, pixels.height);
+    if (image == nullptr || image->bits_per_pixel != 32) {
+        return false;
+    }
+    // The server has read the image since the last put (each put waits for it): its rows are written in place.
+    const bool everyRow = resized || image != before || !record->layeredShown;
+    int32_t first = everyRow ? 0 : pixels.height;
+    int32_t last = everyRow ? pixels.height - 1 : -1;
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        const uint32_t* from = pixels.pixels + size_t(y) * size_t(pixels.stride);
+        auto* into = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
+        if (premultiplyChanged(from, into, size_t(pixels.width)) && !everyRow) {
+            first = std::min(first, y);
+            last = y;
+        }
+    }
+    record->layeredWidth = pixels.width;
+    record->layeredHeight = pixels.height;
+    record->layeredShown = true;
+    if (first > last) {
+        return true; // the same picture as before
+    }
+    // The band of changed rows, from the image's row `first`.
+    XImage* shown = record->shown.image;
+    const int32_t rows = last - first + 1;
+    if (record->shown.shared) {
+        XShmPutImage(s.display, Window(window), record->gc, shown, 0, first, 0, first + record->strip,
+                     unsigned(pixels.width), unsigned(rows), False);
+        XSync(s.display, False);
+    } else {
+        XPutImage(s.display, Window(window), record->gc, shown, 0, first, 0, first + record->strip,
+                  unsigned(pixels.width), unsigned(rows));
+        XFlush(s.display);
+    }
     return true;
 }
 
@@ -1669,6 +1813,7 @@ bool X11WindowSystem::putPixels(NativeWindow window, const PixelView& pixels, co
     if (image == nullptr || image->bits_per_pixel != 32) {
         return false;
     }
+    record->layeredShown = false;
     // 0xAARRGGBB is the server's 32-bit pixel on this byte order; a 24-bit visual ignores the top byte.
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* from = pixels.pixels + size_t(top + y) * size_t(pixels.stride) + size_t(left);

@@ -48,6 +48,9 @@ public:
                        int32_t maxHeight) override;
     bool putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source, ScreenPoint to) override;
     bool showPicture(NativeWindow window, const PixelView& pixels) override;
+    // Premultiplies straight into the window's shared image and sends the server only the rows that changed
+    // since the last picture.
+    bool showStraightPicture(NativeWindow window, const PixelView& pixels) override;
     bool fillRect(NativeWindow window, const ScreenRect& rect, uint32_t colour) override;
     bool grabPointer(NativeWindow window) override;
     void ungrabPointer() override;
@@ -101,6 +104,10 @@ public:
 
 private:
     explicit X11WindowSystem(std::unique_ptr<State> state);
+    // A Resized input for each top-level window whose minimised or maximised state changed without a resize.
+    void reportStates(WindowInputSink& sink);
+    // A BroughtToTop input when one of this process's windows became the topmost.
+    void reportRestack(WindowInputSink& sink);
     std::unique_ptr<State> m_state;
 };
 

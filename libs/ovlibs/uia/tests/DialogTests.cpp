@@ -152,7 +152,10 @@ TEST_F(DialogTests, ClosingAndCancellingFollowCloseFlags) {
         {"escape refused", 0x1, WindowInputKind::Command, Platform::kDialogCancelCommand, false},
         {"posted close allowed", 0x1, WindowInputKind::Command, Platform::kDialogCloseCommand, true},
         {"posted close refused", 0x0, WindowInputKind::Command, Platform::kDialogCloseCommand, false},
+        {"escape key allowed", 0x2, WindowInputKind::KeyDown, 0, true},
+        {"escape key refused", 0x1, WindowInputKind::KeyDown, 0, false},
     };
+    constexpr uint32_t kEscapeKeycode = 9;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingDialog dialog;
@@ -165,6 +168,9 @@ TEST_F(DialogTests, ClosingAndCancellingFollowCloseFlags) {
             }
             if (c.kind == WindowInputKind::Command) {
                 headless().scriptCommand(dialog.nativeHandle(), c.command);
+            } else if (c.kind == WindowInputKind::KeyDown) {
+                headless().scriptKeycode(dialog.nativeHandle(), kEscapeKeycode, true);
+                headless().scriptKeycode(dialog.nativeHandle(), kEscapeKeycode, false);
             } else {
                 headless().scriptCloseRequest(dialog.nativeHandle());
             }
@@ -183,6 +189,86 @@ TEST_F(DialogTests, ClosingAndCancellingFollowCloseFlags) {
                   true);
         // close() always ends the dialog and sets both bits first.
         EXPECT_EQ(dialog.closeFlags.load(), c.ends ? c.flags : 3);
+    }
+}
+
+TEST_F(DialogTests, SizeLimitsAreAskedBeforeShowingAndTakenUnscaled) {
+    // Answers the size-limits query.
+    class LimitedDialog : public RecordingDialog {
+    public:
+        bool onEvent(uint32_t code, void* data) override {
+            RecordingDialog::onEvent(code, data);
+            if (code != kSizeLimitsEventCode) {
+                return Dialog::onEvent(code, data);
+            }
+            auto* query = static_cast<SizeLimitsQuery*>(data);
+            query->flags = kSizeLimitMinimum | kSizeLimitMaximum;
+            query->minWidth = 200;
+            query->minHeight = 100;
+            query->maxWidth = 20000;
+            query->maxHeight = 900;
+            return true;
+        }
+    };
+    headless().setSystemDpi(144);
+    LimitedDialog dialog;
+    std::optional<ScreenRect> limits;
+    dialog.hook = [&](uint32_t code, void*) {
+        if (code == kWindowCreatedEventCode) {
+            later(20, [&] {
+                limits = headless().sizeLimits(dialog.nativeHandle());
+                dialog.end();
+            });
+        }
+    };
+    WindowDescription description = describe(400, 300);
+    description.dpiAware = 1;
+    ASSERT_TRUE(runDialogFromDescription(dialog, description));
+    headless().setSystemDpi(96);
+    // The query's values are the sizes themselves, not scaled by the DPI; the maximum is capped as for windows.
+    EXPECT_EQ(limits, (ScreenRect{200, 100, 16000, 900}));
+}
+
+TEST_F(DialogTests, ADpiAwareDialogFollowsTheNewDpiWithItsSize) {
+    struct Case {
+        const char* name;
+        uint8_t dpiAware;
+        int32_t width; // after the change from 96 to 144 DPI
+        int32_t height;
+        float scale; // 0: none reported
+    };
+    // Drawn at scale factor 2 once the DPI is 144 (scaled by the DPI, rounded up).
+    for (const Case& c : {Case{"aware", 1, 600, 450, 2.0f}, Case{"unaware", 0, 400, 300, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        RecordingDialog dialog;
+        std::optional<ScreenRect> before;
+        std::optional<ScreenRect> after;
+        float scale = 0;
+        dialog.hook = [&](uint32_t code, void* data) {
+            if (code == kScaleFactorChangedEventCode) {
+                scale = *static_cast<float*>(data);
+            }
+            if (code == kWindowCreatedEventCode) {
+                before = headless().windowRect(dialog.nativeHandle());
+                WindowInput change = inputFor(dialog.nativeHandle(), WindowInputKind::DpiChanged);
+                change.dpi = 144;
+                headless().scriptInput(change);
+                later(50, [&] {
+                    after = headless().windowRect(dialog.nativeHandle());
+                    dialog.end();
+                });
+            }
+        };
+        WindowDescription description = describe(400, 300);
+        description.dpiAware = c.dpiAware;
+        description.setScaleByDpi(true);
+        ASSERT_TRUE(runDialogFromDescription(dialog, description));
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(after->left, before->left);
+        EXPECT_EQ(after->top, before->top);
+        EXPECT_EQ(after->right - after->left, c.width);
+        EXPECT_EQ(after->bottom - after->top, c.height);
+        EXPECT_FLOAT_EQ(scale, c.scale);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "OV/UIA/FileDialog.h"
 
+#include "OV/TestSupport/FolderTestSupport.h"
+
 #include "AppTestSupport.h"
 
 #include "OV/GP/FileTypes.h"
@@ -11,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,6 +262,43 @@ TEST_F(FileDialogTest, TheUiLoopTurnsWhileTheDialogIsOpenAndOtherWindowsAreHeldO
     EXPECT_EQ(options.path, u"/data/slow.alp");
     EXPECT_TRUE(timerRan) << "the loop waited for the dialog without turning";
     EXPECT_EQ(window.buttons, 0);
+}
+
+TEST_F(FileDialogTest, AQuitTakesAnOpenDialogAwayWithoutWaitingForItsAnswer) {
+    Testing::TestModule module;
+    auto owned = std::make_unique<Testing::RecordingApplication>();
+    Testing::RecordingApplication* application = owned.get();
+    std::unique_ptr<IApplication> registered = std::move(owned);
+    ASSERT_TRUE(module.registerApplication(registered));
+    Testing::guardLoop(*application);
+
+    // A dialog program that nobody answers: it notes its process id and waits.
+    TestSupport::ScratchFolder folder;
+    const std::filesystem::path program = folder / "dialog";
+    const std::filesystem::path pidFile = folder / "pid";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec sleep 60\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    Platform::ZenityFileDialog unanswered(program.string());
+    Platform::FileDialogProviderOverride scope(unanswered);
+
+    const uint64_t timer = application->startTimer(100'000, [&] {
+        if (std::filesystem::exists(pidFile)) {
+            application->requestQuit();
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(showFileDialog(options, kFileDialogOpen, nullptr));
+    application->stopTimer(timer);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_TRUE(options.path.empty());
+    // The program was ended and reaped.
+    std::ifstream pidText(pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(pidText >> pid);
+    EXPECT_NE(::kill(pid, 0), 0);
 }
 
 } // namespace

@@ -796,6 +796,160 @@ TEST_F(WindowTests, DpiChangeReportsTheNewScaleFactorToAwareWindows) {
     }
 }
 
+// Hands what the window system queued to the windows, as the loop does.
+void deliverQueuedInput() {
+    class Forward : public Platform::WindowInputSink {
+        void onWindowInput(const WindowInput& input) override {
+            if (auto* impl = DETAIL::WindowImplBase::fromNative(input.window)) {
+                impl->handleInput(input);
+            }
+        }
+    } forward;
+    headless().dispatch(forward);
+}
+
+TEST_F(WindowTests, SizeChangedTellsMinimisedMaximisedAndRestored) {
+    struct Case {
+        const char* name;
+        std::function<void(DETAIL::WindowImpl&)> act;
+        std::vector<int32_t> states;
+    };
+    const std::vector<Case> cases{
+        {"minimised", [](DETAIL::WindowImpl& w) { w.minimize(); }, {2}},
+        {"minimised and restored",
+         [](DETAIL::WindowImpl& w) {
+             w.minimize();
+             w.restore();
+         },
+         {2, 0}},
+        {"maximised", [](DETAIL::WindowImpl& w) { w.maximize(); }, {1}},
+        {"maximised, minimised and restored",
+         [](DETAIL::WindowImpl& w) {
+             w.maximize();
+             w.minimize();
+             w.restore();
+         },
+         {1, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> states;
+        RecordingPopup window;
+        window.hook = [&states](uint32_t code, void* data) {
+            if (code == kSizeChangedEventCode) {
+                states.push_back(*static_cast<int32_t*>(data));
+            }
+            return true;
+        };
+        WindowDescription description = sized(300, 200);
+        createPopupWindowFromDescription(window, description);
+        deliverQueuedInput();
+        states.clear();
+        c.act(*window.impl());
+        deliverQueuedInput();
+        EXPECT_EQ(states, c.states);
+        EXPECT_FALSE(m_application->received(kSizeChangedEventCode));
+    }
+}
+
+TEST_F(WindowTests, BroughtToTopIsToldOnceForOwnRaisesAndForRestacksByOthers) {
+    RecordingPopup back;
+    RecordingPopup front;
+    createPopupWindowFromDescription(back, sized(100, 100));
+    createPopupWindowFromDescription(front, sized(100, 100));
+    front.impl()->bringToFront();
+    deliverQueuedInput();
+    back.seen.clear();
+    front.seen.clear();
+    back.impl()->bringToFront();
+    deliverQueuedInput();
+    EXPECT_EQ(back.codes(), std::vector<uint32_t>{kBroughtToTopEventCode});
+    // The window manager puts the other one on top.
+    WindowInput restacked;
+    restacked.kind = WindowInputKind::BroughtToTop;
+    restacked.window = front.nativeHandle();
+    headless().scriptInput(restacked);
+    deliverQueuedInput();
+    EXPECT_EQ(front.codes(), std::vector<uint32_t>{kBroughtToTopEventCode});
+    EXPECT_EQ(back.codes().size(), 1u);
+    EXPECT_EQ(headless().topLevelWindows().front(), front.nativeHandle());
+    EXPECT_FALSE(m_application->received(kBroughtToTopEventCode));
+}
+
+// A standalone window whose child follows its width when the owner leaves a resize unhandled.
+class AttachedChildTests : public WindowTests {
+protected:
+    void SetUp() override {
+        WindowTests::SetUp();
+        WindowDescription description = sized(400, 300);
+        createWindowFromDescription(m_main, description);
+        ASSERT_NE(m_main.nativeHandle(), 0u);
+        WindowDescription childDescription = sized(100, 80, kDescSizeGiven | kDescPositionGiven | kDescParentGiven);
+        childDescription.left = 20;
+        childDescription.top = 30;
+        childDescription.right = 120;
+        childDescription.bottom = 110;
+        childDescription.parent = &m_main;
+        createChildWindowFromDescription(m_child, childDescription);
+        ASSERT_NE(m_child.nativeHandle(), 0u);
+    }
+    DETAIL::StandaloneWindowImpl& mainImpl() { return *dynamic_cast<DETAIL::StandaloneWindowImpl*>(m_main.impl()); }
+    void resizeMain(Platform::WindowSizeState state) {
+        WindowInput input;
+        input.kind = WindowInputKind::Resized;
+        input.area = {0, 0, 640, 480};
+        input.sizeState = state;
+        send(m_main, input);
+    }
+
+    Recording<StandaloneWindow> m_main;
+    RecordingChild m_child;
+};
+
+TEST_F(AttachedChildTests, TheChildTakesTheWidthAndKeepsItsHeight) {
+    mainImpl().setAttachedChild(&m_child);
+    m_main.hook = [](uint32_t, void*) { return false; };
+    m_child.seen.clear();
+    resizeMain(Platform::WindowSizeState::Maximised);
+    EXPECT_EQ(headless().windowRect(m_child.nativeHandle()), (ScreenRect{0, 0, 640, 80}));
+    EXPECT_EQ(m_child.codes(), std::vector<uint32_t>{kSizeChangedEventCode});
+    EXPECT_FALSE(m_application->received(kSizeChangedEventCode));
+}
+
+TEST_F(AttachedChildTests, NothingIsFittedWhenTheResizeIsHandledMinimisedOrThereIsNoVisibleChild) {
+    struct Case {
+        const char* name;
+        bool attach;
+        bool ownerHandles;
+        bool hideChild;
+        Platform::WindowSizeState state;
+    };
+    for (const Case& c : {
+             Case{"no attached child", false, false, false, Platform::WindowSizeState::Normal},
+             Case{"the owner handled it", true, true, false, Platform::WindowSizeState::Normal},
+             Case{"minimised", true, false, false, Platform::WindowSizeState::Minimised},
+             Case{"the child is hidden", true, false, true, Platform::WindowSizeState::Normal},
+         }) {
+        SCOPED_TRACE(c.name);
+        mainImpl().setAttachedChild(c.attach ? &m_child : nullptr);
+        m_main.hook = [&c](uint32_t, void*) { return c.ownerHandles; };
+        headless().show(m_child.nativeHandle(), !c.hideChild);
+        m_child.seen.clear();
+        resizeMain(c.state);
+        EXPECT_EQ(headless().windowRect(m_child.nativeHandle()), (ScreenRect{20, 30, 120, 110}));
+        EXPECT_TRUE(m_child.seen.empty());
+    }
+}
+
+TEST_F(AttachedChildTests, AChildThatIsGoneIsNotFitted) {
+    mainImpl().setAttachedChild(&m_child);
+    m_main.hook = [](uint32_t, void*) { return false; };
+    m_child.destroyWindow();
+    deliverQueuedInput();
+    resizeMain(Platform::WindowSizeState::Normal); // nothing to touch, nothing to crash on
+    EXPECT_FALSE(m_application->received(kSizeChangedEventCode));
+}
+
 // Paints through the window's device context with a back buffer of the given size.
 class PaintingTests : public WindowTests {
 protected:

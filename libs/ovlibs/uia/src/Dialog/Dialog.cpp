@@ -8,6 +8,7 @@
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace OV::UIA {
@@ -154,12 +155,42 @@ void DialogImpl::windowProcedure(const Platform::WindowInput& input) {
     case Kind::Leave:
     case Kind::RawMotion:
     case Kind::Exposed:
-        // Pointer input and painting belong to the child window the dialog's users put into it.
+    case Kind::BroughtToTop:
+        // Pointer input and painting belong to the child window the dialog's users put into it; a dialog has no
+        // restack event.
+        break;
+    case Kind::Resized: {
+        // A dialog reports every size change as a plain resize.
+        int32_t state = 0;
+        dispatchEvent(kSizeChangedEventCode, &state, false);
+        break;
+    }
+    case Kind::DpiChanged:
+        if (isDpiAware()) {
+            followDpi(input.dpi);
+        }
+        WindowImplSystem::windowProcedure(input);
         break;
     default:
         WindowImplSystem::windowProcedure(input);
         break;
     }
+}
+
+void DialogImpl::followDpi(uint32_t dpi) {
+    if (dpi == 0 || dpi == m_layoutDpi || m_native == 0) {
+        return;
+    }
+    Platform::WindowSystem& system = Platform::windowSystem();
+    if (const auto rect = system.windowRect(m_native)) {
+        const auto scaled = [&](int32_t length) {
+            return int32_t(std::lround(double(length) * double(dpi) / double(m_layoutDpi)));
+        };
+        const int32_t width = std::max(scaled(rect->right - rect->left), 1);
+        const int32_t height = std::max(scaled(rect->bottom - rect->top), 1);
+        system.setWindowRect(m_native, {rect->left, rect->top, rect->left + width, rect->top + height});
+    }
+    m_layoutDpi = dpi;
 }
 
 } // namespace DETAIL
@@ -304,6 +335,7 @@ bool runDialogFromDescription(Dialog& dialog, const WindowDescription& descripti
     auto implOwned = std::make_unique<DialogImpl>(dialog, run);
     DialogImpl* impl = implOwned.get();
     impl->configure(description, dialogTemplate.title, dialog.m_deleteWithWindow != 0);
+    impl->setLayoutDpi(dpi);
     if ((description.flags & kDescBackgroundGiven) != 0) {
         impl->setBackground(true, options.background);
     }
@@ -326,6 +358,7 @@ bool runDialogFromDescription(Dialog& dialog, const WindowDescription& descripti
 
     impl->handleCreated();
     if (!run.implGone && !run.ended) {
+        impl->querySizeLimits();
         system.show(native, true);
         system.raise(native);
         system.setFocus(native);

@@ -36,15 +36,23 @@ public:
     void endDialog();
     // The runner is leaving: nothing reports to it any more.
     void detachRun() { m_run = nullptr; }
+    // The DPI the dialog's size was made for; a DPI-aware dialog is resized by the ratio when its DPI changes.
+    void setLayoutDpi(uint32_t dpi) { m_layoutDpi = dpi; }
 
 protected:
     void windowProcedure(const Platform::WindowInput& input) override;
+    // The owner's size limits are physical pixels as they stand.
+    bool scalesSizeLimits() const override { return false; }
 
 private:
+    // Scales the client area by the new DPI over the old one, its top-left kept.
+    void followDpi(uint32_t dpi);
+
     void closeRequest();
     void cancelRequest();
 
     DialogRun* m_run;
+    uint32_t m_layoutDpi = 96;
 };
 
 // While it lives, the program's windows other than the dialog's (all of them for 0) take no pointer or key input

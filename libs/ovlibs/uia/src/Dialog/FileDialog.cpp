@@ -52,11 +52,12 @@ Platform::FileDialogAnswer presentFileDialogInLoop(const Platform::FileDialogReq
     struct Wait {
         std::atomic<bool> answered{false};
         Platform::FileDialogAnswer answer;
+        Platform::FileDialogCancellation cancellation;
     };
     const auto wait = std::make_shared<Wait>();
     const std::shared_ptr<UIThreadQueue> queue = application->uiThreadQueue();
     std::thread shower([wait, queue, request] {
-        wait->answer = Platform::presentFileDialog(request);
+        wait->answer = Platform::presentFileDialog(request, wait->cancellation);
         wait->answered.store(true);
         queue->post([] {}); // wakes the loop, which then sees the answer
     });
@@ -69,8 +70,12 @@ Platform::FileDialogAnswer presentFileDialogInLoop(const Platform::FileDialogReq
         }
     } join{shower};
     DETAIL::ModalInputScope modal(0);
-    // A quit ends the wait for the loop's sake; the dialog's own answer is still taken, when it comes.
-    application->runModalLoop([&wait] { return wait->answered.load(); });
+    if (!application->runModalLoop([&wait] { return wait->answered.load(); })) {
+        // The program is quitting: the dialog goes away unanswered instead of holding the quit up.
+        wait->cancellation.cancel();
+        shower.join();
+        return std::nullopt;
+    }
     shower.join();
     return wait->answer;
 }

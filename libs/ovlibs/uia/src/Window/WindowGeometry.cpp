@@ -393,4 +393,22 @@ void StandaloneWindowImpl::exitFullScreen() {
     m_fullScreen = false;
 }
 
+void StandaloneWindowImpl::setAttachedChild(WindowBase* child) {
+    m_attachedChild = child != nullptr ? child->nativeHandle() : 0;
+}
+
+bool StandaloneWindowImpl::fitAttachedChild(int32_t width, int32_t height) {
+    (void)height; // the child keeps its own height
+    auto* child = dynamic_cast<WindowImplSystem*>(WindowImplBase::fromNative(m_attachedChild));
+    if (child == nullptr || child->owner() == nullptr || !child->isVisible()) {
+        return false;
+    }
+    // Physical pixels on both sides: the width comes from the window system, the height from the child.
+    const WindowSize size = child->getSize(kRectClient | kRectPhysical);
+    Platform::windowSystem().setWindowRect(m_attachedChild, {0, 0, width, size.height});
+    int32_t state = 0;
+    child->dispatchEvent(kSizeChangedEventCode, &state, false);
+    return true;
+}
+
 } // namespace OV::UIA::DETAIL

@@ -307,13 +307,9 @@ bool WindowImplSystem::present(const Picture& picture) {
     if (picture.pixels() == nullptr || m_native == 0) {
         return true;
     }
-    const size_t count = size_t(picture.width()) * size_t(picture.height());
-    if (m_layeredPixels.size() < count) {
-        m_layeredPixels.resize(count);
-    }
-    premultiplyPixels(picture.pixels(), m_layeredPixels.data(), count);
-    Platform::windowSystem().showPicture(m_native,
-                                         {m_layeredPixels.data(), picture.width(), picture.height(), picture.width()});
+    // The window system premultiplies on its way to the window.
+    Platform::windowSystem().showStraightPicture(m_native,
+                                                 {picture.pixels(), picture.width(), picture.height(), picture.width()});
     return true;
 }
 
@@ -485,13 +481,14 @@ void WindowImplSystem::querySizeLimits() {
     int32_t minHeight = 0;
     int32_t maxWidth = 0;
     int32_t maxHeight = 0;
+    const auto physical = [this](int32_t value) { return scalesSizeLimits() ? toPhysical(value) : value; };
     if ((query.flags & kSizeLimitMaximum) != 0) {
-        maxWidth = std::min(toPhysical(query.maxWidth), kLargestTrackingSize);
-        maxHeight = std::min(toPhysical(query.maxHeight), kLargestTrackingSize);
+        maxWidth = std::min(physical(query.maxWidth), kLargestTrackingSize);
+        maxHeight = std::min(physical(query.maxHeight), kLargestTrackingSize);
     }
     if ((query.flags & kSizeLimitMinimum) != 0) {
-        minWidth = std::max(toPhysical(query.minWidth), 0);
-        minHeight = std::max(toPhysical(query.minHeight), 0);
+        minWidth = std::max(physical(query.minWidth), 0);
+        minHeight = std::max(physical(query.minHeight), 0);
     }
     Platform::windowSystem().setSizeLimits(m_native, minWidth, minHeight, maxWidth, maxHeight);
 }
@@ -568,10 +565,16 @@ void WindowImplSystem::windowProcedure(const Platform::WindowInput& input) {
     }
     case Kind::Resized: {
         drawMenuBar();
-        int32_t state = 0;
-        dispatchEvent(kSizeChangedEventCode, &state, false);
+        int32_t state = int32_t(input.sizeState);
+        if (!dispatchEvent(kSizeChangedEventCode, &state, false) &&
+            input.sizeState != Platform::WindowSizeState::Minimised) {
+            fitAttachedChild(input.area.right - input.area.left, input.area.bottom - input.area.top);
+        }
         break;
     }
+    case Kind::BroughtToTop:
+        dispatchEvent(kBroughtToTopEventCode, nullptr, false);
+        break;
     case Kind::DragEnter:
     case Kind::DragOver:
     case Kind::DragLeave:

@@ -208,6 +208,15 @@ public:
 
 protected:
     void windowProcedure(const Platform::WindowInput& input) override;
+    // Whether the owner's size limits are logical values scaled to the window's DPI (else taken as they are).
+    virtual bool scalesSizeLimits() const { return true; }
+    // Fits a window kept inside this one to a new client size (physical pixels) when the owner did not handle the
+    // resize; true when one was fitted. Only standalone windows keep such a child.
+    virtual bool fitAttachedChild(int32_t width, int32_t height) {
+        (void)width;
+        (void)height;
+        return false;
+    }
 
 private:
     void onMotion(const Platform::WindowInput& input);
@@ -250,7 +259,6 @@ private:
     int32_t m_layer = 0;
     WindowPoint m_minimisedPosition{-10000, -10000}; // given by a placement, kept
     Platform::ScreenRect m_invalid;
-    std::vector<uint32_t> m_layeredPixels; // the premultiplied picture of a layered window
 };
 
 class StandaloneWindowImpl : public WindowImplSystem {
@@ -263,7 +271,16 @@ public:
     void exitFullScreen() override;
     bool isFullScreen() const override { return m_fullScreen; }
 
+    // The child window that follows this window's width (none: null). It is held by its native window, so a
+    // child that is gone is simply not found.
+    void setAttachedChild(WindowBase* child);
+    // False when there is no attached child, it has no implementation or it is hidden. Otherwise the child is
+    // placed at (0, 0) with the width and its own client height, without activation or restacking, and its owner
+    // alone hears size changed (state 0); true.
+    bool fitAttachedChild(int32_t width, int32_t height) override;
+
 private:
+    uint64_t m_attachedChild = 0;
     bool m_fullScreen = false;
     WindowRect m_savedClientRect; // logical
     int32_t m_savedStrip = 0;     // the menu bar's strip, physical

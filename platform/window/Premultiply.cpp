@@ -1,0 +1,22 @@
+#include "platform/window/Premultiply.h"
+
+namespace OV::Platform {
+
+void premultiplyPixels(const uint32_t* source, uint32_t* destination, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        destination[i] = premultipliedPixel(source[i]);
+    }
+}
+
+bool premultiplyChanged(const uint32_t* source, uint32_t* destination, size_t count) {
+    // Compared and written without a branch per pixel, so the loop vectorises; the differences are gathered.
+    uint32_t difference = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t pixel = premultipliedPixel(source[i]);
+        difference |= pixel ^ destination[i];
+        destination[i] = pixel;
+    }
+    return difference != 0;
+}
+
+} // namespace OV::Platform
