@@ -983,6 +983,56 @@ TEST_F(X11WindowSystemTests, LayeredWindowHasAlphaAndTakesThePictureSize) {
     EXPECT_EQ(shown->pixels[5], 0x80800000u);
 }
 
+TEST_F(X11WindowSystemTests, StraightPicturesArePremultipliedAndEveryChangedRowIsShown) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint32_t>&)> change; // of the second picture, 6 x 4
+        bool drawnBetween;                                    // other pixels put into the window in between
+    };
+    const std::vector<Case> cases{
+        {"the same picture", [](std::vector<uint32_t>&) {}, false},
+        {"one middle row", [](std::vector<uint32_t>& p) { p[2 * 6 + 3] = 0xFF00FF00u; }, false},
+        {"the first and the last row", [](std::vector<uint32_t>& p) {
+             p[0] = 0x40FFFFFFu;
+             p[3 * 6 + 5] = 0xFF0000FFu;
+         }, false},
+        {"the same picture after other pixels", [](std::vector<uint32_t>&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeWindowOptions options;
+        options.rect = {0, 0, 6, 4};
+        options.layered = true;
+        options.frameless = true;
+        const NativeWindow window = mapped(options);
+        std::vector<uint32_t> first(6 * 4, 0x80804020u);
+        ASSERT_TRUE(m_system->showStraightPicture(window, {first.data(), 6, 4, 6}));
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto rect = m_system->windowRect(window);
+            return rect && rect->right - rect->left == 6 && rect->bottom - rect->top == 4;
+        }));
+        ASSERT_TRUE(m_system->showStraightPicture(window, {first.data(), 6, 4, 6}));
+        if (c.drawnBetween) {
+            const std::vector<uint32_t> black(6 * 4, 0xFF000000u);
+            ASSERT_TRUE(m_system->putPixels(window, {black.data(), 6, 4, 6}, {0, 0, 6, 4}, {0, 0}));
+        }
+        std::vector<uint32_t> second = first;
+        c.change(second);
+        ASSERT_TRUE(m_system->showStraightPicture(window, {second.data(), 6, 4, 6}));
+        const auto shown = m_system->picture(window);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->pixels.size(), second.size());
+        for (size_t i = 0; i < second.size(); ++i) {
+            const uint32_t p = second[i];
+            const uint32_t a = p >> 24;
+            const uint32_t expected = (a << 24) | ((((p >> 16) & 0xFF) * a / 255) << 16) |
+                                      ((((p >> 8) & 0xFF) * a / 255) << 8) | ((p & 0xFF) * a / 255);
+            EXPECT_EQ(shown->pixels[i], expected) << "pixel " << i;
+        }
+        m_system->destroyWindow(window);
+    }
+}
+
 TEST_F(X11WindowSystemTests, JunkMessagesAndForeignDestructionLeaveTheSystemAlive) {
     NativeWindowOptions options;
     options.rect = {0, 0, 100, 100};
