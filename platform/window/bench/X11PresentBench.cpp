@@ -4,7 +4,8 @@
 //    most 2;
 //  - the same window painted from a 2560 x 1440 back buffer stretched bilinearly at 144 DPI, reported beside the
 //    same bare loop;
-//  - a 1920 x 1080 layered present (premultiplied, 32-bit visual); goal: ratio at most 3.
+//  - a 1920 x 1080 layered present (premultiplied, 32-bit visual) of a new picture each frame, and of the same
+//    picture again (only changed rows are sent); goal: ratio at most 3.
 
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11WindowSystem.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -188,25 +190,36 @@ void BM_PaintPathStretchAt144Dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintPathStretchAt144Dpi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Microseconds per layered present of the pictures in turn, after a first present that sizes the window.
+double layeredFrameMicroseconds(const std::vector<const Picture*>& pictures) {
+    PopupWindow window;
+    WindowDescription description = described(kWidth, kHeight, false);
+    description.style |= kStyleLayered;
+    createPopupWindowFromDescription(window, description);
+    window.setVisible(true);
+    window.presentPicture(*pictures.back());
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        window.presentPicture(*pictures[size_t(frame) % pictures.size()]);
+    }
+    return secondsSince(start) / kFrames * 1e6;
+}
+
 void BM_LayeredPresent(benchmark::State& state) {
     if (!usable(state)) {
         return;
     }
     for (auto _ : state) {
         const double bare = bareShmFrameMicroseconds();
-        PopupWindow window;
-        WindowDescription description = described(kWidth, kHeight, false);
-        description.style |= kStyleLayered;
-        createPopupWindowFromDescription(window, description);
-        window.setVisible(true);
-        Picture picture;
-        fillBuffer(picture, kWidth, kHeight);
-        window.presentPicture(picture);
-        const auto start = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < kFrames; ++frame) {
-            window.presentPicture(picture);
+        // Two pictures that differ in every row: each present premultiplies and sends the whole picture.
+        Picture even;
+        Picture odd;
+        fillBuffer(even, kWidth, kHeight);
+        fillBuffer(odd, kWidth, kHeight);
+        for (size_t i = 0; i < size_t(kWidth) * kHeight; i += 7) {
+            odd.pixels()[i] ^= 0x00010101u;
         }
-        const double layered = secondsSince(start) / kFrames * 1e6;
+        const double layered = layeredFrameMicroseconds({&even, &odd});
         state.counters["bare_us"] = bare;
         state.counters["layered_us"] = layered;
         state.counters["ratio"] = layered / bare;
@@ -214,5 +227,21 @@ void BM_LayeredPresent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayeredPresent)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LayeredPresentUnchanged(benchmark::State& state) {
+    if (!usable(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        const double bare = bareShmFrameMicroseconds();
+        Picture picture;
+        fillBuffer(picture, kWidth, kHeight);
+        const double layered = layeredFrameMicroseconds({&picture});
+        state.counters["bare_us"] = bare;
+        state.counters["layered_us"] = layered;
+        state.counters["ratio"] = layered / bare;
+    }
+}
+BENCHMARK(BM_LayeredPresentUnchanged)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -284,11 +285,16 @@ TEST_F(FileDialogTest, AQuitTakesAnOpenDialogAwayWithoutWaitingForItsAnswer) {
     Platform::ZenityFileDialog unanswered(program.string());
     Platform::FileDialogProviderOverride scope(unanswered);
 
-    const uint64_t timer = application->startTimer(100'000, [&] {
+    // Once the program runs, the program quits.
+    uint64_t timer = 0;
+    std::function<void()> quitOnceShown = [&] {
         if (std::filesystem::exists(pidFile)) {
             application->requestQuit();
+        } else {
+            timer = application->startTimer(50'000, quitOnceShown);
         }
-    });
+    };
+    timer = application->startTimer(50'000, quitOnceShown);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(showFileDialog(options, kFileDialogOpen, nullptr));
     application->stopTimer(timer);
