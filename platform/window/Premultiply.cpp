@@ -2,13 +2,21 @@
 
 namespace OV::Platform {
 
-void premultiplyPixels(const uint32_t* source, uint32_t* destination, size_t count) {
+// The loops run eight pixels at a time where the processor has AVX2, four otherwise (chosen when the program
+// loads).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define OV_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define OV_PIXEL_LOOP
+#endif
+
+OV_PIXEL_LOOP void premultiplyPixels(const uint32_t* source, uint32_t* destination, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         destination[i] = premultipliedPixel(source[i]);
     }
 }
 
-bool premultiplyChanged(const uint32_t* source, uint32_t* destination, size_t count) {
+OV_PIXEL_LOOP bool premultiplyChanged(const uint32_t* source, uint32_t* destination, size_t count) {
     // Compared and written without a branch per pixel, so the loop vectorises; the differences are gathered.
     uint32_t difference = 0;
     for (size_t i = 0; i < count; ++i) {

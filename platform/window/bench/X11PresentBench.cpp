@@ -5,7 +5,8 @@
 //  - the same window painted from a 2560 x 1440 back buffer stretched bilinearly at 144 DPI, reported beside the
 //    same bare loop;
 //  - a 1920 x 1080 layered present (premultiplied, 32-bit visual) of a new picture each frame, and of the same
-//    picture again (only changed rows are sent); goal: ratio at most 3.
+//    picture again (only changed rows are sent), in rounds taken in turn with the bare loop (the median of the
+//    rounds' ratios); goal: ratio at most 3.
 
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11WindowSystem.h"
@@ -25,6 +26,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -57,7 +59,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Microseconds per frame of XShmPutImage + XSync of a full 1920 x 1080 image, on its own connection.
-double bareShmFrameMicroseconds() {
+double bareShmFrameMicroseconds(int frames = kFrames) {
     Display* display = XOpenDisplay(session()->display().c_str());
     if (display == nullptr) {
         return 0;
@@ -80,11 +82,11 @@ double bareShmFrameMicroseconds() {
     }
     XSync(display, False);
     const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         XShmPutImage(display, window, DefaultGC(display, screen), image, 0, 0, 0, 0, kWidth, kHeight, False);
         XSync(display, False);
     }
-    const double perFrame = secondsSince(start) / kFrames * 1e6;
+    const double perFrame = secondsSince(start) / frames * 1e6;
     XShmDetach(display, &segment);
     XSync(display, False);
     image->data = nullptr;
@@ -190,19 +192,41 @@ void BM_PaintPathStretchAt144Dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintPathStretchAt144Dpi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Microseconds per layered present of the pictures in turn, after a first present that sizes the window.
-double layeredFrameMicroseconds(const std::vector<const Picture*>& pictures) {
+// The layered present of the pictures in turn (a first present sizes the window) beside the bare loop: rounds of
+// one after the other, so that both see the same load of the machine; the medians of the rounds.
+struct LayeredFigures {
+    double bare = 0;
+    double layered = 0;
+    double ratio = 0;
+};
+
+LayeredFigures layeredBesideBare(const std::vector<const Picture*>& pictures) {
+    constexpr int kRounds = 9;
+    constexpr int kRoundFrames = 30;
     PopupWindow window;
     WindowDescription description = described(kWidth, kHeight, false);
     description.style |= kStyleLayered;
     createPopupWindowFromDescription(window, description);
     window.setVisible(true);
     window.presentPicture(*pictures.back());
-    const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < kFrames; ++frame) {
-        window.presentPicture(*pictures[size_t(frame) % pictures.size()]);
+    std::vector<double> bare;
+    std::vector<double> layered;
+    std::vector<double> ratios;
+    size_t next = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        bare.push_back(bareShmFrameMicroseconds(kRoundFrames));
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kRoundFrames; ++frame) {
+            window.presentPicture(*pictures[next++ % pictures.size()]);
+        }
+        layered.push_back(secondsSince(start) / kRoundFrames * 1e6);
+        ratios.push_back(layered.back() / bare.back());
     }
-    return secondsSince(start) / kFrames * 1e6;
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + ptrdiff_t(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    return {median(bare), median(layered), median(ratios)};
 }
 
 void BM_LayeredPresent(benchmark::State& state) {
@@ -210,7 +234,6 @@ void BM_LayeredPresent(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const double bare = bareShmFrameMicroseconds();
         // Two pictures that differ in every row: each present premultiplies and sends the whole picture.
         Picture even;
         Picture odd;
@@ -219,10 +242,10 @@ void BM_LayeredPresent(benchmark::State& state) {
         for (size_t i = 0; i < size_t(kWidth) * kHeight; i += 7) {
             odd.pixels()[i] ^= 0x00010101u;
         }
-        const double layered = layeredFrameMicroseconds({&even, &odd});
-        state.counters["bare_us"] = bare;
-        state.counters["layered_us"] = layered;
-        state.counters["ratio"] = layered / bare;
+        const LayeredFigures figures = layeredBesideBare({&even, &odd});
+        state.counters["bare_us"] = figures.bare;
+        state.counters["layered_us"] = figures.layered;
+        state.counters["ratio"] = figures.ratio;
         state.counters["goal_ratio"] = 3.0;
     }
 }
@@ -233,13 +256,12 @@ void BM_LayeredPresentUnchanged(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const double bare = bareShmFrameMicroseconds();
         Picture picture;
         fillBuffer(picture, kWidth, kHeight);
-        const double layered = layeredFrameMicroseconds({&picture});
-        state.counters["bare_us"] = bare;
-        state.counters["layered_us"] = layered;
-        state.counters["ratio"] = layered / bare;
+        const LayeredFigures figures = layeredBesideBare({&picture});
+        state.counters["bare_us"] = figures.bare;
+        state.counters["layered_us"] = figures.layered;
+        state.counters["ratio"] = figures.ratio;
     }
 }
 BENCHMARK(BM_LayeredPresentUnchanged)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -392,6 +392,7 @@ struct X11WindowSystem::State {
 
     void releaseShown(Record& record) {
         Shown& shown = record.shown;
+        record.layeredShown = false; // a new image holds nothing the server shows
         if (shown.image == nullptr) {
             return;
         }
@@ -1651,40 +1652,48 @@ bool X11WindowSystem::showStraightPicture(NativeWindow window, const PixelView& 
     if (resized) {
         XResizeWindow(s.display, Window(window), unsigned(pixels.width), unsigned(pixels.height + record->strip));
     }
-    const XImage* before = record->shown.image;
     XImage* image = s.imageFor(*record, pixels.width, pixels.height);
     if (image == nullptr || image->bits_per_pixel != 32) {
         return false;
     }
-    // The server has read the image since the last put (each put waits for it): its rows are written in place.
-    const bool everyRow = resized || image != before || !record->layeredShown;
-    int32_t first = everyRow ? 0 : pixels.height;
-    int32_t last = everyRow ? pixels.height - 1 : -1;
-    for (int32_t y = 0; y < pixels.height; ++y) {
-        const uint32_t* from = pixels.pixels + size_t(y) * size_t(pixels.stride);
-        auto* into = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
-        if (premultiplyChanged(from, into, size_t(pixels.width)) && !everyRow) {
-            first = std::min(first, y);
-            last = y;
+    // The server has read the image since the last put (each present waits for it): its rows are written in place.
+    // The picture goes in bands: while this side premultiplies one band, the server already copies the changed
+    // rows of the band before, still warm in the caches.
+    const bool everyRow = resized || !record->layeredShown;
+    constexpr int32_t kBandRows = 32;
+    bool sent = false;
+    for (int32_t band = 0; band < pixels.height; band += kBandRows) {
+        const int32_t end = std::min(band + kBandRows, pixels.height);
+        int32_t first = everyRow ? band : end;
+        int32_t last = everyRow ? end - 1 : band - 1;
+        for (int32_t y = band; y < end; ++y) {
+            const uint32_t* from = pixels.pixels + size_t(y) * size_t(pixels.stride);
+            auto* into = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
+            if (premultiplyChanged(from, into, size_t(pixels.width)) && !everyRow) {
+                first = std::min(first, y);
+                last = y;
+            }
         }
+        if (first > last) {
+            continue; // the band is as it was
+        }
+        const unsigned rows = unsigned(last - first + 1);
+        if (record->shown.shared) {
+            XShmPutImage(s.display, Window(window), record->gc, image, 0, first, 0, first + record->strip,
+                         unsigned(pixels.width), rows, False);
+        } else {
+            XPutImage(s.display, Window(window), record->gc, image, 0, first, 0, first + record->strip,
+                      unsigned(pixels.width), rows);
+        }
+        XFlush(s.display);
+        sent = true;
     }
     record->layeredWidth = pixels.width;
     record->layeredHeight = pixels.height;
     record->layeredShown = true;
-    if (first > last) {
-        return true; // the same picture as before
-    }
-    // The band of changed rows, from the image's row `first`.
-    XImage* shown = record->shown.image;
-    const int32_t rows = last - first + 1;
-    if (record->shown.shared) {
-        XShmPutImage(s.display, Window(window), record->gc, shown, 0, first, 0, first + record->strip,
-                     unsigned(pixels.width), unsigned(rows), False);
+    if (sent && record->shown.shared) {
+        // The next present may write the shared pixels only once the server has read them.
         XSync(s.display, False);
-    } else {
-        XPutImage(s.display, Window(window), record->gc, shown, 0, first, 0, first + record->strip,
-                  unsigned(pixels.width), unsigned(rows));
-        XFlush(s.display);
     }
     return true;
 }
