@@ -986,7 +986,7 @@ TEST_F(X11WindowSystemTests, LayeredWindowHasAlphaAndTakesThePictureSize) {
 TEST_F(X11WindowSystemTests, StraightPicturesArePremultipliedAndEveryChangedRowIsShown) {
     struct Case {
         const char* name;
-        std::function<void(std::vector<uint32_t>&)> change; // of the second picture, 6 x 4
+        std::function<void(std::vector<uint32_t>&)> change; // of the second picture, 6 x 70 (rows go in bands)
         bool drawnBetween;                                    // other pixels put into the window in between
     };
     const std::vector<Case> cases{
@@ -994,31 +994,35 @@ TEST_F(X11WindowSystemTests, StraightPicturesArePremultipliedAndEveryChangedRowI
         {"one middle row", [](std::vector<uint32_t>& p) { p[2 * 6 + 3] = 0xFF00FF00u; }, false},
         {"the first and the last row", [](std::vector<uint32_t>& p) {
              p[0] = 0x40FFFFFFu;
-             p[3 * 6 + 5] = 0xFF0000FFu;
+             p[69 * 6 + 5] = 0xFF0000FFu;
+         }, false},
+        {"rows on both sides of a band's edge", [](std::vector<uint32_t>& p) {
+             p[31 * 6] = 0xFF123456u;
+             p[32 * 6 + 1] = 0x10FFFFFFu;
          }, false},
         {"the same picture after other pixels", [](std::vector<uint32_t>&) {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NativeWindowOptions options;
-        options.rect = {0, 0, 6, 4};
+        options.rect = {0, 0, 6, 70};
         options.layered = true;
         options.frameless = true;
         const NativeWindow window = mapped(options);
-        std::vector<uint32_t> first(6 * 4, 0x80804020u);
-        ASSERT_TRUE(m_system->showStraightPicture(window, {first.data(), 6, 4, 6}));
+        std::vector<uint32_t> first(6 * 70, 0x80804020u);
+        ASSERT_TRUE(m_system->showStraightPicture(window, {first.data(), 6, 70, 6}));
         ASSERT_TRUE(pumpUntil([&] {
             const auto rect = m_system->windowRect(window);
-            return rect && rect->right - rect->left == 6 && rect->bottom - rect->top == 4;
+            return rect && rect->right - rect->left == 6 && rect->bottom - rect->top == 70;
         }));
-        ASSERT_TRUE(m_system->showStraightPicture(window, {first.data(), 6, 4, 6}));
+        ASSERT_TRUE(m_system->showStraightPicture(window, {first.data(), 6, 70, 6}));
         if (c.drawnBetween) {
-            const std::vector<uint32_t> black(6 * 4, 0xFF000000u);
-            ASSERT_TRUE(m_system->putPixels(window, {black.data(), 6, 4, 6}, {0, 0, 6, 4}, {0, 0}));
+            const std::vector<uint32_t> black(6 * 70, 0xFF000000u);
+            ASSERT_TRUE(m_system->putPixels(window, {black.data(), 6, 70, 6}, {0, 0, 6, 70}, {0, 0}));
         }
         std::vector<uint32_t> second = first;
         c.change(second);
-        ASSERT_TRUE(m_system->showStraightPicture(window, {second.data(), 6, 4, 6}));
+        ASSERT_TRUE(m_system->showStraightPicture(window, {second.data(), 6, 70, 6}));
         const auto shown = m_system->picture(window);
         ASSERT_TRUE(shown);
         ASSERT_EQ(shown->pixels.size(), second.size());
