@@ -66,6 +66,24 @@ TEST(PotiCalibratorTest, FirstReadingIsStoredNotReported) {
     EXPECT_FALSE(poti.processRawValue(-5, value)) << "negative readings are ignored";
 }
 
+// A client asked for the value before any reading: the first reading is then reported, once; an input reset
+// forgets the request.
+TEST(PotiCalibratorTest, AReportPendingMarkReportsTheFirstReading) {
+    PotiCalibrator poti(0);
+    EXPECT_FALSE(poti.hasValue());
+    poti.setReportPending();
+    float value = -1.0f;
+    EXPECT_TRUE(poti.processRawValue(2048, value));
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_TRUE(poti.hasValue());
+    EXPECT_FALSE(poti.processRawValue(2048, value));
+
+    poti.setReportPending();
+    poti.reset();
+    EXPECT_FALSE(poti.hasValue());
+    EXPECT_FALSE(poti.processRawValue(1000, value));
+}
+
 TEST(PotiCalibratorTest, ChangesWithinTheToleranceAreIgnored) {
     PotiCalibrator poti(0);
     float value = 0.0f;

@@ -186,36 +186,32 @@ TEST(SmallHookTest, ResetStatusAndUnitNumbers) {
 }
 
 TEST(PedalHookTest, OnePedalOrEveryPedal) {
-    std::vector<Outputs::PedalFlags> pedals(2);
-    std::vector<std::pair<uint32_t, bool>> calibrations;
-    int sends = 0;
-    bool connected = true;
-    PedalTarget target{pedals, [&](uint32_t p, bool start) { calibrations.emplace_back(p, start); },
-                       [&] { return connected; }, [&] { ++sends; }};
-    auto send = [&](uint32_t code, uint32_t index, uint32_t value) {
+    std::vector<PedalInput> pedals{PedalInput(0), PedalInput(1)};
+    auto send = [&](uint32_t code, uint32_t index, uint32_t value, bool changesFlags = false) {
         Message m = request(code, index, value);
-        EXPECT_TRUE(handlePedalMessage(target, m));
+        const PedalAnswer answer = handlePedalMessage(pedals, m);
+        EXPECT_TRUE(answer.handled);
+        EXPECT_EQ(answer.flagsChanged, changesFlags);
         return m.word(20);
     };
     EXPECT_EQ(send(makeCode('p', 'g', 't'), 7, 0), FourCC::True); // out of range
     EXPECT_EQ(send(makeCode('p', 'g', 'S'), 7, 0), 0u);
-    send(makeCode('p', 's', 'S'), 1, FourCC::True);
-    EXPECT_TRUE(pedals[1].switchMode);
-    EXPECT_FALSE(pedals[0].switchMode);
+    send(makeCode('p', 's', 'S'), 1, FourCC::True, true);
+    EXPECT_TRUE(pedals[1].isSwitchMode());
+    EXPECT_FALSE(pedals[0].isSwitchMode());
     EXPECT_EQ(send(makeCode('p', 'g', 'S'), 1, 0), FourCC::True);
-    send(makeCode('p', 's', 't'), 9, 0); // every pedal
-    EXPECT_FALSE(pedals[0].tip);
-    EXPECT_FALSE(pedals[1].tip);
-    EXPECT_EQ(sends, 2);
-    connected = false;
-    send(makeCode('p', 's', 't'), 0, FourCC::True);
-    EXPECT_EQ(sends, 2); // not sent while disconnected, but kept
-    EXPECT_TRUE(pedals[0].tip);
+    send(makeCode('p', 's', 't'), 9, 0, true); // every pedal
+    EXPECT_FALSE(pedals[0].tipFlag());
+    EXPECT_FALSE(pedals[1].tipFlag());
+    EXPECT_EQ(send(makeCode('p', 'g', 't'), 0, 0), 0u);
     send(makeCode('p', 'r'), 5, 0);
+    EXPECT_TRUE(pedals[0].isCalibrating());
+    EXPECT_TRUE(pedals[1].isCalibrating());
     send(makeCode('p', 'X'), 1, 0);
-    EXPECT_EQ(calibrations, (std::vector<std::pair<uint32_t, bool>>{{0, true}, {1, true}, {1, false}}));
+    EXPECT_TRUE(pedals[0].isCalibrating());
+    EXPECT_FALSE(pedals[1].isCalibrating());
     Message other = request(makeCode('p', 's', 'O'), 0, 0);
-    EXPECT_FALSE(handlePedalMessage(target, other));
+    EXPECT_FALSE(handlePedalMessage(pedals, other).handled);
 }
 
 struct FakePot : PotCalibration {

@@ -509,7 +509,11 @@ TEST(DeviceRecordsTest, LEDLevelReportsPerForm) {
 TEST(DeviceRecordsTest, DeviceSettingsCarryThePedalFlags) {
     DeviceSettingsRecord record{};
     EXPECT_FALSE(buildDeviceSettings({}, record));
-    const PedalFlags pedals[] = {{true, false}, {false, true}, {false, false}};
+    // Pedal 0 as it starts (tip set, no switch mode); pedal 1 tip clear in switch mode; pedal 2 tip clear.
+    std::vector<PedalInput> pedals{PedalInput(0), PedalInput(1), PedalInput(2)};
+    pedals[1].setTipFlag(false);
+    pedals[1].setSwitchMode(true);
+    pedals[2].setTipFlag(false);
     ASSERT_TRUE(buildDeviceSettings(pedals, record));
     EXPECT_EQ(record[0], 2);
     EXPECT_EQ(record[1], 0x06);

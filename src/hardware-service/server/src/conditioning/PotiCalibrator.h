@@ -56,6 +56,12 @@ public:
     void configure(const PotiConfiguration& configuration);
     void setWithoutCentre(bool withoutCentre) { m_centred = !withoutCentre; }
 
+    // Whether a reading was accepted since the last input reset.
+    bool hasValue() const { return m_accepted != kNone; }
+    // The first accepted reading is then reported as an event (a client asked for the value before it was known);
+    // the mark stays until that reading or the next input reset.
+    void setReportPending() { m_reportPending = true; }
+
     uint32_t index() const { return m_index; }
     uint32_t state() const { return m_state; }
     float output() const { return m_output; }

@@ -44,8 +44,12 @@ void BrakkaHIDController::resetInputState() {
     underInputLock([&] { m_padControl->resetPads(true); });
 }
 
-bool BrakkaHIDController::handleLockMessage(uint64_t, Message&) {
-    return false;
+// 'Ds@': the user data written (its payload is not read); the groove boxes have no lock-for-app codes.
+bool BrakkaHIDController::handleLockMessage(uint64_t, Message& request) {
+    if (request.code() != makeCode('D', 's', '@'))
+        return false;
+    writeUserData();
+    return true;
 }
 
 bool BrakkaHIDController::focusClientType(uint32_t& type) const {

@@ -92,10 +92,6 @@ bool FX2Controller::sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes
     return m_fx2Device.sendMIDI(port == MIDI::kFirstPort ? MIDI::kFirstPort : MIDI::kSecondPort, USBMidiBuffer(bytes));
 }
 
-bool FX2Controller::handlePedalMessage(uint64_t, Message&) {
-    return false;
-}
-
 uint32_t FX2Controller::getERPThreshold() const {
     return 0;
 }
@@ -109,14 +105,6 @@ void FX2Controller::describeDevice(DeviceDescription& description) {
         description.counts.analogInputs = uint8_t(modelDescription().pedals);
         description.counts.buttons = uint8_t(modelDescription().buttons);
     }
-}
-
-bool FX2Controller::buildDeviceSettings(std::span<uint8_t>) {
-    return false;
-}
-
-bool FX2Controller::sendDeviceSettings() {
-    return false;
 }
 
 bool FX2Controller::getERPChannels(uint32_t encoder, uint8_t& first, uint8_t& second) const {

@@ -37,14 +37,19 @@ public:
     void startDevice() override;
     void resetControls() override;
     bool sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) override;
+    // 'pr', 'pX', 'pgS', 'pgt', 'psS', 'pst' on the pedal inputs; a flag change is sent with the device settings.
     bool handlePedalMessage(uint64_t clientId, Message& request) override;
+    // 'osO' and 'eq0' on the potentiometer calibrators.
+    bool handleOutputMessage(uint64_t clientId, Message& request) override;
 
     // --- the driver-device operations, in their order ---
     // The dual-byte encoder decoders' movement threshold.
     virtual uint32_t getERPThreshold() const;
     // Fills the description from the count record: encoders, analog inputs and buttons; models add theirs.
     virtual void describeDevice(DeviceDescription& description);
+    // The 32-byte settings record with the pedal flags; false, nothing to send, without pedals.
     virtual bool buildDeviceSettings(std::span<uint8_t> settings);
+    // While the device is open: the record built and sent as vendor command 15.
     virtual bool sendDeviceSettings();
     // The two raw channels of an encoder's dual-byte reading; false for an unknown index.
     virtual bool getERPChannels(uint32_t encoder, uint8_t& first, uint8_t& second) const;

@@ -41,6 +41,8 @@ public:
     // and may be waiting for the focus lock that a focus change holds).
     void refreshAfterFocusChange() override;
     bool sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) override;
+    // 'osO' and 'eq0' on the potentiometer calibrators.
+    bool handleOutputMessage(uint64_t clientId, Message& request) override;
     // The MIDI device exists, is open and was opened on path.
     bool ownsMIDIInterface(const std::string& path) const override;
     // Opens the MIDI device (when there is one and it is closed) with the HID device's identity.

@@ -121,48 +121,39 @@ bool acceptsUnitNumber(uint8_t highest, uint8_t stored, uint8_t requested) {
     return (requested == 255 || requested <= highest) && requested != stored;
 }
 
-bool handlePedalMessage(PedalTarget& target, Message& message) {
+PedalAnswer handlePedalMessage(std::span<PedalInput> pedals, Message& message) {
     const uint32_t index = message.word(kWord0);
-    const bool one = index < target.pedals.size();
+    const bool one = index < pedals.size();
     const bool flagValue = message.word(kWord1) == FourCC::True;
     auto forEach = [&](auto&& fn) {
         if (one) {
-            fn(index);
+            fn(pedals[index]);
             return;
         }
-        for (uint32_t i = 0; i < target.pedals.size(); ++i)
-            fn(i);
-    };
-    auto flagsChanged = [&] {
-        if (target.sendDeviceSettings && target.connected && target.connected())
-            target.sendDeviceSettings();
+        for (PedalInput& pedal : pedals)
+            fn(pedal);
     };
     switch (message.code()) {
     case makeCode('p', 'r'):
-    case makeCode('p', 'X'): {
-        const bool start = message.code() == makeCode('p', 'r');
-        forEach([&](uint32_t i) {
-            if (target.calibrate)
-                target.calibrate(i, start);
-        });
-        return true;
-    }
+        forEach([](PedalInput& pedal) { pedal.startCalibration(); });
+        return {true, false};
+    case makeCode('p', 'X'):
+        forEach([](PedalInput& pedal) { pedal.endCalibration(); });
+        return {true, false};
     case makeCode('p', 'g', 'S'):
-        reply(message, kWord1, booleanWord(one && target.pedals[index].switchMode));
-        return true;
+        reply(message, kWord1, booleanWord(one && pedals[index].isSwitchMode()));
+        return {true, false};
     case makeCode('p', 'g', 't'):
-        reply(message, kWord1, booleanWord(!one || target.pedals[index].tip));
-        return true;
+        reply(message, kWord1, booleanWord(!one || pedals[index].tipFlag()));
+        return {true, false};
     case makeCode('p', 's', 'S'):
-        forEach([&](uint32_t i) { target.pedals[i].switchMode = flagValue; });
-        flagsChanged();
-        return true;
+        forEach([&](PedalInput& pedal) { pedal.setSwitchMode(flagValue); });
+        return {true, true};
     case makeCode('p', 's', 't'):
-        forEach([&](uint32_t i) { target.pedals[i].tip = flagValue; });
-        flagsChanged();
-        return true;
+        forEach([&](PedalInput& pedal) { pedal.setTipFlag(flagValue); });
+        return {true, true};
     default:
-        return false;
+        return {};
     }
 }
 

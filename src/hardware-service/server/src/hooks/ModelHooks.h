@@ -8,7 +8,7 @@
 
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/Message.h"
-#include "outputs/DeviceSettingsRecords.h"
+#include "conditioning/PedalInput.h"
 
 #include <atomic>
 #include <functional>
@@ -37,15 +37,15 @@ bool handleRS(Message& message);
 bool acceptsUnitNumber(uint8_t highest, uint8_t stored, uint8_t requested);
 
 // The pedal messages of the driver-device models: 'pr'/'pX' start and end calibrations, 'pgS'/'pgt' read and
-// 'psS'/'pst' set the switch-mode and tip flags; an index past the pedals means every pedal (the getters answer 0
-// and 'true' for it). A flag change is sent to the device with the device settings while it is connected.
-struct PedalTarget {
-    std::span<Outputs::PedalFlags> pedals;
-    std::function<void(uint32_t pedal, bool start)> calibrate;
-    std::function<bool()> connected;
-    std::function<void()> sendDeviceSettings;
+// 'psS'/'pst' set the switch-mode and tip flags of the pedals' inputs; an index past the pedals means every pedal
+// (the getters answer 0 and 'true' for it). Runs under the owner's input lock. Answers whether the code was a
+// pedal message and whether a flag changed, which the owner then sends to the device with the device settings
+// while it is connected (after the lock).
+struct PedalAnswer {
+    bool handled = false;
+    bool flagsChanged = false;
 };
-bool handlePedalMessage(PedalTarget& target, Message& message);
+PedalAnswer handlePedalMessage(std::span<PedalInput> pedals, Message& message);
 
 } // namespace OV::QHL2::SERVER::Hooks
 

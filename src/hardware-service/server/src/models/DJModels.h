@@ -7,6 +7,7 @@
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
 #include "models/ModelInterfaces.h"
+#include "models/UnitNumber.h"
 
 namespace OV::QHL2::Spindra {
 namespace DirixD2 {
@@ -52,16 +53,34 @@ namespace OV::QHL2::SERVER {
 class SpindraDirixD2 : public Spindra::DirixD2::InterfaceImpl<HIDController> {
 public:
     SpindraDirixD2();
+    // 'Ds@' stores the user data; the lock codes as every DJ model answers them.
+    bool handleLockMessage(uint64_t clientId, Message& request) override;
+    // Units 0 and 1; a change is logged and kept in the device's user data.
+    bool getUnitNumber(uint8_t& unit) override;
+    bool setUnitNumber(uint8_t unit) override;
+    UnitNumber& unitNumber() { return m_unitNumber; }
+
+private:
+    UnitNumber m_unitNumber{1};
 };
 
 class SpindraDirixF1 : public Spindra::DirixF1::InterfaceImpl<HIDController> {
 public:
     SpindraDirixF1();
+    // Units 0 to 3; a change is logged and kept in the device's user data.
+    bool getUnitNumber(uint8_t& unit) override;
+    bool setUnitNumber(uint8_t unit) override;
+    UnitNumber& unitNumber() { return m_unitNumber; }
+
+private:
+    UnitNumber m_unitNumber{3};
 };
 
 class SpindraDirixS2MK1 : public Spindra::DirixS2MK1::InterfaceImpl<HIDController> {
 public:
     SpindraDirixS2MK1();
+    // 'jgO'/'jsO': the jog tops' calibration; the factory thresholds come from feature report 0xD7.
+    bool handleJogMessage(uint64_t clientId, Message& request) override;
 };
 
 class SpindraDirixS2MK2 : public Spindra::DirixS2MK2::InterfaceImpl<HIDController> {
@@ -77,16 +96,27 @@ public:
 class SpindraDirixS5 : public Spindra::DirixS5::InterfaceImpl<HIDController> {
 public:
     SpindraDirixS5();
+    // 'Ds@' stores the user data; the lock codes as every DJ model answers them.
+    bool handleLockMessage(uint64_t clientId, Message& request) override;
 };
 
 class SpindraDirixS8 : public Spindra::DirixS8::InterfaceImpl<HIDController> {
 public:
     SpindraDirixS8();
+    // 'Ds@' stores the user data; the lock codes as every DJ model answers them.
+    bool handleLockMessage(uint64_t clientId, Message& request) override;
 };
 
 class SpindraDirixX1MK2 : public Spindra::DirixX1MK2::InterfaceImpl<HIDController> {
 public:
     SpindraDirixX1MK2();
+    // Units 0 to 3; a change is logged and kept in the device's user data.
+    bool getUnitNumber(uint8_t& unit) override;
+    bool setUnitNumber(uint8_t unit) override;
+    UnitNumber& unitNumber() { return m_unitNumber; }
+
+private:
+    UnitNumber m_unitNumber{3};
 };
 
 class SpindraDirixZ1 : public Spindra::DirixZ1::InterfaceImpl<HIDController> {
@@ -104,6 +134,10 @@ public:
     SpindraDirixS4MK1();
     // Waits a second for the unit to settle before the shared first step.
     void prepareDevice(const std::string& path) override;
+    // 'eq0' from any client, answered with the calibrator indices; 'osO' as every model.
+    bool handleOutputMessage(uint64_t clientId, Message& request) override;
+    // 'jgO'/'jsO': the jog tops' calibration; the factory thresholds come from device block 7.
+    bool handleJogMessage(uint64_t clientId, Message& request) override;
 
 protected:
     // "Spindra Dirix S4 FootSwitchMode".
@@ -113,6 +147,13 @@ protected:
 class SpindraDirixX1MK1 : public Spindra::DirixX1MK1::InterfaceImpl<FX2Controller> {
 public:
     SpindraDirixX1MK1();
+    // Units 0 to 3, kept in device block 0 (it has no user data) while the device is connected.
+    bool getUnitNumber(uint8_t& unit) override;
+    bool setUnitNumber(uint8_t unit) override;
+    UnitNumber& unitNumber() { return m_unitNumber; }
+
+private:
+    UnitNumber m_unitNumber{3};
 };
 
 class SpindraDirixS2MK3 : public ModelConstruction<ControllerDeviceProxy> {

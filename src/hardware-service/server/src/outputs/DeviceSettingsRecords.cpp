@@ -20,14 +20,9 @@ struct Masks {
     uint8_t switchMode = 0;
 };
 
-Masks pedalMasks(std::span<const PedalFlags> pedals) {
+Masks pedalMasks(std::span<const PedalInput> pedals) {
     Masks masks;
-    for (size_t i = 0; i < pedals.size() && i < 8; ++i) {
-        if (!pedals[i].tip)
-            masks.tipClear |= uint8_t(1u << i);
-        if (pedals[i].switchMode)
-            masks.switchMode |= uint8_t(1u << i);
-    }
+    pedalFlagMasks(pedals, masks.tipClear, masks.switchMode);
     return masks;
 }
 
@@ -65,7 +60,7 @@ std::array<uint8_t, 3> mixerModeReport(uint8_t modeByte, uint8_t stateByte) {
     return {kMixerModeReportId, modeByte, stateByte};
 }
 
-bool buildDeviceSettings(std::span<const PedalFlags> pedals, DeviceSettingsRecord& record) {
+bool buildDeviceSettings(std::span<const PedalInput> pedals, DeviceSettingsRecord& record) {
     if (pedals.empty())
         return false;
     const auto masks = pedalMasks(pedals);
@@ -75,7 +70,7 @@ bool buildDeviceSettings(std::span<const PedalFlags> pedals, DeviceSettingsRecor
     return true;
 }
 
-bool buildZeffaDeviceSettings(std::span<const uint8_t, 8> touchSensitivities, std::span<const PedalFlags> pedals,
+bool buildZeffaDeviceSettings(std::span<const uint8_t, 8> touchSensitivities, std::span<const PedalInput> pedals,
                               DeviceSettingsRecord& record) {
     for (size_t i = 0; i < 8; ++i)
         record[i] = touchSensitivities[i] == 0 ? 1 : touchSensitivities[i];

@@ -5,6 +5,7 @@
 // (vendor command 15) that carries the pedal flags.
 
 #include "OV/QHL2/LEDInterface.h"
+#include "conditioning/PedalInput.h"
 
 #include <array>
 #include <cstdint>
@@ -53,17 +54,14 @@ std::array<uint8_t, 3> mixerModeReport(uint8_t modeByte, uint8_t stateByte);
 
 // --- device settings of the driver-device models ---
 
-struct PedalFlags {
-    bool tip = true;         // 'pst'/'pgt'
-    bool switchMode = false; // 'psS'/'pgS'
-};
+// The pedal flags are those the pedals' inputs decode with ('pst'/'pgt' the tip flag, 'psS'/'pgS' the switch mode).
 using DeviceSettingsRecord = std::array<uint8_t, 32>;
 // Byte 0 = 2, byte 1 the pedals whose tip flag is clear, byte 2 the pedals in switch mode (bit i = pedal i).
 // False, nothing to send, without pedals.
-bool buildDeviceSettings(std::span<const PedalFlags> pedals, DeviceSettingsRecord& record);
+bool buildDeviceSettings(std::span<const PedalInput> pedals, DeviceSettingsRecord& record);
 // The Zeffa form: the eight knob touch sensitivities (0 sent as 1) in bytes 0-7, then 2 and the two masks in
 // bytes 8-10. Always true.
-bool buildZeffaDeviceSettings(std::span<const uint8_t, 8> touchSensitivities, std::span<const PedalFlags> pedals,
+bool buildZeffaDeviceSettings(std::span<const uint8_t, 8> touchSensitivities, std::span<const PedalInput> pedals,
                               DeviceSettingsRecord& record);
 
 } // namespace OV::QHL2::SERVER::Outputs
