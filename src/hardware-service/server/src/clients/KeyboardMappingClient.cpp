@@ -126,6 +126,10 @@ void MappingClient::configureTouchstrip(
     m_configuration.configureTouchstrip(payload);
 }
 
+bool MappingClient::reloadTemplatesIfChanged() {
+    return m_configuration.underLock([this] { return m_handler->reloadTemplatesIfChanged(); });
+}
+
 void MappingClient::uploadConfiguration() {
     m_configuration.uploadConfiguration();
 }

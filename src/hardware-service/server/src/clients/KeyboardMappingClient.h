@@ -49,7 +49,10 @@ public:
     void configurePedals(std::span<const uint8_t, KeyboardConfiguration::kPedalPayloadSize> payload);
     void setVelocityCurve(uint32_t curve);
     void configureTouchstrip(std::span<const uint8_t, KeyboardConfiguration::kTouchstripPayloadSize> payload);
-    // The templates were reloaded ('MY' 'MMap'): the keyboard gets the current one.
+    // The editor saved the keyboard's templates ('MY' 'MMap'): the handler reloads them when the file changed,
+    // under the client's mutex. Answers whether they were reloaded.
+    bool reloadTemplatesIfChanged();
+    // The templates were reloaded: the keyboard gets the current one.
     void uploadConfiguration();
 
     MapHandler& keyboardHandler() { return *m_handler; }

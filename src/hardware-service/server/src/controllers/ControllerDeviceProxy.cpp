@@ -178,22 +178,6 @@ void ControllerDeviceProxy::writeUserData() {
     m_device->writeUserData();
 }
 
-bool ControllerDeviceProxy::handleDisplayMessage(uint64_t, Message&) {
-    return false;
-}
-
-bool ControllerDeviceProxy::handlePedalMessage(uint64_t, Message&) {
-    return false;
-}
-
-bool ControllerDeviceProxy::handleOutputMessage(uint64_t, Message&) {
-    return false;
-}
-
-bool ControllerDeviceProxy::handleLockMessage(uint64_t, Message&) {
-    return false;
-}
-
 void ControllerDeviceProxy::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count,
                                         uint64_t timestamp) {
     if (m_midiInput && bytes != nullptr) {

@@ -56,9 +56,15 @@ public:
     // The wrapped device's own user-data operations.
     void readUserData() override;
     void writeUserData() override;
+    // 'dsD' to the wrapped device's HID screens while connected (true in every case); the other screen codes are
+    // not answered here.
     bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+    // 'psO' (index, command): the device's calibration command for a pedal it has, while connected.
     bool handlePedalMessage(uint64_t clientId, Message& request) override;
+    // 'osO' (index, command): the device's calibration command for a potentiometer it has; 'eq0' from the focus
+    // client: the device sends its analog values again.
     bool handleOutputMessage(uint64_t clientId, Message& request) override;
+    // 'Ds@': the wrapped device writes its user data.
     bool handleLockMessage(uint64_t clientId, Message& request) override;
 
     // --- the proxy's operations, in their order ---
@@ -75,6 +81,8 @@ protected:
     ControllerDeviceProxy(std::shared_ptr<ControllerDevice> device, std::string name);
 
     void setMIDIDevice(std::shared_ptr<MIDIDevice> device) { m_midiDevice = std::move(device); }
+    // The wrapped device's calibration command for a control (a potentiometer or a pedal).
+    bool sendCalibrationCommand(uint32_t command, uint32_t index);
 
     ControllerMIDIInput* midiInput() const { return m_midiInput.get(); }
 

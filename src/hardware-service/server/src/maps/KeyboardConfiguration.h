@@ -87,6 +87,11 @@ public:
 
     // MIDI mode: the active template as reports, in the firmware's order, each only when it changed.
     void uploadConfiguration();
+    // Runs f under the configuration's mutex (which comes before the map handler's lock).
+    template <class F> decltype(auto) underLock(F&& f) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return f();
+    }
     // Application mode ('psC', 'ksV', 'tsC').
     void configurePedals(std::span<const uint8_t, kPedalPayloadSize> payload);
     void setVelocityCurve(uint32_t curve);

@@ -23,6 +23,10 @@ public:
     void onModeChange(uint32_t mode) override;
     // Also turns the transport LEDs off (and marks them changed).
     void resetInputState() override;
+    // 'Ds@' (the user data written), 'MY' (templates saved by the editor), 'MsD', 'ksV' and 'tsC'.
+    bool handleLockMessage(uint64_t clientId, Message& request) override;
+    // 'psC' (the application's pedal configuration) and 'psO' (a pedal command to the keyboard).
+    bool handlePedalMessage(uint64_t clientId, Message& request) override;
     // Host transport notes set the transport LEDs; the MIDI goes on to the transport client.
     void onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) override;
 
