@@ -2,6 +2,7 @@
 // report-pending mark, the jog tops' calibration steps with the factory thresholds and the release a re-level
 // produces, the pedal flags carried to the device, unit numbers and the user-data store.
 
+#include "../devices/DisplayTestSupport.h"
 #include "ServerTestSupport.h"
 #include "controllers/HIDController.h"
 #include "controllers/RecordingClients.h"
@@ -233,6 +234,60 @@ TEST_F(ModelMessageHooksTest, PedalFlagsReachTheDeviceSettings) {
     EXPECT_EQ(flag(makeCode('p', 'g', 'S'), 7), 0u);
     EXPECT_EQ(flag(makeCode('p', 'g', 't'), 0), 0u);
     tolvo.onDeviceRemoved();
+}
+
+// A groove box's own screen: frames are refused without an answer while it is away, written and answered once it
+// is there (and refused when they claim more bytes than they carry); the other screen codes reach the same screen.
+TEST_F(ModelMessageHooksTest, AGrooveBoxWritesScreenDataToItsOwnScreen) {
+    auto description = QHL2::Testing::hidDevice("QUILL");
+    description.productId = DeviceIds::Product::kBrakkaQuillMK1;
+    description.product = "Brakka Quill";
+    description.reportDescriptor = {0x75, 8, 0x95};
+    auto device = plug(description);
+    device->setFeatureReport(QHL2::Testing::settingsReport(0, 128, 64, 0));
+    ControllerBase& quill = make("BrakkaQuillMK1");
+    ASSERT_NE(quill.getLCDDisplay(), nullptr);
+    EXPECT_EQ(quill.getLCDDisplay()->getDisplayCount(), 1u);
+
+    auto frame = [](uint32_t byteCount) {
+        Message m(makeCode('d', 's', 'D'), 32 + 16);
+        m.setWord(16, 0x10000000); // screen 0 in pages of 8 rows
+        m.setWord(20, 0);
+        m.setWord(24, 16u << 16 | 8);
+        m.setWord(28, byteCount);
+        for (size_t i = 0; i < 16; ++i)
+            m.setByte(32 + i, 0xAA);
+        m.setRequestSize(20 + 16);
+        m.setReply(0, 0);
+        return m;
+    };
+    auto screenWrites = [&] {
+        size_t count = 0;
+        for (const auto& write : device->hostWrites())
+            count += write.op == Platform::SimulatedRequestOp::WriteReport && !write.bytes.empty() &&
+                     write.bytes[0] == ScreenOutputReport::kFirstId;
+        return count;
+    };
+    Message away = frame(16);
+    ASSERT_TRUE(send(m_focus, away));
+    EXPECT_EQ(away.replySize(), 0u);
+
+    ASSERT_TRUE(quill.onDeviceAdded(device->description().path));
+    const size_t before = screenWrites();
+    Message drawn = frame(16);
+    ASSERT_TRUE(send(m_focus, drawn));
+    EXPECT_EQ(drawn.word(16), FourCC::True);
+    EXPECT_GT(screenWrites(), before);
+    const size_t afterFrame = screenWrites();
+    Message overstated = frame(64);
+    ASSERT_TRUE(send(m_focus, overstated));
+    EXPECT_EQ(overstated.word(16), 0u);
+    EXPECT_EQ(screenWrites(), afterFrame);
+
+    Message brightness = request(makeCode('d', 'g', 'B'), {0});
+    ASSERT_TRUE(send(m_focus, brightness));
+    EXPECT_EQ(brightness.word(20), quill.getLCDDisplay()->getBrightness(0));
+    quill.onDeviceRemoved();
 }
 
 struct UnitCase {

@@ -7,6 +7,7 @@
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
 #include "models/ModelInterfaces.h"
+#include "models/ModelScreens.h"
 #include "models/UnitNumber.h"
 
 namespace OV::QHL2::Spindra {
@@ -60,7 +61,21 @@ public:
     bool setUnitNumber(uint8_t unit) override;
     UnitNumber& unitNumber() { return m_unitNumber; }
 
+    // Its screens, started once the device has started.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD' on its screens; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+
 private:
+    ModelScreens<BulkDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
+                                                       [this] { return &hidDevice(); },
+                                                       [this](uint32_t size) { raiseLargestClientMessage(size); }},
+                                                      480,
+                                                      272,
+                                                      96,
+                                                      1};
     UnitNumber m_unitNumber{1};
 };
 
@@ -98,6 +113,21 @@ public:
     SpindraDirixS5();
     // 'Ds@' stores the user data; the lock codes as every DJ model answers them.
     bool handleLockMessage(uint64_t clientId, Message& request) override;
+    // Its screens, started once the device has started.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD' on its screens; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+
+private:
+    ModelScreens<BulkDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
+                                                       [this] { return &hidDevice(); },
+                                                       [this](uint32_t size) { raiseLargestClientMessage(size); }},
+                                                      480,
+                                                      272,
+                                                      96,
+                                                      2};
 };
 
 class SpindraDirixS8 : public Spindra::DirixS8::InterfaceImpl<HIDController> {
@@ -105,6 +135,21 @@ public:
     SpindraDirixS8();
     // 'Ds@' stores the user data; the lock codes as every DJ model answers them.
     bool handleLockMessage(uint64_t clientId, Message& request) override;
+    // Its screens, started once the device has started.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD' on its screens; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+
+private:
+    ModelScreens<BulkDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
+                                                       [this] { return &hidDevice(); },
+                                                       [this](uint32_t size) { raiseLargestClientMessage(size); }},
+                                                      480,
+                                                      272,
+                                                      96,
+                                                      2};
 };
 
 class SpindraDirixX1MK2 : public Spindra::DirixX1MK2::InterfaceImpl<HIDController> {

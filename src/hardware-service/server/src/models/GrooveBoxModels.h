@@ -8,6 +8,7 @@
 #include "controllers/ControllerDeviceProxy.h"
 #include "controllers/FX2Controller.h"
 #include "models/ModelInterfaces.h"
+#include "models/ModelScreens.h"
 #include "outputs/FX2Screens.h"
 
 #include <memory>
@@ -76,21 +77,81 @@ private:
 class BrakkaMK2 : public QHL2::BrakkaMK2::InterfaceImpl<BrakkaHIDController> {
 public:
     BrakkaMK2();
+    // Its screens, started once the device has started.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD' on its screens; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+
+private:
+    ModelScreens<HIDDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
+                                                      [this] { return &hidDevice(); },
+                                                      [this](uint32_t size) { raiseLargestClientMessage(size); }},
+                                                     256,
+                                                     64,
+                                                     1,
+                                                     2};
 };
 
 class BrakkaQuillMK1 : public QHL2::BrakkaQuillMK1::InterfaceImpl<BrakkaHIDController> {
 public:
     BrakkaQuillMK1();
+    // Its screens, started once the device has started.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD' on its screens; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+
+private:
+    ModelScreens<HIDDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
+                                                      [this] { return &hidDevice(); },
+                                                      [this](uint32_t size) { raiseLargestClientMessage(size); }},
+                                                     128,
+                                                     64,
+                                                     0,
+                                                     1};
 };
 
 class BrakkaQuillMK2 : public QHL2::BrakkaQuillMK2::InterfaceImpl<BrakkaHIDController> {
 public:
     BrakkaQuillMK2();
+    // Its screens, started once the device has started.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD' on its screens; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+
+private:
+    ModelScreens<HIDDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
+                                                      [this] { return &hidDevice(); },
+                                                      [this](uint32_t size) { raiseLargestClientMessage(size); }},
+                                                     128,
+                                                     64,
+                                                     0,
+                                                     1};
 };
 
 class BrakkaStudio : public QHL2::BrakkaStudio::InterfaceImpl<BrakkaHIDController> {
 public:
     BrakkaStudio();
+    // Its screens, started once the device has started.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    void startDevice() override;
+    void stopDevice() override;
+    // 'dsD' on its screens; the other screen codes as every model answers them.
+    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
+
+private:
+    ModelScreens<BulkDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
+                                                       [this] { return &hidDevice(); },
+                                                       [this](uint32_t size) { raiseLargestClientMessage(size); }},
+                                                      480,
+                                                      272,
+                                                      96,
+                                                      2};
 };
 
 class BrakkaRove : public ModelConstruction<ControllerDeviceProxy> {
