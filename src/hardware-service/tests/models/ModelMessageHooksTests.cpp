@@ -140,6 +140,24 @@ TEST_F(ModelMessageHooksTest, ACalibrationPassTakesTheReadingsUntilItEnds) {
     EXPECT_EQ(sentOf(makeCode('e', 'N')).size(), 1u);
 }
 
+// The first S4 answers the value query of any client (not only the focus client), and the jog-top state of a deck
+// it does not have as 255.
+TEST_F(ModelMessageHooksTest, TheFirstS4AnswersEveryClient) {
+    make("SpindraDirixS4MK1");
+    Message query = request(kValueQuery, {255});
+    ASSERT_TRUE(send(m_other, query));
+    const auto answers = sentOf(makeCode('e', 'N'));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, m_other);
+    EXPECT_EQ(answers[0].second.word(24), 0u) << "no potentiometer has reported yet";
+    Message state = request(kJogState, {5});
+    ASSERT_TRUE(send(m_other, state));
+    EXPECT_EQ(state.word(20), 255u);
+    Message first = request(kJogState, {1});
+    ASSERT_TRUE(send(m_other, first));
+    EXPECT_EQ(first.word(20), 0u);
+}
+
 std::vector<std::pair<uint32_t, bool>> buttonEvents(const std::vector<std::pair<uint64_t, Message>>& messages) {
     std::vector<std::pair<uint32_t, bool>> events;
     for (const auto& [client, message] : messages) {

@@ -4,6 +4,8 @@
 // A client's change is taken only when it is valid and differs from the stored number; the number the device's
 // user data holds is restored on arrival.
 
+#include "hooks/ModelHooks.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -16,9 +18,7 @@ public:
     explicit UnitNumber(uint8_t highest) : m_highest(highest) {}
 
     uint8_t get() const { return m_number.load(); }
-    bool accepts(uint8_t requested) const {
-        return (requested == kNone || requested <= m_highest) && requested != m_number.load();
-    }
+    bool accepts(uint8_t requested) const { return Hooks::acceptsUnitNumber(m_highest, m_number.load(), requested); }
     // Stores requested when accepts() allows it; answers the number it replaced, or nothing when unchanged.
     bool change(uint8_t requested, uint8_t& previous) {
         if (!accepts(requested))
