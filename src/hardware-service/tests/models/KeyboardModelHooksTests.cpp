@@ -144,6 +144,32 @@ TEST_F(KeyboardHooksTest, ApplicationModeConfigurationNeedsItsModeAndItsExactPay
     EXPECT_EQ(outputCount(0xA4), zonesInMidi);
 }
 
+// The editor's template save sends the current template to the keyboard only while it plays in MIDI mode.
+TEST_F(KeyboardHooksTest, ATemplateSaveUploadsOnlyInMIDIMode) {
+    plugKeyboard();
+    auto configurationReports = [&] {
+        size_t count = 0;
+        for (const auto& report : outputs(*m_device))
+            count += report[0] >= 0xA1 && report[0] <= 0xAF;
+        return count;
+    };
+    const size_t before = configurationReports();
+    Message inApp = request(makeCode('M', 'Y'), {makeFourCC('M', 'M', 'a', 'p')});
+    ASSERT_TRUE(send(m_app, inApp));
+    EXPECT_EQ(configurationReports(), before);
+
+    Message toMidi = request(Codes::DeviceMode, {0, kModeMIDI});
+    ASSERT_TRUE(send(m_app, toMidi));
+    auto client = m_keyboard->keyboardMappingClient();
+    ASSERT_NE(client, nullptr);
+    client->configuration().onDeviceConnected(); // every cached report unknown: the next upload sends them all
+    const size_t inMidi = configurationReports();
+    Message saved = request(makeCode('M', 'Y'), {makeFourCC('M', 'M', 'a', 'p')});
+    ASSERT_TRUE(send(m_midi, saved));
+    EXPECT_EQ(saved.word(16), FourCC::True);
+    EXPECT_GT(configurationReports(), inMidi);
+}
+
 struct PedalCommandCase {
     const char* name;
     uint32_t pedal;
