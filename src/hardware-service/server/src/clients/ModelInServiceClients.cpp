@@ -40,6 +40,8 @@ Interfaces::LCDDisplay* ControllerPageLink::sleepDisplays() {
 }
 
 uint32_t ControllerPageLink::storedBacklight() const {
+    if (m_backlightStore.level)
+        return m_backlightStore.level();
     if (m_storedBacklight.has_value())
         return *m_storedBacklight;
     Interfaces::LCDDisplay* lcd = m_controller.getLCDDisplay();
@@ -47,6 +49,10 @@ uint32_t ControllerPageLink::storedBacklight() const {
 }
 
 void ControllerPageLink::setStoredBacklight(uint32_t level) {
+    if (m_backlightStore.store) {
+        m_backlightStore.store(level);
+        return;
+    }
     m_storedBacklight = level;
 }
 

@@ -44,6 +44,10 @@ void BrakkaHIDController::resetInputState() {
     underInputLock([&] { m_padControl->resetPads(true); });
 }
 
+void BrakkaHIDController::resetPadDetector() {
+    m_padControl->requestDetectorReset();
+}
+
 bool BrakkaHIDController::handleLockMessage(uint64_t, Message&) {
     return false;
 }
