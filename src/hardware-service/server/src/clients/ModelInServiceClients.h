@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -64,7 +65,8 @@ private:
     Hooks m_hooks;
     BacklightStore m_backlightStore;
     std::optional<uint32_t> m_storedBacklight;
-    std::vector<uint32_t> m_backlightBeforeSleep;
+    std::mutex m_backlightMutex;                  // the sleep screen dims and restores from more than one thread
+    std::vector<uint32_t> m_backlightBeforeSleep; // empty while not dimmed
 };
 
 // The mapping client with the model's map handler (null for a model without one).

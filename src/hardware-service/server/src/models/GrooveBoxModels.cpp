@@ -97,6 +97,11 @@ bool BrakkaMK1::focusClientType(uint32_t& type) const {
 BrakkaMK2::BrakkaMK2()
     : ModelInterfaceImpl(row("BrakkaMK2"), toModelDescription(row("BrakkaMK2").counts), row("BrakkaMK2").name) {}
 
+void BrakkaMK2::startDevice() {
+    m_screens.display().initialize();
+    ModelInterfaceImpl::startDevice();
+}
+
 BrakkaQuillMK1::BrakkaQuillMK1()
     : ModelInterfaceImpl(row("BrakkaQuillMK1"), toModelDescription(row("BrakkaQuillMK1").counts),
                          row("BrakkaQuillMK1").name) {}

@@ -7,6 +7,7 @@
 #include "controllers/BrakkaHIDController.h"
 #include "controllers/ControllerDeviceProxy.h"
 #include "controllers/FX2Controller.h"
+#include "devices/HIDDisplayImplementation.h"
 #include "models/ModelInterfaces.h"
 #include "outputs/FX2Screens.h"
 
@@ -78,6 +79,25 @@ private:
 class BrakkaMK2 : public QHL2::BrakkaMK2::InterfaceImpl<BrakkaHIDController> {
 public:
     BrakkaMK2();
+
+    // Its two 256 x 64 one-bit screens, written with HID reports.
+    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
+    // The screens read their settings from the opened unit before the start steps.
+    void startDevice() override;
+
+private:
+    class Screens final : public DisplayOwner {
+    public:
+        explicit Screens(BrakkaMK2& model) : m_model(model), m_display(*this, 256, 64, 1, 2) {}
+        HIDDisplayImplementation& display() { return m_display; }
+        bool isConnected() const override { return m_model.isDevicePresent(); }
+        HIDDevice* displayDevice() const override { return &m_model.hidDevice(); }
+
+    private:
+        BrakkaMK2& m_model;
+        HIDDisplayImplementation m_display;
+    };
+    Screens m_screens{*this};
 };
 
 class BrakkaQuillMK1 : public QHL2::BrakkaQuillMK1::InterfaceImpl<BrakkaHIDController> {
