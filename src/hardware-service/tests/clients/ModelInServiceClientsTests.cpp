@@ -150,5 +150,66 @@ TEST(ModelInServiceClients, LinkDimsTheDisplaysAndTakesThemBack) {
     EXPECT_EQ(rig.log, (std::vector<std::string>{"mode locked", "pads reset"}));
 }
 
+// The sleep screen may be drawn more than once before the wake (its client is told of the focus again); the wake
+// still restores the levels from before the first dimming, also where the displays share one backlight.
+struct DimCase {
+    const char* name;
+    bool sharedBacklight;
+    int dims;
+};
+
+void PrintTo(const DimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LinkDimming : public testing::TestWithParam<DimCase> {};
+
+TEST_P(LinkDimming, TheWakeRestoresTheLevelsFromBeforeTheSleep) {
+    const DimCase& c = GetParam();
+    LinkRig rig;
+    class SharedScreens : public Screens {
+    public:
+        uint32_t getBrightness(uint32_t) override { return levels[0]; }
+        bool setBrightness(uint32_t, uint32_t level) override {
+            levels[0] = levels[1] = level;
+            return true;
+        }
+    };
+    SharedScreens shared;
+    shared.levels[0] = shared.levels[1] = 70;
+    class SharedController : public Controller {
+    public:
+        explicit SharedController(Interfaces::LCDDisplay& lcd) : m_lcd(lcd) {}
+        Interfaces::LCDDisplay* getLCDDisplay() override { return &m_lcd; }
+
+    private:
+        Interfaces::LCDDisplay& m_lcd;
+    };
+    SharedController sharedController(shared);
+    ControllerPageLink sharedLink(sharedController, {});
+    ControllerPageLink& link = c.sharedBacklight ? sharedLink : rig.link;
+    Screens& screens = c.sharedBacklight ? shared : rig.controller.screens;
+    const uint32_t before[2] = {screens.levels[0], screens.levels[1]};
+
+    for (int i = 0; i < c.dims; ++i)
+        link.setDisplayBacklight(5);
+    EXPECT_EQ(screens.levels[0], 5u);
+    EXPECT_EQ(screens.levels[1], 5u);
+    link.restoreDisplayBacklight();
+    EXPECT_EQ(screens.levels[0], before[0]);
+    EXPECT_EQ(screens.levels[1], before[1]);
+    // A second wake has nothing to restore.
+    screens.levels[0] = screens.levels[1] = 33;
+    link.restoreDisplayBacklight();
+    EXPECT_EQ(screens.levels[0], 33u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkDimming,
+                         testing::Values(DimCase{"OwnBacklightsDimmedOnce", false, 1},
+                                         DimCase{"OwnBacklightsDimmedTwice", false, 2},
+                                         DimCase{"SharedBacklightDimmedOnce", true, 1},
+                                         DimCase{"SharedBacklightDimmedTwice", true, 2}),
+                         [](const testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -131,5 +131,39 @@ TEST(MonoInstancePageDrawing, TwoScreenPageSendsBothScreens) {
     EXPECT_GT(black, 0) << "the label \"Instance\"";
 }
 
+// The right screen's navigation cells follow the held -1 and +1 buttons: a held button's cell is filled black with
+// a white triangle, a released one is white with a black triangle; the load cell is outlined and never lit.
+TEST(MonoInstancePageDrawing, NavigationCellsFollowTheHeldButtons) {
+    struct Held {
+        bool up;
+        bool down;
+    };
+    for (const Held held : {Held{false, false}, Held{true, false}, Held{false, true}, Held{true, true}}) {
+        PageRig rig([](InstanceModeClient& c, Screens& s) { return std::make_unique<DrawnBC>(c, s); });
+        auto* page = static_cast<DrawnBC*>(rig.page);
+        if (held.up)
+            rig.event(4, true);
+        if (held.down)
+            rig.event(5, true);
+        page->withList(
+            [&](const DisplayList& list, std::span<const uint32_t> serials) { page->drawPage(list, serials); });
+        const UIA::Picture& right = page->drawer().screen(1);
+        const auto at = [&](int x, int y) { return right.pixels()[y * right.width() + x]; };
+        constexpr uint32_t white = 0xffffffffu, black = 0xff000000u;
+        const std::string state = std::string(held.up ? "up held" : "up released") + ", " +
+                                  (held.down ? "down held" : "down released");
+        EXPECT_EQ(at(10, 8), held.up ? black : white) << state << ": the -1 cell";
+        EXPECT_EQ(at(28, 5), held.up ? white : black) << state << ": the upward triangle's tip";
+        EXPECT_EQ(at(25, 8), held.up ? white : black) << state << ": the upward triangle's base";
+        EXPECT_EQ(at(76, 8), held.down ? black : white) << state << ": the +1 cell";
+        EXPECT_EQ(at(91, 5), held.down ? white : black) << state << ": the downward triangle's base";
+        EXPECT_EQ(at(94, 8), held.down ? white : black) << state << ": the downward triangle's tip";
+        EXPECT_EQ(at(200, 2), black) << state << ": the load cell's outline";
+        EXPECT_EQ(at(135, 8), white) << state << ": no cell in the third place";
+        rig.event(4, false);
+        rig.event(5, false);
+    }
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -294,5 +294,58 @@ TEST(PadControlTest, NothingIsSentWhileTheSleepClientOrNobodyHasTheFocus) {
     }
 }
 
+// A pad struck hard just as the device falls asleep, its strike still undecided; frames while asleep are not looked
+// at. The reset the wake asks for makes the first frames after it judge the pad as it is then, never the hard
+// strike from before the sleep: held softly, it strikes softly; let go, it does not strike at all.
+struct WakeCase {
+    const char* name;
+    uint16_t heldLevel; // after the two hard frames; 0: let go
+    bool hitAfterWake;
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PadWakeTest : public ::testing::TestWithParam<WakeCase> {};
+
+TEST_P(PadWakeTest, TheWakeResetForgetsTheStrikeBeforeTheSleep) {
+    const WakeCase& c = GetParam();
+    FakePadController controller;
+    PadControlImplementation pads(controller, kFrameRate);
+    const PadScript pad = [&c](int frame) {
+        std::array<uint16_t, PadDetector::kPadCount> readings{};
+        readings[5] = frame < 2 ? 4000 : c.heldLevel;
+        return readings;
+    };
+    pads.processPadData(callWords(pad, 0), 0);
+    ASSERT_TRUE(controller.sent.empty()) << "the strike is still undecided";
+    controller.focusType = kSleepType;
+    for (int call = 1; call < 100; ++call)
+        pads.processPadData(callWords(pad, call), 0);
+    controller.focusType = kMidiMappingType;
+    pads.requestDetectorReset();
+    EXPECT_TRUE(pads.isDetectorResetPending());
+    for (int call = 100; call < 140; ++call)
+        pads.processPadData(callWords(pad, call), 0);
+    EXPECT_FALSE(pads.isDetectorResetPending()) << "done by the first frame";
+
+    std::vector<float> hits;
+    for (const Message& message : controller.sent)
+        for (uint32_t i = 0; i < message.word(24); ++i)
+            if (PadEventKind(message.word(32 + 12 * i)) == PadEventKind::HitOn)
+                hits.push_back(message.floatAt(36 + 12 * i));
+    if (c.hitAfterWake) {
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_LT(hits[0], 0.3f) << "the soft hold's velocity";
+    } else {
+        EXPECT_TRUE(hits.empty()) << "no strike for a pad let go while asleep";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PadWakeTest,
+                         ::testing::Values(WakeCase{"HeldSoftly", 1200, true}, WakeCase{"LetGo", 0, false}),
+                         [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace OV::QHL2::SERVER

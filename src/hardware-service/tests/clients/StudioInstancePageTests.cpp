@@ -135,5 +135,28 @@ TEST(StudioInstancePage, OnlyThePickButtonsSelect) {
     }
 }
 
+// The colour list shows eight rows: the window only moves once the highlight reaches the eighth row, and it still
+// does so after the list is rebuilt.
+TEST(StudioInstancePage, TheListScrollsByEightRows) {
+    StudioRig rig;
+    std::vector<std::pair<uint32_t, std::string>> rows;
+    for (uint32_t i = 0; i < 12; ++i)
+        rows.emplace_back(10 + i, "App " + std::to_string(i));
+    const auto cursorAndTop = [&] {
+        std::pair<uint32_t, uint32_t> state;
+        rig.page->withList([&](const DisplayList& list, std::span<const uint32_t>) { state = {list.cursor, list.top}; });
+        return state;
+    };
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+        rig.page->resetList(rows, 0);
+        rig.page->scrollInstancesBySteps(5);
+        EXPECT_EQ(cursorAndTop(), (std::pair<uint32_t, uint32_t>{5, 0})) << "five rows would have moved the window";
+        rig.page->scrollInstancesBySteps(2);
+        EXPECT_EQ(cursorAndTop(), (std::pair<uint32_t, uint32_t>{7, 1}));
+        rig.page->scrollInstancesBySteps(10);
+        EXPECT_EQ(cursorAndTop(), (std::pair<uint32_t, uint32_t>{11, 4})) << "the last eight rows";
+    }
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER::BrakkaStudio

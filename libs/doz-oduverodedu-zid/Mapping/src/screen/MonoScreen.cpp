@@ -143,15 +143,18 @@ void drawList(const Brakka::Graphics& drawer, UIA::Picture& picture, DisplayList
 }
 
 void drawLoadButton(const MapHandlerUpdateThread& thread, const Brakka::Graphics& drawer, UIA::Picture& picture) {
-    const bool up = thread.screenButtonDown[4] != 0;
-    const bool down = thread.screenButtonDown[5] != 0;
+    drawLoadButton(drawer, picture, thread.screenButtonDown[4] != 0, thread.screenButtonDown[5] != 0,
+                   thread.screenButtonDown[7] != 0);
+}
+
+void drawLoadButton(const Brakka::Graphics& drawer, UIA::Picture& picture, bool up, bool down, bool load) {
     drawCell(drawer, picture, 0, up ? CellLit : CellPlain, {}, 0.0f, {});
     for (int32_t i = 0; i < 4; ++i)
         picture.drawHorizontalLine(28 - i, 5 + i, 2 * i + 1, up ? kScreenWhite : kScreenBlack);
     drawCell(drawer, picture, 1, down ? CellLit : CellPlain, {}, 0.0f, {});
     for (int32_t i = 0; i < 4; ++i)
         picture.drawHorizontalLine(91 + i, 5 + i, 7 - 2 * i, down ? kScreenWhite : kScreenBlack);
-    drawCell(drawer, picture, 3, thread.screenButtonDown[7] != 0 ? CellLit : CellPlain, "Load", 0.0f, {});
+    drawCell(drawer, picture, 3, load ? CellLit : CellPlain, "Load", 0.0f, {});
 }
 
 void drawControlLine(UIA::Picture& picture, const UIA::Font& font, const Rect& rect, int32_t labelWidth,

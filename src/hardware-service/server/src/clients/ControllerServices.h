@@ -38,4 +38,13 @@ public:
     virtual bool readFeatureReport(uint8_t reportId, std::span<uint8_t, kFeatureReportDataSize> data) = 0;
 };
 
+// The models with a pad detector: the sleep client resets it when the device wakes, so that nothing the pads did
+// before or during the sleep comes out afterwards.
+class PadDetectorOwner {
+public:
+    virtual ~PadDetectorOwner() = default;
+    // Callable from any thread and under any of the controller's locks: the reset is done before the next pad frame.
+    virtual void resetPadDetector() = 0;
+};
+
 } // namespace OV::QHL2::SERVER

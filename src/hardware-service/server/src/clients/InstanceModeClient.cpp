@@ -115,6 +115,11 @@ void InstanceModeClient::UpdateThread::resetList(const std::vector<std::pair<uin
     requestRedraw();
 }
 
+void InstanceModeClient::UpdateThread::setVisibleRows(uint32_t rows) {
+    std::lock_guard lock(m_listMutex);
+    m_list.visibleRows = rows;
+}
+
 void InstanceModeClient::UpdateThread::withList(const ListVisitor& visitor) const {
     std::lock_guard lock(m_listMutex);
     visitor(m_list, std::span<const uint32_t>(m_serials.data(), m_list.count));

@@ -56,6 +56,8 @@ public:
         void withList(const ListVisitor& visitor) const;
         // Requests a full redraw and wakes the thread.
         void requestRedraw();
+        // The rows the page shows at once (5 unless the page sets it); the highlight moves the window by it.
+        void setVisibleRows(uint32_t rows);
 
     protected:
         void onThreadStart() override;

@@ -40,6 +40,8 @@ Interfaces::LCDDisplay* ControllerPageLink::sleepDisplays() {
 }
 
 uint32_t ControllerPageLink::storedBacklight() const {
+    if (m_backlightStore.level)
+        return m_backlightStore.level();
     if (m_storedBacklight.has_value())
         return *m_storedBacklight;
     Interfaces::LCDDisplay* lcd = m_controller.getLCDDisplay();
@@ -47,26 +49,36 @@ uint32_t ControllerPageLink::storedBacklight() const {
 }
 
 void ControllerPageLink::setStoredBacklight(uint32_t level) {
+    if (m_backlightStore.store) {
+        m_backlightStore.store(level);
+        return;
+    }
     m_storedBacklight = level;
 }
 
+// The levels to go back to are those from before the first dimming: the sleep screen is drawn again whenever its
+// client is told of the focus once more, and must not take its own dim level for them. The displays may share one
+// backlight, so every level is read before any is set.
 void ControllerPageLink::setDisplayBacklight(uint32_t level) {
     Interfaces::LCDDisplay* lcd = m_controller.getLCDDisplay();
     if (lcd == nullptr)
         return;
-    m_backlightBeforeSleep.clear();
-    for (uint32_t d = 0; d < lcd->getDisplayCount(); ++d) {
-        m_backlightBeforeSleep.push_back(lcd->getBrightness(d));
+    std::lock_guard lock(m_backlightMutex);
+    if (m_backlightBeforeSleep.empty())
+        for (uint32_t d = 0; d < lcd->getDisplayCount(); ++d)
+            m_backlightBeforeSleep.push_back(lcd->getBrightness(d));
+    for (uint32_t d = 0; d < lcd->getDisplayCount(); ++d)
         lcd->setBrightness(d, level);
-    }
 }
 
 void ControllerPageLink::restoreDisplayBacklight() {
     Interfaces::LCDDisplay* lcd = m_controller.getLCDDisplay();
     if (lcd == nullptr)
         return;
+    std::lock_guard lock(m_backlightMutex);
     for (uint32_t d = 0; d < m_backlightBeforeSleep.size() && d < lcd->getDisplayCount(); ++d)
         lcd->setBrightness(d, m_backlightBeforeSleep[d]);
+    m_backlightBeforeSleep.clear();
 }
 
 void ControllerPageLink::resetPadDetector() {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -33,7 +34,17 @@ public:
         std::function<void()> resetPadDetector;
     };
 
+    // Where a model keeps the backlight level its LED output writes with the LEDs (the Zeffa's screen): read and
+    // stored without sending.
+    struct BacklightStore {
+        std::function<uint32_t()> level;
+        std::function<void(uint32_t)> store;
+    };
+
     ControllerPageLink(OV::QHL2::ControllerBase& controller, Hooks hooks);
+
+    // Set once by the model, before its clients are created.
+    void setBacklightStore(BacklightStore store) { m_backlightStore = std::move(store); }
 
     Interfaces::LCDDisplay* screen() override;
     Interfaces::LCDDisplay* screens() override;
@@ -52,8 +63,10 @@ public:
 private:
     OV::QHL2::ControllerBase& m_controller;
     Hooks m_hooks;
+    BacklightStore m_backlightStore;
     std::optional<uint32_t> m_storedBacklight;
-    std::vector<uint32_t> m_backlightBeforeSleep;
+    std::mutex m_backlightMutex;                  // the sleep screen dims and restores from more than one thread
+    std::vector<uint32_t> m_backlightBeforeSleep; // empty while not dimmed
 };
 
 // The mapping client with the model's map handler (null for a model without one).

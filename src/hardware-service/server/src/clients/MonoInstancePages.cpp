@@ -63,11 +63,9 @@ void BCInstanceModeHandlerBase::drawPage(const DisplayList& list, std::span<cons
     left.fill(kPageWhite);
     right.fill(kPageWhite);
     ColorScreen::drawButtonLabel(left, m_drawer.font(0), Rect(1, 1, 59, 10), "Instance", kPageBlack, kTextLeft);
-    // The navigation cells: up and down, lit while held.
-    const bool up = m_upHeld.load() != 0;
-    const bool down = m_downHeld.load() != 0;
-    MonoScreen::drawCell(m_drawer, right, 0, up ? MonoScreen::CellLit : MonoScreen::CellPlain, "-1", 0.0f, "");
-    MonoScreen::drawCell(m_drawer, right, 1, down ? MonoScreen::CellLit : MonoScreen::CellPlain, "+1", 0.0f, "");
+    // The groove box's navigation cells: up and down lit while their buttons are held; the load cell stays dark
+    // (picking an instance is immediate).
+    MonoScreen::drawLoadButton(m_drawer, right, m_upHeld.load() != 0, m_downHeld.load() != 0, false);
     if (shown.count > 0)
         MonoScreen::drawList(m_drawer, right, shown);
     else

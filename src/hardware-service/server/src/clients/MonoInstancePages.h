@@ -1,7 +1,7 @@
 #pragma once
 
 // The instance-selection pages of the one-bit groove boxes: the two-screen models (MK1, MK2) list the instances on
-// the right screen with up and down cells, the Quill models below a title bar on their one screen.
+// the right screen below the groove box's navigation cells, the Quill models below a title bar on their one screen.
 
 #include "clients/InstanceModeClient.h"
 

@@ -165,6 +165,9 @@ void PadControlImplementation::applyDefaultThreshold() {
 
 void PadControlImplementation::processPadData(std::span<const uint16_t, PadDetector::kWordsPerCall> frame,
                                               uint64_t timestamp) {
+    if (m_resetRequested.exchange(false)) {
+        m_detector.reset();
+    }
     uint32_t focusType = 0;
     if (!m_controller.focusClientType(focusType) || focusType == kSleepClientType) {
         return;

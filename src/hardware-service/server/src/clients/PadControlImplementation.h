@@ -5,6 +5,9 @@
 // values; loads the device's pad compensation data, repairing the known all-zero data of three products.
 //
 // No lock of its own: the controller model serialises the frame path and the settings calls with its input mutex.
+// The one exception is a detector reset asked from outside the input path (a client losing the focus, which may run
+// under the focus lock that the input thread takes while it holds the input mutex): it is only flagged here and
+// done by the next frame, on the input thread.
 
 #include "clients/ControllerServices.h"
 #include "conditioning/PadDetector.h"
@@ -12,6 +15,7 @@
 #include "OV/QHL2/Message.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -56,6 +60,9 @@ public:
     void resetPads(bool withDefaultSensitivity);
     // Resets the detector's state only.
     void resetDetector();
+    // Asks for resetDetector before the next frame is looked at; safe from any thread, takes no lock.
+    void requestDetectorReset() { m_resetRequested.store(true); }
+    bool isDetectorResetPending() const { return m_resetRequested.load(); }
     // Curves above 6 are ignored.
     void setVelocityCurve(uint8_t curve);
     uint8_t getVelocityCurve() const { return m_velocityCurve; }
@@ -74,6 +81,7 @@ private:
     PadController& m_controller;
     PadDetector m_detector;
     uint8_t m_velocityCurve = kDefaultVelocityCurve;
+    std::atomic<bool> m_resetRequested{false};
     Message m_padMessage; // kept, so that a frame does not allocate its message
     std::array<PadEvent, kMaxEvents> m_events{};
 };

@@ -18,7 +18,9 @@ constexpr uint32_t kNoInstancesColour = 0xff776f6f;
 } // namespace
 
 InstanceModeHandler::InstanceModeHandler(InstanceModeClient& client, InstancePageOutputs& outputs)
-    : InstanceModeClient::UpdateThread(client), m_outputs(outputs) {}
+    : InstanceModeClient::UpdateThread(client), m_outputs(outputs) {
+    setVisibleRows(kVisibleRows);
+}
 
 InstanceModeHandler::~InstanceModeHandler() {
     setRunning(false);

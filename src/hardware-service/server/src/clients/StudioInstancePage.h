@@ -32,6 +32,8 @@ public:
     static constexpr uint32_t kFirstPageLed = 198;
     static constexpr uint32_t kLoadLed = 35;
     static constexpr uint32_t kLit = 2;
+    // The colour list shows eight rows.
+    static constexpr uint32_t kVisibleRows = 8;
 
     InstanceModeHandler(InstanceModeClient& client, InstancePageOutputs& outputs);
     ~InstanceModeHandler() override;

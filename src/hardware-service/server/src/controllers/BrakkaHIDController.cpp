@@ -44,6 +44,10 @@ void BrakkaHIDController::resetInputState() {
     underInputLock([&] { m_padControl->resetPads(true); });
 }
 
+void BrakkaHIDController::resetPadDetector() {
+    m_padControl->requestDetectorReset();
+}
+
 // 'Ds@': the user data written (its payload is not read); the groove boxes have no lock-for-app codes.
 bool BrakkaHIDController::handleLockMessage(uint64_t, Message& request) {
     if (request.code() != makeCode('D', 's', '@'))

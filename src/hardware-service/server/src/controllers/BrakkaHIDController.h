@@ -12,7 +12,7 @@ namespace OV::QHL2::SERVER {
 
 class PadControlImplementation;
 
-class BrakkaHIDController : public HIDController, public PadController {
+class BrakkaHIDController : public HIDController, public PadController, public PadDetectorOwner {
 public:
     static constexpr float kPadFrameRate = 1500.0f;
 
@@ -32,6 +32,8 @@ public:
     bool focusClientType(uint32_t& type) const override;
     void sendEventToFocusClient(Message& message) override { ControllerBase::sendEventToFocusClient(message); }
     bool readFeatureReport(uint8_t reportId, std::span<uint8_t, kFeatureReportDataSize> data) override;
+
+    void resetPadDetector() override;
 
     PadControlImplementation& padControl() const { return *m_padControl; }
 

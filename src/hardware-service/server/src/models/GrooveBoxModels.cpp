@@ -66,6 +66,10 @@ void BrakkaMK1::refreshOutputs() {
 
 BrakkaMK1::~BrakkaMK1() = default;
 
+void BrakkaMK1::resetPadDetector() {
+    m_padControl->requestDetectorReset();
+}
+
 bool BrakkaMK1::getValueU(uint32_t valueId, uint32_t& value) {
     return m_padControl->getProperty(valueId, value) || ModelInterfaceImpl::getValueU(valueId, value);
 }

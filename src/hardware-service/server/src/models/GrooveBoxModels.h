@@ -35,7 +35,7 @@ namespace OV::QHL2::SERVER {
 
 class PadControlImplementation;
 
-class BrakkaMK1 : public QHL2::BrakkaMK1::InterfaceImpl<FX2Controller>, public PadController {
+class BrakkaMK1 : public QHL2::BrakkaMK1::InterfaceImpl<FX2Controller>, public PadController, public PadDetectorOwner {
 public:
     static constexpr float kPadFrameRate = 1465.0f;
 
@@ -58,6 +58,8 @@ public:
     void sendEventToFocusClient(Message& message) override { ControllerBase::sendEventToFocusClient(message); }
     // The driver device has no feature reports.
     bool readFeatureReport(uint8_t, std::span<uint8_t, kFeatureReportDataSize>) override { return false; }
+
+    void resetPadDetector() override;
 
     PadControlImplementation& padControl() const { return *m_padControl; }
 

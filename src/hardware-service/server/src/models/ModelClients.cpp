@@ -43,7 +43,11 @@ InServiceLink::InServiceLink(ControllerBase& controller)
           controller,
           ControllerPageLink::Hooks{[&controller] { return controller.focusControl().mode(); },
                                     [&controller](uint32_t mode, bool locked) { controller.applyMode(mode, locked); },
-                                    {}})) {}
+                                    [&controller] {
+                                        if (auto* pads = dynamic_cast<PadDetectorOwner*>(&controller)) {
+                                            pads->resetPadDetector();
+                                        }
+                                    }})) {}
 
 InServiceLink::~InServiceLink() = default;
 

@@ -1,4 +1,5 @@
-// The HID screen models' screens: started after the device, released before it closes, and 'dsD' written to them.
+// The HID screen models' screens: read from the opened device before its start steps (input reading, clients),
+// released before it closes, and 'dsD' written to them.
 
 #include "models/DJModels.h"
 #include "models/GrooveBoxModels.h"
@@ -14,9 +15,9 @@ constexpr uint32_t kScreenData = makeCode('d', 's', 'D');
 } // namespace
 
 void BrakkaMK2::startDevice() {
-    ModelInterfaceImpl::startDevice();
     if (isDevicePresent())
         m_screens.start();
+    ModelInterfaceImpl::startDevice();
 }
 
 void BrakkaMK2::stopDevice() {
@@ -31,9 +32,9 @@ bool BrakkaMK2::handleDisplayMessage(uint64_t clientId, Message& request) {
 }
 
 void BrakkaQuillMK1::startDevice() {
-    ModelInterfaceImpl::startDevice();
     if (isDevicePresent())
         m_screens.start();
+    ModelInterfaceImpl::startDevice();
 }
 
 void BrakkaQuillMK1::stopDevice() {
@@ -48,9 +49,9 @@ bool BrakkaQuillMK1::handleDisplayMessage(uint64_t clientId, Message& request) {
 }
 
 void BrakkaQuillMK2::startDevice() {
-    ModelInterfaceImpl::startDevice();
     if (isDevicePresent())
         m_screens.start();
+    ModelInterfaceImpl::startDevice();
 }
 
 void BrakkaQuillMK2::stopDevice() {
@@ -65,9 +66,9 @@ bool BrakkaQuillMK2::handleDisplayMessage(uint64_t clientId, Message& request) {
 }
 
 void BrakkaStudio::startDevice() {
-    ModelInterfaceImpl::startDevice();
     if (isDevicePresent())
         m_screens.start();
+    ModelInterfaceImpl::startDevice();
 }
 
 void BrakkaStudio::stopDevice() {
@@ -82,9 +83,9 @@ bool BrakkaStudio::handleDisplayMessage(uint64_t clientId, Message& request) {
 }
 
 void SpindraDirixD2::startDevice() {
-    ModelInterfaceImpl::startDevice();
     if (isDevicePresent())
         m_screens.start();
+    ModelInterfaceImpl::startDevice();
 }
 
 void SpindraDirixD2::stopDevice() {
@@ -99,9 +100,9 @@ bool SpindraDirixD2::handleDisplayMessage(uint64_t clientId, Message& request) {
 }
 
 void SpindraDirixS5::startDevice() {
-    ModelInterfaceImpl::startDevice();
     if (isDevicePresent())
         m_screens.start();
+    ModelInterfaceImpl::startDevice();
 }
 
 void SpindraDirixS5::stopDevice() {
@@ -116,9 +117,9 @@ bool SpindraDirixS5::handleDisplayMessage(uint64_t clientId, Message& request) {
 }
 
 void SpindraDirixS8::startDevice() {
-    ModelInterfaceImpl::startDevice();
     if (isDevicePresent())
         m_screens.start();
+    ModelInterfaceImpl::startDevice();
 }
 
 void SpindraDirixS8::stopDevice() {

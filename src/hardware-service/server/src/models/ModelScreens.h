@@ -2,7 +2,7 @@
 
 // The screens of an HID model: a display implementation (HID reports, or colour frames through the bulk interface)
 // owned by the model, whose reports go to the model's HID device. The model answers getLCDDisplay with them,
-// initialises them once its device has started and lets go of their bulk devices when it stops.
+// initialises them once its device is open, before its start steps, and lets go of their bulk devices when it stops.
 
 #include "OV/QHL2/Message.h"
 #include "devices/BulkDisplayImplementation.h"
@@ -38,7 +38,7 @@ public:
             m_access.raiseLargestMessage(uint32_t(std::min<uint64_t>(bytes, std::numeric_limits<uint32_t>::max())));
     }
 
-    // After the device started: the screens read their settings (and find their bulk device).
+    // Once the device is open: the screens read their settings (and find their bulk device).
     void start() { m_display.initialize(); }
     void stop() {
         if constexpr (std::is_base_of_v<BulkDisplayImplementation, Display>)

@@ -1,6 +1,7 @@
 #include "models/OlderModels.h"
 
 #include "OV/QHL2/MessageCodes.h"
+#include "clients/ModelInServiceClients.h"
 
 #include <array>
 #include <string_view>
@@ -40,6 +41,9 @@ ZEFFA::Controller::Controller(const char* className)
     : ModelInterfaceImpl(catalogueRow(className), catalogueRow(className)) {
     m_screen.display().setDevice(&fx2Device());
     replaceLEDWriter(std::make_unique<Outputs::ZeffaLEDs>([this] { return m_screen.backlight(); }));
+    // The sleep screen's forced LED send carries its dim backlight as LED 30 through the screen's stored level.
+    inServiceLink().pages().setBacklightStore({[this] { return uint32_t(m_screen.backlight()); },
+                                               [this](uint32_t level) { m_screen.storeBacklight(level); }});
 }
 
 void ZEFFA::Controller::startDevice() {

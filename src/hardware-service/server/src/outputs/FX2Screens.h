@@ -14,6 +14,7 @@
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/Message.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     // The refresh: the whole screen cleared.
     void refresh() { m_display.clear(); }
     uint8_t backlight() const { return m_backlight.load(); }
+    // Keeps a backlight level (limited to 0-63) for the next LED update without sending anything.
+    void storeBacklight(uint32_t level) { m_backlight.store(uint8_t(std::min(level, kBacklightMaximum))); }
 
     uint32_t getDisplayCount() const override { return 1; }
     uint32_t getPixelFormat() const override { return kPixelFormat; }

@@ -49,6 +49,9 @@ void drawCell(const Brakka::Graphics& drawer, UIA::Picture& picture, int32_t col
 void drawList(const Brakka::Graphics& drawer, UIA::Picture& picture, DisplayList& list);
 // Up, down and "Load" cells lit while soft buttons 4, 5 and 7 are held.
 void drawLoadButton(const MapHandlerUpdateThread& thread, const Brakka::Graphics& drawer, UIA::Picture& picture);
+// The same navigation cells from the three held states (the -1 button, the +1 button, the load button), for pages
+// that keep their own button states.
+void drawLoadButton(const Brakka::Graphics& drawer, UIA::Picture& picture, bool upHeld, bool downHeld, bool loadHeld);
 // "CONTROL:" and the name, on white.
 void drawControlLine(UIA::Picture& picture, const UIA::Font& font, const Rect& rect, int32_t labelWidth,
                      std::string_view name);

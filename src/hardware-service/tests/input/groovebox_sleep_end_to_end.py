@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""A groove box's own clients, end to end: the service runs on the simulated device bus with a simulated Brakka MK2
+(its HID interface and its MIDI function, both plugged by ovsim) and no application. The unit first sleeps: its
+LEDs dark, both screens showing the sleep pictures, the backlight at 5. Shift+9 wakes it into the instance page:
+the backlight back at its level and both screens drawn anew. Shift+8 then hands it to the service's MIDI mapping:
+knob 1 sends control changes on controller 14, read from the loopback MIDI bus (standard library only)."""
+
+import os
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SERIAL = "GBSLP1"
+PORT = "GBSLP1"
+LED_REPORTS = (0x80, 0x81, 0x82)
+SCREEN_REPORTS = (0xE0, 0xE1)  # the left and right screen's pixel reports, one per band of 8 rows
+SETTINGS_REPORT = 0xF8  # the first screen's settings; byte 8 is the backlight of both
+BACKLIGHT_BYTE = 8
+ASLEEP_BACKLIGHT = 5
+KNOB1_CONTROLLER = 14
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def wait_for(condition, what, seconds=10):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        check(time.monotonic() < deadline, what)
+        time.sleep(0.02)
+
+
+class Simulator:
+    """One ovsim process plugging one interface of the unit; every line it prints is kept, from the first (the
+    service may write to the unit before ovsim says that it plugged it)."""
+
+    def __init__(self, ovsim, environment, *arguments):
+        self.process = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL, *arguments],
+                                        env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.lines = []
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        wait_for(lambda: any(line.startswith("plugged ") for line in self.snapshot()), "ovsim did not plug %r" % (arguments,))
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self.lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def snapshot(self):
+        with self.lock:
+            return list(self.lines)
+
+    def writes(self, since=0):
+        """The host's writes after the first `since` lines: (kind, bytes)."""
+        found = []
+        for line in self.snapshot()[since:]:
+            parts = line.split()
+            if len(parts) >= 3 and parts[0] == "write" and parts[1] in ("report", "feature"):
+                found.append((parts[1], bytes(int(b, 16) for b in parts[2:])))
+        return found
+
+    def say(self, *lines):
+        for line in lines:
+            self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def screen_reports(writes):
+    return [data for kind, data in writes if kind == "report" and data and data[0] in SCREEN_REPORTS]
+
+
+def backlights(writes):
+    return [data[BACKLIGHT_BYTE] for kind, data in writes
+            if kind == "feature" and len(data) > BACKLIGHT_BYTE and data[0] == SETTINGS_REPORT]
+
+
+def last_led_reports(writes):
+    last = {}
+    for kind, data in writes:
+        if kind == "report" and data and data[0] in LED_REPORTS:
+            last[data[0]] = data
+    return last
+
+
+def both_screens_drawn(writes):
+    reports = screen_reports(writes)
+    return all(sum(1 for data in reports if data[0] == screen) >= 8 for screen in SCREEN_REPORTS)
+
+
+class BusReader:
+    """A reader of a loopback MIDI port (frames: a length, then one MIDI message); keeps the controllers of the
+    control changes the port passes on."""
+
+    def __init__(self, path):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(path)
+        self.sock.setblocking(False)
+        self.buffer = b""
+        self.controllers = []
+
+    def poll(self):
+        try:
+            while True:
+                chunk = self.sock.recv(4096)
+                if not chunk:
+                    break
+                self.buffer += chunk
+        except BlockingIOError:
+            pass
+        while len(self.buffer) >= 4:
+            (length,) = struct.unpack_from("<I", self.buffer, 0)
+            if len(self.buffer) < 4 + length:
+                break
+            message = self.buffer[4:4 + length]
+            self.buffer = self.buffer[4 + length:]
+            if len(message) >= 3 and message[0] & 0xF0 == 0xB0:
+                self.controllers.append(message[1])
+        return self.controllers
+
+    def close(self):
+        self.sock.close()
+
+
+def shift_and(button):
+    return ("button 39 1", "sleep 50", "button %d 1" % button, "sleep 50", "button %d 0" % button, "button 39 0")
+
+
+def run(devicehost, ovsim, root):
+    pipes = os.path.join(root, "pipes")
+    os.mkdir(pipes, 0o700)
+    environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
+                       OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
+                       XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"),
+                       OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"))
+    main_port = os.path.join(pipes, "OVHWMainHandler")
+    service = subprocess.Popen([devicehost], env=environment)
+    units = []
+    reader = None
+    try:
+        wait_for(lambda: os.path.exists(main_port) and os.path.exists(os.path.join(pipes, "OVDeviceBus")),
+                 "the main port and the device bus did not appear")
+        units.append(Simulator(ovsim, environment, "--interface", "class", "--midi-port", PORT))
+        port_path = os.path.join(pipes, "ovsim.%s.midiport" % PORT)
+        wait_for(lambda: os.path.exists(port_path), "the simulated MIDI port did not appear")
+        reader = BusReader(port_path)
+        controls = Simulator(ovsim, environment)
+        units.append(controls)
+
+        # Asleep: every LED dark, the sleep pictures on both screens, the backlight at 5.
+        wait_for(lambda: both_screens_drawn(controls.writes()) and ASLEEP_BACKLIGHT in backlights(controls.writes()),
+                 "the sleep screen did not reach the unit: %r" % controls.snapshot()[:8])
+        leds = last_led_reports(controls.writes())
+        check(sorted(leds) == list(LED_REPORTS), "not every LED report was written: %r" % sorted(leds))
+        check(all(not any(data[1:]) for data in leds.values()), "an LED is lit while asleep")
+        check(backlights(controls.writes())[-1] == ASLEEP_BACKLIGHT, "the backlight is not dimmed")
+        controls.say("knob 0 200", "sleep 300")
+        time.sleep(0.6)
+        check(not reader.poll(), "a knob sent MIDI while the unit slept: %r" % reader.poll())
+        sleep_pictures = set(screen_reports(controls.writes()))
+
+        # Shift+9: the instance page, the backlight back at its level.
+        mark = len(controls.snapshot())
+        controls.say(*shift_and(9))
+        wait_for(lambda: both_screens_drawn(controls.writes(mark)) and backlights(controls.writes(mark)),
+                 "shift+9 drew no instance page: %r" % controls.snapshot()[mark:mark + 8])
+        woken = backlights(controls.writes(mark))[-1]
+        check(woken > ASLEEP_BACKLIGHT, "the backlight stayed at %d after the wake" % woken)
+        page = set(screen_reports(controls.writes(mark)))
+        check(page != sleep_pictures and not page <= sleep_pictures, "the instance page shows the sleep pictures")
+
+        # Shift+8: the service's MIDI mapping takes the unit; knob 1 sends its control changes.
+        mark = len(controls.snapshot())
+        controls.say(*shift_and(8), "sleep 500", "knob 0 200")
+        wait_for(lambda: KNOB1_CONTROLLER in reader.poll(),
+                 "no control change on controller %d for knob 1 after shift+8: %r" % (KNOB1_CONTROLLER, reader.poll()))
+        check(ASLEEP_BACKLIGHT not in backlights(controls.writes(mark)), "the unit went back to sleep")
+        for unit in units:
+            unit.say("unplug")
+    finally:
+        if reader:
+            reader.close()
+        for unit in units:
+            try:
+                unit.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+            unit.kill()
+        service.send_signal(signal.SIGTERM)
+        status = service.wait(timeout=10)
+    check(status == 0, "the service ended with %d" % status)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: groovebox_sleep_end_to_end.py <devicehost> <ovsim>", file=sys.stderr)
+        return 2
+    with tempfile.TemporaryDirectory(prefix="ovgbsleep-") as root:
+        run(sys.argv[1], sys.argv[2], root)
+    print("groove box sleep end to end: asleep with dark LEDs, the instance page on shift+9, the MIDI mapping on "
+          "shift+8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
