@@ -720,7 +720,8 @@ void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat
             done = layout == 32 ? convert565AVX2<false>(cursor, pixels, count)
                                 : convert565AVX2<true>(cursor, pixels, count);
 #endif
-        (layout == 32 ? convertRGB565 : convertBGR565)(cursor + 2 * done, pixels + done, count - done);
+        if (done < count) // the vector path leaves only rows of fewer than sixteen pixels
+            (layout == 32 ? convertRGB565 : convertBGR565)(cursor + 2 * done, pixels + done, count - done);
         cursor += 2 * count;
         return;
     }
