@@ -101,7 +101,9 @@ bool isAlsaSequencerUsable() {
 
 struct AlsaSequencerBus::State {
     const AlsaLibrary* library = alsaLibrary();
-    std::mutex mutex; // the sequencer handle, the ports, the encoder
+    // The sequencer handle, the ports, the encoder. The library leaves serialising the calls on one handle to the
+    // program, so every call on the handle takes this lock: the sends, port changes and the input thread's reads.
+    std::mutex mutex;
     snd_seq_t* sequencer = nullptr;
     std::string busName;
     snd_midi_event_t* encoder = nullptr;
@@ -136,6 +138,32 @@ struct AlsaSequencerBus::State {
         return 0;
     }
 
+    // One message read from the handle, decoded into bytes, with the port it was sent to.
+    struct Received {
+        long length = 0; // 0: nothing to read now; below 0: nothing usable in this event
+        int port = -1;
+    };
+
+    // Reads and decodes under the handle's lock. The event lives in the handle's input buffer and is used up here,
+    // before the lock goes; the caller delivers the bytes without it.
+    Received readOne(snd_midi_event_t* decoder, std::vector<uint8_t>& bytes) {
+        std::lock_guard lock(mutex);
+        snd_seq_event_t* event = nullptr;
+        if (library->input(sequencer, &event) < 0 || event == nullptr) {
+            return {};
+        }
+        const long length = library->decode(decoder, bytes.data(), long(bytes.size()), event);
+        return {length > 0 ? length : -1, event->dest.port};
+    }
+
+    void deliver(const Received& received, const std::vector<uint8_t>& bytes) {
+        std::lock_guard lock(inputMutex);
+        const auto found = connected.find(received.port);
+        if (found != connected.end() && found->second) {
+            found->second(bytes.data(), size_t(received.length));
+        }
+    }
+
     void readInput() {
         snd_midi_event_t* decoder = nullptr;
         if (library->coderNew(kCoderBufferSize, &decoder) < 0) {
@@ -143,29 +171,33 @@ struct AlsaSequencerBus::State {
         }
         library->noStatus(decoder, 1);
         std::vector<uint8_t> bytes(kCoderBufferSize);
-        std::vector<pollfd> fds(size_t(library->pollCount(sequencer, POLLIN)) + 1);
+        std::vector<pollfd> fds;
+        {
+            std::lock_guard lock(mutex);
+            fds.resize(size_t(library->pollCount(sequencer, POLLIN)) + 1);
+            library->pollDescriptors(sequencer, fds.data() + 1, unsigned(fds.size() - 1), POLLIN);
+        }
         fds[0] = {wakeFd, POLLIN, 0};
-        library->pollDescriptors(sequencer, fds.data() + 1, unsigned(fds.size() - 1), POLLIN);
         while (!stopping.load()) {
+            // Waiting on the descriptors is the kernel's business and needs no lock.
             if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
                 break;
             }
-            snd_seq_event_t* event = nullptr;
-            while (!stopping.load() && library->input(sequencer, &event) >= 0 && event != nullptr) {
-                const long length = library->decode(decoder, bytes.data(), long(bytes.size()), event);
-                if (length <= 0) {
-                    continue;
+            while (!stopping.load()) {
+                const Received received = readOne(decoder, bytes);
+                if (received.length == 0) {
+                    break;
                 }
-                std::lock_guard lock(inputMutex);
-                const auto found = connected.find(event->dest.port);
-                if (found != connected.end() && found->second) {
-                    found->second(bytes.data(), size_t(length));
+                if (received.length > 0) {
+                    deliver(received, bytes);
                 }
             }
         }
         library->coderFree(decoder);
     }
 
+    // Called without the lock: the input thread takes it for each read, so it is stopped and joined first; then
+    // nothing else uses the handle.
     void close() {
         if (sequencer == nullptr) {
             return;
@@ -174,6 +206,7 @@ struct AlsaSequencerBus::State {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t ignored = ::write(wakeFd, &one, sizeof(one));
         inputThread.join();
+        std::lock_guard lock(mutex);
         library->coderFree(encoder);
         library->seqClose(sequencer);
         ::close(wakeFd);
@@ -184,7 +217,6 @@ struct AlsaSequencerBus::State {
 AlsaSequencerBus::AlsaSequencerBus() : m_state(std::make_unique<State>()) {}
 
 AlsaSequencerBus::~AlsaSequencerBus() {
-    std::lock_guard lock(m_state->mutex);
     m_state->close();
 }
 

@@ -226,6 +226,26 @@ TEST(PixelEncoder, RowsConvertAsSinglePixels) {
     }
 }
 
+// The 16-bit colour codes convert every value of every channel as single pixels do, whatever the alpha byte and
+// the other channels hold (the vector path shifts all channels of a pixel in one multiply-add).
+TEST(PixelEncoder, SixteenBitRowsKeepEveryChannelValue) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t v = 0; v < 256; ++v) {
+        const uint32_t grey = v * 0x010101u;
+        pixels.insert(pixels.end(), {0xFF000000u | grey, v << 24 | v << 16, (255 - v) << 8 | v, 0x00FFFFFFu ^ grey,
+                                     v << 16 | 0xFFFF, 0xFF00FFu | v << 8});
+    }
+    for (const uint32_t format : {24u, 28u, 32u, 33u}) {
+        std::vector<uint8_t> one(pixels.size() * 2), many(pixels.size() * 2);
+        uint8_t* a = one.data();
+        for (const uint32_t pixel : pixels)
+            PixelEncoder::writePixel(pixel, format, a);
+        uint8_t* b = many.data();
+        PixelEncoder::writePixels(pixels.data(), pixels.size(), format, b);
+        EXPECT_EQ(many, one) << "format " << format;
+    }
+}
+
 TEST(PixelEncoder, RunEncodesPixelPairs) {
     struct Case {
         const char* what;

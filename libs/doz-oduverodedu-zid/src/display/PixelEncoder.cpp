@@ -187,21 +187,28 @@ __attribute__((target("avx2"))) inline __m256i equalPairs(__m256i a, __m256i b) 
     return _mm256_cmpeq_epi64(a, b);
 }
 
+// Eight pixels as high-byte-first 16-bit values, RGB565 or, with blue high, BGR565: in each 128-bit half, the
+// first eight bytes hold its four values. Each pixel keeps the channel bits the value takes; a multiply-add of byte
+// pairs and one of word pairs then shift every channel into place at once, leaving value << 8 in the pixel's 32-bit
+// lane, whose bytes 2 and 1 are the value high byte first. The two multiplies stand for the channels' separate
+// masks, shifts and packs: about a third fewer operations, which counts where 256-bit operations are split in two.
+template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i halves565(__m256i pixels) {
+    const __m256i channelBits = _mm256_set1_epi32(0x00F8FCF8); // blue 7-3, green 7-2, red 7-3; no alpha
+    // Byte pairs (blue, green) and (red, alpha) into words: RGB565 B + 64 G and 4 R; BGR565 32 B + G and R.
+    const __m256i byteFactors = _mm256_set1_epi32(kBlueHigh ? 0x00010120 : 0x00044001);
+    // The words into the lane: RGB565 32 x low + 16384 x high; BGR565 2048 x low + 32 x high.
+    const __m256i wordFactors = _mm256_set1_epi32(kBlueHigh ? 0x00200800 : 0x40000020);
+    const __m256i valueBytes = _mm256_setr_epi8(2, 1, 6, 5, 10, 9, 14, 13, -1, -1, -1, -1, -1, -1, -1, -1, 2, 1, 6, 5,
+                                                10, 9, 14, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i words = _mm256_maddubs_epi16(_mm256_and_si256(pixels, channelBits), byteFactors);
+    return _mm256_shuffle_epi8(_mm256_madd_epi16(words, wordFactors), valueBytes);
+}
+
 // Sixteen pixels (two vectors of eight) as high-byte-first 16-bit values, RGB565 or, with blue high, BGR565, in
-// pixel order. The pixels' low and high halves are packed to 16-bit lanes first, so that each channel takes one
-// mask and one shift.
+// pixel order.
 template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i pack565(__m256i c0, __m256i c1) {
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    const __m256i gb = _mm256_packus_epi32(_mm256_and_si256(c0, low16), _mm256_and_si256(c1, low16)); // G << 8 | B
-    const __m256i ar = _mm256_packus_epi32(_mm256_srli_epi32(c0, 16), _mm256_srli_epi32(c1, 16));     // A << 8 | R
-    const __m256i top5 = _mm256_set1_epi16(0xF8);
-    const __m256i green = _mm256_srli_epi16(_mm256_and_si256(gb, _mm256_set1_epi16(int16_t(0xFC00))), 5);
-    const __m256i high = _mm256_slli_epi16(_mm256_and_si256(kBlueHigh ? gb : ar, top5), 8);
-    const __m256i low = _mm256_srli_epi16(_mm256_and_si256(kBlueHigh ? ar : gb, top5), 3);
-    const __m256i value = _mm256_or_si256(_mm256_or_si256(high, green), low);
-    const __m256i swapBytes = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4,
-                                               7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    return _mm256_shuffle_epi8(_mm256_permute4x64_epi64(value, 0xD8), swapBytes);
+    // The halves' values side by side, then put back in pixel order.
+    return _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(halves565<kBlueHigh>(c0), halves565<kBlueHigh>(c1)), 0xD8);
 }
 
 // Converts the pixels in blocks of sixteen, the last block ending at count (overlapping the one before it); answers
@@ -713,7 +720,8 @@ void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat
             done = layout == 32 ? convert565AVX2<false>(cursor, pixels, count)
                                 : convert565AVX2<true>(cursor, pixels, count);
 #endif
-        (layout == 32 ? convertRGB565 : convertBGR565)(cursor + 2 * done, pixels + done, count - done);
+        if (done < count) // the vector path leaves only rows of fewer than sixteen pixels
+            (layout == 32 ? convertRGB565 : convertBGR565)(cursor + 2 * done, pixels + done, count - done);
         cursor += 2 * count;
         return;
     }

@@ -5,6 +5,9 @@
 //
 // Goals: parsing at least 1/4 of the summing loop's speed (speed_vs_sum >= 0.25) with no heap allocation while
 // parsing (allocations == 0); the loopback round trip within twice the bare one (times_bare <= 2).
+//
+// For context, callback_only_vs_sum is the speed of a loop that does nothing but call the same callback once per
+// message the stream holds: the most any parser with one callback per message can reach on this machine.
 
 #include "AllocationCount.h"
 #include "midi/MIDIParser.h"
@@ -78,13 +81,36 @@ double sumNsPerPass(const std::vector<uint8_t>& stream, int64_t passes) {
            double(passes);
 }
 
+// Calls the callback `messages` times with one event, as a parser would once per message.
+[[gnu::noinline]] void callOnly(const MIDIParser::EventCallback& callback, const MIDI::Event& event,
+                                uint64_t messages) {
+    for (uint64_t i = 0; i < messages; ++i) {
+        callback(event);
+    }
+}
+
+double callbackOnlyNsPerPass(const MIDIParser::EventCallback& callback, uint64_t messages, int64_t passes) {
+    MIDI::Event event;
+    event.bytes = {0x90, 0x3C, 0x64, 0};
+    const auto started = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < passes; ++i) {
+        callOnly(callback, event, messages);
+        benchmark::ClobberMemory();
+    }
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
+                      .count()) /
+           double(passes);
+}
+
 void parseStream(benchmark::State& state, const std::vector<uint8_t>& stream) {
     uint64_t events = 0;
     uint64_t sysExBytes = 0;
+    uint64_t messages = 0;
     MIDIParser parser;
-    parser.setCallbacks([&](const MIDI::Event& e) { events += e.bytes[1]; },
-                        [&](const MIDI::SysEx& s) { sysExBytes += s.data.size(); });
+    parser.setCallbacks([&](const MIDI::Event&) { ++messages; }, [&](const MIDI::SysEx&) { ++messages; });
     parser.parse(stream.data(), stream.size(), true); // the system-exclusive buffer grows once, here
+    const MIDIParser::EventCallback eventCallback = [&](const MIDI::Event& e) { events += e.bytes[1]; };
+    parser.setCallbacks(eventCallback, [&](const MIDI::SysEx& s) { sysExBytes += s.data.size(); });
 
     OV::Bench::startCountingAllocations();
     const auto started = std::chrono::steady_clock::now();
@@ -99,10 +125,12 @@ void parseStream(benchmark::State& state, const std::vector<uint8_t>& stream) {
         double(state.iterations());
     const uint64_t allocations = OV::Bench::stopCountingAllocations();
     const double sumNs = sumNsPerPass(stream, state.iterations());
+    const double callbackOnlyNs = callbackOnlyNsPerPass(eventCallback, messages, state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
     state.counters["ns_per_byte"] = parseNs / double(stream.size());
     state.counters["sum_ns_per_byte"] = sumNs / double(stream.size());
     state.counters["speed_vs_sum"] = sumNs / parseNs;
+    state.counters["callback_only_vs_sum"] = sumNs / callbackOnlyNs;
     state.counters["allocations"] = double(allocations);
     if (allocations != 0) {
         state.SkipWithError("parse allocated on the heap");

@@ -334,5 +334,37 @@ TEST_F(DeviceButtonsTest, DirectMonitorTogglesOnPressAndPassesEventsOn) {
     EXPECT_EQ(take(mapping), (Entries{{3, true}, {3, false}, {3, true}}));
 }
 
+// Buttons a model's rules use, among ordinary buttons in the same message: a shift at index 0, a single-press
+// switch and a completing pair still act; the ordinary buttons pass on untouched, to the focus client the message
+// ends with.
+TEST_F(DeviceButtonsTest, RuleButtonsAmongOrdinaryButtonsStillAct) {
+    struct Case {
+        const char* model;
+        Entries sequence;
+        Entries toMapping; // after the switch to 'MIDI'
+    };
+    const Case cases[] = {
+        {"BrakkaQuillMK1", {{0, true}, {2, true}, {23, true}, {4, false}}, {{0, true}, {2, true}, {4, false}}},
+        {"SpindraDirixS5", {{3, true}, {38, true}, {200, false}}, {{3, true}, {38, true}, {200, false}}},
+        {"SpindraDirixS2MK1", {{31, true}, {7, true}, {39, true}, {40, true}}, {{31, true}, {7, true}, {40, true}}},
+    };
+    for (const Case& c : cases) {
+        ButtonClients clients;
+        m_controller.setClientManager(&clients);
+        FocusControl focus(m_controller);
+        DeviceButtons buttons(m_controller, focus, DeviceButtons::forModel(c.model));
+        const uint64_t app = clients.add(kClientPrimary, 1);
+        const uint64_t mapping = clients.add(kClientServiceMapping, 2);
+        focus.changeFocus(app, true);
+        Message message = ButtonEventList::make(kStamp, c.sequence);
+        buttons.handleButtons(message, false);
+        EXPECT_EQ(focus.mode(), kModeMIDI) << c.model;
+        EXPECT_TRUE(clients.received[app].empty()) << c.model;
+        ASSERT_EQ(clients.received[mapping].size(), 1u) << c.model;
+        EXPECT_EQ(clients.received[mapping][0], c.toMapping) << c.model;
+    }
+    m_controller.setClientManager(&m_clients);
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -3,6 +3,7 @@
 #include "core/ServerTrace.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace OV::QHL2 {
 
@@ -21,6 +22,39 @@ constexpr uint8_t kFirstSystem = 0xF0;
 // Data bytes of a channel message by its status.
 constexpr uint32_t channelDataLength(uint8_t status) {
     return (status >= 0xC0 && status <= 0xDF) ? 1 : 2;
+}
+
+constexpr bool hasTwoDataBytes(uint8_t status) {
+    return status >= kFirstStatus && status < kFirstSystem && channelDataLength(status) == 2;
+}
+
+// The running-status loop: whole two-byte channel messages from `pair`, the event's status already set and no data
+// byte of the message received. A channel status with two data bytes switches the status and the loop goes on; it
+// stops at anything else (a status byte of another kind, a message cut short, the end) and answers where. Both data
+// bytes are read, checked and stored as one 16-bit word. Without kCalls the event ends as delivering leaves it.
+// Kept out of line so that its few values stay in registers across the calls.
+template <bool kCalls>
+[[gnu::noinline]] const uint8_t* twoByteMessages(MIDI::Event& event, const MIDIParser::EventCallback& callback, const uint8_t* pair,
+                               const uint8_t* end) {
+    constexpr uint16_t kStatusBits = 0x8080;
+    for (;;) {
+        for (; end - pair >= 2; pair += 2) {
+            uint16_t word;
+            std::memcpy(&word, pair, sizeof(word));
+            if ((word & kStatusBits) != 0) {
+                break;
+            }
+            std::memcpy(event.bytes.data() + 1, &word, sizeof(word));
+            if constexpr (kCalls) {
+                callback(event);
+            }
+        }
+        if (end - pair < 3 || !hasTwoDataBytes(*pair)) {
+            return pair;
+        }
+        event.bytes[0] = *pair;
+        ++pair;
+    }
 }
 
 } // namespace
@@ -82,13 +116,10 @@ size_t MIDIParser::channelDataRun(const uint8_t* bytes, size_t i, size_t count, 
     const bool calls = deliver && m_eventCallback;
     if (length == 2 && position == 1) {
         // Whole two-byte messages at a time, the common case of a running status.
-        for (; i + 1 < count && (bytes[i] | bytes[i + 1]) < kFirstStatus; i += 2) {
-            m_event.bytes[1] = bytes[i];
-            m_event.bytes[2] = bytes[i + 1];
-            if (calls) {
-                m_eventCallback(m_event);
-            }
-        }
+        const uint8_t* const end = bytes + count;
+        const uint8_t* const stop = calls ? twoByteMessages<true>(m_event, m_eventCallback, bytes + i, end)
+                                          : twoByteMessages<false>(m_event, m_eventCallback, bytes + i, end);
+        i = size_t(stop - bytes);
     }
     for (; i < count && bytes[i] < kFirstStatus; ++i) {
         m_event.bytes[position] = bytes[i];

@@ -210,7 +210,22 @@ void DeviceButtons::releaseHeld(std::span<const uint32_t> buttons) {
 }
 
 DeviceButtons::DeviceButtons(ControllerBase& owner, FocusControl& focus, ButtonRules rules)
-    : m_owner(owner), m_focus(focus), m_rules(std::move(rules)) {}
+    : m_owner(owner), m_focus(focus), m_rules(std::move(rules)) {
+    const auto name = [this](uint32_t button) {
+        if (button < m_namedButtons.size()) {
+            m_namedButtons.set(button);
+        }
+    };
+    for (const std::vector<uint32_t>* group :
+         {&m_rules.transport, &m_rules.groupA, &m_rules.groupB, &m_rules.groupC, &m_rules.singleInApp}) {
+        std::for_each(group->begin(), group->end(), name);
+    }
+    if (m_rules.kind == Kind::GrooveBox) {
+        for (const uint32_t button : {m_rules.shift, m_rules.modeButton, m_rules.instanceButton}) {
+            name(button);
+        }
+    }
+}
 
 bool DeviceButtons::contains(const std::vector<uint32_t>& group, uint32_t button) {
     return std::find(group.begin(), group.end(), button) != group.end();
@@ -276,6 +291,10 @@ void DeviceButtons::handleGrooveBox(ButtonEventList& events) {
     size_t i = 0;
     while (i < events.count()) {
         const uint32_t button = events.index(i);
+        if (!named(button)) {
+            ++i;
+            continue;
+        }
         const bool pressed = events.pressed(i);
         if (button == m_rules.shift) {
             m_held[button] = pressed;
@@ -306,6 +325,10 @@ void DeviceButtons::handleCombination(ButtonEventList& events, bool lockedForApp
     size_t i = 0;
     while (i < events.count()) {
         const uint32_t button = events.index(i);
+        if (!named(button)) {
+            ++i;
+            continue;
+        }
         const bool pressed = events.pressed(i);
         const bool inA = contains(m_rules.groupA, button);
         const bool inB = contains(m_rules.groupB, button);

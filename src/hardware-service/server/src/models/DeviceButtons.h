@@ -8,6 +8,7 @@
 #include "OV/QHL2/Message.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -82,6 +83,9 @@ public:
     bool isHeld(uint32_t button) const { return held(button); }
 
 private:
+    // Whether the rules name the button (in a group, as shift, mode, instance, single or transport button); any
+    // button past the set counts as named. Every other button goes to the focus client untouched.
+    bool named(uint32_t button) const { return button >= m_namedButtons.size() || m_namedButtons.test(button); }
     bool held(uint32_t button) const;
     bool anyHeld(const std::vector<uint32_t>& group) const;
     static bool contains(const std::vector<uint32_t>& group, uint32_t button);
@@ -94,6 +98,7 @@ private:
     ControllerBase& m_owner;
     FocusControl& m_focus;
     ButtonRules m_rules;
+    std::bitset<256> m_namedButtons;
     std::map<uint32_t, bool> m_held;
     uint32_t m_directMonitor = 0;
 };

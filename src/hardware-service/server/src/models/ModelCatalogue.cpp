@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -315,6 +316,12 @@ std::atomic<bool>& lockForAppFlag(const ModelEntry& model) {
         return made;
     }();
     const auto& table = catalogue();
+    // The models hold their catalogue row: its place in the table is its flag's (asked for with each button
+    // event). A copy of a row is looked up by its class name.
+    const std::less<const ModelEntry*> before; // a total order also for a row outside the table
+    if (!before(&model, table.data()) && before(&model, table.data() + table.size())) {
+        return flags[size_t(&model - table.data())];
+    }
     for (size_t i = 0; i < table.size(); ++i) {
         if (std::string_view(table[i].className) == model.className) {
             return flags[i];
