@@ -14,6 +14,7 @@
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelClients.h"
+#include "models/ModelStoredData.h"
 #include "outputs/LEDOutputPath.h"
 #include "outputs/ModelLEDWriters.h"
 #include "settings/ControllerSettings.h"
@@ -145,12 +146,14 @@ private:
 // its flush is the model's update through its LED writer to the open device. The same class keeps the LED levels
 // and the start mode in the model's settings.
 template <class Controller, uint32_t LEDCount>
-class ModelInterfaceImpl : public ModelConstruction<Controller>, public Interfaces::NumLEDsV1<LEDCount> {
+class ModelInterfaceImpl : public ModelStoredData<ModelConstruction<Controller>>,
+                           public Interfaces::NumLEDsV1<LEDCount> {
+    using ModelBase = ModelStoredData<ModelConstruction<Controller>>;
+
 public:
     template <class... Args>
     explicit ModelInterfaceImpl(const ModelEntry& row, Args&&... args)
-        : ModelConstruction<Controller>(row, std::forward<Args>(args)...), Interfaces::NumLEDsV1<LEDCount>(
-                                                                               ledSetup(row)),
+        : ModelBase(row, std::forward<Args>(args)...), Interfaces::NumLEDsV1<LEDCount>(ledSetup(row)),
           m_ledOutput(makeLEDOutput(row)) {}
 
     Interfaces::LEDs* getLEDs() override { return this; }
@@ -165,20 +168,20 @@ public:
     }
     // Every arrival and every suspend: the device shows nothing known, so the next update writes everything.
     void resetInputState() override {
-        ModelConstruction<Controller>::resetInputState();
+        ModelBase::resetInputState();
         if (m_ledOutput) {
             m_ledOutput->forgetShadow();
         }
     }
     void resetControls() override {
-        ModelConstruction<Controller>::resetControls();
+        ModelBase::resetControls();
         if (m_ledOutput) {
             m_ledOutput->forgetShadow();
         }
     }
     // The LEDs cleared and, while the device is open, sent.
     void refreshOutputs() override {
-        ModelConstruction<Controller>::refreshOutputs();
+        ModelBase::refreshOutputs();
         if (!m_ledOutput) {
             return;
         }
@@ -190,7 +193,7 @@ public:
     // The LED levels first, the start mode last: the save that a changed start mode makes then writes the values
     // just read, never the constructor's over stored ones.
     void loadSettings() override {
-        ModelConstruction<Controller>::loadSettings();
+        ModelBase::loadSettings();
         const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
         if (profile == nullptr) {
             return;
@@ -205,7 +208,7 @@ public:
     // Before the settings were loaded only the start mode is saved, so a save never puts the constructor's LED
     // levels over stored ones.
     void saveSettings() override {
-        ModelConstruction<Controller>::saveSettings();
+        ModelBase::saveSettings();
         const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
         if (profile == nullptr) {
             return;
