@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -306,6 +307,99 @@ TEST_F(ModelUserDataTest, UnitNumbersAreReadCheckedAndKept) {
     auto groove = makeModelController("BrakkaMK2");
     EXPECT_FALSE(groove->getUnitNumber(unit));
     EXPECT_EQ(unit, 255);
+}
+
+// Touch-sensitivity levels live in the threshold block: a new level fills its whole group and the block is sent
+// back; a level above 2 or the same level sends nothing; a block whose guard byte is 0xFF is never sent.
+TEST_F(ModelUserDataTest, SensitivityLevelsFillTheirGroupOfTheThresholdBlock) {
+    struct Case {
+        const char* model;
+        uint16_t firmware;
+        size_t size;
+        size_t guard;
+        uint32_t valueId;
+        std::vector<size_t> group;
+    };
+    const Case cases[] = {
+        {"SpindraDirixD2", 1, 26, 14, makeFourCC('P', 'T', '0', 't'), {6, 7, 8, 9}},
+        {"SpindraDirixS5", 7, 49, 0, makeFourCC('N', 'T', '0', 'r'), {6, 7}},
+        {"SpindraDirixS8", 49, 82, 28, makeFourCC('N', 'T', '0', 'r'), {14, 19}},
+        {"SpindraDirixS8", 49, 82, 28, makeFourCC('E', 'T', '0', 'l'), {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        const auto& layout = layoutOf(c.model);
+        auto device = plugModel(layout, c.firmware);
+        storeBlock(*device, layout, validBlock(layout));
+        std::vector<uint8_t> table(1 + c.size, 2);
+        table[0] = 0xF0;
+        device->setFeatureReport(table);
+        auto model = arrive(c.model, *device);
+        ASSERT_NE(model, nullptr);
+        uint32_t level = 9;
+        ASSERT_TRUE(model->getValueU(c.valueId, level));
+        EXPECT_EQ(level, 2u);
+        EXPECT_TRUE(model->setValueU(c.valueId, 3)); // out of range: ignored
+        EXPECT_TRUE(model->setValueU(c.valueId, 2)); // unchanged
+        EXPECT_TRUE(featureWrites(*device, 0xF0, 0xF0).empty());
+        EXPECT_TRUE(model->setValueU(c.valueId, 1));
+        const auto writes = featureWrites(*device, 0xF0, 0xF0);
+        ASSERT_EQ(writes.size(), 1u);
+        ASSERT_EQ(writes[0].size(), 1 + c.size);
+        for (size_t k = 0; k < c.size; ++k) {
+            const bool inGroup = std::find(c.group.begin(), c.group.end(), k) != c.group.end();
+            EXPECT_EQ(writes[0][1 + k], inGroup ? 1 : 2) << "byte " << k;
+        }
+        ASSERT_TRUE(model->getValueU(c.valueId, level));
+        EXPECT_EQ(level, 1u);
+        model->onDeviceRemoved();
+        m_models.pop_back();
+        m_bus->unplug(device->description().path);
+    }
+
+    // The guard byte 0xFF: the level is kept, the block is not sent.
+    const auto& d2 = layoutOf("SpindraDirixD2");
+    auto device = plugModel(d2);
+    std::vector<uint8_t> table(1 + 26, 2);
+    table[0] = 0xF0;
+    table[1 + 14] = 0xFF;
+    device->setFeatureReport(table);
+    auto model = arrive("SpindraDirixD2", *device);
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->setValueU(makeFourCC('F', 'T', '0', 't'), 0));
+    EXPECT_TRUE(featureWrites(*device, 0xF0, 0xF0).empty());
+    uint32_t level = 9;
+    ASSERT_TRUE(model->getValueU(makeFourCC('F', 'T', '0', 't'), level));
+    EXPECT_EQ(level, 0u);
+}
+
+// The Studio's 'ETSn' comes from its block (6 until one was read), is limited to 7 and kept in the device; 'FUsr'
+// stores the user data on the models that have it.
+TEST_F(ModelUserDataTest, StoredValuesReachTheUserBlock) {
+    const uint32_t etsn = makeFourCC('E', 'T', 'S', 'n');
+    auto unread = makeModelController("BrakkaStudio");
+    uint32_t value = 0;
+    ASSERT_TRUE(unread->getValueU(etsn, value));
+    EXPECT_EQ(value, 6u);
+
+    const auto& studio = layoutOf("BrakkaStudio");
+    auto device = plugModel(studio);
+    storeBlock(*device, studio, validBlock(studio));
+    auto model = arrive("BrakkaStudio", *device);
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->getValueU(etsn, value));
+    EXPECT_EQ(value, 5u);
+    EXPECT_TRUE(model->setValueU(etsn, 5));
+    EXPECT_TRUE(featureWrites(*device, 0xD0, 0xDF).empty());
+    EXPECT_TRUE(model->setValueU(etsn, 12));
+    auto writes = featureWrites(*device, 0xD0, 0xDF);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0][1 + 7], 7);
+
+    EXPECT_TRUE(model->setValueU(FourCC::FUsr, 1)); // nothing changed since: nothing sent
+    EXPECT_EQ(featureWrites(*device, 0xD0, 0xDF).size(), 1u);
+    auto z1 = makeModelController("SpindraDirixZ1");
+    EXPECT_FALSE(z1->setValueU(FourCC::FUsr, 1)); // not a value of the Z1
 }
 
 } // namespace
