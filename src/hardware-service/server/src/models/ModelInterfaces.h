@@ -18,6 +18,7 @@
 #include "outputs/LEDOutputPath.h"
 #include "outputs/ModelLEDWriters.h"
 #include "settings/ControllerSettings.h"
+#include "settings/ModelSettingValues.h"
 
 #include <atomic>
 #include <memory>
@@ -200,6 +201,10 @@ public:
         }
         const Settings::SettingValues values = Settings::loadSettings(*profile, unitNumber());
         Settings::applyLEDLevels(values, *this);
+        if (!valuesReadAtConstructionOnly()) {
+            Settings::applyModelValues(values, valueTargets());
+            m_valuesApplied = true;
+        }
         m_settingsLoaded = true;
         if (const auto mode = Settings::startModeOf(values)) {
             this->focusControl().setModeFromClient(*mode);
@@ -218,10 +223,25 @@ public:
         if (m_settingsLoaded) {
             Settings::captureLEDLevels(*this, values);
         }
+        if (m_valuesApplied) {
+            Settings::captureModelValues(*profile, valueTargets(), values);
+        }
         Settings::saveSettings(*profile, unitNumber(), values);
     }
 
 protected:
+    // The settings that the model reads when it is built (screens, pad sensitivity): the most derived constructor
+    // calls this once its screens exist. pads: the model's pad control where the controller class does not
+    // carry one.
+    void loadValuesAtConstruction(PadControlImplementation* pads = nullptr) {
+        m_valuePads = pads;
+        const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
+        if (profile == nullptr) {
+            return;
+        }
+        Settings::applyModelValues(Settings::loadSettings(*profile, unitNumber()), valueTargets());
+        m_valuesApplied = true;
+    }
     Outputs::LEDOutputPath* ledOutput() const { return m_ledOutput.get(); }
     // A model whose writer needs its own members (digits, a screen) gives it once they exist.
     void replaceLEDWriter(std::unique_ptr<Outputs::LEDWriter> writer) {
@@ -259,9 +279,38 @@ private:
         this->getUnitNumber(unit);
         return unit;
     }
+    // The models that read their screen and pad settings only when they are built, not at every arrival.
+    bool valuesReadAtConstructionOnly() const {
+        const std::string_view name = this->catalogueEntry().className;
+        return name == "BrakkaMK1" || name == "Zeffa1Dirix" || name == "Zeffa2Dirix";
+    }
+    Settings::ModelValueTargets valueTargets() {
+        Settings::ModelValueTargets targets;
+        targets.screens = this->getLCDDisplay();
+        targets.pads = m_valuePads;
+        if constexpr (requires { this->padControl(); }) {
+            targets.pads = &this->padControl();
+        }
+        if constexpr (requires { this->underInputLock([] {}); }) {
+            targets.underInputLock = [this](const std::function<void()>& f) { this->underInputLock(f); };
+        } else if constexpr (requires { this->eventInput(); }) {
+            targets.underInputLock = [this](const std::function<void()>& f) {
+                if (auto* input = this->eventInput()) {
+                    input->withInput([&](InputState&) { f(); });
+                } else {
+                    f();
+                }
+            };
+        }
+        const std::string_view name = this->catalogueEntry().className;
+        targets.contrastAsSteps = name == "Zeffa1Dirix" || name == "Zeffa2Dirix";
+        return targets;
+    }
 
     std::unique_ptr<Outputs::LEDOutputPath> m_ledOutput;
     std::atomic<bool> m_settingsLoaded{false};
+    std::atomic<bool> m_valuesApplied{false}; // the screen and pad settings were read: a save writes them
+    PadControlImplementation* m_valuePads = nullptr;
 };
 
 } // namespace OV::QHL2::SERVER

@@ -40,6 +40,7 @@ ZEFFA::Controller::Controller(const char* className)
     : ModelInterfaceImpl(catalogueRow(className), catalogueRow(className)) {
     m_screen.display().setDevice(&fx2Device());
     replaceLEDWriter(std::make_unique<Outputs::ZeffaLEDs>([this] { return m_screen.backlight(); }));
+    loadValuesAtConstruction();
 }
 
 void ZEFFA::Controller::startDevice() {
