@@ -402,5 +402,82 @@ TEST_F(ModelUserDataTest, StoredValuesReachTheUserBlock) {
     EXPECT_FALSE(z1->setValueU(FourCC::FUsr, 1)); // not a value of the Z1
 }
 
+// The switch values read the bytes the input decoders keep; the S8's mixer switches that a client sets go to the
+// device in settings report 0xF4, changed ones only; 'Spd@' answers with an empty report when unchanged.
+TEST_F(ModelUserDataTest, SwitchValuesReadTheInputAndSendTheirChanges) {
+    const auto& s8 = layoutOf("SpindraDirixS8");
+    auto device = plugModel(s8, 49);
+    auto model = arrive("SpindraDirixS8", *device);
+    ASSERT_NE(model, nullptr);
+    auto settingsReports = [&] { return featureWrites(*device, 0xF4, 0xF4); };
+    struct Step {
+        const char* id;
+        uint32_t value;
+        bool answer;
+        std::vector<uint8_t> sent; // command and value of a settings report; empty: none
+    };
+    const Step steps[] = {
+        {"SpdB", 1, true, {0x24, 0x02}}, {"SpdB", 1, true, {}},           {"SpdD", 1, true, {0x24, 0x0A}},
+        {"FltA", 1, true, {0x25, 0x01}}, {"CueC", 1, true, {0x26, 0x04}}, {"SpdB", 0, true, {0x24, 0x08}},
+        {"MICT", 0x35, true, {0x27, 0x05}}, {"MICT", 0x05, true, {}},     {"PhnA", 1, true, {}},
+        {"Spd@", 1, true, {0x28, 1}},    {"Spd@", 1, true, {0, 0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.id) + " = " + std::to_string(step.value));
+        const size_t before = settingsReports().size();
+        EXPECT_EQ(model->setValueU(makeFourCC(step.id[0], step.id[1], step.id[2], step.id[3]), step.value),
+                  step.answer);
+        const auto reports = settingsReports();
+        ASSERT_EQ(reports.size(), before + (step.sent.empty() ? 0 : 1));
+        if (!step.sent.empty()) {
+            ASSERT_EQ(reports.back().size(), 33u);
+            EXPECT_EQ(reports.back()[1], step.sent[0]);
+            EXPECT_EQ(reports.back()[2], step.sent[1]);
+        }
+    }
+    uint32_t value = 9;
+    ASSERT_TRUE(model->getValueU(makeFourCC('S', 'p', 'd', 'D'), value));
+    EXPECT_EQ(value, 1u);
+    ASSERT_TRUE(model->getValueU(makeFourCC('F', 'l', 't', 'A'), value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_FALSE(model->getValueU(makeFourCC('M', 'I', 'C', 'T'), value)); // written only
+    ASSERT_TRUE(model->getValueU(makeFourCC('S', 'p', 'd', '@'), value));
+    EXPECT_EQ(value, 1u);
+}
+
+// The Studio's footswitch detectors come from its input report and cannot be set; the Z2's deck modes live in its
+// user block.
+TEST_F(ModelUserDataTest, DetectorsFollowTheInputAndDeckModesTheUserBlock) {
+    const auto& studio = layoutOf("BrakkaStudio");
+    auto device = plugModel(studio);
+    std::vector<uint8_t> input(33, 0);
+    input[0] = 0x01;
+    input[8] = 0x04; // footswitch 1 present
+    device->setInputReportForGet(input);
+    auto model = arrive("BrakkaStudio", *device);
+    ASSERT_NE(model, nullptr);
+    uint32_t value = 9;
+    ASSERT_TRUE(model->getValueU(makeFourCC('F', 'S', '0', '1'), value));
+    EXPECT_EQ(value, 1u);
+    ASSERT_TRUE(model->getValueU(makeFourCC('F', 'S', '0', '2'), value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_FALSE(model->setValueU(makeFourCC('F', 'S', '0', '1'), 0));
+
+    const auto& z2 = layoutOf("SpindraDirixZ2");
+    auto mixer = plugModel(z2);
+    storeBlock(*mixer, z2, validBlock(z2)); // deck modes 2: B on
+    auto z2Model = arrive("SpindraDirixZ2", *mixer);
+    ASSERT_NE(z2Model, nullptr);
+    ASSERT_TRUE(z2Model->getValueU(makeFourCC('S', 'p', 'D', 'B'), value));
+    EXPECT_EQ(value, 1u);
+    ASSERT_TRUE(z2Model->getValueU(makeFourCC('S', 'p', 'd', 'A'), value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(z2Model->setValueU(makeFourCC('S', 'p', 'd', 'A'), 1));
+    const auto writes = featureWrites(*mixer, 0xD0, 0xDF);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0][1 + 5], 3);
+    EXPECT_FALSE(z2Model->setValueU(makeFourCC('C', 'u', 'e', 'A'), 1)); // the device's own switch
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -8,6 +8,7 @@
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "models/ModelCatalogue.h"
+#include "models/ModelDeviceValues.h"
 #include "models/ModelUserData.h"
 #include "outputs/OutputPort.h"
 
@@ -24,6 +25,7 @@ public:
     template <class... Args>
     explicit ModelStoredData(const ModelEntry& row, Args&&... args)
         : Base(row, std::forward<Args>(args)...), m_userData(ModelUserData::forModel(row.className)),
+          m_deviceValues(std::make_unique<ModelDeviceValues>(row.className)),
           m_port(std::make_shared<Outputs::DeviceOutputPort>([this]() -> USBDevice* {
               if constexpr (requires { this->usbDevice(); }) {
                   return &this->usbDevice();
@@ -79,6 +81,13 @@ public:
     // The values kept in the device's memory: 'FUsr' (store the user data now), the Studio's 'ETSn' and the
     // touch-sensitivity levels of the threshold block. The rest as the model's base answers them.
     bool getValueU(uint32_t valueId, uint32_t& value) override {
+        if (m_deviceValues->has(valueId)) {
+            bool answered = false;
+            StoredDataTarget target = makeTarget();
+            if (target.withInput)
+                target.withInput([&](InputState& input) { answered = m_deviceValues->get(valueId, input, value); });
+            return answered;
+        }
         if (m_userData) {
             if (valueId == kEtsnValue && m_userData->layout().etsnOffset != UserData::kNone) {
                 const uint8_t level = m_userData->etsn();
@@ -102,6 +111,17 @@ public:
             if (value != 0)
                 writeUserData();
             return true;
+        }
+        if (m_deviceValues->has(valueId)) {
+            ModelDeviceValues::SetResult result;
+            StoredDataTarget target = makeTarget();
+            if (target.withInput) {
+                target.withInput(
+                    [&](InputState& input) { result = m_deviceValues->set(valueId, value, input, *m_port); });
+            }
+            if (result.storeUserData)
+                writeUserData();
+            return result.answer;
         }
         if (m_userData) {
             if (valueId == kEtsnValue && m_userData->layout().etsnOffset != UserData::kNone) {
@@ -149,6 +169,8 @@ public:
         return true;
     }
 
+    // The application-mode flag ('Spd@') of the models that have one.
+    bool applicationModeFlag() const { return m_deviceValues->applicationMode(); }
     // The model's stored data (null on a model that keeps none).
     ModelUserData* storedData() const { return m_userData.get(); }
 
@@ -199,6 +221,7 @@ private:
     }
 
     std::unique_ptr<ModelUserData> m_userData;
+    std::unique_ptr<ModelDeviceValues> m_deviceValues;
     std::shared_ptr<Outputs::OutputPort> m_port;
 };
 
