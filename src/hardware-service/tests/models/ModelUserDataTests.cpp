@@ -479,5 +479,43 @@ TEST_F(ModelUserDataTest, DetectorsFollowTheInputAndDeckModesTheUserBlock) {
     EXPECT_FALSE(z2Model->setValueU(makeFourCC('C', 'u', 'e', 'A'), 1)); // the device's own switch
 }
 
+// The audio interface's direct-monitor value: read from the settings (masked with 0x83), sent with vendor command
+// 14 when the device starts and whenever a client changes it, written back to the settings when the model ends.
+TEST_F(ModelUserDataTest, DirectMonitoringIsKeptSentAndStored) {
+    ASSERT_TRUE(GP::registrySetInt("DirectMonitor", 0x87, GP::kRegistryScopeMachine));
+    auto device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, "AD1",
+                                                   DeviceIds::Product::kAudioDirix1));
+    auto lastCommand14 = [&] {
+        std::vector<uint8_t> last;
+        for (const auto& write : device->hostWrites()) {
+            if (write.op == SimulatedRequestOp::IoControl && write.bytes.size() == 2 && write.bytes[0] == 14)
+                last = write.bytes;
+        }
+        return last;
+    };
+    {
+        auto model = arrive("AudioDirix1", *device);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(lastCommand14(), (std::vector<uint8_t>{14, 0x83}));
+        const uint32_t on = makeFourCC('D', 'i', 'M', 'A'), channels = makeFourCC('D', 'i', 'M', 'C');
+        uint32_t value = 9;
+        ASSERT_TRUE(model->getValueU(on, value));
+        EXPECT_EQ(value, 1u);
+        ASSERT_TRUE(model->getValueU(channels, value));
+        EXPECT_EQ(value, 3u);
+        ASSERT_TRUE(model->setValueU(on, 0));
+        EXPECT_EQ(lastCommand14(), (std::vector<uint8_t>{14, 0x03}));
+        ASSERT_TRUE(model->setValueU(channels, 4)); // no channel: nothing changes
+        EXPECT_EQ(lastCommand14(), (std::vector<uint8_t>{14, 0x03}));
+        ASSERT_TRUE(model->setValueU(channels, 0x81));
+        EXPECT_EQ(lastCommand14(), (std::vector<uint8_t>{14, 0x01}));
+        m_models.clear();
+        model->onDeviceRemoved();
+    }
+    int32_t stored = 0;
+    ASSERT_TRUE(GP::registryGetInt("DirectMonitor", 0, stored, GP::kRegistryScopeMachine));
+    EXPECT_EQ(stored, 0x01);
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER
