@@ -280,6 +280,21 @@ TEST_F(ModelUserDataTest, LEDLevelsAreSentAndKeptInTheDevice) {
     EXPECT_EQ(writes[0][1 + 6], levels[2]);
 }
 
+// The Z2 sends its LED levels when it starts, as a feature report with the lit level only, without keeping them in
+// its user block.
+TEST_F(ModelUserDataTest, TheMixerSendsItsLEDLevelsWhenItStarts) {
+    const auto& z2 = layoutOf("SpindraDirixZ2");
+    auto device = plugModel(z2);
+    storeBlock(*device, z2, validBlock(z2));
+    auto model = arrive("SpindraDirixZ2", *device);
+    ASSERT_NE(model, nullptr);
+    const auto levels = featureWrites(*device, 0xF3, 0xF3);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].size(), 2u);
+    EXPECT_GT(levels[0][1], 0);
+    EXPECT_TRUE(featureWrites(*device, 0xD0, 0xDF).empty());
+}
+
 // Unit numbers: read from the block (out of range read as 0), changed within the model's range only, kept in the
 // device.
 TEST_F(ModelUserDataTest, UnitNumbersAreReadCheckedAndKept) {

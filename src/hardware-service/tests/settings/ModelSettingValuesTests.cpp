@@ -100,5 +100,42 @@ TEST_F(ModelSettingValuesTest, PadSensitivityIsReadWhenBuiltAndAtOpen) {
     EXPECT_EQ(Settings::readInt("Brakka Quill Pad Sensitivity"), Settings::toThousandths(own));
 }
 
+// Footswitch modes: the Studio's two flags (non-zero = on; a client's value above 1 is ignored) and the S4 models'
+// mode word, read when the Studio and the first S4 are built and when any of them opens, and saved.
+TEST_F(ModelSettingValuesTest, FootswitchModesAreKeptInTheSettings) {
+    const uint32_t first = makeFourCC('F', 'S', 'M', '1'), second = makeFourCC('F', 'S', 'M', '2');
+    const uint32_t word = makeFourCC('F', 'S', 'M', 'd');
+    store("Brakka Studio FootSwitch2Mode", 5);
+    store("Spindra Dirix S4 FootSwitchMode", 7);
+    store("Spindra Dirix S4 MK2 FootSwitchMode", 4);
+
+    auto studio = makeModelController("BrakkaStudio");
+    uint32_t value = 9;
+    ASSERT_TRUE(studio->getValueU(second, value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(studio->setValueU(first, 2)); // ignored
+    ASSERT_TRUE(studio->getValueU(first, value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(studio->setValueU(first, 1));
+    studio->saveSettings();
+    EXPECT_EQ(Settings::readInt("Brakka Studio FootSwitch1Mode"), 1);
+    EXPECT_EQ(Settings::readInt("Brakka Studio FootSwitch2Mode"), 1);
+
+    auto s4 = makeModelController("SpindraDirixS4MK1");
+    ASSERT_TRUE(s4->getValueU(word, value));
+    EXPECT_EQ(value, 7u);
+    auto s4mk2 = makeModelController("SpindraDirixS4MK2");
+    ASSERT_TRUE(s4mk2->getValueU(word, value));
+    EXPECT_EQ(value, 0u); // read when its device opens
+    s4mk2->saveSettings(); // before that, a save leaves the stored word alone
+    EXPECT_EQ(Settings::readInt("Spindra Dirix S4 MK2 FootSwitchMode"), 4);
+    s4mk2->loadSettings();
+    ASSERT_TRUE(s4mk2->getValueU(word, value));
+    EXPECT_EQ(value, 4u);
+    EXPECT_TRUE(s4mk2->setValueU(word, 0x12345));
+    s4mk2->saveSettings();
+    EXPECT_EQ(Settings::readInt("Spindra Dirix S4 MK2 FootSwitchMode"), 0x12345);
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -86,6 +86,14 @@ ModelDeviceValues::ModelDeviceValues(std::string_view className) {
             }
         }
     }
+    if (name == "BrakkaStudio") {
+        Entry first{id("FSM1"), Kind::Kept, 0, 0, 1, 0, 1, Settings::SettingKind::FootSwitch1, 0};
+        Entry second{id("FSM2"), Kind::Kept, 0, 0, 1, 0, 1, Settings::SettingKind::FootSwitch2, 1};
+        m_entries.push_back(first);
+        m_entries.push_back(second);
+    } else if (name == "SpindraDirixS4MK1" || name == "SpindraDirixS4MK2") {
+        m_entries.push_back({id("FSMd"), Kind::Kept, 0, 0, 1, 0, 0, Settings::SettingKind::FootSwitchWord, 0});
+    }
     if (name == "SpindraDirixD2" || name == "SpindraDirixS5" || name == "SpindraDirixS8")
         m_entries.push_back({id("Spd@"), Kind::AppMode, 0, 0, 1, 0x28});
 }
@@ -124,8 +132,36 @@ bool ModelDeviceValues::get(uint32_t valueId, InputState& input, uint32_t& value
     case Kind::DeckMode:
         value = (input.deckModeFlags() >> e->bit) & 1u;
         return true;
+    case Kind::Kept:
+        value = m_kept[e->keptIndex].load();
+        return true;
     }
     return false;
+}
+
+void ModelDeviceValues::applySettings(const Settings::SettingValues& values) {
+    for (const Entry& e : m_entries) {
+        if (e.kind != Kind::Kept)
+            continue;
+        if (const auto& stored = values[e.setting]) {
+            const uint32_t value = uint32_t(*stored);
+            m_kept[e.keptIndex].store(e.bit != 0 ? (value != 0 ? 1u : 0u) : value); // non-zero = on
+        }
+    }
+}
+
+void ModelDeviceValues::captureSettings(Settings::SettingValues& values) const {
+    for (const Entry& e : m_entries) {
+        if (e.kind == Kind::Kept)
+            values[e.setting] = int32_t(m_kept[e.keptIndex].load());
+    }
+}
+
+std::optional<uint32_t> ModelDeviceValues::kept(uint32_t valueId) const {
+    const Entry* e = find(valueId);
+    if (e == nullptr || e->kind != Kind::Kept)
+        return std::nullopt;
+    return m_kept[e->keptIndex].load();
 }
 
 bool ModelDeviceValues::sendSetting(Outputs::OutputPort& port, uint8_t command, uint8_t value) {
@@ -191,8 +227,19 @@ ModelDeviceValues::SetResult ModelDeviceValues::set(uint32_t valueId, uint32_t v
         flags = after;
         return {true, changed};
     }
+    case Kind::Kept:
+        return {setKept(valueId, value), false};
     }
     return {};
+}
+
+bool ModelDeviceValues::setKept(uint32_t valueId, uint32_t value) {
+    const Entry* e = find(valueId);
+    if (e == nullptr || e->kind != Kind::Kept)
+        return false;
+    if (e->bit == 0 || value <= e->bit)
+        m_kept[e->keptIndex].store(value);
+    return true;
 }
 
 } // namespace OV::QHL2::SERVER

@@ -5,7 +5,9 @@
 // may also set (sent to the device in its settings report 0xF4) and the S5/S8/D2 application-mode flag.
 
 #include "outputs/OutputPort.h"
+#include "settings/ControllerSettings.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -36,6 +38,14 @@ public:
     };
     SetResult set(uint32_t valueId, uint32_t value, InputState& input, Outputs::OutputPort& port);
 
+    // The values kept in the settings (footswitch modes): taken from what was read, given to what is saved.
+    void applySettings(const Settings::SettingValues& values);
+    void captureSettings(Settings::SettingValues& values) const;
+    // A kept value by id (nothing for another id), and a client's change of one: a limited value above its limit,
+    // and an unchanged one, are ignored. False for another id.
+    std::optional<uint32_t> kept(uint32_t valueId) const;
+    bool setKept(uint32_t valueId, uint32_t value);
+
     // The application-mode flag ('Spd@').
     bool applicationMode() const { return m_applicationMode.load(); }
 
@@ -49,6 +59,7 @@ private:
         AlwaysSent, // bit `shift` of slot; sent also unchanged (then as command 0, value 0)
         AppMode,    // the application-mode flag
         DeckMode,   // bit `bit` of the deck-mode flags, set only while the device is open, kept in the user block
+        Kept,       // a value the model keeps in its settings (`bit`: the largest value taken, 0 for any)
     };
     struct Entry {
         uint32_t valueId;
@@ -58,6 +69,8 @@ private:
         uint8_t width = 1;
         uint8_t command = 0;
         uint32_t bit = 0; // ButtonBit: the button index; ModeGroup: the bit within the group
+        Settings::SettingKind setting = Settings::SettingKind::Count; // Kept: where it is stored
+        size_t keptIndex = 0;
     };
     const Entry* find(uint32_t valueId) const;
     static bool sendSetting(Outputs::OutputPort& port, uint8_t command, uint8_t value);
@@ -65,6 +78,7 @@ private:
     std::vector<Entry> m_entries;
     std::atomic<bool> m_applicationMode{false};
     std::atomic<uint8_t> m_lastReportValue{0xFF}; // 'MICT': the byte last sent
+    std::array<std::atomic<uint32_t>, 2> m_kept{};
 };
 
 } // namespace OV::QHL2::SERVER

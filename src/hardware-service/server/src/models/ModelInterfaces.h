@@ -155,7 +155,13 @@ public:
     template <class... Args>
     explicit ModelInterfaceImpl(const ModelEntry& row, Args&&... args)
         : ModelBase(row, std::forward<Args>(args)...), Interfaces::NumLEDsV1<LEDCount>(ledSetup(row)),
-          m_ledOutput(makeLEDOutput(row)) {}
+          m_ledOutput(makeLEDOutput(row)) {
+        if (keptValuesReadAtConstruction()) {
+            if (const auto* profile = Settings::findSettingsProfile(row.className)) {
+                this->deviceValues().applySettings(Settings::loadSettings(*profile, unitNumber()));
+            }
+        }
+    }
 
     Interfaces::LEDs* getLEDs() override { return this; }
     Interfaces::LEDsV1* getLEDsV1() override { return this; }
@@ -189,6 +195,12 @@ public:
         this->clearAll();
         if (m_ledOutput->port().isOpen()) {
             flush(false);
+            // The Z2's mixer mode goes back to 0.
+            m_ledOutput->withOutput([](Outputs::LEDWriter& writer, Outputs::OutputPort& port) {
+                if (auto* mixer = dynamic_cast<Outputs::MixerLEDOutput*>(&writer)) {
+                    mixer->resetMode(port);
+                }
+            });
         }
     }
     // The LED levels first, the start mode last: the save that a changed start mode makes then writes the values
@@ -205,6 +217,7 @@ public:
             Settings::applyModelValues(values, valueTargets());
             m_valuesApplied = true;
         }
+        this->deviceValues().applySettings(values);
         m_settingsLoaded = true;
         if (const auto mode = Settings::startModeOf(values)) {
             this->focusControl().setModeFromClient(*mode);
@@ -225,6 +238,9 @@ public:
         }
         if (m_valuesApplied) {
             Settings::captureModelValues(*profile, valueTargets(), values);
+        }
+        if (m_settingsLoaded || keptValuesReadAtConstruction()) {
+            this->deviceValues().captureSettings(values);
         }
         Settings::saveSettings(*profile, unitNumber(), values);
     }
@@ -278,6 +294,11 @@ private:
         uint8_t unit = 255;
         this->getUnitNumber(unit);
         return unit;
+    }
+    // The models that also read their footswitch modes when they are built.
+    bool keptValuesReadAtConstruction() const {
+        const std::string_view name = this->catalogueEntry().className;
+        return name == "BrakkaStudio" || name == "SpindraDirixS4MK1";
     }
     // The models that read their screen and pad settings only when they are built, not at every arrival.
     bool valuesReadAtConstructionOnly() const {

@@ -7,6 +7,7 @@
 
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
+#include "clients/MappingClient.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelDeviceValues.h"
 #include "models/ModelUserData.h"
@@ -81,6 +82,10 @@ public:
     // The values kept in the device's memory: 'FUsr' (store the user data now), the Studio's 'ETSn' and the
     // touch-sensitivity levels of the threshold block. The rest as the model's base answers them.
     bool getValueU(uint32_t valueId, uint32_t& value) override {
+        if (const auto kept = m_deviceValues->kept(valueId)) {
+            value = *kept;
+            return true;
+        }
         if (m_deviceValues->has(valueId)) {
             bool answered = false;
             StoredDataTarget target = makeTarget();
@@ -110,6 +115,9 @@ public:
         if (valueId == FourCC::FUsr && flushesOnRequest()) {
             if (value != 0)
                 writeUserData();
+            return true;
+        }
+        if (m_deviceValues->setKept(valueId, value)) {
             return true;
         }
         if (m_deviceValues->has(valueId)) {
@@ -150,6 +158,24 @@ public:
             return Base::getUnitNumber(unit);
         return m_userData->unitNumber(unit);
     }
+    // Before the controller class's start steps: the Z2 sends its LED levels (without keeping them in the device);
+    // a model with a unit number gives it to its mapping client when that has another.
+    void startDevice() override {
+        if (m_userData && m_userData->hasLEDLevels() && m_userData->layout().className == "SpindraDirixZ2") {
+            sendLEDLevels(false);
+        }
+        if (m_userData && m_userData->hasUnitNumber()) {
+            uint8_t unit = 0;
+            m_userData->unitNumber(unit);
+            if (unit != m_unitGivenToMapping) {
+                if (const auto mapping = this->inServiceLink().mappingClient()) {
+                    mapping->setUnitNumber(unit);
+                    m_unitGivenToMapping = unit;
+                }
+            }
+        }
+        Base::startDevice();
+    }
     // A new unit number is kept in the device: in the user block, or in the first X1's memory block 0.
     bool setUnitNumber(uint8_t unit) override {
         if (!m_userData || !m_userData->hasUnitNumber())
@@ -169,12 +195,15 @@ public:
         return true;
     }
 
+    // A value the model keeps in its settings ('FSM1', 'FSM2', 'FSMd').
+    std::optional<uint32_t> keptValue(uint32_t valueId) const { return m_deviceValues->kept(valueId); }
     // The application-mode flag ('Spd@') of the models that have one.
     bool applicationModeFlag() const { return m_deviceValues->applicationMode(); }
     // The model's stored data (null on a model that keeps none).
     ModelUserData* storedData() const { return m_userData.get(); }
 
 protected:
+    ModelDeviceValues& deviceValues() { return *m_deviceValues; }
     Outputs::OutputPort& storedDataPort() const { return *m_port; }
     // Runs f under the user-data mutex with the model's target.
     template <typename F> decltype(auto) withStoredData(F&& f) {
@@ -222,6 +251,7 @@ private:
 
     std::unique_ptr<ModelUserData> m_userData;
     std::unique_ptr<ModelDeviceValues> m_deviceValues;
+    int m_unitGivenToMapping = -1; // the arrival thread's
     std::shared_ptr<Outputs::OutputPort> m_port;
 };
 
