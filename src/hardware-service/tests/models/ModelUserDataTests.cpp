@@ -309,8 +309,8 @@ TEST_F(ModelUserDataTest, UnitNumbersAreReadCheckedAndKept) {
     ASSERT_TRUE(model->getUnitNumber(unit));
     EXPECT_EQ(unit, 0);
     const size_t before = featureWrites(*device, 0xD0, 0xDF).size();
-    EXPECT_TRUE(model->setUnitNumber(4)); // refused
-    EXPECT_TRUE(model->setUnitNumber(0)); // the same
+    EXPECT_FALSE(model->setUnitNumber(4)); // refused
+    EXPECT_FALSE(model->setUnitNumber(0)); // the same
     EXPECT_EQ(featureWrites(*device, 0xD0, 0xDF).size(), before);
     EXPECT_TRUE(model->setUnitNumber(3));
     const auto writes = featureWrites(*device, 0xD0, 0xDF);

@@ -153,48 +153,21 @@ public:
         }
         return Base::setValueU(valueId, value);
     }
-    bool getUnitNumber(uint8_t& unit) override {
-        if (!m_userData || !m_userData->hasUnitNumber())
-            return Base::getUnitNumber(unit);
-        return m_userData->unitNumber(unit);
-    }
     // Before the controller class's start steps: the Z2 sends its LED levels (without keeping them in the device);
     // a model with a unit number gives it to its mapping client when that has another.
     void startDevice() override {
         if (m_userData && m_userData->hasLEDLevels() && m_userData->layout().className == "SpindraDirixZ2") {
             sendLEDLevels(false);
         }
-        if (m_userData && m_userData->hasUnitNumber()) {
-            uint8_t unit = 0;
-            m_userData->unitNumber(unit);
-            if (unit != m_unitGivenToMapping) {
-                if (const auto mapping = this->inServiceLink().mappingClient()) {
-                    mapping->setUnitNumber(unit);
-                    m_unitGivenToMapping = unit;
-                }
+        uint8_t unit = 255;
+        if (m_userData && m_userData->hasUnitNumber() && this->getUnitNumber(unit) && unit != m_unitGivenToMapping) {
+            if (const auto mapping = this->inServiceLink().mappingClient()) {
+                mapping->setUnitNumber(unit);
+                m_unitGivenToMapping = unit;
             }
         }
         Base::startDevice();
     }
-    // A new unit number is kept in the device: in the user block, or in the first X1's memory block 0.
-    bool setUnitNumber(uint8_t unit) override {
-        if (!m_userData || !m_userData->hasUnitNumber())
-            return Base::setUnitNumber(unit);
-        std::string serial;
-        this->getSerialString(serial);
-        uint8_t old = 0;
-        m_userData->unitNumber(old);
-        if (!m_userData->changeUnitNumber(unit, serial))
-            return true;
-        if (m_userData->keepsUnitInFirstBlock()) {
-            std::lock_guard lock(this->m_userDataMutex);
-            UserData::storeFirstX1UnitNumber(*m_port, serial, old, unit);
-        } else {
-            writeUserData();
-        }
-        return true;
-    }
-
     // A value the model keeps in its settings ('FSM1', 'FSM2', 'FSMd').
     std::optional<uint32_t> keptValue(uint32_t valueId) const { return m_deviceValues->kept(valueId); }
     // The application-mode flag ('Spd@') of the models that have one.
@@ -203,6 +176,8 @@ public:
     ModelUserData* storedData() const { return m_userData.get(); }
 
 protected:
+    // The unit number the device's user block holds, given to the model that keeps it (read at arrival).
+    virtual void restoreUnitNumber(uint8_t) {}
     ModelDeviceValues& deviceValues() { return *m_deviceValues; }
     Outputs::OutputPort& storedDataPort() const { return *m_port; }
     // Runs f under the user-data mutex with the model's target.
@@ -224,7 +199,7 @@ private:
     }
 
     StoredDataTarget makeTarget() {
-        StoredDataTarget target{*m_port, {}, {}, this->getLEDsV1(), nullptr, std::nullopt, {}};
+        StoredDataTarget target{*m_port, {}, {}, this->getLEDsV1(), nullptr, std::nullopt, {}, {}, {}};
         if constexpr (requires { this->reportInput(); }) {
             target.withInput = [this](const std::function<void(InputState&)>& f) {
                 if (auto* input = this->reportInput())
@@ -242,6 +217,11 @@ private:
         if constexpr (requires { this->underInputLock([] {}); }) {
             target.underInputLock = [this](const std::function<void()>& f) { this->underInputLock(f); };
         }
+        target.unit = [this]() -> std::optional<uint8_t> {
+            uint8_t unit = 255;
+            return this->getUnitNumber(unit) ? std::optional<uint8_t>(unit) : std::nullopt;
+        };
+        target.restoreUnit = [this](uint8_t unit) { this->restoreUnitNumber(unit); };
         uint32_t version = 0;
         if (this->getFirmwareVersion(version))
             target.firmware = version;

@@ -18,17 +18,6 @@ bool inList(std::span<const uint8_t> list, uint8_t pot) {
     return std::find(list.begin(), list.end(), pot) != list.end();
 }
 
-// The name the unit-number change is logged with.
-const char* unitLogName(std::string_view className) {
-    if (className == "SpindraDirixD2")
-        return "Spindra Dirix D2";
-    if (className == "SpindraDirixF1")
-        return "Spindra Dirix F1";
-    if (className == "SpindraDirixX1MK2")
-        return "Spindra Dirix X1 MK2";
-    return "Spindra Dirix X1";
-}
-
 std::vector<uint8_t> byteRange(uint8_t first, uint8_t last) {
     std::vector<uint8_t> bytes;
     for (uint32_t k = first; k <= last; ++k)
@@ -83,7 +72,6 @@ ModelUserData::ModelUserData(const UserBlockLayout& layout)
                                                         m_category.c_str());
     if (layout.unitOffset != kNone)
         m_unitHighest = layout.unitMaximum;
-    m_unitInFirstBlock = name == "SpindraDirixX1MK1";
     m_grooveFactory = name == "BrakkaMK2" || name == "BrakkaQuillMK2" || name == "BrakkaStudio";
     m_factoryFailureAsNote = name == "BrakkaQuillMK2";
 }
@@ -130,8 +118,8 @@ void ModelUserData::readGrooveFactory(StoredDataTarget& target) {
 
 void ModelUserData::apply(StoredDataTarget& target, const UserDataValues& values) {
     const UserBlockLayout& layout = m_store.layout();
-    if (values.unitNumber)
-        m_unit.store(*values.unitNumber);
+    if (values.unitNumber && target.restoreUnit)
+        target.restoreUnit(*values.unitNumber);
     if (values.ledOn && values.ledOff) {
         m_ledOnByte.store(*values.ledOn);
         m_ledOffByte.store(*values.ledOff);
@@ -185,8 +173,8 @@ void ModelUserData::apply(StoredDataTarget& target, const UserDataValues& values
 UserDataValues ModelUserData::liveValues(StoredDataTarget& target) const {
     const UserBlockLayout& layout = m_store.layout();
     UserDataValues v;
-    if (m_unitHighest)
-        v.unitNumber = m_unit.load();
+    if (m_unitHighest && target.unit)
+        v.unitNumber = target.unit();
     if (m_ledOnByte.load() >= 0 && m_ledOffByte.load() >= 0) {
         v.ledOn = uint8_t(m_ledOnByte.load());
         v.ledOff = uint8_t(m_ledOffByte.load());
@@ -286,25 +274,6 @@ std::optional<bool> ModelUserData::setSensitivityLevel(uint32_t valueId, uint32_
         return false;
     for (uint8_t at : group->bytes)
         m_thresholds->setByte(at, uint8_t(level));
-    return true;
-}
-
-bool ModelUserData::unitNumber(uint8_t& unit) const {
-    if (!m_unitHighest) {
-        unit = 255;
-        return false;
-    }
-    unit = m_unit.load();
-    return true;
-}
-
-bool ModelUserData::changeUnitNumber(uint8_t n, const std::string& serial) {
-    if (!m_unitHighest || (n > *m_unitHighest && n != 255) || n == m_unit.load())
-        return false;
-    const uint8_t old = m_unit.exchange(n);
-    if (!m_unitInFirstBlock) // the first X1 logs the change when its block was read
-        serverTrace(kTraceInfo, "Device", "%s: Changing DeviceID of %s (%s) from %d to %d\n",
-                    unitLogName(m_category), serial.c_str(), int(old), int(n));
     return true;
 }
 

@@ -40,6 +40,9 @@ struct StoredDataTarget {
     PadControlImplementation* pads = nullptr; // the groove boxes' pad control
     std::optional<uint32_t> firmware;         // the open device's firmware version
     std::string serial;                       // the open unit's serial number
+    // The model's unit number (nothing without one), and where a number read from the device goes.
+    std::function<std::optional<uint8_t>()> unit;
+    std::function<void(uint8_t)> restoreUnit;
 };
 
 class ModelUserData {
@@ -61,14 +64,8 @@ public:
     bool sendLEDLevels(StoredDataTarget& target);
     bool hasLEDLevels() const { return m_ledLevelForm.has_value(); }
 
-    // The unit number: 255 and false on a model without one.
-    bool unitNumber(uint8_t& unit) const;
-    // Whether n replaces the stored number (0 to the model's highest, or 255, and not the one stored); when it
-    // does, the number is stored and logged. The caller then writes it to the device.
-    bool changeUnitNumber(uint8_t n, const std::string& serial);
+    // Whether the user block holds a unit number (the model keeps the number itself).
     bool hasUnitNumber() const { return m_unitHighest.has_value(); }
-    // The first X1 keeps the number in block 0 of its memory, outside its user block.
-    bool keepsUnitInFirstBlock() const { return m_unitInFirstBlock; }
 
     // The 'ETSn' value of the Studio (0-7, 0xFF unset) and the groove boxes' screen backlight (0-100).
     uint8_t etsn() const { return m_etsn.load(); }
@@ -117,11 +114,9 @@ private:
     bool m_readsNothingGate = false; // whether the line above applies
     std::optional<Outputs::LEDLevelForm> m_ledLevelForm;
     std::optional<uint8_t> m_unitHighest;
-    bool m_unitInFirstBlock = false;
     bool m_grooveFactory = false;
     bool m_factoryFailureAsNote = false;
 
-    std::atomic<uint8_t> m_unit{0};
     std::atomic<int> m_ledOnByte{-1}, m_ledOffByte{-1}; // the device's level bytes, -1 until known
     std::atomic<uint8_t> m_etsn{0xFF};
     std::atomic<uint8_t> m_backlight{0};
