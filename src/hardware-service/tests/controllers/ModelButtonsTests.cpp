@@ -108,13 +108,15 @@ TEST_F(ModelButtonsTest, DirectMonitorButtonTogglesItsBit) {
     AudioDirix1 model;
     Testing::RecordingClients clients;
     model.setClientManager(&clients);
+    const uint32_t start = model.deviceButtons().directMonitor(); // the "DirectMonitor" setting, 3 when absent
+    EXPECT_EQ(start, 3u);
     const Press press[] = {{3, true}};
     Message first = ButtonEventList::make(1, press);
     model.handleButtons(first);
-    EXPECT_EQ(model.deviceButtons().directMonitor(), 0x80u);
+    EXPECT_EQ(model.deviceButtons().directMonitor(), start ^ 0x80u);
     Message second = ButtonEventList::make(2, press);
     model.handleButtons(second);
-    EXPECT_EQ(model.deviceButtons().directMonitor(), 0u);
+    EXPECT_EQ(model.deviceButtons().directMonitor(), start);
     model.setClientManager(nullptr);
 }
 

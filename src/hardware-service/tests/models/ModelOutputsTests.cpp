@@ -283,5 +283,35 @@ TEST_F(ModelLEDOutputTest, TheFirstGrooveBoxsBacklightIsItsLED57) {
     mk1->onDeviceRemoved();
 }
 
+// The Z2's refresh clears its LEDs and puts its mixer mode back to 0 when another was sent.
+TEST_F(ModelLEDOutputTest, TheMixersRefreshResetsItsMode) {
+    auto description = QHL2::Testing::hidDevice("Z2MODE");
+    description.productId = DeviceIds::Product::kSpindraDirixZ2;
+    description.reportDescriptor = {0x75, 8, 0x95};
+    auto device = plug(description);
+    auto z2 = makeModelController("SpindraDirixZ2");
+    ASSERT_NE(z2, nullptr);
+    ASSERT_TRUE(z2->onDeviceAdded(device->description().path));
+    auto modeReports = [&] {
+        std::vector<std::vector<uint8_t>> reports;
+        for (const auto& write : device->hostWrites()) {
+            if (write.op == Platform::SimulatedRequestOp::SetFeature && !write.bytes.empty() && write.bytes[0] == 0xF1)
+                reports.push_back(write.bytes);
+        }
+        return reports;
+    };
+    z2->getLEDs()->flush(true);
+    ASSERT_FALSE(modeReports().empty());
+    EXPECT_EQ(modeReports().back()[1], 0x90); // no application holds the focus
+    z2->getLEDsV1()->setLED(3, 100);
+    z2->refreshOutputs();
+    EXPECT_EQ(z2->getLEDsV1()->ledByte(3), 0);
+    EXPECT_EQ(modeReports().back()[1], 0);
+    const size_t sent = modeReports().size();
+    z2->refreshOutputs(); // nothing changed, the mode is 0 already: nothing is sent
+    EXPECT_EQ(modeReports().size(), sent);
+    z2->onDeviceRemoved();
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -1,5 +1,7 @@
 #include "models/DJModels.h"
 
+#include "OV/QHL2/MessageCodes.h"
+
 #include "controllers/ControlCounts.h"
 #include "devices/SpindraDevices.h"
 #include "hooks/JogMessages.h"
@@ -57,7 +59,7 @@ SpindraDirixZ2::SpindraDirixZ2()
 SpindraDirixS4MK1::SpindraDirixS4MK1() : ModelInterfaceImpl(row("SpindraDirixS4MK1"), row("SpindraDirixS4MK1")) {}
 
 uint32_t SpindraDirixS4MK1::footswitchMode() const {
-    const auto mode = constructionSettings().value("Spindra Dirix S4 FootSwitchMode");
+    const auto mode = keptValue(makeFourCC('F', 'S', 'M', 'd')); // the stored setting, or a client's
     return mode && *mode != 0 ? 1 : 0;
 }
 

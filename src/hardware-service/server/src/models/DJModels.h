@@ -61,6 +61,11 @@ public:
     bool setUnitNumber(uint8_t unit) override;
     UnitNumber& unitNumber() { return m_unitNumber; }
 
+protected:
+    void restoreUnitNumber(uint8_t unit) override { m_unitNumber.restore(unit); }
+
+public:
+
     // Its screens, started once the device has started.
     Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
     void startDevice() override;
@@ -86,6 +91,11 @@ public:
     bool getUnitNumber(uint8_t& unit) override;
     bool setUnitNumber(uint8_t unit) override;
     UnitNumber& unitNumber() { return m_unitNumber; }
+
+protected:
+    void restoreUnitNumber(uint8_t unit) override { m_unitNumber.restore(unit); }
+
+public:
 
 private:
     UnitNumber m_unitNumber{3};
@@ -160,6 +170,11 @@ public:
     bool setUnitNumber(uint8_t unit) override;
     UnitNumber& unitNumber() { return m_unitNumber; }
 
+protected:
+    void restoreUnitNumber(uint8_t unit) override { m_unitNumber.restore(unit); }
+
+public:
+
 private:
     UnitNumber m_unitNumber{3};
 };
@@ -196,6 +211,11 @@ public:
     bool getUnitNumber(uint8_t& unit) override;
     bool setUnitNumber(uint8_t unit) override;
     UnitNumber& unitNumber() { return m_unitNumber; }
+
+protected:
+    void restoreUnitNumber(uint8_t unit) override { m_unitNumber.restore(unit); }
+
+public:
 
 private:
     UnitNumber m_unitNumber{3};

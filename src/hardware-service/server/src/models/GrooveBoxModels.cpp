@@ -27,6 +27,7 @@ BrakkaMK1::BrakkaMK1()
         m_screens.display(screen).setDevice(&fx2Device(), screen);
     }
     setLED(Outputs::GreyScreens::kBacklightLED, uint8_t(m_screens.getBrightness(0)));
+    loadValuesAtConstruction(m_padControl.get());
 }
 
 void BrakkaMK1::startDevice() {
@@ -99,7 +100,9 @@ BrakkaMK2::BrakkaMK2()
 
 BrakkaQuillMK1::BrakkaQuillMK1()
     : ModelInterfaceImpl(row("BrakkaQuillMK1"), toModelDescription(row("BrakkaQuillMK1").counts),
-                         row("BrakkaQuillMK1").name) {}
+                         row("BrakkaQuillMK1").name) {
+    loadValuesAtConstruction();
+}
 
 BrakkaQuillMK2::BrakkaQuillMK2()
     : ModelInterfaceImpl(row("BrakkaQuillMK2"), toModelDescription(row("BrakkaQuillMK2").counts),

@@ -14,9 +14,11 @@
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelClients.h"
+#include "models/ModelStoredData.h"
 #include "outputs/LEDOutputPath.h"
 #include "outputs/ModelLEDWriters.h"
 #include "settings/ControllerSettings.h"
+#include "settings/ModelSettingValues.h"
 
 #include <atomic>
 #include <memory>
@@ -145,13 +147,21 @@ private:
 // its flush is the model's update through its LED writer to the open device. The same class keeps the LED levels
 // and the start mode in the model's settings.
 template <class Controller, uint32_t LEDCount>
-class ModelInterfaceImpl : public ModelConstruction<Controller>, public Interfaces::NumLEDsV1<LEDCount> {
+class ModelInterfaceImpl : public ModelStoredData<ModelConstruction<Controller>>,
+                           public Interfaces::NumLEDsV1<LEDCount> {
+    using ModelBase = ModelStoredData<ModelConstruction<Controller>>;
+
 public:
     template <class... Args>
     explicit ModelInterfaceImpl(const ModelEntry& row, Args&&... args)
-        : ModelConstruction<Controller>(row, std::forward<Args>(args)...), Interfaces::NumLEDsV1<LEDCount>(
-                                                                               ledSetup(row)),
-          m_ledOutput(makeLEDOutput(row)) {}
+        : ModelBase(row, std::forward<Args>(args)...), Interfaces::NumLEDsV1<LEDCount>(ledSetup(row)),
+          m_ledOutput(makeLEDOutput(row)) {
+        if (keptValuesReadAtConstruction()) {
+            if (const auto* profile = Settings::findSettingsProfile(row.className)) {
+                this->deviceValues().applySettings(Settings::loadSettings(*profile, unitNumber()));
+            }
+        }
+    }
 
     Interfaces::LEDs* getLEDs() override { return this; }
     Interfaces::LEDsV1* getLEDsV1() override { return this; }
@@ -165,38 +175,49 @@ public:
     }
     // Every arrival and every suspend: the device shows nothing known, so the next update writes everything.
     void resetInputState() override {
-        ModelConstruction<Controller>::resetInputState();
+        ModelBase::resetInputState();
         if (m_ledOutput) {
             m_ledOutput->forgetShadow();
         }
     }
     void resetControls() override {
-        ModelConstruction<Controller>::resetControls();
+        ModelBase::resetControls();
         if (m_ledOutput) {
             m_ledOutput->forgetShadow();
         }
     }
     // The LEDs cleared and, while the device is open, sent.
     void refreshOutputs() override {
-        ModelConstruction<Controller>::refreshOutputs();
+        ModelBase::refreshOutputs();
         if (!m_ledOutput) {
             return;
         }
         this->clearAll();
         if (m_ledOutput->port().isOpen()) {
             flush(false);
+            // The Z2's mixer mode goes back to 0.
+            m_ledOutput->withOutput([](Outputs::LEDWriter& writer, Outputs::OutputPort& port) {
+                if (auto* mixer = dynamic_cast<Outputs::MixerLEDOutput*>(&writer)) {
+                    mixer->resetMode(port);
+                }
+            });
         }
     }
     // The LED levels first, the start mode last: the save that a changed start mode makes then writes the values
     // just read, never the constructor's over stored ones.
     void loadSettings() override {
-        ModelConstruction<Controller>::loadSettings();
+        ModelBase::loadSettings();
         const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
         if (profile == nullptr) {
             return;
         }
         const Settings::SettingValues values = Settings::loadSettings(*profile, unitNumber());
         Settings::applyLEDLevels(values, *this);
+        if (!valuesReadAtConstructionOnly()) {
+            Settings::applyModelValues(values, valueTargets());
+            m_valuesApplied = true;
+        }
+        this->deviceValues().applySettings(values);
         m_settingsLoaded = true;
         if (const auto mode = Settings::startModeOf(values)) {
             this->focusControl().setModeFromClient(*mode);
@@ -205,7 +226,7 @@ public:
     // Before the settings were loaded only the start mode is saved, so a save never puts the constructor's LED
     // levels over stored ones.
     void saveSettings() override {
-        ModelConstruction<Controller>::saveSettings();
+        ModelBase::saveSettings();
         const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
         if (profile == nullptr) {
             return;
@@ -215,10 +236,28 @@ public:
         if (m_settingsLoaded) {
             Settings::captureLEDLevels(*this, values);
         }
+        if (m_valuesApplied) {
+            Settings::captureModelValues(*profile, valueTargets(), values);
+        }
+        if (m_settingsLoaded || keptValuesReadAtConstruction()) {
+            this->deviceValues().captureSettings(values);
+        }
         Settings::saveSettings(*profile, unitNumber(), values);
     }
 
 protected:
+    // The settings that the model reads when it is built (screens, pad sensitivity): the most derived constructor
+    // calls this once its screens exist. pads: the model's pad control where the controller class does not
+    // carry one.
+    void loadValuesAtConstruction(PadControlImplementation* pads = nullptr) {
+        m_valuePads = pads;
+        const Settings::ModelSettingsProfile* profile = Settings::findSettingsProfile(this->catalogueEntry().className);
+        if (profile == nullptr) {
+            return;
+        }
+        Settings::applyModelValues(Settings::loadSettings(*profile, unitNumber()), valueTargets());
+        m_valuesApplied = true;
+    }
     Outputs::LEDOutputPath* ledOutput() const { return m_ledOutput.get(); }
     // A model whose writer needs its own members (digits, a screen) gives it once they exist.
     void replaceLEDWriter(std::unique_ptr<Outputs::LEDWriter> writer) {
@@ -256,9 +295,43 @@ private:
         this->getUnitNumber(unit);
         return unit;
     }
+    // The models that also read their footswitch modes when they are built.
+    bool keptValuesReadAtConstruction() const {
+        const std::string_view name = this->catalogueEntry().className;
+        return name == "BrakkaStudio" || name == "SpindraDirixS4MK1";
+    }
+    // The models that read their screen and pad settings only when they are built, not at every arrival.
+    bool valuesReadAtConstructionOnly() const {
+        const std::string_view name = this->catalogueEntry().className;
+        return name == "BrakkaMK1" || name == "Zeffa1Dirix" || name == "Zeffa2Dirix";
+    }
+    Settings::ModelValueTargets valueTargets() {
+        Settings::ModelValueTargets targets;
+        targets.screens = this->getLCDDisplay();
+        targets.pads = m_valuePads;
+        if constexpr (requires { this->padControl(); }) {
+            targets.pads = &this->padControl();
+        }
+        if constexpr (requires { this->underInputLock([] {}); }) {
+            targets.underInputLock = [this](const std::function<void()>& f) { this->underInputLock(f); };
+        } else if constexpr (requires { this->eventInput(); }) {
+            targets.underInputLock = [this](const std::function<void()>& f) {
+                if (auto* input = this->eventInput()) {
+                    input->withInput([&](InputState&) { f(); });
+                } else {
+                    f();
+                }
+            };
+        }
+        const std::string_view name = this->catalogueEntry().className;
+        targets.contrastAsSteps = name == "Zeffa1Dirix" || name == "Zeffa2Dirix";
+        return targets;
+    }
 
     std::unique_ptr<Outputs::LEDOutputPath> m_ledOutput;
     std::atomic<bool> m_settingsLoaded{false};
+    std::atomic<bool> m_valuesApplied{false}; // the screen and pad settings were read: a save writes them
+    PadControlImplementation* m_valuePads = nullptr;
 };
 
 } // namespace OV::QHL2::SERVER

@@ -8,7 +8,77 @@
 
 namespace OV::QHL2::SERVER {
 
-AudioDirix1::AudioDirix1() : ModelInterfaceImpl(catalogueRow("AudioDirix1"), catalogueRow("AudioDirix1")) {}
+namespace {
+
+constexpr const char* kDirectMonitorSetting = "DirectMonitor";
+constexpr uint32_t kDirectMonitorMask = 0x83;
+constexpr uint32_t kDirectMonitorOn = 0x80;
+
+} // namespace
+
+AudioDirix1::AudioDirix1() : ModelInterfaceImpl(catalogueRow("AudioDirix1"), catalogueRow("AudioDirix1")) {
+    const uint32_t stored = uint32_t(constructionSettings().value(kDirectMonitorSetting).value_or(3));
+    deviceButtons().setDirectMonitor(stored & kDirectMonitorMask);
+}
+
+AudioDirix1::~AudioDirix1() {
+    Settings::writeIntIfChanged(kDirectMonitorSetting, int32_t(deviceButtons().directMonitor()));
+}
+
+template <typename F> decltype(auto) AudioDirix1::underInput(F&& f) {
+    if (FX2EventInput* input = eventInput()) {
+        return input->withInput([&](InputState&) { return f(); });
+    }
+    return f();
+}
+
+void AudioDirix1::sendDirectMonitor(uint8_t value) {
+    if (fx2Device().isOpened()) {
+        fx2Device().vendorCommand14(value);
+    }
+}
+
+void AudioDirix1::startDevice() {
+    sendDirectMonitor(uint8_t(underInput([this] { return deviceButtons().directMonitor(); })));
+    ModelInterfaceImpl::startDevice();
+}
+
+bool AudioDirix1::getValueU(uint32_t valueId, uint32_t& value) {
+    const uint32_t directMonitor = underInput([this] { return deviceButtons().directMonitor(); });
+    if (valueId == makeFourCC('D', 'i', 'M', 'A')) {
+        value = (directMonitor & kDirectMonitorOn) != 0 ? 1 : 0;
+        return true;
+    }
+    if (valueId == makeFourCC('D', 'i', 'M', 'C')) {
+        value = directMonitor & ~kDirectMonitorOn;
+        return true;
+    }
+    return ModelInterfaceImpl::getValueU(valueId, value);
+}
+
+bool AudioDirix1::setValueU(uint32_t valueId, uint32_t value) {
+    const bool on = valueId == makeFourCC('D', 'i', 'M', 'A');
+    if (!on && valueId != makeFourCC('D', 'i', 'M', 'C')) {
+        return ModelInterfaceImpl::setValueU(valueId, value);
+    }
+    if (!on && (value & 3u) == 0) {
+        return true; // no monitoring channel chosen: nothing changes
+    }
+    const uint8_t byte = uint8_t(underInput([&] {
+        uint32_t directMonitor = deviceButtons().directMonitor();
+        if (on) {
+            directMonitor = value != 0 ? directMonitor | kDirectMonitorOn : directMonitor & ~kDirectMonitorOn;
+        } else {
+            directMonitor = (directMonitor & ~3u) | (value & 3u);
+        }
+        deviceButtons().setDirectMonitor(directMonitor);
+        return directMonitor;
+    }));
+    if (isDevicePresent()) {
+        sendDirectMonitor(byte);
+    }
+    return true;
+}
 
 Chordane::Controller::Controller(const char* className)
     : ModelInterfaceImpl(catalogueRow(className), catalogueRow(className)) {
@@ -44,6 +114,7 @@ ZEFFA::Controller::Controller(const char* className)
     // The sleep screen's forced LED send carries its dim backlight as LED 30 through the screen's stored level.
     inServiceLink().pages().setBacklightStore({[this] { return uint32_t(m_screen.backlight()); },
                                                [this](uint32_t level) { m_screen.storeBacklight(level); }});
+    loadValuesAtConstruction();
 }
 
 void ZEFFA::Controller::startDevice() {

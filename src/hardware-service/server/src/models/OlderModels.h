@@ -25,6 +25,18 @@ namespace OV::QHL2::SERVER {
 class AudioDirix1 : public AD1::InterfaceImpl<FX2Controller> {
 public:
     AudioDirix1();
+    // Keeps the direct-monitor value in the settings.
+    ~AudioDirix1() override;
+    // The direct-monitor value goes to the device first, then the driver-device steps.
+    void startDevice() override;
+    // 'DiMA' (bit 7 of the direct-monitor value) and 'DiMC' (the rest), sent to the device when changed.
+    bool getValueU(uint32_t valueId, uint32_t& value) override;
+    bool setValueU(uint32_t valueId, uint32_t value) override;
+
+private:
+    // Runs f under the input mutex, which the button that toggles direct monitoring holds too.
+    template <typename F> decltype(auto) underInput(F&& f);
+    void sendDirectMonitor(uint8_t value);
 };
 
 namespace Chordane {
