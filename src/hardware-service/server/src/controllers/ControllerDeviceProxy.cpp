@@ -3,7 +3,6 @@
 #include "devices/ControllerDevice.h"
 #include "devices/HIDDisplayImplementation.h"
 #include "midi/MIDIDevice.h"
-#include "midi/MIDIParser.h"
 #include "models/ModelCatalogue.h"
 
 #include <algorithm>
