@@ -147,8 +147,8 @@ protected:
 };
 
 TEST_F(GrooveBoxMidiModeTest, APadStruckInMidiModeSoundsThroughTheDriversMidiFunction) {
-    auto device = plug(QHL2::Testing::driverDevice(SimulatedEventFormat::FX2Current, "MK1MIDI",
-                                                   DeviceIds::Product::kBrakkaMK1));
+    auto device =
+        plug(QHL2::Testing::driverDevice(SimulatedEventFormat::FX2Current, "MK1MIDI", DeviceIds::Product::kBrakkaMK1));
     m_model = makeModelController("BrakkaMK1");
     ASSERT_NE(m_model, nullptr);
     m_model->setDeviceWait([](std::chrono::milliseconds) {});

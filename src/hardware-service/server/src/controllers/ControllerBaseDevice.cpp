@@ -40,7 +40,8 @@ std::shared_ptr<USBDevice> makeDevice(uint32_t kind) {
 
 ControllerBase::ControllerBase(const ModelDescription& counts, std::string name, uint32_t requestBufferSize,
                                uint32_t deviceKind)
-    : OV::QHL2::ControllerBase(counts), m_name(std::move(name)), m_deviceKind(deviceKind), m_largestClientMessage(requestBufferSize) {
+    : OV::QHL2::ControllerBase(counts), m_name(std::move(name)), m_deviceKind(deviceKind),
+      m_largestClientMessage(requestBufferSize) {
     FocusControl::Hooks hooks;
     hooks.onModeChange = [this](uint32_t mode) { onModeChange(mode); };
     hooks.refreshAfterFocusChange = [this] { refreshAfterFocusChange(); };

@@ -32,8 +32,7 @@ const ModelInputLayout* layoutOfModelNamed(const std::string& name) {
 
 HIDController::HIDController(const ModelDescription& counts, std::string name, uint32_t requestBufferSize)
     : USBController(counts, std::move(name), requestBufferSize, kHID, std::make_unique<HIDDevice>()),
-      m_hidDevice(static_cast<HIDDevice&>(usbDevice())), m_eventSink(*this),
-      m_midiOwner(*this) {
+      m_hidDevice(static_cast<HIDDevice&>(usbDevice())), m_eventSink(*this), m_midiOwner(*this) {
     setMIDIPortCounts(1, 1);
     if (const ModelInputLayout* layout = layoutOfModelNamed(this->name())) {
         m_input = std::make_unique<HIDReportInput>(*layout, m_erpTolerance, m_eventSink);

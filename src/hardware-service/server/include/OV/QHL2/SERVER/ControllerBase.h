@@ -1,8 +1,8 @@
 #pragma once
 
 // The server-side controller of one supported model (or one unit of a model of which several units may be
-// attached). It carries what every model shares: the control-count record, the name, the serial number of the unit
-// last opened, the MIDI port counts, the focus and transport clients with the device mode, the client manager it reaches its clients through and the size of the largest message its clients send.
+// attached). It carries what every model shares: the control-count record, the name, the unit's last serial number,
+// the MIDI port counts, the focus and transport clients with the mode, its client manager and largest message size.
 //
 // The virtual operations are declared once, here, in one fixed order; the families of models give them bodies. The
 // base bodies do nothing (or answer false, none or 0) unless noted. The device manager drives the lifecycle through
