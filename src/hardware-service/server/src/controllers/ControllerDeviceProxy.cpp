@@ -130,6 +130,10 @@ void ControllerDeviceProxy::resetInputState() {
     m_device->resetState();
 }
 
+void ControllerDeviceProxy::underInputLock(const std::function<void()>& f) {
+    m_device->underDispatchLock(f);
+}
+
 void ControllerDeviceProxy::startDevice() {
     if (m_midiDevice && !m_midiDevice->isOpen()) {
         m_midiDevice->open(m_device->getDeviceInfo());
