@@ -11,6 +11,7 @@
 #include "OV/QHL2/Timestamp.h"
 #include "ServerTestSupport.h"
 #include "devices/DeviceTestSupport.h"
+#include "devices/ModelTestSupport.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelFactory.h"
@@ -159,8 +160,10 @@ protected:
                 m_server.handleClientMessage(0, notesOut, midi);
             },
             [&](uint32_t step) {
-                model->getLEDsV1()->setLED(step % 50, uint8_t(step));
-                model->getLEDsV1()->flush(step % 8 == 0);
+                if (Interfaces::LEDs* leds = model->getLEDs()) {
+                    leds->setLED(step % 50, uint8_t(step));
+                    leds->flush(step % 8 == 0);
+                }
             },
             [&](uint32_t step) {
                 if (step % 2 == 0) {
@@ -180,7 +183,11 @@ protected:
             },
         });
 
-        Message read = request(Codes::GetValueU, {makeFourCC('P', 'a', 'd', 'V')});
+        // The unit arrives once more and the controller answers.
+        if (!present) {
+            ASSERT_TRUE(model->onDeviceAdded(path));
+        }
+        Message read = request(Codes::GetValueU, {makeFourCC('@', 'C', 'l', 'n')});
         EXPECT_TRUE(m_server.handleClientMessage(0, read, midi));
         const uint64_t focus = model->focusControl().focusClient();
         bool known = focus == 0;
@@ -189,9 +196,7 @@ protected:
         }
         EXPECT_TRUE(known);
         EXPECT_GT(received(Codes::ButtonEvents), 0u) << "no control event was handed on";
-        if (present) {
-            model->onDeviceRemoved();
-        }
+        model->onDeviceRemoved();
     }
 
     // Runs every body on its own thread until the run time is over.
@@ -224,9 +229,9 @@ QHL2::Testing::SimulatedDeviceDescription grooveBoxDevice() {
     description.productId = DeviceIds::Product::kBrakkaMK2;
     description.product = "Brakka MK2";
     // Input reports 0x01 (63 data bytes) and 0x20 (64), output report 0x80 (63), feature report 0xD0 (32).
-    description.reportDescriptor = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x01, 0x75, 0x08, 0x95, 0x3F,
-                                    0x81, 0x02, 0x85, 0x80, 0x95, 0x3F, 0x91, 0x02, 0x85, 0xD0, 0x95, 0x20, 0xB1,
-                                    0x02, 0x85, 0x20, 0x95, 0x40, 0x81, 0x02, 0xC0};
+    description.reportDescriptor = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x01, 0x75, 0x08, 0x95,
+                                    0x3F, 0x81, 0x02, 0x85, 0x80, 0x95, 0x3F, 0x91, 0x02, 0x85, 0xD0, 0x95,
+                                    0x20, 0xB1, 0x02, 0x85, 0x20, 0x95, 0x40, 0x81, 0x02, 0xC0};
     return description;
 }
 
@@ -268,6 +273,31 @@ TEST_F(ControllerThreadSafetyTest, AGrooveBoxOnTheDriverDecodesWhileClientsTheUn
             pads[6 + 2 * word] = uint8_t(value >> 8);
         }
         device->queueEvent(pads);
+    });
+}
+
+TEST_F(ControllerThreadSafetyTest, AWrappedDeviceModelHandsOnItsEventsWhileClientsAndTheUnitChange) {
+    using QHL2::Testing::ReportKind;
+    auto device = plug(QHL2::Testing::modelDevice(
+        DeviceIds::Product::kSpindraDirixS2MK3,
+        QHL2::Testing::descriptorOf(
+            {{ReportKind::Input, 1, 19}, {ReportKind::Input, 2, 38}, {ReportKind::Output, 0x80, 61}}),
+        "S2MK3TSAN"));
+    std::shared_ptr<ControllerBase> s2 = bind("SpindraDirixS2MK3");
+    ASSERT_NE(s2, nullptr);
+    // The wrapped device's reading thread turns report 1 (buttons, encoders, jog wheels) and report 2 (analog
+    // controls) into events that the controller batches and hands on.
+    runUnderLoad(s2, device->description().path, [&](uint32_t step) {
+        std::vector<uint8_t> controls(20, 0);
+        controls[0] = 1;
+        controls[1] = step % 2 ? 0x01 : 0x00;
+        controls[9] = uint8_t(step % 16);
+        controls[12] = uint8_t(step * 3);
+        device->sendInputReport(controls);
+        std::vector<uint8_t> analog(39, 0);
+        analog[0] = 2;
+        analog[1 + 2 * (step % 19)] = uint8_t(step * 13);
+        device->sendInputReport(analog);
     });
 }
 
