@@ -46,9 +46,10 @@ public:
     void stopDevice() override { record("stopDevice"); }
     void stopMIDIDevice() override { record("stopMIDIDevice"); }
 
+    void resetInputState() override { ++inputResets; }
+
     std::vector<std::string> steps;
-    const std::vector<int32_t>& stepEncoders() const { return m_stepEncoderValues; }
-    void turnStepEncoder() { m_stepEncoderValues[1] = 12; }
+    int inputResets = 0;
 
 private:
     void record(const char* step) { steps.emplace_back(step); }
@@ -83,10 +84,9 @@ protected:
 };
 
 TEST_F(ControllerLifecycleTest, ArrivalAndRemovalRunTheirStepsInOrder) {
-    m_controller.turnStepEncoder();
     ASSERT_TRUE(m_controller.onDeviceAdded("/dev/unit"));
     EXPECT_TRUE(m_controller.isDevicePresent());
-    EXPECT_EQ(m_controller.stepEncoders(), (std::vector<int32_t>{-999, -999})) << "prepareDevice resets the inputs";
+    EXPECT_EQ(m_controller.inputResets, 1) << "prepareDevice resets the inputs";
     m_controller.onDeviceRemoved();
     EXPECT_FALSE(m_controller.isDevicePresent());
     EXPECT_EQ(m_controller.steps,

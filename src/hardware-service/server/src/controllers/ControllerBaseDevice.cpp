@@ -11,7 +11,6 @@
 #include "devices/FX2Device.h"
 #include "devices/HIDDevice.h"
 #include "devices/OVUCDevice.h"
-#include "midi/MIDIParser.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 
@@ -41,9 +40,8 @@ std::shared_ptr<USBDevice> makeDevice(uint32_t kind) {
 
 ControllerBase::ControllerBase(const ModelDescription& counts, std::string name, uint32_t requestBufferSize,
                                uint32_t deviceKind)
-    : OV::QHL2::ControllerBase(counts), m_buttonStates(counts.buttons, false),
-      m_stepEncoderValues(counts.encoders, kNoPosition), m_touchstripStates(counts.touchstrips, 0),
-      m_name(std::move(name)), m_deviceKind(deviceKind), m_largestClientMessage(requestBufferSize) {
+    : OV::QHL2::ControllerBase(counts), m_name(std::move(name)), m_deviceKind(deviceKind),
+      m_largestClientMessage(requestBufferSize) {
     FocusControl::Hooks hooks;
     hooks.onModeChange = [this](uint32_t mode) { onModeChange(mode); };
     hooks.refreshAfterFocusChange = [this] { refreshAfterFocusChange(); };
@@ -57,21 +55,10 @@ ControllerBase::ControllerBase(std::string name, uint32_t requestBufferSize, uin
 ControllerBase::~ControllerBase() = default;
 
 bool ControllerBase::connectDeviceCallbacks() {
-    // One parser per input port, then one per output port.
-    m_midiParsers.clear();
-    m_midiParsers.reserve(size_t(m_midiInputPorts) + m_midiOutputPorts);
-    for (uint32_t port = 0; port < m_midiInputPorts + m_midiOutputPorts; ++port) {
-        m_midiParsers.emplace_back();
-    }
     return true;
 }
 
-void ControllerBase::resetInputState() {
-    std::fill(m_buttonStates.begin(), m_buttonStates.end(), false);
-    std::fill(m_stepEncoderValues.begin(), m_stepEncoderValues.end(), kNoPosition);
-    std::fill(m_jogwheelPositions.begin(), m_jogwheelPositions.end(), kNoPosition);
-    std::fill(m_touchstripStates.begin(), m_touchstripStates.end(), 0u);
-}
+void ControllerBase::resetInputState() {}
 
 void ControllerBase::waitForDevice(std::chrono::milliseconds time) const {
     if (m_deviceWait) {

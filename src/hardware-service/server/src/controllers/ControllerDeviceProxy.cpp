@@ -3,7 +3,6 @@
 #include "devices/ControllerDevice.h"
 #include "devices/HIDDisplayImplementation.h"
 #include "midi/MIDIDevice.h"
-#include "midi/MIDIParser.h"
 #include "models/ModelCatalogue.h"
 
 #include <algorithm>
@@ -129,6 +128,10 @@ bool ControllerDeviceProxy::connectDeviceCallbacks() {
 void ControllerDeviceProxy::resetInputState() {
     ControllerBase::resetInputState();
     m_device->resetState();
+}
+
+void ControllerDeviceProxy::underInputLock(const std::function<void()>& f) {
+    m_device->underDispatchLock(f);
 }
 
 void ControllerDeviceProxy::startDevice() {

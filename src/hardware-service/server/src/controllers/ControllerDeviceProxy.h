@@ -10,6 +10,7 @@
 #include "input/ControllerMIDIInput.h"
 #include "input/ProxyEventBatcher.h"
 
+#include <functional>
 #include <memory>
 
 namespace OV::QHL2 {
@@ -85,6 +86,9 @@ protected:
     bool sendCalibrationCommand(uint32_t command, uint32_t index);
 
     ControllerMIDIInput* midiInput() const { return m_midiInput.get(); }
+    // Runs f under the wrapped device's dispatch lock, which its reading thread holds while a report's events reach
+    // this controller (the held button states that a reset lets go of).
+    void underInputLock(const std::function<void()>& f);
 
 private:
     ControllerEventSink m_eventSink;

@@ -2,7 +2,6 @@
 
 #include "controllers/ControlCounts.h"
 #include "core/ServerTrace.h"
-#include "midi/MIDIParser.h"
 #include "models/FocusControl.h"
 
 #include <algorithm>
@@ -52,7 +51,6 @@ bool FX2Controller::connectDeviceCallbacks() {
     bindStream(description.counts.pads, &FX2Device::setEventCallbackE0, &FX2Controller::onPadData);
     m_erpTolerance.set(uint8_t(std::min<uint32_t>(getERPThreshold(), 0xFF)));
     if (midiInputPortCount() != 0 || midiOutputPortCount() != 0) {
-        ControllerBase::connectDeviceCallbacks(); // sizes the parsers
         m_midiInput = std::make_unique<ControllerMIDIInput>(m_midiOwner, midiInputPortCount(), midiOutputPortCount());
         m_fx2Device.setMIDIInputCallback([this](MIDI::PortType port, const USBMidiBuffer& buffer, int64_t timestamp,
                                                 bool flag) { onMIDIInput(port, buffer, timestamp, flag); });

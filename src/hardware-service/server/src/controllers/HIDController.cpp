@@ -1,7 +1,6 @@
 #include "controllers/HIDController.h"
 
 #include "midi/MIDIDevice.h"
-#include "midi/MIDIParser.h"
 #include "models/ModelCatalogue.h"
 
 #include "OV/QHL2/Timestamp.h"
@@ -33,8 +32,7 @@ const ModelInputLayout* layoutOfModelNamed(const std::string& name) {
 
 HIDController::HIDController(const ModelDescription& counts, std::string name, uint32_t requestBufferSize)
     : USBController(counts, std::move(name), requestBufferSize, kHID, std::make_unique<HIDDevice>()),
-      m_ledShadow(counts.leds, 0xFF), m_hidDevice(static_cast<HIDDevice&>(usbDevice())), m_eventSink(*this),
-      m_midiOwner(*this) {
+      m_hidDevice(static_cast<HIDDevice&>(usbDevice())), m_eventSink(*this), m_midiOwner(*this) {
     setMIDIPortCounts(1, 1);
     if (const ModelInputLayout* layout = layoutOfModelNamed(this->name())) {
         m_input = std::make_unique<HIDReportInput>(*layout, m_erpTolerance, m_eventSink);
@@ -68,7 +66,6 @@ void HIDController::resetInputState() {
     if (m_input) {
         m_input->reset();
     }
-    std::fill(m_ledShadow.begin(), m_ledShadow.end(), uint8_t(0xFF));
 }
 
 void HIDController::startDevice() {

@@ -30,7 +30,7 @@ public:
 
     // Sizes the MIDI parsers (one input, one output port), binds the MIDI device's input and the input reports.
     bool connectDeviceCallbacks() override;
-    // Also sets every byte of the LED output shadow to 0xFF, so that the next output sends every LED.
+    // Resets the decoders' states (the model's LED output forgets what the device shows, ModelInterfaces.h).
     void resetInputState() override;
     // Polls the current input report, opens the MIDI device when there is one, starts the read thread.
     void startDevice() override;
@@ -88,9 +88,6 @@ protected:
     HIDDevice& hidDevice() const { return m_hidDevice; }
     // The model's MIDI device (created unopened by the model's constructor).
     void setMIDIDevice(std::unique_ptr<MIDIDevice> device) { m_midiDevice = std::move(device); }
-
-    // One byte per LED, 0xFF until the first output.
-    std::vector<uint8_t> m_ledShadow;
 
 private:
     void pollReports(bool onlyWhenIdle);

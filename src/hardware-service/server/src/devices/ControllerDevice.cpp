@@ -165,6 +165,9 @@ void ControllerDevice::setEventCallback(const DeviceEventCallback& callback) {
 }
 
 void ControllerDevice::resetState() {
+    // The handlers' states belong to the dispatch: a reset from the control thread (arrival, resume) waits for a
+    // report the reading thread is dispatching.
+    std::lock_guard lock(m_dispatchMutex);
     for (auto& [reportId, list] : m_reportTable) {
         for (auto& entry : list) {
             if (entry.handler) {

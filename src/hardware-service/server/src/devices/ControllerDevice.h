@@ -75,6 +75,11 @@ public:
     virtual void setEventCallback(const DeviceEventCallback& callback);
     // Every handler back to its initial state, in table order.
     virtual void resetState();
+    // Runs f under the dispatch lock: for the owner's state that the event callback also changes.
+    template <typename F> decltype(auto) underDispatchLock(F&& f) {
+        std::lock_guard lock(m_dispatchMutex);
+        return f();
+    }
     // The control-mode output report {0xF4, kind code, index, mode, zeros} of 33 bytes; false for an unknown kind.
     virtual bool setControlMode(uint32_t kind, uint32_t index, uint32_t mode);
     virtual bool readUserData() { return false; }

@@ -153,6 +153,7 @@ bool HIDDevice::OSImpl::open(const std::string& path) {
     const auto opened = handle();
     if (opened && opened->hidReportDescriptor(descriptor)) {
         m_capabilities = parseHidReportLengths(descriptor);
+        m_outputLength.store(m_capabilities ? m_capabilities->output : 0);
         return true; // also when the capabilities cannot be read
     }
     m_capabilities.reset();
@@ -162,6 +163,7 @@ bool HIDDevice::OSImpl::open(const std::string& path) {
 
 void HIDDevice::OSImpl::close() {
     stopWorker();
+    m_outputLength.store(0);
     m_capabilities.reset();
     USBDevice::OSImpl::close();
 }

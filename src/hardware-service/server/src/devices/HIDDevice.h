@@ -7,6 +7,7 @@
 
 #include "platform/devices/HidReportDescriptor.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -82,14 +83,18 @@ public:
     bool getDriverInfo(uint32_t& version) override;
 
     // The report lengths from the descriptor; none when the descriptor did not parse (capabilities not readable).
+    // Read by the reading thread, which runs only between open and close.
     const std::optional<Platform::HidReportLengths>& capabilities() const { return m_capabilities; }
-    uint32_t outputReportLength() const { return m_capabilities ? m_capabilities->output : 0; }
+    // The output report length of the open device (0 while closed); writers on any thread may ask while another
+    // thread opens or closes the device.
+    uint32_t outputReportLength() const { return m_outputLength.load(); }
 
     HIDDevice& hidOwner() const { return m_hidOwner; }
 
 private:
     HIDDevice& m_hidOwner;
     std::optional<Platform::HidReportLengths> m_capabilities;
+    std::atomic<uint32_t> m_outputLength{0};
 };
 
 // HID attributes (vendor, product, version) and, with strings, the manufacturer, product and serial-number texts

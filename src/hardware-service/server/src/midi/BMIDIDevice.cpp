@@ -5,6 +5,7 @@
 #include "OV/QHL2/Timestamp.h"
 
 #include <array>
+#include <mutex>
 #include <thread>
 
 namespace OV::QHL2::SERVER {
@@ -48,6 +49,8 @@ public:
     const std::string m_portName;
     Platform::MidiBus* m_bus; // null: the process's bus, taken when the backend is available
     WaitFunction m_wait;
+    // Guards the port and connection: clients send on their threads while the control thread opens and closes.
+    std::mutex m_mutex;
     int m_portIndex = -1;
     Platform::MidiBus::Handle m_connection = 0;
 
@@ -77,6 +80,7 @@ BMIDIDevice::BMIDIDevice(std::string portName, Platform::MidiBus* bus, WaitFunct
 
 BMIDIDevice::~BMIDIDevice() {
     close();
+    std::lock_guard lock(m_impl->m_mutex);
     closePort();
 }
 
@@ -96,6 +100,7 @@ bool BMIDIDevice::busReady() {
 }
 
 bool BMIDIDevice::open(const USBDeviceInfo&) {
+    std::lock_guard lock(m_impl->m_mutex);
     if (!busReady()) {
         return isOpen();
     }
@@ -105,6 +110,7 @@ bool BMIDIDevice::open(const USBDeviceInfo&) {
 }
 
 void BMIDIDevice::close() {
+    std::lock_guard lock(m_impl->m_mutex);
     if (isOpen()) {
         setOpen(false);
         closePort();
@@ -113,6 +119,7 @@ void BMIDIDevice::close() {
 
 void BMIDIDevice::send(uint8_t port, std::span<const uint8_t> packet) {
     const std::size_t length = MidiPacketFrame::checkedLength(packet);
+    std::lock_guard lock(m_impl->m_mutex);
     if (!isOpen() || port == kSecondPort || m_impl->m_connection == 0 || length == 0) {
         return;
     }

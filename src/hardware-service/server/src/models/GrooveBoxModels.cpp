@@ -14,6 +14,14 @@ const ModelEntry& row(const char* className) {
     return catalogueRow(className);
 }
 
+// Runs f under the input mutex that the event thread holds while it hands pad frames to the pad detector.
+template <typename F> bool underInputLock(FX2EventInput* input, F&& f) {
+    if (input == nullptr) {
+        return f(); // no event input: no frame ever reaches the detector
+    }
+    return input->withInput([&](InputState&) { return f(); });
+}
+
 } // namespace
 
 BrakkaMK1::BrakkaMK1()
@@ -71,20 +79,25 @@ void BrakkaMK1::resetPadDetector() {
     m_padControl->requestDetectorReset();
 }
 
+// The pad settings share the pad detector with the event thread: they take the input mutex.
 bool BrakkaMK1::getValueU(uint32_t valueId, uint32_t& value) {
-    return m_padControl->getProperty(valueId, value) || ModelInterfaceImpl::getValueU(valueId, value);
+    return underInputLock(eventInput(), [&] { return m_padControl->getProperty(valueId, value); }) ||
+           ModelInterfaceImpl::getValueU(valueId, value);
 }
 
 bool BrakkaMK1::setValueU(uint32_t valueId, uint32_t value) {
-    return m_padControl->setProperty(valueId, value) || ModelInterfaceImpl::setValueU(valueId, value);
+    return underInputLock(eventInput(), [&] { return m_padControl->setProperty(valueId, value); }) ||
+           ModelInterfaceImpl::setValueU(valueId, value);
 }
 
 bool BrakkaMK1::getValueF(uint32_t valueId, float& value) {
-    return m_padControl->getPropertyF(valueId, value) || ModelInterfaceImpl::getValueF(valueId, value);
+    return underInputLock(eventInput(), [&] { return m_padControl->getPropertyF(valueId, value); }) ||
+           ModelInterfaceImpl::getValueF(valueId, value);
 }
 
 bool BrakkaMK1::setValueF(uint32_t valueId, float value) {
-    return m_padControl->setPropertyF(valueId, value) || ModelInterfaceImpl::setValueF(valueId, value);
+    return underInputLock(eventInput(), [&] { return m_padControl->setPropertyF(valueId, value); }) ||
+           ModelInterfaceImpl::setValueF(valueId, value);
 }
 
 bool BrakkaMK1::focusClientType(uint32_t& type) const {

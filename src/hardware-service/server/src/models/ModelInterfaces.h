@@ -67,9 +67,6 @@ public:
             this->setMIDIDevice(makeModelMIDIDevice(row));
         }
         this->setPotentiometerNumberBase(row.potentiometerNumberBase);
-        if (row.jogWheelPositions != 0) {
-            this->setJogwheelCount(row.jogWheelPositions);
-        }
         m_settings = readConstructionSettings(row);
         if (m_settings.startMode != kModeApp) {
             this->focusControl().setModeFromClient(m_settings.startMode);

@@ -1,9 +1,8 @@
 #pragma once
 
 // The server-side controller of one supported model (or one unit of a model of which several units may be
-// attached). It carries what every model shares: the control-count record, the name, the serial number of the unit
-// last opened, the input states the decoders keep, the MIDI ports, the focus and transport clients with the device
-// mode, the client manager it reaches its clients through and the size of the largest message its clients send.
+// attached). It carries what every model shares: the control-count record, the name, the unit's last serial number,
+// the MIDI port counts, the focus and transport clients with the mode, its client manager and largest message size.
 //
 // The virtual operations are declared once, here, in one fixed order; the families of models give them bodies. The
 // base bodies do nothing (or answer false, none or 0) unless noted. The device manager drives the lifecycle through
@@ -28,7 +27,6 @@
 #include <vector>
 
 namespace OV::QHL2 {
-class MIDIParser;
 class USBDevice;
 } // namespace OV::QHL2
 
@@ -85,10 +83,10 @@ public:
     // controller); false when none was ever read.
     virtual bool getSerialString(std::string& serial) const;
     bool requestEncoderValues() override;
-    // Registers the device's callbacks and sizes the MIDI parsers (one per input port, then one per output port);
-    // called once, when the controller is bound. Always true.
+    // Registers the device's callbacks; called once, when the controller is bound. Always true. (The families
+    // keep their input states and MIDI parsers with their input side.)
     virtual bool connectDeviceCallbacks();
-    // The input states back to their rest: buttons clear, step encoders -999, jog wheels -999, touch strips 0.
+    // The input states back to their rest (the families' input side; nothing in the base).
     virtual void resetInputState();
     // First step of an arrival; resetInputState in the base.
     virtual void prepareDevice(const std::string& path);
@@ -227,17 +225,7 @@ protected:
         m_midiOutputPorts = outputs;
     }
     void setPotentiometerNumberBase(uint32_t base) { m_potentiometerNumberBase = base; }
-    // The S2 MK1, S2 MK2 and S4 MK2 keep two jog-wheel positions.
-    void setJogwheelCount(uint32_t count) { m_jogwheelPositions.assign(count, kNoPosition); }
 
-    static constexpr int32_t kNoPosition = -999;
-
-    // Input states, owned by the device's input thread.
-    std::vector<bool> m_buttonStates;
-    std::vector<int32_t> m_stepEncoderValues;
-    std::vector<int32_t> m_jogwheelPositions;
-    std::vector<uint32_t> m_touchstripStates;
-    std::vector<MIDIParser> m_midiParsers;
     // Held while user or factory data move between the service and the device.
     std::mutex m_userDataMutex;
 
