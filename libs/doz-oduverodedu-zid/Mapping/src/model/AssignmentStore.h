@@ -24,8 +24,9 @@ struct ByControlId {};
 struct BySection {};
 
 // Control ids are looked up on every control event and for every LED of a pass, never walked in order: hashed.
+// The store owns its assignments alone: one allocation per assignment besides the container's node.
 using AssignmentContainer = mi::multi_index_container<
-    std::shared_ptr<Assignment>,
+    std::unique_ptr<Assignment>,
     mi::indexed_by<mi::ordered_unique<mi::tag<ById>, mi::member<Assignment, std::string, &Assignment::id>, std::less<>>,
                    mi::hashed_unique<mi::tag<ByControlId>, mi::member<Assignment, uint32_t, &Assignment::controlId>>,
                    mi::ordered_non_unique<mi::tag<BySection>, mi::member<Assignment, int32_t, &Assignment::section>>>>;
