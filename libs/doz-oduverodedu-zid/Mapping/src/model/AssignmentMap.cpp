@@ -64,6 +64,16 @@ std::span<Assignment* const> IMapAssignmentStorage::assignmentsUnordered() const
     return m_store->inMemoryOrder;
 }
 
+std::span<const ControlEntry> IMapAssignmentStorage::assignmentsOfControls(uint32_t first, uint32_t last) const {
+    const std::vector<ControlEntry>& all = m_store->inControlOrder;
+    const auto below = [](const ControlEntry& entry, uint32_t controlId) { return entry.controlId < controlId; };
+    const auto begin = std::lower_bound(all.begin(), all.end(), first, below);
+    auto end = begin;
+    while (end != all.end() && end->controlId <= last)
+        ++end;
+    return {begin, end};
+}
+
 std::vector<Assignment*> IMapAssignmentStorage::assignmentsOfSection(int32_t section) const {
     std::vector<Assignment*> found;
     const auto range = m_store->container.get<BySection>().equal_range(section);

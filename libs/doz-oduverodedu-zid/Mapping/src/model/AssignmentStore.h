@@ -39,6 +39,9 @@ public:
     // The same in memory order: walks whose order nobody sees (offering a MIDI word to every assignment) read the
     // objects front to back, which the processor's prefetching follows.
     std::vector<Assignment*> inMemoryOrder;
+    // The control ids with their assignments in ascending control-id order: walks over a range of controls read
+    // one flat array instead of visiting every assignment.
+    std::vector<ControlEntry> inControlOrder;
 
     // Enters a newly stored assignment at its place in both orders.
     void addToOrder(Assignment* added) {
@@ -47,6 +50,10 @@ public:
         inIdOrder.insert(byId, added);
         const auto byAddress = std::lower_bound(inMemoryOrder.begin(), inMemoryOrder.end(), added, std::less<>());
         inMemoryOrder.insert(byAddress, added);
+        const auto byControl =
+            std::lower_bound(inControlOrder.begin(), inControlOrder.end(), added->controlId,
+                             [](const ControlEntry& entry, uint32_t controlId) { return entry.controlId < controlId; });
+        inControlOrder.insert(byControl, ControlEntry{added->controlId, added});
     }
 };
 
