@@ -74,6 +74,34 @@ TEST(AssignmentStore, OrdersAndLookups) {
     EXPECT_EQ(map.assignmentsOfSection(2).size(), 3u);
 }
 
+// Ranges of control ids: inclusive at both ends, ascending and unsigned whatever the insertion order, without the
+// assignments the store refused.
+TEST(AssignmentStore, RangesOfControlIds) {
+    AssignmentMap map("controls", 0);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "B5"), 0x10000005, 0, true);
+    map.addAssignment(std::make_unique<Assignment>(KindKnob, "K0"), 0x20000000, 0, true);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "B0"), 0x10000000, 0, true);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "High"), 0x80000000, 0, true);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "B2"), 0x10000002, 0, true);
+    map.addAssignment(std::make_unique<Assignment>(KindButton, "Refused"), 0x10000002, 0, true);
+
+    const auto ids = [&](uint32_t first, uint32_t last) {
+        std::vector<std::string> found;
+        for (const ControlEntry& entry : map.assignmentsOfControls(first, last)) {
+            EXPECT_EQ(entry.controlId, entry.assignment->controlId);
+            found.push_back(entry.assignment->id);
+        }
+        return found;
+    };
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(ids(0x10000000, 0x10000005), (Ids{"B0", "B2", "B5"}));
+    EXPECT_EQ(ids(0x10000001, 0x10000004), (Ids{"B2"}));
+    EXPECT_EQ(ids(0x10000003, 0x10000004), Ids{});
+    EXPECT_EQ(ids(0x10000006, 0x1FFFFFFF), Ids{});
+    EXPECT_EQ(ids(0x10000005, 0xFFFFFFFF), (Ids{"B5", "K0", "High"}));
+    EXPECT_EQ(ids(0, 0xFFFFFFFF).size(), map.assignmentCount());
+}
+
 TEST(AssignmentStore, MidiChannelOfAllReachesLedChildren) {
     AssignmentMap map("controls", 0);
     map.addAssignment(std::make_unique<Assignment>(KindButton, "Play"), 0x10000001, 0, true);

@@ -122,7 +122,7 @@ bool findDirixModel(std::string_view typeName, DirixModel& model) {
 
 // --- template ---
 
-DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit)
+DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit, Pages pages)
     : ControllerMap(dirixModelInfo(model).typeName), m_info(dirixModelInfo(model)),
       m_collections(std::move(collections)) {
     // The builder lock is taken before the defaults are read, so that a build on another thread never lends its
@@ -139,14 +139,16 @@ DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit)
             setPropertyU(*this, code, 0, 1);
     setTemplateName("Template 1");
     for (const DirixDefaultPage& page : m_info.pages) {
-        AssignmentMapCollBase& pages = *m_collections[page.collection];
-        const bool first = pages.currentPage() == nullptr;
+        if (pages == Pages::WithoutFilePages && isFileCollection(page.collection))
+            continue;
+        AssignmentMapCollBase& collection = *m_collections[page.collection];
+        const bool first = collection.currentPage() == nullptr;
         if (page.fill == PageFill::Nothing) {
-            pages.appendNamedPage(std::make_unique<AssignmentMap>("page", 0), page.name, first);
+            collection.appendNamedPage(std::make_unique<AssignmentMap>("page", 0), page.name, first);
             continue;
         }
         const uint32_t hint = page.hint + (page.fill == PageFill::HintAndUnit ? uint32_t{unit} << 8 : 0u);
-        pages.addPage(page.name, first, hint);
+        collection.addPage(page.name, first, hint);
     }
     buildDirixTemplateControls(*this, unit);
 }

@@ -486,29 +486,96 @@ uint32_t deckPosition(DirixModel model, const ControllerMap& map, uint32_t secti
     return model == DirixModel::D2 ? currentPageIndex(map) : currentPagePosition(map, section);
 }
 
-// The variant a button drives and whether it has two LEDs.
-uint32_t variantOf(DirixModel model, const ScreenModelLEDs& leds, const ControllerMap& map, uint32_t button,
-                   bool& twoLEDs) {
-    for (const TwoLEDButtons& entry : leds.twoLEDs) {
-        if (std::find(entry.buttons.begin(), entry.buttons.end(), button) == entry.buttons.end())
-            continue;
-        twoLEDs = true;
-        const uint32_t position = deckPosition(model, map, entry.section);
-        switch (entry.rule) {
-        case VariantRule::Always:
-            return 1;
-        case VariantRule::FirstDeck:
-            return position < 2 ? 1 : 0;
-        case VariantRule::SecondDeck:
-            return position >= 2 ? 1 : 0;
+// What the LED table says about each button of a screen model, worked out once per model: the LED the button
+// drives for either variant, its RGB pad, and which two-LED or LED-group entry it belongs to.
+class ButtonLEDPlan {
+public:
+    static constexpr uint32_t kCapacity = 176;
+    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr uint8_t kNoEntry = 0xFF;
+
+    struct Button {
+        std::array<uint16_t, 2> led{kNone, kNone}; // by variant (0, 1)
+        uint16_t pad = kNone;
+        uint8_t twoLEDs = kNoEntry; // index into the model's two-LED entries
+    };
+
+    ButtonLEDPlan(const LEDTables::Table& table, const ScreenModelLEDs& model) {
+        for (uint32_t n = 0; n <= model.lastButton && n < kCapacity; ++n) {
+            Button& button = m_buttons[n];
+            for (const uint32_t variant : {0u, 1u}) {
+                uint32_t led = 0;
+                if (LEDTables::findButtonLED(table, n, led, variant == 1))
+                    button.led[variant] = static_cast<uint16_t>(led);
+            }
+            uint32_t pad = 0;
+            if (LEDTables::findRGBButtonLED(table, n, 0, pad))
+                button.pad = static_cast<uint16_t>(pad);
+            for (size_t e = 0; e < model.twoLEDs.size(); ++e) {
+                const auto& buttons = model.twoLEDs[e].buttons;
+                if (std::find(buttons.begin(), buttons.end(), n) != buttons.end()) {
+                    button.twoLEDs = static_cast<uint8_t>(e);
+                    break;
+                }
+            }
         }
     }
-    twoLEDs = false;
-    return 0;
+
+    const Button& operator[](uint32_t n) const { return n < kCapacity ? m_buttons[n] : m_noButton; }
+
+private:
+    std::array<Button, kCapacity> m_buttons;
+    Button m_noButton;
+};
+
+const ButtonLEDPlan& buttonLEDPlan(DirixModel model) {
+    static const ButtonLEDPlan d2(ledTableOf(DirixModel::D2), kD2LEDs);
+    static const ButtonLEDPlan s5(ledTableOf(DirixModel::S5), kS5LEDs);
+    static const ButtonLEDPlan s8(ledTableOf(DirixModel::S8), kS8LEDs);
+    switch (model) {
+    case DirixModel::D2:
+        return d2;
+    case DirixModel::S5:
+        return s5;
+    default:
+        return s8;
+    }
 }
 
+// The variant (0 or 1) of the buttons of each two-LED entry, from the deck page positions read once per pass.
+class VariantsOfPass {
+public:
+    VariantsOfPass(DirixModel model, const ScreenModelLEDs& leds, const ControllerMap& map)
+        : m_model(model), m_leds(leds), m_map(map) {}
+
+    uint32_t variantOf(uint8_t entryIndex) {
+        const TwoLEDButtons& entry = m_leds.twoLEDs[entryIndex];
+        if (entry.rule == VariantRule::Always)
+            return 1;
+        const uint32_t position = positionOf(entry.section);
+        return entry.rule == VariantRule::FirstDeck ? (position < 2 ? 1 : 0) : (position >= 2 ? 1 : 0);
+    }
+
+private:
+    uint32_t positionOf(uint32_t section) {
+        const size_t slot = section == 0 ? 0 : 1;
+        if (!m_known[slot]) {
+            m_positions[slot] = deckPosition(m_model, m_map, section);
+            m_known[slot] = true;
+        }
+        return m_positions[slot];
+    }
+
+    DirixModel m_model;
+    const ScreenModelLEDs& m_leds;
+    const ControllerMap& m_map;
+    std::array<uint32_t, 2> m_positions{};
+    std::array<bool, 2> m_known{};
+};
+
 // The assignment of each button 0..last as the template's lookup finds it (own store, then the current page of the
-// first and of the third collection), gathered in one walk over those stores instead of one lookup per button.
+// first and of the third collection), gathered from each store's range of button ids instead of one lookup per
+// button.
 class ButtonSlots {
 public:
     static constexpr uint32_t kCapacity = 176;
@@ -532,12 +599,10 @@ public:
 private:
     // The first store that holds a button wins, as in the lookup.
     void gather(const IMapAssignmentStorage& store, uint32_t last) {
-        for (const Assignment* a : store.assignments()) {
-            if ((a->controlId & 0xF0000000u) != ControlClass::Button)
-                continue;
-            const uint32_t n = a->controlId - ControlClass::Button;
-            if (n <= last && m_slots[n] == nullptr)
-                m_slots[n] = a;
+        for (const ControlEntry& entry : store.assignmentsOfControls(buttonId(0), buttonId(last))) {
+            const Assignment*& slot = m_slots[entry.controlId - ControlClass::Button];
+            if (slot == nullptr)
+                slot = entry.assignment;
         }
     }
 
@@ -727,7 +792,6 @@ bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
     LEDsV1* leds = model != nullptr && map != nullptr ? ledsForUpdate() : nullptr;
     if (leds == nullptr)
         return false;
-    const LEDTables::Table& table = ledTableOf(m_info.model);
     const bool s5 = m_info.model == DirixModel::S5;
     LedWriter out(*leds);
 
@@ -739,23 +803,26 @@ bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
     };
 
     const ButtonSlots slots(*map, model->lastButton);
+    const ButtonLEDPlan& plan = buttonLEDPlan(m_info.model);
+    VariantsOfPass variants(m_info.model, *model, *map);
+    constexpr uint16_t kNone = ButtonLEDPlan::kNone;
     for (uint32_t n = 0; n <= model->lastButton; ++n) {
         const Assignment* a = slots.at(n);
         if (a == nullptr)
             continue;
+        const ButtonLEDPlan::Button& button = plan[n];
         if (a->ledChildren.empty()) {
-            bool twoLEDs = false;
-            const uint32_t variant = variantOf(m_info.model, *model, *map, n, twoLEDs);
-            uint32_t led = 0;
-            uint32_t other = 0;
+            const bool twoLEDs = button.twoLEDs != ButtonLEDPlan::kNoEntry;
+            const uint32_t variant = twoLEDs ? variants.variantOf(button.twoLEDs) : 0;
             if (s5 && !a->enabled) {
-                if (LEDTables::findButtonLED(table, n, led, false))
-                    out.off(led);
+                if (button.led[0] != kNone)
+                    out.off(button.led[0]);
                 continue;
             }
-            if (LEDTables::findButtonLED(table, n, led, variant == 1)) {
+            if (const uint16_t led = button.led[variant]; led != kNone) {
                 out.byAssignment(*a, led);
-                if (twoLEDs && LEDTables::findButtonLED(table, n, other, variant != 1) && other != led)
+                const uint16_t other = button.led[1 - variant];
+                if (twoLEDs && other != kNone && other != led)
                     out.off(other);
                 continue;
             }
@@ -772,8 +839,8 @@ bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
             }
             continue;
         }
-        uint32_t pad = 0;
-        const bool hasPad = LEDTables::findRGBButtonLED(table, n, 0, pad);
+        const bool hasPad = button.pad != kNone;
+        const uint32_t pad = button.pad;
         if (s5) {
             if (a->ledChildren.size() < 3 || !hasPad) {
                 traceFailure(*a);

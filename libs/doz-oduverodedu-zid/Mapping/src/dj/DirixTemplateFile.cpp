@@ -31,14 +31,6 @@ bool hasHintTables(DirixModel model) {
     return model == DirixModel::S2MK1 || model == DirixModel::S4MK1;
 }
 
-// The indexes of the collections a model keeps in files, in the order they are written.
-std::vector<size_t> fileCollections(const DirixModelInfo& info) {
-    std::vector<size_t> collections;
-    for (size_t c = 0; c < info.sections; ++c)
-        if (!(isDeckModel(info.model) && c == 1))
-            collections.push_back(c);
-    return collections;
-}
 
 pugi::xml_node nextChildElement(pugi::xml_node node) {
     do
@@ -149,6 +141,10 @@ std::span<const uint32_t> pageHints(DirixModel model, size_t collection) {
     }
 }
 
+bool DirixMap::isFileCollection(size_t index) const {
+    return index < m_info.sections && !(isDeckModel(m_info.model) && index == 1);
+}
+
 void DirixMap::writeDeviceXml(pugi::xml_node element, bool withValues) const {
     writeTemplatePropertiesXml(*this, element);
     writeAssignmentMapXml(*this, element, withValues);
@@ -169,7 +165,9 @@ void DirixMap::writeDeviceXml(pugi::xml_node element, bool withValues) const {
                 }
         }
     }
-    for (const size_t c : fileCollections(m_info)) {
+    for (size_t c = 0; c < m_info.sections; ++c) {
+        if (!isFileCollection(c))
+            continue;
         if (hasHintTables(m_info.model))
             writeHintedCollection(*m_collections[c], pageHints(m_info.model, c), element, withValues);
         else
@@ -179,8 +177,9 @@ void DirixMap::writeDeviceXml(pugi::xml_node element, bool withValues) const {
 
 bool DirixMap::readDeviceXml(pugi::xml_node element, bool withValues) {
     std::vector<AssignmentMapCollBase*> collections;
-    for (const size_t c : fileCollections(m_info))
-        collections.push_back(m_collections[c].get());
+    for (size_t c = 0; c < m_info.sections; ++c)
+        if (isFileCollection(c))
+            collections.push_back(m_collections[c].get());
     for (AssignmentMapCollBase* collection : collections)
         collection->clearPages();
     resetToDefaults();

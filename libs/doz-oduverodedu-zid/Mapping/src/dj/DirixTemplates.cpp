@@ -1388,7 +1388,7 @@ DirixS8::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", static_cast<int32
 // --- templates and handlers ---
 
 #define OV_DIRIX_MODEL_DEFINITIONS(Model)                                                                              \
-    Dirix##Model::Map::Map(uint8_t unit) : DirixMapOf<Page>(DirixModel::Model, unit) {                                 \
+    Dirix##Model::Map::Map(uint8_t unit, Pages pages) : DirixMapOf<Page>(DirixModel::Model, unit, pages) {              \
         finishMap(*this, unit);                                                                                        \
     }                                                                                                                  \
     Dirix##Model::MapHandler::MapHandler(ControllerBase* proxy, uint32_t unit)                                         \
@@ -1399,6 +1399,9 @@ DirixS8::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", static_cast<int32
                           proxy, unit) {}                                                                              \
     std::unique_ptr<ControllerMap> Dirix##Model::MapHandler::createTemplate() {                                        \
         return std::make_unique<Map>(templateUnit());                                                                  \
+    }                                                                                                                  \
+    std::unique_ptr<ControllerMap> Dirix##Model::MapHandler::createTemplateForReading() {                              \
+        return std::make_unique<Map>(templateUnit(), Map::Pages::WithoutFilePages);                                    \
     }
 
 namespace {

@@ -366,7 +366,7 @@ bool TemplateCollectionFile::importTemplateFromFile(const fs::path& path) {
                            replaced = current;
                            if (current == nullptr)
                                return;
-                           scratch = m_handler.createTemplate();
+                           scratch = m_handler.createTemplateForReading();
                            if (!scratch)
                                return;
                            // What the file may leave out stays as the current template has it.

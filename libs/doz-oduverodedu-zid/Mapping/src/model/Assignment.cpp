@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 
 namespace OV::QHL2 {
 
@@ -634,6 +635,18 @@ uint32_t Assignment::ledDisplayPattern() const {
 
 // --- names ---
 
+namespace {
+
+// out = prefix followed by the decimal number, built in place (names are made on every screen refresh).
+void assignWithNumber(std::string& out, std::string_view prefix, int32_t number) {
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    out.assign(prefix);
+    out.append(digits, end);
+}
+
+} // namespace
+
 void Assignment::makeDefaultName(std::string& out) const {
     out.clear();
     if (!enabled) {
@@ -645,10 +658,10 @@ void Assignment::makeDefaultName(std::string& out) const {
         out = mcuButtonName(midiNumber);
         break;
     case MsgMcuVPot:
-        out = "V-Pot " + std::to_string(int32_t(midiNumber) - 15);
+        assignWithNumber(out, "V-Pot ", int32_t(midiNumber) - 15);
         break;
     case MsgMcuChannel:
-        out = "Channel " + std::to_string(int32_t(midiNumber) + 1);
+        assignWithNumber(out, "Channel ", int32_t(midiNumber) + 1);
         break;
     case MsgMcuMaster:
         out = "Master";
@@ -663,7 +676,7 @@ void Assignment::makeDefaultName(std::string& out) const {
         out = "Poly Press.";
         break;
     case MsgControlChange:
-        out = "CC " + std::to_string(midiNumber);
+        assignWithNumber(out, "CC ", int32_t(midiNumber));
         break;
     case MsgProgramChange:
         out = "PC";

@@ -3,6 +3,8 @@
 #include "AssignmentStore.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace OV::QHL2 {
 
@@ -23,7 +25,7 @@ void IMapAssignmentStorage::setSectionOfAll(int32_t section) {
     for (auto it = bySection.begin(); it != bySection.end(); ++it)
         all.push_back(it);
     for (auto it : all)
-        bySection.modify(it, [section](const std::shared_ptr<Assignment>& a) { a->section = section; });
+        bySection.modify(it, [section](const std::unique_ptr<Assignment>& a) { a->section = section; });
 }
 
 Assignment* IMapAssignmentStorage::findAssignmentById(std::string_view id) const {
@@ -62,6 +64,16 @@ std::span<Assignment* const> IMapAssignmentStorage::assignmentsUnordered() const
     return m_store->inMemoryOrder;
 }
 
+std::span<const ControlEntry> IMapAssignmentStorage::assignmentsOfControls(uint32_t first, uint32_t last) const {
+    const std::vector<ControlEntry>& all = m_store->inControlOrder;
+    const auto below = [](const ControlEntry& entry, uint32_t controlId) { return entry.controlId < controlId; };
+    const auto begin = std::lower_bound(all.begin(), all.end(), first, below);
+    auto end = begin;
+    while (end != all.end() && end->controlId <= last)
+        ++end;
+    return {begin, end};
+}
+
 std::vector<Assignment*> IMapAssignmentStorage::assignmentsOfSection(int32_t section) const {
     std::vector<Assignment*> found;
     const auto range = m_store->container.get<BySection>().equal_range(section);
@@ -74,7 +86,7 @@ bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
     if (!assignment)
         return false;
     Assignment* const added = assignment.get();
-    const bool inserted = m_store->container.insert(std::shared_ptr<Assignment>(std::move(assignment))).second;
+    const bool inserted = m_store->container.insert(std::move(assignment)).second;
     if (inserted)
         m_store->addToOrder(added);
     return inserted;
@@ -185,12 +197,11 @@ void AssignmentMap::addRGBLEDAssignments(Assignment& parent, const RGBLEDMode& m
         uint32_t channel;
         uint32_t ledId;
     };
-    std::vector<ChildLayout> layouts;
-    if (mode.rgb)
-        layouts = {{"H", 0, ledIds[0]}, {"S", 1, ledIds[1]}, {"B", 2, ledIds[2]}};
-    else
-        layouts = {{"IDX", std::min<uint32_t>(parent.midiChannel, 15), ledIds[0]}};
+    const std::array<ChildLayout, 3> rgb{{{"H", 0, ledIds[0]}, {"S", 1, ledIds[1]}, {"B", 2, ledIds[2]}}};
+    const std::array<ChildLayout, 1> indexed{{{"IDX", std::min<uint32_t>(parent.midiChannel, 15), ledIds[0]}}};
+    const std::span<const ChildLayout> layouts = mode.rgb ? std::span<const ChildLayout>(rgb) : indexed;
 
+    parent.ledChildren.reserve(parent.ledChildren.size() + layouts.size());
     for (const ChildLayout& layout : layouts) {
         auto child = std::make_unique<Assignment>(KindLed, parent.id + layout.suffix);
         child->setMidiChannel(layout.channel);

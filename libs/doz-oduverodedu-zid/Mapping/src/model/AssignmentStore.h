@@ -24,8 +24,9 @@ struct ByControlId {};
 struct BySection {};
 
 // Control ids are looked up on every control event and for every LED of a pass, never walked in order: hashed.
+// The store owns its assignments alone: one allocation per assignment besides the container's node.
 using AssignmentContainer = mi::multi_index_container<
-    std::shared_ptr<Assignment>,
+    std::unique_ptr<Assignment>,
     mi::indexed_by<mi::ordered_unique<mi::tag<ById>, mi::member<Assignment, std::string, &Assignment::id>, std::less<>>,
                    mi::hashed_unique<mi::tag<ByControlId>, mi::member<Assignment, uint32_t, &Assignment::controlId>>,
                    mi::ordered_non_unique<mi::tag<BySection>, mi::member<Assignment, int32_t, &Assignment::section>>>>;
@@ -38,6 +39,9 @@ public:
     // The same in memory order: walks whose order nobody sees (offering a MIDI word to every assignment) read the
     // objects front to back, which the processor's prefetching follows.
     std::vector<Assignment*> inMemoryOrder;
+    // The control ids with their assignments in ascending control-id order: walks over a range of controls read
+    // one flat array instead of visiting every assignment.
+    std::vector<ControlEntry> inControlOrder;
 
     // Enters a newly stored assignment at its place in both orders.
     void addToOrder(Assignment* added) {
@@ -46,6 +50,10 @@ public:
         inIdOrder.insert(byId, added);
         const auto byAddress = std::lower_bound(inMemoryOrder.begin(), inMemoryOrder.end(), added, std::less<>());
         inMemoryOrder.insert(byAddress, added);
+        const auto byControl =
+            std::lower_bound(inControlOrder.begin(), inControlOrder.end(), added->controlId,
+                             [](const ControlEntry& entry, uint32_t controlId) { return entry.controlId < controlId; });
+        inControlOrder.insert(byControl, ControlEntry{added->controlId, added});
     }
 };
 

@@ -61,11 +61,19 @@ bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withV
     if (auto* attributes = dynamic_cast<IXmlPageAttributes*>(&map))
         if (!attributes->readXmlAttributes(element, withValues))
             return false;
+    // Files list a map's assignments in id order, as writing does: the next one in the map's own order is tried
+    // before the lookup. That one is what the lookup would find, as every lookup searches the own store first.
+    const std::span<Assignment* const> ordered = map.assignments();
+    size_t next = 0;
     for (pugi::xml_node child = firstElement(element); child; child = nextElement(child)) {
         const char* id = child.attribute("id").value();
         if (*id == '\0')
             continue;
-        Assignment* assignment = map.findAssignmentById(id);
+        Assignment* assignment = nullptr;
+        if (next < ordered.size() && ordered[next]->id == id)
+            assignment = ordered[next++];
+        else
+            assignment = map.findAssignmentById(id);
         if (assignment == nullptr)
             continue;
         if (!readAssignmentXml(*assignment, child, withValues, false))

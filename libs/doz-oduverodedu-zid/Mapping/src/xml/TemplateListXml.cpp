@@ -20,7 +20,7 @@ namespace {
 // A scratch template that starts from what reading keeps of the template it will replace: the name and the
 // attribute-stored properties, which an element without them leaves unchanged. Under the handler's reader lock.
 std::unique_ptr<ControllerMap> scratchFor(MapHandler& handler, const ControllerMap* replaced) {
-    std::unique_ptr<ControllerMap> scratch = handler.createTemplate();
+    std::unique_ptr<ControllerMap> scratch = handler.createTemplateForReading();
     if (!scratch || replaced == nullptr)
         return scratch;
     scratch->setTemplateName(replaced->templateName());
@@ -39,7 +39,7 @@ bool readTemplatesXml(MapHandler& handler, pugi::xml_node element, bool append) 
     TemplateStore::TemplateList read;
     try {
         for (pugi::xml_node child : element.children(kTemplateElement)) {
-            std::unique_ptr<ControllerMap> created = handler.createTemplate();
+            std::unique_ptr<ControllerMap> created = handler.createTemplateForReading();
             if (!created || !readControllerMapXml(*created, child, true))
                 break;
             read.push_back(std::move(created));
@@ -124,7 +124,7 @@ bool duplicateTemplate(MapHandler& handler, size_t templateIndex, size_t positio
     });
     if (!found)
         return false;
-    std::unique_ptr<ControllerMap> copy = handler.createTemplate();
+    std::unique_ptr<ControllerMap> copy = handler.createTemplateForReading();
     if (!copy)
         return false;
     copy->setTemplateName(name);

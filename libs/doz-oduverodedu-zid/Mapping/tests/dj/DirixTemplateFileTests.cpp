@@ -78,6 +78,52 @@ TEST_P(DirixTemplateFile, WritesItsCollectionsInOrderAndReadsBackByteIdentical) 
     }
 }
 
+// The own assignments as "id control-id [children]" lines, in id order.
+std::vector<std::string> ownAssignments(const DirixMap& map) {
+    std::vector<std::string> lines;
+    for (const Assignment* a : map.assignments()) {
+        std::string line = a->id + " " + std::to_string(a->controlId);
+        for (const Assignment* child : a->ledChildren)
+            line += " " + child->id;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A template made for reading leaves out only the pages that reading replaces: what a file gives it is what it
+// gives a new template.
+TEST_P(DirixTemplateFile, ATemplateMadeForReadingReadsToTheSameTemplate) {
+    const ModelCase& c = GetParam();
+    auto handler = makeDirixMapHandler(c.model, nullptr, 0);
+    const std::unique_ptr<ControllerMap> made = handler->createTemplate();
+    const std::unique_ptr<ControllerMap> forReading = handler->createTemplateForReading();
+    const auto& full = static_cast<const DirixMap&>(*made);
+    auto& bare = static_cast<DirixMap&>(*forReading);
+
+    EXPECT_EQ(ownAssignments(bare), ownAssignments(full));
+    for (size_t s = 0; s < full.modelInfo().sections; ++s) {
+        const size_t expected = bare.isFileCollection(s) ? 0 : full.collectionAt(s)->pageCount();
+        EXPECT_EQ(bare.collectionAt(s)->pageCount(), expected) << s;
+    }
+
+    // A template with a changed value and a second current page, so that reading has something to carry.
+    auto edited = newTemplate(c.model);
+    AssignmentMapCollBase& pages = *edited->collectionAt(0);
+    pages.setCurrentPage(pages.getPage(pages.pageCount() - 1));
+    pages.currentPage()->assignments().front()->lastValue = 1;
+    const std::string text = templateText(*edited);
+
+    Fragment parsed(text);
+    ASSERT_TRUE(parsed.result);
+    ASSERT_TRUE(readControllerMapXml(bare, parsed.root(), true));
+    const auto intoNew = readTemplate(c.model, text);
+    EXPECT_EQ(templateText(bare), templateText(*intoNew));
+    EXPECT_EQ(templateText(bare), text);
+    EXPECT_EQ(bare.assignmentCount(), intoNew->assignmentCount());
+    for (size_t s = 0; s < full.modelInfo().sections; ++s)
+        EXPECT_EQ(bare.collectionAt(s)->pageCount(), intoNew->collectionAt(s)->pageCount()) << s;
+}
+
 const std::vector<std::string> kDeckFiles = {"pagesLeft", "pagesRight"};
 const std::vector<std::string> kSectionSets = {"pageSet1Section1", "pageSet1Section2", "pageSet1Section3"};
 // The property elements in key order; every template has "wrapmode".

@@ -30,6 +30,12 @@ public:
 
 class AssignmentStore;
 
+// A stored assignment beside its control id, for walks over a range of control ids.
+struct ControlEntry {
+    uint32_t controlId;
+    Assignment* assignment;
+};
+
 // The store: owns its assignments; ordered by id (the order of every walk), by control id (unsigned) and by section
 // (equal sections in insertion order). An assignment is stored only when neither its id nor its control id is
 // stored yet.
@@ -56,6 +62,8 @@ public:
     std::vector<Assignment*> assignmentsOfSection(int32_t section) const;
     // The stored assignments in no particular order (the fastest to walk).
     std::span<Assignment* const> assignmentsUnordered() const;
+    // The stored assignments whose control ids lie in first..last, in ascending control-id order.
+    std::span<const ControlEntry> assignmentsOfControls(uint32_t first, uint32_t last) const;
 
 protected:
     // Takes ownership; false (and the assignment destroyed) when its id or control id is stored already.

@@ -178,6 +178,9 @@ public:
     size_t getCurrentTemplateIndexLocked() const;
     // A new template of the family's class.
     virtual std::unique_ptr<ControllerMap> createTemplate() = 0;
+    // A new template that a template element is read into next: a family may leave out the default pages that the
+    // reading replaces. Reading into it must give the same template as reading into createTemplate()'s.
+    virtual std::unique_ptr<ControllerMap> createTemplateForReading() { return createTemplate(); }
 
     // ---- page collections of the current template ----
     void addPageToCollection(uint32_t collection, const std::string& name, bool select);

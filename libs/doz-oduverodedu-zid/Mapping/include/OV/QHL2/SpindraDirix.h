@@ -154,11 +154,17 @@ public:
         return index < m_collections.size() ? m_collections[index].get() : nullptr;
     }
 
+    // What a new template holds: everything, or (for a template that a file is read into next) no pages in the
+    // collections that files keep, since reading replaces them.
+    enum class Pages { Default, WithoutFilePages };
+    // True for the collections a file holds (all but the mixer collection of the S2 and S4 models).
+    bool isFileCollection(size_t index) const;
+
 protected:
     using Collections = std::array<std::unique_ptr<AssignmentMapCollBase>, 3>;
     // Takes the model's collections and builds the template: builder defaults, properties, display name and the
     // default pages for the unit. The defaults are restored on every exit.
-    DirixMap(DirixModel model, Collections collections, uint8_t unit);
+    DirixMap(DirixModel model, Collections collections, uint8_t unit, Pages pages);
 
 private:
     const DirixModelInfo& m_info;
@@ -167,7 +173,8 @@ private:
 
 template <class Page> class DirixMapOf : public DirixMap {
 protected:
-    DirixMapOf(DirixModel model, uint8_t unit) : DirixMap(model, makeCollections(model), unit) {}
+    DirixMapOf(DirixModel model, uint8_t unit, Pages pages = Pages::Default)
+        : DirixMap(model, makeCollections(model), unit, pages) {}
 
 private:
     static Collections makeCollections(DirixModel model) {
@@ -295,12 +302,13 @@ private:
         };                                                                                                             \
         class Map : public DirixMapOf<Page> {                                                                          \
         public:                                                                                                        \
-            explicit Map(uint8_t unit = 0);                                                                            \
+            explicit Map(uint8_t unit = 0, Pages pages = Pages::Default);                                              \
         };                                                                                                             \
         class MapHandler : public DirixMapHandler {                                                                    \
         public:                                                                                                        \
             explicit MapHandler(ControllerBase* proxy = nullptr, uint32_t unit = 0);                                   \
             std::unique_ptr<ControllerMap> createTemplate() override;                                                  \
+            std::unique_ptr<ControllerMap> createTemplateForReading() override;                                        \
         };                                                                                                             \
     }
 
@@ -317,7 +325,7 @@ public:
 };
 class Map : public DirixMapOf<Page> {
 public:
-    explicit Map(uint8_t unit = 0);
+    explicit Map(uint8_t unit = 0, Pages pages = Pages::Default);
 };
 class MapHandler : public DirixMapHandler {
 public:
@@ -326,6 +334,7 @@ public:
 
     explicit MapHandler(ControllerBase* proxy = nullptr, uint32_t unit = 0);
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
     // Sets the LEDs of the LED-bearing controls from their assignments in the page's own store (by control id): an
     // RGB LED from its LED children's colour mode, a single LED from the lit state. A control without an assignment
     // keeps its LEDs. True when any LED changed. Runs inside the writer lock.
