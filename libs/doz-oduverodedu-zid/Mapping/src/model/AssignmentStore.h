@@ -4,6 +4,8 @@
 
 #include "OV/QHL2/Assignment.h"
 
+#include "MidiListenerIndex.h"
+
 #include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/member.hpp>
 #include <boost/multi_index/ordered_index.hpp>
@@ -39,8 +41,24 @@ public:
     // objects front to back, which the processor's prefetching follows.
     std::vector<Assignment*> inMemoryOrder;
 
+    // Advanced by every change of a stored assignment's message type, channel or number and by every newly stored
+    // assignment: the listener index is current only at the generation it was built at.
+    uint64_t keyGeneration = 0;
+    MidiListenerIndex listeners;
+
+    // The listener index, rebuilt first when an assignment was stored or changed its keys since it was built.
+    const MidiListenerIndex& currentListeners() {
+        if (!listeners.isCurrent(keyGeneration))
+            listeners.rebuild(inMemoryOrder, keyGeneration);
+        return listeners;
+    }
+
     // Enters a newly stored assignment at its place in both orders.
     void addToOrder(Assignment* added) {
+        added->messageType.watchWith(&keyGeneration);
+        added->midiChannel.watchWith(&keyGeneration);
+        added->midiNumber.watchWith(&keyGeneration);
+        ++keyGeneration;
         const auto byId = std::lower_bound(inIdOrder.begin(), inIdOrder.end(), added,
                                            [](const Assignment* a, const Assignment* b) { return a->id < b->id; });
         inIdOrder.insert(byId, added);

@@ -60,6 +60,8 @@ public:
 protected:
     // Takes ownership; false (and the assignment destroyed) when its id or control id is stored already.
     bool store(std::unique_ptr<Assignment> assignment);
+    // Every enabled assignment that listens to one of the words gets all of them; true when any of them changed.
+    bool offerMidiToListeners(std::span<const uint32_t> words, bool fromOwnOutput);
 
 private:
     std::unique_ptr<AssignmentStore> m_store;
