@@ -78,8 +78,13 @@ bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
         return false;
     Assignment* const added = assignment.get();
     const bool inserted = m_store->container.insert(std::shared_ptr<Assignment>(std::move(assignment))).second;
-    if (inserted)
+    if (inserted) {
         m_store->addToOrder(added);
+        added->messageType.watchWith(&m_keyGeneration);
+        added->midiChannel.watchWith(&m_keyGeneration);
+        added->midiNumber.watchWith(&m_keyGeneration);
+        ++m_keyGeneration;
+    }
     return inserted;
 }
 
@@ -90,7 +95,22 @@ AssignmentMap::AssignmentMap(std::string name, int32_t mapKind) : m_name(std::mo
 bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words, bool fromOwnOutput) {
     // Each assignment takes the words on its own, so the order does not matter; the index hands each word only to
     // the assignments that listen to its type, channel and number (and to the kinds that read other statuses).
-    const MidiListenerIndex& listeners = m_store->currentListeners();
+    if (!m_listenersBuilt || m_listenersBuiltAt != m_keyGeneration) {
+        m_store->listeners.rebuild(m_store->inMemoryOrder);
+        m_listenersBuiltAt = m_keyGeneration;
+        m_listenersBuilt = true;
+        m_listenerKeyBits = m_store->listeners.keyBits();
+        m_wideListeners = m_store->listeners.hasWideListeners();
+    }
+    // Most maps (pages) hold no listener of a word: they tell from their own fields, without the index.
+    if (!m_wideListeners) {
+        uint64_t wanted = 0;
+        for (const uint32_t word : words)
+            wanted |= MidiListenerIndex::bitsOfWord(word);
+        if ((wanted & m_listenerKeyBits) == 0)
+            return false;
+    }
+    const MidiListenerIndex& listeners = m_store->listeners;
     bool changed = false;
     if (words.size() == 1) {
         listeners.forWord(words[0], [&](Assignment* a) {

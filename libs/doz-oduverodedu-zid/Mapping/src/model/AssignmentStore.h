@@ -41,24 +41,12 @@ public:
     // objects front to back, which the processor's prefetching follows.
     std::vector<Assignment*> inMemoryOrder;
 
-    // Advanced by every change of a stored assignment's message type, channel or number and by every newly stored
-    // assignment: the listener index is current only at the generation it was built at.
-    uint64_t keyGeneration = 0;
+    // Which assignments listen to which MIDI words; current at the key generation of its map (see
+    // IMapAssignmentStorage::offerMidiToListeners).
     MidiListenerIndex listeners;
-
-    // The listener index, rebuilt first when an assignment was stored or changed its keys since it was built.
-    const MidiListenerIndex& currentListeners() {
-        if (!listeners.isCurrent(keyGeneration))
-            listeners.rebuild(inMemoryOrder, keyGeneration);
-        return listeners;
-    }
 
     // Enters a newly stored assignment at its place in both orders.
     void addToOrder(Assignment* added) {
-        added->messageType.watchWith(&keyGeneration);
-        added->midiChannel.watchWith(&keyGeneration);
-        added->midiNumber.watchWith(&keyGeneration);
-        ++keyGeneration;
         const auto byId = std::lower_bound(inIdOrder.begin(), inIdOrder.end(), added,
                                            [](const Assignment* a, const Assignment* b) { return a->id < b->id; });
         inIdOrder.insert(byId, added);

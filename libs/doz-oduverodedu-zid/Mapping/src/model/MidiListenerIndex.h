@@ -16,10 +16,7 @@ namespace OV::QHL2 {
 
 class MidiListenerIndex {
 public:
-    // Whether the index was built at this key generation of its store.
-    bool isCurrent(uint64_t generation) const { return m_built && m_builtAt == generation; }
-
-    void rebuild(std::span<Assignment* const> all, uint64_t generation) {
+    void rebuild(std::span<Assignment* const> all) {
         m_keyed.clear();
         m_anyWord.clear();
         m_systemWords.clear();
@@ -33,8 +30,27 @@ public:
                 m_keyed.push_back({*key, a});
         }
         std::sort(m_keyed.begin(), m_keyed.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
-        m_builtAt = generation;
-        m_built = true;
+        m_keyBits = 0;
+        for (const Entry& entry : m_keyed)
+            m_keyBits |= bitOf(entry.key);
+    }
+
+    // Whether some assignment reads words of other statuses (MCU and transport types): those see every word.
+    bool hasWideListeners() const { return !m_anyWord.empty() || !m_systemWords.empty(); }
+    // The bits of the keys held, and those a word looks up: a word with no bit in common reaches no keyed listener.
+    uint64_t keyBits() const { return m_keyBits; }
+    static uint64_t bitsOfWord(uint32_t word) {
+        const uint32_t status = word & 0xFFu;
+        const uint32_t channel = status & 0x0Fu;
+        const uint32_t number = (word >> 8) & 0x7Fu;
+        if (status >= 0xF0)
+            return bitOf(pack(status, 0, 0));
+        if (status >= 0xC0)
+            return bitOf(pack(status & 0xF0, channel, 0));
+        uint64_t bits = bitOf(pack(status & 0xF0, channel, number));
+        if ((status & 0xF0) == 0x80)
+            bits |= bitOf(pack(MsgNote, channel, number));
+        return bits;
     }
 
     // Calls visit with every assignment the word may concern (the assignment itself decides), each once.
@@ -78,7 +94,12 @@ private:
         return pack(static_cast<uint32_t>(type), channel, type >= 0xC0 ? 0 : number);
     }
 
+    // One of 64 bits per key: most stores (pages) hold no listener of a given word, and say so without a search.
+    static constexpr uint64_t bitOf(uint32_t key) { return uint64_t(1) << ((key * 0x9E3779B1u) >> 26); }
+
     template <class Visit> void visitKey(uint32_t key, Visit& visit) const {
+        if ((m_keyBits & bitOf(key)) == 0)
+            return;
         const auto first = std::lower_bound(m_keyed.begin(), m_keyed.end(), key,
                                             [](const Entry& e, uint32_t k) { return e.key < k; });
         for (auto it = first; it != m_keyed.end() && it->key == key; ++it)
@@ -88,8 +109,7 @@ private:
     std::vector<Entry> m_keyed;             // by key
     std::vector<Assignment*> m_anyWord;     // MCU types
     std::vector<Assignment*> m_systemWords; // start, continue, stop: every system word
-    uint64_t m_builtAt = 0;
-    bool m_built = false;
+    uint64_t m_keyBits = 0; // bitOf of every key held
 };
 
 } // namespace OV::QHL2
