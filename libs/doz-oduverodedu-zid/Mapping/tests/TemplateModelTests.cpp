@@ -3,6 +3,7 @@
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/TemplateProperties.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -183,6 +184,75 @@ TEST(AssignmentStore, MidiWalkMissesNoAssignmentThatTheWordsConcern) {
                 EXPECT_EQ(walked.normalizedValue, expected.normalizedValue) << std::hex << word;
             }
         }
+    }
+}
+
+// A stored assignment that changes its message type, channel or number (through a setter or by writing the field)
+// hears the words of its new keys and no longer those of its old ones; one that is disabled hears nothing.
+TEST(AssignmentStore, MidiReachesAssignmentsByTheKeysTheyHaveNow) {
+    struct Step {
+        const char* name;
+        std::function<void(Assignment&)> change;
+        uint32_t word;
+        int32_t expectedValue;
+    };
+    const Step steps[] = {
+        {"stored keys", [](Assignment&) {}, packMidiWord(0xB0, 7, 90), 90},
+        {"number written: old number ignored", [](Assignment& a) { a.midiNumber = 9; }, packMidiWord(0xB0, 7, 10), 90},
+        {"number written: new number heard", [](Assignment&) {}, packMidiWord(0xB0, 9, 20), 20},
+        {"channel set: old channel ignored", [](Assignment& a) { a.setMidiChannel(2); }, packMidiWord(0xB0, 9, 30), 20},
+        {"channel set: new channel heard", [](Assignment&) {}, packMidiWord(0xB2, 9, 40), 40},
+        {"type written: controllers ignored", [](Assignment& a) { a.messageType = MsgNote; }, packMidiWord(0xB2, 9, 50),
+         40},
+        {"type written: notes heard", [](Assignment&) {}, packMidiWord(0x92, 9, 60), 60},
+        {"note-off heard", [](Assignment&) {}, packMidiWord(0x82, 9, 60), 0},
+        {"settings taken from another",
+         [](Assignment& a) {
+             Assignment source(KindKnob, "Knob");
+             source.enabled = true;
+             a.assignSettingsFrom(source, true);
+         },
+         packMidiWord(0xB0, 1, 70), 70},
+        {"disabled", [](Assignment& a) { a.enabled = false; }, packMidiWord(0xB0, 1, 80), 70},
+    };
+    AssignmentMap map("controls", 0);
+    auto knob = std::make_unique<Assignment>(KindKnob, "Knob");
+    knob->setMcuNumberRecursive(7);
+    map.addAssignment(std::move(knob), ControlClass::Knob | 1, 0, true);
+    // A second assignment, so that the index is not a single entry.
+    map.addAssignment(std::make_unique<Assignment>(KindKnob, "Other"), ControlClass::Knob | 2, 0, true);
+    Assignment& a = *map.findAssignmentById("Knob");
+    for (const Step& step : steps) {
+        step.change(a);
+        const std::vector<uint32_t> one = {step.word};
+        map.processMidiInput(one, false);
+        EXPECT_EQ(a.lastValue, step.expectedValue) << step.name;
+    }
+}
+
+// Several words at once: each assignment that any of them concerns takes all of them once, as on its own.
+TEST(AssignmentStore, SeveralWordsReachEachListenerOnce) {
+    AssignmentMap map("controls", 0);
+    std::vector<Assignment> reference;
+    const int32_t types[] = {MsgNote, MsgControlChange, MsgMcuButton, MsgStop};
+    for (uint32_t i = 0; i < 4; ++i) {
+        auto a = std::make_unique<Assignment>(KindButton, "B" + std::to_string(i));
+        a->setMessageType(types[i]);
+        a->setMcuNumberRecursive(5);
+        a->setBehavior(IButtonAssignment::BehaviorToggle, false);
+        a->lastValue = 50;
+        reference.push_back(*a);
+        map.addAssignment(std::move(a), ControlClass::Button | i, 0, true);
+    }
+    const std::vector<uint32_t> words = {packMidiWord(0x90, 5, 100), packMidiWord(0x80, 5, 0),
+                                         packMidiWord(0xB0, 5, 30), packMidiWord(0xFC, 0, 0),
+                                         packMidiWord(0x90, 5, 64)};
+    EXPECT_TRUE(map.processMidiInput(words, false));
+    for (Assignment& expected : reference) {
+        expected.enabled = true;
+        expected.processMidiInput(words, false);
+        EXPECT_EQ(map.findAssignmentById(expected.id)->lastValue, expected.lastValue) << expected.id;
+        EXPECT_EQ(map.findAssignmentById(expected.id)->lastExtValue, expected.lastExtValue) << expected.id;
     }
 }
 

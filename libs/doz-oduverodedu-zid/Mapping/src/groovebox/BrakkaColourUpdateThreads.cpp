@@ -150,6 +150,26 @@ void fillColourPads(MapHandlerUpdateThread& thread, const ControllerMap* map) {
     }
 }
 
+// The values of a button record and its lit state; a record without an assignment stays as the last fill left it.
+const Assignment* refreshButton(ButtonValueRecord& record, const ControllerMap* map, uint32_t controlId) {
+    const Assignment* a = assignmentOf(map, controlId);
+    if (a != nullptr) {
+        record.setValuesFromAssignment(*a);
+        record.value = litState(a);
+    }
+    return a;
+}
+
+void refreshKnob(KnobValueRecord& record, const ControllerMap* map, uint32_t controlId) {
+    if (const Assignment* a = assignmentOf(map, controlId))
+        record.setValuesFromAssignment(*a);
+}
+
+void refreshColourPadsLit(MapHandlerUpdateThread& thread, const ControllerMap* map) {
+    for (uint32_t slot = 0; slot < MapHandlerUpdateThread::kPads; ++slot)
+        thread.padLit[slot] = static_cast<uint8_t>(litState(enabledPad(map, kPadTrigger + padIndexOfSlot(slot))));
+}
+
 // The template list as the base drawList builds it, without its header texts.
 void rebuildTemplateList(MapHandlerUpdateThread& thread, const MapHandlerUpdateThread::TemplateList& templates,
                          size_t index) {
@@ -439,6 +459,24 @@ void MapUpdateThread::onControlEvent(const ControllerMap* map, uint32_t controlI
     GrooveUpdateThread::onControlEvent(map, controlId);
 }
 
+bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) {
+    if (map == nullptr || (mode != ScreenValues && mode != ScreenPads))
+        return false;
+    const auto data = lockScreenData();
+    if (screenMode != mode || valuesFilledFrom != map || padsFilledFrom != map)
+        return false;
+    markPad(*this, controlId);
+    // Only the values: the names, colours, page lists and MCU texts of the last fill still hold.
+    for (uint32_t i = 0; i < 8; ++i) {
+        refreshButton(buttonValues[i], map, kStudioPageButtons[i]);
+        refreshKnob(knobValues[i], map, kKnobs + i);
+        refreshButton(groupButtonValues[i], map, kStudioGroupButtons[i]);
+    }
+    refreshColourPadsLit(*this, map);
+    requestUpdate(0);
+    return true;
+}
+
 void MapUpdateThread::onStateChanged(bool changed) {
     Interfaces::LCDDisplay* display = nullptr;
     {
@@ -545,12 +583,14 @@ void MapUpdateThread::fillValues(const ControllerMap* map) {
     knobPageExplicitMcu = knobPage != nullptr && knobPage->explicitMCU ? 1 : 0;
     fillMcuDisplay(*this, map);
     fillWithPageNames(collectionLists[0], map, 1);
+    valuesFilledFrom = map;
 }
 
 void MapUpdateThread::fillPads(const ControllerMap* map) {
     const auto data = lockScreenData();
     fillWithPageNames(collectionLists[0], map, 1);
     fillColourPads(*this, map);
+    padsFilledFrom = map;
 }
 
 uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int32_t& out) {

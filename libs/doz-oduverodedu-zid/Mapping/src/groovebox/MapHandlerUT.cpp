@@ -64,6 +64,8 @@ void MapHandlerUT::writeDisplaySettingsXml(pugi::xml_node parent) {
 
 void MapHandlerUT::onMapChanged(const MapChange& change) {
     keepModifiedMark(change);
+    if (!change.valuesOnly)
+        m_thread->forgetFilledTemplate();
     ControllerBase* proxy = controller.load();
     if (proxy == nullptr || detaching.load() || !deviceState.load())
         return;
@@ -84,8 +86,14 @@ void MapHandlerUT::onMapChanged(const MapChange& change) {
 
     if (reloading.load())
         return;
-    m_thread->onControlEvent(currentTemplate, lastTouchedControl);
     const uint32_t mode = m_display.currentDisplayMode();
+    if (change.changeKind == ChangeValues && change.valuesOnly &&
+        m_thread->refreshValues(currentTemplate, lastTouchedControl, mode)) {
+        m_thread->setScreenMode(mode, false, false);
+        m_thread->wake();
+        return;
+    }
+    m_thread->onControlEvent(currentTemplate, lastTouchedControl);
     switch (change.changeKind) {
     case ChangeTemplateList:
         if (mode == ScreenValues || mode == ScreenTemplateList) {

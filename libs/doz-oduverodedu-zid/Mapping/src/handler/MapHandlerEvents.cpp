@@ -133,8 +133,13 @@ void MapHandler::dispatchEntries(const EntryList& entries, uint32_t controlClass
             reportTouchedControl(id, a->enabled, true);
     }
     sendCollected(words);
-    if (handled)
+    if (!handled)
+        return;
+    // A wheel that sends notes moves its note number with its direction, which its default name shows.
+    if (controlClass == ControlClass::Wheel || controlClass == ControlClass::Jogwheel)
         reportChange(ChangeValues);
+    else
+        reportValueChange();
 }
 
 void MapHandler::onButtonEvents(const Message& message) {
@@ -192,7 +197,7 @@ void MapHandler::onButtonEvents(const Message& message) {
     }
     sendCollected(words);
     if (handled)
-        reportChange(ChangeValues);
+        reportValueChange();
 }
 
 void MapHandler::onPedalEvents(const Message& message) {
@@ -277,7 +282,7 @@ void MapHandler::onPadEvents(const Message& message) {
     }
     sendCollected(words);
     if (handled)
-        reportChange(ChangeValues);
+        reportValueChange();
 }
 
 void MapHandler::onTouchstripEvents(const Message& message) {
@@ -342,7 +347,7 @@ void MapHandler::onTouchstripEvents(const Message& message) {
     }
     sendCollected(words);
     if (handled)
-        reportChange(ChangeValues);
+        reportValueChange();
 }
 
 void MapHandler::onMidiIn(const Message& message) {

@@ -2,8 +2,11 @@
 
 #include "AssignmentStore.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 
 namespace OV::QHL2 {
@@ -87,8 +90,13 @@ bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
         return false;
     Assignment* const added = assignment.get();
     const bool inserted = m_store->container.insert(std::move(assignment)).second;
-    if (inserted)
+    if (inserted) {
         m_store->addToOrder(added);
+        added->messageType.watchWith(&m_keyGeneration);
+        added->midiChannel.watchWith(&m_keyGeneration);
+        added->midiNumber.watchWith(&m_keyGeneration);
+        ++m_keyGeneration;
+    }
     return inserted;
 }
 
@@ -96,67 +104,47 @@ bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
 
 AssignmentMap::AssignmentMap(std::string name, int32_t mapKind) : m_name(std::move(name)), m_mapKind(mapKind) {}
 
-namespace {
-
-// Which assignments a MIDI word can change at all, decided from the word once and then per assignment from its
-// type, channel and number only, so that a walk over a large template hands the word just to the few assignments
-// it concerns. Errs on the side of yes; the assignment itself decides.
-class WordFilter {
-public:
-    explicit WordFilter(uint32_t word)
-        : m_status(static_cast<int32_t>(word & 0xFFu)), m_key(m_status >= 0xF0 ? m_status : (m_status & 0xF0)),
-          m_channel(m_status & 0x0F), m_number(static_cast<int32_t>((word >> 8) & 0x7Fu)) {
-        // Types that look at words of another status: the MCU types, notes (note-off) and the transport types
-        // (any system word).
-        for (int32_t type = MsgMcuButton; type <= MsgMcuWheel; ++type)
-            m_otherStatus[type] = true;
-        m_otherStatus[MsgNote] = m_key == 0x80;
-        m_otherStatus[MsgStart] = m_otherStatus[MsgContinue] = m_otherStatus[MsgStop] = m_status >= 0xF0;
+bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words, bool fromOwnOutput) {
+    // Each assignment takes the words on its own, so the order does not matter; the index hands each word only to
+    // the assignments that listen to its type, channel and number (and to the kinds that read other statuses).
+    if (!m_listenersBuilt || m_listenersBuiltAt != m_keyGeneration) {
+        m_store->listeners.rebuild(m_store->inMemoryOrder);
+        m_listenersBuiltAt = m_keyGeneration;
+        m_listenersBuilt = true;
+        m_listenerKeyBits = m_store->listeners.keyBits();
+        m_wideListeners = m_store->listeners.hasWideListeners();
     }
-
-    bool concerns(const Assignment& a) const {
-        const int32_t type = a.messageType;
-        if (type == m_key)
-            return m_status >= 0xF0 || (a.midiChannel == m_channel && (m_status >= 0xC0 || a.midiNumber == m_number));
-        return type >= 0 && type < 256 && m_otherStatus[type];
+    // Most maps (pages) hold no listener of a word: they tell from their own fields, without the index.
+    if (!m_wideListeners) {
+        uint64_t wanted = 0;
+        for (const uint32_t word : words)
+            wanted |= MidiListenerIndex::bitsOfWord(word);
+        if ((wanted & m_listenerKeyBits) == 0)
+            return false;
     }
-
-private:
-    int32_t m_status;
-    int32_t m_key;
-    int32_t m_channel;
-    int32_t m_number;
-    bool m_otherStatus[256] = {};
-};
-
-} // namespace
-
-bool AssignmentMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
-    // Each assignment takes the words on its own, so the order of the walk does not matter.
-    const std::span<Assignment* const> all = assignmentsUnordered();
+    const MidiListenerIndex& listeners = m_store->listeners;
     bool changed = false;
     if (words.size() == 1) {
-        const WordFilter filter(words[0]);
-        for (Assignment* const assignment : all)
-            if (assignment->enabled && filter.concerns(*assignment))
-                changed |= assignment->processMidiInput(words, fromOwnOutput);
+        listeners.forWord(words[0], [&](Assignment* a) {
+            if (a->enabled)
+                changed |= a->processMidiInput(words, fromOwnOutput);
+        });
         return changed;
     }
-    std::vector<WordFilter> filters;
-    filters.reserve(words.size());
+    // Several words: every listener gets all of them once, in memory order.
+    boost::container::small_vector<Assignment*, 32> concerned;
     for (const uint32_t word : words)
-        filters.emplace_back(word);
-    for (Assignment* const assignment : all) {
-        if (!assignment->enabled)
-            continue;
-        for (const WordFilter& filter : filters) {
-            if (filter.concerns(*assignment)) {
-                changed |= assignment->processMidiInput(words, fromOwnOutput);
-                break;
-            }
-        }
-    }
+        listeners.forWord(word, [&](Assignment* a) { concerned.push_back(a); });
+    std::sort(concerned.begin(), concerned.end(), std::less<>());
+    concerned.erase(std::unique(concerned.begin(), concerned.end()), concerned.end());
+    for (Assignment* const a : concerned)
+        if (a->enabled)
+            changed |= a->processMidiInput(words, fromOwnOutput);
     return changed;
+}
+
+bool AssignmentMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
+    return offerMidiToListeners(words, fromOwnOutput);
 }
 
 void AssignmentMap::collectReleaseMidi(MidiWords& out) {

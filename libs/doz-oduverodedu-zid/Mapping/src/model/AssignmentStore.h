@@ -4,6 +4,8 @@
 
 #include "OV/QHL2/Assignment.h"
 
+#include "MidiListenerIndex.h"
+
 #include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/member.hpp>
 #include <boost/multi_index/ordered_index.hpp>
@@ -42,6 +44,10 @@ public:
     // The control ids with their assignments in ascending control-id order: walks over a range of controls read
     // one flat array instead of visiting every assignment.
     std::vector<ControlEntry> inControlOrder;
+
+    // Which assignments listen to which MIDI words; current at the key generation of its map (see
+    // IMapAssignmentStorage::offerMidiToListeners).
+    MidiListenerIndex listeners;
 
     // Enters a newly stored assignment at its place in both orders.
     void addToOrder(Assignment* added) {

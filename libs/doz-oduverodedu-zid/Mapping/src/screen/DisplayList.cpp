@@ -131,6 +131,11 @@ void ButtonValueRecord::setFromAssignment(const Assignment* a) {
     std::string name;
     a->getDisplayNameOrId(name, 0);
     setScreenText(text, name);
+    setValuesFromAssignment(*a);
+}
+
+void ButtonValueRecord::setValuesFromAssignment(const Assignment& assignment) {
+    const Assignment* const a = &assignment;
     value = a->lastValue;
     level = limitToUnit(a->normalizedValue);
     flags = a->enabled ? FlagEnabled : 0;
@@ -150,6 +155,11 @@ void KnobValueRecord::setFromAssignment(const Assignment* a) {
     std::string name;
     a->getDisplayNameOrId(name, 0);
     setScreenText(text, name);
+    setValuesFromAssignment(*a);
+}
+
+void KnobValueRecord::setValuesFromAssignment(const Assignment& assignment) {
+    const Assignment* const a = &assignment;
     flags = a->enabled ? FlagEnabled : 0;
     switch (a->messageType) {
     case MsgPitchBend:

@@ -71,7 +71,7 @@ void fillInfoTexts(MapHandlerUpdateThread::InfoTexts& info, const Assignment& a)
     const int32_t value = std::clamp(a.lastValue, 0, 127);
     const int32_t hostPercent = static_cast<int32_t>(int64_t(a.lastExtValue) * 100 / 16383);
     const auto channel = [&] { formatScreenText(info.channel, "CH.%2d", a.midiChannel + 1); };
-    const auto number = [&] { formatScreenText(info.number, "%3d", a.midiNumber); };
+    const auto number = [&] { formatScreenText(info.number, "%3d", static_cast<int>(a.midiNumber)); };
     switch (a.messageType) {
     case MsgNote:
     case MsgControlChange:

@@ -24,8 +24,8 @@ namespace OV::QHL2::GrooveTesting {
 // disabled, then each LED child: its suffix, control id, palette and colour indexes).
 inline std::string describe(const Assignment& a) {
     char text[160];
-    std::snprintf(text, sizeof text, "%s %08X k%d t%d c%d n%d%s", a.id.c_str(), a.controlId, a.kind, a.messageType,
-                  a.midiChannel, a.midiNumber, a.enabled ? "" : " off");
+    std::snprintf(text, sizeof text, "%s %08X k%d t%d c%d n%d%s", a.id.c_str(), a.controlId, a.kind,
+                  a.messageType.value(), int(a.midiChannel), int(a.midiNumber), a.enabled ? "" : " off");
     std::string line = text;
     for (const Assignment* child : a.ledChildren) {
         std::snprintf(text, sizeof text, " +%s@%X p%d c%d/%d", child->id.substr(a.id.size()).c_str(), child->controlId,

@@ -1,4 +1,5 @@
 #include "GrooveScreenProxy.h"
+#include "GrooveTestSupport.h"
 
 #include "../ScreenTestSupport.h"
 #include "OV/QHL2/Assignment.h"
@@ -885,6 +886,81 @@ TEST_F(GrooveThreads, ColourListEncodersMoveOnlyTheListsTheTemplateHandles) {
         EXPECT_TRUE(thread.handleScreenEncoder(7, 1.0f));
         EXPECT_NE(cursors(), before);
     }
+}
+
+// --- control events on a Studio in the values mode ---
+
+std::string recordText(const ButtonValueRecord& r) {
+    return std::string(screenText(r.text)) + " f" + std::to_string(r.flags) + " v" + std::to_string(r.value) + " l" +
+           std::to_string(r.level);
+}
+std::string recordText(const KnobValueRecord& r) {
+    return std::string(screenText(r.text)) + " f" + std::to_string(r.flags) + " v" + std::to_string(r.value) + " c" +
+           std::to_string(r.centre) + " l" + std::to_string(r.level);
+}
+
+// Everything the values and pads pages show of the template, one line per record.
+std::vector<std::string> shownValues(const Studio& t) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < 8; ++i) {
+        lines.push_back("button " + recordText(t.buttonValues[i]));
+        lines.push_back("knob " + recordText(t.knobValues[i]));
+        lines.push_back("group " + recordText(t.groupButtonValues[i]) + " " + std::to_string(t.groupButtonColours[i]));
+    }
+    for (size_t i = 0; i < MapHandlerUpdateThread::kPads; ++i)
+        lines.push_back("pad " + std::string(screenText(t.padNames[i])) + " " + std::to_string(t.padColours[i]) + " lit" +
+                        std::to_string(t.padLit[i]));
+    return lines;
+}
+
+// Control events move only values, which the Studio's screens refresh without filling everything again: after
+// every event the screens show exactly what a full fill from the template shows, also for a pad that the knob's
+// own MIDI lights.
+TEST_F(GrooveThreads, StudioControlEventsShowWhatAFullFillShows) {
+    Testing::FakeController proxy;
+    BrakkaStudio::MapHandler handler(nullptr);
+    handler.setInService(true);
+    handler.attachController(&proxy, true);
+    handler.onConnectionStateChanged(true);
+    auto& thread = dynamic_cast<Studio&>(handler.updateThread());
+    thread.setRunning(false);
+    ControllerMap* map = handler.getCurrentTemplate();
+    ASSERT_NE(map, nullptr);
+    // Pad 4 (slot 1) listens to the controller knob 1 sends.
+    Assignment* knob = map->findAssignmentByControlId(ControlClass::Knob | 1);
+    Assignment* pad = map->findAssignmentByControlId(ControlClass::PadTrigger | 4);
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(pad, nullptr);
+    knob->knob.knobType = 1;
+    pad->enabled = true;
+    pad->setMessageType(knob->messageType);
+    pad->setMidiChannel(knob->midiChannel);
+    pad->setMcuNumberRecursive(knob->midiNumber);
+    pad->setBehavior(IButtonAssignment::BehaviorGate, true);
+    for (const uint32_t mode : {uint32_t(ScreenValues), uint32_t(ScreenPads)}) {
+        handler.setDisplayMode(mode, false);
+        const std::vector<std::string> before = shownValues(thread);
+        const std::vector<Message> events = {
+            Testing::valueMessage(Codes::EncoderEvents, {{0, 0.75f}}),
+            Testing::valueMessage(Codes::EncoderEvents, {{1, 0.9f}}),
+            Testing::padMessage({{5, 1, 0.8f}}),
+            Testing::padMessage({{5, 3, 0.0f}}),
+            Testing::valueMessage(Codes::EncoderEvents, {{1, 0.0f}}),
+        };
+        for (size_t i = 0; i < events.size(); ++i) {
+            const Message& event = events[i];
+            if (event.code() == Codes::PadEvents)
+                handler.onPadEvents(event);
+            else
+                handler.onEncoderEvents(event);
+            Studio reference(nullptr);
+            reference.fillValues(map);
+            reference.fillPads(map);
+            EXPECT_EQ(shownValues(thread), shownValues(reference)) << "mode " << mode << ", event " << i;
+        }
+        EXPECT_NE(shownValues(thread), before) << "the events moved what the screens show";
+    }
+    handler.setController(nullptr);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 std::string describe(const Assignment& a) {
     char text[200];
     std::snprintf(text, sizeof text, "%s %08X k%d t%d n%d c%d b%d f%X%s", a.id.c_str(), a.controlId, a.kind,
-                  a.messageType, a.midiNumber, a.midiChannel, a.button.behavior, a.controlFlags,
+                  a.messageType.value(), int(a.midiNumber), int(a.midiChannel), a.button.behavior, a.controlFlags,
                   a.enabled ? "" : " disabled");
     return text;
 }

@@ -126,8 +126,8 @@ inline std::string describeOlder(const Assignment* a) {
     if (a == nullptr)
         return "missing";
     char text[160];
-    std::snprintf(text, sizeof text, "%s %08X k%d t%d c%d n%d", a->id.c_str(), a->controlId, a->kind, a->messageType,
-                  a->midiChannel, a->midiNumber);
+    std::snprintf(text, sizeof text, "%s %08X k%d t%d c%d n%d", a->id.c_str(), a->controlId, a->kind,
+                  a->messageType.value(), int(a->midiChannel), int(a->midiNumber));
     std::string line = text;
     if (a->kind == KindButton || a->kind == KindFootswitch)
         line += " b" + std::to_string(a->button.behavior);

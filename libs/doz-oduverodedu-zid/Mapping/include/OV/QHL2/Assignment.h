@@ -192,6 +192,40 @@ private:
     bool m_savedOnIfDown;
 };
 
+// A field that decides which MIDI words an assignment listens to (message type, channel, number). It reads as its
+// value. Once a store holds the assignment, every write that changes the value advances the store's key generation,
+// so that the store's index of listeners is rebuilt before it is used again. A copy is not watched.
+template <class T> class ListenerKey {
+public:
+    ListenerKey() = default;
+    ListenerKey(T value) : m_value(value) {}
+    ListenerKey(const ListenerKey& other) : m_value(other.m_value) {}
+    ListenerKey& operator=(const ListenerKey& other) {
+        set(other.m_value);
+        return *this;
+    }
+    ListenerKey& operator=(T value) {
+        set(value);
+        return *this;
+    }
+    operator T() const { return m_value; }
+    T value() const { return m_value; }
+    // The store's generation that this field advances; set by the store that takes the assignment.
+    void watchWith(uint64_t* generation) { m_generation = generation; }
+
+private:
+    void set(T value) {
+        if (value == m_value)
+            return;
+        m_value = value;
+        if (m_generation != nullptr)
+            ++*m_generation;
+    }
+
+    T m_value{};
+    uint64_t* m_generation = nullptr;
+};
+
 // Three LED control ids and how their children show colour; see AssignmentMap::addRGBLEDAssignments.
 struct RGBLEDMode {
     int32_t colorOnIndex = 2;
@@ -289,13 +323,13 @@ public:
     // The LED display pattern: a knob's or pedal's ledPattern, a touch strip's ledMode, else 0.
     uint32_t ledDisplayPattern() const;
 
-    // Hot fields first: the MIDI walk over a whole template reads only these.
+    // The fields every event reads first.
     bool enabled = false;
     bool wrap = false;
-    uint8_t midiChannel = 0;
-    uint8_t midiNumber = 1;
+    ListenerKey<uint8_t> midiChannel = 0;
+    ListenerKey<uint8_t> midiNumber = 1;
     int32_t kind = KindUnset;
-    int32_t messageType = MsgControlChange;
+    ListenerKey<int32_t> messageType = MsgControlChange;
     int32_t controllerMode = 0;
     uint32_t controlFlags = 0;
     int32_t lastValue = 0;

@@ -68,9 +68,19 @@ public:
 protected:
     // Takes ownership; false (and the assignment destroyed) when its id or control id is stored already.
     bool store(std::unique_ptr<Assignment> assignment);
+    // Every enabled assignment that listens to one of the words gets all of them; true when any of them changed.
+    bool offerMidiToListeners(std::span<const uint32_t> words, bool fromOwnOutput);
 
 private:
     std::unique_ptr<AssignmentStore> m_store;
+    // Advanced by every newly stored assignment and every change of a stored one's message type, channel or number;
+    // the listener index is rebuilt when it was built at another generation. Its summary is kept here, so that a
+    // word that concerns none of the map's assignments is turned away without reaching the index.
+    uint64_t m_keyGeneration = 0;
+    uint64_t m_listenersBuiltAt = 0;
+    uint64_t m_listenerKeyBits = 0;
+    bool m_listenersBuilt = false;
+    bool m_wideListeners = false;
 };
 
 class AssignmentMap : public IMapAssignmentStorage {

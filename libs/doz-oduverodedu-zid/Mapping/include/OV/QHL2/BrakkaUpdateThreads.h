@@ -265,6 +265,7 @@ public:
     void setRunning(bool run) override;
     void setController(Controller* proxy) override;
     void onControlEvent(const ControllerMap* map, uint32_t controlId) override;
+    bool refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) override;
     void onStateChanged(bool changed) override;
     void onDeviceValueU(uint32_t key, uint32_t value) override;
     void onDeviceValueF(uint32_t key, float value) override;

@@ -66,6 +66,8 @@ struct ButtonValueRecord {
 
     // Without an assignment: "EMPTY".
     void setFromAssignment(const Assignment* assignment);
+    // Everything but the text: what moves when only the assignment's values change.
+    void setValuesFromAssignment(const Assignment& assignment);
 
     ScreenText text{};
     int32_t flags = 0;
@@ -85,6 +87,8 @@ struct KnobValueRecord {
 
     // Without an assignment: "EMPTY" and every number 0.
     void setFromAssignment(const Assignment* assignment);
+    // Everything but the text: what moves when only the assignment's values change.
+    void setValuesFromAssignment(const Assignment& assignment);
 
     ScreenText text{};
     int32_t flags = 0;

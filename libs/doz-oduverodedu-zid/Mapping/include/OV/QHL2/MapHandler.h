@@ -39,6 +39,9 @@ enum MapChangeKind : uint32_t {
 struct MapChange {
     uint32_t changeKind = ChangeRefresh;
     uint32_t collection = 0; // the page collection concerned, 0 when not applicable
+    // With ChangeValues: control events moved assignment values only; names, settings, pages and templates are
+    // unchanged.
+    bool valuesOnly = false;
 };
 
 enum NavigationAction : uint32_t {
@@ -314,6 +317,8 @@ protected:
     // activity. Inside the writer lock.
     void sendCollected(std::span<const uint32_t> words);
     void reportChange(uint32_t kind, uint32_t collection = 0) { onMapChanged(MapChange{kind, collection}); }
+    // ChangeValues from control events: only assignment values moved.
+    void reportValueChange() { onMapChanged(MapChange{ChangeValues, 0, true}); }
     int32_t indexOfTemplate(const ControllerMap* map) const;
     bool sectionHasMoreThanOneState() const { return sectionStates.size() > 1; }
     const SectionStateEntry* findSectionState(uint32_t section, uint32_t key) const;

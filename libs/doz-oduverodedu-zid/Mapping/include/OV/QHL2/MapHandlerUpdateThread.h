@@ -132,6 +132,11 @@ public:
 
     // In mode 4 the value records are filled again, in mode 9 the monitor texts of the control; both redraw.
     virtual void onControlEvent(const ControllerMap* map, uint32_t controlId);
+    // Control events moved assignment values and nothing else (names, settings, pages and templates are as the last
+    // fill left them): in the values or pads mode (the mode the display shows), the family refreshes what its
+    // screens show of the values, as onControlEvent and drawList of the mode would, requests the draw and answers
+    // true. False (nothing done) where it has no such refresh: the caller then takes the ordinary way.
+    virtual bool refreshValues(const ControllerMap*, uint32_t, uint32_t) { return false; }
     // A device state change redraws the calibration and device-settings pages.
     virtual void onStateChanged(bool changed);
     virtual void onDeviceValueU(uint32_t key, uint32_t value);
@@ -166,7 +171,18 @@ public:
     ValueCallbackU notifyValueU;
     ValueCallbackF notifyValueF;
 
+    // Any change other than moved values: the value and pad records no longer count as filled from a template.
+    void forgetFilledTemplate() {
+        const auto data = lockScreenData();
+        valuesFilledFrom = padsFilledFrom = nullptr;
+    }
+
 protected:
+    // The template the value records and the pad records were last filled from in full (under the screen-data lock;
+    // compared, never read): refreshValues only refreshes records that the current template filled.
+    const ControllerMap* valuesFilledFrom = nullptr;
+    const ControllerMap* padsFilledFrom = nullptr;
+
     // Reads the hardware information from the device proxy.
     void onThreadStart() override;
     // Draws the page of the current mode; the request bits are not looked at.

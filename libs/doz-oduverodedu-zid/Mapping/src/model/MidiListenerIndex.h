@@ -1,0 +1,115 @@
+#pragma once
+
+// Which assignments of a store a MIDI word can concern, found without walking the store: assignments grouped by the
+// message type, channel and number they listen to, beside the few kinds that look at words of other statuses. Kept
+// out of the public headers.
+
+#include "OV/QHL2/Assignment.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace OV::QHL2 {
+
+class MidiListenerIndex {
+public:
+    void rebuild(std::span<Assignment* const> all) {
+        m_keyed.clear();
+        m_anyWord.clear();
+        m_systemWords.clear();
+        for (Assignment* const a : all) {
+            const int32_t type = a->messageType;
+            if (isMcuType(type))
+                m_anyWord.push_back(a); // the MCU types read notes, controllers and pitch bends of their own
+            else if (type == MsgStart || type == MsgContinue || type == MsgStop)
+                m_systemWords.push_back(a);
+            else if (const auto key = keyOfAssignment(type, a->midiChannel, a->midiNumber))
+                m_keyed.push_back({*key, a});
+        }
+        std::sort(m_keyed.begin(), m_keyed.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+        m_keyBits = 0;
+        for (const Entry& entry : m_keyed)
+            m_keyBits |= bitOf(entry.key);
+    }
+
+    // Whether some assignment reads words of other statuses (MCU and transport types): those see every word.
+    bool hasWideListeners() const { return !m_anyWord.empty() || !m_systemWords.empty(); }
+    // The bits of the keys held, and those a word looks up: a word with no bit in common reaches no keyed listener.
+    uint64_t keyBits() const { return m_keyBits; }
+    static uint64_t bitsOfWord(uint32_t word) {
+        const uint32_t status = word & 0xFFu;
+        const uint32_t channel = status & 0x0Fu;
+        const uint32_t number = (word >> 8) & 0x7Fu;
+        if (status >= 0xF0)
+            return bitOf(pack(status, 0, 0));
+        if (status >= 0xC0)
+            return bitOf(pack(status & 0xF0, channel, 0));
+        uint64_t bits = bitOf(pack(status & 0xF0, channel, number));
+        if ((status & 0xF0) == 0x80)
+            bits |= bitOf(pack(MsgNote, channel, number));
+        return bits;
+    }
+
+    // Calls visit with every assignment the word may concern (the assignment itself decides), each once.
+    template <class Visit> void forWord(uint32_t word, Visit&& visit) const {
+        const uint32_t status = word & 0xFFu;
+        const uint32_t channel = status & 0x0Fu;
+        const uint32_t number = (word >> 8) & 0x7Fu;
+        for (Assignment* const a : m_anyWord)
+            visit(a);
+        if (status >= 0xF0) {
+            for (Assignment* const a : m_systemWords)
+                visit(a);
+            visitKey(pack(status, 0, 0), visit);
+        } else if (status >= 0xC0) {
+            visitKey(pack(status & 0xF0, channel, 0), visit);
+        } else {
+            visitKey(pack(status & 0xF0, channel, number), visit);
+            // A note-off also ends the notes of note assignments on its channel and number.
+            if ((status & 0xF0) == 0x80)
+                visitKey(pack(MsgNote, channel, number), visit);
+        }
+    }
+
+private:
+    struct Entry {
+        uint32_t key;
+        Assignment* assignment;
+    };
+
+    static constexpr uint32_t pack(uint32_t type, uint32_t channel, uint32_t number) {
+        return type << 16 | channel << 8 | number;
+    }
+
+    // The key under which words of the assignment's own type reach it; none for a type no word status carries.
+    // System types take any channel and number, the types from program change up any number.
+    static std::optional<uint32_t> keyOfAssignment(int32_t type, uint32_t channel, uint32_t number) {
+        if (type >= 0xF0 && type <= 0xFF)
+            return pack(static_cast<uint32_t>(type), 0, 0);
+        if (type < 0 || type >= 0xF0 || type % 16 != 0)
+            return std::nullopt;
+        return pack(static_cast<uint32_t>(type), channel, type >= 0xC0 ? 0 : number);
+    }
+
+    // One of 64 bits per key: most stores (pages) hold no listener of a given word, and say so without a search.
+    static constexpr uint64_t bitOf(uint32_t key) { return uint64_t(1) << ((key * 0x9E3779B1u) >> 26); }
+
+    template <class Visit> void visitKey(uint32_t key, Visit& visit) const {
+        if ((m_keyBits & bitOf(key)) == 0)
+            return;
+        const auto first = std::lower_bound(m_keyed.begin(), m_keyed.end(), key,
+                                            [](const Entry& e, uint32_t k) { return e.key < k; });
+        for (auto it = first; it != m_keyed.end() && it->key == key; ++it)
+            visit(it->assignment);
+    }
+
+    std::vector<Entry> m_keyed;             // by key
+    std::vector<Assignment*> m_anyWord;     // MCU types
+    std::vector<Assignment*> m_systemWords; // start, continue, stop: every system word
+    uint64_t m_keyBits = 0; // bitOf of every key held
+};
+
+} // namespace OV::QHL2
