@@ -9,7 +9,9 @@
 // X11 backend (x11/X11WindowSystem.h) shows real windows on a display. Coordinates here are physical pixels: screen
 // coordinates for top-level windows, the parent's client coordinates for subwindows, client coordinates for input.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -199,6 +201,11 @@ struct DragPicture {
 // Clipboard blocks under their format names, in the owner's order of preference.
 using ClipboardContent = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
+// A nested turn of the UI loop (posted work, timers, input) until `done` answers true or the deadline passes: true;
+// false when a quit ended it instead.
+using LoopTurner =
+    std::function<bool(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline)>;
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -346,6 +353,10 @@ public:
         (void)formatName;
         return std::nullopt;
     }
+    // How reads of another program's clipboard or drag data wait for its answer: through the turner, so the UI
+    // loop goes on meanwhile and a quit ends the read with nothing; without one (empty), on the connection alone.
+    // Reads may then start inside such a turn. A backend whose reads never wait ignores it. UI thread.
+    virtual void setLoopTurner(LoopTurner turner) { (void)turner; }
 
     // Drag and drop. A drop target receives DragEnter, DragOver, DragLeave and Drop inputs and answers each
     // DragEnter, DragOver and Drop with the effect it takes (0: refused). A drag started here offers the content

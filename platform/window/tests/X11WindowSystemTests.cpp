@@ -1,6 +1,8 @@
 #include "platform/window/ClipboardTargets.h"
 #include "platform/window/DoubleClick.h"
 #include "platform/window/x11/X11WindowSystem.h"
+// After the window system's header: Xlib's macros clash with its names (undefined below).
+#include "platform/window/x11/X11Clipboard.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
@@ -624,6 +626,109 @@ TEST_F(X11ClipboardTests, AnAnswerThatStallsIsNoAnswer) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// A UI loop for reads that wait: it hands the backend's input to the sink, runs work at its time, and ends the turn
+// with a quit once one is asked for.
+class TurningLoop {
+public:
+    explicit TurningLoop(X11WindowSystem& system, RecordingSink& sink) : m_system(system), m_sink(sink) {
+        m_system.setLoopTurner([this](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+            return turn(done, deadline);
+        });
+    }
+    ~TurningLoop() { m_system.setLoopTurner({}); }
+    void after(std::chrono::milliseconds delay, std::function<void()> work) {
+        m_timers.emplace_back(std::chrono::steady_clock::now() + delay, std::move(work));
+    }
+    void quit() { m_quit = true; }
+    int turns() const { return m_turns; }
+
+private:
+    bool turn(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+        for (;;) {
+            ++m_turns;
+            m_system.dispatch(m_sink);
+            std::vector<std::function<void()>> due;
+            const auto now = std::chrono::steady_clock::now();
+            for (auto it = m_timers.begin(); it != m_timers.end();) {
+                if (it->first <= now) {
+                    due.push_back(std::move(it->second));
+                    it = m_timers.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            for (auto& work : due) {
+                work();
+            }
+            if (m_quit) {
+                return false;
+            }
+            if (done() || std::chrono::steady_clock::now() >= deadline) {
+                return true;
+            }
+            m_system.prepareToWait();
+            pollfd watch{m_system.fd(), POLLIN, 0};
+            ::poll(&watch, 1, 20);
+        }
+    }
+
+    X11WindowSystem& m_system;
+    RecordingSink& m_sink;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> m_timers;
+    bool m_quit = false;
+    int m_turns = 0;
+};
+
+TEST_F(X11ClipboardTests, AStalledReadTurnsTheLoopUntilItsLimitAndReadsMayNest) {
+    IncrOwner owner(s_session->display(), std::string(512 * 1024, 'x'), IncrOwner::Mode::StallAfterFirstStep);
+    ASSERT_TRUE(owner.owns());
+    TurningLoop loop(*m_system, m_sink);
+    bool fired = false;
+    std::optional<std::vector<uint8_t>> inner;
+    std::chrono::steady_clock::duration innerTook{};
+    // Work set before the read runs during it; a read started there takes the clipboard's new owner's answer.
+    loop.after(std::chrono::milliseconds(300), [&] {
+        fired = true;
+        foreignOwner("text/plain;charset=utf-8", "inner");
+        const auto started = std::chrono::steady_clock::now();
+        inner = m_system->clipboardData(kClipboardTextName);
+        innerTook = std::chrono::steady_clock::now() - started;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value());
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(fired);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(utf8FromTextBlock(*inner), "inner");
+    EXPECT_LT(innerTook, std::chrono::seconds(2));
+    EXPECT_GE(owner.steps(), 1);
+    EXPECT_GE(took, X11Clipboard::kStepTimeout);
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_GT(loop.turns(), 10);
+}
+
+TEST_F(X11ClipboardTests, AQuitDuringAReadEndsItWithNothing) {
+    IncrOwner owner(s_session->display(), std::string(512 * 1024, 'x'), IncrOwner::Mode::StallAfterFirstStep);
+    ASSERT_TRUE(owner.owns());
+    TurningLoop loop(*m_system, m_sink);
+    loop.after(std::chrono::milliseconds(200), [&] { loop.quit(); });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, X11Clipboard::kStepTimeout);
+}
+
+TEST_F(X11ClipboardTests, ReadsThroughTheLoopTakeWholeAnswersInSteps) {
+    std::string big(300 * 1024, 'q');
+    big[12345] = 'z';
+    IncrOwner owner(s_session->display(), big, IncrOwner::Mode::Whole);
+    ASSERT_TRUE(owner.owns());
+    TurningLoop loop(*m_system, m_sink);
+    const auto block = m_system->clipboardData(kClipboardTextName);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_TRUE(utf8FromTextBlock(*block) == big);
+    EXPECT_GT(owner.steps(), 4);
 }
 
 TEST_F(X11ClipboardTests, ForeignBlocksUnderOtherNamesAreRefused) {

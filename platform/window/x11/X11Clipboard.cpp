@@ -59,7 +59,7 @@ X11Clipboard::X11Clipboard(Display* display, Window root, const char* selection)
     m_textPlain = atom("text/plain;charset=utf-8");
     m_uriList = atom("text/uri-list");
     m_incr = atom("INCR");
-    m_transfer = atom("OV_CLIPBOARD_TRANSFER");
+    m_timeProperty = atom("OV_CLIPBOARD_TIME");
 }
 
 X11Clipboard::~X11Clipboard() {
@@ -75,9 +75,9 @@ Atom X11Clipboard::atom(const char* name) const {
 
 Time X11Clipboard::serverTime() {
     // A zero-length append to a property of our own window: the server stamps the change.
-    XChangeProperty(m_display, m_window, m_transfer, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XChangeProperty(m_display, m_window, m_timeProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
     XEvent event;
-    WaitedEvent waited{PropertyNotify, m_window, m_transfer};
+    WaitedEvent waited{PropertyNotify, m_window, m_timeProperty};
     const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (XCheckIfEvent(m_display, &event, matchesWaited, reinterpret_cast<XPointer>(&waited))) {
@@ -251,6 +251,7 @@ bool X11Clipboard::handle(const XEvent& event) {
         return true;
     case PropertyNotify:
         if (event.xproperty.window == m_window) {
+            noteReadEvent(event);
             return true;
         }
         for (const Outgoing& outgoing : m_outgoing) {
@@ -261,18 +262,67 @@ bool X11Clipboard::handle(const XEvent& event) {
         }
         return false;
     case SelectionNotify:
-        return event.xselection.requestor == m_window;
+        if (event.xselection.requestor != m_window) {
+            return false;
+        }
+        noteReadEvent(event);
+        return true;
     default:
         return false;
     }
 }
 
-bool X11Clipboard::waitFor(int type, Atom selectionOrProperty, XEvent& event) {
-    WaitedEvent waited{type, m_window, selectionOrProperty};
+void X11Clipboard::noteReadEvent(const XEvent& event) {
+    for (PendingRead* read : m_reads) {
+        if (event.type == SelectionNotify) {
+            const XSelectionEvent& answer = event.xselection;
+            // A late answer to an earlier read names another target or property, or finds this one answered.
+            if (!read->answer && answer.selection == read->selection && answer.target == read->target &&
+                (answer.property == read->property || answer.property == None)) {
+                read->answer = answer;
+                return;
+            }
+        } else if (event.type == PropertyNotify && event.xproperty.atom == read->property &&
+                   event.xproperty.state == PropertyNewValue) {
+            read->newValue = true;
+            return;
+        }
+    }
+}
+
+Atom X11Clipboard::transferProperty(size_t depth) {
+    while (m_transfers.size() <= depth) {
+        const std::string name = m_transfers.empty() ? std::string("OV_CLIPBOARD_TRANSFER")
+                                                     : "OV_CLIPBOARD_TRANSFER_" + std::to_string(m_transfers.size());
+        m_transfers.push_back(atom(name.c_str()));
+    }
+    return m_transfers[depth];
+}
+
+bool X11Clipboard::waitUntil(const std::function<bool()>& ready, const std::function<bool()>& abandoned) {
+    const auto givenUp = [&abandoned] { return abandoned && abandoned(); };
     const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    if (m_turner) {
+        // A copy: the turner may be replaced during the turn. The loop hands the answer's events to handle().
+        const LoopTurner turner = m_turner;
+        if (!turner([&] { return ready() || givenUp(); }, deadline)) {
+            return false; // a quit
+        }
+        return ready() && !givenUp();
+    }
+    const Window window = m_window;
+    const auto isOurs = [](Display*, XEvent* event, XPointer argument) -> Bool {
+        const Window ours = *reinterpret_cast<const Window*>(argument);
+        return (event->type == SelectionNotify && event->xselection.requestor == ours) ||
+               (event->type == PropertyNotify && event->xproperty.window == ours);
+    };
     for (;;) {
-        if (XCheckIfEvent(m_display, &event, matchesWaited, reinterpret_cast<XPointer>(&waited))) {
-            return true;
+        XEvent event;
+        while (XCheckIfEvent(m_display, &event, isOurs, reinterpret_cast<XPointer>(const_cast<Window*>(&window)))) {
+            noteReadEvent(event);
+        }
+        if (ready() || givenUp()) {
+            return ready() && !givenUp();
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -283,7 +333,7 @@ bool X11Clipboard::waitFor(int type, Atom selectionOrProperty, XEvent& event) {
     }
 }
 
-std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom& type) {
+std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom property, Atom& type) {
     std::vector<uint8_t> data;
     long offset = 0;
     for (;;) {
@@ -294,7 +344,7 @@ std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom& type) {
         unsigned char* bytes = nullptr;
         // Read in pieces of 1 MiB (the offset and length count 32-bit units); the server deletes the property with
         // the read that reaches its end, so nothing the owner writes after it is lost.
-        if (XGetWindowProperty(m_display, m_window, m_transfer, offset, 256 * 1024, True, AnyPropertyType,
+        if (XGetWindowProperty(m_display, m_window, property, offset, 256 * 1024, True, AnyPropertyType,
                                &actualType, &format, &count, &after, &bytes) != Success) {
             return std::nullopt;
         }
@@ -304,7 +354,7 @@ std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom& type) {
             const size_t size = count * unit;
             if (data.size() + size > kReadLimit) {
                 XFree(bytes);
-                XDeleteProperty(m_display, m_window, m_transfer);
+                XDeleteProperty(m_display, m_window, property);
                 return std::nullopt;
             }
             data.insert(data.end(), bytes, bytes + size);
@@ -329,15 +379,33 @@ void X11Clipboard::disown() {
     m_content.clear();
 }
 
-std::optional<std::vector<uint8_t>> X11Clipboard::convertSelection(Atom selection, Atom target, Time time) {
-    XConvertSelection(m_display, selection, target, m_transfer, m_window, time);
-    XFlush(m_display);
-    XEvent event;
-    if (!waitFor(SelectionNotify, selection, event) || event.xselection.property == None) {
+std::optional<std::vector<uint8_t>> X11Clipboard::convertSelection(Atom selection, Atom target, Time time,
+                                                                   const std::function<bool()>& abandoned) {
+    if (m_reads.size() >= kMaxNestedReads) {
         return std::nullopt;
     }
+    PendingRead read;
+    read.selection = selection;
+    read.target = target;
+    read.property = transferProperty(m_reads.size());
+    m_reads.push_back(&read);
+    struct Unlist {
+        std::vector<PendingRead*>& reads;
+        PendingRead* read;
+        ~Unlist() { reads.erase(std::find(reads.begin(), reads.end(), read)); }
+    } unlist{m_reads, &read};
+
+    // What an earlier read at this depth left behind is no answer to this one.
+    XDeleteProperty(m_display, m_window, read.property);
+    XConvertSelection(m_display, selection, target, read.property, m_window, time);
+    XFlush(m_display);
+    if (!waitUntil([&read] { return read.answer.has_value(); }, abandoned) || read.answer->property == None) {
+        return std::nullopt;
+    }
+    // Notices from before the answer (the owner writing it) ask for no step.
+    read.newValue = false;
     Atom type = None;
-    auto data = takeProperty(type);
+    auto data = takeProperty(read.property, type);
     if (!data || type != m_incr) {
         return data;
     }
@@ -345,10 +413,11 @@ std::optional<std::vector<uint8_t>> X11Clipboard::convertSelection(Atom selectio
     // (takeProperty) asks for the next.
     std::vector<uint8_t> whole;
     for (;;) {
-        if (!waitFor(PropertyNotify, m_transfer, event)) {
+        if (!waitUntil([&read] { return read.newValue; }, abandoned)) {
             return std::nullopt; // a stalled answer is no answer
         }
-        auto step = takeProperty(type);
+        read.newValue = false;
+        auto step = takeProperty(read.property, type);
         if (!step) {
             return std::nullopt;
         }
@@ -392,7 +461,8 @@ std::optional<std::vector<uint8_t>> X11Clipboard::read(const std::string& name) 
 }
 
 std::optional<std::vector<uint8_t>> X11Clipboard::readForeign(Atom selection, const std::string& name, Time time,
-                                                              const std::vector<Atom>& targets) {
+                                                              const std::vector<Atom>& targets,
+                                                              const std::function<bool()>& abandoned) {
     const auto offers = [&targets](Atom target) {
         return targets.empty() || std::find(targets.begin(), targets.end(), target) != targets.end();
     };
@@ -401,7 +471,10 @@ std::optional<std::vector<uint8_t>> X11Clipboard::readForeign(Atom selection, co
             if (!offers(target)) {
                 continue;
             }
-            if (auto text = convertSelection(selection, target, time)) {
+            if (abandoned && abandoned()) {
+                return std::nullopt;
+            }
+            if (auto text = convertSelection(selection, target, time, abandoned)) {
                 return textBlockFromUtf8(std::string(text->begin(), text->end()));
             }
         }
@@ -411,7 +484,7 @@ std::optional<std::vector<uint8_t>> X11Clipboard::readForeign(Atom selection, co
         if (!offers(m_uriList)) {
             return std::nullopt;
         }
-        if (auto list = convertSelection(selection, m_uriList, time)) {
+        if (auto list = convertSelection(selection, m_uriList, time, abandoned)) {
             return fileListBlockFromPaths(pathsFromUriList(std::string(list->begin(), list->end())));
         }
         return std::nullopt;

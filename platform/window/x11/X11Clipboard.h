@@ -3,8 +3,10 @@
 // The CLIPBOARD selection by the ICCCM, for the X11 window system: this process owns it through a window of its
 // own and answers TARGETS, TIMESTAMP, UTF8_STRING and text/plain;charset=utf-8 for text, text/uri-list for file
 // lists, and any other block under its own name's atom; large answers go out in INCR steps. Reading asks the
-// owner and waits for the answer on the connection within time limits, taking INCR answers too; blocks of names
-// other than text and file lists are taken only from this process's own content. Part of the X11 backend only.
+// owner and waits for the answer within time limits, taking INCR answers too: through the loop turner when one is
+// set (the UI loop goes on, and the answer's events reach handle() through it), else on the connection alone. Reads
+// may nest (one started from inside another's turn); each has a property of its own. Blocks of names other than
+// text and file lists are taken only from this process's own content. Part of the X11 backend only.
 
 #include "platform/window/WindowSystem.h"
 
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,8 @@ public:
     // What a read takes at most from another program, and how long each step of it may stall.
     static constexpr size_t kReadLimit = 64 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kStepTimeout{2000};
+    // Reads started inside the turns of others, at most; one more answers nothing.
+    static constexpr size_t kMaxNestedReads = 4;
 
     // Serves the selection of the name: CLIPBOARD, or XdndSelection for drags.
     X11Clipboard(Display* display, Window root, const char* selection = "CLIPBOARD");
@@ -42,12 +47,17 @@ public:
     std::optional<std::vector<uint8_t>> ownBlock(const std::string& name) const;
     std::vector<std::string> ownNames() const;
     Window window() const { return m_window; }
-    // Another program's answer for the target of the selection, as it is; nullopt when it has none or stalls.
-    std::optional<std::vector<uint8_t>> convertSelection(Atom selection, Atom target, Time time);
+    // Reads wait through the turner from now on (empty: on the connection).
+    void setLoopTurner(LoopTurner turner) { m_turner = std::move(turner); }
+    // Another program's answer for the target of the selection, as it is; nullopt when it has none, stalls, the
+    // turn was ended by a quit, or `abandoned` answered true meanwhile.
+    std::optional<std::vector<uint8_t>> convertSelection(Atom selection, Atom target, Time time,
+                                                         const std::function<bool()>& abandoned = {});
     // Another program's value of the selection as the block of the name (text or file list; nothing else is taken
     // from outside), asked for among the targets it offers (all when the list is empty).
     std::optional<std::vector<uint8_t>> readForeign(Atom selection, const std::string& name, Time time,
-                                                    const std::vector<Atom>& targets);
+                                                    const std::vector<Atom>& targets,
+                                                    const std::function<bool()>& abandoned = {});
     Atom utf8Atom() const { return m_utf8; }
     Atom textPlainAtom() const { return m_textPlain; }
     Atom uriListAtom() const { return m_uriList; }
@@ -68,6 +78,14 @@ private:
         Atom type = 0;
         std::vector<uint8_t> data;
     };
+    // A read waiting for its answer: the SelectionNotify, then (INCR) each new value of its property.
+    struct PendingRead {
+        Atom selection = 0;
+        Atom target = 0;
+        Atom property = 0;
+        std::optional<XSelectionEvent> answer;
+        bool newValue = false;
+    };
 
     Atom atom(const char* name) const;
     Time serverTime();
@@ -76,8 +94,12 @@ private:
     void continueOutgoing(const XPropertyEvent& event);
     std::optional<std::vector<uint8_t>> convert(Atom target) { return convertSelection(m_clipboard, target, CurrentTime); }
     // Reads and deletes the whole property of the clipboard window; its type in `type`.
-    std::optional<std::vector<uint8_t>> takeProperty(Atom& type);
-    bool waitFor(int type, Atom selectionOrProperty, XEvent& event);
+    std::optional<std::vector<uint8_t>> takeProperty(Atom property, Atom& type);
+    // The property the read at this depth of nesting takes its answer in.
+    Atom transferProperty(size_t depth);
+    // Waits one step until `ready` answers true: true; false at the step's limit, a quit or when abandoned.
+    bool waitUntil(const std::function<bool()>& ready, const std::function<bool()>& abandoned);
+    void noteReadEvent(const XEvent& event);
 
     Display* m_display;
     Window m_window = 0;
@@ -88,7 +110,10 @@ private:
     Atom m_textPlain;
     Atom m_uriList;
     Atom m_incr;
-    Atom m_transfer; // the property answers arrive in
+    Atom m_timeProperty; // appended to for the server's time
+    std::vector<Atom> m_transfers; // the properties answers arrive in, by depth of nesting
+    std::vector<PendingRead*> m_reads; // outermost first
+    LoopTurner m_turner;
     bool m_owned = false;
     Time m_ownedSince = CurrentTime;
     ClipboardContent m_content;

@@ -71,7 +71,9 @@ public:
         if (!*m_alive) {
             return std::nullopt;
         }
-        return m_converter.readForeign(m_selection, name, *m_time, m_types);
+        // A drag that ends while its data is on the way (a leave, another drag entering) ends the read.
+        const bool* alive = m_alive;
+        return m_converter.readForeign(m_selection, name, *m_time, m_types, [alive] { return !*alive; });
     }
     bool fromThisProcess() const override { return false; }
 
@@ -195,6 +197,10 @@ bool X11DragDrop::setDropTarget(Window window, bool accepts) {
         XDeleteProperty(m_display, window, m_aware);
         m_targets.erase(window);
         if (m_incoming && m_incoming->target == window) {
+            if (m_incoming->dropping) {
+                // A target that goes while its drop is handled (its data on the way) still tells the source.
+                answer(window, 0);
+            }
             endIncoming();
         }
     }

@@ -329,11 +329,13 @@ struct X11WindowSystem::State {
     std::mutex postedMutex;
     std::deque<std::pair<NativeWindow, uint32_t>> posted;
     std::unique_ptr<X11Clipboard> clipboard; // made on first use
+    LoopTurner turner;                        // what the clipboard's reads wait through
     std::unique_ptr<X11DragDrop> dnd;        // made on first use
 
     X11Clipboard& clipboardOwner() {
         if (!clipboard) {
             clipboard = std::make_unique<X11Clipboard>(display, root);
+            clipboard->setLoopTurner(turner);
         }
         return *clipboard;
     }
@@ -1931,6 +1933,14 @@ bool X11WindowSystem::setClipboard(ClipboardContent content) {
 
 std::optional<std::vector<uint8_t>> X11WindowSystem::clipboardData(const std::string& formatName) const {
     return m_state->clipboardOwner().read(formatName);
+}
+
+void X11WindowSystem::setLoopTurner(LoopTurner turner) {
+    State& s = *m_state;
+    s.turner = std::move(turner);
+    if (s.clipboard) {
+        s.clipboard->setLoopTurner(s.turner);
+    }
 }
 
 bool X11WindowSystem::setDropTarget(NativeWindow window, bool accepts) {

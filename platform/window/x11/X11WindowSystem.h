@@ -83,9 +83,11 @@ public:
     bool isFullScreen(NativeWindow window) const override;
     // The server's keymap and group, followed as they change.
     const KeyboardLayout* keyboardLayout() const override;
-    // CLIPBOARD by the ICCCM (x11/X11Clipboard.h): reads wait on the connection for at most a few seconds a step.
+    // CLIPBOARD by the ICCCM (x11/X11Clipboard.h): reads wait at most a few seconds a step.
     bool setClipboard(ClipboardContent content) override;
     std::optional<std::vector<uint8_t>> clipboardData(const std::string& formatName) const override;
+    // Reads of other programs' clipboard and drag data turn the UI loop through it while they wait.
+    void setLoopTurner(LoopTurner turner) override;
     // Drag and drop by XDND 5 (x11/X11DragDrop.h).
     bool setDropTarget(NativeWindow window, bool accepts) override;
     void answerDrag(NativeWindow window, uint32_t effect) override;

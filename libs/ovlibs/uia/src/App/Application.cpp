@@ -16,9 +16,15 @@ Application::Application() {
     setDragDropDelegate(std::make_unique<WindowingDragDropDelegate>());
     // Last, as its owner expects everything else to exist.
     m_dispatchWindow = std::make_unique<ApplicationDispatchWindow>(*this);
+    // Reads of another program's clipboard or drag data keep this loop turning while they wait.
+    Platform::windowSystem().setLoopTurner(
+        [this](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+            return turnUntil(done, deadline);
+        });
 }
 
 Application::~Application() {
+    Platform::windowSystem().setLoopTurner({});
     m_dispatchWindow.reset();
 }
 
@@ -65,6 +71,18 @@ bool Application::runModalLoop(const std::function<bool()>& done) {
         return false;
     }
     return true;
+}
+
+bool Application::turnUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+    // The timer wakes the loop at the deadline when nothing else does.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    bool due = left.count() <= 0;
+    const uint64_t timer = due ? 0 : startTimer(left.count(), [&due] { due = true; });
+    const bool ended = runModalLoop([&] { return done() || due || std::chrono::steady_clock::now() >= deadline; });
+    if (!due) {
+        stopTimer(timer);
+    }
+    return ended;
 }
 
 bool Application::runLoop(const std::function<bool()>& done) {

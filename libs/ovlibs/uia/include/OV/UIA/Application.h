@@ -10,6 +10,7 @@
 #include "OV/UIA/HMenu.h"
 #include "OV/UIA/IApplication.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,6 +106,9 @@ public:
 private:
     friend class ApplicationDispatchWindow;
 
+    // runModalLoop until `done` answers true or the deadline passes (true), or a quit (false): the window system's
+    // waits for other programs turn the loop through it.
+    bool turnUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
     // Runs the loop until done (when given) answers true: false; or until a quit: true.
     bool runLoop(const std::function<bool()>& done);
 
