@@ -632,7 +632,7 @@ TEST_F(X11ClipboardTests, AnAnswerThatStallsIsNoAnswer) {
 // with a quit once one is asked for.
 class TurningLoop {
 public:
-    explicit TurningLoop(X11WindowSystem& system, RecordingSink& sink) : m_system(system), m_sink(sink) {
+    explicit TurningLoop(X11WindowSystem& system, WindowInputSink& sink) : m_system(system), m_sink(sink) {
         m_system.setLoopTurner([this](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
             return turn(done, deadline);
         });
@@ -675,7 +675,7 @@ private:
     }
 
     X11WindowSystem& m_system;
-    RecordingSink& m_sink;
+    WindowInputSink& m_sink;
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> m_timers;
     bool m_quit = false;
     int m_turns = 0;
@@ -994,6 +994,74 @@ TEST_F(X11DragDropTests, DragsStartedHereReachGtkOrEndByEscapeOrOverNothing) {
         stopPeer();
         m_system->destroyWindow(window);
         pumpFor(100);
+    }
+}
+
+TEST_F(X11DragDropTests, ADragThatEndsWhileItsDataIsOnTheWayEndsTheRead) {
+    for (const bool revoke : {false, true}) {
+        SCOPED_TRACE(revoke ? "the drop target goes" : "the source leaves");
+        m_answers.inputs.clear();
+        m_answers.dropped.reset();
+        ScreenPoint origin;
+        const NativeWindow window = dropTarget(origin);
+        // A source that owns XdndSelection and never answers for it.
+        Display* source = XOpenDisplay(s_session->display().c_str());
+        ASSERT_NE(source, nullptr);
+        const Window sourceWindow = XCreateSimpleWindow(source, DefaultRootWindow(source), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(source, XInternAtom(source, "XdndSelection", False), sourceWindow, CurrentTime);
+        const auto message = [&](const char* type, long l1, long l2, long l3, long l4) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = Window(window);
+            event.xclient.message_type = XInternAtom(source, type, False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = long(sourceWindow);
+            event.xclient.data.l[1] = l1;
+            event.xclient.data.l[2] = l2;
+            event.xclient.data.l[3] = l3;
+            event.xclient.data.l[4] = l4;
+            XSendEvent(source, Window(window), False, NoEventMask, &event);
+            XFlush(source);
+        };
+        const long here = (long(origin.x + 10) << 16) | long(origin.y + 10);
+        message("XdndEnter", 5L << 24, long(XInternAtom(source, "text/uri-list", False)), 0, 0);
+        message("XdndPosition", 0, here, CurrentTime, long(XInternAtom(source, "XdndActionCopy", False)));
+        ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::DragEnter) != nullptr; }));
+
+        TurningLoop loop(*m_system, m_answers);
+        loop.after(std::chrono::milliseconds(300), [&] {
+            if (revoke) {
+                m_system->setDropTarget(window, false);
+            } else {
+                message("XdndLeave", 0, 0, 0, 0);
+            }
+        });
+        message("XdndDrop", 0, CurrentTime, 0, 0);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::Drop) != nullptr; }));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, X11Clipboard::kStepTimeout);
+        EXPECT_FALSE(m_answers.dropped.has_value());
+        if (revoke) {
+            // The source hears that nothing took the drop.
+            const Atom finished = XInternAtom(source, "XdndFinished", False);
+            std::optional<XClientMessageEvent> answer;
+            pumpAnswering([&] {
+                XEvent event;
+                while (XCheckTypedWindowEvent(source, sourceWindow, ClientMessage, &event)) {
+                    if (event.xclient.message_type == finished) {
+                        answer = event.xclient;
+                    }
+                }
+                return answer.has_value();
+            });
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(answer->data.l[1] & 1, 0);
+        } else {
+            EXPECT_NE(m_answers.find(WindowInputKind::DragLeave), nullptr);
+        }
+        XDestroyWindow(source, sourceWindow);
+        XCloseDisplay(source);
+        m_system->destroyWindow(window);
     }
 }
 
