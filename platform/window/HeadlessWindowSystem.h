@@ -86,6 +86,9 @@ public:
     // The clipboard lives in memory; a test stands in for another program by setting it directly.
     bool setClipboard(ClipboardContent content) override;
     std::optional<std::vector<uint8_t>> clipboardData(const std::string& formatName) const override;
+    // Reads here never wait; the turner is kept so that a test can turn the loop as a waiting read would.
+    void setLoopTurner(LoopTurner turner) override { m_turner = std::move(turner); }
+    const LoopTurner& loopTurner() const { return m_turner; }
     // The strip lies above the window's rectangle, which stays the client area's.
     bool setTopStrip(NativeWindow window, int32_t height) override;
     int32_t topStrip(NativeWindow window) const override;
@@ -216,6 +219,7 @@ private:
     bool m_superLeft = false;
     bool m_superRight = false;
     ClipboardContent m_clipboard;
+    LoopTurner m_turner;
     // Used on the UI thread only (the script compiles a layout on its own thread and hands it over).
     mutable std::unique_ptr<KeyboardLayout> m_keyboard;
     std::vector<NativeWindow> m_dropTargets;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -131,6 +132,38 @@ TEST(ApplicationTests, OneShotTimersFireOnceWithIdsFromZero) {
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log.back(), "inner");
     EXPECT_EQ(std::count(log.begin(), log.end(), "stopped"), 0);
+}
+
+// What the window system's waits for other programs (clipboard and drag data) turn the loop through.
+TEST(ApplicationTests, WaitsForOtherProgramsTurnTheLoopUntilDoneTheirDeadlineOrAQuit) {
+    using Clock = std::chrono::steady_clock;
+    {
+        RecordingApplication application;
+        const Platform::LoopTurner turner = headless().loopTurner();
+        ASSERT_TRUE(turner);
+        bool fired = false;
+        bool posted = false;
+        application.startTimer(20'000, [&] { fired = true; });
+        application.postToUIThread([&] { posted = true; });
+        auto started = Clock::now();
+        EXPECT_TRUE(turner([&] { return fired && posted; }, Clock::now() + std::chrono::seconds(5)));
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+
+        // Nothing else happens: the deadline ends the wait.
+        started = Clock::now();
+        EXPECT_TRUE(turner([] { return false; }, Clock::now() + std::chrono::milliseconds(150)));
+        EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(150));
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+
+        // A quit during the wait ends it early.
+        application.startTimer(50'000, [&] { application.requestQuit(); });
+        started = Clock::now();
+        EXPECT_FALSE(turner([] { return false; }, Clock::now() + std::chrono::seconds(5)));
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+        EXPECT_TRUE(application.quitRequested());
+    }
+    // Once the application is gone, waits hold no turner of it.
+    EXPECT_FALSE(headless().loopTurner());
 }
 
 // Counts ticks and ends the loop after a few.

@@ -10,6 +10,9 @@
 #include "platform/eventloop/EventLoop.h"
 #include "platform/window/WindowSystem.h"
 
+#include <chrono>
+#include <optional>
+
 namespace OV::UIA {
 
 Application::Application() {
@@ -74,13 +77,20 @@ bool Application::runModalLoop(const std::function<bool()>& done) {
 }
 
 bool Application::turnUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
-    // The timer wakes the loop at the deadline when nothing else does.
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
-    bool due = left.count() <= 0;
-    const uint64_t timer = due ? 0 : startTimer(left.count(), [&due] { due = true; });
-    const bool ended = runModalLoop([&] { return done() || due || std::chrono::steady_clock::now() >= deadline; });
-    if (!due) {
-        stopTimer(timer);
+    const auto passed = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+    // A timer wakes the loop at the deadline when nothing else does; one that fires early sets the next.
+    std::optional<uint64_t> timer;
+    std::function<void()> arm = [&] {
+        timer.reset();
+        const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() > 0) {
+            timer = startTimer(left.count(), [&arm] { arm(); });
+        }
+    };
+    arm();
+    const bool ended = runModalLoop([&] { return done() || passed(); });
+    if (timer) {
+        stopTimer(*timer);
     }
     return ended;
 }
