@@ -318,6 +318,10 @@ struct X11WindowSystem::State {
     // The topmost window of the stacking order as last seen, and whether the order may have changed since.
     NativeWindow topWindow = 0;
     bool restackSeen = false;
+    // A raise asked here, until the stacking order shows it (or the window manager had a second to): the orders
+    // seen meanwhile are from before it and are not reported.
+    NativeWindow ownRaise = 0;
+    std::chrono::steady_clock::time_point ownRaiseUntil;
     CursorShape cursor = CursorShape::Arrow;
     std::map<CursorShape, Cursor> cursors;
     DoubleClickDetector clicks;
@@ -899,6 +903,17 @@ void X11WindowSystem::reportRestack(WindowInputSink& sink) {
             top = window;
             break;
         }
+    }
+    if (s.ownRaise != 0) {
+        if (top == s.ownRaise) {
+            s.ownRaise = 0;
+            s.topWindow = top;
+            return;
+        }
+        if (std::chrono::steady_clock::now() < s.ownRaiseUntil) {
+            return;
+        }
+        s.ownRaise = 0; // refused or overtaken: the order is reported as it stands
     }
     if (top == s.topWindow) {
         return;
@@ -1551,6 +1566,8 @@ bool X11WindowSystem::raise(NativeWindow window) {
     XFlush(s.display);
     // The caller knows it asked: the restack that follows is not reported.
     s.topWindow = window;
+    s.ownRaise = window;
+    s.ownRaiseUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     return true;
 }
 
