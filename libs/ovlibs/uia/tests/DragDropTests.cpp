@@ -54,6 +54,7 @@ public:
 class DropWindow : public PopupWindow {
 public:
     std::function<void(DragDropRequestEventData&)> onRequest;
+    std::function<void()> onDropped;
     std::vector<uint32_t> codes;
     DragDropRequestEventData lastRequest;
     std::vector<std::string> droppedFiles;
@@ -77,6 +78,9 @@ public:
             dropEffect = drop.effect;
             droppedFiles = dragDropFileListOf(drop.data).first;
             droppedText = dragDropTextOf(drop.data).first;
+            if (onDropped) {
+                onDropped();
+            }
             return true;
         }
         return PopupWindow::onEvent(code, data);
@@ -414,6 +418,36 @@ TEST_F(DragDropTests, TargetsChangeOnlyThroughRequestsAndScrollAloneTakesTheFirs
     EXPECT_EQ(lastAnswer(), 0u);
     EXPECT_EQ(first.count(kDropEventCode), 0u);
     EXPECT_EQ(first.count(kDragLeaveEventCode), 2u);
+}
+
+TEST_F(DragDropTests, AWindowDestroyedDuringTheDragIsToldNothingMore) {
+    std::unique_ptr<DropWindow> target = makeWindow(0);
+    std::unique_ptr<DropWindow> candidate = makeWindow(0);
+    RecordingTarget survivor;
+    m_window->onRequest = [&](DragDropRequestEventData& request) {
+        request.candidates = {candidate.get(), &survivor};
+        request.chooseEffect(target.get(), kDropEffectCopy);
+    };
+    auto offer = fileListOffer({u"/a"});
+    deliver(*m_window, dragInput(WindowInputKind::DragEnter, offer));
+    ASSERT_EQ(currentDropTarget(), target.get());
+
+    // A candidate destroyed while the drop is delivered (its handler turns the loop to read the data).
+    target->onDropped = [&] { candidate.reset(); };
+    deliver(*m_window, dragInput(WindowInputKind::Drop, offer));
+    EXPECT_EQ(target->dropEffect, kDropEffectCopy);
+    // (the candidates of a request are told of the next one; the drag had only one)
+    EXPECT_EQ(survivor.notifications, (std::vector<uint32_t>{kDropEventCode, kDragLeaveEventCode}));
+
+    // The target destroyed between two steps of a drag: the drag no longer names it.
+    candidate = makeWindow(0);
+    deliver(*m_window, dragInput(WindowInputKind::DragEnter, offer));
+    ASSERT_EQ(currentDropTarget(), target.get());
+    target.reset();
+    EXPECT_EQ(currentDropTarget(), nullptr);
+    m_window->onRequest = nullptr;
+    deliver(*m_window, dragInput(WindowInputKind::Drop, offer));
+    EXPECT_EQ(lastAnswer(), 0u);
 }
 
 TEST_F(DragDropTests, RefusalsAndNoOverlapLeaveNoTarget) {

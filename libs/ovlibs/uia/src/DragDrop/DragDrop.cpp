@@ -30,6 +30,10 @@ struct DragState {
     EventTarget* currentTarget = nullptr;
     uint32_t currentEffect = 0;
     std::vector<EventTarget*> candidates;
+    // The target and candidates of the drop being delivered: its handlers may turn the loop (reading the data),
+    // and a window destroyed meanwhile is cleared here before it would be told more.
+    EventTarget* dropTarget = nullptr;
+    std::vector<EventTarget*> dropCandidates;
     EventTarget* sourceTarget = nullptr;
     std::shared_ptr<DragDropData> dragData;
     std::function<void()> completion;
@@ -379,21 +383,35 @@ bool dispatchDragOver(DragDropRequestEventData& record, WindowBase& window) {
     return accepted;
 }
 
+// Tells the drop's candidates that are still alive, in order.
+void notifyDropCandidates(DragState& drag, uint32_t code, void* data) {
+    for (size_t i = 0; i < drag.dropCandidates.size(); ++i) {
+        if (EventTarget* const candidate = drag.dropCandidates[i]) {
+            candidate->sendNotification(code, data);
+        }
+    }
+}
+
 bool dispatchDrop(DragDropReceiveEventData& record) {
     DragState& drag = dragState();
     EventTarget* const target = drag.currentTarget;
     drag.currentTarget = nullptr;
     bool result = false;
     if (target != nullptr) {
-        const std::vector<EventTarget*> candidates = drag.candidates;
+        drag.dropTarget = target;
+        drag.dropCandidates = drag.candidates;
         record.effect = drag.currentEffect;
         if (record.effect != 0) {
             result = target->sendEvent(kDropEventCode, &record);
-            notifyDragCandidates(candidates, kDropEventCode, &record);
+            notifyDropCandidates(drag, kDropEventCode, &record);
         }
         DragLeaveEventData leave;
-        target->sendEvent(kDragLeaveEventCode, &leave);
-        notifyDragCandidates(candidates, kDragLeaveEventCode, &leave);
+        if (drag.dropTarget != nullptr) {
+            drag.dropTarget->sendEvent(kDragLeaveEventCode, &leave);
+        }
+        notifyDropCandidates(drag, kDragLeaveEventCode, &leave);
+        drag.dropTarget = nullptr;
+        drag.dropCandidates.clear();
     }
     drag.currentEffect = 0;
     drag.candidates.clear();
@@ -424,6 +442,23 @@ void dispatchDragEnd(uint32_t effect) {
         source->sendEvent(kDragEndEventCode, &effect);
     }
     notifyDragCandidates(candidates, kDragEndEventCode, &effect);
+}
+
+void forgetDragTarget(const EventTarget* target) {
+    DragState& drag = dragState();
+    if (drag.currentTarget == target) {
+        drag.currentTarget = nullptr;
+        drag.currentEffect = 0;
+    }
+    if (drag.sourceTarget == target) {
+        drag.sourceTarget = nullptr;
+    }
+    std::erase(drag.candidates, target);
+    if (drag.dropTarget == target) {
+        drag.dropTarget = nullptr;
+    }
+    std::replace(drag.dropCandidates.begin(), drag.dropCandidates.end(), const_cast<EventTarget*>(target),
+                 static_cast<EventTarget*>(nullptr));
 }
 
 EventTarget* currentDropTarget() {

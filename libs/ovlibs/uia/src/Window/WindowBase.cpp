@@ -4,6 +4,7 @@
 
 #include "OV/GP/Region.h"
 #include "OV/UIA/AppModule.h"
+#include "OV/UIA/DragDrop.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/WindowEvents.h"
 
@@ -90,7 +91,9 @@ void WindowDescription::setTitle(const char* text) {
     flags |= kDescTitleGiven;
 }
 
-WindowBase::~WindowBase() = default;
+WindowBase::~WindowBase() {
+    forgetDragTarget(this);
+}
 
 bool WindowBase::create(const std::string& title) {
     if (m_impl) {

@@ -271,6 +271,10 @@ void dispatchDragLeave();
 // Sends the drag's source target 1304 with the effect and notifies the candidates.
 void dispatchDragEnd(uint32_t effect);
 
+// A window going away: the drag no longer names it as its target, a candidate or its source (a drop handler's
+// data read turns the loop, where a timer may destroy a window the drag still holds).
+void forgetDragTarget(const EventTarget* target);
+
 // The current drop target and effect of the drag over this program's windows (for the window's answer).
 EventTarget* currentDropTarget();
 uint32_t currentDropEffect();
