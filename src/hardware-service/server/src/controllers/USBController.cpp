@@ -18,7 +18,7 @@ bool USBController::getFirmwareVersion(uint32_t& version) {
     if (!m_usbDevice->isOpened()) {
         return false;
     }
-    version = m_usbDevice->info().revision;
+    version = m_firmwareRevision.load();
     return true;
 }
 
@@ -37,6 +37,7 @@ bool USBController::openDevice(const std::string& path) {
     if (!m_usbDevice->open(path)) {
         return false;
     }
+    m_firmwareRevision.store(m_usbDevice->info().revision);
     recordOpened(path, m_usbDevice->info().serialNumber);
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include "OV/QHL2/SERVER/ControllerBase.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace OV::QHL2 {
@@ -37,6 +39,9 @@ protected:
 
 private:
     std::unique_ptr<USBDevice> m_usbDevice;
+    // The opened unit's revision, kept at the open: other threads (a client's update thread) ask for it while an
+    // arrival on the control thread opens the device again and rewrites its descriptor record.
+    std::atomic<uint32_t> m_firmwareRevision{0};
 };
 
 } // namespace OV::QHL2::SERVER
