@@ -40,7 +40,7 @@ void ControllerUpdateThread::setRunning(bool run) {
     m_running.store(false);
 }
 
-void ControllerUpdateThread::setController(Controller* proxy) {
+void ControllerUpdateThread::setController(ControllerBase* proxy) {
     m_controller.store(proxy);
 }
 
@@ -90,7 +90,7 @@ void ControllerUpdateThread::threadMain() {
         while (const uint32_t delay = m_delay.exchange(0))
             sleepFor(delay);
         if (m_ledRefresh.exchange(0) != 0) {
-            if (Controller* proxy = m_controller.load()) {
+            if (ControllerBase* proxy = m_controller.load()) {
                 if (Interfaces::LEDs* leds = proxy->getLEDs())
                     leds->flush(true);
             }

@@ -3,7 +3,8 @@
 (its HID interface and its MIDI function, both plugged by ovsim) and no application. The unit first sleeps: its
 LEDs dark, both screens showing the sleep pictures, the backlight at 5. Shift+9 wakes it into the instance page:
 the backlight back at its level and both screens drawn anew. Shift+8 then hands it to the service's MIDI mapping:
-knob 1 sends control changes on controller 14, read from the loopback MIDI bus (standard library only)."""
+knob 1 sends control changes on controller 14, read from the loopback MIDI bus (standard library only), and the
+mapping draws its own screens and lights its template's LEDs."""
 
 import os
 import signal
@@ -188,6 +189,10 @@ def run(devicehost, ovsim, root):
         wait_for(lambda: KNOB1_CONTROLLER in reader.poll(),
                  "no control change on controller %d for knob 1 after shift+8: %r" % (KNOB1_CONTROLLER, reader.poll()))
         check(ASLEEP_BACKLIGHT not in backlights(controls.writes(mark)), "the unit went back to sleep")
+        # The mapping's own screens and the LEDs of its template reach the unit.
+        wait_for(lambda: both_screens_drawn(controls.writes(mark)), "the MIDI mapping drew nothing on the screens")
+        wait_for(lambda: any(any(data[1:]) for data in last_led_reports(controls.writes(mark)).values()),
+                 "no LED of the MIDI mapping's template is lit")
         for unit in units:
             unit.say("unplug")
     finally:

@@ -173,7 +173,7 @@ uint32_t litState(const Assignment* a) {
 DirixUpdateThread::DirixUpdateThread(DirixModel model, ControllerBase* proxy)
     : MapHandlerUpdateThread(nullptr, nullptr, nullptr), m_model(model), m_layout(layoutFor(model)) {
     m_device.store(proxy);
-    ControllerUpdateThread::setController(dynamic_cast<Controller*>(proxy));
+    ControllerUpdateThread::setController(proxy);
     m_screen = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
     m_touchGroups.setChangeCallback([this] {
         requestUpdate(0);
@@ -207,13 +207,13 @@ void DirixUpdateThread::setRunning(bool run) {
     MapHandlerUpdateThread::setRunning(false);
 }
 
-void DirixUpdateThread::setController(Controller* proxy) {
-    setDevice(static_cast<ControllerBase*>(proxy));
+void DirixUpdateThread::setController(ControllerBase* proxy) {
+    setDevice(proxy);
 }
 
 void DirixUpdateThread::setDevice(ControllerBase* proxy) {
     m_device.store(proxy);
-    ControllerUpdateThread::setController(dynamic_cast<Controller*>(proxy));
+    ControllerUpdateThread::setController(proxy);
     Interfaces::LCDDisplay* screen = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
     {
         const auto data = lockScreenData();

@@ -230,7 +230,7 @@ bool scrollColourList(MapHandlerUpdateThread& thread, uint32_t encoder, float de
 
 namespace BrakkaMK3 {
 
-MapUpdateThread::MapUpdateThread(Controller* controller) : GrooveUpdateThread(controller) {
+MapUpdateThread::MapUpdateThread(ControllerBase* controller) : GrooveUpdateThread(controller) {
     knobMode = 0;
     templateList.visibleRows = 8;
     pageList.visibleRows = 8;
@@ -250,7 +250,7 @@ void MapUpdateThread::setRunning(bool run) {
     GrooveUpdateThread::setRunning(run);
 }
 
-void MapUpdateThread::setController(Controller* proxy) {
+void MapUpdateThread::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     {
         const auto data = lockScreenData();
@@ -398,7 +398,7 @@ void MapUpdateThread::drawScreen(uint32_t mode) {
 
 namespace BrakkaStudio {
 
-MapUpdateThread::MapUpdateThread(Controller* controller) : GrooveUpdateThread(controller) {
+MapUpdateThread::MapUpdateThread(ControllerBase* controller) : GrooveUpdateThread(controller) {
     templateList.visibleRows = 8;
     pageList.visibleRows = 8;
     for (DisplayList& list : collectionLists)
@@ -435,7 +435,7 @@ void MapUpdateThread::setRunning(bool run) {
         commitSettings();
 }
 
-void MapUpdateThread::setController(Controller* proxy) {
+void MapUpdateThread::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     {
         const auto data = lockScreenData();
@@ -488,7 +488,7 @@ void MapUpdateThread::onStateChanged(bool changed) {
         std::array<float, 6> gains{};
         for (size_t i = 0; i < gains.size(); ++i)
             gains[i] = display->getContrast(kGainSettings[i]);
-        Controller* proxy = controller();
+        ControllerBase* proxy = controller();
         float pads = 0.0f;
         const bool padsRead = proxy != nullptr && proxy->getValueF(PadS, pads);
         uint32_t step = 4;
@@ -735,7 +735,7 @@ void MapUpdateThread::stepTouchSensitivity(float delta) {
             return;
     }
     requestUpdate(0);
-    Controller* proxy = controller();
+    ControllerBase* proxy = controller();
     if (proxy == nullptr || !proxy->setValueU(ETSn, static_cast<uint32_t>(step)))
         return;
     {
@@ -793,7 +793,7 @@ void MapUpdateThread::commitSettings() {
             return;
         settingsChanged = 0;
     }
-    if (Controller* proxy = controller())
+    if (ControllerBase* proxy = controller())
         proxy->setValueU(FourCC::FUsr, 1);
 }
 

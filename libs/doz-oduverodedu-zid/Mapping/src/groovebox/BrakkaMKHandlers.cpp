@@ -19,10 +19,6 @@ constexpr int8_t C = MapHandlerUT::kConsumedByShift;
 constexpr int8_t kMKShiftModes[8] = {C, C, 9, 8, 4, 5, 7, 6};
 constexpr int8_t kMK3ShiftModes[8] = {C, C, C, C, 9, 4, 7, 6};
 
-Controller* proxyOf(ControllerBase* controller) {
-    return dynamic_cast<Controller*>(controller);
-}
-
 bool isButtonIn(uint32_t controlId, uint32_t first, uint32_t last) {
     const uint32_t index = controlId & 0x0FFFFFFFu;
     return (controlId & ControlClass::Mask) == ControlClass::Button && index >= first && index <= last;
@@ -131,7 +127,7 @@ uint32_t BrakkaMK1::ledIndexOfButton(uint32_t b) {
 }
 
 BrakkaMK1::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<BrakkaMK1::MapUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaMK1::MapUpdateThread>(controller)) {}
 
 BrakkaMK1::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("Brakka", std::make_unique<Map>(), std::move(thread), controller) {}
@@ -271,7 +267,7 @@ uint32_t BrakkaMK2::ledIndexOfButton(uint32_t b) {
 }
 
 BrakkaMK2::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<BrakkaMK2::MapUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaMK2::MapUpdateThread>(controller)) {}
 
 BrakkaMK2::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("BrakkaMK2", std::make_unique<Map>(), std::move(thread), controller) {}
@@ -417,7 +413,7 @@ constexpr uint32_t kMK3TransportLEDs[] = {37, 41, 43, 38, 39};
 } // namespace
 
 BrakkaMK3::MapHandler::MapHandler(ControllerBase* controller, uint8_t variant)
-    : MapHandler(controller, variant, std::make_unique<BrakkaMK3::MapUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, variant, std::make_unique<BrakkaMK3::MapUpdateThread>(controller)) {}
 
 BrakkaMK3::MapHandler::MapHandler(ControllerBase* controller, uint8_t variant,
                                   std::unique_ptr<GrooveUpdateThread> thread)

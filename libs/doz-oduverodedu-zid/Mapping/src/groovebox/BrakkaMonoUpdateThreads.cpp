@@ -93,7 +93,7 @@ void stepPadSensitivity(MapHandlerUpdateThread& thread, float& sensitivity, uint
         value = sensitivity;
     }
     thread.requestUpdate(0);
-    Controller* proxy = thread.controller();
+    ControllerBase* proxy = thread.controller();
     if (proxy == nullptr || !proxy->setValueF(PadS, value))
         return;
     {
@@ -130,7 +130,7 @@ constexpr uint32_t padIndexOfSlot(uint32_t slot) {
 
 namespace Brakka {
 
-MapUpdateThreadBase::MapUpdateThreadBase(Controller* controller, bool secondGen)
+MapUpdateThreadBase::MapUpdateThreadBase(ControllerBase* controller, bool secondGen)
     : GrooveUpdateThread(controller), DisplayDrawer(secondGen ? 256 : 255), maxBrightness(secondGen ? 100 : 127),
       secondGeneration(secondGen ? 1 : 0) {
     screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
@@ -147,7 +147,7 @@ void MapUpdateThreadBase::setRunning(bool run) {
         commitSettings();
 }
 
-void MapUpdateThreadBase::setController(Controller* proxy) {
+void MapUpdateThreadBase::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     {
         const auto data = lockScreenData();
@@ -176,7 +176,7 @@ void MapUpdateThreadBase::onStateChanged(bool changed) {
         const float contrast1 = display->getContrast(1);
         const uint32_t level = display->getBrightness(0);
         float pads = 0.0f;
-        Controller* proxy = controller();
+        ControllerBase* proxy = controller();
         const bool padsRead = proxy != nullptr && proxy->getValueF(PadS, pads);
         const auto data = lockScreenData();
         invertLeft = invert0 ? 1 : 0;
@@ -356,7 +356,7 @@ void MapUpdateThreadBase::commitSettings() {
             return;
         settingsChanged = 0;
     }
-    if (Controller* proxy = controller())
+    if (ControllerBase* proxy = controller())
         proxy->setValueU(FourCC::FUsr, 1);
 }
 
@@ -423,7 +423,7 @@ bool ScreenScreenshot::saveScreenshot(bool old) {
     return Display::DataDefs::saveScreenshot(picture, old);
 }
 
-MapUpdateThreadBase::MapUpdateThreadBase(Controller* controller, bool secondModel)
+MapUpdateThreadBase::MapUpdateThreadBase(ControllerBase* controller, bool secondModel)
     : GrooveUpdateThread(controller), m_secondModel(secondModel) {
     screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
 }
@@ -438,7 +438,7 @@ void MapUpdateThreadBase::setRunning(bool run) {
         commitSettings();
 }
 
-void MapUpdateThreadBase::setController(Controller* proxy) {
+void MapUpdateThreadBase::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     {
         const auto data = lockScreenData();
@@ -472,7 +472,7 @@ void MapUpdateThreadBase::onStateChanged(bool changed) {
         const float contrast = display->getContrast(0);
         const uint32_t level = display->getBrightness(0);
         float pads = 1.0f;
-        Controller* proxy = controller();
+        ControllerBase* proxy = controller();
         if (proxy == nullptr || !proxy->getValueF(PadS, pads))
             pads = 1.0f;
         const auto data = lockScreenData();
@@ -633,7 +633,7 @@ bool MapUpdateThreadBase::stepSetting(int32_t rows) {
             notifyValueF(DisC, fraction);
         return true;
     default: {
-        Controller* proxy = controller();
+        ControllerBase* proxy = controller();
         if (proxy == nullptr || !proxy->setValueF(PadS, fraction))
             return true;
         {
@@ -654,7 +654,7 @@ void MapUpdateThreadBase::commitSettings() {
             return;
         settingsChanged = 0;
     }
-    if (Controller* proxy = controller())
+    if (ControllerBase* proxy = controller())
         proxy->setValueU(FourCC::FUsr, 1);
 }
 
@@ -716,7 +716,7 @@ void MapUpdateThreadBase::drawScreen(uint32_t mode) {
 
 namespace BrakkaQuillMK3 {
 
-MapUpdateThread::MapUpdateThread(Controller* controller) : GrooveUpdateThread(controller) {
+MapUpdateThread::MapUpdateThread(ControllerBase* controller) : GrooveUpdateThread(controller) {
     screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
 }
 
@@ -724,7 +724,7 @@ MapUpdateThread::~MapUpdateThread() {
     ControllerUpdateThread::setRunning(false);
 }
 
-void MapUpdateThread::setController(Controller* proxy) {
+void MapUpdateThread::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     const auto data = lockScreenData();
     screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;

@@ -13,9 +13,6 @@ namespace OV::QHL2 {
 using namespace Groove;
 
 namespace {
-Controller* proxyOf(ControllerBase* controller) {
-    return dynamic_cast<Controller*>(controller);
-}
 constexpr uint32_t kQuillMK1TransportLEDs[] = {0, 4, 5, 10, 7};
 constexpr uint32_t kQuillMK2TransportLEDs[] = {14, 15, 16, 18, 20};
 } // namespace
@@ -153,7 +150,7 @@ bool QuillMapHandlerBase::updateCommonLEDs(Interfaces::LEDs& leds, const LEDTabl
 // ============================================================================================ BrakkaQuillMK1
 
 BrakkaQuillMK1::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<BrakkaQuillMK1::MapUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaQuillMK1::MapUpdateThread>(controller)) {}
 
 BrakkaQuillMK1::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : QuillMapHandlerBase("BrakkaQuill", std::make_unique<Map>(), std::move(thread), controller, false) {}
@@ -224,7 +221,7 @@ bool BrakkaQuillMK1::MapHandler::updateDeviceLEDs(Interfaces::LEDs& leds) {
 // ============================================================================================ BrakkaQuillMK2
 
 BrakkaQuillMK2::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<BrakkaQuillMK2::MapUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaQuillMK2::MapUpdateThread>(controller)) {}
 
 BrakkaQuillMK2::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : QuillMapHandlerBase("BrakkaQuillMK2", std::make_unique<Map>(), std::move(thread), controller, true) {}
@@ -294,7 +291,7 @@ bool BrakkaQuillMK2::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
 // ============================================================================================ BrakkaQuillMK3
 
 BrakkaQuillMK3::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<BrakkaQuillMK3::MapUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaQuillMK3::MapUpdateThread>(controller)) {}
 
 BrakkaQuillMK3::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("BrakkaQuillMK3", std::make_unique<Map>(), std::move(thread), controller) {

@@ -13,9 +13,6 @@ namespace OV::QHL2 {
 using namespace Groove;
 
 namespace {
-Controller* proxyOf(ControllerBase* controller) {
-    return dynamic_cast<Controller*>(controller);
-}
 bool isButtonIn(uint32_t controlId, uint32_t first, uint32_t last) {
     const uint32_t index = controlId & 0x0FFFFFFFu;
     return (controlId & ControlClass::Mask) == ControlClass::Button && index >= first && index <= last;
@@ -39,7 +36,7 @@ constexpr uint32_t kRoveTransportLEDs[] = {32, 30, 31, 28, 33};
 // ============================================================================================== BrakkaStudio
 
 BrakkaStudio::MapHandler::MapHandler(ControllerBase* controller)
-    : MapHandler(controller, std::make_unique<BrakkaStudio::MapUpdateThread>(proxyOf(controller))) {}
+    : MapHandler(controller, std::make_unique<BrakkaStudio::MapUpdateThread>(controller)) {}
 
 BrakkaStudio::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread)
     : MapHandlerUT("BrakkaStudio", std::make_unique<Map>(0), std::move(thread), controller) {}

@@ -9,13 +9,7 @@
 
 namespace OV::QHL2 {
 
-namespace {
-Controller* deviceProxyOf(ControllerBase* proxy) {
-    return dynamic_cast<Controller*>(proxy);
-}
-} // namespace
-
-GrooveUpdateThread::GrooveUpdateThread(Controller* controller) : MapHandlerUpdateThread(controller, nullptr, nullptr) {}
+GrooveUpdateThread::GrooveUpdateThread(ControllerBase* controller) : MapHandlerUpdateThread(controller, nullptr, nullptr) {}
 
 GrooveUpdateThread::~GrooveUpdateThread() {
     setRunning(false);
@@ -34,7 +28,7 @@ MapHandlerUT::~MapHandlerUT() {
 
 void MapHandlerUT::setController(ControllerBase* proxy) {
     MapHandler::setController(proxy);
-    m_thread->setController(deviceProxyOf(proxy));
+    m_thread->setController(proxy);
 }
 
 bool MapHandlerUT::showsKnobValues() const {

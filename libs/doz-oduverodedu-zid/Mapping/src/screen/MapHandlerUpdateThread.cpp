@@ -148,7 +148,7 @@ void formatPageName(ScreenText& target, const AssignmentMap* page) {
 
 } // namespace
 
-MapHandlerUpdateThread::MapHandlerUpdateThread(Controller* controller, ValueCallbackU valueU, ValueCallbackF valueF)
+MapHandlerUpdateThread::MapHandlerUpdateThread(ControllerBase* controller, ValueCallbackU valueU, ValueCallbackF valueF)
     : notifyValueU(std::move(valueU)), notifyValueF(std::move(valueF)) {
     ControllerUpdateThread::setController(controller);
 }
@@ -170,7 +170,7 @@ void MapHandlerUpdateThread::setRunning(bool run) {
 }
 
 void MapHandlerUpdateThread::onThreadStart() {
-    Controller* proxy = controller();
+    ControllerBase* proxy = controller();
     if (proxy == nullptr)
         return;
     hardwareInfoValid = proxy->getServiceVersion(serviceVersion);

@@ -19,8 +19,8 @@ namespace {
 constexpr uint32_t kZeffaIndexMask = 0x0FFFFFFFu;
 constexpr uint32_t kZeffaLit = 2; // the full brightness step
 
-Controller* zeffaProxyOf(ControllerBase* controller) {
-    return dynamic_cast<Controller*>(controller);
+ControllerBase* zeffaProxyOf(ControllerBase* controller) {
+    return controller;
 }
 
 int32_t nearestLevel(float value) {
@@ -35,7 +35,7 @@ uint32_t stepView(uint32_t view, bool forward) {
 
 // --- update thread ---
 
-MapUpdateThread::MapUpdateThread(Controller* controller) : GrooveUpdateThread(controller) {
+MapUpdateThread::MapUpdateThread(ControllerBase* controller) : GrooveUpdateThread(controller) {
     templateList.visibleRows = kRowsShown;
     pageList.visibleRows = kRowsShown;
     instanceList.visibleRows = kRowsShown;

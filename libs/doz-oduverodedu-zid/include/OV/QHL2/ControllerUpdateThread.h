@@ -16,7 +16,7 @@
 
 namespace OV::QHL2 {
 
-class Controller;
+class ControllerBase;
 
 class ControllerUpdateThread {
 public:
@@ -34,7 +34,7 @@ public:
     // itself.
     virtual void setRunning(bool run);
     // The proxy whose LEDs are flushed; not owned.
-    virtual void setController(Controller* proxy);
+    virtual void setController(ControllerBase* proxy);
 
     // ORs the bits into the request mask; 0 stands for every bit. Does not wake the thread.
     void requestUpdate(uint32_t mask);
@@ -46,7 +46,7 @@ public:
     bool isRunning() const { return m_running.load(); }
     // An LED refresh was asked for and no cycle has served it yet.
     bool isLEDRefreshPending() const { return m_ledRefresh.load() != 0; }
-    Controller* controller() const { return m_controller.load(); }
+    ControllerBase* controller() const { return m_controller.load(); }
 
 protected:
     // Called once on the thread before the first wait.
@@ -65,7 +65,7 @@ private:
     void waitForSignal();
     void sleepFor(uint32_t milliseconds);
 
-    std::atomic<Controller*> m_controller{nullptr};
+    std::atomic<ControllerBase*> m_controller{nullptr};
     std::thread m_thread;
     // The auto-reset event: a signal wakes one wait and is then cleared.
     std::mutex m_eventMutex;

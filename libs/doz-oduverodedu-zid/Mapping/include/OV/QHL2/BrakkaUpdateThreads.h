@@ -55,7 +55,7 @@ public:
     // Stopping commits changed settings (second generation).
     void setRunning(bool run) override;
     // Takes the proxy's screen interface and reads the settings.
-    void setController(Controller* proxy) override;
+    void setController(ControllerBase* proxy) override;
     void onStateChanged(bool changed) override;
     void onDeviceValueU(uint32_t key, uint32_t value) override;
     void onDeviceValueF(uint32_t key, float value) override;
@@ -81,7 +81,7 @@ public:
     uint8_t settingsChanged = 0;
 
 protected:
-    MapUpdateThreadBase(Controller* controller, bool secondGen);
+    MapUpdateThreadBase(ControllerBase* controller, bool secondGen);
     void onThreadStart() override;
 
 private:
@@ -102,14 +102,14 @@ private:
 namespace BrakkaMK1 {
 class MapUpdateThread : public Brakka::MapUpdateThreadBase {
 public:
-    explicit MapUpdateThread(Controller* controller) : MapUpdateThreadBase(controller, false) {}
+    explicit MapUpdateThread(ControllerBase* controller) : MapUpdateThreadBase(controller, false) {}
 };
 } // namespace BrakkaMK1
 
 namespace BrakkaMK2 {
 class MapUpdateThread : public Brakka::MapUpdateThreadBase {
 public:
-    explicit MapUpdateThread(Controller* controller) : MapUpdateThreadBase(controller, true) {}
+    explicit MapUpdateThread(ControllerBase* controller) : MapUpdateThreadBase(controller, true) {}
 };
 } // namespace BrakkaMK2
 
@@ -131,7 +131,7 @@ public:
     ~MapUpdateThreadBase() override;
 
     void setRunning(bool run) override;
-    void setController(Controller* proxy) override;
+    void setController(ControllerBase* proxy) override;
     void onControlEvent(const ControllerMap* map, uint32_t controlId) override;
     void onStateChanged(bool changed) override;
     void onDeviceValueU(uint32_t key, uint32_t value) override;
@@ -158,7 +158,7 @@ public:
 
 protected:
     // secondModel: the small MK2, which commits its settings and passes buttons 1-3 on in mode 4.
-    MapUpdateThreadBase(Controller* controller, bool secondModel);
+    MapUpdateThreadBase(ControllerBase* controller, bool secondModel);
     void onThreadStart() override;
 
 private:
@@ -176,14 +176,14 @@ private:
 namespace BrakkaQuillMK1 {
 class MapUpdateThread : public BrakkaQuill::MapUpdateThreadBase {
 public:
-    explicit MapUpdateThread(Controller* controller) : MapUpdateThreadBase(controller, false) {}
+    explicit MapUpdateThread(ControllerBase* controller) : MapUpdateThreadBase(controller, false) {}
 };
 } // namespace BrakkaQuillMK1
 
 namespace BrakkaQuillMK2 {
 class MapUpdateThread : public BrakkaQuill::MapUpdateThreadBase {
 public:
-    explicit MapUpdateThread(Controller* controller) : MapUpdateThreadBase(controller, true) {}
+    explicit MapUpdateThread(ControllerBase* controller) : MapUpdateThreadBase(controller, true) {}
 };
 } // namespace BrakkaQuillMK2
 
@@ -192,10 +192,10 @@ namespace BrakkaQuillMK3 {
 // The small MK3 shows one fixed picture; its settings only follow the device.
 class MapUpdateThread : public GrooveUpdateThread, public BrakkaQuill::DisplayDrawer {
 public:
-    explicit MapUpdateThread(Controller* controller);
+    explicit MapUpdateThread(ControllerBase* controller);
     ~MapUpdateThread() override;
 
-    void setController(Controller* proxy) override;
+    void setController(ControllerBase* proxy) override;
     void onDeviceValueU(uint32_t key, uint32_t value) override;
     void onDeviceValueF(uint32_t key, float value) override;
     uint32_t handleScreenButton(uint32_t, bool, int32_t&) override { return ScreenActionNone; }
@@ -218,11 +218,11 @@ namespace BrakkaMK3 {
 // The MK3 and Plus: two colour screens, page collections 0 (knobs) and 1 (pads).
 class MapUpdateThread : public GrooveUpdateThread, public BrakkaStudio::DisplayDrawer {
 public:
-    explicit MapUpdateThread(Controller* controller);
+    explicit MapUpdateThread(ControllerBase* controller);
     ~MapUpdateThread() override;
 
     void setRunning(bool run) override;
-    void setController(Controller* proxy) override;
+    void setController(ControllerBase* proxy) override;
     void onControlEvent(const ControllerMap* map, uint32_t controlId) override;
     void onDeviceValueU(uint32_t, uint32_t) override {}
     void onDeviceValueF(uint32_t, float) override {}
@@ -259,11 +259,11 @@ namespace BrakkaStudio {
 // page (mode 3).
 class MapUpdateThread : public GrooveUpdateThread, public DisplayDrawer {
 public:
-    explicit MapUpdateThread(Controller* controller);
+    explicit MapUpdateThread(ControllerBase* controller);
     ~MapUpdateThread() override;
 
     void setRunning(bool run) override;
-    void setController(Controller* proxy) override;
+    void setController(ControllerBase* proxy) override;
     void onControlEvent(const ControllerMap* map, uint32_t controlId) override;
     bool refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) override;
     void onStateChanged(bool changed) override;

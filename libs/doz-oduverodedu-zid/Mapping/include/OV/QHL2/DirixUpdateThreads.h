@@ -76,7 +76,7 @@ public:
     // pending. false: commits changed settings ('FUsr', the undo point stays), then stops and joins the worker.
     void setRunning(bool run) override;
     // The proxy of the LED flush (a client proxy only); see setDevice.
-    void setController(Controller* proxy) override;
+    void setController(ControllerBase* proxy) override;
     // The device whose values and screen interface the thread uses; with a screen interface the display settings are
     // read from it at once. Null: no device, no screen interface.
     void setDevice(ControllerBase* proxy);

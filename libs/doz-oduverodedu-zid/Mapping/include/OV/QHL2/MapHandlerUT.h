@@ -39,7 +39,7 @@ private:
 // is drawn. The families' own threads derive from it and draw their screens.
 class GrooveUpdateThread : public MapHandlerUpdateThread {
 public:
-    explicit GrooveUpdateThread(Controller* controller);
+    explicit GrooveUpdateThread(ControllerBase* controller);
     ~GrooveUpdateThread() override;
 
     uint32_t handleScreenButton(uint32_t, bool, int32_t&) override { return ScreenActionNone; }

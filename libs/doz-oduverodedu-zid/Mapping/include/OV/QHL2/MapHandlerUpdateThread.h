@@ -124,7 +124,7 @@ public:
     using TemplateList = std::vector<std::unique_ptr<ControllerMap>>;
 
     // The two callables report device-setting changes that family code makes to the owning handler.
-    MapHandlerUpdateThread(Controller* controller, ValueCallbackU valueU, ValueCallbackF valueF);
+    MapHandlerUpdateThread(ControllerBase* controller, ValueCallbackU valueU, ValueCallbackF valueF);
     ~MapHandlerUpdateThread() override;
 
     // Starting marks the whole screen for repainting.

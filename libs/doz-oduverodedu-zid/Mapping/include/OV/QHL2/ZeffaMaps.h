@@ -17,7 +17,7 @@
 #include <string>
 
 namespace OV::QHL2 {
-class Controller;
+class ControllerBase;
 namespace Interfaces {
 class LCDDisplay;
 }
@@ -106,7 +106,7 @@ public:
     static constexpr int32_t kMaxBacklightLevel = 63;
     static constexpr uint32_t kTouchSensitivityKey = makeFourCC('K', 'N', 'T', 'S');
 
-    explicit MapUpdateThread(Controller* controller);
+    explicit MapUpdateThread(ControllerBase* controller);
     ~MapUpdateThread() override;
 
     // The controller whose LCD and touch sensitivity the setup page changes (none: the settings stay local).
