@@ -1135,6 +1135,31 @@ TEST_F(X11WindowSystemTests, PixelsPutAreReadBack) {
     EXPECT_EQ(at(62, 2), 0x102030u);
 }
 
+// Pictures taller than a band of the shared-memory path arrive whole: every row in its place, from a source row
+// offset and to a destination offset that cross band edges.
+TEST_F(X11WindowSystemTests, TallPicturesArriveInEveryRow) {
+    NativeWindowOptions options;
+    options.rect = {0, 0, 40, 200};
+    options.background = 0x00FF00;
+    const NativeWindow window = mapped(options);
+    std::vector<uint32_t> rows(8 * 190);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = 0xFF000000u | uint32_t(i / 8) * 0x0101u; // row r is 0x00rrrr
+    }
+    ASSERT_TRUE(m_system->putPixels(window, {rows.data(), 8, 190, 8}, {0, 3, 8, 190}, {2, 5}));
+    const auto picture = m_system->picture(window);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 40);
+    auto at = [&](int x, int y) { return picture->pixels[size_t(y) * 40 + size_t(x)] & 0xFFFFFFu; };
+    for (int y = 5; y < 192; ++y) {
+        ASSERT_EQ(at(2, y), uint32_t(y - 5 + 3) * 0x0101u) << "row " << y;
+        ASSERT_EQ(at(9, y), uint32_t(y - 5 + 3) * 0x0101u) << "row " << y;
+    }
+    EXPECT_EQ(at(2, 4), 0x00FF00u);
+    EXPECT_EQ(at(2, 192), 0x00FF00u);
+    EXPECT_EQ(at(10, 50), 0x00FF00u);
+}
+
 TEST_F(X11WindowSystemTests, LayeredWindowHasAlphaAndTakesThePictureSize) {
     NativeWindowOptions options;
     options.rect = {0, 0, 10, 10};

@@ -1842,13 +1842,33 @@ bool X11WindowSystem::putPixels(NativeWindow window, const PixelView& pixels, co
         return false;
     }
     record->layeredShown = false;
+    const int32_t x = to.x + (left - source.left);
+    const int32_t y0 = to.y + (top - source.top - hidden);
     // 0xAARRGGBB is the server's 32-bit pixel on this byte order; a 24-bit visual ignores the top byte.
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* from = pixels.pixels + size_t(top + y) * size_t(pixels.stride) + size_t(left);
-        auto* into = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
-        std::copy_n(from, width, into);
+    auto copyRows = [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            const uint32_t* from = pixels.pixels + size_t(top + y) * size_t(pixels.stride) + size_t(left);
+            auto* into = reinterpret_cast<uint32_t*>(image->data + size_t(y) * size_t(image->bytes_per_line));
+            std::copy_n(from, width, into);
+        }
+    };
+    if (!record->shown.shared) {
+        copyRows(0, height);
+        s.putShown(window, *record, width, height, x, y0);
+        return true;
     }
-    s.putShown(window, *record, width, height, to.x + (left - source.left), to.y + (top - source.top - hidden));
+    // Shared memory goes in bands: while this side copies one band, the server already reads the band before (each
+    // band is its own part of the image); the sync at the end keeps the next present from writing pixels the server
+    // has not read yet.
+    constexpr int32_t kBandRows = 64;
+    for (int32_t band = 0; band < height; band += kBandRows) {
+        const int32_t end = std::min(band + kBandRows, height);
+        copyRows(band, end);
+        XShmPutImage(s.display, Window(window), record->gc, image, 0, band, x, y0 + band, unsigned(width),
+                     unsigned(end - band), False);
+        XFlush(s.display);
+    }
+    XSync(s.display, False);
     return true;
 }
 
