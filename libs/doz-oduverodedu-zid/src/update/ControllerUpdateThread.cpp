@@ -2,7 +2,7 @@
 
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/ThreadControl.h"
-#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/LEDInterface.h"
 
 #include <chrono>

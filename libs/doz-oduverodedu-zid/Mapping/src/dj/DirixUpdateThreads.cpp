@@ -4,7 +4,7 @@
 #include "OV/QHL2/DirixUpdateThreads.h"
 
 #include "OV/QHL2/Assignment.h"
-#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/MessageCodes.h"

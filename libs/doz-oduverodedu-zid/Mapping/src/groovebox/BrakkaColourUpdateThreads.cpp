@@ -3,7 +3,7 @@
 #include "GrooveUpdateSupport.h"
 #include "OV/QHL2/Assignment.h"
 #include "OV/QHL2/BrakkaPages.h"
-#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LedColourPalette.h"

@@ -4,7 +4,7 @@
 #include "OV/QHL2/BrakkaUpdateThreads.h"
 
 #include "OV/DeviceIds.h"
-#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/ControllerBase.h"
 
 #include "GrooveHandlerSupport.h"
 

@@ -1,7 +1,7 @@
 #include "OV/QHL2/MapHandlerUT.h"
 
 #include "OV/DeviceIds.h"
-#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/ControllerBase.h"
 
 #include <pugixml.hpp>
 

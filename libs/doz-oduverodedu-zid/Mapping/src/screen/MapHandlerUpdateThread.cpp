@@ -1,7 +1,7 @@
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 
 #include "OV/QHL2/Assignment.h"
-#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/TemplateProperties.h"
 

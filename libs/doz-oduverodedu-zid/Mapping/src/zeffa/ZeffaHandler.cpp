@@ -3,7 +3,6 @@
 
 #include "OV/QHL2/ZeffaMaps.h"
 
-#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDInterface.h"
