@@ -159,7 +159,7 @@ void MapHandlerUT::updateTransportState(bool on, bool isConnected) {
 }
 
 void MapHandlerUT::refreshAll() {
-    if (detaching.load() || reloading.load() || !deviceState.load())
+    if (!mayUpdateDevice())
         return;
     m_thread->requestUpdate(0);
     m_thread->requestLEDRefresh();

@@ -120,7 +120,7 @@ void MapHandler::updateTransportState(bool on, bool isConnected) {
 }
 
 void MapHandler::refreshAll() {
-    if (detaching.load() || reloading.load() || !deviceState.load())
+    if (!mayUpdateDevice())
         return;
     WriteLockGuard guard(lock);
     reportChange(ChangeTemplateList);

@@ -499,7 +499,7 @@ bool MapHandler::applySectionPage(uint32_t section) {
 }
 
 bool MapHandler::applyDeviceUpdate(bool notify) {
-    if (detaching.load() || reloading.load() || !deviceState.load())
+    if (!mayUpdateDevice())
         return false;
     WriteLockGuard guard(lock);
     if (currentTemplate == nullptr || !currentTemplate->hasProperty(PropertyKey::ShiftMode, 0))

@@ -77,7 +77,7 @@ void MapHandler::updateTransportState(bool deviceUp, bool isConnected) {
 void MapHandler::onMapChanged(const MapChange& change) {
     keepModifiedMark(change);
     ControllerBase* proxy = controller.load();
-    if (proxy == nullptr || detaching.load() || reloading.load() || !deviceState.load())
+    if (proxy == nullptr || !mayUpdateDevice())
         return;
     Interfaces::LEDs* leds = proxy->getLEDs();
     const ControllerMap* map = currentTemplate;

@@ -313,6 +313,8 @@ protected:
     void applyTemplateMidiPort();
     // Keeps the first change kind 1-5 as the modified mark.
     void keepModifiedMark(const MapChange& change);
+    // The device is present and the handler is neither detaching nor reloading: its outputs may be sent.
+    bool mayUpdateDevice() const { return !detaching.load() && !reloading.load() && deviceState.load(); }
     // The common tail of the event operations: sends the words, feeds them back into the template and reports MIDI
     // activity. Inside the writer lock.
     void sendCollected(std::span<const uint32_t> words);
