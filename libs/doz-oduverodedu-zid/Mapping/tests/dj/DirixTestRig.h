@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,8 +66,9 @@ public:
         forcedFlushes += force ? 1 : 0;
         return true;
     }
-    int flushes = 0;
-    int forcedFlushes = 0;
+    // Counted from the update thread and the thread that refreshes alike.
+    std::atomic<int> flushes = 0;
+    std::atomic<int> forcedFlushes = 0;
 };
 
 class DirixProxy : public FakeController {
