@@ -9,6 +9,7 @@
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelFactory.h"
+#include "outputs/FX2LEDOutputs.h"
 #include "settings/ControllerSettings.h"
 
 #include "OV/GP/Registry.h"
@@ -441,6 +442,61 @@ TEST_F(ModelLEDOutputTest, TheFirstX1sRefreshDarkensItsModeLEDToo) {
     EXPECT_EQ(x1->getLEDsV1()->ledByte(4), 0);
     x1->onDeviceRemoved();
     x1->setClientManager(nullptr);
+}
+
+// The first S4 dims some LEDs while its control events say it runs from its power supply (status bit 0), which
+// its 'DCIn' value reports too; its other detectors read the same byte and take no change.
+TEST_F(ModelLEDOutputTest, TheFirstS4DimsItsLEDsOnMainsPower) {
+    auto s4 = arriveOnDriver("SpindraDirixS4MK1", DeviceIds::Product::kSpindraDirixS4MK1, "S4MAIN");
+    ASSERT_NE(s4, nullptr);
+    auto* leds = s4->getLEDsV1();
+    leds->setLED(38, 228); // halved on mains power
+    leds->setLED(37, 228); // never dimmed
+    auto lastByteOf = [&](uint8_t led) {
+        int last = -1;
+        for (const auto& frame : ledCommands()) {
+            for (size_t pair = 0; pair + 1 < frame.size(); pair += 2) {
+                if (frame[pair] == led)
+                    last = frame[pair + 1];
+            }
+        }
+        return last;
+    };
+    leds->flush(true);
+    const int full = lastByteOf(38);
+    ASSERT_GT(full, 0);
+    EXPECT_EQ(lastByteOf(37), full);
+
+    const uint32_t dcIn = makeFourCC('D', 'C', 'I', 'n');
+    std::vector<uint8_t> controls(1 + 32, 0);
+    controls[0] = 4;        // the control event
+    controls[1 + 3] = 0x19; // on mains power, footswitch and microphone detected
+    m_unit->queueEvent(controls);
+    uint32_t value = 0;
+    ASSERT_TRUE(QHL2::Testing::waitUntil([&] { return s4->getValueU(dcIn, value) && value == 1; }));
+    leds->flush(true); // nothing stored changed, but what the device must show did
+    const auto mainsLevels = leds->computeLevels();
+    EXPECT_EQ(lastByteOf(38), Outputs::FirstS4LEDs::deviceByte(*leds, 38, mainsLevels, true));
+    EXPECT_LT(lastByteOf(38), full);
+    EXPECT_EQ(lastByteOf(37), full);
+
+    struct ValueCase {
+        const char* id;
+        uint32_t expected;
+        bool settable; // answered true (and ignored)
+    };
+    const ValueCase values[] = {{"DCIn", 1, true},  {"FS  ", 1, true},    {"MIC ", 1, true},   {"PhnA", 0, false},
+                                {"PhnB", 0, false}, {"JWLM", 255, false}, {"JWRM", 255, false}};
+    for (const ValueCase& v : values) {
+        SCOPED_TRACE(v.id);
+        const uint32_t id = makeFourCC(v.id[0], v.id[1], v.id[2], v.id[3]);
+        ASSERT_TRUE(s4->getValueU(id, value));
+        EXPECT_EQ(value, v.expected);
+        EXPECT_EQ(s4->setValueU(id, 0), v.settable);
+        ASSERT_TRUE(s4->getValueU(id, value));
+        EXPECT_EQ(value, v.expected);
+    }
+    s4->onDeviceRemoved();
 }
 
 } // namespace

@@ -494,6 +494,41 @@ TEST_F(ModelUserDataTest, DetectorsFollowTheInputAndDeckModesTheUserBlock) {
     EXPECT_FALSE(z2Model->setValueU(makeFourCC('C', 'u', 'e', 'A'), 1)); // the device's own switch
 }
 
+// The jog tops' calibration markers of the first S2 come from its block (255 for a deck never calibrated) and
+// cannot be set; it carries no power-adapter bit, so 'DCIn' reads 0 and a change is ignored.
+TEST_F(ModelUserDataTest, JogTopMarkersComeFromTheCalibration) {
+    const auto& s2 = layoutOf("SpindraDirixS2MK1");
+    const uint32_t left = makeFourCC('J', 'W', 'L', 'M'), right = makeFourCC('J', 'W', 'R', 'M');
+    const uint32_t dcIn = makeFourCC('D', 'C', 'I', 'n');
+    struct Case {
+        const char* what;
+        bool calibrated;
+        uint32_t left, right;
+    };
+    for (const Case& c : {Case{"calibrated", true, 7, 8}, Case{"never calibrated", false, 255, 255}}) {
+        SCOPED_TRACE(c.what);
+        auto device = plugModel(s2);
+        auto block = validBlock(s2);
+        if (!c.calibrated)
+            std::fill(block.begin() + 128, block.begin() + 138, 0xFF);
+        storeBlock(*device, s2, block);
+        auto model = arrive("SpindraDirixS2MK1", *device);
+        ASSERT_NE(model, nullptr);
+        uint32_t value = 9;
+        ASSERT_TRUE(model->getValueU(left, value));
+        EXPECT_EQ(value, c.left);
+        ASSERT_TRUE(model->getValueU(right, value));
+        EXPECT_EQ(value, c.right);
+        EXPECT_FALSE(model->setValueU(left, 1));
+        ASSERT_TRUE(model->getValueU(dcIn, value));
+        EXPECT_EQ(value, 0u);
+        EXPECT_TRUE(model->setValueU(dcIn, 1));
+        model->onDeviceRemoved();
+        m_models.pop_back();
+        m_bus->unplug(device->description().path);
+    }
+}
+
 // The audio interface's direct-monitor value: read from the settings (masked with 0x83), sent with vendor command
 // 14 when the device starts and whenever a client changes it, written back to the settings when the model ends.
 TEST_F(ModelUserDataTest, DirectMonitoringIsKeptSentAndStored) {
