@@ -3,10 +3,13 @@
 // folder).
 
 #include "ServerTestSupport.h"
+#include "controllers/RecordingClients.h"
 #include "devices/DeviceTestSupport.h"
+#include "devices/DisplayTestSupport.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
 #include "models/ModelFactory.h"
+#include "outputs/FX2LEDOutputs.h"
 #include "settings/ControllerSettings.h"
 
 #include "OV/GP/Registry.h"
@@ -21,6 +24,12 @@
 
 namespace OV::QHL2::SERVER {
 namespace {
+
+// Eight dark dots: a byte of a one-bit screen filled black.
+constexpr uint8_t kDark = 0xFF;
+
+using Platform::SimulatedRequestOp;
+namespace DriverCode = QHL2::Testing::DriverCode;
 
 class ModelSettingsTest : public ::testing::Test {
 protected:
@@ -144,7 +153,30 @@ protected:
         for (const ModelEntry& model : modelCatalogue())
             lockForAppFlag(model).store(false);
     }
+    // A unit on the maker's driver, plugged, and its model arrived on it with its event input bound.
+    std::shared_ptr<ControllerBase> arriveOnDriver(const char* className, uint16_t product, const char* serial) {
+        m_unit = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, serial, product));
+        auto model = makeModelController(className);
+        EXPECT_NE(model, nullptr);
+        if (!model)
+            return nullptr;
+        model->setDeviceWait([](std::chrono::milliseconds) {});
+        model->connectDeviceCallbacks();
+        EXPECT_TRUE(model->onDeviceAdded(m_unit->description().path));
+        return model;
+    }
+    // The vendor commands LED command 12 the unit received, data bytes after the command byte.
+    std::vector<std::vector<uint8_t>> ledCommands() const {
+        std::vector<std::vector<uint8_t>> commands;
+        for (const auto& write : m_unit->hostWrites()) {
+            if (write.op == SimulatedRequestOp::IoControl && !write.bytes.empty() && write.bytes[0] == 12)
+                commands.emplace_back(write.bytes.begin() + 1, write.bytes.end());
+        }
+        return commands;
+    }
+
     Testing::ServerEnvironment m_environment;
+    std::shared_ptr<Platform::SimulatedDevice> m_unit;
 };
 
 TEST_F(ModelLEDOutputTest, AGrooveBoxsLEDBytesReachItsReportsOnceItIsOpen) {
@@ -311,6 +343,160 @@ TEST_F(ModelLEDOutputTest, TheMixersRefreshResetsItsMode) {
     z2->refreshOutputs(); // nothing changed, the mode is 0 already: nothing is sent
     EXPECT_EQ(modeReports().size(), sent);
     z2->onDeviceRemoved();
+}
+
+// The refresh of the HID screen models: the LEDs cleared and sent, then every screen filled black (the groove boxes'
+// HID screens as output reports, the colour screens as frames to their bulk interface); while the device is away
+// only the store is cleared.
+TEST_F(ModelLEDOutputTest, TheRefreshClearsTheLEDsAndFillsEveryScreenBlack) {
+    struct Case {
+        const char* className;
+        uint16_t product;
+        uint16_t width, height;
+        uint8_t format;
+        uint32_t screens;
+        bool bulk; // colour screens: frames through a vendor interface of the same serial
+    };
+    const Case cases[] = {
+        {"BrakkaMK2", DeviceIds::Product::kBrakkaMK2, 256, 64, 1, 2, false},
+        {"BrakkaQuillMK1", DeviceIds::Product::kBrakkaQuillMK1, 128, 64, 0, 1, false},
+        {"SpindraDirixD2", DeviceIds::Product::kSpindraDirixD2, 480, 272, 96, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const std::string serial = std::string("RF") + c.className;
+        auto description = QHL2::Testing::hidDevice(serial);
+        description.productId = c.product;
+        description.reportDescriptor = {0x75, 8, 0x95};
+        auto device = plug(description);
+        for (uint32_t screen = 0; screen < c.screens; ++screen)
+            device->setFeatureReport(QHL2::Testing::settingsReport(screen, c.width, c.height, c.format));
+        std::shared_ptr<Platform::SimulatedDevice> bulk;
+        if (c.bulk) {
+            auto bulkDescription =
+                QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::ClassDriver, serial, c.product);
+            bulkDescription.interfaceClass = std::string(DeviceIds::DriverGuid::kG27); // its vendor interface
+            bulk = plug(bulkDescription);
+        }
+        auto model = makeModelController(c.className);
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->onDeviceAdded(device->description().path));
+        model->getLEDsV1()->setLED(3, 228);
+        model->getLEDs()->flush(false);
+        const size_t before = device->hostWrites().size();
+        const size_t framesBefore =
+            bulk ? QHL2::Testing::writesOf(*bulk, SimulatedRequestOp::IoControl, DriverCode::kBulkDisplayData).size()
+                 : 0;
+
+        model->refreshOutputs();
+        EXPECT_EQ(model->getLEDsV1()->ledByte(3), 0);
+        std::vector<uint32_t> pictureReports(c.screens, 0);
+        bool ledsSent = false;
+        const auto& writes = device->hostWrites();
+        for (size_t k = before; k < writes.size(); ++k) {
+            const auto& bytes = writes[k].bytes;
+            if (writes[k].op != SimulatedRequestOp::WriteReport || bytes.empty())
+                continue;
+            if (bytes[0] == 0x80)
+                ledsSent = ledsSent || bytes[1 + 3] == 0;
+            if (bytes[0] >= 0xE0 && bytes[0] < 0xE0 + c.screens) {
+                ++pictureReports[bytes[0] - 0xE0];
+                for (size_t at = ScreenOutputReport::kPixelsOffset; at < bytes.size(); ++at)
+                    ASSERT_TRUE(bytes[at] == kDark || bytes[at] == ScreenOutputReport::kFiller)
+                        << "a light pixel at " << at;
+            }
+        }
+        EXPECT_TRUE(ledsSent);
+        if (bulk) {
+            const auto frames =
+                QHL2::Testing::writesOf(*bulk, SimulatedRequestOp::IoControl, DriverCode::kBulkDisplayData);
+            EXPECT_EQ(frames.size() - framesBefore, c.screens);
+        } else {
+            for (uint32_t screen = 0; screen < c.screens; ++screen)
+                EXPECT_GT(pictureReports[screen], 0u) << "screen " << screen;
+        }
+
+        model->onDeviceRemoved();
+        model->getLEDsV1()->setLED(3, 228);
+        const size_t away = device->hostWrites().size();
+        model->refreshOutputs();
+        EXPECT_EQ(model->getLEDsV1()->ledByte(3), 0);
+        EXPECT_EQ(device->hostWrites().size(), away);
+    }
+}
+
+// The first X1's refresh sends 31 zero bytes, its mode LED dark too though the model is in MIDI mode.
+TEST_F(ModelLEDOutputTest, TheFirstX1sRefreshDarkensItsModeLEDToo) {
+    auto x1 = arriveOnDriver("SpindraDirixX1MK1", DeviceIds::Product::kSpindraDirixX1MK1, "X1REFR");
+    ASSERT_NE(x1, nullptr);
+    Testing::RecordingClients clients;
+    x1->setClientManager(&clients);
+    x1->changeFocus(clients.add(kClientMidi, 1), false);
+    ASSERT_EQ(x1->focusControl().mode(), kModeMIDI);
+    x1->getLEDsV1()->setLED(4, 228);
+    x1->getLEDs()->flush(true);
+    ASSERT_EQ(ledCommands().back().size(), 31u);
+    ASSERT_GT(ledCommands().back()[30], 0) << "lit in MIDI mode";
+    x1->refreshOutputs();
+    EXPECT_EQ(ledCommands().back(), std::vector<uint8_t>(31, 0));
+    EXPECT_EQ(x1->getLEDsV1()->ledByte(4), 0);
+    x1->onDeviceRemoved();
+    x1->setClientManager(nullptr);
+}
+
+// The first S4 dims some LEDs while its control events say it runs from its power supply (status bit 0), which
+// its 'DCIn' value reports too; its other detectors read the same byte and take no change.
+TEST_F(ModelLEDOutputTest, TheFirstS4DimsItsLEDsOnMainsPower) {
+    auto s4 = arriveOnDriver("SpindraDirixS4MK1", DeviceIds::Product::kSpindraDirixS4MK1, "S4MAIN");
+    ASSERT_NE(s4, nullptr);
+    auto* leds = s4->getLEDsV1();
+    leds->setLED(38, 228); // halved on mains power
+    leds->setLED(37, 228); // never dimmed
+    auto lastByteOf = [&](uint8_t led) {
+        int last = -1;
+        for (const auto& frame : ledCommands()) {
+            for (size_t pair = 0; pair + 1 < frame.size(); pair += 2) {
+                if (frame[pair] == led)
+                    last = frame[pair + 1];
+            }
+        }
+        return last;
+    };
+    leds->flush(true);
+    const int full = lastByteOf(38);
+    ASSERT_GT(full, 0);
+    EXPECT_EQ(lastByteOf(37), full);
+
+    const uint32_t dcIn = makeFourCC('D', 'C', 'I', 'n');
+    std::vector<uint8_t> controls(1 + 32, 0);
+    controls[0] = 4;        // the control event
+    controls[1 + 3] = 0x19; // on mains power, footswitch and microphone detected
+    m_unit->queueEvent(controls);
+    uint32_t value = 0;
+    ASSERT_TRUE(QHL2::Testing::waitUntil([&] { return s4->getValueU(dcIn, value) && value == 1; }));
+    leds->flush(true); // nothing stored changed, but what the device must show did
+    const auto mainsLevels = leds->computeLevels();
+    EXPECT_EQ(lastByteOf(38), Outputs::FirstS4LEDs::deviceByte(*leds, 38, mainsLevels, true));
+    EXPECT_LT(lastByteOf(38), full);
+    EXPECT_EQ(lastByteOf(37), full);
+
+    struct ValueCase {
+        const char* id;
+        uint32_t expected;
+        bool settable; // answered true (and ignored)
+    };
+    const ValueCase values[] = {{"DCIn", 1, true},  {"FS  ", 1, true},    {"MIC ", 1, true},   {"PhnA", 0, false},
+                                {"PhnB", 0, false}, {"JWLM", 255, false}, {"JWRM", 255, false}};
+    for (const ValueCase& v : values) {
+        SCOPED_TRACE(v.id);
+        const uint32_t id = makeFourCC(v.id[0], v.id[1], v.id[2], v.id[3]);
+        ASSERT_TRUE(s4->getValueU(id, value));
+        EXPECT_EQ(value, v.expected);
+        EXPECT_EQ(s4->setValueU(id, 0), v.settable);
+        ASSERT_TRUE(s4->getValueU(id, value));
+        EXPECT_EQ(value, v.expected);
+    }
+    s4->onDeviceRemoved();
 }
 
 } // namespace

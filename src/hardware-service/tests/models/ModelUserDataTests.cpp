@@ -9,12 +9,14 @@
 #include "userdata/UserBlock.h"
 
 #include "OV/GP/Registry.h"
+#include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 
@@ -57,6 +59,16 @@ std::vector<uint8_t> validBlock(const UserBlockLayout& layout) {
         v.jog[0] = JogThresholds{300, 2500, 7};
         v.jog[1] = JogThresholds{310, 2600, 8};
     }
+    // What the model's screens hold after the arrival: the screens' default contrast and backlight, and full
+    // colour calibration when the device has none to read.
+    if (layout.contrast1Offset != kNone)
+        v.contrast1 = 50;
+    if (layout.contrast2Offset != kNone)
+        v.contrast2 = 50;
+    if (layout.screenBacklightOffset != kNone)
+        v.screenBacklight = 80;
+    if (layout.displayCalibrationOffset != kNone)
+        v.displayCalibration = std::array<uint8_t, 6>{100, 100, 100, 100, 100, 100};
     const std::vector<uint8_t> erased(layout.size, 0xFF);
     auto block = encodeBlock(layout, erased, v);
     if (layout.padFlagOffset != kNone)
@@ -492,6 +504,87 @@ TEST_F(ModelUserDataTest, DetectorsFollowTheInputAndDeckModesTheUserBlock) {
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0][1 + 5], 3);
     EXPECT_FALSE(z2Model->setValueU(makeFourCC('C', 'u', 'e', 'A'), 1)); // the device's own switch
+}
+
+// The screens' settings in the user block: a groove box applies the backlight it reads (80 for one out of range)
+// and writes the backlight and contrasts its screens have; a colour model reads its screens' calibration at the
+// arrival and writes it with its backlight, keeping the bytes of a screen it does not have.
+TEST_F(ModelUserDataTest, ScreenSettingsLiveInTheUserBlock) {
+    const auto& mk2 = layoutOf("BrakkaMK2");
+    for (const uint8_t stored : {uint8_t(60), uint8_t(101)}) {
+        SCOPED_TRACE("backlight byte " + std::to_string(stored));
+        auto device = plugModel(mk2);
+        auto block = validBlock(mk2);
+        block[4] = stored;
+        storeBlock(*device, mk2, block);
+        auto model = arrive("BrakkaMK2", *device);
+        ASSERT_NE(model, nullptr);
+        auto* screens = model->getLCDDisplay();
+        EXPECT_EQ(screens->getBrightness(0), stored <= 100 ? stored : 80u);
+        screens->setBrightness(0, 30);
+        ASSERT_TRUE(screens->setContrast(1, 0.25f));
+        model->writeUserData();
+        const auto writes = featureWrites(*device, 0xD0, 0xDF);
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0][1 + 4], 30);
+        EXPECT_EQ(writes[0][1 + 5], 50); // screen 1 as it was
+        EXPECT_EQ(writes[0][1 + 6], 25);
+        model->onDeviceRemoved();
+        m_models.pop_back();
+        m_bus->unplug(device->description().path);
+    }
+
+    const auto& d2 = layoutOf("SpindraDirixD2");
+    auto device = plugModel(d2);
+    auto block = validBlock(d2);
+    block[11] = 0x5A; // where a second screen's calibration would be
+    storeBlock(*device, d2, block);
+    device->setFeatureReport(std::vector<uint8_t>{0xF2, 10, 20, 30});
+    auto model = arrive("SpindraDirixD2", *device);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(featureReads(0xF2), 1);
+    model->getLCDDisplay()->setBrightness(0, 40);
+    model->writeUserData();
+    const auto writes = featureWrites(*device, 0xD0, 0xDF);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0][0], 0xD0);
+    EXPECT_EQ(std::vector<uint8_t>(writes[0].begin() + 1 + 7, writes[0].begin() + 1 + 14),
+              (std::vector<uint8_t>{40, 10, 20, 30, 0x5A, 100, 100}));
+}
+
+// The jog tops' calibration markers of the first S2 come from its block (255 for a deck never calibrated) and
+// cannot be set; it carries no power-adapter bit, so 'DCIn' reads 0 and a change is ignored.
+TEST_F(ModelUserDataTest, JogTopMarkersComeFromTheCalibration) {
+    const auto& s2 = layoutOf("SpindraDirixS2MK1");
+    const uint32_t left = makeFourCC('J', 'W', 'L', 'M'), right = makeFourCC('J', 'W', 'R', 'M');
+    const uint32_t dcIn = makeFourCC('D', 'C', 'I', 'n');
+    struct Case {
+        const char* what;
+        bool calibrated;
+        uint32_t left, right;
+    };
+    for (const Case& c : {Case{"calibrated", true, 7, 8}, Case{"never calibrated", false, 255, 255}}) {
+        SCOPED_TRACE(c.what);
+        auto device = plugModel(s2);
+        auto block = validBlock(s2);
+        if (!c.calibrated)
+            std::fill(block.begin() + 128, block.begin() + 138, 0xFF);
+        storeBlock(*device, s2, block);
+        auto model = arrive("SpindraDirixS2MK1", *device);
+        ASSERT_NE(model, nullptr);
+        uint32_t value = 9;
+        ASSERT_TRUE(model->getValueU(left, value));
+        EXPECT_EQ(value, c.left);
+        ASSERT_TRUE(model->getValueU(right, value));
+        EXPECT_EQ(value, c.right);
+        EXPECT_FALSE(model->setValueU(left, 1));
+        ASSERT_TRUE(model->getValueU(dcIn, value));
+        EXPECT_EQ(value, 0u);
+        EXPECT_TRUE(model->setValueU(dcIn, 1));
+        model->onDeviceRemoved();
+        m_models.pop_back();
+        m_bus->unplug(device->description().path);
+    }
 }
 
 // The audio interface's direct-monitor value: read from the settings (masked with 0x83), sent with vendor command

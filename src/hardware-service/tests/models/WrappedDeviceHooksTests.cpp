@@ -20,6 +20,9 @@
 namespace OV::QHL2::SERVER {
 namespace {
 
+// Eight dark dots: a byte of a one-bit screen filled black.
+constexpr uint8_t kDark = 0xFF;
+
 using Testing::request;
 
 class WrappedDeviceHooksTest : public QHL2::Testing::ModelFixture {
@@ -114,6 +117,41 @@ TEST_F(WrappedDeviceHooksTest, CalibrationCommandsReachTheDeviceForItsOwnControl
     EXPECT_EQ(commands, (std::vector<std::vector<uint8_t>>{{0xF4, 0x12, 7, 3}}));
     Message other = request(makeCode('o', 'x', 'x'), {0, 0});
     EXPECT_FALSE(send(other));
+}
+
+// The refresh (also the sleep screen of these models): the device's LEDs cleared and sent even though they were
+// sent before, its five HID screens filled black; with the device away only the LEDs are cleared.
+TEST_F(WrappedDeviceHooksTest, TheRefreshClearsTheDevicesLEDsAndFillsItsScreensBlack) {
+    plugX1();
+    m_controller->getLEDs()->setLED(2, 0x7F);
+    m_controller->getLEDs()->flush(true);
+    const size_t ledsBefore = outputs(*m_device, 0x80).size();
+    const size_t before = m_device->hostWrites().size();
+    m_controller->refreshOutputs();
+    const auto leds = outputs(*m_device, 0x80);
+    ASSERT_EQ(leds.size(), ledsBefore + 1);
+    std::vector<uint8_t> dark(leds.back().size(), 0);
+    dark[0] = 0x80;
+    EXPECT_EQ(leds.back(), dark);
+    std::vector<uint32_t> perScreen(5, 0);
+    const auto& writes = m_device->hostWrites();
+    for (size_t k = before; k < writes.size(); ++k) {
+        const auto& bytes = writes[k].bytes;
+        if (writes[k].op != Platform::SimulatedRequestOp::WriteReport || bytes.empty() || bytes[0] < 0xE0 ||
+            bytes[0] >= 0xE5)
+            continue;
+        ++perScreen[bytes[0] - 0xE0];
+        for (size_t at = ScreenOutputReport::kPixelsOffset; at < bytes.size(); ++at)
+            ASSERT_TRUE(bytes[at] == kDark || bytes[at] == ScreenOutputReport::kFiller) << "a light pixel at " << at;
+    }
+    for (uint32_t screen = 0; screen < perScreen.size(); ++screen)
+        EXPECT_GT(perScreen[screen], 0u) << "screen " << screen;
+
+    m_controller->onDeviceRemoved();
+    m_controller->getLEDs()->setLED(2, 0x7F);
+    const size_t away = m_device->hostWrites().size();
+    m_controller->refreshOutputs();
+    EXPECT_EQ(m_device->hostWrites().size(), away);
 }
 
 } // namespace

@@ -146,7 +146,18 @@ void ControllerDeviceProxy::stopMIDIDevice() {
     }
 }
 
-void ControllerDeviceProxy::refreshOutputs() {}
+void ControllerDeviceProxy::refreshOutputs() {
+    Interfaces::LEDs* const leds = m_device->getLEDs();
+    if (leds != nullptr)
+        leds->clearAll();
+    if (!m_device->isOpen())
+        return;
+    if (leds != nullptr)
+        leds->flush(true);
+    // The newer devices' HID screens go black; other screens keep what they show.
+    if (auto* const screens = dynamic_cast<HIDDisplayImplementation*>(m_device->getLCDDisplay()))
+        screens->fill(HIDDisplayImplementation::kOpaqueBlack);
+}
 
 bool ControllerDeviceProxy::sendToMIDIPort(uint32_t port, std::span<const uint8_t> packet) {
     if (!m_midiDevice || !m_midiDevice->isOpen()) {

@@ -49,6 +49,7 @@ public:
     // Opens the MIDI device with the wrapped device's identity when there is one.
     void startDevice() override;
     void stopMIDIDevice() override;
+    // The wrapped device's LEDs cleared and, while it is open, sent (forced) and its HID screens filled black.
     void refreshOutputs() override;
     bool sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) override;
     bool ownsMIDIInterface(const std::string& path) const override;

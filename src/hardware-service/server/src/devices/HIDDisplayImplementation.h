@@ -76,6 +76,8 @@ public:
     // message that cannot be sent as stated writes nothing, is logged and answers false.
     virtual bool writeFrameData(const ScreenFrameData& frame);
 
+    static constexpr uint32_t kOpaqueBlack = 0xFF000000;
+
     // Draws the value into every pixel of every screen.
     bool fill(uint32_t value);
     // Byte 8 of the first screen's settings (written) and of the others' (kept) to the value, 0, or the stored

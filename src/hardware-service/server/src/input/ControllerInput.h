@@ -71,6 +71,8 @@ public:
     // The device started with this hardware revision (the S4 MK1's press suppression).
     void start(uint32_t hardwareRevision);
     void reset();
+    // The S4 MK1 runs from its power supply (its last control event said so).
+    bool onMainsPower() const { return m_s4.onMainsPower(); }
     template <typename F> decltype(auto) withInput(F&& f) {
         std::lock_guard lock(m_mutex);
         return f(m_state);

@@ -73,6 +73,7 @@ constexpr uint32_t kS4FirstEncoder = 3;
 constexpr uint32_t kS4LastEncoder = 11;
 constexpr uint32_t kS4FirstJogSlot = 12;
 constexpr uint8_t kS4FootswitchDetectBit = 3;
+constexpr uint8_t kS4MainsPowerBit = 0x01;
 
 constexpr uint32_t key(const char (&text)[5]) {
     return makeFourCC(text[0], text[1], text[2], text[3]);
@@ -208,6 +209,7 @@ void decodeS4MK1Controls(InputContext& context, std::span<const uint8_t> payload
     const bool footswitchArrived =
         ((storedDetect >> kS4FootswitchDetectBit) & 1u) == 0 && ((detect >> kS4FootswitchDetectBit) & 1u) != 0;
     decodeSwitchByte(context, kS4Detectors, storedDetect, detect);
+    s4.m_onMainsPower.store((detect & kS4MainsPowerBit) != 0, std::memory_order_relaxed);
 
     EventListWriter buttons = startList(context, EventKind::Buttons, stamp);
     for (uint32_t i = 0; i < S4MK1InputState::kButtons; ++i) {

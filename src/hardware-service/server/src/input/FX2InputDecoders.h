@@ -10,6 +10,7 @@
 #include "input/InputDecoders.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,9 +46,14 @@ public:
     void reset();
     bool suppressesPresses() const { return m_lastPress.has_value(); }
 
+    // Status bit 0 of the last control event: the unit runs from its power supply. Read by the LED output without
+    // the input mutex; kept across an input reset like the detector bits it mirrors.
+    bool onMainsPower() const { return m_onMainsPower.load(std::memory_order_relaxed); }
+
     std::optional<std::array<uint64_t, kButtons>> m_lastPress;
     bool m_firstCombination = false;
     bool m_secondCombination = false;
+    std::atomic<bool> m_onMainsPower{false};
 };
 
 // What the S4 MK1 asks of its controller beyond the event operations.

@@ -6,6 +6,8 @@
 #include "devices/SpindraDevices.h"
 #include "hooks/JogMessages.h"
 
+#include <array>
+
 namespace OV::QHL2::SERVER {
 
 namespace {
@@ -17,8 +19,8 @@ const ModelEntry& row(const char* className) {
 } // namespace
 
 SpindraDirixD2::SpindraDirixD2()
-    : ModelInterfaceImpl(row("SpindraDirixD2"), toModelDescription(row("SpindraDirixD2").counts),
-                         row("SpindraDirixD2").name) {}
+    : WithModelScreens(ScreenGeometry{480, 272, 96, 1}, row("SpindraDirixD2"),
+                       toModelDescription(row("SpindraDirixD2").counts), row("SpindraDirixD2").name) {}
 
 SpindraDirixF1::SpindraDirixF1()
     : ModelInterfaceImpl(row("SpindraDirixF1"), toModelDescription(row("SpindraDirixF1").counts),
@@ -37,12 +39,12 @@ SpindraDirixS4MK2::SpindraDirixS4MK2()
                          row("SpindraDirixS4MK2").name) {}
 
 SpindraDirixS5::SpindraDirixS5()
-    : ModelInterfaceImpl(row("SpindraDirixS5"), toModelDescription(row("SpindraDirixS5").counts),
-                         row("SpindraDirixS5").name) {}
+    : WithModelScreens(ScreenGeometry{480, 272, 96, 2}, row("SpindraDirixS5"),
+                       toModelDescription(row("SpindraDirixS5").counts), row("SpindraDirixS5").name) {}
 
 SpindraDirixS8::SpindraDirixS8()
-    : ModelInterfaceImpl(row("SpindraDirixS8"), toModelDescription(row("SpindraDirixS8").counts),
-                         row("SpindraDirixS8").name) {}
+    : WithModelScreens(ScreenGeometry{480, 272, 96, 2}, row("SpindraDirixS8"),
+                       toModelDescription(row("SpindraDirixS8").counts), row("SpindraDirixS8").name) {}
 
 SpindraDirixX1MK2::SpindraDirixX1MK2()
     : ModelInterfaceImpl(row("SpindraDirixX1MK2"), toModelDescription(row("SpindraDirixX1MK2").counts),
@@ -69,6 +71,17 @@ void SpindraDirixS4MK1::prepareDevice(const std::string& path) {
 }
 
 SpindraDirixX1MK1::SpindraDirixX1MK1() : ModelInterfaceImpl(row("SpindraDirixX1MK1"), row("SpindraDirixX1MK1")) {}
+
+void SpindraDirixX1MK1::refreshOutputs() {
+    clearAll();
+    if (Outputs::LEDOutputPath* output = ledOutput()) {
+        output->withOutput([](Outputs::LEDWriter&, Outputs::OutputPort& port) {
+            const std::array<uint8_t, Outputs::FirstX1LEDs::kSentCount> zeros{};
+            if (port.isOpen())
+                port.vendorCommand(Outputs::VendorCommand::LEDBytes, zeros);
+        });
+    }
+}
 
 SpindraDirixS2MK3::SpindraDirixS2MK3()
     : ModelConstruction(row("SpindraDirixS2MK3"), std::make_shared<Spindra::DirixS2MK3::Device>(),

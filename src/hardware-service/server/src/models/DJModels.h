@@ -51,7 +51,8 @@ template <class Base> using InterfaceImpl = SERVER::ModelInterfaceImpl<Base, 32>
 
 namespace OV::QHL2::SERVER {
 
-class SpindraDirixD2 : public Spindra::DirixD2::InterfaceImpl<HIDController> {
+class SpindraDirixD2
+    : public WithModelScreens<Spindra::DirixD2::InterfaceImpl<HIDController>, BulkDisplayImplementation> {
 public:
     SpindraDirixD2();
     // 'Ds@' stores the user data; the lock codes as every DJ model answers them.
@@ -64,23 +65,7 @@ public:
 protected:
     void restoreUnitNumber(uint8_t unit) override { m_unitNumber.restore(unit); }
 
-public:
-
-    // Its screens, started once the device has started.
-    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
-    void startDevice() override;
-    void stopDevice() override;
-    // 'dsD' on its screens; the other screen codes as every model answers them.
-    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
-
 private:
-    ModelScreens<BulkDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
-                                                       [this] { return &hidDevice(); },
-                                                       [this](uint32_t size) { raiseLargestClientMessage(size); }},
-                                                      480,
-                                                      272,
-                                                      96,
-                                                      1};
     UnitNumber m_unitNumber{1};
 };
 
@@ -96,7 +81,6 @@ protected:
     void restoreUnitNumber(uint8_t unit) override { m_unitNumber.restore(unit); }
 
 public:
-
 private:
     UnitNumber m_unitNumber{3};
 };
@@ -118,48 +102,20 @@ public:
     SpindraDirixS4MK2();
 };
 
-class SpindraDirixS5 : public Spindra::DirixS5::InterfaceImpl<HIDController> {
+class SpindraDirixS5
+    : public WithModelScreens<Spindra::DirixS5::InterfaceImpl<HIDController>, BulkDisplayImplementation> {
 public:
     SpindraDirixS5();
     // 'Ds@' stores the user data; the lock codes as every DJ model answers them.
     bool handleLockMessage(uint64_t clientId, Message& request) override;
-    // Its screens, started once the device has started.
-    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
-    void startDevice() override;
-    void stopDevice() override;
-    // 'dsD' on its screens; the other screen codes as every model answers them.
-    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
-
-private:
-    ModelScreens<BulkDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
-                                                       [this] { return &hidDevice(); },
-                                                       [this](uint32_t size) { raiseLargestClientMessage(size); }},
-                                                      480,
-                                                      272,
-                                                      96,
-                                                      2};
 };
 
-class SpindraDirixS8 : public Spindra::DirixS8::InterfaceImpl<HIDController> {
+class SpindraDirixS8
+    : public WithModelScreens<Spindra::DirixS8::InterfaceImpl<HIDController>, BulkDisplayImplementation> {
 public:
     SpindraDirixS8();
     // 'Ds@' stores the user data; the lock codes as every DJ model answers them.
     bool handleLockMessage(uint64_t clientId, Message& request) override;
-    // Its screens, started once the device has started.
-    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
-    void startDevice() override;
-    void stopDevice() override;
-    // 'dsD' on its screens; the other screen codes as every model answers them.
-    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
-
-private:
-    ModelScreens<BulkDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
-                                                       [this] { return &hidDevice(); },
-                                                       [this](uint32_t size) { raiseLargestClientMessage(size); }},
-                                                      480,
-                                                      272,
-                                                      96,
-                                                      2};
 };
 
 class SpindraDirixX1MK2 : public Spindra::DirixX1MK2::InterfaceImpl<HIDController> {
@@ -174,7 +130,6 @@ protected:
     void restoreUnitNumber(uint8_t unit) override { m_unitNumber.restore(unit); }
 
 public:
-
 private:
     UnitNumber m_unitNumber{3};
 };
@@ -211,11 +166,11 @@ public:
     bool getUnitNumber(uint8_t& unit) override;
     bool setUnitNumber(uint8_t unit) override;
     UnitNumber& unitNumber() { return m_unitNumber; }
+    // The LEDs zeroed and, while open, 31 zero bytes sent: the mode LED goes dark too, whatever the mode.
+    void refreshOutputs() override;
 
 protected:
     void restoreUnitNumber(uint8_t unit) override { m_unitNumber.restore(unit); }
-
-public:
 
 private:
     UnitNumber m_unitNumber{3};

@@ -109,21 +109,22 @@ bool BrakkaMK1::focusClientType(uint32_t& type) const {
 }
 
 BrakkaMK2::BrakkaMK2()
-    : ModelInterfaceImpl(row("BrakkaMK2"), toModelDescription(row("BrakkaMK2").counts), row("BrakkaMK2").name) {}
+    : WithModelScreens(ScreenGeometry{256, 64, 1, 2}, row("BrakkaMK2"), toModelDescription(row("BrakkaMK2").counts),
+                       row("BrakkaMK2").name) {}
 
 BrakkaQuillMK1::BrakkaQuillMK1()
-    : ModelInterfaceImpl(row("BrakkaQuillMK1"), toModelDescription(row("BrakkaQuillMK1").counts),
-                         row("BrakkaQuillMK1").name) {
+    : WithModelScreens(ScreenGeometry{128, 64, 0, 1}, row("BrakkaQuillMK1"),
+                       toModelDescription(row("BrakkaQuillMK1").counts), row("BrakkaQuillMK1").name) {
     loadValuesAtConstruction();
 }
 
 BrakkaQuillMK2::BrakkaQuillMK2()
-    : ModelInterfaceImpl(row("BrakkaQuillMK2"), toModelDescription(row("BrakkaQuillMK2").counts),
-                         row("BrakkaQuillMK2").name) {}
+    : WithModelScreens(ScreenGeometry{128, 64, 0, 1}, row("BrakkaQuillMK2"),
+                       toModelDescription(row("BrakkaQuillMK2").counts), row("BrakkaQuillMK2").name) {}
 
 BrakkaStudio::BrakkaStudio()
-    : ModelInterfaceImpl(row("BrakkaStudio"), toModelDescription(row("BrakkaStudio").counts),
-                         row("BrakkaStudio").name) {}
+    : WithModelScreens(ScreenGeometry{480, 272, 96, 2}, row("BrakkaStudio"),
+                       toModelDescription(row("BrakkaStudio").counts), row("BrakkaStudio").name) {}
 
 BrakkaRove::BrakkaRove()
     : ModelConstruction(row("BrakkaRove"), std::make_shared<QHL2::BrakkaRove::Device>(), row("BrakkaRove").name) {}

@@ -76,84 +76,28 @@ private:
     Outputs::GreyScreens m_screens{*this, [this] { return this->fx2Device().isOpened(); }};
 };
 
-class BrakkaMK2 : public QHL2::BrakkaMK2::InterfaceImpl<BrakkaHIDController> {
+class BrakkaMK2
+    : public WithModelScreens<QHL2::BrakkaMK2::InterfaceImpl<BrakkaHIDController>, HIDDisplayImplementation> {
 public:
     BrakkaMK2();
-    // Its screens, started once the device has started.
-    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
-    void startDevice() override;
-    void stopDevice() override;
-    // 'dsD' on its screens; the other screen codes as every model answers them.
-    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
-
-private:
-    ModelScreens<HIDDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
-                                                      [this] { return &hidDevice(); },
-                                                      [this](uint32_t size) { raiseLargestClientMessage(size); }},
-                                                     256,
-                                                     64,
-                                                     1,
-                                                     2};
 };
 
-class BrakkaQuillMK1 : public QHL2::BrakkaQuillMK1::InterfaceImpl<BrakkaHIDController> {
+class BrakkaQuillMK1
+    : public WithModelScreens<QHL2::BrakkaQuillMK1::InterfaceImpl<BrakkaHIDController>, HIDDisplayImplementation> {
 public:
     BrakkaQuillMK1();
-    // Its screens, started once the device has started.
-    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
-    void startDevice() override;
-    void stopDevice() override;
-    // 'dsD' on its screens; the other screen codes as every model answers them.
-    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
-
-private:
-    ModelScreens<HIDDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
-                                                      [this] { return &hidDevice(); },
-                                                      [this](uint32_t size) { raiseLargestClientMessage(size); }},
-                                                     128,
-                                                     64,
-                                                     0,
-                                                     1};
 };
 
-class BrakkaQuillMK2 : public QHL2::BrakkaQuillMK2::InterfaceImpl<BrakkaHIDController> {
+class BrakkaQuillMK2
+    : public WithModelScreens<QHL2::BrakkaQuillMK2::InterfaceImpl<BrakkaHIDController>, HIDDisplayImplementation> {
 public:
     BrakkaQuillMK2();
-    // Its screens, started once the device has started.
-    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
-    void startDevice() override;
-    void stopDevice() override;
-    // 'dsD' on its screens; the other screen codes as every model answers them.
-    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
-
-private:
-    ModelScreens<HIDDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
-                                                      [this] { return &hidDevice(); },
-                                                      [this](uint32_t size) { raiseLargestClientMessage(size); }},
-                                                     128,
-                                                     64,
-                                                     0,
-                                                     1};
 };
 
-class BrakkaStudio : public QHL2::BrakkaStudio::InterfaceImpl<BrakkaHIDController> {
+class BrakkaStudio
+    : public WithModelScreens<QHL2::BrakkaStudio::InterfaceImpl<BrakkaHIDController>, BulkDisplayImplementation> {
 public:
     BrakkaStudio();
-    // Its screens, started once the device has started.
-    Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screens.display(); }
-    void startDevice() override;
-    void stopDevice() override;
-    // 'dsD' on its screens; the other screen codes as every model answers them.
-    bool handleDisplayMessage(uint64_t clientId, Message& request) override;
-
-private:
-    ModelScreens<BulkDisplayImplementation> m_screens{{[this] { return isDevicePresent(); },
-                                                       [this] { return &hidDevice(); },
-                                                       [this](uint32_t size) { raiseLargestClientMessage(size); }},
-                                                      480,
-                                                      272,
-                                                      96,
-                                                      2};
 };
 
 class BrakkaRove : public ModelConstruction<ControllerDeviceProxy> {

@@ -17,6 +17,13 @@ void PlenaraDirixMK1::resetInputState() {
     }
 }
 
+void PlenaraDirixMK1::refreshOutputs() {
+    if (ControllerMIDIInput* const input = midiInput()) {
+        input->takeTransportLEDsChanged();
+    }
+    ModelConstruction::refreshOutputs();
+}
+
 void PlenaraDirixMK1::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count,
                                   uint64_t timestamp) {
     if (ControllerMIDIInput* const input = midiInput(); input != nullptr && bytes != nullptr) {

@@ -23,6 +23,8 @@ public:
     void onModeChange(uint32_t mode) override;
     // Also turns the transport LEDs off (and marks them changed).
     void resetInputState() override;
+    // Drops a pending transport-LED change first: the refresh sends every LED anyway.
+    void refreshOutputs() override;
     // 'Ds@' (the user data written), 'MY' (templates saved by the editor), 'MsD', 'ksV' and 'tsC'.
     bool handleLockMessage(uint64_t clientId, Message& request) override;
     // 'psC' (the application's pedal configuration) and 'psO' (a pedal command to the keyboard).

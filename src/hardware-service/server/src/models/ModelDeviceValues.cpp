@@ -15,6 +15,10 @@ constexpr uint32_t id(const char (&k)[5]) {
     return makeFourCC(k[0], k[1], k[2], k[3]);
 }
 
+// The S4 MK1's phono/line switches: buttons 86 and 87 (bits 22 and 23 of its third button word).
+constexpr uint32_t kS4PhonoButtons[] = {86, 87};
+constexpr uint8_t kNoMarker = 255;
+
 uint8_t mask(uint8_t width) {
     return uint8_t((1u << width) - 1u);
 }
@@ -86,6 +90,20 @@ ModelDeviceValues::ModelDeviceValues(std::string_view className) {
             }
         }
     }
+    if (name == "SpindraDirixS4MK1") {
+        // The control event's detector byte (switch slot 0) and its phono/line buttons.
+        m_entries.push_back({id("DCIn"), Kind::Ignored, 0, 0});
+        m_entries.push_back({id("FS  "), Kind::Ignored, 0, 3});
+        m_entries.push_back({id("MIC "), Kind::Ignored, 0, 4});
+        m_entries.push_back({id("PhnA"), Kind::ButtonBit, 0, 0, 1, 0, kS4PhonoButtons[0]});
+        m_entries.push_back({id("PhnB"), Kind::ButtonBit, 0, 0, 1, 0, kS4PhonoButtons[1]});
+    } else if (name == "SpindraDirixS2MK1") {
+        m_entries.push_back({id("DCIn"), Kind::Unreported});
+    }
+    if (name == "SpindraDirixS2MK1" || name == "SpindraDirixS4MK1") {
+        m_entries.push_back({id("JWLM"), Kind::JogMarker, 0, 0, 1, 0, 0});
+        m_entries.push_back({id("JWRM"), Kind::JogMarker, 0, 0, 1, 0, 1});
+    }
     if (name == "BrakkaStudio") {
         Entry first{id("FSM1"), Kind::Kept, 0, 0, 1, 0, 1, Settings::SettingKind::FootSwitch1, 0};
         Entry second{id("FSM2"), Kind::Kept, 0, 0, 1, 0, 1, Settings::SettingKind::FootSwitch2, 1};
@@ -135,6 +153,12 @@ bool ModelDeviceValues::get(uint32_t valueId, InputState& input, uint32_t& value
     case Kind::Kept:
         value = m_kept[e->keptIndex].load();
         return true;
+    case Kind::JogMarker:
+        value = e->bit < input.jogTops().size() ? input.jogTops()[e->bit].marker() : kNoMarker;
+        return true;
+    case Kind::Unreported:
+        value = 0;
+        return true;
     }
     return false;
 }
@@ -180,8 +204,10 @@ ModelDeviceValues::SetResult ModelDeviceValues::set(uint32_t valueId, uint32_t v
     switch (e->kind) {
     case Kind::Bits:
     case Kind::ButtonBit:
+    case Kind::JogMarker:
         return {};
     case Kind::Ignored:
+    case Kind::Unreported:
         return {true, false};
     case Kind::ModeGroup: {
         uint8_t& slot = input.switchByte(e->slot);

@@ -2,7 +2,8 @@
 
 // The device values of a model that live in bytes its input state keeps: the switches and detectors that its input
 // reports carry (read where the input decoders keep them, the one copy), the DJ mixers' switch bytes that a client
-// may also set (sent to the device in its settings report 0xF4) and the S5/S8/D2 application-mode flag.
+// may also set (sent to the device in its settings report 0xF4), the S5/S8/D2 application-mode flag and the markers
+// of the jog tops' calibrations.
 
 #include "outputs/OutputPort.h"
 #include "settings/ControllerSettings.h"
@@ -60,6 +61,8 @@ private:
         AppMode,    // the application-mode flag
         DeckMode,   // bit `bit` of the deck-mode flags, set only while the device is open, kept in the user block
         Kept,       // a value the model keeps in its settings (`bit`: the largest value taken, 0 for any)
+        JogMarker,  // the marker of jog-top calibrator `bit` (255 before any calibration); not settable
+        Unreported, // a detector the model's reports do not carry: reads 0, a change is ignored
     };
     struct Entry {
         uint32_t valueId;

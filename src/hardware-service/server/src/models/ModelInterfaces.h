@@ -272,6 +272,12 @@ private:
     std::unique_ptr<Outputs::LEDOutputPath> makeLEDOutput(const ModelEntry& row) {
         Outputs::ModelLEDHooks hooks;
         hooks.inMIDIMode = [this] { return this->focusControl().mode() == kModeMIDI; };
+        if constexpr (requires { this->eventInput(); }) {
+            hooks.onMainsPower = [this] {
+                const auto* input = this->eventInput();
+                return input != nullptr && input->onMainsPower();
+            };
+        }
         auto writer = Outputs::makeLEDWriter(row.className, hooks);
         if (!writer) {
             return nullptr;

@@ -5,6 +5,10 @@
 
 namespace OV::QHL2::SERVER {
 
+bool isScreenFrame(const Message& request) {
+    return request.code() == makeCode('d', 's', 'D');
+}
+
 bool answerScreenFrame(HIDDisplayImplementation& display, bool connected, Message& request) {
     if (!connected)
         return true;

@@ -222,6 +222,7 @@ private:
             return this->getUnitNumber(unit) ? std::optional<uint8_t>(unit) : std::nullopt;
         };
         target.restoreUnit = [this](uint8_t unit) { this->restoreUnitNumber(unit); };
+        target.screens = this->getLCDDisplay();
         uint32_t version = 0;
         if (this->getFirmwareVersion(version))
             target.firmware = version;

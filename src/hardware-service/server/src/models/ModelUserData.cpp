@@ -4,9 +4,12 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "clients/PadControlImplementation.h"
 #include "core/ServerTrace.h"
+#include "devices/BulkDisplayImplementation.h"
 #include "input/InputState.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace OV::QHL2::SERVER {
 
@@ -91,6 +94,10 @@ void ModelUserData::read(StoredDataTarget& target) {
         serverTrace(kTraceWarning, m_category.c_str(), "%s: Error reading threshold data from device\n");
 
     const UserBlockLayout& layout = m_store.layout();
+    // The Studio reads its screens' calibration after its user block, the DJ models before.
+    const bool calibrationFirst = layout.className != "BrakkaStudio";
+    if (calibrationFirst)
+        readDisplayCalibration(target);
     if (layout.backlightOffset != kNone)
         m_backlight.store(layout.backlightStart); // what a failed or invalid read leaves
     std::optional<UserDataValues> values = m_store.read(target.port);
@@ -100,13 +107,57 @@ void ModelUserData::read(StoredDataTarget& target) {
     }
     if (values)
         apply(target, *values);
+    if (layout.backlightOffset != kNone && target.screens != nullptr)
+        target.screens->setBrightness(0, m_backlight.load());
+    if (!calibrationFirst)
+        readDisplayCalibration(target);
     if (m_grooveFactory)
         readGrooveFactory(target);
 }
 
+void ModelUserData::readDisplayCalibration(StoredDataTarget& target) const {
+    if (m_store.layout().displayCalibrationOffset == kNone)
+        return;
+    auto* const screens = dynamic_cast<BulkDisplayImplementation*>(target.screens);
+    if (screens == nullptr || !screens->readCalibration())
+        serverTrace(kTraceWarning, m_category.c_str(), "%s: Error reading display calibration from device\n");
+}
+
+// The screen values the block keeps: the backlight (the groove boxes also apply it on read), the contrasts of the
+// first groove box's screens and the colour screens' calibration, which are only written.
+void ModelUserData::screenValues(StoredDataTarget& target, UserDataValues& v) const {
+    const UserBlockLayout& layout = m_store.layout();
+    Interfaces::LCDDisplay* const screens = target.screens;
+    if (screens == nullptr)
+        return;
+    const auto backlight = uint8_t(std::min<uint32_t>(screens->getBrightness(0), 100));
+    if (layout.backlightOffset != kNone)
+        v.backlight = backlight;
+    if (layout.screenBacklightOffset != kNone)
+        v.screenBacklight = backlight;
+    const auto contrast = [screens](uint32_t screen) {
+        return uint8_t(std::lround(std::clamp(screens->getContrast(screen), 0.0f, 1.0f) * 100.0f));
+    };
+    if (layout.contrast1Offset != kNone)
+        v.contrast1 = contrast(0);
+    if (layout.contrast2Offset != kNone && screens->getDisplayCount() > 1)
+        v.contrast2 = contrast(1);
+    const auto* const colour = dynamic_cast<const BulkDisplayImplementation*>(screens);
+    if (layout.displayCalibrationOffset != kNone && colour != nullptr) {
+        // Starts from the block as kept, so that the bytes of a screen the device lacks stay as they are.
+        std::array<uint8_t, 6> calibration{};
+        const std::vector<uint8_t> kept = m_store.copy();
+        const auto offset = size_t(layout.displayCalibrationOffset);
+        for (size_t k = 0; k < calibration.size() && offset + k < kept.size(); ++k)
+            calibration[k] = kept[offset + k];
+        if (colour->copyCalibration(calibration.data(), calibration.size()))
+            v.displayCalibration = calibration;
+    }
+}
+
 void ModelUserData::readGrooveFactory(StoredDataTarget& target) {
-    const auto factory = readGrooveFactoryData(target.port, m_store.layout().productId, m_category.c_str(),
-                                               m_factoryFailureAsNote);
+    const auto factory =
+        readGrooveFactoryData(target.port, m_store.layout().productId, m_category.c_str(), m_factoryFailureAsNote);
     if (!factory)
         return;
     m_factoryStateWord.store(factory->stateWord);
@@ -181,6 +232,7 @@ UserDataValues ModelUserData::liveValues(StoredDataTarget& target) const {
     }
     if (layout.backlightOffset != kNone)
         v.backlight = m_backlight.load();
+    screenValues(target, v);
     if (layout.etsnOffset != kNone)
         v.etsn = m_etsn.load();
     if (target.pads != nullptr && target.underInputLock) {
@@ -215,8 +267,8 @@ UserDataValues ModelUserData::liveValues(StoredDataTarget& target) const {
             auto& tops = input.jogTops();
             for (size_t deck = 0; deck < v.jog.size() && deck < tops.size(); ++deck) {
                 if (tops[deck].isCalibrated())
-                    v.jog[deck] = JogThresholds{uint16_t(tops[deck].baseline()), uint16_t(tops[deck].top()),
-                                                tops[deck].marker()};
+                    v.jog[deck] =
+                        JogThresholds{uint16_t(tops[deck].baseline()), uint16_t(tops[deck].top()), tops[deck].marker()};
             }
         }
     });

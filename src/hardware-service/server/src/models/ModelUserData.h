@@ -21,8 +21,9 @@
 #include <vector>
 
 namespace OV::QHL2::Interfaces {
+class LCDDisplay;
 class LEDsV1;
-}
+} // namespace OV::QHL2::Interfaces
 
 namespace OV::QHL2::SERVER {
 
@@ -43,6 +44,8 @@ struct StoredDataTarget {
     // The model's unit number (nothing without one), and where a number read from the device goes.
     std::function<std::optional<uint8_t>()> unit;
     std::function<void(uint8_t)> restoreUnit;
+    // The model's screens: their backlight and contrasts, and the colour screens' calibration, kept in the block.
+    Interfaces::LCDDisplay* screens = nullptr;
 };
 
 class ModelUserData {
@@ -67,7 +70,8 @@ public:
     // Whether the user block holds a unit number (the model keeps the number itself).
     bool hasUnitNumber() const { return m_unitHighest.has_value(); }
 
-    // The 'ETSn' value of the Studio (0-7, 0xFF unset) and the groove boxes' screen backlight (0-100).
+    // The 'ETSn' value of the Studio (0-7, 0xFF unset) and the groove boxes' screen backlight (0-100) as last read
+    // (a model with screens keeps it in them).
     uint8_t etsn() const { return m_etsn.load(); }
     void setEtsn(uint8_t value) { m_etsn.store(value); }
     uint8_t backlight() const { return m_backlight.load(); }
@@ -104,6 +108,8 @@ private:
     void apply(StoredDataTarget& target, const UserData::UserDataValues& values);
     UserData::UserDataValues liveValues(StoredDataTarget& target) const;
     void readGrooveFactory(StoredDataTarget& target);
+    void readDisplayCalibration(StoredDataTarget& target) const;
+    void screenValues(StoredDataTarget& target, UserData::UserDataValues& values) const;
 
     UserData::UserBlockStore m_store;
     const std::string m_category;
