@@ -2,7 +2,9 @@
 // levels a client sets are still there after the service starts again (through the settings store in a private
 // folder).
 
+#include "OV/QHL2/SERVER/IPCServer.h"
 #include "ServerTestSupport.h"
+#include "controllers/HIDController.h"
 #include "devices/DeviceTestSupport.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
@@ -15,6 +17,8 @@
 #include "OV/QHL2/MessageCodes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,6 +287,92 @@ TEST_F(ModelLEDOutputTest, TheFirstGrooveBoxsBacklightIsItsLED57) {
     mk1->onDeviceRemoved();
 }
 
+// The Z2's mixer mode reports (feature report 0xF1) the unit received, in order.
+std::vector<std::vector<uint8_t>> mixerModeReports(const QHL2::Testing::SimulatedDevice& device) {
+    std::vector<std::vector<uint8_t>> reports;
+    for (const auto& write : device.hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::SetFeature && !write.bytes.empty() && write.bytes[0] == 0xF1)
+            reports.push_back(write.bytes);
+    }
+    return reports;
+}
+
+// The Z2's mode byte: while an application holds the focus in application mode it carries the user bits that
+// 'ULA ', 'ULB ' and 'ULCD' keep; without a focus client it is 0x90 and the cue LEDs follow the cue switches of its
+// reports. 'MxAx' is bit 6 of the state byte beside it; an arrival starts again from state 0x40 with nothing sent.
+TEST_F(ModelLEDOutputTest, TheMixersModeByteFollowsItsUserBitsFocusAndCueSwitches) {
+    auto description = QHL2::Testing::hidDevice("Z2MIXER");
+    description.productId = DeviceIds::Product::kSpindraDirixZ2;
+    description.reportDescriptor = {0x75, 8, 0x95};
+    auto device = plug(description);
+    auto devices = std::make_shared<Testing::TestDeviceManager>();
+    IPCServer server{devices};
+    std::shared_ptr<ControllerBase> z2 = makeModelController("SpindraDirixZ2");
+    ASSERT_NE(z2, nullptr);
+    z2->setClientManager(&server);
+    const std::string path = device->description().path;
+    ASSERT_TRUE(z2->onDeviceAdded(path));
+    auto modeReports = [&] { return mixerModeReports(*device); };
+    auto value = [&](const char (&id)[5]) {
+        uint32_t v = 99;
+        EXPECT_TRUE(z2->getValueU(makeFourCC(id[0], id[1], id[2], id[3]), v)) << id;
+        return v;
+    };
+    auto set = [&](const char (&id)[5], uint32_t v) {
+        EXPECT_TRUE(z2->setValueU(makeFourCC(id[0], id[1], id[2], id[3]), v)) << id;
+    };
+    EXPECT_EQ(value("MxAx"), 1u);
+    set("ULA ", 1);
+    set("ULCD", 7); // any value other than 0 sets the bit
+    EXPECT_EQ((std::vector<uint32_t>{value("ULA "), value("ULB "), value("ULCD")}), (std::vector<uint32_t>{1, 0, 1}));
+
+    // No focus client: 0x90, and the cue LEDs follow cue A (bit 1 of the switch byte, report byte 9).
+    auto* hid = dynamic_cast<HIDController*>(z2.get());
+    ASSERT_NE(hid, nullptr);
+    HIDReport report(9, 0x01);
+    report.buffer()[9] = 0x02;
+    hid->decodeInputReport(report, 1);
+    z2->getLEDs()->flush(true);
+    ASSERT_FALSE(modeReports().empty());
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x90, 0x40}));
+    EXPECT_EQ(z2->getLEDsV1()->ledByte(128), 228);
+    EXPECT_EQ(z2->getLEDsV1()->ledByte(129), 0);
+
+    // An application takes the focus: the refresh sends the user bits.
+    ClientProperties properties;
+    properties.type = kClientPrimary;
+    properties.name = "app";
+    server.addInternalClient(z2, properties, std::make_shared<Testing::RecordingConnection>("app"));
+    const IPCServer::EntryPointer app = server.clients().back();
+    Message take = Testing::request(Codes::ClientMode, {kFocusRequestUser});
+    server.handleClientMessage(0, take, app);
+    ASSERT_EQ(z2->focusControl().focusClient(), app->clientId);
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x95, 0x40}));
+
+    // 'MxAx' sends the mode byte again with the new state byte, also when it did not change.
+    const size_t sent = modeReports().size();
+    set("MxAx", 0);
+    EXPECT_EQ(value("MxAx"), 0u);
+    set("MxAx", 0);
+    ASSERT_EQ(modeReports().size(), sent + 2);
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x95, 0x00}));
+
+    // The application leaves: 0x90 again. The unit leaves and comes back: the device knows nothing, so an update
+    // sends 0x90 once more; the values start afresh and both deck modes are on.
+    server.removeClient(app);
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x90, 0x00}));
+    const size_t beforeArrival = modeReports().size();
+    z2->onDeviceRemoved();
+    ASSERT_TRUE(z2->onDeviceAdded(path));
+    EXPECT_EQ((std::vector<uint32_t>{value("MxAx"), value("ULA "), value("ULCD"), value("SpdA"), value("SpDB")}),
+              (std::vector<uint32_t>{1, 0, 0, 1, 1}));
+    z2->getLEDs()->flush(true);
+    EXPECT_GT(modeReports().size(), beforeArrival);
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x90, 0x40}));
+    z2->onDeviceRemoved();
+    z2->setClientManager(nullptr);
+}
+
 // The Z2's refresh clears its LEDs and puts its mixer mode back to 0 when another was sent.
 TEST_F(ModelLEDOutputTest, TheMixersRefreshResetsItsMode) {
     auto description = QHL2::Testing::hidDevice("Z2MODE");
@@ -292,14 +382,7 @@ TEST_F(ModelLEDOutputTest, TheMixersRefreshResetsItsMode) {
     auto z2 = makeModelController("SpindraDirixZ2");
     ASSERT_NE(z2, nullptr);
     ASSERT_TRUE(z2->onDeviceAdded(device->description().path));
-    auto modeReports = [&] {
-        std::vector<std::vector<uint8_t>> reports;
-        for (const auto& write : device->hostWrites()) {
-            if (write.op == Platform::SimulatedRequestOp::SetFeature && !write.bytes.empty() && write.bytes[0] == 0xF1)
-                reports.push_back(write.bytes);
-        }
-        return reports;
-    };
+    auto modeReports = [&] { return mixerModeReports(*device); };
     z2->getLEDs()->flush(true);
     ASSERT_FALSE(modeReports().empty());
     EXPECT_EQ(modeReports().back()[1], 0x90); // no application holds the focus
