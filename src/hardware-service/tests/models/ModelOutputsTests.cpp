@@ -148,6 +148,16 @@ protected:
         for (const ModelEntry& model : modelCatalogue())
             lockForAppFlag(model).store(false);
     }
+    // A unit on the maker's driver plugged in, and its model, whose start waits take no time.
+    std::shared_ptr<ControllerBase> driverModel(const char* className, uint16_t product,
+                                                std::shared_ptr<QHL2::Testing::SimulatedDevice>& device) {
+        device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current,
+                                                  std::string("UNIT") + className, product));
+        std::shared_ptr<ControllerBase> model = makeModelController(className);
+        if (model)
+            model->setDeviceWait([](std::chrono::milliseconds) {});
+        return model;
+    }
     Testing::ServerEnvironment m_environment;
 };
 
@@ -295,6 +305,95 @@ std::vector<std::vector<uint8_t>> mixerModeReports(const QHL2::Testing::Simulate
             reports.push_back(write.bytes);
     }
     return reports;
+}
+
+// The driver-device requests a unit received, in order: the vendor command byte of each (LEDs 12, screen 8, device
+// settings 15, event subscription 0x0B).
+std::vector<uint8_t> vendorCommands(const QHL2::Testing::SimulatedDevice& device) {
+    std::vector<uint8_t> commands;
+    for (const auto& write : device.hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::IoControl &&
+            write.code == QHL2::Testing::DriverCode::kVendorCommand && !write.bytes.empty())
+            commands.push_back(write.bytes[0]);
+    }
+    return commands;
+}
+// The data bytes of the last device-settings command (vendor command 15).
+std::vector<uint8_t> lastDeviceSettings(const QHL2::Testing::SimulatedDevice& device) {
+    std::vector<uint8_t> last;
+    for (const auto& write : device.hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::IoControl &&
+            write.code == QHL2::Testing::DriverCode::kVendorCommand && !write.bytes.empty() && write.bytes[0] == 15)
+            last.assign(write.bytes.begin() + 1, write.bytes.end());
+    }
+    return last;
+}
+// Where the first of a command stands in the sequence (its size when it is not there).
+size_t firstOf(const std::vector<uint8_t>& commands, uint8_t command) {
+    return size_t(std::find(commands.begin(), commands.end(), command) - commands.begin());
+}
+
+// The driver-device models start in their own order before they ask for their events: the Zeffa sends its LEDs,
+// starts its screen and sends its device settings (the stored touch byte of each knob, then 2 and the pedal flags);
+// the pedal boards send their device settings; the first groove box starts its screens.
+TEST_F(ModelLEDOutputTest, DriverDeviceModelsSetUpTheUnitBeforeTheyAskForItsEvents) {
+    ASSERT_TRUE(GP::registrySetInt("Zeffa 1 Controller TouchSensivity 1", 0, GP::kRegistryScopeMachine));
+    ASSERT_TRUE(GP::registrySetInt("Tolvo Dirix 3 Pedal 1 Tip", 0, GP::kRegistryScopeMachine));
+    struct Case {
+        const char* className;
+        uint16_t product;
+        std::vector<uint8_t> before; // sent before the subscription, in this order
+        std::vector<uint8_t> settings;
+    };
+    const Case cases[] = {
+        {"Zeffa1Dirix", DeviceIds::Product::kZeffa1Controller, {12, 8, 15}, {1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0}},
+        {"TolvoControl3", DeviceIds::Product::kTolvoDirix3, {15}, {2, 0x02, 0}},
+        {"BrakkaMK1", DeviceIds::Product::kBrakkaMK1, {8}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        std::shared_ptr<QHL2::Testing::SimulatedDevice> device;
+        auto model = driverModel(c.className, c.product, device);
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->onDeviceAdded(device->description().path));
+        const auto commands = vendorCommands(*device);
+        const size_t subscription = firstOf(commands, 0x0B);
+        ASSERT_LT(subscription, commands.size());
+        size_t previous = 0;
+        for (const uint8_t command : c.before) {
+            const size_t at = firstOf(commands, command);
+            EXPECT_LT(at, subscription) << int(command);
+            EXPECT_GE(at, previous) << int(command);
+            previous = at;
+        }
+        const auto settings = lastDeviceSettings(*device);
+        if (c.settings.empty()) {
+            EXPECT_TRUE(settings.empty());
+        } else {
+            ASSERT_EQ(settings.size(), 32u);
+            EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.begin() + c.settings.size()), c.settings);
+        }
+        model->onDeviceRemoved();
+    }
+}
+
+// 'KNTS' gives every knob of a connected Zeffa the new touch byte and sends the device settings with it.
+TEST_F(ModelLEDOutputTest, AZeffasTouchSensitivityReachesTheUnit) {
+    std::shared_ptr<QHL2::Testing::SimulatedDevice> device;
+    auto zeffa = driverModel("Zeffa1Dirix", DeviceIds::Product::kZeffa1Controller, device);
+    ASSERT_NE(zeffa, nullptr);
+    const uint32_t touch = makeFourCC('K', 'N', 'T', 'S');
+    ASSERT_TRUE(zeffa->setValueF(touch, 0.5f)); // closed: kept, nothing sent
+    EXPECT_TRUE(lastDeviceSettings(*device).empty());
+    ASSERT_TRUE(zeffa->onDeviceAdded(device->description().path));
+    ASSERT_EQ(lastDeviceSettings(*device).size(), 32u);
+    EXPECT_EQ(lastDeviceSettings(*device)[7], 127); // the last knob too
+    ASSERT_TRUE(zeffa->setValueF(touch, 0.75f));
+    const auto settings = lastDeviceSettings(*device);
+    ASSERT_EQ(settings.size(), 32u);
+    EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.begin() + 9),
+              (std::vector<uint8_t>{63, 63, 63, 63, 63, 63, 63, 63, 2}));
+    zeffa->onDeviceRemoved();
 }
 
 // The Z2's mode byte: while an application holds the focus in application mode it carries the user bits that
