@@ -121,7 +121,8 @@ protected:
     // MIDI; the input is reset; an update thread flushes the LEDs; the unit leaves and arrives; applications come
     // and go. Afterwards the controller still answers and its focus client is one of its clients (or none).
     void runUnderLoad(const std::shared_ptr<ControllerBase>& model, const std::string& path,
-                      const std::function<void(uint32_t)>& unitInput) {
+                      const std::function<void(uint32_t)>& unitInput,
+                      const std::function<void(uint32_t, const IPCServer::EntryPointer&)>& modelRequests = {}) {
         ASSERT_TRUE(model->onDeviceAdded(path));
         const IPCServer::EntryPointer app = addClient(model, kClientPrimary, "app");
         const IPCServer::EntryPointer midi = addClient(model, kClientMidi, "midi");
@@ -180,6 +181,13 @@ protected:
                 Message take = request(Codes::ClientMode, {kFocusRequestUser});
                 m_server.handleClientMessage(0, take, passing);
                 m_server.removeClient(passing);
+            },
+            [&](uint32_t step) {
+                if (modelRequests) {
+                    modelRequests(step, app);
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             },
         });
 
@@ -274,6 +282,46 @@ TEST_F(ControllerThreadSafetyTest, AGrooveBoxOnTheDriverDecodesWhileClientsTheUn
         }
         device->queueEvent(pads);
     });
+}
+
+// The Z2's LED output settles its mixer mode byte from the cue switches that its input thread decodes. An update
+// runs under the output mutex, which a focus change takes while it holds the focus lock and which the input thread
+// reaches (through its mode-switch combination) while it holds the input mutex: the mode byte must be settled
+// without either of those locks. Here the unit's reports flip the cue switches and the combination while clients
+// change the focus, the LEDs and the mixer values.
+TEST_F(ControllerThreadSafetyTest, AMixerSettlesItsModeByteFromItsCueSwitchesWhileItsInputRuns) {
+    using QHL2::Testing::ReportKind;
+    auto device = plug(QHL2::Testing::modelDevice(
+        DeviceIds::Product::kSpindraDirixZ2,
+        QHL2::Testing::descriptorOf({{ReportKind::Input, 1, 9},
+                                     {ReportKind::Input, 2, 52},
+                                     {ReportKind::Output, 0x80, 94},
+                                     {ReportKind::Output, 0x81, 40},
+                                     {ReportKind::Feature, 0xF1, 2},
+                                     {ReportKind::Feature, 0xF3, 1}}),
+        "Z2TSAN"));
+    std::shared_ptr<ControllerBase> z2 = bind("SpindraDirixZ2");
+    ASSERT_NE(z2, nullptr);
+    // Report 1: button 1 toggling; every 32nd report buttons 32 and 3 together (the mode switch); the switch byte's
+    // cue bits 1 and 2 counting.
+    runUnderLoad(
+        z2, device->description().path,
+        [&](uint32_t step) {
+            std::vector<uint8_t> controls(10, 0);
+            controls[0] = 1;
+            controls[3] = uint8_t((step % 2 ? 0x02 : 0x00) | (step % 32 == 0 ? 0x08 : 0x00));
+            controls[7] = step % 32 == 0 ? 0x01 : 0x00;
+            controls[9] = uint8_t((step % 4) << 1);
+            device->sendInputReport(controls);
+        },
+        [&](uint32_t step, const IPCServer::EntryPointer& app) {
+            const uint32_t ids[] = {makeFourCC('M', 'x', 'A', 'x'), makeFourCC('U', 'L', 'A', ' '),
+                                    makeFourCC('U', 'L', 'C', 'D')};
+            Message value = request(Codes::SetValueU, {ids[step % 3], step % 2});
+            m_server.handleClientMessage(0, value, app);
+            Message leds = request(Codes::LEDUpdate, {2, step % 2 ? 0xE4E4E4E4u : 0u});
+            m_server.handleClientMessage(0, leds, app);
+        });
 }
 
 TEST_F(ControllerThreadSafetyTest, AWrappedDeviceModelHandsOnItsEventsWhileClientsAndTheUnitChange) {

@@ -2,7 +2,9 @@
 // levels a client sets are still there after the service starts again (through the settings store in a private
 // folder).
 
+#include "OV/QHL2/SERVER/IPCServer.h"
 #include "ServerTestSupport.h"
+#include "controllers/HIDController.h"
 #include "controllers/RecordingClients.h"
 #include "devices/DeviceTestSupport.h"
 #include "devices/DisplayTestSupport.h"
@@ -18,6 +20,8 @@
 #include "OV/QHL2/MessageCodes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +179,16 @@ protected:
         return commands;
     }
 
+    // A unit on the maker's driver plugged in, and its model, whose start waits take no time.
+    std::shared_ptr<ControllerBase> driverModel(const char* className, uint16_t product,
+                                                std::shared_ptr<QHL2::Testing::SimulatedDevice>& device) {
+        device = plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current,
+                                                  std::string("UNIT") + className, product));
+        std::shared_ptr<ControllerBase> model = makeModelController(className);
+        if (model)
+            model->setDeviceWait([](std::chrono::milliseconds) {});
+        return model;
+    }
     Testing::ServerEnvironment m_environment;
     std::shared_ptr<Platform::SimulatedDevice> m_unit;
 };
@@ -315,6 +329,181 @@ TEST_F(ModelLEDOutputTest, TheFirstGrooveBoxsBacklightIsItsLED57) {
     mk1->onDeviceRemoved();
 }
 
+// The Z2's mixer mode reports (feature report 0xF1) the unit received, in order.
+std::vector<std::vector<uint8_t>> mixerModeReports(const QHL2::Testing::SimulatedDevice& device) {
+    std::vector<std::vector<uint8_t>> reports;
+    for (const auto& write : device.hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::SetFeature && !write.bytes.empty() && write.bytes[0] == 0xF1)
+            reports.push_back(write.bytes);
+    }
+    return reports;
+}
+
+// The driver-device requests a unit received, in order: the vendor command byte of each (LEDs 12, screen 8, device
+// settings 15, event subscription 0x0B).
+std::vector<uint8_t> vendorCommands(const QHL2::Testing::SimulatedDevice& device) {
+    std::vector<uint8_t> commands;
+    for (const auto& write : device.hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::IoControl &&
+            write.code == QHL2::Testing::DriverCode::kVendorCommand && !write.bytes.empty())
+            commands.push_back(write.bytes[0]);
+    }
+    return commands;
+}
+// The data bytes of the last device-settings command (vendor command 15).
+std::vector<uint8_t> lastDeviceSettings(const QHL2::Testing::SimulatedDevice& device) {
+    std::vector<uint8_t> last;
+    for (const auto& write : device.hostWrites()) {
+        if (write.op == Platform::SimulatedRequestOp::IoControl &&
+            write.code == QHL2::Testing::DriverCode::kVendorCommand && !write.bytes.empty() && write.bytes[0] == 15)
+            last.assign(write.bytes.begin() + 1, write.bytes.end());
+    }
+    return last;
+}
+// Where the first of a command stands in the sequence (its size when it is not there).
+size_t firstOf(const std::vector<uint8_t>& commands, uint8_t command) {
+    return size_t(std::find(commands.begin(), commands.end(), command) - commands.begin());
+}
+
+// The driver-device models start in their own order before they ask for their events: the Zeffa sends its LEDs,
+// starts its screen and sends its device settings (the stored touch byte of each knob, then 2 and the pedal flags);
+// the pedal boards send their device settings; the first groove box starts its screens.
+TEST_F(ModelLEDOutputTest, DriverDeviceModelsSetUpTheUnitBeforeTheyAskForItsEvents) {
+    ASSERT_TRUE(GP::registrySetInt("Zeffa 1 Controller TouchSensivity 1", 0, GP::kRegistryScopeMachine));
+    ASSERT_TRUE(GP::registrySetInt("Tolvo Dirix 3 Pedal 1 Tip", 0, GP::kRegistryScopeMachine));
+    struct Case {
+        const char* className;
+        uint16_t product;
+        std::vector<uint8_t> before; // sent before the subscription, in this order
+        std::vector<uint8_t> settings;
+    };
+    const Case cases[] = {
+        {"Zeffa1Dirix", DeviceIds::Product::kZeffa1Controller, {12, 8, 15}, {1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0}},
+        {"TolvoControl3", DeviceIds::Product::kTolvoDirix3, {15}, {2, 0x02, 0}},
+        {"BrakkaMK1", DeviceIds::Product::kBrakkaMK1, {8}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        std::shared_ptr<QHL2::Testing::SimulatedDevice> device;
+        auto model = driverModel(c.className, c.product, device);
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->onDeviceAdded(device->description().path));
+        const auto commands = vendorCommands(*device);
+        const size_t subscription = firstOf(commands, 0x0B);
+        ASSERT_LT(subscription, commands.size());
+        size_t previous = 0;
+        for (const uint8_t command : c.before) {
+            const size_t at = firstOf(commands, command);
+            EXPECT_LT(at, subscription) << int(command);
+            EXPECT_GE(at, previous) << int(command);
+            previous = at;
+        }
+        const auto settings = lastDeviceSettings(*device);
+        if (c.settings.empty()) {
+            EXPECT_TRUE(settings.empty());
+        } else {
+            ASSERT_EQ(settings.size(), 32u);
+            EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.begin() + c.settings.size()), c.settings);
+        }
+        model->onDeviceRemoved();
+    }
+}
+
+// 'KNTS' gives every knob of a connected Zeffa the new touch byte and sends the device settings with it.
+TEST_F(ModelLEDOutputTest, AZeffasTouchSensitivityReachesTheUnit) {
+    std::shared_ptr<QHL2::Testing::SimulatedDevice> device;
+    auto zeffa = driverModel("Zeffa1Dirix", DeviceIds::Product::kZeffa1Controller, device);
+    ASSERT_NE(zeffa, nullptr);
+    const uint32_t touch = makeFourCC('K', 'N', 'T', 'S');
+    ASSERT_TRUE(zeffa->setValueF(touch, 0.5f)); // closed: kept, nothing sent
+    EXPECT_TRUE(lastDeviceSettings(*device).empty());
+    ASSERT_TRUE(zeffa->onDeviceAdded(device->description().path));
+    ASSERT_EQ(lastDeviceSettings(*device).size(), 32u);
+    EXPECT_EQ(lastDeviceSettings(*device)[7], 127); // the last knob too
+    ASSERT_TRUE(zeffa->setValueF(touch, 0.75f));
+    const auto settings = lastDeviceSettings(*device);
+    ASSERT_EQ(settings.size(), 32u);
+    EXPECT_EQ(std::vector<uint8_t>(settings.begin(), settings.begin() + 9),
+              (std::vector<uint8_t>{63, 63, 63, 63, 63, 63, 63, 63, 2}));
+    zeffa->onDeviceRemoved();
+}
+
+// The Z2's mode byte: while an application holds the focus in application mode it carries the user bits that
+// 'ULA ', 'ULB ' and 'ULCD' keep; without a focus client it is 0x90 and the cue LEDs follow the cue switches of its
+// reports. 'MxAx' is bit 6 of the state byte beside it; an arrival starts again from state 0x40 with nothing sent.
+TEST_F(ModelLEDOutputTest, TheMixersModeByteFollowsItsUserBitsFocusAndCueSwitches) {
+    auto description = QHL2::Testing::hidDevice("Z2MIXER");
+    description.productId = DeviceIds::Product::kSpindraDirixZ2;
+    description.reportDescriptor = {0x75, 8, 0x95};
+    auto device = plug(description);
+    auto devices = std::make_shared<Testing::TestDeviceManager>();
+    IPCServer server{devices};
+    std::shared_ptr<ControllerBase> z2 = makeModelController("SpindraDirixZ2");
+    ASSERT_NE(z2, nullptr);
+    z2->setClientManager(&server);
+    const std::string path = device->description().path;
+    ASSERT_TRUE(z2->onDeviceAdded(path));
+    auto modeReports = [&] { return mixerModeReports(*device); };
+    auto value = [&](const char (&id)[5]) {
+        uint32_t v = 99;
+        EXPECT_TRUE(z2->getValueU(makeFourCC(id[0], id[1], id[2], id[3]), v)) << id;
+        return v;
+    };
+    auto set = [&](const char (&id)[5], uint32_t v) {
+        EXPECT_TRUE(z2->setValueU(makeFourCC(id[0], id[1], id[2], id[3]), v)) << id;
+    };
+    EXPECT_EQ(value("MxAx"), 1u);
+    set("ULA ", 1);
+    set("ULCD", 7); // any value other than 0 sets the bit
+    EXPECT_EQ((std::vector<uint32_t>{value("ULA "), value("ULB "), value("ULCD")}), (std::vector<uint32_t>{1, 0, 1}));
+
+    // No focus client: 0x90, and the cue LEDs follow cue A (bit 1 of the switch byte, report byte 9).
+    auto* hid = dynamic_cast<HIDController*>(z2.get());
+    ASSERT_NE(hid, nullptr);
+    HIDReport report(9, 0x01);
+    report.buffer()[9] = 0x02;
+    hid->decodeInputReport(report, 1);
+    z2->getLEDs()->flush(true);
+    ASSERT_FALSE(modeReports().empty());
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x90, 0x40}));
+    EXPECT_EQ(z2->getLEDsV1()->ledByte(128), 228);
+    EXPECT_EQ(z2->getLEDsV1()->ledByte(129), 0);
+
+    // An application takes the focus: the refresh sends the user bits.
+    ClientProperties properties;
+    properties.type = kClientPrimary;
+    properties.name = "app";
+    server.addInternalClient(z2, properties, std::make_shared<Testing::RecordingConnection>("app"));
+    const IPCServer::EntryPointer app = server.clients().back();
+    Message take = Testing::request(Codes::ClientMode, {kFocusRequestUser});
+    server.handleClientMessage(0, take, app);
+    ASSERT_EQ(z2->focusControl().focusClient(), app->clientId);
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x95, 0x40}));
+
+    // 'MxAx' sends the mode byte again with the new state byte, also when it did not change.
+    const size_t sent = modeReports().size();
+    set("MxAx", 0);
+    EXPECT_EQ(value("MxAx"), 0u);
+    set("MxAx", 0);
+    ASSERT_EQ(modeReports().size(), sent + 2);
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x95, 0x00}));
+
+    // The application leaves: 0x90 again. The unit leaves and comes back: the device knows nothing, so an update
+    // sends 0x90 once more; the values start afresh and both deck modes are on.
+    server.removeClient(app);
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x90, 0x00}));
+    const size_t beforeArrival = modeReports().size();
+    z2->onDeviceRemoved();
+    ASSERT_TRUE(z2->onDeviceAdded(path));
+    EXPECT_EQ((std::vector<uint32_t>{value("MxAx"), value("ULA "), value("ULCD"), value("SpdA"), value("SpDB")}),
+              (std::vector<uint32_t>{1, 0, 0, 1, 1}));
+    z2->getLEDs()->flush(true);
+    EXPECT_GT(modeReports().size(), beforeArrival);
+    EXPECT_EQ(modeReports().back(), (std::vector<uint8_t>{0xF1, 0x90, 0x40}));
+    z2->onDeviceRemoved();
+    z2->setClientManager(nullptr);
+}
+
 // The Z2's refresh clears its LEDs and puts its mixer mode back to 0 when another was sent.
 TEST_F(ModelLEDOutputTest, TheMixersRefreshResetsItsMode) {
     auto description = QHL2::Testing::hidDevice("Z2MODE");
@@ -324,14 +513,7 @@ TEST_F(ModelLEDOutputTest, TheMixersRefreshResetsItsMode) {
     auto z2 = makeModelController("SpindraDirixZ2");
     ASSERT_NE(z2, nullptr);
     ASSERT_TRUE(z2->onDeviceAdded(device->description().path));
-    auto modeReports = [&] {
-        std::vector<std::vector<uint8_t>> reports;
-        for (const auto& write : device->hostWrites()) {
-            if (write.op == Platform::SimulatedRequestOp::SetFeature && !write.bytes.empty() && write.bytes[0] == 0xF1)
-                reports.push_back(write.bytes);
-        }
-        return reports;
-    };
+    auto modeReports = [&] { return mixerModeReports(*device); };
     z2->getLEDs()->flush(true);
     ASSERT_FALSE(modeReports().empty());
     EXPECT_EQ(modeReports().back()[1], 0x90); // no application holds the focus

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace OV::QHL2::SERVER {
 namespace {
 
@@ -135,6 +137,90 @@ TEST_F(ModelSettingValuesTest, FootswitchModesAreKeptInTheSettings) {
     EXPECT_TRUE(s4mk2->setValueU(word, 0x12345));
     s4mk2->saveSettings();
     EXPECT_EQ(Settings::readInt("Spindra Dirix S4 MK2 FootSwitchMode"), 0x12345);
+}
+
+// An arrival resets the first groove box's pads without touching the sensitivity its setting gave them (the HID
+// groove boxes go back to 0.75).
+TEST_F(ModelSettingValuesTest, TheFirstGrooveBoxKeepsItsPadSensitivityAcrossAnArrival) {
+    store("Brakka Controller Pad Sensitivity", 300);
+    auto mk1 = makeModelController("BrakkaMK1");
+    ASSERT_NE(mk1, nullptr);
+    const uint32_t curve = makeFourCC('P', 'a', 'd', 'V');
+    ASSERT_TRUE(mk1->setValueU(curve, 6));
+    mk1->resetInputState();
+    EXPECT_NEAR(padSensitivity(*mk1), 0.3f, 0.001f);
+    uint32_t value = 0;
+    ASSERT_TRUE(mk1->getValueU(curve, value));
+    EXPECT_EQ(value, PadControlImplementation::kDefaultVelocityCurve);
+}
+
+// The Zeffa's touch byte: the stored "TouchSensivity 1" reaches every knob when the model is built ('KNTS' reads
+// it as (255 - byte) / 255); a client's 'KNTS' changes every knob and the save writes the byte back.
+TEST_F(ModelSettingValuesTest, TheZeffaTouchSensitivityIsOneStoredByteForEveryKnob) {
+    const uint32_t touch = makeFourCC('K', 'N', 'T', 'S');
+    store("Zeffa 2 Controller TouchSensivity 1", 51);
+    auto zeffa = makeModelController("Zeffa2Dirix");
+    ASSERT_NE(zeffa, nullptr);
+    float value = -1.0f;
+    ASSERT_TRUE(zeffa->getValueF(touch, value));
+    EXPECT_FLOAT_EQ(value, 204.0f / 255.0f);
+    zeffa->saveSettings();
+    EXPECT_EQ(Settings::readInt("Zeffa 2 Controller TouchSensivity 1"), 51);
+
+    struct Case {
+        float set;
+        int32_t byte; // trunc(clamp(1 - value, 0, 1) x 255)
+    };
+    for (const Case& c : {Case{0.3f, 178}, Case{1.5f, 0}, Case{-2.0f, 255}, Case{std::nanf(""), 255}}) {
+        ASSERT_TRUE(zeffa->setValueF(touch, c.set)) << c.set; // not a number: nothing changes
+        zeffa->saveSettings();
+        EXPECT_EQ(Settings::readInt("Zeffa 2 Controller TouchSensivity 1"), c.byte) << c.set;
+        ASSERT_TRUE(zeffa->getValueF(touch, value));
+        EXPECT_FLOAT_EQ(value, float(255 - c.byte) / 255.0f) << c.set;
+    }
+    EXPECT_FALSE(makeModelController("TolvoControl3")->getValueF(touch, value)); // the Zeffa's own value
+}
+
+// The pedal values under the model's prefix: Low and High (floats) on the Zeffa and the pedal boards, Tip and Switch
+// (0/1) on the pedal boards only. Read when the model is built, taken by the pedals and written back from them.
+TEST_F(ModelSettingValuesTest, PedalCalibrationsAndFlagsAreReadWhenBuiltAndSaved) {
+    auto storeFloat = [](const char* name, float value) {
+        ASSERT_TRUE(GP::registrySetFloat(name, value, GP::kRegistryScopeMachine)) << name;
+    };
+    auto forget = [](const char* name) { GP::registryDeleteValue(name, GP::kRegistryScopeMachine); };
+    storeFloat("Tolvo Dirix 3 Pedal 1 Low", 0.25f);
+    storeFloat("Tolvo Dirix 3 Pedal 1 High", 0.75f);
+    store("Tolvo Dirix 3 Pedal 2 Tip", 0);
+    store("Tolvo Dirix 3 Pedal 2 Switch", 1);
+    auto tolvo = makeModelController("TolvoControl3");
+    ASSERT_NE(tolvo, nullptr);
+    auto pedalFlag = [&](uint32_t code, uint32_t pedal) {
+        Message query(code, 32);
+        query.setWord(16, pedal);
+        query.setRequestSize(8);
+        EXPECT_TRUE(tolvo->handlePedalMessage(1, query));
+        return query.word(20);
+    };
+    EXPECT_EQ(pedalFlag(makeCode('p', 'g', 't'), 2), 0u);
+    EXPECT_EQ(pedalFlag(makeCode('p', 'g', 'S'), 2), FourCC::True);
+    EXPECT_EQ(pedalFlag(makeCode('p', 'g', 't'), 1), FourCC::True); // nothing stored: as the pedal starts
+
+    // The save writes what the pedals hold: the values read come back even when the store lost them.
+    for (const char* name : {"Tolvo Dirix 3 Pedal 1 Low", "Tolvo Dirix 3 Pedal 1 High", "Tolvo Dirix 3 Pedal 2 Tip"})
+        forget(name);
+    tolvo->saveSettings();
+    EXPECT_EQ(Settings::readFloat("Tolvo Dirix 3 Pedal 1 Low"), 0.25f);
+    EXPECT_EQ(Settings::readFloat("Tolvo Dirix 3 Pedal 1 High"), 0.75f);
+    EXPECT_EQ(Settings::readInt("Tolvo Dirix 3 Pedal 2 Tip"), 0);
+    EXPECT_EQ(Settings::readInt("Tolvo Dirix 3 Pedal 2 Switch"), 1);
+    EXPECT_EQ(Settings::readInt("Tolvo Dirix 3 Pedal 0 Tip"), 1);
+
+    storeFloat("Zeffa 1 Controller Pedal 0 High", 0.5f);
+    auto zeffa = makeModelController("Zeffa1Dirix");
+    forget("Zeffa 1 Controller Pedal 0 High");
+    zeffa->saveSettings();
+    EXPECT_EQ(Settings::readFloat("Zeffa 1 Controller Pedal 0 High"), 0.5f);
+    EXPECT_EQ(Settings::readInt("Zeffa 1 Controller Pedal 0 Tip"), std::nullopt); // the Zeffa keeps no pedal flags
 }
 
 } // namespace

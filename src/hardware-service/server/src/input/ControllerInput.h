@@ -45,6 +45,9 @@ public:
         std::lock_guard lock(m_mutex);
         return f(m_state);
     }
+    // A switch byte as the last decoded report left it, read without the input mutex (for the LED output, which
+    // runs under locks that the input thread takes while it holds the mutex).
+    uint8_t switchByte(std::size_t slot) const { return m_state.switchByte(slot); }
 
 private:
     void pollLocked(const ReportReader& read, uint64_t stamp);

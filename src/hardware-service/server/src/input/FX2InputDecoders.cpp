@@ -205,10 +205,10 @@ void decodeS4MK1Controls(InputContext& context, std::span<const uint8_t> payload
                          S4MK1Controls& controls) {
     InputState& state = context.state;
     const uint8_t detect = payload[kS4DetectByte];
-    uint8_t& storedDetect = state.switchByte(0);
+    const uint8_t storedDetect = state.switchByte(0);
     const bool footswitchArrived =
         ((storedDetect >> kS4FootswitchDetectBit) & 1u) == 0 && ((detect >> kS4FootswitchDetectBit) & 1u) != 0;
-    decodeSwitchByte(context, kS4Detectors, storedDetect, detect);
+    decodeSwitchByte(context, kS4Detectors, 0, detect);
     s4.m_onMainsPower.store((detect & kS4MainsPowerBit) != 0, std::memory_order_relaxed);
 
     EventListWriter buttons = startList(context, EventKind::Buttons, stamp);

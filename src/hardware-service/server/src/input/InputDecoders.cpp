@@ -66,12 +66,12 @@ void notifySwitch(InputContext& context, const SwitchField& field, uint32_t valu
     context.sink.sendToAllClients(message);
 }
 
-void decodeSwitchByte(InputContext& context, std::span<const SwitchField> fields, uint8_t& stored, uint8_t value) {
-    if (value == stored) {
+void decodeSwitchByte(InputContext& context, std::span<const SwitchField> fields, std::size_t slot, uint8_t value) {
+    const uint8_t previous = context.state.switchByte(slot);
+    if (value == previous) {
         return;
     }
-    const uint8_t previous = stored;
-    stored = value;
+    context.state.setSwitchByte(slot, value);
     for (const SwitchField& field : fields) {
         const uint32_t mask = (1u << field.width) - 1u;
         const uint32_t before = (previous >> field.shift) & mask;

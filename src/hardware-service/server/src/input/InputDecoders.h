@@ -58,9 +58,9 @@ struct SwitchField {
     bool hex = false;
 };
 
-// Sends 'VNf' (key, value) for every field whose bits differ between the stored byte and the new one, in the
-// order given, then stores the new byte.
-void decodeSwitchByte(InputContext& context, std::span<const SwitchField> fields, uint8_t& stored, uint8_t value);
+// Stores the new byte in the switch slot, then sends 'VNf' (key, value) for every field whose bits differ between the
+// byte stored before and the new one, in the order given.
+void decodeSwitchByte(InputContext& context, std::span<const SwitchField> fields, std::size_t slot, uint8_t value);
 // Sends one 'VNf' with the trace line "<category>: <name> changed to <value>".
 void notifySwitch(InputContext& context, const SwitchField& field, uint32_t value);
 

@@ -214,11 +214,11 @@ void runStep(const ModelInputLayout& layout, InputContext& context, const FieldS
         break;
     case D::Switches: {
         const uint8_t value = step.first < report.size() ? report[step.first] : 0;
-        uint8_t& stored = context.state.switchByte(step.switchSlot);
+        const uint8_t stored = context.state.switchByte(step.switchSlot);
         if (step.setsDeckModes && ((value ^ stored) & 0x18) != 0) {
             context.state.deckModeFlags() = ((value >> 3) & 1u) | (((value >> 4) & 1u) << 1);
         }
-        decodeSwitchByte(context, step.switches, stored, value);
+        decodeSwitchByte(context, step.switches, step.switchSlot, value);
         break;
     }
     }

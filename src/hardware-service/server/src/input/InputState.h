@@ -10,6 +10,7 @@
 #include "conditioning/PotiCalibrator.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,7 +52,10 @@ public:
     int32_t& encoderPosition(std::size_t index) { return m_encoderPositions[index]; }
     int32_t& jogPosition(std::size_t index) { return m_jogPositions[index]; }
     std::array<uint16_t, 2>& touchValues(std::size_t index) { return m_touchValues[index]; }
-    uint8_t& switchByte(std::size_t slot) { return m_switchBytes[slot]; }
+    // The switch bytes are written under the input mutex only, but read without it too: the LED output of a model
+    // whose LEDs follow its switches runs under locks that the input thread takes while it holds the input mutex.
+    uint8_t switchByte(std::size_t slot) const { return m_switchBytes[slot].load(std::memory_order_relaxed); }
+    void setSwitchByte(std::size_t slot, uint8_t value) { m_switchBytes[slot].store(value, std::memory_order_relaxed); }
     uint32_t& deckModeFlags() { return m_deckModeFlags; }
 
     std::vector<PotiCalibrator>& potis() { return m_potis; }
@@ -70,7 +74,7 @@ private:
     std::vector<int32_t> m_encoderPositions;
     std::vector<int32_t> m_jogPositions;
     std::vector<std::array<uint16_t, 2>> m_touchValues;
-    std::array<uint8_t, kSwitchSlots> m_switchBytes{};
+    std::array<std::atomic<uint8_t>, kSwitchSlots> m_switchBytes{};
     uint32_t m_deckModeFlags = 0;
     std::vector<PotiCalibrator> m_potis;
     std::vector<ERPDecoder> m_erps;

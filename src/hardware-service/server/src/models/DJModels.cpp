@@ -56,7 +56,9 @@ SpindraDirixZ1::SpindraDirixZ1()
 
 SpindraDirixZ2::SpindraDirixZ2()
     : ModelInterfaceImpl(row("SpindraDirixZ2"), toModelDescription(row("SpindraDirixZ2").counts),
-                         row("SpindraDirixZ2").name) {}
+                         row("SpindraDirixZ2").name) {
+    installMixerOutput();
+}
 
 SpindraDirixS4MK1::SpindraDirixS4MK1() : ModelInterfaceImpl(row("SpindraDirixS4MK1"), row("SpindraDirixS4MK1")) {}
 

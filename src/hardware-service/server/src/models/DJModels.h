@@ -7,6 +7,7 @@
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
 #include "models/ModelInterfaces.h"
+#include "models/MixerValues.h"
 #include "models/ModelScreens.h"
 #include "models/UnitNumber.h"
 
@@ -142,6 +143,32 @@ public:
 class SpindraDirixZ2 : public Spindra::DirixZ2::InterfaceImpl<HIDController> {
 public:
     SpindraDirixZ2();
+    // 'ULA ', 'ULB ', 'ULCD' (kept here) and 'MxAx' (then the mixer mode report again); the rest as every model.
+    bool getValueU(uint32_t valueId, uint32_t& value) override;
+    bool setValueU(uint32_t valueId, uint32_t value) override;
+    // Also: the mixer values and the mode byte last sent forgotten, both deck modes on.
+    void resetInputState() override;
+
+private:
+    // Where the input state keeps one of the mixer's switches.
+    struct SwitchBit {
+        std::size_t slot = 0;
+        uint8_t shift = 0;
+    };
+    static SwitchBit switchBitOf(uint32_t key);
+    // The LED writer that settles the mixer mode byte before the LED reports.
+    void installMixerOutput();
+    // What the mode byte is settled from. The LED output calls it under its output mutex, which a focus change
+    // takes while it holds the focus lock, and the input thread takes both while it holds the input mutex: so it
+    // reads only atomics, never the input mutex or the focus lock.
+    Outputs::MixerModeInputs mixerInputs() const;
+    // Feature report 0xF1 again: the mode byte last sent with the state byte as it is now.
+    void sendMixerMode();
+
+    MixerValues m_mixer;
+    const SwitchBit m_cueA = switchBitOf(makeFourCC('C', 'u', 'e', 'A'));
+    const SwitchBit m_cueB = switchBitOf(makeFourCC('C', 'u', 'e', 'B'));
+    Outputs::MixerLEDOutput* m_mixerOutput = nullptr; // owned by the LED output path
 };
 
 class SpindraDirixS4MK1 : public Spindra::DirixS4MK1::InterfaceImpl<FX2Controller> {

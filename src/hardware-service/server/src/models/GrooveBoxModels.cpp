@@ -14,6 +14,11 @@ const ModelEntry& row(const char* className) {
     return catalogueRow(className);
 }
 
+// The first groove box's encoders: steps per turn and the range of its wiper values.
+constexpr uint32_t kEncoderSteps = 400;
+constexpr int16_t kWiperHigh = 262;
+constexpr int16_t kWiperLow = -14;
+
 // Runs f under the input mutex that the event thread holds while it hands pad frames to the pad detector.
 template <typename F> bool underInputLock(FX2EventInput* input, F&& f) {
     if (input == nullptr) {
@@ -40,9 +45,25 @@ BrakkaMK1::BrakkaMK1()
 
 void BrakkaMK1::startDevice() {
     waitForDevice(std::chrono::seconds(2));
+    m_screens.start(fx2Device().revision());
     ModelInterfaceImpl::startDevice();
-    if (isDevicePresent()) {
-        m_screens.start(fx2Device().revision());
+    if (!isDevicePresent()) {
+        m_screens.stop(); // the event subscription failed and closed the device
+    }
+}
+
+void BrakkaMK1::resetInputState() {
+    ModelInterfaceImpl::resetInputState();
+    if (FX2EventInput* input = eventInput()) {
+        input->withInput([this](InputState& state) {
+            for (auto& erp : state.dualByteERPs()) {
+                erp.setResolution(kEncoderSteps);
+                erp.setWiperRange(kWiperHigh, kWiperLow);
+            }
+            m_padControl->resetPads(false);
+        });
+    } else {
+        m_padControl->resetPads(false);
     }
 }
 

@@ -43,8 +43,11 @@ public:
     ~BrakkaMK1() override;
 
     uint32_t getERPThreshold() const override { return 5; }
-    // Waits two seconds for the unit to settle, then the driver-device steps; then the screens start.
+    // Waits two seconds for the unit to settle, starts the screens, then the driver-device steps.
     void startDevice() override;
+    // Also: every encoder decoder set to 400 steps and the wiper range (262, -14); the pads reset, their
+    // sensitivity kept.
+    void resetInputState() override;
 
     // The pad settings first, then the values every controller knows.
     bool getValueU(uint32_t valueId, uint32_t& value) override;

@@ -210,11 +210,11 @@ ModelDeviceValues::SetResult ModelDeviceValues::set(uint32_t valueId, uint32_t v
     case Kind::Unreported:
         return {true, false};
     case Kind::ModeGroup: {
-        uint8_t& slot = input.switchByte(e->slot);
+        const uint8_t slot = input.switchByte(e->slot);
         const uint8_t before = uint8_t((slot >> e->shift) & 0x0F);
         const uint8_t after = value != 0 ? uint8_t(before | 1u << e->bit) : uint8_t(before & ~(1u << e->bit));
         if (after != before) {
-            slot = uint8_t((slot & ~(0x0F << e->shift)) | after << e->shift);
+            input.setSwitchByte(e->slot, uint8_t((slot & ~(0x0F << e->shift)) | after << e->shift));
             sendSetting(port, e->command, after);
         }
         return {true, false};
@@ -226,10 +226,10 @@ ModelDeviceValues::SetResult ModelDeviceValues::set(uint32_t valueId, uint32_t v
         return {true, false};
     }
     case Kind::AlwaysSent: {
-        uint8_t& slot = input.switchByte(e->slot);
+        const uint8_t slot = input.switchByte(e->slot);
         const uint8_t bit = uint8_t(value & 1u);
         const bool changed = ((slot >> e->shift) & 1u) != bit;
-        slot = uint8_t((slot & ~(1u << e->shift)) | bit << e->shift);
+        input.setSwitchByte(e->slot, uint8_t((slot & ~(1u << e->shift)) | bit << e->shift));
         if (changed)
             sendSetting(port, e->command, bit);
         else

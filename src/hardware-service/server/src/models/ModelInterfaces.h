@@ -252,7 +252,7 @@ protected:
         if (profile == nullptr) {
             return;
         }
-        Settings::applyModelValues(Settings::loadSettings(*profile, unitNumber()), valueTargets());
+        Settings::applyModelValues(Settings::loadSettings(*profile, unitNumber(), pedalCount()), valueTargets());
         m_valuesApplied = true;
     }
     Outputs::LEDOutputPath* ledOutput() const { return m_ledOutput.get(); }
@@ -293,6 +293,15 @@ private:
             }
         });
     }
+    // The pedal inputs of the driver-device models, whose calibrations the settings keep.
+    uint32_t pedalCount() const {
+        if constexpr (requires { this->eventInput(); }) {
+            if (const auto* input = this->eventInput()) {
+                return input->layout().counts.pedals;
+            }
+        }
+        return 0;
+    }
     uint8_t unitNumber() {
         uint8_t unit = 255;
         this->getUnitNumber(unit);
@@ -325,6 +334,13 @@ private:
                     f();
                 }
             };
+        }
+        if constexpr (requires { this->eventInput(); }) {
+            if (this->eventInput() != nullptr) {
+                targets.withInput = [this](const std::function<void(InputState&)>& f) {
+                    this->eventInput()->withInput([&](InputState& state) { f(state); });
+                };
+            }
         }
         const std::string_view name = this->catalogueEntry().className;
         targets.contrastAsSteps = name == "Zeffa1Dirix" || name == "Zeffa2Dirix";

@@ -2,7 +2,10 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "clients/ModelInServiceClients.h"
+#include "input/InputState.h"
+#include "outputs/DeviceSettingsRecords.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -13,6 +16,7 @@ namespace {
 constexpr const char* kDirectMonitorSetting = "DirectMonitor";
 constexpr uint32_t kDirectMonitorMask = 0x83;
 constexpr uint32_t kDirectMonitorOn = 0x80;
+constexpr uint32_t kKnobTouch = makeFourCC('K', 'N', 'T', 'S');
 
 } // namespace
 
@@ -85,6 +89,12 @@ Chordane::Controller::Controller(const char* className)
     const auto layout = std::string_view(className) == "TolvoControl2" ? Outputs::PedalBoardLEDs::Layout::Three
                                                                        : Outputs::PedalBoardLEDs::Layout::Four;
     replaceLEDWriter(std::make_unique<Outputs::PedalBoardLEDs>(layout, m_digits));
+    loadValuesAtConstruction(); // the pedals' calibrations and flags
+}
+
+void Chordane::Controller::startDevice() {
+    sendDeviceSettings();
+    ModelInterfaceImpl::startDevice();
 }
 
 bool Chordane::Controller::handleDisplayMessage(uint64_t, Message& request) {
@@ -119,12 +129,60 @@ ZEFFA::Controller::Controller(const char* className)
 
 void ZEFFA::Controller::startDevice() {
     waitForDevice(std::chrono::seconds(2));
-    ModelInterfaceImpl::startDevice();
-    if (!isDevicePresent()) {
-        return;
-    }
     flush(true);
     m_screen.start();
+    sendDeviceSettings();
+    ModelInterfaceImpl::startDevice();
+    if (!isDevicePresent()) {
+        m_screen.stop(); // the event subscription failed and closed the device
+    }
+}
+
+bool ZEFFA::Controller::getValueF(uint32_t valueId, float& value) {
+    FX2EventInput* const input = eventInput();
+    if (valueId != kKnobTouch || input == nullptr) {
+        return ModelInterfaceImpl::getValueF(valueId, value);
+    }
+    const uint8_t touch = input->withInput([](InputState& state) {
+        const auto& erps = state.dualByteERPs();
+        return erps.empty() ? DualByteERPDecoder::kDefaultTouchByte : erps.front().touchByte();
+    });
+    value = float(255 - touch) / 255.0f;
+    return true;
+}
+
+bool ZEFFA::Controller::setValueF(uint32_t valueId, float value) {
+    FX2EventInput* const input = eventInput();
+    if (valueId != kKnobTouch || input == nullptr) {
+        return ModelInterfaceImpl::setValueF(valueId, value);
+    }
+    input->withInput([value](InputState& state) {
+        for (auto& erp : state.dualByteERPs()) {
+            erp.setTouchLevel(value);
+        }
+    });
+    if (isDevicePresent()) {
+        sendDeviceSettings();
+    }
+    return true;
+}
+
+bool ZEFFA::Controller::buildDeviceSettings(std::span<uint8_t> settings) {
+    FX2EventInput* const input = eventInput();
+    Outputs::DeviceSettingsRecord record{};
+    if (input == nullptr || settings.size() < record.size()) {
+        return false;
+    }
+    input->withInput([&record](InputState& state) {
+        std::array<uint8_t, 8> touch{};
+        const auto& erps = state.dualByteERPs();
+        for (size_t knob = 0; knob < touch.size() && knob < erps.size(); ++knob) {
+            touch[knob] = erps[knob].touchByte();
+        }
+        Outputs::buildZeffaDeviceSettings(touch, state.pedals(), record);
+    });
+    std::copy(record.begin(), record.end(), settings.begin());
+    return true;
 }
 
 void ZEFFA::Controller::stopDevice() {

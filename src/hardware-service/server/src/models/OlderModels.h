@@ -44,6 +44,8 @@ namespace Chordane {
 class Controller : public QHL2::Chordane::InterfaceImpl<FX2Controller> {
 public:
     Interfaces::LEDDisplay* getLEDDisplay() override { return &m_digits; }
+    // The pedal flags to the device first, then the driver-device steps.
+    void startDevice() override;
     // 'dsV': the whole display word, shown at once. Every other screen code: not handled.
     bool handleDisplayMessage(uint64_t clientId, Message& request) override;
     // The LEDs and positions 1-3 cleared (position 0 keeps its byte), then sent.
@@ -74,9 +76,15 @@ public:
     // The dual-byte encoder decoders' movement threshold of the Zeffa models.
     uint32_t getERPThreshold() const override { return 9; }
     Interfaces::LCDDisplay* getLCDDisplay() override { return &m_screen; }
-    // Waits two seconds for the unit to settle, then the driver-device steps: the LEDs (with the backlight)
-    // sent, then the screen started.
+    // Waits two seconds for the unit to settle; the LEDs (with the backlight) sent, the screen started, the
+    // device settings sent; then the driver-device steps.
     void startDevice() override;
+    // 'KNTS': the knobs' touch sensitivity 0-1 (1 the most sensitive), the same for every knob; a change goes to
+    // the device with the device settings.
+    bool getValueF(uint32_t valueId, float& value) override;
+    bool setValueF(uint32_t valueId, float value) override;
+    // The eight knobs' touch bytes, then the pedal flags; always something to send.
+    bool buildDeviceSettings(std::span<uint8_t> settings) override;
     void stopDevice() override;
     // 'dsD': the screen's own format; the other screen codes as every model answers them.
     bool handleDisplayMessage(uint64_t clientId, Message& request) override;

@@ -22,6 +22,11 @@ void MixerLEDOutput::resetMode(OutputPort& port) {
         sendMode(port, 0);
 }
 
+void MixerLEDOutput::sendMixerMode(OutputPort& port) {
+    if (port.isOpen())
+        sendMode(port, m_lastMode);
+}
+
 void MixerLEDOutput::sendMode(OutputPort& port, uint8_t mode) {
     m_lastMode = mode;
     const auto report = mixerModeReport(mode, m_state ? m_state() : 0);

@@ -21,6 +21,11 @@ public:
     bool write(const Interfaces::LEDsV1& store, OutputPort& port, bool force) override;
     // The refresh: a last mode byte other than 0 becomes 0 and is sent.
     void resetMode(OutputPort& port);
+    // While the port is open: the last mode byte again, with the state byte as it is now (after a change of the
+    // state byte).
+    void sendMixerMode(OutputPort& port);
+    // A new arrival: nothing sent yet, so the next update sends the mode byte it settles.
+    void forgetMode() { m_lastMode = 0; }
     uint8_t lastModeByte() const { return m_lastMode; }
 
 private:

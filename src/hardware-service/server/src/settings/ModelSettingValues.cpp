@@ -1,6 +1,7 @@
 #include "settings/ModelSettingValues.h"
 
 #include "clients/PadControlImplementation.h"
+#include "input/InputState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,46 @@ void underLock(const ModelValueTargets& targets, const std::function<void()>& f)
         f();
 }
 
+void applyInputValues(const SettingValues& values, InputState& input) {
+    // The one stored touch byte goes to every encoder.
+    if (const auto& touch = values[SettingKind::TouchSensitivity]) {
+        for (auto& erp : input.dualByteERPs())
+            erp.setTouchByte(uint8_t(std::clamp(*touch, 0, 255)));
+    }
+    auto& pedals = input.pedals();
+    for (size_t i = 0; i < values.pedals.size() && i < pedals.size(); ++i) {
+        const PedalSetting& stored = values.pedals[i];
+        if (stored.low || stored.high) {
+            double minimum = 0.0, maximum = 0.0;
+            pedals[i].getCalibration(minimum, maximum);
+            pedals[i].setCalibration(stored.low.value_or(float(minimum)), stored.high.value_or(float(maximum)));
+        }
+        if (stored.tip)
+            pedals[i].setTipFlag(*stored.tip);
+        if (stored.switchMode)
+            pedals[i].setSwitchMode(*stored.switchMode);
+    }
+}
+
+void captureInputValues(const ModelSettingsProfile& profile, InputState& input, SettingValues& values) {
+    const auto& erps = input.dualByteERPs();
+    if (profileHas(profile, SettingKind::TouchSensitivity) && !erps.empty())
+        values[SettingKind::TouchSensitivity] = erps.front().touchByte();
+    if (profile.pedalPrefix == nullptr)
+        return;
+    values.pedals.clear();
+    for (const PedalInput& pedal : input.pedals()) {
+        double minimum = 0.0, maximum = 0.0;
+        pedal.getCalibration(minimum, maximum);
+        PedalSetting setting{float(minimum), float(maximum), std::nullopt, std::nullopt};
+        if (profile.pedalFlags) {
+            setting.tip = pedal.tipFlag();
+            setting.switchMode = pedal.isSwitchMode();
+        }
+        values.pedals.push_back(setting);
+    }
+}
+
 } // namespace
 
 void applyModelValues(const SettingValues& values, const ModelValueTargets& targets) {
@@ -41,6 +82,8 @@ void applyModelValues(const SettingValues& values, const ModelValueTargets& targ
             underLock(targets, [&] { targets.pads->applyPadSensitivity(value); });
         }
     }
+    if (targets.withInput)
+        targets.withInput([&](InputState& input) { applyInputValues(values, input); });
 }
 
 void captureModelValues(const ModelSettingsProfile& profile, const ModelValueTargets& targets, SettingValues& values) {
@@ -63,6 +106,8 @@ void captureModelValues(const ModelSettingsProfile& profile, const ModelValueTar
         underLock(targets, [&] { sensitivity = targets.pads->getPadSensitivity(); });
         values[SettingKind::PadSensitivity] = int32_t(sensitivity);
     }
+    if (targets.withInput)
+        targets.withInput([&](InputState& input) { captureInputValues(profile, input, values); });
 }
 
 } // namespace OV::QHL2::SERVER::Settings
