@@ -226,6 +226,40 @@ TEST(PixelEncoder, RowsConvertAsSinglePixels) {
     }
 }
 
+// The vector path converts rows in blocks of sixteen and eight pixels, the last few as a block of eight that overlaps
+// the one before it: every length, from any start in the picture and to any output address, gives exactly the single
+// pixels' bytes and writes nothing past them. The converter a caller takes once is the one writePixels uses.
+TEST(PixelEncoder, EveryRowLengthConvertsAsSinglePixels) {
+    std::vector<uint32_t> pixels(80);
+    uint32_t state = 7;
+    for (uint32_t& pixel : pixels) {
+        state = state * 1664525u + 1013904223u;
+        pixel = state ^ (state >> 11);
+    }
+    for (const uint32_t format : {16u, 32u, 33u, 80u, 96u, 97u}) {
+        const std::size_t pixelBytes = (format & 0xBF) == 16 ? 4 : 2;
+        const PixelEncoder::RowConverter convert = PixelEncoder::rowConverter(format);
+        ASSERT_NE(convert, nullptr) << "format " << format;
+        for (std::size_t start = 0; start < 3; ++start) {
+            for (std::size_t count = 0; count + start <= pixels.size(); ++count) {
+                std::vector<uint8_t> one(count * pixelBytes + 40, 0xEE);
+                uint8_t* a = one.data() + start;
+                for (std::size_t i = 0; i < count; ++i)
+                    PixelEncoder::writePixel(pixels[start + i], format, a);
+                std::vector<uint8_t> many(one.size(), 0xEE), converted(one.size(), 0xEE);
+                uint8_t* b = many.data() + start;
+                PixelEncoder::writePixels(pixels.data() + start, count, format, b);
+                convert(converted.data() + start, pixels.data() + start, count);
+                EXPECT_EQ(b - many.data(), a - one.data()) << "format " << format << ", " << count << " pixels";
+                EXPECT_EQ(many, one) << "format " << format << ", " << count << " pixels from " << start;
+                EXPECT_EQ(converted, one) << "format " << format << ", " << count << " pixels from " << start;
+            }
+        }
+    }
+    for (const uint32_t format : {0u, 1u, 17u, 24u, 31u, 34u})
+        EXPECT_EQ(PixelEncoder::rowConverter(format), nullptr) << "format " << format;
+}
+
 // The 16-bit colour codes convert every value of every channel as single pixels do, whatever the alpha byte and
 // the other channels hold (the vector path shifts all channels of a pixel in one multiply-add).
 TEST(PixelEncoder, SixteenBitRowsKeepEveryChannelValue) {

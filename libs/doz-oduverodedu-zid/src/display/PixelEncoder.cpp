@@ -211,21 +211,33 @@ template <bool kBlueHigh> __attribute__((target("avx2"))) inline __m256i pack565
     return _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(halves565<kBlueHigh>(c0), halves565<kBlueHigh>(c1)), 0xD8);
 }
 
-// Converts the pixels in blocks of sixteen, the last block ending at count (overlapping the one before it); answers
-// how many it converted: all of them, or none when there are fewer than sixteen.
+// Eight pixels as high-byte-first 16-bit values in pixel order, written as sixteen bytes.
+template <bool kBlueHigh> __attribute__((target("avx2"))) inline void store565x8(uint8_t* out, const uint32_t* pixels) {
+    const __m256i halves = halves565<kBlueHigh>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels)));
+    // The first eight bytes of each 128-bit half, side by side.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(_mm256_permute4x64_epi64(halves, 0x08)));
+}
+
+// Converts the pixels in blocks of sixteen, then at most one block of eight, then the last fewer than eight as a
+// block of eight ending at count (overlapping the one before it), so a strip of 120 pixels costs 7.5 blocks, not
+// eight. Answers how many it converted: all of them, or none when there are fewer than eight.
 template <bool kBlueHigh>
 __attribute__((target("avx2"))) std::size_t convert565AVX2(uint8_t* out, const uint32_t* pixels, std::size_t count) {
-    if (count < 16)
+    if (count < 8)
         return 0;
-    for (std::size_t i = 0;; i += 16) {
-        if (i + 16 > count)
-            i = count - 16;
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
         const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
         const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i + 8));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), pack565<kBlueHigh>(c0, c1));
-        if (i + 16 == count)
-            return count;
     }
+    if (i + 8 <= count) {
+        store565x8<kBlueHigh>(out + 2 * i, pixels + i);
+        i += 8;
+    }
+    if (i < count)
+        store565x8<kBlueHigh>(out + 2 * (count - 8), pixels + count - 8);
+    return count;
 }
 
 // The literal run's block loop in one pass: while no pair of a block of eight equals the pair before it or (with
@@ -267,6 +279,13 @@ __attribute__((target("avx2"))) std::size_t literalPairsAVX2(const uint32_t* pix
 bool haveAVX2() {
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
+}
+
+// A row of RGB565 or BGR565 values on the vector path; rows of fewer than eight pixels take the plain loop.
+template <bool kBlueHigh>
+__attribute__((target("avx2"))) void write565AVX2(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+    if (convert565AVX2<kBlueHigh>(out, pixels, count) < count)
+        (kBlueHigh ? convertBGR565 : convertRGB565)(out, pixels, count);
 }
 #endif
 
@@ -709,31 +728,31 @@ void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor) {
     }
 }
 
-void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat, uint8_t*& cursor) {
+RowConverter rowConverter(uint32_t pixelFormat) {
     const uint32_t layout = layoutOf(pixelFormat);
     switch (layout) {
     case 32:
-    case 33: {
-        std::size_t done = 0;
+    case 33:
 #if defined(OV_PAIR_KERNEL_AVX2)
         if (haveAVX2())
-            done = layout == 32 ? convert565AVX2<false>(cursor, pixels, count)
-                                : convert565AVX2<true>(cursor, pixels, count);
+            return layout == 32 ? write565AVX2<false> : write565AVX2<true>;
 #endif
-        if (done < count) // the vector path leaves only rows of fewer than sixteen pixels
-            (layout == 32 ? convertRGB565 : convertBGR565)(cursor + 2 * done, pixels + done, count - done);
-        cursor += 2 * count;
-        return;
-    }
+        return layout == 32 ? convertRGB565 : convertBGR565;
     case 16:
-        convertXRGB(cursor, pixels, count);
-        cursor += 4 * count;
-        return;
+        return convertXRGB;
     default:
-        for (std::size_t i = 0; i < count; ++i)
-            writePixel(pixels[i], pixelFormat, cursor);
+        return nullptr;
+    }
+}
+
+void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat, uint8_t*& cursor) {
+    if (const RowConverter convert = rowConverter(pixelFormat)) {
+        convert(cursor, pixels, count);
+        cursor += count * bytesPerPixel(layoutOf(pixelFormat));
         return;
     }
+    for (std::size_t i = 0; i < count; ++i)
+        writePixel(pixels[i], pixelFormat, cursor);
 }
 
 bool encodeRuns(const UIA::Picture& picture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pixelFormat,

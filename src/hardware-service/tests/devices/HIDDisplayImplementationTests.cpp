@@ -194,6 +194,87 @@ TEST_F(PictureSplitTest, ReportsCarryThePackedPixels) {
     EXPECT_EQ(reports[0][17], 0xCD);
 }
 
+// What the reports of a picture write carry, rebuilt pixel by pixel with writePixel: each aligned region goes out
+// once, every report holds its pixels as single pixels convert, then 0xCD filler to the end. The writes follow each
+// other on one screen, so a report that holds fewer pixel bytes than the one before it in the same buffer must not
+// keep that one's bytes. (The simulated device keeps its last 4096 writes: the writes of one screen stay below.)
+TEST_F(PictureSplitTest, ReportsHoldThePicturePixelByPixel) {
+    struct Write {
+        const char* what;
+        Rect region;
+        UIA::PicturePoint origin;
+    };
+    const Write writes[] = {
+        {"the whole screen", {0, 0, 480, 272}, {0, 0}},
+        {"odd edges, strips of 101, 101 and 100 pixels", {3, 5, 305, 77}, {0, 0}},
+        {"a narrower region after a wider one", {1, 1, 132, 4}, {0, 0}},
+        {"one strip of several rows a report", {7, 30, 64, 41}, {0, 0}},
+        {"drawing coordinates shifted by the origin", {0, 0, 300, 9}, {11, 17}},
+        {"all strips again, wider than the last", {0, 0, 480, 100}, {0, 0}},
+        {"clipped at the right and bottom edges", {401, 250, 600, 400}, {0, 0}},
+    };
+    struct Screen {
+        uint16_t product;
+        uint8_t format;
+    };
+    const Screen screenKinds[] = {{DeviceIds::Product::kBrakkaMK3, 32},
+                                  {DeviceIds::Product::kBrakkaMK3, 33},
+                                  {DeviceIds::Product::kPlenaraDirixS49MK1, 33},
+                                  {DeviceIds::Product::kBrakkaMK3, 16},
+                                  {DeviceIds::Product::kBrakkaMK3, 24}};
+    for (const Screen& kind : screenKinds) {
+        SCOPED_TRACE(testing::Message() << "format " << int(kind.format) << ", product " << kind.product);
+        auto device = openScreens(kind.product, 480, 272, kind.format, 1, "SPLIT" + std::to_string(kind.format));
+        HIDDisplayImplementation screens(m_owner, 480, 272, kind.format, 1);
+        screens.initialize();
+        uint32_t bytesPerPixel = 0, pixelsPerByte = 0;
+        uint8_t hasAlpha = 0;
+        ASSERT_TRUE(HIDDisplayImplementation::pixelFormatInfo(kind.format, bytesPerPixel, pixelsPerByte, hasAlpha));
+        uint32_t seed = 1;
+        std::size_t seen = 0;
+        for (const Write& write : writes) {
+            SCOPED_TRACE(write.what);
+            auto picture = noisyPicture(480 + 11, 272 + 17, seed++);
+            picture->setOrigin(write.origin);
+            ASSERT_TRUE(screens.sendPicture(0, *picture, 0, &write.region));
+            const auto reports = outputReports(*device);
+            Rect aligned = write.region;
+            aligned = Rect{aligned.x0, aligned.y0, std::min(aligned.x1, 480), std::min(aligned.y1, 272)};
+            aligned.alignForFormat(kind.format);
+            std::vector<int> covered(std::size_t(aligned.width()) * std::size_t(aligned.height()), 0);
+            for (std::size_t i = seen; i < reports.size(); ++i) {
+                const std::vector<uint8_t>& report = reports[i];
+                const uint32_t x = le16(report, ScreenOutputReport::kXOffset);
+                const uint32_t y = le16(report, ScreenOutputReport::kYOffset);
+                const uint32_t width = le16(report, ScreenOutputReport::kWidthOffset);
+                const uint32_t rows = le16(report, ScreenOutputReport::kRowsOffset);
+                std::vector<uint8_t> expected(report.begin(), report.begin() + ScreenOutputReport::kPixelsOffset);
+                for (uint32_t r = 0; r < rows; ++r) {
+                    for (uint32_t c = 0; c < width; ++c) {
+                        ASSERT_GE(int32_t(x + c), aligned.x0);
+                        ASSERT_LT(int32_t(x + c), aligned.x1);
+                        ASSERT_GE(int32_t(y + r), aligned.y0);
+                        ASSERT_LT(int32_t(y + r), aligned.y1);
+                        ++covered[std::size_t(y + r - aligned.y0) * aligned.width() + (x + c - aligned.x0)];
+                        uint8_t bytes[4];
+                        uint8_t* cursor = bytes;
+                        const std::size_t at = std::size_t(int32_t(y + r) + write.origin.y) * picture->width() +
+                                               std::size_t(int32_t(x + c) + write.origin.x);
+                        PixelEncoder::writePixel(picture->pixels()[at], kind.format, cursor);
+                        expected.insert(expected.end(), bytes, cursor);
+                    }
+                }
+                expected.resize(report.size(), ScreenOutputReport::kFiller);
+                ASSERT_EQ(hexOf(report.data(), report.size()), hexOf(expected.data(), expected.size()))
+                    << "report " << i - seen << ": " << reportHeader(report);
+            }
+            EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), std::ptrdiff_t(covered.size()))
+                << "every pixel of the aligned region in exactly one report";
+            seen = reports.size();
+        }
+    }
+}
+
 TEST_F(PictureSplitTest, WritesNothingItCannotOrNeedNotSend) {
     auto device = openScreens(DeviceIds::Product::kBrakkaMK3, 480, 272, 32, 2);
     HIDDisplayImplementation screens(m_owner, 480, 272, 32, 2);

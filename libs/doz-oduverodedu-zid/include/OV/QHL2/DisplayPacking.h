@@ -69,6 +69,11 @@ namespace PixelEncoder {
 void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor);
 // count pixels as writePixel writes them one by one, converted many at a time.
 void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat, uint8_t*& cursor);
+// Converts count pixels to out as writePixels does (count times the format's pixel bytes).
+using RowConverter = void (*)(uint8_t* out, const uint32_t* pixels, std::size_t count);
+// The converter writePixels uses for a code (& 0xBF) of 16, 32 or 33, chosen once for this machine, for a caller
+// that converts many short rows; null for the other codes (writePixels goes pixel by pixel there).
+RowConverter rowConverter(uint32_t pixelFormat);
 
 // The region in the device format: codes 96 and 97 run-encoded in pixel pairs (against the previous picture when
 // one is given), code 80 run-encoded pixel by pixel, 16-33 every pixel padded with zeros to a multiple of four

@@ -16,6 +16,12 @@
 
 namespace OV::QHL2 {
 
+// An output report waiting for its turn, and where its 0xCD filler begins (the buffer's size while unknown).
+struct PendingReport {
+    HIDReport report;
+    std::size_t fillerFrom = 0;
+};
+
 class DisplayUnit {
 public:
     // The settings start from what the display implementation was created with, until the device's are read.
@@ -41,6 +47,9 @@ public:
     uint32_t chunkSize() const { return m_chunkSize; }
     void setChunkSize(uint32_t chunkSize) { m_chunkSize = chunkSize; }
     HIDReport& reportBuffer() { return m_report; }
+    // The output reports of a picture region of several strips, filled row after row and then sent strip by strip;
+    // as many as the largest such region took, each the size of the report buffer.
+    std::vector<PendingReport>& pendingReports() { return m_pending; }
 
     // Reads the settings report, sets the chunk size when unset (240 for the listed products of the maker, else
     // 256), and sizes the bulk frame buffer (with a bulk device) or the report buffer (without).
@@ -59,6 +68,7 @@ private:
     std::mutex m_mutex;
     HIDReport m_settings;
     HIDReport m_report;
+    std::vector<PendingReport> m_pending;
     uint32_t m_chunkSize = 0;
     std::unique_ptr<OVUCDevice> m_ownedBulk;
     OVUCDevice* m_bulk = nullptr;

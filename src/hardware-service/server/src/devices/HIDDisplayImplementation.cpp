@@ -221,17 +221,74 @@ Rect HIDDisplayImplementation::screenRegion(const DisplayUnit& unit, const Rect&
     return clipped;
 }
 
-bool HIDDisplayImplementation::sendReport(DisplayUnit& unit, HIDDevice& device, uint32_t x, uint32_t y, uint32_t width,
-                                          uint32_t rows, std::size_t pixelBytes) {
-    HIDReport& report = unit.reportBuffer();
+bool HIDDisplayImplementation::sendReport(HIDReport& report, HIDDevice& device, uint32_t x, uint32_t y, uint32_t width,
+                                          uint32_t rows, std::size_t pixelBytes, std::size_t* fillerFrom) {
     uint8_t* bytes = report.buffer();
     putLE16(bytes + ScreenOutputReport::kXOffset, x);
     putLE16(bytes + ScreenOutputReport::kYOffset, y);
     putLE16(bytes + ScreenOutputReport::kWidthOffset, width);
     putLE16(bytes + ScreenOutputReport::kRowsOffset, rows);
-    std::memset(bytes + ScreenOutputReport::kPixelsOffset + pixelBytes, ScreenOutputReport::kFiller,
-                report.bufferSize() - ScreenOutputReport::kPixelsOffset - pixelBytes);
+    const std::size_t pixelsEnd = ScreenOutputReport::kPixelsOffset + pixelBytes;
+    const std::size_t fillerEnd = fillerFrom ? std::min(*fillerFrom, report.bufferSize()) : report.bufferSize();
+    if (pixelsEnd < fillerEnd)
+        std::memset(bytes + pixelsEnd, ScreenOutputReport::kFiller, fillerEnd - pixelsEnd);
+    if (fillerFrom)
+        *fillerFrom = pixelsEnd;
     return device.writeOutputReport(report);
+}
+
+bool HIDDisplayImplementation::writeHIDStrips(DisplayUnit& unit, HIDDevice& device, const UIA::Picture& picture,
+                                              const Rect& rect, uint32_t stripWidth, uint32_t rowsPerReport,
+                                              uint32_t unitBytes) {
+    const uint32_t format = m_pixelFormat;
+    const uint32_t across = uint32_t(rect.width());
+    const uint32_t rows = uint32_t(rect.height());
+    const uint32_t strips = (across + stripWidth - 1) / stripWidth;
+    const uint32_t groups = (rows + rowsPerReport - 1) / rowsPerReport;
+    const HIDReport& model = unit.reportBuffer();
+    std::vector<PendingReport>& pending = unit.pendingReports();
+    if (!pending.empty() &&
+        (pending.front().report.size() != model.size() || pending.front().report.reportId() != model.reportId()))
+        pending.clear(); // the screen was initialised again
+    while (pending.size() < std::size_t(strips) * groups)
+        pending.push_back(PendingReport{HIDReport(model.size(), model.reportId()), model.bufferSize()});
+
+    // Rows in the order the picture holds them; the strips would read a part of every row in turn, which costs far
+    // more than a whole row where the picture has left the caches.
+    const PixelEncoder::RowConverter convert = PixelEncoder::rowConverter(format);
+    const std::size_t stride = std::size_t(picture.width());
+    const UIA::PicturePoint origin = picture.origin();
+    const uint32_t* row =
+        picture.pixels() + std::size_t(int64_t(rect.y0) + origin.y) * stride + std::size_t(int64_t(rect.x0) + origin.x);
+    for (uint32_t r = 0; r < rows; ++r, row += stride) {
+        const uint32_t group = r / rowsPerReport;
+        const uint32_t rowInGroup = r % rowsPerReport;
+        for (uint32_t s = 0; s < strips; ++s) {
+            const uint32_t sx = s * stripWidth;
+            const uint32_t width = std::min(stripWidth, across - sx);
+            uint8_t* cursor = pending[std::size_t(s) * groups + group].report.buffer() +
+                              ScreenOutputReport::kPixelsOffset + std::size_t(rowInGroup) * width * unitBytes;
+            if (convert)
+                convert(cursor, row + sx, width);
+            else
+                PixelEncoder::writePixels(row + sx, width, format, cursor);
+        }
+    }
+
+    bool all = true;
+    for (uint32_t s = 0; s < strips; ++s) {
+        const uint32_t sx = s * stripWidth;
+        const uint32_t width = std::min(stripWidth, across - sx);
+        for (uint32_t group = 0; group < groups; ++group) {
+            const uint32_t ry = group * rowsPerReport;
+            const uint32_t count = std::min(rowsPerReport, rows - ry);
+            PendingReport& next = pending[std::size_t(s) * groups + group];
+            all = sendReport(next.report, device, uint32_t(rect.x0) + sx, uint32_t(rect.y0) + ry, width, count,
+                             std::size_t(count) * width * unitBytes, &next.fillerFrom) &&
+                  all;
+        }
+    }
+    return all;
 }
 
 bool HIDDisplayImplementation::writeHIDRegion(DisplayUnit& unit, const UIA::Picture& picture, const Rect& region) {
@@ -264,9 +321,18 @@ bool HIDDisplayImplementation::writeHIDRegion(DisplayUnit& unit, const UIA::Pict
     const uint32_t stripWidth = (across + strips - 1) / strips;
     const uint32_t rowsPerReport = chunk / (unitBytes * stripWidth);
 
+    const bool colour = !pages && !monoRows;
+    if (colour && strips > 1)
+        return writeHIDStrips(unit, *device, picture, rect, stripWidth, rowsPerReport, unitBytes);
+
     const std::size_t stride = std::size_t(picture.width());
     const UIA::PicturePoint origin = picture.origin();
-    uint8_t* pixels = unit.reportBuffer().buffer() + ScreenOutputReport::kPixelsOffset;
+    const PixelEncoder::RowConverter convert = PixelEncoder::rowConverter(format);
+    HIDReport& report = unit.reportBuffer();
+    uint8_t* pixels = report.buffer() + ScreenOutputReport::kPixelsOffset;
+    // Reports go out one after another from the same buffer: after the first, only the filler the pixels of the
+    // one before covered is written again.
+    std::size_t fillerFrom = report.bufferSize();
     bool all = true;
     for (uint32_t sx = 0; sx < across; sx += stripWidth) {
         const uint32_t width = std::min(stripWidth, across - sx);
@@ -290,16 +356,22 @@ bool HIDDisplayImplementation::writeHIDRegion(DisplayUnit& unit, const UIA::Pict
                     const uint32_t* row = picture.pixels() +
                                           std::size_t(int64_t(rect.y0) + ry + r + origin.y) * stride +
                                           std::size_t(int64_t(rect.x0) + sx + origin.x);
-                    // The strips walk the picture a part of a row at a time: fetch the rows ahead early.
-                    const uint32_t* ahead = row + kRowsAhead * stride;
+                    // A region narrower than the picture is read a part of a row at a time: fetch the rows ahead
+                    // early.
                     if (ry + r + kRowsAhead < rows) {
+                        const uint32_t* ahead = row + kRowsAhead * stride;
                         for (uint32_t x = 0; x < width; x += kPixelsPerLine)
                             __builtin_prefetch(ahead + x);
                     }
-                    PixelEncoder::writePixels(row, width, format, cursor);
+                    if (convert) {
+                        convert(cursor, row, width);
+                        cursor += std::size_t(width) * unitBytes;
+                    } else {
+                        PixelEncoder::writePixels(row, width, format, cursor);
+                    }
                 }
             }
-            all = sendReport(unit, *device, x0 + sx, y0 + ry, width, count, bytes) && all;
+            all = sendReport(report, *device, x0 + sx, y0 + ry, width, count, bytes, &fillerFrom) && all;
         }
     }
     return all;
@@ -370,7 +442,7 @@ bool HIDDisplayImplementation::writeFrameRows(DisplayUnit& unit, HIDDevice& devi
         const uint32_t count = std::min(rowsPerReport, height - row);
         const std::size_t bytes = std::size_t(count) * bytesPerRow;
         std::memcpy(pixels, data.data() + std::size_t(row) * bytesPerRow, bytes);
-        all = sendReport(unit, device, x, y + row, width, count, bytes) && all;
+        all = sendReport(unit.reportBuffer(), device, x, y + row, width, count, bytes) && all;
     }
     return all;
 }
@@ -387,7 +459,7 @@ bool HIDDisplayImplementation::writeFrameColumns(DisplayUnit& unit, HIDDevice& d
         for (uint32_t row = 0; row < height; ++row)
             std::memcpy(pixels + row * stripBytes,
                         data.data() + std::size_t(row) * bytesPerRow + std::size_t(column) * bytesPerPixel, stripBytes);
-        all = sendReport(unit, device, x + column, y, count, height, stripBytes * height) && all;
+        all = sendReport(unit.reportBuffer(), device, x + column, y, count, height, stripBytes * height) && all;
     }
     return all;
 }

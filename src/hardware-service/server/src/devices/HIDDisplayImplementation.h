@@ -111,8 +111,15 @@ protected:
     bool writeFirstScreenBrightness(uint8_t value);
 
 private:
-    bool sendReport(DisplayUnit& unit, HIDDevice& device, uint32_t x, uint32_t y, uint32_t width, uint32_t rows,
-                    std::size_t pixelBytes);
+    // Writes the header and the 0xCD filler after the pixel bytes, then the report. With fillerFrom, the bytes of
+    // the buffer from *fillerFrom on already hold the filler (the buffer's size when unknown), so only the part
+    // before it is written; it becomes where this report's filler begins.
+    static bool sendReport(HIDReport& report, HIDDevice& device, uint32_t x, uint32_t y, uint32_t width, uint32_t rows,
+                           std::size_t pixelBytes, std::size_t* fillerFrom = nullptr);
+    // The colour region of several strips as output reports: every row of the picture converted into the reports
+    // of its strips, then the reports sent strip by strip.
+    bool writeHIDStrips(DisplayUnit& unit, HIDDevice& device, const UIA::Picture& picture, const Rect& rect,
+                        uint32_t stripWidth, uint32_t rowsPerReport, uint32_t unitBytes);
     bool writeFrameRows(DisplayUnit& unit, HIDDevice& device, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                         uint32_t bytesPerRow, std::span<const uint8_t> data);
     bool writeFrameColumns(DisplayUnit& unit, HIDDevice& device, uint32_t x, uint32_t y, uint32_t width,
