@@ -24,6 +24,7 @@
 
 namespace OV::QHL2 {
 
+class AssignmentMap;
 class ControllerBase;
 
 namespace Interfaces {
@@ -104,6 +105,10 @@ public:
 
     // The cells of the template screen from the template (the caller requests the update).
     void refreshValues(const ControllerMap* map);
+    // After control events that moved values only: in the template screen, when the cells were last filled from
+    // map, refreshes their lit states and levels, requests the update and answers true; false (nothing done)
+    // otherwise.
+    bool refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) override;
     // Switches the screen (a change sends whole screens) and commits changed settings when the settings screen was
     // left; the caller wakes the worker.
     void setDisplayMode(uint32_t mode);
@@ -179,6 +184,7 @@ private:
 
     // Under lockScreenData().
     DirixScreenCells m_cells;
+    std::array<const AssignmentMap*, 2> m_filledPages{}; // the deck pages of the last fill from valuesFilledFrom
     DirixDisplaySettings m_settings;
     DirixDisplaySettings m_saved;
     bool m_settingsChanged = false;
