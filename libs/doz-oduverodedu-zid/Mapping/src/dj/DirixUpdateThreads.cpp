@@ -890,29 +890,18 @@ std::array<uint32_t, 2> DirixUpdateThread::selectedColumns() const {
 
 // --- the three models ---
 
-namespace DirixD2 {
-MapUpdateThread::MapUpdateThread(ControllerBase* proxy)
-    : DirixUpdateThread(DirixModel::D2, proxy), DisplayDrawer<MapUpdateThread>(this) {}
-MapUpdateThread::~MapUpdateThread() {
-    setRunning(false);
-}
-} // namespace DirixD2
+template <DirixModel Model>
+ModelUpdateThread<Model>::ModelUpdateThread(ControllerBase* proxy)
+    : DirixUpdateThread(Model, proxy), DirixDrawer<Model, ModelUpdateThread>(this) {}
 
-namespace DirixS5 {
-MapUpdateThread::MapUpdateThread(ControllerBase* proxy)
-    : DirixUpdateThread(DirixModel::S5, proxy), DisplayDrawer<MapUpdateThread>(this) {}
-MapUpdateThread::~MapUpdateThread() {
+template <DirixModel Model> ModelUpdateThread<Model>::~ModelUpdateThread() {
+    // Stopped before the drawer goes, which the worker draws through.
     setRunning(false);
 }
-} // namespace DirixS5
 
-namespace DirixS8 {
-MapUpdateThread::MapUpdateThread(ControllerBase* proxy)
-    : DirixUpdateThread(DirixModel::S8, proxy), DisplayDrawer<MapUpdateThread>(this) {}
-MapUpdateThread::~MapUpdateThread() {
-    setRunning(false);
-}
-} // namespace DirixS8
+template class ModelUpdateThread<DirixModel::D2>;
+template class ModelUpdateThread<DirixModel::S5>;
+template class ModelUpdateThread<DirixModel::S8>;
 
 std::unique_ptr<DirixUpdateThread> makeDirixUpdateThread(DirixModel model, ControllerBase* proxy) {
     switch (model) {

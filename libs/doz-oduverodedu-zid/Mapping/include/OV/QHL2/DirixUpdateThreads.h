@@ -196,37 +196,31 @@ private:
 // A new update thread of the D2, S5 or S8 for the device proxy (may be null); null for the other models.
 std::unique_ptr<DirixUpdateThread> makeDirixUpdateThread(DirixModel model, ControllerBase* proxy);
 
-namespace DirixD2 {
-class MapUpdateThread : public DirixUpdateThread, public DisplayDrawer<MapUpdateThread> {
+// The update thread of one screen model, drawing through its model's drawer.
+template <DirixModel Model>
+class ModelUpdateThread : public DirixUpdateThread, public DirixDrawer<Model, ModelUpdateThread<Model>> {
 public:
-    explicit MapUpdateThread(ControllerBase* proxy = nullptr);
-    ~MapUpdateThread() override;
+    explicit ModelUpdateThread(ControllerBase* proxy = nullptr);
+    ~ModelUpdateThread() override;
 
 protected:
     DirixScreen& drawer() override { return *this; }
 };
+
+extern template class ModelUpdateThread<DirixModel::D2>;
+extern template class ModelUpdateThread<DirixModel::S5>;
+extern template class ModelUpdateThread<DirixModel::S8>;
+
+namespace DirixD2 {
+using MapUpdateThread = ModelUpdateThread<DirixModel::D2>;
 } // namespace DirixD2
 
 namespace DirixS5 {
-class MapUpdateThread : public DirixUpdateThread, public DisplayDrawer<MapUpdateThread> {
-public:
-    explicit MapUpdateThread(ControllerBase* proxy = nullptr);
-    ~MapUpdateThread() override;
-
-protected:
-    DirixScreen& drawer() override { return *this; }
-};
+using MapUpdateThread = ModelUpdateThread<DirixModel::S5>;
 } // namespace DirixS5
 
 namespace DirixS8 {
-class MapUpdateThread : public DirixUpdateThread, public DisplayDrawer<MapUpdateThread> {
-public:
-    explicit MapUpdateThread(ControllerBase* proxy = nullptr);
-    ~MapUpdateThread() override;
-
-protected:
-    DirixScreen& drawer() override { return *this; }
-};
+using MapUpdateThread = ModelUpdateThread<DirixModel::S8>;
 } // namespace DirixS8
 
 } // namespace Spindra
