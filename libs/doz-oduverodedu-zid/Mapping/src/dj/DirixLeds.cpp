@@ -630,6 +630,8 @@ Interfaces::LEDsV1* DirixMapHandler::ledsForUpdate() const {
 
 void DirixMapHandler::onMapChanged(const MapChange& change) {
     keepModifiedMark(change);
+    if (m_thread && !change.valuesOnly)
+        m_thread->forgetFilledTemplate();
     LEDsV1* leds = ledsForUpdate();
     if (!m_info.updateThread) {
         if (leds != nullptr && updateScreenlessLEDs(*currentTemplate, *leds))
@@ -650,7 +652,11 @@ void DirixMapHandler::onMapChanged(const MapChange& change) {
 
 void DirixMapHandler::updateScreens(const MapChange& change) {
     if (currentTemplate != nullptr && !reloading.load()) {
-        m_thread->onControlEvent(currentTemplate, 0);
+        // Control events move values only: the names of the last fill still hold.
+        const bool valuesOnly = change.changeKind == ChangeValues && change.valuesOnly &&
+                                m_thread->refreshValues(currentTemplate, 0, displayMode());
+        if (!valuesOnly)
+            m_thread->onControlEvent(currentTemplate, 0);
         switch (change.changeKind) {
         case ChangeRefresh:
         case ChangeTemplateList:

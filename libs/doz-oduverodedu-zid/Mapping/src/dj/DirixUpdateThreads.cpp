@@ -161,6 +161,11 @@ const Layout& layoutFor(DirixModel model) {
     }
 }
 
+// The current pages of the first collection of the two deck sections, where the cells' assignments come from.
+std::array<const AssignmentMap*, 2> currentDeckPages(const ControllerMap& map) {
+    return {map.getCurrentPage(0, 0), map.getCurrentPage(0, 2)};
+}
+
 // A cell's lit state: the assignment's when it exists and is enabled, else 0.
 uint32_t litState(const Assignment* a) {
     return a != nullptr && a->enabled && a->isLit() ? 1u : 0u;
@@ -198,6 +203,7 @@ void DirixUpdateThread::setRunning(bool run) {
             m_cells.knobs.fill(KnobValueRecord{});
             m_cells.encoders.fill(ButtonValueRecord{});
             knobValues.fill(KnobValueRecord{});
+            valuesFilledFrom = nullptr;
             m_settingsChanged = false;
         }
         MapHandlerUpdateThread::setRunning(true);
@@ -243,6 +249,8 @@ void DirixUpdateThread::refreshValues(const ControllerMap* map) {
     if (map == nullptr)
         return;
     const auto data = lockScreenData();
+    valuesFilledFrom = map;
+    m_filledPages = currentDeckPages(*map);
     for (size_t i = 0; i < m_layout.rowCells; ++i) {
         const Assignment* upper = map->findAssignmentByControlId(m_layout.upper[i]);
         m_cells.upper[i].setFromAssignment(upper);
@@ -287,6 +295,46 @@ void DirixUpdateThread::refreshValues(const ControllerMap* map) {
             knobValues[i].level = 0.0f;
     }
     m_cells.undoSelected = map->getIntProperty(PropertyKey::ResetUndoSelection, 0) != 0;
+}
+
+bool DirixUpdateThread::refreshValues(const ControllerMap* map, uint32_t, uint32_t mode) {
+    if (map == nullptr || mode != kTemplateScreen)
+        return false;
+    const auto data = lockScreenData();
+    // A deck page switched without a change report (the handler does so without the focus) needs the names too.
+    if (screenMode != mode || valuesFilledFrom != map || m_filledPages != currentDeckPages(*map))
+        return false;
+    // Only what values move: lit states and levels. Names, flags of settings and colours stay as the last fill left
+    // them.
+    for (size_t i = 0; i < m_layout.rowCells; ++i) {
+        if (const Assignment* upper = map->findAssignmentByControlId(m_layout.upper[i])) {
+            m_cells.upper[i].setValuesFromAssignment(*upper);
+            m_cells.upper[i].value = static_cast<int32_t>(litState(upper));
+        }
+        if (const Assignment* lower = map->findAssignmentByControlId(m_layout.lower[i])) {
+            m_cells.lower[i].setValuesFromAssignment(*lower);
+            if (lower->enabled)
+                m_cells.lower[i].value = static_cast<int32_t>(litState(lower));
+        }
+    }
+    const auto refreshLevel = [map](auto& cell, uint32_t id) {
+        if (const Assignment* a = map->findAssignmentByControlId(id)) {
+            cell.setValuesFromAssignment(*a);
+            if (!a->enabled)
+                cell.level = 0.0f;
+        }
+    };
+    for (size_t i = 0; i < m_layout.valueCells; ++i) {
+        if (m_model == DirixModel::S5) {
+            refreshLevel(m_cells.encoders[i], m_layout.baseValueIds[i]);
+            continue;
+        }
+        refreshLevel(m_cells.faders[i], m_layout.modelValueIds[i]);
+        refreshLevel(knobValues[i], m_layout.baseValueIds[i]);
+    }
+    m_cells.undoSelected = map->getIntProperty(PropertyKey::ResetUndoSelection, 0) != 0;
+    requestUpdate(0);
+    return true;
 }
 
 void DirixUpdateThread::drawList(uint32_t listKind, const TemplateList& templates, size_t index) {
@@ -842,29 +890,18 @@ std::array<uint32_t, 2> DirixUpdateThread::selectedColumns() const {
 
 // --- the three models ---
 
-namespace DirixD2 {
-MapUpdateThread::MapUpdateThread(ControllerBase* proxy)
-    : DirixUpdateThread(DirixModel::D2, proxy), DisplayDrawer<MapUpdateThread>(this) {}
-MapUpdateThread::~MapUpdateThread() {
-    setRunning(false);
-}
-} // namespace DirixD2
+template <DirixModel Model>
+ModelUpdateThread<Model>::ModelUpdateThread(ControllerBase* proxy)
+    : DirixUpdateThread(Model, proxy), DirixDrawer<Model, ModelUpdateThread>(this) {}
 
-namespace DirixS5 {
-MapUpdateThread::MapUpdateThread(ControllerBase* proxy)
-    : DirixUpdateThread(DirixModel::S5, proxy), DisplayDrawer<MapUpdateThread>(this) {}
-MapUpdateThread::~MapUpdateThread() {
+template <DirixModel Model> ModelUpdateThread<Model>::~ModelUpdateThread() {
+    // Stopped before the drawer goes, which the worker draws through.
     setRunning(false);
 }
-} // namespace DirixS5
 
-namespace DirixS8 {
-MapUpdateThread::MapUpdateThread(ControllerBase* proxy)
-    : DirixUpdateThread(DirixModel::S8, proxy), DisplayDrawer<MapUpdateThread>(this) {}
-MapUpdateThread::~MapUpdateThread() {
-    setRunning(false);
-}
-} // namespace DirixS8
+template class ModelUpdateThread<DirixModel::D2>;
+template class ModelUpdateThread<DirixModel::S5>;
+template class ModelUpdateThread<DirixModel::S8>;
 
 std::unique_ptr<DirixUpdateThread> makeDirixUpdateThread(DirixModel model, ControllerBase* proxy) {
     switch (model) {

@@ -190,6 +190,90 @@ TEST_F(ScreenHandlers, S5ArrowsAndWheelsStepTheSettingsOfTheirSide) {
     EXPECT_FALSE(rig.handler->handleNavigationWheel(2, 1));
 }
 
+// Everything the template screen's cells show, a line a cell, so that a difference names its cell.
+std::string cellLines(const Spindra::DirixScreenCells& cells) {
+    std::ostringstream out;
+    const auto button = [&](const char* row, size_t i, const ButtonValueRecord& cell) {
+        out << row << i << " '" << screenText(cell.text) << "' flags " << cell.flags << " value " << cell.value
+            << " level " << cell.level << '\n';
+    };
+    const auto knob = [&](const char* row, size_t i, const KnobValueRecord& cell) {
+        out << row << i << " '" << screenText(cell.text) << "' flags " << cell.flags << " value " << cell.value
+            << " centre " << cell.centre << " level " << cell.level << '\n';
+    };
+    for (size_t i = 0; i < Spindra::DirixScreenCells::kRowCells; ++i) {
+        button("upper", i, cells.upper[i]);
+        button("lower", i, cells.lower[i]);
+        out << "colours" << i << ' ' << cells.ledColours[i] << ' ' << cells.backgrounds[i] << '\n';
+    }
+    for (size_t i = 0; i < Spindra::DirixScreenCells::kValueCells; ++i) {
+        knob("fader", i, cells.faders[i]);
+        knob("knob", i, cells.knobs[i]);
+    }
+    for (size_t i = 0; i < cells.encoders.size(); ++i)
+        button("encoder", i, cells.encoders[i]);
+    out << "undo " << cells.undoSelected << '\n';
+    return out.str();
+}
+
+// Control events refresh the cells of the template screen; whatever way they take, the cells are then what a whole
+// refill from the template shows: after presses and knob moves, after a deck page was switched with no change
+// reported (the handler does so without the focus), and in another template.
+TEST_F(ScreenHandlers, ControlEventsLeaveTheCellsAsAWholeRefillWould) {
+    struct Case {
+        DirixModel model;
+        uint32_t upper;     // a button of the upper row
+        uint32_t pad;       // a button of the lower row, on the deck pages
+        size_t padCell;     // its cell
+        int32_t knob;       // a knob with a value cell; -1 none
+    };
+    const Case cases[] = {
+        {DirixModel::D2, 0x07, 0x2b, 0, 4},
+        {DirixModel::S5, 0x12, 0x34, 0, -1},
+        {DirixModel::S8, 0x07, 0x18, 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.model));
+        ScreenHandlerRig rig(c.model);
+        rig.awaitSends();
+        MapHandler& handler = *rig.handler;
+        const auto expectAsRefill = [&](const char* after) {
+            const std::string shown = cellLines(rig.thread().cells());
+            handler.refreshAll();
+            EXPECT_EQ(shown, cellLines(rig.thread().cells())) << after;
+        };
+
+        handler.onButtonEvents(buttonMessage({{c.pad, true}}));
+        expectAsRefill("a pad held");
+        handler.onButtonEvents(buttonMessage({{c.pad, false}, {c.upper, true}}));
+        expectAsRefill("the pad released and a button held");
+        if (c.knob >= 0) {
+            handler.onEncoderEvents(valueMessage(Codes::EncoderEvents, {{static_cast<uint32_t>(c.knob), 0.8f}}));
+            expectAsRefill("a knob moved");
+        }
+
+        AssignmentMapCollBase& pages = *handler.getCurrentTemplate()->getPageCollection(0, 0);
+        ASSERT_GE(pages.pageCount(), 2u);
+        Assignment* onSecond = pages.getPage(1)->findAssignmentByControlId(kButton + c.pad);
+        ASSERT_NE(onSecond, nullptr);
+        onSecond->name = "Second page";
+        pages.selectPage(1);
+        handler.onButtonEvents(buttonMessage({{c.pad, true}}));
+        EXPECT_EQ(screenText(rig.thread().cells().lower[c.padCell].text), "Second page");
+        expectAsRefill("a press after a deck page switch");
+
+        handler.addTemplate("Second", true);
+        handler.onButtonEvents(buttonMessage({{c.pad, false}}));
+        EXPECT_EQ(screenText(rig.thread().cells().lower[c.padCell].text),
+                  screenText([&] {
+                      ButtonValueRecord fresh;
+                      fresh.setFromAssignment(handler.getCurrentTemplate()->findAssignmentByControlId(kButton + c.pad));
+                      return fresh.text;
+                  }()));
+        expectAsRefill("a release in another template");
+    }
+}
+
 TEST_F(ScreenHandlers, EventEditorAndWorkerThreadsAtOnce) {
     for (const DirixModel model : {DirixModel::D2, DirixModel::S5, DirixModel::S8}) {
         ScreenHandlerRig rig(model);

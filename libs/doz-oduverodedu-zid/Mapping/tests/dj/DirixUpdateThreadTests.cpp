@@ -713,7 +713,7 @@ TEST_F(Settings, S5StepsTheSelectedColumnOfEachScreen) {
 // An S8 thread whose first composition waits until the test lets it go.
 class GatedS8 : public Spindra::DirixS8::MapUpdateThread {
 public:
-    using MapUpdateThread::MapUpdateThread;
+    using ModelUpdateThread::ModelUpdateThread;
     ~GatedS8() override { setRunning(false); }
 
     void drawScreen(uint32_t mode) override {

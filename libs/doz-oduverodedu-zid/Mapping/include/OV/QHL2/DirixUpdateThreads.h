@@ -24,6 +24,7 @@
 
 namespace OV::QHL2 {
 
+class AssignmentMap;
 class ControllerBase;
 
 namespace Interfaces {
@@ -104,6 +105,10 @@ public:
 
     // The cells of the template screen from the template (the caller requests the update).
     void refreshValues(const ControllerMap* map);
+    // After control events that moved values only: in the template screen, when the cells were last filled from
+    // map, refreshes their lit states and levels, requests the update and answers true; false (nothing done)
+    // otherwise.
+    bool refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) override;
     // Switches the screen (a change sends whole screens) and commits changed settings when the settings screen was
     // left; the caller wakes the worker.
     void setDisplayMode(uint32_t mode);
@@ -179,6 +184,7 @@ private:
 
     // Under lockScreenData().
     DirixScreenCells m_cells;
+    std::array<const AssignmentMap*, 2> m_filledPages{}; // the deck pages of the last fill from valuesFilledFrom
     DirixDisplaySettings m_settings;
     DirixDisplaySettings m_saved;
     bool m_settingsChanged = false;
@@ -190,37 +196,31 @@ private:
 // A new update thread of the D2, S5 or S8 for the device proxy (may be null); null for the other models.
 std::unique_ptr<DirixUpdateThread> makeDirixUpdateThread(DirixModel model, ControllerBase* proxy);
 
-namespace DirixD2 {
-class MapUpdateThread : public DirixUpdateThread, public DisplayDrawer<MapUpdateThread> {
+// The update thread of one screen model, drawing through its model's drawer.
+template <DirixModel Model>
+class ModelUpdateThread : public DirixUpdateThread, public DirixDrawer<Model, ModelUpdateThread<Model>> {
 public:
-    explicit MapUpdateThread(ControllerBase* proxy = nullptr);
-    ~MapUpdateThread() override;
+    explicit ModelUpdateThread(ControllerBase* proxy = nullptr);
+    ~ModelUpdateThread() override;
 
 protected:
     DirixScreen& drawer() override { return *this; }
 };
+
+extern template class ModelUpdateThread<DirixModel::D2>;
+extern template class ModelUpdateThread<DirixModel::S5>;
+extern template class ModelUpdateThread<DirixModel::S8>;
+
+namespace DirixD2 {
+using MapUpdateThread = ModelUpdateThread<DirixModel::D2>;
 } // namespace DirixD2
 
 namespace DirixS5 {
-class MapUpdateThread : public DirixUpdateThread, public DisplayDrawer<MapUpdateThread> {
-public:
-    explicit MapUpdateThread(ControllerBase* proxy = nullptr);
-    ~MapUpdateThread() override;
-
-protected:
-    DirixScreen& drawer() override { return *this; }
-};
+using MapUpdateThread = ModelUpdateThread<DirixModel::S5>;
 } // namespace DirixS5
 
 namespace DirixS8 {
-class MapUpdateThread : public DirixUpdateThread, public DisplayDrawer<MapUpdateThread> {
-public:
-    explicit MapUpdateThread(ControllerBase* proxy = nullptr);
-    ~MapUpdateThread() override;
-
-protected:
-    DirixScreen& drawer() override { return *this; }
-};
+using MapUpdateThread = ModelUpdateThread<DirixModel::S8>;
 } // namespace DirixS8
 
 } // namespace Spindra
