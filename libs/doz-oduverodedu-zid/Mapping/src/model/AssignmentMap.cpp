@@ -38,9 +38,7 @@ Assignment* IMapAssignmentStorage::findAssignmentById(std::string_view id) const
 }
 
 Assignment* IMapAssignmentStorage::findAssignmentByControlId(uint32_t controlId) const {
-    const auto& byControl = m_store->container.get<ByControlId>();
-    const auto found = byControl.find(controlId);
-    return found == byControl.end() ? nullptr : found->get();
+    return m_store->byControlId.find(controlId);
 }
 
 void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage& other) {
