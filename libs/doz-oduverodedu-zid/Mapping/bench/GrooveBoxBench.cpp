@@ -190,9 +190,10 @@ void StudioLedPass(benchmark::State& state) {
 BENCHMARK(StudioLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // A knob of the Studio turned while the screens show the values (mode 4): the MIDI, then the update thread's value
-// records filled from the template and the draw requested. The worker is stopped, so that the figure ends at the
-// request and no draw competes with the event thread. Goal: within 2 x EncoderEventToMidi; "allocs" per event no
-// more than the MIDI path's own.
+// records filled from the template and the draw requested. The Studio's knobs report movements: the knob turns back
+// and forth by a quarter, so that every event moves the value and sends a word ("words" 1). The worker is stopped,
+// so that the figure ends at the request and no draw competes with the event thread. Goal: within 2 x
+// EncoderEventToMidi; "allocs" per event no more than the MIDI path's own.
 void StudioKnobToDrawRequest(benchmark::State& state) {
     CountingController proxy(Model::Studio, false);
     BrakkaStudio::MapHandler handler(nullptr);
@@ -200,8 +201,8 @@ void StudioKnobToDrawRequest(benchmark::State& state) {
     handler.setDisplayMode(ScreenValues, true);
     auto& thread = handler.updateThread();
     thread.setRunning(false);
-    const Message low = encoderEvent(0, 0.25f);
-    const Message high = encoderEvent(0, 0.75f);
+    const Message low = encoderEvent(0, -0.25f);
+    const Message high = encoderEvent(0, 0.25f);
     handler.onEncoderEvents(high); // the first event may size what the handler keeps
     const int32_t first = thread.knobValues[0].value;
     const uint64_t before = Bench::threadAllocations();

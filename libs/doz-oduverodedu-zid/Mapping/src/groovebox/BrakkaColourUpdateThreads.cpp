@@ -2,6 +2,7 @@
 
 #include "GrooveUpdateSupport.h"
 #include "OV/QHL2/Assignment.h"
+#include "OV/QHL2/BrakkaMaps.h"
 #include "OV/QHL2/BrakkaPages.h"
 #include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/ControllerMap.h"
@@ -151,23 +152,16 @@ void fillColourPads(MapHandlerUpdateThread& thread, const ControllerMap* map) {
 }
 
 // The values of a button record and its lit state; a record without an assignment stays as the last fill left it.
-const Assignment* refreshButton(ButtonValueRecord& record, const ControllerMap* map, uint32_t controlId) {
-    const Assignment* a = assignmentOf(map, controlId);
+void refreshButton(ButtonValueRecord& record, const Assignment* a) {
     if (a != nullptr) {
         record.setValuesFromAssignment(*a);
         record.value = litState(a);
     }
-    return a;
 }
 
-void refreshKnob(KnobValueRecord& record, const ControllerMap* map, uint32_t controlId) {
-    if (const Assignment* a = assignmentOf(map, controlId))
+void refreshKnob(KnobValueRecord& record, const Assignment* a) {
+    if (a != nullptr)
         record.setValuesFromAssignment(*a);
-}
-
-void refreshColourPadsLit(MapHandlerUpdateThread& thread, const ControllerMap* map) {
-    for (uint32_t slot = 0; slot < MapHandlerUpdateThread::kPads; ++slot)
-        thread.padLit[slot] = static_cast<uint8_t>(litState(enabledPad(map, kPadTrigger + padIndexOfSlot(slot))));
 }
 
 // The template list as the base drawList builds it, without its header texts.
@@ -467,14 +461,33 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
         return false;
     markPad(*this, controlId);
     // Only the values: the names, colours, page lists and MCU texts of the last fill still hold.
+    const RefreshSources& sources = refreshSources(map);
     for (uint32_t i = 0; i < 8; ++i) {
-        refreshButton(buttonValues[i], map, kStudioPageButtons[i]);
-        refreshKnob(knobValues[i], map, kKnobs + i);
-        refreshButton(groupButtonValues[i], map, kStudioGroupButtons[i]);
+        refreshButton(buttonValues[i], sources.pageButtons[i]);
+        refreshKnob(knobValues[i], sources.knobs[i]);
+        refreshButton(groupButtonValues[i], sources.groupButtons[i]);
     }
-    refreshColourPadsLit(*this, map);
+    for (uint32_t slot = 0; slot < kPads; ++slot)
+        padLit[slot] = static_cast<uint8_t>(litState(sources.pads[slot]));
     requestUpdate(0);
     return true;
+}
+
+const MapUpdateThread::RefreshSources& MapUpdateThread::refreshSources(const ControllerMap* map) {
+    if (m_sources.map == map && m_sources.groove != nullptr && m_sources.layout == m_sources.groove->layoutGeneration())
+        return m_sources;
+    m_sources.groove = dynamic_cast<const GrooveMap*>(map);
+    // Only a groove-box template tells when its lookups change; any other one is looked up on every refresh.
+    m_sources.map = m_sources.groove != nullptr ? map : nullptr;
+    m_sources.layout = m_sources.groove != nullptr ? m_sources.groove->layoutGeneration() : 0;
+    for (uint32_t i = 0; i < 8; ++i) {
+        m_sources.pageButtons[i] = assignmentOf(map, kStudioPageButtons[i]);
+        m_sources.knobs[i] = assignmentOf(map, kKnobs + i);
+        m_sources.groupButtons[i] = assignmentOf(map, kStudioGroupButtons[i]);
+    }
+    for (uint32_t slot = 0; slot < kPads; ++slot)
+        m_sources.pads[slot] = assignmentOf(map, kPadTrigger + padIndexOfSlot(slot)); // litState reads enabled
+    return m_sources;
 }
 
 void MapUpdateThread::onStateChanged(bool changed) {
@@ -584,6 +597,7 @@ void MapUpdateThread::fillValues(const ControllerMap* map) {
     fillMcuDisplay(*this, map);
     fillWithPageNames(collectionLists[0], map, 1);
     valuesFilledFrom = map;
+    m_sources.map = nullptr; // a full fill follows every change other than moved values: the next refresh looks up
 }
 
 void MapUpdateThread::fillPads(const ControllerMap* map) {
@@ -591,6 +605,7 @@ void MapUpdateThread::fillPads(const ControllerMap* map) {
     fillWithPageNames(collectionLists[0], map, 1);
     fillColourPads(*this, map);
     padsFilledFrom = map;
+    m_sources.map = nullptr;
 }
 
 uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int32_t& out) {

@@ -4,13 +4,17 @@
 #include "OV/QHL2/BrakkaMaps.h"
 
 #include "../xml/XmlValues.h"
+#include "TemplateListeners.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace OV::QHL2 {
 
 GrooveMap::GrooveMap(std::string typeName, const GrooveMapTraits& traits)
-    : ControllerMap(std::move(typeName)), m_traits(traits) {}
+    : ControllerMap(std::move(typeName)), m_traits(traits), m_listeners(std::make_unique<TemplateListeners>()) {
+    watchLayoutWith(&m_layoutGeneration);
+}
 
 GrooveMap::~GrooveMap() {
     while (!m_collections.empty())
@@ -18,6 +22,7 @@ GrooveMap::~GrooveMap() {
 }
 
 void GrooveMap::addCollection(std::unique_ptr<AssignmentMapCollBase> collection) {
+    collection->watchLayoutWith(&m_layoutGeneration);
     m_collections.push_back(std::move(collection));
 }
 
@@ -58,10 +63,33 @@ Assignment* GrooveMap::findAssignmentByControlId(uint32_t controlId) const {
 }
 
 bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
-    bool changed = AssignmentMap::processMidiInput(words, fromOwnOutput);
-    for (const auto& collection : m_collections)
-        changed |= collection->processMidiInput(words, fromOwnOutput);
+    // Each assignment takes the words on its own, so neither the order of the stores nor that inside one matters.
+    if (!m_listeners->isCurrent(m_layoutGeneration, *this, m_collections))
+        m_listeners->rebuild(m_layoutGeneration, *this, m_collections);
+    const MidiListenerIndex& listeners = m_listeners->index();
+    if (!listeners.hasWideListeners()) {
+        uint64_t wanted = 0;
+        for (const uint32_t word : words)
+            wanted |= MidiListenerIndex::bitsOfWord(word);
+        if ((wanted & listeners.keyBits()) == 0)
+            return false;
+    }
+    // Every listener gets all of the words once.
+    bool changed = false;
+    listeners.forWords(words, [&](Assignment* a) {
+        if (a->enabled && a->processMidiInput(words, fromOwnOutput) && !changed)
+            changed = isConsulted(*a);
+    });
     return changed;
+}
+
+bool GrooveMap::isConsulted(const Assignment& a) const {
+    if (IMapAssignmentStorage::findAssignmentByControlId(a.controlId) == &a)
+        return true;
+    return std::any_of(m_collections.begin(), m_collections.end(), [&](const auto& collection) {
+        const AssignmentMap* page = collection->currentPage();
+        return page != nullptr && page->findAssignmentByControlId(a.controlId) == &a;
+    });
 }
 
 void GrooveMap::collectReleaseMidi(MidiWords& out) {

@@ -2,8 +2,6 @@
 
 #include "AssignmentStore.h"
 
-#include <boost/container/small_vector.hpp>
-
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -38,9 +36,7 @@ Assignment* IMapAssignmentStorage::findAssignmentById(std::string_view id) const
 }
 
 Assignment* IMapAssignmentStorage::findAssignmentByControlId(uint32_t controlId) const {
-    const auto& byControl = m_store->container.get<ByControlId>();
-    const auto found = byControl.find(controlId);
-    return found == byControl.end() ? nullptr : found->get();
+    return m_store->byControlId.find(controlId);
 }
 
 void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage& other) {
@@ -96,6 +92,8 @@ bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
         added->midiChannel.watchWith(&m_keyGeneration);
         added->midiNumber.watchWith(&m_keyGeneration);
         ++m_keyGeneration;
+        if (m_layoutWatch != nullptr)
+            ++*m_layoutWatch;
     }
     return inserted;
 }
@@ -122,24 +120,12 @@ bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words
         if ((wanted & m_listenerKeyBits) == 0)
             return false;
     }
-    const MidiListenerIndex& listeners = m_store->listeners;
+    // Every listener gets all of the words once.
     bool changed = false;
-    if (words.size() == 1) {
-        listeners.forWord(words[0], [&](Assignment* a) {
-            if (a->enabled)
-                changed |= a->processMidiInput(words, fromOwnOutput);
-        });
-        return changed;
-    }
-    // Several words: every listener gets all of them once, in memory order.
-    boost::container::small_vector<Assignment*, 32> concerned;
-    for (const uint32_t word : words)
-        listeners.forWord(word, [&](Assignment* a) { concerned.push_back(a); });
-    std::sort(concerned.begin(), concerned.end(), std::less<>());
-    concerned.erase(std::unique(concerned.begin(), concerned.end()), concerned.end());
-    for (Assignment* const a : concerned)
+    m_store->listeners.forWords(words, [&](Assignment* a) {
         if (a->enabled)
             changed |= a->processMidiInput(words, fromOwnOutput);
+    });
     return changed;
 }
 

@@ -32,16 +32,26 @@ AssignmentMap* AssignmentMapCollBase::appendNamedPage(std::unique_ptr<Assignment
     if (!page)
         return nullptr;
     page->setDisplayName(std::move(displayName));
+    page->watchLayoutWith(m_layoutWatch);
     AssignmentMap* const added = page.get();
     m_pages.push_back(std::move(page));
     if (makeCurrent)
         m_currentPage = added;
+    layoutChanged();
     return added;
 }
 
 void AssignmentMapCollBase::clearPages() {
     m_currentPage = nullptr;
     m_pages.clear();
+    layoutChanged();
+}
+
+void AssignmentMapCollBase::watchLayoutWith(uint64_t* generation) {
+    m_layoutWatch = generation;
+    for (const auto& page : m_pages)
+        page->watchLayoutWith(generation);
+    layoutChanged();
 }
 
 AssignmentMap* AssignmentMapCollBase::getPage(size_t index) const {
@@ -59,6 +69,7 @@ bool AssignmentMapCollBase::selectPage(size_t index) {
     if (index >= m_pages.size())
         return false;
     m_currentPage = m_pages[index].get();
+    layoutChanged();
     return true;
 }
 
@@ -68,6 +79,7 @@ bool AssignmentMapCollBase::removeCurrentPage() {
         return false;
     m_currentPage = index == 0 ? m_pages[1].get() : m_pages[size_t(index) - 1].get();
     m_pages.erase(m_pages.begin() + index);
+    layoutChanged();
     return true;
 }
 
@@ -77,6 +89,7 @@ bool AssignmentMapCollBase::movePage(size_t from, size_t to) {
     std::unique_ptr<AssignmentMap> moved = std::move(m_pages[from]);
     m_pages.erase(m_pages.begin() + static_cast<std::ptrdiff_t>(from));
     m_pages.insert(m_pages.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+    layoutChanged();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "OV/QHL2/Assignment.h"
 
+#include "ControlIdTable.h"
 #include "MidiListenerIndex.h"
 
 #include <boost/multi_index/hashed_index.hpp>
@@ -44,6 +45,8 @@ public:
     // The control ids with their assignments in ascending control-id order: walks over a range of controls read
     // one flat array instead of visiting every assignment.
     std::vector<ControlEntry> inControlOrder;
+    // The lookup by control id that events and LED passes make (the container's hashed index keeps them unique).
+    ControlIdTable byControlId;
 
     // Which assignments listen to which MIDI words; current at the key generation of its map (see
     // IMapAssignmentStorage::offerMidiToListeners).
@@ -60,6 +63,7 @@ public:
             std::lower_bound(inControlOrder.begin(), inControlOrder.end(), added->controlId,
                              [](const ControlEntry& entry, uint32_t controlId) { return entry.controlId < controlId; });
         inControlOrder.insert(byControl, ControlEntry{added->controlId, added});
+        byControlId.add(added);
     }
 };
 

@@ -6,8 +6,11 @@
 
 #include "OV/QHL2/Assignment.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -72,6 +75,21 @@ public:
             if ((status & 0xF0) == 0x80)
                 visitKey(pack(MsgNote, channel, number), visit);
         }
+    }
+
+    // Calls visit once with every assignment that one of the words may concern; with several words, in memory order.
+    template <class Visit> void forWords(std::span<const uint32_t> words, Visit&& visit) const {
+        if (words.size() == 1) {
+            forWord(words[0], visit);
+            return;
+        }
+        boost::container::small_vector<Assignment*, 32> concerned;
+        for (const uint32_t word : words)
+            forWord(word, [&](Assignment* a) { concerned.push_back(a); });
+        std::sort(concerned.begin(), concerned.end(), std::less<>());
+        concerned.erase(std::unique(concerned.begin(), concerned.end()), concerned.end());
+        for (Assignment* const a : concerned)
+            visit(a);
     }
 
 private:

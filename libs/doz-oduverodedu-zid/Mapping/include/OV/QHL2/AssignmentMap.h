@@ -64,6 +64,12 @@ public:
     std::span<Assignment* const> assignmentsUnordered() const;
     // The stored assignments whose control ids lie in first..last, in ascending control-id order.
     std::span<const ControlEntry> assignmentsOfControls(uint32_t first, uint32_t last) const;
+    // Advances with every newly stored assignment and every change of a stored one's message type, channel or
+    // number.
+    uint64_t keyGeneration() const { return m_keyGeneration; }
+    // A counter that every newly stored assignment advances as well (null: none): the template whose lookups consult
+    // this store learns that they may answer differently.
+    void watchLayoutWith(uint64_t* generation) { m_layoutWatch = generation; }
 
 protected:
     // Takes ownership; false (and the assignment destroyed) when its id or control id is stored already.
@@ -81,6 +87,7 @@ private:
     uint64_t m_listenerKeyBits = 0;
     bool m_listenersBuilt = false;
     bool m_wideListeners = false;
+    uint64_t* m_layoutWatch = nullptr;
 };
 
 class AssignmentMap : public IMapAssignmentStorage {

@@ -33,7 +33,10 @@ public:
     AssignmentMap* getPage(size_t index) const;
     size_t pageCount() const { return m_pages.size(); }
     AssignmentMap* currentPage() const { return m_currentPage; }
-    void setCurrentPage(AssignmentMap* page) { m_currentPage = page; }
+    void setCurrentPage(AssignmentMap* page) {
+        m_currentPage = page;
+        layoutChanged();
+    }
     // Position of page in the list, or -1.
     int32_t indexOf(const AssignmentMap* page) const;
 
@@ -50,10 +53,20 @@ public:
 
     const std::string& name() const { return m_name; }
 
+    // A counter of the owning template that every change of the page list or of the current page advances, and
+    // every assignment stored on one of the pages (null: none).
+    void watchLayoutWith(uint64_t* generation);
+
 private:
+    void layoutChanged() {
+        if (m_layoutWatch != nullptr)
+            ++*m_layoutWatch;
+    }
+
     std::vector<std::unique_ptr<AssignmentMap>> m_pages; // display order
     std::string m_name;
     AssignmentMap* m_currentPage = nullptr;
+    uint64_t* m_layoutWatch = nullptr;
 };
 
 // A collection whose pages are all of one page class, constructed from the page argument.

@@ -19,6 +19,8 @@
 
 namespace OV::QHL2 {
 
+class TemplateListeners;
+
 // Where a control-id look-up searches, by the id's class.
 enum class ControlLookupRule : uint8_t {
     MK,    // pads only on the pad page; buttons and knobs on the own store, then the sound page
@@ -55,7 +57,8 @@ public:
     ~GrooveMap() override;
 
     Assignment* findAssignmentByControlId(uint32_t controlId) const override;
-    // The own store, then every collection (every page); true when any part reports true.
+    // The own store and every page of every collection, through one index of the whole template's listeners; true
+    // when an assignment of the own store or of a current page changed.
     bool processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) override;
     // The own store, then the current page of every collection.
     void collectReleaseMidi(MidiWords& out) override;
@@ -72,13 +75,17 @@ public:
     bool liveScriptMode() const { return m_liveScriptMode; }
     void setLiveScriptMode(bool on) { m_liveScriptMode = on; }
 
+    // Advances whenever findAssignmentByControlId may answer differently: an assignment stored in the own store or
+    // on any page, a page added, removed, moved or made current. Equal values mean equal answers.
+    uint64_t layoutGeneration() const { return m_layoutGeneration; }
+
 protected:
     GrooveMap(std::string typeName, const GrooveMapTraits& traits);
 
     template <class Page> AssignmentMapColl<Page>& addCollection(const char* name) {
         auto collection = std::make_unique<AssignmentMapColl<Page>>(name);
         AssignmentMapColl<Page>& added = *collection;
-        m_collections.push_back(std::move(collection));
+        addCollection(std::move(collection));
         return added;
     }
     void addCollection(std::unique_ptr<AssignmentMapCollBase> collection);
@@ -88,7 +95,12 @@ protected:
     void addDefaultPages(uint32_t collection, std::span<const char* const> names, uint32_t base);
 
 private:
+    // True when the assignment is one that findAssignmentByControlId consults (own store or a current page).
+    bool isConsulted(const Assignment& a) const;
+
     GrooveMapTraits m_traits;
+    uint64_t m_layoutGeneration = 0;
+    std::unique_ptr<TemplateListeners> m_listeners;
     std::vector<std::unique_ptr<AssignmentMapCollBase>> m_collections;
     std::array<bool, kMaxCollections> m_options{true, true, true, true};
     bool m_liveScriptMode = false;

@@ -22,6 +22,7 @@ namespace OV::QHL2 {
 namespace Interfaces {
 class LCDDisplay;
 }
+class GrooveMap;
 
 namespace ScreenSettings {
 // The device-setting keys the groove-box threads read, write and follow.
@@ -321,8 +322,22 @@ private:
     void stepPadSensitivity(float delta);
     void stepTouchSensitivity(float delta);
 
+    // The assignments a values refresh reads, looked up again only after a full fill or when the template's layout
+    // generation moved (an assignment stored, a page added, removed, moved or made current).
+    struct RefreshSources {
+        const ControllerMap* map = nullptr; // null: look up again
+        const GrooveMap* groove = nullptr;
+        uint64_t layout = 0;
+        std::array<const Assignment*, 8> pageButtons{};
+        std::array<const Assignment*, 8> knobs{};
+        std::array<const Assignment*, 8> groupButtons{};
+        std::array<const Assignment*, MapHandlerUpdateThread::kPads> pads{};
+    };
+    const RefreshSources& refreshSources(const ControllerMap* map);
+
     StudioFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
+    RefreshSources m_sources;
 };
 
 } // namespace BrakkaStudio
