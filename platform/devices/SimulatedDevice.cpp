@@ -168,9 +168,14 @@ void SimulatedDevice::setWriteObserver(std::function<void(const SimulatedHostWri
     m_observer = std::move(observer);
 }
 
-bool SimulatedDevice::waitForWrites(size_t count, int timeoutMs) const {
+uint64_t SimulatedDevice::hostWriteCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_writeCount;
+}
+
+bool SimulatedDevice::waitForWrites(uint64_t count, int timeoutMs) const {
     std::unique_lock lock(m_mutex);
-    return m_written.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_writes.size() >= count; });
+    return m_written.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_writeCount >= count; });
 }
 
 std::array<uint8_t, 256 * 32> SimulatedDevice::memory() const {
@@ -194,9 +199,10 @@ void SimulatedDevice::submit(const SimulatedRequest& request, Completion done) {
         } else if (decision.kind == Decision::Hold) {
             m_held.emplace(request.id, Held{request, std::move(done), false});
         } else {
-            const size_t before = m_writes.size();
+            // Counted, not measured by the log's size: a full log keeps its size as it takes a write.
+            const uint64_t before = m_writeCount;
             handleDefault(request, done, answers);
-            if (m_writes.size() != before) {
+            if (m_writeCount != before) {
                 wrote = true;
                 written = m_writes.back();
                 observer = m_observer;
@@ -238,6 +244,7 @@ void SimulatedDevice::record(const SimulatedRequest& request) {
         m_writes.erase(m_writes.begin());
     }
     m_writes.push_back({request.op, request.code, request.input});
+    ++m_writeCount;
 }
 
 std::vector<uint8_t> SimulatedDevice::deviceDescriptor() const {

@@ -119,10 +119,13 @@ public:
     void sendInputReport(std::span<const uint8_t> report);
     // Queues a driver event (payload: type byte first); answers a waiting event read at once.
     void queueEvent(std::span<const uint8_t> payload, uint64_t timestamp = 0);
+    // The most recent host writes (the log keeps the last few thousand).
     std::vector<SimulatedHostWrite> hostWrites() const;
+    // Every host write made so far, also those the log no longer keeps.
+    uint64_t hostWriteCount() const;
     void setWriteObserver(std::function<void(const SimulatedHostWrite&)> observer);
-    // Waits until the host made at least count writes; false after timeoutMs.
-    bool waitForWrites(size_t count, int timeoutMs) const;
+    // Waits until the host made at least count writes in all (hostWriteCount); false after timeoutMs.
+    bool waitForWrites(uint64_t count, int timeoutMs) const;
     std::array<uint8_t, 256 * 32> memory() const;
 
     // The host side.
@@ -164,6 +167,7 @@ private:
     std::map<uint8_t, std::vector<uint8_t>> m_features;
     std::vector<uint8_t> m_inputForGet;
     std::vector<SimulatedHostWrite> m_writes;
+    uint64_t m_writeCount = 0;
     std::function<void(const SimulatedHostWrite&)> m_observer;
     std::array<uint8_t, 256 * 32> m_memory{};
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -96,6 +97,29 @@ TEST_F(SimulatedBusTest, PlugListOpenUnplug) {
               DeviceStatus::kDeviceNotConnected);
     size_t length = 0;
     EXPECT_EQ(handle->readReport(out, length, 100, nullptr), DeviceStatus::kDeviceNotConnected);
+}
+
+TEST_F(SimulatedBusTest, WritesPastTheLogsCapacityAreStillCountedAndObserved) {
+    auto device = std::make_shared<SimulatedDevice>(hidDescription("A2"));
+    ASSERT_TRUE(m_bus.plug(device));
+    auto handle = m_bus.open("sim#vid_f7a1&pid_1120&rev_0100#a2");
+    ASSERT_NE(handle, nullptr);
+    std::atomic<uint64_t> observed = 0;
+    device->setWriteObserver([&](const SimulatedHostWrite&) { ++observed; });
+    constexpr uint64_t kWrites = 5000; // more than the log keeps
+    for (uint64_t i = 0; i < kWrites; ++i) {
+        const uint8_t report[2] = {1, uint8_t(i)};
+        ASSERT_EQ(handle->writeReport(report, 2000, nullptr), DeviceStatus::kSuccess);
+    }
+    EXPECT_EQ(device->hostWriteCount(), kWrites);
+    EXPECT_EQ(observed.load(), kWrites);
+    EXPECT_TRUE(device->waitForWrites(kWrites, 0));
+    EXPECT_FALSE(device->waitForWrites(kWrites + 1, 10));
+    const auto writes = device->hostWrites();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_LT(writes.size(), kWrites);
+    EXPECT_EQ(writes.back().bytes.back(), uint8_t(kWrites - 1)) << "the log keeps the newest";
+    device->setWriteObserver({});
 }
 
 TEST_F(SimulatedBusTest, HeldRequestTimesOutIsCancelledAndItsLateAnswerIsDropped) {
