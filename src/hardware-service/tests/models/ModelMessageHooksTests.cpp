@@ -3,6 +3,7 @@
 // produces, the pedal flags carried to the device, unit numbers and the user-data store.
 
 #include "../devices/DisplayTestSupport.h"
+#include "../devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
 #include "controllers/HIDController.h"
 #include "controllers/RecordingClients.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -393,6 +395,147 @@ INSTANTIATE_TEST_SUITE_P(Models, StoreUserDataTest,
                                            StoreCase{"BrakkaStudio", true}, StoreCase{"SpindraDirixS2MK2", false},
                                            StoreCase{"SpindraDirixZ2", false}),
                          [](const auto& info) { return std::string(info.param.model); });
+
+// --- truncated requests ---
+
+// The unit a model of the truncated-request table arrives on.
+enum class Unit { HID, Driver, Keyboard, None };
+
+struct TruncatedCase {
+    const char* name;
+    const char* className;
+    Unit unit;
+    uint16_t product;
+    uint32_t code;
+    std::vector<uint32_t> words; // fewer than the code reads: the request size is 4 + 4 x words
+};
+
+void PrintTo(const TruncatedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TruncatedHookTest : public ModelMessageHooksTest, public ::testing::WithParamInterface<TruncatedCase> {
+protected:
+    std::shared_ptr<Platform::SimulatedDevice> plugUnit(const TruncatedCase& c) {
+        const std::string serial = std::string("CUT") + c.name;
+        switch (c.unit) {
+        case Unit::HID: {
+            auto description = QHL2::Testing::hidDevice(serial);
+            description.productId = c.product;
+            description.reportDescriptor = {0x75, 8, 0x95};
+            auto device = plug(description);
+            device->setFeatureReport(QHL2::Testing::settingsReport(0, 128, 64, 0)); // a screen, where it has one
+            return device;
+        }
+        case Unit::Driver:
+            return plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, serial, c.product));
+        case Unit::Keyboard: {
+            using QHL2::Testing::ReportKind;
+            auto description = QHL2::Testing::modelDevice(
+                c.product,
+                QHL2::Testing::descriptorOf({{ReportKind::Input, 1, 37},
+                                             {ReportKind::Output, 0x80, 25},
+                                             {ReportKind::Output, 0xA0, 2},
+                                             {ReportKind::Feature, 0xD0, 32},
+                                             {ReportKind::Feature, 0xF4, 2}}),
+                serial);
+            return plug(description);
+        }
+        case Unit::None:
+            break;
+        }
+        return nullptr;
+    }
+};
+
+// A hook code whose request stops before a word the code reads is refused: no answer, no notification, nothing
+// written to the device, no flag changed, and the service goes on.
+TEST_P(TruncatedHookTest, IsRefusedAndWritesNothing) {
+    const TruncatedCase& c = GetParam();
+    const auto device = plugUnit(c);
+    ControllerBase& model = make(c.className);
+    model.setDeviceWait([](std::chrono::milliseconds) {});
+    if (device) {
+        ASSERT_TRUE(model.onDeviceAdded(device->description().path));
+    }
+    m_clients.takeMessages();
+    const size_t writes = device ? device->hostWrites().size() : 0;
+
+    Message message = request(c.code, c.words);
+    EXPECT_FALSE(send(m_focus, message));
+    EXPECT_EQ(message.replySize(), 0u);
+    EXPECT_TRUE(m_clients.takeMessages().empty());
+    if (const ModelEntry* entry = findModel(c.className)) {
+        EXPECT_FALSE(lockForAppFlag(*entry).load());
+    }
+    if (device) {
+        EXPECT_EQ(device->hostWrites().size(), writes);
+        model.onDeviceRemoved();
+    }
+}
+
+namespace Product = DeviceIds::Product;
+constexpr uint32_t kFrameHead[] = {0x10000000, 0, 16u << 16 | 8}; // screen, position and size; no byte count
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TruncatedHookTest,
+    ::testing::Values(
+        TruncatedCase{"PotCalibrationWithoutItsCommand", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1,
+                      kPotCalibration, {0}},
+        TruncatedCase{"ValueQueryWithoutItsIndex", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1,
+                      kValueQuery, {}},
+        TruncatedCase{"JogStateWithoutItsDeck", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1, kJogState,
+                      {}},
+        TruncatedCase{"JogStepWithoutItsStep", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1, kJogStep,
+                      {0}},
+        TruncatedCase{"LockForAppWithoutItsFlag", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1,
+                      makeCode('D', 's', 'L'), {0}},
+        TruncatedCase{"ScreenGetterWithoutItsScreen", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 'g', 'B'), {}},
+        TruncatedCase{"BrightnessWithoutItsValue", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 's', 'B'), {0}},
+        TruncatedCase{"ContrastWithoutItsValue", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 's', 'C'), {0}},
+        TruncatedCase{"InversionWithoutItsValue", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 's', 'I'), {0}},
+        TruncatedCase{"HIDScreenFrameWithoutItsByteCount", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 's', 'D'), {std::begin(kFrameHead), std::end(kFrameHead)}},
+        TruncatedCase{"PedalCalibrationWithoutItsPedal", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 'r'), {}},
+        TruncatedCase{"PedalCalibrationEndWithoutItsPedal", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 'X'), {}},
+        TruncatedCase{"PedalFlagQueryWithoutItsPedal", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 'g', 'S'), {}},
+        TruncatedCase{"SwitchModeWithoutItsFlag", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 's', 'S'), {0}},
+        TruncatedCase{"TipFlagWithoutItsFlag", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 's', 't'), {0}},
+        TruncatedCase{"DigitsWithoutTheirWord", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('d', 's', 'V'), {0}},
+        TruncatedCase{"DriverScreenFrameWithoutItsByteCount", "Zeffa1Dirix", Unit::Driver, Product::kZeffa1Controller,
+                      makeCode('d', 's', 'D'), {std::begin(kFrameHead), std::end(kFrameHead)}},
+        TruncatedCase{"GreyScreenFrameWithoutItsByteCount", "BrakkaMK1", Unit::Driver, Product::kBrakkaMK1,
+                      makeCode('d', 's', 'D'), {std::begin(kFrameHead), std::end(kFrameHead)}},
+        TruncatedCase{"TemplateSaveWithoutItsWord", "PlenaraDirixMK1", Unit::Keyboard, Product::kPlenaraDirixS49MK1,
+                      makeCode('M', 'Y'), {}},
+        TruncatedCase{"VelocityCurveWithoutItsCurve", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, makeCode('k', 's', 'V'), {}},
+        TruncatedCase{"KeyboardPedalCommandWithoutItsCommand", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, makeCode('p', 's', 'O'), {0}},
+        TruncatedCase{"WrappedPotCalibrationWithoutItsCommand", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, kPotCalibration, {0}},
+        TruncatedCase{"WrappedValueQueryWithoutItsIndex", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, kValueQuery, {}},
+        TruncatedCase{"WrappedScreenFrameWithoutItsByteCount", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, makeCode('d', 's', 'D'),
+                      {std::begin(kFrameHead), std::end(kFrameHead)}},
+        TruncatedCase{"WrappedPedalCommandWithoutItsCommand", "SpindraDirixS2MK3", Unit::None, 0,
+                      makeCode('p', 's', 'O'), {0}},
+        TruncatedCase{"HapticFlagWithoutItsValue", "SpindraDirixS4MK3", Unit::None, 0, makeCode('j', 's', 'm'), {0}},
+        TruncatedCase{"HapticMarkersWithoutTheirCount", "SpindraDirixS4MK3", Unit::None, 0, makeCode('j', 's', 'e'),
+                      {0}},
+        TruncatedCase{"PlatterReleaseWithoutItsDeck", "SpindraDirixS4MK3", Unit::None, 0, makeCode('j', 'X'), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -246,6 +246,7 @@ TEST_F(ModelLEDOutputTest, APedalBoardShowsItsDigitsWithItsLEDs) {
 
     Message word(makeCode('d', 's', 'V'), 32);
     word.setWord(20, 0x0A0B0C0D); // its lowest byte is position 3
+    word.setRequestSize(12);
     ASSERT_TRUE(tolvo->handleDisplayMessage(1, word));
     EXPECT_EQ(lastCommand5(), (std::vector<uint8_t>{5, 0x0A, 0x0B, 0x0C, 0x0D, 0, 1, 0, 0}));
     tolvo->refreshOutputs();

@@ -3,6 +3,7 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "clients/ModelInServiceClients.h"
 #include "input/InputState.h"
+#include "core/RequestWords.h"
 #include "outputs/DeviceSettingsRecords.h"
 
 #include <algorithm>
@@ -98,10 +99,10 @@ void Chordane::Controller::startDevice() {
 }
 
 bool Chordane::Controller::handleDisplayMessage(uint64_t, Message& request) {
-    if (request.code() != makeCode('d', 's', 'V')) {
+    if (request.code() != makeCode('d', 's', 'V') || !hasWord(request, WordFrame::kValueOffset)) {
         return false;
     }
-    m_digits.setWord(request.word(20));
+    m_digits.setWord(request.word(WordFrame::kValueOffset));
     markDirty();
     flush(true);
     return true;
@@ -193,6 +194,9 @@ void ZEFFA::Controller::stopDevice() {
 bool ZEFFA::Controller::handleDisplayMessage(uint64_t clientId, Message& request) {
     if (request.code() != makeCode('d', 's', 'D')) {
         return ModelInterfaceImpl::handleDisplayMessage(clientId, request);
+    }
+    if (!Outputs::carriesScreenFrame(request)) {
+        return false;
     }
     const bool drawn = m_screen.writeFrame(Outputs::screenFrameOf(request));
     request.setWord(16, drawn ? FourCC::True : 0);
