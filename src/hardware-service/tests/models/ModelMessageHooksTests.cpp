@@ -5,6 +5,7 @@
 #include "../devices/DisplayTestSupport.h"
 #include "../devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
+#include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
 #include "controllers/RecordingClients.h"
 #include "devices/DeviceTestSupport.h"
@@ -254,6 +255,35 @@ TEST_F(ModelMessageHooksTest, PedalFlagsReachTheDeviceSettings) {
     EXPECT_EQ(flag(makeCode('p', 'g', 'S'), 7), 0u);
     EXPECT_EQ(flag(makeCode('p', 'g', 't'), 0), 0u);
     tolvo.onDeviceRemoved();
+}
+
+// The Zeffa's first two pedal inputs are its footswitches (switch mode), its expression pedals are not.
+TEST_F(ModelMessageHooksTest, TheZeffasFootswitchInputsAreSwitches) {
+    make("Zeffa1Dirix");
+    for (uint32_t pedal = 0; pedal < 4; ++pedal) {
+        Message query = request(makeCode('p', 'g', 'S'), {pedal});
+        ASSERT_TRUE(send(m_focus, query));
+        EXPECT_EQ(query.word(20), pedal < 2 ? FourCC::True : 0u) << "pedal input " << pedal;
+    }
+}
+
+// The pedal board's third pedal keeps a fixed range: a full stroke, which teaches the first pedal its range, does
+// not widen the third's, so without a stored calibration it reports nothing.
+TEST_F(ModelMessageHooksTest, ThePedalBoardsThirdPedalKeepsAFixedRange) {
+    ControllerBase& tolvo = make("TolvoControl3");
+    auto& driver = dynamic_cast<FX2Controller&>(tolvo);
+    const uint8_t up[6] = {};
+    const uint8_t down[6] = {0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF};
+    driver.onAnalogData(up, sizeof up, 1);
+    driver.onAnalogData(down, sizeof down, 2);
+    std::vector<uint32_t> reported;
+    for (const auto& [client, event] : sentOf(makeCode('p', 'N'))) {
+        QHL2::SERVER::EventListReader reader(event);
+        for (size_t i = 0; i < reader.count(); ++i)
+            reported.push_back(reader.index(i));
+    }
+    EXPECT_NE(std::find(reported.begin(), reported.end(), 0u), reported.end()) << "the first pedal learns its range";
+    EXPECT_EQ(std::find(reported.begin(), reported.end(), 2u), reported.end()) << "the third pedal's range is fixed";
 }
 
 // A groove box's own screen: frames are refused without an answer while it is away, written and answered once it

@@ -379,7 +379,8 @@ TEST_F(ModelLEDOutputTest, DriverDeviceModelsSetUpTheUnitBeforeTheyAskForItsEven
         std::vector<uint8_t> settings;
     };
     const Case cases[] = {
-        {"Zeffa1Dirix", DeviceIds::Product::kZeffa1Controller, {12, 8, 15}, {1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0}},
+        // The Zeffa's pedal flags: its two footswitch inputs in switch mode.
+        {"Zeffa1Dirix", DeviceIds::Product::kZeffa1Controller, {12, 8, 15}, {1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0x03}},
         {"TolvoControl3", DeviceIds::Product::kTolvoDirix3, {15}, {2, 0x02, 0}},
         {"BrakkaMK1", DeviceIds::Product::kBrakkaMK1, {8}, {}},
     };

@@ -332,6 +332,29 @@ TEST_F(ModelUserDataTest, OlderFirmwareLimitsWhatIsRead) {
     }
 }
 
+// The models that keep their LED levels in the device start every arrival with the level bytes 127 (lit) and 0
+// (dimmed): a device that held no user data gets them with the first write.
+TEST_F(ModelUserDataTest, LEDLevelBytesStartLitAndDark) {
+    const std::pair<const char*, uint16_t> models[] = {{"SpindraDirixD2", 1}, {"SpindraDirixS5", 7}, {"SpindraDirixS8", 49}};
+    for (const auto& [name, firmware] : models) {
+        SCOPED_TRACE(name);
+        const auto& layout = layoutOf(name);
+        auto device = plugModel(layout, firmware);
+        storeBlock(*device, layout, std::vector<uint8_t>(layout.size, 0xFF));
+        auto model = arrive(name, *device);
+        ASSERT_NE(model, nullptr);
+        model->writeUserData();
+        std::vector<uint8_t> written(layout.size, 0xFF);
+        for (const auto& write : featureWrites(*device, 0xD0, 0xDF))
+            std::copy(write.begin() + 1, write.end(), written.begin() + (write[0] - 0xD0) * layout.partSize);
+        EXPECT_EQ(written[size_t(layout.ledOnOffset)], 127);
+        EXPECT_EQ(written[size_t(layout.ledOffOffset)], 0);
+        model->onDeviceRemoved();
+        m_models.pop_back();
+        m_bus->unplug(device->description().path);
+    }
+}
+
 // A client's LED level reaches the device's own level report and, through the user block, its memory.
 TEST_F(ModelUserDataTest, LEDLevelsAreSentAndKeptInTheDevice) {
     const auto& d2 = layoutOf("SpindraDirixD2");

@@ -18,6 +18,10 @@ constexpr const char* kDirectMonitorSetting = "DirectMonitor";
 constexpr uint32_t kDirectMonitorMask = 0x83;
 constexpr uint32_t kDirectMonitorOn = 0x80;
 constexpr uint32_t kKnobTouch = makeFourCC('K', 'N', 'T', 'S');
+// The pedal board's pedal input without range adaptation.
+constexpr size_t kFixedRangePedal = 2;
+// The Zeffa's pedal inputs 0 and 1 are its footswitch inputs (2 and 3 its expression pedals).
+constexpr size_t kFootswitchInputs = 2;
 
 } // namespace
 
@@ -90,6 +94,13 @@ Chordane::Controller::Controller(const char* className)
     const auto layout = std::string_view(className) == "TolvoControl2" ? Outputs::PedalBoardLEDs::Layout::Three
                                                                        : Outputs::PedalBoardLEDs::Layout::Four;
     replaceLEDWriter(std::make_unique<Outputs::PedalBoardLEDs>(layout, m_digits));
+    // The third pedal input keeps a fixed range: its readings never widen its bounds.
+    if (FX2EventInput* const input = eventInput()) {
+        input->withInput([](InputState& state) {
+            if (state.pedals().size() > kFixedRangePedal)
+                state.pedals()[kFixedRangePedal].setAutoCalibrate(false);
+        });
+    }
     loadValuesAtConstruction(); // the pedals' calibrations and flags
 }
 
@@ -125,6 +136,16 @@ ZEFFA::Controller::Controller(const char* className)
     // The sleep screen's forced LED send carries its dim backlight as LED 30 through the screen's stored level.
     inServiceLink().pages().setBacklightStore({[this] { return uint32_t(m_screen.backlight()); },
                                                [this](uint32_t level) { m_screen.storeBacklight(level); }});
+    // The first two pedal inputs are the footswitch inputs: switches that adapt their range.
+    if (FX2EventInput* const input = eventInput()) {
+        input->withInput([](InputState& state) {
+            auto& pedals = state.pedals();
+            for (size_t i = 0; i < std::min(kFootswitchInputs, pedals.size()); ++i) {
+                pedals[i].setSwitchMode(true);
+                pedals[i].setAutoCalibrate(true);
+            }
+        });
+    }
     loadValuesAtConstruction();
 }
 
