@@ -59,7 +59,9 @@ public:
     virtual bool hidString(HidStringKind kind, std::string& text) = 0;
     virtual bool hidReportDescriptor(std::vector<uint8_t>& descriptor) = 0;
     virtual bool getInputReport(std::span<uint8_t> report) = 0;
-    virtual bool getFeature(std::span<uint8_t> report) = 0;
+    // Reads the feature report named by byte 0 into report; length receives how many bytes the device answered,
+    // id included (a device may answer fewer than the buffer holds; the rest of the buffer is left as it was).
+    virtual bool getFeature(std::span<uint8_t> report, size_t& length) = 0;
     virtual bool setFeature(std::span<const uint8_t> report) = 0;
     // Writes one output report; waits as ioControl does.
     virtual uint32_t writeReport(std::span<const uint8_t> report, int timeoutMs, const StopEvent* abort) = 0;

@@ -265,8 +265,18 @@ public:
     bool getInputReport(std::span<uint8_t> report) override {
         return !report.empty() && ::ioctl(m_fd, HIDIOCGINPUT(report.size()), report.data()) >= 0;
     }
-    bool getFeature(std::span<uint8_t> report) override {
-        return !report.empty() && ::ioctl(m_fd, HIDIOCGFEATURE(report.size()), report.data()) >= 0;
+    bool getFeature(std::span<uint8_t> report, size_t& length) override {
+        length = 0;
+        if (report.empty()) {
+            return false;
+        }
+        // hidraw answers the number of bytes the device sent, id included.
+        const int answered = ::ioctl(m_fd, HIDIOCGFEATURE(report.size()), report.data());
+        if (answered < 0) {
+            return false;
+        }
+        length = std::min(size_t(answered), report.size());
+        return true;
     }
     bool setFeature(std::span<const uint8_t> report) override {
         if (report.empty()) {
@@ -354,7 +364,10 @@ public:
     bool hidString(HidStringKind, std::string&) override { return false; }
     bool hidReportDescriptor(std::vector<uint8_t>&) override { return false; }
     bool getInputReport(std::span<uint8_t>) override { return false; }
-    bool getFeature(std::span<uint8_t>) override { return false; }
+    bool getFeature(std::span<uint8_t>, size_t& length) override {
+        length = 0;
+        return false;
+    }
     bool setFeature(std::span<const uint8_t>) override { return false; }
     uint32_t writeReport(std::span<const uint8_t>, int, const StopEvent*) override {
         return DeviceStatus::kInvalidFunction;

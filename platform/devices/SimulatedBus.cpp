@@ -182,10 +182,12 @@ public:
         return !report.empty() && request(SimulatedRequestOp::GetInputReport, 0, report, report, returned,
                                           kSynchronousTimeoutMs, nullptr) == DeviceStatus::kSuccess;
     }
-    bool getFeature(std::span<uint8_t> report) override {
+    bool getFeature(std::span<uint8_t> report, size_t& length) override {
         uint32_t returned = 0;
-        return !report.empty() && request(SimulatedRequestOp::GetFeature, 0, report, report, returned,
-                                          kSynchronousTimeoutMs, nullptr) == DeviceStatus::kSuccess;
+        const bool answered = !report.empty() && request(SimulatedRequestOp::GetFeature, 0, report, report, returned,
+                                                         kSynchronousTimeoutMs, nullptr) == DeviceStatus::kSuccess;
+        length = answered ? returned : 0;
+        return answered;
     }
     bool setFeature(std::span<const uint8_t> report) override {
         uint32_t returned = 0;

@@ -122,6 +122,33 @@ TEST_F(SimulatedBusTest, WritesPastTheLogsCapacityAreStillCountedAndObserved) {
     device->setWriteObserver({});
 }
 
+// A feature read answers how many bytes the device sent, id included; a short answer leaves the rest of the buffer
+// as it was, and an unknown report answers nothing.
+TEST_F(SimulatedBusTest, FeatureReadsTellTheLengthOfTheAnswer) {
+    auto device = std::make_shared<SimulatedDevice>(hidDescription("F1"));
+    ASSERT_TRUE(m_bus.plug(device));
+    const uint8_t stored[] = {0x0D, 1, 2};
+    device->setFeatureReport(stored);
+    auto handle = m_bus.open(device->description().path);
+    ASSERT_NE(handle, nullptr);
+
+    std::vector<uint8_t> buffer(8, 0xEE);
+    buffer[0] = 0x0D;
+    size_t length = 99;
+    ASSERT_TRUE(handle->getFeature(buffer, length));
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(buffer, (std::vector<uint8_t>{0x0D, 1, 2, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+
+    std::vector<uint8_t> exact{0x0D, 0, 0};
+    ASSERT_TRUE(handle->getFeature(exact, length));
+    EXPECT_EQ(length, 3u);
+
+    std::vector<uint8_t> unknown{0x0E, 0, 0};
+    EXPECT_FALSE(handle->getFeature(unknown, length));
+    EXPECT_EQ(length, 0u);
+    EXPECT_TRUE(m_bus.unplug(device->description().path));
+}
+
 TEST_F(SimulatedBusTest, HeldRequestTimesOutIsCancelledAndItsLateAnswerIsDropped) {
     auto device = std::make_shared<SimulatedDevice>(hidDescription("B"));
     bool holdNext = true;

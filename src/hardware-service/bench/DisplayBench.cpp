@@ -27,7 +27,10 @@ constexpr std::size_t kPictureBytes = std::size_t(kWidth) * kHeight * 4;
 
 class CountingHID : public HIDDevice {
 public:
-    bool getFeature(HIDReport&) override { return false; }
+    bool readFeature(HIDReport&, size_t& received) override {
+        received = 0;
+        return false;
+    }
     bool writeOutputReport(const HIDReport& report) override {
         bytes += report.bufferSize();
         return true;

@@ -183,6 +183,11 @@ TEST_F(BulkDisplayTest, CalibrationTravelsInTheContrastSlot) {
     m_screenDevice->setFeatureReport(std::vector<uint8_t>{242, 10, 20, 30, 40, 50, 60});
     EXPECT_TRUE(screens->readCalibration());
     EXPECT_FLOAT_EQ(screens->getContrast(2 * 64 + 1), 0.5f);
+    // An answer shorter than three bytes a screen is refused: the calibration keeps what it held.
+    m_screenDevice->setFeatureReport(std::vector<uint8_t>{242, 1, 2});
+    EXPECT_FALSE(screens->readCalibration());
+    EXPECT_TRUE(screens->copyCalibration(copy, 6));
+    EXPECT_EQ(hexOf(copy, 6), "0A141E28323C");
     m_owner.connected = false;
     EXPECT_FALSE(screens->readCalibration());
 }

@@ -213,6 +213,28 @@ TEST_F(HIDDeviceTest, FeatureAndInputReportCalls) {
     EXPECT_FALSE(hid.getInputReport(got));
 }
 
+// A device that answers fewer data bytes than the report holds: readFeature tells how many came, the plain read takes
+// the answer, the whole-report read refuses it.
+TEST_F(HIDDeviceTest, AShortFeatureAnswerIsToldAndRefusedAsAWholeReport) {
+    HIDDevice hid;
+    auto device = plugAndOpen(hid);
+    const uint8_t stored[4] = {0xD0, 0x11, 0x22, 0x33};
+    device->setFeatureReport(stored);
+    HIDReport report(8, 0xD0);
+    size_t received = 99;
+    ASSERT_TRUE(hid.readFeature(report, received));
+    EXPECT_EQ(received, 3u);
+    EXPECT_EQ(report.data()[2], 0x33);
+    EXPECT_EQ(report.data()[3], 0) << "bytes past the answer keep what they held";
+    EXPECT_TRUE(hid.getFeature(report));
+    EXPECT_FALSE(hid.getWholeFeature(report));
+    HIDReport exact(3, 0xD0);
+    EXPECT_TRUE(hid.getWholeFeature(exact));
+    hid.close();
+    EXPECT_FALSE(hid.readFeature(report, received));
+    EXPECT_EQ(received, 0u);
+}
+
 TEST_F(HIDDeviceTest, StopReadingWithoutAThreadAndReportBasics) {
     HIDDevice hid;
     hid.stopReading();

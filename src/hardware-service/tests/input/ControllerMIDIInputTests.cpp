@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,11 @@ public:
     uint64_t transportClient() const override { return transport; }
     uint32_t deviceMode() const override { return mode; }
     void sendToClient(uint64_t clientId, Message& message) override { sent.push_back({clientId, message}); }
+    void setTransportLED(uint32_t index, uint8_t value) override { leds[index] = value; }
     void flushTransportLEDs() override { ++flushes; }
 
     MIDIFocus focus;
+    std::map<uint32_t, uint8_t> leds;
     uint64_t transport = 0;
     uint32_t mode = kApp;
     std::vector<Sent> sent;
@@ -154,11 +157,17 @@ struct TransportCase {
 
 class TransportFeedbackTest : public ::testing::TestWithParam<TransportCase> {};
 
+// The bits reach LEDs 3-8 of the LED output (bit n at LED 3 + n), lit at the full value.
 TEST_P(TransportFeedbackTest, NotesSetTheTransportLEDs) {
     FakeOwner owner;
     ControllerMIDIInput input(owner, 1, 1);
     input.onTransportMIDIInput(2, 0, GetParam().bytes, 0);
     EXPECT_EQ(input.transportLEDBits(), GetParam().bits);
+    if (GetParam().bits == 0 && owner.leds.empty())
+        return; // nothing ever changed: nothing written
+    ASSERT_EQ(owner.leds.size(), 6u);
+    for (uint32_t bit = 0; bit < 6; ++bit)
+        EXPECT_EQ(owner.leds[3 + bit], (GetParam().bits >> bit) & 1 ? 228 : 0) << "bit " << bit;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -225,5 +225,32 @@ TEST_F(KeyboardHooksTest, WithoutAKeyboardPedalCommandsAreAcceptedAndTheTemplate
     EXPECT_FALSE(send(m_app, unknown));
 }
 
+// Host transport notes light the keyboard's transport LEDs (note 94 play on LED 6, 86 cycle on LED 3) in its LED
+// store and send them in its LED report; a note below velocity 64 turns its LED off again.
+TEST_F(KeyboardHooksTest, TransportNotesReachTheTransportLEDs) {
+    m_controller->connectDeviceCallbacks();
+    plugKeyboard();
+    Interfaces::LEDsV1* const leds = m_controller->getLEDsV1();
+    ASSERT_NE(leds, nullptr);
+    const size_t before = outputCount(0x80);
+    const std::vector<uint8_t> notes{0x90, 94, 127, 0x80, 86, 100};
+    m_keyboard->onMIDIInput(2, 0, notes.data(), uint32_t(notes.size()), 0);
+    EXPECT_EQ(leds->ledByte(6), 228);
+    EXPECT_EQ(leds->ledByte(3), 228);
+    for (uint32_t index : {4u, 5u, 7u, 8u})
+        EXPECT_EQ(leds->ledByte(index), 0) << "LED " << index;
+    const auto reports = outputs(*m_device, 0x80);
+    ASSERT_GT(reports.size(), before) << "the change was flushed to the keyboard";
+    EXPECT_NE(reports.back()[1 + 6], 0);
+    EXPECT_NE(reports.back()[1 + 3], 0);
+    EXPECT_EQ(reports.back()[1 + 8], 0);
+
+    const std::vector<uint8_t> off{0x90, 94, 0};
+    m_keyboard->onMIDIInput(2, 0, off.data(), uint32_t(off.size()), 0);
+    EXPECT_EQ(leds->ledByte(6), 0);
+    EXPECT_EQ(leds->ledByte(3), 228);
+    EXPECT_EQ(outputs(*m_device, 0x80).back()[1 + 6], 0);
+}
+
 } // namespace
 } // namespace OV::QHL2::SERVER

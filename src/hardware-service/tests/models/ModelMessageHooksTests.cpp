@@ -3,7 +3,9 @@
 // produces, the pedal flags carried to the device, unit numbers and the user-data store.
 
 #include "../devices/DisplayTestSupport.h"
+#include "../devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
+#include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
 #include "controllers/RecordingClients.h"
 #include "devices/DeviceTestSupport.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -254,6 +257,35 @@ TEST_F(ModelMessageHooksTest, PedalFlagsReachTheDeviceSettings) {
     tolvo.onDeviceRemoved();
 }
 
+// The Zeffa's first two pedal inputs are its footswitches (switch mode), its expression pedals are not.
+TEST_F(ModelMessageHooksTest, TheZeffasFootswitchInputsAreSwitches) {
+    make("Zeffa1Dirix");
+    for (uint32_t pedal = 0; pedal < 4; ++pedal) {
+        Message query = request(makeCode('p', 'g', 'S'), {pedal});
+        ASSERT_TRUE(send(m_focus, query));
+        EXPECT_EQ(query.word(20), pedal < 2 ? FourCC::True : 0u) << "pedal input " << pedal;
+    }
+}
+
+// The pedal board's third pedal keeps a fixed range: a full stroke, which teaches the first pedal its range, does
+// not widen the third's, so without a stored calibration it reports nothing.
+TEST_F(ModelMessageHooksTest, ThePedalBoardsThirdPedalKeepsAFixedRange) {
+    ControllerBase& tolvo = make("TolvoControl3");
+    auto& driver = dynamic_cast<FX2Controller&>(tolvo);
+    const uint8_t up[6] = {};
+    const uint8_t down[6] = {0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF};
+    driver.onAnalogData(up, sizeof up, 1);
+    driver.onAnalogData(down, sizeof down, 2);
+    std::vector<uint32_t> reported;
+    for (const auto& [client, event] : sentOf(makeCode('p', 'N'))) {
+        QHL2::SERVER::EventListReader reader(event);
+        for (size_t i = 0; i < reader.count(); ++i)
+            reported.push_back(reader.index(i));
+    }
+    EXPECT_NE(std::find(reported.begin(), reported.end(), 0u), reported.end()) << "the first pedal learns its range";
+    EXPECT_EQ(std::find(reported.begin(), reported.end(), 2u), reported.end()) << "the third pedal's range is fixed";
+}
+
 // A groove box's own screen: frames are refused without an answer while it is away, written and answered once it
 // is there (and refused when they claim more bytes than they carry); the other screen codes reach the same screen.
 TEST_F(ModelMessageHooksTest, AGrooveBoxWritesScreenDataToItsOwnScreen) {
@@ -393,6 +425,147 @@ INSTANTIATE_TEST_SUITE_P(Models, StoreUserDataTest,
                                            StoreCase{"BrakkaStudio", true}, StoreCase{"SpindraDirixS2MK2", false},
                                            StoreCase{"SpindraDirixZ2", false}),
                          [](const auto& info) { return std::string(info.param.model); });
+
+// --- truncated requests ---
+
+// The unit a model of the truncated-request table arrives on.
+enum class Unit { HID, Driver, Keyboard, None };
+
+struct TruncatedCase {
+    const char* name;
+    const char* className;
+    Unit unit;
+    uint16_t product;
+    uint32_t code;
+    std::vector<uint32_t> words; // fewer than the code reads: the request size is 4 + 4 x words
+};
+
+void PrintTo(const TruncatedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TruncatedHookTest : public ModelMessageHooksTest, public ::testing::WithParamInterface<TruncatedCase> {
+protected:
+    std::shared_ptr<Platform::SimulatedDevice> plugUnit(const TruncatedCase& c) {
+        const std::string serial = std::string("CUT") + c.name;
+        switch (c.unit) {
+        case Unit::HID: {
+            auto description = QHL2::Testing::hidDevice(serial);
+            description.productId = c.product;
+            description.reportDescriptor = {0x75, 8, 0x95};
+            auto device = plug(description);
+            device->setFeatureReport(QHL2::Testing::settingsReport(0, 128, 64, 0)); // a screen, where it has one
+            return device;
+        }
+        case Unit::Driver:
+            return plug(QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, serial, c.product));
+        case Unit::Keyboard: {
+            using QHL2::Testing::ReportKind;
+            auto description = QHL2::Testing::modelDevice(
+                c.product,
+                QHL2::Testing::descriptorOf({{ReportKind::Input, 1, 37},
+                                             {ReportKind::Output, 0x80, 25},
+                                             {ReportKind::Output, 0xA0, 2},
+                                             {ReportKind::Feature, 0xD0, 32},
+                                             {ReportKind::Feature, 0xF4, 2}}),
+                serial);
+            return plug(description);
+        }
+        case Unit::None:
+            break;
+        }
+        return nullptr;
+    }
+};
+
+// A hook code whose request stops before a word the code reads is refused: no answer, no notification, nothing
+// written to the device, no flag changed, and the service goes on.
+TEST_P(TruncatedHookTest, IsRefusedAndWritesNothing) {
+    const TruncatedCase& c = GetParam();
+    const auto device = plugUnit(c);
+    ControllerBase& model = make(c.className);
+    model.setDeviceWait([](std::chrono::milliseconds) {});
+    if (device) {
+        ASSERT_TRUE(model.onDeviceAdded(device->description().path));
+    }
+    m_clients.takeMessages();
+    const size_t writes = device ? device->hostWrites().size() : 0;
+
+    Message message = request(c.code, c.words);
+    EXPECT_FALSE(send(m_focus, message));
+    EXPECT_EQ(message.replySize(), 0u);
+    EXPECT_TRUE(m_clients.takeMessages().empty());
+    if (const ModelEntry* entry = findModel(c.className)) {
+        EXPECT_FALSE(lockForAppFlag(*entry).load());
+    }
+    if (device) {
+        EXPECT_EQ(device->hostWrites().size(), writes);
+        model.onDeviceRemoved();
+    }
+}
+
+namespace Product = DeviceIds::Product;
+constexpr uint32_t kFrameHead[] = {0x10000000, 0, 16u << 16 | 8}; // screen, position and size; no byte count
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TruncatedHookTest,
+    ::testing::Values(
+        TruncatedCase{"PotCalibrationWithoutItsCommand", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1,
+                      kPotCalibration, {0}},
+        TruncatedCase{"ValueQueryWithoutItsIndex", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1,
+                      kValueQuery, {}},
+        TruncatedCase{"JogStateWithoutItsDeck", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1, kJogState,
+                      {}},
+        TruncatedCase{"JogStepWithoutItsStep", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1, kJogStep,
+                      {0}},
+        TruncatedCase{"LockForAppWithoutItsFlag", "SpindraDirixS2MK1", Unit::HID, Product::kSpindraDirixS2MK1,
+                      makeCode('D', 's', 'L'), {0}},
+        TruncatedCase{"ScreenGetterWithoutItsScreen", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 'g', 'B'), {}},
+        TruncatedCase{"BrightnessWithoutItsValue", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 's', 'B'), {0}},
+        TruncatedCase{"ContrastWithoutItsValue", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 's', 'C'), {0}},
+        TruncatedCase{"InversionWithoutItsValue", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 's', 'I'), {0}},
+        TruncatedCase{"HIDScreenFrameWithoutItsByteCount", "BrakkaQuillMK1", Unit::HID, Product::kBrakkaQuillMK1,
+                      makeCode('d', 's', 'D'), {std::begin(kFrameHead), std::end(kFrameHead)}},
+        TruncatedCase{"PedalCalibrationWithoutItsPedal", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 'r'), {}},
+        TruncatedCase{"PedalCalibrationEndWithoutItsPedal", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 'X'), {}},
+        TruncatedCase{"PedalFlagQueryWithoutItsPedal", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 'g', 'S'), {}},
+        TruncatedCase{"SwitchModeWithoutItsFlag", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 's', 'S'), {0}},
+        TruncatedCase{"TipFlagWithoutItsFlag", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('p', 's', 't'), {0}},
+        TruncatedCase{"DigitsWithoutTheirWord", "TolvoControl3", Unit::Driver, Product::kTolvoDirix3,
+                      makeCode('d', 's', 'V'), {0}},
+        TruncatedCase{"DriverScreenFrameWithoutItsByteCount", "Zeffa1Dirix", Unit::Driver, Product::kZeffa1Controller,
+                      makeCode('d', 's', 'D'), {std::begin(kFrameHead), std::end(kFrameHead)}},
+        TruncatedCase{"GreyScreenFrameWithoutItsByteCount", "BrakkaMK1", Unit::Driver, Product::kBrakkaMK1,
+                      makeCode('d', 's', 'D'), {std::begin(kFrameHead), std::end(kFrameHead)}},
+        TruncatedCase{"TemplateSaveWithoutItsWord", "PlenaraDirixMK1", Unit::Keyboard, Product::kPlenaraDirixS49MK1,
+                      makeCode('M', 'Y'), {}},
+        TruncatedCase{"VelocityCurveWithoutItsCurve", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, makeCode('k', 's', 'V'), {}},
+        TruncatedCase{"KeyboardPedalCommandWithoutItsCommand", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, makeCode('p', 's', 'O'), {0}},
+        TruncatedCase{"WrappedPotCalibrationWithoutItsCommand", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, kPotCalibration, {0}},
+        TruncatedCase{"WrappedValueQueryWithoutItsIndex", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, kValueQuery, {}},
+        TruncatedCase{"WrappedScreenFrameWithoutItsByteCount", "PlenaraDirixMK1", Unit::Keyboard,
+                      Product::kPlenaraDirixS49MK1, makeCode('d', 's', 'D'),
+                      {std::begin(kFrameHead), std::end(kFrameHead)}},
+        TruncatedCase{"WrappedPedalCommandWithoutItsCommand", "SpindraDirixS2MK3", Unit::None, 0,
+                      makeCode('p', 's', 'O'), {0}},
+        TruncatedCase{"HapticFlagWithoutItsValue", "SpindraDirixS4MK3", Unit::None, 0, makeCode('j', 's', 'm'), {0}},
+        TruncatedCase{"HapticMarkersWithoutTheirCount", "SpindraDirixS4MK3", Unit::None, 0, makeCode('j', 's', 'e'),
+                      {0}},
+        TruncatedCase{"PlatterReleaseWithoutItsDeck", "SpindraDirixS4MK3", Unit::None, 0, makeCode('j', 'X'), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace OV::QHL2::SERVER

@@ -246,6 +246,7 @@ TEST_F(ModelLEDOutputTest, APedalBoardShowsItsDigitsWithItsLEDs) {
 
     Message word(makeCode('d', 's', 'V'), 32);
     word.setWord(20, 0x0A0B0C0D); // its lowest byte is position 3
+    word.setRequestSize(12);
     ASSERT_TRUE(tolvo->handleDisplayMessage(1, word));
     EXPECT_EQ(lastCommand5(), (std::vector<uint8_t>{5, 0x0A, 0x0B, 0x0C, 0x0D, 0, 1, 0, 0}));
     tolvo->refreshOutputs();
@@ -378,7 +379,8 @@ TEST_F(ModelLEDOutputTest, DriverDeviceModelsSetUpTheUnitBeforeTheyAskForItsEven
         std::vector<uint8_t> settings;
     };
     const Case cases[] = {
-        {"Zeffa1Dirix", DeviceIds::Product::kZeffa1Controller, {12, 8, 15}, {1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0}},
+        // The Zeffa's pedal flags: its two footswitch inputs in switch mode.
+        {"Zeffa1Dirix", DeviceIds::Product::kZeffa1Controller, {12, 8, 15}, {1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 0x03}},
         {"TolvoControl3", DeviceIds::Product::kTolvoDirix3, {15}, {2, 0x02, 0}},
         {"BrakkaMK1", DeviceIds::Product::kBrakkaMK1, {8}, {}},
     };

@@ -76,6 +76,18 @@ std::vector<uint8_t> validBlock(const UserBlockLayout& layout) {
     return block;
 }
 
+// The first-generation groove box's factory report 0xD8 with dataBytes data bytes: its factory id, and valid pad
+// compensation (byte 17 = 1).
+std::vector<uint8_t> grooveFactoryReport(size_t dataBytes) {
+    std::vector<uint8_t> factory(1 + dataBytes, 0);
+    factory[0] = 0xD8;
+    const uint32_t factoryId = uint32_t(DeviceIds::Product::kBrakkaMK2) << 16 | 1u << 8;
+    for (size_t k = 0; k < 4; ++k)
+        factory[1 + k] = uint8_t(factoryId >> (8 * k));
+    factory[1 + 17] = 1;
+    return factory;
+}
+
 class ModelUserDataTest : public QHL2::Testing::SimulatedBusFixture {
 protected:
     ModelUserDataTest() { GP::setRegistryRoot("Controller Settings"); }
@@ -205,6 +217,61 @@ TEST_F(ModelUserDataTest, ABlockThatCouldNotBeReadIsNeverOverwritten) {
     EXPECT_TRUE(featureWrites(*device, 0xD0, 0xDF).empty());
 }
 
+// A device that answers a block read with fewer bytes than the block has fails that read: no zeros from the short
+// answer are applied, and nothing is written back over what the device keeps.
+TEST_F(ModelUserDataTest, AShortAnswerIsAFailedRead) {
+    auto shortReport = [](uint8_t id, size_t dataBytes, uint8_t fill) {
+        std::vector<uint8_t> report(1 + dataBytes, fill);
+        report[0] = id;
+        return report;
+    };
+    auto leave = [&](ControllerBase& model, Platform::SimulatedDevice& device) {
+        model.onDeviceRemoved();
+        m_models.pop_back();
+        m_bus->unplug(device.description().path);
+    };
+    {
+        SCOPED_TRACE("user block part");
+        const auto& s4 = layoutOf("SpindraDirixS4MK2");
+        auto device = plugModel(s4);
+        const auto block = validBlock(s4);
+        storeBlock(*device, s4, block);
+        std::vector<uint8_t> part{0xD3};
+        part.insert(part.end(), block.begin() + 3 * 32, block.begin() + 3 * 32 + 16);
+        device->setFeatureReport(part);
+        auto model = arrive("SpindraDirixS4MK2", *device);
+        ASSERT_NE(model, nullptr);
+        model->writeUserData();
+        model->flushUserData();
+        EXPECT_TRUE(featureWrites(*device, 0xD0, 0xDF).empty());
+        leave(*model, *device);
+    }
+    {
+        SCOPED_TRACE("threshold block");
+        const auto& d2 = layoutOf("SpindraDirixD2");
+        auto device = plugModel(d2);
+        storeBlock(*device, d2, validBlock(d2));
+        device->setFeatureReport(shortReport(0xF0, 10, 2)); // 10 of 26 bytes
+        auto model = arrive("SpindraDirixD2", *device);
+        ASSERT_NE(model, nullptr);
+        EXPECT_TRUE(model->setValueU(makeFourCC('P', 'T', '0', 't'), 1));
+        EXPECT_TRUE(featureWrites(*device, 0xF0, 0xF0).empty()) << "the unread block is not sent";
+        leave(*model, *device);
+    }
+    {
+        SCOPED_TRACE("groove-box factory block");
+        const auto& mk2 = layoutOf("BrakkaMK2");
+        auto device = plugModel(mk2);
+        storeBlock(*device, mk2, validBlock(mk2));
+        device->setFeatureReport(grooveFactoryReport(18)); // id and the compensation byte, 18 of 32 bytes
+        auto model = arrive("BrakkaMK2", *device);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(featureReads(0xD8), 1);
+        EXPECT_EQ(featureReads(0xDA), 0) << "no compensation loaded on a short factory block";
+        leave(*model, *device);
+    }
+}
+
 // The groove boxes: a backlight above 100 leaves the starting value, which the next write puts in its place; the pad
 // compensation flag is written as 0xFF; valid factory data loads the pad compensation.
 TEST_F(ModelUserDataTest, AGrooveBoxTakesItsBlockAndFactoryData) {
@@ -214,13 +281,7 @@ TEST_F(ModelUserDataTest, AGrooveBoxTakesItsBlockAndFactoryData) {
     block[4] = 101; // backlight out of range
     block[8] = 1;   // pad compensation on
     storeBlock(*device, mk2, block);
-    std::vector<uint8_t> factory(33, 0);
-    factory[0] = 0xD8;
-    const uint32_t factoryId = uint32_t(DeviceIds::Product::kBrakkaMK2) << 16 | 1u << 8;
-    for (size_t k = 0; k < 4; ++k)
-        factory[1 + k] = uint8_t(factoryId >> (8 * k));
-    factory[1 + 17] = 1;
-    device->setFeatureReport(factory);
+    device->setFeatureReport(grooveFactoryReport(32));
     auto model = arrive("BrakkaMK2", *device);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(featureReads(0xD8), 1);
@@ -265,6 +326,29 @@ TEST_F(ModelUserDataTest, OlderFirmwareLimitsWhatIsRead) {
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(featureReads(0xD0) > 0, c.readsUserBlock);
         EXPECT_EQ(featureReads(0xF0) > 0, c.readsThresholds);
+        model->onDeviceRemoved();
+        m_models.pop_back();
+        m_bus->unplug(device->description().path);
+    }
+}
+
+// The models that keep their LED levels in the device start every arrival with the level bytes 127 (lit) and 0
+// (dimmed): a device that held no user data gets them with the first write.
+TEST_F(ModelUserDataTest, LEDLevelBytesStartLitAndDark) {
+    const std::pair<const char*, uint16_t> models[] = {{"SpindraDirixD2", 1}, {"SpindraDirixS5", 7}, {"SpindraDirixS8", 49}};
+    for (const auto& [name, firmware] : models) {
+        SCOPED_TRACE(name);
+        const auto& layout = layoutOf(name);
+        auto device = plugModel(layout, firmware);
+        storeBlock(*device, layout, std::vector<uint8_t>(layout.size, 0xFF));
+        auto model = arrive(name, *device);
+        ASSERT_NE(model, nullptr);
+        model->writeUserData();
+        std::vector<uint8_t> written(layout.size, 0xFF);
+        for (const auto& write : featureWrites(*device, 0xD0, 0xDF))
+            std::copy(write.begin() + 1, write.end(), written.begin() + (write[0] - 0xD0) * layout.partSize);
+        EXPECT_EQ(written[size_t(layout.ledOnOffset)], 127);
+        EXPECT_EQ(written[size_t(layout.ledOffOffset)], 0);
         model->onDeviceRemoved();
         m_models.pop_back();
         m_bus->unplug(device->description().path);

@@ -3,6 +3,7 @@
 #include "controllers/ControllerDeviceProxy.h"
 
 #include "OV/QHL2/MessageCodes.h"
+#include "core/RequestWords.h"
 #include "devices/ControllerDevice.h"
 #include "devices/HIDDisplayImplementation.h"
 #include "models/FocusControl.h"
@@ -24,7 +25,7 @@ bool ControllerDeviceProxy::sendCalibrationCommand(uint32_t command, uint32_t in
 }
 
 bool ControllerDeviceProxy::handleDisplayMessage(uint64_t, Message& request) {
-    if (request.code() != makeCode('d', 's', 'D'))
+    if (request.code() != makeCode('d', 's', 'D') || !Outputs::carriesScreenFrame(request))
         return false;
     if (!isDevicePresent())
         return true;
@@ -37,7 +38,7 @@ bool ControllerDeviceProxy::handleDisplayMessage(uint64_t, Message& request) {
 }
 
 bool ControllerDeviceProxy::handlePedalMessage(uint64_t, Message& request) {
-    if (request.code() != makeCode('p', 's', 'O'))
+    if (request.code() != makeCode('p', 's', 'O') || !hasWord(request, kCommandWord))
         return false;
     const uint32_t index = request.word(kIndexWord) & 0xFF;
     if (isDevicePresent() && index < m_device->modelDescription().pedals)
@@ -48,12 +49,16 @@ bool ControllerDeviceProxy::handlePedalMessage(uint64_t, Message& request) {
 bool ControllerDeviceProxy::handleOutputMessage(uint64_t clientId, Message& request) {
     switch (request.code()) {
     case makeCode('o', 's', 'O'): {
+        if (!hasWord(request, kCommandWord))
+            return false;
         const uint32_t index = request.word(kIndexWord) & 0xFF;
         if (index < m_device->modelDescription().potentiometers)
             sendCalibrationCommand(request.word(kCommandWord), index);
         return true;
     }
     case makeCode('e', 'q', '0'):
+        if (!hasWord(request, kIndexWord))
+            return false;
         if (clientId != 0 && clientId == focusControl().focusClient())
             m_device->requestEncoderValues();
         return true;

@@ -10,6 +10,7 @@
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "core/ReplyHelpers.h"
+#include "core/RequestWords.h"
 #include "core/ServerTrace.h"
 #include "models/FocusControl.h"
 #include "models/ModelCatalogue.h"
@@ -39,16 +40,6 @@ struct LEDListFrame {
     static constexpr size_t kEntrySize = 4;
     static constexpr size_t kValueByte = 3;
 };
-
-// The record offset where the received bytes end.
-size_t receivedEnd(const Message& request) {
-    return RecordFrame::kIdOffset + size_t(request.requestSize());
-}
-
-// The request reaches the whole word at offset.
-bool hasWord(const Message& request, size_t offset) {
-    return receivedEnd(request) >= offset + WordFrame::kWordSize;
-}
 
 void replyWord(Message& request, size_t offset, uint32_t value) {
     request.setWord(offset, value);

@@ -81,6 +81,12 @@ void ControllerMIDIOwner::sendToClient(uint64_t clientId, Message& message) {
     }
 }
 
+void ControllerMIDIOwner::setTransportLED(uint32_t index, uint8_t value) {
+    if (Interfaces::LEDs* const leds = m_controller.getLEDs(); leds != nullptr && index < leds->ledCount()) {
+        leds->setLED(index, value);
+    }
+}
+
 void ControllerMIDIOwner::flushTransportLEDs() {
     if (Interfaces::LEDs* const leds = m_controller.getLEDs()) {
         leds->flush(false);

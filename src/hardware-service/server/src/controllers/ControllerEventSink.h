@@ -43,6 +43,7 @@ public:
     uint64_t transportClient() const override;
     uint32_t deviceMode() const override;
     void sendToClient(uint64_t clientId, Message& message) override;
+    void setTransportLED(uint32_t index, uint8_t value) override;
     void flushTransportLEDs() override;
 
 private:

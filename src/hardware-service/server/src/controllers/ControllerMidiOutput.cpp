@@ -6,6 +6,7 @@
 
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/Timestamp.h"
+#include "core/RequestWords.h"
 #include "core/ServerTrace.h"
 #include "midi/MidiPacking.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr const char* kDebugCategory = "Debug";
 constexpr uint32_t kDevicePort = 1; // the device's own MIDI; every other port is its external one
-
-// The record offset where the received bytes end.
-size_t receivedEnd(const Message& request) {
-    return RecordFrame::kIdOffset + size_t(request.requestSize());
-}
 
 } // namespace
 

@@ -78,7 +78,7 @@ bool BulkDisplayImplementation::readCalibration() {
     if (!owner().isConnected() || !device)
         return false;
     HIDReport report(CalibrationReport::size(unitCount()) - 1, CalibrationReport::kId);
-    if (!device->getFeature(report) || report.reportId() != CalibrationReport::kId)
+    if (!device->getWholeFeature(report) || report.reportId() != CalibrationReport::kId)
         return false;
     std::lock_guard lock(m_calibrationMutex);
     std::copy(report.data(), report.data() + m_calibration.size(), m_calibration.begin());

@@ -113,9 +113,24 @@ bool HIDDevice::getInputReport(HIDReport& report) {
     return handle && handle->getInputReport(std::span<uint8_t>(report.buffer(), report.bufferSize()));
 }
 
-bool HIDDevice::getFeature(HIDReport& report) {
+bool HIDDevice::readFeature(HIDReport& report, size_t& received) {
+    received = 0;
     const auto handle = m_hidImpl->handle();
-    return handle && handle->getFeature(std::span<uint8_t>(report.buffer(), report.bufferSize()));
+    size_t length = 0;
+    if (!handle || !handle->getFeature(std::span<uint8_t>(report.buffer(), report.bufferSize()), length))
+        return false;
+    received = length > 0 ? length - 1 : 0; // the id byte is not a data byte
+    return true;
+}
+
+bool HIDDevice::getFeature(HIDReport& report) {
+    size_t received = 0;
+    return readFeature(report, received);
+}
+
+bool HIDDevice::getWholeFeature(HIDReport& report) {
+    size_t received = 0;
+    return readFeature(report, received) && received == report.size();
 }
 
 bool HIDDevice::setFeature(const HIDReport& report) {

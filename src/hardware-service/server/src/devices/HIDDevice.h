@@ -52,7 +52,13 @@ public:
     virtual uintptr_t startReading();
     virtual void stopReading();
     virtual bool getInputReport(HIDReport& report);
-    virtual bool getFeature(HIDReport& report);
+    // Reads the feature report named by report's id into report; received gets the data bytes the device answered
+    // (a short answer leaves the report's further bytes as they were).
+    virtual bool readFeature(HIDReport& report, size_t& received);
+    // readFeature, whatever the length of the answer.
+    bool getFeature(HIDReport& report);
+    // readFeature, succeeding only when the device answered every data byte of the report.
+    bool getWholeFeature(HIDReport& report);
     // Pads a report shorter than the device's output report length with zeros. Waits at most 500 ms, then
     // cancels the write and answers false.
     virtual bool writeOutputReport(const HIDReport& report);

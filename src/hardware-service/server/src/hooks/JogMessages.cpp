@@ -1,6 +1,7 @@
 #include "hooks/JogMessages.h"
 
 #include "OV/QHL2/MessageCodes.h"
+#include "core/RequestWords.h"
 #include "core/ServerTrace.h"
 #include "devices/MotorJogwheelControl.h"
 #include "userdata/UserBlock.h"
@@ -17,8 +18,6 @@ constexpr size_t kValueOffset = 20;
 constexpr size_t kReplyOffset = 20;
 constexpr size_t kRecordsOffset = 28;
 constexpr size_t kRecordSize = 12;
-// The request bytes are counted from the id word.
-constexpr size_t kRequestStart = 12;
 
 constexpr uint32_t kFailedState = 255;
 
@@ -52,6 +51,10 @@ void restoreFactoryThresholds(JogTopModel& model, uint32_t deck, JogTopCalibrati
 
 bool handleJogTopMessage(JogTopModel& model, Message& message) {
     const uint32_t code = message.code();
+    // 'jgO' names its deck, 'jsO' the deck and its step.
+    const bool query = code == makeCode('j', 'g', 'O');
+    if ((query || code == makeCode('j', 's', 'O')) && !hasWord(message, query ? kDeckOffset : kValueOffset))
+        return false;
     const uint32_t deck = message.word(kDeckOffset);
     JogTopCalibration* calibration = deck < 2 ? model.decks[deck] : nullptr;
     if (code == makeCode('j', 'g', 'O')) {
@@ -94,6 +97,10 @@ bool handleJogTopMessage(JogTopModel& model, Message& message) {
 }
 
 bool handleHapticJogMessage(MotorJogwheelControl& control, Message& message) {
+    // Every code names its deck; all but the platter release carry a value after it.
+    const bool release = message.code() == makeCode('j', 'X');
+    if (!hasWord(message, release ? kDeckOffset : kValueOffset))
+        return false;
     const int deck = message.word(kDeckOffset) == 0 ? 0 : 1;
     const uint32_t value = message.word(kValueOffset);
     const float number = message.floatAt(kValueOffset);
@@ -137,7 +144,7 @@ bool handleHapticJogMessage(MotorJogwheelControl& control, Message& message) {
         return true;
     case makeCode('j', 's', 'e'): {
         // The count the message states, limited to the records its request and its record hold.
-        const size_t requestEnd = std::min<size_t>(kRequestStart + size_t(message.requestSize()), message.recordSize());
+        const size_t requestEnd = receivedEnd(message);
         const size_t present = requestEnd > kRecordsOffset ? (requestEnd - kRecordsOffset) / kRecordSize : 0;
         const size_t count = std::min<size_t>(value, present);
         const std::span<const uint8_t> records =

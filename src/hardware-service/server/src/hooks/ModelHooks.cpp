@@ -2,6 +2,7 @@
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"
+#include "core/RequestWords.h"
 
 #include <bit>
 
@@ -43,6 +44,23 @@ Message valueNotification(bool floatValue, uint32_t valueId, uint32_t valueWord)
 bool handleScreenMessage(Interfaces::LCDDisplay* screens, Message& message, const Notify& notify) {
     if (!screens)
         return false;
+    // The getters read the screen index, the setters the index and its value.
+    switch (message.code()) {
+    case makeCode('d', 'g', 'B'):
+    case makeCode('d', 'g', 'C'):
+    case makeCode('d', 'g', 'I'):
+        if (!hasWord(message, kWord0))
+            return false;
+        break;
+    case makeCode('d', 's', 'B'):
+    case makeCode('d', 's', 'C'):
+    case makeCode('d', 's', 'I'):
+        if (!hasWord(message, kWord1))
+            return false;
+        break;
+    default:
+        return false;
+    }
     const uint32_t index = message.word(kWord0);
     const uint32_t value = message.word(kWord1);
     auto send = [&](bool floatValue, uint32_t id, uint32_t word) {
@@ -100,6 +118,8 @@ bool handleLockForAppMessage(std::atomic<bool>* flag, const char* settingName, M
         reply(message, kWord1, booleanWord(flag && flag->load()));
         return true;
     case makeCode('D', 's', 'L'): {
+        if (!hasWord(message, kWord1))
+            return false;
         const bool locked = message.word(kWord1) == FourCC::True;
         if (flag && flag->exchange(locked) != locked && settingName)
             GP::registrySetInt(settingName, locked ? 1 : 0, GP::kRegistryScopeMachine);
@@ -122,6 +142,23 @@ bool acceptsUnitNumber(uint8_t highest, uint8_t stored, uint8_t requested) {
 }
 
 PedalAnswer handlePedalMessage(std::span<PedalInput> pedals, Message& message) {
+    // Every pedal code names its pedal; the setters carry the flag after it.
+    switch (message.code()) {
+    case makeCode('p', 'r'):
+    case makeCode('p', 'X'):
+    case makeCode('p', 'g', 'S'):
+    case makeCode('p', 'g', 't'):
+        if (!hasWord(message, kWord0))
+            return {};
+        break;
+    case makeCode('p', 's', 'S'):
+    case makeCode('p', 's', 't'):
+        if (!hasWord(message, kWord1))
+            return {};
+        break;
+    default:
+        return {};
+    }
     const uint32_t index = message.word(kWord0);
     const bool one = index < pedals.size();
     const bool flagValue = message.word(kWord1) == FourCC::True;
@@ -166,11 +203,13 @@ PedalAnswer handlePedalMessage(std::span<PedalInput> pedals, Message& message) {
 namespace OV::QHL2::SERVER::Hooks {
 
 bool handlePotMessage(PotTarget& target, uint64_t sender, Message& message) {
-    const uint32_t index = message.word(16);
+    const uint32_t index = message.word(kWord0);
     const bool one = index < target.pots.size();
     switch (message.code()) {
     case makeCode('o', 's', 'O'): {
-        const uint32_t command = message.word(20);
+        if (!hasWord(message, kWord1))
+            return false;
+        const uint32_t command = message.word(kWord1);
         if (one) {
             target.pots[index]->setState(command);
         } else {
@@ -182,6 +221,8 @@ bool handlePotMessage(PotTarget& target, uint64_t sender, Message& message) {
         return true;
     }
     case makeCode('e', 'q', '0'): {
+        if (!hasWord(message, kWord0))
+            return false;
         if (!target.anySender && !(target.isFocusClient && target.isFocusClient(sender)))
             return true; // only the focus client is answered
         Message values(makeCode('e', 'N'), 28 + 8 * kMaxValueEntries);

@@ -21,8 +21,8 @@ struct TransportNote {
 };
 constexpr TransportNote kTransportNotes[] = {{86, 0}, {91, 1}, {92, 2}, {94, 3}, {95, 4}, {93, 5}};
 constexpr uint8_t kTransportVelocityOn = 64;
-// The trace numbers the transport LEDs from 3.
-constexpr int kTransportTraceBase = 3;
+// The trace names a transport LED by its LED index.
+constexpr int kTransportTraceBase = int(ControllerMIDIInput::kFirstTransportLED);
 
 uint32_t packWord(const MIDI::Event& event) {
     return uint32_t(event.bytes[0]) | (uint32_t(event.bytes[1]) << 8) | (uint32_t(event.bytes[2]) << 16);
@@ -151,14 +151,23 @@ void ControllerMIDIInput::onTransportMIDIInput(uint8_t kind, uint8_t port, std::
     parse(parser, bytes, true);
     for (uint32_t word : m_words) {
         applyTransportNote(word);
-        if (m_transportChanged.load()) {
-            m_owner.flushTransportLEDs();
-        }
+        showTransportLEDs();
     }
     if (const uint64_t transport = m_owner.transportClient()) {
         forward(transport, kind, stamp);
     }
     clearCollected();
+}
+
+void ControllerMIDIInput::showTransportLEDs() {
+    if (!m_transportChanged.load()) {
+        return; // cleared by the output refresh, which writes every LED anew
+    }
+    const uint8_t bits = m_transportBits.load();
+    for (uint32_t bit = 0; bit < kTransportLEDs; ++bit) {
+        m_owner.setTransportLED(kFirstTransportLED + bit, (bits >> bit) & 1 ? kTransportLEDLit : 0);
+    }
+    m_owner.flushTransportLEDs();
 }
 
 void ControllerMIDIInput::resetTransportLEDs() {

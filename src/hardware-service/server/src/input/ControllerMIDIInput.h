@@ -36,6 +36,8 @@ public:
     virtual uint32_t deviceMode() const = 0;
     // Sends one message to one client of the device; nothing without a client manager.
     virtual void sendToClient(uint64_t clientId, Message& message) = 0;
+    // Stores one transport LED's value in the LED output (nothing without one).
+    virtual void setTransportLED(uint32_t /*index*/, uint8_t /*value*/) {}
     // The transport LEDs changed: flush the LED output without forcing.
     virtual void flushTransportLEDs() {}
 
@@ -52,6 +54,9 @@ public:
     static constexpr std::size_t kPacketCountOffset = 1;
     static constexpr std::size_t kPacketBytesOffset = 2;
     static constexpr std::size_t kTransportLEDs = 6;
+    // Transport LED bit n lights LED kFirstTransportLED + n of the LED output, at kTransportLEDLit.
+    static constexpr uint32_t kFirstTransportLED = 3;
+    static constexpr uint8_t kTransportLEDLit = 228; // the full value (100 %)
 
     ControllerMIDIInput(MIDIInputOwner& owner, uint32_t firstKindPorts, uint32_t secondKindPorts);
     ControllerMIDIInput(const ControllerMIDIInput&) = delete;
@@ -80,6 +85,9 @@ private:
     void forward(uint64_t clientId, uint8_t kind, uint64_t stamp);
     void clearCollected();
     void applyTransportNote(uint32_t word);
+    // While the change flag is set: stores the six transport LEDs and flushes the LED output (unchanged values
+    // write nothing).
+    void showTransportLEDs();
 
     MIDIInputOwner& m_owner;
     uint32_t m_firstKindPorts;

@@ -122,7 +122,7 @@ bool SpindraDirixS2MK1::handleJogMessage(uint64_t, Message& request) {
         owner.buttons = {layout->jogTops.button[0], layout->jogTops.button[1]};
     owner.readFactoryBlock = [this](std::array<uint8_t, 32>& block) {
         HIDReport report(block.size(), 0xD7);
-        if (!hidDevice().getFeature(report) || report.reportId() != 0xD7)
+        if (!hidDevice().getWholeFeature(report) || report.reportId() != 0xD7)
             return false;
         std::copy(report.data(), report.data() + block.size(), block.begin());
         return true;

@@ -76,6 +76,9 @@ bool BrakkaMK1::handleDisplayMessage(uint64_t clientId, Message& request) {
     if (request.code() != makeCode('d', 's', 'D')) {
         return ModelInterfaceImpl::handleDisplayMessage(clientId, request);
     }
+    if (!Outputs::carriesScreenFrame(request)) {
+        return false;
+    }
     const bool drawn = m_screens.writeFrame(Outputs::screenFrameOf(request));
     request.setWord(16, drawn ? FourCC::True : 0);
     request.setReply(16, 4);

@@ -5,6 +5,7 @@
 #include "models/KeyboardModels.h"
 
 #include "OV/QHL2/MessageCodes.h"
+#include "core/RequestWords.h"
 #include "devices/ControllerDevice.h"
 
 #include <array>
@@ -52,6 +53,8 @@ bool PlenaraDirixMK1::handleLockMessage(uint64_t, Message& request) {
         writeUserData();
         return true;
     case makeCode('M', 'Y'): {
+        if (!hasWord(request, kWord0))
+            return false;
         const bool templatesSaved = request.word(kWord0) == kTemplatesSaved;
         if (templatesSaved) {
             if (auto client = keyboardMappingClient()) {
@@ -72,6 +75,8 @@ bool PlenaraDirixMK1::handleLockMessage(uint64_t, Message& request) {
         return true;
     }
     case makeCode('k', 's', 'V'):
+        if (!hasWord(request, kWord0))
+            return false;
         if (connected && mode == kModeApp)
             setVelocityCurve(request.word(kWord0));
         return true;
@@ -93,6 +98,8 @@ bool PlenaraDirixMK1::handlePedalMessage(uint64_t, Message& request) {
             configurePedals(payloadOf<Configuration::kPedalPayloadSize>(request));
         return true;
     case makeCode('p', 's', 'O'): {
+        if (!hasWord(request, kWord0 + 4))
+            return false;
         if (!isDevicePresent())
             return true;
         // The keyboard's own pedal commands, by the client's word.

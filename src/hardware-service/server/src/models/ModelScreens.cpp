@@ -10,6 +10,8 @@ bool isScreenFrame(const Message& request) {
 }
 
 bool answerScreenFrame(HIDDisplayImplementation& display, bool connected, Message& request) {
+    if (!Outputs::carriesScreenFrame(request))
+        return false;
     if (!connected)
         return true;
     const bool drawn = display.writeFrameData(Outputs::screenFrameOf(request));

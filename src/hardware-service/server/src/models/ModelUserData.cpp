@@ -70,6 +70,7 @@ ModelUserData::ModelUserData(const UserBlockLayout& layout)
     } else if (name == "SpindraDirixZ2") {
         m_ledLevelForm = Outputs::LEDLevelForm::StandardMixer;
     }
+    resetLEDLevelBytes();
     if (m_thresholdSetup)
         m_thresholds = std::make_unique<ThresholdBlock>(m_thresholdSetup->size, m_thresholdSetup->guard,
                                                         m_category.c_str());
@@ -290,6 +291,14 @@ bool ModelUserData::writeThresholds(StoredDataTarget& target) {
 void ModelUserData::forget() {
     m_store.forget();
     m_factoryStateWord.store(0);
+    resetLEDLevelBytes();
+}
+
+void ModelUserData::resetLEDLevelBytes() {
+    if (!m_ledLevelForm)
+        return;
+    m_ledOnByte.store(kStartLEDOnByte);
+    m_ledOffByte.store(kStartLEDOffByte);
 }
 
 bool ModelUserData::sendLEDLevels(StoredDataTarget& target) {

@@ -110,6 +110,7 @@ private:
     void readGrooveFactory(StoredDataTarget& target);
     void readDisplayCalibration(StoredDataTarget& target) const;
     void screenValues(StoredDataTarget& target, UserData::UserDataValues& values) const;
+    void resetLEDLevelBytes();
 
     UserData::UserBlockStore m_store;
     const std::string m_category;
@@ -123,7 +124,11 @@ private:
     bool m_grooveFactory = false;
     bool m_factoryFailureAsNote = false;
 
-    std::atomic<int> m_ledOnByte{-1}, m_ledOffByte{-1}; // the device's level bytes, -1 until known
+    // The models that send their LED levels start every arrival with the lit and dimmed bytes 127 and 0.
+    static constexpr int kStartLEDOnByte = 127;
+    static constexpr int kStartLEDOffByte = 0;
+
+    std::atomic<int> m_ledOnByte{-1}, m_ledOffByte{-1}; // the device's level bytes, -1 on a model without them
     std::atomic<uint8_t> m_etsn{0xFF};
     std::atomic<uint8_t> m_backlight{0};
     std::atomic<bool> m_padCompensation{false};

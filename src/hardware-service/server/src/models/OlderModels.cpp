@@ -3,6 +3,7 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "clients/ModelInServiceClients.h"
 #include "input/InputState.h"
+#include "core/RequestWords.h"
 #include "outputs/DeviceSettingsRecords.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@ constexpr const char* kDirectMonitorSetting = "DirectMonitor";
 constexpr uint32_t kDirectMonitorMask = 0x83;
 constexpr uint32_t kDirectMonitorOn = 0x80;
 constexpr uint32_t kKnobTouch = makeFourCC('K', 'N', 'T', 'S');
+// The pedal board's pedal input without range adaptation.
+constexpr size_t kFixedRangePedal = 2;
+// The Zeffa's pedal inputs 0 and 1 are its footswitch inputs (2 and 3 its expression pedals).
+constexpr size_t kFootswitchInputs = 2;
 
 } // namespace
 
@@ -89,6 +94,13 @@ Chordane::Controller::Controller(const char* className)
     const auto layout = std::string_view(className) == "TolvoControl2" ? Outputs::PedalBoardLEDs::Layout::Three
                                                                        : Outputs::PedalBoardLEDs::Layout::Four;
     replaceLEDWriter(std::make_unique<Outputs::PedalBoardLEDs>(layout, m_digits));
+    // The third pedal input keeps a fixed range: its readings never widen its bounds.
+    if (FX2EventInput* const input = eventInput()) {
+        input->withInput([](InputState& state) {
+            if (state.pedals().size() > kFixedRangePedal)
+                state.pedals()[kFixedRangePedal].setAutoCalibrate(false);
+        });
+    }
     loadValuesAtConstruction(); // the pedals' calibrations and flags
 }
 
@@ -98,10 +110,10 @@ void Chordane::Controller::startDevice() {
 }
 
 bool Chordane::Controller::handleDisplayMessage(uint64_t, Message& request) {
-    if (request.code() != makeCode('d', 's', 'V')) {
+    if (request.code() != makeCode('d', 's', 'V') || !hasWord(request, WordFrame::kValueOffset)) {
         return false;
     }
-    m_digits.setWord(request.word(20));
+    m_digits.setWord(request.word(WordFrame::kValueOffset));
     markDirty();
     flush(true);
     return true;
@@ -124,6 +136,16 @@ ZEFFA::Controller::Controller(const char* className)
     // The sleep screen's forced LED send carries its dim backlight as LED 30 through the screen's stored level.
     inServiceLink().pages().setBacklightStore({[this] { return uint32_t(m_screen.backlight()); },
                                                [this](uint32_t level) { m_screen.storeBacklight(level); }});
+    // The first two pedal inputs are the footswitch inputs: switches that adapt their range.
+    if (FX2EventInput* const input = eventInput()) {
+        input->withInput([](InputState& state) {
+            auto& pedals = state.pedals();
+            for (size_t i = 0; i < std::min(kFootswitchInputs, pedals.size()); ++i) {
+                pedals[i].setSwitchMode(true);
+                pedals[i].setAutoCalibrate(true);
+            }
+        });
+    }
     loadValuesAtConstruction();
 }
 
@@ -193,6 +215,9 @@ void ZEFFA::Controller::stopDevice() {
 bool ZEFFA::Controller::handleDisplayMessage(uint64_t clientId, Message& request) {
     if (request.code() != makeCode('d', 's', 'D')) {
         return ModelInterfaceImpl::handleDisplayMessage(clientId, request);
+    }
+    if (!Outputs::carriesScreenFrame(request)) {
+        return false;
     }
     const bool drawn = m_screen.writeFrame(Outputs::screenFrameOf(request));
     request.setWord(16, drawn ? FourCC::True : 0);

@@ -2,6 +2,7 @@
 
 #include "OV/QHL2/DisplayPacking.h"
 #include "OV/UIA/Picture.h"
+#include "core/RequestWords.h"
 
 #include <algorithm>
 
@@ -14,7 +15,6 @@ constexpr size_t kPositionOffset = 20;
 constexpr size_t kSizeOffset = 24;
 constexpr size_t kByteCountOffset = 28;
 constexpr size_t kPixelsOffset = 32;
-constexpr size_t kRequestStart = 12; // the request bytes are counted from the id
 
 Rect intersectRects(const Rect& a, const Rect& b) {
     Rect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
@@ -46,10 +46,14 @@ ScreenFrameData screenFrameOf(const Message& message) {
     frame.position = message.word(kPositionOffset);
     frame.size = message.word(kSizeOffset);
     frame.byteCount = message.word(kByteCountOffset);
-    const size_t end = std::min<size_t>(kRequestStart + size_t(message.requestSize()), message.recordSize());
+    const size_t end = receivedEnd(message);
     if (end > kPixelsOffset)
         frame.received = std::span<const uint8_t>(message.data() + kPixelsOffset, end - kPixelsOffset);
     return frame;
+}
+
+bool carriesScreenFrame(const Message& message) {
+    return hasWord(message, kByteCountOffset);
 }
 
 std::optional<Rect> changedRect(const UIA::Picture& picture, const UIA::Picture& previous, const Rect& region) {

@@ -24,6 +24,8 @@ namespace OV::QHL2::SERVER::Outputs {
 // The frame of a 'dsD' message: the screen word at 16, left << 16 | top at 20, width << 16 | height at 24, the byte
 // count at 28 and the bytes from 32 as far as the request and the message reach.
 ScreenFrameData screenFrameOf(const Message& message);
+// The request reaches the frame's byte count (its four words were received).
+bool carriesScreenFrame(const Message& message);
 
 // The smallest rectangle holding every pixel in which the two pictures differ, within region; nothing when none
 // differs. The pictures have the same size.

@@ -62,7 +62,7 @@ bool DeviceOutputPort::getFeatureReport(uint8_t reportId, std::span<uint8_t> dat
     if (!hid)
         return false;
     HIDReport report(data.size(), reportId);
-    if (!hid->getFeature(report) || report.reportId() != reportId)
+    if (!hid->getWholeFeature(report) || report.reportId() != reportId)
         return false;
     std::copy(report.data(), report.data() + data.size(), data.begin());
     return true;

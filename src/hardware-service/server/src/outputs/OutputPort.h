@@ -31,7 +31,8 @@ public:
     virtual bool writeOutputReport(std::span<const uint8_t> report) = 0;
     virtual bool setFeatureReport(std::span<const uint8_t> report) = 0;
     virtual bool vendorCommand(VendorCommand command, std::span<const uint8_t> data) = 0;
-    // Reads feature report reportId with data.size() data bytes into data.
+    // Reads feature report reportId with data.size() data bytes into data; a shorter answer is refused and leaves
+    // data as it was.
     virtual bool getFeatureReport(uint8_t reportId, std::span<uint8_t> data) = 0;
     // Device memory of the driver device, in blocks of 32 bytes from block first.
     virtual bool readBlocks(uint8_t first, std::span<uint8_t> data) = 0;
