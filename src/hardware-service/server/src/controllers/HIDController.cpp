@@ -165,7 +165,7 @@ bool HIDController::getInputReport(HIDReport& report) {
 }
 
 bool HIDController::getFeatureReport(HIDReport& report) {
-    return m_hidDevice.getFeature(report);
+    return m_hidDevice.getWholeFeature(report);
 }
 
 bool HIDController::writeOutputReport(const HIDReport& report) {

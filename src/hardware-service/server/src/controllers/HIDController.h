@@ -59,6 +59,7 @@ public:
     // The identity the MIDI device is opened with: that of the open HID device.
     virtual USBDeviceInfo getMIDIInterfaceId() const;
     virtual bool getInputReport(HIDReport& report);
+    // A feature report read whole: a shorter answer is a failed read.
     virtual bool getFeatureReport(HIDReport& report);
     virtual bool writeOutputReport(const HIDReport& report);
     virtual bool setFeatureReport(const HIDReport& report);

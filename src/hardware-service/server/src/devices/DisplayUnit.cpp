@@ -49,7 +49,7 @@ bool DisplayUnit::writeSettings(HIDDevice* device) const {
 void DisplayUnit::initialize(HIDDevice* device, std::span<const uint16_t> firstKeyboardProducts) {
     if (device) {
         HIDReport read(m_settings.size(), m_settings.reportId());
-        if (device->getFeature(read) && read.reportId() == m_settings.reportId())
+        if (device->getWholeFeature(read) && read.reportId() == m_settings.reportId())
             m_settings = read;
     }
     if (m_chunkSize == 0) {

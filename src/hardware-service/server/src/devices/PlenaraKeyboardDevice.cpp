@@ -378,7 +378,7 @@ bool Device::readUserData() {
     }
     std::lock_guard lock(deviceMutex());
     HIDReport report(KeyboardData::kSize, KeyboardData::kUserReport);
-    if (!getFeature(report)) {
+    if (!getWholeFeature(report)) {
         serverTrace(kTraceInfo, kCategory, "%s: Error reading user data from device\n");
     } else {
         const uint8_t* data = report.data();
@@ -411,7 +411,7 @@ bool Device::readUserData() {
 
 void Device::readFactoryData() {
     HIDReport report(KeyboardData::kSize, KeyboardData::kFactoryReport);
-    if (!getFeature(report)) {
+    if (!getWholeFeature(report)) {
         serverTrace(kTraceInfo, kCategory, "%s: Error reading factory data from device\n");
         return;
     }

@@ -32,7 +32,7 @@ UserDataRecord::UserDataRecord(uint16_t productId, const char* category, bool re
 
 void UserDataRecord::read(HIDDevice& device, uint8_t& unitNumber) {
     HIDReport report(UserDataLayout::kSize, UserDataLayout::kReportId);
-    if (!device.getFeature(report)) {
+    if (!device.getWholeFeature(report)) {
         if (m_readFailureLogged) {
             serverTrace(kTraceInfo, m_category, "%s: Error reading user data from device\n");
         }
