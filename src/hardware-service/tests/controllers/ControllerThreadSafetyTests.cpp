@@ -119,10 +119,13 @@ protected:
     // The load of a running service on one controller, with the unit's input from unitInput: an application takes
     // and gives up the focus and switches modes; a MIDI application changes the pad settings, sets LEDs and sends
     // MIDI; the input is reset; an update thread flushes the LEDs; the unit leaves and arrives; applications come
-    // and go. Afterwards the controller still answers and its focus client is one of its clients (or none).
+    // and go. Afterwards the controller still answers and its focus client is one of its clients (or none), and,
+    // unless the unit's own input moves the focus to an in-service client (eventsReachApplications false), control
+    // events reached the applications.
     void runUnderLoad(const std::shared_ptr<ControllerBase>& model, const std::string& path,
                       const std::function<void(uint32_t)>& unitInput,
-                      const std::function<void(uint32_t, const IPCServer::EntryPointer&)>& modelRequests = {}) {
+                      const std::function<void(uint32_t, const IPCServer::EntryPointer&)>& modelRequests = {},
+                      bool eventsReachApplications = true) {
         ASSERT_TRUE(model->onDeviceAdded(path));
         const IPCServer::EntryPointer app = addClient(model, kClientPrimary, "app");
         const IPCServer::EntryPointer midi = addClient(model, kClientMidi, "midi");
@@ -203,7 +206,9 @@ protected:
             known = known || entry->clientId == focus;
         }
         EXPECT_TRUE(known);
-        EXPECT_GT(received(Codes::ButtonEvents), 0u) << "no control event was handed on";
+        if (eventsReachApplications) {
+            EXPECT_GT(received(Codes::ButtonEvents), 0u) << "no control event was handed on";
+        }
         model->onDeviceRemoved();
     }
 
@@ -321,7 +326,10 @@ TEST_F(ControllerThreadSafetyTest, AMixerSettlesItsModeByteFromItsCueSwitchesWhi
             m_server.handleClientMessage(0, value, app);
             Message leds = request(Codes::LEDUpdate, {2, step % 2 ? 0xE4E4E4E4u : 0u});
             m_server.handleClientMessage(0, leds, app);
-        });
+        },
+        // The mode-switch buttons hand the focus to the mixer's in-service client at any moment; on a slow run it
+        // can stay there until the end.
+        false);
 }
 
 TEST_F(ControllerThreadSafetyTest, AWrappedDeviceModelHandsOnItsEventsWhileClientsAndTheUnitChange) {
