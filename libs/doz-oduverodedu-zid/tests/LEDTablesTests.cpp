@@ -333,6 +333,64 @@ TEST(LEDTables, DirectButtonLookups) {
     }
 }
 
+namespace {
+
+// An LED part over one table that shows what it worked out from the table.
+class TableLEDs : public LEDsV1 {
+public:
+    explicit TableLEDs(const LEDTables::Table& table) : LEDsV1(table.ledCount, &table, nullptr, 127) {}
+    bool flush(bool) override { return false; }
+    using LEDs::kindOf;
+};
+
+} // namespace
+
+// What an LED part works out once from its table (kinds, components, the first LED of each group) answers as the
+// table itself, for every LED and group of every model.
+TEST(LEDTables, LEDPartsAnswerAsTheirTable) {
+    for (const ModelTable& model : allModels()) {
+        SCOPED_TRACE(model.name);
+        const LEDTables::Table& table = *model.table;
+        const TableLEDs leds(table);
+        for (uint32_t index = 0; index < table.ledCount + 2; ++index) {
+            LEDInfo expected{index};
+            const bool present = LEDTables::describe(table, expected);
+            uint8_t kind = 0xEE;
+            uint8_t component = 0xEE;
+            ASSERT_EQ(leds.kindOf(index, kind, component), present) << index;
+            if (present) {
+                EXPECT_EQ(kind, expected.kind) << index;
+                EXPECT_EQ(component, expected.component) << index;
+            }
+        }
+        for (uint32_t elementClass = 0; elementClass < 9; ++elementClass) {
+            for (uint32_t element = 0; element < 300; ++element) {
+                LEDInfo expected{};
+                LEDInfo found{};
+                ASSERT_EQ(leds.getLEDIndex(elementClass, element, found),
+                          LEDTables::findElement(table, elementClass, element, expected))
+                    << elementClass << " " << element;
+                EXPECT_EQ(found, expected) << elementClass << " " << element;
+            }
+        }
+        for (const uint8_t groupKind : {kSmallGroup, kLEDChain, kLEDMatrix, kDigitLEDs}) {
+            // The groups in index order up to the first index without an LED.
+            std::vector<LEDInfo> starts;
+            for (LEDInfo probe{0}; LEDTables::describe(table, probe); probe = LEDInfo{probe.index + 1}) {
+                if (probe.groupKind == groupKind && probe.position == 0 && probe.row == 0)
+                    starts.push_back(probe);
+            }
+            for (uint32_t n = 0; n <= starts.size(); ++n) {
+                LEDInfo found{};
+                ASSERT_EQ(leds.findGroupStart(groupKind, n, found), n < starts.size()) << int(groupKind) << " " << n;
+                if (n < starts.size()) {
+                    EXPECT_EQ(found, starts[n]) << int(groupKind) << " " << n;
+                }
+            }
+        }
+    }
+}
+
 TEST(LEDTables, WalkingChainsAndRows) {
     // Walks from a first LED with nextInRange and answers the indexes visited.
     auto walk = [](const LEDs& leds, LEDInfo info) {

@@ -14,6 +14,13 @@ namespace {
 
 constexpr uint8_t kWhiteBrightness0 = 124; // colour 31, brightness step 0
 constexpr uint8_t kColourBits = 0x7C;
+// The kind byte of an index without an LED; other kind bytes hold the kind in bits 0-1 and the component above.
+constexpr uint8_t kNoLEDKind = 0xFF;
+constexpr uint8_t kUnpackedKind = 0xFE; // a kind above 3: looked up each time
+constexpr uint32_t kMaxLedScan = 0x10000;
+constexpr uint32_t kNoElementLED = 0xFFFFFFFF;
+constexpr uint32_t kElementClasses = 8;
+constexpr uint32_t kCachedElements = 256;
 
 // The percentages a mono LED shows for the brightness steps 0-3: 0 %, 30 %, 100 % and (above 228) again 100 %.
 constexpr std::array<uint8_t, 4> kMonoStepBytes = {128, 158, 228, 255};
@@ -90,6 +97,39 @@ LEDs::LEDs(uint32_t count, const LEDTables::Table* table)
     : m_count(count), m_bytes(std::make_unique<std::atomic<uint8_t>[]>(count)), m_table(table) {
     for (uint32_t i = 0; i < m_count; ++i)
         m_bytes[i].store(kWhiteBrightness0, std::memory_order_relaxed);
+    if (!m_table)
+        return;
+    m_kinds = std::make_unique<uint8_t[]>(count);
+    for (uint32_t i = 0; i < m_count; ++i) {
+        LEDInfo info{i};
+        if (!LEDTables::describe(*m_table, info))
+            m_kinds[i] = kNoLEDKind;
+        else
+            m_kinds[i] = info.kind < 4 ? static_cast<uint8_t>(info.kind | (info.component << 2)) : kUnpackedKind;
+    }
+    for (uint32_t led = 0; led < kMaxLedScan; ++led) {
+        LEDInfo probe{led};
+        if (!LEDTables::describe(*m_table, probe))
+            break;
+        if (probe.groupKind != kSingleLED && probe.position == 0 && probe.row == 0)
+            m_groupStarts.push_back(probe);
+    }
+    m_elements.resize(kElementClasses);
+    for (const LEDTables::ElementRun& run : m_table->elements) {
+        if (run.elementClass >= kElementClasses)
+            continue;
+        std::vector<LEDInfo>& records = m_elements[run.elementClass];
+        const uint32_t last = std::min<uint32_t>(run.lastElement, kCachedElements - 1);
+        if (records.size() <= last)
+            records.resize(last + 1, LEDInfo{kNoElementLED});
+    }
+    for (uint32_t elementClass = 0; elementClass < kElementClasses; ++elementClass) {
+        std::vector<LEDInfo>& records = m_elements[elementClass];
+        for (uint32_t element = 0; element < records.size(); ++element) {
+            if (!LEDTables::findElement(*m_table, elementClass, element, records[element]))
+                records[element] = LEDInfo{kNoElementLED};
+        }
+    }
 }
 
 LEDs::~LEDs() = default;
@@ -146,7 +186,62 @@ bool LEDs::getLEDRange(LEDInfo& info) const {
 }
 
 bool LEDs::getLEDIndex(uint32_t elementClass, uint32_t element, LEDInfo& info) const {
-    return m_table && LEDTables::findElement(*m_table, elementClass, element, info);
+    if (!m_table)
+        return false;
+    if (elementClass < m_elements.size() && element < m_elements[elementClass].size()) {
+        const LEDInfo& record = m_elements[elementClass][element];
+        if (record.index == kNoElementLED)
+            return false;
+        info = record;
+        return true;
+    }
+    return LEDTables::findElement(*m_table, elementClass, element, info);
+}
+
+bool LEDs::kindOf(uint32_t index, uint8_t& kind, uint8_t& component) const {
+    if (!m_kinds || index >= m_count || m_kinds[index] == kUnpackedKind) {
+        LEDInfo info{index};
+        if (!getLEDRange(info))
+            return false;
+        kind = info.kind;
+        component = info.component;
+        return true;
+    }
+    const uint8_t packed = m_kinds[index];
+    if (packed == kNoLEDKind)
+        return false;
+    kind = packed & 3;
+    component = static_cast<uint8_t>(packed >> 2);
+    return true;
+}
+
+bool LEDs::findGroupStart(uint8_t groupKind, uint32_t number, LEDInfo& info) const {
+    if (!m_table || groupKind == kSingleLED)
+        return scanGroupStart(groupKind, number, info);
+    uint32_t seen = 0;
+    for (const LEDInfo& start : m_groupStarts) {
+        if (start.groupKind == groupKind && seen++ == number) {
+            info = start;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LEDs::scanGroupStart(uint8_t groupKind, uint32_t number, LEDInfo& info) const {
+    uint32_t seen = 0;
+    for (uint32_t led = 0; led < kMaxLedScan; ++led) {
+        LEDInfo probe{led};
+        if (!getLEDRange(probe))
+            return false;
+        if (probe.groupKind != groupKind || probe.position != 0 || probe.row != 0)
+            continue;
+        if (seen++ == number) {
+            info = probe;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LEDs::nextInRange(LEDInfo& info) const {
@@ -198,17 +293,19 @@ LEDsV1::LEDsV1(uint32_t count, const LEDTables::Table* table, const Palette* pal
 }
 
 bool LEDsV1::setColor(uint32_t index, uint32_t colour) {
-    LEDInfo info{index};
-    if (!getLEDRange(info) || info.kind != kIndexedLED)
+    uint8_t kind = 0;
+    uint8_t component = 0;
+    if (!kindOf(index, kind, component) || kind != kIndexedLED)
         return false;
     return LEDs::setColor(index, colour);
 }
 
 bool LEDsV1::setColorAndBrightness(uint32_t index, uint32_t colour, uint32_t brightness) {
-    LEDInfo info{index};
-    if (!getLEDRange(info))
+    uint8_t kind = 0;
+    uint8_t component = 0;
+    if (!kindOf(index, kind, component))
         return false;
-    switch (info.kind) {
+    switch (kind) {
     case kMonoLED:
         if (colour == 0 || brightness >= kMonoStepBytes.size()) {
             LEDs::setLED(index, 0);
@@ -230,10 +327,11 @@ bool LEDsV1::setColorAndBrightness(uint32_t index, uint32_t colour, uint32_t bri
 }
 
 bool LEDsV1::setBrightness(uint32_t index, uint32_t brightness) {
-    LEDInfo info{index};
-    if (!getLEDRange(info))
+    uint8_t kind = 0;
+    uint8_t component = 0;
+    if (!kindOf(index, kind, component))
         return false;
-    switch (info.kind) {
+    switch (kind) {
     case kIndexedLED:
         return LEDs::setLED(index, static_cast<uint8_t>(brightness + (ledByte(index) & kColourBits)));
     case kMonoLED:
@@ -246,12 +344,13 @@ bool LEDsV1::setBrightness(uint32_t index, uint32_t brightness) {
 }
 
 bool LEDsV1::clearLED(uint32_t index) {
-    LEDInfo info{index};
-    if (!getLEDRange(info))
+    uint8_t kind = 0;
+    uint8_t component = 0;
+    if (!kindOf(index, kind, component))
         return false;
-    if (info.kind != kRGBLED)
+    if (kind != kRGBLED)
         return LEDs::setLED(index, 0);
-    return info.component == 0 && setRGB(index, 0, 0, 0);
+    return component == 0 && setRGB(index, 0, 0, 0);
 }
 
 namespace {
@@ -323,18 +422,20 @@ bool LEDsV1::setLevelScaled(uint32_t index, float level) {
 }
 
 bool LEDsV1::setLimited(uint32_t index, uint8_t value) {
-    LEDInfo info{index};
-    if (!getLEDRange(info))
+    uint8_t kind = 0;
+    uint8_t component = 0;
+    if (!kindOf(index, kind, component))
         return false;
     const bool allowed = value <= m_maximum || (value & 0x80) != 0;
     return LEDs::setLED(index, allowed ? value : m_maximum);
 }
 
 bool LEDsV1::setRGB(uint32_t index, uint8_t red, uint8_t green, uint8_t blue) {
-    LEDInfo info{index};
-    if (!getLEDRange(info) || info.kind != kRGBLED)
+    uint8_t kind = 0;
+    uint8_t component = 0;
+    if (!kindOf(index, kind, component) || kind != kRGBLED)
         return false;
-    const uint32_t first = index - info.component;
+    const uint32_t first = index - component;
     bool changed = setLimited(first, red);
     changed |= setLimited(first + 1, green);
     changed |= setLimited(first + 2, blue);

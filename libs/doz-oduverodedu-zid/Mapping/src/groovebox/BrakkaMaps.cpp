@@ -7,6 +7,7 @@
 
 #include "GrooveBuild.h"
 
+#include <array>
 #include <cstring>
 
 namespace OV::QHL2 {
@@ -508,10 +509,16 @@ uint32_t BrakkaStudio::ledIndexOfButton(uint32_t button) {
         {54, 103}, {55, 102}, {64, 32},  {65, 35},  {66, 37},  {67, 39},  {68, 38},  {69, 36},  {70, 34},  {71, 33},
         {72, 54},  {73, 55},  {74, 56},  {75, 57},  {76, 61},  {77, 60},  {78, 59},  {79, 58},
     };
-    for (const Entry& e : kLeds)
-        if (e.button == button)
-            return e.led;
-    return 213;
+    static constexpr uint8_t kNoLed = 213;
+    // Indexed by button number: the first entry of a button wins, every other button has LED 213.
+    static constexpr auto kByButton = [] {
+        std::array<uint8_t, 256> byButton{};
+        byButton.fill(kNoLed);
+        for (size_t i = std::size(kLeds); i-- > 0;)
+            byButton[kLeds[i].button] = kLeds[i].led;
+        return byButton;
+    }();
+    return button < kByButton.size() ? kByButton[button] : kNoLed;
 }
 
 } // namespace OV::QHL2

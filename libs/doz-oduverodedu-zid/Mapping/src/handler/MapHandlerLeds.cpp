@@ -22,7 +22,6 @@ constexpr uint8_t kRingGroupV1 = Interfaces::kLEDMatrix;
 
 constexpr uint32_t kBright = 2;
 constexpr uint32_t kDefaultColour = 31;
-constexpr uint32_t kMaxLedScan = 0x10000;
 constexpr float kTopLevel = 0.99f;
 constexpr float kHostScale = 0.007874016f; // 1 / 127
 
@@ -51,25 +50,9 @@ int32_t truncated(float x) {
     return static_cast<int32_t>(std::clamp(x, -1.0e6f, 1.0e6f));
 }
 
-// The first LED of the ring: from the model's table, else the number-th group of the scanned kind that starts at
-// position 0 of row 0. The scan ends at the first index without an LED.
+// The first LED of the ring: from the model's table, else the number-th group of the scanned kind.
 bool findRingStart(const LEDs& leds, uint32_t elementClass, uint8_t groupKind, uint32_t number, LEDInfo& cursor) {
-    if (leds.getLEDIndex(elementClass, number, cursor))
-        return true;
-    uint32_t seen = 0;
-    for (uint32_t led = 0; led < kMaxLedScan; ++led) {
-        LEDInfo probe;
-        probe.index = led;
-        if (!leds.getLEDRange(probe))
-            return false;
-        if (probe.groupKind != groupKind || probe.position != 0 || probe.row != 0)
-            continue;
-        if (seen++ == number) {
-            cursor = probe;
-            return true;
-        }
-    }
-    return false;
+    return leds.getLEDIndex(elementClass, number, cursor) || leds.findGroupStart(groupKind, number, cursor);
 }
 
 bool drawKnobRing(const Assignment& a, LEDs& leds, const LEDInfo& start, bool reversed) {

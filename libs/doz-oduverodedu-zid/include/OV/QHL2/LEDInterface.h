@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace OV::QHL2 {
 
@@ -110,6 +111,9 @@ public:
     virtual bool nextRow(LEDInfo& info) const;
     // Stores one byte; false when it already held the value.
     virtual bool setLED(uint32_t index, uint8_t value);
+    // Fills the record of the number-th LED group of groupKind (counted from index 0, at position 0 of row 0);
+    // false when there are fewer. The groups counted are those before the first index without an LED.
+    virtual bool findGroupStart(uint8_t groupKind, uint32_t number, LEDInfo& info) const;
 
     uint32_t ledCount() const { return m_count; }
     uint8_t ledByte(uint32_t index) const;
@@ -129,12 +133,25 @@ protected:
     }
     // Makes the next flush send again (after a failed write).
     void markDirty() { m_dirty.exchange(1, std::memory_order_acq_rel); }
+    // The kind and RGB component of the LED at index, as getLEDRange fills them; false when it has no LED.
+    // With a table, indices below the count are answered from what the constructor worked out from it; others
+    // through getLEDRange.
+    bool kindOf(uint32_t index, uint8_t& kind, uint8_t& component) const;
 
 private:
+    // Walks the LEDs from index 0 through getLEDRange, as findGroupStart answers.
+    bool scanGroupStart(uint8_t groupKind, uint32_t number, LEDInfo& info) const;
+
     uint32_t m_count;
     std::unique_ptr<std::atomic<uint8_t>[]> m_bytes;
     std::atomic<uint8_t> m_dirty{1};
     const LEDTables::Table* m_table;
+    // Worked out once from the table (empty without one): per LED below the count its kind and component, the
+    // first LED of every group of grouped LEDs in index order, and per element class the record of each element
+    // up to the last one a run names (below 256; index kNoElementLED where there is none).
+    std::unique_ptr<uint8_t[]> m_kinds;
+    std::vector<LEDInfo> m_groupStarts;
+    std::vector<std::vector<LEDInfo>> m_elements;
 };
 
 // The LED part of models whose LEDs are described one by one: each setter acts by the LED's kind.
