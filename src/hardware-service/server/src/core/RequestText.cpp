@@ -15,10 +15,6 @@ bool isIdentifierCharacter(unsigned char c) {
 
 } // namespace
 
-size_t receivedEnd(const Message& message) {
-    return std::min<size_t>(Message::kIdOffset + size_t(message.requestSize()), message.recordSize());
-}
-
 std::optional<std::string> boundedText(const Message& message, size_t offset, size_t end, size_t maxBytes) {
     end = std::min(end, message.recordSize());
     if (offset >= end) {

@@ -5,6 +5,7 @@
 // letters, digits, '_' and '-' and are bounded in length.
 
 #include "OV/QHL2/Message.h"
+#include "core/RequestWords.h"
 
 #include <cstddef>
 #include <optional>
@@ -14,9 +15,6 @@
 namespace OV::QHL2::SERVER {
 
 inline constexpr size_t kMaxIdentifierLength = 64;
-
-// The end of the received bytes in the record: the header and requestSize bytes from the id, within the record.
-size_t receivedEnd(const Message& message);
 
 // The 8-bit text at offset, ending in a zero within the received bytes and within maxBytes (zero included). No
 // byte received at the offset gives the empty text; no zero within those bounds gives nothing.
