@@ -6,7 +6,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace OV::QHL2;
@@ -73,6 +76,109 @@ TEST(AssignmentStore, OrdersAndLookups) {
     map.setSectionOfAll(2);
     EXPECT_TRUE(map.findAssignment(0x20000001, 2));
     EXPECT_EQ(map.assignmentsOfSection(2).size(), 3u);
+}
+
+// Moving every assignment to one section: in the section order from before, each one keeps its place when it still
+// lies between its neighbours, else it goes behind the assignments that have the section already.
+struct SectionMoveCase {
+    const char* name;
+    std::vector<std::pair<std::string, int32_t>> added; // id and section, in the order they are stored
+    int32_t section;
+    std::vector<std::string> expected; // assignmentsOfSection(section) afterwards
+};
+
+void PrintTo(const SectionMoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoreSectionMove : public ::testing::TestWithParam<SectionMoveCase> {};
+
+TEST_P(StoreSectionMove, KeepsOrMovesEachAssignmentInTurn) {
+    const SectionMoveCase& c = GetParam();
+    AssignmentMap map("controls", 0);
+    uint32_t controlId = 0x10000000;
+    for (const auto& [id, section] : c.added)
+        map.addAssignment(std::make_unique<Assignment>(KindButton, id), controlId++, section, true);
+    map.setSectionOfAll(c.section);
+    std::vector<std::string> ids;
+    for (const Assignment* a : map.assignmentsOfSection(c.section)) {
+        EXPECT_EQ(a->section, c.section);
+        ids.push_back(a->id);
+    }
+    EXPECT_EQ(ids, c.expected);
+    EXPECT_EQ(map.assignmentCount(), c.added.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreSectionMove,
+    ::testing::Values(SectionMoveCase{"AllUp", {{"a", 0}, {"b", 0}, {"c", 0}}, 2, {"c", "a", "b"}},
+                      SectionMoveCase{"AllDown", {{"a", 2}, {"b", 2}, {"c", 2}}, 0, {"a", "b", "c"}},
+                      SectionMoveCase{"Same", {{"a", 1}, {"b", 0}, {"c", 1}}, 1, {"b", "a", "c"}},
+                      SectionMoveCase{"LowFirstMovesBehind", {{"a", 0}, {"b", 0}, {"c", 2}, {"d", 2}}, 2,
+                                      {"b", "c", "d", "a"}},
+                      SectionMoveCase{"Between", {{"a", 2}, {"b", 0}}, 1, {"b", "a"}},
+                      SectionMoveCase{"ThreeSections", {{"a", 3}, {"b", 1}, {"c", 0}, {"d", 2}, {"e", 1}}, 2,
+                                      {"e", "d", "c", "b", "a"}},
+                      SectionMoveCase{"Empty", {}, 1, {}}),
+    [](const ::testing::TestParamInfo<SectionMoveCase>& info) { return std::string(info.param.name); });
+
+// A store filled in a scrambled order, with ids and control ids that are taken already among them: every order
+// and lookup holds exactly the assignments it took.
+TEST(AssignmentStore, EveryOrderHoldsWhatTheStoreTook) {
+    AssignmentMap map("controls", 0);
+    std::vector<std::string> taken;
+    std::vector<uint32_t> takenControls;
+    for (uint32_t i = 0; i < 300; ++i) {
+        const uint32_t n = (i * 7919u) % 211u; // repeats after 211: those ids are refused
+        const std::string id = "Control" + std::to_string(n);
+        const uint32_t controlId = 0x10000000u + ((i * 104729u) % 257u); // repeats refuse the others
+        const bool fresh = std::find(taken.begin(), taken.end(), id) == taken.end() &&
+                           std::find(takenControls.begin(), takenControls.end(), controlId) == takenControls.end();
+        map.addAssignment(std::make_unique<Assignment>(KindButton, id), controlId, static_cast<int32_t>(i % 3),
+                          true);
+        if (fresh) {
+            taken.push_back(id);
+            takenControls.push_back(controlId);
+        }
+    }
+    ASSERT_EQ(map.assignmentCount(), taken.size());
+
+    std::vector<std::string> byId;
+    for (const Assignment* a : map.assignments()) {
+        byId.push_back(a->id);
+        EXPECT_EQ(map.findAssignmentById(a->id), a);
+        EXPECT_EQ(map.findAssignmentByControlId(a->controlId), a);
+    }
+    std::vector<std::string> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(byId, sorted);
+
+    const std::span<Assignment* const> unordered = map.assignmentsUnordered();
+    EXPECT_TRUE(std::is_sorted(unordered.begin(), unordered.end(), std::less<>()));
+    EXPECT_EQ(unordered.size(), taken.size());
+
+    std::vector<uint32_t> controls;
+    for (const ControlEntry& entry : map.assignmentsOfControls(0, 0xFFFFFFFF))
+        controls.push_back(entry.controlId);
+    std::sort(takenControls.begin(), takenControls.end());
+    EXPECT_EQ(controls, takenControls);
+
+    size_t inSections = 0;
+    for (int32_t section = 0; section < 3; ++section) {
+        // In the order they were taken.
+        std::vector<std::string> expected;
+        for (const std::string& id : taken)
+            if (map.findAssignmentById(id)->section == section)
+                expected.push_back(id);
+        std::vector<std::string> ids;
+        for (const Assignment* a : map.assignmentsOfSection(section))
+            ids.push_back(a->id);
+        EXPECT_EQ(ids, expected) << section;
+        inSections += ids.size();
+    }
+    EXPECT_EQ(inSections, taken.size());
+    EXPECT_EQ(map.findAssignmentById("Control999"), nullptr);
+    EXPECT_EQ(map.findAssignmentById(""), nullptr);
 }
 
 // Ranges of control ids: inclusive at both ends, ascending and unsigned whatever the insertion order, without the

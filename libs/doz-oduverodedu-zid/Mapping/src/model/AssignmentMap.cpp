@@ -21,18 +21,14 @@ bool IMapAssignmentStorage::findAssignment(uint32_t controlId, int32_t section) 
 }
 
 void IMapAssignmentStorage::setSectionOfAll(int32_t section) {
-    auto& bySection = m_store->container.get<BySection>();
-    std::vector<AssignmentContainer::index<BySection>::type::iterator> all;
-    for (auto it = bySection.begin(); it != bySection.end(); ++it)
-        all.push_back(it);
-    for (auto it : all)
-        bySection.modify(it, [section](const std::unique_ptr<Assignment>& a) { a->section = section; });
+    // In the section order from before, each one moving as it takes the section.
+    const std::vector<Assignment*> all = m_store->inSectionOrder;
+    for (Assignment* a : all)
+        m_store->setSection(a, section);
 }
 
 Assignment* IMapAssignmentStorage::findAssignmentById(std::string_view id) const {
-    const auto& byId = m_store->container.get<ById>();
-    const auto found = byId.find(id);
-    return found == byId.end() ? nullptr : found->get();
+    return m_store->findById(id);
 }
 
 Assignment* IMapAssignmentStorage::findAssignmentByControlId(uint32_t controlId) const {
@@ -52,7 +48,7 @@ void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage& other) {
 }
 
 size_t IMapAssignmentStorage::assignmentCount() const {
-    return m_store->container.size();
+    return m_store->owned.size();
 }
 
 std::span<Assignment* const> IMapAssignmentStorage::assignments() const {
@@ -74,20 +70,16 @@ std::span<const ControlEntry> IMapAssignmentStorage::assignmentsOfControls(uint3
 }
 
 std::vector<Assignment*> IMapAssignmentStorage::assignmentsOfSection(int32_t section) const {
-    std::vector<Assignment*> found;
-    const auto range = m_store->container.get<BySection>().equal_range(section);
-    for (auto it = range.first; it != range.second; ++it)
-        found.push_back(it->get());
-    return found;
+    const std::span<Assignment* const> found = m_store->ofSection(section);
+    return {found.begin(), found.end()};
 }
 
 bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
     if (!assignment)
         return false;
-    Assignment* const added = assignment.get();
-    const bool inserted = m_store->container.insert(std::move(assignment)).second;
+    Assignment* const added = m_store->add(std::move(assignment));
+    const bool inserted = added != nullptr;
     if (inserted) {
-        m_store->addToOrder(added);
         added->messageType.watchWith(&m_keyGeneration);
         added->midiChannel.watchWith(&m_keyGeneration);
         added->midiNumber.watchWith(&m_keyGeneration);
@@ -188,13 +180,13 @@ void AssignmentMap::addRGBLEDAssignments(Assignment& parent, const RGBLEDMode& m
         child->led.colorOnIndex = mode.colorOnIndex;
         child->led.colorOffIndex = mode.colorOffIndex;
         child->palette = palette;
-        // A child whose id or control id is taken would be discarded by the store: it is neither made nor linked.
-        const uint32_t controlId = layout.ledId - ControlClass::Button;
-        if (findAssignmentById(child->id) != nullptr || findAssignmentByControlId(controlId) != nullptr)
-            continue;
+        // A child whose id or control id is taken is discarded by the store and not linked.
+        child->controlId = layout.ledId - ControlClass::Button;
+        child->section = 0;
+        child->enabled = true;
         Assignment* const created = child.get();
-        addAssignment(std::move(child), controlId, 0, true);
-        parent.ledChildren.push_back(created);
+        if (store(std::move(child)))
+            parent.ledChildren.push_back(created);
     }
 }
 
