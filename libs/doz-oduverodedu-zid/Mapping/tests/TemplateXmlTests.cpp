@@ -422,6 +422,28 @@ TEST(AssignmentReading, ChildNamesAreMatchedExactly) {
     }
 }
 
+// Numbers in child elements are read as the XML library converts an element's text: plain decimals, and every
+// other form (signs, spaces, hexadecimal, leading zeros, overflow, trailing characters) too.
+TEST(AssignmentReading, NumbersConvertAsTheXmlLibraryConvertsThem) {
+    const char* const texts[] = {
+        "0",          "7",          "-7",          "127",        "999999999",   "-999999999", "1000000000",
+        "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296", "99999999999",
+        "007",        "-0",         "+5",          " 5",         "5 ",          "\n 12\n",   "0x1F",
+        "0X1f",       "-0x10",      "12ab",        "ab",         "-",           "+",          "--5",
+        "1.5",        "1e3",        "\t-3",        "0000000000042",
+    };
+    for (const char* text : texts) {
+        Fragment expected(std::string("<n>") + text + "</n>");
+        ASSERT_TRUE(expected.result) << text;
+        Assignment a(KindKnob, "K");
+        Fragment fragment(std::string(R"(<knob id="K"><min>)") + text + "</min><steps>" + text + "</steps></knob>");
+        ASSERT_TRUE(fragment.result) << text;
+        ASSERT_TRUE(readAssignmentXml(a, fragment.root(), false, false)) << text;
+        EXPECT_EQ(a.minValue, expected.root().text().as_int(0)) << "[" << text << "]";
+        EXPECT_EQ(a.knob.steps, static_cast<int32_t>(expected.root().text().as_uint(0))) << "[" << text << "]";
+    }
+}
+
 TEST(AssignmentWriting, ButtonWritesOffAndOnAndAlwaysItsBehaviour) {
     Assignment button(KindButton, "B");
     const std::string xml = assignmentXml(button, false);

@@ -4,9 +4,11 @@
 #include "OV/QHL2/AssignmentMapColl.h"
 #include "OV/QHL2/TemplateXml.h"
 
+#include "AssignmentElementXml.h"
 #include "XmlValues.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -15,18 +17,22 @@ namespace OV::QHL2 {
 
 namespace {
 
+// The node itself when it is an element or null, else its next sibling that is one (the type of a null node is
+// node_null: each node is asked for its type once).
+pugi::xml_node elementFrom(pugi::xml_node node) {
+    for (;; node = node.next_sibling()) {
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_element || type == pugi::node_null)
+            return node;
+    }
+}
+
 pugi::xml_node nextElement(pugi::xml_node node) {
-    node = node.next_sibling();
-    while (node && node.type() != pugi::node_element)
-        node = node.next_sibling();
-    return node;
+    return elementFrom(node.next_sibling());
 }
 
 pugi::xml_node firstElement(pugi::xml_node parent) {
-    pugi::xml_node node = parent.first_child();
-    while (node && node.type() != pugi::node_element)
-        node = node.next_sibling();
-    return node;
+    return elementFrom(parent.first_child());
 }
 
 // Asks the processor to bring the whole assignment into the cache.
@@ -66,17 +72,18 @@ bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withV
     const std::span<Assignment* const> ordered = map.assignments();
     size_t next = 0;
     for (pugi::xml_node child = firstElement(element); child; child = nextElement(child)) {
-        const char* id = child.attribute("id").value();
+        const AssignmentAttributes attributes = assignmentAttributesOf(child);
+        const char* id = attributes.id.value();
         if (*id == '\0')
             continue;
         Assignment* assignment = nullptr;
-        if (next < ordered.size() && ordered[next]->id == id)
+        if (next < ordered.size() && std::strcmp(ordered[next]->id.c_str(), id) == 0)
             assignment = ordered[next++];
         else
             assignment = map.findAssignmentById(id);
         if (assignment == nullptr)
             continue;
-        if (!readAssignmentXml(*assignment, child, withValues, false))
+        if (!readAssignmentElementXml(*assignment, child, attributes, withValues, false))
             return false;
     }
     return true;

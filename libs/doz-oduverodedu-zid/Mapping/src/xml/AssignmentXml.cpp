@@ -6,6 +6,7 @@
 #include "OV/QHL2/LedColourPalette.h"
 #include "OV/QHL2/TemplateXml.h"
 
+#include "AssignmentElementXml.h"
 #include "XmlValues.h"
 
 #include <algorithm>
@@ -49,26 +50,53 @@ const char* elementNameOfKind(int32_t kind) {
     }
 }
 
-std::optional<int32_t> kindOfElement(pugi::xml_node element) {
-    const std::string_view name = element.name();
-    if (name == "knob")
-        return KindKnob;
-    if (name == "pedal")
-        return KindPedal;
-    if (name == "button")
-        return KindButton;
-    if (name == "footswitch")
-        return KindFootswitch;
-    if (name == "wheel")
-        return KindWheel;
-    if (name == "pad")
-        return std::string_view(element.attribute("subtype").value()) == "pressure" ? KindPadPressure : KindPadTrigger;
-    if (name == "led")
-        return KindLed;
-    if (name == "touchstrip")
-        return KindTouchstrip;
+// Whether the text is the word, compared in place: neither is measured first, and the comparison stops at the
+// first character that differs.
+constexpr bool isWord(const char* text, const char* word) {
+    for (; *word != '\0'; ++text, ++word)
+        if (*text != *word)
+            return false;
+    return *text == '\0';
+}
+
+std::optional<int32_t> kindOfElement(const char* name, pugi::xml_attribute subtype) {
+    switch (name[0]) {
+    case 'k':
+        if (isWord(name, "knob"))
+            return KindKnob;
+        break;
+    case 'p':
+        if (isWord(name, "pedal"))
+            return KindPedal;
+        if (isWord(name, "pad"))
+            return isWord(subtype.value(), "pressure") ? KindPadPressure : KindPadTrigger;
+        break;
+    case 'b':
+        if (isWord(name, "button"))
+            return KindButton;
+        break;
+    case 'f':
+        if (isWord(name, "footswitch"))
+            return KindFootswitch;
+        break;
+    case 'w':
+        if (isWord(name, "wheel"))
+            return KindWheel;
+        break;
+    case 'l':
+        if (isWord(name, "led"))
+            return KindLed;
+        break;
+    case 't':
+        if (isWord(name, "touchstrip"))
+            return KindTouchstrip;
+        break;
+    default:
+        break;
+    }
     return std::nullopt;
 }
+
 
 // The message elements: type and whether the element's text is the number.
 struct MessageElement {
@@ -403,14 +431,15 @@ bool needsText(Child child) {
 // The character data of a child element, found once and converted as the XML library converts an element's text.
 class ChildText {
 public:
-    explicit ChildText(pugi::xml_node element) : m_data(element.text().data()) {}
-    bool empty() const { return *m_data.value() == '\0'; }
-    std::string_view word() const { return m_data.value(); }
-    int32_t signedValue() const { return m_data.text().as_int(0); }
-    uint32_t unsignedValue() const { return m_data.text().as_uint(0); }
+    explicit ChildText(pugi::xml_node element) : m_text(element.text()), m_value(m_text.get()) {}
+    bool empty() const { return *m_value == '\0'; }
+    std::string_view word() const { return m_value; }
+    int32_t signedValue() const { return Xml::signedTextValue(m_text, m_value); }
+    uint32_t unsignedValue() const { return Xml::unsignedTextValue(m_text, m_value); }
 
 private:
-    pugi::xml_node m_data; // the first character-data child; null when there is none
+    pugi::xml_text m_text;
+    const char* m_value; // "" when the element has no character data
 };
 
 // The normalised value that goes with lastValue: a fraction of the range for controls with a position, on or off
@@ -790,12 +819,37 @@ void writeAssignmentXml(const Assignment& a, pugi::xml_node parent, bool withVal
         writeButtonSettings(a, element);
 }
 
+AssignmentAttributes assignmentAttributesOf(pugi::xml_node element) {
+    AssignmentAttributes found;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        pugi::xml_attribute* slot = nullptr;
+        if (isWord(name, "id"))
+            slot = &found.id;
+        else if (isWord(name, "version"))
+            slot = &found.version;
+        else if (isWord(name, "ticks"))
+            slot = &found.ticks;
+        else if (isWord(name, "subtype"))
+            slot = &found.subtype;
+        if (slot != nullptr && !*slot)
+            *slot = attribute;
+    }
+    return found;
+}
+
 bool readAssignmentXml(Assignment& a, pugi::xml_node element, bool withValues, bool allowRetype) {
+    return readAssignmentElementXml(a, element, assignmentAttributesOf(element), withValues, allowRetype);
+}
+
+bool readAssignmentElementXml(Assignment& a, pugi::xml_node element, const AssignmentAttributes& attributes,
+                              bool withValues, bool allowRetype) {
     a.applyKindDefaults();
     a.name.clear();
     a.enabled = true;
 
-    const std::optional<int32_t> kind = kindOfElement(element);
+    const std::optional<int32_t> kind = kindOfElement(element.name(), attributes.subtype);
     if (!kind)
         return false;
     if (*kind != a.kind) {
@@ -805,22 +859,26 @@ bool readAssignmentXml(Assignment& a, pugi::xml_node element, bool withValues, b
         a.applyKindDefaults();
     }
     if (a.kind == KindWheel) {
-        if (const pugi::xml_attribute ticks = element.attribute("ticks")) {
+        if (attributes.ticks) {
             a.wheel.wheelMode = 1;
-            a.wheel.ticks = static_cast<int32_t>(ticks.as_uint(0));
+            a.wheel.ticks = static_cast<int32_t>(attributes.ticks.as_uint(0));
         }
     }
-    const char* id = element.attribute("id").value();
-    if (a.id != id) {
+    const char* id = attributes.id.value();
+    if (!isWord(a.id.c_str(), id)) {
         if (!allowRetype)
             return false;
         a.id = id;
     }
 
     PendingValues pending;
-    pending.version = Xml::unsignedAttribute(element, "version");
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
+    pending.version = attributes.version.as_uint(0);
+    // A null node has the type node_null: each child is asked for its type once, which also ends the walk.
+    for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_null)
+            break;
+        if (type != pugi::node_element)
             continue;
         const std::optional<Child> what = childOf(child.name());
         if (!what)

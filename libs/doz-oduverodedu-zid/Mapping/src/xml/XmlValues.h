@@ -27,6 +27,34 @@ inline std::string_view textOf(pugi::xml_node element) {
     return element.text().get();
 }
 
+// The value of a text that is one to nine decimal digits and nothing else, or -1 for any other text. Such a text
+// cannot overflow, and the library reads it as the plain decimal number it is.
+inline int32_t plainDecimal(const char* text) {
+    int32_t value = 0;
+    size_t length = 0;
+    for (; length < 9; ++length) {
+        const unsigned digit = static_cast<unsigned char>(text[length]) - unsigned{'0'};
+        if (digit > 9)
+            break;
+        value = value * 10 + static_cast<int32_t>(digit);
+    }
+    return length == 0 || text[length] != '\0' ? -1 : value;
+}
+
+// The number of an element's text as the library converts it; value is the text itself (text.get()). The plain
+// decimal texts that files hold are converted here, every other text by the library.
+inline int32_t signedTextValue(pugi::xml_text text, const char* value) {
+    const bool minus = value[0] == '-';
+    const int32_t digits = plainDecimal(value + (minus ? 1 : 0));
+    if (digits < 0)
+        return text.as_int(0);
+    return minus ? -digits : digits;
+}
+inline uint32_t unsignedTextValue(pugi::xml_text text, const char* value) {
+    const int32_t digits = plainDecimal(value);
+    return digits < 0 ? text.as_uint(0) : static_cast<uint32_t>(digits);
+}
+
 inline int32_t signedAttribute(pugi::xml_node element, const char* name) {
     return element.attribute(name).as_int(0);
 }

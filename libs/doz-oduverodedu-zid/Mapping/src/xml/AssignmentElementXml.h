@@ -1,0 +1,29 @@
+#pragma once
+
+// One assignment element read with the attributes its reader found already: a map reader matches the elements to
+// its assignments by "id" and hands the attributes on, so that they are looked up once. Kept out of the public
+// headers.
+
+#include "OV/QHL2/Assignment.h"
+
+#include <pugixml.hpp>
+
+namespace OV::QHL2 {
+
+// The attributes of an assignment element; of several with one name the first counts, as a lookup by name finds
+// it. Null where the element has none.
+struct AssignmentAttributes {
+    pugi::xml_attribute id;
+    pugi::xml_attribute version;
+    pugi::xml_attribute ticks;
+    pugi::xml_attribute subtype;
+};
+
+// One walk over the element's attributes.
+AssignmentAttributes assignmentAttributesOf(pugi::xml_node element);
+
+// readAssignmentXml with the element's attributes found by assignmentAttributesOf.
+bool readAssignmentElementXml(Assignment& assignment, pugi::xml_node element, const AssignmentAttributes& attributes,
+                              bool withValues, bool allowRetype);
+
+} // namespace OV::QHL2
