@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace OV::QHL2;
@@ -122,6 +127,188 @@ TEST_P(DirixTemplateFile, ATemplateMadeForReadingReadsToTheSameTemplate) {
     EXPECT_EQ(bare.assignmentCount(), intoNew->assignmentCount());
     for (size_t s = 0; s < full.modelInfo().sections; ++s)
         EXPECT_EQ(bare.collectionAt(s)->pageCount(), intoNew->collectionAt(s)->pageCount()) << s;
+}
+
+// Every field of an assignment, the LED children by id. Without onIfDown the button's LED flag is left out: a
+// toggle button built with the template has it off, and reading its element turns it on.
+std::string describe(const Assignment& a, bool withOnIfDown = true) {
+    std::ostringstream out;
+    out << a.id << " name=" << a.name << " kind=" << a.kind << " on=" << a.enabled << " wrap=" << a.wrap
+        << " ch=" << int(a.midiChannel) << " num=" << int(a.midiNumber) << " type=" << int32_t(a.messageType)
+        << " mode=" << a.controllerMode << " flags=" << a.controlFlags << " last=" << a.lastValue
+        << " ext=" << a.lastExtValue << " norm=" << a.normalizedValue << " range=" << a.minValue << "/"
+        << a.defaultValue << "/" << a.maxValue << " step=" << a.increment << "/" << a.decrement
+        << " control=" << a.controlId << " section=" << a.section
+        << " colour=" << (a.colorSource ? int(*a.colorSource) : -1) << " palette=" << a.palette;
+    const KnobProperties& k = a.knob;
+    out << " knob=" << k.range << "," << k.knobType << "," << int(k.bipolar) << "," << int(k.vertical) << ","
+        << k.steps << "," << k.knobLedFlags << "," << k.ledPattern;
+    const ButtonProperties& b = a.button;
+    out << " button=" << b.behavior << "," << b.reaction << "," << b.pressed << ","
+        << (withOnIfDown ? std::to_string(b.onIfDown) : "-") << "," << b.noLed;
+    out << " pad=" << a.pad.noteOnPressure << "," << a.pad.noteOffPressure;
+    out << " wheel=" << a.wheel.wheelMode << "," << a.wheel.ticks << "," << a.wheel.tickDelta;
+    const LedProperties& l = a.led;
+    out << " led=" << l.displayType << "," << l.colorType << "," << l.colorMode << "," << l.colorOnIndex << ","
+        << l.colorOffIndex;
+    const TouchstripProperties& t = a.touchstrip;
+    out << " strip=" << t.range << "," << t.steps << "," << t.mode << "," << t.walls << "," << t.gravity << ","
+        << t.friction << "," << t.springStrength << "," << t.ledMode << "," << t.stripSteps << "," << int(t.display)
+        << "," << int(t.relative) << " at=" << a.touchstripPosition << "," << a.relativeRemainder;
+    for (const Assignment* child : a.ledChildren)
+        out << " child=" << child->id;
+    return out.str();
+}
+
+// A store as lines: its assignments in id order, then the ids in its control-id and section orders; its lookups
+// and its memory order are checked against the id order.
+std::vector<std::string> describeStore(const IMapAssignmentStorage& store, bool withOnIfDown = true) {
+    std::vector<std::string> lines;
+    std::vector<std::string> inIdOrder;
+    for (const Assignment* a : store.assignments()) {
+        lines.push_back(describe(*a, withOnIfDown));
+        inIdOrder.push_back(a->id);
+        EXPECT_EQ(store.findAssignmentById(a->id), a) << a->id;
+        EXPECT_EQ(store.findAssignmentByControlId(a->controlId), a) << a->id;
+    }
+    std::string controls = "controls:";
+    for (const ControlEntry& entry : store.assignmentsOfControls(0, 0xFFFFFFFF))
+        controls += " " + entry.assignment->id;
+    lines.push_back(controls);
+    for (int32_t section = 0; section < 4; ++section) {
+        std::string ids = "section " + std::to_string(section) + ":";
+        for (const Assignment* a : store.assignmentsOfSection(section))
+            ids += " " + a->id;
+        lines.push_back(ids);
+    }
+    std::vector<std::string> unordered;
+    for (const Assignment* a : store.assignmentsUnordered())
+        unordered.push_back(a->id);
+    std::sort(unordered.begin(), unordered.end());
+    EXPECT_EQ(unordered, inIdOrder);
+    return lines;
+}
+
+std::string describePage(const AssignmentMap& page) {
+    return "page " + page.name() + " \"" + page.displayName() + "\" kind " + std::to_string(page.mapKind());
+}
+
+// The whole template: its own store, then each collection with its current page and each page's name, kind and
+// store.
+std::vector<std::string> describeTemplate(const DirixMap& map, bool withOnIfDown = true) {
+    std::vector<std::string> lines = describeStore(map, withOnIfDown);
+    for (size_t s = 0; s < map.modelInfo().sections; ++s) {
+        const AssignmentMapCollBase& collection = *map.collectionAt(s);
+        lines.push_back(collection.name() + " current " +
+                        std::to_string(collection.indexOf(collection.currentPage())));
+        for (size_t p = 0; p < collection.pageCount(); ++p) {
+            lines.push_back(describePage(*collection.getPage(p)));
+            const std::vector<std::string> store = describeStore(*collection.getPage(p), withOnIfDown);
+            lines.insert(lines.end(), store.begin(), store.end());
+        }
+    }
+    return lines;
+}
+
+void expectSameLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        ASSERT_EQ(actual[i], expected[i]) << "line " << i;
+}
+
+// Reading a template's own file gives back the template it was built as, in every field, lookup and order (but
+// the toggle buttons' LED flag, and the S4 MK1's footswitch, which reading makes a footswitch).
+TEST_P(DirixTemplateFile, ReadsBackTheTemplateItWasBuiltAs) {
+    const ModelCase& c = GetParam();
+    auto handler = makeDirixMapHandler(c.model, nullptr, 0);
+    const std::unique_ptr<ControllerMap> built = handler->createTemplate();
+    auto& original = static_cast<DirixMap&>(*built);
+    Fragment parsed(templateText(original));
+    ASSERT_TRUE(parsed.result);
+    if (Assignment* footswitch = original.IMapAssignmentStorage::findAssignmentById("FootSw")) {
+        const Assignment asBuilt = *footswitch;
+        footswitch->setKind(KindFootswitch);
+        footswitch->assignSettingsFrom(asBuilt, false);
+    }
+
+    const std::unique_ptr<ControllerMap> read = handler->createTemplateForReading();
+    ASSERT_TRUE(readControllerMapXml(*read, parsed.root(), true));
+    expectSameLines(describeTemplate(static_cast<const DirixMap&>(*read), false), describeTemplate(original, false));
+}
+
+// Where a page's element leaves a control out, the control keeps what the page has when it is made from its hint;
+// the rest reads as from the whole file.
+TEST_P(DirixTemplateFile, WhatAPageElementLeavesOutKeepsThePagesDefault) {
+    const ModelCase& c = GetParam();
+    auto handler = makeDirixMapHandler(c.model, nullptr, 0);
+    const std::string text = templateText(*handler->createTemplate());
+
+    const auto readWith = [&](const std::function<void(pugi::xml_node)>& edit) {
+        Fragment parsed(text);
+        EXPECT_TRUE(parsed.result);
+        edit(parsed.root());
+        std::unique_ptr<ControllerMap> map = handler->createTemplateForReading();
+        EXPECT_TRUE(readControllerMapXml(*map, parsed.root(), true));
+        return std::unique_ptr<DirixMap>(static_cast<DirixMap*>(map.release()));
+    };
+    // The first page element of the first file collection, and the page read from it.
+    const auto firstPageElement = [&](pugi::xml_node root) {
+        for (pugi::xml_node page : root.child(c.collections.front().c_str()).children())
+            if (page.type() == pugi::node_element && std::string_view(page.name()) != "hint" &&
+                std::string_view(page.name()) != "current_index")
+                return page;
+        return pugi::xml_node();
+    };
+    const auto firstPage = [&](const DirixMap& map) -> const AssignmentMap& {
+        for (size_t s = 0; s < map.modelInfo().sections; ++s)
+            if (map.collectionAt(s)->name() == c.collections.front())
+                return *map.collectionAt(s)->getPage(0);
+        ADD_FAILURE() << "no collection " << c.collections.front();
+        return map;
+    };
+    const auto whole = readWith([](pugi::xml_node) {});
+    const AssignmentMap& wholePage = firstPage(*whole);
+    AssignmentMapCollBase* collection = nullptr;
+    for (size_t s = 0; s < whole->modelInfo().sections; ++s)
+        if (whole->collectionAt(s)->name() == c.collections.front())
+            collection = whole->collectionAt(s);
+    ASSERT_NE(collection, nullptr);
+    const std::unique_ptr<AssignmentMap> fresh = collection->createPage(static_cast<uint32_t>(wholePage.mapKind()));
+    ASSERT_GT(fresh->assignmentCount(), 0u);
+
+    // Without any control: the page as made.
+    const auto empty = readWith([&](pugi::xml_node root) { firstPageElement(root).remove_children(); });
+    expectSameLines(describeStore(firstPage(*empty)), describeStore(*fresh));
+    EXPECT_EQ(describePage(firstPage(*empty)), describePage(wholePage));
+
+    // Without its first control (one without LED children): that one as made, the others as read.
+    const Assignment* dropped = nullptr;
+    for (const Assignment* a : fresh->assignments())
+        if (a->ledChildren.empty() && a->kind != KindLed) {
+            dropped = a;
+            break;
+        }
+    ASSERT_NE(dropped, nullptr);
+    const auto withoutControl = readWith([&](pugi::xml_node root) {
+        pugi::xml_node page = firstPageElement(root);
+        page.remove_child(page.find_child_by_attribute("id", dropped->id.c_str()));
+    });
+    std::vector<std::string> expected = describeStore(wholePage);
+    const std::string wholeLine = describe(*wholePage.findAssignmentById(dropped->id));
+    std::replace(expected.begin(), expected.end(), wholeLine, describe(*dropped));
+    expectSameLines(describeStore(firstPage(*withoutControl)), expected);
+
+    // Without the control's channel: reading starts each element from its kind's defaults, so the channel is the
+    // kind's (not the page's), and the rest reads as from the whole file.
+    const auto withoutChannel = readWith([&](pugi::xml_node root) {
+        pugi::xml_node control = firstPageElement(root).find_child_by_attribute("id", dropped->id.c_str());
+        ASSERT_TRUE(control.remove_child("channel"));
+    });
+    const Assignment& read = *firstPage(*withoutChannel).findAssignmentById(dropped->id);
+    EXPECT_EQ(int(read.midiChannel), int(Assignment(dropped->kind, dropped->id).midiChannel));
+    Assignment withFileChannel = read;
+    withFileChannel.midiChannel = wholePage.findAssignmentById(dropped->id)->midiChannel;
+    EXPECT_EQ(describe(withFileChannel), wholeLine);
 }
 
 const std::vector<std::string> kDeckFiles = {"pagesLeft", "pagesRight"};
