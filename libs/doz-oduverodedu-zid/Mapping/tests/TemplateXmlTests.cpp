@@ -411,6 +411,12 @@ TEST(AssignmentReading, ChildNamesAreMatchedExactly) {
         {"<stopp/>", MsgProgramChange},
         {"<TouchstripModes>1</TouchstripModes>", MsgProgramChange},
         {"<TouchstripSpringStrengthX>1</TouchstripSpringStrengthX>", MsgProgramChange},
+        // as long as a child name and alike at its start, middle and end
+        {"<conXroller>3</conXroller>", MsgProgramChange},
+        {"<poXyat>3</poXyat>", MsgProgramChange},
+        {"<mcu_button>3</mcu_button>", MsgProgramChange},
+        {"<piXchbend/>", MsgProgramChange},
+        {"<sonXpos/>", MsgProgramChange},
     };
     for (const Case& c : cases) {
         Assignment a(KindButton, "X");

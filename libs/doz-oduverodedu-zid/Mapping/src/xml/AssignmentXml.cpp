@@ -339,30 +339,34 @@ constexpr ChildName kChildNames[] = {
     {"wrap", Child::Wrap},
 };
 
-// Child names are looked up in a table without collisions: a hash of the name picks the one candidate, which a
-// single comparison confirms. The seed is found at compile time; the lookup calls no library function, as it runs
-// for every child of every assignment.
+// Child names are looked up in a table without collisions: a hash of the name's length and of five of its
+// characters (the first two, the middle one and the last two) picks the one candidate, which a single comparison
+// confirms. The seed is found at compile time. The name is measured once and its characters are read where they
+// stand, so that the lookup takes no branch per character.
 constexpr size_t kChildSlots = 256;
+constexpr size_t kShortestChildName = 2;
 constexpr size_t kLongestChildName = 24;
 constexpr uint8_t kNoChild = 0xFF;
 
-constexpr uint32_t mixIntoHash(uint32_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(c)) * 0x01000193u;
+constexpr uint32_t mixIntoHash(uint32_t hash, uint32_t value) {
+    return (hash ^ value) * 0x01000193u;
 }
 constexpr size_t slotOfHash(uint32_t hash) {
     return (hash ^ (hash >> 13)) & (kChildSlots - 1);
 }
-constexpr size_t childSlot(std::string_view name, uint32_t seed) {
-    uint32_t hash = seed;
-    for (const char c : name)
-        hash = mixIntoHash(hash, c);
+// A name of kShortestChildName characters or more.
+constexpr size_t childSlot(const char* name, size_t length, uint32_t seed) {
+    const auto at = [name](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
+    uint32_t hash = mixIntoHash(seed, static_cast<uint32_t>(length));
+    hash = mixIntoHash(hash, at(0) | at(1) << 8 | at(length / 2) << 16);
+    hash = mixIntoHash(hash, at(length - 2) | at(length - 1) << 8);
     return slotOfHash(hash);
 }
 
 constexpr bool seedSeparatesNames(uint32_t seed) {
     std::array<bool, kChildSlots> used{};
     for (const ChildName& entry : kChildNames) {
-        const size_t slot = childSlot(entry.name, seed);
+        const size_t slot = childSlot(entry.name.data(), entry.name.size(), seed);
         if (used[slot])
             return false;
         used[slot] = true;
@@ -379,32 +383,29 @@ constexpr uint32_t findChildSeed() {
 
 constexpr uint32_t kChildSeed = findChildSeed();
 static_assert(kChildSeed != 0, "no seed separates the child names");
+static_assert(std::all_of(std::begin(kChildNames), std::end(kChildNames), [](const ChildName& entry) {
+    return entry.name.size() >= kShortestChildName && entry.name.size() <= kLongestChildName;
+}));
 
 constexpr std::array<uint8_t, kChildSlots> kChildBySlot = [] {
     std::array<uint8_t, kChildSlots> table{};
     table.fill(kNoChild);
     for (size_t i = 0; i < std::size(kChildNames); ++i)
-        table[childSlot(kChildNames[i].name, kChildSeed)] = static_cast<uint8_t>(i);
+        table[childSlot(kChildNames[i].name.data(), kChildNames[i].name.size(), kChildSeed)] =
+            static_cast<uint8_t>(i);
     return table;
 }();
 
 std::optional<Child> childOf(const char* name) {
-    uint32_t hash = kChildSeed;
-    size_t length = 0;
-    for (; name[length] != '\0'; ++length) {
-        if (length == kLongestChildName)
-            return std::nullopt;
-        hash = mixIntoHash(hash, name[length]);
-    }
-    const uint8_t index = kChildBySlot[slotOfHash(hash)];
+    const size_t length = std::strlen(name);
+    if (length < kShortestChildName || length > kLongestChildName)
+        return std::nullopt;
+    const uint8_t index = kChildBySlot[childSlot(name, length, kChildSeed)];
     if (index == kNoChild)
         return std::nullopt;
     const std::string_view candidate = kChildNames[index].name;
-    if (candidate.size() != length)
+    if (candidate.size() != length || std::memcmp(candidate.data(), name, length) != 0)
         return std::nullopt;
-    for (size_t i = 0; i < length; ++i)
-        if (candidate[i] != name[i])
-            return std::nullopt;
     return kChildNames[index].child;
 }
 
