@@ -140,11 +140,12 @@ TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessa
     EXPECT_LT(took, std::chrono::seconds(20));
     EXPECT_GT(bus.droppedFrames(index), 0u);
 
-    // What did arrive is whole messages in the order they were sent.
+    // What did arrive is whole messages in the order they were sent. The bus may still be draining its queue into
+    // the socket on a slow machine, so the reader waits until every message is either read or counted as dropped.
     std::vector<uint8_t> received;
     uint32_t last = 0;
     size_t count = 0;
-    while (stalled.read(received, 200)) {
+    while (count + bus.droppedFrames(index) < kMessages && stalled.read(received, 5000)) {
         ASSERT_EQ(received.size(), 61u);
         uint32_t number = 0;
         std::memcpy(&number, received.data(), sizeof(number));
@@ -156,6 +157,7 @@ TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessa
     }
     EXPECT_GT(count, 0u);
     EXPECT_EQ(count + bus.droppedFrames(index), kMessages);
+    EXPECT_FALSE(stalled.read(received, 200)) << "nothing arrives beyond what was sent";
 }
 
 TEST_F(LoopbackTest, AReaderSendingGarbageIsDisconnectedAndTheOthersStayServed) {
