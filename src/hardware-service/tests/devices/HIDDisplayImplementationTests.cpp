@@ -275,6 +275,32 @@ TEST_F(PictureSplitTest, ReportsHoldThePicturePixelByPixel) {
     }
 }
 
+// The screen's report buffers keep their headers and filler from one write to the next: a picture written again
+// over the same region goes out byte for byte as it did the first time, whether the write between used the same
+// buffers for other places and shorter pixel runs or not.
+TEST_F(PictureSplitTest, APictureWrittenAgainGoesOutAsBefore) {
+    for (const uint8_t format : {uint8_t(32), uint8_t(33)}) {
+        SCOPED_TRACE(testing::Message() << "format " << int(format));
+        auto device = openScreens(DeviceIds::Product::kBrakkaMK3, 480, 272, format, 1, "AGAIN" + std::to_string(format));
+        HIDDisplayImplementation screens(m_owner, 480, 272, format, 1);
+        screens.initialize();
+        auto picture = noisyPicture(480, 272, 5);
+        auto other = noisyPicture(480, 272, 6);
+        const Rect odd{3, 5, 305, 77};
+        const auto writeAndTake = [&](const UIA::Picture& what, const Rect* region) {
+            const std::size_t before = outputReports(*device).size();
+            EXPECT_TRUE(screens.sendPicture(0, what, 0, region));
+            auto reports = outputReports(*device);
+            return std::vector<std::vector<uint8_t>>(reports.begin() + std::ptrdiff_t(before), reports.end());
+        };
+        const auto first = writeAndTake(*picture, nullptr);
+        ASSERT_EQ(first.size(), 4u * 272u);
+        EXPECT_LT(writeAndTake(*other, &odd).size(), first.size());
+        EXPECT_EQ(writeAndTake(*picture, nullptr), first) << "after a write of other places";
+        EXPECT_EQ(writeAndTake(*picture, nullptr), first) << "right after the same write";
+    }
+}
+
 TEST_F(PictureSplitTest, WritesNothingItCannotOrNeedNotSend) {
     auto device = openScreens(DeviceIds::Product::kBrakkaMK3, 480, 272, 32, 2);
     HIDDisplayImplementation screens(m_owner, 480, 272, 32, 2);

@@ -9,6 +9,7 @@
 #include "devices/ScreenReports.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -16,10 +17,47 @@
 
 namespace OV::QHL2 {
 
-// An output report waiting for its turn, and where its 0xCD filler begins (the buffer's size while unknown).
-struct PendingReport {
-    HIDReport report;
-    std::size_t fillerFrom = 0;
+// An output report waiting for its turn. It remembers the header its buffer holds and where the buffer's 0xCD
+// filler begins, so that framing it again as it was writes nothing: a picture written again and again over the
+// same region (the usual case) then stores only its pixels, and each store into a line the cache has lost waits.
+class PendingReport {
+public:
+    // A zeroed buffer of the model's size and id.
+    explicit PendingReport(const HIDReport& model)
+        : m_report(model.size(), model.reportId()), m_fillerFrom(m_report.bufferSize()) {}
+
+    HIDReport& report() { return m_report; }
+    const HIDReport& report() const { return m_report; }
+    uint8_t* pixels() { return m_report.buffer() + ScreenOutputReport::kPixelsOffset; }
+
+    // The header (x, y, width, rows) and the 0xCD filler after pixelBytes of pixels; only bytes that change are
+    // written.
+    void frame(uint32_t x, uint32_t y, uint32_t width, uint32_t rows, std::size_t pixelBytes) {
+        static_assert(ScreenOutputReport::kYOffset == ScreenOutputReport::kXOffset + 2 &&
+                      ScreenOutputReport::kWidthOffset == ScreenOutputReport::kXOffset + 4 &&
+                      ScreenOutputReport::kRowsOffset == ScreenOutputReport::kXOffset + 6);
+        const uint64_t header = uint64_t(x & 0xFFFF) | uint64_t(y & 0xFFFF) << 16 | uint64_t(width & 0xFFFF) << 32 |
+                                uint64_t(rows & 0xFFFF) << 48;
+        uint8_t* bytes = m_report.buffer();
+        if (header != m_header) {
+            uint8_t little[8];
+            for (std::size_t i = 0; i < sizeof little; ++i)
+                little[i] = uint8_t(header >> (8 * i));
+            std::memcpy(bytes + ScreenOutputReport::kXOffset, little, sizeof little);
+            m_header = header;
+        }
+        const std::size_t pixelsEnd = ScreenOutputReport::kPixelsOffset + pixelBytes;
+        if (pixelsEnd != m_fillerFrom) {
+            if (pixelsEnd < m_fillerFrom)
+                std::memset(bytes + pixelsEnd, ScreenOutputReport::kFiller, m_fillerFrom - pixelsEnd);
+            m_fillerFrom = pixelsEnd;
+        }
+    }
+
+private:
+    HIDReport m_report;
+    uint64_t m_header = 0; // x, y, width and rows from the low bits: zero in a new buffer
+    std::size_t m_fillerFrom;
 };
 
 class DisplayUnit {

@@ -247,11 +247,23 @@ bool HIDDisplayImplementation::writeHIDStrips(DisplayUnit& unit, HIDDevice& devi
     const uint32_t groups = (rows + rowsPerReport - 1) / rowsPerReport;
     const HIDReport& model = unit.reportBuffer();
     std::vector<PendingReport>& pending = unit.pendingReports();
-    if (!pending.empty() &&
-        (pending.front().report.size() != model.size() || pending.front().report.reportId() != model.reportId()))
+    if (!pending.empty() && (pending.front().report().size() != model.size() ||
+                             pending.front().report().reportId() != model.reportId()))
         pending.clear(); // the screen was initialised again
     while (pending.size() < std::size_t(strips) * groups)
-        pending.push_back(PendingReport{HIDReport(model.size(), model.reportId()), model.bufferSize()});
+        pending.emplace_back(model);
+
+    // Every report framed first: while the pixels go in, each further access to memory can be held up behind
+    // their stores (those to lines the cache has lost wait for them); a report framed as before writes nothing.
+    const uint32_t lastWidth = across - (strips - 1) * stripWidth;
+    for (uint32_t s = 0; s < strips; ++s) {
+        const uint32_t width = s + 1 < strips ? stripWidth : lastWidth;
+        for (uint32_t group = 0, ry = 0; group < groups; ++group, ry += rowsPerReport) {
+            const uint32_t count = std::min(rowsPerReport, rows - ry);
+            pending[std::size_t(s) * groups + group].frame(uint32_t(rect.x0) + s * stripWidth, uint32_t(rect.y0) + ry,
+                                                           width, count, std::size_t(count) * width * unitBytes);
+        }
+    }
 
     // Rows in the order the picture holds them; the strips would read a part of every row in turn, which costs far
     // more than a whole row where the picture has left the caches.
@@ -260,34 +272,25 @@ bool HIDDisplayImplementation::writeHIDStrips(DisplayUnit& unit, HIDDevice& devi
     const UIA::PicturePoint origin = picture.origin();
     const uint32_t* row =
         picture.pixels() + std::size_t(int64_t(rect.y0) + origin.y) * stride + std::size_t(int64_t(rect.x0) + origin.x);
-    for (uint32_t r = 0; r < rows; ++r, row += stride) {
-        const uint32_t group = r / rowsPerReport;
-        const uint32_t rowInGroup = r % rowsPerReport;
-        for (uint32_t s = 0; s < strips; ++s) {
-            const uint32_t sx = s * stripWidth;
-            const uint32_t width = std::min(stripWidth, across - sx);
-            uint8_t* cursor = pending[std::size_t(s) * groups + group].report.buffer() +
-                              ScreenOutputReport::kPixelsOffset + std::size_t(rowInGroup) * width * unitBytes;
-            if (convert)
-                convert(cursor, row + sx, width);
-            else
-                PixelEncoder::writePixels(row + sx, width, format, cursor);
+    bool all = true;
+    for (uint32_t group = 0; group < groups; ++group) {
+        const uint32_t count = std::min(rowsPerReport, rows - group * rowsPerReport);
+        for (uint32_t r = 0; r < count; ++r, row += stride) {
+            for (uint32_t s = 0; s < strips; ++s) {
+                const uint32_t width = s + 1 < strips ? stripWidth : lastWidth;
+                uint8_t* cursor = pending[std::size_t(s) * groups + group].pixels() + std::size_t(r) * width * unitBytes;
+                if (convert)
+                    convert(cursor, row + std::size_t(s) * stripWidth, width);
+                else
+                    PixelEncoder::writePixels(row + std::size_t(s) * stripWidth, width, format, cursor);
+            }
         }
+        // The first strip's reports go first: each as soon as its rows are in.
+        all = device.writeOutputReport(pending[group].report()) && all;
     }
 
-    bool all = true;
-    for (uint32_t s = 0; s < strips; ++s) {
-        const uint32_t sx = s * stripWidth;
-        const uint32_t width = std::min(stripWidth, across - sx);
-        for (uint32_t group = 0; group < groups; ++group) {
-            const uint32_t ry = group * rowsPerReport;
-            const uint32_t count = std::min(rowsPerReport, rows - ry);
-            PendingReport& next = pending[std::size_t(s) * groups + group];
-            all = sendReport(next.report, device, uint32_t(rect.x0) + sx, uint32_t(rect.y0) + ry, width, count,
-                             std::size_t(count) * width * unitBytes, &next.fillerFrom) &&
-                  all;
-        }
-    }
+    for (std::size_t i = groups; i < std::size_t(strips) * groups; ++i)
+        all = device.writeOutputReport(pending[i].report()) && all;
     return all;
 }
 
