@@ -10,7 +10,9 @@
 #include "OV/QHL2/LedColourPalette.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace OV::QHL2 {
@@ -151,17 +153,45 @@ void fillColourPads(MapHandlerUpdateThread& thread, const ControllerMap* map) {
     }
 }
 
-// The values of a button record and its lit state; a record without an assignment stays as the last fill left it.
-void refreshButton(ButtonValueRecord& record, const Assignment* a) {
-    if (a != nullptr) {
-        record.setValuesFromAssignment(*a);
-        record.value = litState(a);
-    }
+using BrakkaStudio::SeenValues;
+
+// False when the assignment still holds the values seen; otherwise they become the values seen.
+bool takeValues(SeenValues& seen, const Assignment& a) {
+    const SeenValues now{true,         a.enabled,      a.button.pressed, a.lastValue,
+                         a.lastExtValue, std::bit_cast<uint32_t>(a.normalizedValue)};
+    if (now == seen)
+        return false;
+    seen = now;
+    return true;
 }
 
-void refreshKnob(KnobValueRecord& record, const Assignment* a) {
-    if (a != nullptr)
-        record.setValuesFromAssignment(*a);
+// The values of a button record and its lit state, read again when the assignment's values moved; a record without
+// an assignment stays as the last fill left it. True when the record changed.
+bool refreshButton(ButtonValueRecord& record, const Assignment* a, SeenValues& seen) {
+    if (a == nullptr || !takeValues(seen, *a))
+        return false;
+    const auto old = std::tuple(record.flags, record.value, record.level); // the text stays
+    record.setValuesFromAssignment(*a);
+    record.value = litState(a);
+    return std::tuple(record.flags, record.value, record.level) != old;
+}
+
+bool refreshKnob(KnobValueRecord& record, const Assignment* a, SeenValues& seen) {
+    if (a == nullptr || !takeValues(seen, *a))
+        return false;
+    const auto old = std::tuple(record.flags, record.value, record.centre, record.level);
+    record.setValuesFromAssignment(*a);
+    return std::tuple(record.flags, record.value, record.centre, record.level) != old;
+}
+
+// A pad's lit state (unlit without an assignment); true when it changed.
+bool refreshPadLit(uint8_t& lit, const Assignment* a, SeenValues& seen) {
+    if (a != nullptr && !takeValues(seen, *a))
+        return false;
+    const uint8_t now = static_cast<uint8_t>(litState(a));
+    const bool changed = now != lit;
+    lit = now;
+    return changed;
 }
 
 // The template list as the base drawList builds it, without its header texts.
@@ -459,23 +489,27 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
     const auto data = lockScreenData();
     if (screenMode != mode || valuesFilledFrom != map || padsFilledFrom != map)
         return false;
-    markPad(*this, controlId);
-    // Only the values: the names, colours, page lists and MCU texts of the last fill still hold.
-    const RefreshSources& sources = refreshSources(map);
+    markPad(*this, controlId); // shown by the monitor page only
+    // Only the values: the names, colours, page lists and MCU texts of the last fill still hold. A draw is asked
+    // for only when a record changed.
+    RefreshSources& sources = refreshSources(map);
+    bool changed = false;
     for (uint32_t i = 0; i < 8; ++i) {
-        refreshButton(buttonValues[i], sources.pageButtons[i]);
-        refreshKnob(knobValues[i], sources.knobs[i]);
-        refreshButton(groupButtonValues[i], sources.groupButtons[i]);
+        changed |= refreshButton(buttonValues[i], sources.pageButtons[i], sources.pageButtonsSeen[i]);
+        changed |= refreshKnob(knobValues[i], sources.knobs[i], sources.knobsSeen[i]);
+        changed |= refreshButton(groupButtonValues[i], sources.groupButtons[i], sources.groupButtonsSeen[i]);
     }
     for (uint32_t slot = 0; slot < kPads; ++slot)
-        padLit[slot] = static_cast<uint8_t>(litState(sources.pads[slot]));
-    requestUpdate(0);
+        changed |= refreshPadLit(padLit[slot], sources.pads[slot], sources.padsSeen[slot]);
+    if (changed)
+        requestUpdate(0);
     return true;
 }
 
-const MapUpdateThread::RefreshSources& MapUpdateThread::refreshSources(const ControllerMap* map) {
+MapUpdateThread::RefreshSources& MapUpdateThread::refreshSources(const ControllerMap* map) {
     if (m_sources.map == map && m_sources.groove != nullptr && m_sources.layout == m_sources.groove->layoutGeneration())
         return m_sources;
+    m_sources = RefreshSources{};
     m_sources.groove = dynamic_cast<const GrooveMap*>(map);
     // Only a groove-box template tells when its lookups change; any other one is looked up on every refresh.
     m_sources.map = m_sources.groove != nullptr ? map : nullptr;

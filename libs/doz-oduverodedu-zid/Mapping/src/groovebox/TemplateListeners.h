@@ -8,7 +8,9 @@
 
 #include "../model/MidiListenerIndex.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -25,8 +27,11 @@ public:
         return m_built && layoutGeneration == m_layoutGeneration && keySum(own, collections) == m_keySum;
     }
 
+    // consulted(a): whether the template's look-ups answer a for its control id, which only the layout generation
+    // changes; kept for isConsulted.
+    template <class Consulted>
     void rebuild(uint64_t layoutGeneration, const IMapAssignmentStorage& own,
-                 std::span<const std::unique_ptr<AssignmentMapCollBase>> collections) {
+                 std::span<const std::unique_ptr<AssignmentMapCollBase>> collections, Consulted consulted) {
         m_built = false;
         m_all.clear();
         const auto take = [&](const IMapAssignmentStorage& store) {
@@ -38,12 +43,21 @@ public:
             for (size_t p = 0; p < collection->pageCount(); ++p)
                 take(*collection->getPage(p));
         m_index.rebuild(m_all);
+        m_consulted.clear();
+        for (const Assignment* a : m_all)
+            if (consulted(*a))
+                m_consulted.push_back(a);
+        std::sort(m_consulted.begin(), m_consulted.end(), std::less<>());
         m_layoutGeneration = layoutGeneration;
         m_keySum = keySum(own, collections);
         m_built = true;
     }
 
     const MidiListenerIndex& index() const { return m_index; }
+    // Whether the template's look-ups answered a for its control id when the index was built.
+    bool isConsulted(const Assignment* a) const {
+        return std::binary_search(m_consulted.begin(), m_consulted.end(), a, std::less<>());
+    }
 
 private:
     static uint64_t keySum(const IMapAssignmentStorage& own,
@@ -57,6 +71,7 @@ private:
 
     MidiListenerIndex m_index;
     std::vector<Assignment*> m_all;
+    std::vector<const Assignment*> m_consulted; // by address
     uint64_t m_layoutGeneration = 0;
     uint64_t m_keySum = 0;
     bool m_built = false;

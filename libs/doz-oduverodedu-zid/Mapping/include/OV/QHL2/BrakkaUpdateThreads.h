@@ -256,6 +256,18 @@ private:
 
 namespace BrakkaStudio {
 
+// The values of an assignment that control events move, as a value record was last refreshed from them; never valid
+// after a look-up, so that the first refresh after a full fill reads every assignment.
+struct SeenValues {
+    bool valid = false;
+    bool enabled = false;
+    int32_t pressed = 0;
+    int32_t lastValue = 0;
+    int32_t lastExtValue = 0;
+    uint32_t normalized = 0; // the bits of normalizedValue
+    bool operator==(const SeenValues&) const = default;
+};
+
 // The Studio: two colour screens, four page collections, the settings page (mode 8) and the display calibration
 // page (mode 3).
 class MapUpdateThread : public GrooveUpdateThread, public DisplayDrawer {
@@ -323,7 +335,9 @@ private:
     void stepTouchSensitivity(float delta);
 
     // The assignments a values refresh reads, looked up again only after a full fill or when the template's layout
-    // generation moved (an assignment stored, a page added, removed, moved or made current).
+    // generation moved (an assignment stored, a page added, removed, moved or made current), and the values each
+    // record was last refreshed from: a record whose assignment still holds them already shows what a refresh
+    // gives (the settings it also reads change only with a full fill).
     struct RefreshSources {
         const ControllerMap* map = nullptr; // null: look up again
         const GrooveMap* groove = nullptr;
@@ -332,8 +346,12 @@ private:
         std::array<const Assignment*, 8> knobs{};
         std::array<const Assignment*, 8> groupButtons{};
         std::array<const Assignment*, MapHandlerUpdateThread::kPads> pads{};
+        std::array<SeenValues, 8> pageButtonsSeen{};
+        std::array<SeenValues, 8> knobsSeen{};
+        std::array<SeenValues, 8> groupButtonsSeen{};
+        std::array<SeenValues, MapHandlerUpdateThread::kPads> padsSeen{};
     };
-    const RefreshSources& refreshSources(const ControllerMap* map);
+    RefreshSources& refreshSources(const ControllerMap* map);
 
     StudioFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
