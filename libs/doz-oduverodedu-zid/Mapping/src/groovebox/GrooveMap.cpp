@@ -64,7 +64,7 @@ Assignment* GrooveMap::findAssignmentByControlId(uint32_t controlId) const {
 
 bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
     // Each assignment takes the words on its own, so neither the order of the stores nor that inside one matters.
-    if (!m_listeners->isCurrent(m_layoutGeneration, *this, m_collections))
+    if (!m_listeners->isCurrent(m_layoutGeneration))
         m_listeners->rebuild(m_layoutGeneration, *this, m_collections,
                              [this](const Assignment& a) { return isConsulted(a); });
     const MidiListenerIndex& listeners = m_listeners->index();
