@@ -510,8 +510,8 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
     // Only the values: the names, colours, page lists and MCU texts of the last fill still hold. A draw is asked
     // for only when a record changed.
     RefreshSources& sources = refreshSources(map);
-    // First which records' assignments moved, without branching on the values, so that the reads of the 40
-    // assignments overlap; then only those records are read again.
+    // First which records' assignments moved (one short pass over the 40 assignments), then only those records are
+    // read again.
     static_assert(kRefreshed <= 64, "one bit a record");
     uint64_t moved = 0;
     for (size_t i = 0; i < kRefreshed; ++i)
