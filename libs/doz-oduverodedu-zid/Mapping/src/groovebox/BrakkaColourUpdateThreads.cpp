@@ -10,7 +10,9 @@
 #include "OV/QHL2/LedColourPalette.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace OV::QHL2 {
@@ -151,17 +153,62 @@ void fillColourPads(MapHandlerUpdateThread& thread, const ControllerMap* map) {
     }
 }
 
-// The values of a button record and its lit state; a record without an assignment stays as the last fill left it.
-void refreshButton(ButtonValueRecord& record, const Assignment* a) {
-    if (a != nullptr) {
-        record.setValuesFromAssignment(*a);
-        record.value = litState(a);
-    }
+using BrakkaStudio::SeenValues;
+
+// Whether a lit state of the assignment depends on its held state (its settings decide, which change only with a
+// full fill): Assignment::isLit reads it for toggle and trigger controls whose LED shows their own state.
+bool litStateReadsPressed(const Assignment* a) {
+    if (a == nullptr || (!a->canShowLedFeedback() && !isMcuType(a->messageType)) || !a->isLedOnIfDown())
+        return false;
+    return a->behavior() == IButtonAssignment::BehaviorToggle || a->behavior() == IButtonAssignment::BehaviorTrigger;
 }
 
-void refreshKnob(KnobValueRecord& record, const Assignment* a) {
-    if (a != nullptr)
-        record.setValuesFromAssignment(*a);
+// False when the assignment (none: all zero) still holds the values seen; the values seen become its values. The
+// held state counts only where the record reads it (withPressed). Field by field, so that no copy of the whole is
+// read back while its parts are still being written.
+bool takeValues(SeenValues& seen, const Assignment* a, bool withPressed) {
+    const bool enabled = a != nullptr && a->enabled;
+    const int32_t pressed = a != nullptr && withPressed ? a->button.pressed : 0;
+    const int32_t lastValue = a != nullptr ? a->lastValue : 0;
+    const int32_t lastExtValue = a != nullptr ? a->lastExtValue : 0;
+    const uint32_t normalized = a != nullptr ? std::bit_cast<uint32_t>(a->normalizedValue) : 0;
+    const bool moved = !seen.valid || seen.enabled != enabled || seen.pressed != pressed ||
+                       seen.lastValue != lastValue || seen.lastExtValue != lastExtValue ||
+                       seen.normalized != normalized;
+    seen.valid = true;
+    seen.enabled = enabled;
+    seen.pressed = pressed;
+    seen.lastValue = lastValue;
+    seen.lastExtValue = lastExtValue;
+    seen.normalized = normalized;
+    return moved;
+}
+
+// The values of a button record and its lit state; a record without an assignment stays as the last fill left it.
+// True when the record changed.
+bool refreshButton(ButtonValueRecord& record, const Assignment* a) {
+    if (a == nullptr)
+        return false;
+    const auto old = std::tuple(record.flags, record.value, record.level); // the text stays
+    record.setValuesFromAssignment(*a);
+    record.value = litState(a);
+    return std::tuple(record.flags, record.value, record.level) != old;
+}
+
+bool refreshKnob(KnobValueRecord& record, const Assignment* a) {
+    if (a == nullptr)
+        return false;
+    const auto old = std::tuple(record.flags, record.value, record.centre, record.level);
+    record.setValuesFromAssignment(*a);
+    return std::tuple(record.flags, record.value, record.centre, record.level) != old;
+}
+
+// A pad's lit state (unlit without an assignment); true when it changed.
+bool refreshPadLit(uint8_t& lit, const Assignment* a) {
+    const uint8_t now = static_cast<uint8_t>(litState(a));
+    const bool changed = now != lit;
+    lit = now;
+    return changed;
 }
 
 // The template list as the base drawList builds it, without its header texts.
@@ -459,34 +506,55 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
     const auto data = lockScreenData();
     if (screenMode != mode || valuesFilledFrom != map || padsFilledFrom != map)
         return false;
-    markPad(*this, controlId);
-    // Only the values: the names, colours, page lists and MCU texts of the last fill still hold.
-    const RefreshSources& sources = refreshSources(map);
-    for (uint32_t i = 0; i < 8; ++i) {
-        refreshButton(buttonValues[i], sources.pageButtons[i]);
-        refreshKnob(knobValues[i], sources.knobs[i]);
-        refreshButton(groupButtonValues[i], sources.groupButtons[i]);
+    markPad(*this, controlId); // shown by the monitor page only
+    // Only the values: the names, colours, page lists and MCU texts of the last fill still hold. A draw is asked
+    // for only when a record changed.
+    RefreshSources& sources = refreshSources(map);
+    // First which records' assignments moved (one short pass over the 40 assignments), then only those records are
+    // read again.
+    static_assert(kRefreshed <= 64, "one bit a record");
+    uint64_t moved = 0;
+    for (size_t i = 0; i < kRefreshed; ++i)
+        moved |= uint64_t(takeValues(sources.seen[i], sources.assignments[i], (sources.readsPressed >> i & 1) != 0))
+                 << i;
+    bool changed = false;
+    for (; moved != 0; moved &= moved - 1) {
+        const size_t i = static_cast<size_t>(std::countr_zero(moved));
+        const Assignment* a = sources.assignments[i];
+        if (i < 8)
+            changed |= refreshButton(buttonValues[i], a);
+        else if (i < 16)
+            changed |= refreshKnob(knobValues[i - 8], a);
+        else if (i < 24)
+            changed |= refreshButton(groupButtonValues[i - 16], a);
+        else
+            changed |= refreshPadLit(padLit[i - 24], a);
     }
-    for (uint32_t slot = 0; slot < kPads; ++slot)
-        padLit[slot] = static_cast<uint8_t>(litState(sources.pads[slot]));
-    requestUpdate(0);
+    if (changed)
+        requestUpdate(0);
     return true;
 }
 
-const MapUpdateThread::RefreshSources& MapUpdateThread::refreshSources(const ControllerMap* map) {
+MapUpdateThread::RefreshSources& MapUpdateThread::refreshSources(const ControllerMap* map) {
     if (m_sources.map == map && m_sources.groove != nullptr && m_sources.layout == m_sources.groove->layoutGeneration())
         return m_sources;
+    m_sources = RefreshSources{};
     m_sources.groove = dynamic_cast<const GrooveMap*>(map);
     // Only a groove-box template tells when its lookups change; any other one is looked up on every refresh.
     m_sources.map = m_sources.groove != nullptr ? map : nullptr;
     m_sources.layout = m_sources.groove != nullptr ? m_sources.groove->layoutGeneration() : 0;
     for (uint32_t i = 0; i < 8; ++i) {
-        m_sources.pageButtons[i] = assignmentOf(map, kStudioPageButtons[i]);
-        m_sources.knobs[i] = assignmentOf(map, kKnobs + i);
-        m_sources.groupButtons[i] = assignmentOf(map, kStudioGroupButtons[i]);
+        m_sources.assignments[i] = assignmentOf(map, kStudioPageButtons[i]);
+        m_sources.assignments[8 + i] = assignmentOf(map, kKnobs + i);
+        m_sources.assignments[16 + i] = assignmentOf(map, kStudioGroupButtons[i]);
     }
-    for (uint32_t slot = 0; slot < kPads; ++slot)
-        m_sources.pads[slot] = assignmentOf(map, kPadTrigger + padIndexOfSlot(slot)); // litState reads enabled
+    for (uint32_t slot = 0; slot < kPads; ++slot) // litState reads enabled
+        m_sources.assignments[24 + slot] = assignmentOf(map, kPadTrigger + padIndexOfSlot(slot));
+    for (size_t i = 0; i < kRefreshed; ++i) {
+        const bool litRecord = i < 8 || i >= 16; // the knob records show no lit state
+        if (litRecord && litStateReadsPressed(m_sources.assignments[i]))
+            m_sources.readsPressed |= uint64_t(1) << i;
+    }
     return m_sources;
 }
 

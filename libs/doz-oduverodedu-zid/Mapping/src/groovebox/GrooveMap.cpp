@@ -64,8 +64,9 @@ Assignment* GrooveMap::findAssignmentByControlId(uint32_t controlId) const {
 
 bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
     // Each assignment takes the words on its own, so neither the order of the stores nor that inside one matters.
-    if (!m_listeners->isCurrent(m_layoutGeneration, *this, m_collections))
-        m_listeners->rebuild(m_layoutGeneration, *this, m_collections);
+    if (!m_listeners->isCurrent(m_layoutGeneration))
+        m_listeners->rebuild(m_layoutGeneration, *this, m_collections,
+                             [this](const Assignment& a) { return isConsulted(a); });
     const MidiListenerIndex& listeners = m_listeners->index();
     if (!listeners.hasWideListeners()) {
         uint64_t wanted = 0;
@@ -78,7 +79,7 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
     bool changed = false;
     listeners.forWords(words, [&](Assignment* a) {
         if (a->enabled && a->processMidiInput(words, fromOwnOutput) && !changed)
-            changed = isConsulted(*a);
+            changed = m_listeners->isConsulted(a);
     });
     return changed;
 }

@@ -83,8 +83,7 @@ void MapHandlerUT::onMapChanged(const MapChange& change) {
     const uint32_t mode = m_display.currentDisplayMode();
     if (change.changeKind == ChangeValues && change.valuesOnly &&
         m_thread->refreshValues(currentTemplate, lastTouchedControl, mode)) {
-        m_thread->setScreenMode(mode, false, false);
-        m_thread->wake();
+        m_thread->wake(); // draws only when the refresh or the LED pass asked for it
         return;
     }
     m_thread->onControlEvent(currentTemplate, lastTouchedControl);

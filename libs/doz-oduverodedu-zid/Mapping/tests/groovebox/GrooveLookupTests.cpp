@@ -206,5 +206,25 @@ TEST_F(StudioValueRefresh, PadsShowTheirEnabledStateOfNow) {
     EXPECT_EQ(thread->padLit[slot], 0);
 }
 
+// A toggle pad whose LED shows its own state is lit while held: the held state alone moves what the screen shows.
+TEST_F(StudioValueRefresh, PadsShowTheirHeldStateWhereTheirLitStateReadsIt) {
+    Assignment copy;
+    ASSERT_TRUE(handler->getAssignmentCopyByControlId(ControlClass::PadTrigger | 0, copy));
+    copy.setBehavior(IButtonAssignment::BehaviorToggle, true);
+    copy.setOnIfDown(true, false);
+    handler->setAssignment(copy, false);
+    turn(0.25f);
+    Assignment& pad = *map().findAssignmentByControlId(ControlClass::PadTrigger | 0);
+    const size_t slot = 0; // pad 0 is in slot 0
+    ASSERT_EQ(thread->padLit[slot], 0);
+    pad.button.pressed = 1;
+    ASSERT_TRUE(pad.isLit());
+    turn(-0.25f);
+    EXPECT_EQ(thread->padLit[slot], 1);
+    pad.button.pressed = 0;
+    turn(0.25f);
+    EXPECT_EQ(thread->padLit[slot], 0);
+}
+
 } // namespace
 } // namespace OV::QHL2::GrooveTesting

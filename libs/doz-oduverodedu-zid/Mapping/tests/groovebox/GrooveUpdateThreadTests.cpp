@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -959,6 +962,220 @@ TEST_F(GrooveThreads, StudioControlEventsShowWhatAFullFillShows) {
             EXPECT_EQ(shownValues(thread), shownValues(reference)) << "mode " << mode << ", event " << i;
         }
         EXPECT_NE(shownValues(thread), before) << "the events moved what the screens show";
+    }
+    handler.setController(nullptr);
+}
+
+// What can happen to a Studio between two looks at its screens; after each sequence the screens show exactly what a
+// full fill from the template shows (the refresh reads again only the records whose assignments' values moved).
+struct StudioSequence {
+    const char* name;
+    std::function<void(BrakkaStudio::MapHandler&)> run;
+};
+std::ostream& operator<<(std::ostream& out, const StudioSequence& sequence) {
+    return out << sequence.name;
+}
+
+void hitPad(BrakkaStudio::MapHandler& h, uint32_t pad, float velocity) {
+    h.onPadEvents(Testing::padMessage({{pad, 1, velocity}}));
+}
+void releasePad(BrakkaStudio::MapHandler& h, uint32_t pad) {
+    h.onPadEvents(Testing::padMessage({{pad, 3, 0.0f}}));
+}
+void turnKnob(BrakkaStudio::MapHandler& h, uint32_t knob, float movement) {
+    h.onEncoderEvents(Testing::valueMessage(Codes::EncoderEvents, {{knob, movement}}));
+}
+void pressButton(BrakkaStudio::MapHandler& h, uint32_t index) {
+    h.onButtonEvents(Testing::buttonMessage({{index, true}}));
+    h.onButtonEvents(Testing::buttonMessage({{index, false}}));
+}
+// Every value shown: the pads' notes also reach page button 1 and group button 1, which listen to pad 5's note.
+void listenToPadFive(BrakkaStudio::MapHandler& h) {
+    ControllerMap* map = h.getCurrentTemplate();
+    const Assignment* pad = map->findAssignmentByControlId(ControlClass::PadTrigger | 5);
+    for (const uint32_t id : {0x10000047u, 0x10000013u}) {
+        Assignment copy;
+        ASSERT_TRUE(h.getAssignmentCopyByControlId(id, copy));
+        copy.setMessageType(pad->messageType);
+        copy.setMidiChannel(pad->midiChannel);
+        copy.setMcuNumberRecursive(pad->midiNumber);
+        copy.enabled = true;
+        h.setAssignment(copy, false);
+    }
+}
+
+class StudioSequences : public GrooveThreads, public ::testing::WithParamInterface<StudioSequence> {};
+
+TEST_P(StudioSequences, LeaveTheScreensAsAFullFillShowsThem) {
+    for (const uint32_t mode : {uint32_t(ScreenValues), uint32_t(ScreenPads)}) {
+        Testing::FakeController proxy;
+        BrakkaStudio::MapHandler handler(nullptr);
+        handler.setInService(true);
+        handler.attachController(&proxy, true);
+        handler.onConnectionStateChanged(true);
+        handler.addTemplate("Second", false);
+        auto& thread = dynamic_cast<Studio&>(handler.updateThread());
+        thread.setRunning(false);
+        handler.setDisplayMode(mode, false);
+        // Warm up: the first refresh after a full fill reads every record.
+        hitPad(handler, 9, 0.5f);
+        turnKnob(handler, 3, 0.1f);
+
+        GetParam().run(handler);
+        // One more event, so that a stale record would stay stale through a refresh.
+        hitPad(handler, 9, 0.7f);
+        // A full fill of the same records (a pitch-bend knob keeps the centre its record had).
+        Studio reference(nullptr);
+        static_cast<MapScreenData&>(reference) = thread;
+        reference.groupButtonValues = thread.groupButtonValues;
+        reference.fillValues(handler.getCurrentTemplate());
+        reference.fillPads(handler.getCurrentTemplate());
+        EXPECT_EQ(shownValues(thread), shownValues(reference)) << "mode " << mode;
+        handler.setController(nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Studio, StudioSequences,
+    ::testing::Values(
+        StudioSequence{"PadHitsAndReleases",
+                       [](auto& h) {
+                           hitPad(h, 5, 0.8f);
+                           hitPad(h, 5, 0.3f);
+                           releasePad(h, 5);
+                           releasePad(h, 5);
+                           hitPad(h, 0, 1.0f);
+                       }},
+        StudioSequence{"TwoPadsInOneMessage", [](auto& h) { h.onPadEvents(Testing::padMessage({{2, 1, 0.5f}, {3, 1, 0.9f}})); }},
+        StudioSequence{"KnobTurns",
+                       [](auto& h) {
+                           turnKnob(h, 0, 0.25f);
+                           turnKnob(h, 0, -0.25f);
+                           turnKnob(h, 1, 0.5f);
+                           turnKnob(h, 7, -1.0f);
+                       }},
+        StudioSequence{"ButtonsThatListenToAPad",
+                       [](auto& h) {
+                           listenToPadFive(h);
+                           hitPad(h, 5, 0.9f);
+                           turnKnob(h, 0, 0.25f);
+                           releasePad(h, 5);
+                       }},
+        StudioSequence{"KnobPageSwitchedByTheArrow",
+                       [](auto& h) {
+                           turnKnob(h, 0, 0.5f);
+                           pressButton(h, 4);
+                           turnKnob(h, 0, -0.25f);
+                           pressButton(h, 3);
+                           turnKnob(h, 0, 0.25f);
+                       }},
+        StudioSequence{"PadGroupSwitchedByItsButton",
+                       [](auto& h) {
+                           hitPad(h, 5, 0.9f);
+                           pressButton(h, 17);
+                           hitPad(h, 5, 0.4f);
+                           pressButton(h, 16);
+                           releasePad(h, 5);
+                       }},
+        StudioSequence{"TemplateSwitchedWithShift",
+                       [](auto& h) {
+                           hitPad(h, 5, 0.9f);
+                           h.onButtonEvents(Testing::buttonMessage({{26, true}}));
+                           pressButton(h, 4);
+                           h.onButtonEvents(Testing::buttonMessage({{26, false}}));
+                           ASSERT_EQ(h.getCurrentTemplateIndex(), 1u);
+                           turnKnob(h, 0, 0.5f);
+                           hitPad(h, 5, 0.6f);
+                       }},
+        StudioSequence{"EditorEditsOfShownAssignments",
+                       [](auto& h) {
+                           turnKnob(h, 0, 0.5f);
+                           Assignment knob;
+                           ASSERT_TRUE(h.getAssignmentCopyByControlId(ControlClass::Knob | 0, knob));
+                           knob.setMessageType(MsgPitchBend);
+                           h.setAssignment(knob, false);
+                           turnKnob(h, 0, 0.25f);
+                           Assignment pad;
+                           ASSERT_TRUE(h.getAssignmentCopyByControlId(ControlClass::PadTrigger | 5, pad));
+                           pad.setBehavior(IButtonAssignment::BehaviorToggle, true);
+                           h.setAssignment(pad, false);
+                           hitPad(h, 5, 0.8f);
+                           releasePad(h, 5);
+                       }}),
+    [](const ::testing::TestParamInfo<StudioSequence>& info) { return std::string(info.param.name); });
+
+// A Studio update thread that keeps the request masks its worker served.
+class RequestRecordingStudio : public Studio {
+public:
+    RequestRecordingStudio() : Studio(nullptr) {}
+
+    // Whether a draw was asked for since the last look: a marker request is served after everything asked before
+    // it, in the same cycle or a later one, so that every cycle up to the marker's is seen.
+    bool drawAskedSinceLastLook() {
+        requestUpdate(kMarker);
+        wake();
+        std::unique_lock lock(m_mutex);
+        const bool served = m_served.wait_for(lock, std::chrono::seconds(10), [&] { return m_markerServed; });
+        EXPECT_TRUE(served) << "the worker served no marker";
+        const bool asked = m_otherRequests;
+        m_markerServed = m_otherRequests = false;
+        return asked;
+    }
+
+protected:
+    void handleRequest(uint32_t mask) override {
+        {
+            std::lock_guard lock(m_mutex);
+            m_markerServed = m_markerServed || (mask & kMarker) != 0;
+            m_otherRequests = m_otherRequests || mask != kMarker;
+        }
+        m_served.notify_all();
+        Studio::handleRequest(mask);
+    }
+
+private:
+    static constexpr uint32_t kMarker = 0x40000000;
+    std::mutex m_mutex;
+    std::condition_variable m_served;
+    bool m_markerServed = false;
+    bool m_otherRequests = false;
+};
+
+// In the values mode the worker draws after an event only when a record it shows changed: pad 5's hits keep it lit,
+// and only its first hit and its release change what the screens show.
+TEST_F(GrooveThreads, StudioEventsAskForADrawOnlyWhenWhatTheScreensShowMoved) {
+    Testing::FakeController proxy;
+    auto owned = std::make_unique<RequestRecordingStudio>();
+    RequestRecordingStudio& thread = *owned;
+    BrakkaStudio::MapHandler handler(nullptr, std::move(owned));
+    handler.setInService(true);
+    handler.attachController(&proxy, true);
+    handler.onConnectionStateChanged(true);
+    handler.setDisplayMode(ScreenValues, true);
+    hitPad(handler, 9, 0.5f); // the first refresh after the fill reads every record
+    ASSERT_TRUE(thread.isRunning());
+    thread.drawAskedSinceLastLook();
+
+    const size_t slot = 5; // pad 5 shows in slot 5
+    struct Step {
+        const char* name;
+        std::function<void()> event;
+        bool drawn;
+        uint8_t lit;
+    };
+    const std::vector<Step> steps = {
+        {"first hit", [&] { hitPad(handler, 5, 0.8f); }, true, 1},
+        {"softer hit", [&] { hitPad(handler, 5, 0.3f); }, false, 1},
+        {"harder hit", [&] { hitPad(handler, 5, 1.0f); }, false, 1},
+        {"knob turned", [&] { turnKnob(handler, 0, 0.25f); }, true, 1},
+        {"release", [&] { releasePad(handler, 5); }, true, 0},
+        {"second release", [&] { releasePad(handler, 5); }, false, 0},
+    };
+    for (const Step& step : steps) {
+        step.event();
+        EXPECT_EQ(thread.drawAskedSinceLastLook(), step.drawn) << step.name;
+        const auto data = thread.lockScreenData();
+        EXPECT_EQ(thread.padLit[slot], step.lit) << step.name;
     }
     handler.setController(nullptr);
 }

@@ -256,6 +256,18 @@ private:
 
 namespace BrakkaStudio {
 
+// The values of an assignment that control events move, as a value record was last refreshed from them (the held
+// state only where the record reads it); never valid after a look-up, so that the first refresh after a full fill
+// reads every assignment.
+struct SeenValues {
+    bool valid = false;
+    bool enabled = false;
+    int32_t pressed = 0;
+    int32_t lastValue = 0;
+    int32_t lastExtValue = 0;
+    uint32_t normalized = 0; // the bits of normalizedValue
+};
+
 // The Studio: two colour screens, four page collections, the settings page (mode 8) and the display calibration
 // page (mode 3).
 class MapUpdateThread : public GrooveUpdateThread, public DisplayDrawer {
@@ -322,18 +334,21 @@ private:
     void stepPadSensitivity(float delta);
     void stepTouchSensitivity(float delta);
 
-    // The assignments a values refresh reads, looked up again only after a full fill or when the template's layout
-    // generation moved (an assignment stored, a page added, removed, moved or made current).
+    // The records a values refresh reads again: the page buttons, knobs and group buttons (8 each), then the pads.
+    static constexpr size_t kRefreshed = 24 + kPads;
+    // The assignments of those records, looked up again only after a full fill or when the template's layout
+    // generation moved (an assignment stored, a page added, removed, moved or made current), and the values each
+    // record was last refreshed from: a record whose assignment still holds them already shows what a refresh
+    // gives (the settings it also reads change only with a full fill).
     struct RefreshSources {
         const ControllerMap* map = nullptr; // null: look up again
         const GrooveMap* groove = nullptr;
         uint64_t layout = 0;
-        std::array<const Assignment*, 8> pageButtons{};
-        std::array<const Assignment*, 8> knobs{};
-        std::array<const Assignment*, 8> groupButtons{};
-        std::array<const Assignment*, MapHandlerUpdateThread::kPads> pads{};
+        std::array<const Assignment*, kRefreshed> assignments{};
+        std::array<SeenValues, kRefreshed> seen{};
+        uint64_t readsPressed = 0; // bit i: record i shows a lit state that depends on the held state
     };
-    const RefreshSources& refreshSources(const ControllerMap* map);
+    RefreshSources& refreshSources(const ControllerMap* map);
 
     StudioFamilyState m_family;
     ScreenDataSnapshot m_snapshot;

@@ -134,8 +134,9 @@ public:
     virtual void onControlEvent(const ControllerMap* map, uint32_t controlId);
     // Control events moved assignment values and nothing else (names, settings, pages and templates are as the last
     // fill left them): in the values or pads mode (the mode the display shows), the family refreshes what its
-    // screens show of the values, as onControlEvent and drawList of the mode would, requests the draw and answers
-    // true. False (nothing done) where it has no such refresh: the caller then takes the ordinary way.
+    // screens show of the values, as onControlEvent and drawList of the mode would, requests the draw when that
+    // changed what they show, and answers true. False (nothing done) where it has no such refresh: the caller then
+    // takes the ordinary way.
     virtual bool refreshValues(const ControllerMap*, uint32_t, uint32_t) { return false; }
     // A device state change redraws the calibration and device-settings pages.
     virtual void onStateChanged(bool changed);
