@@ -298,6 +298,17 @@ void DirixUpdateThread::refreshValues(const ControllerMap* map) {
 }
 
 bool DirixUpdateThread::refreshValues(const ControllerMap* map, uint32_t, uint32_t mode) {
+    return refreshCellValues(map, mode, [](uint32_t) { return true; });
+}
+
+bool DirixUpdateThread::refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls) {
+    return refreshCellValues(map, mode, [controls](uint32_t controlId) {
+        return std::find(controls.begin(), controls.end(), controlId) != controls.end();
+    });
+}
+
+template <class Wanted>
+bool DirixUpdateThread::refreshCellValues(const ControllerMap* map, uint32_t mode, Wanted wanted) {
     if (map == nullptr || mode != kTemplateScreen)
         return false;
     const auto data = lockScreenData();
@@ -306,19 +317,20 @@ bool DirixUpdateThread::refreshValues(const ControllerMap* map, uint32_t, uint32
         return false;
     // Only what values move: lit states and levels. Names, flags of settings and colours stay as the last fill left
     // them.
+    const auto find = [&](uint32_t controlId) { return wanted(controlId) ? map->findAssignmentByControlId(controlId) : nullptr; };
     for (size_t i = 0; i < m_layout.rowCells; ++i) {
-        if (const Assignment* upper = map->findAssignmentByControlId(m_layout.upper[i])) {
+        if (const Assignment* upper = find(m_layout.upper[i])) {
             m_cells.upper[i].setValuesFromAssignment(*upper);
             m_cells.upper[i].value = static_cast<int32_t>(litState(upper));
         }
-        if (const Assignment* lower = map->findAssignmentByControlId(m_layout.lower[i])) {
+        if (const Assignment* lower = find(m_layout.lower[i])) {
             m_cells.lower[i].setValuesFromAssignment(*lower);
             if (lower->enabled)
                 m_cells.lower[i].value = static_cast<int32_t>(litState(lower));
         }
     }
-    const auto refreshLevel = [map](auto& cell, uint32_t id) {
-        if (const Assignment* a = map->findAssignmentByControlId(id)) {
+    const auto refreshLevel = [&](auto& cell, uint32_t id) {
+        if (const Assignment* a = find(id)) {
             cell.setValuesFromAssignment(*a);
             if (!a->enabled)
                 cell.level = 0.0f;

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace OV::QHL2 {
 
@@ -109,6 +110,8 @@ public:
     // map, refreshes their lit states and levels, requests the update and answers true; false (nothing done)
     // otherwise.
     bool refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) override;
+    // The same for the cells of the given controls only, when no other assignment moved since the last refresh.
+    bool refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls);
     // Switches the screen (a change sends whole screens) and commits changed settings when the settings screen was
     // left; the caller wakes the worker.
     void setDisplayMode(uint32_t mode);
@@ -149,6 +152,8 @@ protected:
     virtual DirixScreen& drawer() = 0;
 
 private:
+    // The values refresh of the cells whose control ids wanted(id) accepts.
+    template <class Wanted> bool refreshCellValues(const ControllerMap* map, uint32_t mode, Wanted wanted);
     void copyIntoScreenModel(uint32_t mode);
     // Whether what screen s shows differs from what it was last drawn from (worker only).
     bool screenDataChanged(size_t s);
