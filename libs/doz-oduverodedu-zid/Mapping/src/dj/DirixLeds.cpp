@@ -795,7 +795,8 @@ void DirixMapHandler::onMapChanged(const MapChange& change) {
     keepModifiedMark(change);
     if (m_thread && !change.valuesOnly)
         m_thread->forgetFilledTemplate();
-    auto* dirix = dynamic_cast<DirixMap*>(currentTemplate);
+    // Every template of the family's handlers is one of its maps.
+    auto* dirix = static_cast<DirixMap*>(currentTemplate);
     // After control events that moved values only: the controls they moved, when known.
     const bool movedKnown = dirix != nullptr && change.changeKind == ChangeValues && change.valuesOnly &&
                             dirix->changedControls().known();
@@ -878,9 +879,7 @@ bool DirixMapHandler::allowsMovedLEDsOnly(const ControllerMap& map) const {
     case DirixModel::S4MK2: {
         // The colour step writes a control once per store that holds it: held twice, its LED would change and
         // change back in every whole pass.
-        const auto* dirix = dynamic_cast<const DirixMap*>(&map);
-        if (dirix == nullptr)
-            return false;
+        const auto& dirix = static_cast<const DirixMap&>(map);
         std::array<uint8_t, kS4MK2LedControls> holders{};
         auto count = [&](const IMapAssignmentStorage& store) {
             for (const ControlEntry& entry : store.assignmentsOfControls(buttonId(0), buttonId(kS4MK2LedControls - 1)))
@@ -888,7 +887,7 @@ bool DirixMapHandler::allowsMovedLEDsOnly(const ControllerMap& map) const {
         };
         count(map);
         for (const size_t c : {size_t{0}, size_t{2}})
-            if (const AssignmentMapCollBase* pages = dirix->collectionAt(c); pages && pages->currentPage())
+            if (const AssignmentMapCollBase* pages = dirix.collectionAt(c); pages && pages->currentPage())
                 count(*pages->currentPage());
         return std::all_of(holders.begin(), holders.end(), [](uint8_t n) { return n <= 1; });
     }
@@ -909,14 +908,14 @@ bool DirixMapHandler::updateMovedLEDs(const ControllerMap& map, LEDsV1& leds, st
             if (const uint32_t i = id - ControlClass::Button; i < kS4MK2LedControls && !alone[i])
                 return false;
         auto* s4 = dynamic_cast<DirixS4MK2::MapHandler*>(this);
-        const auto* dirix = dynamic_cast<const DirixMap*>(&map);
-        if (s4 == nullptr || dirix == nullptr)
+        if (s4 == nullptr)
             return false;
+        const auto& dirix = static_cast<const DirixMap&>(map);
         // The stores in the order of the whole pass.
         for (const uint32_t id : moved) {
             const uint32_t i = id - ControlClass::Button;
             for (const size_t c : {size_t{2}, size_t{0}})
-                if (const AssignmentMapCollBase* pages = dirix->collectionAt(c); pages && pages->currentPage())
+                if (const AssignmentMapCollBase* pages = dirix.collectionAt(c); pages && pages->currentPage())
                     changed |= s4->updateRGBLEDsOf(*pages->currentPage(), i);
             changed |= s4->updateRGBLEDsOf(map, i);
         }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace OV::QHL2 {
 
@@ -152,8 +153,18 @@ protected:
     virtual DirixScreen& drawer() = 0;
 
 private:
-    // The values refresh of the cells whose control ids wanted(id) accepts.
-    template <class Wanted> bool refreshCellValues(const ControllerMap* map, uint32_t mode, Wanted wanted);
+    // A template-screen cell and the control it shows.
+    enum class CellKind : uint8_t { Upper, Lower, Fader, Knob, Encoder };
+    struct CellOfControl {
+        uint32_t controlId;
+        CellKind kind;
+        uint8_t index;
+        bool operator<(const CellOfControl& other) const { return controlId < other.controlId; }
+    };
+    // Under the screen-data lock, when the cells were last filled from map and its deck pages in the template
+    // screen: refresh(), then the Reset/Undo selection and an update request. False (nothing done) otherwise.
+    template <class Refresh> bool refreshShownValues(const ControllerMap* map, uint32_t mode, Refresh refresh);
+    void refreshCellValues(const ControllerMap& map, const CellOfControl& cell);
     void copyIntoScreenModel(uint32_t mode);
     // Whether what screen s shows differs from what it was last drawn from (worker only).
     bool screenDataChanged(size_t s);
@@ -187,6 +198,8 @@ private:
     std::array<DrawnFlags, 2> m_drawnFlags{};
     bool m_drawnValid = false;
 
+    // Every cell of the template screen by control id (a control may have several), made at construction.
+    std::vector<CellOfControl> m_cellsByControl;
     // Under lockScreenData().
     DirixScreenCells m_cells;
     std::array<const AssignmentMap*, 2> m_filledPages{}; // the deck pages of the last fill from valuesFilledFrom
