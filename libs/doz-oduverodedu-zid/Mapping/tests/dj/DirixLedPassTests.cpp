@@ -71,6 +71,13 @@ uint32_t noteOf(DirixRig& rig, uint32_t button) {
     return words.empty() ? 0 : words.front();
 }
 
+// The editor's way: a copy of the assignment with the setting changed, handed to the handler.
+void enablePad(DirixRig& rig, const ModelCase& c, bool enabled) {
+    Assignment edited(*rig.map().findAssignmentByControlId(kButton + c.pad));
+    edited.enabled = enabled;
+    rig.handler->setAssignment(edited, false);
+}
+
 const std::vector<Step>& steps() {
     static const std::vector<Step> list = {
         {"pad pressed", [](DirixRig& r, const ModelCase& c) { press(r, c.pad, true); }},
@@ -100,19 +107,9 @@ const std::vector<Step>& steps() {
                  r.handler->onMidiIn(midiMessage(2, {word})); // not the template's own port
          }},
         {"press after host MIDI", [](DirixRig& r, const ModelCase& c) { click(r, c.upper); }},
-        {"editor disables the pad",
-         [](DirixRig& r, const ModelCase& c) {
-             Assignment edited(*r.map().findAssignmentByControlId(kButton + c.pad));
-             edited.enabled = false;
-             r.handler->setAssignment(edited, false);
-         }},
+        {"editor disables the pad", [](DirixRig& r, const ModelCase& c) { enablePad(r, c, false); }},
         {"disabled pad pressed", [](DirixRig& r, const ModelCase& c) { press(r, c.pad, true); }},
-        {"editor enables it again",
-         [](DirixRig& r, const ModelCase& c) {
-             Assignment edited(*r.map().findAssignmentByControlId(kButton + c.pad));
-             edited.enabled = true;
-             r.handler->setAssignment(edited, false);
-         }},
+        {"editor enables it again", [](DirixRig& r, const ModelCase& c) { enablePad(r, c, true); }},
         {"pad released after the edit", [](DirixRig& r, const ModelCase& c) { press(r, c.pad, false); }},
         {"knob moved",
          [](DirixRig& r, const ModelCase& c) {
