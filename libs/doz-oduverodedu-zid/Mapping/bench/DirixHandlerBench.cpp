@@ -1,9 +1,11 @@
 // One F1 pad press through the F1 handler with its default template (the event offered to both pages, only the
 // current page's pad sending), beside the generic handler's button figure (ButtonEventToMidi) of the same run.
 //
-// An S8 pad press and an S4 MK2 button press through their full default templates, LED pass included, and the
-// LED pass after a map change alone. Goals, against ButtonEventToMidi of the same run: event to MIDI within 2x
-// (the S8 offers the event to every deck page), the LED pass within 5x, and no allocation in the LED pass.
+// An S8 pad press and an S4 MK2 button press through their full default templates: to the MIDI words with a proxy
+// that has no LEDs (...ToMidi), and the same with the model's LED buffer, so that every press also runs the LED pass
+// of its map change (...WithLedPass); then the whole LED pass after a map change alone (...LEDPass). Goals, against
+// ButtonEventToMidi of the same run: event to MIDI within 2x (the S8 offers the event to every deck page), the event
+// with the LED pass within 5x, and no allocation in the LED pass (the "allocs" counters per event or pass).
 
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/Message.h"
@@ -52,12 +54,17 @@ public:
     bool flush(bool) override { return true; }
 };
 
+// Offers the model's LED buffer unless made without LEDs.
 class CountingLedProxy : public CountingF1Proxy {
 public:
-    CountingLedProxy(const LEDTables::Table& table, const Interfaces::Palette& palette) : leds(table, palette) {}
-    Interfaces::LEDs* getLEDs() override { return &leds; }
-    Interfaces::LEDsV1* getLEDsV1() override { return &leds; }
+    CountingLedProxy(const LEDTables::Table& table, const Interfaces::Palette& palette, bool withLeds = true)
+        : leds(table, palette), m_withLeds(withLeds) {}
+    Interfaces::LEDs* getLEDs() override { return m_withLeds ? &leds : nullptr; }
+    Interfaces::LEDsV1* getLEDsV1() override { return m_withLeds ? &leds : nullptr; }
     SilentLEDs leds;
+
+private:
+    bool m_withLeds;
 };
 
 template <class Handler> void bringOnline(Handler& handler, ControllerBase& proxy) {
@@ -95,19 +102,26 @@ BENCHMARK(F1PadPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
 
 template <class Handler>
 void pressToMidi(benchmark::State& state, const LEDTables::Table& table, const Interfaces::Palette& palette,
-                 uint32_t button) {
+                 uint32_t button, bool withLeds) {
     Bench::benchProgramData();
-    CountingLedProxy proxy(table, palette);
+    CountingLedProxy proxy(table, palette, withLeds);
     Handler handler(&proxy, 0);
     bringOnline(handler, proxy);
     const Message press = padButtonEvent(button, true);
     const Message release = padButtonEvent(button, false);
+    handler.onButtonEvents(press); // the first press and release may size what the handler keeps
+    handler.onButtonEvents(release);
+    const size_t sentBefore = proxy.wordsSent;
+    const uint64_t before = Bench::threadAllocations();
     bool down = false;
     for (auto _ : state) {
         down = !down;
         handler.onButtonEvents(down ? press : release);
     }
-    state.counters["words"] = benchmark::Counter(double(proxy.wordsSent), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(double(Bench::threadAllocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["words"] =
+        benchmark::Counter(double(proxy.wordsSent - sentBefore), benchmark::Counter::kAvgIterations);
 }
 
 template <class Handler>
@@ -123,15 +137,31 @@ void ledPass(benchmark::State& state, const LEDTables::Table& table, const Inter
         benchmark::Counter(double(Bench::threadAllocations() - before), benchmark::Counter::kAvgIterations);
 }
 
+// Goal: within 2 x ButtonEventToMidi.
 void S8PadPressToMidi(benchmark::State& state) {
-    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24);
+    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24, false);
 }
 BENCHMARK(S8PadPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// Goal: within 5 x ButtonEventToMidi, "allocs" 0.
+void S8PadPressWithLedPass(benchmark::State& state) {
+    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24, true);
+}
+BENCHMARK(S8PadPressWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Goal: within 2 x ButtonEventToMidi.
 void S4MK2ButtonPressToMidi(benchmark::State& state) {
-    pressToMidi<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D, 36);
+    pressToMidi<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D, 36,
+                                                 false);
 }
 BENCHMARK(S4MK2ButtonPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Goal: within 5 x ButtonEventToMidi, "allocs" 0.
+void S4MK2ButtonPressWithLedPass(benchmark::State& state) {
+    pressToMidi<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D, 36,
+                                                 true);
+}
+BENCHMARK(S4MK2ButtonPressWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void S8LEDPass(benchmark::State& state) {
     ledPass<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C);

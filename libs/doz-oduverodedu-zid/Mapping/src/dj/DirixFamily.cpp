@@ -201,7 +201,8 @@ Assignment* DirixMap::findAssignmentByControlId(uint32_t controlId) const {
 }
 
 bool DirixMap::processControlEvent(const ControlEvent& event, MidiWords& out) {
-    MidiWords silent;
+    m_changedControls.add(event.controlId);
+    MidiWords& silent = m_silentWords;
     auto offer = [&](Assignment* a) {
         if (a == nullptr || !a->enabled)
             return false;
@@ -221,6 +222,13 @@ bool DirixMap::processControlEvent(const ControlEvent& event, MidiWords& out) {
         }
     }
     return taken;
+}
+
+bool DirixMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
+    const bool changed = AssignmentMap::processMidiInput(words, fromOwnOutput);
+    if (changed)
+        m_changedControls.markUnknown();
+    return changed;
 }
 
 void DirixMap::collectAssignments(std::vector<Assignment*>& list) const {

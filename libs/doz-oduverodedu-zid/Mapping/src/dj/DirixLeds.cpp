@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <initializer_list>
+#include <span>
+#include <vector>
 
 namespace OV::QHL2::Spindra {
 
@@ -447,11 +450,27 @@ struct LEDGroupButton {
     uint32_t variantZeroFirst;
 };
 
+// A deck section's shift LED and the LEDs lit for its first deck (page positions 0 and 1) or its second.
+struct DeckSectionLEDs {
+    uint32_t section;
+    uint32_t shift;
+    std::initializer_list<uint32_t> firstDeck;
+    std::initializer_list<uint32_t> secondDeck;
+};
+
+// The LEDs of the settings button(s), the template arrows and the other screen buttons.
+struct ScreenButtons {
+    std::initializer_list<uint32_t> settings, previous, next, others;
+};
+
 struct ScreenModelLEDs {
     std::span<const TwoLEDButtons> twoLEDs;
     std::span<const LEDGroupButton> groups;
     uint32_t lastButton;
     const char* traceCategory;
+    std::span<const DeckSectionLEDs> decks;
+    const ScreenButtons& screenButtons;
+    std::initializer_list<uint32_t> heldDark; // off after every change
 };
 
 const TwoLEDButtons kD2TwoLEDs[] = {{{36, 48, 49, 50, 51}, 0, VariantRule::FirstDeck}, {{54}, 0, VariantRule::Always}};
@@ -463,9 +482,18 @@ const TwoLEDButtons kS8TwoLEDs[] = {{{28, 40, 41, 42, 43}, 0, VariantRule::First
 constexpr LEDGroupButton kD2Groups[] = {{36, 0, 64, 60}};
 constexpr LEDGroupButton kS8Groups[] = {{28, 0, 64, 60}, {92, 2, 182, 178}};
 
-const ScreenModelLEDs kD2LEDs{kD2TwoLEDs, kD2Groups, 71, "-QHL.Mapping.Updates.D2"};
-const ScreenModelLEDs kS5LEDs{kS5TwoLEDs, {}, 111, "-QHL.Mapping.Updates.S5"};
-const ScreenModelLEDs kS8LEDs{kS8TwoLEDs, kS8Groups, 175, "-QHL.Mapping.Updates.S8"};
+const DeckSectionLEDs kD2Decks[] = {{0, 55, {54}, {53}}};
+const DeckSectionLEDs kS5Decks[] = {{0, 49, {38, 40}, {39, 41}}, {2, 153, {142, 144}, {143, 145}}};
+const DeckSectionLEDs kS8Decks[] = {{0, 55, {54}, {53}}, {2, 173, {172}, {171}}};
+const ScreenButtons kD2ScreenButtons{{29}, {32}, {36}, {30, 31, 33, 34, 35}};
+const ScreenButtons kS5ScreenButtons{{28, 132}, {31, 135}, {35, 139}, {29, 30, 133, 134, 32, 33, 34, 136, 137, 138}};
+const ScreenButtons kS8ScreenButtons{{29, 147}, {32, 150}, {36, 154}, {30, 31, 148, 149, 33, 34, 35, 151, 152, 153}};
+
+const ScreenModelLEDs kD2LEDs{kD2TwoLEDs, kD2Groups, 71, "-QHL.Mapping.Updates.D2", kD2Decks, kD2ScreenButtons, {}};
+const ScreenModelLEDs kS5LEDs{kS5TwoLEDs, {}, 111, "-QHL.Mapping.Updates.S5", kS5Decks, kS5ScreenButtons, {}};
+const ScreenModelLEDs kS8LEDs{kS8TwoLEDs,       kS8Groups, 175, "-QHL.Mapping.Updates.S8",
+                              kS8Decks,         kS8ScreenButtons,
+                              {300, 301, 302, 303, 298, 299, 304, 305, 306, 307}};
 
 const ScreenModelLEDs* screenModelLEDs(DirixModel model) {
     switch (model) {
@@ -485,6 +513,67 @@ const ScreenModelLEDs* screenModelLEDs(DirixModel model) {
 uint32_t deckPosition(DirixModel model, const ControllerMap& map, uint32_t section) {
     return model == DirixModel::D2 ? currentPageIndex(map) : currentPagePosition(map, section);
 }
+
+// How many writers of a whole pass write each LED. A control whose LEDs no other control and no other step write
+// can have its LEDs rewritten alone and get the bytes of the whole pass; an LED written twice in a pass would take
+// another order's value, or flip and back.
+class LEDWriters {
+public:
+    explicit LEDWriters(const LEDTables::Table& table) : m_table(table), m_writers(table.ledCount, 0) {
+        // Chains (knob rings, meters, scales) belong to the ring and meter steps.
+        for (const LEDTables::Range& range : table.ranges)
+            if (range.groupKind == Interfaces::kLEDChain)
+                for (uint32_t led = range.first; led <= range.last; ++led)
+                    addShared(led);
+    }
+
+    // The LEDs of one writer (an RGB LED counts whole), each once.
+    std::vector<uint32_t> add(std::span<const uint32_t> leds) {
+        std::vector<uint32_t> whole;
+        for (const uint32_t led : leds)
+            wholeLED(led, whole);
+        std::sort(whole.begin(), whole.end());
+        whole.erase(std::unique(whole.begin(), whole.end()), whole.end());
+        for (const uint32_t led : whole)
+            ++m_writers[led];
+        return whole;
+    }
+    // An LED that a step other than the controls' writes.
+    void addShared(uint32_t led) {
+        std::vector<uint32_t> whole;
+        wholeLED(led, whole);
+        for (const uint32_t l : whole)
+            m_writers[l] = 2;
+    }
+    void addShared(std::initializer_list<uint32_t> leds) {
+        for (const uint32_t led : leds)
+            addShared(led);
+    }
+    bool alone(const std::vector<uint32_t>& leds) const {
+        return std::all_of(leds.begin(), leds.end(), [this](uint32_t led) { return m_writers[led] == 1; });
+    }
+
+private:
+    void wholeLED(uint32_t led, std::vector<uint32_t>& out) const {
+        if (led >= m_writers.size())
+            return;
+        for (const LEDTables::Range& range : m_table.ranges) {
+            if (led < range.first || led > range.last)
+                continue;
+            if (range.kind == Interfaces::kRGBLED) {
+                const uint32_t first = range.first + (led - range.first) / 3 * 3;
+                for (uint32_t l = first; l < first + 3 && l < m_writers.size(); ++l)
+                    out.push_back(l);
+                return;
+            }
+            break;
+        }
+        out.push_back(led);
+    }
+
+    const LEDTables::Table& m_table;
+    std::vector<uint8_t> m_writers;
+};
 
 // What the LED table says about each button of a screen model, worked out once per model: the LED the button
 // drives for either variant, its RGB pad, and which two-LED or LED-group entry it belongs to.
@@ -519,13 +608,46 @@ public:
                 }
             }
         }
+        findOwnLEDs(table, model);
     }
 
     const Button& operator[](uint32_t n) const { return n < kCapacity ? m_buttons[n] : m_noButton; }
+    // Whether button n's LEDs (either variant, the RGB pad, the LED groups) are its alone in a whole pass.
+    bool hasOwnLEDs(uint32_t n) const { return n < kCapacity && m_ownLEDs[n]; }
 
 private:
+    void findOwnLEDs(const LEDTables::Table& table, const ScreenModelLEDs& model) {
+        LEDWriters writers(table);
+        std::vector<std::vector<uint32_t>> ledsOf(kCapacity);
+        for (uint32_t n = 0; n <= model.lastButton && n < kCapacity; ++n) {
+            const Button& button = m_buttons[n];
+            std::vector<uint32_t> own;
+            for (const uint16_t led : {button.led[0], button.led[1], button.pad})
+                if (led != kNone)
+                    own.push_back(led);
+            for (const LEDGroupButton& group : model.groups)
+                if (group.button == n)
+                    for (uint32_t i = 0; i < 4; ++i) {
+                        own.push_back(group.variantOneFirst + i);
+                        own.push_back(group.variantZeroFirst + i);
+                    }
+            ledsOf[n] = writers.add(own);
+        }
+        for (const DeckSectionLEDs& deck : model.decks) {
+            writers.addShared(deck.shift);
+            writers.addShared(deck.firstDeck);
+            writers.addShared(deck.secondDeck);
+        }
+        const ScreenButtons& screen = model.screenButtons;
+        for (const auto& list : {screen.settings, screen.previous, screen.next, screen.others, model.heldDark})
+            writers.addShared(list);
+        for (uint32_t n = 0; n <= model.lastButton && n < kCapacity; ++n)
+            m_ownLEDs[n] = writers.alone(ledsOf[n]);
+    }
+
     std::array<Button, kCapacity> m_buttons;
     Button m_noButton;
+    std::bitset<kCapacity> m_ownLEDs;
 };
 
 const ButtonLEDPlan& buttonLEDPlan(DirixModel model) {
@@ -572,6 +694,47 @@ private:
     std::array<uint32_t, 2> m_positions{};
     std::array<bool, 2> m_known{};
 };
+
+// --- the S4 MK2's fixed LEDs ---
+
+struct S4MK2DeckLEDs {
+    uint32_t section, shift, secondDeck, firstDeck, secondDeckToo;
+};
+constexpr S4MK2DeckLEDs kS4MK2Decks[] = {{0, 80, 100, 97, 132}, {2, 88, 106, 103, 135}};
+// The status LEDs of the host values of knobs 0x68 ... 0x7B.
+constexpr uint32_t kS4MK2StatusLEDs[20] = {15, 23, 7, 31, 96, 102, 99, 105, 98, 104,
+                                           101, 107, 34, 35, 36, 37, 32, 33, 38, 39};
+constexpr std::initializer_list<uint32_t> kS4MK2HeldDark = {172, 173, 40, 42, 43, 44, 45};
+constexpr uint32_t kS4MK2LedControls = DirixS4MK2::MapHandler::kLedControlCount;
+using S4MK2ControlSet = std::bitset<kS4MK2LedControls>;
+
+// The S4 MK2's LED-bearing controls whose RGB or single LED is theirs alone.
+const S4MK2ControlSet& s4mk2ControlsWithOwnLEDs() {
+    static const S4MK2ControlSet alone = [] {
+        const LEDTables::Table& table = LEDTables::SpindraDirixS4MK2;
+        LEDWriters writers(table);
+        std::array<std::vector<uint32_t>, kS4MK2LedControls> ledsOf;
+        for (uint32_t i = 0; i < kS4MK2LedControls; ++i) {
+            std::vector<uint32_t> own;
+            uint32_t led = 0;
+            if (LEDTables::findRGBButtonLED(table, i, 0, led))
+                own.push_back(led);
+            if (LEDTables::findButtonLED(table, i, led, false))
+                own.push_back(led);
+            ledsOf[i] = writers.add(own);
+        }
+        for (const S4MK2DeckLEDs& deck : kS4MK2Decks)
+            writers.addShared({deck.shift, deck.secondDeck, deck.firstDeck, deck.secondDeckToo});
+        for (const uint32_t led : kS4MK2StatusLEDs)
+            writers.addShared(led);
+        writers.addShared(kS4MK2HeldDark);
+        S4MK2ControlSet set;
+        for (uint32_t i = 0; i < kS4MK2LedControls; ++i)
+            set[i] = writers.alone(ledsOf[i]);
+        return set;
+    }();
+    return alone;
+}
 
 // The assignment of each button 0..last as the template's lookup finds it (own store, then the current page of the
 // first and of the third collection), gathered from each store's range of button ids instead of one lookup per
@@ -632,29 +795,45 @@ void DirixMapHandler::onMapChanged(const MapChange& change) {
     keepModifiedMark(change);
     if (m_thread && !change.valuesOnly)
         m_thread->forgetFilledTemplate();
-    LEDsV1* leds = ledsForUpdate();
-    if (!m_info.updateThread) {
-        if (leds != nullptr && updateScreenlessLEDs(*currentTemplate, *leds))
-            leds->flush(false);
-        return;
+    // Every template of the family's handlers is one of its maps.
+    auto* dirix = static_cast<DirixMap*>(currentTemplate);
+    // After control events that moved values only: the controls they moved, when known.
+    const bool movedKnown = dirix != nullptr && change.changeKind == ChangeValues && change.valuesOnly &&
+                            dirix->changedControls().known();
+    const std::span<const uint32_t> movedIds = movedKnown ? dirix->changedControls().ids() : std::span<const uint32_t>{};
+    const std::span<const uint32_t>* moved = movedKnown ? &movedIds : nullptr;
+    if (LEDsV1* leds = ledsForUpdate()) {
+        const LedPassKey key = ledPassKey(*leds);
+        bool changed = false;
+        const bool movedOnly = moved != nullptr && m_movedLEDsOnly && key == m_lastLedPass &&
+                               updateMovedLEDs(*currentTemplate, *leds, *moved, changed);
+        if (!movedOnly) {
+            changed = updateAllLEDs(*currentTemplate, *leds);
+            m_lastLedPass = key;
+            m_movedLEDsOnly = allowsMovedLEDsOnly(*currentTemplate);
+        }
+        if (changed) {
+            if (m_thread)
+                m_thread->requestLEDRefresh();
+            else
+                leds->flush(false);
+        }
+    } else {
+        m_movedLEDsOnly = false;
     }
-    if (leds != nullptr) {
-        const ControllerMap* map = currentTemplate;
-        bool changed = updateSectionLEDs(map);
-        changed |= updateMappedLEDs(map);
-        changed |= updateScreenButtonLEDs(map);
-        changed |= updateNavigationLEDs(map);
-        if (changed)
-            m_thread->requestLEDRefresh();
-    }
-    updateScreens(change);
+    if (m_thread)
+        updateScreens(change, moved);
+    if (dirix != nullptr)
+        dirix->changedControls().consume();
 }
 
-void DirixMapHandler::updateScreens(const MapChange& change) {
+void DirixMapHandler::updateScreens(const MapChange& change, const std::span<const uint32_t>* moved) {
     if (currentTemplate != nullptr && !reloading.load()) {
         // Control events move values only: the names of the last fill still hold.
+        const uint32_t mode = displayMode();
         const bool valuesOnly = change.changeKind == ChangeValues && change.valuesOnly &&
-                                m_thread->refreshValues(currentTemplate, 0, displayMode());
+                                (moved != nullptr ? m_thread->refreshValuesOf(currentTemplate, mode, *moved)
+                                                  : m_thread->refreshValues(currentTemplate, 0, mode));
         if (!valuesOnly)
             m_thread->onControlEvent(currentTemplate, 0);
         switch (change.changeKind) {
@@ -662,13 +841,95 @@ void DirixMapHandler::updateScreens(const MapChange& change) {
         case ChangeTemplateList:
         case ChangeCurrentTemplate:
         case ChangeCurrentPage:
-            m_thread->drawList(displayMode(), templates, getCurrentTemplateIndex());
+            m_thread->drawList(mode, templates, getCurrentTemplateIndex());
             break;
         default:
             break;
         }
     }
     m_thread->wake();
+}
+
+DirixMapHandler::LedPassKey DirixMapHandler::ledPassKey(const LEDsV1& leds) const {
+    const ControllerMap* map = currentTemplate;
+    return LedPassKey{map,
+                      {map->getCurrentPage(0, 0), map->getCurrentPage(0, 2)},
+                      &leds,
+                      displayMode(),
+                      templates.size(),
+                      getCurrentTemplateIndex()};
+}
+
+bool DirixMapHandler::updateAllLEDs(const ControllerMap& map, LEDsV1& leds) {
+    if (!m_info.updateThread)
+        return updateScreenlessLEDs(map, leds);
+    bool changed = updateSectionLEDs(&map);
+    changed |= updateMappedLEDs(&map);
+    changed |= updateScreenButtonLEDs(&map);
+    changed |= updateNavigationLEDs(&map);
+    return changed;
+}
+
+bool DirixMapHandler::allowsMovedLEDsOnly(const ControllerMap& map) const {
+    switch (m_info.model) {
+    case DirixModel::D2:
+    case DirixModel::S5:
+    case DirixModel::S8:
+        return !m_ledFailures;
+    case DirixModel::S4MK2: {
+        // The colour step writes a control once per store that holds it: held twice, its LED would change and
+        // change back in every whole pass.
+        const auto& dirix = static_cast<const DirixMap&>(map);
+        std::array<uint8_t, kS4MK2LedControls> holders{};
+        auto count = [&](const IMapAssignmentStorage& store) {
+            for (const ControlEntry& entry : store.assignmentsOfControls(buttonId(0), buttonId(kS4MK2LedControls - 1)))
+                ++holders[entry.controlId - ControlClass::Button];
+        };
+        count(map);
+        for (const size_t c : {size_t{0}, size_t{2}})
+            if (const AssignmentMapCollBase* pages = dirix.collectionAt(c); pages && pages->currentPage())
+                count(*pages->currentPage());
+        return std::all_of(holders.begin(), holders.end(), [](uint8_t n) { return n <= 1; });
+    }
+    default:
+        return false;
+    }
+}
+
+bool DirixMapHandler::updateMovedLEDs(const ControllerMap& map, LEDsV1& leds, std::span<const uint32_t> moved,
+                                      bool& changed) {
+    // Buttons only: every other control (knob rings, meters) takes the whole pass.
+    const auto isButton = [](uint32_t id) { return (id & ControlClass::Mask) == ControlClass::Button; };
+    if (!std::all_of(moved.begin(), moved.end(), isButton))
+        return false;
+    if (m_info.model == DirixModel::S4MK2) {
+        const S4MK2ControlSet& alone = s4mk2ControlsWithOwnLEDs();
+        for (const uint32_t id : moved)
+            if (const uint32_t i = id - ControlClass::Button; i < kS4MK2LedControls && !alone[i])
+                return false;
+        auto* s4 = dynamic_cast<DirixS4MK2::MapHandler*>(this);
+        if (s4 == nullptr)
+            return false;
+        const auto& dirix = static_cast<const DirixMap&>(map);
+        // The stores in the order of the whole pass.
+        for (const uint32_t id : moved) {
+            const uint32_t i = id - ControlClass::Button;
+            for (const size_t c : {size_t{2}, size_t{0}})
+                if (const AssignmentMapCollBase* pages = dirix.collectionAt(c); pages && pages->currentPage())
+                    changed |= s4->updateRGBLEDsOf(*pages->currentPage(), i);
+            changed |= s4->updateRGBLEDsOf(map, i);
+        }
+        return true;
+    }
+    const ScreenModelLEDs* model = screenModelLEDs(m_info.model);
+    if (model == nullptr)
+        return false;
+    const ButtonLEDPlan& plan = buttonLEDPlan(m_info.model);
+    for (const uint32_t id : moved)
+        if (const uint32_t n = id - ControlClass::Button; n <= model->lastButton && !plan.hasOwnLEDs(n))
+            return false;
+    changed = writeMappedLEDs(map, leds, &moved);
+    return true;
 }
 
 bool DirixMapHandler::updateScreenlessLEDs(const ControllerMap& map, LEDsV1& leds) {
@@ -703,7 +964,7 @@ bool DirixMapHandler::updateScreenlessLEDs(const ControllerMap& map, LEDsV1& led
                     out.add(s4->updateRGBLEDs(*pages->currentPage()));
             out.add(s4->updateRGBLEDs(map));
         }
-        out.off({172, 173, 40, 42, 43, 44, 45});
+        out.off(kS4MK2HeldDark);
         return out.changed();
     case DirixModel::X1MK1:
         x1mk1LEDs(map, out);
@@ -727,11 +988,7 @@ bool DirixMapHandler::updateDeckLEDs(const ControllerMap* map) {
     if (leds == nullptr)
         return false;
     LedWriter out(*leds);
-    struct DeckLEDs {
-        uint32_t section, shift, secondDeck, firstDeck, secondDeckToo;
-    };
-    constexpr DeckLEDs kDecks[] = {{0, 80, 100, 97, 132}, {2, 88, 106, 103, 135}};
-    for (const DeckLEDs& deck : kDecks) {
+    for (const S4MK2DeckLEDs& deck : kS4MK2Decks) {
         const uint32_t k = currentPagePosition(*map, deck.section);
         out.level(deck.shift, k % 2 == 1 ? kLit : 0);
         out.level(deck.secondDeck, k >= 2 ? kLit : 0);
@@ -750,72 +1007,61 @@ bool DirixMapHandler::updateMeterLEDs(const ControllerMap* map) {
     out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x64, 1, false));
     out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x65, 2, false));
     out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x67, 3, false));
-    constexpr uint32_t kStatusLEDs[20] = {15,  23,  7,  31, 96, 102, 99, 105, 98, 104,
-                                          101, 107, 34, 35, 36, 37,  32, 33,  38, 39};
     for (uint32_t k = 0; k < 20; ++k) {
         const Assignment* a = map->findAssignmentByControlId(ControlClass::Knob + 0x68 + k);
         if (a == nullptr)
             continue;
         const int32_t value = a->isLedOnIfDown() ? a->lastValue : a->lastExtValue;
-        out.level(kStatusLEDs[k], value > 0 ? kLit : 0);
+        out.level(kS4MK2StatusLEDs[k], value > 0 ? kLit : 0);
     }
     return out.changed();
 }
 
 bool DirixMapHandler::updateSectionLEDs(const ControllerMap* map) {
-    LEDsV1* leds = screenModelLEDs(m_info.model) != nullptr && map != nullptr ? ledsForUpdate() : nullptr;
+    const ScreenModelLEDs* model = screenModelLEDs(m_info.model);
+    LEDsV1* leds = model != nullptr && map != nullptr ? ledsForUpdate() : nullptr;
     if (leds == nullptr)
         return false;
     LedWriter out(*leds);
     // Per deck: the shift LED, then the LEDs lit for the first deck and those lit for the second.
-    auto deck = [&](uint32_t k, uint32_t shift, std::initializer_list<uint32_t> firstDeck,
-                    std::initializer_list<uint32_t> secondDeck) {
-        out.level(shift, k % 2 == 1 ? kLit : 0);
+    for (const DeckSectionLEDs& deck : model->decks) {
+        const uint32_t k = deckPosition(m_info.model, *map, deck.section);
+        out.level(deck.shift, k % 2 == 1 ? kLit : 0);
         const bool first = k < 2;
-        for (const uint32_t led : first ? firstDeck : secondDeck)
+        for (const uint32_t led : first ? deck.firstDeck : deck.secondDeck)
             out.level(led, kLit);
-        for (const uint32_t led : first ? secondDeck : firstDeck)
+        for (const uint32_t led : first ? deck.secondDeck : deck.firstDeck)
             out.off(led);
-    };
-    switch (m_info.model) {
-    case DirixModel::D2:
-        deck(currentPageIndex(*map), 55, {54}, {53});
-        break;
-    case DirixModel::S5:
-        deck(currentPagePosition(*map, 0), 49, {38, 40}, {39, 41});
-        deck(currentPagePosition(*map, 2), 153, {142, 144}, {143, 145});
-        break;
-    default:
-        deck(currentPagePosition(*map, 0), 55, {54}, {53});
-        deck(currentPagePosition(*map, 2), 173, {172}, {171});
-        break;
     }
     return out.changed();
 }
 
 bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
+    LEDsV1* leds = screenModelLEDs(m_info.model) != nullptr && map != nullptr ? ledsForUpdate() : nullptr;
+    return leds != nullptr && writeMappedLEDs(*map, *leds, nullptr);
+}
+
+bool DirixMapHandler::writeMappedLEDs(const ControllerMap& map, LEDsV1& leds,
+                                      const std::span<const uint32_t>* moved) {
     const ScreenModelLEDs* model = screenModelLEDs(m_info.model);
-    LEDsV1* leds = model != nullptr && map != nullptr ? ledsForUpdate() : nullptr;
-    if (leds == nullptr)
-        return false;
     const bool s5 = m_info.model == DirixModel::S5;
-    LedWriter out(*leds);
+    LedWriter out(leds);
 
     auto traceFailure = [&](const Assignment& a) {
+        m_ledFailures = true;
         // The S5 always writes the line; the D2 and S8 only build it when their category is on.
         if (!s5 && !GP::isTraceEnabled(model->traceCategory))
             return;
         writeTrace(model->traceCategory, "'updateMappedLEDs': failed to get LEDs for " + a.id);
     };
 
-    const ButtonSlots slots(*map, model->lastButton);
     const ButtonLEDPlan& plan = buttonLEDPlan(m_info.model);
-    VariantsOfPass variants(m_info.model, *model, *map);
+    VariantsOfPass variants(m_info.model, *model, map);
     constexpr uint16_t kNone = ButtonLEDPlan::kNone;
-    for (uint32_t n = 0; n <= model->lastButton; ++n) {
-        const Assignment* a = slots.at(n);
+    // The LEDs of button n from its assignment a (found by the template's lookup).
+    auto writeButton = [&](uint32_t n, const Assignment* a) {
         if (a == nullptr)
-            continue;
+            return;
         const ButtonLEDPlan::Button& button = plan[n];
         if (a->ledChildren.empty()) {
             const bool twoLEDs = button.twoLEDs != ButtonLEDPlan::kNoEntry;
@@ -823,14 +1069,14 @@ bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
             if (s5 && !a->enabled) {
                 if (button.led[0] != kNone)
                     out.off(button.led[0]);
-                continue;
+                return;
             }
             if (const uint16_t led = button.led[variant]; led != kNone) {
                 out.byAssignment(*a, led);
                 const uint16_t other = button.led[1 - variant];
                 if (twoLEDs && other != kNone && other != led)
                     out.off(other);
-                continue;
+                return;
             }
             for (const LEDGroupButton& group : model->groups) {
                 if (group.button != n)
@@ -843,53 +1089,64 @@ bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
                 for (uint32_t i = 0; i < 4; ++i)
                     out.off(dark + i);
             }
-            continue;
+            return;
         }
         const bool hasPad = button.pad != kNone;
         const uint32_t pad = button.pad;
         if (s5) {
             if (a->ledChildren.size() < 3 || !hasPad) {
                 traceFailure(*a);
-                continue;
+                return;
             }
             uint32_t colour = 0;
             uint32_t level = 0;
             uint8_t hsb[4] = {};
             getLEDColor(a, colour, level, hsb, nullptr);
             if (hsb[3] != 0)
-                out.add(leds->setHSB(pad, hsb[0], hsb[1], hsb[2]));
+                out.add(leds.setHSB(pad, hsb[0], hsb[1], hsb[2]));
             else
-                out.add(leds->setColorAndBrightness(pad, colour, level));
-            continue;
+                out.add(leds.setColorAndBrightness(pad, colour, level));
+            return;
         }
         if (!a->enabled) {
             if (hasPad)
                 out.black(pad);
-            continue;
+            return;
         }
         if (a->ledChildren.size() < 3 || !hasPad) {
             traceFailure(*a);
-            continue;
+            return;
         }
         if (m_info.model == DirixModel::D2)
             out.colourByMode(*a, pad, hostColourHighBits);
         else
             out.colourByMode(*a, pad, hostColourLowBits);
+    };
+
+    if (moved != nullptr) {
+        for (const uint32_t id : *moved)
+            if ((id & ControlClass::Mask) == ControlClass::Button && id - ControlClass::Button <= model->lastButton)
+                writeButton(id - ControlClass::Button, map.findAssignmentByControlId(id));
+        return out.changed();
     }
+    m_ledFailures = false;
+    const ButtonSlots slots(map, model->lastButton);
+    for (uint32_t n = 0; n <= model->lastButton; ++n)
+        writeButton(n, slots.at(n));
 
     switch (m_info.model) {
     case DirixModel::D2:
-        out.add(updateKnobLEDRings(map, *leds, 1, true));
+        out.add(updateKnobLEDRings(&map, leds, 1, true));
         break;
     case DirixModel::S5:
-        out.add(updateKnobLEDRings(map, *leds, 2, true));
-        out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0xE3, 2, false));
-        out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0xEE, 3, false));
-        out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0xF9, 4, false));
-        out.add(updateKnobLEDRing(map, *leds, ControlClass::Knob + 0x104, 5, false));
+        out.add(updateKnobLEDRings(&map, leds, 2, true));
+        out.add(updateKnobLEDRing(&map, leds, ControlClass::Knob + 0xE3, 2, false));
+        out.add(updateKnobLEDRing(&map, leds, ControlClass::Knob + 0xEE, 3, false));
+        out.add(updateKnobLEDRing(&map, leds, ControlClass::Knob + 0xF9, 4, false));
+        out.add(updateKnobLEDRing(&map, leds, ControlClass::Knob + 0x104, 5, false));
         break;
     default:
-        out.add(updateKnobLEDRings(map, *leds, 2, false));
+        out.add(updateKnobLEDRings(&map, leds, 2, false));
         break;
     }
     return out.changed();
@@ -900,13 +1157,7 @@ bool DirixMapHandler::updateScreenButtonLEDs(const ControllerMap* map) {
     if (leds == nullptr)
         return false;
     LedWriter out(*leds);
-    struct ScreenButtons {
-        std::initializer_list<uint32_t> settings, previous, next, others;
-    };
-    const ScreenButtons d2{{29}, {32}, {36}, {30, 31, 33, 34, 35}};
-    const ScreenButtons s5{{28, 132}, {31, 135}, {35, 139}, {29, 30, 133, 134, 32, 33, 34, 136, 137, 138}};
-    const ScreenButtons s8{{29, 147}, {32, 150}, {36, 154}, {30, 31, 148, 149, 33, 34, 35, 151, 152, 153}};
-    const ScreenButtons& buttons = m_info.model == DirixModel::D2 ? d2 : (m_info.model == DirixModel::S5 ? s5 : s8);
+    const ScreenButtons& buttons = screenModelLEDs(m_info.model)->screenButtons;
 
     out.levels(buttons.settings, kLit);
     const uint32_t mode = displayMode();
@@ -938,7 +1189,7 @@ bool DirixMapHandler::updateNavigationLEDs(const ControllerMap* map) {
     if (leds == nullptr)
         return false;
     LedWriter out(*leds);
-    out.off({300, 301, 302, 303, 298, 299, 304, 305, 306, 307});
+    out.off(kS8LEDs.heldDark);
     return out.changed();
 }
 

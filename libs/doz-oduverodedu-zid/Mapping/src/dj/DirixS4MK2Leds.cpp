@@ -94,36 +94,46 @@ bool setFromChildren(Interfaces::LEDsV1& leds, uint32_t led, const Assignment& a
     }
 }
 
+// The LEDs of one LED-bearing control (i, below kLedControlCount) from its assignment.
+bool writeControlLEDs(Interfaces::LEDsV1& leds, uint32_t i, const Assignment& a) {
+    const auto& table = controlLEDs();
+    if (!a.ledChildren.empty()) {
+        const uint32_t led = table[i].rgb;
+        if (led == ControlLEDs::kNone)
+            return false;
+        if (!a.enabled)
+            return leds.setRGB(led, 0, 0, 0);
+        return a.ledChildren.size() >= 3 && setFromChildren(leds, led, a);
+    }
+    const uint32_t led = table[i].single;
+    if (led == ControlLEDs::kNone)
+        return false;
+    return a.enabled ? leds.setBrightness(led, a.isLit() ? kLit : kUnlit) : leds.clearLED(led);
+}
+
 } // namespace
 
 bool MapHandler::updateRGBLEDs(const AssignmentMap& page) {
     Interfaces::LEDsV1* leds = ledsOf(getController());
     if (leds == nullptr)
         return false;
-    const auto& table = controlLEDs();
     bool changed = false;
     // One walk over the page's assignments in place of a look-up per control: each control id is stored once, so
     // every LED-bearing control with an assignment is met exactly once.
     for (const Assignment* a : page.assignmentsUnordered()) {
         const uint32_t i = a->controlId - ControlClass::Button;
-        if (i >= kLedControlCount)
-            continue;
-        if (!a->ledChildren.empty()) {
-            const uint32_t led = table[i].rgb;
-            if (led == ControlLEDs::kNone)
-                continue;
-            if (!a->enabled)
-                changed |= leds->setRGB(led, 0, 0, 0);
-            else if (a->ledChildren.size() >= 3)
-                changed |= setFromChildren(*leds, led, *a);
-            continue;
-        }
-        const uint32_t led = table[i].single;
-        if (led == ControlLEDs::kNone)
-            continue;
-        changed |= a->enabled ? leds->setBrightness(led, a->isLit() ? kLit : kUnlit) : leds->clearLED(led);
+        if (i < kLedControlCount)
+            changed |= writeControlLEDs(*leds, i, *a);
     }
     return changed;
+}
+
+bool MapHandler::updateRGBLEDsOf(const AssignmentMap& page, uint32_t control) {
+    Interfaces::LEDsV1* leds = ledsOf(getController());
+    const Assignment* a =
+        control < kLedControlCount ? page.IMapAssignmentStorage::findAssignmentByControlId(ControlClass::Button + control)
+                                   : nullptr;
+    return leds != nullptr && a != nullptr && writeControlLEDs(*leds, control, *a);
 }
 
 } // namespace OV::QHL2::Spindra::DirixS4MK2

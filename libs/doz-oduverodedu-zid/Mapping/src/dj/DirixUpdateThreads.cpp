@@ -177,6 +177,22 @@ uint32_t litState(const Assignment* a) {
 
 DirixUpdateThread::DirixUpdateThread(DirixModel model, ControllerBase* proxy)
     : MapHandlerUpdateThread(nullptr, nullptr, nullptr), m_model(model), m_layout(layoutFor(model)) {
+    const auto add = [this](uint32_t controlId, CellKind kind, size_t index) {
+        m_cellsByControl.push_back(CellOfControl{controlId, kind, static_cast<uint8_t>(index)});
+    };
+    for (size_t i = 0; i < m_layout.rowCells; ++i) {
+        add(m_layout.upper[i], CellKind::Upper, i);
+        add(m_layout.lower[i], CellKind::Lower, i);
+    }
+    for (size_t i = 0; i < m_layout.valueCells; ++i) {
+        if (m_model == DirixModel::S5) {
+            add(m_layout.baseValueIds[i], CellKind::Encoder, i);
+            continue;
+        }
+        add(m_layout.modelValueIds[i], CellKind::Fader, i);
+        add(m_layout.baseValueIds[i], CellKind::Knob, i);
+    }
+    std::stable_sort(m_cellsByControl.begin(), m_cellsByControl.end());
     m_device.store(proxy);
     ControllerUpdateThread::setController(proxy);
     m_screen = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
@@ -298,43 +314,68 @@ void DirixUpdateThread::refreshValues(const ControllerMap* map) {
 }
 
 bool DirixUpdateThread::refreshValues(const ControllerMap* map, uint32_t, uint32_t mode) {
+    return refreshShownValues(map, mode, [&] {
+        for (const CellOfControl& cell : m_cellsByControl)
+            refreshCellValues(*map, cell);
+    });
+}
+
+bool DirixUpdateThread::refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls) {
+    return refreshShownValues(map, mode, [&] {
+        for (const uint32_t controlId : controls) {
+            const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
+                                                CellOfControl{controlId, CellKind::Upper, 0});
+            for (auto cell = cells.first; cell != cells.second; ++cell)
+                refreshCellValues(*map, *cell);
+        }
+    });
+}
+
+template <class Refresh>
+bool DirixUpdateThread::refreshShownValues(const ControllerMap* map, uint32_t mode, Refresh refresh) {
     if (map == nullptr || mode != kTemplateScreen)
         return false;
     const auto data = lockScreenData();
     // A deck page switched without a change report (the handler does so without the focus) needs the names too.
     if (screenMode != mode || valuesFilledFrom != map || m_filledPages != currentDeckPages(*map))
         return false;
-    // Only what values move: lit states and levels. Names, flags of settings and colours stay as the last fill left
-    // them.
-    for (size_t i = 0; i < m_layout.rowCells; ++i) {
-        if (const Assignment* upper = map->findAssignmentByControlId(m_layout.upper[i])) {
-            m_cells.upper[i].setValuesFromAssignment(*upper);
-            m_cells.upper[i].value = static_cast<int32_t>(litState(upper));
-        }
-        if (const Assignment* lower = map->findAssignmentByControlId(m_layout.lower[i])) {
-            m_cells.lower[i].setValuesFromAssignment(*lower);
-            if (lower->enabled)
-                m_cells.lower[i].value = static_cast<int32_t>(litState(lower));
-        }
-    }
-    const auto refreshLevel = [map](auto& cell, uint32_t id) {
-        if (const Assignment* a = map->findAssignmentByControlId(id)) {
-            cell.setValuesFromAssignment(*a);
-            if (!a->enabled)
-                cell.level = 0.0f;
-        }
-    };
-    for (size_t i = 0; i < m_layout.valueCells; ++i) {
-        if (m_model == DirixModel::S5) {
-            refreshLevel(m_cells.encoders[i], m_layout.baseValueIds[i]);
-            continue;
-        }
-        refreshLevel(m_cells.faders[i], m_layout.modelValueIds[i]);
-        refreshLevel(knobValues[i], m_layout.baseValueIds[i]);
-    }
+    refresh();
     m_cells.undoSelected = map->getIntProperty(PropertyKey::ResetUndoSelection, 0) != 0;
     requestUpdate(0);
     return true;
+}
+
+void DirixUpdateThread::refreshCellValues(const ControllerMap& map, const CellOfControl& cell) {
+    // Only what values move: lit states and levels. Names, flags of settings and colours stay as the last fill left
+    // them.
+    const Assignment* a = map.findAssignmentByControlId(cell.controlId);
+    if (a == nullptr)
+        return;
+    const auto level = [a](auto& record) {
+        record.setValuesFromAssignment(*a);
+        if (!a->enabled)
+            record.level = 0.0f;
+    };
+    switch (cell.kind) {
+    case CellKind::Upper:
+        m_cells.upper[cell.index].setValuesFromAssignment(*a);
+        m_cells.upper[cell.index].value = static_cast<int32_t>(litState(a));
+        break;
+    case CellKind::Lower:
+        m_cells.lower[cell.index].setValuesFromAssignment(*a);
+        if (a->enabled)
+            m_cells.lower[cell.index].value = static_cast<int32_t>(litState(a));
+        break;
+    case CellKind::Fader:
+        level(m_cells.faders[cell.index]);
+        break;
+    case CellKind::Knob:
+        level(knobValues[cell.index]);
+        break;
+    case CellKind::Encoder:
+        level(m_cells.encoders[cell.index]);
+        break;
+    }
 }
 
 void DirixUpdateThread::drawList(uint32_t listKind, const TemplateList& templates, size_t index) {
@@ -726,9 +767,11 @@ void DirixUpdateThread::applySettings(const DirixDisplaySettings& target) {
 uint32_t DirixUpdateThread::handleScreenButton(uint32_t button, bool pressed, int32_t&) {
     DirixDisplaySettings target;
     bool reset = false;
+    if (button != m_layout.resetUndoButton)
+        return ScreenActionNone;
     {
         const auto data = lockScreenData();
-        if (screenMode != kSettingsScreen || button != m_layout.resetUndoButton)
+        if (screenMode != kSettingsScreen)
             return ScreenActionNone;
         if (!pressed)
             return ScreenActionHandled;

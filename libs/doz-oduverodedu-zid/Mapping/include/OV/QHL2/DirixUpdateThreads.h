@@ -21,6 +21,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace OV::QHL2 {
 
@@ -109,6 +111,8 @@ public:
     // map, refreshes their lit states and levels, requests the update and answers true; false (nothing done)
     // otherwise.
     bool refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) override;
+    // The same for the cells of the given controls only, when no other assignment moved since the last refresh.
+    bool refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls);
     // Switches the screen (a change sends whole screens) and commits changed settings when the settings screen was
     // left; the caller wakes the worker.
     void setDisplayMode(uint32_t mode);
@@ -149,6 +153,18 @@ protected:
     virtual DirixScreen& drawer() = 0;
 
 private:
+    // A template-screen cell and the control it shows.
+    enum class CellKind : uint8_t { Upper, Lower, Fader, Knob, Encoder };
+    struct CellOfControl {
+        uint32_t controlId;
+        CellKind kind;
+        uint8_t index;
+        bool operator<(const CellOfControl& other) const { return controlId < other.controlId; }
+    };
+    // Under the screen-data lock, when the cells were last filled from map and its deck pages in the template
+    // screen: refresh(), then the Reset/Undo selection and an update request. False (nothing done) otherwise.
+    template <class Refresh> bool refreshShownValues(const ControllerMap* map, uint32_t mode, Refresh refresh);
+    void refreshCellValues(const ControllerMap& map, const CellOfControl& cell);
     void copyIntoScreenModel(uint32_t mode);
     // Whether what screen s shows differs from what it was last drawn from (worker only).
     bool screenDataChanged(size_t s);
@@ -182,6 +198,8 @@ private:
     std::array<DrawnFlags, 2> m_drawnFlags{};
     bool m_drawnValid = false;
 
+    // Every cell of the template screen by control id (a control may have several), made at construction.
+    std::vector<CellOfControl> m_cellsByControl;
     // Under lockScreenData().
     DirixScreenCells m_cells;
     std::array<const AssignmentMap*, 2> m_filledPages{}; // the deck pages of the last fill from valuesFilledFrom

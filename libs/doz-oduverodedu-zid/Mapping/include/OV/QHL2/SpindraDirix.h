@@ -9,6 +9,7 @@
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateXml.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -113,6 +114,37 @@ struct DirixModelInfo {
 const DirixModelInfo& dirixModelInfo(DirixModel model);
 std::span<const DirixModelInfo> dirixModels();
 
+// The control ids whose assignments control events have offered values to since the map change report that last
+// consumed the record: the report after an event then refreshes only what those controls show. Unknown (everything
+// must be refreshed) until the first consumption, after a MIDI word changed an assignment, and when more controls
+// moved than the record holds.
+class ChangedControls {
+public:
+    static constexpr size_t kCapacity = 8;
+
+    void add(uint32_t controlId) {
+        if (!m_known || std::find(m_ids.begin(), m_ids.begin() + m_count, controlId) != m_ids.begin() + m_count)
+            return;
+        if (m_count == kCapacity)
+            m_known = false;
+        else
+            m_ids[m_count++] = controlId;
+    }
+    void markUnknown() { m_known = false; }
+    // Known and empty: what a map change report leaves.
+    void consume() {
+        m_count = 0;
+        m_known = true;
+    }
+    bool known() const { return m_known; }
+    std::span<const uint32_t> ids() const { return {m_ids.data(), m_known ? m_count : 0}; }
+
+private:
+    std::array<uint32_t, kCapacity> m_ids{};
+    size_t m_count = 0;
+    bool m_known = false;
+};
+
 // The template of every model: its collections, lookup and event routing, and its content in template files.
 class DirixMap : public ControllerMap, public IXmlDeviceContent {
 public:
@@ -139,7 +171,11 @@ public:
     // Every enabled assignment of the own store and of every page of the first (and third) collection acts on the
     // event, so that pages that are not current follow the hardware; only what the lookup found sends MIDI. Taken
     // when the own store or a current page took it. The mixer collection never sees events.
+    // The event's control id joins changedControls().
     bool processControlEvent(const ControlEvent& event, MidiWords& out) override;
+    // As the store does; an assignment that changed leaves changedControls() unknown.
+    bool processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) override;
+    ChangedControls& changedControls() { return m_changedControls; }
     // The own assignments without pad triggers, then those of the current deck pages.
     void collectAssignments(std::vector<Assignment*>& list) const;
 
@@ -169,6 +205,9 @@ protected:
 private:
     const DirixModelInfo& m_info;
     Collections m_collections;
+    ChangedControls m_changedControls;
+    // The words of the assignments that follow an event without sending (pages that are not current).
+    MidiWords m_silentWords;
 };
 
 template <class Page> class DirixMapOf : public DirixMap {
@@ -280,9 +319,36 @@ private:
     // 'FSMd' as last reported; -1 until known.
     std::atomic<int64_t> m_footswitchMode{-1};
 
+    // What the last whole LED pass was made for. While it still holds and its template allowed it, the pass after
+    // control events that moved values only rewrites just the LEDs of the controls they moved (the same bytes).
+    struct LedPassKey {
+        const ControllerMap* map = nullptr;
+        std::array<const AssignmentMap*, 2> deckPages{};
+        const Interfaces::LEDsV1* leds = nullptr;
+        uint32_t displayMode = 0;
+        size_t templateCount = 0;
+        size_t templateIndex = 0;
+        bool operator==(const LedPassKey&) const = default;
+    };
+    LedPassKey m_lastLedPass;
+    bool m_movedLEDsOnly = false; // the last whole pass allows passes over moved controls only
+    // The last whole mapped-LED pass met an RGB button that could not show its colour (a line it may trace).
+    bool m_ledFailures = false;
+
+    LedPassKey ledPassKey(const Interfaces::LEDsV1& leds) const;
+    // The whole pass of the model; true when a byte changed.
+    bool updateAllLEDs(const ControllerMap& map, Interfaces::LEDsV1& leds);
+    // Whether the template as the last whole pass found it lets passes over moved controls alone give its bytes.
+    bool allowsMovedLEDsOnly(const ControllerMap& map) const;
+    // The LEDs of the moved controls alone; false (nothing written) when one of them needs the whole pass.
+    bool updateMovedLEDs(const ControllerMap& map, Interfaces::LEDsV1& leds, std::span<const uint32_t> moved,
+                         bool& changed);
+    // The mapped-LED step over every button (moved null) or over the moved buttons only.
+    bool writeMappedLEDs(const ControllerMap& map, Interfaces::LEDsV1& leds, const std::span<const uint32_t>* moved);
     bool updateScreenlessLEDs(const ControllerMap& map, Interfaces::LEDsV1& leds);
-    // The update thread's cells, template texts and arrows after a change (writer lock held), then a wake.
-    void updateScreens(const MapChange& change);
+    // The update thread's cells, template texts and arrows after a change (writer lock held), then a wake. moved:
+    // the controls that events moved since the last change, when known.
+    void updateScreens(const MapChange& change, const std::span<const uint32_t>* moved);
     // A capacitive touch in the settings screen, recorded by touch group.
     bool recordTouch(uint32_t button, bool pressed);
     uint64_t nowMilliseconds() const;
@@ -339,6 +405,8 @@ public:
     // RGB LED from its LED children's colour mode, a single LED from the lit state. A control without an assignment
     // keeps its LEDs. True when any LED changed. Runs inside the writer lock.
     bool updateRGBLEDs(const AssignmentMap& page);
+    // The same for one LED-bearing control (0 ... 84) of the page's own store.
+    bool updateRGBLEDsOf(const AssignmentMap& page, uint32_t control);
 };
 } // namespace DirixS4MK2
 OV_DIRIX_MODEL_CLASSES(S5)
