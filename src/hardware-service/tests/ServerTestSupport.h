@@ -15,6 +15,7 @@
 #include "OV/TestSupport/OtherUser.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,21 @@ inline size_t processThreadCount() {
     (void)runtimeThreadsStarted;
     return size_t(
         std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+// The thread count once threads that were ending have gone (a connection just answered may still be closing its
+// thread): two counts 50 ms apart that agree, or the last count after two seconds.
+inline size_t settledThreadCount() {
+    size_t count = processThreadCount();
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const size_t next = processThreadCount();
+        if (next == count) {
+            break;
+        }
+        count = next;
+    }
+    return count;
 }
 
 // The descriptors this process has open.

@@ -332,7 +332,7 @@ time.sleep(60)
 
 TEST_F(EndToEndTest, AClientKilledAfterConfirmingIsRemovedWithinASecondWithEverythingItHeld) {
     ASSERT_TRUE(answersAsDevicehost()); // the main port's first use is paid for before counting
-    const size_t threadsBefore = processThreadCount();
+    const size_t threadsBefore = settledThreadCount();
     const size_t descriptorsBefore = openDescriptorCount();
 
     IPCTesting::ChildProcess client("/usr/bin/python3", {"-c", kConfirmingClient, environment.pipes()});
@@ -356,7 +356,7 @@ TEST_F(EndToEndTest, AClientKilledAfterConfirmingIsRemovedWithinASecondWithEvery
 TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectTimeOut) {
     server->setClientLimits(300, kMaxClientsPerPeerUser);
     ASSERT_TRUE(answersAsDevicehost());
-    const size_t threadsBefore = processThreadCount();
+    const size_t threadsBefore = settledThreadCount();
 
     const std::vector<uint8_t> reply = attachRaw("Dawdler");
     ASSERT_EQ(wordAt(reply, 0), FourCC::True) << "the attach answer is unchanged";
