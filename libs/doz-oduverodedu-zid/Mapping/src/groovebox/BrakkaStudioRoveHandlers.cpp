@@ -32,7 +32,6 @@ constexpr uint32_t kStudioGroupSecondLEDs[8] = {130, 134, 135, 131, 132, 136, 13
 constexpr uint32_t kStudioTransportLEDs[] = {142, 143, 144, 146, 148};
 constexpr uint32_t kStudioLevelControl = ControlClass::Knob | 8;
 constexpr uint32_t kRoveTransportLEDs[] = {32, 30, 31, 28, 33};
-constexpr uint32_t kRoveNavigationLED = 27;
 
 // The Studio's LED units, in the order of its pass.
 enum StudioUnit : uint16_t {
@@ -315,38 +314,36 @@ uint32_t BrakkaStudio::MapHandler::ledStateBits(const Interfaces::LEDs&) const {
 void BrakkaStudio::MapHandler::makeLedPlan(GrooveMap& map, Interfaces::LEDsV1& leds, uint32_t state) {
     LedPlan& plan = m_ledPass->plan;
     plan.start(LedPlan::keyOf(&map, leds, state));
-    plan.add({kStudioLevels, false, 0, 0, map.findAssignmentById("EncoderLevel"), nullptr});
+    plan.add({kStudioLevels, 0, 0, map.findAssignmentById("EncoderLevel"), nullptr});
     const uint32_t mode = displayMode();
     const bool listMode = mode == ScreenTemplateList || mode == ScreenPageList || mode == ScreenDeviceSettings;
     if (mode != ScreenStart && !listMode)
         if (const AssignmentMap* page = map.getCurrentPage(0, 0))
             for (uint32_t b = 64; b <= 71; ++b)
                 if (const Assignment* a = page->findAssignmentByControlId(ControlClass::Button | b))
-                    plan.add({kStudioScreenButton, false, b, 0, a, nullptr});
+                    plan.add({kStudioScreenButton, b, 0, a, nullptr});
     const uint32_t ring = controlIdOf(&map, "LedchainJogwheelRing");
     if (const Assignment* a = ring == NoControl ? nullptr : map.findAssignmentByControlId(ring))
-        plan.add({kStudioJogRing, false, ring, 0, a, nullptr});
+        plan.add({kStudioJogRing, ring, 0, a, nullptr});
     if (const AssignmentMap* pads = map.getCurrentPage(1, 0)) {
         for (uint32_t pad = 0; pad < 16; ++pad) {
             const Assignment* trigger = pads->findAssignmentByControlId(ControlClass::PadTrigger | pad);
             const Assignment* pressure = pads->findAssignmentByControlId(ControlClass::PadPressure | pad);
             uint32_t led = 0;
             if ((trigger != nullptr || pressure != nullptr) && padLed(leds, pad, led))
-                plan.add({kStudioPad, false, pad, led, trigger, pressure});
+                plan.add({kStudioPad, pad, led, trigger, pressure});
         }
     }
     const bool groupsNavigate = map.isTemplateOptionEnabled(1);
     if (!groupsNavigate)
         for (uint32_t b = 16; b <= 23; ++b)
             if (const Assignment* a = map.findAssignmentByControlId(ControlClass::Button | b))
-                plan.add({kStudioGroupButton, false, b, 0, a, nullptr});
+                plan.add({kStudioGroupButton, b, 0, a, nullptr});
     for (uint32_t b = 0; b <= 95; ++b) {
         if (studioButtonWithoutLED(b) || (b >= 16 && b <= 23) || (b >= 64 && b <= 71))
             continue;
         if (const Assignment* a = map.findAssignmentByControlId(ControlClass::Button | b)) {
-            const uint32_t led = ledIndexOfButton(b);
-            const bool rewritten = led == kStudioShiftLED || led == kStudioPreviousLED || led == kStudioNextLED;
-            plan.add({kStudioButton, rewritten, b, led, a, nullptr});
+            plan.add({kStudioButton, b, ledIndexOfButton(b), a, nullptr});
         }
     }
     plan.finish();
@@ -592,7 +589,7 @@ void BrakkaRove::MapHandler::makeLedPlan(GrooveMap& map, Interfaces::LEDs& leds,
         const Assignment* a = map.findAssignmentByControlId(ControlClass::Button + b);
         Interfaces::LEDInfo cursor;
         if (a != nullptr && leds.getLEDIndex(Interfaces::kButtonElement, b, cursor))
-            plan.add({kRoveButton, cursor.index == kRoveNavigationLED, b, cursor.index, a, nullptr});
+            plan.add({kRoveButton, b, cursor.index, a, nullptr});
     }
     // A ring's control id and number; rings may share LEDs, so that each ring unit reads every ring's assignment.
     std::array<std::pair<uint32_t, uint32_t>, 10> rings{};
@@ -606,7 +603,7 @@ void BrakkaRove::MapHandler::makeLedPlan(GrooveMap& map, Interfaces::LEDs& leds,
     for (size_t i = 0; i < rings.size(); ++i) {
         if (ringAssignments[i] == nullptr)
             continue;
-        plan.add({kRoveRing, false, rings[i].first, rings[i].second, ringAssignments[i], nullptr});
+        plan.add({kRoveRing, rings[i].first, rings[i].second, ringAssignments[i], nullptr});
         for (const Assignment* other : ringAssignments)
             if (other != ringAssignments[i])
                 plan.alsoReads(other);

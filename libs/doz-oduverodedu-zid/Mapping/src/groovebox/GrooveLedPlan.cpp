@@ -41,10 +41,7 @@ void LedPlan::finish() {
               [](const ControlReader& x, const ControlReader& y) { return x.controlId < y.controlId; });
     const size_t words = (m_units.size() + 63) / 64;
     m_pending.assign(words, 0);
-    m_always.assign(words, 0);
     m_reportedChange.assign(words, 0);
-    for (size_t i = 0; i < m_units.size(); ++i)
-        setBit(m_always, i, m_units[i].always);
     m_built = true;
 }
 

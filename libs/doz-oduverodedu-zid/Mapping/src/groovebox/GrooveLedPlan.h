@@ -31,10 +31,9 @@ public:
     }
 
     struct Unit {
-        uint16_t kind = 0;       // the family's kind of unit; the units of one kind stand together, kinds ascending
-        bool always = false;     // computed in every partial pass (its LED is also written outside the units)
-        uint32_t index = 0;      // the family's number of it: button, pad or ring
-        uint32_t led = 0;        // its LED, where the family keeps one
+        uint16_t kind = 0;  // the family's kind of unit; the units of one kind stand together, kinds ascending
+        uint32_t index = 0; // the family's number of it: button, pad or ring
+        uint32_t led = 0;   // its LED, where the family keeps one
         const Assignment* assignment = nullptr;
         const Assignment* other = nullptr;
     };
@@ -78,14 +77,14 @@ public:
         return changed;
     }
 
-    // The partial pass: in the plan's order, every unit that reads one of the moved assignments, every unit marked
-    // always, and every unit that reported a change when last computed (an LED write that reports a change without
-    // one must keep doing so, as the whole pass would).
+    // The partial pass: in the plan's order, every unit that reads one of the moved assignments and every unit that
+    // reported a change when last computed. The whole pass reports such a unit's change again where it writes an LED
+    // that the pass wrote before it, or where an LED write reports a change without one; so does this pass.
     template <class Compute> bool computeMoved(std::span<const ValueJournal::Entry> moved, Compute compute) {
         markReaders(moved);
         bool changed = false;
         for (size_t word = 0; word < m_pending.size(); ++word) {
-            uint64_t bits = m_pending[word] | m_always[word] | m_reportedChange[word];
+            uint64_t bits = m_pending[word] | m_reportedChange[word];
             m_pending[word] = 0;
             while (bits != 0) {
                 const size_t position = word * 64 + static_cast<size_t>(std::countr_zero(bits));
@@ -118,9 +117,8 @@ private:
     std::vector<Unit> m_units;
     std::vector<Reader> m_readers;               // by assignment address once finished
     std::vector<ControlReader> m_controlReaders; // the same by the assignments' control ids (LED children aside)
-    // One bit per unit: read a moved assignment, marked always, reported a change when last computed.
+    // One bit per unit: read a moved assignment, reported a change when last computed.
     std::vector<uint64_t> m_pending;
-    std::vector<uint64_t> m_always;
     std::vector<uint64_t> m_reportedChange;
 };
 

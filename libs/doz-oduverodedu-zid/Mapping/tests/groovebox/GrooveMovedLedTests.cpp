@@ -129,6 +129,18 @@ struct Seen {
 
 // The steps on one handler, with a program-data folder of its own: connection changes save and read the template
 // file, which the other handler of the pair must not see.
+// A gate button on a control the default template leaves free (a template read from a file may hold one), sending
+// control change `number` and lit by the host's value of it; the template is reported changed.
+template <class H> void addButton(Side<H>& s, uint32_t button, uint8_t number) {
+    auto a = std::make_unique<Assignment>(KindButton, "Extra" + std::to_string(button));
+    a->setMessageType(MsgControlChange);
+    a->midiNumber = number;
+    a->setBehavior(IButtonAssignment::BehaviorGate, true);
+    a->setOnIfDown(false, true);
+    s.handler.getCurrentTemplate()->addAssignment(std::move(a), ControlClass::Button | button, 0, true);
+    s.handler.onMapChanged(MapChange{ChangeCurrentTemplate, 0});
+}
+
 template <class H>
 std::vector<Seen> runSide(bool whole, const LEDTables::Table& table, const Interfaces::Palette& palette,
                           bool withMeter, const std::vector<Step<H>>& steps,
@@ -199,6 +211,22 @@ std::vector<Step<StudioUnderTest>> studioSteps() {
              press(s, 0x10, true);
          }},
         {"group A released", [](S& s) { press(s, 0x10, false); }},
+        {"mute takes the note of copy",
+         [](S& s) {
+             Assignment copy;
+             ASSERT_TRUE(s.handler.getAssignmentCopyById("ButtonCopy", copy));
+             edit(s, "ButtonMute", [&](Assignment& a) {
+                 a.setMessageType(copy.messageType);
+                 a.midiChannel = copy.midiChannel;
+                 a.midiNumber = copy.midiNumber;
+             });
+         }},
+        {"copy pressed, mute follows", [](S& s) { press(s, 0x2B, true); }},
+        {"copy released, mute follows", [](S& s) { press(s, 0x2B, false); }},
+        {"an assignment on the shift button", [](S& s) { addButton(s, 26, 100); }},
+        {"host lights it", [](S& s) { s.handler.onMidiIn(Testing::midiMessage(0, {0x7F64B0u})); }},
+        {"copy pressed beside it", [](S& s) { press(s, 0x2B, true); }},
+        {"copy released beside it", [](S& s) { press(s, 0x2B, false); }},
         {"mute behaviour edited",
          [](S& s) {
              edit(s, "ButtonMute", [](Assignment& a) { a.setBehavior(IButtonAssignment::BehaviorToggle, true); });
@@ -253,8 +281,6 @@ TEST(GrooveMovedLeds, RoveMatchesTheWholePassAfterEveryStep) {
         {"play pressed", [](S& s) { press(s, 0x6A, true); }},
         {"play released", [](S& s) { press(s, 0x6A, false); }},
         {"arrange pressed", [](S& s) { press(s, 0x00, true); }},
-        {"button 105 pressed", [](S& s) { press(s, 105, true); }},
-        {"button 105 released", [](S& s) { press(s, 105, false); }},
         {"scene 3 selects matrix page 3", [](S& s) { press(s, 3, true); }},
         {"matrix button on page 3", [](S& s) { press(s, 0x31, true); }},
         {"matrix pages off, scene 3 pressed",
@@ -267,6 +293,22 @@ TEST(GrooveMovedLeds, RoveMatchesTheWholePassAfterEveryStep) {
         {"strip 1 touched",
          [](S& s) { s.handler.onTouchstripEvents(Testing::touchstripMessage(1, {300})); }},
         {"host sets a ring", [](S& s) { s.handler.onMidiIn(Testing::midiMessage(0, {0x400BB0u})); }},
+        {"step takes the message of arrange",
+         [](S& s) {
+             Assignment arrange;
+             ASSERT_TRUE(s.handler.getAssignmentCopyById("BtnArrange", arrange));
+             edit(s, "BtnStep", [&](Assignment& a) {
+                 a.setMessageType(arrange.messageType);
+                 a.midiChannel = arrange.midiChannel;
+                 a.midiNumber = arrange.midiNumber;
+             });
+         }},
+        {"arrange pressed, step follows", [](S& s) { press(s, 0x00, true); }},
+        {"arrange released, step follows", [](S& s) { press(s, 0x00, false); }},
+        {"an assignment on button 105", [](S& s) { addButton(s, 105, 100); }},
+        {"host lights it", [](S& s) { s.handler.onMidiIn(Testing::midiMessage(0, {0x7F64B0u})); }},
+        {"matrix button pressed beside it", [](S& s) { press(s, 0x30, true); }},
+        {"matrix button released beside it", [](S& s) { press(s, 0x30, false); }},
         {"matrix button colour edited",
          [](S& s) {
              edit(s, "BtnArrange", [](Assignment& a) { a.setBehavior(IButtonAssignment::BehaviorToggle, true); });
