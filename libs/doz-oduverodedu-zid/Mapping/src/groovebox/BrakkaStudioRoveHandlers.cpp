@@ -168,15 +168,17 @@ void BrakkaStudio::MapHandler::reportTouchedControl(uint32_t controlId, bool ena
 }
 
 bool BrakkaStudio::MapHandler::updateLevelMeters(const ControllerMap* map) {
-    return updateLevelMeters(map, map == nullptr ? nullptr : map->findAssignmentById("EncoderLevel"));
+    ControllerBase* proxy = controller.load();
+    return updateLevelMeters(map, map == nullptr ? nullptr : map->findAssignmentById("EncoderLevel"),
+                             proxy == nullptr ? nullptr : dynamic_cast<Interfaces::LEDsV1*>(proxy->getLEDs()));
 }
 
-bool BrakkaStudio::MapHandler::updateLevelMeters(const ControllerMap* map, const Assignment* a) {
+bool BrakkaStudio::MapHandler::updateLevelMeters(const ControllerMap* map, const Assignment* a,
+                                                 Interfaces::LEDsV1* leds) {
     ControllerBase* proxy = controller.load();
     Interfaces::LevelMeter* meter = proxy == nullptr ? nullptr : proxy->getLevelMeter();
     if (meter == nullptr)
         return false;
-    auto* leds = dynamic_cast<Interfaces::LEDsV1*>(proxy->getLEDs());
     if (a == nullptr || !a->enabled) {
         meter->setLevel(0, 0.0f, false);
         meter->setLevel(1, 0.0f, false);
@@ -298,7 +300,7 @@ bool BrakkaStudio::MapHandler::updateButtonLED(Interfaces::LEDsV1& leds, const C
     return !a.enabled ? leds.clearLED(led) : leds.setBrightness(led, a.isLit() ? kLevelLit : 0);
 }
 
-uint32_t BrakkaStudio::MapHandler::ledStateBits(const Interfaces::LEDs&) const {
+uint32_t BrakkaStudio::MapHandler::ledStateBits() const {
     const ControllerMap* map = currentTemplate;
     ControllerBase* proxy = controller.load();
     const bool meter = proxy != nullptr && proxy->getLevelMeter() != nullptr;
@@ -354,7 +356,7 @@ bool BrakkaStudio::MapHandler::computeLedUnit(Interfaces::LEDsV1& leds, const Co
                                               const Assignment* other) {
     switch (kind) {
     case kStudioLevels:
-        return updateLevelMeters(&map, a);
+        return updateLevelMeters(&map, a, &leds);
     case kStudioJogRing:
         return updateKnobLEDRingV1(&map, leds, index, 0, false);
     case kStudioPad:
@@ -372,7 +374,7 @@ bool BrakkaStudio::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
         return false;
     Interfaces::LEDsV1& leds = *v1;
     LedPass& pass = *m_ledPass;
-    const uint32_t state = ledStateBits(leds);
+    const uint32_t state = ledStateBits();
     if (!pass.plan.isFor(map, leds, state))
         makeLedPlan(*groove, leds, state);
     groove->valueJournal().clear();
@@ -435,13 +437,12 @@ bool BrakkaStudio::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
 }
 
 bool BrakkaStudio::MapHandler::updateMovedLEDs(Interfaces::LEDs& plain) {
-    auto* v1 = dynamic_cast<Interfaces::LEDsV1*>(&plain);
     LedPass& pass = *m_ledPass;
     GrooveMap* groove = pass.plan.key().map;
-    if (v1 == nullptr || !pass.plan.isFor(currentTemplate, plain, ledStateBits(plain)) ||
-        groove->valueJournal().overflowed())
+    if (!pass.plan.isFor(currentTemplate, plain, ledStateBits()) || groove->valueJournal().overflowed())
         return updateDeviceLEDs(plain);
-    Interfaces::LEDsV1& leds = *v1;
+    // The plan was made for this buffer, which the whole pass took as LEDsV1.
+    auto& leds = static_cast<Interfaces::LEDsV1&>(plain);
     // The LEDs that the units of buttons 3, 4 and 26 write again get their earlier levels first, as in the pass.
     bool changed = leds.setBrightness(kStudioShiftLED, pass.shiftLevel);
     changed |= leds.setBrightness(kStudioPreviousLED, pass.previousLevel);

@@ -9,6 +9,7 @@ void LedPlan::start(const Key& key) {
     m_built = false;
     m_units.clear();
     m_readers.clear();
+    m_readerFilter.fill(0);
     m_controlReaders.clear();
 }
 
@@ -27,10 +28,16 @@ void LedPlan::alsoReads(const Assignment* a) {
 void LedPlan::addReader(const Assignment* a, uint32_t unit) {
     if (a == nullptr)
         return;
-    m_readers.push_back(Reader{a, unit});
+    for (const Assignment* reader : a->ledChildren)
+        addRead(reader, unit);
+    addRead(a, unit);
     m_controlReaders.push_back(ControlReader{a->controlId, unit});
-    for (const Assignment* child : a->ledChildren)
-        m_readers.push_back(Reader{child, unit});
+}
+
+void LedPlan::addRead(const Assignment* a, uint32_t unit) {
+    m_readers.push_back(Reader{a, unit});
+    const size_t bit = filterBit(a);
+    m_readerFilter[bit / 64] |= uint64_t{1} << (bit % 64);
 }
 
 void LedPlan::finish() {
@@ -61,6 +68,9 @@ void LedPlan::markReaders(std::span<const ValueJournal::Entry> moved) {
     const auto controlBefore = [](const ControlReader& reader, uint32_t id) { return reader.controlId < id; };
     for (const ValueJournal::Entry& entry : moved) {
         if (entry.assignment != nullptr) {
+            const size_t bit = filterBit(entry.assignment);
+            if ((m_readerFilter[bit / 64] >> (bit % 64) & 1) == 0)
+                continue;
             for (auto it = std::lower_bound(m_readers.begin(), m_readers.end(), entry.assignment, before);
                  it != m_readers.end() && it->assignment == entry.assignment; ++it)
                 setBit(m_pending, it->unit, true);

@@ -8,6 +8,7 @@
 #include "OV/QHL2/BrakkaMaps.h"
 #include "OV/QHL2/LEDInterface.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -105,8 +106,15 @@ private:
         uint32_t unit;
     };
 
+    // a and its LED children, and the control of a.
     void addReader(const Assignment* a, uint32_t unit);
+    void addRead(const Assignment* a, uint32_t unit);
     void markReaders(std::span<const ValueJournal::Entry> moved);
+    // A position in the filter of reader addresses: most moved assignments (pages that are not current) are read by
+    // no unit, and the filter turns them away without a search.
+    static size_t filterBit(const Assignment* a) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ull >> 52);
+    }
     static void setBit(std::vector<uint64_t>& bits, size_t position, bool on) {
         const uint64_t mask = uint64_t{1} << (position % 64);
         on ? bits[position / 64] |= mask : bits[position / 64] &= ~mask;
@@ -116,6 +124,7 @@ private:
     bool m_built = false;
     std::vector<Unit> m_units;
     std::vector<Reader> m_readers;               // by assignment address once finished
+    std::array<uint64_t, 64> m_readerFilter{};   // filterBit of every reader
     std::vector<ControlReader> m_controlReaders; // the same by the assignments' control ids (LED children aside)
     // One bit per unit: read a moved assignment, reported a change when last computed.
     std::vector<uint64_t> m_pending;

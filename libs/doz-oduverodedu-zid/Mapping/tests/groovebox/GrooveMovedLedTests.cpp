@@ -129,6 +129,17 @@ struct Seen {
 
 // The steps on one handler, with a program-data folder of its own: connection changes save and read the template
 // file, which the other handler of the pair must not see.
+// An editor edit that gives the assignment `follower` the message of `leader`: leader's output moves it.
+template <class H> void shareMessage(Side<H>& s, const std::string& leader, const std::string& follower) {
+    Assignment source;
+    ASSERT_TRUE(s.handler.getAssignmentCopyById(leader, source)) << leader;
+    edit(s, follower, [&](Assignment& a) {
+        a.setMessageType(source.messageType);
+        a.midiChannel = source.midiChannel;
+        a.midiNumber = source.midiNumber;
+    });
+}
+
 // A gate button on a control the default template leaves free (a template read from a file may hold one), sending
 // control change `number` and lit by the host's value of it; the template is reported changed.
 template <class H> void addButton(Side<H>& s, uint32_t button, uint8_t number) {
@@ -211,16 +222,7 @@ std::vector<Step<StudioUnderTest>> studioSteps() {
              press(s, 0x10, true);
          }},
         {"group A released", [](S& s) { press(s, 0x10, false); }},
-        {"mute takes the note of copy",
-         [](S& s) {
-             Assignment copy;
-             ASSERT_TRUE(s.handler.getAssignmentCopyById("ButtonCopy", copy));
-             edit(s, "ButtonMute", [&](Assignment& a) {
-                 a.setMessageType(copy.messageType);
-                 a.midiChannel = copy.midiChannel;
-                 a.midiNumber = copy.midiNumber;
-             });
-         }},
+        {"mute takes the note of copy", [](S& s) { shareMessage(s, "ButtonCopy", "ButtonMute"); }},
         {"copy pressed, mute follows", [](S& s) { press(s, 0x2B, true); }},
         {"copy released, mute follows", [](S& s) { press(s, 0x2B, false); }},
         {"an assignment on the shift button", [](S& s) { addButton(s, 26, 100); }},
@@ -293,16 +295,7 @@ TEST(GrooveMovedLeds, RoveMatchesTheWholePassAfterEveryStep) {
         {"strip 1 touched",
          [](S& s) { s.handler.onTouchstripEvents(Testing::touchstripMessage(1, {300})); }},
         {"host sets a ring", [](S& s) { s.handler.onMidiIn(Testing::midiMessage(0, {0x400BB0u})); }},
-        {"step takes the message of arrange",
-         [](S& s) {
-             Assignment arrange;
-             ASSERT_TRUE(s.handler.getAssignmentCopyById("BtnArrange", arrange));
-             edit(s, "BtnStep", [&](Assignment& a) {
-                 a.setMessageType(arrange.messageType);
-                 a.midiChannel = arrange.midiChannel;
-                 a.midiNumber = arrange.midiNumber;
-             });
-         }},
+        {"step takes the message of arrange", [](S& s) { shareMessage(s, "BtnArrange", "BtnStep"); }},
         {"arrange pressed, step follows", [](S& s) { press(s, 0x00, true); }},
         {"arrange released, step follows", [](S& s) { press(s, 0x00, false); }},
         {"an assignment on button 105", [](S& s) { addButton(s, 105, 100); }},

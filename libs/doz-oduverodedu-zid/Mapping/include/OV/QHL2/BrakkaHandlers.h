@@ -252,9 +252,9 @@ protected:
 
 private:
     struct LedPass;
-    bool updateLevelMeters(const ControllerMap* map, const Assignment* level);
+    bool updateLevelMeters(const ControllerMap* map, const Assignment* level, Interfaces::LEDsV1* leds);
     // The handler state that decides which LED units there are.
-    uint32_t ledStateBits(const Interfaces::LEDs& leds) const;
+    uint32_t ledStateBits() const;
     void makeLedPlan(GrooveMap& map, Interfaces::LEDsV1& leds, uint32_t state);
     bool computeLedUnit(Interfaces::LEDsV1& leds, const ControllerMap& map, uint16_t kind, uint32_t index,
                         uint32_t led, const Assignment* a, const Assignment* other);
