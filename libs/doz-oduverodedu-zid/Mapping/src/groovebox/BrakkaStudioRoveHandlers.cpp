@@ -46,6 +46,8 @@ enum StudioUnit : uint16_t {
 constexpr uint32_t kStudioShiftLED = 149;
 constexpr uint32_t kStudioPreviousLED = 46;
 constexpr uint32_t kStudioNextLED = 47;
+// The state bit of a present level meter (updateLevelMeters answers true with one).
+constexpr uint32_t kStudioMeterBit = 1u << 9;
 
 bool studioButtonWithoutLED(uint32_t b) {
     return b == 51 || (b >= 57 && b <= 62) || (b >= 88 && b <= 95);
@@ -64,6 +66,7 @@ struct BrakkaStudio::MapHandler::LedPass {
     uint32_t shiftLevel = 0;
     uint32_t previousLevel = 0;
     uint32_t nextLevel = 0;
+    bool rewritesFixedLEDs = false; // a button unit writes one of those LEDs
 };
 struct BrakkaRove::MapHandler::LedPass {
     LedPlan plan;
@@ -304,7 +307,7 @@ uint32_t BrakkaStudio::MapHandler::ledStateBits() const {
     const ControllerMap* map = currentTemplate;
     ControllerBase* proxy = controller.load();
     const bool meter = proxy != nullptr && proxy->getLevelMeter() != nullptr;
-    uint32_t bits = (displayMode() & 0xFFu) | (shiftHeld.load() ? 1u << 8 : 0) | (meter ? 1u << 9 : 0);
+    uint32_t bits = (displayMode() & 0xFFu) | (shiftHeld.load() ? 1u << 8 : 0) | (meter ? kStudioMeterBit : 0);
     for (uint32_t option = 1; option <= 3; ++option)
         if (map != nullptr && map->isTemplateOptionEnabled(option))
             bits |= 1u << (9 + option);
@@ -316,6 +319,7 @@ uint32_t BrakkaStudio::MapHandler::ledStateBits() const {
 void BrakkaStudio::MapHandler::makeLedPlan(GrooveMap& map, Interfaces::LEDsV1& leds, uint32_t state) {
     LedPlan& plan = m_ledPass->plan;
     plan.start(LedPlan::keyOf(&map, leds, state));
+    m_ledPass->rewritesFixedLEDs = false;
     plan.add({kStudioLevels, 0, 0, map.findAssignmentById("EncoderLevel"), nullptr});
     const uint32_t mode = displayMode();
     const bool listMode = mode == ScreenTemplateList || mode == ScreenPageList || mode == ScreenDeviceSettings;
@@ -345,7 +349,10 @@ void BrakkaStudio::MapHandler::makeLedPlan(GrooveMap& map, Interfaces::LEDsV1& l
         if (studioButtonWithoutLED(b) || (b >= 16 && b <= 23) || (b >= 64 && b <= 71))
             continue;
         if (const Assignment* a = map.findAssignmentByControlId(ControlClass::Button | b)) {
-            plan.add({kStudioButton, b, ledIndexOfButton(b), a, nullptr});
+            const uint32_t led = ledIndexOfButton(b);
+            m_ledPass->rewritesFixedLEDs |=
+                led == kStudioShiftLED || led == kStudioPreviousLED || led == kStudioNextLED;
+            plan.add({kStudioButton, b, led, a, nullptr});
         }
     }
     plan.finish();
@@ -356,7 +363,10 @@ bool BrakkaStudio::MapHandler::computeLedUnit(Interfaces::LEDsV1& leds, const Co
                                               const Assignment* other) {
     switch (kind) {
     case kStudioLevels:
-        return updateLevelMeters(&map, a, &leds);
+        // Its answer is whether there is a meter, which the passes take from the state; the unit reports no change
+        // of its own, so that a partial pass computes it only when the level encoder moved.
+        updateLevelMeters(&map, a, &leds);
+        return false;
     case kStudioJogRing:
         return updateKnobLEDRingV1(&map, leds, index, 0, false);
     case kStudioPad:
@@ -383,7 +393,7 @@ bool BrakkaStudio::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
     };
 
     const bool shift = shiftHeld.load();
-    bool changed = pass.plan.computeKind(kStudioLevels, compute);
+    bool changed = pass.plan.computeKind(kStudioLevels, compute) || (state & kStudioMeterBit) != 0;
     pass.shiftLevel = shift ? kLevelLit : 0;
     changed |= leds.setBrightness(kStudioShiftLED, pass.shiftLevel);
     const uint32_t mode = displayMode();
@@ -443,10 +453,13 @@ bool BrakkaStudio::MapHandler::updateMovedLEDs(Interfaces::LEDs& plain) {
         return updateDeviceLEDs(plain);
     // The plan was made for this buffer, which the whole pass took as LEDsV1.
     auto& leds = static_cast<Interfaces::LEDsV1&>(plain);
+    bool changed = (pass.plan.key().state & kStudioMeterBit) != 0;
     // The LEDs that the units of buttons 3, 4 and 26 write again get their earlier levels first, as in the pass.
-    bool changed = leds.setBrightness(kStudioShiftLED, pass.shiftLevel);
-    changed |= leds.setBrightness(kStudioPreviousLED, pass.previousLevel);
-    changed |= leds.setBrightness(kStudioNextLED, pass.nextLevel);
+    if (pass.rewritesFixedLEDs) {
+        changed |= leds.setBrightness(kStudioShiftLED, pass.shiftLevel);
+        changed |= leds.setBrightness(kStudioPreviousLED, pass.previousLevel);
+        changed |= leds.setBrightness(kStudioNextLED, pass.nextLevel);
+    }
     changed |= pass.plan.computeMoved(groove->valueJournal().entries(), [&](const LedPlan::Unit& unit) {
         return computeLedUnit(leds, *groove, unit.kind, unit.index, unit.led, unit.assignment, unit.other);
     });
