@@ -56,7 +56,7 @@ bool studioButtonWithoutLED(uint32_t b) {
 // The Rove's LED units, in the order of its pass.
 enum RoveUnit : uint16_t {
     kRoveButton, // buttons 0-118 by the LED table
-    kRoveRing,   // the knob rings, then the two metronome level rings (rings may share LEDs: each reads all)
+    kRoveRing,   // the knob rings, then the rings of MetLevel1 and MetLevel2 (rings may share LEDs: each reads all)
 };
 } // namespace
 

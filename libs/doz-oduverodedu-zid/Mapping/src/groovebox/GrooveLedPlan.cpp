@@ -6,6 +6,7 @@ namespace OV::QHL2::Groove {
 
 void LedPlan::start(const Key& key) {
     m_key = key;
+    m_mapLifetime = key.map == nullptr ? std::weak_ptr<const int>() : key.map->lifetime();
     m_built = false;
     m_units.clear();
     m_readers.clear();

@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,9 +40,11 @@ public:
         const Assignment* other = nullptr;
     };
 
-    // Whether the units hold for the current template, the buffer and the state.
+    // Whether the units hold for the current template (the one they were made for, not a later one at its
+    // address), the buffer and the state.
     bool isFor(const ControllerMap* map, const Interfaces::LEDs& leds, uint32_t state) const {
-        return m_built && map != nullptr && m_key.map == map && m_key == keyOf(m_key.map, leds, state);
+        return m_built && map != nullptr && m_key.map == map && !m_mapLifetime.expired() &&
+               m_key == keyOf(m_key.map, leds, state);
     }
     const Key& key() const { return m_key; }
     // Forgets the units; the plan is for nothing until finish().
@@ -56,19 +59,14 @@ public:
     // Enters a control event in the journal of the plan's template while that is the current one (otherwise the
     // next pass is a whole one).
     void noteControlEvent(const ControllerMap* current, uint32_t controlId) {
-        if (m_built && current != nullptr && m_key.map == current)
+        if (m_built && current != nullptr && m_key.map == current && !m_mapLifetime.expired())
             m_key.map->valueJournal().recordControl(controlId);
     }
 
     // The units of one kind, in the order they were added.
     std::span<const Unit> unitsOf(uint16_t kind) const;
 
-    // Computes a unit of the whole pass through compute(unit) and keeps whether it reported a change.
-    template <class Compute> bool computeOne(size_t position, Compute& compute) {
-        const bool changed = compute(m_units[position]);
-        setBit(m_reportedChange, position, changed);
-        return changed;
-    }
+    // The whole pass of one kind of units, each through compute(unit); true when one reported a change.
     template <class Compute> bool computeKind(uint16_t kind, Compute compute) {
         bool changed = false;
         const std::span<const Unit> units = unitsOf(kind);
@@ -97,6 +95,13 @@ public:
     }
 
 private:
+    // Computes a unit and keeps whether it reported a change.
+    template <class Compute> bool computeOne(size_t position, Compute& compute) {
+        const bool changed = compute(m_units[position]);
+        setBit(m_reportedChange, position, changed);
+        return changed;
+    }
+
     struct Reader {
         const Assignment* assignment;
         uint32_t unit;
@@ -121,6 +126,7 @@ private:
     }
 
     Key m_key;
+    std::weak_ptr<const int> m_mapLifetime;
     bool m_built = false;
     std::vector<Unit> m_units;
     std::vector<Reader> m_readers;               // by assignment address once finished

@@ -253,6 +253,8 @@ std::vector<Step<StudioUnderTest>> studioSteps() {
              s.handler.onConnectionStateChanged(true);
          }},
         {"copy pressed again", [](S& s) { press(s, 0x2B, true); }},
+        {"templates reset to the default", [](S& s) { s.handler.resetTemplates(); }},
+        {"pad 5 hit after the reset", [](S& s) { pad(s, 5, 1, 0.4f); }},
         {"many pads at once",
          [](S& s) {
              std::vector<PadEvent> all;
@@ -310,6 +312,8 @@ TEST(GrooveMovedLeds, RoveMatchesTheWholePassAfterEveryStep) {
         {"focus lost", [](S& s) { s.handler.onConnectionStateChanged(false); }},
         {"matrix button without focus", [](S& s) { press(s, 0x30, true); }},
         {"focus back", [](S& s) { s.handler.onConnectionStateChanged(true); }},
+        {"unit 3 reads its templates", [](S& s) { s.handler.setUnitIndex(3); }},
+        {"matrix button of unit 3", [](S& s) { press(s, 0x30, true); }},
         {"many buttons at once",
          [](S& s) {
              std::vector<std::pair<uint32_t, bool>> all;

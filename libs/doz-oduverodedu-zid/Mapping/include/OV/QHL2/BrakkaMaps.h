@@ -115,6 +115,8 @@ public:
     // The assignments that MIDI moved (processMidiInput) and the controls whose events the handler took; the
     // handler's LED pass clears it.
     ValueJournal& valueJournal() { return m_valueJournal; }
+    // Expires with the template, so that what was kept for it is not taken for a later template at its address.
+    std::weak_ptr<const int> lifetime() const { return m_lifetime; }
 
 protected:
     GrooveMap(std::string typeName, const GrooveMapTraits& traits);
@@ -138,6 +140,7 @@ private:
     GrooveMapTraits m_traits;
     uint64_t m_layoutGeneration = 0;
     ValueJournal m_valueJournal;
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
     std::unique_ptr<TemplateListeners> m_listeners;
     std::vector<std::unique_ptr<AssignmentMapCollBase>> m_collections;
     std::array<bool, kMaxCollections> m_options{true, true, true, true};
