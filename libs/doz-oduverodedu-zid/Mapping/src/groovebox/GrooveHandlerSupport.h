@@ -90,12 +90,24 @@ inline bool padLed(const Interfaces::LEDs& leds, uint32_t pad, uint32_t& led) {
 
 namespace OV::QHL2::Groove {
 
-// The pads of a pad-group page through getLEDColor (trigger, with the pressure assignment as its fallback):
-// hue, saturation and brightness on RGB pads, else colour and brightness.
+// A pad's LED through getLEDColor (trigger, with the pressure assignment as its fallback): hue, saturation and
+// brightness on RGB pads, else colour and brightness.
+inline bool updateColourPadLED(const MapHandler& handler, Interfaces::LEDs& leds, uint32_t led,
+                               const Assignment* trigger, const Assignment* pressure) {
+    uint32_t colour = 0;
+    uint32_t brightness = 0;
+    uint8_t hsb[4] = {};
+    handler.getLEDColor(trigger != nullptr ? trigger : pressure, colour, brightness, hsb, pressure);
+    if (hsb[3] != 0)
+        if (auto* rgbLeds = dynamic_cast<Interfaces::LEDsV1*>(&leds))
+            return rgbLeds->setHSB(led, hsb[0], hsb[1], hsb[2]);
+    return leds.setColorAndBrightness(led, colour, brightness);
+}
+
+// The pads of a pad-group page, each by updateColourPadLED.
 inline bool updateColourPadLEDs(const MapHandler& handler, Interfaces::LEDs& leds, const AssignmentMap* page) {
     if (page == nullptr)
         return false;
-    auto* rgbLeds = dynamic_cast<Interfaces::LEDsV1*>(&leds);
     bool changed = false;
     for (uint32_t pad = 0; pad < 16; ++pad) {
         const Assignment* trigger = page->findAssignmentByControlId(ControlClass::PadTrigger | pad);
@@ -103,14 +115,7 @@ inline bool updateColourPadLEDs(const MapHandler& handler, Interfaces::LEDs& led
         uint32_t led = 0;
         if ((trigger == nullptr && pressure == nullptr) || !padLed(leds, pad, led))
             continue;
-        uint32_t colour = 0;
-        uint32_t brightness = 0;
-        uint8_t hsb[4] = {};
-        handler.getLEDColor(trigger != nullptr ? trigger : pressure, colour, brightness, hsb, pressure);
-        if (hsb[3] != 0 && rgbLeds != nullptr)
-            changed |= rgbLeds->setHSB(led, hsb[0], hsb[1], hsb[2]);
-        else
-            changed |= leds.setColorAndBrightness(led, colour, brightness);
+        changed |= updateColourPadLED(handler, leds, led, trigger, pressure);
     }
     return changed;
 }

@@ -78,7 +78,10 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
     // Every listener gets all of the words once.
     bool changed = false;
     listeners.forWords(words, [&](Assignment* a) {
-        if (a->enabled && a->processMidiInput(words, fromOwnOutput) && !changed)
+        if (!a->enabled || !a->processMidiInput(words, fromOwnOutput))
+            return;
+        m_valueJournal.record(a);
+        if (!changed)
             changed = m_listeners->isConsulted(a);
     });
     return changed;

@@ -74,7 +74,8 @@ void MapHandlerUT::onMapChanged(const MapChange& change) {
                 leds->flush(false);
             return;
         }
-        if (updateDeviceLEDs(*leds))
+        const bool valuesOnly = change.changeKind == ChangeValues && change.valuesOnly;
+        if (valuesOnly ? updateMovedLEDs(*leds) : updateDeviceLEDs(*leds))
             m_thread->requestLEDRefresh();
     }
 

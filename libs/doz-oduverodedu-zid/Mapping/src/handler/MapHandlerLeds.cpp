@@ -202,42 +202,39 @@ bool MapHandler::updateLEDs(const ControllerMap* map, LEDs& leds, uint32_t count
     for (uint32_t i = 0; i < count; ++i) {
         const Assignment* a = map->findAssignmentByControlId(ControlClass::Button + i);
         LEDInfo cursor;
-        if (a == nullptr || !leds.getLEDIndex(Interfaces::kButtonElement, i, cursor))
-            continue;
-
-        NavigationControl navigation;
-        if (getNavigationControl(0, i, navigation) && map->isTemplateOptionEnabled(navigation.collection)) {
-            const AssignmentMapCollBase* pages = map->getPageCollection(navigation.collection, 0);
-            const size_t pageCount = pages == nullptr ? 0 : pages->pageCount();
-            const bool exists = navigation.page < pageCount;
-            const bool current = map->getCurrentPageIndex(navigation.collection, 0) == int32_t(navigation.page);
-            if (!a->ledChildren.empty())
-                changed |=
-                    leds.setColorAndBrightness(cursor.index, exists ? navigation.ledColor : 0, current ? kBright : 0);
-            else if (exists)
-                changed |= leds.setBrightness(cursor.index, current ? kBright : 0);
-            else
-                changed |= leds.clearLED(cursor.index);
-            continue;
-        }
-
-        if (!a->ledChildren.empty()) {
-            uint32_t colour = 0;
-            uint32_t brightness = 0;
-            uint8_t hsb[4] = {};
-            getLEDColor(a, colour, brightness, hsb, nullptr);
-            if (hsb[3] != 0) {
-                if (auto* rgbLeds = dynamic_cast<Interfaces::LEDsV1*>(&leds))
-                    changed |= rgbLeds->setHSB(cursor.index, hsb[0], hsb[1], hsb[2]);
-            } else {
-                changed |= leds.setColorAndBrightness(cursor.index, colour, brightness);
-            }
-            continue;
-        }
-        changed |=
-            a->enabled ? leds.setBrightness(cursor.index, a->isLit() ? kBright : 0) : leds.clearLED(cursor.index);
+        if (a != nullptr && leds.getLEDIndex(Interfaces::kButtonElement, i, cursor))
+            changed |= updateButtonLED(*map, leds, i, *a, cursor.index);
     }
     return changed;
+}
+
+bool MapHandler::updateButtonLED(const ControllerMap& map, LEDs& leds, uint32_t button, const Assignment& a,
+                                 uint32_t led) const {
+    NavigationControl navigation;
+    if (getNavigationControl(0, button, navigation) && map.isTemplateOptionEnabled(navigation.collection)) {
+        const AssignmentMapCollBase* pages = map.getPageCollection(navigation.collection, 0);
+        const size_t pageCount = pages == nullptr ? 0 : pages->pageCount();
+        const bool exists = navigation.page < pageCount;
+        const bool current = map.getCurrentPageIndex(navigation.collection, 0) == int32_t(navigation.page);
+        if (!a.ledChildren.empty())
+            return leds.setColorAndBrightness(led, exists ? navigation.ledColor : 0, current ? kBright : 0);
+        if (exists)
+            return leds.setBrightness(led, current ? kBright : 0);
+        return leds.clearLED(led);
+    }
+    if (!a.ledChildren.empty()) {
+        uint32_t colour = 0;
+        uint32_t brightness = 0;
+        uint8_t hsb[4] = {};
+        getLEDColor(&a, colour, brightness, hsb, nullptr);
+        if (hsb[3] != 0) {
+            if (auto* rgbLeds = dynamic_cast<Interfaces::LEDsV1*>(&leds))
+                return rgbLeds->setHSB(led, hsb[0], hsb[1], hsb[2]);
+            return false;
+        }
+        return leds.setColorAndBrightness(led, colour, brightness);
+    }
+    return a.enabled ? leds.setBrightness(led, a.isLit() ? kBright : 0) : leds.clearLED(led);
 }
 
 bool MapHandler::updateKnobLEDRing(const ControllerMap* map, LEDs& leds, uint32_t controlId, uint32_t number,

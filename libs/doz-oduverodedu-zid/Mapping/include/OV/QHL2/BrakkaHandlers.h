@@ -223,6 +223,7 @@ class MapHandler : public MapHandlerUT {
 public:
     explicit MapHandler(ControllerBase* controller);
     MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread);
+    ~MapHandler() override;
 
     std::unique_ptr<ControllerMap> createTemplate() override;
     bool hasAssignmentForControl(uint32_t controlId) const override;
@@ -246,11 +247,21 @@ public:
 
 protected:
     bool updateDeviceLEDs(Interfaces::LEDs& leds) override;
+    bool updateMovedLEDs(Interfaces::LEDs& leds) override;
     std::span<const uint32_t> transportLEDs() const override;
 
 private:
-    bool updateButtonLEDs(Interfaces::LEDsV1& leds, uint32_t first, uint32_t last, const AssignmentMap* map);
+    struct LedPass;
+    bool updateLevelMeters(const ControllerMap* map, const Assignment* level, Interfaces::LEDsV1* leds);
+    // The handler state that decides which LED units there are.
+    uint32_t ledStateBits() const;
+    void makeLedPlan(GrooveMap& map, Interfaces::LEDsV1& leds, uint32_t state);
+    bool computeLedUnit(Interfaces::LEDsV1& leds, const ControllerMap& map, uint16_t kind, uint32_t index,
+                        uint32_t led, const Assignment* a, const Assignment* other);
+    bool updateButtonLED(Interfaces::LEDsV1& leds, const ControllerMap& current, uint32_t b, const Assignment& a);
     void setColumnColour(uint32_t n, int32_t colour, bool second);
+
+    std::unique_ptr<LedPass> m_ledPass;
 };
 } // namespace BrakkaStudio
 
@@ -258,6 +269,7 @@ namespace BrakkaRove {
 class MapHandler : public OV::QHL2::MapHandler {
 public:
     MapHandler(ControllerBase* controller, uint8_t unit);
+    ~MapHandler() override;
 
     std::unique_ptr<ControllerMap> createTemplate() override;
     bool hasAssignmentForControl(uint32_t controlId) const override;
@@ -269,6 +281,8 @@ public:
     void setUnitIndex(uint32_t unit) override;
     uint32_t getUnitIndex() const override { return m_unit.load(); }
     void updateTransportState(bool on, bool connected) override;
+    // The base's report, and the control's LED units are computed again after the event.
+    void reportTouchedControl(uint32_t controlId, bool enabled, bool pressed) override;
     void onMapChanged(const MapChange& change) override;
 
     bool updatePageLEDs() override { return false; }
@@ -276,8 +290,16 @@ public:
     bool updateNavigationLEDs() override;
 
 private:
+    struct LedPass;
     bool liveScriptModeLocked() const;
+    // The mapped LEDs after control events that moved values only: the units of the moved assignments.
+    bool updateMovedMappedLEDs(Interfaces::LEDs& leds);
+    void makeLedPlan(GrooveMap& map, Interfaces::LEDs& leds, uint32_t state);
+    uint32_t ledStateBits() const;
+    bool computeLedUnit(const ControllerMap& map, Interfaces::LEDs& leds, uint16_t kind, uint32_t index, uint32_t led,
+                        const Assignment& a);
 
+    std::unique_ptr<LedPass> m_ledPass;
     std::atomic<uint8_t> m_unit;
     std::atomic<bool> m_button105Down{false};
 };

@@ -50,6 +50,40 @@ struct GrooveMapTraits {
     bool internalPortOnly = false;        // MK1: the template always uses the internal port after reading
 };
 
+// What control events and MIDI moved since the journal was last cleared, in the order it moved: assignments, and the
+// controls (by control id) whose events the handler took. A full journal keeps only that it overflowed.
+class ValueJournal {
+public:
+    static constexpr size_t kCapacity = 32;
+
+    // An assignment (null: none) or a control (its id).
+    struct Entry {
+        const Assignment* assignment = nullptr;
+        uint32_t controlId = NoControl;
+    };
+
+    void record(const Assignment* a) { add(Entry{a, NoControl}); }
+    void recordControl(uint32_t controlId) { add(Entry{nullptr, controlId}); }
+    void clear() {
+        m_count = 0;
+        m_overflowed = false;
+    }
+    bool overflowed() const { return m_overflowed; }
+    std::span<const Entry> entries() const { return {m_entries.data(), m_count}; }
+
+private:
+    void add(const Entry& entry) {
+        if (m_count < kCapacity)
+            m_entries[m_count++] = entry;
+        else
+            m_overflowed = true;
+    }
+
+    std::array<Entry, kCapacity> m_entries{};
+    size_t m_count = 0;
+    bool m_overflowed = false;
+};
+
 class GrooveMap : public ControllerMap, public IXmlDeviceContent {
 public:
     static constexpr uint32_t kMaxCollections = 4;
@@ -78,6 +112,11 @@ public:
     // Advances whenever findAssignmentByControlId may answer differently: an assignment stored in the own store or
     // on any page, a page added, removed, moved or made current. Equal values mean equal answers.
     uint64_t layoutGeneration() const { return m_layoutGeneration; }
+    // The assignments that MIDI moved (processMidiInput) and the controls whose events the handler took; the
+    // handler's LED pass clears it.
+    ValueJournal& valueJournal() { return m_valueJournal; }
+    // Expires with the template, so that what was kept for it is not taken for a later template at its address.
+    std::weak_ptr<const int> lifetime() const { return m_lifetime; }
 
 protected:
     GrooveMap(std::string typeName, const GrooveMapTraits& traits);
@@ -100,6 +139,8 @@ private:
 
     GrooveMapTraits m_traits;
     uint64_t m_layoutGeneration = 0;
+    ValueJournal m_valueJournal;
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
     std::unique_ptr<TemplateListeners> m_listeners;
     std::vector<std::unique_ptr<AssignmentMapCollBase>> m_collections;
     std::array<bool, kMaxCollections> m_options{true, true, true, true};

@@ -322,6 +322,10 @@ protected:
     // ChangeValues from control events: only assignment values moved.
     void reportValueChange() { onMapChanged(MapChange{ChangeValues, 0, true}); }
     int32_t indexOfTemplate(const ControllerMap* map) const;
+    // The LED of one button as updateLEDs computes it (navigation colours, LED children, lit state); true when it
+    // changed. No lock of its own.
+    bool updateButtonLED(const ControllerMap& map, Interfaces::LEDs& leds, uint32_t button, const Assignment& a,
+                         uint32_t led) const;
     bool sectionHasMoreThanOneState() const { return sectionStates.size() > 1; }
     const SectionStateEntry* findSectionState(uint32_t section, uint32_t key) const;
     // Makes page deck × 2 + shift of collection 0 current in a section; true when the page changed.

@@ -88,6 +88,9 @@ public:
 protected:
     // The family's LED pass, inside the writer lock; true when an LED changed.
     virtual bool updateDeviceLEDs(Interfaces::LEDs&) { return false; }
+    // The same after control events that moved assignment values only; a family may compute just the LEDs of the
+    // moved assignments, with the same LED bytes and the same answer as the whole pass.
+    virtual bool updateMovedLEDs(Interfaces::LEDs& leds) { return updateDeviceLEDs(leds); }
     // The family's five transport LEDs that the fallback sets unlit (none: no fallback), and how.
     virtual std::span<const uint32_t> transportLEDs() const { return {}; }
     virtual bool setUnlit(Interfaces::LEDs& leds, uint32_t led) { return leds.setBrightness(led, 0); }
