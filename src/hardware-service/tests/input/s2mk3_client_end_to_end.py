@@ -40,6 +40,17 @@ def next_event(application, code):
         return entries
 
 
+def wait_for_focus(application):
+    """Reads notifications until a 'CN' tells the application it holds the focus."""
+    while True:
+        body = pipes.read_frame(application.notifications)
+        (ident,) = struct.unpack_from("<I", body, 0)
+        if ident & 0xFFFFFF == pipes.code("CN") and len(body) >= 8:
+            (subject,) = struct.unpack_from("<I", body, 4)
+            if subject == pipes.fourcc("true"):
+                return
+
+
 def report(data):
     return "report " + " ".join("%02x" % b for b in data)
 
@@ -47,6 +58,8 @@ def report(data):
 def scenario(unit, application):
     # The user picks the application: it takes the focus ('CC' with 'user').
     pipes.send_frame(application.requests, struct.pack("<II", pipes.message_id("CC"), pipes.fourcc("user")))
+    # A report read before the service handled the request would go to no application.
+    wait_for_focus(application)
     # Button 10 pressed: report 1, button byte 1 bit 2.
     button = bytearray(20)
     button[0] = 0x01
