@@ -26,30 +26,6 @@ using Behavior = IButtonAssignment::eButtonBehavior;
 
 // --- element names ---
 
-const char* elementNameOfKind(int32_t kind) {
-    switch (kind) {
-    case KindKnob:
-        return "knob";
-    case KindPedal:
-        return "pedal";
-    case KindButton:
-        return "button";
-    case KindFootswitch:
-        return "footswitch";
-    case KindWheel:
-        return "wheel";
-    case KindPadTrigger:
-    case KindPadPressure:
-        return "pad";
-    case KindLed:
-        return "led";
-    case KindTouchstrip:
-        return "touchstrip";
-    default:
-        return "unknown";
-    }
-}
-
 // Whether the text is the word, compared in place: neither is measured first, and the comparison stops at the
 // first character that differs.
 constexpr bool isWord(const char* text, const char* word) {
@@ -59,44 +35,40 @@ constexpr bool isWord(const char* text, const char* word) {
     return *text == '\0';
 }
 
+// The element of each kind; both pad kinds are "pad", told apart by the "subtype" attribute "pressure".
+struct KindElement {
+    int32_t kind;
+    const char* name;
+};
+constexpr std::array<KindElement, 9> kKindElements = {{
+    {KindKnob, "knob"},
+    {KindPedal, "pedal"},
+    {KindButton, "button"},
+    {KindFootswitch, "footswitch"},
+    {KindWheel, "wheel"},
+    {KindPadTrigger, "pad"},
+    {KindPadPressure, "pad"},
+    {KindLed, "led"},
+    {KindTouchstrip, "touchstrip"},
+}};
+
+const char* elementNameOfKind(int32_t kind) {
+    for (const KindElement& entry : kKindElements)
+        if (entry.kind == kind)
+            return entry.name;
+    return "unknown";
+}
+
 std::optional<int32_t> kindOfElement(const char* name, pugi::xml_attribute subtype) {
-    switch (name[0]) {
-    case 'k':
-        if (isWord(name, "knob"))
-            return KindKnob;
-        break;
-    case 'p':
-        if (isWord(name, "pedal"))
-            return KindPedal;
-        if (isWord(name, "pad"))
-            return isWord(subtype.value(), "pressure") ? KindPadPressure : KindPadTrigger;
-        break;
-    case 'b':
-        if (isWord(name, "button"))
-            return KindButton;
-        break;
-    case 'f':
-        if (isWord(name, "footswitch"))
-            return KindFootswitch;
-        break;
-    case 'w':
-        if (isWord(name, "wheel"))
-            return KindWheel;
-        break;
-    case 'l':
-        if (isWord(name, "led"))
-            return KindLed;
-        break;
-    case 't':
-        if (isWord(name, "touchstrip"))
-            return KindTouchstrip;
-        break;
-    default:
-        break;
+    for (const KindElement& entry : kKindElements) {
+        if (!isWord(name, entry.name))
+            continue;
+        if (entry.kind == KindPadTrigger && isWord(subtype.value(), "pressure"))
+            return KindPadPressure;
+        return entry.kind;
     }
     return std::nullopt;
 }
-
 
 // The message elements: type and whether the element's text is the number.
 struct MessageElement {
