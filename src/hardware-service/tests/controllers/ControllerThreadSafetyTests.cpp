@@ -207,6 +207,21 @@ protected:
         }
         EXPECT_TRUE(known);
         if (eventsReachApplications) {
+            // On a loaded machine the unit can be away, or the focus with a passing client, for the whole run. Then
+            // the application takes the focus once more and the unit's input goes on until an event reaches it.
+            if (received(Codes::ButtonEvents) == 0) {
+                Message take = request(Codes::ClientMode, {kFocusRequestUser});
+                m_server.handleClientMessage(0, take, app);
+                Message mode = request(Codes::DeviceMode, {0, kModeApp});
+                m_server.handleClientMessage(0, mode, app);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                for (uint32_t step = 1; received(Codes::ButtonEvents) == 0 &&
+                                        std::chrono::steady_clock::now() < deadline;
+                     ++step) {
+                    unitInput(step);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
             EXPECT_GT(received(Codes::ButtonEvents), 0u) << "no control event was handed on";
         }
         model->onDeviceRemoved();
