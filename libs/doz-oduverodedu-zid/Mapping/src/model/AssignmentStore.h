@@ -11,8 +11,10 @@
 #include "MidiListenerIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -142,10 +144,11 @@ private:
     // are ordered as their numbers are (characters compare as unsigned bytes, as the strings compare them); equal
     // numbers leave the order to the whole ids.
     static uint64_t idPrefix(std::string_view id) {
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, id.data(), std::min<size_t>(id.size(), sizeof bytes));
         uint64_t prefix = 0;
-        for (size_t i = 0; i < 8; ++i)
-            prefix = prefix << 8 | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
-        return prefix;
+        std::memcpy(&prefix, bytes, sizeof prefix);
+        return std::endian::native == std::endian::big ? prefix : __builtin_bswap64(prefix);
     }
 
     // The index of the first stored id that is not less than id (whose idPrefix is prefix).

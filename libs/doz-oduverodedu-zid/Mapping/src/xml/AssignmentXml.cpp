@@ -848,7 +848,7 @@ bool readAssignmentElementXml(Assignment& a, pugi::xml_node element, const Assig
         }
     }
     const char* id = attributes.id.value();
-    if (!isWord(a.id.c_str(), id)) {
+    if (!attributes.idMatched && !isWord(a.id.c_str(), id)) {
         if (!allowRetype)
             return false;
         a.id = id;
