@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -207,6 +209,150 @@ TEST(AssignmentStore, RangesOfControlIds) {
     EXPECT_EQ(ids(0x10000006, 0x1FFFFFFF), Ids{});
     EXPECT_EQ(ids(0x10000005, 0xFFFFFFFF), (Ids{"B5", "K0", "High"}));
     EXPECT_EQ(ids(0, 0xFFFFFFFF).size(), map.assignmentCount());
+}
+
+// The id order and the id lookup compare whole ids as strings compare them (bytes as unsigned characters), also
+// where ids share their first eight characters, end within them, or hold bytes above 127 or zero bytes; every
+// insertion order gives the same store.
+struct IdOrderCase {
+    const char* name;
+    std::vector<std::string> ids;    // stored, each under a control id of its own
+    std::vector<std::string> absent; // found by no lookup
+};
+
+void PrintTo(const IdOrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoreIdOrder : public ::testing::TestWithParam<IdOrderCase> {};
+
+TEST_P(StoreIdOrder, FollowsTheWholeIdInEveryInsertionOrder) {
+    const IdOrderCase& c = GetParam();
+    std::vector<std::string> sorted = c.ids;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> reversed(c.ids.rbegin(), c.ids.rend());
+    std::vector<std::string> rotated = c.ids;
+    std::rotate(rotated.begin(), rotated.begin() + static_cast<std::ptrdiff_t>(rotated.size() / 2), rotated.end());
+    for (const std::vector<std::string>& order : {c.ids, reversed, rotated, sorted}) {
+        AssignmentMap map("controls", 0);
+        uint32_t controlId = 0x10000000;
+        for (const std::string& id : order)
+            map.addAssignment(std::make_unique<Assignment>(KindButton, id), controlId++, 0, true);
+        std::vector<std::string> stored;
+        for (const Assignment* a : map.assignments())
+            stored.push_back(a->id);
+        EXPECT_EQ(stored, sorted);
+        for (const std::string& id : c.ids) {
+            const Assignment* found = map.findAssignmentById(id);
+            ASSERT_NE(found, nullptr) << testing::PrintToString(id);
+            EXPECT_EQ(found->id, id);
+            // The same id again is refused.
+            map.addAssignment(std::make_unique<Assignment>(KindButton, id), controlId++, 0, true);
+        }
+        EXPECT_EQ(map.assignmentCount(), c.ids.size());
+        for (const std::string& id : c.absent)
+            EXPECT_EQ(map.findAssignmentById(id), nullptr) << testing::PrintToString(id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreIdOrder,
+    ::testing::Values(
+        IdOrderCase{"EndWithinOrAfterEightCharacters",
+                    {"abcdefghi", "a", "abcdefgh", "ab", "abcdefgg", "abcdefgha", "b", "abcdefg"},
+                    {"abc", "abcdefghij", "abcdefgi", "", "aa", "abcdefgh "}},
+        IdOrderCase{"SameFirstEightDifferLater",
+                    {"CapFader1Left", "CapFader10Left", "CapFader1Right", "CapFader2Left", "CapFade", "CapFader"},
+                    {"CapFader1", "CapFader1Lef", "CapFader1Leftx", "CapFader3Left"}},
+        IdOrderCase{"BytesAbove127AreAboveAscii",
+                    {"\xC3\xA9t\xC3\xA9", "zeta", "Zeta", "\x7F", "\x80", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01"},
+                    {"\xC3\xA9", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "\x81"}},
+        IdOrderCase{"ZeroBytesCount",
+                    {std::string("ab\0c", 4), "ab", std::string("ab\0", 3), "ab\x01",
+                     std::string("abcdefg\0\0x", 10), "abcdefg"},
+                    {std::string("ab\0d", 4), std::string("ab\0\0", 4), std::string("abcdefg\0", 8)}},
+        IdOrderCase{"EmptyIdIsAnId", {"", "x", "\x01"}, {"y", std::string("\0", 1)}}),
+    [](const ::testing::TestParamInfo<IdOrderCase>& info) { return std::string(info.param.name); });
+
+// Control ids and sections that mostly ascend, as builders store them, with drops in between: the control order
+// and the section order hold the same whether an assignment goes last or in between.
+TEST(AssignmentStore, AssignmentsGoingLastOrInBetweenTakeTheSameOrders) {
+    struct Added {
+        uint32_t controlId;
+        int32_t section;
+    };
+    const std::vector<Added> added = {{0x10000005, 0}, {0x10000006, 0}, {0x10000009, 1}, {0x10000007, 1},
+                                      {0x10000007, 2}, {0x10000001, 0}, {0x1000000A, 2}, {0x10000008, 1},
+                                      {0x10000002, 0}, {0x80000000, 2}, {0x10000003, 1}, {0x10000004, 1}};
+    // Made first and stored last to first, so that memory order and storing order differ too.
+    std::vector<std::unique_ptr<Assignment>> made;
+    for (size_t i = 0; i < added.size(); ++i)
+        made.push_back(std::make_unique<Assignment>(KindButton, "A" + std::to_string(i)));
+    AssignmentMap map("controls", 0);
+    std::vector<Assignment*> kept; // in storing order, without the refused one
+    for (size_t i = added.size(); i-- > 0;) {
+        Assignment* const a = made[i].get();
+        const bool fresh = map.findAssignmentByControlId(added[i].controlId) == nullptr;
+        map.addAssignment(std::move(made[i]), added[i].controlId, added[i].section, true);
+        if (fresh)
+            kept.push_back(a);
+    }
+    ASSERT_EQ(map.assignmentCount(), added.size() - 1);
+
+    std::vector<uint32_t> expectedControls;
+    for (const Assignment* a : kept)
+        expectedControls.push_back(a->controlId);
+    std::sort(expectedControls.begin(), expectedControls.end());
+    std::vector<uint32_t> controls;
+    for (const ControlEntry& entry : map.assignmentsOfControls(0, 0xFFFFFFFF))
+        controls.push_back(entry.controlId);
+    EXPECT_EQ(controls, expectedControls);
+
+    for (int32_t section = 0; section < 3; ++section) {
+        std::vector<const Assignment*> expected;
+        for (const Assignment* a : kept)
+            if (a->section == section)
+                expected.push_back(a);
+        const std::vector<Assignment*> found = map.assignmentsOfSection(section);
+        EXPECT_EQ(std::vector<const Assignment*>(found.begin(), found.end()), expected) << section;
+    }
+
+    const std::span<Assignment* const> unordered = map.assignmentsUnordered();
+    EXPECT_TRUE(std::is_sorted(unordered.begin(), unordered.end(), std::less<>()));
+    std::vector<Assignment*> all(unordered.begin(), unordered.end());
+    std::vector<Assignment*> expectedAll = kept;
+    std::sort(expectedAll.begin(), expectedAll.end(), std::less<>());
+    EXPECT_EQ(all, expectedAll);
+}
+
+// Room reserved before, between and beyond what a store holds: every assignment stays found by id and control id,
+// and the store takes more than it reserved.
+TEST(AssignmentStore, ReservedRoomKeepsWhatIsStoredAndStoresBeyondIt) {
+    AssignmentMap map("controls", 0);
+    map.reserveAssignments(4);
+    const auto add = [&](uint32_t from, uint32_t to) {
+        for (uint32_t n = from; n < to; ++n)
+            map.addAssignment(std::make_unique<Assignment>(KindButton, "B" + std::to_string(n)), 0x10000000u + n * 97u,
+                              0, true);
+    };
+    const auto expectAll = [&](uint32_t count) {
+        ASSERT_EQ(map.assignmentCount(), count);
+        for (uint32_t n = 0; n < count; ++n) {
+            const Assignment* byId = map.findAssignmentById("B" + std::to_string(n));
+            ASSERT_NE(byId, nullptr) << n;
+            EXPECT_EQ(map.findAssignmentByControlId(0x10000000u + n * 97u), byId) << n;
+        }
+        EXPECT_EQ(map.findAssignmentByControlId(0x10000000u + count * 97u), nullptr);
+    };
+    add(0, 6);
+    expectAll(6);
+    map.reserveAssignments(100); // the control-id table is laid out anew with six entries in it
+    expectAll(6);
+    add(6, 100);
+    expectAll(100);
+    map.reserveAssignments(3); // less than held: nothing changes
+    add(100, 250);
+    expectAll(250);
 }
 
 TEST(AssignmentStore, MidiChannelOfAllReachesLedChildren) {

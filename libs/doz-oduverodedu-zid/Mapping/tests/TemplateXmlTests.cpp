@@ -376,6 +376,49 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(a.messageType, MsgMcuVPot);
          EXPECT_EQ(a.midiNumber, 23);
      }},
+    {"OnWordsSetTheirSwitches", KindKnob, 0, false,
+     R"(<knob id="X"><wrap>on</wrap><bipolar>on</bipolar><vertical>on</vertical></knob>)", true,
+     [](const Assignment& a) {
+         EXPECT_TRUE(a.wrap);
+         EXPECT_EQ(a.knob.bipolar, IKnobAssignment::BipolarOn);
+         EXPECT_EQ(a.knob.vertical, IKnobAssignment::DisplayVertical);
+     }},
+    {"WordsMatchOnlyWhole", KindKnob, 0, false,
+     R"(<knob id="X"><wrap>onx</wrap><bipolar>o</bipolar><vertical>on </vertical></knob>)", true,
+     [](const Assignment& a) {
+         EXPECT_FALSE(a.wrap);
+         EXPECT_EQ(a.knob.bipolar, IKnobAssignment::BipolarOff);
+         EXPECT_EQ(a.knob.vertical, IKnobAssignment::DisplayHorizontal);
+     }},
+    {"BehaviourAndReactionWordsMatchOnlyWhole", KindButton, 0, false,
+     R"(<button id="X"><behavior>gate</behavior><behavior>gates</behavior><behavior>trigge</behavior>
+        <reaction>ondown</reaction><reaction>onu</reaction><reaction>onupx</reaction></button>)",
+     true,
+     [](const Assignment& a) {
+         EXPECT_EQ(a.behavior(), IButtonAssignment::BehaviorGate);
+         EXPECT_EQ(a.button.reaction, IButtonAssignment::ReactionOnPress);
+     }},
+    {"ColourAttributesMatchOnlyWhole", KindLed, 0, false,
+     R"(<led id="X"><display type="0"><unit color-typ="0" color-type="1" color-modes="3" color-mode="2"
+        color-on-index="5" color-off-index="6" color-on-indexes="7" color-of="8"/></display></led>)",
+     true,
+     [](const Assignment& a) {
+         EXPECT_EQ(a.led.colorType, 1);
+         EXPECT_EQ(a.led.colorMode, 2);
+         EXPECT_EQ(a.led.colorOnIndex, 5);
+         EXPECT_EQ(a.led.colorOffIndex, 6);
+     }},
+    {"TextIsTheFirstCharacterData", KindKnob, 0, false,
+     R"(<knob id="X"><min><!--c-->5</min><max><![CDATA[90]]>1</max><default><x>3</x>7</default>
+        <name><!--a--><![CDATA[Cut]]>x</name><range><!--b--></range></knob>)",
+     true,
+     [](const Assignment& a) {
+         EXPECT_EQ(a.minValue, 5);
+         EXPECT_EQ(a.maxValue, 90);
+         EXPECT_EQ(a.defaultValue, 7);
+         EXPECT_EQ(a.name, "Cut");
+         EXPECT_EQ(a.knob.range, 360);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AssignmentReading, ::testing::ValuesIn(kReadCases),

@@ -1118,6 +1118,11 @@ void addS8Page(AssignmentMap& page, uint32_t layer) {
         }
     };
     const std::span<const ScreenPageRow> rows = kS8Page;
+    // Every row, and three LED children for each row with LEDs on this side.
+    const auto withLeds = std::count_if(rows.begin(), rows.end(), [side](const ScreenPageRow& row) {
+        return row.leds[side] >= 0;
+    });
+    page.reserveAssignments(rows.size() + 3 * static_cast<size_t>(withLeds));
     if (side == 0) {
         for (const ScreenPageRow& row : rows)
             add(row);
@@ -1478,6 +1483,7 @@ void buildDirixTemplateControls(DirixMap& map, uint8_t unit) {
             addS5Control(map, row.kind, row.name, row.controlId, row.section, row.channel, row.number, row.flags, true);
         break;
     case DirixModel::S8:
+        map.reserveAssignments(std::size(kS8Own));
         for (const ScreenOwnRow& row : kS8Own)
             addScreenControl(map, row.kind, row.name, row.controlId, row.section, row.channel, row.number, row.flags,
                              row.enabled, row.note, row.behavior, 1);

@@ -51,6 +51,10 @@ size_t IMapAssignmentStorage::assignmentCount() const {
     return m_store->owned.size();
 }
 
+void IMapAssignmentStorage::reserveAssignments(size_t count) {
+    m_store->reserve(count);
+}
+
 std::span<Assignment* const> IMapAssignmentStorage::assignments() const {
     return m_store->inIdOrder;
 }

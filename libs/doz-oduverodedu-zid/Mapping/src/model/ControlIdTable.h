@@ -6,7 +6,9 @@
 
 #include "OV/QHL2/Assignment.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,9 +32,15 @@ public:
     // Enters an assignment whose control id the table does not hold yet (the store checked it).
     void add(Assignment* assignment) {
         if (2 * (m_count + 1) > m_slots.size())
-            grow();
+            growTo(m_slots.empty() ? 16 : 2 * m_slots.size());
         place(assignment->controlId, assignment);
         ++m_count;
+    }
+
+    // Slots for count entries in all, so that adding up to that many never grows the table again.
+    void reserve(size_t count) {
+        if (2 * count > m_slots.size())
+            growTo(std::bit_ceil(std::max<size_t>(16, 2 * count)));
     }
 
 private:
@@ -52,9 +60,9 @@ private:
         m_slots[i] = Slot{controlId, assignment};
     }
 
-    // Twice the slots; a failed allocation leaves the table as it was.
-    void grow() {
-        std::vector<Slot> bigger(m_slots.empty() ? 16 : 2 * m_slots.size());
+    // The slots, a power of two in number, entered again; a failed allocation leaves the table as it was.
+    void growTo(size_t slots) {
+        std::vector<Slot> bigger(slots);
         bigger.swap(m_slots);
         m_mask = m_slots.size() - 1;
         m_shift = 32 - static_cast<uint32_t>(std::countr_zero(m_slots.size()));

@@ -17,6 +17,8 @@ struct AssignmentAttributes {
     pugi::xml_attribute version;
     pugi::xml_attribute ticks;
     pugi::xml_attribute subtype;
+    // Set by a reader that found the assignment by this "id": the assignment's id is known to be the same.
+    bool idMatched = false;
 };
 
 // One walk over the element's attributes.

@@ -72,7 +72,7 @@ bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withV
     const std::span<Assignment* const> ordered = map.assignments();
     size_t next = 0;
     for (pugi::xml_node child = firstElement(element); child; child = nextElement(child)) {
-        const AssignmentAttributes attributes = assignmentAttributesOf(child);
+        AssignmentAttributes attributes = assignmentAttributesOf(child);
         const char* id = attributes.id.value();
         if (*id == '\0')
             continue;
@@ -83,6 +83,7 @@ bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withV
             assignment = map.findAssignmentById(id);
         if (assignment == nullptr)
             continue;
+        attributes.idMatched = true;
         if (!readAssignmentElementXml(*assignment, child, attributes, withValues, false))
             return false;
     }

@@ -34,6 +34,14 @@ constexpr bool isWord(const char* text, const char* word) {
             return false;
     return *text == '\0';
 }
+// The same with a word of known length: the text is not measured, nor read past its end.
+constexpr bool isWord(const char* text, std::string_view word) {
+    size_t i = 0;
+    for (; i < word.size(); ++i)
+        if (text[i] != word[i])
+            return false;
+    return text[i] == '\0';
+}
 
 // The element of each kind; both pad kinds are "pad", told apart by the "subtype" attribute "pressure".
 struct KindElement {
@@ -402,16 +410,20 @@ bool needsText(Child child) {
 }
 
 // The character data of a child element, found once and converted as the XML library converts an element's text.
+// The text is the value of the element's first character-data child, which the library finds in one call; its own
+// conversion is asked only for texts that are not plain decimal numbers.
 class ChildText {
 public:
-    explicit ChildText(pugi::xml_node element) : m_text(element.text()), m_value(m_text.get()) {}
+    explicit ChildText(pugi::xml_node element) : m_element(element), m_value(element.child_value()) {}
     bool empty() const { return *m_value == '\0'; }
     std::string_view word() const { return m_value; }
-    int32_t signedValue() const { return Xml::signedTextValue(m_text, m_value); }
-    uint32_t unsignedValue() const { return Xml::unsignedTextValue(m_text, m_value); }
+    // Whether the text is the word, compared in place without measuring the text.
+    bool is(std::string_view word) const { return isWord(m_value, word); }
+    int32_t signedValue() const { return Xml::signedTextValue(m_element, m_value); }
+    uint32_t unsignedValue() const { return Xml::unsignedTextValue(m_element, m_value); }
 
 private:
-    pugi::xml_text m_text;
+    pugi::xml_node m_element;
     const char* m_value; // "" when the element has no character data
 };
 
@@ -468,36 +480,35 @@ void readLedDisplay(Assignment& a, pugi::xml_node display) {
     if (unit.type() != pugi::node_element)
         return;
     for (pugi::xml_attribute attribute : unit.attributes()) {
-        const std::string_view name = attribute.name();
-        if (name == "color-type") {
+        const char* name = attribute.name();
+        if (isWord(name, "color-type")) {
             a.led.colorType = attribute.as_int(0);
-        } else if (name == "color-mode") {
+        } else if (isWord(name, "color-mode")) {
             a.led.colorMode = attribute.as_int(0);
-        } else if (name == "color-on") {
+        } else if (isWord(name, "color-on")) {
             int32_t index = 2;
             findPaletteColourIndex(a.palette, attribute.as_uint(0), index);
             a.led.colorOnIndex = index;
-        } else if (name == "color-on-index") {
+        } else if (isWord(name, "color-on-index")) {
             a.led.colorOnIndex = static_cast<int32_t>(attribute.as_uint(0));
-        } else if (name == "color-off") {
+        } else if (isWord(name, "color-off")) {
             int32_t index = 1;
             findPaletteColourIndex(a.palette, attribute.as_uint(0), index);
             a.led.colorOffIndex = index;
-        } else if (name == "color-off-index") {
+        } else if (isWord(name, "color-off-index")) {
             a.led.colorOffIndex = static_cast<int32_t>(attribute.as_uint(0));
         }
     }
 }
 
 void readBehavior(Assignment& a, pugi::xml_node child, const ChildText& text) {
-    const std::string_view word = text.word();
-    if (word == Words::Trigger)
+    if (text.is(Words::Trigger))
         a.setBehavior(Behavior::BehaviorTrigger, true);
-    else if (word == Words::Gate)
+    else if (text.is(Words::Gate))
         a.setBehavior(Behavior::BehaviorGate, true);
-    else if (word == Words::Toggle || word == Words::ToggleMisspelt)
+    else if (text.is(Words::Toggle) || text.is(Words::ToggleMisspelt))
         a.setBehavior(Behavior::BehaviorToggle, true);
-    else if (word == Words::Increment)
+    else if (text.is(Words::Increment))
         a.setBehavior(Behavior::BehaviorIncrement, true);
     const std::string_view onIfDown = child.attribute("onIfDown").value();
     if (!onIfDown.empty())
@@ -597,7 +608,7 @@ void readChild(Assignment& a, pugi::xml_node child, const ChildText& text, Child
         a.decrement = text.signedValue();
         break;
     case Child::Wrap:
-        a.wrap = text.word() == Words::On;
+        a.wrap = text.is(Words::On);
         break;
     case Child::Default:
         a.defaultValue = text.signedValue();
@@ -629,20 +640,19 @@ void readChild(Assignment& a, pugi::xml_node child, const ChildText& text, Child
             a.knob.steps = static_cast<int32_t>(text.unsignedValue());
         break;
     case Child::Bipolar:
-        a.knob.bipolar = text.word() == Words::On ? IKnobAssignment::BipolarOn : IKnobAssignment::BipolarOff;
+        a.knob.bipolar = text.is(Words::On) ? IKnobAssignment::BipolarOn : IKnobAssignment::BipolarOff;
         break;
     case Child::Vertical:
         a.knob.vertical =
-            text.word() == Words::On ? IKnobAssignment::DisplayVertical : IKnobAssignment::DisplayHorizontal;
+            text.is(Words::On) ? IKnobAssignment::DisplayVertical : IKnobAssignment::DisplayHorizontal;
         break;
     case Child::BehaviorWord:
         readBehavior(a, child, text);
         break;
     case Child::Reaction: {
-        const std::string_view word = text.word();
-        if (word == Words::OnDown)
+        if (text.is(Words::OnDown))
             a.button.reaction = IButtonAssignment::ReactionOnPress;
-        else if (word == Words::OnUp)
+        else if (text.is(Words::OnUp))
             a.button.reaction = IButtonAssignment::ReactionOnRelease;
         break;
     }
@@ -838,7 +848,7 @@ bool readAssignmentElementXml(Assignment& a, pugi::xml_node element, const Assig
         }
     }
     const char* id = attributes.id.value();
-    if (!isWord(a.id.c_str(), id)) {
+    if (!attributes.idMatched && !isWord(a.id.c_str(), id)) {
         if (!allowRetype)
             return false;
         a.id = id;

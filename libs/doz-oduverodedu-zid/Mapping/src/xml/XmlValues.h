@@ -41,18 +41,18 @@ inline int32_t plainDecimal(const char* text) {
     return length == 0 || text[length] != '\0' ? -1 : value;
 }
 
-// The number of an element's text as the library converts it; value is the text itself (text.get()). The plain
-// decimal texts that files hold are converted here, every other text by the library.
-inline int32_t signedTextValue(pugi::xml_text text, const char* value) {
+// The number of an element's text as the library converts it; value is the text itself (element.child_value()).
+// The plain decimal texts that files hold are converted here, every other text by the library.
+inline int32_t signedTextValue(pugi::xml_node element, const char* value) {
     const bool minus = value[0] == '-';
     const int32_t digits = plainDecimal(value + (minus ? 1 : 0));
     if (digits < 0)
-        return text.as_int(0);
+        return element.text().as_int(0);
     return minus ? -digits : digits;
 }
-inline uint32_t unsignedTextValue(pugi::xml_text text, const char* value) {
+inline uint32_t unsignedTextValue(pugi::xml_node element, const char* value) {
     const int32_t digits = plainDecimal(value);
-    return digits < 0 ? text.as_uint(0) : static_cast<uint32_t>(digits);
+    return digits < 0 ? element.text().as_uint(0) : static_cast<uint32_t>(digits);
 }
 
 inline int32_t signedAttribute(pugi::xml_node element, const char* name) {

@@ -56,6 +56,8 @@ public:
     virtual void copyValuesFrom(const IMapAssignmentStorage& other);
 
     size_t assignmentCount() const;
+    // Room for count assignments in all, for a builder that knows how many it stores; storing more still works.
+    void reserveAssignments(size_t count);
     // The stored assignments in id order.
     std::span<Assignment* const> assignments() const;
     // The stored assignments of one section, in insertion order.
