@@ -112,10 +112,12 @@ Message buttonEvent(uint32_t index, bool pressed) {
     return message;
 }
 
-void studioPadHit(benchmark::State& state, bool withLeds) {
+void studioPadHit(benchmark::State& state, bool withLeds, bool threadRunning = true) {
     CountingController proxy(Model::Studio, withLeds);
     BrakkaStudio::MapHandler handler(nullptr);
     bringOnline(handler, proxy);
+    if (!threadRunning)
+        handler.updateThread().setRunning(false);
     const Message soft = padEvent(5, 0.3f);
     const Message hard = padEvent(5, 0.9f);
     bool odd = false;
@@ -138,6 +140,15 @@ void StudioPadHitWithLedPass(benchmark::State& state) {
     studioPadHit(state, true);
 }
 BENCHMARK(StudioPadHitWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same with the update thread stopped: the event, its MIDI and the LED pass, without the thread's wake-up. Every
+// Studio LED pass reports a change while a level meter is present, so that each event asks the running thread for
+// an LED refresh and wakes it; waking a sleeping thread is a kernel call whose cost (about a microsecond on a
+// virtual machine) is the hand-off to the thread, not the LED pass. This figure shows the pass's own cost beside it.
+void StudioPadHitWithLedPassThreadStopped(benchmark::State& state) {
+    studioPadHit(state, true, false);
+}
+BENCHMARK(StudioPadHitWithLedPassThreadStopped)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Goal: within 1.5 x ButtonEventToMidi.
 void RoveMatrixButtonToMidi(benchmark::State& state) {

@@ -570,8 +570,8 @@ void BrakkaRove::MapHandler::onMapChanged(const MapChange& change) {
     Interfaces::LEDs* leds = proxy->getLEDs();
     if (leds == nullptr)
         return;
-    if (currentTemplate != nullptr && currentTemplate->getIntProperty(PropertyKey::HandleTransport, 0) != 0 &&
-        !connected.load()) {
+    if (!connected.load() && currentTemplate != nullptr &&
+        currentTemplate->getIntProperty(PropertyKey::HandleTransport, 0) != 0) {
         bool changed = false;
         for (const uint32_t led : kRoveTransportLEDs)
             changed |= leds->setBrightness(led, 0);

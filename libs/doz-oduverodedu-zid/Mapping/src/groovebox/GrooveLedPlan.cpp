@@ -9,9 +9,7 @@ void LedPlan::start(const Key& key) {
     m_mapLifetime = key.map == nullptr ? std::weak_ptr<const int>() : key.map->lifetime();
     m_built = false;
     m_units.clear();
-    m_readers.clear();
-    m_readerFilter.fill(0);
-    m_controlReaders.clear();
+    m_reads.clear();
 }
 
 void LedPlan::add(const Unit& unit) {
@@ -30,26 +28,41 @@ void LedPlan::addReader(const Assignment* a, uint32_t unit) {
     if (a == nullptr)
         return;
     for (const Assignment* reader : a->ledChildren)
-        addRead(reader, unit);
-    addRead(a, unit);
-    m_controlReaders.push_back(ControlReader{a->controlId, unit});
-}
-
-void LedPlan::addRead(const Assignment* a, uint32_t unit) {
-    m_readers.push_back(Reader{a, unit});
-    const size_t bit = filterBit(a);
-    m_readerFilter[bit / 64] |= uint64_t{1} << (bit % 64);
+        m_reads.push_back(Read{keyOf(reader), unit});
+    m_reads.push_back(Read{keyOf(a), unit});
+    m_reads.push_back(Read{keyOfControl(a->controlId), unit});
 }
 
 void LedPlan::finish() {
-    std::sort(m_readers.begin(), m_readers.end(), [](const Reader& x, const Reader& y) {
-        return std::less<const Assignment*>()(x.assignment, y.assignment);
-    });
-    std::sort(m_controlReaders.begin(), m_controlReaders.end(),
-              [](const ControlReader& x, const ControlReader& y) { return x.controlId < y.controlId; });
-    const size_t words = (m_units.size() + 63) / 64;
-    m_pending.assign(words, 0);
-    m_reportedChange.assign(words, 0);
+    // By key, then unit; a unit that reads a key twice is one reader of it.
+    std::sort(m_reads.begin(), m_reads.end(),
+              [](const Read& x, const Read& y) { return x.key != y.key ? x.key < y.key : x.unit < y.unit; });
+    m_reads.erase(std::unique(m_reads.begin(), m_reads.end(),
+                              [](const Read& x, const Read& y) { return x.key == y.key && x.unit == y.unit; }),
+                  m_reads.end());
+    size_t keys = 0;
+    for (size_t i = 0; i < m_reads.size(); ++i)
+        keys += i == 0 || m_reads[i].key != m_reads[i - 1].key ? 1 : 0;
+    const size_t slots = std::bit_ceil(std::max<size_t>(16, keys * 2));
+    m_slotShift = static_cast<uint32_t>(64 - std::countr_zero(slots));
+    m_slots.assign(slots, Slot{});
+    m_filter.fill(0);
+    m_readerUnits.clear();
+    size_t slot = 0;
+    for (size_t i = 0; i < m_reads.size(); ++i) {
+        if (i == 0 || m_reads[i].key != m_reads[i - 1].key) {
+            slot = slotOf(m_reads[i].key);
+            while (m_slots[slot].key != 0)
+                slot = (slot + 1) & (slots - 1);
+            m_slots[slot] = Slot{m_reads[i].key, static_cast<uint32_t>(m_readerUnits.size()), 0};
+            const size_t bit = filterBit(m_reads[i].key);
+            m_filter[bit / 64] |= uint64_t{1} << (bit % 64);
+        }
+        m_readerUnits.push_back(m_reads[i].unit);
+        ++m_slots[slot].count;
+    }
+    m_reads.clear();
+    m_bits.assign((m_units.size() + 63) / 64 * 2, 0);
     m_built = true;
 }
 
@@ -63,24 +76,25 @@ std::span<const LedPlan::Unit> LedPlan::unitsOf(uint16_t kind) const {
 }
 
 void LedPlan::markReaders(std::span<const ValueJournal::Entry> moved) {
-    const auto before = [](const Reader& reader, const Assignment* a) {
-        return std::less<const Assignment*>()(reader.assignment, a);
-    };
-    const auto controlBefore = [](const ControlReader& reader, uint32_t id) { return reader.controlId < id; };
-    for (const ValueJournal::Entry& entry : moved) {
-        if (entry.assignment != nullptr) {
-            const size_t bit = filterBit(entry.assignment);
-            if ((m_readerFilter[bit / 64] >> (bit % 64) & 1) == 0)
-                continue;
-            for (auto it = std::lower_bound(m_readers.begin(), m_readers.end(), entry.assignment, before);
-                 it != m_readers.end() && it->assignment == entry.assignment; ++it)
-                setBit(m_pending, it->unit, true);
+    for (const ValueJournal::Entry& entry : moved)
+        markReadersOf(entry.assignment != nullptr ? keyOf(entry.assignment) : keyOfControl(entry.controlId));
+}
+
+void LedPlan::markReadersOf(uintptr_t key) {
+    const size_t bit = filterBit(key);
+    if ((m_filter[bit / 64] >> (bit % 64) & 1) == 0)
+        return;
+    for (size_t slot = slotOf(key);; slot = (slot + 1) & (m_slots.size() - 1)) {
+        const Slot& found = m_slots[slot];
+        if (found.key == 0)
+            return;
+        if (found.key != key)
             continue;
+        for (uint32_t i = found.first; i < found.first + found.count; ++i) {
+            const uint32_t unit = m_readerUnits[i];
+            m_bits[unit / 64 * 2] |= uint64_t{1} << (unit % 64);
         }
-        for (auto it = std::lower_bound(m_controlReaders.begin(), m_controlReaders.end(), entry.controlId,
-                                        controlBefore);
-             it != m_controlReaders.end() && it->controlId == entry.controlId; ++it)
-            setBit(m_pending, it->unit, true);
+        return;
     }
 }
 

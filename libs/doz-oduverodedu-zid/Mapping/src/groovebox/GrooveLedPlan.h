@@ -82,11 +82,11 @@ public:
     template <class Compute> bool computeMoved(std::span<const ValueJournal::Entry> moved, Compute compute) {
         markReaders(moved);
         bool changed = false;
-        for (size_t word = 0; word < m_pending.size(); ++word) {
-            uint64_t bits = m_pending[word] | m_reportedChange[word];
-            m_pending[word] = 0;
+        for (size_t word = 0; word < m_bits.size(); word += 2) {
+            uint64_t bits = m_bits[word] | m_bits[word + 1];
+            m_bits[word] = 0;
             while (bits != 0) {
-                const size_t position = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+                const size_t position = word / 2 * 64 + static_cast<size_t>(std::countr_zero(bits));
                 bits &= bits - 1;
                 changed |= computeOne(position, compute);
             }
@@ -98,43 +98,53 @@ private:
     // Computes a unit and keeps whether it reported a change.
     template <class Compute> bool computeOne(size_t position, Compute& compute) {
         const bool changed = compute(m_units[position]);
-        setBit(m_reportedChange, position, changed);
+        const uint64_t mask = uint64_t{1} << (position % 64);
+        uint64_t& reported = m_bits[position / 64 * 2 + 1];
+        reported = changed ? reported | mask : reported & ~mask;
         return changed;
     }
 
-    struct Reader {
-        const Assignment* assignment;
+    // What a unit reads, as one key: an assignment by its address, a control by its id (odd, so that it never equals
+    // an address).
+    static uintptr_t keyOf(const Assignment* a) {
+        static_assert(alignof(Assignment) % 2 == 0);
+        return reinterpret_cast<uintptr_t>(a);
+    }
+    static uintptr_t keyOfControl(uint32_t controlId) { return uintptr_t{controlId} << 1 | 1; }
+    struct Read {
+        uintptr_t key;
         uint32_t unit;
     };
-    struct ControlReader {
-        uint32_t controlId;
-        uint32_t unit;
+    // A key of the reader table with its readers, units[first, first + count); key 0 is a free slot.
+    struct Slot {
+        uintptr_t key = 0;
+        uint32_t first = 0;
+        uint32_t count = 0;
     };
 
     // a and its LED children, and the control of a.
     void addReader(const Assignment* a, uint32_t unit);
-    void addRead(const Assignment* a, uint32_t unit);
     void markReaders(std::span<const ValueJournal::Entry> moved);
-    // A position in the filter of reader addresses: most moved assignments (pages that are not current) are read by
-    // no unit, and the filter turns them away without a search.
-    static size_t filterBit(const Assignment* a) {
-        return static_cast<size_t>((reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ull >> 52);
+    void markReadersOf(uintptr_t key);
+    size_t slotOf(uintptr_t key) const {
+        return static_cast<size_t>(key * 0x9E3779B97F4A7C15ull >> m_slotShift) & (m_slots.size() - 1);
     }
-    static void setBit(std::vector<uint64_t>& bits, size_t position, bool on) {
-        const uint64_t mask = uint64_t{1} << (position % 64);
-        on ? bits[position / 64] |= mask : bits[position / 64] &= ~mask;
-    }
+    // A position in the filter of keys: a key that is read by no unit (most moved assignments are on pages that are
+    // not current) is mostly turned away by its bit, in a few cache lines, before the table is probed.
+    static size_t filterBit(uintptr_t key) { return static_cast<size_t>(key * 0xC2B2AE3D27D4EB4Full >> 52); }
 
     Key m_key;
     std::weak_ptr<const int> m_mapLifetime;
     bool m_built = false;
     std::vector<Unit> m_units;
-    std::vector<Reader> m_readers;               // by assignment address once finished
-    std::array<uint64_t, 64> m_readerFilter{};   // filterBit of every reader
-    std::vector<ControlReader> m_controlReaders; // the same by the assignments' control ids (LED children aside)
-    // One bit per unit: read a moved assignment, reported a change when last computed.
-    std::vector<uint64_t> m_pending;
-    std::vector<uint64_t> m_reportedChange;
+    std::vector<Read> m_reads; // while the plan is made
+    // The readers by key: an open-addressed table (linear probing, at most half full) into the units of each key.
+    std::array<uint64_t, 64> m_filter{}; // filterBit of every key
+    std::vector<Slot> m_slots;
+    uint32_t m_slotShift = 63;
+    std::vector<uint32_t> m_readerUnits;
+    // Two words per 64 units, side by side: read a moved assignment; reported a change when last computed.
+    std::vector<uint64_t> m_bits;
 };
 
 } // namespace OV::QHL2::Groove

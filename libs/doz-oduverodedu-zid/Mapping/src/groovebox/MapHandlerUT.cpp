@@ -65,8 +65,9 @@ void MapHandlerUT::onMapChanged(const MapChange& change) {
         return;
     if (Interfaces::LEDs* leds = proxy->getLEDs()) {
         const std::span<const uint32_t> transport = transportLEDs();
-        if (!transport.empty() && currentTemplate != nullptr &&
-            currentTemplate->getIntProperty(PropertyKey::HandleTransport, 0) != 0 && !connected.load()) {
+        // The connection first: while connected the template's property need not be looked up.
+        if (!transport.empty() && !connected.load() && currentTemplate != nullptr &&
+            currentTemplate->getIntProperty(PropertyKey::HandleTransport, 0) != 0) {
             bool changed = false;
             for (const uint32_t led : transport)
                 changed |= setUnlit(*leds, led);
