@@ -88,7 +88,7 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
     }
     // Every listener gets all of the words once.
     bool changed = false;
-    listeners.forWords(words, [&](Assignment* a) {
+    listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
         if (!a->enabled || !a->processMidiInput(words, fromOwnOutput))
             return;
         m_valueJournal.record(a);

@@ -114,7 +114,7 @@ bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words
     }
     // Every listener gets all of the words once.
     bool changed = false;
-    m_store->listeners.forWords(words, [&](Assignment* a) {
+    m_store->listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
         if (a->enabled)
             changed |= a->processMidiInput(words, fromOwnOutput);
     });
