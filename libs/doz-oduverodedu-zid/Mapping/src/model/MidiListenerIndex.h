@@ -48,7 +48,8 @@ public:
             m_keyBits |= bitOf(entry.key);
     }
 
-    // Whether some assignment reads words of other statuses (MCU and transport types): those see every word.
+    // Whether some assignment reads words of other statuses than its own type's (MCU and transport types): those
+    // are offered the words of the statuses they read whatever the words' keys.
     bool hasWideListeners() const {
         return !m_mcuNotes.empty() || !m_mcuControllers.empty() || !m_mcuPitchBends.empty() || !m_systemWords.empty();
     }
