@@ -14,6 +14,7 @@ namespace OV::QHL2 {
 GrooveMap::GrooveMap(std::string typeName, const GrooveMapTraits& traits)
     : ControllerMap(std::move(typeName)), m_traits(traits), m_listeners(std::make_unique<TemplateListeners>()) {
     watchLayoutWith(&m_layoutGeneration);
+    watchKeysWith(&m_keyGeneration);
 }
 
 GrooveMap::~GrooveMap() {
@@ -23,6 +24,7 @@ GrooveMap::~GrooveMap() {
 
 void GrooveMap::addCollection(std::unique_ptr<AssignmentMapCollBase> collection) {
     collection->watchLayoutWith(&m_layoutGeneration);
+    collection->watchKeysWith(&m_keyGeneration);
     m_collections.push_back(std::move(collection));
 }
 
@@ -45,6 +47,13 @@ AssignmentMapCollBase* GrooveMap::getPageCollection(uint32_t collection, uint32_
 }
 
 Assignment* GrooveMap::findAssignmentByControlId(uint32_t controlId) const {
+    Assignment* found = nullptr;
+    if (m_listeners->findControl(m_layoutGeneration, controlId, found))
+        return found;
+    return lookUpControl(controlId);
+}
+
+Assignment* GrooveMap::lookUpControl(uint32_t controlId) const {
     if (m_traits.lookup == ControlLookupRule::Loop)
         return ControllerMap::findAssignmentByControlId(controlId);
     const uint32_t kind = controlId & ControlClass::Mask;
@@ -64,9 +73,11 @@ Assignment* GrooveMap::findAssignmentByControlId(uint32_t controlId) const {
 
 bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
     // Each assignment takes the words on its own, so neither the order of the stores nor that inside one matters.
-    if (!m_listeners->isCurrent(m_layoutGeneration))
-        m_listeners->rebuild(m_layoutGeneration, *this, m_collections,
-                             [this](const Assignment& a) { return isConsulted(a); });
+    if (!m_listeners->isCurrent(m_layoutGeneration, m_keyGeneration))
+        m_listeners->rebuild(
+            m_layoutGeneration, m_keyGeneration, *this, m_collections,
+            [this](const Assignment& a) { return isConsulted(a); },
+            [this](uint32_t controlId) { return lookUpControl(controlId); });
     const MidiListenerIndex& listeners = m_listeners->index();
     if (!listeners.hasWideListeners()) {
         uint64_t wanted = 0;
@@ -77,7 +88,7 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
     }
     // Every listener gets all of the words once.
     bool changed = false;
-    listeners.forWords(words, [&](Assignment* a) {
+    listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
         if (!a->enabled || !a->processMidiInput(words, fromOwnOutput))
             return;
         m_valueJournal.record(a);

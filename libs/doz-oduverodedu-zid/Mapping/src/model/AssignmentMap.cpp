@@ -87,7 +87,7 @@ bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
         added->messageType.watchWith(&m_keyGeneration);
         added->midiChannel.watchWith(&m_keyGeneration);
         added->midiNumber.watchWith(&m_keyGeneration);
-        ++m_keyGeneration;
+        m_keyGeneration.advance();
         if (m_layoutWatch != nullptr)
             ++*m_layoutWatch;
     }
@@ -101,9 +101,9 @@ AssignmentMap::AssignmentMap(std::string name, int32_t mapKind) : m_name(std::mo
 bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words, bool fromOwnOutput) {
     // Each assignment takes the words on its own, so the order does not matter; the index hands each word only to
     // the assignments that listen to its type, channel and number (and to the kinds that read other statuses).
-    if (!m_listenersBuilt || m_listenersBuiltAt != m_keyGeneration) {
+    if (!m_listenersBuilt || m_listenersBuiltAt != m_keyGeneration.count) {
         m_store->listeners.rebuild(m_store->inMemoryOrder);
-        m_listenersBuiltAt = m_keyGeneration;
+        m_listenersBuiltAt = m_keyGeneration.count;
         m_listenersBuilt = true;
         m_listenerKeyBits = m_store->listeners.keyBits();
         m_wideListeners = m_store->listeners.hasWideListeners();
@@ -118,7 +118,7 @@ bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words
     }
     // Every listener gets all of the words once.
     bool changed = false;
-    m_store->listeners.forWords(words, [&](Assignment* a) {
+    m_store->listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
         if (a->enabled)
             changed |= a->processMidiInput(words, fromOwnOutput);
     });

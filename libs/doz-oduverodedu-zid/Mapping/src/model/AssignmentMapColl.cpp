@@ -33,6 +33,7 @@ AssignmentMap* AssignmentMapCollBase::appendNamedPage(std::unique_ptr<Assignment
         return nullptr;
     page->setDisplayName(std::move(displayName));
     page->watchLayoutWith(m_layoutWatch);
+    page->watchKeysWith(m_keyWatch);
     AssignmentMap* const added = page.get();
     m_pages.push_back(std::move(page));
     if (makeCurrent)
@@ -52,6 +53,12 @@ void AssignmentMapCollBase::watchLayoutWith(uint64_t* generation) {
     for (const auto& page : m_pages)
         page->watchLayoutWith(generation);
     layoutChanged();
+}
+
+void AssignmentMapCollBase::watchKeysWith(uint64_t* generation) {
+    m_keyWatch = generation;
+    for (const auto& page : m_pages)
+        page->watchKeysWith(generation);
 }
 
 AssignmentMap* AssignmentMapCollBase::getPage(size_t index) const {

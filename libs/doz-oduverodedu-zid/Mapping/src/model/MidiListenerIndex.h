@@ -21,12 +21,22 @@ class MidiListenerIndex {
 public:
     void rebuild(std::span<Assignment* const> all) {
         m_keyed.clear();
-        m_anyWord.clear();
+        m_mcuNotes.clear();
+        m_mcuControllers.clear();
+        m_mcuPitchBends.clear();
         m_systemWords.clear();
         for (Assignment* const a : all) {
             const int32_t type = a->messageType;
-            if (isMcuType(type))
-                m_anyWord.push_back(a); // the MCU types read notes, controllers and pitch bends of their own
+            // The MCU types read words of other statuses than their own type, each kind its own (see
+            // Assignment::processMidiInput); an MCU wheel reads none.
+            if (type == MsgMcuButton)
+                m_mcuNotes.push_back(a);
+            else if (type == MsgMcuVPot)
+                m_mcuControllers.push_back(a);
+            else if (type == MsgMcuChannel || type == MsgMcuMaster)
+                m_mcuPitchBends.push_back(a);
+            else if (isMcuType(type))
+                continue;
             else if (type == MsgStart || type == MsgContinue || type == MsgStop)
                 m_systemWords.push_back(a);
             else if (const auto key = keyOfAssignment(type, a->midiChannel, a->midiNumber))
@@ -38,8 +48,11 @@ public:
             m_keyBits |= bitOf(entry.key);
     }
 
-    // Whether some assignment reads words of other statuses (MCU and transport types): those see every word.
-    bool hasWideListeners() const { return !m_anyWord.empty() || !m_systemWords.empty(); }
+    // Whether some assignment reads words of other statuses than its own type's (MCU and transport types): those
+    // are offered the words of the statuses they read whatever the words' keys.
+    bool hasWideListeners() const {
+        return !m_mcuNotes.empty() || !m_mcuControllers.empty() || !m_mcuPitchBends.empty() || !m_systemWords.empty();
+    }
     // The bits of the keys held, and those a word looks up: a word with no bit in common reaches no keyed listener.
     uint64_t keyBits() const { return m_keyBits; }
     static uint64_t bitsOfWord(uint32_t word) {
@@ -57,12 +70,17 @@ public:
     }
 
     // Calls visit with every assignment the word may concern (the assignment itself decides), each once.
-    template <class Visit> void forWord(uint32_t word, Visit&& visit) const {
+    template <class Visit> void forWord(uint32_t word, bool fromOwnOutput, Visit&& visit) const {
         const uint32_t status = word & 0xFFu;
         const uint32_t channel = status & 0x0Fu;
         const uint32_t number = (word >> 8) & 0x7Fu;
-        for (Assignment* const a : m_anyWord)
-            visit(a);
+        // The MCU buttons and V-Pots follow the host alone.
+        if ((status == 0x80 || status == 0x90) && !fromOwnOutput)
+            visitAll(m_mcuNotes, visit); // the MCU buttons read notes on the first channel
+        else if (status == 0xB0 && !fromOwnOutput)
+            visitAll(m_mcuControllers, visit); // the V-Pots read controllers on the first channel
+        else if ((status & 0xF0) == 0xE0)
+            visitAll(m_mcuPitchBends, visit); // the faders read pitch bends, each of its own channel
         if (status >= 0xF0) {
             for (Assignment* const a : m_systemWords)
                 visit(a);
@@ -78,14 +96,14 @@ public:
     }
 
     // Calls visit once with every assignment that one of the words may concern; with several words, in memory order.
-    template <class Visit> void forWords(std::span<const uint32_t> words, Visit&& visit) const {
+    template <class Visit> void forWords(std::span<const uint32_t> words, bool fromOwnOutput, Visit&& visit) const {
         if (words.size() == 1) {
-            forWord(words[0], visit);
+            forWord(words[0], fromOwnOutput, visit);
             return;
         }
         boost::container::small_vector<Assignment*, 32> concerned;
         for (const uint32_t word : words)
-            forWord(word, [&](Assignment* a) { concerned.push_back(a); });
+            forWord(word, fromOwnOutput, [&](Assignment* a) { concerned.push_back(a); });
         std::sort(concerned.begin(), concerned.end(), std::less<>());
         concerned.erase(std::unique(concerned.begin(), concerned.end()), concerned.end());
         for (Assignment* const a : concerned)
@@ -115,6 +133,11 @@ private:
     // One of 64 bits per key: most stores (pages) hold no listener of a given word, and say so without a search.
     static constexpr uint64_t bitOf(uint32_t key) { return uint64_t(1) << ((key * 0x9E3779B1u) >> 26); }
 
+    template <class Visit> static void visitAll(const std::vector<Assignment*>& listeners, Visit& visit) {
+        for (Assignment* const a : listeners)
+            visit(a);
+    }
+
     template <class Visit> void visitKey(uint32_t key, Visit& visit) const {
         if ((m_keyBits & bitOf(key)) == 0)
             return;
@@ -125,7 +148,9 @@ private:
     }
 
     std::vector<Entry> m_keyed;             // by key
-    std::vector<Assignment*> m_anyWord;     // MCU types
+    std::vector<Assignment*> m_mcuNotes;       // MCU buttons: notes on the first channel
+    std::vector<Assignment*> m_mcuControllers; // MCU V-Pots: controllers on the first channel
+    std::vector<Assignment*> m_mcuPitchBends;  // MCU channel and master faders: pitch bends
     std::vector<Assignment*> m_systemWords; // start, continue, stop: every system word
     uint64_t m_keyBits = 0; // bitOf of every key held
 };

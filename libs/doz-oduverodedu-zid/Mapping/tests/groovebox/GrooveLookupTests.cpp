@@ -1,5 +1,6 @@
 // What the groove-box templates keep to answer quickly stays right through edits: the index of the whole template's
-// MIDI listeners, the layout generation, and the assignments the Studio's value refresh reads.
+// MIDI listeners, the table of control look-ups, the layout generation, and the assignments the Studio's value
+// refresh reads.
 
 #include "GrooveTestSupport.h"
 
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +150,229 @@ TEST(GrooveTemplateListeners, LayoutGenerationMovesWithEveryChangeOfWhatLookupsA
         step.change();
         EXPECT_EQ(map.layoutGeneration() != before, step.moves) << step.name;
     }
+}
+
+// Every control id an assignment of the template holds, and a few that none holds.
+std::vector<uint32_t> controlIdsOf(GrooveMap& map) {
+    std::vector<uint32_t> ids = {NoControl, ControlClass::Button | 0x0FFFFFFF, ControlClass::PadTrigger | 999};
+    const auto take = [&](const IMapAssignmentStorage& store) {
+        for (const Assignment* a : store.assignments())
+            ids.push_back(a->controlId);
+    };
+    take(map);
+    for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c)
+        for (size_t p = 0; p < map.getPageCollection(c, 0)->pageCount(); ++p)
+            take(*map.getPageCollection(c, 0)->getPage(p));
+    return ids;
+}
+
+// The Studio and the Rove look their controls up in their own store, then in the current page of each collection
+// in order: the base template's look-up through the stores is the reference of the kept table.
+TEST(GrooveControlTable, AnswersAsTheStoresDoThroughLayoutChanges) {
+    for (const bool rove : {false, true}) {
+        std::unique_ptr<GrooveMap> built;
+        if (rove)
+            built = std::make_unique<BrakkaRove::Map>(0);
+        else
+            built = std::make_unique<BrakkaStudio::Map>(0);
+        GrooveMap& map = *built;
+        AssignmentMapCollBase& first = *map.getPageCollection(0, 0);
+        AssignmentMapCollBase& second = *map.getPageCollection(1, 0);
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+        };
+        const std::vector<Step> steps = {
+            {"as built", [] {}},
+            {"first collection's page 2", [&] { map.setCurrentPage(0, 0, 2); }},
+            {"second collection's page 3", [&] { map.setCurrentPage(1, 0, 3); }},
+            {"own assignment over a page's control",
+             [&] {
+                 const uint32_t id = first.currentPage()->assignments().front()->controlId;
+                 map.addAssignment(std::make_unique<Assignment>(KindButton, "Own"), id, 0, true);
+             }},
+            {"assignment on the current page",
+             [&] { first.currentPage()->addAssignment(std::make_unique<Assignment>(KindKnob, "New"), 0x20000F01, 0, true); }},
+            {"page added and made current", [&] { first.addPage("Extra", true, 0); }},
+            {"page moved", [&] { first.movePage(0, 1); }},
+            {"current page removed", [&] { first.removeCurrentPage(); }},
+            {"pages cleared", [&] { second.clearPages(); }},
+            {"a page again", [&] { second.addPage("Only", true, 1); }},
+        };
+        for (const Step& step : steps) {
+            step.change();
+            // Once before the table is made again (the stores answer), once after a word made it.
+            for (const bool rebuilt : {false, true}) {
+                if (rebuilt)
+                    offer(map, packMidiWord(0x90, 1, 1));
+                for (const uint32_t id : controlIdsOf(map))
+                    ASSERT_EQ(map.findAssignmentByControlId(id), map.ControllerMap::findAssignmentByControlId(id))
+                        << (rove ? "Rove, " : "Studio, ") << step.name << ", control " << std::hex << id;
+            }
+        }
+    }
+}
+
+// Two handlers of one family take the same steps; before every step the second's template forgets what it keeps
+// (its current pages selected again move the layout generation), so that its look-ups go through the stores and its
+// listener index is made anew. After every step both templates hold the same values, and both sent the same words.
+class KeptLookups : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ScreenTesting::registerResources(); }
+
+    struct Side {
+        Testing::FakeController proxy;
+        std::unique_ptr<MapHandler> handler;
+    };
+    using Act = std::function<void(MapHandler&)>;
+    struct Step {
+        const char* name;
+        Act act;
+    };
+
+    void start(const std::function<std::unique_ptr<MapHandler>(ControllerBase*)>& make) {
+        for (Side* side : {&kept, &plain}) {
+            side->handler = make(nullptr);
+            if (auto* ut = dynamic_cast<MapHandlerUT*>(side->handler.get()))
+                ut->updateThread().setRunning(false);
+            side->handler->setInService(true);
+            side->handler->attachController(&side->proxy, true);
+            side->handler->onConnectionStateChanged(true);
+            side->proxy.takeSent();
+        }
+    }
+    void TearDown() override {
+        for (Side* side : {&kept, &plain})
+            if (side->handler)
+                side->handler->setController(nullptr);
+    }
+
+    static GrooveMap& grooveOf(MapHandler& handler) { return dynamic_cast<GrooveMap&>(*handler.getCurrentTemplate()); }
+
+    static void forget(MapHandler& handler) {
+        GrooveMap& map = grooveOf(handler);
+        for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c) {
+            AssignmentMapCollBase& pages = *map.getPageCollection(c, 0);
+            if (pages.currentPage() != nullptr)
+                pages.selectPage(static_cast<size_t>(pages.indexOf(pages.currentPage())));
+        }
+    }
+
+    // Every value an assignment holds, store by store, in id order.
+    static std::vector<std::string> valuesOf(MapHandler& handler) {
+        GrooveMap& map = grooveOf(handler);
+        std::vector<std::string> lines;
+        const auto take = [&](const IMapAssignmentStorage& store, const std::string& where) {
+            for (const Assignment* a : store.assignments()) {
+                char text[200];
+                std::snprintf(text, sizeof text, "%s %s v%d e%d n%08X t%d p%d s%u r%08X", where.c_str(), a->id.c_str(),
+                              a->lastValue, a->lastExtValue, std::bit_cast<uint32_t>(a->normalizedValue),
+                              a->wheel.tickDelta, a->button.pressed, a->touchstripPosition,
+                              std::bit_cast<uint32_t>(a->relativeRemainder));
+                lines.push_back(text);
+            }
+        };
+        take(map, "own");
+        for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c)
+            for (size_t p = 0; p < map.getPageCollection(c, 0)->pageCount(); ++p)
+                take(*map.getPageCollection(c, 0)->getPage(p), std::to_string(c) + "/" + std::to_string(p));
+        return lines;
+    }
+
+    void run(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            forget(*plain.handler);
+            step.act(*kept.handler);
+            step.act(*plain.handler);
+            const std::vector<std::string> keptValues = valuesOf(*kept.handler);
+            const std::vector<std::string> plainValues = valuesOf(*plain.handler);
+            ASSERT_EQ(keptValues.size(), plainValues.size()) << step.name;
+            for (size_t i = 0; i < keptValues.size(); ++i)
+                ASSERT_EQ(keptValues[i], plainValues[i]) << step.name;
+            ASSERT_EQ(kept.proxy.takeSent(), plain.proxy.takeSent()) << step.name;
+        }
+    }
+
+    static Act buttons(std::vector<std::pair<uint32_t, bool>> entries) {
+        return [entries](MapHandler& h) { h.onButtonEvents(Testing::buttonMessage(entries)); };
+    }
+    static Act pads(std::vector<Testing::PadEvent> entries) {
+        return [entries](MapHandler& h) { h.onPadEvents(Testing::padMessage(entries)); };
+    }
+    static Act hostMidi(std::vector<uint32_t> words) {
+        return [words](MapHandler& h) { h.onMidiIn(Testing::midiMessage(0, words)); };
+    }
+    // An edit of the current template's assignment on page p of collection c, as the editor makes it under the
+    // handler's lock.
+    static Act edit(uint32_t c, size_t p, const char* id, std::function<void(Assignment&)> change) {
+        return [=](MapHandler& h) {
+            Assignment* a = grooveOf(h).getPageCollection(c, 0)->getPage(p)->findAssignmentById(id);
+            ASSERT_NE(a, nullptr) << id;
+            change(*a);
+        };
+    }
+
+    Side kept;
+    Side plain;
+};
+
+TEST_F(KeptLookups, RoveMatrixButtonsPagesEditsAndHostInput) {
+    start([](ControllerBase* p) { return std::make_unique<BrakkaRove::MapHandler>(p, 0); });
+    // Button 0x30 is BtnG4 of every matrix page: notes 38, 50, 62 and 74 on pages 1 to 4.
+    run({
+        {"press", buttons({{0x30, true}})},
+        {"release", buttons({{0x30, false}})},
+        {"two buttons at once", buttons({{0x12, true}, {0x30, true}})},
+        {"both released", buttons({{0x12, false}, {0x30, false}})},
+        {"matrix page 2", buttons({{2, true}, {2, false}})},
+        {"press on page 2", buttons({{0x30, true}})},
+        {"host note to page 3's button", hostMidi({packMidiWord(0x90, 62, 99)})},
+        {"host note-off and a controller", hostMidi({packMidiWord(0x80, 62, 0), packMidiWord(0xB0, 42, 70)})},
+        {"page 4's button takes page 2's note", edit(0, 3, "BtnG4", [](Assignment& a) { a.midiNumber = 50; })},
+        {"release on page 2", buttons({{0x30, false}})},
+        {"page 1's button to channel 2", edit(0, 0, "BtnG4", [](Assignment& a) { a.setMidiChannel(1); })},
+        {"host note on channel 2", hostMidi({packMidiWord(0x91, 38, 33)})},
+        {"page 3's button disabled", edit(0, 2, "BtnG4", [](Assignment& a) { a.enabled = false; })},
+        {"press again", buttons({{0x30, true}})},
+        {"page added and made current",
+         [](MapHandler& h) { grooveOf(h).getPageCollection(0, 0)->addPage("Extra", true, 0); }},
+        {"press on the added page", buttons({{0x30, false}, {0x30, true}})},
+        {"level page 3", buttons({{92, true}, {92, false}})},
+        {"second template", [](MapHandler& h) { h.addTemplate("Second", true); }},
+        {"press in the second template", buttons({{0x30, false}, {0x30, true}})},
+        {"first template again", [](MapHandler& h) { h.selectTemplate(0, false); }},
+        {"release in the first template", buttons({{0x30, false}})},
+    });
+}
+
+TEST_F(KeptLookups, StudioPadsGroupsEditsAndHostInput) {
+    start([](ControllerBase* p) { return std::make_unique<BrakkaStudio::MapHandler>(p); });
+    run({
+        {"hit", pads({{5, 1, 0.9f}})},
+        {"release", pads({{5, 3, 0.0f}})},
+        {"two pads, pressure and a release", pads({{0, 1, 0.3f}, {0, 4, 0.5f}, {7, 1, 1.0f}, {0, 3, 0.0f}})},
+        {"pad group B", buttons({{17, true}, {17, false}})},
+        {"hit in group B", pads({{5, 1, 0.6f}})},
+        {"host notes", hostMidi({packMidiWord(0x90, 41, 90), packMidiWord(0x99, 36, 20)})},
+        {"group A's pad takes group B's note",
+         [](MapHandler& h) {
+             AssignmentMap& a = *grooveOf(h).getPageCollection(1, 0)->getPage(0);
+             AssignmentMap& b = *grooveOf(h).getPageCollection(1, 0)->currentPage();
+             ASSERT_NE(&a, &b);
+             const Assignment& source = *b.findAssignmentByControlId(ControlClass::PadTrigger | 5);
+             Assignment& target = *a.findAssignmentByControlId(ControlClass::PadTrigger | 9);
+             target.setMidiChannel(source.midiChannel);
+             target.midiNumber = source.midiNumber.value();
+         }},
+        {"release in group B", pads({{5, 3, 0.0f}})},
+        {"hit again", pads({{5, 1, 0.2f}})},
+        {"pad group A", buttons({{16, true}, {16, false}})},
+        {"hit in group A", pads({{9, 1, 0.7f}, {5, 1, 0.4f}})},
+        {"second template", [](MapHandler& h) { h.addTemplate("Second", true); }},
+        {"hit in the second template", pads({{5, 1, 0.5f}})},
+        {"first template again", [](MapHandler& h) { h.selectTemplate(0, false); }},
+        {"releases", pads({{5, 3, 0.0f}, {9, 3, 0.0f}})},
+    });
 }
 
 // The Studio in the values mode with its worker stopped: a knob turn refreshes the value records from the

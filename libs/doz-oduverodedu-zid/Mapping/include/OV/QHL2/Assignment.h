@@ -192,6 +192,18 @@ private:
     bool m_savedOnIfDown;
 };
 
+// The generation of a store's listener keys: its own count, and a counter of the template that holds the store
+// (null: none), so that a template learns of a change in any of its stores from one number.
+struct KeyGeneration {
+    uint64_t count = 0;
+    uint64_t* alsoAdvance = nullptr;
+    void advance() {
+        ++count;
+        if (alsoAdvance != nullptr)
+            ++*alsoAdvance;
+    }
+};
+
 // A field that decides which MIDI words an assignment listens to (message type, channel, number). It reads as its
 // value. Once a store holds the assignment, every write that changes the value advances the store's key generation,
 // so that the store's index of listeners is rebuilt before it is used again. A copy is not watched.
@@ -211,7 +223,7 @@ public:
     operator T() const { return m_value; }
     T value() const { return m_value; }
     // The store's generation that this field advances; set by the store that takes the assignment.
-    void watchWith(uint64_t* generation) { m_generation = generation; }
+    void watchWith(KeyGeneration* generation) { m_generation = generation; }
 
 private:
     void set(T value) {
@@ -219,11 +231,11 @@ private:
             return;
         m_value = value;
         if (m_generation != nullptr)
-            ++*m_generation;
+            m_generation->advance();
     }
 
     T m_value{};
-    uint64_t* m_generation = nullptr;
+    KeyGeneration* m_generation = nullptr;
 };
 
 // Three LED control ids and how their children show colour; see AssignmentMap::addRGBLEDAssignments.

@@ -68,7 +68,10 @@ public:
     std::span<const ControlEntry> assignmentsOfControls(uint32_t first, uint32_t last) const;
     // Advances with every newly stored assignment and every change of a stored one's message type, channel or
     // number.
-    uint64_t keyGeneration() const { return m_keyGeneration; }
+    uint64_t keyGeneration() const { return m_keyGeneration.count; }
+    // A counter that every advance of the key generation advances as well (null: none): a template that indexes
+    // the listeners of all its stores learns from it alone that one of them changed.
+    void watchKeysWith(uint64_t* generation) { m_keyGeneration.alsoAdvance = generation; }
     // A counter that every newly stored assignment advances as well (null: none): the template whose lookups consult
     // this store learns that they may answer differently.
     void watchLayoutWith(uint64_t* generation) { m_layoutWatch = generation; }
@@ -84,7 +87,7 @@ private:
     // Advanced by every newly stored assignment and every change of a stored one's message type, channel or number;
     // the listener index is rebuilt when it was built at another generation. Its summary is kept here, so that a
     // word that concerns none of the map's assignments is turned away without reaching the index.
-    uint64_t m_keyGeneration = 0;
+    KeyGeneration m_keyGeneration;
     uint64_t m_listenersBuiltAt = 0;
     uint64_t m_listenerKeyBits = 0;
     bool m_listenersBuilt = false;

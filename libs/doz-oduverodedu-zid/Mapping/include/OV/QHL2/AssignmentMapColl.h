@@ -56,6 +56,8 @@ public:
     // A counter of the owning template that every change of the page list or of the current page advances, and
     // every assignment stored on one of the pages (null: none).
     void watchLayoutWith(uint64_t* generation);
+    // A counter of the owning template that every page's key generation advances as well (null: none).
+    void watchKeysWith(uint64_t* generation);
 
 private:
     void layoutChanged() {
@@ -67,6 +69,7 @@ private:
     std::string m_name;
     AssignmentMap* m_currentPage = nullptr;
     uint64_t* m_layoutWatch = nullptr;
+    uint64_t* m_keyWatch = nullptr;
 };
 
 // A collection whose pages are all of one page class, constructed from the page argument.

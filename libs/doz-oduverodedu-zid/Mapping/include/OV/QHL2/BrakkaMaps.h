@@ -90,6 +90,8 @@ public:
 
     ~GrooveMap() override;
 
+    // From the table of the template's controls that processMidiInput keeps, while the layout is the one it was
+    // made at; else through the stores (lookUpControl).
     Assignment* findAssignmentByControlId(uint32_t controlId) const override;
     // The own store and every page of every collection, through one index of the whole template's listeners; true
     // when an assignment of the own store or of a current page changed.
@@ -136,9 +138,12 @@ protected:
 private:
     // True when the assignment is one that findAssignmentByControlId consults (own store or a current page).
     bool isConsulted(const Assignment& a) const;
+    // The look-up of findAssignmentByControlId through the stores, by the family's look-up rule.
+    Assignment* lookUpControl(uint32_t controlId) const;
 
     GrooveMapTraits m_traits;
     uint64_t m_layoutGeneration = 0;
+    uint64_t m_keyGeneration = 0; // advanced with the key generation of the own store and of every page
     ValueJournal m_valueJournal;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
     std::unique_ptr<TemplateListeners> m_listeners;
