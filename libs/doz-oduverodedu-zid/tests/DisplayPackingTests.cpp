@@ -260,6 +260,47 @@ TEST(PixelEncoder, EveryRowLengthConvertsAsSinglePixels) {
         EXPECT_EQ(PixelEncoder::rowConverter(format), nullptr) << "format " << format;
 }
 
+// A row cut into strips converts each strip as single pixels do, into that strip's place: strips wider and
+// narrower than the vector blocks, a last strip narrower than the others, and no byte written around a strip.
+TEST(PixelEncoder, StripsOfARowConvertAsSinglePixels) {
+    std::vector<uint32_t> pixels(3 + 481);
+    uint32_t state = 11;
+    for (uint32_t& pixel : pixels) {
+        state = state * 1664525u + 1013904223u;
+        pixel = state ^ (state >> 13);
+    }
+    struct Case {
+        std::size_t stripWidth;
+        std::size_t count;
+    };
+    const Case cases[] = {{120, 480}, {121, 481}, {64, 200}, {17, 50}, {100, 150}, {8, 24}, {7, 20}, {3, 3}, {5, 1}, {30, 0}};
+    for (const uint32_t format : {16u, 32u, 33u, 96u}) {
+        const std::size_t pixelBytes = (format & 0xBF) == 16 ? 4 : 2;
+        const PixelEncoder::StripConverter convert = PixelEncoder::stripConverter(format);
+        ASSERT_NE(convert, nullptr) << "format " << format;
+        for (const Case& c : cases) {
+            for (std::size_t start = 0; start < 3; ++start) {
+                const std::size_t strips = (c.count + c.stripWidth - 1) / c.stripWidth;
+                // Each strip in a buffer of its own, with guard bytes before and after.
+                const std::size_t room = c.stripWidth * pixelBytes + 16;
+                std::vector<uint8_t> expected(strips * room, 0xEE), converted(strips * room, 0xEE);
+                std::vector<uint8_t*> outs;
+                for (std::size_t s = 0; s < strips; ++s) {
+                    uint8_t* cursor = expected.data() + s * room + 8;
+                    for (std::size_t i = s * c.stripWidth; i < std::min(c.count, (s + 1) * c.stripWidth); ++i)
+                        PixelEncoder::writePixel(pixels[start + i], format, cursor);
+                    outs.push_back(converted.data() + s * room + 8);
+                }
+                convert(outs, pixels.data() + start, c.stripWidth, c.count);
+                EXPECT_EQ(converted, expected) << "format " << format << ", strips of " << c.stripWidth << " over "
+                                               << c.count << " pixels from " << start;
+            }
+        }
+    }
+    for (const uint32_t format : {0u, 1u, 17u, 24u, 31u, 34u})
+        EXPECT_EQ(PixelEncoder::stripConverter(format), nullptr) << "format " << format;
+}
+
 // The 16-bit colour codes convert every value of every channel as single pixels do, whatever the alpha byte and
 // the other channels hold (the vector path shifts all channels of a pixel in one multiply-add).
 TEST(PixelEncoder, SixteenBitRowsKeepEveryChannelValue) {
@@ -608,6 +649,60 @@ std::vector<uint64_t> unitsOf(const Picture& p) {
 
 // Mixed pictures (noise, flat stretches, unchanged stretches of every length) decode back to themselves and are
 // encoded in their shortest form, whichever path the encoder takes through them.
+namespace {
+
+// The commands of a run stream, as "S5 L1 E": operation letter and count; a literal's units and a repeat's unit are
+// stepped over.
+std::string commandsOf(const std::string& hexStream) {
+    std::string commands;
+    for (std::size_t at = 0; at + 8 <= hexStream.size();) {
+        const unsigned long word = std::stoul(hexStream.substr(at, 8), nullptr, 16);
+        const uint32_t operation = uint32_t(word >> 24), count = uint32_t(word & 0xFFFFFF);
+        commands += std::string(commands.empty() ? "" : " ") + "LRSE"[std::min<uint32_t>(operation, 3)];
+        if (operation != 3)
+            commands += std::to_string(count);
+        at += 8 + (operation == 0 ? 8 * std::size_t(count) : operation == 1 ? 8 : 0);
+        if (operation == 3)
+            break;
+    }
+    return commands;
+}
+
+} // namespace
+
+// One changed pixel at every place of a 128-pixel row: the unchanged units before and after it are skipped up to
+// exactly the changed unit, wherever it lies against the blocks the row is compared in. Units of the pair codes
+// are two pixels, of code 80 one.
+TEST(PixelEncoder, SkipsEndAtTheChangedUnitWhereverItLies) {
+    constexpr int32_t kWidth = 128;
+    auto previous = picture(kWidth, 1);
+    uint32_t state = 5;
+    for (int32_t x = 0; x < kWidth; ++x) {
+        state = state * 1664525u + 1013904223u;
+        previous->pixels()[x] = 0xFF000000u | (state >> 8);
+    }
+    for (const uint32_t format : {96u, 97u, 80u}) {
+        const int32_t unitPixels = format == 80 ? 1 : 2;
+        const int32_t units = kWidth / unitPixels;
+        for (int32_t x = 0; x < kWidth; ++x) {
+            auto current = picture(kWidth, 1);
+            std::memcpy(current->pixels(), previous->pixels(), kWidth * 4);
+            current->pixels()[x] ^= 0x00808080u;
+            // Unchanged units before the changed one: two or more are skipped, one goes out with it; after it, two
+            // or more are skipped and a last single one goes out with it too.
+            const int32_t unit = x / unitPixels, after = units - unit - 1;
+            std::string expected = unit >= 2 ? "S" + std::to_string(unit) + " " : "";
+            expected += "L" + std::to_string(1 + (unit == 1 ? 1 : 0) + (after == 1 ? 1 : 0));
+            expected += after >= 2 ? " S" + std::to_string(after) : "";
+            const std::string stream = encoded(kWidth * 4 + 64, [&](uint8_t*& cursor, std::size_t capacity) {
+                return PixelEncoder::encodeRegion(*current, 0, 0, kWidth, 1, format, cursor, capacity,
+                                                  previous.get());
+            });
+            EXPECT_EQ(commandsOf(stream), expected + " E") << "format " << format << ", pixel " << x;
+        }
+    }
+}
+
 TEST(PixelEncoder, StreamsDecodeBackToThePicture) {
     uint32_t state = 7;
     auto random = [&] {

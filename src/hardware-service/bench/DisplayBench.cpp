@@ -35,6 +35,12 @@ public:
         bytes += report.bufferSize();
         return true;
     }
+    // Takes each report of the batch in turn, as a device does.
+    bool writeOutputReports(std::span<const uint8_t> reports, size_t reportSize) override {
+        for (std::size_t at = 0; at < reports.size(); at += reportSize)
+            bytes += reports.subspan(at, reportSize).size();
+        return true;
+    }
     std::size_t bytes = 0;
 };
 

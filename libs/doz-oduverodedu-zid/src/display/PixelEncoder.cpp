@@ -181,6 +181,36 @@ inline bool anyPairEqual(const uint32_t* a, const uint32_t* b) {
 }
 #endif
 
+// The first pixel from p on (below end) at which the two rows differ; end when none does. One pass over both rows,
+// sixteen pixels at a time while they are equal.
+#if defined(__SSE2__)
+inline std::size_t firstDifference(const uint32_t* a, const uint32_t* b, std::size_t p, std::size_t end) {
+    const auto equal = [a, b](std::size_t at) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+    };
+    for (; p + 16 <= end; p += 16) {
+        const __m128i all =
+            _mm_and_si128(_mm_and_si128(equal(p), equal(p + 4)), _mm_and_si128(equal(p + 8), equal(p + 12)));
+        if (_mm_movemask_epi8(all) != 0xFFFF)
+            break;
+    }
+    for (; p + 4 <= end; p += 4) {
+        if (_mm_movemask_epi8(equal(p)) != 0xFFFF)
+            break;
+    }
+    while (p < end && a[p] == b[p])
+        ++p;
+    return p;
+}
+#else
+inline std::size_t firstDifference(const uint32_t* a, const uint32_t* b, std::size_t p, std::size_t end) {
+    while (p < end && a[p] == b[p])
+        ++p;
+    return p;
+}
+#endif
+
 #if defined(OV_PAIR_KERNEL_AVX2)
 // Equal pixel pairs of two vectors of four pairs (a pair is one 64-bit lane).
 __attribute__((target("avx2"))) inline __m256i equalPairs(__m256i a, __m256i b) {
@@ -222,7 +252,7 @@ template <bool kBlueHigh> __attribute__((target("avx2"))) inline void store565x8
 // block of eight ending at count (overlapping the one before it), so a strip of 120 pixels costs 7.5 blocks, not
 // eight. Answers how many it converted: all of them, or none when there are fewer than eight.
 template <bool kBlueHigh>
-__attribute__((target("avx2"))) std::size_t convert565AVX2(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+__attribute__((target("avx2"), always_inline)) inline std::size_t convert565AVX2(uint8_t* out, const uint32_t* pixels, std::size_t count) {
     if (count < 8)
         return 0;
     std::size_t i = 0;
@@ -287,7 +317,25 @@ __attribute__((target("avx2"))) void write565AVX2(uint8_t* out, const uint32_t* 
     if (convert565AVX2<kBlueHigh>(out, pixels, count) < count)
         (kBlueHigh ? convertBGR565 : convertRGB565)(out, pixels, count);
 }
+
+// The strips of a row on the vector path, in one call: a call per strip costs about as much as a strip's last
+// block.
+template <bool kBlueHigh>
+__attribute__((target("avx2"))) void writeStrips565AVX2(std::span<uint8_t* const> outs, const uint32_t* pixels,
+                                                        std::size_t stripWidth, std::size_t count) {
+    for (std::size_t s = 0, at = 0; s < outs.size() && at < count; ++s, at += stripWidth) {
+        const std::size_t width = std::min(stripWidth, count - at);
+        if (convert565AVX2<kBlueHigh>(outs[s], pixels + at, width) < width)
+            (kBlueHigh ? convertBGR565 : convertRGB565)(outs[s], pixels + at, width);
+    }
+}
 #endif
+
+template <RowConverter kConvert>
+void writeStrips(std::span<uint8_t* const> outs, const uint32_t* pixels, std::size_t stripWidth, std::size_t count) {
+    for (std::size_t s = 0, at = 0; s < outs.size() && at < count; ++s, at += stripWidth)
+        kConvert(outs[s], pixels + at, std::min(stripWidth, count - at));
+}
 
 // The run encoder. Units are taken in scan order (rows top to bottom, units left to right); a command may span
 // rows. With a previous picture, a unit equal to the previous picture's unit at the same place is unchanged.
@@ -529,23 +577,8 @@ private:
 
     // Counts unchanged units from k on in this row; answers where the first changed unit (or the row's end) is.
     std::size_t skipUnchanged(const uint32_t* pixels, const uint32_t* before, std::size_t k) {
-        const std::size_t pixelEnd = m_unitsPerRow * Units::kPixels;
-        std::size_t p = k * Units::kPixels;
-        // Most often the rest of the row is unchanged.
-        if (std::memcmp(pixels + p, before + p, (pixelEnd - p) * sizeof(uint32_t)) == 0) {
-            m_count += static_cast<uint32_t>(m_unitsPerRow - k);
-            return m_unitsPerRow;
-        }
-        // Blocks of eight pixels compared at once while they are all equal.
-        constexpr std::size_t kBlock = 8;
-        while (p + kBlock <= pixelEnd) {
-            uint32_t difference = 0;
-            for (std::size_t i = 0; i < kBlock; ++i)
-                difference |= pixels[p + i] ^ before[p + i];
-            if (difference)
-                break;
-            p += kBlock;
-        }
+        // The first differing pixel lies in the first changed unit; the units before it are unchanged.
+        const std::size_t p = firstDifference(pixels, before, k * Units::kPixels, m_unitsPerRow * Units::kPixels);
         std::size_t unit = p / Units::kPixels;
         while (unit < m_unitsPerRow && Units::load(at(pixels, unit)) == Units::load(at(before, unit)))
             ++unit;
@@ -728,21 +761,40 @@ void writePixel(uint32_t pixel, uint32_t pixelFormat, uint8_t*& cursor) {
     }
 }
 
-RowConverter rowConverter(uint32_t pixelFormat) {
-    const uint32_t layout = layoutOf(pixelFormat);
+namespace {
+
+// The row and strip converters of a layout, chosen once for this machine; none for the layouts without them.
+struct Converters {
+    RowConverter row = nullptr;
+    StripConverter strips = nullptr;
+};
+
+Converters convertersOf(uint32_t layout) {
     switch (layout) {
     case 32:
     case 33:
 #if defined(OV_PAIR_KERNEL_AVX2)
         if (haveAVX2())
-            return layout == 32 ? write565AVX2<false> : write565AVX2<true>;
+            return layout == 32 ? Converters{write565AVX2<false>, writeStrips565AVX2<false>}
+                                : Converters{write565AVX2<true>, writeStrips565AVX2<true>};
 #endif
-        return layout == 32 ? convertRGB565 : convertBGR565;
+        return layout == 32 ? Converters{convertRGB565, writeStrips<convertRGB565>}
+                            : Converters{convertBGR565, writeStrips<convertBGR565>};
     case 16:
-        return convertXRGB;
+        return Converters{convertXRGB, writeStrips<convertXRGB>};
     default:
-        return nullptr;
+        return Converters{};
     }
+}
+
+} // namespace
+
+RowConverter rowConverter(uint32_t pixelFormat) {
+    return convertersOf(layoutOf(pixelFormat)).row;
+}
+
+StripConverter stripConverter(uint32_t pixelFormat) {
+    return convertersOf(layoutOf(pixelFormat)).strips;
 }
 
 void writePixels(const uint32_t* pixels, std::size_t count, uint32_t pixelFormat, uint8_t*& cursor) {

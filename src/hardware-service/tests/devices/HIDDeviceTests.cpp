@@ -66,6 +66,56 @@ TEST_F(HIDDeviceTest, ShortOutputReportIsPaddedToTheOutputLength) {
     EXPECT_EQ(writes[0].bytes[63], 0);
 }
 
+// Reports laid back to back go out in their order, each as one write: padded to the output length when shorter,
+// as they are when not. A batch that is not whole reports writes nothing; a report the device refuses fails the
+// batch while the reports after it still go out.
+TEST_F(HIDDeviceTest, ABatchOfReportsGoesOutInOrderOneWriteEach) {
+    HIDDevice hid;
+    auto device = plugAndOpen(hid);
+    std::vector<uint8_t> shortReports, longReports;
+    for (uint8_t report = 0; report < 3; ++report) {
+        for (uint8_t i = 0; i < 9; ++i)
+            shortReports.push_back(i == 0 ? uint8_t(0x80) : uint8_t(16 * report + i));
+        for (uint8_t i = 0; i < 70; ++i)
+            longReports.push_back(i == 0 ? uint8_t(0x81) : uint8_t(report + i));
+    }
+    ASSERT_TRUE(hid.writeOutputReports(shortReports, 9));
+    ASSERT_TRUE(hid.writeOutputReports(longReports, 70));
+    auto writes = device->hostWrites();
+    ASSERT_EQ(writes.size(), 6u);
+    for (std::size_t report = 0; report < 3; ++report) {
+        std::vector<uint8_t> padded(shortReports.begin() + 9 * report, shortReports.begin() + 9 * (report + 1));
+        padded.resize(64, 0);
+        EXPECT_EQ(writes[report].bytes, padded) << "short report " << report;
+        EXPECT_EQ(writes[3 + report].bytes,
+                  std::vector<uint8_t>(longReports.begin() + 70 * report, longReports.begin() + 70 * (report + 1)))
+            << "long report " << report;
+    }
+
+    struct Refused {
+        const char* what;
+        std::size_t bytes;
+        std::size_t reportSize;
+    };
+    for (const Refused& c : {Refused{"a size that does not divide the bytes", 27, 10},
+                             Refused{"a size of zero", 27, 0}, Refused{"no bytes", 0, 9}}) {
+        EXPECT_FALSE(hid.writeOutputReports(std::span<const uint8_t>(shortReports.data(), c.bytes), c.reportSize))
+            << c.what;
+    }
+    EXPECT_EQ(device->hostWrites().size(), 6u) << "a refused batch writes nothing";
+
+    std::atomic<int> tried{0};
+    device->setRequestHandler([&](const SimulatedRequest& request) {
+        if (request.op != Platform::SimulatedRequestOp::WriteReport)
+            return Decision::passOn();
+        ++tried;
+        return request.input.at(1) == 17 ? Decision::answer(Platform::DeviceStatus::kGenFailure)
+                                         : Decision::passOn();
+    });
+    EXPECT_FALSE(hid.writeOutputReports(shortReports, 9)) << "the second report is refused";
+    EXPECT_EQ(tried.load(), 3) << "the reports after a refused one still go out";
+}
+
 TEST_F(HIDDeviceTest, UnreadableCapabilitiesOpenWithOutputLengthZeroAndWriteReportsAsTheyAre) {
     SimulatedDeviceDescription d = hidDevice();
     d.reportDescriptor = {0x75, 8, 0x95}; // cut short: does not parse

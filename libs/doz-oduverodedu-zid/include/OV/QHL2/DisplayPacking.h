@@ -74,6 +74,12 @@ using RowConverter = void (*)(uint8_t* out, const uint32_t* pixels, std::size_t 
 // The converter writePixels uses for a code (& 0xBF) of 16, 32 or 33, chosen once for this machine, for a caller
 // that converts many short rows; null for the other codes (writePixels goes pixel by pixel there).
 RowConverter rowConverter(uint32_t pixelFormat);
+// Converts one row cut into strips as writePixels does: strip s, stripWidth pixels from pixels + s * stripWidth (the
+// last strip what is left of count), goes to outs[s]; outs holds one place per strip.
+using StripConverter = void (*)(std::span<uint8_t* const> outs, const uint32_t* pixels, std::size_t stripWidth,
+                                std::size_t count);
+// The strip converter for the codes rowConverter has one for, chosen once for this machine; null for the others.
+StripConverter stripConverter(uint32_t pixelFormat);
 
 // The region in the device format: codes 96 and 97 run-encoded in pixel pairs (against the previous picture when
 // one is given), code 80 run-encoded pixel by pixel, 16-33 every pixel padded with zeros to a multiple of four

@@ -8,6 +8,7 @@
 #include "devices/OVUCDevice.h"
 #include "devices/ScreenReports.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,47 +18,73 @@
 
 namespace OV::QHL2 {
 
-// An output report waiting for its turn. It remembers the header its buffer holds and where the buffer's 0xCD
-// filler begins, so that framing it again as it was writes nothing: a picture written again and again over the
-// same region (the usual case) then stores only its pixels, and each store into a line the cache has lost waits.
-class PendingReport {
+// How a region of several strips goes out: the region (x, y and width in the report's units, rows), the strip
+// width and the rows of a report, and the bytes of a unit. Strips are as wide as stripWidth, the last one what is
+// left; row groups as tall as rowsPerReport, the last one what is left.
+struct StripLayout {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t rows = 0;
+    uint32_t stripWidth = 0;
+    uint32_t rowsPerReport = 0;
+    uint32_t unitBytes = 0;
+
+    bool operator==(const StripLayout&) const = default;
+    uint32_t strips() const { return (width + stripWidth - 1) / stripWidth; }
+    uint32_t groups() const { return (rows + rowsPerReport - 1) / rowsPerReport; }
+    uint32_t widthOf(uint32_t strip) const { return std::min(stripWidth, width - strip * stripWidth); }
+    uint32_t rowsOf(uint32_t group) const { return std::min(rowsPerReport, rows - group * rowsPerReport); }
+};
+
+// The output reports of a region of several strips, laid back to back in the order they go out (strip after strip,
+// each strip's row groups in order), so that the device takes them in one call. The queue remembers the layout its
+// reports are framed for: a picture written again over the same region (the usual case) then stores only its
+// pixels, and each store into a line the cache has lost waits.
+class ReportQueue {
 public:
-    // A zeroed buffer of the model's size and id.
-    explicit PendingReport(const HIDReport& model)
-        : m_report(model.size(), model.reportId()), m_fillerFrom(m_report.bufferSize()) {}
-
-    HIDReport& report() { return m_report; }
-    const HIDReport& report() const { return m_report; }
-    uint8_t* pixels() { return m_report.buffer() + ScreenOutputReport::kPixelsOffset; }
-
-    // The header (x, y, width, rows) and the 0xCD filler after pixelBytes of pixels; only bytes that change are
-    // written.
-    void frame(uint32_t x, uint32_t y, uint32_t width, uint32_t rows, std::size_t pixelBytes) {
-        static_assert(ScreenOutputReport::kYOffset == ScreenOutputReport::kXOffset + 2 &&
-                      ScreenOutputReport::kWidthOffset == ScreenOutputReport::kXOffset + 4 &&
-                      ScreenOutputReport::kRowsOffset == ScreenOutputReport::kXOffset + 6);
-        const uint64_t header = uint64_t(x & 0xFFFF) | uint64_t(y & 0xFFFF) << 16 | uint64_t(width & 0xFFFF) << 32 |
-                                uint64_t(rows & 0xFFFF) << 48;
-        uint8_t* bytes = m_report.buffer();
-        if (header != m_header) {
-            uint8_t little[8];
-            for (std::size_t i = 0; i < sizeof little; ++i)
-                little[i] = uint8_t(header >> (8 * i));
-            std::memcpy(bytes + ScreenOutputReport::kXOffset, little, sizeof little);
-            m_header = header;
-        }
-        const std::size_t pixelsEnd = ScreenOutputReport::kPixelsOffset + pixelBytes;
-        if (pixelsEnd != m_fillerFrom) {
-            if (pixelsEnd < m_fillerFrom)
-                std::memset(bytes + pixelsEnd, ScreenOutputReport::kFiller, m_fillerFrom - pixelsEnd);
-            m_fillerFrom = pixelsEnd;
+    // Report slot s * groups + g holds strip s, row group g: its header and its 0xCD filler after the pixels are
+    // written unless the queue holds that layout already.
+    void prepare(uint8_t reportId, std::size_t reportSize, const StripLayout& layout) {
+        const std::size_t count = std::size_t(layout.strips()) * layout.groups();
+        if (reportSize == m_reportSize && reportId == m_reportId && layout == m_layout && count == m_count)
+            return;
+        m_reportId = reportId;
+        m_reportSize = reportSize;
+        m_layout = layout;
+        m_count = count;
+        m_bytes.resize(count * reportSize);
+        for (uint32_t s = 0, slot = 0; s < layout.strips(); ++s) {
+            for (uint32_t g = 0; g < layout.groups(); ++g, ++slot)
+                frame(m_bytes.data() + slot * reportSize, layout.x + s * layout.stripWidth,
+                      layout.y + g * layout.rowsPerReport, layout.widthOf(s), layout.rowsOf(g),
+                      std::size_t(layout.rowsOf(g)) * layout.widthOf(s) * layout.unitBytes);
         }
     }
 
+    uint8_t* pixels(std::size_t slot) { return m_bytes.data() + slot * m_reportSize + ScreenOutputReport::kPixelsOffset; }
+    // The reports, as the device takes them.
+    std::span<const uint8_t> reports() const { return m_bytes; }
+    std::size_t reportSize() const { return m_reportSize; }
+
 private:
-    HIDReport m_report;
-    uint64_t m_header = 0; // x, y, width and rows from the low bits: zero in a new buffer
-    std::size_t m_fillerFrom;
+    // The id, the header (x, y, width, rows; 16-bit little-endian each) and the filler after pixelBytes of pixels.
+    void frame(uint8_t* report, uint32_t x, uint32_t y, uint32_t width, uint32_t rows, std::size_t pixelBytes) const {
+        report[0] = m_reportId;
+        const uint32_t fields[] = {x, y, width, rows};
+        for (std::size_t i = 0; i < 4; ++i) {
+            report[ScreenOutputReport::kXOffset + 2 * i] = uint8_t(fields[i]);
+            report[ScreenOutputReport::kXOffset + 2 * i + 1] = uint8_t(fields[i] >> 8);
+        }
+        const std::size_t pixelsEnd = ScreenOutputReport::kPixelsOffset + pixelBytes;
+        std::memset(report + pixelsEnd, ScreenOutputReport::kFiller, m_reportSize - pixelsEnd);
+    }
+
+    std::vector<uint8_t> m_bytes;
+    uint8_t m_reportId = 0;
+    std::size_t m_reportSize = 0;
+    std::size_t m_count = 0;
+    StripLayout m_layout;
 };
 
 class DisplayUnit {
@@ -87,7 +114,7 @@ public:
     HIDReport& reportBuffer() { return m_report; }
     // The output reports of a picture region of several strips, filled row after row and then sent strip by strip;
     // as many as the largest such region took, each the size of the report buffer.
-    std::vector<PendingReport>& pendingReports() { return m_pending; }
+    ReportQueue& reportQueue() { return m_queue; }
 
     // Reads the settings report, sets the chunk size when unset (240 for the listed products of the maker, else
     // 256), and sizes the bulk frame buffer (with a bulk device) or the report buffer (without).
@@ -106,7 +133,7 @@ private:
     std::mutex m_mutex;
     HIDReport m_settings;
     HIDReport m_report;
-    std::vector<PendingReport> m_pending;
+    ReportQueue m_queue;
     uint32_t m_chunkSize = 0;
     std::unique_ptr<OVUCDevice> m_ownedBulk;
     OVUCDevice* m_bulk = nullptr;

@@ -139,18 +139,27 @@ bool HIDDevice::setFeature(const HIDReport& report) {
 }
 
 bool HIDDevice::writeOutputReport(const HIDReport& report) {
+    return writeOutputReports(std::span<const uint8_t>(report.buffer(), report.bufferSize()), report.bufferSize());
+}
+
+bool HIDDevice::writeOutputReports(std::span<const uint8_t> reports, size_t reportSize) {
     const auto handle = m_hidImpl->handle();
-    if (!handle) {
+    if (!handle || reportSize == 0 || reports.empty() || reports.size() % reportSize != 0) {
         return false;
     }
+    // A report shorter than the device's output report goes out padded with zeros.
     const size_t outputLength = m_hidImpl->outputReportLength();
-    if (report.bufferSize() >= outputLength) {
-        return handle->writeReport(std::span<const uint8_t>(report.buffer(), report.bufferSize()), kWriteTimeoutMs,
-                                   nullptr) == DeviceStatus::kSuccess;
+    std::vector<uint8_t> padded(reportSize < outputLength ? outputLength : 0, 0);
+    bool all = true;
+    for (size_t at = 0; at < reports.size(); at += reportSize) {
+        std::span<const uint8_t> report = reports.subspan(at, reportSize);
+        if (!padded.empty()) {
+            std::memcpy(padded.data(), report.data(), reportSize);
+            report = padded;
+        }
+        all = handle->writeReport(report, kWriteTimeoutMs, nullptr) == DeviceStatus::kSuccess && all;
     }
-    std::vector<uint8_t> padded(outputLength, 0);
-    std::memcpy(padded.data(), report.buffer(), report.bufferSize());
-    return handle->writeReport(padded, kWriteTimeoutMs, nullptr) == DeviceStatus::kSuccess;
+    return all;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace OV::QHL2 {
@@ -62,6 +63,11 @@ public:
     // Pads a report shorter than the device's output report length with zeros. Waits at most 500 ms, then
     // cancels the write and answers false.
     virtual bool writeOutputReport(const HIDReport& report);
+    // Writes the reports laid back to back in reports, reportSize bytes each (id first), in order, each as
+    // writeOutputReport writes one; every report is tried, also after one failed. The caller may reuse the bytes
+    // once the call returns. Answers whether all were written; false without a report or for a size that does not
+    // divide the bytes.
+    virtual bool writeOutputReports(std::span<const uint8_t> reports, size_t reportSize);
     virtual bool setFeature(const HIDReport& report);
 
     // Set before startReading: the callback runs on the reading thread.

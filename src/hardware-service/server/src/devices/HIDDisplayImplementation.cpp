@@ -240,58 +240,37 @@ bool HIDDisplayImplementation::sendReport(HIDReport& report, HIDDevice& device, 
 bool HIDDisplayImplementation::writeHIDStrips(DisplayUnit& unit, HIDDevice& device, const UIA::Picture& picture,
                                               const Rect& rect, uint32_t stripWidth, uint32_t rowsPerReport,
                                               uint32_t unitBytes) {
+    const StripLayout layout{uint32_t(rect.x0),   uint32_t(rect.y0), uint32_t(rect.width()), uint32_t(rect.height()),
+                             stripWidth,          rowsPerReport,     unitBytes};
+    const uint32_t strips = layout.strips();
+    const uint32_t groups = layout.groups();
+    ReportQueue& queue = unit.reportQueue();
+    queue.prepare(unit.reportBuffer().reportId(), unit.reportBuffer().bufferSize(), layout);
+
+    // Rows in the order the picture holds them, each row's strips into their reports in one call; the strips would
+    // read a part of every row in turn, which costs far more than a whole row where the picture has left the caches.
     const uint32_t format = m_pixelFormat;
-    const uint32_t across = uint32_t(rect.width());
-    const uint32_t rows = uint32_t(rect.height());
-    const uint32_t strips = (across + stripWidth - 1) / stripWidth;
-    const uint32_t groups = (rows + rowsPerReport - 1) / rowsPerReport;
-    const HIDReport& model = unit.reportBuffer();
-    std::vector<PendingReport>& pending = unit.pendingReports();
-    if (!pending.empty() && (pending.front().report().size() != model.size() ||
-                             pending.front().report().reportId() != model.reportId()))
-        pending.clear(); // the screen was initialised again
-    while (pending.size() < std::size_t(strips) * groups)
-        pending.emplace_back(model);
-
-    // Every report framed first: while the pixels go in, each further access to memory can be held up behind
-    // their stores (those to lines the cache has lost wait for them); a report framed as before writes nothing.
-    const uint32_t lastWidth = across - (strips - 1) * stripWidth;
-    for (uint32_t s = 0; s < strips; ++s) {
-        const uint32_t width = s + 1 < strips ? stripWidth : lastWidth;
-        for (uint32_t group = 0, ry = 0; group < groups; ++group, ry += rowsPerReport) {
-            const uint32_t count = std::min(rowsPerReport, rows - ry);
-            pending[std::size_t(s) * groups + group].frame(uint32_t(rect.x0) + s * stripWidth, uint32_t(rect.y0) + ry,
-                                                           width, count, std::size_t(count) * width * unitBytes);
-        }
-    }
-
-    // Rows in the order the picture holds them; the strips would read a part of every row in turn, which costs far
-    // more than a whole row where the picture has left the caches.
-    const PixelEncoder::RowConverter convert = PixelEncoder::rowConverter(format);
+    const PixelEncoder::StripConverter convert = PixelEncoder::stripConverter(format);
     const std::size_t stride = std::size_t(picture.width());
     const UIA::PicturePoint origin = picture.origin();
     const uint32_t* row =
         picture.pixels() + std::size_t(int64_t(rect.y0) + origin.y) * stride + std::size_t(int64_t(rect.x0) + origin.x);
-    bool all = true;
+    std::vector<uint8_t*> outs(strips); // where each strip's part of the next row goes
     for (uint32_t group = 0; group < groups; ++group) {
-        const uint32_t count = std::min(rowsPerReport, rows - group * rowsPerReport);
-        for (uint32_t r = 0; r < count; ++r, row += stride) {
-            for (uint32_t s = 0; s < strips; ++s) {
-                const uint32_t width = s + 1 < strips ? stripWidth : lastWidth;
-                uint8_t* cursor = pending[std::size_t(s) * groups + group].pixels() + std::size_t(r) * width * unitBytes;
-                if (convert)
-                    convert(cursor, row + std::size_t(s) * stripWidth, width);
-                else
-                    PixelEncoder::writePixels(row + std::size_t(s) * stripWidth, width, format, cursor);
+        for (uint32_t s = 0; s < strips; ++s)
+            outs[s] = queue.pixels(std::size_t(s) * groups + group);
+        for (uint32_t r = layout.rowsOf(group); r > 0; --r, row += stride) {
+            if (convert) {
+                convert(outs, row, stripWidth, layout.width);
+                for (uint32_t s = 0; s < strips; ++s)
+                    outs[s] += std::size_t(layout.widthOf(s)) * unitBytes;
+            } else {
+                for (uint32_t s = 0; s < strips; ++s)
+                    PixelEncoder::writePixels(row + std::size_t(s) * stripWidth, layout.widthOf(s), format, outs[s]);
             }
         }
-        // The first strip's reports go first: each as soon as its rows are in.
-        all = device.writeOutputReport(pending[group].report()) && all;
     }
-
-    for (std::size_t i = groups; i < std::size_t(strips) * groups; ++i)
-        all = device.writeOutputReport(pending[i].report()) && all;
-    return all;
+    return device.writeOutputReports(queue.reports(), queue.reportSize());
 }
 
 bool HIDDisplayImplementation::writeHIDRegion(DisplayUnit& unit, const UIA::Picture& picture, const Rect& region) {

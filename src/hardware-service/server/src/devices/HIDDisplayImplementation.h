@@ -117,8 +117,7 @@ private:
     static bool sendReport(HIDReport& report, HIDDevice& device, uint32_t x, uint32_t y, uint32_t width, uint32_t rows,
                            std::size_t pixelBytes, std::size_t* fillerFrom = nullptr);
     // The colour region of several strips as output reports, sent strip by strip: every row of the picture
-    // converted into the reports of its strips; the first strip's reports go out as their rows come in, the others
-    // after the last row.
+    // converted into the queued reports of its strips, then all reports handed to the device in one call.
     bool writeHIDStrips(DisplayUnit& unit, HIDDevice& device, const UIA::Picture& picture, const Rect& rect,
                         uint32_t stripWidth, uint32_t rowsPerReport, uint32_t unitBytes);
     bool writeFrameRows(DisplayUnit& unit, HIDDevice& device, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
