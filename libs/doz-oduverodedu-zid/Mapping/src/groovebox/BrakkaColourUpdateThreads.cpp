@@ -10,6 +10,7 @@
 #include "OV/QHL2/LedColourPalette.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <tuple>
@@ -192,6 +193,16 @@ void rebuildTemplateList(MapHandlerUpdateThread& thread, const MapHandlerUpdateT
             thread.templateList.add(entry->templateName().empty() ? std::string_view("<unnamed>")
                                                                   : std::string_view(entry->templateName()));
     }
+}
+
+// An encoder in the values mode only asks for a draw and is left to its assignment; true when the mode is that one.
+// No screen data is read: the mode is read as the worker reads it (setScreenMode stores it atomically), so that the
+// encoder's MIDI does not wait for the screen-data lock.
+bool requestForValuesMode(MapHandlerUpdateThread& thread) {
+    if (std::atomic_ref<uint32_t>(thread.screenMode).load(std::memory_order_relaxed) != ScreenValues)
+        return false;
+    thread.requestUpdate(0);
+    return true;
 }
 
 // The list encoder rows both colour models share; true when the mode has them.
@@ -387,6 +398,8 @@ uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int3
 }
 
 bool MapUpdateThread::handleScreenEncoder(uint32_t encoder, float delta) {
+    if (requestForValuesMode(*this))
+        return false;
     const auto data = lockScreenData();
     bool consumed = false;
     if (!scrollColourList(*this, encoder, delta, consumed, {&pageList, &padPageList, nullptr, nullptr}))
@@ -736,6 +749,8 @@ uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int3
 }
 
 bool MapUpdateThread::handleScreenEncoder(uint32_t encoder, float delta) {
+    if (requestForValuesMode(*this))
+        return false;
     {
         const auto data = lockScreenData();
         bool consumed = false;
