@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -177,7 +178,8 @@ protected:
     ControllerMap& map() { return *handler->getCurrentTemplate(); }
     Assignment& assignmentOf(uint32_t controlId) {
         Assignment* a = map().findAssignmentByControlId(controlId);
-        EXPECT_NE(a, nullptr) << std::hex << controlId;
+        if (a == nullptr) // gtest reports the exception as the test's failure
+            throw std::runtime_error("no assignment for control " + std::to_string(controlId));
         return *a;
     }
     const Assignment& knob() { return assignmentOf(ControlClass::Knob | 0); }
