@@ -10,6 +10,7 @@
 #include "OV/QHL2/LedColourPalette.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <tuple>
@@ -153,37 +154,6 @@ void fillColourPads(MapHandlerUpdateThread& thread, const ControllerMap* map) {
     }
 }
 
-using BrakkaStudio::SeenValues;
-
-// Whether a lit state of the assignment depends on its held state (its settings decide, which change only with a
-// full fill): Assignment::isLit reads it for toggle and trigger controls whose LED shows their own state.
-bool litStateReadsPressed(const Assignment* a) {
-    if (a == nullptr || (!a->canShowLedFeedback() && !isMcuType(a->messageType)) || !a->isLedOnIfDown())
-        return false;
-    return a->behavior() == IButtonAssignment::BehaviorToggle || a->behavior() == IButtonAssignment::BehaviorTrigger;
-}
-
-// False when the assignment (none: all zero) still holds the values seen; the values seen become its values. The
-// held state counts only where the record reads it (withPressed). Field by field, so that no copy of the whole is
-// read back while its parts are still being written.
-bool takeValues(SeenValues& seen, const Assignment* a, bool withPressed) {
-    const bool enabled = a != nullptr && a->enabled;
-    const int32_t pressed = a != nullptr && withPressed ? a->button.pressed : 0;
-    const int32_t lastValue = a != nullptr ? a->lastValue : 0;
-    const int32_t lastExtValue = a != nullptr ? a->lastExtValue : 0;
-    const uint32_t normalized = a != nullptr ? std::bit_cast<uint32_t>(a->normalizedValue) : 0;
-    const bool moved = !seen.valid || seen.enabled != enabled || seen.pressed != pressed ||
-                       seen.lastValue != lastValue || seen.lastExtValue != lastExtValue ||
-                       seen.normalized != normalized;
-    seen.valid = true;
-    seen.enabled = enabled;
-    seen.pressed = pressed;
-    seen.lastValue = lastValue;
-    seen.lastExtValue = lastExtValue;
-    seen.normalized = normalized;
-    return moved;
-}
-
 // The values of a button record and its lit state; a record without an assignment stays as the last fill left it.
 // True when the record changed.
 bool refreshButton(ButtonValueRecord& record, const Assignment* a) {
@@ -225,6 +195,16 @@ void rebuildTemplateList(MapHandlerUpdateThread& thread, const MapHandlerUpdateT
     }
 }
 
+// An encoder in the values mode only asks for a draw and is left to its assignment; true when the mode is that one.
+// No screen data is read: the mode is read as the worker reads it (setScreenMode stores it atomically), so that the
+// encoder's MIDI does not wait for the screen-data lock.
+bool requestForValuesMode(MapHandlerUpdateThread& thread) {
+    if (std::atomic_ref<uint32_t>(thread.screenMode).load(std::memory_order_relaxed) != ScreenValues)
+        return false;
+    thread.requestUpdate(0);
+    return true;
+}
+
 // The list encoder rows both colour models share; true when the mode has them.
 bool scrollColourList(MapHandlerUpdateThread& thread, uint32_t encoder, float delta, bool& consumed,
                       const std::array<DisplayList*, 4>& collections) {
@@ -262,6 +242,33 @@ bool scrollColourList(MapHandlerUpdateThread& thread, uint32_t encoder, float de
     }
     default:
         return false;
+    }
+}
+
+// The record bit of a control whose record a values refresh reads (0 for any other control): page buttons 0-7,
+// knobs 8-15, group buttons 16-23, pad slots 24-39.
+uint64_t studioRecordBitOfControl(uint32_t controlId) {
+    static constexpr auto kRecordOfButton = [] {
+        std::array<int8_t, 0x48> records{};
+        records.fill(-1);
+        for (int8_t i = 0; i < 8; ++i) {
+            records[kStudioPageButtons[i] & 0xFFu] = i;
+            records[kStudioGroupButtons[i] & 0xFFu] = static_cast<int8_t>(16 + i);
+        }
+        return records;
+    }();
+    const uint32_t number = controlId & ~ControlClass::Mask;
+    switch (controlId & ControlClass::Mask) {
+    case ControlClass::Button:
+        return number < kRecordOfButton.size() && kRecordOfButton[number] >= 0 ? uint64_t(1) << kRecordOfButton[number]
+                                                                               : 0;
+    case ControlClass::Knob:
+        return number < 8 ? uint64_t(1) << (8 + number) : 0;
+    case ControlClass::PadTrigger:
+        // The slot numbering is its own inverse: pad p sits in slot padIndexOfSlot(p).
+        return number < MapHandlerUpdateThread::kPads ? uint64_t(1) << (24 + padIndexOfSlot(number)) : 0;
+    default:
+        return 0;
     }
 }
 
@@ -391,6 +398,8 @@ uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int3
 }
 
 bool MapUpdateThread::handleScreenEncoder(uint32_t encoder, float delta) {
+    if (requestForValuesMode(*this))
+        return false;
     const auto data = lockScreenData();
     bool consumed = false;
     if (!scrollColourList(*this, encoder, delta, consumed, {&pageList, &padPageList, nullptr, nullptr}))
@@ -507,20 +516,12 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
     if (screenMode != mode || valuesFilledFrom != map || padsFilledFrom != map)
         return false;
     markPad(*this, controlId); // shown by the monitor page only
-    // Only the values: the names, colours, page lists and MCU texts of the last fill still hold. A draw is asked
-    // for only when a record changed.
-    RefreshSources& sources = refreshSources(map);
-    // First which records' assignments moved (one short pass over the 40 assignments), then only those records are
-    // read again.
-    static_assert(kRefreshed <= 64, "one bit a record");
-    uint64_t moved = 0;
-    for (size_t i = 0; i < kRefreshed; ++i)
-        moved |= uint64_t(takeValues(sources.seen[i], sources.assignments[i], (sources.readsPressed >> i & 1) != 0))
-                 << i;
+    // Only the values of the records whose assignments moved: the names, colours, page lists and MCU texts of the
+    // last fill still hold. A draw is asked for only when a record changed.
     bool changed = false;
-    for (; moved != 0; moved &= moved - 1) {
+    for (uint64_t moved = movedRecords(lookUpRefreshSources(map)); moved != 0; moved &= moved - 1) {
         const size_t i = static_cast<size_t>(std::countr_zero(moved));
-        const Assignment* a = sources.assignments[i];
+        const Assignment* a = m_sources.assignments[i];
         if (i < 8)
             changed |= refreshButton(buttonValues[i], a);
         else if (i < 16)
@@ -535,9 +536,36 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
     return true;
 }
 
-MapUpdateThread::RefreshSources& MapUpdateThread::refreshSources(const ControllerMap* map) {
+void MapUpdateThread::noteControlEvent(uint32_t controlId) {
+    if (const uint64_t bit = studioRecordBitOfControl(controlId); bit != 0)
+        m_controlEvents.fetch_or(bit, std::memory_order_relaxed);
+}
+
+uint64_t MapUpdateThread::movedRecords(bool lookedUp) {
+    static_assert(kRefreshed <= 64, "one bit a record");
+    constexpr uint64_t kAll = kRefreshed == 64 ? ~uint64_t(0) : (uint64_t(1) << kRefreshed) - 1;
+    uint64_t moved = m_controlEvents.exchange(0, std::memory_order_relaxed);
+    if (m_sources.groove == nullptr)
+        return kAll; // a template that keeps no journal: every record
+    ValueJournal& journal = m_sources.groove->shownValuesJournal();
+    if (lookedUp || journal.overflowed()) {
+        moved = kAll;
+    } else {
+        for (const ValueJournal::Entry& entry : journal.entries()) {
+            // Most moved assignments are read by no record (pages that are not current): the filter turns them away.
+            if (entry.assignment == nullptr || !m_sources.filter.test(RefreshSources::filterBit(entry.assignment)))
+                continue;
+            for (size_t i = 0; i < kRefreshed; ++i)
+                moved |= uint64_t(m_sources.assignments[i] == entry.assignment) << i;
+        }
+    }
+    journal.clear();
+    return moved;
+}
+
+bool MapUpdateThread::lookUpRefreshSources(const ControllerMap* map) {
     if (m_sources.map == map && m_sources.groove != nullptr && m_sources.layout == m_sources.groove->layoutGeneration())
-        return m_sources;
+        return false;
     m_sources = RefreshSources{};
     m_sources.groove = dynamic_cast<const GrooveMap*>(map);
     // Only a groove-box template tells when its lookups change; any other one is looked up on every refresh.
@@ -550,12 +578,10 @@ MapUpdateThread::RefreshSources& MapUpdateThread::refreshSources(const Controlle
     }
     for (uint32_t slot = 0; slot < kPads; ++slot) // litState reads enabled
         m_sources.assignments[24 + slot] = assignmentOf(map, kPadTrigger + padIndexOfSlot(slot));
-    for (size_t i = 0; i < kRefreshed; ++i) {
-        const bool litRecord = i < 8 || i >= 16; // the knob records show no lit state
-        if (litRecord && litStateReadsPressed(m_sources.assignments[i]))
-            m_sources.readsPressed |= uint64_t(1) << i;
-    }
-    return m_sources;
+    for (const Assignment* a : m_sources.assignments)
+        if (a != nullptr)
+            m_sources.filter.set(RefreshSources::filterBit(a));
+    return true;
 }
 
 void MapUpdateThread::onStateChanged(bool changed) {
@@ -723,6 +749,8 @@ uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int3
 }
 
 bool MapUpdateThread::handleScreenEncoder(uint32_t encoder, float delta) {
+    if (requestForValuesMode(*this))
+        return false;
     {
         const auto data = lockScreenData();
         bool consumed = false;

@@ -166,6 +166,7 @@ void BrakkaStudio::MapHandler::updateTransportState(bool on, bool connected) {
 void BrakkaStudio::MapHandler::reportTouchedControl(uint32_t controlId, bool enabled, bool pressed) {
     MapHandlerUT::reportTouchedControl(controlId, enabled, pressed);
     m_ledPass->plan.noteControlEvent(currentTemplate, controlId);
+    updateThread().noteControlEvent(controlId);
     if (controlId == kStudioLevelControl && updateLevelMeters(currentTemplate))
         updateThread().requestLEDRefresh();
 }

@@ -92,6 +92,7 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
         if (!a->enabled || !a->processMidiInput(words, fromOwnOutput))
             return;
         m_valueJournal.record(a);
+        m_shownValuesJournal.record(a);
         if (!changed)
             changed = m_listeners->isConsulted(a);
     });

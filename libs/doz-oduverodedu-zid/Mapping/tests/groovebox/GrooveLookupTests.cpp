@@ -14,7 +14,9 @@
 
 #include <bit>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -375,7 +377,7 @@ TEST_F(KeptLookups, StudioPadsGroupsEditsAndHostInput) {
     });
 }
 
-// The Studio in the values mode with its worker stopped: a knob turn refreshes the value records from the
+// The Studio in the values mode with its worker stopped: control events refresh the value records from the
 // assignments the template's lookup finds now.
 class StudioValueRefresh : public ::testing::Test {
 protected:
@@ -392,15 +394,153 @@ protected:
     }
     void TearDown() override { handler->setController(nullptr); }
 
-    void turn(float movement) { handler->onEncoderEvents(Testing::valueMessage(Codes::EncoderEvents, {{0, movement}})); }
-    void hit(uint32_t pad) { handler->onPadEvents(Testing::padMessage({{pad, 1, 0.8f}})); }
+    void turn(float movement, uint32_t knob = 0) {
+        handler->onEncoderEvents(Testing::valueMessage(Codes::EncoderEvents, {{knob, movement}}));
+    }
+    void pad(uint32_t index, uint32_t kind) { handler->onPadEvents(Testing::padMessage({{index, kind, 0.8f}})); }
+    void hit(uint32_t index) { pad(index, 1); }
+    void press(uint32_t button, bool down) { handler->onButtonEvents(Testing::buttonMessage({{button, down}})); }
     ControllerMap& map() { return *handler->getCurrentTemplate(); }
-    const Assignment& knob() { return *map().findAssignmentByControlId(ControlClass::Knob | 0); }
+    Assignment& assignmentOf(uint32_t controlId) {
+        Assignment* a = map().findAssignmentByControlId(controlId);
+        if (a == nullptr) // gtest reports the exception as the test's failure
+            throw std::runtime_error("no assignment for control " + std::to_string(controlId));
+        return *a;
+    }
+    const Assignment& knob() { return assignmentOf(ControlClass::Knob | 0); }
+    // An editor edit of the control's assignment; the handler reports it as a change of more than values.
+    void edit(uint32_t controlId, const std::function<void(Assignment&)>& change) {
+        Assignment copy;
+        ASSERT_TRUE(handler->getAssignmentCopyByControlId(controlId, copy)) << std::hex << controlId;
+        change(copy);
+        handler->setAssignment(copy, false);
+    }
+    // The follower's assignment takes the leader's message: the leader's output moves it too.
+    void shareMessage(uint32_t leader, uint32_t follower) {
+        const Assignment& source = assignmentOf(leader);
+        const int32_t type = source.messageType;
+        const uint32_t channel = source.midiChannel;
+        const uint32_t number = source.midiNumber;
+        edit(follower, [&](Assignment& a) {
+            a.setMessageType(type);
+            a.setMidiChannel(channel);
+            a.midiNumber = number;
+        });
+    }
 
     Testing::FakeController proxy;
     std::unique_ptr<BrakkaStudio::MapHandler> handler;
     BrakkaStudio::MapUpdateThread* thread = nullptr;
 };
+
+// What the values page shows of values: the records of the page buttons, knobs and group buttons, and the pads.
+std::vector<std::string> shownValues(const BrakkaStudio::MapUpdateThread& t) {
+    std::vector<std::string> lines;
+    char line[400];
+    const auto button = [&](const char* kind, size_t i, const ButtonValueRecord& r) {
+        std::snprintf(line, sizeof line, "%s %zu: %s f%d v%d l%.4f", kind, i, r.text.data(), r.flags, r.value,
+                      double(r.level));
+        lines.emplace_back(line);
+    };
+    for (size_t i = 0; i < 8; ++i) {
+        button("page button", i, t.buttonValues[i]);
+        const KnobValueRecord& k = t.knobValues[i];
+        std::snprintf(line, sizeof line, "knob %zu: %s f%d v%d c%d l%.4f", i, k.text.data(), k.flags, k.value,
+                      k.centre, double(k.level));
+        lines.emplace_back(line);
+        button("group button", i, t.groupButtonValues[i]);
+    }
+    for (size_t slot = 0; slot < MapHandlerUpdateThread::kPads; ++slot) {
+        std::snprintf(line, sizeof line, "pad slot %zu: %s lit %d colour %08X", slot, t.padNames[slot].data(),
+                      int(t.padLit[slot]), t.padColours[slot]);
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+// What a full fill from the template shows now, on a thread of its own.
+std::vector<std::string> fullFill(const ControllerMap& map) {
+    BrakkaStudio::MapUpdateThread fresh(nullptr);
+    fresh.fillValues(&map);
+    fresh.fillPads(&map);
+    return shownValues(fresh);
+}
+
+// Every step leaves the records as a full fill from the template would: the refresh reads again each record whose
+// assignment an event of its control or MIDI (the template's own output, the host's) moved.
+TEST_F(StudioValueRefresh, MatchesAFullFillAfterEveryStep) {
+    namespace C = ControlClass;
+    constexpr uint32_t kPageButton0 = 0x40, kPageButton3 = 0x41, kGroupB = 0x13;
+    struct Step {
+        const char* name;
+        std::function<void()> take;
+    };
+    const std::vector<Step> steps = {
+        {"knob 0 turned", [&] { turn(0.25f); }},
+        {"knob 7 turned back", [&] { turn(-0.25f, 7); }},
+        {"pad 0 hit", [&] { hit(0); }},
+        {"pad 0 released", [&] { pad(0, 3); }},
+        {"pad 6 pressure", [&] { pad(6, 4); }},
+        {"page button 1 pressed", [&] { press(kPageButton0, true); }},
+        {"page button 1 released", [&] { press(kPageButton0, false); }},
+        {"group button B pressed", [&] { press(kGroupB, true); }},
+        {"group button B released", [&] { press(kGroupB, false); }},
+        {"knob 1 takes the message of knob 0", [&] { shareMessage(C::Knob | 0, C::Knob | 1); }},
+        {"knob 0 turned, knob 1 follows", [&] { turn(0.5f); }},
+        {"knob 0 turned back", [&] { turn(-0.25f); }},
+        {"MIDI moved more elsewhere than the journal holds",
+         [&] {
+             const Assignment* elsewhere = map().getPageCollection(1, 0)->getPage(1)->findAssignmentByControlId(
+                 C::PadTrigger | 0); // a pad of a group that is not current
+             ASSERT_NE(elsewhere, nullptr);
+             ValueJournal& journal = dynamic_cast<GrooveMap&>(map()).shownValuesJournal();
+             for (size_t i = 0; i < ValueJournal::kCapacity; ++i)
+                 journal.record(elsewhere);
+         }},
+        {"knob 0 turned past the full journal, knob 1 follows", [&] { turn(0.25f); }},
+        {"page button 4 takes the message of page button 1",
+         [&] { shareMessage(C::Button | kPageButton0, C::Button | kPageButton3); }},
+        {"page button 1 pressed, 4 follows", [&] { press(kPageButton0, true); }},
+        {"page button 1 released, 4 follows", [&] { press(kPageButton0, false); }},
+        {"pad 3 a control change toggle lit while held",
+         [&] {
+             edit(C::PadTrigger | 3, [](Assignment& a) {
+                 a.setMessageType(MsgControlChange);
+                 a.setBehavior(IButtonAssignment::BehaviorToggle, true);
+                 a.setOnIfDown(true, false);
+             });
+         }},
+        {"pad 3 hit (on)", [&] { hit(3); }},
+        {"pad 3 released", [&] { pad(3, 3); }},
+        {"pad 3 hit (off, held)", [&] { hit(3); }},
+        {"pad 3 released (off)", [&] { pad(3, 3); }},
+        {"the host moves knob 2",
+         [&] {
+             const Assignment& k = assignmentOf(C::Knob | 2);
+             handler->onMidiIn(Testing::midiMessage(0, {packMidiWord(0xB0 + k.midiChannel, k.midiNumber, 99)}));
+         }},
+        {"knob 2 turned", [&] { turn(0.25f, 2); }},
+        {"second knob page selected", [&] { handler->selectSectionPage(0, 1, true); }},
+        {"knob 0 of that page turned", [&] { turn(0.25f); }},
+        {"pad 0 disabled by the editor", [&] { edit(C::PadTrigger | 0, [](Assignment& a) { a.enabled = false; }); }},
+        {"pad 0 hit while disabled", [&] { hit(0); }},
+        {"page button 1 takes the message of pad 15", [&] { shareMessage(C::PadTrigger | 15, C::Button | kPageButton0); }},
+        {"many pads at once, pad 15 last",
+         [&] {
+             std::vector<Testing::PadEvent> all;
+             for (uint32_t p = 0; p < 16; ++p)
+                 for (uint32_t kind : {1u, 4u, 3u, 1u})
+                     all.push_back(Testing::PadEvent{p, kind, 0.5f});
+             handler->onPadEvents(Testing::padMessage(all));
+         }},
+        {"pad 15 released", [&] { pad(15, 3); }},
+    };
+    ASSERT_EQ(shownValues(*thread), fullFill(map())) << "after coming online";
+    for (const Step& step : steps) {
+        step.take();
+        ASSERT_EQ(shownValues(*thread), fullFill(map())) << "after " << step.name;
+    }
+}
 
 TEST_F(StudioValueRefresh, FollowsTheKnobOfTheCurrentPage) {
     turn(0.25f);
@@ -417,39 +557,41 @@ TEST_F(StudioValueRefresh, FollowsTheKnobOfTheCurrentPage) {
     EXPECT_NE(thread->knobValues[0].value, first->lastValue);
 }
 
+// The host lights the pad and the editor disables it, as they do: each reports its change.
 TEST_F(StudioValueRefresh, PadsShowTheirEnabledStateOfNow) {
     hit(0);
     hit(0);
-    Assignment& pad = *map().findAssignmentByControlId(ControlClass::PadTrigger | 0);
+    const Assignment& lit = assignmentOf(ControlClass::PadTrigger | 0);
     const size_t slot = 0; // pad 0 is in slot 0
-    pad.setValue(127, false);
-    pad.lastExtValue = 127;
-    ASSERT_TRUE(pad.isLit());
+    handler->onMidiIn(Testing::midiMessage(0, {packMidiWord(0x90 + lit.midiChannel, lit.midiNumber, 127)}));
+    ASSERT_TRUE(lit.isLit());
     turn(0.25f);
     EXPECT_EQ(thread->padLit[slot], 1);
-    pad.enabled = false;
+    edit(ControlClass::PadTrigger | 0, [](Assignment& a) { a.enabled = false; });
     turn(-0.25f);
     EXPECT_EQ(thread->padLit[slot], 0);
 }
 
 // A toggle pad whose LED shows its own state is lit while held: the held state alone moves what the screen shows.
 TEST_F(StudioValueRefresh, PadsShowTheirHeldStateWhereTheirLitStateReadsIt) {
-    Assignment copy;
-    ASSERT_TRUE(handler->getAssignmentCopyByControlId(ControlClass::PadTrigger | 0, copy));
-    copy.setBehavior(IButtonAssignment::BehaviorToggle, true);
-    copy.setOnIfDown(true, false);
-    handler->setAssignment(copy, false);
+    edit(ControlClass::PadTrigger | 0, [](Assignment& a) {
+        a.setMessageType(MsgControlChange); // a note pad keeps no held state
+        a.setBehavior(IButtonAssignment::BehaviorToggle, true);
+        a.setOnIfDown(true, false);
+    });
     turn(0.25f);
-    Assignment& pad = *map().findAssignmentByControlId(ControlClass::PadTrigger | 0);
+    const Assignment& toggle = assignmentOf(ControlClass::PadTrigger | 0);
     const size_t slot = 0; // pad 0 is in slot 0
     ASSERT_EQ(thread->padLit[slot], 0);
-    pad.button.pressed = 1;
-    ASSERT_TRUE(pad.isLit());
-    turn(-0.25f);
-    EXPECT_EQ(thread->padLit[slot], 1);
-    pad.button.pressed = 0;
-    turn(0.25f);
-    EXPECT_EQ(thread->padLit[slot], 0);
+    hit(0);
+    EXPECT_EQ(thread->padLit[slot], 1) << "on and held";
+    pad(0, 3);
+    EXPECT_EQ(thread->padLit[slot], 1) << "on";
+    hit(0);
+    ASSERT_LT(toggle.normalizedValue, 0.5f);
+    EXPECT_EQ(thread->padLit[slot], 1) << "off but held";
+    pad(0, 3);
+    EXPECT_EQ(thread->padLit[slot], 0) << "off";
 }
 
 } // namespace

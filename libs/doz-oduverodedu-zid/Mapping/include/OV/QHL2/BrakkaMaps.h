@@ -117,6 +117,10 @@ public:
     // The assignments that MIDI moved (processMidiInput) and the controls whose events the handler took; the
     // handler's LED pass clears it.
     ValueJournal& valueJournal() { return m_valueJournal; }
+    // The assignments that MIDI moved since a screen's value refresh last took them (it clears the journal). Kept
+    // apart from valueJournal, which the LED pass clears; bookkeeping of its reader, not template content, so a
+    // reader holding the template read-only clears it too.
+    ValueJournal& shownValuesJournal() const { return m_shownValuesJournal; }
     // Expires with the template, so that what was kept for it is not taken for a later template at its address.
     std::weak_ptr<const int> lifetime() const { return m_lifetime; }
 
@@ -145,6 +149,7 @@ private:
     uint64_t m_layoutGeneration = 0;
     uint64_t m_keyGeneration = 0; // advanced with the key generation of the own store and of every page
     ValueJournal m_valueJournal;
+    mutable ValueJournal m_shownValuesJournal;
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
     std::unique_ptr<TemplateListeners> m_listeners;
     std::vector<std::unique_ptr<AssignmentMapCollBase>> m_collections;

@@ -15,6 +15,8 @@
 #include "OV/QHL2/MonoScreenPages.h"
 
 #include <array>
+#include <atomic>
+#include <bitset>
 #include <cstdint>
 
 namespace OV::QHL2 {
@@ -256,18 +258,6 @@ private:
 
 namespace BrakkaStudio {
 
-// The values of an assignment that control events move, as a value record was last refreshed from them (the held
-// state only where the record reads it); never valid after a look-up, so that the first refresh after a full fill
-// reads every assignment.
-struct SeenValues {
-    bool valid = false;
-    bool enabled = false;
-    int32_t pressed = 0;
-    int32_t lastValue = 0;
-    int32_t lastExtValue = 0;
-    uint32_t normalized = 0; // the bits of normalizedValue
-};
-
 // The Studio: two colour screens, four page collections, the settings page (mode 8) and the display calibration
 // page (mode 3).
 class MapUpdateThread : public GrooveUpdateThread, public DisplayDrawer {
@@ -279,6 +269,7 @@ public:
     void setController(ControllerBase* proxy) override;
     void onControlEvent(const ControllerMap* map, uint32_t controlId) override;
     bool refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) override;
+    void noteControlEvent(uint32_t controlId) override;
     void onStateChanged(bool changed) override;
     void onDeviceValueU(uint32_t key, uint32_t value) override;
     void onDeviceValueF(uint32_t key, float value) override;
@@ -337,22 +328,31 @@ private:
     // The records a values refresh reads again: the page buttons, knobs and group buttons (8 each), then the pads.
     static constexpr size_t kRefreshed = 24 + kPads;
     // The assignments of those records, looked up again only after a full fill or when the template's layout
-    // generation moved (an assignment stored, a page added, removed, moved or made current), and the values each
-    // record was last refreshed from: a record whose assignment still holds them already shows what a refresh
-    // gives (the settings it also reads change only with a full fill).
+    // generation moved (an assignment stored, a page added, removed, moved or made current). Between two refreshes
+    // an assignment moves only through an event of its control (noteControlEvent) or through MIDI (the template's
+    // shownValuesJournal); every other writer reports a change that fills the records in full.
     struct RefreshSources {
         const ControllerMap* map = nullptr; // null: look up again
         const GrooveMap* groove = nullptr;
         uint64_t layout = 0;
         std::array<const Assignment*, kRefreshed> assignments{};
-        std::array<SeenValues, kRefreshed> seen{};
-        uint64_t readsPressed = 0; // bit i: record i shows a lit state that depends on the held state
+        std::bitset<1024> filter; // filterBit of every assignment
+        static size_t filterBit(const Assignment* a) {
+            return static_cast<size_t>((reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ull >> 54);
+        }
     };
-    RefreshSources& refreshSources(const ControllerMap* map);
+    // Looks the assignments up again unless they still hold for the template; true when it did.
+    bool lookUpRefreshSources(const ControllerMap* map);
+    // Bit i: record i to read again, from the controls' events and the template's journal; all bits when the journal
+    // overflowed or the sources were looked up again.
+    uint64_t movedRecords(bool lookedUp);
 
     StudioFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
     RefreshSources m_sources;
+    // Bit i: record i's control had an event since the last refresh (written inside the handler's event lock, read
+    // by the refresh under the screen-data lock).
+    std::atomic<uint64_t> m_controlEvents{0};
 };
 
 } // namespace BrakkaStudio

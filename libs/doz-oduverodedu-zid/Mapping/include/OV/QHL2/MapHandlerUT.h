@@ -47,6 +47,9 @@ public:
     void drawScreen(uint32_t) override {}
     // The drawer whose screens the screenshot buttons save; none until the family draws.
     virtual ScreenshotDrawer* screenshotDrawer() { return nullptr; }
+    // The handler took an event of the control (its assignment may have moved): a family whose refreshValues reads
+    // only what moved reads the control's record again. Called inside the event's writer lock.
+    virtual void noteControlEvent(uint32_t) {}
 
     // Knobs the settings page shows as touched (bit n: knob n), written by the handler without its lock.
     std::atomic<uint32_t> knobTouchMask{0};
