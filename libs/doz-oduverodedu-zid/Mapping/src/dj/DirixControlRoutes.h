@@ -3,8 +3,8 @@
 // Which stores of a DJ template hold each control, in the order a control event is offered to them: the template's
 // own store, then every page of the first collection and (three sections) of the third, pages in list order. An
 // event then visits the few assignments that hold its control instead of asking every store. Built for one layout
-// generation of the template (every stored assignment and every change of a page list or a current page advances
-// it); the current page is read when the event comes, so the index answers for any page that is current then.
+// generation of the template (every stored assignment and every change of a page list advances it); the current
+// page is read when the event comes, so switching pages keeps the index.
 
 #include "OV/QHL2/AssignmentMapColl.h"
 

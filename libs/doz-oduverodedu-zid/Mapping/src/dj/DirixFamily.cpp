@@ -129,7 +129,7 @@ DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit, Page
     watchLayoutWith(&m_layoutGeneration);
     // The first and, on the three-section models, the third collection: the mixer collection never sees events.
     for (size_t c = 0; c < m_info.sections; c += 2) {
-        m_collections[c]->watchLayoutWith(&m_layoutGeneration);
+        m_collections[c]->watchLayoutWith(&m_layoutGeneration, true); // the index reads current pages itself
         m_eventCollections[m_eventCollectionCount++] = m_collections[c].get();
     }
     // The builder lock is taken before the defaults are read, so that a build on another thread never lends its

@@ -218,7 +218,7 @@ private:
     size_t m_eventCollectionCount = 0;
     ChangedControls m_changedControls;
     // Advanced by every assignment stored in the own store or on a deck page, and by every change of a deck
-    // collection's page list or current page.
+    // collection's page list (not by a change of its current page).
     uint64_t m_layoutGeneration = 0;
     std::unique_ptr<DirixControlRoutes> m_routes;
     bool m_routesUsed = true;
