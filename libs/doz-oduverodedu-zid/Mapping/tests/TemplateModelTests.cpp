@@ -3,11 +3,11 @@
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/TemplateProperties.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -534,6 +534,42 @@ TEST(PageCollections, RemoveMoveAndSelect) {
     EXPECT_FALSE(moving.movePage(1, 1));
     EXPECT_FALSE(moving.selectPage(3));
     EXPECT_EQ(moving.currentPage()->displayName(), "B");
+}
+
+// The collection's counter moves with every change of the page list and every assignment stored on a page; a change
+// of the current page moves it only when the watch takes current pages too.
+TEST(PageCollections, LayoutWatchWithAndWithoutCurrentPages) {
+    struct Step {
+        const char* name;
+        std::function<void(AssignmentMapCollBase&)> change;
+        bool movesAlways;
+    };
+    const std::vector<Step> steps = {
+        {"page selected", [](AssignmentMapCollBase& p) { p.selectPage(1); }, false},
+        {"page pointer set", [](AssignmentMapCollBase& p) { p.setCurrentPage(p.getPage(0)); }, false},
+        {"assignment stored on a page",
+         [](AssignmentMapCollBase& p) {
+             p.getPage(2)->addAssignment(std::make_unique<Assignment>(KindButton, "X"), 0x10000F00, 0, true);
+         },
+         true},
+        {"page added", [](AssignmentMapCollBase& p) { p.addPage("D", false, 0); }, true},
+        {"page moved", [](AssignmentMapCollBase& p) { p.movePage(0, 2); }, true},
+        {"page removed", [](AssignmentMapCollBase& p) { p.removeCurrentPage(); }, true},
+        {"pages cleared", [](AssignmentMapCollBase& p) { p.clearPages(); }, true},
+    };
+    for (const bool pageListOnly : {false, true}) {
+        AssignmentMapColl<TestPage> pages("pages");
+        for (const char* name : {"A", "B", "C"})
+            pages.addPage(name, std::string(name) == "A", 0);
+        uint64_t generation = 0;
+        pages.watchLayoutWith(&generation, pageListOnly);
+        for (const Step& step : steps) {
+            const uint64_t before = generation;
+            step.change(pages);
+            EXPECT_EQ(generation != before, step.movesAlways || !pageListOnly)
+                << step.name << (pageListOnly ? " (page list only)" : "");
+        }
+    }
 }
 
 TEST(ControllerMapLookups, PagesAndOwnStore) {

@@ -58,9 +58,14 @@ void ControllerUpdateThread::wake() {
 }
 
 void ControllerUpdateThread::signal() {
+    // A signal the thread has not taken yet covers this one: the thread takes the requests after it takes the
+    // signal, so it sees every request made before this check (all four accesses are sequentially consistent).
+    if (m_signalPending.load())
+        return;
     {
         std::lock_guard lock(m_eventMutex);
         m_signalled = true;
+        m_signalPending.store(true);
     }
     m_eventCondition.notify_one();
 }
@@ -69,6 +74,7 @@ void ControllerUpdateThread::waitForSignal() {
     std::unique_lock lock(m_eventMutex);
     m_eventCondition.wait(lock, [this] { return m_signalled; });
     m_signalled = false;
+    m_signalPending.store(false);
 }
 
 void ControllerUpdateThread::sleepFor(uint32_t milliseconds) {

@@ -4,6 +4,7 @@
 #include "OV/QHL2/SpindraDirix.h"
 
 #include "DirixBuilders.h"
+#include "DirixControlRoutes.h"
 
 #include "OV/GP/SystemInfo.h"
 #include "OV/QHL2/Controller.h"
@@ -124,7 +125,13 @@ bool findDirixModel(std::string_view typeName, DirixModel& model) {
 
 DirixMap::DirixMap(DirixModel model, Collections collections, uint8_t unit, Pages pages)
     : ControllerMap(dirixModelInfo(model).typeName), m_info(dirixModelInfo(model)),
-      m_collections(std::move(collections)) {
+      m_collections(std::move(collections)), m_routes(std::make_unique<DirixControlRoutes>()) {
+    watchLayoutWith(&m_layoutGeneration);
+    // The first and, on the three-section models, the third collection: the mixer collection never sees events.
+    for (size_t c = 0; c < m_info.sections; c += 2) {
+        m_collections[c]->watchLayoutWith(&m_layoutGeneration, true); // the index reads current pages itself
+        m_eventCollections[m_eventCollectionCount++] = m_collections[c].get();
+    }
     // The builder lock is taken before the defaults are read, so that a build on another thread never lends its
     // temporary values to this one.
     std::optional<ScopedAssignmentDefaults> defaults;
@@ -211,14 +218,21 @@ bool DirixMap::processControlEvent(const ControlEvent& event, MidiWords& out) {
         silent.clear();
         return event.apply(*a, silent);
     };
+    if (m_routesUsed) {
+        if (!m_routes->isCurrent(m_layoutGeneration))
+            m_routes->rebuild(m_layoutGeneration, *this, eventCollections());
+        bool taken = false;
+        for (const DirixControlRoutes::Holder& holder : m_routes->holdersOf(event.controlId))
+            taken |= offer(holder.assignment) && holder.counts();
+        return taken;
+    }
     bool taken = offer(IMapAssignmentStorage::findAssignmentByControlId(event.controlId));
-    // The first and, on the three-section models, the third collection: every page follows, the current one counts.
-    for (size_t c = 0; c < m_info.sections; c += 2) {
-        const AssignmentMapCollBase& pages = *m_collections[c];
-        for (size_t p = 0; p < pages.pageCount(); ++p) {
-            AssignmentMap* page = pages.getPage(p);
+    // Every page follows, the current one counts.
+    for (const AssignmentMapCollBase* pages : eventCollections()) {
+        for (size_t p = 0; p < pages->pageCount(); ++p) {
+            AssignmentMap* page = pages->getPage(p);
             const bool tookIt = offer(page->IMapAssignmentStorage::findAssignmentByControlId(event.controlId));
-            taken |= tookIt && page == pages.currentPage();
+            taken |= tookIt && page == pages->currentPage();
         }
     }
     return taken;

@@ -81,6 +81,12 @@ bool listed(const std::array<int16_t, 2>& buttons, uint32_t button) {
     return std::find(buttons.begin(), buttons.end(), static_cast<int16_t>(button)) != buttons.end();
 }
 
+// One of the model's SHIFT and DECK buttons: the only section states the family's handlers register.
+bool isStateButton(const DirixModelInfo& info, uint32_t button) {
+    return std::any_of(info.stateButtons.begin(), info.stateButtons.end(),
+                       [button](int16_t state) { return state >= 0 && static_cast<uint32_t>(state) == button; });
+}
+
 } // namespace
 
 uint64_t DirixMapHandler::nowMilliseconds() const {
@@ -108,9 +114,11 @@ void DirixMapHandler::setController(ControllerBase* proxy) {
 }
 
 bool DirixMapHandler::handleNavigationButton(uint32_t controlId, bool pressed) {
-    if (MapHandler::handleNavigationButton(controlId, pressed))
-        return true;
     const uint32_t button = controlId & 0x0FFFFFFFu; // the button number, with or without its control class
+    // The base consumes section-state buttons only (the family has no navigation controls of the base's kind), so
+    // every other button skips its section look-ups.
+    if (isStateButton(m_info, button) && MapHandler::handleNavigationButton(controlId, pressed))
+        return true;
     switch (m_info.model) {
     case DirixModel::D2:
     case DirixModel::S5:

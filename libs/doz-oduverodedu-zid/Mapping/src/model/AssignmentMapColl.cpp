@@ -48,8 +48,9 @@ void AssignmentMapCollBase::clearPages() {
     layoutChanged();
 }
 
-void AssignmentMapCollBase::watchLayoutWith(uint64_t* generation) {
+void AssignmentMapCollBase::watchLayoutWith(uint64_t* generation, bool pageListOnly) {
     m_layoutWatch = generation;
+    m_pageListOnly = pageListOnly;
     for (const auto& page : m_pages)
         page->watchLayoutWith(generation);
     layoutChanged();
@@ -76,7 +77,7 @@ bool AssignmentMapCollBase::selectPage(size_t index) {
     if (index >= m_pages.size())
         return false;
     m_currentPage = m_pages[index].get();
-    layoutChanged();
+    currentPageChanged();
     return true;
 }
 

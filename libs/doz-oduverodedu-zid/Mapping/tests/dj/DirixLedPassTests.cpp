@@ -49,16 +49,6 @@ struct Step {
     bool connected = true; // false: no pass writes LEDs after this step (and none is run to compare)
 };
 
-void press(DirixRig& rig, uint32_t button, bool down) {
-    rig.handler->onButtonEvents(buttonMessage({{button, down}}));
-}
-void click(DirixRig& rig, uint32_t button) {
-    press(rig, button, true);
-    press(rig, button, false);
-}
-uint32_t stateButton(const ModelCase& c, size_t which) {
-    return static_cast<uint32_t>(dirixModelInfo(c.model).stateButtons[which]);
-}
 
 // The MIDI word the assignment sends when pressed, as the host would send it back.
 uint32_t noteOf(DirixRig& rig, uint32_t button) {
@@ -90,10 +80,10 @@ const std::vector<Step>& steps() {
         {"both released", [](DirixRig& r, const ModelCase& c) {
              r.handler->onButtonEvents(buttonMessage({{c.pad, false}, {c.second, false}}));
          }},
-        {"shift held", [](DirixRig& r, const ModelCase& c) { press(r, stateButton(c, 0), true); }},
+        {"shift held", [](DirixRig& r, const ModelCase& c) { press(r, stateButton(c.model, 0), true); }},
         {"pad pressed with shift", [](DirixRig& r, const ModelCase& c) { click(r, c.pad); }},
-        {"shift released", [](DirixRig& r, const ModelCase& c) { press(r, stateButton(c, 0), false); }},
-        {"deck button", [](DirixRig& r, const ModelCase& c) { click(r, stateButton(c, 1)); }},
+        {"shift released", [](DirixRig& r, const ModelCase& c) { press(r, stateButton(c.model, 0), false); }},
+        {"deck button", [](DirixRig& r, const ModelCase& c) { click(r, stateButton(c.model, 1)); }},
         {"pad on the other deck", [](DirixRig& r, const ModelCase& c) { press(r, c.pad, true); }},
         {"deck page switched unreported, then a release",
          [](DirixRig& r, const ModelCase& c) {

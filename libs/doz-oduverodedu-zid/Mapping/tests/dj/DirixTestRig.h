@@ -161,4 +161,17 @@ public:
     std::unique_ptr<Spindra::DirixMapHandler> handler;
 };
 
+// One button event as the device sends it, and a press with its release.
+inline void press(DirixRig& rig, uint32_t button, bool down) {
+    rig.handler->onButtonEvents(buttonMessage({{button, down}}));
+}
+inline void click(DirixRig& rig, uint32_t button) {
+    press(rig, button, true);
+    press(rig, button, false);
+}
+// The model's state buttons: 0 SHIFT and 1 DECK of the first section (see DirixModelInfo::stateButtons).
+inline uint32_t stateButton(Spindra::DirixModel model, size_t which) {
+    return static_cast<uint32_t>(Spindra::dirixModelInfo(model).stateButtons[which]);
+}
+
 } // namespace OV::QHL2::Testing

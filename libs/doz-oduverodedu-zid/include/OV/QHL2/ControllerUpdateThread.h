@@ -71,6 +71,8 @@ private:
     std::mutex m_eventMutex;
     std::condition_variable m_eventCondition;
     bool m_signalled = false;
+    // m_signalled as read without the mutex: a wake while a signal is pending needs neither the mutex nor a notify.
+    std::atomic<bool> m_signalPending{false};
 
     std::atomic<bool> m_stop{false};
     std::atomic<uint32_t> m_ledRefresh{0};

@@ -35,7 +35,7 @@ public:
     AssignmentMap* currentPage() const { return m_currentPage; }
     void setCurrentPage(AssignmentMap* page) {
         m_currentPage = page;
-        layoutChanged();
+        currentPageChanged();
     }
     // Position of page in the list, or -1.
     int32_t indexOf(const AssignmentMap* page) const;
@@ -53,9 +53,9 @@ public:
 
     const std::string& name() const { return m_name; }
 
-    // A counter of the owning template that every change of the page list or of the current page advances, and
-    // every assignment stored on one of the pages (null: none).
-    void watchLayoutWith(uint64_t* generation);
+    // A counter of the owning template that every change of the page list advances, and every assignment stored on
+    // one of the pages (null: none); every change of the current page too, unless pageListOnly.
+    void watchLayoutWith(uint64_t* generation, bool pageListOnly = false);
     // A counter of the owning template that every page's key generation advances as well (null: none).
     void watchKeysWith(uint64_t* generation);
 
@@ -64,12 +64,17 @@ private:
         if (m_layoutWatch != nullptr)
             ++*m_layoutWatch;
     }
+    void currentPageChanged() {
+        if (!m_pageListOnly)
+            layoutChanged();
+    }
 
     std::vector<std::unique_ptr<AssignmentMap>> m_pages; // display order
     std::string m_name;
     AssignmentMap* m_currentPage = nullptr;
     uint64_t* m_layoutWatch = nullptr;
     uint64_t* m_keyWatch = nullptr;
+    bool m_pageListOnly = false;
 };
 
 // A collection whose pages are all of one page class, constructed from the page argument.

@@ -67,6 +67,7 @@ inline AssignmentMap* namePage(AssignmentMapCollBase& collection, std::unique_pt
 
 namespace Spindra {
 
+class DirixControlRoutes;
 class DirixUpdateThread;
 
 // The format text with every "%1%" replaced by first and every "%2%" by second, in one pass (an argument that holds a
@@ -173,6 +174,9 @@ public:
     // when the own store or a current page took it. The mixer collection never sees events.
     // The event's control id joins changedControls().
     bool processControlEvent(const ControlEvent& event, MidiWords& out) override;
+    // Whether events find their holders through the index of which stores hold each control (the default) or by
+    // asking every store; both offer the event to the same assignments in the same order. Tests compare the two.
+    void setControlRoutesUsed(bool used) { m_routesUsed = used; }
     // As the store does; an assignment that changed leaves changedControls() unknown.
     bool processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) override;
     ChangedControls& changedControls() { return m_changedControls; }
@@ -203,9 +207,21 @@ protected:
     DirixMap(DirixModel model, Collections collections, uint8_t unit, Pages pages);
 
 private:
+    // The deck collections whose pages events reach, in offering order (after the own store).
+    std::span<const AssignmentMapCollBase* const> eventCollections() const {
+        return {m_eventCollections.data(), m_eventCollectionCount};
+    }
+
     const DirixModelInfo& m_info;
     Collections m_collections;
+    std::array<const AssignmentMapCollBase*, 2> m_eventCollections{};
+    size_t m_eventCollectionCount = 0;
     ChangedControls m_changedControls;
+    // Advanced by every assignment stored in the own store or on a deck page, and by every change of a deck
+    // collection's page list (not by a change of its current page).
+    uint64_t m_layoutGeneration = 0;
+    std::unique_ptr<DirixControlRoutes> m_routes;
+    bool m_routesUsed = true;
     // The words of the assignments that follow an event without sending (pages that are not current).
     MidiWords m_silentWords;
 };
