@@ -46,9 +46,7 @@ Outcome outcome(DirixRig& rig) {
     pugi::xml_document document;
     writeDeviceXml(rig.map(), document.append_child("template"), true);
     out.values = documentText(document);
-    out.leds.resize(rig.leds.ledCount());
-    for (uint32_t i = 0; i < out.leds.size(); ++i)
-        out.leds[i] = rig.at(i);
+    out.leds = rig.ledBytes();
     return out;
 }
 

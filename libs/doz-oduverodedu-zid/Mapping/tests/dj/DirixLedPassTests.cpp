@@ -18,13 +18,6 @@ namespace {
 
 constexpr uint32_t kButton = ControlClass::Button;
 
-std::vector<uint8_t> ledBytes(const DirixRig& rig) {
-    std::vector<uint8_t> bytes(rig.leds.ledCount());
-    for (uint32_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = rig.at(i);
-    return bytes;
-}
-
 // The LEDs whose bytes differ, for the failure message.
 std::string differences(const std::vector<uint8_t>& shown, const std::vector<uint8_t>& whole) {
     std::string text;
@@ -155,14 +148,14 @@ TEST_P(DirixLedPass, EventsLeaveTheBytesOfAWholePass) {
     }
     size_t stepsThatShowed = 0;
     for (const Step& step : steps()) {
-        const std::vector<uint8_t> before = ledBytes(events);
+        const std::vector<uint8_t> before = events.ledBytes();
         step.act(events, c);
-        stepsThatShowed += ledBytes(events) != before ? 1 : 0;
+        stepsThatShowed += events.ledBytes() != before ? 1 : 0;
         step.act(whole, c);
         if (step.connected)
             whole.refresh();
-        const std::vector<uint8_t> shown = ledBytes(events);
-        const std::vector<uint8_t> expected = ledBytes(whole);
+        const std::vector<uint8_t> shown = events.ledBytes();
+        const std::vector<uint8_t> expected = whole.ledBytes();
         EXPECT_EQ(shown, expected) << "after '" << step.name << "':" << differences(shown, expected);
     }
     EXPECT_GE(stepsThatShowed, 8u) << "the steps no longer light and darken the buttons";

@@ -112,6 +112,13 @@ public:
     ControllerMap& map() { return *handler->getCurrentTemplate(); }
     void refresh(uint32_t kind = ChangeRefresh) { handler->onMapChanged(MapChange{kind, 0}); }
     uint8_t at(uint32_t led) const { return leds.ledByte(led); }
+    // Every LED byte, in LED order.
+    std::vector<uint8_t> ledBytes() const {
+        std::vector<uint8_t> bytes(leds.ledCount());
+        for (uint32_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = at(i);
+        return bytes;
+    }
     // Every LED byte set to value, so that untouched LEDs show.
     void fill(uint8_t value) {
         for (uint32_t i = 0; i < leds.ledCount(); ++i)
