@@ -9,6 +9,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,8 +45,20 @@ public:
         }
         std::sort(m_keyed.begin(), m_keyed.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
         m_keyBits = 0;
-        for (const Entry& entry : m_keyed)
-            m_keyBits |= bitOf(entry.key);
+        size_t keys = 0;
+        for (size_t i = 0; i < m_keyed.size(); ++i) {
+            m_keyBits |= bitOf(m_keyed[i].key);
+            keys += i == 0 || m_keyed[i].key != m_keyed[i - 1].key;
+        }
+        m_ranges.assign(keys == 0 ? 0 : std::bit_ceil(2 * keys + 2), Range{});
+        for (size_t begin = 0; begin < m_keyed.size();) {
+            size_t end = begin + 1;
+            while (end < m_keyed.size() && m_keyed[end].key == m_keyed[begin].key)
+                ++end;
+            rangeSlotOf(m_keyed[begin].key) =
+                Range{m_keyed[begin].key, static_cast<uint32_t>(begin), static_cast<uint32_t>(end)};
+            begin = end;
+        }
     }
 
     // Whether some assignment reads words of other statuses than its own type's (MCU and transport types): those
@@ -141,13 +154,31 @@ private:
     template <class Visit> void visitKey(uint32_t key, Visit& visit) const {
         if ((m_keyBits & bitOf(key)) == 0)
             return;
-        const auto first = std::lower_bound(m_keyed.begin(), m_keyed.end(), key,
-                                            [](const Entry& e, uint32_t k) { return e.key < k; });
-        for (auto it = first; it != m_keyed.end() && it->key == key; ++it)
-            visit(it->assignment);
+        const Range& range = rangeSlotOf(key);
+        for (uint32_t i = range.begin; i < range.end; ++i)
+            visit(m_keyed[i].assignment);
     }
 
+    // The entries of one key, m_keyed[begin, end); a free slot has end 0.
+    struct Range {
+        uint32_t key = 0;
+        uint32_t begin = 0;
+        uint32_t end = 0;
+    };
+    // The slot of the key: its own, or the free one where it would go (open addressing; the table is never more
+    // than half full). Only called with a key whose bit is in m_keyBits, so the table is not empty.
+    template <class Self> static auto& rangeSlotIn(Self& self, uint32_t key) {
+        const size_t mask = self.m_ranges.size() - 1;
+        size_t i = static_cast<size_t>((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (self.m_ranges[i].end != 0 && self.m_ranges[i].key != key)
+            i = (i + 1) & mask;
+        return self.m_ranges[i];
+    }
+    Range& rangeSlotOf(uint32_t key) { return rangeSlotIn(*this, key); }
+    const Range& rangeSlotOf(uint32_t key) const { return rangeSlotIn(*this, key); }
+
     std::vector<Entry> m_keyed;             // by key
+    std::vector<Range> m_ranges;            // hash table by key of the runs of m_keyed
     std::vector<Assignment*> m_mcuNotes;       // MCU buttons: notes on the first channel
     std::vector<Assignment*> m_mcuControllers; // MCU V-Pots: controllers on the first channel
     std::vector<Assignment*> m_mcuPitchBends;  // MCU channel and master faders: pitch bends
