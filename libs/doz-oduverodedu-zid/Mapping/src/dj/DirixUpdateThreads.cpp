@@ -335,12 +335,15 @@ template <class Refresh>
 bool DirixUpdateThread::refreshShownValues(const ControllerMap* map, uint32_t mode, Refresh refresh) {
     if (map == nullptr || mode != kTemplateScreen)
         return false;
+    // What the template alone decides is read before the lock, which the worker takes to copy the cells.
+    const std::array<const AssignmentMap*, 2> pages = currentDeckPages(*map);
+    const bool undoSelected = map->getIntProperty(PropertyKey::ResetUndoSelection, 0) != 0;
     const auto data = lockScreenData();
     // A deck page switched without a change report (the handler does so without the focus) needs the names too.
-    if (screenMode != mode || valuesFilledFrom != map || m_filledPages != currentDeckPages(*map))
+    if (screenMode != mode || valuesFilledFrom != map || m_filledPages != pages)
         return false;
     refresh();
-    m_cells.undoSelected = map->getIntProperty(PropertyKey::ResetUndoSelection, 0) != 0;
+    m_cells.undoSelected = undoSelected;
     requestUpdate(0);
     return true;
 }
@@ -765,10 +768,10 @@ void DirixUpdateThread::applySettings(const DirixDisplaySettings& target) {
 }
 
 uint32_t DirixUpdateThread::handleScreenButton(uint32_t button, bool pressed, int32_t&) {
+    if (button != m_layout.resetUndoButton)
+        return ScreenActionNone; // every other button, before anything is set up
     DirixDisplaySettings target;
     bool reset = false;
-    if (button != m_layout.resetUndoButton)
-        return ScreenActionNone;
     {
         const auto data = lockScreenData();
         if (screenMode != kSettingsScreen)
