@@ -321,13 +321,34 @@ bool DirixUpdateThread::refreshValues(const ControllerMap* map, uint32_t, uint32
 }
 
 bool DirixUpdateThread::refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls) {
-    return refreshShownValues(map, mode, [&] {
-        for (const uint32_t controlId : controls) {
-            const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
-                                                CellOfControl{controlId, CellKind::Upper, 0});
-            for (auto cell = cells.first; cell != cells.second; ++cell)
-                refreshCellValues(*map, *cell);
+    if (map == nullptr || mode != kTemplateScreen)
+        return false;
+    // The cells' assignments and lit states are found before the lock (the worker takes it to copy the cells), so
+    // that the lock covers the writes only. More cells than the list holds are refreshed as before, under the lock.
+    std::array<CellUpdate, kCellUpdates> updates;
+    size_t count = 0;
+    bool listed = true;
+    for (const uint32_t controlId : controls) {
+        const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
+                                            CellOfControl{controlId, CellKind::Upper, 0});
+        for (auto cell = cells.first; cell != cells.second && listed; ++cell) {
+            listed = count < updates.size();
+            if (const Assignment* a = listed ? map->findAssignmentByControlId(cell->controlId) : nullptr)
+                updates[count++] = CellUpdate{&*cell, a, cellLitState(cell->kind, a)};
         }
+    }
+    return refreshShownValues(map, mode, [&] {
+        if (!listed) {
+            for (const uint32_t controlId : controls) {
+                const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
+                                                    CellOfControl{controlId, CellKind::Upper, 0});
+                for (auto cell = cells.first; cell != cells.second; ++cell)
+                    refreshCellValues(*map, *cell);
+            }
+            return;
+        }
+        for (size_t i = 0; i < count; ++i)
+            writeCellValues(*updates[i].cell, *updates[i].assignment, updates[i].lit);
     });
 }
 
@@ -349,11 +370,18 @@ bool DirixUpdateThread::refreshShownValues(const ControllerMap* map, uint32_t mo
 }
 
 void DirixUpdateThread::refreshCellValues(const ControllerMap& map, const CellOfControl& cell) {
+    if (const Assignment* a = map.findAssignmentByControlId(cell.controlId))
+        writeCellValues(cell, *a, cellLitState(cell.kind, a));
+}
+
+uint32_t DirixUpdateThread::cellLitState(CellKind kind, const Assignment* assignment) {
+    return kind == CellKind::Upper || kind == CellKind::Lower ? litState(assignment) : 0u;
+}
+
+void DirixUpdateThread::writeCellValues(const CellOfControl& cell, const Assignment& assignment, uint32_t lit) {
     // Only what values move: lit states and levels. Names, flags of settings and colours stay as the last fill left
     // them.
-    const Assignment* a = map.findAssignmentByControlId(cell.controlId);
-    if (a == nullptr)
-        return;
+    const Assignment* a = &assignment;
     const auto level = [a](auto& record) {
         record.setValuesFromAssignment(*a);
         if (!a->enabled)
@@ -362,12 +390,12 @@ void DirixUpdateThread::refreshCellValues(const ControllerMap& map, const CellOf
     switch (cell.kind) {
     case CellKind::Upper:
         m_cells.upper[cell.index].setValuesFromAssignment(*a);
-        m_cells.upper[cell.index].value = static_cast<int32_t>(litState(a));
+        m_cells.upper[cell.index].value = static_cast<int32_t>(lit);
         break;
     case CellKind::Lower:
         m_cells.lower[cell.index].setValuesFromAssignment(*a);
         if (a->enabled)
-            m_cells.lower[cell.index].value = static_cast<int32_t>(litState(a));
+            m_cells.lower[cell.index].value = static_cast<int32_t>(lit);
         break;
     case CellKind::Fader:
         level(m_cells.faders[cell.index]);
