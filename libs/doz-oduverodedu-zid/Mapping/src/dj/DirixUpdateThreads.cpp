@@ -320,6 +320,15 @@ bool DirixUpdateThread::refreshValues(const ControllerMap* map, uint32_t, uint32
     });
 }
 
+template <class Visit> void DirixUpdateThread::forEachCellOf(std::span<const uint32_t> controls, Visit visit) const {
+    for (const uint32_t controlId : controls) {
+        const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
+                                            CellOfControl{controlId, CellKind::Upper, 0});
+        for (auto cell = cells.first; cell != cells.second; ++cell)
+            visit(*cell);
+    }
+}
+
 bool DirixUpdateThread::refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls) {
     if (map == nullptr || mode != kTemplateScreen)
         return false;
@@ -328,23 +337,14 @@ bool DirixUpdateThread::refreshValuesOf(const ControllerMap* map, uint32_t mode,
     std::array<CellUpdate, kCellUpdates> updates;
     size_t count = 0;
     bool listed = true;
-    for (const uint32_t controlId : controls) {
-        const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
-                                            CellOfControl{controlId, CellKind::Upper, 0});
-        for (auto cell = cells.first; cell != cells.second && listed; ++cell) {
-            listed = count < updates.size();
-            if (const Assignment* a = listed ? map->findAssignmentByControlId(cell->controlId) : nullptr)
-                updates[count++] = CellUpdate{&*cell, a, cellLitState(cell->kind, a)};
-        }
-    }
+    forEachCellOf(controls, [&](const CellOfControl& cell) {
+        listed = listed && count < updates.size();
+        if (const Assignment* a = listed ? map->findAssignmentByControlId(cell.controlId) : nullptr)
+            updates[count++] = CellUpdate{&cell, a, cellLitState(cell.kind, a)};
+    });
     return refreshShownValues(map, mode, [&] {
         if (!listed) {
-            for (const uint32_t controlId : controls) {
-                const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
-                                                    CellOfControl{controlId, CellKind::Upper, 0});
-                for (auto cell = cells.first; cell != cells.second; ++cell)
-                    refreshCellValues(*map, *cell);
-            }
+            forEachCellOf(controls, [&](const CellOfControl& cell) { refreshCellValues(*map, cell); });
             return;
         }
         for (size_t i = 0; i < count; ++i)

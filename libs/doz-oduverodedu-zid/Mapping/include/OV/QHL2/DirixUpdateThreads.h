@@ -170,6 +170,8 @@ private:
         uint32_t lit; // the assignment's lit state
     };
     static constexpr size_t kCellUpdates = 16;
+    // visit(cell) for every cell of the controls, control by control.
+    template <class Visit> void forEachCellOf(std::span<const uint32_t> controls, Visit visit) const;
     template <class Refresh> bool refreshShownValues(const ControllerMap* map, uint32_t mode, Refresh refresh);
     void refreshCellValues(const ControllerMap& map, const CellOfControl& cell);
     // Under the screen-data lock: the cell's lit state and level from its assignment.
