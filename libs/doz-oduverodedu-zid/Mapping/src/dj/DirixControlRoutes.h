@@ -69,6 +69,15 @@ public:
         m_built = true;
     }
 
+    // What the template's lookup finds for the control: the first holder that counts (the own store's, else the
+    // current page's of the first collection, then of the third); null when none does.
+    Assignment* countingHolderOf(uint32_t controlId) const {
+        for (const Holder& holder : holdersOf(controlId))
+            if (holder.counts())
+                return holder.assignment;
+        return nullptr;
+    }
+
     // The holders of the control, in offering order; empty when no store holds it.
     std::span<const Holder> holdersOf(uint32_t controlId) const {
         if (m_slots.empty())

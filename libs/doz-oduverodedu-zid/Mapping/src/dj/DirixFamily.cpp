@@ -198,6 +198,10 @@ Assignment* DirixMap::findAssignmentById(std::string_view id) const {
 }
 
 Assignment* DirixMap::findAssignmentByControlId(uint32_t controlId) const {
+    // The event index, when an event built it for this layout, answers the same in one look-up. A lookup never
+    // builds it: lookups run under the reader lock too.
+    if (m_routesUsed && m_routes->isCurrent(m_layoutGeneration))
+        return m_routes->countingHolderOf(controlId);
     if (Assignment* own = IMapAssignmentStorage::findAssignmentByControlId(controlId))
         return own;
     for (size_t c = 0; c < m_info.sections; c += 2)

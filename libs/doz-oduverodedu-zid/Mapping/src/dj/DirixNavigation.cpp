@@ -25,16 +25,42 @@ constexpr uint32_t kFootswitchId = ControlClass::Button + 0x64;
 
 // The navigation buttons of one screen model.
 struct ScreenModelButtons {
+    static constexpr uint32_t kRoleButtons = 128;
+
     int16_t screenshot;
     std::array<int16_t, 2> settings;
     std::array<int16_t, 2> next;
     std::array<int16_t, 2> previous;
     std::array<std::pair<uint8_t, uint8_t>, 2> touchRanges; // inclusive; {1, 0} none
+    // One bit for each of the buttons 0-127 that the lists above name (withRoles), so that every other of these
+    // buttons, the pads among them, goes on to its assignment at once. The lists are compared in 16 bits: a button
+    // whose low 16 bits are outside 0-127 may still match one (-1 among them) and takes the full comparison.
+    std::array<uint64_t, 2> roles{};
+
+    constexpr bool mayHaveRole(uint32_t button) const {
+        button &= 0xFFFFu;
+        return button >= kRoleButtons || (roles[button / 64] >> (button % 64) & 1u) != 0;
+    }
 };
 
-constexpr ScreenModelButtons kD2Buttons{6, {5, -1}, {14, -1}, {22, -1}, {{{56, 69}, {1, 0}}}};
-constexpr ScreenModelButtons kS5Buttons{54, {38, 76}, {26, 105}, {32, 79}, {{{0, 7}, {84, 87}}}};
-constexpr ScreenModelButtons kS8Buttons{6, {5, 69}, {14, 78}, {22, 86}, {{{48, 61}, {112, 125}}}};
+constexpr ScreenModelButtons withRoles(ScreenModelButtons buttons) {
+    const auto mark = [&buttons](int button) {
+        if (button >= 0 && static_cast<uint32_t>(button) < ScreenModelButtons::kRoleButtons)
+            buttons.roles[static_cast<size_t>(button) / 64] |= uint64_t{1} << (button % 64);
+    };
+    mark(buttons.screenshot);
+    for (const auto& list : {buttons.settings, buttons.next, buttons.previous})
+        for (const int16_t button : list)
+            mark(button);
+    for (const auto& [first, last] : buttons.touchRanges)
+        for (int button = first; button <= last; ++button)
+            mark(button);
+    return buttons;
+}
+
+constexpr ScreenModelButtons kD2Buttons = withRoles({6, {5, -1}, {14, -1}, {22, -1}, {{{56, 69}, {1, 0}}}});
+constexpr ScreenModelButtons kS5Buttons = withRoles({54, {38, 76}, {26, 105}, {32, 79}, {{{0, 7}, {84, 87}}}});
+constexpr ScreenModelButtons kS8Buttons = withRoles({6, {5, 69}, {14, 78}, {22, 86}, {{{48, 61}, {112, 125}}}});
 
 // The touch group (a touch-sensitivity item of the settings screen) of each touch control, by button number.
 struct TouchGroupRange {
@@ -140,6 +166,8 @@ bool DirixMapHandler::handleNavigationButton(uint32_t controlId, bool pressed) {
 
 bool DirixMapHandler::handleScreenModelButton(uint32_t button, bool pressed) {
     const ScreenModelButtons& buttons = *screenModelButtons(m_info.model);
+    if (!buttons.mayHaveRole(button))
+        return false;
     if (listed(buttons.settings, button))
         return handleSettingsButton(pressed);
     if (static_cast<int16_t>(button) == buttons.screenshot) {

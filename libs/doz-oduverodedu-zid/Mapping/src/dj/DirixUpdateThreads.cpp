@@ -320,14 +320,35 @@ bool DirixUpdateThread::refreshValues(const ControllerMap* map, uint32_t, uint32
     });
 }
 
+template <class Visit> void DirixUpdateThread::forEachCellOf(std::span<const uint32_t> controls, Visit visit) const {
+    for (const uint32_t controlId : controls) {
+        const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
+                                            CellOfControl{controlId, CellKind::Upper, 0});
+        for (auto cell = cells.first; cell != cells.second; ++cell)
+            visit(*cell);
+    }
+}
+
 bool DirixUpdateThread::refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls) {
+    if (map == nullptr || mode != kTemplateScreen)
+        return false;
+    // The cells' assignments and lit states are found before the lock (the worker takes it to copy the cells), so
+    // that the lock covers the writes only. More cells than the list holds are refreshed as before, under the lock.
+    std::array<CellUpdate, kCellUpdates> updates;
+    size_t count = 0;
+    bool listed = true;
+    forEachCellOf(controls, [&](const CellOfControl& cell) {
+        listed = listed && count < updates.size();
+        if (const Assignment* a = listed ? map->findAssignmentByControlId(cell.controlId) : nullptr)
+            updates[count++] = CellUpdate{&cell, a, cellLitState(cell.kind, a)};
+    });
     return refreshShownValues(map, mode, [&] {
-        for (const uint32_t controlId : controls) {
-            const auto cells = std::equal_range(m_cellsByControl.begin(), m_cellsByControl.end(),
-                                                CellOfControl{controlId, CellKind::Upper, 0});
-            for (auto cell = cells.first; cell != cells.second; ++cell)
-                refreshCellValues(*map, *cell);
+        if (!listed) {
+            forEachCellOf(controls, [&](const CellOfControl& cell) { refreshCellValues(*map, cell); });
+            return;
         }
+        for (size_t i = 0; i < count; ++i)
+            writeCellValues(*updates[i].cell, *updates[i].assignment, updates[i].lit);
     });
 }
 
@@ -335,22 +356,32 @@ template <class Refresh>
 bool DirixUpdateThread::refreshShownValues(const ControllerMap* map, uint32_t mode, Refresh refresh) {
     if (map == nullptr || mode != kTemplateScreen)
         return false;
+    // What the template alone decides is read before the lock, which the worker takes to copy the cells.
+    const std::array<const AssignmentMap*, 2> pages = currentDeckPages(*map);
+    const bool undoSelected = map->getIntProperty(PropertyKey::ResetUndoSelection, 0) != 0;
     const auto data = lockScreenData();
     // A deck page switched without a change report (the handler does so without the focus) needs the names too.
-    if (screenMode != mode || valuesFilledFrom != map || m_filledPages != currentDeckPages(*map))
+    if (screenMode != mode || valuesFilledFrom != map || m_filledPages != pages)
         return false;
     refresh();
-    m_cells.undoSelected = map->getIntProperty(PropertyKey::ResetUndoSelection, 0) != 0;
+    m_cells.undoSelected = undoSelected;
     requestUpdate(0);
     return true;
 }
 
 void DirixUpdateThread::refreshCellValues(const ControllerMap& map, const CellOfControl& cell) {
+    if (const Assignment* a = map.findAssignmentByControlId(cell.controlId))
+        writeCellValues(cell, *a, cellLitState(cell.kind, a));
+}
+
+uint32_t DirixUpdateThread::cellLitState(CellKind kind, const Assignment* assignment) {
+    return kind == CellKind::Upper || kind == CellKind::Lower ? litState(assignment) : 0u;
+}
+
+void DirixUpdateThread::writeCellValues(const CellOfControl& cell, const Assignment& assignment, uint32_t lit) {
     // Only what values move: lit states and levels. Names, flags of settings and colours stay as the last fill left
     // them.
-    const Assignment* a = map.findAssignmentByControlId(cell.controlId);
-    if (a == nullptr)
-        return;
+    const Assignment* a = &assignment;
     const auto level = [a](auto& record) {
         record.setValuesFromAssignment(*a);
         if (!a->enabled)
@@ -359,12 +390,12 @@ void DirixUpdateThread::refreshCellValues(const ControllerMap& map, const CellOf
     switch (cell.kind) {
     case CellKind::Upper:
         m_cells.upper[cell.index].setValuesFromAssignment(*a);
-        m_cells.upper[cell.index].value = static_cast<int32_t>(litState(a));
+        m_cells.upper[cell.index].value = static_cast<int32_t>(lit);
         break;
     case CellKind::Lower:
         m_cells.lower[cell.index].setValuesFromAssignment(*a);
         if (a->enabled)
-            m_cells.lower[cell.index].value = static_cast<int32_t>(litState(a));
+            m_cells.lower[cell.index].value = static_cast<int32_t>(lit);
         break;
     case CellKind::Fader:
         level(m_cells.faders[cell.index]);
@@ -765,10 +796,10 @@ void DirixUpdateThread::applySettings(const DirixDisplaySettings& target) {
 }
 
 uint32_t DirixUpdateThread::handleScreenButton(uint32_t button, bool pressed, int32_t&) {
+    if (button != m_layout.resetUndoButton)
+        return ScreenActionNone; // every other button, before anything is set up
     DirixDisplaySettings target;
     bool reset = false;
-    if (button != m_layout.resetUndoButton)
-        return ScreenActionNone;
     {
         const auto data = lockScreenData();
         if (screenMode != kSettingsScreen)

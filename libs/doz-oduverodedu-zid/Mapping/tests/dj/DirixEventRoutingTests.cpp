@@ -1,5 +1,6 @@
-// Control events reach the assignments that hold their control through an index of which stores hold each control.
-// Two handlers take the same steps, one with the index and one asking every store: after every step they have sent
+// Control events reach the assignments that hold their control through an index of which stores hold each control,
+// and lookups by control id use it too. Two handlers take the same steps, one with the index and one asking every
+// store: after every step they have sent
 // the same MIDI, every assignment of every page holds the same values, and the LEDs show the same bytes. The steps
 // change what the index must follow: presses, shift and deck buttons, pages switched, added and removed, assignments
 // added by the editor, host MIDI and other templates.

@@ -251,6 +251,15 @@ TEST_F(ScreenHandlers, ControlEventsLeaveTheCellsAsAWholeRefillWould) {
             handler.onEncoderEvents(valueMessage(Codes::EncoderEvents, {{static_cast<uint32_t>(c.knob), 0.8f}}));
             expectAsRefill("a knob moved");
         }
+        // The editor makes the pad light while held: the press moves its cell's lit state.
+        Assignment lit(*handler.getCurrentTemplate()->findAssignmentByControlId(kButton + c.pad));
+        lit.button.onIfDown = 1;
+        handler.setAssignment(lit, false);
+        handler.onButtonEvents(buttonMessage({{c.pad, true}}));
+        EXPECT_EQ(rig.thread().cells().lower[c.padCell].value, 1);
+        expectAsRefill("a pad that lights while held, held");
+        handler.onButtonEvents(buttonMessage({{c.pad, false}}));
+        expectAsRefill("a pad that lights while held, released");
 
         AssignmentMapCollBase& pages = *handler.getCurrentTemplate()->getPageCollection(0, 0);
         ASSERT_GE(pages.pageCount(), 2u);

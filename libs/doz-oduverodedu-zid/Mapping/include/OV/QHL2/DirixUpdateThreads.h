@@ -163,8 +163,21 @@ private:
     };
     // Under the screen-data lock, when the cells were last filled from map and its deck pages in the template
     // screen: refresh(), then the Reset/Undo selection and an update request. False (nothing done) otherwise.
+    // A cell to refresh, with what was found for it before the screen-data lock.
+    struct CellUpdate {
+        const CellOfControl* cell;
+        const Assignment* assignment;
+        uint32_t lit; // the assignment's lit state
+    };
+    static constexpr size_t kCellUpdates = 16;
+    // visit(cell) for every cell of the controls, control by control.
+    template <class Visit> void forEachCellOf(std::span<const uint32_t> controls, Visit visit) const;
     template <class Refresh> bool refreshShownValues(const ControllerMap* map, uint32_t mode, Refresh refresh);
     void refreshCellValues(const ControllerMap& map, const CellOfControl& cell);
+    // Under the screen-data lock: the cell's lit state and level from its assignment.
+    void writeCellValues(const CellOfControl& cell, const Assignment& assignment, uint32_t lit);
+    // The lit state a button cell shows of its assignment; 0 for the value cells, which show none.
+    static uint32_t cellLitState(CellKind kind, const Assignment* assignment);
     void copyIntoScreenModel(uint32_t mode);
     // Whether what screen s shows differs from what it was last drawn from (worker only).
     bool screenDataChanged(size_t s);

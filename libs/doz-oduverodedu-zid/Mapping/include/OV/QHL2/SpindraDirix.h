@@ -175,7 +175,8 @@ public:
     // The event's control id joins changedControls().
     bool processControlEvent(const ControlEvent& event, MidiWords& out) override;
     // Whether events find their holders through the index of which stores hold each control (the default) or by
-    // asking every store; both offer the event to the same assignments in the same order. Tests compare the two.
+    // asking every store; both offer the event to the same assignments in the same order. With the index, lookups
+    // by control id use it too while it is built for the current layout. Tests compare the two.
     void setControlRoutesUsed(bool used) { m_routesUsed = used; }
     // As the store does; an assignment that changed leaves changedControls() unknown.
     bool processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) override;
