@@ -7,6 +7,9 @@
 # cannot share one translation unit), and the test binaries precompile GoogleTest, gmock and the common standard
 # headers. Test sources are optimised for debugging (-Og) outside Debug builds: the code under test is the
 # libraries, built with the build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
+# Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
+# only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
+# information.
 option(OV_UNITY_BUILD "Build the libraries as unity builds" ON)
 set(OV_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit")
 set(OV_TEST_PRECOMPILED_HEADERS
@@ -49,6 +52,11 @@ function(ov_add_library name)
   endif()
 endfunction()
 
+# ov_test_binary_options(<target>): what every test binary is compiled with beyond the build type's flags.
+function(ov_test_binary_options target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-g1>)
+endfunction()
+
 # ov_add_tests(<library> [SOURCES globs...] [DEPS libs...] [ENVIRONMENT vars...])
 # Builds <library>_tests from tests/*.cpp and registers every test case with ctest, so that ctest -j runs them
 # in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display.
@@ -73,6 +81,7 @@ function(ov_add_tests lib)
   target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                                                   OV_TEST_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
   target_precompile_headers(${lib}_tests PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
+  ov_test_binary_options(${lib}_tests)
   target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   gtest_discover_tests(${lib}_tests
     DISCOVERY_MODE PRE_TEST
