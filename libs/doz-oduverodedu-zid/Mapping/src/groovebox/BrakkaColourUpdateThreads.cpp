@@ -542,29 +542,35 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
 }
 
 uint64_t MapUpdateThread::refreshShown(const ControllerMap* map) {
-    // refreshButton and refreshKnob on a scratch record that starts from the copy (its text is not looked at).
+    // As refreshButton and refreshKnob, on a scratch record (its text is not looked at). Every field but a knob's
+    // centre is written from the assignment; the centre starts from the copy.
+    const auto differ = [](const RecordValues& x, const RecordValues& y) {
+        return std::tie(x.flags, x.value, x.centre, x.level) != std::tie(y.flags, y.value, y.centre, y.level);
+    };
     uint64_t changed = 0;
     for (uint64_t moved = movedRecords(lookUpRefreshSources(map)); moved != 0; moved &= moved - 1) {
         const size_t i = static_cast<size_t>(std::countr_zero(moved));
         const Assignment* a = m_sources.assignments[i];
-        bool now = false;
-        if (i >= 8 && i < 16) {
-            RecordValues& shown = m_shown.values[i];
-            KnobValueRecord& knob = m_scratchKnob;
-            std::tie(knob.flags, knob.value, knob.centre, knob.level) =
-                std::tie(shown.flags, shown.value, shown.centre, shown.level);
-            now = refreshKnob(knob, a);
-            shown = {knob.flags, knob.value, knob.centre, knob.level};
-        } else if (i < 24) {
-            RecordValues& shown = m_shown.values[i];
-            ButtonValueRecord& button = m_scratchButton;
-            std::tie(button.flags, button.value, button.level) = std::tie(shown.flags, shown.value, shown.level);
-            now = refreshButton(button, a);
-            shown = {button.flags, button.value, 0, button.level};
-        } else {
-            now = refreshPadLit(m_shown.padLit[i - 24], a);
+        if (i >= 24) {
+            changed |= uint64_t(refreshPadLit(m_shown.padLit[i - 24], a)) << i;
+            continue;
         }
-        changed |= uint64_t(now) << i;
+        if (a == nullptr)
+            continue; // the record stays as the last fill left it
+        RecordValues& shown = m_shown.values[i];
+        RecordValues now;
+        if (i >= 8 && i < 16) {
+            KnobValueRecord& knob = m_scratchKnob;
+            knob.centre = shown.centre;
+            knob.setValuesFromAssignment(*a);
+            now = {knob.flags, knob.value, knob.centre, knob.level};
+        } else {
+            ButtonValueRecord& button = m_scratchButton;
+            button.setValuesFromAssignment(*a);
+            now = {button.flags, litState(a), 0, button.level};
+        }
+        changed |= uint64_t(differ(now, shown)) << i;
+        shown = now;
     }
     return changed;
 }
