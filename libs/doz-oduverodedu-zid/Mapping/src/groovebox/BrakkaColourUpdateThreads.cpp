@@ -501,23 +501,109 @@ void MapUpdateThread::onThreadStart() {
 }
 
 void MapUpdateThread::onControlEvent(const ControllerMap* map, uint32_t controlId) {
-    {
-        const auto data = lockScreenData();
-        if (markPad(*this, controlId) && screenMode == ScreenValues)
-            fillPads(map);
-    }
+    const auto data = lockScreenData();
+    if (markPad(*this, controlId) && screenMode == ScreenValues)
+        fillPads(map);
     GrooveUpdateThread::onControlEvent(map, controlId);
+    recordsRewritten(); // the monitor's pad
 }
 
 bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) {
     if (map == nullptr || (mode != ScreenValues && mode != ScreenPads))
         return false;
+    // While nothing wrote the records in full since the last refresh (and the mode is the one the records were
+    // checked in), they still hold the copy that refresh left: the moved records are compared with the copy, and the
+    // screen-data lock is taken only when one changed. A record that did not move is not read at all.
+    if (m_shown.generation == recordsGeneration() && m_shown.map == map && m_shown.mode == mode &&
+        std::atomic_ref<uint32_t>(screenMode).load(std::memory_order_relaxed) == mode) {
+        const uint64_t changed = refreshShown(map);
+        const bool marks = (controlId >> 28 == 5 || controlId >> 28 == 6) &&
+                           !(m_shown.infoIsPad && m_shown.infoPad == (controlId & 0xFFu));
+        if (changed == 0 && !marks)
+            return true;
+        const auto data = lockScreenData();
+        if (m_shown.generation == recordsGeneration()) {
+            showChanged(changed);
+            if (markPad(*this, controlId)) {
+                m_shown.infoPad = infoPad;
+                m_shown.infoIsPad = infoIsPad;
+            }
+            // A draw asked for and not yet taken reads these records: the worker takes the request first, then
+            // copies the records under this lock.
+            if (changed != 0 && !isUpdatePending(0))
+                requestUpdate(0);
+            return true;
+        }
+        // The records were written in full meanwhile: the whole refresh below reads every record again.
+        return refreshInPlace(map, controlId, mode);
+    }
     const auto data = lockScreenData();
-    if (screenMode != mode || valuesFilledFrom != map || padsFilledFrom != map)
+    return refreshInPlace(map, controlId, mode);
+}
+
+uint64_t MapUpdateThread::refreshShown(const ControllerMap* map) {
+    // As refreshButton and refreshKnob, on a scratch record (its text is not looked at). Every field but a knob's
+    // centre is written from the assignment; the centre starts from the copy.
+    const auto differ = [](const RecordValues& x, const RecordValues& y) {
+        return std::tie(x.flags, x.value, x.centre, x.level) != std::tie(y.flags, y.value, y.centre, y.level);
+    };
+    uint64_t changed = 0;
+    for (uint64_t moved = movedRecords(lookUpRefreshSources(map)); moved != 0; moved &= moved - 1) {
+        const size_t i = static_cast<size_t>(std::countr_zero(moved));
+        const Assignment* a = m_sources.assignments[i];
+        if (i >= 24) {
+            changed |= uint64_t(refreshPadLit(m_shown.padLit[i - 24], a)) << i;
+            continue;
+        }
+        if (a == nullptr)
+            continue; // the record stays as the last fill left it
+        RecordValues& shown = m_shown.values[i];
+        RecordValues now;
+        if (i >= 8 && i < 16) {
+            KnobValueRecord& knob = m_scratchKnob;
+            knob.centre = shown.centre;
+            knob.setValuesFromAssignment(*a);
+            now = {knob.flags, knob.value, knob.centre, knob.level};
+        } else {
+            ButtonValueRecord& button = m_scratchButton;
+            button.setValuesFromAssignment(*a);
+            now = {button.flags, litState(a), 0, button.level};
+        }
+        changed |= uint64_t(differ(now, shown)) << i;
+        shown = now;
+    }
+    return changed;
+}
+
+void MapUpdateThread::showChanged(uint64_t changed) {
+    for (; changed != 0; changed &= changed - 1) {
+        const size_t i = static_cast<size_t>(std::countr_zero(changed));
+        if (i < 24) {
+            const RecordValues& v = m_shown.values[i];
+            if (i >= 8 && i < 16) {
+                KnobValueRecord& r = knobValues[i - 8];
+                std::tie(r.flags, r.value, r.centre, r.level) = std::tie(v.flags, v.value, v.centre, v.level);
+            } else {
+                ButtonValueRecord& r = i < 8 ? buttonValues[i] : groupButtonValues[i - 16];
+                std::tie(r.flags, r.value, r.level) = std::tie(v.flags, v.value, v.level);
+            }
+        } else {
+            padLit[i - 24] = m_shown.padLit[i - 24];
+        }
+    }
+}
+
+bool MapUpdateThread::refreshInPlace(const ControllerMap* map, uint32_t controlId, uint32_t mode) {
+    if (screenMode != mode || valuesFilledFrom != map || padsFilledFrom != map) {
+        m_shown.generation = ShownRecords::kNone;
         return false;
+    }
     markPad(*this, controlId); // shown by the monitor page only
     // Only the values of the records whose assignments moved: the names, colours, page lists and MCU texts of the
-    // last fill still hold. A draw is asked for only when a record changed.
+    // last fill still hold. After a fill every record is read again. A draw is asked for only when a record changed.
+    const uint64_t generation = recordsGeneration();
+    if (m_shown.generation != generation)
+        m_sources.map = nullptr;
     bool changed = false;
     for (uint64_t moved = movedRecords(lookUpRefreshSources(map)); moved != 0; moved &= moved - 1) {
         const size_t i = static_cast<size_t>(std::countr_zero(moved));
@@ -533,18 +619,32 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
     }
     if (changed)
         requestUpdate(0);
+    // The copy the next refreshes compare with.
+    for (size_t i = 0; i < 8; ++i) {
+        const ButtonValueRecord& b = buttonValues[i];
+        const KnobValueRecord& k = knobValues[i];
+        const ButtonValueRecord& g = groupButtonValues[i];
+        m_shown.values[i] = {b.flags, b.value, 0, b.level};
+        m_shown.values[8 + i] = {k.flags, k.value, k.centre, k.level};
+        m_shown.values[16 + i] = {g.flags, g.value, 0, g.level};
+    }
+    m_shown.padLit = padLit;
+    m_shown.infoPad = infoPad;
+    m_shown.infoIsPad = infoIsPad;
+    m_shown.map = map;
+    m_shown.mode = mode;
+    m_shown.generation = generation;
     return true;
 }
 
 void MapUpdateThread::noteControlEvent(uint32_t controlId) {
-    if (const uint64_t bit = studioRecordBitOfControl(controlId); bit != 0)
-        m_controlEvents.fetch_or(bit, std::memory_order_relaxed);
+    m_controlEvents |= studioRecordBitOfControl(controlId);
 }
 
 uint64_t MapUpdateThread::movedRecords(bool lookedUp) {
     static_assert(kRefreshed <= 64, "one bit a record");
     constexpr uint64_t kAll = kRefreshed == 64 ? ~uint64_t(0) : (uint64_t(1) << kRefreshed) - 1;
-    uint64_t moved = m_controlEvents.exchange(0, std::memory_order_relaxed);
+    uint64_t moved = std::exchange(m_controlEvents, 0);
     if (m_sources.groove == nullptr)
         return kAll; // a template that keeps no journal: every record
     ValueJournal& journal = m_sources.groove->shownValuesJournal();
@@ -691,7 +791,7 @@ void MapUpdateThread::fillValues(const ControllerMap* map) {
     fillMcuDisplay(*this, map);
     fillWithPageNames(collectionLists[0], map, 1);
     valuesFilledFrom = map;
-    m_sources.map = nullptr; // a full fill follows every change other than moved values: the next refresh looks up
+    recordsRewritten(); // a full fill follows every change other than moved values: the next refresh looks up
 }
 
 void MapUpdateThread::fillPads(const ControllerMap* map) {
@@ -699,7 +799,7 @@ void MapUpdateThread::fillPads(const ControllerMap* map) {
     fillWithPageNames(collectionLists[0], map, 1);
     fillColourPads(*this, map);
     padsFilledFrom = map;
-    m_sources.map = nullptr;
+    recordsRewritten();
 }
 
 uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int32_t& out) {
@@ -909,6 +1009,7 @@ void MapUpdateThread::commitSettings() {
 }
 
 void MapUpdateThread::onScreenModeChanged(uint32_t oldMode, uint32_t newMode) {
+    recordsRewritten(); // the records count as checked in one mode
     if ((oldMode == ScreenCalibration || oldMode == ScreenDeviceSettings) && newMode != oldMode)
         commitSettings();
 }

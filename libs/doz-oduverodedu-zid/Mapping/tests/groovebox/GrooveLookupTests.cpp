@@ -534,11 +534,62 @@ TEST_F(StudioValueRefresh, MatchesAFullFillAfterEveryStep) {
              handler->onPadEvents(Testing::padMessage(all));
          }},
         {"pad 15 released", [&] { pad(15, 3); }},
+        // A mode switch writes the records in full; the refreshes after it start from what it wrote.
+        {"pads mode, pad 2 hit",
+         [&] {
+             handler->setDisplayMode(ScreenPads, true);
+             hit(2);
+         }},
+        {"knob 3 turned in the pads mode", [&] { turn(0.25f, 3); }},
+        // A pad comes back by an event to the lit state the last refresh saw while the records show another one.
+        {"the values mode: pad 2 hit and released; hit in the monitor; released in the values mode",
+         [&] {
+             handler->setDisplayMode(ScreenValues, true);
+             hit(2);
+             pad(2, 3);
+             handler->setDisplayMode(ScreenMonitor, true);
+             hit(2);
+             handler->setDisplayMode(ScreenValues, true);
+             pad(2, 3);
+         }},
+        {"pad 2 hit after the monitor", [&] { hit(2); }},
     };
     ASSERT_EQ(shownValues(*thread), fullFill(map())) << "after coming online";
     for (const Step& step : steps) {
         step.take();
         ASSERT_EQ(shownValues(*thread), fullFill(map())) << "after " << step.name;
+    }
+}
+
+// The monitor page shows the last pad that had an event, also when the values refresh took the event.
+TEST_F(StudioValueRefresh, MarksTheLastPadForTheMonitor) {
+    struct Step {
+        const char* name;
+        std::function<void()> take;
+        uint32_t pad;
+    };
+    const std::vector<Step> steps = {
+        {"pad 5 hit", [&] { hit(5); }, 5},
+        {"knob turned", [&] { turn(0.25f); }, 5},
+        {"pad 5 released", [&] { pad(5, 3); }, 5},
+        {"pad 2 pressure", [&] { pad(2, 4); }, 2},
+        {"pad 5 hit again", [&] { hit(5); }, 5},
+        {"the monitor: a knob event shows the knob",
+         [&] {
+             handler->setDisplayMode(ScreenMonitor, true);
+             turn(0.25f);
+             handler->setDisplayMode(ScreenValues, true);
+         },
+         ~0u},
+        {"pad 5 hit after the monitor", [&] { hit(5); }, 5},
+    };
+    for (const Step& step : steps) {
+        step.take();
+        const auto data = thread->lockScreenData();
+        EXPECT_EQ(thread->infoIsPad, step.pad != ~0u) << step.name;
+        if (step.pad != ~0u) {
+            EXPECT_EQ(thread->infoPad, step.pad) << step.name;
+        }
     }
 }
 

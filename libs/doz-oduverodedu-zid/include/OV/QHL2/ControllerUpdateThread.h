@@ -38,6 +38,13 @@ public:
 
     // ORs the bits into the request mask; 0 stands for every bit. Does not wake the thread.
     void requestUpdate(uint32_t mask);
+    // Every bit of mask (0: every bit) was asked for and no cycle has taken it yet. A cycle takes the request bits
+    // before it handles them, so a producer that writes under a lock which handleRequest takes after it may leave
+    // such a request as it is: the cycle that takes it reads the producer's writes.
+    bool isUpdatePending(uint32_t mask) const {
+        const uint32_t bits = mask == 0 ? 0xFFFFFFFFu : mask;
+        return (m_requests.load() & bits) == bits;
+    }
     // Asks for a forced LED flush in the next cycle. Does not wake the thread.
     void requestLEDRefresh();
     // Wakes the thread when it runs and something is pending.

@@ -327,10 +327,11 @@ private:
 
     // The records a values refresh reads again: the page buttons, knobs and group buttons (8 each), then the pads.
     static constexpr size_t kRefreshed = 24 + kPads;
-    // The assignments of those records, looked up again only after a full fill or when the template's layout
-    // generation moved (an assignment stored, a page added, removed, moved or made current). Between two refreshes
-    // an assignment moves only through an event of its control (noteControlEvent) or through MIDI (the template's
-    // shownValuesJournal); every other writer reports a change that fills the records in full.
+    // The assignments of those records, looked up again only after the records were written in full (a fill, a mode
+    // switch, a forgotten fill: recordsGeneration moved) or when the template's layout generation moved (an
+    // assignment stored, a page added, removed, moved or made current). Between two refreshes an assignment moves
+    // only through an event of its control (noteControlEvent) or through MIDI (the template's shownValuesJournal);
+    // every other writer reports a change that fills the records in full.
     struct RefreshSources {
         const ControllerMap* map = nullptr; // null: look up again
         const GrooveMap* groove = nullptr;
@@ -341,18 +342,50 @@ private:
             return static_cast<size_t>((reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ull >> 54);
         }
     };
+    // The fields of a value record that a refresh writes: everything but the text (a button's centre stays 0).
+    struct RecordValues {
+        int32_t flags = 0;
+        int32_t value = 0;
+        int32_t centre = 0;
+        float level = 0.0f;
+    };
+    // What the records showed when the last refresh left them, at a records generation: while that generation holds,
+    // a refresh compares the moved records with this copy without the screen-data lock, and takes the lock only to
+    // write what changed.
+    struct ShownRecords {
+        static constexpr uint64_t kNone = ~uint64_t(0);
+        uint64_t generation = kNone;
+        const ControllerMap* map = nullptr;
+        uint32_t mode = 0;
+        std::array<RecordValues, 24> values{}; // page buttons, knobs, group buttons
+        std::array<uint8_t, kPads> padLit{};
+        uint32_t infoPad = 0;
+        bool infoIsPad = false;
+    };
     // Looks the assignments up again unless they still hold for the template; true when it did.
     bool lookUpRefreshSources(const ControllerMap* map);
     // Bit i: record i to read again, from the controls' events and the template's journal; all bits when the journal
     // overflowed or the sources were looked up again.
     uint64_t movedRecords(bool lookedUp);
+    // The moved records computed into m_shown; bit i: record i changed.
+    uint64_t refreshShown(const ControllerMap* map);
+    // Under the screen-data lock: the records of the bits take their values from m_shown.
+    void showChanged(uint64_t changed);
+    // Under the screen-data lock: the moved records refreshed in place (all of them after a fill), then copied to
+    // m_shown; false when the records do not count as filled from the template in the mode.
+    bool refreshInPlace(const ControllerMap* map, uint32_t controlId, uint32_t mode);
 
     StudioFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
+    // The refresh's own state. refreshValues and noteControlEvent run inside the handler's event lock (the writer
+    // lock of a control event), which guards these; the screen-data lock is not needed for them.
     RefreshSources m_sources;
-    // Bit i: record i's control had an event since the last refresh (written inside the handler's event lock, read
-    // by the refresh under the screen-data lock).
-    std::atomic<uint64_t> m_controlEvents{0};
+    ShownRecords m_shown;
+    // Bit i: record i's control had an event since the last refresh.
+    uint64_t m_controlEvents = 0;
+    // Where refreshShown computes a record's values.
+    ButtonValueRecord m_scratchButton;
+    KnobValueRecord m_scratchKnob;
 };
 
 } // namespace BrakkaStudio

@@ -15,6 +15,7 @@
 #include "OV/QHL2/DisplayList.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -176,13 +177,20 @@ public:
     void forgetFilledTemplate() {
         const auto data = lockScreenData();
         valuesFilledFrom = padsFilledFrom = nullptr;
+        recordsRewritten();
     }
+    // Advances (under the screen-data lock) whenever the value and pad records may have been written other than by
+    // the family's refreshValues, or no longer count as filled: a refresh that keeps its own copy of the records
+    // knows from an unchanged value, read without the lock, that its copy still is what the records hold.
+    uint64_t recordsGeneration() const { return m_recordsGeneration.load(std::memory_order_acquire); }
 
 protected:
     // The template the value records and the pad records were last filled from in full (under the screen-data lock;
     // compared, never read): refreshValues only refreshes records that the current template filled.
     const ControllerMap* valuesFilledFrom = nullptr;
     const ControllerMap* padsFilledFrom = nullptr;
+    // Families call it, under the screen-data lock, where they write value or pad records in full.
+    void recordsRewritten() { m_recordsGeneration.fetch_add(1, std::memory_order_release); }
 
     // Reads the hardware information from the device proxy.
     void onThreadStart() override;
@@ -191,6 +199,7 @@ protected:
 
 private:
     mutable std::recursive_mutex m_screenData;
+    std::atomic<uint64_t> m_recordsGeneration{0};
 };
 
 // A copy of an update thread's screen data that a drawer reads while the thread's own data goes on changing. It is
