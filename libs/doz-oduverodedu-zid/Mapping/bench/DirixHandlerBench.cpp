@@ -2,12 +2,18 @@
 // current page's pad sending), beside the generic handler's button figure (ButtonEventToMidi) of the same run.
 //
 // An S8 pad press and an S4 MK2 button press through their full default templates: to the MIDI words with a proxy
-// that has no LEDs (...ToMidi), and the same with the model's LED buffer, so that every press also runs the LED pass
-// of its map change (...WithLedPass); then the whole LED pass after a map change alone (...LEDPass). Goals, against
-// ButtonEventToMidi of the same run: event to MIDI within 2x (the S8 offers the event to every deck page), the event
-// with the LED pass within 5x, and no allocation in the LED pass (the "allocs" counters per event or pass).
+// that has no LEDs nor screens (...ToMidi), and the same with the model's LED buffer, so that every press also runs the
+// LED pass of its map change (...WithLedPass); then the whole LED pass after a map change alone (...LEDPass). Goals,
+// against ButtonEventToMidi of the same run: event to MIDI within 2x (the S8 offers the event to every deck page), the
+// event with the LED pass within 5x, and no allocation in the LED pass (the "allocs" counters per event or pass).
+//
+// S8PadPressWithScreens, without a goal, is the S8 press with the device's two screens: every press that changes a
+// shown value then wakes the update thread, which draws and sends the change, as on the device. Without screens the
+// thread counts every composition as unsent and redraws both screens in full, so it is mostly busy and seldom waits
+// to be woken.
 
 #include "OV/QHL2/Controller.h"
+#include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SpindraDirix.h"
@@ -54,16 +60,41 @@ public:
     bool flush(bool) override { return true; }
 };
 
-// Offers the model's LED buffer unless made without LEDs.
+// Colour screens that take every picture; sending costs nothing.
+class SilentScreens : public Interfaces::LCDDisplay {
+public:
+    explicit SilentScreens(uint32_t count) : m_count(count) {}
+    uint32_t getDisplayCount() const override { return m_count; }
+    uint32_t getPixelFormat() const override { return Interfaces::kColourRunsFormat; }
+    float getContrast(uint32_t) override { return 0.0f; }
+    bool setContrast(uint32_t, float) override { return true; }
+    uint32_t getBrightness(uint32_t) override { return 0; }
+    bool setBrightness(uint32_t, uint32_t) override { return true; }
+    bool isInverted(uint32_t) override { return false; }
+    bool setInverted(uint32_t, bool) override { return true; }
+    bool sendPicture(uint32_t, const OV::UIA::Picture&, uint32_t, const Rect*) override { return true; }
+    bool sendPictureChanges(uint32_t, const OV::UIA::Picture&, const Rect*, const OV::UIA::Picture*) override {
+        return true;
+    }
+    bool auxiliaryUpload() override { return false; }
+
+private:
+    uint32_t m_count;
+};
+
+// Offers the model's LED buffer unless made without LEDs, and the given number of screens.
 class CountingLedProxy : public CountingF1Proxy {
 public:
-    CountingLedProxy(const LEDTables::Table& table, const Interfaces::Palette& palette, bool withLeds = true)
-        : leds(table, palette), m_withLeds(withLeds) {}
+    CountingLedProxy(const LEDTables::Table& table, const Interfaces::Palette& palette, bool withLeds = true,
+                     uint32_t screens = 0)
+        : leds(table, palette), m_screens(screens), m_withLeds(withLeds) {}
     Interfaces::LEDs* getLEDs() override { return m_withLeds ? &leds : nullptr; }
     Interfaces::LEDsV1* getLEDsV1() override { return m_withLeds ? &leds : nullptr; }
+    Interfaces::LCDDisplay* getLCDDisplay() override { return m_screens.getDisplayCount() != 0 ? &m_screens : nullptr; }
     SilentLEDs leds;
 
 private:
+    SilentScreens m_screens;
     bool m_withLeds;
 };
 
@@ -102,9 +133,9 @@ BENCHMARK(F1PadPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
 
 template <class Handler>
 void pressToMidi(benchmark::State& state, const LEDTables::Table& table, const Interfaces::Palette& palette,
-                 uint32_t button, bool withLeds) {
+                 uint32_t button, bool withLeds, uint32_t screens) {
     Bench::benchProgramData();
-    CountingLedProxy proxy(table, palette, withLeds);
+    CountingLedProxy proxy(table, palette, withLeds, screens);
     Handler handler(&proxy, 0);
     bringOnline(handler, proxy);
     const Message press = padButtonEvent(button, true);
@@ -125,9 +156,10 @@ void pressToMidi(benchmark::State& state, const LEDTables::Table& table, const I
 }
 
 template <class Handler>
-void ledPass(benchmark::State& state, const LEDTables::Table& table, const Interfaces::Palette& palette) {
+void ledPass(benchmark::State& state, const LEDTables::Table& table, const Interfaces::Palette& palette,
+             uint32_t screens) {
     Bench::benchProgramData();
-    CountingLedProxy proxy(table, palette);
+    CountingLedProxy proxy(table, palette, true, screens);
     Handler handler(&proxy, 0);
     bringOnline(handler, proxy);
     const uint64_t before = Bench::threadAllocations();
@@ -139,37 +171,42 @@ void ledPass(benchmark::State& state, const LEDTables::Table& table, const Inter
 
 // Goal: within 2 x ButtonEventToMidi.
 void S8PadPressToMidi(benchmark::State& state) {
-    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24, false);
+    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24, false, 0);
 }
 BENCHMARK(S8PadPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
 
+void S8PadPressWithScreens(benchmark::State& state) {
+    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24, false, 2);
+}
+BENCHMARK(S8PadPressWithScreens)->Repetitions(9)->ReportAggregatesOnly(true);
+
 // Goal: within 5 x ButtonEventToMidi, "allocs" 0.
 void S8PadPressWithLedPass(benchmark::State& state) {
-    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24, true);
+    pressToMidi<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 24, true, 0);
 }
 BENCHMARK(S8PadPressWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Goal: within 2 x ButtonEventToMidi.
 void S4MK2ButtonPressToMidi(benchmark::State& state) {
     pressToMidi<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D, 36,
-                                                 false);
+                                                 false, 0);
 }
 BENCHMARK(S4MK2ButtonPressToMidi)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Goal: within 5 x ButtonEventToMidi, "allocs" 0.
 void S4MK2ButtonPressWithLedPass(benchmark::State& state) {
-    pressToMidi<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D, 36,
-                                                 true);
+    pressToMidi<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D, 36, true,
+                                                 0);
 }
 BENCHMARK(S4MK2ButtonPressWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void S8LEDPass(benchmark::State& state) {
-    ledPass<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C);
+    ledPass<Spindra::DirixS8::MapHandler>(state, LEDTables::SpindraDirixS8, Interfaces::Palettes::C, 0);
 }
 BENCHMARK(S8LEDPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void S4MK2LEDPass(benchmark::State& state) {
-    ledPass<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D);
+    ledPass<Spindra::DirixS4MK2::MapHandler>(state, LEDTables::SpindraDirixS4MK2, Interfaces::Palettes::D, 0);
 }
 BENCHMARK(S4MK2LEDPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
