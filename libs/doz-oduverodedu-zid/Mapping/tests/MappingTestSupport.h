@@ -438,6 +438,9 @@ inline Message touchstripMessage(uint32_t index, std::vector<uint16_t> positions
     return m;
 }
 
+// A port that is not a template's own: MIDI on the own port is taken for the template's output coming back.
+inline constexpr uint8_t kHostPort = 2;
+
 inline Message midiMessage(uint8_t port, std::vector<uint32_t> words) {
     return Message::newMidiWords(0, port, 0, words);
 }

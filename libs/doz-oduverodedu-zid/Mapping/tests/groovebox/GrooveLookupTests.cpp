@@ -302,7 +302,7 @@ protected:
         return [entries](MapHandler& h) { h.onPadEvents(Testing::padMessage(entries)); };
     }
     static Act hostMidi(std::vector<uint32_t> words) {
-        return [words](MapHandler& h) { h.onMidiIn(Testing::midiMessage(0, words)); };
+        return [words](MapHandler& h) { h.onMidiIn(Testing::midiMessage(Testing::kHostPort, words)); };
     }
     // An edit of the current template's assignment on page p of collection c, as the editor makes it under the
     // handler's lock.
@@ -517,7 +517,7 @@ TEST_F(StudioValueRefresh, MatchesAFullFillAfterEveryStep) {
         {"the host moves knob 2",
          [&] {
              const Assignment& k = assignmentOf(C::Knob | 2);
-             handler->onMidiIn(Testing::midiMessage(0, {packMidiWord(0xB0 + k.midiChannel, k.midiNumber, 99)}));
+             handler->onMidiIn(Testing::midiMessage(Testing::kHostPort, {packMidiWord(0xB0 + k.midiChannel, k.midiNumber, 99)}));
          }},
         {"knob 2 turned", [&] { turn(0.25f, 2); }},
         {"second knob page selected", [&] { handler->selectSectionPage(0, 1, true); }},
@@ -614,7 +614,7 @@ TEST_F(StudioValueRefresh, PadsShowTheirEnabledStateOfNow) {
     hit(0);
     const Assignment& lit = assignmentOf(ControlClass::PadTrigger | 0);
     const size_t slot = 0; // pad 0 is in slot 0
-    handler->onMidiIn(Testing::midiMessage(0, {packMidiWord(0x90 + lit.midiChannel, lit.midiNumber, 127)}));
+    handler->onMidiIn(Testing::midiMessage(Testing::kHostPort, {packMidiWord(0x90 + lit.midiChannel, lit.midiNumber, 127)}));
     ASSERT_TRUE(lit.isLit());
     turn(0.25f);
     EXPECT_EQ(thread->padLit[slot], 1);
