@@ -149,11 +149,15 @@ void MapHandlerDisplay::drawCurrentTemplateListLocked(uint32_t mode) {
 void MapHandlerDisplay::readDisplaySettingsXml(pugi::xml_node element) {
     if (m_thread == nullptr)
         return;
+    // The worker reads both fields while it draws: they change under the screen-data lock.
+    const auto data = m_thread->lockScreenData();
     if (const pugi::xml_node state = childElement(element, "display_state")) {
         const int32_t mode = Xml::signedText(childElement(state, "display_mode"));
         // A mode that no screen has is a damaged file: the values page, as after construction.
-        m_thread->screenMode =
-            (mode >= 0 && static_cast<uint32_t>(mode) <= kLastScreenMode) ? static_cast<uint32_t>(mode) : ScreenValues;
+        std::atomic_ref<uint32_t>(m_thread->screenMode)
+            .store((mode >= 0 && static_cast<uint32_t>(mode) <= kLastScreenMode) ? static_cast<uint32_t>(mode)
+                                                                                 : ScreenValues,
+                   std::memory_order_relaxed);
         m_thread->knobMode = Xml::signedText(childElement(state, "knob_mode")) != 0 ? 1 : 0;
     }
     lastPageMode = previousMode = m_thread->screenMode;

@@ -11,6 +11,7 @@
 #include "PngWriter.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -111,8 +112,13 @@ TEST_F(GrooveWorker, ABurstOfRequestsWhileDrawingGivesOneMoreDrawAndStoppingJoin
     requests.join();
 }
 
-// The handler's event thread works the settings pages and reports device values while the worker draws.
+// The handler's event thread works the settings pages and reports device values while the worker draws; now and then
+// a template list's display settings are read.
 template <class Handler> void runEventsWhileDrawing(uint32_t settingsMode, uint32_t encoderBase) {
+    pugi::xml_document displaySettings;
+    const std::string settingsXml = "<list><display_state><display_mode>" + std::to_string(settingsMode) +
+                                    "</display_mode><knob_mode>0</knob_mode></display_state></list>";
+    ASSERT_TRUE(displaySettings.load_string(settingsXml.c_str()));
     SettingsProxy proxy;
     proxy.valuesF[ScreenSettings::PadS] = 0.5f;
     auto handler = std::make_unique<Handler>(nullptr);
@@ -133,6 +139,8 @@ template <class Handler> void runEventsWhileDrawing(uint32_t settingsMode, uint3
                 Testing::valueMessage(Codes::EncoderEvents, {{static_cast<uint32_t>(i % 8), 0.1f}}));
             if (i % 50 == 0)
                 handler->setDisplayMode(i % 100 == 0 ? ScreenValues : settingsMode, true);
+            if (i % 50 == 25)
+                handler->readDisplaySettingsXml(displaySettings.child("list"));
             thread.requestUpdate(0);
             thread.wake();
         }
