@@ -4,6 +4,7 @@
 // within 2x of that memcmp, the redraw within 2x of its texts alone. The counters give the ratios and the step's
 // share of the update thread's 40 ms tick.
 
+#include "BenchScreens.h"
 #include "OV/GP/ResourceLists.h"
 #include "OV/QHL2/ColorScreenPages.h"
 #include "OV/QHL2/DirixScreen.h"
@@ -25,17 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A display that run-encodes what it is given, as the colour screens' upload does, and sends nothing.
-class EncodingDisplay : public Interfaces::LCDDisplay {
+class EncodingDisplay : public Bench::SilentScreens {
 public:
-    uint32_t getDisplayCount() const override { return 2; }
-    uint32_t getPixelFormat() const override { return 96; }
-    float getContrast(uint32_t) override { return 0.0f; }
-    bool setContrast(uint32_t, float) override { return true; }
-    uint32_t getBrightness(uint32_t) override { return 0; }
-    bool setBrightness(uint32_t, uint32_t) override { return true; }
-    bool isInverted(uint32_t) override { return false; }
-    bool setInverted(uint32_t, bool) override { return true; }
-    bool sendPicture(uint32_t, const UIA::Picture&, uint32_t, const Rect*) override { return true; }
     bool sendPictureChanges(uint32_t, const UIA::Picture& picture, const Rect* given,
                             const UIA::Picture* previous) override {
         Rect rect = given ? *given : Rect(0, 0, picture.width(), picture.height());
@@ -46,7 +38,6 @@ public:
         bytes += static_cast<size_t>(cursor - m_buffer.data());
         return true;
     }
-    bool auxiliaryUpload() override { return false; }
 
     size_t bytes = 0;
 

@@ -13,13 +13,13 @@
 // to be woken.
 
 #include "OV/QHL2/Controller.h"
-#include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SpindraDirix.h"
 
 #include "AllocationCounter.h"
 #include "BenchProgramData.h"
+#include "BenchScreens.h"
 #include "OV/QHL2/LEDTables.h"
 
 #include <benchmark/benchmark.h>
@@ -60,28 +60,6 @@ public:
     bool flush(bool) override { return true; }
 };
 
-// Colour screens that take every picture; sending costs nothing.
-class SilentScreens : public Interfaces::LCDDisplay {
-public:
-    explicit SilentScreens(uint32_t count) : m_count(count) {}
-    uint32_t getDisplayCount() const override { return m_count; }
-    uint32_t getPixelFormat() const override { return Interfaces::kColourRunsFormat; }
-    float getContrast(uint32_t) override { return 0.0f; }
-    bool setContrast(uint32_t, float) override { return true; }
-    uint32_t getBrightness(uint32_t) override { return 0; }
-    bool setBrightness(uint32_t, uint32_t) override { return true; }
-    bool isInverted(uint32_t) override { return false; }
-    bool setInverted(uint32_t, bool) override { return true; }
-    bool sendPicture(uint32_t, const OV::UIA::Picture&, uint32_t, const Rect*) override { return true; }
-    bool sendPictureChanges(uint32_t, const OV::UIA::Picture&, const Rect*, const OV::UIA::Picture*) override {
-        return true;
-    }
-    bool auxiliaryUpload() override { return false; }
-
-private:
-    uint32_t m_count;
-};
-
 // Offers the model's LED buffer unless made without LEDs, and the given number of screens.
 class CountingLedProxy : public CountingF1Proxy {
 public:
@@ -94,7 +72,7 @@ public:
     SilentLEDs leds;
 
 private:
-    SilentScreens m_screens;
+    Bench::SilentScreens m_screens;
     bool m_withLeds;
 };
 

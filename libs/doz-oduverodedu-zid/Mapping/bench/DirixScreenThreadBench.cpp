@@ -11,6 +11,8 @@
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/SpindraDirix.h"
 
+#include "BenchScreens.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,17 +28,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A screen that run-encodes what it is given and counts the encoded bytes.
-class EncodingScreen : public Interfaces::LCDDisplay {
+class EncodingScreen : public Bench::SilentScreens {
 public:
-    uint32_t getDisplayCount() const override { return 2; }
-    uint32_t getPixelFormat() const override { return 96; }
     float getContrast(uint32_t) override { return 1.0f; }
-    bool setContrast(uint32_t, float) override { return true; }
     uint32_t getBrightness(uint32_t) override { return 80; }
-    bool setBrightness(uint32_t, uint32_t) override { return true; }
-    bool isInverted(uint32_t) override { return false; }
-    bool setInverted(uint32_t, bool) override { return true; }
-    bool sendPicture(uint32_t, const UIA::Picture&, uint32_t, const Rect*) override { return true; }
     bool sendPictureChanges(uint32_t, const UIA::Picture& picture, const Rect* given,
                             const UIA::Picture* previous) override {
         Rect rect = given ? *given : Rect(0, 0, picture.width(), picture.height());
@@ -48,7 +43,6 @@ public:
         rawBytes += static_cast<size_t>(rect.width()) * static_cast<size_t>(rect.height()) * 4;
         return true;
     }
-    bool auxiliaryUpload() override { return false; }
 
     size_t bytes = 0;
     size_t rawBytes = 0;
