@@ -206,12 +206,17 @@ TEST_F(PipeSocketTest, ListenersReplaceOnlyStaleSockets) {
 // does not listen yet, and nothing else is left in the folder.
 TEST_F(PipeSocketTest, APipeIsListeningOnceItsPathExists) {
     constexpr int kRounds = 1000;
+    // Names longer than the one a listener gets ready under, so that it never has to bind at the path itself.
+    const auto pipeName = [](int round) { return "listening-once-its-path-exists-" + std::to_string(round); };
+    if (!pipeSocketPath(m_folder, pipeName(kRounds))) {
+        GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep for a socket path";
+    }
     std::atomic<int> probed{-1};
     std::atomic<bool> failed{false};
     std::thread creator([&] {
         for (int round = 0; round < kRounds && !failed.load(); ++round) {
             PipeListener listener;
-            if (!listener.create(path("appearing" + std::to_string(round))).ok()) {
+            if (!listener.create(path(pipeName(round))).ok()) {
                 failed.store(true);
                 break;
             }
@@ -222,7 +227,7 @@ TEST_F(PipeSocketTest, APipeIsListeningOnceItsPathExists) {
     });
     std::vector<std::string> refused;
     for (int round = 0; round < kRounds && !failed.load(); ++round) {
-        const std::string pipe = path("appearing" + std::to_string(round));
+        const std::string pipe = path(pipeName(round));
         struct stat found {};
         while (::lstat(pipe.c_str(), &found) != 0 && !failed.load()) {
         }
