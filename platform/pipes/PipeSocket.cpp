@@ -124,6 +124,41 @@ std::optional<sockaddr_un> socketAddress(const std::string& path) {
     return address;
 }
 
+// A listening socket bound at path with the pipes' mode, and the file it made in bound; -1 and the error number when
+// it cannot be made (and nothing is left at path).
+int listenAt(const std::string& path, struct stat& bound, int& error) {
+    const auto address = socketAddress(path);
+    if (!address) {
+        error = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (::chmod(path.c_str(), kSocketMode) != 0 || ::lstat(path.c_str(), &bound) != 0 ||
+        ::listen(fd, kListenBacklog) != 0) {
+        error = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+// A name in path's folder for a socket that gets ready before it takes path's name; no other thread uses it.
+std::string stagingPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + ".ovlisten-" + std::to_string(::getpid()) + "-" + std::to_string(::syscall(SYS_gettid));
+}
+
 bool isGroupMember(uint32_t uid, uint32_t gid) {
     std::vector<char> buffer(16384);
     group groupEntry{};
@@ -539,21 +574,25 @@ PipeResult PipeListener::create(const std::string& path) {
         }
         ::unlink(path.c_str()); // left behind by a process that died
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return {PipeStatus::Failed, errno};
-    }
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return {PipeStatus::Failed, error};
-    }
+    // The socket listens under a name of its own beside path before it takes path's name, by a hard link that fails
+    // when path is taken: a peer that finds path connects at once, and a listener starting in another process never
+    // takes it for a stale socket. Where no such link can be made, the socket is bound at path itself.
+    int error = 0;
     struct stat bound {};
-    if (::chmod(path.c_str(), kSocketMode) != 0 || ::lstat(path.c_str(), &bound) != 0 ||
-        ::listen(fd, kListenBacklog) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(path.c_str());
+    int fd = -1;
+    const std::string staging = stagingPath(path);
+    if (const int staged = listenAt(staging, bound, error); staged >= 0) {
+        if (::link(staging.c_str(), path.c_str()) == 0) {
+            fd = staged;
+        } else {
+            ::close(staged);
+        }
+        ::unlink(staging.c_str());
+    }
+    if (fd < 0) {
+        fd = listenAt(path, bound, error); // a live socket that took path meanwhile answers EADDRINUSE here
+    }
+    if (fd < 0) {
         return {PipeStatus::Failed, error};
     }
     m_fd = fd;

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <numeric>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -199,6 +200,51 @@ TEST_F(PipeSocketTest, ListenersReplaceOnlyStaleSockets) {
     EXPECT_TRUE(replacing.create(path("orphan")).ok());
     PipeConnection client;
     EXPECT_TRUE(client.connect(path("orphan"), 100).ok());
+}
+
+// A peer that waits for a pipe's path to appear connects as soon as it sees it: the path never names a socket that
+// does not listen yet, and nothing else is left in the folder.
+TEST_F(PipeSocketTest, APipeIsListeningOnceItsPathExists) {
+    constexpr int kRounds = 1000;
+    // Names longer than the one a listener gets ready under, so that it never has to bind at the path itself.
+    const auto pipeName = [](int round) { return "listening-once-its-path-exists-" + std::to_string(round); };
+    if (!pipeSocketPath(m_folder, pipeName(kRounds))) {
+        GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep for a socket path";
+    }
+    std::atomic<int> probed{-1};
+    std::atomic<bool> failed{false};
+    std::thread creator([&] {
+        for (int round = 0; round < kRounds && !failed.load(); ++round) {
+            PipeListener listener;
+            if (!listener.create(path(pipeName(round))).ok()) {
+                failed.store(true);
+                break;
+            }
+            while (probed.load() < round) { // kept open until the peer has tried it
+                std::this_thread::yield();
+            }
+        }
+    });
+    std::vector<std::string> refused;
+    for (int round = 0; round < kRounds && !failed.load(); ++round) {
+        const std::string pipe = path(pipeName(round));
+        struct stat found {};
+        while (::lstat(pipe.c_str(), &found) != 0 && !failed.load()) {
+        }
+        PipeConnection client;
+        if (const PipeResult connected = client.connect(pipe, 0); !failed.load() && !connected.ok()) {
+            refused.push_back("round " + std::to_string(round) + ": error " + std::to_string(connected.error));
+        }
+        probed.store(round);
+    }
+    creator.join();
+    ASSERT_FALSE(failed.load()) << "a listener could not be created";
+    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, first " << refused.front();
+    std::string left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
+        left += entry.path().filename().string() + " ";
+    }
+    EXPECT_EQ(left, "");
 }
 
 TEST_F(PipeSocketTest, NamesAndPaths) {

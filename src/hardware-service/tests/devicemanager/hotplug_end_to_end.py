@@ -4,13 +4,13 @@ nothing but the standard library, and ovsim plugs and unplugs simulated units. T
 unit's type id and serial text and 'DN-' when a unit leaves, and an attach request 'DI' finds a unit by its serial."""
 
 import os
-import select
 import signal
 import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROVE = 0x1121          # Brakka Rove: several units at once
@@ -116,17 +116,48 @@ class Subscriber:
             sock.close()
 
 
+class OvsimOutput:
+    """Reads an ovsim's output to its end on a thread of its own. ovsim prints each write of the service to the unit
+    before it answers it, so an output that nobody reads any more would stop the unit once the pipe is full; and the
+    service may write to the unit before ovsim says that it plugged it, so the "plugged" line need not come first."""
+
+    def __init__(self, process):
+        self.plugged = False
+        self.ended = False
+        self.changed = threading.Condition()
+        self.reader = threading.Thread(target=self._read, args=(process.stdout,), daemon=True)
+        self.reader.start()
+
+    def _read(self, stream):
+        for line in stream:
+            if line.startswith("plugged "):
+                with self.changed:
+                    self.plugged = True
+                    self.changed.notify_all()
+        with self.changed:
+            self.ended = True
+            self.changed.notify_all()
+
+    def wait_until_plugged(self, what, seconds=10):
+        deadline = time.monotonic() + seconds
+        with self.changed:
+            while not self.plugged:
+                check(not self.ended, "ovsim ended before it plugged " + what)
+                left = deadline - time.monotonic()
+                check(left > 0, "ovsim did not plug " + what)
+                self.changed.wait(left)
+
+    def join(self):
+        """After the process ended: the reader has seen the end of its output."""
+        self.reader.join(timeout=10)
+        check(not self.reader.is_alive(), "ovsim's output did not end with it")
+
+
 def wait_until_plugged(process, what):
-    """Reads ovsim's output up to its "plugged" line. The service may open the unit and write to it before ovsim has
-    said that it plugged it: what ovsim prints of those writes can come first."""
-    deadline = time.monotonic() + 10
-    while True:
-        ready, _, _ = select.select([process.stdout], [], [], max(0.0, deadline - time.monotonic()))
-        check(ready, "ovsim did not plug " + what)
-        line = process.stdout.readline()
-        check(line != "", "ovsim ended before it plugged " + what)
-        if line.startswith("plugged "):
-            return
+    """Waits for ovsim's "plugged" line; its output is read on to the end. Answers the reader."""
+    output = OvsimOutput(process)
+    output.wait_until_plugged(what)
+    return output
 
 
 class SimulatedUnit:
@@ -135,12 +166,17 @@ class SimulatedUnit:
     def __init__(self, ovsim, environment, model, serial):
         self.process = subprocess.Popen([ovsim, "--model", model, "--serial", serial], env=environment,
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        wait_until_plugged(self.process, serial)
+        try:
+            self.output = wait_until_plugged(self.process, serial)
+        except BaseException:
+            self.kill()
+            raise
 
     def unplug(self):
         self.process.stdin.write("unplug\n")
         self.process.stdin.flush()
         check(self.process.wait(timeout=10) == 0, "ovsim failed")
+        self.output.join()
 
     def kill(self):
         if self.process.poll() is None:
