@@ -41,6 +41,23 @@ struct ExecReport {
     ::_exit(127);
 }
 
+// In a child after fork: points standard input, output and error at /dev/null.
+bool redirectStandardStreamsToNull() {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0) {
+        return false;
+    }
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        if (null != stream && ::dup2(null, stream) < 0) {
+            return false;
+        }
+    }
+    if (null > STDERR_FILENO) {
+        ::close(null);
+    }
+    return true;
+}
+
 // Forks a child that runs the program (detached: from a grandchild in a session of its own, so that the program
 // is adopted by init) and waits for that child. Answers 0 or the error number of the fork or the exec, and the
 // child's wait status.
@@ -63,6 +80,11 @@ int runChild(const std::string& path, const std::vector<std::string>& arguments,
             }
             if (grandchild > 0) {
                 ::_exit(0);
+            }
+            // The program outlives the caller: it keeps none of the caller's standard streams, so that a pipe
+            // reading the caller's output (a terminal pipeline, a test runner) ends when the caller does.
+            if (!redirectStandardStreamsToNull()) {
+                reportAndExit(report.fds[1], errno);
             }
         }
         ::execv(path.c_str(), argv.data());

@@ -33,8 +33,8 @@ bool isSystemdRunning();
 // exitStatus and 0, or the error number when it could not be run.
 int runProgram(const std::string& path, const std::vector<std::string>& arguments, int& exitStatus);
 
-// Starts the program in a session of its own, not a child of this process, and does not wait for it. Answers 0 or
-// the error number when it could not be started.
+// Starts the program in a session of its own, not a child of this process, with its standard streams on /dev/null,
+// and does not wait for it. Answers 0 or the error number when it could not be started.
 int spawnDetachedProgram(const std::string& path, const std::vector<std::string>& arguments);
 
 // The folder of the running program, without a trailing separator.

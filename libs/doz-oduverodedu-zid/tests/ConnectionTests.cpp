@@ -37,6 +37,15 @@ private:
     std::function<void()> m_action;
 };
 
+// Waits until the socket takes a connection. Its file appears a moment before the server listens: a handshake that
+// is refused there finds the service silent and starts it.
+bool waitUntilListening(const std::string& socket) {
+    return waitUntil([&] {
+        OV::Platform::PipeConnection probe;
+        return probe.connect(socket, 0).ok();
+    });
+}
+
 Message attachRequest(const std::string& name = "Dev 1") {
     Message request;
     request.initAttachRequest(Codes::AttachDevice, 0x1234, FourCC::EditorApplication, FourCC::MidiClient);
@@ -284,11 +293,7 @@ TEST_F(ConnectionTest, ASilentServiceIsStartedOnceThroughTheLauncher) {
     std::unique_ptr<ChildProcess> service;
     auto launcher = std::make_shared<TestLauncher>([&] {
         service = std::make_unique<ChildProcess>(testServerProgram(), std::vector<std::string>{"serve"});
-        // The socket's file appears a moment before it listens: wait until it takes a connection.
-        waitUntil([&] {
-            OV::Platform::PipeConnection probe;
-            return probe.connect(m_pipes.socket("OVHWMainHandler"), 0).ok();
-        });
+        waitUntilListening(m_pipes.socket("OVHWMainHandler"));
     });
     IPCConnection connection;
     connection.setServiceLauncher(launcher);
@@ -358,9 +363,14 @@ TEST_F(ConnectionTest, HandlersMaySendButNotWaitForReplies) {
 
 TEST_F(ConnectionTest, AKilledServerIsNoticedOnTheNextSendOnce) {
     ChildProcess service(testServerProgram(), {"serve"});
-    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(m_pipes.socket("OVHWMainHandler")); }));
+    ASSERT_TRUE(waitUntilListening(m_pipes.socket("OVHWMainHandler")));
+    // The server runs, so the handshake starts no service; were it to, the launcher keeps the real one from starting
+    // and outliving the test.
+    auto launcher = std::make_shared<TestLauncher>();
     IPCConnection connection;
+    connection.setServiceLauncher(launcher);
     ASSERT_TRUE(connect(connection, attachRequest()));
+    EXPECT_EQ(launcher->calls, 0);
 
     service.kill(SIGKILL);
     service.wait();

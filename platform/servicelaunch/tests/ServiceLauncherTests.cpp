@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -13,6 +17,71 @@
 using namespace OV::Platform;
 
 namespace {
+
+// Points this process's standard output and error at a pipe until restore(): what a program started meanwhile
+// inherits as its standard streams.
+class CapturedStandardStreams {
+public:
+    CapturedStandardStreams() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        m_readEnd = fds[0];
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_savedOut = ::dup(STDOUT_FILENO);
+        m_savedErr = ::dup(STDERR_FILENO);
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::dup2(fds[1], STDERR_FILENO);
+        ::close(fds[1]);
+    }
+    ~CapturedStandardStreams() {
+        restore();
+        if (m_readEnd >= 0) {
+            ::close(m_readEnd);
+        }
+    }
+    CapturedStandardStreams(const CapturedStandardStreams&) = delete;
+    CapturedStandardStreams& operator=(const CapturedStandardStreams&) = delete;
+
+    bool ok() const { return m_readEnd >= 0 && m_savedOut >= 0 && m_savedErr >= 0; }
+
+    // Gives this process its own streams back; the pipe's write end then stays open only in other processes.
+    void restore() {
+        for (auto [saved, stream] : {std::pair{&m_savedOut, STDOUT_FILENO}, std::pair{&m_savedErr, STDERR_FILENO}}) {
+            if (*saved >= 0) {
+                ::dup2(*saved, stream);
+                ::close(*saved);
+                *saved = -1;
+            }
+        }
+    }
+
+    // Reads the pipe until every write end is closed or the time-out passes. True when it ended.
+    bool readToEnd(std::string& text, std::chrono::milliseconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd fd{m_readEnd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&fd, 1, int(left.count())) <= 0) {
+                return false;
+            }
+            char buffer[256];
+            const ssize_t got = ::read(m_readEnd, buffer, sizeof buffer);
+            if (got <= 0) {
+                return got == 0;
+            }
+            text.append(buffer, size_t(got));
+        }
+    }
+
+private:
+    int m_readEnd = -1;
+    int m_savedOut = -1;
+    int m_savedErr = -1;
+};
 
 class ServiceLauncherTest : public ::testing::Test {
 protected:
@@ -72,6 +141,30 @@ TEST_F(ServiceLauncherTest, ADetachedProgramIsNoChildOfTheCaller) {
     EXPECT_NE(parent, long(::getpid()));
     EXPECT_NE(session, long(::getsid(0))) << "a session of its own";
     EXPECT_EQ(spawnDetachedProgram(m_folder + "/missing", {}), ENOENT);
+}
+
+TEST_F(ServiceLauncherTest, ADetachedProgramKeepsNoneOfTheCallersStandardStreams) {
+    // A program that writes to both streams and then stays, as a service does.
+    const std::string script = m_folder + "/service";
+    std::ofstream(script) << "#!/bin/sh\necho $$ > " << m_folder << "/pid.tmp\nmv " << m_folder << "/pid.tmp "
+                          << m_folder << "/pid\necho out\necho err >&2\nexec sleep 30\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+
+    CapturedStandardStreams captured;
+    ASSERT_TRUE(captured.ok());
+    const int started = spawnDetachedProgram(script, {});
+    captured.restore();
+    ASSERT_EQ(started, 0);
+    ASSERT_TRUE(waitForFile(m_folder + "/pid"));
+    pid_t program = 0;
+    std::ifstream(m_folder + "/pid") >> program;
+    ASSERT_GT(program, 1);
+
+    std::string text;
+    const bool ended = captured.readToEnd(text, std::chrono::seconds(5));
+    ::kill(program, SIGKILL);
+    EXPECT_TRUE(ended) << "the program still holds the caller's output";
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(ServiceLauncherTest, WithoutSystemdTheServiceProgramIsStarted) {
