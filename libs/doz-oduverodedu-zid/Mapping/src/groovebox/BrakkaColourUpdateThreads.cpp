@@ -13,7 +13,6 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 namespace OV::QHL2 {
@@ -152,25 +151,6 @@ void fillColourPads(MapHandlerUpdateThread& thread, const ControllerMap* map) {
         thread.padLit[slot] = static_cast<uint8_t>(litState(a));
         thread.padColours[slot] = a != nullptr ? padColour(*a) : 0;
     }
-}
-
-// The values of a button record and its lit state; a record without an assignment stays as the last fill left it.
-// True when the record changed.
-bool refreshButton(ButtonValueRecord& record, const Assignment* a) {
-    if (a == nullptr)
-        return false;
-    const auto old = std::tuple(record.flags, record.value, record.level); // the text stays
-    record.setValuesFromAssignment(*a);
-    record.value = litState(a);
-    return std::tuple(record.flags, record.value, record.level) != old;
-}
-
-bool refreshKnob(KnobValueRecord& record, const Assignment* a) {
-    if (a == nullptr)
-        return false;
-    const auto old = std::tuple(record.flags, record.value, record.centre, record.level);
-    record.setValuesFromAssignment(*a);
-    return std::tuple(record.flags, record.value, record.centre, record.level) != old;
 }
 
 // A pad's lit state (unlit without an assignment); true when it changed.
@@ -542,11 +522,9 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
 }
 
 uint64_t MapUpdateThread::refreshShown(const ControllerMap* map) {
-    // As refreshButton and refreshKnob, on a scratch record (its text is not looked at). Every field but a knob's
-    // centre is written from the assignment; the centre starts from the copy.
-    const auto differ = [](const RecordValues& x, const RecordValues& y) {
-        return std::tie(x.flags, x.value, x.centre, x.level) != std::tie(y.flags, y.value, y.centre, y.level);
-    };
+    // A moved record's values are computed from its assignment on a scratch record (its text is not looked at), as a
+    // full fill computes them: every field but a knob's centre is written from the assignment; the centre starts from
+    // the copy. A record without an assignment stays as the last fill left it; a pad without one is unlit.
     uint64_t changed = 0;
     for (uint64_t moved = movedRecords(lookUpRefreshSources(map)); moved != 0; moved &= moved - 1) {
         const size_t i = static_cast<size_t>(std::countr_zero(moved));
@@ -556,40 +534,48 @@ uint64_t MapUpdateThread::refreshShown(const ControllerMap* map) {
             continue;
         }
         if (a == nullptr)
-            continue; // the record stays as the last fill left it
+            continue;
         RecordValues& shown = m_shown.values[i];
         RecordValues now;
         if (i >= 8 && i < 16) {
             KnobValueRecord& knob = m_scratchKnob;
             knob.centre = shown.centre;
             knob.setValuesFromAssignment(*a);
-            now = {knob.flags, knob.value, knob.centre, knob.level};
+            now = RecordValues::of(knob);
         } else {
             ButtonValueRecord& button = m_scratchButton;
             button.setValuesFromAssignment(*a);
-            now = {button.flags, litState(a), 0, button.level};
+            button.value = litState(a);
+            now = RecordValues::of(button);
         }
-        changed |= uint64_t(differ(now, shown)) << i;
+        changed |= uint64_t(now != shown) << i;
         shown = now;
     }
     return changed;
 }
 
+template <class F> void MapUpdateThread::withValueRecord(size_t i, F&& f) {
+    if (i < 8)
+        f(buttonValues[i]);
+    else if (i < 16)
+        f(knobValues[i - 8]);
+    else
+        f(groupButtonValues[i - 16]);
+}
+
+void MapUpdateThread::takeShownFromRecords() {
+    for (size_t i = 0; i < m_shown.values.size(); ++i)
+        withValueRecord(i, [&](const auto& record) { m_shown.values[i] = RecordValues::of(record); });
+    m_shown.padLit = padLit;
+}
+
 void MapUpdateThread::showChanged(uint64_t changed) {
     for (; changed != 0; changed &= changed - 1) {
         const size_t i = static_cast<size_t>(std::countr_zero(changed));
-        if (i < 24) {
-            const RecordValues& v = m_shown.values[i];
-            if (i >= 8 && i < 16) {
-                KnobValueRecord& r = knobValues[i - 8];
-                std::tie(r.flags, r.value, r.centre, r.level) = std::tie(v.flags, v.value, v.centre, v.level);
-            } else {
-                ButtonValueRecord& r = i < 8 ? buttonValues[i] : groupButtonValues[i - 16];
-                std::tie(r.flags, r.value, r.level) = std::tie(v.flags, v.value, v.level);
-            }
-        } else {
+        if (i < 24)
+            withValueRecord(i, [&](auto& record) { m_shown.values[i].writeTo(record); });
+        else
             padLit[i - 24] = m_shown.padLit[i - 24];
-        }
     }
 }
 
@@ -600,35 +586,18 @@ bool MapUpdateThread::refreshInPlace(const ControllerMap* map, uint32_t controlI
     }
     markPad(*this, controlId); // shown by the monitor page only
     // Only the values of the records whose assignments moved: the names, colours, page lists and MCU texts of the
-    // last fill still hold. After a fill every record is read again. A draw is asked for only when a record changed.
+    // last fill still hold. After a fill every record is read again. The copy starts from what the records hold (a
+    // fill may have written them, and a refresh that found them rewritten left its copy half computed); the moved
+    // records are computed into it as without the lock, and only those that changed are written back. A draw is
+    // asked for only when a record changed.
     const uint64_t generation = recordsGeneration();
     if (m_shown.generation != generation)
         m_sources.map = nullptr;
-    bool changed = false;
-    for (uint64_t moved = movedRecords(lookUpRefreshSources(map)); moved != 0; moved &= moved - 1) {
-        const size_t i = static_cast<size_t>(std::countr_zero(moved));
-        const Assignment* a = m_sources.assignments[i];
-        if (i < 8)
-            changed |= refreshButton(buttonValues[i], a);
-        else if (i < 16)
-            changed |= refreshKnob(knobValues[i - 8], a);
-        else if (i < 24)
-            changed |= refreshButton(groupButtonValues[i - 16], a);
-        else
-            changed |= refreshPadLit(padLit[i - 24], a);
-    }
-    if (changed)
+    takeShownFromRecords();
+    const uint64_t changed = refreshShown(map);
+    showChanged(changed);
+    if (changed != 0)
         requestUpdate(0);
-    // The copy the next refreshes compare with.
-    for (size_t i = 0; i < 8; ++i) {
-        const ButtonValueRecord& b = buttonValues[i];
-        const KnobValueRecord& k = knobValues[i];
-        const ButtonValueRecord& g = groupButtonValues[i];
-        m_shown.values[i] = {b.flags, b.value, 0, b.level};
-        m_shown.values[8 + i] = {k.flags, k.value, k.centre, k.level};
-        m_shown.values[16 + i] = {g.flags, g.value, 0, g.level};
-    }
-    m_shown.padLit = padLit;
     m_shown.infoPad = infoPad;
     m_shown.infoIsPad = infoIsPad;
     m_shown.map = map;

@@ -1069,6 +1069,14 @@ INSTANTIATE_TEST_SUITE_P(
                            pressButton(h, 3);
                            turnKnob(h, 0, 0.25f);
                        }},
+        // The second page's knob turned as far as the first page's: it moves to what the records showed before the
+        // page switch and no longer show since the fill (a refresh compares with the records as they are now).
+        StudioSequence{"KnobOfAnotherPageTurnedToTheValueShownBeforeTheSwitch",
+                       [](auto& h) {
+                           turnKnob(h, 0, 0.25f);
+                           h.selectSectionPage(0, 1, true);
+                           turnKnob(h, 0, 0.25f);
+                       }},
         StudioSequence{"PadGroupSwitchedByItsButton",
                        [](auto& h) {
                            hitPad(h, 5, 0.9f);

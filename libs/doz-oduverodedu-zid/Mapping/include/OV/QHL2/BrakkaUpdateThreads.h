@@ -348,6 +348,21 @@ private:
         int32_t value = 0;
         int32_t centre = 0;
         float level = 0.0f;
+
+        static RecordValues of(const ButtonValueRecord& r) { return {r.flags, r.value, 0, r.level}; }
+        static RecordValues of(const KnobValueRecord& r) { return {r.flags, r.value, r.centre, r.level}; }
+        void writeTo(ButtonValueRecord& r) const {
+            r.flags = flags;
+            r.value = value;
+            r.level = level;
+        }
+        void writeTo(KnobValueRecord& r) const {
+            r.flags = flags;
+            r.value = value;
+            r.centre = centre;
+            r.level = level;
+        }
+        bool operator==(const RecordValues&) const = default;
     };
     // What the records showed when the last refresh left them, at a records generation: while that generation holds,
     // a refresh compares the moved records with this copy without the screen-data lock, and takes the lock only to
@@ -367,12 +382,18 @@ private:
     // Bit i: record i to read again, from the controls' events and the template's journal; all bits when the journal
     // overflowed or the sources were looked up again.
     uint64_t movedRecords(bool lookedUp);
-    // The moved records computed into m_shown; bit i: record i changed.
+    // The moved records computed into m_shown; bit i: record i changed. The one computation of what a refresh shows:
+    // the refresh without the lock runs it on its copy, the refresh under the lock on a copy taken from the records.
     uint64_t refreshShown(const ControllerMap* map);
+    // Calls f with value record i: page buttons 0-7, knobs 8-15, group buttons 16-23.
+    template <class F> void withValueRecord(size_t i, F&& f);
+    // Under the screen-data lock: m_shown's values and pads from what the records hold.
+    void takeShownFromRecords();
     // Under the screen-data lock: the records of the bits take their values from m_shown.
     void showChanged(uint64_t changed);
-    // Under the screen-data lock: the moved records refreshed in place (all of them after a fill), then copied to
-    // m_shown; false when the records do not count as filled from the template in the mode.
+    // Under the screen-data lock: m_shown taken from the records, the moved records (all of them after a fill)
+    // computed into it by refreshShown and those that changed written back; false when the records do not count as
+    // filled from the template in the mode.
     bool refreshInPlace(const ControllerMap* map, uint32_t controlId, uint32_t mode);
 
     StudioFamilyState m_family;
