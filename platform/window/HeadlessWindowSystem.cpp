@@ -366,8 +366,15 @@ bool HeadlessWindowSystem::restore(NativeWindow window) {
 ScreenRect HeadlessWindowSystem::frameExtents(NativeWindow window) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_windows.find(window);
-    return found == m_windows.end() || found->second.fullScreen || found->second.parent != 0 ? ScreenRect{}
-                                                                                             : found->second.frame;
+    if (found == m_windows.end()) {
+        return {};
+    }
+    const Window& w = found->second;
+    if (w.lateFrame && w.lateReads-- <= 0) {
+        w.frame = *w.lateFrame;
+        w.lateFrame.reset();
+    }
+    return w.fullScreen || w.parent != 0 ? ScreenRect{} : w.frame;
 }
 
 void HeadlessWindowSystem::setFrameExtents(NativeWindow window, const ScreenRect& extents) {
@@ -375,6 +382,16 @@ void HeadlessWindowSystem::setFrameExtents(NativeWindow window, const ScreenRect
     const auto found = m_windows.find(window);
     if (found != m_windows.end()) {
         found->second.frame = extents;
+        found->second.lateFrame.reset();
+    }
+}
+
+void HeadlessWindowSystem::setFrameExtentsLate(NativeWindow window, const ScreenRect& extents, int reads) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found != m_windows.end()) {
+        found->second.lateFrame = extents;
+        found->second.lateReads = reads;
     }
 }
 

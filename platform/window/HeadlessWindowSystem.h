@@ -81,6 +81,9 @@ public:
     bool isFullScreen(NativeWindow window) const override;
     // The frame a window manager would draw around the window (no frame while full screen); none at first.
     void setFrameExtents(NativeWindow window, const ScreenRect& extents);
+    // A frame the window manager publishes late, as one does after a state change: the window's frame reads as
+    // before for the next `reads` reads of its frame extents, then as `extents`.
+    void setFrameExtentsLate(NativeWindow window, const ScreenRect& extents, int reads);
     // The layout last scripted; "us" until then (compiled on first use).
     const KeyboardLayout* keyboardLayout() const override;
     // The clipboard lives in memory; a test stands in for another program by setting it directly.
@@ -160,7 +163,10 @@ private:
         bool maximised = false;
         bool fullScreen = false;
         std::optional<ScreenRect> normal; // kept while the window is not normal
-        ScreenRect frame;
+        // Read by frameExtents, which counts down a late frame's reads.
+        mutable ScreenRect frame;
+        mutable std::optional<ScreenRect> lateFrame;
+        mutable int lateReads = 0;
         WindowSizeState reportedState = WindowSizeState::Normal; // the state the last Resized input told
         WindowSizeState sizeState() const {
             return minimised ? WindowSizeState::Minimised

@@ -541,6 +541,55 @@ TEST_F(WindowGeometryTests, FullScreenWithAFrameRestoresTheClientRectangle) {
     EXPECT_EQ(headless().windowRect(window.nativeHandle()), (ScreenRect{100, 100, 900, 700}));
 }
 
+// A window manager publishes its frame a while after it framed the window (a new window, one leaving full screen):
+// whichever read of the frame sees it first, a client rectangle asked for is where the client area goes.
+TEST_F(WindowGeometryTests, AFrameThatArrivesMidwayLeavesTheClientAreaWhereItWasAsked) {
+    WindowPlacementInfo sizeOnly;
+    sizeOnly.state = 1;
+    sizeOnly.normalPosition = {-20000, -20000}; // kept
+    sizeOnly.normalClientSize = {640, 480};
+    struct Case {
+        std::string what;
+        std::function<void(DETAIL::WindowImpl&)> change;
+        ScreenRect client;
+    };
+    const Case cases[] = {
+        {"client rectangle", [](DETAIL::WindowImpl& impl) { impl.setRect({200, 150, 600, 550}, kRectClient); },
+         {200, 150, 600, 550}},
+        {"client size", [](DETAIL::WindowImpl& impl) { impl.setSize({300, 200}, kRectClient); }, {100, 100, 400, 300}},
+        {"client position", [](DETAIL::WindowImpl& impl) { impl.setPosition({300, 200}, kRectClient); },
+         {300, 200, 1100, 800}},
+        {"placement of the client size", [&](DETAIL::WindowImpl& impl) { impl.setPlacement(sizeOnly); },
+         {100, 100, 740, 580}},
+        {"leaving full screen",
+         [](DETAIL::WindowImpl& impl) {
+             impl.enterFullScreen();
+             impl.exitFullScreen();
+         },
+         {100, 100, 900, 700}},
+    };
+    for (const Case& c : cases) {
+        bool arrivedInside = false;
+        bool arrivedAfter = false;
+        for (int reads = 0; reads <= 8; ++reads) {
+            SCOPED_TRACE(c.what + ", the frame seen from read " + std::to_string(reads + 1) + " on");
+            StandaloneWindow window;
+            createWindowFromDescription(window, framed(800, 600));
+            ASSERT_NE(window.nativeHandle(), 0u);
+            DETAIL::WindowImpl& impl = implOf(window);
+            impl.show(true);
+            headless().setFrameExtentsLate(window.nativeHandle(), kFrame, reads);
+            c.change(impl);
+            EXPECT_EQ(headless().windowRect(window.nativeHandle()), c.client);
+            // The test's own read comes last: the frame was there before it or comes with it.
+            (headless().frameExtents(window.nativeHandle()) == kFrame ? arrivedInside : arrivedAfter) = true;
+            getApplication()->setMainWindow(nullptr); // the window goes with this case
+        }
+        EXPECT_TRUE(arrivedInside) << c.what << ": the frame came during the change for some of the cases";
+        EXPECT_TRUE(arrivedAfter) << c.what << ": and after it for others";
+    }
+}
+
 TEST_F(WindowGeometryTests, TheMenuBarStripIsPartOfTheFrameAndGoesInFullScreen) {
     StandaloneWindow window;
     createWindowFromDescription(window, framed(800, 600));

@@ -332,6 +332,23 @@ std::string focusedKeyPeerWindow(const XvfbSession& session, Peer& peer) {
     return id;
 }
 
+// The last keycode of the server's keymap that has no symbols ("keycode 248 =" in xmodmap's list), empty if none.
+std::string spareKeycode(const XvfbSession& session) {
+    std::istringstream list(session.run("xmodmap -pke").output);
+    std::string spare;
+    for (std::string row; std::getline(list, row);) {
+        std::istringstream words(row);
+        std::string keycode;
+        std::string number;
+        std::string equals;
+        std::string symbol;
+        if (words >> keycode >> number >> equals && keycode == "keycode" && equals == "=" && !(words >> symbol)) {
+            spare = number;
+        }
+    }
+    return spare;
+}
+
 TEST(X11KeyTests, KeysOfTheServersLayoutGiveCodesTextAndCommands) {
     XvfbSession session(true);
     if (!session.ready()) {
@@ -339,6 +356,9 @@ TEST(X11KeyTests, KeysOfTheServersLayoutGiveCodesTextAndCommands) {
     }
     if (TestSupport::findProgram("setxkbmap").empty()) {
         GTEST_SKIP() << "setxkbmap is not installed (Debian package x11-xkb-utils)";
+    }
+    if (TestSupport::findProgram("xmodmap").empty()) {
+        GTEST_SKIP() << "xmodmap is not installed (Debian package x11-xserver-utils)";
     }
     ASSERT_EQ(session.run("setxkbmap -rules evdev -model pc105 -layout us").status, 0);
     Peer peer(session.display(), "ovuia_key_peer");
@@ -382,13 +402,19 @@ TEST(X11KeyTests, KeysOfTheServersLayoutGiveCodesTextAndCommands) {
     }
     EXPECT_EQ(repeated, ""); // nothing else came, no release-and-press pairs
 
-    // A character outside 16 bits, typed through a key the tool binds for it: one text event with all of it.
-    ASSERT_EQ(session.run("xdotool type --delay 300 '\U0001F600'").status, 0);
+    // A character outside 16 bits, typed through a spare key bound to it: one text event with all of it. The
+    // binding stays until the text came: the program reads the keymap when it gets to the change, and a binding
+    // undone by then (as a typing tool's own is, a moment after its key) would leave the key without a symbol.
+    const std::string spare = spareKeycode(session);
+    ASSERT_FALSE(spare.empty()) << "no keycode without symbols";
+    ASSERT_EQ(session.run("xmodmap -e 'keycode " + spare + " = U1F600'").status, 0);
+    ASSERT_EQ(session.run("xdotool key " + spare).status, 0);
     std::string line;
     for (int i = 0; i < 4 && line.rfind("text ", 0) != 0; ++i) {
         line = peer.line();
     }
     EXPECT_EQ(line, "text \U0001F600");
+    session.run("xmodmap -e 'keycode " + spare + " ='");
 }
 
 TEST(X11KeyTests, AShortcutSwitchesFullScreenOnTheMonitorAndBack) {

@@ -56,38 +56,41 @@ double WindowImplSystem::scaleOf(uint32_t kind) const {
     return isClientKind(kind) || m_foreignParent != 0 ? double(getDpiScale()) : 1.0;
 }
 
-bool WindowImplSystem::currentRects(WindowRect& frame, WindowRect& client) const {
+// The frame: the window manager's around the client area and the menu bar's strip above it.
+Platform::ScreenRect WindowImplSystem::frameWidths() const {
+    const Platform::WindowSystem& system = Platform::windowSystem();
+    Platform::ScreenRect widths = system.frameExtents(m_native);
+    widths.top = clampToInt32(int64_t{widths.top} + system.topStrip(m_native));
+    return widths;
+}
+
+bool WindowImplSystem::currentRects(WindowRect& frame, WindowRect& client, Platform::ScreenRect& widths) const {
     if (m_native == 0) {
         return false;
     }
-    const Platform::WindowSystem& system = Platform::windowSystem();
-    const auto rect = system.windowRect(m_native);
+    const auto rect = Platform::windowSystem().windowRect(m_native);
     if (!rect) {
         return false;
     }
     client = fromScreen(*rect);
-    frame = frameAround(client);
+    widths = frameWidths();
+    frame = frameAround(client, widths);
     return true;
 }
 
-// The frame: the window manager's around the client area and the menu bar's strip above it.
-static Platform::ScreenRect frameWidths(uint64_t native) {
-    const Platform::WindowSystem& system = Platform::windowSystem();
-    Platform::ScreenRect widths = system.frameExtents(native);
-    widths.top = clampToInt32(int64_t{widths.top} + system.topStrip(native));
-    return widths;
+bool WindowImplSystem::currentRects(WindowRect& frame, WindowRect& client) const {
+    Platform::ScreenRect widths;
+    return currentRects(frame, client, widths);
 }
 
-WindowRect WindowImplSystem::frameAround(const WindowRect& client) const {
-    const Platform::ScreenRect extents = frameWidths(m_native);
-    return {clampToInt32(int64_t{client.left} - extents.left), clampToInt32(int64_t{client.top} - extents.top),
-            clampToInt32(int64_t{client.right} + extents.right), clampToInt32(int64_t{client.bottom} + extents.bottom)};
+WindowRect WindowImplSystem::frameAround(const WindowRect& client, const Platform::ScreenRect& widths) {
+    return {clampToInt32(int64_t{client.left} - widths.left), clampToInt32(int64_t{client.top} - widths.top),
+            clampToInt32(int64_t{client.right} + widths.right), clampToInt32(int64_t{client.bottom} + widths.bottom)};
 }
 
-WindowRect WindowImplSystem::clientWithin(const WindowRect& frame) const {
-    const Platform::ScreenRect extents = frameWidths(m_native);
-    return {clampToInt32(int64_t{frame.left} + extents.left), clampToInt32(int64_t{frame.top} + extents.top),
-            clampToInt32(int64_t{frame.right} - extents.right), clampToInt32(int64_t{frame.bottom} - extents.bottom)};
+WindowRect WindowImplSystem::clientWithin(const WindowRect& frame, const Platform::ScreenRect& widths) {
+    return {clampToInt32(int64_t{frame.left} + widths.left), clampToInt32(int64_t{frame.top} + widths.top),
+            clampToInt32(int64_t{frame.right} - widths.right), clampToInt32(int64_t{frame.bottom} - widths.bottom)};
 }
 
 WindowRect WindowImplSystem::getRect(uint32_t kind) const {
@@ -128,15 +131,12 @@ void WindowImplSystem::setRect(const WindowRect& rect, uint32_t kind) {
         physical = {scaled(rect.left, factor), scaled(rect.top, factor), scaled(rect.right, factor),
                     scaled(rect.bottom, factor)};
     }
-    WindowRect frame = physical;
-    if (isClientKind(kind)) {
-        frame = frameAround(physical);
-    }
+    const WindowRect client = isClientKind(kind) ? physical : clientWithin(physical, frameWidths());
     if (isNormal()) {
-        Platform::windowSystem().setNormalRect(m_native, toScreen(clientWithin(frame)));
+        Platform::windowSystem().setNormalRect(m_native, toScreen(client));
         return;
     }
-    setPhysicalNormalRect(frame, kRectFrame);
+    setPhysicalNormalRect(client, kRectClient);
     int32_t state = 0;
     dispatchEvent(kSizeChangedEventCode, &state, false);
 }
@@ -155,7 +155,8 @@ void WindowImplSystem::setSize(WindowSize size, uint32_t kind) {
 void WindowImplSystem::setPhysicalPosition(WindowPoint point, uint32_t kind) {
     WindowRect frame;
     WindowRect client;
-    if (!currentRects(frame, client)) {
+    Platform::ScreenRect widths;
+    if (!currentRects(frame, client, widths)) {
         return;
     }
     auto& system = Platform::windowSystem();
@@ -169,7 +170,7 @@ void WindowImplSystem::setPhysicalPosition(WindowPoint point, uint32_t kind) {
         x = clampToInt32(int64_t{x} + frame.left - client.left);
         y = clampToInt32(int64_t{y} + frame.top - client.top);
     }
-    const WindowRect normal = getPhysicalNormalRect(kRectFrame);
+    const WindowRect normal = physicalNormalRect(kRectFrame, widths);
     const int64_t width = int64_t{normal.right} - normal.left;
     keepOnScreen(x, y, clampToInt32(std::max<int64_t>(width, kKeepOnScreenMinWidth)));
     if (isNormal()) {
@@ -177,13 +178,14 @@ void WindowImplSystem::setPhysicalPosition(WindowPoint point, uint32_t kind) {
                                                         clampToInt32(int64_t{y} + client.top - frame.top))));
         return;
     }
-    setPhysicalNormalRect(movedTo(normal, x, y), kRectFrame);
+    setPhysicalNormalRect(clientWithin(movedTo(normal, x, y), widths), kRectClient);
 }
 
 void WindowImplSystem::setPhysicalSize(WindowSize size, uint32_t kind) {
     WindowRect frame;
     WindowRect client;
-    if (!currentRects(frame, client)) {
+    Platform::ScreenRect widths;
+    if (!currentRects(frame, client, widths)) {
         return;
     }
     querySizeLimits();
@@ -196,17 +198,19 @@ void WindowImplSystem::setPhysicalSize(WindowSize size, uint32_t kind) {
     if (isNormal()) {
         const WindowRect resized{frame.left, frame.top, clampToInt32(frame.left + width),
                                  clampToInt32(frame.top + height)};
-        Platform::windowSystem().setWindowRect(m_native, toScreen(clientWithin(resized)));
+        Platform::windowSystem().setWindowRect(m_native, toScreen(clientWithin(resized, widths)));
         return;
     }
-    const WindowRect normal = getPhysicalNormalRect(kRectFrame);
+    const WindowRect normal = physicalNormalRect(kRectFrame, widths);
     setPhysicalNormalRect(
-        {normal.left, normal.top, clampToInt32(normal.left + width), clampToInt32(normal.top + height)}, kRectFrame);
+        clientWithin({normal.left, normal.top, clampToInt32(normal.left + width), clampToInt32(normal.top + height)},
+                     widths),
+        kRectClient);
     int32_t state = 0;
     dispatchEvent(kSizeChangedEventCode, &state, false);
 }
 
-WindowRect WindowImplSystem::getPhysicalNormalRect(uint32_t kind) const {
+WindowRect WindowImplSystem::physicalNormalRect(uint32_t kind, const Platform::ScreenRect& widths) const {
     if (m_native == 0) {
         return {};
     }
@@ -215,14 +219,18 @@ WindowRect WindowImplSystem::getPhysicalNormalRect(uint32_t kind) const {
         return {};
     }
     const WindowRect client = fromScreen(*normal);
-    return isClientKind(kind) ? client : frameAround(client);
+    return isClientKind(kind) ? client : frameAround(client, widths);
+}
+
+WindowRect WindowImplSystem::getPhysicalNormalRect(uint32_t kind) const {
+    return physicalNormalRect(kind, isClientKind(kind) ? Platform::ScreenRect{} : frameWidths());
 }
 
 void WindowImplSystem::setPhysicalNormalRect(const WindowRect& rect, uint32_t kind) {
     if (m_native == 0) {
         return;
     }
-    const WindowRect client = isClientKind(kind) ? rect : clientWithin(rect);
+    const WindowRect client = isClientKind(kind) ? rect : clientWithin(rect, frameWidths());
     Platform::windowSystem().setNormalRect(m_native, toScreen(client));
 }
 
@@ -272,8 +280,8 @@ void WindowImplSystem::getPlacement(WindowPlacementInfo& placement) const {
     } else {
         placement.state = 1;
     }
-    const WindowRect normal = getPhysicalNormalRect(kRectFrame);
     const WindowRect normalClient = getPhysicalNormalRect(kRectClient);
+    const WindowRect normal = frameAround(normalClient, frameWidths());
     placement.normalPosition = {scaled(normal.left, toUnaware), scaled(normal.top, toUnaware)};
     placement.normalClientSize = {scaled(normalClient.right - normalClient.left, toUnaware),
                                   scaled(normalClient.bottom - normalClient.top, toUnaware)};
@@ -310,7 +318,8 @@ void WindowImplSystem::setPlacement(const WindowPlacementInfo& placement) {
         int64_t{clientSize.height} > int64_t{desktop.bottom} - desktop.top) {
         clientSize = {0, 0};
     }
-    WindowRect normal = getPhysicalNormalRect(kRectFrame);
+    const Platform::ScreenRect widths = frameWidths();
+    WindowRect normal = physicalNormalRect(kRectFrame, widths);
     if (placement.normalPosition.x > -10000 && placement.normalPosition.y > -10000) {
         int32_t x = scaled(placement.normalPosition.x, toPhysicalUnits);
         int32_t y = scaled(placement.normalPosition.y, toPhysicalUnits);
@@ -323,16 +332,17 @@ void WindowImplSystem::setPlacement(const WindowPlacementInfo& placement) {
         normal = movedTo(normal, x, y);
     }
     if (clientSize.width > 0 || clientSize.height > 0) {
-        const WindowRect client = clientWithin(normal);
+        const WindowRect client = clientWithin(normal, widths);
         const WindowRect resized = frameAround(
             {client.left, client.top, clampToInt32(int64_t{client.left} + scaled(clientSize.width, toPhysicalUnits)),
-             clampToInt32(int64_t{client.top} + scaled(clientSize.height, toPhysicalUnits))});
+             clampToInt32(int64_t{client.top} + scaled(clientSize.height, toPhysicalUnits))},
+            widths);
         normal = movedTo(resized, normal.left, normal.top);
     }
     if (placement.minimisedPosition.x > -10000 && placement.minimisedPosition.y > -10000) {
         m_minimisedPosition = placement.minimisedPosition;
     }
-    setPhysicalNormalRect(normal, kRectFrame);
+    setPhysicalNormalRect(clientWithin(normal, widths), kRectClient);
     auto& system = Platform::windowSystem();
     switch (placement.state) {
     case 0:

@@ -235,12 +235,19 @@ private:
     int32_t toPhysical(int32_t value) const;
     // The scale between the kind's logical and physical values.
     double scaleOf(uint32_t kind) const;
+    // The present frame's widths (left, top, right, bottom): the window manager's frame and the menu bar's strip.
+    // A window manager publishes its frame whenever it gets to it, so one change reads them once and converts
+    // with that one reading: a frame arriving between two readings would move and shrink the client area.
+    Platform::ScreenRect frameWidths() const;
     // The present frame and client rectangles, physical (screen for top-level windows, the parent's client
-    // coordinates for child windows); false without a window.
+    // coordinates for child windows), and the widths between them; false without a window.
+    bool currentRects(WindowRect& frame, WindowRect& client, Platform::ScreenRect& widths) const;
     bool currentRects(WindowRect& frame, WindowRect& client) const;
-    // The frame rectangle around a client rectangle and back, with the present frame's widths.
-    WindowRect frameAround(const WindowRect& client) const;
-    WindowRect clientWithin(const WindowRect& frame) const;
+    // The frame rectangle around a client rectangle and back.
+    static WindowRect frameAround(const WindowRect& client, const Platform::ScreenRect& widths);
+    static WindowRect clientWithin(const WindowRect& frame, const Platform::ScreenRect& widths);
+    // The normal rectangle of the kind, physical, with the frame's widths as read.
+    WindowRect physicalNormalRect(uint32_t kind, const Platform::ScreenRect& widths) const;
 
     std::unique_ptr<DeviceContextImpl> m_deviceContext;
     std::unique_ptr<DeviceContextImpl> m_retiredContext;
