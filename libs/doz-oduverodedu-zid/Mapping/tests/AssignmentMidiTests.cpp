@@ -400,6 +400,41 @@ TEST(AssignmentIncomingMidi, HostAndOwnOutput) {
          false,
          0,
          0},
+        {"host pitch bend to a plain knob",
+         KindKnob,
+         [](Assignment& a) {
+             a.setMessageType(MsgPitchBend);
+             a.setMidiChannel(2);
+         },
+         {packMidiWord(0xE2, 0x01, 0x40)},
+         false,
+         true,
+         8193,
+         0},
+        {"host note to a gate pad",
+         KindPadTrigger,
+         [](Assignment& a) {
+             a.setMessageType(MsgNote);
+             a.setMcuNumberRecursive(60);
+             a.setBehavior(B::BehaviorGate, true);
+         },
+         {packMidiWord(0x90, 60, 90)},
+         false,
+         true,
+         0,
+         90},
+        {"host note to a knob's LED",
+         KindKnob,
+         [](Assignment& a) {
+             a.setMessageType(MsgNote);
+             a.setMcuNumberRecursive(60);
+             a.controlFlags = FlagKnobLed;
+         },
+         {packMidiWord(0x90, 60, 100)},
+         false,
+         true,
+         0,
+         100},
         {"own note-off is value 0", KindKnob, note, {packMidiWord(0x80, 60, 0x40)}, true, true, 0, 0},
         {"own note-on of another note", KindKnob, note, {packMidiWord(0x90, 61, 0x40)}, true, false, 100, 0},
         {"own note-off of a controller", KindKnob, cc(60), {packMidiWord(0x80, 60, 0x40)}, true, false, 0, 0},
