@@ -93,7 +93,8 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
         if (!changed)
             changed = m_listeners->isConsulted(a);
     };
-    // A word the handler sends, one at a time mostly, reaches the same control on many pages: the leaner path.
+    // The handler's own words come one at a time mostly, and each reaches every listener of its message on every
+    // page, LED children too: those take the leaner path.
     if (fromOwnOutput && words.size() == 1 && m_ownWordPathUsed) {
         const uint32_t word = words[0];
         listeners.forWord(word, true, [&](Assignment* a) {
