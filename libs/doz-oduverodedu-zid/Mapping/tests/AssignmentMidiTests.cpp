@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -396,14 +400,147 @@ TEST(AssignmentIncomingMidi, HostAndOwnOutput) {
          false,
          0,
          0},
+        {"host pitch bend to a plain knob",
+         KindKnob,
+         [](Assignment& a) {
+             a.setMessageType(MsgPitchBend);
+             a.setMidiChannel(2);
+         },
+         {packMidiWord(0xE2, 0x01, 0x40)},
+         false,
+         true,
+         8193,
+         0},
+        {"host note to a gate pad",
+         KindPadTrigger,
+         [](Assignment& a) {
+             a.setMessageType(MsgNote);
+             a.setMcuNumberRecursive(60);
+             a.setBehavior(B::BehaviorGate, true);
+         },
+         {packMidiWord(0x90, 60, 90)},
+         false,
+         true,
+         0,
+         90},
+        {"host note to a knob's LED",
+         KindKnob,
+         [](Assignment& a) {
+             a.setMessageType(MsgNote);
+             a.setMcuNumberRecursive(60);
+             a.controlFlags = FlagKnobLed;
+         },
+         {packMidiWord(0x90, 60, 100)},
+         false,
+         true,
+         0,
+         100},
+        {"own note-off is value 0", KindKnob, note, {packMidiWord(0x80, 60, 0x40)}, true, true, 0, 0},
+        {"own note-on of another note", KindKnob, note, {packMidiWord(0x90, 61, 0x40)}, true, false, 100, 0},
+        {"own note-off of a controller", KindKnob, cc(60), {packMidiWord(0x80, 60, 0x40)}, true, false, 0, 0},
+        {"own pitch bend",
+         KindKnob,
+         [](Assignment& a) {
+             a.setMessageType(MsgPitchBend);
+             a.setMidiChannel(2);
+         },
+         {packMidiWord(0xE2, 0x01, 0x40)},
+         true,
+         true,
+         8193,
+         0},
+        {"own program change reads data 1",
+         KindButton,
+         [](Assignment& a) {
+             a.setMessageType(MsgProgramChange);
+             a.midiNumber = 9; // not read
+         },
+         {packMidiWord(0xC0, 5, 0)},
+         true,
+         true,
+         5,
+         0},
+        {"own output of an MCU fader",
+         KindKnob,
+         [](Assignment& a) {
+             a.setMessageType(MsgMcuChannel);
+             a.setMcuNumberRecursive(3);
+         },
+         {packMidiWord(0xE3, 0x00, 0x40)},
+         true,
+         true,
+         8192,
+         8192},
+        {"own output of the MCU master",
+         KindKnob,
+         [](Assignment& a) { a.setMessageType(MsgMcuMaster); },
+         {packMidiWord(0xE8, 0x7F, 0x7F)},
+         true,
+         true,
+         16383,
+         16383},
+        {"LED coloured by its children ignores own output",
+         KindLed,
+         [](Assignment& a) {
+             a.setMessageType(MsgNote);
+             a.led.colorMode = ILEDProperties::ColorFromChildren;
+         },
+         {packMidiWord(0x90, 1, 0x40)},
+         true,
+         false,
+         0,
+         0},
+        {"LED that shows its value takes own output",
+         KindLed,
+         [](Assignment& a) { a.setMessageType(MsgNote); },
+         {packMidiWord(0x90, 1, 0x40)},
+         true,
+         true,
+         64,
+         0},
+        {"own song position",
+         KindButton,
+         [](Assignment& a) { a.setMessageType(MsgSongPosition); },
+         {packMidiWord(0xF2, 0x7F, 0x01)},
+         true,
+         true,
+         255,
+         0},
+        {"own continue for a stop",
+         KindButton,
+         [](Assignment& a) {
+             a.setMessageType(MsgStop);
+             a.lastValue = 5;
+         },
+         {0xFB},
+         true,
+         true,
+         0,
+         0},
+        {"own start for a start",
+         KindButton,
+         [](Assignment& a) { a.setMessageType(MsgStart); },
+         {0xFA},
+         true,
+         true,
+         127,
+         0},
+        {"own word without a status", KindKnob, cc(1), {packMidiWord(0x30, 1, 64)}, true, false, 0, 0},
     };
     for (const Case& c : cases) {
         Assignment a(c.kind, "A");
         a.enabled = true;
         c.setup(a);
+        // A single word of the own output also goes the template's shorter way, to the same result.
+        Assignment b(a);
         EXPECT_EQ(a.processMidiInput(c.words, c.fromOwnOutput), c.changed) << c.name;
         EXPECT_EQ(a.lastValue, c.lastValue) << c.name;
         EXPECT_EQ(a.lastExtValue, c.lastExtValue) << c.name;
+        if (c.fromOwnOutput && c.words.size() == 1) {
+            EXPECT_EQ(b.processOwnOutput(c.words[0]), c.changed) << c.name << ", one own word";
+            EXPECT_EQ(b.lastValue, c.lastValue) << c.name << ", one own word";
+            EXPECT_EQ(b.lastExtValue, c.lastExtValue) << c.name << ", one own word";
+        }
     }
 
     Assignment fader(KindKnob, "F");
@@ -422,6 +559,120 @@ TEST(AssignmentIncomingMidi, RingKnobIgnoresItsOwnOutputUnlessItFollowsTheContro
     ring.setOnIfDown(true, false);
     EXPECT_TRUE(ring.processMidiInput(words, true));
     EXPECT_EQ(ring.lastValue, 99);
+}
+
+// Every value an assignment holds that incoming MIDI can move, bit for bit.
+std::array<uint32_t, 4> incomingValuesOf(const Assignment& a) {
+    return {uint32_t(a.lastValue), uint32_t(a.lastExtValue), std::bit_cast<uint32_t>(a.normalizedValue),
+            uint32_t(a.wheel.tickDelta)};
+}
+
+std::string describe(const std::array<uint32_t, 4>& values) {
+    return std::to_string(int32_t(values[0])) + " " + std::to_string(int32_t(values[1])) + " " +
+           std::to_string(std::bit_cast<float>(values[2])) + " " + std::to_string(int32_t(values[3]));
+}
+
+// processOwnOutput is processMidiInput of one word from the own output in fewer steps: every kind with every message
+// type and the settings that decide what a word does, offered every status with matching and other data, answers
+// and leaves the values as processMidiInput does.
+TEST(AssignmentIncomingMidi, OneOwnWordTakesWhatProcessMidiInputTakes) {
+    const int32_t types[] = {MsgMcuButton,
+                             MsgMcuVPot,
+                             MsgMcuChannel,
+                             MsgMcuMaster,
+                             MsgMcuWheel,
+                             0x80,
+                             MsgNote,
+                             MsgPolyPressure,
+                             MsgControlChange,
+                             MsgProgramChange,
+                             MsgChannelPressure,
+                             MsgPitchBend,
+                             MsgSongPosition,
+                             MsgStart,
+                             MsgContinue,
+                             MsgStop,
+                             0xF8,
+                             0};
+    // What else decides: the behaviour, the LED's colour mode, a knob's ring flags and onIfDown, the value range
+    // and the value held.
+    const std::vector<Prepare> settings = {
+        [](Assignment&) {},
+        [](Assignment& a) {
+            a.setBehavior(B::BehaviorTrigger, true);
+            a.lastValue = 64;
+            a.normalizedValue = 0.25f;
+        },
+        [](Assignment& a) {
+            a.setBehavior(B::BehaviorIncrement, true);
+            a.led.colorMode = ILEDProperties::ColorFromChildren;
+            a.controlFlags = FlagLedRing;
+        },
+        [](Assignment& a) {
+            a.setBehavior(B::BehaviorGate, true);
+            a.led.colorMode = ILEDProperties::ColorFromHostValue;
+            a.controlFlags = FlagKnobLed;
+            a.setOnIfDown(true, false);
+            a.minValue = 127;
+            a.maxValue = 0;
+        },
+        [](Assignment& a) {
+            a.led.displayType = 1;
+            a.led.colorMode = ILEDProperties::ColorFromChildren;
+            a.controlFlags = FlagLedRing | FlagKnobLed;
+            a.minValue = a.maxValue = 5;
+            a.lastValue = 127;
+            a.lastExtValue = 127;
+        },
+        [](Assignment& a) {
+            a.minValue = 0;
+            a.maxValue = 16383;
+            a.lastExtValue = 8192;
+            a.wheel.tickDelta = 3;
+        },
+    };
+    // Channel 3 and number 3 (an MCU fader on channel 3), or channel 0 and number 60.
+    const std::pair<uint32_t, uint32_t> addresses[] = {{3, 3}, {0, 60}};
+    std::set<int32_t> typesChanged;
+    std::vector<std::string> differences;
+    for (int32_t kind = KindKnob; kind <= KindUnset; ++kind) {
+        for (const int32_t type : types) {
+            for (const Prepare& setting : settings) {
+                for (const auto& [channel, number] : addresses) {
+                    Assignment prepared(kind, "A");
+                    prepared.enabled = true;
+                    prepared.messageType = type;
+                    prepared.midiChannel = static_cast<uint8_t>(channel);
+                    prepared.midiNumber = static_cast<uint8_t>(number);
+                    setting(prepared);
+                    for (uint32_t status = 0; status < 256; ++status) {
+                        for (const uint32_t data1 : {number, number + 1, number + 16}) {
+                            for (const uint32_t data2 : {0u, 64u, 127u}) {
+                                const uint32_t word = packMidiWord(status, data1, data2);
+                                Assignment lean(prepared);
+                                Assignment full(prepared);
+                                const bool leanChanged = lean.processOwnOutput(word);
+                                const bool fullChanged = full.processMidiInput(std::span(&word, 1), true);
+                                if (fullChanged)
+                                    typesChanged.insert(type);
+                                if (leanChanged != fullChanged || incomingValuesOf(lean) != incomingValuesOf(full))
+                                    differences.push_back("kind " + std::to_string(kind) + ", type " +
+                                                          std::to_string(type) + ", word " + std::to_string(word) +
+                                                          ": " + describe(incomingValuesOf(lean)) + " against " +
+                                                          describe(incomingValuesOf(full)));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(differences.empty()) << differences.size() << " differences, the first: "
+                                     << (differences.empty() ? std::string() : differences.front());
+    // The table reaches the changes it is about: every type that takes own output changed somewhere.
+    EXPECT_EQ(typesChanged, (std::set<int32_t>{MsgMcuChannel, MsgMcuMaster, MsgNote, MsgPolyPressure, MsgControlChange,
+                                               MsgProgramChange, MsgChannelPressure, MsgPitchBend, MsgSongPosition,
+                                               MsgStart, MsgContinue, MsgStop}));
 }
 
 TEST(AssignmentLit, ByKindAndBehaviour) {

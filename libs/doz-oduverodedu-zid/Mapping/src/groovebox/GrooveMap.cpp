@@ -86,15 +86,27 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
         if ((wanted & listeners.keyBits()) == 0)
             return false;
     }
-    // Every listener gets all of the words once.
     bool changed = false;
-    listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
-        if (!a->enabled || !a->processMidiInput(words, fromOwnOutput))
-            return;
+    const auto moved = [&](const Assignment* a) {
         m_valueJournal.record(a);
         m_shownValuesJournal.record(a);
         if (!changed)
             changed = m_listeners->isConsulted(a);
+    };
+    // The handler's own words come one at a time mostly, and each reaches every listener of its message on every
+    // page, LED children too: those take the leaner path.
+    if (fromOwnOutput && words.size() == 1 && m_ownWordPathUsed) {
+        const uint32_t word = words[0];
+        listeners.forWord(word, true, [&](Assignment* a) {
+            if (a->enabled && a->processOwnOutput(word))
+                moved(a);
+        });
+        return changed;
+    }
+    // Every listener gets all of the words once.
+    listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
+        if (a->enabled && a->processMidiInput(words, fromOwnOutput))
+            moved(a);
     });
     return changed;
 }

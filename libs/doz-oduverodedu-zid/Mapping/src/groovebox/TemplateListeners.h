@@ -11,6 +11,7 @@
 
 #include "../model/MidiListenerIndex.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -43,11 +44,12 @@ public:
         for (const auto& collection : collections)
             for (size_t p = 0; p < collection->pageCount(); ++p)
                 take(*collection->getPage(p));
+        // The consulted ones first, also among the listeners of a word: the template stops asking whether a changed
+        // listener is consulted once one was.
+        const auto others =
+            std::stable_partition(m_all.begin(), m_all.end(), [&](const Assignment* a) { return consulted(*a); });
+        const std::span<const Assignment* const> found(m_all.begin(), others);
         m_index.rebuild(m_all);
-        std::vector<const Assignment*> found;
-        for (const Assignment* a : m_all)
-            if (consulted(*a))
-                found.push_back(a);
         m_consulted.assign(std::bit_ceil(2 * found.size() + 2), nullptr);
         for (const Assignment* a : found)
             m_consulted[slotOf(a)] = a;

@@ -68,41 +68,50 @@ int32_t Assignment::limitToType(int32_t value) const {
     return value > top ? top : value;
 }
 
-bool Assignment::setValue(int32_t value, bool force) {
-    if (!force && value == lastValue)
+namespace {
+
+// The steps of Assignment::setValue; inline, so that Assignment::processOwnOutput takes them without a call.
+inline bool changeValue(Assignment& a, int32_t value, bool force) {
+    if (!force && value == a.lastValue)
         return false;
-    lastValue = value;
-    const bool increment = behavior() == Behavior::BehaviorIncrement;
-    switch (kind) {
+    a.lastValue = value;
+    const bool increment = a.behavior() == Behavior::BehaviorIncrement;
+    switch (a.kind) {
     case KindWheel:
-        wheel.tickDelta = 0;
-        normalizedValue = normalisedValue(value);
+        a.wheel.tickDelta = 0;
+        a.normalizedValue = a.normalisedValue(value);
         return true;
     case KindKnob:
     case KindPedal:
     case KindLed:
     case KindTouchstrip:
-        normalizedValue = normalisedValue(value);
+        a.normalizedValue = a.normalisedValue(value);
         return true;
     case KindPadPressure:
         if (!force)
             return false;
-        normalizedValue = normalisedValue(value);
+        a.normalizedValue = a.normalisedValue(value);
         return true;
     case KindButton:
     case KindFootswitch:
     case KindPadTrigger:
         if (increment) {
-            normalizedValue = normalisedValue(value);
+            a.normalizedValue = a.normalisedValue(value);
             return true;
         }
-        if (behavior() == Behavior::BehaviorTrigger && !force)
+        if (a.behavior() == Behavior::BehaviorTrigger && !force)
             return true; // a trigger is not switched by incoming values
-        normalizedValue = countsAsOn(value) ? 1.0f : 0.0f;
+        a.normalizedValue = a.countsAsOn(value) ? 1.0f : 0.0f;
         return true;
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool Assignment::setValue(int32_t value, bool force) {
+    return changeValue(*this, value, force);
 }
 
 bool Assignment::applyIncomingValue(int32_t value) {
@@ -143,14 +152,17 @@ bool Assignment::receiveValue(int32_t value) {
 
 // --- incoming MIDI ---
 
+// Inline: processOwnOutput asks it for every listener of a word.
+inline bool Assignment::ignoresOwnOutput() const {
+    if (kind == KindLed && led.displayType == 0 &&
+        (led.colorMode == ILEDProperties::ColorFromChildren || led.colorMode == ILEDProperties::ColorFromHostValue))
+        return true;
+    return kind == KindKnob && (controlFlags & (FlagLedRing | FlagKnobLed)) && !isLedOnIfDown();
+}
+
 bool Assignment::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
-    if (fromOwnOutput) {
-        if (kind == KindLed && led.displayType == 0 &&
-            (led.colorMode == ILEDProperties::ColorFromChildren || led.colorMode == ILEDProperties::ColorFromHostValue))
-            return false;
-        if (kind == KindKnob && (controlFlags & (FlagLedRing | FlagKnobLed)) && !isLedOnIfDown())
-            return false;
-    }
+    if (fromOwnOutput && ignoresOwnOutput())
+        return false;
     const bool fromHost = !fromOwnOutput;
     bool changed = false;
     for (const uint32_t word : words) {
@@ -231,6 +243,37 @@ bool Assignment::processMidiInput(std::span<const uint32_t> words, bool fromOwnO
         changed |= (fromHost && hasHostValue()) ? applyIncomingValue(value) : setValue(value, false);
     }
     return changed;
+}
+
+bool Assignment::processOwnOutput(uint32_t word) {
+    // The steps of processMidiInput for one word from the own output, by the word's status: a channel word reaches
+    // the assignments of its type (a note-off also those of notes) on their channel and, below program change, their
+    // number; the MCU faders take pitch bends by their own rules; the system words reach song position, start,
+    // continue and stop. The MCU buttons and V-Pots follow the host alone. Every other word changes nothing.
+    const int32_t status = static_cast<int32_t>(word & 0xFFu);
+    const int32_t data1 = static_cast<int32_t>((word >> 8) & 0x7Fu);
+    const int32_t data2 = static_cast<int32_t>((word >> 16) & 0x7Fu);
+    const int32_t type = messageType;
+    int32_t value = 0;
+    if (status >= 0x80 && status < 0xF0) {
+        const int32_t key = status & 0xF0;
+        const int32_t channel = status & 0x0F;
+        if (key != type && !(key == 0x80 && type == MsgNote)) {
+            const bool fader =
+                type == MsgMcuChannel ? key == 0xE0 && channel == midiNumber : type == MsgMcuMaster && status == 0xE8;
+            return fader && !ignoresOwnOutput() && applyIncomingValue(data2 * 128 + data1);
+        }
+        if (channel != midiChannel || (key < 0xC0 && data1 != midiNumber) || type == 0x80)
+            return false;
+        value = key == 0x80 ? 0 : key < 0xC0 ? data2 : key < 0xE0 ? data1 : data2 * 128 + data1;
+    } else if (status == MsgSongPosition && type == MsgSongPosition) {
+        value = data2 * 128 + data1;
+    } else if (status >= MsgStart && status <= MsgStop && type >= MsgStart && type <= MsgStop) {
+        value = ((status == MsgStop) == (type == MsgStop)) ? 127 : 0;
+    } else {
+        return false;
+    }
+    return !ignoresOwnOutput() && changeValue(*this, value, false);
 }
 
 // --- output ---

@@ -43,7 +43,8 @@ public:
             else if (const auto key = keyOfAssignment(type, a->midiChannel, a->midiNumber))
                 m_keyed.push_back({*key, a});
         }
-        std::sort(m_keyed.begin(), m_keyed.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+        // Stable, so that a key's listeners keep the order of all.
+        std::stable_sort(m_keyed.begin(), m_keyed.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
         m_keyBits = 0;
         size_t keys = 0;
         for (size_t i = 0; i < m_keyed.size(); ++i) {
@@ -82,7 +83,8 @@ public:
         return bits;
     }
 
-    // Calls visit with every assignment the word may concern (the assignment itself decides), each once.
+    // Calls visit with every assignment the word may concern (the assignment itself decides), each once; those of a
+    // key in the order the index was given them.
     template <class Visit> void forWord(uint32_t word, bool fromOwnOutput, Visit&& visit) const {
         const uint32_t status = word & 0xFFu;
         const uint32_t channel = status & 0x0Fu;

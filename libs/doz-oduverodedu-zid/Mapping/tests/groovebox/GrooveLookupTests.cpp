@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -74,6 +76,148 @@ TEST(GrooveTemplateListeners, WordsReachEveryPageAndOnlyCurrentPagesReportAChang
     EXPECT_EQ(elsewhere.lastValue, 7);
 }
 
+// Each assignment of the template in store order with its place: "own" or "collection/page", and its id.
+std::vector<std::pair<const Assignment*, std::string>> placesOf(const GrooveMap& map) {
+    std::vector<std::pair<const Assignment*, std::string>> places;
+    const auto take = [&](const IMapAssignmentStorage& store, const std::string& where) {
+        for (const Assignment* a : store.assignments())
+            places.emplace_back(a, where + " " + a->id);
+    };
+    take(map, "own");
+    for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c)
+        for (size_t p = 0; p < map.getPageCollection(c, 0)->pageCount(); ++p)
+            take(*map.getPageCollection(c, 0)->getPage(p), std::to_string(c) + "/" + std::to_string(p));
+    return places;
+}
+
+// Every value of every assignment, and what the two journals hold (which they give up then), by place. The
+// journals' order follows the order of the listener index, which follows the stores' memory: their readers take
+// them as sets, and so does this.
+std::vector<std::string> stateOf(GrooveMap& map) {
+    const std::vector<std::pair<const Assignment*, std::string>> places = placesOf(map);
+    std::vector<std::string> lines;
+    for (const auto& [a, place] : places) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s v%d e%d n%08X t%d", place.c_str(), a->lastValue, a->lastExtValue,
+                      std::bit_cast<uint32_t>(a->normalizedValue), a->wheel.tickDelta);
+        lines.push_back(text);
+    }
+    const std::map<const Assignment*, std::string> placeOf(places.begin(), places.end());
+    for (ValueJournal* journal : {&map.valueJournal(), &map.shownValuesJournal()}) {
+        lines.push_back(journal->overflowed() ? "journal overflowed" : "journal");
+        const size_t first = lines.size();
+        for (const ValueJournal::Entry& entry : journal->entries())
+            lines.push_back(entry.assignment != nullptr ? placeOf.at(entry.assignment)
+                                                        : "control " + std::to_string(entry.controlId));
+        std::sort(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
+        journal->clear();
+    }
+    return lines;
+}
+
+// A template offers a single word of its own output through the leaner path; a second template of the family offers
+// every word as it offers several. Both take the same steps: after each, both answered the same and hold the same
+// values, and their journals hold the same assignments.
+TEST(GrooveTemplateListeners, OneOwnWordAnswersAsTheFullPathDoes) {
+    struct Step {
+        const char* name;
+        std::function<std::vector<uint32_t>(GrooveMap&)> act; // the words to offer after any edit it made
+        bool fromOwnOutput = true;
+    };
+    const auto word = [](uint32_t w) { return [w](GrooveMap&) { return std::vector<uint32_t>{w}; }; };
+    const auto buttonNote = [](uint32_t page, const char* id, uint32_t velocity) {
+        return [=](GrooveMap& map) { return std::vector<uint32_t>{noteOn(matrixButton(map, page, id), velocity)}; };
+    };
+    const auto padNote = [](uint32_t page, uint32_t pad, uint32_t status, uint32_t velocity) {
+        return [=](GrooveMap& map) {
+            const Assignment* a =
+                map.getPageCollection(1, 0)->getPage(page)->findAssignmentByControlId(ControlClass::PadTrigger | pad);
+            EXPECT_NE(a, nullptr) << pad;
+            return std::vector<uint32_t>{packMidiWord(status + a->midiChannel, a->midiNumber, velocity)};
+        };
+    };
+    const std::vector<Step> roveSteps = {
+        {"a matrix note", buttonNote(0, "BtnG4", 127)},
+        {"the same note again", buttonNote(0, "BtnG4", 127)},
+        {"its note-off",
+         [](GrooveMap& map) {
+             const Assignment& a = matrixButton(map, 0, "BtnG4");
+             return std::vector<uint32_t>{packMidiWord(0x80 + a.midiChannel, a.midiNumber, 64)};
+         }},
+        {"a note of a later page", buttonNote(1, "BtnH1", 90)},
+        {"a controller", word(packMidiWord(0xB0, 42, 70))},
+        {"a pitch bend", word(packMidiWord(0xE0, 3, 100))},
+        {"a program change", word(packMidiWord(0xC0, 7, 0))},
+        {"start", word(0xFA)},
+        {"clock", word(0xF8)},
+        {"stop", word(0xFC)},
+        {"song position", word(packMidiWord(0xF2, 5, 1))},
+        {"second page current",
+         [&](GrooveMap& map) {
+             map.setCurrentPage(0, 0, 1);
+             return buttonNote(1, "BtnH1", 30)(map);
+         }},
+        {"a button disabled",
+         [&](GrooveMap& map) {
+             matrixButton(map, 2, "BtnG4").enabled = false;
+             return buttonNote(0, "BtnG4", 100)(map);
+         }},
+        {"a button made a controller",
+         [&](GrooveMap& map) {
+             Assignment& a = matrixButton(map, 3, "BtnG4");
+             a.setMessageType(MsgControlChange);
+             return std::vector<uint32_t>{packMidiWord(0xB0 + a.midiChannel, a.midiNumber, 99)};
+         }},
+        {"two words",
+         [&](GrooveMap& map) {
+             return std::vector<uint32_t>{noteOn(matrixButton(map, 0, "BtnG4"), 1), packMidiWord(0xB0, 42, 2)};
+         }},
+        {"a host note", buttonNote(0, "BtnG4", 77), false},
+    };
+    const std::vector<Step> studioSteps = {
+        {"a pad's note", padNote(0, 5, 0x90, 114)},
+        {"the same again", padNote(0, 5, 0x90, 114)},
+        {"a softer one", padNote(0, 5, 0x90, 38)},
+        {"its note-off", padNote(0, 5, 0x80, 0)},
+        {"a pad of group B", padNote(1, 9, 0x90, 60)},
+        {"group B current",
+         [&](GrooveMap& map) {
+             map.setCurrentPage(1, 0, 1);
+             return padNote(1, 9, 0x90, 61)(map);
+         }},
+        {"pad in group A again", padNote(0, 5, 0x90, 20)},
+    };
+    for (const bool rove : {true, false}) {
+        std::unique_ptr<GrooveMap> lean;
+        std::unique_ptr<GrooveMap> full;
+        if (rove) {
+            lean = std::make_unique<BrakkaRove::Map>(0);
+            full = std::make_unique<BrakkaRove::Map>(0);
+        } else {
+            lean = std::make_unique<BrakkaStudio::Map>(0);
+            full = std::make_unique<BrakkaStudio::Map>(0);
+        }
+        full->setOwnWordPathUsed(false);
+        size_t reported = 0;
+        for (const Step& step : rove ? roveSteps : studioSteps) {
+            const std::vector<uint32_t> leanWords = step.act(*lean);
+            const std::vector<uint32_t> fullWords = step.act(*full);
+            ASSERT_EQ(leanWords, fullWords) << step.name;
+            const bool answer = lean->processMidiInput(leanWords, step.fromOwnOutput);
+            EXPECT_EQ(answer, full->processMidiInput(fullWords, step.fromOwnOutput))
+                << (rove ? "Rove, " : "Studio, ") << step.name;
+            reported += answer;
+            const std::vector<std::string> leanState = stateOf(*lean);
+            const std::vector<std::string> fullState = stateOf(*full);
+            ASSERT_EQ(leanState.size(), fullState.size()) << step.name;
+            for (size_t i = 0; i < leanState.size(); ++i)
+                ASSERT_EQ(leanState[i], fullState[i]) << (rove ? "Rove, " : "Studio, ") << step.name;
+        }
+        // The steps reach current pages, not only others.
+        EXPECT_GE(reported, 4u) << (rove ? "Rove" : "Studio");
+    }
+}
+
 // Edits through the template's and pages' own operations, each followed by a word that only the edited state
 // delivers right.
 TEST(GrooveTemplateListeners, StayRightThroughEdits) {
@@ -131,8 +275,8 @@ TEST(GrooveTemplateListeners, LayoutGenerationMovesWithEveryChangeOfWhatLookupsA
         bool moves;
     };
     const std::vector<Step> steps = {
-        {"own assignment", [&] { map.addAssignment(std::make_unique<Assignment>(KindButton, "X"), 0x10000F00, 0, true); },
-         true},
+        {"own assignment",
+         [&] { map.addAssignment(std::make_unique<Assignment>(KindButton, "X"), 0x10000F00, 0, true); }, true},
         {"page assignment",
          [&] { knobs.getPage(1)->addAssignment(std::make_unique<Assignment>(KindKnob, "Y"), 0x20000F00, 0, true); },
          true},
@@ -194,7 +338,9 @@ TEST(GrooveControlTable, AnswersAsTheStoresDoThroughLayoutChanges) {
                  map.addAssignment(std::make_unique<Assignment>(KindButton, "Own"), id, 0, true);
              }},
             {"assignment on the current page",
-             [&] { first.currentPage()->addAssignment(std::make_unique<Assignment>(KindKnob, "New"), 0x20000F01, 0, true); }},
+             [&] {
+                 first.currentPage()->addAssignment(std::make_unique<Assignment>(KindKnob, "New"), 0x20000F01, 0, true);
+             }},
             {"page added and made current", [&] { first.addPage("Extra", true, 0); }},
             {"page moved", [&] { first.movePage(0, 1); }},
             {"current page removed", [&] { first.removeCurrentPage(); }},
@@ -217,7 +363,8 @@ TEST(GrooveControlTable, AnswersAsTheStoresDoThroughLayoutChanges) {
 
 // Two handlers of one family take the same steps; before every step the second's template forgets what it keeps
 // (its current pages selected again move the layout generation), so that its look-ups go through the stores and its
-// listener index is made anew. After every step both templates hold the same values, and both sent the same words.
+// listener index is made anew, and it offers its own single words as it offers several. After every step both
+// templates hold the same values, and both sent the same words.
 class KeptLookups : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ScreenTesting::registerResources(); }
@@ -253,6 +400,7 @@ protected:
 
     static void forget(MapHandler& handler) {
         GrooveMap& map = grooveOf(handler);
+        map.setOwnWordPathUsed(false);
         for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c) {
             AssignmentMapCollBase& pages = *map.getPageCollection(c, 0);
             if (pages.currentPage() != nullptr)
@@ -445,8 +593,8 @@ std::vector<std::string> shownValues(const BrakkaStudio::MapUpdateThread& t) {
     for (size_t i = 0; i < 8; ++i) {
         button("page button", i, t.buttonValues[i]);
         const KnobValueRecord& k = t.knobValues[i];
-        std::snprintf(line, sizeof line, "knob %zu: %s f%d v%d c%d l%.4f", i, k.text.data(), k.flags, k.value,
-                      k.centre, double(k.level));
+        std::snprintf(line, sizeof line, "knob %zu: %s f%d v%d c%d l%.4f", i, k.text.data(), k.flags, k.value, k.centre,
+                      double(k.level));
         lines.emplace_back(line);
         button("group button", i, t.groupButtonValues[i]);
     }
@@ -517,14 +665,16 @@ TEST_F(StudioValueRefresh, MatchesAFullFillAfterEveryStep) {
         {"the host moves knob 2",
          [&] {
              const Assignment& k = assignmentOf(C::Knob | 2);
-             handler->onMidiIn(Testing::midiMessage(Testing::kHostPort, {packMidiWord(0xB0 + k.midiChannel, k.midiNumber, 99)}));
+             handler->onMidiIn(
+                 Testing::midiMessage(Testing::kHostPort, {packMidiWord(0xB0 + k.midiChannel, k.midiNumber, 99)}));
          }},
         {"knob 2 turned", [&] { turn(0.25f, 2); }},
         {"second knob page selected", [&] { handler->selectSectionPage(0, 1, true); }},
         {"knob 0 of that page turned", [&] { turn(0.25f); }},
         {"pad 0 disabled by the editor", [&] { edit(C::PadTrigger | 0, [](Assignment& a) { a.enabled = false; }); }},
         {"pad 0 hit while disabled", [&] { hit(0); }},
-        {"page button 1 takes the message of pad 15", [&] { shareMessage(C::PadTrigger | 15, C::Button | kPageButton0); }},
+        {"page button 1 takes the message of pad 15",
+         [&] { shareMessage(C::PadTrigger | 15, C::Button | kPageButton0); }},
         {"many pads at once, pad 15 last",
          [&] {
              std::vector<Testing::PadEvent> all;
@@ -614,7 +764,8 @@ TEST_F(StudioValueRefresh, PadsShowTheirEnabledStateOfNow) {
     hit(0);
     const Assignment& lit = assignmentOf(ControlClass::PadTrigger | 0);
     const size_t slot = 0; // pad 0 is in slot 0
-    handler->onMidiIn(Testing::midiMessage(Testing::kHostPort, {packMidiWord(0x90 + lit.midiChannel, lit.midiNumber, 127)}));
+    handler->onMidiIn(
+        Testing::midiMessage(Testing::kHostPort, {packMidiWord(0x90 + lit.midiChannel, lit.midiNumber, 127)}));
     ASSERT_TRUE(lit.isLit());
     turn(0.25f);
     EXPECT_EQ(thread->padLit[slot], 1);

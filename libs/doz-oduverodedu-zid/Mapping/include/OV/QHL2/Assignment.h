@@ -299,6 +299,9 @@ public:
     bool applyIncomingValue(int32_t value);
     bool receiveValue(int32_t value);
     bool processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput);
+    // What processMidiInput of the one word from the own output does, in fewer steps: a template offers each word
+    // the handler sends to every assignment that listens to it.
+    bool processOwnOutput(uint32_t word);
     void makeMidiWord(int32_t type, MidiWords& out) const;
     // Limits the value, filters repeats and appends its word; true when a word was appended.
     bool emitValue(int32_t value, MidiWords& out);
@@ -381,6 +384,8 @@ private:
     // Step 3 of a press: the value a trigger, toggle or increment control sends when it acts.
     void emitSwitchedValue(MidiWords& out);
     bool emit(int32_t value, MidiWords& out, bool sendRepeats);
+    // Whether the control's LED shows something else than the words the handler sends for it.
+    bool ignoresOwnOutput() const;
     void appendNoteOn(uint32_t number, int32_t velocity, MidiWords& out) const;
     void limitRangeFields();
     bool triggerLike() const;

@@ -96,6 +96,10 @@ public:
     // The own store and every page of every collection, through one index of the whole template's listeners; true
     // when an assignment of the own store or of a current page changed.
     bool processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) override;
+    // Whether a single word of the handler's own output reaches its listeners through Assignment::processOwnOutput
+    // (the default) or through processMidiInput, as all other words do; both leave the same values and answer the
+    // same. Tests compare the two.
+    void setOwnWordPathUsed(bool used) { m_ownWordPathUsed = used; }
     // The own store, then the current page of every collection.
     void collectReleaseMidi(MidiWords& out) override;
 
@@ -155,6 +159,7 @@ private:
     std::vector<std::unique_ptr<AssignmentMapCollBase>> m_collections;
     std::array<bool, kMaxCollections> m_options{true, true, true, true};
     bool m_liveScriptMode = false;
+    bool m_ownWordPathUsed = true;
 };
 
 namespace BrakkaMK1 {
