@@ -148,7 +148,7 @@ TEST(OpenAddressTable, ReserveMakesRoomOnceAndResetForgetsEveryEntry) {
     expectHolds(table, {}, {50});
 }
 
-TEST(OpenAddressTable, WideKeysUseTheTopBitsOfTheirHash) {
+TEST(OpenAddressTable, WideKeysAndHashesFindTheirEntries) {
     OpenAddressTable<WideSlot> table;
     std::vector<uint64_t> keys;
     for (uint64_t i = 1; i <= 500; ++i)

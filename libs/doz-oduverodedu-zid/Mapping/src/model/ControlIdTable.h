@@ -18,8 +18,8 @@ public:
     // The assignment stored under the control id, or null.
     Assignment* find(uint32_t controlId) const { return m_slots.find(controlId).assignment; }
 
-    // Enters an assignment whose control id the table does not hold yet (the store checked it).
-    void add(Assignment* assignment) { m_slots.add(Slot{assignment->controlId, assignment}); }
+    // Enters the assignment unless the table holds its control id already; whether it did.
+    bool add(Assignment* assignment) { return m_slots.add(Slot{assignment->controlId, assignment}); }
 
     // Slots for count entries in all, so that adding up to that many never grows the table again.
     void reserve(size_t count) { m_slots.reserve(count); }

@@ -63,7 +63,7 @@ public:
     // when it would be more than half full; a failed allocation leaves it as it was.
     bool add(const Slot& filled) {
         static_assert(OpenAddressSlot<Slot>);
-        if (2 * (m_count + 1) > m_slots.size())
+        if (m_count >= (m_mask + 1) / 2) // no slots (mask 0), or half full
             growTo(std::max(kFewestSlots, 2 * m_slots.size()));
         size_t i = indexOf(filled.key());
         for (; !m_slots[i].isFree(); i = (i + 1) & m_mask)
