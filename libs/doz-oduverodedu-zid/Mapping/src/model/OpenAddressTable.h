@@ -110,8 +110,8 @@ private:
     }
 
     // The slots, slots in number (a power of two), with every entry entered again; a failed allocation leaves the
-    // table as it was.
-    void growTo(size_t slots) {
+    // table as it was. Out of line: the rare path stays out of the callers' code.
+    [[gnu::noinline]] void growTo(size_t slots) {
         std::vector<Slot> bigger(slots);
         bigger.swap(m_slots);
         takeShape();
