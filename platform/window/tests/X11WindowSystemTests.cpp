@@ -132,8 +132,45 @@ protected:
         if (!s_session->ready()) {
             GTEST_SKIP() << "no X server for the test: " << s_session->why();
         }
+        m_managedBefore = managedWindows();
         m_system = X11WindowSystem::open(s_session->display().c_str());
         ASSERT_NE(m_system, nullptr);
+    }
+    // The server hands a closed connection's window ids to the next connection. A window manager still busy with
+    // this test's windows would resize or frame the next test's windows that carry the same ids: the next test
+    // starts only once the manager has let go of every window that came up during this one.
+    void TearDown() override {
+        m_system.reset();
+        if (!s_session->ready()) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (true) {
+            const std::vector<std::string> managed = managedWindows();
+            const bool released = std::all_of(managed.begin(), managed.end(), [&](const std::string& window) {
+                return std::find(m_managedBefore.begin(), m_managedBefore.end(), window) != m_managedBefore.end();
+            });
+            if (released) {
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "the window manager still manages windows of the test:\n"
+                              << run("xprop -root _NET_CLIENT_LIST").output;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // The ids of the window manager's client list.
+    static std::vector<std::string> managedWindows() {
+        const std::string text = run("xprop -root _NET_CLIENT_LIST").output;
+        std::vector<std::string> windows;
+        for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at)) {
+            const size_t end = text.find_first_of(", \n", at);
+            windows.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end;
+        }
+        return windows;
     }
 
     // Runs the backend as the UI loop would until the condition holds or 5 s pass.
@@ -177,6 +214,7 @@ protected:
     static std::unique_ptr<XvfbSession> s_session;
     std::unique_ptr<X11WindowSystem> m_system;
     RecordingSink m_sink;
+    std::vector<std::string> m_managedBefore;
 };
 
 std::unique_ptr<XvfbSession> X11WindowSystemTests::s_session;
@@ -527,6 +565,7 @@ protected:
             std::error_code ignored;
             std::filesystem::remove_all(m_folder, ignored);
         }
+        X11WindowSystemTests::TearDown();
     }
     TestSupport::CommandResult runBeside(const std::string& command) {
         auto result = std::async(std::launch::async, [command] { return run(command); });
@@ -804,6 +843,7 @@ protected:
             std::error_code ignored;
             std::filesystem::remove_all(m_folder, ignored);
         }
+        X11WindowSystemTests::TearDown();
     }
     bool pumpAnswering(const std::function<bool()>& condition, int timeoutMs = 5000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
