@@ -8,9 +8,8 @@
 
 #include "OV/QHL2/AssignmentMapColl.h"
 
-#include "../model/OpenAddressTable.h"
-
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -55,12 +54,15 @@ public:
             controls += i == 0 || m_entries[i].controlId != m_entries[i - 1].controlId ? 1 : 0;
             m_holders.push_back(m_entries[i].holder);
         }
-        m_slots.reset(controls);
+        const size_t slots = std::bit_ceil(std::max<size_t>(16, 2 * controls)); // at most half full
+        m_slots.assign(slots, Slot{});
+        m_mask = slots - 1;
+        m_shift = 32 - static_cast<uint32_t>(std::countr_zero(slots));
         for (size_t i = 0; i < m_entries.size();) {
             size_t end = i + 1;
             while (end < m_entries.size() && m_entries[end].controlId == m_entries[i].controlId)
                 ++end;
-            m_slots.add(Slot{m_entries[i].controlId, static_cast<uint32_t>(i), static_cast<uint32_t>(end - i)});
+            place(Slot{m_entries[i].controlId, static_cast<uint32_t>(i), static_cast<uint32_t>(end - i)});
             i = end;
         }
         m_generation = generation;
@@ -78,8 +80,15 @@ public:
 
     // The holders of the control, in offering order; empty when no store holds it.
     std::span<const Holder> holdersOf(uint32_t controlId) const {
-        const Slot& slot = m_slots.find(controlId); // a free slot holds no holder
-        return {m_holders.data() + slot.first, slot.count};
+        if (m_slots.empty())
+            return {};
+        for (size_t i = slotOf(controlId);; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.count == 0)
+                return {};
+            if (slot.controlId == controlId)
+                return {m_holders.data() + slot.first, slot.count};
+        }
     }
 
 private:
@@ -87,22 +96,27 @@ private:
         uint32_t controlId;
         Holder holder;
     };
-    // The holders of one control, m_holders[first, first + count).
     struct Slot {
-        using Key = uint32_t;
         uint32_t controlId = 0;
         uint32_t first = 0;
         uint32_t count = 0; // 0: a free slot
-
-        uint32_t key() const { return controlId; }
-        bool isFree() const { return count == 0; }
-        // The control-id table's hash: class bits and low index bits both reach the top bits.
-        static uint32_t hash(uint32_t controlId) { return multiplicativeHash(controlId); }
     };
+
+    // The control-id table's hash: class bits and low index bits both reach the top bits.
+    size_t slotOf(uint32_t controlId) const { return (controlId * 0x9E3779B1u) >> m_shift; }
+
+    void place(const Slot& filled) {
+        size_t i = slotOf(filled.controlId);
+        while (m_slots[i].count != 0)
+            i = (i + 1) & m_mask;
+        m_slots[i] = filled;
+    }
 
     std::vector<Entry> m_entries; // the rebuild's working list, kept for its room
     std::vector<Holder> m_holders;
-    OpenAddressTable<Slot> m_slots; // by control id
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    uint32_t m_shift = 32;
     uint64_t m_generation = 0;
     bool m_built = false;
 };

@@ -10,9 +10,9 @@
 #include "OV/QHL2/AssignmentMapColl.h"
 
 #include "../model/MidiListenerIndex.h"
-#include "../model/OpenAddressTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -50,14 +50,16 @@ public:
             std::stable_partition(m_all.begin(), m_all.end(), [&](const Assignment* a) { return consulted(*a); });
         const std::span<const Assignment* const> found(m_all.begin(), others);
         m_index.rebuild(m_all);
-        m_consulted.reset(found.size());
+        m_consulted.assign(std::bit_ceil(2 * found.size() + 2), nullptr);
         for (const Assignment* a : found)
-            m_consulted.add(ConsultedSlot{a});
+            m_consulted[slotOf(a)] = a;
         // Every control id that an assignment holds, with the look-up's answer; any other id finds nothing.
-        m_controls.reset(m_all.size());
-        for (const Assignment* a : m_all)
-            if (m_controls.find(a->controlId).isFree())
-                m_controls.add(ControlSlot{a->controlId, true, lookUp(a->controlId)});
+        m_controls.assign(std::bit_ceil(2 * m_all.size() + 2), ControlSlot{});
+        for (const Assignment* a : m_all) {
+            ControlSlot& slot = controlSlotOf(a->controlId);
+            if (!slot.used)
+                slot = ControlSlot{a->controlId, true, lookUp(a->controlId)};
+        }
         m_layoutGeneration = layoutGeneration;
         m_keyGeneration = keyGeneration;
         m_built = true;
@@ -68,41 +70,58 @@ public:
     bool findControl(uint64_t layoutGeneration, uint32_t controlId, Assignment*& found) const {
         if (!m_built || layoutGeneration != m_layoutGeneration)
             return false;
-        found = m_controls.find(controlId).assignment; // null in a free slot
+        const ControlSlot& slot = controlSlotOf(controlId);
+        found = slot.used ? slot.assignment : nullptr;
         return true;
     }
 
     const MidiListenerIndex& index() const { return m_index; }
     // Whether the template's look-ups answered a for its control id when the index was built.
-    bool isConsulted(const Assignment* a) const { return !m_consulted.find(a).isFree(); }
+    bool isConsulted(const Assignment* a) const {
+        const size_t mask = m_consulted.size() - 1;
+        for (size_t i = hashOf(a) & mask;; i = (i + 1) & mask) {
+            if (m_consulted[i] == a)
+                return true;
+            if (m_consulted[i] == nullptr)
+                return false;
+        }
+    }
 
 private:
-    struct ConsultedSlot {
-        using Key = const Assignment*;
-        const Assignment* assignment = nullptr; // null: a free slot
-
-        const Assignment* key() const { return assignment; }
-        bool isFree() const { return assignment == nullptr; }
-        // Assignments live on the heap, 16-byte aligned: the low four bits of their addresses are always the same.
-        static uint64_t hash(const Assignment* a) {
-            return multiplicativeHash(uint64_t(reinterpret_cast<uintptr_t>(a) >> 4));
-        }
-    };
     struct ControlSlot {
-        using Key = uint32_t;
         uint32_t controlId = 0;
-        bool used = false; // false: a free slot (a control whose look-up finds nothing has a null assignment)
+        bool used = false;
         Assignment* assignment = nullptr;
-
-        uint32_t key() const { return controlId; }
-        bool isFree() const { return !used; }
-        static uint32_t hash(uint32_t controlId) { return multiplicativeHash(controlId); }
     };
+
+    static size_t hashOf(const Assignment* a) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+    }
+    // The free slot of a in the consulted table (open addressing; the table is never more than half full).
+    size_t slotOf(const Assignment* a) const {
+        const size_t mask = m_consulted.size() - 1;
+        size_t i = hashOf(a) & mask;
+        while (m_consulted[i] != nullptr)
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    // The slot of the control id: its own, or the free one where it would go (open addressing; the table is never
+    // more than half full).
+    template <class Self> static auto& controlSlotIn(Self& self, uint32_t controlId) {
+        const size_t mask = self.m_controls.size() - 1;
+        size_t i = static_cast<size_t>((controlId * 0x9E3779B1u) >> 16) & mask;
+        while (self.m_controls[i].used && self.m_controls[i].controlId != controlId)
+            i = (i + 1) & mask;
+        return self.m_controls[i];
+    }
+    ControlSlot& controlSlotOf(uint32_t controlId) { return controlSlotIn(*this, controlId); }
+    const ControlSlot& controlSlotOf(uint32_t controlId) const { return controlSlotIn(*this, controlId); }
 
     MidiListenerIndex m_index;
     std::vector<Assignment*> m_all;
-    OpenAddressTable<ConsultedSlot> m_consulted; // by address
-    OpenAddressTable<ControlSlot> m_controls;    // by control id
+    std::vector<const Assignment*> m_consulted; // hash table by address, empty slots null
+    std::vector<ControlSlot> m_controls;        // hash table by control id
     uint64_t m_layoutGeneration = 0;
     uint64_t m_keyGeneration = 0;
     bool m_built = false;

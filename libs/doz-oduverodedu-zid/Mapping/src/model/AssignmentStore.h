@@ -61,11 +61,11 @@ public:
         makeRoom();
         const uint64_t prefix = idPrefix(assignment->id);
         const size_t byId = idIndex(assignment->id, prefix);
-        if (byId < inIdOrder.size() && idPrefixes[byId] == prefix && inIdOrder[byId]->id == assignment->id)
+        if ((byId < inIdOrder.size() && idPrefixes[byId] == prefix && inIdOrder[byId]->id == assignment->id) ||
+            byControlId.find(assignment->controlId))
             return nullptr;
         Assignment* const added = assignment.get();
-        if (!byControlId.add(added)) // a failed allocation throws and leaves the table as it was
-            return nullptr;
+        byControlId.add(added); // a failure leaves the table as it was
         // Nothing below allocates or throws: every array has room for one more.
         owned.push_back(std::move(assignment));
         inIdOrder.insert(inIdOrder.begin() + static_cast<std::ptrdiff_t>(byId), added);

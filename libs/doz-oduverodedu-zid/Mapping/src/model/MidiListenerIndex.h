@@ -6,11 +6,10 @@
 
 #include "OV/QHL2/Assignment.h"
 
-#include "OpenAddressTable.h"
-
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -52,12 +51,13 @@ public:
             m_keyBits |= bitOf(m_keyed[i].key);
             keys += i == 0 || m_keyed[i].key != m_keyed[i - 1].key;
         }
-        m_ranges.reset(keys);
+        m_ranges.assign(keys == 0 ? 0 : std::bit_ceil(2 * keys + 2), Range{});
         for (size_t begin = 0; begin < m_keyed.size();) {
             size_t end = begin + 1;
             while (end < m_keyed.size() && m_keyed[end].key == m_keyed[begin].key)
                 ++end;
-            m_ranges.add(Range{m_keyed[begin].key, static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+            rangeSlotOf(m_keyed[begin].key) =
+                Range{m_keyed[begin].key, static_cast<uint32_t>(begin), static_cast<uint32_t>(end)};
             begin = end;
         }
     }
@@ -163,20 +163,24 @@ private:
 
     // The entries of one key, m_keyed[begin, end); a free slot has end 0.
     struct Range {
-        using Key = uint32_t;
-        uint32_t runKey = 0;
+        uint32_t key = 0;
         uint32_t begin = 0;
         uint32_t end = 0;
-
-        uint32_t key() const { return runKey; }
-        bool isFree() const { return end == 0; }
-        static uint32_t hash(uint32_t key) { return multiplicativeHash(key); }
     };
-    // The run of the key, or a free slot (an empty run) when no assignment listens to it.
-    const Range& rangeSlotOf(uint32_t key) const { return m_ranges.find(key); }
+    // The slot of the key: its own, or the free one where it would go (open addressing; the table is never more
+    // than half full). Only called with a key whose bit is in m_keyBits, so the table is not empty.
+    template <class Self> static auto& rangeSlotIn(Self& self, uint32_t key) {
+        const size_t mask = self.m_ranges.size() - 1;
+        size_t i = static_cast<size_t>((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (self.m_ranges[i].end != 0 && self.m_ranges[i].key != key)
+            i = (i + 1) & mask;
+        return self.m_ranges[i];
+    }
+    Range& rangeSlotOf(uint32_t key) { return rangeSlotIn(*this, key); }
+    const Range& rangeSlotOf(uint32_t key) const { return rangeSlotIn(*this, key); }
 
     std::vector<Entry> m_keyed;             // by key
-    OpenAddressTable<Range> m_ranges;       // by key, the runs of m_keyed
+    std::vector<Range> m_ranges;            // hash table by key of the runs of m_keyed
     std::vector<Assignment*> m_mcuNotes;       // MCU buttons: notes on the first channel
     std::vector<Assignment*> m_mcuControllers; // MCU V-Pots: controllers on the first channel
     std::vector<Assignment*> m_mcuPitchBends;  // MCU channel and master faders: pitch bends
