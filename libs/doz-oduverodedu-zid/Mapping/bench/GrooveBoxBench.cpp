@@ -141,10 +141,11 @@ void StudioPadHitWithLedPass(benchmark::State& state) {
 }
 BENCHMARK(StudioPadHitWithLedPass)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The same with the update thread stopped: the event, its MIDI and the LED pass, without the thread's wake-up. Every
-// Studio LED pass reports a change while a level meter is present, so that each event asks the running thread for
-// an LED refresh and wakes it; waking a sleeping thread is a kernel call whose cost (about a microsecond on a
-// virtual machine) is the hand-off to the thread, not the LED pass. This figure shows the pass's own cost beside it.
+// The same with the update thread stopped: the event, its MIDI and the LED pass alone. Every Studio LED pass reports
+// a change while a level meter is present, so that each event asks the running thread for an LED refresh and wakes
+// it. The thread gathers the wakes of a burst (a wake while it gathers is an atomic store), so the figure with the
+// thread running differs from this one by what the thread's cycles cost the event thread, not by a kernel call per
+// event.
 void StudioPadHitWithLedPassThreadStopped(benchmark::State& state) {
     studioPadHit(state, true, false);
 }
