@@ -457,9 +457,11 @@ int LoopbackMidiBus::addPort(const std::string& bus, const std::string& port, co
     if (const int error = preparePipeFolder(folder); error != 0) {
         return error;
     }
+    // Readers find a port by the names in its socket's file name: a folder too deep for the whole name (where the
+    // pipe layer would shorten it) makes no port.
     const std::optional<std::string> path = pipeSocketPath(folder, *name);
-    if (!path) {
-        return EINVAL;
+    if (!path || !path->ends_with("/" + *name)) {
+        return ENAMETOOLONG;
     }
     if (portIndexByName(bus, port) >= 0) {
         return EEXIST;

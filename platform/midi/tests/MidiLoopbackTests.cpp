@@ -297,6 +297,15 @@ TEST_F(LoopbackTest, PortNamesThatAreNoPipeNamesAreRefused) {
     EXPECT_EQ(bus.addPort(kBus, "Twice", "Twice", again), EEXIST);
     LoopbackMidiBus otherProcessBus;
     EXPECT_EQ(otherProcessBus.addPort(kBus, "Twice", "Twice", again), EADDRINUSE) << "a live port is not taken over";
+
+    // Readers find ports by the names in their sockets' file names: a name that would have to be shortened to fit
+    // in a socket address makes no port, and neither does a folder too deep for any name.
+    const std::string longName(100, 'L');
+    EXPECT_EQ(bus.addPort(kBus, longName, longName, index), ENAMETOOLONG);
+    const std::string deep = m_folder.path() / std::string(120, 'd');
+    ::setenv("OV_PIPE_DIR", deep.c_str(), 1);
+    EXPECT_EQ(bus.addPort(kBus, "P", "P", index), ENAMETOOLONG);
+    EXPECT_TRUE(std::filesystem::is_empty(deep));
 }
 
 } // namespace
