@@ -1,6 +1,7 @@
 #include "platform/pipes/ListeningSocket.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,11 +41,16 @@ int bindAndListen(const std::string& path, unsigned mode, int backlog, struct st
     return fd;
 }
 
-// A name in path's folder for a socket that gets ready before it takes path's name; no other thread uses it.
+// A name in path's folder for a socket that gets ready before it takes path's name: ".ov" and the calling thread's id
+// in hexadecimal, unique among the live threads of every process. It is at most 9 bytes long, shorter than any
+// name the pipe folder shortens to fit (those are at least 18), so that only a short name in a folder close to the
+// limit has to be bound at its path itself.
 std::string stagingPath(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return folder + ".ovlisten-" + std::to_string(::getpid()) + "-" + std::to_string(::syscall(SYS_gettid));
+    char name[24];
+    std::snprintf(name, sizeof name, ".ov%lx", static_cast<unsigned long>(::syscall(SYS_gettid)));
+    return folder + name;
 }
 
 } // namespace

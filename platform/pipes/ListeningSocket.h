@@ -5,8 +5,8 @@
 // The socket takes its path only once it listens: it is bound and listening under a name of its own in the path's
 // folder, then hard-linked to the path, which fails when the path is taken. A peer that finds the path connects at
 // once, and a listener starting in another process never takes a socket that does not listen yet for a stale one.
-// Where no such link can be made (a folder too deep for the name of its own, a file system without links), the
-// socket is bound at the path itself.
+// Where no such link can be made (a short name in a folder too deep for the name of its own, a file system without
+// links), the socket is bound at the path itself.
 
 #include <cstdint>
 #include <string>

@@ -53,7 +53,7 @@ protected:
     }
 
     // The test's ports have names of at most this many characters.
-    static constexpr size_t kLongestPortName = 40;
+    static constexpr size_t kLongestPortName = 20;
 
     // Where the port's socket appears.
     static std::optional<std::string> portSocketPath(const std::string& port) {
@@ -245,8 +245,7 @@ TEST_F(LoopbackTest, AReaderOfAnotherUserIsRefused) {
 // that does not listen yet, and nothing else is left in the folder.
 TEST_F(LoopbackTest, APortIsListeningOnceItsPathExists) {
     constexpr int kRounds = 1000;
-    // Names longer than the one a socket gets ready under, so that it never has to bind at the path itself.
-    const auto portName = [](int round) { return "listening-once-its-path-exists-" + std::to_string(round); };
+    const auto portName = [](int round) { return "Listening" + std::to_string(round); };
     ASSERT_LE(portName(kRounds).size(), kLongestPortName);
     LoopbackMidiBus bus;
     std::atomic<int> probed{-1};

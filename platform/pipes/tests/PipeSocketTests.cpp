@@ -215,48 +215,64 @@ TEST_F(PipeSocketTest, ListenersReplaceOnlyStaleSockets) {
 }
 
 // A peer that waits for a pipe's path to appear connects as soon as it sees it: the path never names a socket that
-// does not listen yet, and nothing else is left in the folder.
+// does not listen yet, and nothing else is left in the folder. So in the temporary folder, and in a folder so deep
+// that the names are shortened to fit, leaving 20 bytes for a name.
 TEST_F(PipeSocketTest, APipeIsListeningOnceItsPathExists) {
     constexpr int kRounds = 1000;
+    constexpr size_t kShortenedRoom = 20;
     // Names longer than the one a listener gets ready under, so that it never has to bind at the path itself.
     const auto pipeName = [](int round) { return "listening-once-its-path-exists-" + std::to_string(round); };
     if (!pipeSocketPath(m_folder, pipeName(kRounds))) {
-        GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep for a socket path";
+        GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep for a long pipe name";
     }
-    std::atomic<int> probed{-1};
-    std::atomic<bool> failed{false};
-    std::thread creator([&] {
+    std::vector<std::string> folders = {m_folder};
+    const size_t deepLength = 107 - kShortenedRoom - 1;
+    if (m_folder.size() + 2 <= deepLength) {
+        folders.push_back(m_folder + "/" + std::string(deepLength - m_folder.size() - 1, 'd'));
+        std::filesystem::create_directory(folders.back());
+    }
+    for (const std::string& folder : folders) {
+        const auto pipePath = [&](int round) { return pipeSocketPath(folder, pipeName(round)).value(); };
+        std::atomic<int> probed{-1};
+        std::atomic<bool> failed{false};
+        std::thread creator([&] {
+            for (int round = 0; round < kRounds && !failed.load(); ++round) {
+                PipeListener listener;
+                if (!listener.create(pipePath(round)).ok()) {
+                    failed.store(true);
+                    break;
+                }
+                while (probed.load() < round) { // kept open until the peer has tried it
+                    std::this_thread::yield();
+                }
+            }
+        });
+        std::vector<std::string> refused;
         for (int round = 0; round < kRounds && !failed.load(); ++round) {
-            PipeListener listener;
-            if (!listener.create(path(pipeName(round))).ok()) {
-                failed.store(true);
-                break;
+            const std::string pipe = pipePath(round);
+            struct stat found {};
+            while (::lstat(pipe.c_str(), &found) != 0 && !failed.load()) {
             }
-            while (probed.load() < round) { // kept open until the peer has tried it
-                std::this_thread::yield();
+            PipeConnection client;
+            if (const PipeResult connected = client.connect(pipe, 0); !failed.load() && !connected.ok()) {
+                refused.push_back("round " + std::to_string(round) + ": error " + std::to_string(connected.error));
+            }
+            probed.store(round);
+        }
+        creator.join();
+        ASSERT_FALSE(failed.load()) << "a listener could not be created in " << folder;
+        EXPECT_TRUE(refused.empty()) << folder << ": " << refused.size() << " refused, first " << refused.front();
+        std::string left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (!entry.is_directory()) {
+                left += entry.path().filename().string() + " ";
             }
         }
-    });
-    std::vector<std::string> refused;
-    for (int round = 0; round < kRounds && !failed.load(); ++round) {
-        const std::string pipe = path(pipeName(round));
-        struct stat found {};
-        while (::lstat(pipe.c_str(), &found) != 0 && !failed.load()) {
-        }
-        PipeConnection client;
-        if (const PipeResult connected = client.connect(pipe, 0); !failed.load() && !connected.ok()) {
-            refused.push_back("round " + std::to_string(round) + ": error " + std::to_string(connected.error));
-        }
-        probed.store(round);
+        EXPECT_EQ(left, "") << folder;
     }
-    creator.join();
-    ASSERT_FALSE(failed.load()) << "a listener could not be created";
-    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, first " << refused.front();
-    std::string left;
-    for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
-        left += entry.path().filename().string() + " ";
+    if (folders.size() == 1) {
+        GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep to try shortened names";
     }
-    EXPECT_EQ(left, "");
 }
 
 TEST_F(PipeFolderTest, NamesAndPaths) {
