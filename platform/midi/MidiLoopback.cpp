@@ -1,5 +1,6 @@
 #include "platform/midi/MidiLoopback.h"
 
+#include "platform/pipes/ListeningSocket.h"
 #include "platform/pipes/PipeFolder.h"
 #include "platform/pipes/PipeSocket.h"
 #include "platform/threads/OwnedThread.h"
@@ -22,6 +23,8 @@ namespace OV::Platform {
 namespace {
 
 constexpr size_t kFrameHeaderSize = 4;
+constexpr unsigned kPortMode = 0660;
+constexpr int kListenBacklog = 16;
 
 void putLength(uint8_t* header, uint32_t length) {
     for (int i = 0; i < 4; ++i) {
@@ -33,59 +36,19 @@ uint32_t getLength(const uint8_t* header) {
     return uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 | uint32_t(header[3]) << 24;
 }
 
-bool fillAddress(const std::string& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof(address));
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) {
-        return false;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-// A socket at path that still answers.
-bool isLiveSocket(const std::string& path) {
-    sockaddr_un address;
-    if (!fillAddress(path, address)) {
-        return false;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return false;
-    }
-    const bool live = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return live;
-}
-
-// Binds and listens at path, replacing a stale socket this user left behind. 0 or the error number.
-int listenAt(const std::string& path, int& listenFd) {
+// Listens at path, replacing a stale socket this user left behind. 0 or the error number.
+int listenAt(const std::string& path, ListeningSocket& socket) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) {
         if (!S_ISSOCK(info.st_mode) || (info.st_uid != ::geteuid() && ::geteuid() != 0)) {
             return EEXIST;
         }
-        if (isLiveSocket(path)) {
+        if (isSocketListening(path)) {
             return EADDRINUSE;
         }
         ::unlink(path.c_str());
     }
-    sockaddr_un address;
-    if (!fillAddress(path, address)) {
-        return ENAMETOOLONG;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return errno;
-    }
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error;
-    }
-    ::chmod(path.c_str(), 0660);
-    listenFd = fd;
-    return 0;
+    return socket.listen(path, kPortMode, kListenBacklog);
 }
 
 } // namespace
@@ -136,8 +99,8 @@ std::vector<LoopbackPortName> listLoopbackPorts() {
 
 class LoopbackMidiBus::Port {
 public:
-    Port(std::string bus, std::string name, std::string path, int listenFd, std::function<void(const std::string&)> log)
-        : m_bus(std::move(bus)), m_name(std::move(name)), m_path(std::move(path)), m_listenFd(listenFd),
+    Port(std::string bus, std::string name, ListeningSocket listening, std::function<void(const std::string&)> log)
+        : m_bus(std::move(bus)), m_name(std::move(name)), m_listening(std::move(listening)),
           m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_log(std::move(log)) {
         m_thread.start("MIDI loopback", [this] { run(); });
     }
@@ -227,11 +190,7 @@ public:
             ::close(reader.fd);
         }
         m_readers.clear();
-        if (m_listenFd >= 0) {
-            ::close(m_listenFd);
-            m_listenFd = -1;
-            ::unlink(m_path.c_str());
-        }
+        m_listening.close();
         if (m_wakeFd >= 0) {
             ::close(m_wakeFd);
             m_wakeFd = -1;
@@ -277,7 +236,7 @@ private:
             fds.clear();
             readerFds.clear();
             fds.push_back({m_wakeFd, POLLIN, 0});
-            fds.push_back({m_listenFd, POLLIN, 0});
+            fds.push_back({m_listening.fd(), POLLIN, 0});
             {
                 std::lock_guard lock(m_mutex);
                 closeDeadReaders();
@@ -312,7 +271,7 @@ private:
     }
 
     void acceptReader() {
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int fd = ::accept4(m_listening.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             return;
         }
@@ -441,8 +400,7 @@ private:
 
     const std::string m_bus;
     const std::string m_name;
-    const std::string m_path;
-    int m_listenFd;
+    ListeningSocket m_listening;
     int m_wakeFd;
     std::function<void(const std::string&)> m_log;
 
@@ -499,18 +457,21 @@ int LoopbackMidiBus::addPort(const std::string& bus, const std::string& port, co
     if (const int error = preparePipeFolder(folder); error != 0) {
         return error;
     }
+    // Readers find a port by the names in its socket's file name: a folder too deep for the whole name (where the
+    // pipe layer would shorten it) makes no port.
     const std::optional<std::string> path = pipeSocketPath(folder, *name);
-    if (!path) {
-        return EINVAL;
+    if (!path || !path->ends_with("/" + *name)) {
+        return ENAMETOOLONG;
     }
     if (portIndexByName(bus, port) >= 0) {
         return EEXIST;
     }
-    int listenFd = -1;
-    if (const int error = listenAt(*path, listenFd); error != 0) {
+    ListeningSocket listening;
+    if (const int error = listenAt(*path, listening); error != 0) {
         return error;
     }
-    auto created = std::make_shared<Port>(bus, port, *path, listenFd, [this](const std::string& line) { log(line); });
+    auto created =
+        std::make_shared<Port>(bus, port, std::move(listening), [this](const std::string& line) { log(line); });
     std::lock_guard lock(m_mutex);
     m_ports.push_back(std::move(created));
     index = int(m_ports.size() - 1);
@@ -582,7 +543,7 @@ LoopbackMidiReader::~LoopbackMidiReader() {
 int LoopbackMidiReader::open(const std::string& path) {
     close();
     sockaddr_un address;
-    if (!fillAddress(path, address)) {
+    if (!socketAddress(path, address)) {
         return ENAMETOOLONG;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

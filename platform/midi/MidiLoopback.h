@@ -4,6 +4,8 @@
 // ("<bus>.<port>.midiport"), open to the processes the pipes' peer check admits (this user, the super-user, the
 // group "orvanta"). Any number of readers may connect; each MIDI message travels as one frame: a 32-bit
 // little-endian byte count and the bytes. Readers send frames of the same form into the port's input direction.
+// Readers find the ports by their sockets' file names, so a port whose pipe name does not fit whole in a socket
+// address in the folder is refused (ENAMETOOLONG) rather than made under a shortened name.
 //
 // The sender never waits for a reader: a frame goes straight into the reader's socket when it has room, otherwise
 // into that reader's bounded queue, which the port's thread empties; a frame that does not fit is dropped and

@@ -116,10 +116,10 @@ std::optional<std::string> pipeSocketPath(const std::string& folder, std::string
     // Too long for a socket address: a prefix of the name, "~" and the hash of the whole name.
     char suffix[18];
     std::snprintf(suffix, sizeof suffix, "~%016llx", static_cast<unsigned long long>(nameHash(name)));
-    const size_t room = kSocketPathCapacity - 1 - path.size();
-    if (room < sizeof suffix - 1 + 1) {
+    if (path.size() + sizeof suffix - 1 + 1 > kSocketPathCapacity - 1) {
         return std::nullopt; // the folder alone leaves no room for a name
     }
+    const size_t room = kSocketPathCapacity - 1 - path.size();
     const size_t prefix = std::min(name.size(), room - (sizeof suffix - 1));
     return path + std::string(name.substr(0, prefix)) + suffix;
 }

@@ -59,7 +59,7 @@ bool PipeRequestQueue::acceptWaiting(PipeListener& listener, PeerCredentials& re
 
 PipeResult PipeRequestQueue::next(PipeListener& listener, std::unique_ptr<PipeConnection>& connection,
                                   PeerCredentials& peer, void* buffer, size_t capacity, const StopEvent* stop) {
-    if (listener.m_fd < 0) {
+    if (listener.m_socket.fd() < 0) {
         return {PipeStatus::Closed, EBADF};
     }
     std::vector<pollfd> fds;
@@ -88,7 +88,7 @@ PipeResult PipeRequestQueue::next(PipeListener& listener, std::unique_ptr<PipeCo
 
         fds.clear();
         fds.push_back({stop ? stop->fd() : -1, POLLIN, 0});
-        fds.push_back({listener.m_fd, POLLIN, 0});
+        fds.push_back({listener.m_socket.fd(), POLLIN, 0});
         int64_t earliest = -1;
         for (const Pending& pending : m_pending) {
             fds.push_back({pending.connection->m_fd, POLLIN, 0});

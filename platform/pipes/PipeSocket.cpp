@@ -114,51 +114,6 @@ std::optional<PipeResult> receiveArrived(int fd, uint8_t* into, size_t room, siz
     return PipeResult{isPeerGone(error) ? PipeStatus::Closed : PipeStatus::Failed, error};
 }
 
-std::optional<sockaddr_un> socketAddress(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        return std::nullopt;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
-}
-
-// A listening socket bound at path with the pipes' mode, and the file it made in bound; -1 and the error number when
-// it cannot be made (and nothing is left at path).
-int listenAt(const std::string& path, struct stat& bound, int& error) {
-    const auto address = socketAddress(path);
-    if (!address) {
-        error = ENAMETOOLONG;
-        return -1;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-        error = errno;
-        ::close(fd);
-        return -1;
-    }
-    if (::chmod(path.c_str(), kSocketMode) != 0 || ::lstat(path.c_str(), &bound) != 0 ||
-        ::listen(fd, kListenBacklog) != 0) {
-        error = errno;
-        ::close(fd);
-        ::unlink(path.c_str());
-        return -1;
-    }
-    return fd;
-}
-
-// A name in path's folder for a socket that gets ready before it takes path's name; no other thread uses it.
-std::string stagingPath(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return folder + ".ovlisten-" + std::to_string(::getpid()) + "-" + std::to_string(::syscall(SYS_gettid));
-}
-
 bool isGroupMember(uint32_t uid, uint32_t gid) {
     std::vector<char> buffer(16384);
     group groupEntry{};
@@ -233,8 +188,8 @@ PipeConnection::~PipeConnection() {
 
 PipeResult PipeConnection::connect(const std::string& path, int busyTimeoutMs) {
     close();
-    const auto address = socketAddress(path);
-    if (!address) {
+    sockaddr_un address;
+    if (!socketAddress(path, address)) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
     const int64_t deadline = deadlineFor(busyTimeoutMs);
@@ -243,7 +198,7 @@ PipeResult PipeConnection::connect(const std::string& path, int busyTimeoutMs) {
         if (fd < 0) {
             return {PipeStatus::Failed, errno};
         }
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             m_fd = fd;
             return {};
         }
@@ -477,8 +432,8 @@ PipeResult PipeConnection::pollFrame() {
         const size_t staged = m_stageEnd - m_stageBegin;
         if (staged >= 4) {
             const uint8_t* header = m_stage.data() + m_stageBegin;
-            const size_t length = size_t(header[0]) | (size_t(header[1]) << 8) | (size_t(header[2]) << 16) |
-                                  (size_t(header[3]) << 24);
+            const size_t length =
+                size_t(header[0]) | (size_t(header[1]) << 8) | (size_t(header[2]) << 16) | (size_t(header[3]) << 24);
             if (length > kMaxFrameLength) {
                 return lostFraming(EPROTO);
             }
@@ -555,8 +510,8 @@ PipeListener::~PipeListener() {
 
 PipeResult PipeListener::create(const std::string& path) {
     close();
-    const auto address = socketAddress(path);
-    if (!address) {
+    sockaddr_un address;
+    if (!socketAddress(path, address)) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
     struct stat existing {};
@@ -567,52 +522,28 @@ PipeResult PipeListener::create(const std::string& path) {
         if (existing.st_uid != ::geteuid()) {
             return {PipeStatus::Failed, EADDRINUSE}; // another user's socket, live or not, is not ours to replace
         }
-        PipeConnection probe;
-        const PipeResult alive = probe.connect(path, 0);
-        if (alive.ok() || alive.status == PipeStatus::Busy) {
+        if (isSocketListening(path)) {
             return {PipeStatus::Failed, EADDRINUSE};
         }
         ::unlink(path.c_str()); // left behind by a process that died
     }
-    // The socket listens under a name of its own beside path before it takes path's name, by a hard link that fails
-    // when path is taken: a peer that finds path connects at once, and a listener starting in another process never
-    // takes it for a stale socket. Where no such link can be made, the socket is bound at path itself.
-    int error = 0;
-    struct stat bound {};
-    int fd = -1;
-    const std::string staging = stagingPath(path);
-    if (const int staged = listenAt(staging, bound, error); staged >= 0) {
-        if (::link(staging.c_str(), path.c_str()) == 0) {
-            fd = staged;
-        } else {
-            ::close(staged);
-        }
-        ::unlink(staging.c_str());
-    }
-    if (fd < 0) {
-        fd = listenAt(path, bound, error); // a live socket that took path meanwhile answers EADDRINUSE here
-    }
-    if (fd < 0) {
+    if (const int error = m_socket.listen(path, kSocketMode, kListenBacklog); error != 0) {
         return {PipeStatus::Failed, error};
     }
-    m_fd = fd;
-    m_path = path;
-    m_device = bound.st_dev;
-    m_inode = bound.st_ino;
     return {};
 }
 
 PipeResult PipeListener::accept(PipeConnection& connection, PeerCredentials& peer, int timeoutMs,
                                 const StopEvent* stop) {
-    if (m_fd < 0) {
+    if (!m_socket.isOpen()) {
         return {PipeStatus::Closed, EBADF};
     }
     const int64_t deadline = deadlineFor(timeoutMs);
     for (;;) {
-        if (const auto ended = waitReadable(m_fd, deadline, stop)) {
+        if (const auto ended = waitReadable(m_socket.fd(), deadline, stop)) {
             return *ended;
         }
-        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int fd = ::accept4(m_socket.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             const int error = errno;
             if (error == EAGAIN || error == EINTR || error == ECONNABORTED) {
@@ -632,17 +563,7 @@ PipeResult PipeListener::accept(PipeConnection& connection, PeerCredentials& pee
 }
 
 void PipeListener::close() {
-    if (m_fd < 0) {
-        return;
-    }
-    struct stat current {};
-    if (::lstat(m_path.c_str(), &current) == 0 && uint64_t(current.st_dev) == m_device &&
-        uint64_t(current.st_ino) == m_inode) {
-        ::unlink(m_path.c_str());
-    }
-    ::close(m_fd);
-    m_fd = -1;
-    m_path.clear();
+    m_socket.close();
 }
 
 int raiseCurrentThreadPriority() {

@@ -6,6 +6,8 @@
 // All waits take a time-out in milliseconds (kWaitForever for none) and, where a loop must be stoppable, a stop
 // event that ends the wait.
 
+#include "platform/pipes/ListeningSocket.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -133,8 +135,8 @@ public:
     // Binds the socket at path (mode 0660). A stale socket this user left behind is replaced; a live one, another
     // user's socket or any other file answers Failed (EADDRINUSE, EEXIST).
     PipeResult create(const std::string& path);
-    bool isOpen() const { return m_fd >= 0; }
-    const std::string& path() const { return m_path; }
+    bool isOpen() const { return m_socket.isOpen(); }
+    const std::string& path() const { return m_socket.path(); }
 
     // Accepts the next peer. A peer whose credentials are refused is disconnected before a byte is read and the
     // answer is Refused with its credentials in peer.
@@ -147,10 +149,7 @@ public:
 private:
     friend class PipeRequestQueue;
 
-    int m_fd = -1;
-    std::string m_path;
-    uint64_t m_device = 0;
-    uint64_t m_inode = 0;
+    ListeningSocket m_socket;
 };
 
 // Raises the calling thread's scheduling priority a few steps above normal. Answers 0 or the error number (a

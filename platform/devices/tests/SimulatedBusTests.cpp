@@ -259,8 +259,15 @@ protected:
         // One test connects as another user: a base that user can reach, however private TMPDIR is.
         std::string pattern = (OV::TestSupport::sharedTemporaryFolder() / "ovbus-XXXXXX").string();
         m_folder = ::mkdtemp(pattern.data()) ? pattern : "";
-        m_socket = *pipeSocketPath(m_folder, "OVDeviceBus");
-        EXPECT_TRUE(m_bus.listen(m_socket).ok());
+        m_socket = pipeSocketPath(m_folder, "OVDeviceBus").value_or("");
+        if (!m_socket.empty()) {
+            EXPECT_TRUE(m_bus.listen(m_socket).ok());
+        }
+    }
+    void SetUp() override {
+        if (m_socket.empty()) {
+            GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep for a socket path";
+        }
     }
     ~BusSocketTest() override {
         m_bus.stopListening();

@@ -1,4 +1,5 @@
 #include "platform/midi/MidiLoopback.h"
+#include "platform/pipes/PipeFolder.h"
 
 #include "OV/TestSupport/OtherUser.h"
 
@@ -12,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -42,6 +45,24 @@ protected:
         ::setenv("OV_PIPE_DIR", (m_folder.path() / "pipes").c_str(), 1);
     }
     ~LoopbackTest() override { ::unsetenv("OV_PIPE_DIR"); }
+
+    void SetUp() override {
+        if (!portFits(std::string(kLongestPortName, 'p'))) {
+            GTEST_SKIP() << "the temporary folder " << m_folder.path() << " is too deep for the ports' socket paths";
+        }
+    }
+
+    // The test's ports have names of at most this many characters.
+    static constexpr size_t kLongestPortName = 20;
+
+    // Where the port's socket appears.
+    static std::optional<std::string> portSocketPath(const std::string& port) {
+        return pipeSocketPath(std::getenv("OV_PIPE_DIR"), *loopbackPortPipeName(kBus, port));
+    }
+    static bool portFits(const std::string& port) {
+        const auto path = portSocketPath(port);
+        return path && path->ends_with("/" + *loopbackPortPipeName(kBus, port));
+    }
 
     // Adds and connects a port whose input is collected.
     int addConnected(LoopbackMidiBus& bus, const std::string& port, MidiBus::Handle& handle) {
@@ -220,6 +241,50 @@ TEST_F(LoopbackTest, AReaderOfAnotherUserIsRefused) {
     EXPECT_EQ(bus.readerCount(index), 0u);
 }
 
+// A reader that waits for a port's socket to appear connects as soon as it sees it: the path never names a socket
+// that does not listen yet, and nothing else is left in the folder.
+TEST_F(LoopbackTest, APortIsListeningOnceItsPathExists) {
+    constexpr int kRounds = 1000;
+    const auto portName = [](int round) { return "Listening" + std::to_string(round); };
+    ASSERT_LE(portName(kRounds).size(), kLongestPortName);
+    LoopbackMidiBus bus;
+    std::atomic<int> probed{-1};
+    std::atomic<bool> failed{false};
+    std::thread creator([&] {
+        for (int round = 0; round < kRounds && !failed.load(); ++round) {
+            int index = -1;
+            if (bus.addPort(kBus, portName(round), portName(round), index) != 0) {
+                failed.store(true);
+                break;
+            }
+            while (probed.load() < round) { // kept until the reader has tried it
+                std::this_thread::yield();
+            }
+            bus.removePort(kBus, index);
+        }
+    });
+    std::vector<std::string> refused;
+    for (int round = 0; round < kRounds && !failed.load(); ++round) {
+        const std::string path = *portSocketPath(portName(round));
+        struct stat found {};
+        while (::lstat(path.c_str(), &found) != 0 && !failed.load()) {
+        }
+        LoopbackMidiReader reader;
+        if (const int error = reader.open(path); !failed.load() && error != 0) {
+            refused.push_back("round " + std::to_string(round) + ": error " + std::to_string(error));
+        }
+        probed.store(round);
+    }
+    creator.join();
+    ASSERT_FALSE(failed.load()) << "a port could not be added";
+    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, first " << refused.front();
+    std::string left;
+    for (const auto& entry : std::filesystem::directory_iterator(std::getenv("OV_PIPE_DIR"))) {
+        left += entry.path().filename().string() + " ";
+    }
+    EXPECT_EQ(left, "");
+}
+
 TEST_F(LoopbackTest, PortNamesThatAreNoPipeNamesAreRefused) {
     LoopbackMidiBus bus;
     int index = -1;
@@ -231,6 +296,15 @@ TEST_F(LoopbackTest, PortNamesThatAreNoPipeNamesAreRefused) {
     EXPECT_EQ(bus.addPort(kBus, "Twice", "Twice", again), EEXIST);
     LoopbackMidiBus otherProcessBus;
     EXPECT_EQ(otherProcessBus.addPort(kBus, "Twice", "Twice", again), EADDRINUSE) << "a live port is not taken over";
+
+    // Readers find ports by the names in their sockets' file names: a name that would have to be shortened to fit
+    // in a socket address makes no port, and neither does a folder too deep for any name.
+    const std::string longName(100, 'L');
+    EXPECT_EQ(bus.addPort(kBus, longName, longName, index), ENAMETOOLONG);
+    const std::string deep = m_folder.path() / std::string(120, 'd');
+    ::setenv("OV_PIPE_DIR", deep.c_str(), 1);
+    EXPECT_EQ(bus.addPort(kBus, "P", "P", index), ENAMETOOLONG);
+    EXPECT_TRUE(std::filesystem::is_empty(deep));
 }
 
 } // namespace

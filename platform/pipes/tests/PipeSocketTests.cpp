@@ -27,21 +27,35 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class PipeSocketTest : public ::testing::Test {
+// A temporary folder of the test's own.
+class PipeFolderTest : public ::testing::Test {
 protected:
-    PipeSocketTest() {
+    PipeFolderTest() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/ovpipe-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         m_folder = ::mkdtemp(buffer.data()) ? buffer.data() : "";
     }
-    ~PipeSocketTest() override {
+    ~PipeFolderTest() override {
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
 
-    std::string path(const std::string& name) const { return *pipeSocketPath(m_folder, name); }
+    std::string m_folder;
+};
+
+// Sockets in the temporary folder, under the tests' short pipe names (at most 8 characters).
+class PipeSocketTest : public PipeFolderTest {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_folder.empty()) << "no temporary folder";
+        if (!pipeSocketPath(m_folder, std::string(8, 'n'))) {
+            GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep for a socket path";
+        }
+    }
+
+    std::string path(const std::string& name) const { return pipeSocketPath(m_folder, name).value(); }
 
     // A listener and one connected pair: client end and accepted end.
     void connectPair(PipeListener& listener, PipeConnection& client, PipeConnection& server) {
@@ -51,8 +65,6 @@ protected:
         ASSERT_TRUE(listener.accept(server, peer, 1000).ok());
         EXPECT_EQ(peer.uid, ::geteuid());
     }
-
-    std::string m_folder;
 };
 
 } // namespace
@@ -203,51 +215,67 @@ TEST_F(PipeSocketTest, ListenersReplaceOnlyStaleSockets) {
 }
 
 // A peer that waits for a pipe's path to appear connects as soon as it sees it: the path never names a socket that
-// does not listen yet, and nothing else is left in the folder.
+// does not listen yet, and nothing else is left in the folder. So in the temporary folder, and in a folder so deep
+// that the names are shortened to fit, leaving 20 bytes for a name.
 TEST_F(PipeSocketTest, APipeIsListeningOnceItsPathExists) {
     constexpr int kRounds = 1000;
+    constexpr size_t kShortenedRoom = 20;
     // Names longer than the one a listener gets ready under, so that it never has to bind at the path itself.
     const auto pipeName = [](int round) { return "listening-once-its-path-exists-" + std::to_string(round); };
     if (!pipeSocketPath(m_folder, pipeName(kRounds))) {
-        GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep for a socket path";
+        GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep for a long pipe name";
     }
-    std::atomic<int> probed{-1};
-    std::atomic<bool> failed{false};
-    std::thread creator([&] {
+    std::vector<std::string> folders = {m_folder};
+    const size_t deepLength = 107 - kShortenedRoom - 1;
+    if (m_folder.size() + 2 <= deepLength) {
+        folders.push_back(m_folder + "/" + std::string(deepLength - m_folder.size() - 1, 'd'));
+        std::filesystem::create_directory(folders.back());
+    }
+    for (const std::string& folder : folders) {
+        const auto pipePath = [&](int round) { return pipeSocketPath(folder, pipeName(round)).value(); };
+        std::atomic<int> probed{-1};
+        std::atomic<bool> failed{false};
+        std::thread creator([&] {
+            for (int round = 0; round < kRounds && !failed.load(); ++round) {
+                PipeListener listener;
+                if (!listener.create(pipePath(round)).ok()) {
+                    failed.store(true);
+                    break;
+                }
+                while (probed.load() < round) { // kept open until the peer has tried it
+                    std::this_thread::yield();
+                }
+            }
+        });
+        std::vector<std::string> refused;
         for (int round = 0; round < kRounds && !failed.load(); ++round) {
-            PipeListener listener;
-            if (!listener.create(path(pipeName(round))).ok()) {
-                failed.store(true);
-                break;
+            const std::string pipe = pipePath(round);
+            struct stat found {};
+            while (::lstat(pipe.c_str(), &found) != 0 && !failed.load()) {
             }
-            while (probed.load() < round) { // kept open until the peer has tried it
-                std::this_thread::yield();
+            PipeConnection client;
+            if (const PipeResult connected = client.connect(pipe, 0); !failed.load() && !connected.ok()) {
+                refused.push_back("round " + std::to_string(round) + ": error " + std::to_string(connected.error));
+            }
+            probed.store(round);
+        }
+        creator.join();
+        ASSERT_FALSE(failed.load()) << "a listener could not be created in " << folder;
+        EXPECT_TRUE(refused.empty()) << folder << ": " << refused.size() << " refused, first " << refused.front();
+        std::string left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (!entry.is_directory()) {
+                left += entry.path().filename().string() + " ";
             }
         }
-    });
-    std::vector<std::string> refused;
-    for (int round = 0; round < kRounds && !failed.load(); ++round) {
-        const std::string pipe = path(pipeName(round));
-        struct stat found {};
-        while (::lstat(pipe.c_str(), &found) != 0 && !failed.load()) {
-        }
-        PipeConnection client;
-        if (const PipeResult connected = client.connect(pipe, 0); !failed.load() && !connected.ok()) {
-            refused.push_back("round " + std::to_string(round) + ": error " + std::to_string(connected.error));
-        }
-        probed.store(round);
+        EXPECT_EQ(left, "") << folder;
     }
-    creator.join();
-    ASSERT_FALSE(failed.load()) << "a listener could not be created";
-    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, first " << refused.front();
-    std::string left;
-    for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
-        left += entry.path().filename().string() + " ";
+    if (folders.size() == 1) {
+        GTEST_SKIP() << "the temporary folder " << m_folder << " is too deep to try shortened names";
     }
-    EXPECT_EQ(left, "");
 }
 
-TEST_F(PipeSocketTest, NamesAndPaths) {
+TEST_F(PipeFolderTest, NamesAndPaths) {
     for (const char* bad : {"", ".", "..", "a/b", "/abs", "tab\there", "del\x7F"}) {
         EXPECT_FALSE(isValidPipeName(bad)) << bad;
         EXPECT_FALSE(pipeSocketPath(m_folder, bad).has_value()) << bad;
@@ -260,16 +288,44 @@ TEST_F(PipeSocketTest, NamesAndPaths) {
     // Names too long for a socket address get a stable shortened form that keeps them apart.
     const std::string longA(200, 'a');
     const std::string longB = std::string(199, 'a') + "b";
-    const auto pathA = pipeSocketPath(m_folder, longA);
+    const auto pathA = pipeSocketPath("/run/orvanta", longA);
     ASSERT_TRUE(pathA.has_value());
-    EXPECT_LT(pathA->size(), 108u);
-    EXPECT_EQ(pathA, pipeSocketPath(m_folder, longA));
-    EXPECT_NE(pathA, pipeSocketPath(m_folder, longB));
+    EXPECT_EQ(pathA->size(), 107u) << "the longest path a socket address holds";
+    EXPECT_EQ(pathA->rfind("/run/orvanta/aaaa", 0), 0u);
+    EXPECT_EQ(pathA, pipeSocketPath("/run/orvanta/", longA));
+    EXPECT_NE(pathA, pipeSocketPath("/run/orvanta", longB));
+
+    // A folder too deep to leave room even for the shortened form gives no path; a path too long for a socket
+    // address is refused with ENAMETOOLONG, never cut short.
+    const std::string deep = "/" + std::string(110, 'd');
+    EXPECT_FALSE(pipeSocketPath(deep, "p").has_value());
+    EXPECT_FALSE(pipeSocketPath(deep, longA).has_value());
+    EXPECT_FALSE(pipeSocketPath("/" + std::string(90, 'd'), longA).has_value()) << "no room for the hash";
+    PipeListener tooDeep;
+    EXPECT_EQ(tooDeep.create(deep + "/p").error, ENAMETOOLONG);
+    PipeConnection toTooDeep;
+    EXPECT_EQ(toTooDeep.connect(deep + "/p", 0).error, ENAMETOOLONG);
+
+    // In a real folder: the shortened form is a working pipe, and so is a path of the longest length that fits.
+    const auto shortened = pipeSocketPath(m_folder, longA);
+    if (!shortened) {
+        GTEST_SKIP() << "the temporary folder " << m_folder << " leaves no room for a shortened pipe name";
+    }
     PipeListener listener;
-    EXPECT_TRUE(listener.create(*pathA).ok());
+    EXPECT_TRUE(listener.create(*shortened).ok());
+    PipeConnection client;
+    EXPECT_TRUE(client.connect(*shortened, 100).ok());
+    const std::string longest = m_folder + "/" + std::string(107 - m_folder.size() - 1, 'x');
+    PipeListener pastTheLimit;
+    EXPECT_EQ(pastTheLimit.create(longest + "y").error, ENAMETOOLONG);
+    EXPECT_FALSE(std::filesystem::exists(longest)) << "nothing was made under a name cut short";
+    PipeListener atTheLimit;
+    EXPECT_TRUE(atTheLimit.create(longest).ok());
+    PipeConnection atTheLimitClient;
+    EXPECT_TRUE(atTheLimitClient.connect(longest, 100).ok());
 }
 
-TEST_F(PipeSocketTest, PipeFolders) {
+TEST_F(PipeFolderTest, PipeFolders) {
     ::setenv("OV_PIPE_DIR", m_folder.c_str(), 1);
     EXPECT_EQ(defaultPipeFolder(), m_folder);
     EXPECT_EQ(findPipeFolder("anything"), m_folder);

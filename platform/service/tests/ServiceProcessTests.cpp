@@ -19,8 +19,11 @@ TEST(ServiceNotify, NoticesReachTheServiceManagerThatListens) {
 
     const std::string path =
         std::filesystem::temp_directory_path().string() + "/ovnotify-" + std::to_string(::getpid());
-    const int listener = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) {
+        GTEST_SKIP() << "the temporary folder is too deep for a socket path: " << path;
+    }
+    const int listener = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);

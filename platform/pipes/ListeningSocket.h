@@ -1,0 +1,51 @@
+#pragma once
+
+// A local stream socket that listens at a path, for the pipes and the loopback MIDI ports.
+//
+// The socket takes its path only once it listens: it is bound and listening under a name of its own in the path's
+// folder, then hard-linked to the path, which fails when the path is taken. A peer that finds the path connects at
+// once, and a listener starting in another process never takes a socket that does not listen yet for a stale one.
+// Where no such link can be made (a short name in a folder too deep for the name of its own, a file system without
+// links), the socket is bound at the path itself.
+
+#include <cstdint>
+#include <string>
+
+struct sockaddr_un;
+
+namespace OV::Platform {
+
+// Fills address with path; false when path does not fit in a socket address (it is never cut short).
+bool socketAddress(const std::string& path, sockaddr_un& address);
+
+// A socket at path accepts connections, or its queue is full (a live socket). Never waits.
+bool isSocketListening(const std::string& path);
+
+class ListeningSocket {
+public:
+    ListeningSocket() = default;
+    ~ListeningSocket();
+    ListeningSocket(ListeningSocket&& other) noexcept;
+    ListeningSocket& operator=(ListeningSocket&& other) noexcept;
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+
+    // Makes a non-blocking socket listening at path with the mode, in place of the one it held. Answers 0 or the
+    // error number: ENAMETOOLONG for a path that does not fit in a socket address, EADDRINUSE when path is taken.
+    int listen(const std::string& path, unsigned mode, int backlog);
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    const std::string& path() const { return m_path; }
+
+    // Closes the socket and removes its path when the path still names it, not a socket that took the name since.
+    void close();
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
+};
+
+} // namespace OV::Platform
