@@ -151,6 +151,34 @@ TEST(ControllerUpdateThread, RequestsDuringACycleMakeOneMoreCycle) {
     EXPECT_EQ(thread.masks(), (Masks{1, 56}));
 }
 
+// A wake every 50 us woke a sleeping thread each time; the wakes that come while the thread gathers after a cycle
+// are served together, and every request is still served.
+TEST(ControllerUpdateThread, ABurstOfWakesIsServedInFewCycles) {
+    RecordingUpdateThread thread;
+    thread.setRunning(true);
+    thread.wake();
+    ASSERT_TRUE(thread.waitForCycles(1));
+
+    constexpr int kWakes = 400;
+    for (int i = 0; i < kWakes; ++i) {
+        thread.requestUpdate(1u << (i % 31));
+        thread.wake();
+        std::this_thread::sleep_for(50us);
+    }
+    thread.requestUpdate(0x80000000u);
+    thread.wake();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    uint32_t served = 0;
+    while (served != 0xFFFFFFFFu && std::chrono::steady_clock::now() < deadline) {
+        served = 0;
+        for (uint32_t mask : thread.masks())
+            served |= mask;
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(served, 0xFFFFFFFFu) << "every requested bit reached handleRequest";
+    EXPECT_LT(thread.cycles(), kWakes / 4) << "wakes in a burst share cycles";
+}
+
 TEST(ControllerUpdateThread, StartsAndStopsCleanly) {
     RecordingUpdateThread thread;
     thread.setRunning(false); // stopped: nothing happens

@@ -9,6 +9,13 @@
 
 namespace OV::QHL2 {
 
+namespace {
+
+// How long after a cycle the thread gathers wakes before it sleeps until the next signal.
+constexpr std::chrono::milliseconds kWakeGatheringTime{1};
+
+} // namespace
+
 ControllerUpdateThread::~ControllerUpdateThread() {
     setRunning(false);
 }
@@ -34,7 +41,7 @@ void ControllerUpdateThread::setRunning(bool run) {
     if (m_thread.get_id() == std::this_thread::get_id())
         throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
     m_stop.store(true);
-    signal();
+    signalNow();
     m_thread.join();
     m_stop.store(false);
     m_running.store(false);
@@ -59,20 +66,36 @@ void ControllerUpdateThread::wake() {
 
 void ControllerUpdateThread::signal() {
     // A signal the thread has not taken yet covers this one: the thread takes the requests after it takes the
-    // signal, so it sees every request made before this check (all four accesses are sequentially consistent).
-    if (m_signalPending.load())
+    // signal, so it sees every request made before this point. All accesses of m_signalPending and m_gathering are
+    // sequentially consistent: when this producer reads that the thread gathers, the thread, which clears
+    // m_gathering before it reads m_signalPending, reads the pending signal.
+    if (m_signalPending.exchange(true) || m_gathering.load())
         return;
     {
         std::lock_guard lock(m_eventMutex);
+        if (!m_signalPending.load())
+            return; // the thread took the signal meanwhile, after this producer's requests
         m_signalled = true;
+    }
+    m_eventCondition.notify_one();
+}
+
+void ControllerUpdateThread::signalNow() {
+    {
+        std::lock_guard lock(m_eventMutex);
         m_signalPending.store(true);
+        m_signalled = true;
     }
     m_eventCondition.notify_one();
 }
 
 void ControllerUpdateThread::waitForSignal() {
     std::unique_lock lock(m_eventMutex);
-    m_eventCondition.wait(lock, [this] { return m_signalled; });
+    m_gathering.store(true);
+    m_eventCondition.wait_for(lock, kWakeGatheringTime, [this] { return m_signalled; });
+    m_gathering.store(false);
+    if (!m_signalPending.load())
+        m_eventCondition.wait(lock, [this] { return m_signalled; });
     m_signalled = false;
     m_signalPending.store(false);
 }

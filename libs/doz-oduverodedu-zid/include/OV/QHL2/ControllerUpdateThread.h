@@ -5,6 +5,11 @@
 // made since the last one: a forced LED flush when a refresh was asked for, then handleRequest with the collected
 // request bits, then update. Several wakes before a cycle give one cycle.
 //
+// Wakes are gathered after a cycle: for a millisecond the thread waits with a time-out and looks at the pending wake
+// itself, so that a wake in that time is only an atomic store for the producer. Events come in bursts (a pad roll, a
+// knob turned), and waking a sleeping thread is a kernel call that costs the producer more than its event's own work;
+// a burst is then served about once a millisecond, the first event of a burst at once.
+//
 // A subclass must stop the thread (setRunning(false)) in its own destructor: the base destructor stops it too,
 // but by then the subclass's operations are gone.
 
@@ -68,7 +73,10 @@ protected:
 
 private:
     void threadMain();
+    // Sets the event for a producer's wake; while the thread gathers wakes, only marks the signal pending.
     void signal();
+    // Sets the event and notifies the thread whatever it is doing (stopping).
+    void signalNow();
     void waitForSignal();
     void sleepFor(uint32_t milliseconds);
 
@@ -78,8 +86,10 @@ private:
     std::mutex m_eventMutex;
     std::condition_variable m_eventCondition;
     bool m_signalled = false;
-    // m_signalled as read without the mutex: a wake while a signal is pending needs neither the mutex nor a notify.
+    // A signal no cycle has taken yet: a wake while one is pending needs neither the mutex nor a notify.
     std::atomic<bool> m_signalPending{false};
+    // The thread is gathering wakes: it takes a pending signal when its short wait ends, without being notified.
+    std::atomic<bool> m_gathering{false};
 
     std::atomic<bool> m_stop{false};
     std::atomic<uint32_t> m_ledRefresh{0};
