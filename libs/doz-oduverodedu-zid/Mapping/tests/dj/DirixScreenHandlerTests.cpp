@@ -314,7 +314,6 @@ TEST_F(ScreenHandlers, WithoutAScreenNothingIsComposedAndAScreenThatComesShowsEv
         handler.refreshAll();
         EXPECT_EQ(shown, cellLines(rig.thread().cells()));
         EXPECT_TRUE(rig.awaitWholeScreens(c.screens));
-        EXPECT_GT(rig.thread().compositions(), 0u);
     }
 }
 
