@@ -8,9 +8,8 @@
 // event with the LED pass within 5x, and no allocation in the LED pass (the "allocs" counters per event or pass).
 //
 // S8PadPressWithScreens, without a goal, is the S8 press with the device's two screens: every press that changes a
-// shown value then wakes the update thread, which draws and sends the change, as on the device. Without screens the
-// thread counts every composition as unsent and redraws both screens in full, so it is mostly busy and seldom waits
-// to be woken.
+// shown value then wakes the update thread, which draws and sends the change, as on the device. Without screens no
+// press refreshes the screen cells or wakes the thread for them.
 
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/Message.h"

@@ -196,6 +196,7 @@ DirixUpdateThread::DirixUpdateThread(DirixModel model, ControllerBase* proxy)
     m_device.store(proxy);
     ControllerUpdateThread::setController(proxy);
     m_screen = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
+    m_hasScreen.store(m_screen != nullptr);
     m_touchGroups.setChangeCallback([this] {
         requestUpdate(0);
         wake();
@@ -239,7 +240,14 @@ void DirixUpdateThread::setDevice(ControllerBase* proxy) {
     Interfaces::LCDDisplay* screen = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
     {
         const auto data = lockScreenData();
+        if (screen != m_screen) {
+            // A screen that was not sent the pictures gets whole screens first, drawn from cells filled anew: moved
+            // values did not reach the cells while there was no screen.
+            redrawAll = true;
+            forgetFilledTemplate();
+        }
         m_screen = screen;
+        m_hasScreen.store(screen != nullptr);
     }
     if (screen != nullptr)
         onStateChanged(false);
@@ -314,6 +322,8 @@ void DirixUpdateThread::refreshValues(const ControllerMap* map) {
 }
 
 bool DirixUpdateThread::refreshValues(const ControllerMap* map, uint32_t, uint32_t mode) {
+    if (map != nullptr && mode == kTemplateScreen && !m_hasScreen.load())
+        return true; // nothing shows the cells
     return refreshShownValues(map, mode, [&] {
         for (const CellOfControl& cell : m_cellsByControl)
             refreshCellValues(*map, cell);
@@ -332,6 +342,8 @@ template <class Visit> void DirixUpdateThread::forEachCellOf(std::span<const uin
 bool DirixUpdateThread::refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls) {
     if (map == nullptr || mode != kTemplateScreen)
         return false;
+    if (!m_hasScreen.load())
+        return true; // nothing shows the cells
     // The cells' assignments and lit states are found before the lock (the worker takes it to copy the cells), so
     // that the lock covers the writes only. More cells than the list holds are refreshed as before, under the lock.
     std::array<CellUpdate, kCellUpdates> updates;
@@ -513,6 +525,19 @@ void DirixUpdateThread::keepDrawnState() {
         m_drawnFlags[s] = DrawnFlags{screens.previousPageExists, screens.nextPageExists, screens.undoAvailable,
                                      screens.settingsShowsTouch, screens.selectedColorColumn[s]};
     m_drawnValid = true;
+}
+
+void DirixUpdateThread::handleRequest(uint32_t mask) {
+    // Pictures that no screen takes are not composed, save for a screenshot; a whole-screen send stays pending for a
+    // screen that comes later.
+    if (!m_screenshotRequested.load()) {
+        const auto data = lockScreenData();
+        if (m_screen == nullptr) {
+            redrawAll = true;
+            return;
+        }
+    }
+    MapHandlerUpdateThread::handleRequest(mask);
 }
 
 void DirixUpdateThread::drawScreen(uint32_t mode) {

@@ -38,11 +38,13 @@ using Spindra::DirixUpdateThread;
 
 constexpr uint32_t kButton = ControlClass::Button;
 
-// A screen model's handler on a device with LEDs and a recording screen, device up and connected.
+// A screen model's handler on a device with LEDs and a recording screen (unless made without), device up and
+// connected.
 class ScreenHandlerRig {
 public:
-    explicit ScreenHandlerRig(DirixModel model) : leds(dirixLedSetup(model)) {
+    explicit ScreenHandlerRig(DirixModel model, bool withScreen = true) : leds(dirixLedSetup(model)) {
         proxy.leds = &leds;
+        proxy.withScreen = withScreen;
         handler = Spindra::makeDirixMapHandler(model, &proxy, 0);
         // Every reading of the clock is 10 s later: no settings press counts as early.
         handler->setClock([clock = std::make_shared<std::atomic<uint64_t>>(0)] { return clock->fetch_add(10000); });
@@ -67,7 +69,8 @@ public:
     bool awaitWholeScreens(size_t screens) {
         std::vector<bool> whole(screens, false);
         const auto until = std::chrono::steady_clock::now() + 5s;
-        while (std::find(whole.begin(), whole.end(), false) != whole.end() && std::chrono::steady_clock::now() < until) {
+        while (std::find(whole.begin(), whole.end(), false) != whole.end() &&
+               std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(2ms);
             for (const PictureSend& send : proxy.screen.takeSends())
                 if (!send.rect.has_value() && send.screen < screens)
@@ -216,23 +219,26 @@ std::string cellLines(const Spindra::DirixScreenCells& cells) {
     return out.str();
 }
 
+// Controls of each screen model that its template screen's cells show.
+struct CellControls {
+    DirixModel model;
+    size_t screens;
+    uint32_t upper; // a button of the upper row
+    uint32_t pad;   // a button of the lower row, on the deck pages
+    size_t padCell; // its cell
+    int32_t knob;   // a knob with a value cell; -1 none
+};
+constexpr CellControls kCellControls[] = {
+    {DirixModel::D2, 1, 0x07, 0x2b, 0, 4},
+    {DirixModel::S5, 2, 0x12, 0x34, 0, -1},
+    {DirixModel::S8, 2, 0x07, 0x18, 2, 8},
+};
+
 // Control events refresh the cells of the template screen; whatever way they take, the cells are then what a whole
 // refill from the template shows: after presses and knob moves, after a deck page was switched with no change
 // reported (the handler does so without the focus), and in another template.
 TEST_F(ScreenHandlers, ControlEventsLeaveTheCellsAsAWholeRefillWould) {
-    struct Case {
-        DirixModel model;
-        uint32_t upper;     // a button of the upper row
-        uint32_t pad;       // a button of the lower row, on the deck pages
-        size_t padCell;     // its cell
-        int32_t knob;       // a knob with a value cell; -1 none
-    };
-    const Case cases[] = {
-        {DirixModel::D2, 0x07, 0x2b, 0, 4},
-        {DirixModel::S5, 0x12, 0x34, 0, -1},
-        {DirixModel::S8, 0x07, 0x18, 2, 8},
-    };
-    for (const Case& c : cases) {
+    for (const CellControls& c : kCellControls) {
         SCOPED_TRACE(static_cast<int>(c.model));
         ScreenHandlerRig rig(c.model);
         rig.awaitSends();
@@ -273,13 +279,41 @@ TEST_F(ScreenHandlers, ControlEventsLeaveTheCellsAsAWholeRefillWould) {
 
         handler.addTemplate("Second", true);
         handler.onButtonEvents(buttonMessage({{c.pad, false}}));
-        EXPECT_EQ(screenText(rig.thread().cells().lower[c.padCell].text),
-                  screenText([&] {
+        EXPECT_EQ(screenText(rig.thread().cells().lower[c.padCell].text), screenText([&] {
                       ButtonValueRecord fresh;
                       fresh.setFromAssignment(handler.getCurrentTemplate()->findAssignmentByControlId(kButton + c.pad));
                       return fresh.text;
                   }()));
         expectAsRefill("a release in another template");
+    }
+}
+
+// On a device proxy without a screen interface the worker composes nothing, however many events move values; a
+// screen interface that comes later is sent whole screens, drawn from cells that show every value moved meanwhile.
+TEST_F(ScreenHandlers, WithoutAScreenNothingIsComposedAndAScreenThatComesShowsEveryMovedValue) {
+    for (const CellControls& c : kCellControls) {
+        SCOPED_TRACE(static_cast<int>(c.model));
+        ScreenHandlerRig rig(c.model, false);
+        MapHandler& handler = *rig.handler;
+        ASSERT_TRUE(rig.thread().isRunning());
+        for (int i = 0; i < 200; ++i) {
+            handler.onButtonEvents(buttonMessage({{c.pad, i % 2 == 0}}));
+            if (c.knob >= 0)
+                handler.onEncoderEvents(valueMessage(
+                    Codes::EncoderEvents, {{static_cast<uint32_t>(c.knob), 0.001f * static_cast<float>(i)}}));
+        }
+        handler.onButtonEvents(buttonMessage({{c.upper, true}}));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(rig.thread().compositions(), 0u);
+        EXPECT_TRUE(rig.thread().fullRefreshPending());
+
+        rig.proxy.withScreen = true;
+        handler.setController(&rig.proxy);
+        handler.onButtonEvents(buttonMessage({{c.pad, true}}));
+        const std::string shown = cellLines(rig.thread().cells());
+        handler.refreshAll();
+        EXPECT_EQ(shown, cellLines(rig.thread().cells()));
+        EXPECT_TRUE(rig.awaitWholeScreens(c.screens));
     }
 }
 

@@ -81,7 +81,8 @@ public:
     // The proxy of the LED flush (a client proxy only); see setDevice.
     void setController(ControllerBase* proxy) override;
     // The device whose values and screen interface the thread uses; with a screen interface the display settings are
-    // read from it at once. Null: no device, no screen interface.
+    // read from it at once. A changed screen interface makes the cells count as not filled (the next refresh fills
+    // them in full) and is sent whole screens. Null: no device, no screen interface.
     void setDevice(ControllerBase* proxy);
 
     // In the template screen the cells are filled again from the template and an update is requested.
@@ -109,7 +110,8 @@ public:
     void refreshValues(const ControllerMap* map);
     // After control events that moved values only: in the template screen, when the cells were last filled from
     // map, refreshes their lit states and levels, requests the update and answers true; false (nothing done)
-    // otherwise.
+    // otherwise. Without a screen interface nothing shows the cells: true, and they stay as they are (a screen
+    // interface that comes later has them filled anew, see setDevice).
     bool refreshValues(const ControllerMap* map, uint32_t controlId, uint32_t mode) override;
     // The same for the cells of the given controls only, when no other assignment moved since the last refresh.
     bool refreshValuesOf(const ControllerMap* map, uint32_t mode, std::span<const uint32_t> controls);
@@ -150,6 +152,8 @@ protected:
     DirixUpdateThread(DirixModel model, ControllerBase* proxy);
     // The worker reads the device (versions, then the settings) and makes the settings read the undo point.
     void onThreadStart() override;
+    // The worker's composition; without a screen interface only a requested screenshot is composed.
+    void handleRequest(uint32_t mask) override;
     virtual DirixScreen& drawer() = 0;
 
 private:
@@ -222,6 +226,8 @@ private:
     bool m_commitPending = false;
     std::array<uint32_t, 2> m_selectedColumn{};
     Interfaces::LCDDisplay* m_screen = nullptr;
+    // m_screen is not null, read without the lock by the value refreshes of control events.
+    std::atomic<bool> m_hasScreen{false};
 };
 
 // A new update thread of the D2, S5 or S8 for the device proxy (may be null); null for the other models.
