@@ -800,4 +800,29 @@ TEST(AssignmentValues, MidiWordsKeepDataBytesInRange) {
     EXPECT_EQ(hexWords(out), (Hex{"B1 48 2C"}));
 }
 
+TEST(AssignmentValues, MidiWordOfEachMessageType) {
+    Assignment a(KindKnob, "K");
+    a.midiChannel = 3;
+    a.midiNumber = 0x25;
+    a.lastValue = 5 * 128 + 0x45; // a 14-bit value: 0x45 low, 5 high
+    const struct {
+        int32_t type;
+        Hex expected; // the word appended after the one already there; none for a type without a word
+    } cases[] = {
+        {MsgMcuButton, {"90 25 45"}},       {MsgMcuVPot, {"B0 25 45"}},       {MsgMcuWheel, {"B0 3C 45"}},
+        {MsgMcuChannel, {"E5 45 05"}},      {MsgMcuMaster, {"E8 45 05"}},     {MsgNote, {"93 25 45"}},
+        {MsgPolyPressure, {"A3 25 45"}},    {MsgControlChange, {"B3 25 45"}}, {MsgProgramChange, {"C3 45 00"}},
+        {MsgChannelPressure, {"D3 45 00"}}, {MsgPitchBend, {"E3 45 05"}},     {MsgSongPosition, {"F2 45 05"}},
+        {MsgStart, {"FA 00 00"}},           {MsgContinue, {"FB 00 00"}},      {MsgStop, {"FC 00 00"}},
+        {0, {}},                            {0x80, {}},                       {0xF0, {}},
+    };
+    for (const auto& c : cases) {
+        MidiWords out{packMidiWord(0xB0, 1, 2)};
+        a.makeMidiWord(c.type, out);
+        Hex expected{"B0 01 02"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(hexWords(out), expected) << "type " << c.type;
+    }
+}
+
 } // namespace

@@ -281,45 +281,49 @@ bool Assignment::processOwnOutput(uint32_t word) {
 void Assignment::makeMidiWord(int32_t type, MidiWords& out) const {
     const uint32_t channel = midiChannel & 0x0Fu;
     const uint32_t value = static_cast<uint32_t>(lastValue);
+    uint32_t word = 0;
     switch (type) {
     case MsgMcuButton:
-        out.push_back(packMidiWord(0x90, midiNumber, value));
+        word = packMidiWord(0x90, midiNumber, value);
         break;
     case MsgMcuVPot:
-        out.push_back(packMidiWord(0xB0, midiNumber, value));
+        word = packMidiWord(0xB0, midiNumber, value);
         break;
     case MsgMcuWheel:
-        out.push_back(packMidiWord(0xB0, 60, value));
+        word = packMidiWord(0xB0, 60, value);
         break;
     case MsgMcuChannel:
-        out.push_back(packMidiWord(0xE0 + (midiNumber & 0x0Fu), value & 0x7F, value >> 7));
+        word = packMidiWord(0xE0 + (midiNumber & 0x0Fu), value & 0x7F, value >> 7);
         break;
     case MsgMcuMaster:
-        out.push_back(packMidiWord(0xE8, value & 0x7F, value >> 7));
+        word = packMidiWord(0xE8, value & 0x7F, value >> 7);
         break;
     case MsgNote:
     case MsgPolyPressure:
     case MsgControlChange:
-        out.push_back(packMidiWord(uint32_t(type) + channel, midiNumber, value));
+        word = packMidiWord(uint32_t(type) + channel, midiNumber, value);
         break;
     case MsgProgramChange:
     case MsgChannelPressure:
-        out.push_back(packMidiWord(uint32_t(type) + channel, value, 0));
+        word = packMidiWord(uint32_t(type) + channel, value, 0);
         break;
     case MsgPitchBend:
-        out.push_back(packMidiWord(0xE0 + channel, value & 0x7F, value >> 7));
+        word = packMidiWord(0xE0 + channel, value & 0x7F, value >> 7);
         break;
     case MsgSongPosition:
-        out.push_back(packMidiWord(0xF2, value & 0x7F, (value >> 7) & 0x7F));
+        word = packMidiWord(0xF2, value & 0x7F, (value >> 7) & 0x7F);
         break;
     case MsgStart:
     case MsgContinue:
     case MsgStop:
-        out.push_back(packMidiWord(uint32_t(type), 0, 0));
+        word = packMidiWord(uint32_t(type), 0, 0);
         break;
     default:
-        break;
+        return;
     }
+    // One append for every type: each control event passes here, and the compiler keeps one inline append where it
+    // left several of them as calls.
+    out.push_back(word);
 }
 
 bool Assignment::triggerLike() const {
