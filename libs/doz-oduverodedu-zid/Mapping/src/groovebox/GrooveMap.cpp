@@ -3,6 +3,7 @@
 
 #include "OV/QHL2/BrakkaMaps.h"
 
+#include "../model/AssignmentValueSteps.h"
 #include "../xml/XmlValues.h"
 #include "TemplateListeners.h"
 
@@ -94,11 +95,12 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
             changed = m_listeners->isConsulted(a);
     };
     // The handler's own words come one at a time mostly, and each reaches every listener of its message on every
-    // page, LED children too: those take the leaner path.
+    // page, LED children too: those take the leaner path (Assignment::processOwnOutput's steps, inline), with the
+    // word decoded once for all of them.
     if (fromOwnOutput && words.size() == 1 && m_ownWordPathUsed) {
-        const uint32_t word = words[0];
-        listeners.forWord(word, true, [&](Assignment* a) {
-            if (a->enabled && a->processOwnOutput(word))
+        const ValueSteps::OwnWord word(words[0]);
+        listeners.forWord(words[0], true, [&](Assignment* a) {
+            if (a->enabled && ValueSteps::takeOwnWord(*a, word))
                 moved(a);
         });
         return changed;
