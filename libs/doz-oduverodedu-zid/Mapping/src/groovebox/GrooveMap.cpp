@@ -80,13 +80,6 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
             [this](const Assignment& a) { return isConsulted(a); },
             [this](uint32_t controlId) { return lookUpControl(controlId); });
     const MidiListenerIndex& listeners = m_listeners->index();
-    if (!listeners.hasWideListeners()) {
-        uint64_t wanted = 0;
-        for (const uint32_t word : words)
-            wanted |= MidiListenerIndex::bitsOfWord(word);
-        if ((wanted & listeners.keyBits()) == 0)
-            return false;
-    }
     bool changed = false;
     const auto moved = [&](const Assignment* a) {
         m_valueJournal.record(a);
@@ -104,6 +97,14 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
                 moved(a);
         });
         return changed;
+    }
+    // Words that no key held may concern reach nobody (the look-up of a single word tells so by itself).
+    if (!listeners.hasWideListeners()) {
+        uint64_t wanted = 0;
+        for (const uint32_t word : words)
+            wanted |= MidiListenerIndex::bitsOfWord(word);
+        if ((wanted & listeners.keyBits()) == 0)
+            return false;
     }
     // Every listener gets all of the words once.
     listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
