@@ -557,30 +557,4 @@ void Assignment::makeHeldReleaseMidi(MidiWords& out) {
     }
 }
 
-// --- LED state ---
-
-bool Assignment::isLit() const {
-    if (!canShowLedFeedback() && !isMcuType(messageType))
-        return false;
-    const int32_t b = behavior();
-    if (isLedOnIfDown()) {
-        if ((b == Behavior::BehaviorToggle || b == Behavior::BehaviorTrigger) && button.pressed != 0)
-            return true;
-        if (b == Behavior::BehaviorIncrement)
-            return normalizedValue > 1.0f / 128.0f;
-        if (kind == KindPadPressure)
-            return normalizedValue >= (maxValue <= 127 ? 1.0f / 16384.0f : 1.0f / 128.0f);
-        return normalizedValue >= 0.5f;
-    }
-    const bool switchLike = isButtonLike();
-    if (isMcuType(messageType) || (kind == KindKnob && (controlFlags & FlagKnobLed)) ||
-        (switchLike && (b == Behavior::BehaviorTrigger || b == Behavior::BehaviorGate)) ||
-        (kind == KindKnob && knob.knobType == 1 && (controlFlags & FlagLedRing)))
-        return lastExtValue != 0;
-    if (switchLike)
-        return b == Behavior::BehaviorToggle && normalizedValue >= 0.5f;
-    // Pedals, wheels, LEDs, touch strips and knobs without ring flags follow their own value.
-    return normalizedValue >= 0.5f;
-}
-
 } // namespace OV::QHL2
