@@ -520,7 +520,7 @@ bool MapUpdateThread::showRefreshed(const ControllerMap* map, uint32_t controlId
             requestUpdate(0);
         return true;
     }
-    // The records were written in full meanwhile: the whole refresh below reads every record again.
+    // The records were written in full meanwhile: the whole refresh in place reads every record again.
     return refreshInPlace(map, controlId, mode);
 }
 
