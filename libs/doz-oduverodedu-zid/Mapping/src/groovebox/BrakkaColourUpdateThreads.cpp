@@ -501,22 +501,30 @@ bool MapUpdateThread::refreshValues(const ControllerMap* map, uint32_t controlId
                            !(m_shown.infoIsPad && m_shown.infoPad == (controlId & 0xFFu));
         if (changed == 0 && !marks)
             return true;
-        const auto data = lockScreenData();
-        if (m_shown.generation == recordsGeneration()) {
-            showChanged(changed);
-            if (markPad(*this, controlId)) {
-                m_shown.infoPad = infoPad;
-                m_shown.infoIsPad = infoIsPad;
-            }
-            // A draw asked for and not yet taken reads these records: the worker takes the request first, then
-            // copies the records under this lock.
-            if (changed != 0 && !isUpdatePending(0))
-                requestUpdate(0);
-            return true;
-        }
-        // The records were written in full meanwhile: the whole refresh below reads every record again.
-        return refreshInPlace(map, controlId, mode);
+        return showRefreshed(map, controlId, mode, changed);
     }
+    return refreshLocked(map, controlId, mode);
+}
+
+bool MapUpdateThread::showRefreshed(const ControllerMap* map, uint32_t controlId, uint32_t mode, uint64_t changed) {
+    const auto data = lockScreenData();
+    if (m_shown.generation == recordsGeneration()) {
+        showChanged(changed);
+        if (markPad(*this, controlId)) {
+            m_shown.infoPad = infoPad;
+            m_shown.infoIsPad = infoIsPad;
+        }
+        // A draw asked for and not yet taken reads these records: the worker takes the request first, then
+        // copies the records under this lock.
+        if (changed != 0 && !isUpdatePending(0))
+            requestUpdate(0);
+        return true;
+    }
+    // The records were written in full meanwhile: the whole refresh in place reads every record again.
+    return refreshInPlace(map, controlId, mode);
+}
+
+bool MapUpdateThread::refreshLocked(const ControllerMap* map, uint32_t controlId, uint32_t mode) {
     const auto data = lockScreenData();
     return refreshInPlace(map, controlId, mode);
 }

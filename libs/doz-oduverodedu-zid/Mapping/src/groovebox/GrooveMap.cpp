@@ -3,6 +3,7 @@
 
 #include "OV/QHL2/BrakkaMaps.h"
 
+#include "../model/AssignmentValueSteps.h"
 #include "../xml/XmlValues.h"
 #include "TemplateListeners.h"
 
@@ -79,13 +80,6 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
             [this](const Assignment& a) { return isConsulted(a); },
             [this](uint32_t controlId) { return lookUpControl(controlId); });
     const MidiListenerIndex& listeners = m_listeners->index();
-    if (!listeners.hasWideListeners()) {
-        uint64_t wanted = 0;
-        for (const uint32_t word : words)
-            wanted |= MidiListenerIndex::bitsOfWord(word);
-        if ((wanted & listeners.keyBits()) == 0)
-            return false;
-    }
     bool changed = false;
     const auto moved = [&](const Assignment* a) {
         m_valueJournal.record(a);
@@ -94,14 +88,23 @@ bool GrooveMap::processMidiInput(std::span<const uint32_t> words, bool fromOwnOu
             changed = m_listeners->isConsulted(a);
     };
     // The handler's own words come one at a time mostly, and each reaches every listener of its message on every
-    // page, LED children too: those take the leaner path.
+    // page, LED children too: those take the leaner path (Assignment::processOwnOutput's steps, inline), with the
+    // word decoded once for all of them.
     if (fromOwnOutput && words.size() == 1 && m_ownWordPathUsed) {
-        const uint32_t word = words[0];
-        listeners.forWord(word, true, [&](Assignment* a) {
-            if (a->enabled && a->processOwnOutput(word))
+        const ValueSteps::OwnWord word(words[0]);
+        listeners.forWord(words[0], true, [&](Assignment* a) {
+            if (a->enabled && ValueSteps::takeOwnWord(*a, word))
                 moved(a);
         });
         return changed;
+    }
+    // Words that no key held may concern reach nobody (the look-up of a single word tells so by itself).
+    if (!listeners.hasWideListeners()) {
+        uint64_t wanted = 0;
+        for (const uint32_t word : words)
+            wanted |= MidiListenerIndex::bitsOfWord(word);
+        if ((wanted & listeners.keyBits()) == 0)
+            return false;
     }
     // Every listener gets all of the words once.
     listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {

@@ -566,16 +566,66 @@ void Assignment::takeOnIfDownFrom(const Assignment& source) {
 
 // --- LED feedback predicates ---
 
-bool Assignment::isLedOnIfDown() const {
-    const int32_t b = behavior();
+namespace {
+
+// The steps of isLedOnIfDown and canShowLedFeedback, inline where isLit asks them: a screen refresh asks it on
+// every pad hit.
+inline bool ledOnIfDown(const Assignment& a) {
+    const int32_t b = a.behavior();
     const bool toggleOrIncrement = b == Behavior::BehaviorToggle || b == Behavior::BehaviorIncrement;
-    if (kind == KindButton || kind == KindFootswitch || hasFlags(controlFlags, FlagLed | FlagPush))
-        return toggleOrIncrement || button.onIfDown != 0;
-    if (kind == KindKnob)
-        return onIfDownFlag();
-    if (kind == KindPadTrigger)
-        return toggleOrIncrement || button.onIfDown != 0;
-    return kind == KindPadPressure;
+    if (a.kind == KindButton || a.kind == KindFootswitch || hasFlags(a.controlFlags, FlagLed | FlagPush))
+        return toggleOrIncrement || a.button.onIfDown != 0;
+    if (a.kind == KindKnob)
+        return a.onIfDownFlag();
+    if (a.kind == KindPadTrigger)
+        return toggleOrIncrement || a.button.onIfDown != 0;
+    return a.kind == KindPadPressure;
+}
+
+inline bool showsLedFeedback(const Assignment& a) {
+    const int32_t type = a.messageType;
+    if (isMcuType(type) || type == MsgSongPosition || type == MsgStart || type == MsgContinue || type == MsgStop)
+        return false;
+    const bool pushOrTouch = (a.controlFlags & (FlagPush | FlagTouch)) != 0;
+    if (a.kind == KindButton && a.button.noLed == 0 && !pushOrTouch)
+        return true;
+    if (a.kind == KindPadTrigger && !pushOrTouch)
+        return true;
+    if (a.controlFlags & FlagLed)
+        return true;
+    if (a.kind == KindPadPressure)
+        return true;
+    return (a.kind == KindKnob || a.kind == KindPedal) && (a.controlFlags & (FlagLedRing | FlagLedRing2));
+}
+
+} // namespace
+
+bool Assignment::isLedOnIfDown() const {
+    return ledOnIfDown(*this);
+}
+
+bool Assignment::isLit() const {
+    if (!showsLedFeedback(*this) && !isMcuType(messageType))
+        return false;
+    const int32_t b = behavior();
+    if (ledOnIfDown(*this)) {
+        if ((b == Behavior::BehaviorToggle || b == Behavior::BehaviorTrigger) && button.pressed != 0)
+            return true;
+        if (b == Behavior::BehaviorIncrement)
+            return normalizedValue > 1.0f / 128.0f;
+        if (kind == KindPadPressure)
+            return normalizedValue >= (maxValue <= 127 ? 1.0f / 16384.0f : 1.0f / 128.0f);
+        return normalizedValue >= 0.5f;
+    }
+    const bool switchLike = isButtonLike();
+    if (isMcuType(messageType) || (kind == KindKnob && (controlFlags & FlagKnobLed)) ||
+        (switchLike && (b == Behavior::BehaviorTrigger || b == Behavior::BehaviorGate)) ||
+        (kind == KindKnob && knob.knobType == 1 && (controlFlags & FlagLedRing)))
+        return lastExtValue != 0;
+    if (switchLike)
+        return b == Behavior::BehaviorToggle && normalizedValue >= 0.5f;
+    // Pedals, wheels, LEDs, touch strips and knobs without ring flags follow their own value.
+    return normalizedValue >= 0.5f;
 }
 
 bool Assignment::hasHostValue() const {
@@ -588,19 +638,7 @@ bool Assignment::hasHostValue() const {
 }
 
 bool Assignment::canShowLedFeedback() const {
-    if (isMcuType(messageType) || messageType == MsgSongPosition || messageType == MsgStart ||
-        messageType == MsgContinue || messageType == MsgStop)
-        return false;
-    const bool pushOrTouch = (controlFlags & (FlagPush | FlagTouch)) != 0;
-    if (kind == KindButton && button.noLed == 0 && !pushOrTouch)
-        return true;
-    if (kind == KindPadTrigger && !pushOrTouch)
-        return true;
-    if (controlFlags & FlagLed)
-        return true;
-    if (kind == KindPadPressure)
-        return true;
-    return (kind == KindKnob || kind == KindPedal) && (controlFlags & (FlagLedRing | FlagLedRing2));
+    return showsLedFeedback(*this);
 }
 
 bool Assignment::supportsOnIfDown() const {

@@ -3,6 +3,8 @@
 
 #include "OV/QHL2/Assignment.h"
 
+#include "AssignmentValueSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -35,22 +37,11 @@ constexpr float kFullScale14 = 16383.0f;
 // --- values ---
 
 float Assignment::normalisedValue(int32_t value) const {
-    const int32_t low = lowValue();
-    const int32_t high = highValue();
-    if (low == high)
-        return 0.5f;
-    const float x = static_cast<float>(int64_t(value) - low) / static_cast<float>(int64_t(high) - low);
-    return std::clamp(x, 0.0f, 1.0f);
+    return ValueSteps::normalised(*this, value);
 }
 
 bool Assignment::countsAsOn(int32_t value) const {
-    if (messageType == MsgNote)
-        return value > 0;
-    if (maxValue > minValue)
-        return value >= int64_t(minValue) + (int64_t(maxValue) - minValue) / 2;
-    if (maxValue < minValue)
-        return value <= int64_t(maxValue) + (int64_t(minValue) - maxValue) / 2;
-    return false;
+    return ValueSteps::countsAsOn(*this, value);
 }
 
 int32_t Assignment::scaledValue(float x) const {
@@ -68,50 +59,8 @@ int32_t Assignment::limitToType(int32_t value) const {
     return value > top ? top : value;
 }
 
-namespace {
-
-// The steps of Assignment::setValue; inline, so that Assignment::processOwnOutput takes them without a call.
-inline bool changeValue(Assignment& a, int32_t value, bool force) {
-    if (!force && value == a.lastValue)
-        return false;
-    a.lastValue = value;
-    const bool increment = a.behavior() == Behavior::BehaviorIncrement;
-    switch (a.kind) {
-    case KindWheel:
-        a.wheel.tickDelta = 0;
-        a.normalizedValue = a.normalisedValue(value);
-        return true;
-    case KindKnob:
-    case KindPedal:
-    case KindLed:
-    case KindTouchstrip:
-        a.normalizedValue = a.normalisedValue(value);
-        return true;
-    case KindPadPressure:
-        if (!force)
-            return false;
-        a.normalizedValue = a.normalisedValue(value);
-        return true;
-    case KindButton:
-    case KindFootswitch:
-    case KindPadTrigger:
-        if (increment) {
-            a.normalizedValue = a.normalisedValue(value);
-            return true;
-        }
-        if (a.behavior() == Behavior::BehaviorTrigger && !force)
-            return true; // a trigger is not switched by incoming values
-        a.normalizedValue = a.countsAsOn(value) ? 1.0f : 0.0f;
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 bool Assignment::setValue(int32_t value, bool force) {
-    return changeValue(*this, value, force);
+    return ValueSteps::changeValue(*this, value, force);
 }
 
 bool Assignment::applyIncomingValue(int32_t value) {
@@ -152,12 +101,8 @@ bool Assignment::receiveValue(int32_t value) {
 
 // --- incoming MIDI ---
 
-// Inline: processOwnOutput asks it for every listener of a word.
-inline bool Assignment::ignoresOwnOutput() const {
-    if (kind == KindLed && led.displayType == 0 &&
-        (led.colorMode == ILEDProperties::ColorFromChildren || led.colorMode == ILEDProperties::ColorFromHostValue))
-        return true;
-    return kind == KindKnob && (controlFlags & (FlagLedRing | FlagKnobLed)) && !isLedOnIfDown();
+bool Assignment::ignoresOwnOutput() const {
+    return ValueSteps::ignoresOwnOutput(*this);
 }
 
 bool Assignment::processMidiInput(std::span<const uint32_t> words, bool fromOwnOutput) {
@@ -246,34 +191,7 @@ bool Assignment::processMidiInput(std::span<const uint32_t> words, bool fromOwnO
 }
 
 bool Assignment::processOwnOutput(uint32_t word) {
-    // The steps of processMidiInput for one word from the own output, by the word's status: a channel word reaches
-    // the assignments of its type (a note-off also those of notes) on their channel and, below program change, their
-    // number; the MCU faders take pitch bends by their own rules; the system words reach song position, start,
-    // continue and stop. The MCU buttons and V-Pots follow the host alone. Every other word changes nothing.
-    const int32_t status = static_cast<int32_t>(word & 0xFFu);
-    const int32_t data1 = static_cast<int32_t>((word >> 8) & 0x7Fu);
-    const int32_t data2 = static_cast<int32_t>((word >> 16) & 0x7Fu);
-    const int32_t type = messageType;
-    int32_t value = 0;
-    if (status >= 0x80 && status < 0xF0) {
-        const int32_t key = status & 0xF0;
-        const int32_t channel = status & 0x0F;
-        if (key != type && !(key == 0x80 && type == MsgNote)) {
-            const bool fader =
-                type == MsgMcuChannel ? key == 0xE0 && channel == midiNumber : type == MsgMcuMaster && status == 0xE8;
-            return fader && !ignoresOwnOutput() && applyIncomingValue(data2 * 128 + data1);
-        }
-        if (channel != midiChannel || (key < 0xC0 && data1 != midiNumber) || type == 0x80)
-            return false;
-        value = key == 0x80 ? 0 : key < 0xC0 ? data2 : key < 0xE0 ? data1 : data2 * 128 + data1;
-    } else if (status == MsgSongPosition && type == MsgSongPosition) {
-        value = data2 * 128 + data1;
-    } else if (status >= MsgStart && status <= MsgStop && type >= MsgStart && type <= MsgStop) {
-        value = ((status == MsgStop) == (type == MsgStop)) ? 127 : 0;
-    } else {
-        return false;
-    }
-    return !ignoresOwnOutput() && changeValue(*this, value, false);
+    return ValueSteps::takeOwnWord(*this, ValueSteps::OwnWord(word));
 }
 
 // --- output ---
@@ -641,32 +559,6 @@ void Assignment::makeHeldReleaseMidi(MidiWords& out) {
                normalizedValue > 0.0f) {
         makeReleaseMidi(out);
     }
-}
-
-// --- LED state ---
-
-bool Assignment::isLit() const {
-    if (!canShowLedFeedback() && !isMcuType(messageType))
-        return false;
-    const int32_t b = behavior();
-    if (isLedOnIfDown()) {
-        if ((b == Behavior::BehaviorToggle || b == Behavior::BehaviorTrigger) && button.pressed != 0)
-            return true;
-        if (b == Behavior::BehaviorIncrement)
-            return normalizedValue > 1.0f / 128.0f;
-        if (kind == KindPadPressure)
-            return normalizedValue >= (maxValue <= 127 ? 1.0f / 16384.0f : 1.0f / 128.0f);
-        return normalizedValue >= 0.5f;
-    }
-    const bool switchLike = isButtonLike();
-    if (isMcuType(messageType) || (kind == KindKnob && (controlFlags & FlagKnobLed)) ||
-        (switchLike && (b == Behavior::BehaviorTrigger || b == Behavior::BehaviorGate)) ||
-        (kind == KindKnob && knob.knobType == 1 && (controlFlags & FlagLedRing)))
-        return lastExtValue != 0;
-    if (switchLike)
-        return b == Behavior::BehaviorToggle && normalizedValue >= 0.5f;
-    // Pedals, wheels, LEDs, touch strips and knobs without ring flags follow their own value.
-    return normalizedValue >= 0.5f;
 }
 
 } // namespace OV::QHL2

@@ -395,6 +395,10 @@ private:
     // computed into it by refreshShown and those that changed written back; false when the records do not count as
     // filled from the template in the mode.
     bool refreshInPlace(const ControllerMap* map, uint32_t controlId, uint32_t mode);
+    // The parts of refreshValues under the screen-data lock, out of its common path (which takes no lock): the
+    // changed records of the copy written back, and the whole refresh in place.
+    bool showRefreshed(const ControllerMap* map, uint32_t controlId, uint32_t mode, uint64_t changed);
+    bool refreshLocked(const ControllerMap* map, uint32_t controlId, uint32_t mode);
 
     StudioFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
