@@ -55,6 +55,8 @@ Message attachRequest(const std::string& name = "Dev 1") {
 
 class ConnectionTest : public ::testing::Test {
 protected:
+    void SetUp() override { OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_pipes.path()); }
+
     void startServer(TestServerOptions options = {}) {
         m_server = std::make_unique<TestHardwareServer>(std::move(options));
         ASSERT_TRUE(m_server->start());
@@ -99,7 +101,7 @@ protected:
 } // namespace
 
 TEST_F(ConnectionTest, HandshakeWithACurrentServer) {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     IPCConnection connection;
     EXPECT_EQ(connection.mainPortName(), "OVHWMainHandler");
     ASSERT_TRUE(connect(connection, attachRequest()));
@@ -157,7 +159,7 @@ TEST_F(ConnectionTest, HandshakeWithACurrentServer) {
 TEST_F(ConnectionTest, AnOlderServerGetsRequestsInItsProtocol) {
     TestServerOptions options;
     options.protocol = 2;
-    startServer(options);
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
     IPCConnection connection;
     ASSERT_TRUE(connect(connection, attachRequest("D\xC3\xA9v")));
     EXPECT_EQ(connection.protocolVersion(), 2u);
@@ -207,7 +209,7 @@ TEST_F(ConnectionTest, RequestsAnOlderServerCannotCarry) {
     };
     TestServerOptions options;
     options.protocol = 2;
-    startServer(options);
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t before = m_server->countOf(c.code);
@@ -247,7 +249,7 @@ TEST_F(ConnectionTest, HandshakeFailuresLeaveTheConnectionClosedWithTheirCode) {
         TestServerOptions options;
         options.attachStatus = c.attachStatus;
         options.confirm = c.confirm;
-        startServer(options);
+        ASSERT_NO_FATAL_FAILURE(startServer(options));
         IPCConnection connection;
         EXPECT_FALSE(connect(connection, attachRequest()));
         EXPECT_FALSE(connection.isConnected());
@@ -329,7 +331,7 @@ TEST_F(ConnectionTest, AServiceThatStaysSilentFailsWithNotRunning) {
 }
 
 TEST_F(ConnectionTest, HandlersMaySendButNotWaitForReplies) {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     IPCConnection connection;
     std::atomic<int> refused{-1};
     std::atomic<int> sent{-1};

@@ -216,7 +216,7 @@ TEST(ControllerUpdateThread, WaitsTheDelayBeforeACycle) {
 
 TEST(ControllerUpdateThread, ARefreshForcesTheLEDFlush) {
     AttachedModel<Spindra::DirixZ1::Controller> model;
-    ASSERT_NO_FATAL_FAILURE(model.attach());
+    OV_ASSERT_SET_UP(model.attach());
     ASSERT_TRUE(model.proxy.getLEDs()->flush(false));
     ASSERT_FALSE(model.proxy.getLEDs()->isDirty());
 

@@ -22,6 +22,7 @@ constexpr const char* kMainPort = "ProxyTestMain";
 class DeviceProxyServer : public ::testing::Test {
 protected:
     void SetUp() override {
+        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
         server.setRequestHandler([this](Message& m) {
             auto it = answers.find(m.code());
             if (it == answers.end())
@@ -342,6 +343,7 @@ TEST_F(DeviceProxyServer, ADestroyedProxyClosesTheSharedConnectionItLinked) {
 
 TEST(DeviceProxyOldServer, AttachNameTravelsAsUtf16WithVersion2) {
     IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
     IPCTesting::TestHardwareServer server(serverOptions("ProxyOldServer", 2));
     ASSERT_TRUE(server.start());
     RecordingCallback callback;

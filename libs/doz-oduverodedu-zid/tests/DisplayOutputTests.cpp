@@ -62,7 +62,7 @@ std::string dsDHead(const std::vector<uint8_t>& wire) {
 
 TEST(DisplayOutput, GreyScreensSendWholeTriplesAtLeastSixWide) {
     AttachedModel<BrakkaMK1::Controller> model;
-    ASSERT_NO_FATAL_FAILURE(model.attach());
+    OV_ASSERT_SET_UP(model.attach());
     LCDDisplay& screens = *model.proxy.getLCDDisplay();
     auto both = picture(510, 64, 0xFF808080); // blue 0x80 packs to 84 10 per triple
 
@@ -85,7 +85,7 @@ TEST(DisplayOutput, GreyScreensSendWholeTriplesAtLeastSixWide) {
 
 TEST(DisplayOutput, RowScreensSendBytesOfEightColumns) {
     AttachedModel<BrakkaMK2::Controller> model;
-    ASSERT_NO_FATAL_FAILURE(model.attach());
+    OV_ASSERT_SET_UP(model.attach());
     auto both = picture(512, 64, kWhite);
     set(*both, 300, 8, kBlack);
     set(*both, 20, 0, kBlack);
@@ -106,7 +106,7 @@ TEST(DisplayOutput, RowScreensSendBytesOfEightColumns) {
 
 TEST(DisplayOutput, PageScreensSendWholePagesToTheOneScreen) {
     AttachedModel<BrakkaQuillMK1::Controller> tall;
-    ASSERT_NO_FATAL_FAILURE(tall.attach());
+    OV_ASSERT_SET_UP(tall.attach());
     auto screen = picture(128, 64, kWhite);
     set(*screen, 1, 3, kBlack);
     const Rect rows{0, 3, 128, 9};
@@ -119,7 +119,7 @@ TEST(DisplayOutput, PageScreensSendWholePagesToTheOneScreen) {
                                     repeat("00", 254)));
 
     AttachedModel<BrakkaQuillMK3::Controller> low(true);
-    ASSERT_NO_FATAL_FAILURE(low.attach());
+    OV_ASSERT_SET_UP(low.attach());
     auto lowScreen = picture(128, 32, kBlack);
     EXPECT_TRUE(low.proxy.getLCDDisplay()->sendPicture(0, *lowScreen, 0, nullptr));
     const auto lowSent = low.sent(Codes::DisplayData);
@@ -129,7 +129,7 @@ TEST(DisplayOutput, PageScreensSendWholePagesToTheOneScreen) {
 
 TEST(DisplayOutput, ColourScreensSendARunEncodedBlock) {
     AttachedModel<Spindra::DirixS5::Controller> model;
-    ASSERT_NO_FATAL_FAILURE(model.attach());
+    OV_ASSERT_SET_UP(model.attach());
     LCDDisplay& screens = *model.proxy.getLCDDisplay();
     auto green = picture(480, 272, 0xFF00FF00);
     EXPECT_TRUE(screens.sendPicture(1, *green, 2, nullptr)) << "the channel does not matter";
@@ -170,9 +170,9 @@ TEST(DisplayOutput, ColourScreensSendARunEncodedBlock) {
 
 TEST(DisplayOutput, NothingToSendAnswersByFamily) {
     AttachedModel<BrakkaQuillMK1::Controller> mono;
-    ASSERT_NO_FATAL_FAILURE(mono.attach());
+    OV_ASSERT_SET_UP(mono.attach());
     AttachedModel<Spindra::DirixS5::Controller> colour;
-    ASSERT_NO_FATAL_FAILURE(colour.attach());
+    OV_ASSERT_SET_UP(colour.attach());
 
     auto small = picture(128, 64, kWhite);
     auto same = picture(128, 64, kWhite);
@@ -206,13 +206,13 @@ TEST(DisplayOutput, RefusesWithoutConnectionFocusOrAcceptance) {
     EXPECT_FALSE(detached.getLCDDisplay()->sendPicture(0, *screen, 0, nullptr));
 
     AttachedModel<BrakkaQuillMK1::Controller> unfocused;
-    ASSERT_NO_FATAL_FAILURE(unfocused.attach(false));
+    OV_ASSERT_SET_UP(unfocused.attach(false));
     EXPECT_FALSE(unfocused.proxy.getLCDDisplay()->sendPicture(0, *screen, 0, nullptr));
     EXPECT_EQ(unfocused.countOf(Codes::DisplayData), 0u);
 
     AttachedModel<BrakkaQuillMK1::Controller> refused;
     refused.setDisplayAnswer(0);
-    ASSERT_NO_FATAL_FAILURE(refused.attach());
+    OV_ASSERT_SET_UP(refused.attach());
     EXPECT_FALSE(refused.proxy.getLCDDisplay()->sendPicture(0, *screen, 0, nullptr));
     EXPECT_EQ(refused.countOf(Codes::DisplayData), 1u);
 
@@ -223,7 +223,7 @@ TEST(DisplayOutput, RefusesWithoutConnectionFocusOrAcceptance) {
     EXPECT_EQ(refused.countOf(Codes::DisplayData), 1u);
 
     AttachedModel<Plenara::DirixMK1::Controller> keyboard(true);
-    ASSERT_NO_FATAL_FAILURE(keyboard.attach());
+    OV_ASSERT_SET_UP(keyboard.attach());
     EXPECT_EQ(keyboard.proxy.getLCDDisplay()->getPixelFormat(), 9u);
     EXPECT_FALSE(keyboard.proxy.getLCDDisplay()->sendPicture(0, *screen, 0, nullptr)) << "takes no pictures";
     EXPECT_FALSE(keyboard.proxy.getLCDDisplay()->auxiliaryUpload());
@@ -262,7 +262,7 @@ TEST(DisplayOutput, ScreenSettingsTravelAsWords) {
         m.setReply(20, 4);
         return true;
     });
-    ASSERT_NO_FATAL_FAILURE(model.attach());
+    OV_ASSERT_SET_UP(model.attach());
     LCDDisplay& screens = *model.proxy.getLCDDisplay();
     EXPECT_FLOAT_EQ(screens.getContrast(1), 1.25f);
     EXPECT_EQ(screens.getBrightness(0), 77u);

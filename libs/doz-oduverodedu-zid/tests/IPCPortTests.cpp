@@ -20,6 +20,8 @@ namespace {
 
 class IPCPortTest : public ::testing::Test {
 protected:
+    void SetUp() override { OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_pipes.path()); }
+
     // A receive port on this test's pipe folder, started with the handler.
     std::shared_ptr<MessageReceivePort> serve(const std::string& name, bool listening, MessageHandler handler,
                                               size_t bufferLength = kDefaultReceiveBufferLength) {
@@ -246,6 +248,7 @@ TEST_F(IPCPortTest, APeerOfAnotherUserIsRefusedBeforeAByteIsRead) {
     // The other user needs to reach the socket and the helper program wherever the checkout and $TMPDIR lie: both
     // go to folders it can enter, so that only the credential check stands in its way.
     const PipeFolderScope pipes(OV::TestSupport::sharedTemporaryFolder());
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
     const OV::TestSupport::SharedProgramCopy program(testServerProgram());
     std::atomic<int> handled{0};
     auto server = serve("Guarded", true, [&](uint64_t, Message& message) {

@@ -39,8 +39,10 @@ public:
         m_server.setRequestHandler([this](Message& message) { return answer(message); });
     }
 
-    // Attaches and waits for the device report; with focus, also gives the client the device's focus.
+    // Attaches and waits for the device report; with focus, also gives the client the device's focus. Skips the test
+    // where the pipe folder has no room for a socket: call it with OV_ASSERT_SET_UP.
     void attach(bool withFocus = true) {
+        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_pipes.path());
         ASSERT_TRUE(m_server.start());
         ASSERT_TRUE(proxy.attach("Test device", FourCC::EditorApplication, FourCC::Primary, &callback));
         ASSERT_TRUE(callback.waitForCalls(1));

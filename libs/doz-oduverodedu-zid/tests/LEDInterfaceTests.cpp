@@ -365,14 +365,14 @@ std::vector<uint8_t> luWire(const std::vector<uint8_t>& ledBytes) {
 TEST(LEDUpdate, FirstFlushSendsTheStartBytesOfEitherLEDPart) {
     {
         AttachedModel<BrakkaMK3::Controller> plain(true);
-        ASSERT_NO_FATAL_FAILURE(plain.attach());
+        OV_ASSERT_SET_UP(plain.attach());
         EXPECT_TRUE(plain.proxy.getLEDs()->flush(false));
         ASSERT_TRUE(plain.waitFor(Codes::LEDUpdate));
         EXPECT_EQ(hex(plain.sent(Codes::LEDUpdate).at(0)), hex(luWire(std::vector<uint8_t>(103, 124))));
         EXPECT_EQ(plain.sentRecords(Codes::LEDUpdate).at(0).requestSize(), 103u + 8u);
     }
     AttachedModel<Spindra::DirixZ1::Controller> v1;
-    ASSERT_NO_FATAL_FAILURE(v1.attach());
+    OV_ASSERT_SET_UP(v1.attach());
     EXPECT_TRUE(v1.proxy.getLEDs()->flush(false));
     ASSERT_TRUE(v1.waitFor(Codes::LEDUpdate));
     EXPECT_EQ(hex(v1.sent(Codes::LEDUpdate).at(0)), hex(luWire(std::vector<uint8_t>(21, 0))));
@@ -380,7 +380,7 @@ TEST(LEDUpdate, FirstFlushSendsTheStartBytesOfEitherLEDPart) {
 
 TEST(LEDUpdate, SendsAllBytesOnlyWhenChangedOrForced) {
     AttachedModel<Spindra::DirixZ1::Controller> model;
-    ASSERT_NO_FATAL_FAILURE(model.attach());
+    OV_ASSERT_SET_UP(model.attach());
     LEDs& leds = *model.proxy.getLEDs();
     ASSERT_TRUE(leds.flush(false));
     EXPECT_FALSE(leds.isDirty());
@@ -408,7 +408,7 @@ TEST(LEDUpdate, NeedsConnectionAndFocusOrHostTransport) {
     EXPECT_TRUE(detached.getLEDs()->isDirty());
 
     AttachedModel<Spindra::DirixZ1::Controller> model;
-    ASSERT_NO_FATAL_FAILURE(model.attach(false));
+    OV_ASSERT_SET_UP(model.attach(false));
     EXPECT_TRUE(model.proxy.getLEDs()->flush(true)) << "connected, but without focus or host transport: nothing sent";
     EXPECT_TRUE(model.proxy.getLEDs()->isDirty());
 
@@ -420,7 +420,7 @@ TEST(LEDUpdate, NeedsConnectionAndFocusOrHostTransport) {
 
 TEST(LEDUpdate, AFailedSendKeepsTheChangePending) {
     AttachedModel<Spindra::DirixZ1::Controller> model;
-    ASSERT_NO_FATAL_FAILURE(model.attach());
+    OV_ASSERT_SET_UP(model.attach());
     LEDs& leds = *model.proxy.getLEDs();
     ASSERT_TRUE(leds.flush(false));
     leds.setLED(3, 99);

@@ -451,7 +451,7 @@ TEST(Models, MetersLightTheirChains) {
 
 TEST(Models, UnitNumbersOnlyWhereTheModelHasThem) {
     AttachedModel<BrakkaMK2::Controller> none;
-    ASSERT_NO_FATAL_FAILURE(none.attach());
+    OV_ASSERT_SET_UP(none.attach());
     uint8_t unit = 7;
     EXPECT_FALSE(none.proxy.getUnitNumber(unit));
     EXPECT_EQ(unit, 255);
@@ -465,7 +465,7 @@ TEST(Models, UnitNumbersOnlyWhereTheModelHasThem) {
         m.setReply(16, 4);
         return true;
     });
-    ASSERT_NO_FATAL_FAILURE(d2.attach());
+    OV_ASSERT_SET_UP(d2.attach());
     EXPECT_TRUE(d2.proxy.getUnitNumber(unit));
     EXPECT_EQ(unit, 3);
     EXPECT_TRUE(d2.proxy.setUnitNumber(2));
@@ -491,7 +491,7 @@ TEST(Models, StartModeCalibrationAndDeviceValues) {
             return false;
         }
     });
-    ASSERT_NO_FATAL_FAILURE(f1.attach());
+    OV_ASSERT_SET_UP(f1.attach());
     EXPECT_TRUE(f1.proxy.setStartInMidiMode(false));
     EXPECT_TRUE(f1.proxy.isStartInMidiMode());
     EXPECT_TRUE(f1.proxy.setPotCalibration(3));
@@ -517,7 +517,7 @@ TEST(Models, StartModeCalibrationAndDeviceValues) {
 
     // Groups in their listed order; an unknown group sends nothing.
     AttachedModel<Spindra::DirixS2MK2::Controller> s2;
-    ASSERT_NO_FATAL_FAILURE(s2.attach());
+    OV_ASSERT_SET_UP(s2.attach());
     EXPECT_TRUE(s2.proxy.calibratePotGroup(Spindra::DirixS2MK2::Controller::kPotGroup3, 1));
     EXPECT_FALSE(s2.proxy.calibratePotGroup(4, 1));
     EXPECT_TRUE(s2.proxy.calibratePotGroup(Spindra::DirixS2MK2::Controller::kPotGroup1, 2));
@@ -539,7 +539,7 @@ TEST(Models, StartModeCalibrationAndDeviceValues) {
 
 TEST(Models, KeyboardKeysAndPadSensitivity) {
     AttachedModel<Plenara::DirixMK1::Controller> keyboard(true);
-    ASSERT_NO_FATAL_FAILURE(keyboard.attach());
+    OV_ASSERT_SET_UP(keyboard.attach());
     uint32_t keys = 0;
     EXPECT_TRUE(keyboard.proxy.getValueUHelper(keys));
     EXPECT_EQ(keys, FourCC::Keys + 1) << "the test server answers the value id plus one";
@@ -552,7 +552,7 @@ TEST(Models, KeyboardKeysAndPadSensitivity) {
         m.setReply(20, 4);
         return true;
     });
-    ASSERT_NO_FATAL_FAILURE(pads.attach());
+    OV_ASSERT_SET_UP(pads.attach());
     EXPECT_FLOAT_EQ(pads.proxy.getPadSensitivity(), 0.625f);
     EXPECT_TRUE(pads.proxy.setPadSensitivity(0.5f));
     ASSERT_TRUE(pads.waitFor(Codes::SetValueF));

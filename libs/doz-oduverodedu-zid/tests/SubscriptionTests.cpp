@@ -75,6 +75,7 @@ public:
 
 TEST(Subscription, AnnouncesPresentDevicesThenArrivalsAndRemovals) {
     IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
     IPCTesting::TestHardwareServer server(serverOptions(kMainPort));
     server.setRequestHandler([&](Message& m) {
         if (m.code() != Codes::RequestDevices)
@@ -122,6 +123,7 @@ TEST(Subscription, AnnouncesPresentDevicesThenArrivalsAndRemovals) {
 
 TEST(Subscription, AProtocol2ServersUtf16NamesArriveAsUtf8) {
     IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
     IPCTesting::TestHardwareServer server(serverOptions(kMainPort, 2));
     ASSERT_TRUE(server.start());
     Arrivals arrivals;
@@ -170,6 +172,7 @@ TEST(Subscription, NotificationsAreCheckedBeforeUse) {
 
 TEST(Subscription, ReleaseWithoutSubscribingSendsNothing) {
     IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
     IPCTesting::TestHardwareServer server(serverOptions(kMainPort));
     ASSERT_TRUE(server.start());
     AllFamiliesSubscription subscription(kMainPort);
@@ -198,6 +201,7 @@ TEST(Subscription, AnAbsentAgentFailsWithoutStartingAService) {
 
 TEST(Subscription, AServerThatGoesAwayEndsTheSubscription) {
     IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
     IPCTesting::TestHardwareServer server(serverOptions(kMainPort));
     ASSERT_TRUE(server.start());
     Arrivals arrivals;

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -137,8 +138,15 @@ bool readAll(int fd, uint8_t* data, size_t size) {
 void BM_DriverRoundTripOverTheBusSocket(benchmark::State& state) {
     Folder folder;
     auto bus = std::make_shared<Platform::SimulatedBus>();
-    const std::string socket = *Platform::pipeSocketPath(folder.path, "OVDeviceBus");
-    bus->listen(socket);
+    const std::optional<std::string> socket = Platform::pipeSocketPath(folder.path, "OVDeviceBus");
+    if (!socket) {
+        state.SkipWithError(("the temporary folder " + folder.path + " is too deep for a socket path").c_str());
+        return;
+    }
+    if (!bus->listen(*socket).ok()) {
+        state.SkipWithError("cannot listen on the bus socket");
+        return;
+    }
     Platform::ScopedDeviceBackend scope(bus);
     Platform::SimulatedDeviceDescription d;
     d.interfaceClass = "{7E3A91C4-2B6F-4D58-9A10-00000000000A}";
@@ -147,7 +155,7 @@ void BM_DriverRoundTripOverTheBusSocket(benchmark::State& state) {
     d.serialNumber = "RT";
     auto device = std::make_shared<Platform::SimulatedDevice>(d);
     Platform::DeviceBusCreator creator;
-    creator.connect(socket, 1000);
+    creator.connect(*socket, 1000);
     if (!creator.plug(1, device, 2000)) {
         state.SkipWithError("cannot plug over the socket");
         return;

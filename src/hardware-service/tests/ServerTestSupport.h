@@ -60,6 +60,8 @@ public:
 
     std::string path(const std::string& sub) const { return m_root.path() + "/" + sub; }
     std::string pipes() const { return path("pipes"); }
+    // The socket of the pipe, where the servers put it (a name too long for the folder is shortened).
+    std::string socket(const std::string& name) const { return OV::TestSupport::socketPath(pipes(), name); }
     std::string logFolder() const { return path("state") + "/Orvanta/logs"; }
 
 private:

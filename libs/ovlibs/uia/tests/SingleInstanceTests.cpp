@@ -2,6 +2,7 @@
 
 #include "OV/GP/StringUtils.h"
 #include "OV/TestSupport/OtherUser.h"
+#include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/UIA/SingleInstance.h"
 
 #include "platform/instance/InstanceChannel.h"
@@ -264,6 +265,7 @@ std::optional<uint32_t> sendRawFrame(const std::string& path, const std::vector<
 
 TEST(SingleInstanceProcessTests, SecondStartHandsItsArgumentToTheFirst) {
     RuntimeFolder runtime;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT((runtime.path() / "orvanta").string());
     const std::filesystem::path work = runtime.path() / "work";
     std::filesystem::create_directories(work / "sub");
     std::ofstream(work / "sub" / "My Template.ovt") << "x";
@@ -324,6 +326,7 @@ TEST(SingleInstanceProcessTests, APeerOfAnotherUserIsRefused) {
     }
     RuntimeFolder runtime;
     const std::filesystem::path theirs = runtime.path() / "nobody-run";
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT((theirs / "orvanta").string());
     std::filesystem::create_directories(theirs);
     ASSERT_EQ(::chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     std::filesystem::permissions(theirs, std::filesystem::perms(0700));
@@ -335,7 +338,7 @@ TEST(SingleInstanceProcessTests, APeerOfAnotherUserIsRefused) {
     ASSERT_EQ(first.readLine(), "ready") << "the instance of nobody did not start";
 
     // The super-user reaches the socket through the folder's mode, but the instance serves its own user only.
-    const std::string path = (theirs / "orvanta" / "UIATestPeer.instance").string();
+    const std::string path = TestSupport::socketPath((theirs / "orvanta").string(), "UIATestPeer.instance");
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(sendRawFrame(path, Platform::HandOverFrame::build(10006, "ov://x", 7)), std::nullopt);
     EXPECT_TRUE(first.alive());

@@ -277,6 +277,8 @@ TEST_F(MidiOutputTest, AnotherProgramReadsTheMessagesSentWithMido) {
     if (std::system((std::string(kPython) + " -c 'import mido' 2>/dev/null").c_str()) != 0) {
         GTEST_SKIP() << "python3 with mido is not installed (Debian package python3-mido)";
     }
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_environment.pipes(),
+                                   *Platform::loopbackPortPipeName(BMIDIDevice::kBusName, kPortName));
     Platform::LoopbackMidiBus bus;
     PortController controller(bus);
     ASSERT_TRUE(controller.port().open(USBDeviceInfo{}));

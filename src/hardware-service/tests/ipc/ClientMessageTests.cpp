@@ -234,6 +234,7 @@ TEST_F(ClientMessageTest, DetachRemovesTheClientAndOtherRequestsGoToTheControlle
 }
 
 TEST_F(ClientMessageTest, DeviceListRequestsWalkTheSubscribedFamilyInAscendingOrder) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     Message all = request(Codes::SubscribeArrivals, {kFamilyAll, 0, kPrimary, 0});
     ASSERT_TRUE(server.dispatchRequest(0, all, "IPC"));
     Message accessibility = request(Codes::AccessibilityAttach);

@@ -57,6 +57,7 @@ protected:
 } // namespace
 
 TEST_F(ClientTableTest, SerialsCountUpOverEveryKindOfClientAndIdsCarryTheCreationTime) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     const auto before =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const Client first = addClient(padBox, "first");

@@ -169,6 +169,7 @@ TEST_F(ConnectionRequestTest, ProtocolTwoAttachInProtocolThreeIsRefusedBeforeAny
 }
 
 TEST_F(ConnectionRequestTest, AttachRepliesNameTheClientsPipesAfterDeviceIdentifierAndSerial) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     struct Case {
         Message message;
         std::string identifier; // empty for the protocol-2 attach, whose pipes carry no identifier
@@ -194,11 +195,12 @@ TEST_F(ConnectionRequestTest, AttachRepliesNameTheClientsPipesAfterDeviceIdentif
         EXPECT_EQ(entry->properties.name, c.clientName);
         EXPECT_EQ(entry->properties.owner, kOwner);
         EXPECT_EQ(entry->device, padBox);
-        EXPECT_TRUE(std::filesystem::exists(environment.pipes() + "/" + expected + "Request"));
+        EXPECT_TRUE(std::filesystem::exists(environment.socket(expected + "Request")));
     }
 }
 
 TEST_F(ConnectionRequestTest, SubscriptionsAreTakenForFamiliesAndServedTypes) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     for (const uint32_t id : {kFamilyAll, kFamilyGrooveBoxes, kPadBoxType}) {
         Message message = attach(Codes::SubscribeArrivals, id, "");
         ASSERT_TRUE(dispatch(message));
@@ -213,6 +215,7 @@ TEST_F(ConnectionRequestTest, SubscriptionsAreTakenForFamiliesAndServedTypes) {
 }
 
 TEST_F(ConnectionRequestTest, RequestsForAnotherServicesDevicesAreForwardedToItsPort) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     devices->setForwardPort(kForeignType, "OlderMain");
     for (const uint32_t status : {ErrorCode::UnknownClientId, FourCC::True}) {
         OlderService older(status);

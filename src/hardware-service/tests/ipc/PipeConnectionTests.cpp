@@ -44,6 +44,8 @@ private:
 
 class PipeConnectionTest : public ::testing::Test {
 protected:
+    void SetUp() override { OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes()); }
+
     Message attachRequest(uint8_t version) {
         Message message;
         message.initAttachRequest(Codes::AttachDevice, 1, 2, FourCC::MidiClient);
@@ -75,11 +77,11 @@ TEST_F(PipeConnectionTest, OpeningWritesTheReplyAndCreatesTheRequestPipes) {
     EXPECT_EQ(attach.replySendPortName(), "OVHWTest0001Request");
     EXPECT_EQ(attach.replyReceivePortName(), "OVHWTest0001Notification");
     EXPECT_EQ(connection.clientProtocolVersion(), 2);
-    EXPECT_TRUE(std::filesystem::exists(environment.pipes() + "/OVHWTest0001Request"));
-    EXPECT_TRUE(std::filesystem::exists(environment.pipes() + "/OVHWTest0001RequestMidi"));
+    EXPECT_TRUE(std::filesystem::exists(environment.socket("OVHWTest0001Request")));
+    EXPECT_TRUE(std::filesystem::exists(environment.socket("OVHWTest0001RequestMidi")));
 
     connection.close();
-    EXPECT_FALSE(std::filesystem::exists(environment.pipes() + "/OVHWTest0001Request"));
+    EXPECT_FALSE(std::filesystem::exists(environment.socket("OVHWTest0001Request")));
 }
 
 TEST_F(PipeConnectionTest, ConfirmationLinksOnlyToTheIssuedNotificationPipe) {
@@ -168,7 +170,7 @@ TEST_F(PipeConnectionTest, AClientClosingOnlyItsNotificationPipeIsDroppedWithout
     Message attach = attachRequest(3);
     ASSERT_TRUE(watched.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0));
     OV::Platform::PipeConnection requests; // stays connected throughout
-    ASSERT_TRUE(requests.connect(environment.pipes() + "/OVHWTest0004Request", 1000).ok());
+    ASSERT_TRUE(requests.connect(environment.socket("OVHWTest0004Request"), 1000).ok());
     auto client = std::make_unique<ClientNotificationPipe>("OVHWTest0004Notification");
     Message issued = confirm("OVHWTest0004Notification");
     ASSERT_TRUE(watched.connect(issued, {}));
@@ -233,8 +235,8 @@ TEST_F(PipeConnectionTest, APeerThatLeavesAnyRequestPipeOrNeverComesIsReportedOn
         attach, [](uint64_t, Message&) { return true; }, [](uint64_t, Message&) { return true; }, 0));
     OV::Platform::PipeConnection requests;
     OV::Platform::PipeConnection midi;
-    ASSERT_TRUE(requests.connect(environment.pipes() + "/OVHWTest0001Request", 1000).ok());
-    ASSERT_TRUE(midi.connect(environment.pipes() + "/OVHWTest0001RequestMidi", 1000).ok());
+    ASSERT_TRUE(requests.connect(environment.socket("OVHWTest0001Request"), 1000).ok());
+    ASSERT_TRUE(midi.connect(environment.socket("OVHWTest0001RequestMidi"), 1000).ok());
     midi.close();
     ASSERT_TRUE(waitUntil([&] { return drops == 1; }));
     requests.close();
@@ -256,7 +258,7 @@ TEST_F(PipeConnectionTest, APeerThatLeavesAnyRequestPipeOrNeverComesIsReportedOn
     Message third = attachRequest(3);
     ASSERT_TRUE(stopped.openReceivePorts(third, [](uint64_t, Message&) { return true; }, {}, 0));
     OV::Platform::PipeConnection peer;
-    ASSERT_TRUE(peer.connect(environment.pipes() + "/OVHWTest0003Request", 1000).ok());
+    ASSERT_TRUE(peer.connect(environment.socket("OVHWTest0003Request"), 1000).ok());
     stopped.close();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(stoppedDrops, 0) << "closing from the server's side is no drop";

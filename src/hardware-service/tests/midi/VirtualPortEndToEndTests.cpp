@@ -47,6 +47,11 @@ std::vector<std::string> readLines(FILE* pipe) {
 
 class VirtualPortTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_environment.pipes(),
+                                       *Platform::loopbackPortPipeName(BMIDIDevice::kBusName, kPortName));
+    }
+
     VirtualPortTest() {
         m_device.setInputCallback([this](uint8_t port, uint8_t, const uint8_t* bytes, uint32_t count, uint64_t) {
             std::lock_guard lock(m_mutex);

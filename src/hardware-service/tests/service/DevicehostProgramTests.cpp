@@ -31,7 +31,7 @@ const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/devicehost";
 class DevicehostProgramTest : public ::testing::Test {
 protected:
     bool waitForMainPort() {
-        return waitUntil([this] { return std::filesystem::exists(environment.pipes() + "/OVHWMainHandler"); });
+        return waitUntil([this] { return std::filesystem::exists(environment.socket("OVHWMainHandler")); });
     }
     // Runs the program with the arguments to its end; answers its exit status.
     int run(const std::vector<std::string>& arguments) {
@@ -46,6 +46,7 @@ protected:
 } // namespace
 
 TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASecond) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     ChildProcess service(kProgram, {});
     ASSERT_TRUE(service.started());
     ASSERT_TRUE(waitForMainPort());
@@ -71,10 +72,11 @@ TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASec
     EXPECT_LT(took, std::chrono::seconds(1));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_FALSE(std::filesystem::exists(environment.pipes() + "/OVHWMainHandler"));
+    EXPECT_FALSE(std::filesystem::exists(environment.socket("OVHWMainHandler")));
 }
 
 TEST_F(DevicehostProgramTest, ASecondInstanceFailsToStartAndTheFirstKeepsServing) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     ChildProcess first(kProgram, {});
     ASSERT_TRUE(waitForMainPort());
     EXPECT_EQ(run({}), 1);
@@ -85,9 +87,10 @@ TEST_F(DevicehostProgramTest, ASecondInstanceFailsToStartAndTheFirstKeepsServing
 }
 
 TEST_F(DevicehostProgramTest, APipeFolderOthersMayWriteIntoStopsTheServiceBeforeItServes) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     ASSERT_EQ(::chmod(environment.pipes().c_str(), 0777), 0);
     EXPECT_EQ(run({}), 1);
-    EXPECT_FALSE(std::filesystem::exists(environment.pipes() + "/OVHWMainHandler"));
+    EXPECT_FALSE(std::filesystem::exists(environment.socket("OVHWMainHandler")));
 
     ASSERT_EQ(::chmod(environment.pipes().c_str(), 0700), 0);
     ChildProcess service(kProgram, {});

@@ -27,6 +27,8 @@ constexpr uint32_t kSerialByIndex = makeCode('c', 'g', 'I');
 
 class EndToEndTest : public ::testing::Test {
 protected:
+    void SetUp() override { OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes()); }
+
     EndToEndTest() {
         rove->setSerial("RV0042");
         rove->setDevicePresent(true);
@@ -76,7 +78,7 @@ protected:
         attach.setName(name);
         OV::Platform::PipeConnection pipe;
         std::vector<uint8_t> reply(2048, 0);
-        if (!pipe.connect(environment.pipes() + "/OVHWMainHandler", 1000).ok() ||
+        if (!pipe.connect(environment.socket("OVHWMainHandler"), 1000).ok() ||
             !pipe.writeFrame(attach.data() + 12, attach.requestSize(), 1000).ok()) {
             return {};
         }
@@ -218,7 +220,7 @@ TEST_F(EndToEndTest, AClientThatVanishesIsRemovedOnTheNextSend) {
 TEST_F(EndToEndTest, HostileRequestsAreRefusedOrDroppedAndOthersAreStillServed) {
     auto oneShot = [&](const std::vector<uint8_t>& frame, std::vector<uint8_t>& reply) {
         OV::Platform::PipeConnection pipe;
-        if (!pipe.connect(environment.pipes() + "/OVHWMainHandler", 1000).ok()) {
+        if (!pipe.connect(environment.socket("OVHWMainHandler"), 1000).ok()) {
             return OV::Platform::PipeStatus::Failed;
         }
         pipe.writeFrame(frame.data(), frame.size(), 1000);
@@ -274,7 +276,7 @@ TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
     const std::string root = std::filesystem::path(environment.pipes()).parent_path().string();
     ::chmod(root.c_str(), 0755);
     ::chmod(environment.pipes().c_str(), 0755);
-    ::chmod((environment.pipes() + "/OVHWMainHandler").c_str(), 0666);
+    ::chmod((environment.socket("OVHWMainHandler")).c_str(), 0666);
     ASSERT_TRUE(OV::TestSupport::userCanReach(environment.pipes())) << "nobody cannot enter " << environment.pipes();
     // Exit status 3: connected, then refused; 4: could not connect at all.
     const std::string script = "import socket,struct,sys\n"
@@ -291,7 +293,7 @@ TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
                                "except OSError:\n"
                                "  d=b''\n"
                                "sys.exit(0 if d else 3)\n";
-    EXPECT_EQ(IPCTesting::runAsNobody("/usr/bin/python3", {"-c", script, environment.pipes() + "/OVHWMainHandler"}), 3);
+    EXPECT_EQ(IPCTesting::runAsNobody("/usr/bin/python3", {"-c", script, environment.socket("OVHWMainHandler")}), 3);
 
     EXPECT_TRUE(answersAsDevicehost());
 }
@@ -395,7 +397,7 @@ TEST_F(EndToEndTest, TwentyIdleConnectionsOnTheMainPortDoNotDelayAnotherClientsQ
     std::vector<std::unique_ptr<OV::Platform::PipeConnection>> idle;
     for (int i = 0; i < 20; ++i) {
         auto connection = std::make_unique<OV::Platform::PipeConnection>();
-        ASSERT_TRUE(connection->connect(environment.pipes() + "/OVHWMainHandler", 1000).ok());
+        ASSERT_TRUE(connection->connect(environment.socket("OVHWMainHandler"), 1000).ok());
         idle.push_back(std::move(connection));
     }
     const auto asked = std::chrono::steady_clock::now();

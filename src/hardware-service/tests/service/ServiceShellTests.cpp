@@ -98,6 +98,7 @@ private:
 } // namespace
 
 TEST_F(ServiceShellTest, TheServiceReportsItsStatesFromStartToStopAndJoinsItsThreads) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     const size_t threadsBefore = threadCount();
     start();
     ASSERT_TRUE(waitUntilRunning());
@@ -117,7 +118,7 @@ TEST_F(ServiceShellTest, TheServiceReportsItsStatesFromStartToStopAndJoinsItsThr
     EXPECT_TRUE(sink.failures().empty());
     EXPECT_EQ(devices->shutdowns(), 1);
     EXPECT_EQ(devices->ipcServer(), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(environment.pipes() + "/OVHWMainHandler"));
+    EXPECT_FALSE(std::filesystem::exists(environment.socket("OVHWMainHandler")));
     EXPECT_EQ(threadCount(), threadsBefore);
 }
 
@@ -134,6 +135,7 @@ TEST_F(ServiceShellTest, ReReportingWhileStopPendingAdvancesTheCheckpoint) {
 }
 
 TEST_F(ServiceShellTest, PowerAndDeviceEventsReachTheDeviceManagerOnlyWhileRunning) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     service.controlHandler(kControlPowerEvent, kPowerSuspend, nullptr); // not running yet: dropped
     EXPECT_FALSE(devices->isSuspended());
     start();
@@ -169,6 +171,7 @@ TEST_F(ServiceShellTest, PowerAndDeviceEventsReachTheDeviceManagerOnlyWhileRunni
 }
 
 TEST_F(ServiceShellTest, DeviceBusArrivalsAndRemovalsReachTheDeviceManagerWithTheirInterfaceClass) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     const auto bus = std::make_shared<OV::Platform::SimulatedBus>();
     const OV::Platform::ScopedDeviceBackend scope(bus);
     start();
@@ -196,6 +199,7 @@ TEST_F(ServiceShellTest, DeviceBusArrivalsAndRemovalsReachTheDeviceManagerWithTh
 }
 
 TEST_F(ServiceShellTest, AServiceWhoseMainPortIsTakenFailsToStart) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     OV::QHL2::MessageReceivePort first(OV::QHL2::kHardwareServicePortName, true, 0);
     ASSERT_TRUE(first.open());
     start();
@@ -208,6 +212,7 @@ TEST_F(ServiceShellTest, AServiceWhoseMainPortIsTakenFailsToStart) {
 }
 
 TEST_F(ServiceShellTest, AStopDuringStartUpEndsTheServiceOnceItRuns) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     service.controlHandler(kControlStop, 0, nullptr);
     start();
     join();
@@ -216,12 +221,14 @@ TEST_F(ServiceShellTest, AStopDuringStartUpEndsTheServiceOnceItRuns) {
 }
 
 TEST_F(ServiceShellTest, AShutDownWhileRunningEndsTheServiceWithoutAStopPendingReport) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     for (const uint32_t control : {kControlPreshutdown, kControlShutdown}) {
         HardwareService shutDown(module, sink);
         std::thread thread([&] { shutDown.serviceMain(); });
-        ASSERT_TRUE(waitUntil([&] { return shutDown.isRunning(); }));
-        shutDown.controlHandler(control, 0, nullptr);
+        const bool running = waitUntil([&] { return shutDown.isRunning(); });
+        shutDown.controlHandler(running ? control : kControlStop, 0, nullptr);
         thread.join();
+        ASSERT_TRUE(running);
     }
     const std::vector<uint32_t> states = sink.states();
     EXPECT_EQ(std::count(states.begin(), states.end(), kServiceStopPending), 0);

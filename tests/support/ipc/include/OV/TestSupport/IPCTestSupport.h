@@ -3,6 +3,7 @@
 // Shared helpers of the pipe tests: a private pipe folder per test, helper processes, and waiting.
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/SocketTestSupport.h"
 
 #include <chrono>
 #include <csignal>
@@ -41,7 +42,8 @@ public:
         m_environment.set("OV_PIPE_DIR", m_folder.path());
     }
     const std::string& path() const { return m_folder.path(); }
-    std::string socket(const std::string& name) const { return m_folder.path() + "/" + name; }
+    // The socket of the pipe, where the servers put it (a name too long for the folder is shortened).
+    std::string socket(const std::string& name) const { return OV::TestSupport::socketPath(m_folder.path(), name); }
 
 private:
     TempFolder m_folder;
