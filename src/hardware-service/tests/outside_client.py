@@ -12,6 +12,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pipe_room  # noqa: E402
+
 
 def code(text):
     """A two- or three-character message code: first character in bits 23-16."""
@@ -75,10 +78,11 @@ def check(condition, what):
 
 def run(program, root):
     pipes = os.path.join(root, "pipes")
+    pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler"])
     os.mkdir(pipes, 0o700)
     environment = dict(os.environ, OV_PIPE_DIR=pipes, XDG_STATE_HOME=os.path.join(root, "state"),
                        XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"))
-    main_port = os.path.join(pipes, "OVHWMainHandler")
+    main_port = pipe_room.socket_path(pipes, "OVHWMainHandler")
     service = subprocess.Popen([program], env=environment)
     try:
         deadline = time.monotonic() + 10
@@ -106,11 +110,11 @@ def run(program, root):
         # The client creates its notification pipe, opens the request pipe and confirms.
         with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as listener, \
                 socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as requests:
-            listener.bind(os.path.join(pipes, notification_name))
+            listener.bind(pipe_room.socket_path(pipes, notification_name))
             listener.listen(1)
             listener.settimeout(5)
             requests.settimeout(5)
-            requests.connect(os.path.join(pipes, request_name))
+            requests.connect(pipe_room.socket_path(pipes, request_name))
             send_frame(requests, string_message(notification_name, "@C"))
             check(read_frame(requests) == struct.pack("<I", fourcc("true")), "the confirmation was refused")
             notifications, _ = listener.accept()

@@ -13,6 +13,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pipe_room  # noqa: E402
+
 ROVE = 0x1121          # Brakka Rove: several units at once
 KEYBOARD = 0x110F      # the first keyboard generation's class, which reads its description file
 S2_ALIAS = 0x1140      # the first Spindra Dirix S2 is announced under its alias id
@@ -87,12 +90,12 @@ class Subscriber:
         request_name, offset = counted_text(reply, 4)
         notification_name, _ = counted_text(reply, offset)
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.listener.bind(os.path.join(pipes, notification_name))
+        self.listener.bind(pipe_room.socket_path(pipes, notification_name))
         self.listener.listen(1)
         self.listener.settimeout(5)
         self.requests = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.requests.settimeout(5)
-        self.requests.connect(os.path.join(pipes, request_name))
+        self.requests.connect(pipe_room.socket_path(pipes, request_name))
         data = notification_name.encode("utf-8") + b"\0"
         send_frame(self.requests, struct.pack("<IIII", message_id("@C"), 0, 0, len(data)) + data)
         check(read_frame(self.requests) == struct.pack("<I", fourcc("true")), "the confirmation was refused")
@@ -193,11 +196,12 @@ def attach_status(main_port, device_type, serial):
 
 def run(devicehost, ovsim, root):
     pipes = os.path.join(root, "pipes")
+    pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"])
     os.mkdir(pipes, 0o700)
     environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
                        OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
                        XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"))
-    main_port = os.path.join(pipes, "OVHWMainHandler")
+    main_port = pipe_room.socket_path(pipes, "OVHWMainHandler")
     # A description file of ten megabytes that is not even XML: the keyboard class stays served.
     descriptions = os.path.join(root, "common", "Orvanta", "Hardware", "Devices")
     os.makedirs(descriptions)
@@ -206,7 +210,7 @@ def run(devicehost, ovsim, root):
     service = subprocess.Popen([devicehost], env=environment)
     units = []
     try:
-        wait_for(lambda: os.path.exists(main_port) and os.path.exists(os.path.join(pipes, "OVDeviceBus")),
+        wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(pipes, "OVDeviceBus")),
                  "the main port and the device bus did not appear")
         subscriber = Subscriber(pipes, main_port)
         present = one_shot(main_port, struct.pack("<II", message_id("Dg$"), KEYBOARD))

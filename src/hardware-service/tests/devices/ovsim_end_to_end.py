@@ -16,6 +16,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pipe_room  # noqa: E402
+
 
 class Program:
     """A child process whose output lines are collected on a thread."""
@@ -72,11 +75,12 @@ class Program:
 def main():
     ovsim, testhost = sys.argv[1], sys.argv[2]
     root = tempfile.mkdtemp(prefix="ovsim-e2e-")
-    pipes = os.path.join(root, "pipes")
-    os.mkdir(pipes, 0o700)
-    env = dict(os.environ, OV_PIPE_DIR=pipes)
     programs = []
     try:
+        pipes = os.path.join(root, "pipes")
+        pipe_room.skip_unless_sockets_fit(pipes, ["OVDeviceBus"])
+        os.mkdir(pipes, 0o700)
+        env = dict(os.environ, OV_PIPE_DIR=pipes)
         host = Program("host", [testhost, "Brakka MK3"], env)
         programs.append(host)
         host.expect("listening ")

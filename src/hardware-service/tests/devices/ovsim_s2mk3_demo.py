@@ -12,6 +12,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ovsim_end_to_end import Program  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pipe_room  # noqa: E402
 
 LIT = "7e"   # white at brightness step 2
 DARK = "7c"  # white at brightness step 0
@@ -35,11 +37,12 @@ def expect_leds(ovsim, predicate, what):
 def main():
     ovsim, testhost = sys.argv[1], sys.argv[2]
     root = tempfile.mkdtemp(prefix="ovsim-s2mk3-")
-    pipes = os.path.join(root, "pipes")
-    os.mkdir(pipes, 0o700)
-    env = dict(os.environ, OV_PIPE_DIR=pipes)
     programs = []
     try:
+        pipes = os.path.join(root, "pipes")
+        pipe_room.skip_unless_sockets_fit(pipes, ["OVDeviceBus"])
+        os.mkdir(pipes, 0o700)
+        env = dict(os.environ, OV_PIPE_DIR=pipes)
         host = Program("host", [testhost, "Brakka MK3"], env)
         programs.append(host)
         host.expect("listening ")

@@ -15,6 +15,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ovsim_end_to_end import Program  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pipe_room  # noqa: E402
 
 
 def drain(program, settle=0.4):
@@ -63,11 +65,12 @@ def check_indicator_rate(indicators, reports):
 def main():
     ovsim, testhost = sys.argv[1], sys.argv[2]
     root = tempfile.mkdtemp(prefix="ovsim-v4ad3-")
-    pipes = os.path.join(root, "pipes")
-    os.mkdir(pipes, 0o700)
-    env = dict(os.environ, OV_PIPE_DIR=pipes)
     programs = []
     try:
+        pipes = os.path.join(root, "pipes")
+        pipe_room.skip_unless_sockets_fit(pipes, ["OVDeviceBus"])
+        os.mkdir(pipes, 0o700)
+        env = dict(os.environ, OV_PIPE_DIR=pipes)
         host = Program("host", [testhost, "Brakka MK3"], env)
         programs.append(host)
         host.expect("listening ")

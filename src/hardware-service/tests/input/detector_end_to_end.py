@@ -15,6 +15,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "devicemanager"))
 import hotplug_end_to_end as pipes  # noqa: E402  (the pipe protocol helpers)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pipe_room  # noqa: E402
 
 STUDIO = 0x1127
 SERIAL = "STPY1"
@@ -32,12 +34,12 @@ class Application:
         request_name, offset = pipes.counted_text(reply, 4)
         notification_name, _ = pipes.counted_text(reply, offset)
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.listener.bind(os.path.join(folder, notification_name))
+        self.listener.bind(pipe_room.socket_path(folder, notification_name))
         self.listener.listen(1)
         self.listener.settimeout(5)
         self.requests = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.requests.settimeout(5)
-        self.requests.connect(os.path.join(folder, request_name))
+        self.requests.connect(pipe_room.socket_path(folder, request_name))
         data = notification_name.encode("utf-8") + b"\0"
         pipes.send_frame(self.requests, struct.pack("<IIII", pipes.message_id("@C"), 0, 0, len(data)) + data)
         pipes.check(pipes.read_frame(self.requests) == struct.pack("<I", pipes.fourcc("true")),
@@ -72,16 +74,17 @@ def run_with_unit(devicehost, ovsim, root, model, device_type, serial, scenario)
     """Starts the service on the simulated device bus, plugs one simulated unit, attaches an application to it and
     runs scenario(unit, application); then detaches, unplugs and checks that the service ends cleanly."""
     folder = os.path.join(root, "pipes")
+    pipe_room.skip_unless_sockets_fit(folder, ["OVHWMainHandler", "OVDeviceBus"])
     os.mkdir(folder, 0o700)
     environment = dict(os.environ, OV_PIPE_DIR=folder, OV_DEVICE_BUS="simulated",
                        OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
                        XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"),
                        OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"))
-    main_port = os.path.join(folder, "OVHWMainHandler")
+    main_port = pipe_room.socket_path(folder, "OVHWMainHandler")
     service = subprocess.Popen([devicehost], env=environment)
     unit = None
     try:
-        pipes.wait_for(lambda: os.path.exists(main_port) and os.path.exists(os.path.join(folder, "OVDeviceBus")),
+        pipes.wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(folder, "OVDeviceBus")),
                        "the main port and the device bus did not appear")
         unit = pipes.SimulatedUnit(ovsim, environment, model, serial)
         pipes.wait_for(lambda: pipes.attach_status(main_port, device_type, serial) == pipes.fourcc("true"),

@@ -16,6 +16,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "devicemanager"))
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pipe_room  # noqa: E402
 
 try:
     import mido
@@ -99,20 +101,21 @@ class BusReader:
 
 def run(devicehost, ovsim, root):
     pipes = os.path.join(root, "pipes")
+    pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"], ["ovsim.%s.midiport" % PORT])
     os.mkdir(pipes, 0o700)
     environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
                        OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
                        XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"),
                        OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"))
-    main_port = os.path.join(pipes, "OVHWMainHandler")
+    main_port = pipe_room.socket_path(pipes, "OVHWMainHandler")
     service = subprocess.Popen([devicehost], env=environment)
     units = []
     reader = None
     try:
-        wait_for(lambda: os.path.exists(main_port) and os.path.exists(os.path.join(pipes, "OVDeviceBus")),
+        wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(pipes, "OVDeviceBus")),
                  "the main port and the device bus did not appear")
         units.append(Simulator(ovsim, environment, "--interface", "class", "--midi-port", PORT))
-        port_path = os.path.join(pipes, "ovsim.%s.midiport" % PORT)
+        port_path = pipe_room.socket_path(pipes, "ovsim.%s.midiport" % PORT)
         wait_for(lambda: os.path.exists(port_path), "the simulated MIDI port did not appear")
         reader = BusReader(port_path)
         controls = Simulator(ovsim, environment)
