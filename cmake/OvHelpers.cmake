@@ -57,6 +57,26 @@ function(ov_test_binary_options target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-g1>)
 endfunction()
 
+# ov_add_script_test(<name> TIMEOUT <seconds> SCRIPT <path> [INTERPRETER <program>] [ARGS args...]): an end-to-end
+# script run by Python 3 (or the given interpreter), without a display and with message boxes on standard error. Exit
+# status 77 marks the test skipped; the script prints why. Nothing is added without tests or an interpreter.
+function(ov_add_script_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT;SCRIPT;INTERPRETER" "ARGS" ${ARGN})
+  if(NOT OV_BUILD_TESTS)
+    return()
+  endif()
+  if(NOT ARG_INTERPRETER)
+    find_package(Python3 COMPONENTS Interpreter)
+    if(NOT Python3_Interpreter_FOUND)
+      return()
+    endif()
+    set(ARG_INTERPRETER ${Python3_EXECUTABLE})
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_INTERPRETER} ${ARG_SCRIPT} ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
+                       ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr")
+endfunction()
+
 # ov_add_tests(<library> [SOURCES globs...] [DEPS libs...] [ENVIRONMENT vars...])
 # Builds <library>_tests from tests/*.cpp and registers every test case with ctest, so that ctest -j runs them
 # in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display.
