@@ -530,8 +530,8 @@ void DirixUpdateThread::keepDrawnState() {
 void DirixUpdateThread::handleRequest(uint32_t mask) {
     // Pictures that no screen takes are not composed, save for a screenshot; a whole-screen send stays pending for a
     // screen that comes later.
-    if (!m_screenshotRequested.load()) {
-        const auto data = lockScreenData();
+    if (!m_screenshotRequested.load() && !m_hasScreen.load()) {
+        const auto data = lockScreenData(); // the screen may have come meanwhile
         if (m_screen == nullptr) {
             redrawAll = true;
             return;
