@@ -44,7 +44,8 @@ inline void forEachStripe(const void* anchor, std::uint64_t n, Vector vector, Sc
     for (; i < head; ++i) {
         scalar(i);
     }
-    for (; n - i >= 2 * kLanes; i += 2 * kLanes) {
+    const std::uint64_t pairsEnd = head + ((n - head) & ~(2 * kLanes - 1));
+    for (; i < pairsEnd; i += 2 * kLanes) {
         vector(i);
         vector(i + kLanes);
     }
