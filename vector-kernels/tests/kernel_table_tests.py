@@ -8,6 +8,7 @@ missing.
 
 import ctypes
 import ctypes.util
+import faulthandler
 import pathlib
 import sys
 import unittest
@@ -75,6 +76,38 @@ def sum_abs_reference(values, address):
     for j in range(i, n):
         total = F(total + x[j])
     return total
+
+
+class GuardedRegion:
+    """Pages of memory between two inaccessible pages, so that a kernel that reads or writes one byte outside the
+    buffers placed against either end faults at once."""
+
+    PROT_NONE, PROT_READ_WRITE = 0, 3
+
+    def __init__(self, size):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.libc.mmap.restype = ctypes.c_void_p
+        self.libc.mmap.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                   ctypes.c_long]
+        self.libc.mprotect.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_int]
+        self.libc.munmap.argtypes = [ctypes.c_void_p, ctypes.c_size_t]
+        page = 4096
+        self.inner = (size + page - 1) // page * page
+        self.total = self.inner + 2 * page
+        map_private_anonymous = 0x22
+        self.base = self.libc.mmap(None, self.total, self.PROT_READ_WRITE, map_private_anonymous, -1, 0)
+        if self.base in (None, ctypes.c_void_p(-1).value):
+            raise OSError(ctypes.get_errno(), "mmap failed")
+        self.libc.mprotect(self.base, page, self.PROT_NONE)
+        self.libc.mprotect(self.base + page + self.inner, page, self.PROT_NONE)
+        self.start = self.base + page
+        self.end = self.start + self.inner
+
+    def floats(self, address, n):
+        return np.ctypeslib.as_array((ctypes.c_float * n).from_address(address)) if n else np.zeros(0, np.float32)
+
+    def close(self):
+        self.libc.munmap(self.base, self.total)
 
 
 class KernelTest(unittest.TestCase):
@@ -374,6 +407,36 @@ class EdgeCaseTest(KernelTest):
         self.assertEqual(self.lib.sumAbsFloats(Buffer([-1.0, 2.0, -3.0]).address, 3), 6.0)
         self.assertEqual(self.lib.sumAbsFloats(Buffer([-1.0] * 8 + [2.0] * 8, 0).address, 16), 24.0)
 
+    def test_no_kernel_touches_memory_outside_its_buffers(self):
+        # Every buffer ends against an inaccessible page (and so starts at every alignment the sizes give), then
+        # starts against one.
+        lib = self.lib
+        for n in SIZES:
+            for against in ("end", "start"):
+                with self.subTest(n=n, against=against):
+                    regions = [GuardedRegion(4 * n) for _ in range(2)]
+                    try:
+                        a, b = (r.end - 4 * n if against == "end" else r.start for r in regions)
+                        for r, address in zip(regions, (a, b)):
+                            r.floats(address, n)[:] = random_values(n, -1.5, 1.5)
+                        lib.copyFloats(a, b, n)
+                        lib.scaleFloatsTo(a, b, F(0.5), n)
+                        for call in (lib.scaleFloats, lib.offsetFloats):
+                            call(a, F(0.5), n)
+                        for call in (lib.addFloats, lib.multiplyFloats, lib.peakAbsFloats2):
+                            call(a, b, n)
+                        lib.multiplyAddFloats(a, b, F(0.5), n)
+                        lib.blendFloats(a, b, n, True)
+                        for call in (lib.clipFloats, lib.fastExp2Floats, lib.peakAbsFloats, lib.sumAbsFloats):
+                            call(a, n)
+                        if n:
+                            lib.minMaxFloats(a, n)
+                        for value in (0.0, 1.0):
+                            lib.fillFloats(a, F(value), n)
+                    finally:
+                        for r in regions:
+                            r.close()
+
 
 def main():
     global LIBRARY
@@ -388,6 +451,7 @@ def main():
     if reason:
         print(f"SKIP: {reason}", file=sys.stderr)
         return 77
+    faulthandler.enable()  # a kernel that strays outside its buffers faults: say where
     result = unittest.main(exit=False, verbosity=2).result
     return 0 if result.wasSuccessful() else 1
 

@@ -114,6 +114,10 @@ def main():
     if shutil.which("objdump") is None:
         print("SKIP: objdump is missing; install binutils", file=sys.stderr)
         return 77
+    if re.search(r"__(asan|ubsan|tsan)_", objdump("-T")):
+        print("SKIP: this build instruments the library with sanitizers; its image is checked in the plain build",
+              file=sys.stderr)
+        return 77
     result = unittest.main(exit=False, verbosity=2).result
     return 0 if result.wasSuccessful() else 1
 
