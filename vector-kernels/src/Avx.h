@@ -22,15 +22,22 @@ inline float loadFloat(const float* p) {
     return value;
 }
 
-inline void storeFloat(float* p, float value) { std::memcpy(p, &value, sizeof value); }
+inline void storeFloat(float* p, float value) {
+    std::memcpy(p, &value, sizeof value);
+}
 
-inline bool isVectorAligned(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & (kVectorBytes - 1)) == 0; }
+inline bool isVectorAligned(const void* p) {
+    return (reinterpret_cast<std::uintptr_t>(p) & (kVectorBytes - 1)) == 0;
+}
 
-inline bool isFloatAligned(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & (sizeof(float) - 1)) == 0; }
+inline bool isFloatAligned(const void* p) {
+    return (reinterpret_cast<std::uintptr_t>(p) & (sizeof(float) - 1)) == 0;
+}
 
 // The whole elements that lie before p's first 32-byte boundary, at most n.
 inline std::uint64_t elementsBeforeBoundary(const void* p, std::uint64_t n) {
-    const std::uintptr_t bytes = (kVectorBytes - (reinterpret_cast<std::uintptr_t>(p) & (kVectorBytes - 1))) & (kVectorBytes - 1);
+    const std::uintptr_t bytes =
+        (kVectorBytes - (reinterpret_cast<std::uintptr_t>(p) & (kVectorBytes - 1))) & (kVectorBytes - 1);
     return std::min<std::uint64_t>(n, bytes / sizeof(float));
 }
 
@@ -59,12 +66,22 @@ inline void forEachStripe(const void* anchor, std::uint64_t n, Vector vector, Sc
 }
 
 // |x| by clearing the sign bit.
-inline __m256 absolute(__m256 v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))); }
-inline __m128 absolute(__m128 v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))); }
-inline float absolute(float x) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) & 0x7FFFFFFFu); }
+inline __m256 absolute(__m256 v) {
+    return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
+}
+inline __m128 absolute(__m128 v) {
+    return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+}
+inline float absolute(float x) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) & 0x7FFFFFFFu);
+}
 
-inline __m128 lowHalf(__m256 v) { return _mm256_castps256_ps128(v); }
-inline __m128 highHalf(__m256 v) { return _mm256_extractf128_ps(v, 1); }
+inline __m128 lowHalf(__m256 v) {
+    return _mm256_castps256_ps128(v);
+}
+inline __m128 highHalf(__m256 v) {
+    return _mm256_extractf128_ps(v, 1);
+}
 
 // Lanes (l0, l1, l2, l3) reduced as (l0 + l2) + (l1 + l3).
 inline float sumOfLanes(__m128 v) {

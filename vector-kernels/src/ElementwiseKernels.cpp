@@ -9,8 +9,12 @@ namespace OV::BrakkaLibAVX {
 
 namespace {
 
-inline __m256 load(const float* p) { return _mm256_loadu_ps(p); }
-inline void store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+inline __m256 load(const float* p) {
+    return _mm256_loadu_ps(p);
+}
+inline void store(float* p, __m256 v) {
+    _mm256_storeu_ps(p, v);
+}
 
 // dst[i] = op(src[i]) with op given for a vector and for one float.
 template <typename VectorOp, typename ScalarOp>
@@ -74,21 +78,25 @@ inline __m256 exp2Vector(__m256 x) {
 
 void scaleFloats(float* p, float s, std::uint64_t n) {
     const __m256 vs = _mm256_set1_ps(s);
-    transform(p, p, p, n, [vs](__m256 x) { return _mm256_mul_ps(x, vs); }, [s](float x) { return x * s; });
+    transform(
+        p, p, p, n, [vs](__m256 x) { return _mm256_mul_ps(x, vs); }, [s](float x) { return x * s; });
 }
 
 void scaleFloatsTo(float* dst, const float* src, float s, std::uint64_t n) {
     const __m256 vs = _mm256_set1_ps(s);
-    transform(src, dst, src, n, [vs](__m256 x) { return _mm256_mul_ps(x, vs); }, [s](float x) { return x * s; });
+    transform(
+        src, dst, src, n, [vs](__m256 x) { return _mm256_mul_ps(x, vs); }, [s](float x) { return x * s; });
 }
 
 void offsetFloats(float* p, float s, std::uint64_t n) {
     const __m256 vs = _mm256_set1_ps(s);
-    transform(p, p, p, n, [vs](__m256 x) { return _mm256_add_ps(x, vs); }, [s](float x) { return x + s; });
+    transform(
+        p, p, p, n, [vs](__m256 x) { return _mm256_add_ps(x, vs); }, [s](float x) { return x + s; });
 }
 
 void addFloats(float* a, const float* b, std::uint64_t n) {
-    combine(a, b, n, [](__m256 x, __m256 y) { return _mm256_add_ps(x, y); }, [](float x, float y) { return x + y; });
+    combine(
+        a, b, n, [](__m256 x, __m256 y) { return _mm256_add_ps(x, y); }, [](float x, float y) { return x + y; });
 }
 
 void multiplyAddFloats(float* a, const float* b, float s, std::uint64_t n) {
@@ -99,7 +107,8 @@ void multiplyAddFloats(float* a, const float* b, float s, std::uint64_t n) {
 }
 
 void multiplyFloats(float* a, const float* b, std::uint64_t n) {
-    combine(a, b, n, [](__m256 x, __m256 y) { return _mm256_mul_ps(x, y); }, [](float x, float y) { return x * y; });
+    combine(
+        a, b, n, [](__m256 x, __m256 y) { return _mm256_mul_ps(x, y); }, [](float x, float y) { return x * y; });
 }
 
 void clipFloats(float* p, std::uint64_t n) {
@@ -111,7 +120,8 @@ void clipFloats(float* p, std::uint64_t n) {
 }
 
 void fastExp2Floats(float* p, std::uint64_t n) {
-    transform(p, p, p, n, [](__m256 x) { return exp2Vector(x); }, [](float x) { return exp2Element(x); });
+    transform(
+        p, p, p, n, [](__m256 x) { return exp2Vector(x); }, [](float x) { return exp2Element(x); });
 }
 
 void blendFloats(float* p, const float* c, std::uint64_t n, bool flag) {

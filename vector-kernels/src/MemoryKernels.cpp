@@ -5,7 +5,9 @@
 
 namespace OV::BrakkaLibAVX {
 
-void copyFloats(float* dst, const float* src, std::uint64_t n) { std::memmove(dst, src, n * sizeof(float)); }
+void copyFloats(float* dst, const float* src, std::uint64_t n) {
+    std::memmove(dst, src, n * sizeof(float));
+}
 
 void fillFloats(float* p, float value, std::uint64_t n) {
     if (isVectorAligned(p) && n % kLanes == 0) {

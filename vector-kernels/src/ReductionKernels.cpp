@@ -8,15 +8,17 @@ namespace OV::BrakkaLibAVX {
 namespace {
 
 // The aligned fast paths: every buffer on a 32-byte boundary and a whole number of vectors.
-inline bool fitsVectors(const void* p, std::uint64_t n) { return isVectorAligned(p) && n % kLanes == 0; }
+inline bool fitsVectors(const void* p, std::uint64_t n) {
+    return isVectorAligned(p) && n % kLanes == 0;
+}
 
 // Running maximum of |x| over a buffer that fitsVectors, eight lanes at a time from acc.
 inline __m256 peakAbsVectors(__m256 acc, const float* p, std::uint64_t n) {
     std::uint64_t i = 0;
     for (; n - i >= 2 * kLanes; i += 2 * kLanes) {
         // max is exact, so pairing the two loads first gives the same lanes with half the dependent steps.
-        acc = _mm256_max_ps(acc, _mm256_max_ps(absolute(_mm256_load_ps(p + i)),
-                                               absolute(_mm256_load_ps(p + i + kLanes))));
+        acc = _mm256_max_ps(acc,
+                            _mm256_max_ps(absolute(_mm256_load_ps(p + i)), absolute(_mm256_load_ps(p + i + kLanes))));
     }
     if (i < n) {
         acc = _mm256_max_ps(acc, absolute(_mm256_load_ps(p + i)));
@@ -31,8 +33,9 @@ inline float peakAbsScalar(float peak, const float* p, std::uint64_t i) {
 // The middle part of sumAbsFloats is summed in 32-element steps.
 constexpr std::uint64_t kSumStep = 4 * kLanes;
 
-// Eight lanes over a middle part that starts on a 32-byte boundary: lane j takes elements j, j + 8, j + 16, ... in order. The lanes are
-// then added as (l0 + l4, l1 + l5, l2 + l6, l3 + l7) and those four reduced as (s0 + s2) + (s1 + s3).
+// Eight lanes over a middle part that starts on a 32-byte boundary: lane j takes elements j, j + 8, j + 16, ... in
+// order. The lanes are then added as (l0 + l4, l1 + l5, l2 + l6, l3 + l7) and those four reduced as (s0 + s2) + (s1 +
+// s3).
 inline float sumAbsEightLanes(const float* p, std::uint64_t steps) {
     __m256 acc = _mm256_setzero_ps();
     for (std::uint64_t step = 0; step < steps; ++step, p += kSumStep) {
