@@ -85,6 +85,9 @@ public:
     // receives the class version of the preamble; a newer one than supported fails where the class checks it.
     bool beginObject(ArchivedClass c, unsigned& version);
 
+    // Whether the class's preamble, once read, said tracked.
+    bool tracked(ArchivedClass c) const { return m_state[std::size_t(c)].tracked; }
+
     // What a pointer refers to.
     struct PointerTarget {
         bool null = false;

@@ -204,7 +204,8 @@ public:
             unsigned version = 0;
             if (!m_objects.beginObject(ArchivedClass::IndexNode, version))
                 throw archive_exception(archive_exception::other_exception); // a node is never written twice
-            if (m_objects.lastEntry().cls == ArchivedClass::IndexNode)
+            // Nodes of an untracked class have no number, and no ordering record can name them.
+            if (m_objects.tracked(ArchivedClass::IndexNode))
                 m_objects.lastEntry().node = &item.value();
         }
         return *this;
