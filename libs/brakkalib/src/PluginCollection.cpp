@@ -58,6 +58,19 @@ int compareElements(std::string_view a, std::string_view b) {
 } // namespace
 
 int PluginPathLess::compare(std::string_view a, std::string_view b) {
+    // Fast path: where the first differing bytes are both ASCII and neither is a separator, both paths share every
+    // element boundary before them, and these bytes decide the element that holds them.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < common && a[i] == b[i])
+        ++i;
+    if (i < common) {
+        const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca < 0x80 && cb < 0x80 && ca != '/' && cb != '/')
+            return ca < cb ? -1 : 1;
+    } else if (a.size() == b.size()) {
+        return 0;
+    }
     std::size_t atA = 0, atB = 0;
     bool doneA = a.empty(), doneB = b.empty();
     while (!doneA && !doneB) {
