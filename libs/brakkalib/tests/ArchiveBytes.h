@@ -4,6 +4,8 @@
 
 #include "OV/BRKCOMMON/HOSTING/PortableBinaryArchive.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -40,6 +42,17 @@ inline std::string hex(std::string_view data) {
         out.push_back(digits[static_cast<unsigned char>(c) & 15]);
     }
     return out;
+}
+
+// Expects body to throw an archive_exception (or a derived one) whose text is text.
+template <class Body>
+void expectArchiveError(Body body, const std::string& text) {
+    try {
+        body();
+        ADD_FAILURE() << "no exception, expected \"" << text << "\"";
+    } catch (const boost::archive::archive_exception& error) {
+        EXPECT_EQ(std::string(error.what()), text);
+    }
 }
 
 inline const std::string& header() {

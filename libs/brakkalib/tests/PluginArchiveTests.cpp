@@ -64,16 +64,6 @@ PluginCollection read(const std::string& data) {
     return collection;
 }
 
-template <class Body>
-void expectArchiveError(Body body, const std::string& text) {
-    try {
-        body();
-        ADD_FAILURE() << "no exception, expected \"" << text << "\"";
-    } catch (const archive_exception& error) {
-        EXPECT_EQ(std::string(error.what()), text);
-    }
-}
-
 TEST(PluginArchiveTests, WorkedExampleIsWrittenAndReadByteForByte) {
     PluginCollection collection;
     collection.insert(exampleB());

@@ -11,17 +11,6 @@ namespace {
 using namespace test;
 using boost::archive::archive_exception;
 
-// Expects body to throw an archive_exception (or a derived one) whose text is text.
-template <class Body>
-void expectArchiveError(Body body, const std::string& text) {
-    try {
-        body();
-        ADD_FAILURE() << "no exception, expected \"" << text << "\"";
-    } catch (const archive_exception& error) {
-        EXPECT_EQ(std::string(error.what()), text);
-    }
-}
-
 TEST(PortableBinaryArchiveTests, IntegersAreASizeByteAndTheMagnitudeBytes) {
     struct Case {
         std::int64_t value;
