@@ -69,7 +69,7 @@ double medianRatio(Small small, Large large, int runs, double* smallMedian = nul
         body();
         return threadSeconds() - start;
     };
-    constexpr int kBlock = 8;
+    constexpr int kBlock = 16;
     for (int i = 0; i < runs; i += kBlock) {
         for (int j = 0; j < kBlock; ++j)
             smallTimes.push_back(time(small));
@@ -90,8 +90,11 @@ double medianRatio(Small small, Large large, int runs, double* smallMedian = nul
 }
 
 void BM_Scaling(benchmark::State& state) {
-    const PluginCollection small = pairedCollection(1000), large = pairedCollection(4000);
-    const std::string smallBytes = archivePluginCollection(small), largeBytes = archivePluginCollection(large);
+    const std::string smallBytes = archivePluginCollection(pairedCollection(1000));
+    const std::string largeBytes = archivePluginCollection(pairedCollection(4000));
+    PluginCollection small, large;
+    unarchivePluginCollection(smallBytes, small);
+    unarchivePluginCollection(largeBytes, large);
     auto write = [](const PluginCollection& c) { return [&c] { benchmark::DoNotOptimize(archivePluginCollection(c)); }; };
     auto read = [](const std::string& bytes) {
         return [&bytes] {

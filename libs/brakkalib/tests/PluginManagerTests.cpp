@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace OV::BRKCOMMON::HOSTING {
 namespace {
@@ -38,7 +39,9 @@ TEST(PluginManagerTests, OnlyExistingFoldersUnlessForced) {
     PluginPathCollection folders;
     folders.add(scratch.path() / "missing", false);
     EXPECT_TRUE(folders.paths.empty());
-    std::filesystem::create_directory(scratch.path() / "file-not-folder");
+    std::ofstream(scratch.path() / "file.dll") << "not a folder";
+    folders.add(scratch.path() / "file.dll", false);
+    EXPECT_TRUE(folders.paths.empty());
     folders.add(scratch.path(), false);
     EXPECT_EQ(stored(folders), (std::vector<std::string>{scratch.path().native()}));
     folders.add(scratch.path() / "missing", true);
