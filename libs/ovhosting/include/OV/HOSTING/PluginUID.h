@@ -83,7 +83,10 @@ public:
     ~PluginUIDCopy() = default;
 
     const PluginUID& get() const { return *m_uid; }
-    const std::type_info& type() const { return typeid(*m_uid); }
+    const std::type_info& type() const {
+        const PluginUID& uid = *m_uid;
+        return typeid(uid);
+    }
 
     // The copy as its concrete class; std::bad_cast when it is another.
     template <class UID>
