@@ -150,6 +150,14 @@ IRootInterface* DetectionHost::hostObject() {
     return static_cast<IDetectorContext*>(m_context.get());
 }
 
+std::vector<const DetectionHost::Port*> DetectionHost::ports() const {
+    std::vector<const Port*> all;
+    for (const auto& port : m_ports) {
+        all.push_back(port.get());
+    }
+    return all;
+}
+
 std::vector<const DetectionHost::Device*> DetectionHost::devices() const {
     std::vector<const Device*> present;
     for (const auto& device : m_devices) {

@@ -50,6 +50,8 @@ public:
     // The object the host hands the detector's initialize: gives the detector context unless it is missing.
     Steinberg::IRootInterface* hostObject();
 
+    // Every port ever added, in order.
+    std::vector<const Port*> ports() const;
     // Devices the registry holds now, in creation order.
     std::vector<const Device*> devices() const;
     const Device* findDevice(const std::string& name) const;
