@@ -17,11 +17,13 @@ bool LoadedModule::load(const std::string& path) {
         m_error = m_library.error();
         return false;
     }
-    m_getFactory = m_library.function<GetFactoryFunction>("GetPluginFactory");
-    const auto initDll = m_library.function<DllFunction>("InitDll");
-    m_exitDll = m_library.function<DllFunction>("ExitDll");
-    if (m_getFactory == nullptr || initDll == nullptr || m_exitDll == nullptr) {
+    DllFunction initDll = nullptr;
+    if ((m_getFactory = m_library.function<GetFactoryFunction>("GetPluginFactory")) == nullptr ||
+        (initDll = m_library.function<DllFunction>("InitDll")) == nullptr ||
+        (m_exitDll = m_library.function<DllFunction>("ExitDll")) == nullptr) {
         m_error = path + " is no remote plug-in module: " + m_library.error();
+        m_getFactory = nullptr;
+        m_exitDll = nullptr;
         m_library.close();
         return false;
     }

@@ -52,7 +52,8 @@ bool splitScriptLine(const std::string& line, std::vector<std::string>& words, s
             ++i;
             continue;
         }
-        if (line[i] == '#') {
+        // A comment starts with a '#' that stands alone as a word start ("#12" is an element handle).
+        if (line[i] == '#' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t' || words.empty())) {
             break;
         }
         std::string word;

@@ -6,7 +6,8 @@
 // through the bound output port, offered on a MIDI bus. Every call is recorded in the transcript: calls of the host
 // into the plug-in start with "call ".
 //
-// Script lines (words split at spaces; "quoted texts" may hold spaces and \", \\, \xNN; # starts a comment):
+// Script lines (words split at spaces; "quoted texts" may hold spaces and \", \\, \xNN; a comment starts with "# "
+// or fills a line that starts with #):
 //   classes                              the factory's classes
 //   port NAME in|out [type T] [class C]  a MIDI port in the host's list (type "midi", class "system" unless given)
 //   unplug NAME [in|out]                 the ports of that name leave the list
