@@ -29,10 +29,7 @@ public:
     // The address of the symbol that this library itself defines; null (and error() set) when it does not, also
     // when only a library it depends on defines that name.
     void* symbol(const char* name);
-    template <class Function>
-    Function function(const char* name) {
-        return reinterpret_cast<Function>(symbol(name));
-    }
+    template <class Function> Function function(const char* name) { return reinterpret_cast<Function>(symbol(name)); }
 
 private:
     void* m_handle = nullptr;

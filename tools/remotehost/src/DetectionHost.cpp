@@ -22,8 +22,7 @@ public:
         *object = nullptr;
         if ((iid == InterfaceIds::kRoot || iid == IDetectorContext::iid) && !m_host.m_withoutContext) {
             *object = static_cast<IDetectorContext*>(this);
-        } else if (iid == IStringWidthQuery::iid && !m_host.m_withoutContext &&
-                   m_host.m_width != NameWidth::NoQuery) {
+        } else if (iid == IStringWidthQuery::iid && !m_host.m_withoutContext && m_host.m_width != NameWidth::NoQuery) {
             *object = static_cast<IStringWidthQuery*>(this);
         } else {
             return kNoInterface;

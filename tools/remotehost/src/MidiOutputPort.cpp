@@ -6,7 +6,8 @@ MidiOutputPort::MidiOutputPort(Platform::MidiBus& bus, const std::string& name) 
     m_error = m_bus.addPort(kBus, name, name, m_index);
     if (m_error == 0) {
         // The surfaces read no MIDI: what arrives at the port is not theirs.
-        m_error = m_bus.connect(kBus, m_index, 0, [](const uint8_t*, size_t) {}, m_handle);
+        m_error = m_bus.connect(
+            kBus, m_index, 0, [](const uint8_t*, size_t) {}, m_handle);
     }
 }
 

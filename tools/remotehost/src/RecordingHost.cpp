@@ -87,6 +87,23 @@ bool RecordingHost::setBankText(int32 bank, int32 index, std::string text) {
     return true;
 }
 
+void RecordingHost::changeValue(IHWRemote& surface, int32 handle, int32 value) {
+    const Element* declared = element(handle);
+    const ElementBinding binding = declared != nullptr ? declared->binding : ElementBinding{};
+    m_transcript.add("call onValueChange " + bindingText(binding) + " #" + std::to_string(handle) + " " +
+                     std::to_string(value));
+    surface.onValueChange(binding, handle, value);
+}
+
+bool RecordingHost::changeValue(IHWRemote& surface, const std::string& name, int32 value) {
+    const int32 handle = elementHandle(name);
+    if (handle < 0) {
+        return false;
+    }
+    changeValue(surface, handle, value);
+    return true;
+}
+
 int32 RecordingHost::elementHandle(const std::string& name) const {
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (m_elements[i].name == name) {
@@ -139,8 +156,8 @@ void RecordingHost::declareElement(const ElementDeclaration& element) {
     m_transcript.add("declareElement " + quoted(element.name) + " " + bindingText(element.binding) + " max " +
                      std::to_string(element.maximum) + " flags " + std::to_string(element.flags) + " -> #" +
                      std::to_string(m_elements.size()));
-    m_elements.push_back({element.name != nullptr ? element.name : "", element.binding, element.maximum,
-                          element.flags});
+    m_elements.push_back(
+        {element.name != nullptr ? element.name : "", element.binding, element.maximum, element.flags});
 }
 
 int32 RecordingHost::findElement(const char* name) {

@@ -102,9 +102,8 @@ bool splitScriptLine(const std::string& line, std::vector<std::string>& words, s
 RemoteSession::RemoteSession(Transcript& transcript, Platform::MidiBus* bus)
     : m_transcript(transcript), m_bus(bus),
       m_detection(transcript, [this](const TUID& cid) { return m_module.className(cid); }) {
-    m_detection.setDeviceObserver([this](const DetectionHost::Device& device, bool created) {
-        onDevice(device, created);
-    });
+    m_detection.setDeviceObserver(
+        [this](const DetectionHost::Device& device, bool created) { onDevice(device, created); });
 }
 
 RemoteSession::~RemoteSession() {
@@ -270,14 +269,12 @@ bool RemoteSession::createSurface() {
             return fail("cannot offer the output port " + quoted(bound->outputPort()->name()) + ": " +
                         slot->port->errorText());
         }
-        slot->host->setOutput([port = slot->port.get()](const uint8_t* bytes, size_t count) {
-            port->send(bytes, count);
-        });
+        slot->host->setOutput(
+            [port = slot->port.get()](const uint8_t* bytes, size_t count) { port->send(bytes, count); });
     }
     void* object = nullptr;
     const tresult created = m_module.factory()->createInstance(bound->classId(), IHWRemote::iid, &object);
-    m_transcript.add("call createInstance " + quoted(bound->name()) + " \"Remote Devices\" -> " +
-                     resultText(created));
+    m_transcript.add("call createInstance " + quoted(bound->name()) + " \"Remote Devices\" -> " + resultText(created));
     if (created != kResultOk || object == nullptr) {
         return fail("the factory made no surface of " + quoted(bound->name()));
     }
@@ -449,11 +446,7 @@ bool RemoteSession::run(const std::vector<std::string>& words) {
             surface()->onElementInput(handle, int32(value));
             return true;
         }
-        const RecordingHost::Element* declared = surfaceHost()->element(handle);
-        const ElementBinding binding = declared != nullptr ? declared->binding : ElementBinding{};
-        m_transcript.add("call onValueChange " + bindingText(binding) + " #" + std::to_string(handle) + " " +
-                         std::to_string(value));
-        surface()->onValueChange(binding, handle, int32(value));
+        surfaceHost()->changeValue(*surface(), handle, int32(value));
         return true;
     }
     if (command == "binding" && count == 6) {
@@ -491,8 +484,8 @@ bool RemoteSession::run(const std::vector<std::string>& words) {
         if (!needSurface() || !element(words[1], handle)) {
             return false;
         }
-        surfaceHost()->setDisplayText(handle, command == "display" ? std::optional<std::string>(words[2])
-                                                                   : std::nullopt);
+        surfaceHost()->setDisplayText(handle,
+                                      command == "display" ? std::optional<std::string>(words[2]) : std::nullopt);
         return true;
     }
     if (command == "layer" && count == 2) {

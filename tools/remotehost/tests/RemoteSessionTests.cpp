@@ -185,8 +185,8 @@ TEST(ProgramTest, RemotehostRunsAScriptAndWritesTheTranscript) {
                                        "detector\ndetect\nsurface\nactivate\nidle\n");
     const std::string program = std::string(OV_TEST_BIN_DIR) + "/remotehost";
     const std::string transcript = (folder / "transcript.txt").string();
-    const std::string command = program + " --no-midi --transcript '" + transcript + "' '" + OV_AM_SERIES_MODULE +
-                                "' '" + script + "'";
+    const std::string command =
+        program + " --no-midi --transcript '" + transcript + "' '" + OV_AM_SERIES_MODULE + "' '" + script + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string text = TestSupport::readTextFile(transcript);
     EXPECT_NE(text.find("class \"Remote Devices\" \"Plenara Dirix A/M-Series\" cardinality 2147483647\n"),

@@ -17,7 +17,8 @@ Steinberg::IRootInterface* createDetector() {
     return static_cast<Steinberg::IPluginBase*>(Steinberg::newKitObject<HWRemotePlenaraDirixAMDetect>());
 }
 
-const ModuleValues kModule{kAMSeriesDisplayName, HWRemotePlenaraDirixAM::kClassId, HWRemotePlenaraDirixAMDetect::kClassId, &createSurface, &createDetector};
+const ModuleValues kModule{kAMSeriesDisplayName, HWRemotePlenaraDirixAM::kClassId,
+                           HWRemotePlenaraDirixAMDetect::kClassId, &createSurface, &createDetector};
 
 } // namespace
 

@@ -42,30 +42,25 @@ bool HWRemotePlenaraDirixAM::createSurface(IRemoteHost* host, int32 a, int32 b) 
         builder->addLayer(kDefaultLayer);
     }
     addNavigation(builder);
-    bindTransport(builder, {
-                               {kDefaultLayer, "Play", "start", 513},
-                               {kDefaultLayer, "Record", "record", 769},
-                               {kDefaultLayer, "Stop", "stop", 513},
-                               {kDefaultLayer, "Loop", "cycle", 769},
-                               {kDefaultLayer, "Metronome", "metronomeOn", 256},
-                               {kDefaultLayer, "Count In", "precountOn", 256},
-                           });
-    if (builder != nullptr) {
-        builder->bindCommand(kDefaultLayer, "Restart", "Transport", "Restart", 1);
-    }
-    bindTransport(builder, {
-                               {kDefaultLayer, "Play LED", "start", 513},
-                               {kDefaultLayer, "Record LED", "record", 769},
-                               {kDefaultLayer, "Stop LED", "stop", 513},
-                               {kDefaultLayer, "Loop LED", "cycle", 769},
-                               {kDefaultLayer, "Metronome LED", "metronomeOn", 256},
-                               {kDefaultLayer, "Count In LED", "precountOn", 256},
-                           });
+    bindTransport(builder,
+                  {
+                      {kDefaultLayer, "Play", "start", 513},
+                      {kDefaultLayer, "Record", "record", 769},
+                      {kDefaultLayer, "Stop", "stop", 513},
+                      {kDefaultLayer, "Loop", "cycle", 769},
+                      {kDefaultLayer, "Metronome", "metronomeOn", 256},
+                      {kDefaultLayer, "Count In", "precountOn", 256},
+                  },
+                  {
+                      {kDefaultLayer, "Play LED", "start", 513},
+                      {kDefaultLayer, "Record LED", "record", 769},
+                      {kDefaultLayer, "Stop LED", "stop", 513},
+                      {kDefaultLayer, "Loop LED", "cycle", 769},
+                      {kDefaultLayer, "Metronome LED", "metronomeOn", 256},
+                      {kDefaultLayer, "Count In LED", "precountOn", 256},
+                  });
     addFocusFollow(builder);
-    bindUserFunctionGroup(builder,
-                          {"Playhead Left", "Playhead Right", "Loop Left", "Loop Right", "Region Left",
-                           "Region Right", "Quantize", "Undo", "Redo"},
-                          {});
+    bindUserFunctionGroup(builder, {});
     bindMixerValues(builder);
     addMixer(builder);
     return true;
@@ -73,10 +68,10 @@ bool HWRemotePlenaraDirixAM::createSurface(IRemoteHost* host, int32 a, int32 b) 
 
 void HWRemotePlenaraDirixAM::bindLEDCallbacks() {
     static constexpr std::pair<const char*, uint8_t> kLeds[] = {
-        {"Play LED", AMControl::kPlayLed},   {"Record LED", AMControl::kRecordLed},
-        {"Stop LED", AMControl::kStopLed},   {"Loop LED", AMControl::kLoopLed},
+        {"Play LED", AMControl::kPlayLed},           {"Record LED", AMControl::kRecordLed},
+        {"Stop LED", AMControl::kStopLed},           {"Loop LED", AMControl::kLoopLed},
         {"Metronome LED", AMControl::kMetronomeLed}, {"Mute LED", AMControl::kMuteLed},
-        {"Solo LED", AMControl::kSoloLed},   {"Auto LED", AMControl::kAutoLed},
+        {"Solo LED", AMControl::kSoloLed},           {"Auto LED", AMControl::kAutoLed},
         {"Count In LED", AMControl::kCountInLed},
     };
     for (const auto& [led, controller] : kLeds) {
@@ -85,27 +80,12 @@ void HWRemotePlenaraDirixAM::bindLEDCallbacks() {
         });
     }
     m_registry.addChannelElements(
-        channelNames("Select LED"), [this](int32 handle, int32 value) { onSelectValue(handle, value); },
-        m_selectBase);
-    m_registry.addChannelElements(
-        channelNames("Mute LED"),
-        [this](int32 handle, int32 value) {
-            if (const int k = channelOfElement(handle, m_muteBase); k >= 0) {
-                sendCommand(AMCommand::kMute, lowByte(value), uint8_t(k));
-            }
-        },
-        m_muteBase);
-    m_registry.addChannelElements(
-        channelNames("Solo LED"),
-        [this](int32 handle, int32 value) {
-            if (const int k = channelOfElement(handle, m_soloBase); k >= 0) {
-                sendCommand(AMCommand::kSolo, lowByte(value), uint8_t(k));
-            }
-        },
-        m_soloBase);
-    m_registry.addTextElement("Focus Follow Text 1");
-    m_registry.addTextElement("Focus Follow Text 2");
-    m_registry.addTrackNames(channelNames("Track Name"));
+        channelNames("Select LED"), [this](int32 handle, int32 value) { onSelectValue(handle, value); }, m_selectBase);
+    addChannelStates("Mute LED", m_muteBase,
+                     [this](int k, int32 value) { sendCommand(AMCommand::kMute, lowByte(value), uint8_t(k)); });
+    addChannelStates("Solo LED", m_soloBase,
+                     [this](int k, int32 value) { sendCommand(AMCommand::kSolo, lowByte(value), uint8_t(k)); });
+    addTextElements();
     for (const char* function :
          {"Playhead Left", "Playhead Right", "Loop Left", "Loop Right", "Region Left", "Region Right"}) {
         m_registry.addFunctionElement(function);
@@ -117,12 +97,23 @@ void HWRemotePlenaraDirixAM::bindLEDCallbacks() {
         int32 flags;
     };
     static constexpr Control kControls[] = {
-        {"Track Navigation", 48, 127, 5}, {"Navigate Regions", 50, 127, 5}, {"Play", 16, 1, 1},
-        {"Record", 18, 1, 1},             {"Stop", 20, 1, 1},               {"Loop", 22, 1, 1},
-        {"Count In", 19, 1, 1},           {"Metronome", 23, 1, 1},          {"Restart", 17, 1, 1},
-        {"Playhead Move", 52, 127, 1},    {"Loop Move", 53, 127, 1},        {"Undo", 32, 1, 1},
-        {"Redo", 33, 1, 1},               {"Quantize", 34, 1, 1},           {"Auto", 35, 1, 1},
-        {"Mute", 102, 1, 1},              {"Solo", 103, 1, 1},
+        {"Track Navigation", 48, 127, 5},
+        {"Navigate Regions", 50, 127, 5},
+        {"Play", 16, 1, 1},
+        {"Record", 18, 1, 1},
+        {"Stop", 20, 1, 1},
+        {"Loop", 22, 1, 1},
+        {"Count In", 19, 1, 1},
+        {"Metronome", 23, 1, 1},
+        {"Restart", 17, 1, 1},
+        {"Playhead Move", 52, 127, 1},
+        {"Loop Move", 53, 127, 1},
+        {"Undo", 32, 1, 1},
+        {"Redo", 33, 1, 1},
+        {"Quantize", 34, 1, 1},
+        {"Auto", 35, 1, 1},
+        {"Mute", 102, 1, 1},
+        {"Solo", 103, 1, 1},
     };
     for (const Control& control : kControls) {
         m_registry.addElement(control.name, control.number, control.maximum, control.flags);
@@ -148,8 +139,7 @@ void HWRemotePlenaraDirixAM::addMixer(ISurfaceBuilder* builder) {
             const int channel = int(k) + 1;
             m_faderGroup->bindParameter(kDefaultLayer, volume[k].c_str(), parameterText(channel, "fader").c_str());
             m_faderGroup->bindParameter(kDefaultLayer, trackName[k].c_str(), parameterText(channel, "name").c_str());
-            m_faderGroup->bindParameter(kDefaultLayer, selectLed[k].c_str(),
-                                        parameterText(channel, "select").c_str());
+            m_faderGroup->bindParameter(kDefaultLayer, selectLed[k].c_str(), parameterText(channel, "select").c_str());
             m_faderGroup->bindParameter(kDefaultLayer, muteLed[k].c_str(), parameterText(channel, "mute").c_str());
             m_faderGroup->bindParameter(kDefaultLayer, soloLed[k].c_str(), parameterText(channel, "solo").c_str());
         }
@@ -198,10 +188,7 @@ void HWRemotePlenaraDirixAM::onValueChange(const ElementBinding& binding, int32 
     if (binding.status != kControlChangeStatus) {
         HWRemoteBase::onValueChange(binding, handle, value);
     } else if (binding.number > 255) {
-        ElementBinding known;
-        if (getElementBinding(handle, known)) {
-            m_registry.dispatch(known.number, handle, value);
-        }
+        dispatchRegistered(handle, value);
     } else if (binding.number >= 80 && binding.number <= 95) {
         ElementBinding known;
         if (!getElementBinding(handle, known) || known.number < 80 || known.number > 95) {
@@ -235,13 +222,8 @@ void HWRemotePlenaraDirixAM::onSelectValue(int32 handle, int32 value) {
 }
 
 void HWRemotePlenaraDirixAM::onTextChange(const char* text, int32 number, int32 bank) {
-    if (isFocusBank(bank)) {
-        m_focusTextPending = true;
-    } else if (isMixerBank(bank)) {
-        if (const int k = mixerChannelOfText(number); k >= 0) {
-            sendCommand(AMCommand::kTrackName, 0, uint8_t(k), trimText(text != nullptr ? text : ""));
-        }
-    }
+    onBankText(text, number, bank,
+               [this](int k, const std::string& name) { sendCommand(AMCommand::kTrackName, 0, uint8_t(k), name); });
 }
 
 void HWRemotePlenaraDirixAM::onIdle() {

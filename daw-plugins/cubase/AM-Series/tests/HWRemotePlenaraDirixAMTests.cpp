@@ -50,8 +50,7 @@ protected:
         return found;
     }
     void value(const std::string& name, int32 newValue) {
-        const int32 element = handle(name);
-        m_surface->onValueChange(m_host.element(element)->binding, element, newValue);
+        EXPECT_TRUE(m_host.changeValue(*m_surface.get(), name, newValue)) << name;
     }
     Messages sent() {
         Messages messages;
@@ -102,9 +101,9 @@ TEST_F(AMSurfaceTest, CreateSurfaceDeclaresAndBindsEverythingInOrder) {
 
 TEST_F(AMSurfaceTest, MoveElementsTriggerTheirRightFunctionForOneAndTheLeftForAnythingElse) {
     const std::tuple<const char*, int32, const char*> cases[] = {
-        {"Playhead Move", 1, "Playhead Right 1"}, {"Playhead Move", 127, "Playhead Left 1"},
-        {"Playhead Move", 0, "Playhead Left 1"},  {"Loop Move", 1, "Loop Right 1"},
-        {"Loop Move", 65, "Loop Left 1"},         {"Navigate Regions", 1, "Region Right 1"},
+        {"Playhead Move", 1, "Playhead Right 1"},   {"Playhead Move", 127, "Playhead Left 1"},
+        {"Playhead Move", 0, "Playhead Left 1"},    {"Loop Move", 1, "Loop Right 1"},
+        {"Loop Move", 65, "Loop Left 1"},           {"Navigate Regions", 1, "Region Right 1"},
         {"Navigate Regions", 127, "Region Left 1"},
     };
     for (const auto& [element, input, expected] : cases) {
@@ -114,11 +113,16 @@ TEST_F(AMSurfaceTest, MoveElementsTriggerTheirRightFunctionForOneAndTheLeftForAn
 
 TEST_F(AMSurfaceTest, NavigationAndVolumeAndPanInputsAreConverted) {
     const std::tuple<const char*, int32, const char*> cases[] = {
-        {"Track Navigation", 127, "Track Navigation 1"}, {"Track Navigation", 1, "Track Navigation 127"},
-        {"Track Navigation", 5, "Track Navigation 127"}, {"Track Volume 2", 3, "Track Volume 2 1"},
-        {"Track Volume 2", 125, "Track Volume 2 -1"},    {"Track Volume 2", 0, "Track Volume 2 0"},
-        {"Track Volume 2", 63, "Track Volume 2 1"},      {"Track Volume 2", 64, "Track Volume 2 -1"},
-        {"Track Pan 7", 1, "Track Pan 7 1"},             {"Play", 1, "Play 1"},
+        {"Track Navigation", 127, "Track Navigation 1"},
+        {"Track Navigation", 1, "Track Navigation 127"},
+        {"Track Navigation", 5, "Track Navigation 127"},
+        {"Track Volume 2", 3, "Track Volume 2 1"},
+        {"Track Volume 2", 125, "Track Volume 2 -1"},
+        {"Track Volume 2", 0, "Track Volume 2 0"},
+        {"Track Volume 2", 63, "Track Volume 2 1"},
+        {"Track Volume 2", 64, "Track Volume 2 -1"},
+        {"Track Pan 7", 1, "Track Pan 7 1"},
+        {"Play", 1, "Play 1"},
         {"Undo", 0, "Undo 0"},
     };
     for (const auto& [element, input, expected] : cases) {
@@ -171,8 +175,8 @@ TEST_F(AMSurfaceTest, ChannelStatesAndNamesGoOutAsCommands) {
     const int32 mixer = m_host.bankOfKind(2048);
     m_surface->onTextChange("  Lead Vox ", 1024, mixer);
     m_surface->onTextChange("x", 1920, mixer);
-    EXPECT_EQ(sent(), (Messages{"CMD 42 1 3", "CMD 40 1 3", "CMD 42 0 4", "CMD 40 0 4", "CMD 43 1 1",
-                                "CMD 44 1 6", "CMD 48 0 1 Lead Vox"}));
+    EXPECT_EQ(sent(), (Messages{"CMD 42 1 3", "CMD 40 1 3", "CMD 42 0 4", "CMD 40 0 4", "CMD 43 1 1", "CMD 44 1 6",
+                                "CMD 48 0 1 Lead Vox"}));
 }
 
 TEST_F(AMSurfaceTest, ToSelectedChannelIsTheFaderDefaultOnEveryIdleWhileNoSelectLedIsOn) {

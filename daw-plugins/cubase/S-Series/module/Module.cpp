@@ -17,7 +17,8 @@ Steinberg::IRootInterface* createDetector() {
     return static_cast<Steinberg::IPluginBase*>(Steinberg::newKitObject<HWRemotePlenaraDirixSDetect>());
 }
 
-const ModuleValues kModule{kSSeriesDisplayName, HWRemotePlenaraDirixS::kClassId, HWRemotePlenaraDirixSDetect::kClassId, &createSurface, &createDetector};
+const ModuleValues kModule{kSSeriesDisplayName, HWRemotePlenaraDirixS::kClassId, HWRemotePlenaraDirixSDetect::kClassId,
+                           &createSurface, &createDetector};
 
 } // namespace
 

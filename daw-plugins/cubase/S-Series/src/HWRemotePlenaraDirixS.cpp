@@ -49,78 +49,78 @@ bool HWRemotePlenaraDirixS::createSurface(IRemoteHost* host, int32 a, int32 b) {
         }
     }
     addNavigation(builder);
-    bindTransport(builder, {
-                               {kDefaultLayer, "Play", "start", 513},
-                               {kDefaultLayer, "Record", "record", 769},
-                               {kDefaultLayer, "Stop", "stop", 513},
-                               {kDefaultLayer, "Loop", "cycle", 769},
-                               {kDefaultLayer, "Rewind", "rewind", 512},
-                               {kDefaultLayer, "Forward", "forward", 512},
-                               {kShiftLayer, "Stop", "metronomeOn", 256},
-                               {kShiftLayer, "Record", "precountOn", 256},
-                           });
-    if (builder != nullptr) {
-        builder->bindCommand(kDefaultLayer, "Restart", "Transport", "Restart", 1);
-    }
-    bindTransport(builder, {
-                               {kDefaultLayer, "Play LED", "start", 513},
-                               {kDefaultLayer, "Record LED", "record", 769},
-                               {kDefaultLayer, "Stop LED", "stop", 513},
-                               {kDefaultLayer, "Loop LED", "cycle", 769},
-                               {kDefaultLayer, "Rewind LED", "rewind", 769},
-                               {kDefaultLayer, "Forward LED", "forward", 769},
-                               {kShiftLayer, "Metronome LED", "metronomeOn", 256},
-                               {kShiftLayer, "Count In LED", "precountOn", 256},
-                           });
+    bindTransport(builder,
+                  {
+                      {kDefaultLayer, "Play", "start", 513},
+                      {kDefaultLayer, "Record", "record", 769},
+                      {kDefaultLayer, "Stop", "stop", 513},
+                      {kDefaultLayer, "Loop", "cycle", 769},
+                      {kDefaultLayer, "Rewind", "rewind", 512},
+                      {kDefaultLayer, "Forward", "forward", 512},
+                      {kShiftLayer, "Stop", "metronomeOn", 256},
+                      {kShiftLayer, "Record", "precountOn", 256},
+                  },
+                  {
+                      {kDefaultLayer, "Play LED", "start", 513},
+                      {kDefaultLayer, "Record LED", "record", 769},
+                      {kDefaultLayer, "Stop LED", "stop", 513},
+                      {kDefaultLayer, "Loop LED", "cycle", 769},
+                      {kDefaultLayer, "Rewind LED", "rewind", 769},
+                      {kDefaultLayer, "Forward LED", "forward", 769},
+                      {kShiftLayer, "Metronome LED", "metronomeOn", 256},
+                      {kShiftLayer, "Count In LED", "precountOn", 256},
+                  });
     addFocusFollow(builder);
-    bindUserFunctionGroup(builder,
-                          {"Playhead Left", "Playhead Right", "Loop Left", "Loop Right", "Region Left",
-                           "Region Right", "Quantize", "Undo", "Redo"},
-                          {"Undo", "Redo"});
+    bindUserFunctionGroup(builder, {"Undo", "Redo"});
     bindMixerValues(builder);
     addMixer(builder);
     return true;
 }
 
 void HWRemotePlenaraDirixS::bindLEDCallbacks() {
-    static constexpr const char* kLeds[] = {"Play LED",      "Record LED",   "Stop LED", "Loop LED",
-                                            "Rewind LED",    "Forward LED",  "Metronome LED",
-                                            "Count In LED",  "Mute LED",     "Solo LED", "Auto LED"};
+    static constexpr const char* kLeds[] = {"Play LED",   "Record LED",  "Stop LED",      "Loop LED",
+                                            "Rewind LED", "Forward LED", "Metronome LED", "Count In LED",
+                                            "Mute LED",   "Solo LED",    "Auto LED"};
     uint16_t id = DawMessageId::kPlayLed;
     for (const char* led : kLeds) {
         m_registry.addLedElement(led, [this, id](int32, int32 value) { sendValue(id, value); });
         ++id;
     }
     m_registry.addChannelElements(
-        channelNames("Select LED"), [this](int32 handle, int32 value) { onSelectValue(handle, value); },
-        m_selectBase);
-    m_registry.addChannelElements(
-        channelNames("Mute LED"),
-        [this](int32 handle, int32 value) {
-            if (const int k = channelOfElement(handle, m_muteBase); k >= 0) {
-                sendValue(uint16_t(DawMessageId::kMute + k), value);
-            }
-        },
-        m_muteBase);
-    m_registry.addChannelElements(
-        channelNames("Solo LED"),
-        [this](int32 handle, int32 value) {
-            if (const int k = channelOfElement(handle, m_soloBase); k >= 0) {
-                sendValue(uint16_t(DawMessageId::kSolo + k), value);
-            }
-        },
-        m_soloBase);
-    m_registry.addTextElement("Focus Follow Text 1");
-    m_registry.addTextElement("Focus Follow Text 2");
-    m_registry.addTrackNames(channelNames("Track Name"));
+        channelNames("Select LED"), [this](int32 handle, int32 value) { onSelectValue(handle, value); }, m_selectBase);
+    addChannelStates("Mute LED", m_muteBase,
+                     [this](int k, int32 value) { sendValue(uint16_t(DawMessageId::kMute + k), value); });
+    addChannelStates("Solo LED", m_soloBase,
+                     [this](int k, int32 value) { sendValue(uint16_t(DawMessageId::kSolo + k), value); });
+    addTextElements();
     static constexpr std::pair<const char*, uint16_t> kControls[] = {
-        {"Playhead Left", 27}, {"Playhead Right", 28}, {"Loop Left", 29},       {"Loop Right", 30},
-        {"Region Left", 31},   {"Region Right", 32},   {"Bank Left", 37},       {"Bank Right", 38},
-        {"Audio Channels", 49}, {"Master Channels", 50}, {"Track Navigation", 16}, {"Play", 17},
-        {"Record", 18},        {"Stop", 19},           {"Loop", 20},            {"Rewind", 21},
-        {"Forward", 22},       {"Restart", 23},        {"Undo", 25},            {"Redo", 26},
-        {"Quantize", 33},      {"Auto", 34},           {"Mute", 35},            {"Solo", 36},
-        {"Shift", 24},         {"Mute Select", 47},    {"Solo Select", 48},
+        {"Playhead Left", 27},
+        {"Playhead Right", 28},
+        {"Loop Left", 29},
+        {"Loop Right", 30},
+        {"Region Left", 31},
+        {"Region Right", 32},
+        {"Bank Left", 37},
+        {"Bank Right", 38},
+        {"Audio Channels", 49},
+        {"Master Channels", 50},
+        {"Track Navigation", 16},
+        {"Play", 17},
+        {"Record", 18},
+        {"Stop", 19},
+        {"Loop", 20},
+        {"Rewind", 21},
+        {"Forward", 22},
+        {"Restart", 23},
+        {"Undo", 25},
+        {"Redo", 26},
+        {"Quantize", 33},
+        {"Auto", 34},
+        {"Mute", 35},
+        {"Solo", 36},
+        {"Shift", 24},
+        {"Mute Select", 47},
+        {"Solo Select", 48},
     };
     for (const auto& [name, number] : kControls) {
         m_registry.addElement(name, number, 127, number == 16 ? 5 : 1);
@@ -193,10 +193,7 @@ void HWRemotePlenaraDirixS::onValueChange(const ElementBinding& binding, int32 h
     if (binding.status != kControlChangeStatus || binding.number < 64) {
         HWRemoteBase::onValueChange(binding, handle, value);
     } else if (binding.number > 255) {
-        ElementBinding known;
-        if (getElementBinding(handle, known)) {
-            m_registry.dispatch(known.number, handle, value);
-        }
+        dispatchRegistered(handle, value);
     } else {
         onMixerValue(handle, value);
     }
@@ -244,13 +241,8 @@ void HWRemotePlenaraDirixS::onSelectValue(int32 handle, int32 value) {
 }
 
 void HWRemotePlenaraDirixS::onTextChange(const char* text, int32 number, int32 bank) {
-    if (isFocusBank(bank)) {
-        m_focusTextPending = true;
-    } else if (isMixerBank(bank)) {
-        if (const int k = mixerChannelOfText(number); k >= 0) {
-            sendText(uint16_t(DawMessageId::kTrackName + k), trimText(text != nullptr ? text : ""));
-        }
-    }
+    onBankText(text, number, bank,
+               [this](int k, const std::string& name) { sendText(uint16_t(DawMessageId::kTrackName + k), name); });
 }
 
 void HWRemotePlenaraDirixS::onLayerChange(const char* name) {

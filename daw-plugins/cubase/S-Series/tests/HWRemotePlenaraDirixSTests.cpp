@@ -35,8 +35,8 @@ SMessage decode(const std::vector<uint8_t>& bytes) {
     }
     SMessage message;
     message.id = bytes[8] | (bytes[9] << 8);
-    message.value = int32_t(uint32_t(bytes[10]) | uint32_t(bytes[11]) << 8 | uint32_t(bytes[12]) << 16 |
-                            uint32_t(bytes[13]) << 24);
+    message.value =
+        int32_t(uint32_t(bytes[10]) | uint32_t(bytes[11]) << 8 | uint32_t(bytes[12]) << 16 | uint32_t(bytes[13]) << 24);
     message.text.assign(bytes.begin() + 14, bytes.end() - 1);
     return message;
 }
@@ -60,8 +60,7 @@ protected:
     }
     uint16_t number(const std::string& name) { return m_host.element(handle(name))->binding.number; }
     void value(const std::string& name, int32 newValue) {
-        const int32 element = handle(name);
-        m_surface->onValueChange(m_host.element(element)->binding, element, newValue);
+        EXPECT_TRUE(m_host.changeValue(*m_surface.get(), name, newValue)) << name;
     }
     // The messages sent since the last call.
     std::vector<SMessage> sent() {
@@ -104,10 +103,22 @@ TEST_F(SSurfaceTest, CreateSurfaceDeclaresAndBindsEverythingInOrder) {
 
 TEST_F(SSurfaceTest, ElementNumbersFollowTheDeclarationOrder) {
     const std::pair<const char*, int> numbers[] = {
-        {"Play LED", 512},     {"Auto LED", 522},           {"Select LED 0", 523},        {"Mute LED 0", 531},
-        {"Solo LED 0", 539},   {"Solo LED 7", 546},         {"Focus Follow Text 1", 547}, {"Focus Follow Text 2", 548},
-        {"Track Name 0", 263}, {"Track Navigation", 16},    {"Shift", 24},                {"Track Volume 7", 71},
-        {"Track Pan 0", 80},   {"Track Meter Right 7", 119}, {"Screen Button 0", 39},      {"Solo Select", 48},
+        {"Play LED", 512},
+        {"Auto LED", 522},
+        {"Select LED 0", 523},
+        {"Mute LED 0", 531},
+        {"Solo LED 0", 539},
+        {"Solo LED 7", 546},
+        {"Focus Follow Text 1", 547},
+        {"Focus Follow Text 2", 548},
+        {"Track Name 0", 263},
+        {"Track Navigation", 16},
+        {"Shift", 24},
+        {"Track Volume 7", 71},
+        {"Track Pan 0", 80},
+        {"Track Meter Right 7", 119},
+        {"Screen Button 0", 39},
+        {"Solo Select", 48},
     };
     for (const auto& [name, expected] : numbers) {
         EXPECT_EQ(number(name), expected) << name;
@@ -141,8 +152,8 @@ TEST_F(SSurfaceTest, TheStartMessageGoesOnceAfterEachActivationAndTheStopBeforeT
 
 TEST_F(SSurfaceTest, ALayerChangeSendsTheMuteAndSoloLayerFlags) {
     const std::tuple<const char*, int, int> cases[] = {
-        {"Shift Layer", 0, 0}, {"Mute Layer", 1, 0}, {"Solo Layer", 0, 1}, {"Default Layer", 0, 0},
-        {"mute layer", 0, 0},  {"", 0, 0},
+        {"Shift Layer", 0, 0},   {"Mute Layer", 1, 0}, {"Solo Layer", 0, 1},
+        {"Default Layer", 0, 0}, {"mute layer", 0, 0}, {"", 0, 0},
     };
     for (const auto& [layer, mute, solo] : cases) {
         m_surface->onLayerChange(layer);
@@ -153,7 +164,7 @@ TEST_F(SSurfaceTest, ALayerChangeSendsTheMuteAndSoloLayerFlags) {
 }
 
 TEST_F(SSurfaceTest, LedValuesGoOutUnderTheirIds) {
-    const char* leds[] = {"Play LED",     "Record LED", "Stop LED", "Loop LED", "Rewind LED", "Forward LED",
+    const char* leds[] = {"Play LED",      "Record LED",   "Stop LED", "Loop LED", "Rewind LED", "Forward LED",
                           "Metronome LED", "Count In LED", "Mute LED", "Solo LED", "Auto LED"};
     int id = 3;
     for (const char* led : leds) {

@@ -9,8 +9,7 @@ using namespace Steinberg;
 namespace {
 
 // Holds a group the builder made for as long as its bindings take.
-KitPtr<IElementGroup> addGroup(ISurfaceBuilder* builder, const char* kind, const char* name, int32 count,
-                               int32 bank) {
+KitPtr<IElementGroup> addGroup(ISurfaceBuilder* builder, const char* kind, const char* name, int32 count, int32 bank) {
     return builder != nullptr ? KitPtr<IElementGroup>::adopt(builder->addGroup(kind, name, count, bank, 0))
                               : KitPtr<IElementGroup>();
 }
@@ -61,10 +60,12 @@ void PlenaraDirixSurface::addFocusFollow(ISurfaceBuilder* builder) {
     }
 }
 
-void PlenaraDirixSurface::bindUserFunctionGroup(ISurfaceBuilder* builder, const std::vector<const char*>& defaultLayer,
-                                                const std::vector<const char*>& shiftLayer) {
+void PlenaraDirixSurface::bindUserFunctionGroup(ISurfaceBuilder* builder, const std::vector<const char*>& shiftLayer) {
+    static constexpr const char* kDefaultLayerFunctions[] = {"Playhead Left", "Playhead Right", "Loop Left",
+                                                             "Loop Right",    "Region Left",    "Region Right",
+                                                             "Quantize",      "Undo",           "Redo"};
     if (const KitPtr<IElementGroup> group = addGroup(builder, "Function", "User Function", 0, -1)) {
-        for (const char* function : defaultLayer) {
+        for (const char* function : kDefaultLayerFunctions) {
             group->bindGroupCommand(kDefaultLayer, function, function, 0);
         }
         for (const char* function : shiftLayer) {
@@ -77,25 +78,65 @@ void PlenaraDirixSurface::bindMixerValues(ISurfaceBuilder* builder) {
     if (builder == nullptr) {
         return;
     }
-    static constexpr const char* kRows[][2] = {{"Mute", "mute"},         {"Solo", "solo"},
-                                               {"Auto", "writeEnable"},  {"Mute LED", "mute"},
-                                               {"Solo LED", "solo"},     {"Auto LED", "writeEnable"}};
+    static constexpr const char* kRows[][2] = {{"Mute", "mute"},     {"Solo", "solo"},     {"Auto", "writeEnable"},
+                                               {"Mute LED", "mute"}, {"Solo LED", "solo"}, {"Auto LED", "writeEnable"}};
     for (const auto& [element, value] : kRows) {
         builder->bindValue(kDefaultLayer, element, "Mixer", -2, value, 768);
     }
 }
 
-void PlenaraDirixSurface::bindTransport(ISurfaceBuilder* builder, const std::vector<TransportRow>& rows) {
+void PlenaraDirixSurface::bindTransport(ISurfaceBuilder* builder, const std::vector<TransportRow>& controls,
+                                        const std::vector<TransportRow>& leds) {
     if (builder == nullptr) {
         return;
     }
-    for (const TransportRow& row : rows) {
+    for (const TransportRow& row : controls) {
+        builder->bindValue(row.layer, row.element, "Transport", -1, row.value, row.flags);
+    }
+    builder->bindCommand(kDefaultLayer, "Restart", "Transport", "Restart", 1);
+    for (const TransportRow& row : leds) {
         builder->bindValue(row.layer, row.element, "Transport", -1, row.value, row.flags);
     }
 }
 
+void PlenaraDirixSurface::addChannelStates(const char* baseName, uint16_t& first,
+                                           std::function<void(int channel, int32_t value)> send) {
+    m_registry.addChannelElements(
+        channelNames(baseName),
+        [this, &first, send = std::move(send)](int32 handle, int32 value) {
+            if (const int k = channelOfElement(handle, first); k >= 0) {
+                send(k, value);
+            }
+        },
+        first);
+}
+
+void PlenaraDirixSurface::addTextElements() {
+    m_registry.addTextElement("Focus Follow Text 1");
+    m_registry.addTextElement("Focus Follow Text 2");
+    m_registry.addTrackNames(channelNames("Track Name"));
+}
+
 void PlenaraDirixSurface::declareElements() {
     m_registry.declareAll([this](const ElementDefinition& definition) { declareElement(definition.declaration()); });
+}
+
+void PlenaraDirixSurface::dispatchRegistered(int32 handle, int32 value) {
+    ElementBinding known;
+    if (getElementBinding(handle, known)) {
+        m_registry.dispatch(known.number, handle, value);
+    }
+}
+
+void PlenaraDirixSurface::onBankText(const char* text, int32 number, int32 bank,
+                                     const std::function<void(int channel, const std::string& name)>& send) {
+    if (isFocusBank(bank)) {
+        m_focusTextPending = true;
+    } else if (isMixerBank(bank)) {
+        if (const int k = mixerChannelOfText(number); k >= 0) {
+            send(k, trimText(text != nullptr ? text : ""));
+        }
+    }
 }
 
 std::string PlenaraDirixSurface::focusFollowText(int32_t bufferSize) {

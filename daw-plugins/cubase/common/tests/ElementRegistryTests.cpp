@@ -12,8 +12,8 @@ TEST(ElementRegistryTest, AutomaticNumbersFollowTheOrderOfAddingFrom512) {
     std::vector<std::pair<int, int>> calls;
     registry.addLedElement("Play LED", [&](int handle, int value) { calls.emplace_back(handle, value); });
     uint16_t first = 0;
-    registry.addChannelElements(channelNames("Select LED"), [&](int handle, int) { calls.emplace_back(handle, -1); },
-                                first);
+    registry.addChannelElements(
+        channelNames("Select LED"), [&](int handle, int) { calls.emplace_back(handle, -1); }, first);
     registry.addTextElement("Focus Follow Text 1");
     registry.addFunctionElement("Playhead Left");
     registry.addTrackNames(channelNames("Track Name"));
@@ -97,8 +97,12 @@ TEST(MeterThinningTest, ARiseDoesNotRestartTheCountAndChannelsAreApart) {
 
 TEST(HostTextTest, TrimmingRemovesOuterWhiteSpaceOnly) {
     const std::pair<std::string, std::string> cases[] = {
-        {"  Bass  ", "Bass"},       {"\t\n\v\f\rLead Synth \r\n", "Lead Synth"}, {"no change", "no change"},
-        {"   ", ""},                {"", ""},                                   {" a  b ", "a  b"},
+        {"  Bass  ", "Bass"},
+        {"\t\n\v\f\rLead Synth \r\n", "Lead Synth"},
+        {"no change", "no change"},
+        {"   ", ""},
+        {"", ""},
+        {" a  b ", "a  b"},
         {"\xA0x\xA0", "\xA0x\xA0"}, // bytes of other encodings are not white space in the classic locale
     };
     for (const auto& [text, trimmed] : cases) {

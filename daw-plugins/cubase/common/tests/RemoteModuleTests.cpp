@@ -20,8 +20,8 @@ IRootInterface* createNothing() {
     return nullptr;
 }
 
-const ModuleValues kModule{"Test Series", makeTUID("test.surfaceclas"), makeTUID("test.detectorcla"),
-                           &createSurface, &createNothing};
+const ModuleValues kModule{"Test Series", makeTUID("test.surfaceclas"), makeTUID("test.detectorcla"), &createSurface,
+                           &createNothing};
 
 TEST(RemoteModuleTest, TheFactoryIsBuiltOnceAndSharedUntilItsLastReferenceGoes) {
     CPluginFactory* slot = nullptr;

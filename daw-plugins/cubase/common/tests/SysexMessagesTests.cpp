@@ -81,9 +81,9 @@ TEST(AMSysexMessageTest, TheStartSequenceAndTheLedControllersAreTheProtocols) {
         EXPECT_EQ(AMControl::kStartSequence[i][0], start[i][0]);
         EXPECT_EQ(AMControl::kStartSequence[i][1], start[i][1]);
     }
-    const uint8_t leds[] = {AMControl::kPlayLed,  AMControl::kRecordLed,  AMControl::kStopLed,
-                            AMControl::kLoopLed,  AMControl::kMetronomeLed, AMControl::kCountInLed,
-                            AMControl::kAutoLed,  AMControl::kMuteLed,   AMControl::kSoloLed};
+    const uint8_t leds[] = {AMControl::kPlayLed, AMControl::kRecordLed,    AMControl::kStopLed,
+                            AMControl::kLoopLed, AMControl::kMetronomeLed, AMControl::kCountInLed,
+                            AMControl::kAutoLed, AMControl::kMuteLed,      AMControl::kSoloLed};
     EXPECT_EQ(Bytes(std::begin(leds), std::end(leds)), (Bytes{16, 18, 20, 22, 23, 19, 35, 102, 103}));
 }
 

@@ -49,6 +49,11 @@ public:
     void setDisplayText(Steinberg::int32 handle, std::optional<std::string> text);
     bool setBankText(Steinberg::int32 bank, Steinberg::int32 index, std::string text);
 
+    // Reports a value change of the element to the surface with the element's declared binding, recorded as the
+    // call it is; the named form answers false when no element has the name.
+    void changeValue(Steinberg::IHWRemote& surface, Steinberg::int32 handle, Steinberg::int32 value);
+    bool changeValue(Steinberg::IHWRemote& surface, const std::string& name, Steinberg::int32 value);
+
     // The handle of a declared element, -1 when none has the name (not recorded).
     Steinberg::int32 elementHandle(const std::string& name) const;
     const Element* element(Steinberg::int32 handle) const;

@@ -9,6 +9,7 @@
 #include "cubasekit/HWRemoteBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,9 @@ protected:
     void addNavigation(Steinberg::ISurfaceBuilder* builder);
     // The quick-control bank that follows the focused plug-in, with its two text elements.
     void addFocusFollow(Steinberg::ISurfaceBuilder* builder);
-    // The "User Function" group: in the default layer each named element triggers the function of its name, then
-    // the shift-layer bindings given.
-    void bindUserFunctionGroup(Steinberg::ISurfaceBuilder* builder, const std::vector<const char*>& defaultLayer,
-                               const std::vector<const char*>& shiftLayer);
+    // The "User Function" group: in the default layer each user-function element triggers the function of its
+    // name, then the shift-layer bindings given.
+    void bindUserFunctionGroup(Steinberg::ISurfaceBuilder* builder, const std::vector<const char*>& shiftLayer);
     // "Mute", "Solo", "Auto" and their LEDs on the selected channel's mixer values.
     void bindMixerValues(Steinberg::ISurfaceBuilder* builder);
     // bindValue of each (element, value, flags) row in the layer, section "Transport", channel -1.
@@ -52,8 +52,19 @@ protected:
         const char* value;
         int32_t flags;
     };
-    void bindTransport(Steinberg::ISurfaceBuilder* builder, const std::vector<TransportRow>& rows);
+    // The transport controls' rows, the "Restart" command, then the transport LEDs' rows.
+    void bindTransport(Steinberg::ISurfaceBuilder* builder, const std::vector<TransportRow>& controls,
+                       const std::vector<TransportRow>& leds);
+    // Eight channel elements of the base name whose value changes go to send with their channel.
+    void addChannelStates(const char* baseName, uint16_t& first, std::function<void(int channel, int32_t value)> send);
+    // The two focus-follow text elements, then the eight track names.
+    void addTextElements();
     void declareElements();
+    // A value change of an element numbered above 255: to its callback in the registry, when the host knows it.
+    void dispatchRegistered(Steinberg::int32 handle, Steinberg::int32 value);
+    // A text change: marks the focus text pending, or hands a mixer-bank name, trimmed, with its channel to send.
+    void onBankText(const char* text, Steinberg::int32 number, Steinberg::int32 bank,
+                    const std::function<void(int channel, const std::string& name)>& send);
 
     // The focus-follow text of the idle call: the first bank text trimmed when the second one shows an
     // instrument's page, else empty. Texts are read with the buffer size given.

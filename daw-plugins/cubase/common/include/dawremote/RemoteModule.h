@@ -7,7 +7,6 @@
 
 #include <string>
 
-
 namespace OV::DawRemote {
 
 struct ModuleValues {
@@ -41,16 +40,16 @@ ModuleLocation locateModule(const void* address);
 // The module's three exports, the only names a module shows, over its values: GetPluginFactory, and InitDll and
 // ExitDll, one function under two names that does nothing and answers true. The module's location is taken while
 // it loads.
-#define OV_REMOTE_MODULE_EXPORTS(moduleValues)                                                                     \
-    namespace {                                                                                                   \
-    Steinberg::CPluginFactory* gModuleFactory = nullptr;                                                          \
-    [[maybe_unused]] const OV::DawRemote::ModuleLocation gModuleLocation =                                        \
-        OV::DawRemote::locateModule(&gModuleFactory);                                                             \
-    }                                                                                                             \
-    extern "C" __attribute__((visibility("default"))) Steinberg::IPluginFactory* GetPluginFactory() {             \
-        return OV::DawRemote::providePluginFactory(moduleValues, gModuleFactory);                                 \
-    }                                                                                                             \
-    extern "C" __attribute__((visibility("default"))) bool InitDll() {                                            \
-        return true;                                                                                              \
-    }                                                                                                             \
+#define OV_REMOTE_MODULE_EXPORTS(moduleValues)                                                                         \
+    namespace {                                                                                                        \
+    Steinberg::CPluginFactory* gModuleFactory = nullptr;                                                               \
+    [[maybe_unused]] const OV::DawRemote::ModuleLocation gModuleLocation =                                             \
+        OV::DawRemote::locateModule(&gModuleFactory);                                                                  \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) Steinberg::IPluginFactory* GetPluginFactory() {                  \
+        return OV::DawRemote::providePluginFactory(moduleValues, gModuleFactory);                                      \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) bool InitDll() {                                                 \
+        return true;                                                                                                   \
+    }                                                                                                                  \
     extern "C" __attribute__((visibility("default"))) bool ExitDll() __attribute__((alias("InitDll")))

@@ -17,8 +17,7 @@ inline std::string textFromBuffer(const char* buffer, int size) {
 }
 
 // Copies the text into a fixed field of size bytes, cut to size - 1 bytes and always zero-terminated.
-template <size_t Size>
-void copyToField(char (&field)[Size], const char* text) {
+template <size_t Size> void copyToField(char (&field)[Size], const char* text) {
     static_assert(Size > 0);
     const size_t length = text != nullptr ? ::strnlen(text, Size - 1) : 0;
     std::memcpy(field, text, length);

@@ -64,8 +64,7 @@ protected:
 };
 
 // Holds one reference to a kit object and releases it when it goes.
-template <class Interface>
-class KitPtr {
+template <class Interface> class KitPtr {
 public:
     KitPtr() = default;
     // Takes over a reference the caller owns (from a create or query call).
@@ -119,14 +118,12 @@ private:
 
 // A new reference-counted kit object. Its count starts at 1, that reference is the caller's, and the object deletes
 // itself on its last release: the one place kit objects are allocated.
-template <class Object, class... Arguments>
-Object* newKitObject(Arguments&&... arguments) {
+template <class Object, class... Arguments> Object* newKitObject(Arguments&&... arguments) {
     return new Object(std::forward<Arguments>(arguments)...);
 }
 
 // Asks the object for an interface; an empty pointer when it does not offer it.
-template <class Interface>
-KitPtr<Interface> queryKitInterface(IRootInterface* object) {
+template <class Interface> KitPtr<Interface> queryKitInterface(IRootInterface* object) {
     KitPtr<Interface> result;
     if (object != nullptr) {
         void* view = nullptr;
