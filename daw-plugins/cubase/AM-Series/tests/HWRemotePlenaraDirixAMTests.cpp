@@ -1,6 +1,6 @@
 #include "HWRemotePlenaraDirixAM.h"
 
-#include "remotehost/RecordingHost.h"
+#include "remotehost/SurfaceHarness.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
 
@@ -34,30 +34,24 @@ using Messages = std::vector<std::string>;
 
 class AMSurfaceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_surface->createSurface(&m_host, 0, 0));
-        m_built = m_transcript.lines();
-        m_transcript.clear();
-    }
+    void SetUp() override { ASSERT_TRUE(m_harness.build()); }
     ~AMSurfaceTest() override {
-        m_surface.reset();
+        m_harness.release();
         EXPECT_EQ(m_host.liveGroups(), 0) << "the destructor lets go of the fader group";
     }
 
     int32 handle(const std::string& name) {
-        const int32 found = m_host.elementHandle(name);
+        const int32 found = m_harness.handle(name);
         EXPECT_GE(found, 0) << name;
         return found;
     }
-    void value(const std::string& name, int32 newValue) {
-        EXPECT_TRUE(m_host.changeValue(*m_surface.get(), name, newValue)) << name;
-    }
+    void value(const std::string& name, int32 newValue) { EXPECT_TRUE(m_harness.value(name, newValue)) << name; }
+    // The messages sent since the last call.
     Messages sent() {
         Messages messages;
-        for (const auto& bytes : m_host.messages()) {
+        for (const auto& bytes : m_harness.takeMessages()) {
             messages.push_back(decode(bytes));
         }
-        m_host.clearMessages();
         return messages;
     }
     // The input the host applied: "element value".
@@ -81,18 +75,15 @@ protected:
         return count;
     }
 
-    Transcript m_transcript;
-    RecordingHost m_host{m_transcript};
-    KitPtr<IHWRemote> m_surface = KitPtr<IHWRemote>::adopt(newKitObject<HWRemotePlenaraDirixAM>());
-    std::vector<std::string> m_built;
+    RemoteHost::SurfaceHarness m_harness{KitPtr<IHWRemote>::adopt(newKitObject<HWRemotePlenaraDirixAM>())};
+    Transcript& m_transcript = m_harness.transcript();
+    RecordingHost& m_host = m_harness.host();
+    IHWRemote* m_surface = &m_harness.surface();
 };
 
 TEST_F(AMSurfaceTest, CreateSurfaceDeclaresAndBindsEverythingInOrder) {
     const std::string golden = std::string(OV_TEST_DATA_DIR) + "/AMSeriesCreateSurface.txt";
-    std::string built;
-    for (const std::string& line : m_built) {
-        built += line + "\n";
-    }
+    const std::string built = m_harness.builtText();
     if (const char* update = std::getenv("OV_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
         TestSupport::writeTextFile(golden, built);
     }

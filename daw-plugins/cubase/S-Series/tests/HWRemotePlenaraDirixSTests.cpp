@@ -2,7 +2,7 @@
 
 #include "dawremote/DawSysexMessage.h"
 
-#include "remotehost/RecordingHost.h"
+#include "remotehost/SurfaceHarness.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
 
@@ -43,32 +43,24 @@ SMessage decode(const std::vector<uint8_t>& bytes) {
 
 class SSurfaceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_surface->createSurface(&m_host, 0, 0));
-        m_built = m_transcript.lines();
-        m_transcript.clear();
-    }
+    void SetUp() override { ASSERT_TRUE(m_harness.build()); }
     ~SSurfaceTest() override {
-        m_surface.reset();
+        m_harness.release();
         EXPECT_EQ(m_host.liveGroups(), 0) << "the surface keeps no group";
     }
 
     int32 handle(const std::string& name) {
-        const int32 found = m_host.elementHandle(name);
+        const int32 found = m_harness.handle(name);
         EXPECT_GE(found, 0) << name;
         return found;
     }
-    uint16_t number(const std::string& name) { return m_host.element(handle(name))->binding.number; }
-    void value(const std::string& name, int32 newValue) {
-        EXPECT_TRUE(m_host.changeValue(*m_surface.get(), name, newValue)) << name;
-    }
+    void value(const std::string& name, int32 newValue) { EXPECT_TRUE(m_harness.value(name, newValue)) << name; }
     // The messages sent since the last call.
     std::vector<SMessage> sent() {
         std::vector<SMessage> messages;
-        for (const auto& bytes : m_host.messages()) {
+        for (const auto& bytes : m_harness.takeMessages()) {
             messages.push_back(decode(bytes));
         }
-        m_host.clearMessages();
         return messages;
     }
     size_t lineIndex(const std::string& start) const {
@@ -81,20 +73,17 @@ protected:
         return lines.size();
     }
 
-    Transcript m_transcript;
-    RecordingHost m_host{m_transcript};
     MeterThinningTables m_meters;
-    KitPtr<IHWRemote> m_surface = KitPtr<IHWRemote>::adopt(newKitObject<HWRemotePlenaraDirixS>(m_meters));
-    std::vector<std::string> m_built;
+    RemoteHost::SurfaceHarness m_harness{KitPtr<IHWRemote>::adopt(newKitObject<HWRemotePlenaraDirixS>(m_meters))};
+    Transcript& m_transcript = m_harness.transcript();
+    RecordingHost& m_host = m_harness.host();
+    IHWRemote* m_surface = &m_harness.surface();
 };
 
 // The whole build, call by call, against the reviewed transcript (OV_UPDATE_GOLDEN=1 rewrites it).
 TEST_F(SSurfaceTest, CreateSurfaceDeclaresAndBindsEverythingInOrder) {
     const std::string golden = std::string(OV_TEST_DATA_DIR) + "/SSeriesCreateSurface.txt";
-    std::string built;
-    for (const std::string& line : m_built) {
-        built += line + "\n";
-    }
+    const std::string built = m_harness.builtText();
     if (const char* update = std::getenv("OV_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
         TestSupport::writeTextFile(golden, built);
     }
@@ -121,7 +110,7 @@ TEST_F(SSurfaceTest, ElementNumbersFollowTheDeclarationOrder) {
         {"Solo Select", 48},
     };
     for (const auto& [name, expected] : numbers) {
-        EXPECT_EQ(number(name), expected) << name;
+        EXPECT_EQ(m_host.element(handle(name))->binding.number, expected) << name;
     }
     EXPECT_EQ(m_host.elements().size(), 27u + 11 + 24 + 2 + 8 + 16 + 16 + 8);
 }
