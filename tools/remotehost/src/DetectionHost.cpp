@@ -76,7 +76,7 @@ public:
     IRemoteDevice* findDevice(FIDString name) override {
         Device* found = nullptr;
         for (const auto& device : m_host.m_devices) {
-            if (!device->removed && name != nullptr && device->name() == name) {
+            if (!device->isRemoved() && name != nullptr && device->name() == name) {
                 found = device.get();
             }
         }
@@ -97,8 +97,8 @@ public:
     }
     tresult removeDevice(IRemoteDevice* remote) override {
         for (const auto& device : m_host.m_devices) {
-            if (!device->removed && remote == static_cast<IRootInterface*>(device.get())) {
-                device->removed = true;
+            if (!device->isRemoved() && remote == static_cast<IRootInterface*>(device.get())) {
+                device->setRemoved();
                 m_host.m_transcript.add("removeDevice device " + std::to_string(device->number()));
                 if (m_host.m_observer) {
                     m_host.m_observer(*device, false);
@@ -114,7 +114,7 @@ private:
     std::vector<Port*> presentPorts() const {
         std::vector<Port*> ports;
         for (const auto& port : m_host.m_ports) {
-            if (port->present) {
+            if (port->isPresent()) {
                 ports.push_back(port.get());
             }
         }
@@ -137,8 +137,8 @@ void DetectionHost::addPort(const std::string& name, bool input, const std::stri
 int DetectionHost::removePorts(const std::string& name, std::optional<bool> input) {
     int removed = 0;
     for (const auto& port : m_ports) {
-        if (port->present && port->name() == name && (!input || *input == port->input())) {
-            port->present = false;
+        if (port->isPresent() && port->name() == name && (!input || *input == port->input())) {
+            port->setPresent(false);
             ++removed;
         }
     }
@@ -160,7 +160,7 @@ std::vector<const DetectionHost::Port*> DetectionHost::ports() const {
 std::vector<const DetectionHost::Device*> DetectionHost::devices() const {
     std::vector<const Device*> present;
     for (const auto& device : m_devices) {
-        if (!device->removed) {
+        if (!device->isRemoved()) {
             present.push_back(device.get());
         }
     }
@@ -169,7 +169,7 @@ std::vector<const DetectionHost::Device*> DetectionHost::devices() const {
 
 const DetectionHost::Device* DetectionHost::findDevice(const std::string& name) const {
     for (const auto& device : m_devices) {
-        if (!device->removed && device->name() == name) {
+        if (!device->isRemoved() && device->name() == name) {
             return device.get();
         }
     }

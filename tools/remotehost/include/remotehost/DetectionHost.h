@@ -90,7 +90,9 @@ public:
 
     const std::string& name() const { return m_name; }
     bool input() const { return m_input; }
-    bool present = true;
+    // In the host's port list; a port taken out stays valid for the devices that hold it.
+    bool isPresent() const { return m_present; }
+    void setPresent(bool present) { m_present = present; }
     std::string describe() const; // "Plenara Dirix DAW - 1" in
 
 private:
@@ -100,6 +102,7 @@ private:
     bool m_input;
     std::string m_type;
     std::string m_class;
+    bool m_present = true;
 };
 
 class DetectionHost::Device : public Steinberg::IDevicePorts {
@@ -118,7 +121,9 @@ public:
     // The bound pair: the input and the output port, null while missing.
     Port* inputPort() const;
     Port* outputPort() const;
-    bool removed = false;
+    // Removed from the registry; the object stays valid for whoever still points at it.
+    bool isRemoved() const { return m_removed; }
+    void setRemoved() { m_removed = true; }
 
 private:
     DetectionHost& m_host;
@@ -126,6 +131,7 @@ private:
     std::string m_name;
     Steinberg::TUID m_cid;
     std::vector<Port*> m_ports;
+    bool m_removed = false;
 };
 
 } // namespace OV::RemoteHost
