@@ -102,7 +102,7 @@ void onConfigurationDownloaded(bool success, const std::string& text, const std:
         Configuration config{"", "", 0};
         Configuration::parse(text, config);
         config.token = defaultProjectToken();
-        Configuration::storeIfNewer(config);
+            Configuration::storeIfNewer(config);
     }
     if (callback) {
         callback(success);

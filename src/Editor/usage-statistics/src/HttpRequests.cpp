@@ -1,6 +1,5 @@
 #include "HttpRequests.h"
 
-#include <cpprest/containerstream.h>
 #include <cpprest/http_client.h>
 #include <pplx/threadpool.h>
 
@@ -22,20 +21,22 @@ public:
 
     pplx::task<std::string> readAll() {
         auto self = shared_from_this();
-        return m_stream.read(m_buffer, kReadChunk).then([self](std::size_t count) -> pplx::task<std::string> {
+        return m_stream.streambuf().getn(m_chunk.data(), m_chunk.size()).then([self](std::size_t count) -> pplx::task<std::string> {
             if (count == 0) {
-                return pplx::task_from_result(std::string(self->m_buffer.collection()));
+                return pplx::task_from_result(std::move(self->m_text));
             }
-            if (self->m_buffer.collection().size() > self->m_limit) {
+            if (self->m_text.size() + count > self->m_limit) {
                 throw http::http_exception("HTTP response body too large");
             }
+            self->m_text.append(reinterpret_cast<const char*>(self->m_chunk.data()), count);
             return self->readAll();
         });
     }
 
 private:
     concurrency::streams::istream m_stream;
-    concurrency::streams::container_buffer<std::string> m_buffer;
+    std::vector<uint8_t> m_chunk = std::vector<uint8_t>(kReadChunk);
+    std::string m_text;
     std::size_t m_limit;
 };
 

@@ -73,7 +73,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 self.answer(404)
         elif path.startswith("/status/"):
-            self.answer(int(path[len("/status/"):]), b"1")
+            code = int(path[len("/status/"):])
+            self.answer(code, b"" if code in (204, 304) else b"1")
         elif path == "/":
             self.answer(204)
         elif path.startswith("/hang"):
