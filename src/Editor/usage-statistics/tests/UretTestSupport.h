@@ -19,6 +19,33 @@ namespace ov::uret::testing {
 
 inline constexpr const char* kProduct = "Assignery";
 
+inline void writeText(const std::string& keyName, const std::string& name, const std::string& value) {
+    OV::GP::RegistryKey key;
+    ASSERT_TRUE(openProductRegistryKey(key, keyName, kUserReadWrite));
+    ASSERT_TRUE(key.setString(name, value));
+}
+inline void writeFlag(const std::string& keyName, const std::string& name, bool value) {
+    OV::GP::RegistryKey key;
+    ASSERT_TRUE(openProductRegistryKey(key, keyName, kUserReadWrite));
+    ASSERT_TRUE(key.setBool(name, value));
+}
+inline std::optional<std::string> readText(const std::string& keyName, const std::string& name) {
+    OV::GP::RegistryKey key;
+    std::string value;
+    if (!openProductRegistryKey(key, keyName, kUserRead) || !key.getString(name, value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+inline std::optional<bool> readFlag(const std::string& keyName, const std::string& name) {
+    OV::GP::RegistryKey key;
+    bool value = false;
+    if (!openProductRegistryKey(key, keyName, kUserRead) || !key.getBool(name, value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 class UretTest : public ::testing::Test {
 protected:
     void SetUp() override { resetProcessState(); }
@@ -31,33 +58,6 @@ protected:
         Tracker::release().reset();
         setProductKeyName(kSharedKeyName);
         resetAllowState();
-    }
-
-    static void writeText(const std::string& keyName, const std::string& name, const std::string& value) {
-        OV::GP::RegistryKey key;
-        ASSERT_TRUE(openProductRegistryKey(key, keyName, kUserReadWrite));
-        ASSERT_TRUE(key.setString(name, value));
-    }
-    static void writeFlag(const std::string& keyName, const std::string& name, bool value) {
-        OV::GP::RegistryKey key;
-        ASSERT_TRUE(openProductRegistryKey(key, keyName, kUserReadWrite));
-        ASSERT_TRUE(key.setBool(name, value));
-    }
-    static std::optional<std::string> readText(const std::string& keyName, const std::string& name) {
-        OV::GP::RegistryKey key;
-        std::string value;
-        if (!openProductRegistryKey(key, keyName, kUserRead) || !key.getString(name, value)) {
-            return std::nullopt;
-        }
-        return value;
-    }
-    static std::optional<bool> readFlag(const std::string& keyName, const std::string& name) {
-        OV::GP::RegistryKey key;
-        bool value = false;
-        if (!openProductRegistryKey(key, keyName, kUserRead) || !key.getBool(name, value)) {
-            return std::nullopt;
-        }
-        return value;
     }
 
     OV::Platform::Testing::SettingsTestFolder m_settings;
