@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -53,10 +56,10 @@ public:
             m_pid = -1;
             return;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (m_port == 0 && m_output >= 0 && std::chrono::steady_clock::now() < deadline) {
-            pollOutput(std::chrono::milliseconds(100));
-        }
+        // The output is read all the time, so the stand-in never blocks on a full pipe while a test waits.
+        m_reader = std::thread([this] { readOutput(); });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_port != 0 || m_ended; });
     }
 
     ~StandIn() {
@@ -64,16 +67,17 @@ public:
             ::close(m_input); // the stand-in ends when its input closes
         }
         if (m_pid > 0) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            int status = 0;
-            while (::waitpid(m_pid, &status, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    ::kill(m_pid, SIGKILL);
-                    ::waitpid(m_pid, &status, 0);
-                    break;
-                }
-                pollOutput(std::chrono::milliseconds(20)); // also keeps the stand-in from blocking on its output
+            // The reader sees the end of the output when the stand-in exits; one that does not is killed.
+            std::unique_lock lock(m_mutex);
+            if (!m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_ended; })) {
+                ::kill(m_pid, SIGKILL);
             }
+            lock.unlock();
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        if (m_reader.joinable()) {
+            m_reader.join();
         }
         if (m_output >= 0) {
             ::close(m_output);
@@ -83,9 +87,15 @@ public:
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 
-    bool started() const { return m_port > 0; }
-    int port() const { return m_port; }
-    std::string url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    bool started() const {
+        const std::lock_guard lock(m_mutex);
+        return m_port > 0;
+    }
+    int port() const {
+        const std::lock_guard lock(m_mutex);
+        return m_port;
+    }
+    std::string url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port()) + path; }
     const std::filesystem::path& folder() const { return m_folder.path(); }
 
     // Writes tracking.cfg for the configuration downloads.
@@ -97,29 +107,37 @@ public:
     }
 
     // Waits until `count` requests (in all) have arrived or the timeout passed; answers all received so far.
-    const std::vector<web::json::value>& waitForRequests(std::size_t count,
-                                                         std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (m_requests.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                break;
-            }
-            pollOutput(left);
-        }
+    std::vector<web::json::value> waitForRequests(std::size_t count,
+                                                  std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, timeout, [&] { return m_requests.size() >= count || m_ended; });
         return m_requests;
     }
 
-    // The requests received so far (reads what has arrived without waiting).
-    const std::vector<web::json::value>& requests() {
-        pollOutput(std::chrono::milliseconds(0));
+    // The requests received so far.
+    std::vector<web::json::value> requests() const {
+        const std::lock_guard lock(m_mutex);
         return m_requests;
     }
 
     // The uploads (POSTs) among the requests, in order.
-    std::vector<web::json::value> uploads() {
+    std::vector<web::json::value> uploads() const {
+        const std::lock_guard lock(m_mutex);
+        return uploadsLocked();
+    }
+
+    // Waits until `count` uploads have arrived.
+    std::vector<web::json::value> waitForUploads(std::size_t count,
+                                                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, timeout, [&] { return uploadsLocked().size() >= count || m_ended; });
+        return uploadsLocked();
+    }
+
+private:
+    std::vector<web::json::value> uploadsLocked() const {
         std::vector<web::json::value> posts;
-        for (const auto& request : requests()) {
+        for (const auto& request : m_requests) {
             if (request.at("method").as_string() == "POST") {
                 posts.push_back(request);
             }
@@ -127,56 +145,47 @@ public:
         return posts;
     }
 
-    // Waits until `count` uploads have arrived.
-    std::vector<web::json::value> waitForUploads(std::size_t count,
-                                                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (uploads().size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                break;
-            }
-            pollOutput(left);
-        }
-        return uploads();
-    }
-
-private:
-    // Reads available output (waiting at most timeout for some) and parses complete lines into requests.
-    void pollOutput(std::chrono::milliseconds timeout) {
-        if (m_output < 0) {
-            return;
-        }
-        pollfd descriptor{m_output, POLLIN, 0};
-        if (::poll(&descriptor, 1, static_cast<int>(timeout.count())) <= 0) {
-            return;
-        }
+    // Parses the stand-in's lines until its output ends.
+    void readOutput() {
+        std::string pending;
         char buffer[65536];
-        const ssize_t got = ::read(m_output, buffer, sizeof buffer);
-        if (got <= 0) {
-            ::close(m_output);
-            m_output = -1;
-            return;
-        }
-        m_pending.append(buffer, static_cast<std::size_t>(got));
-        std::size_t end;
-        while ((end = m_pending.find('\n')) != std::string::npos) {
-            const std::string line = m_pending.substr(0, end);
-            m_pending.erase(0, end + 1);
-            if (m_port == 0 && line.rfind("ready ", 0) == 0) {
-                m_port = std::stoi(line.substr(6));
-            } else {
-                m_requests.push_back(web::json::value::parse(line));
+        ssize_t got;
+        while ((got = ::read(m_output, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+            if (got < 0) {
+                continue;
+            }
+            pending.append(buffer, static_cast<std::size_t>(got));
+            std::size_t end;
+            while ((end = pending.find('\n')) != std::string::npos) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                {
+                    const std::lock_guard lock(m_mutex);
+                    if (m_port == 0 && line.rfind("ready ", 0) == 0) {
+                        m_port = std::stoi(line.substr(6));
+                    } else {
+                        m_requests.push_back(web::json::value::parse(line));
+                    }
+                }
+                m_changed.notify_all();
             }
         }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_changed.notify_all();
     }
 
     OV::TestSupport::ScratchFolder m_folder;
     pid_t m_pid = -1;
     int m_input = -1;
     int m_output = -1;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     int m_port = 0;
-    std::string m_pending;
+    bool m_ended = false;
     std::vector<web::json::value> m_requests;
 };
 
