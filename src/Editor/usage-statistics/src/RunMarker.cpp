@@ -5,6 +5,7 @@
 #include "OV/GP/Registry.h"
 
 #include <mutex>
+#include <utility>
 
 namespace ov::uret {
 
