@@ -39,7 +39,8 @@ TEST_F(UretTest, ThreadsTrackWhileTheWorkerPostsAndStopsRun) {
         });
     }
     tracker.runStopSequence(std::chrono::steady_clock::now() + 50ms);
-    tracker.fetchConfigurationThenStartWorker();
+    tracker.worker().start(); // a post cut by the stop leaves its retry delay, which the next track ends
+
     for (auto& thread : threads) {
         thread.join();
     }
