@@ -40,7 +40,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_adddup2(&actions, output[1], 1);
         const std::string folder = m_folder.path().string();
-        std::vector<std::string> args = {"python3", OV_URET_STANDIN_SCRIPT, "--folder", folder};
+        std::vector<std::string> args = {"python3", OV_URET_STANDIN_SCRIPT, "--folder", folder, "--stop-on-eof"};
         std::vector<char*> argv;
         for (auto& arg : args) {
             argv.push_back(arg.data());

@@ -10,7 +10,7 @@ method, path, content type, the raw body and, for an upload body ("ip=1&data=<ba
   /reset...        reads the request and resets the connection
   /endless...      answers 200 with a body that never ends
 
-Run by hand:  python3 uret_standin.py --folder /tmp/cfg
+Run by hand (Ctrl-C ends it):  python3 uret_standin.py --folder /tmp/uret --port 8765
 """
 
 import argparse
@@ -123,6 +123,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--folder", default=".", help="folder holding tracking.cfg")
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--stop-on-eof", action="store_true", help="end when standard input closes (for tests)")
     args = parser.parse_args()
 
     server = Server(("127.0.0.1", args.port), Handler)
@@ -131,10 +132,13 @@ def main():
     server.stopping = threading.Event()
     sys.stdout.write("ready %d\n" % server.server_address[1])
     sys.stdout.flush()
-    # The test ends the stand-in by closing its standard input.
-    threading.Thread(target=lambda: (sys.stdin.read(), server.stopping.set(), server.shutdown()), daemon=True).start()
+    if args.stop_on_eof:
+        threading.Thread(target=lambda: (sys.stdin.read(), server.stopping.set(), server.shutdown()),
+                         daemon=True).start()
     try:
         server.serve_forever(poll_interval=0.1)
+    except KeyboardInterrupt:
+        pass
     finally:
         server.stopping.set()
         server.server_close()
