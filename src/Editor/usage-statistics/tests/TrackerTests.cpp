@@ -232,6 +232,11 @@ TEST_F(UploadTest, OptOutSendsOptOutAndRefusesTracksOptInSendsAgain) {
     serveUploadsTo("/status/204");
     init(kProduct, OV::GP::VersionNumber::fromInteger(10000000), Productive, true);
     ASSERT_TRUE(trackAndWait(makeEvent("Before", false), 0, 30000));
+    // Allowing what is already allowed stores the choice and downloads nothing.
+    const std::size_t requestsBefore = m_standIn.requests().size();
+    setTransferAllowed(true);
+    EXPECT_EQ(readFlag(kProduct, "uret-allow-transfer"), true);
+    EXPECT_EQ(m_standIn.requests().size(), requestsBefore);
 
     const auto begun = Clock::now();
     setTransferAllowed(false);
@@ -314,6 +319,18 @@ TEST_F(UploadTest, HostileConfigurationDownloadsStoreNothing) {
         EXPECT_TRUE(done->isComplete()) << testCase.label;
         EXPECT_EQ(readText(kSharedKeyName, "uret-configuration"), std::nullopt) << testCase.label;
     }
+}
+
+TEST_F(UretTest, AStopWithoutARunningWorkerLeavesLaterStartsWorking) {
+    // As when the user opts out while the first configuration download is still in flight.
+    Worker& worker = Tracker::instance().worker();
+    const auto now = Clock::now();
+    worker.requestStop(now);
+    worker.stop(now);
+    worker.start();
+    EXPECT_TRUE(worker.isRunning());
+    worker.stop(Clock::now());
+    EXPECT_FALSE(worker.isRunning());
 }
 
 TEST_F(UretTest, PermissionIsReadFromTheProductKeyThenShared) {
