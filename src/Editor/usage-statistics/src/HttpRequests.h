@@ -49,8 +49,8 @@ bool isUsableUrl(const std::string& url);
 std::shared_ptr<HttpRequest> startPost(const std::string& url, const std::string& body, HttpCallback callback);
 std::shared_ptr<HttpRequest> startGet(const std::string& url, HttpCallback callback);
 
-// Makes sure the HTTP layer's thread pool exists. An object created after this call is destroyed before the pool
-// at exit, so its destructor may still cancel and finish requests.
+// Makes sure the HTTP layer's thread pool exists. Exit handlers registered and objects made after this call end
+// before the pool at exit, so they may still start, cancel and finish requests.
 void prepareHttpThreads();
 
 } // namespace ov::uret

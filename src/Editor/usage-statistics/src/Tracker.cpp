@@ -5,6 +5,7 @@
 
 #include "OV/GP/Registry.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace ov::uret {
@@ -13,13 +14,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The singleton's slot. It is made after the HTTP thread pool and the settings store's process-wide state, so its
-// exit-time destruction (a program that ends without shutdown) still finds both working.
+// The singleton's slot. It is made after the settings store's process-wide state, so its exit-time destruction (a
+// program that ends without shutdown) still finds the store working.
 struct TrackerSlot {
-    TrackerSlot() {
-        prepareHttpThreads();
-        OV::GP::DETAIL::registryMutex();
-    }
+    TrackerSlot() { OV::GP::DETAIL::registryMutex(); }
     ~TrackerSlot() { tracker.reset(); }
 
     std::mutex mutex;
@@ -29,6 +27,17 @@ struct TrackerSlot {
 TrackerSlot& trackerSlot() {
     static TrackerSlot slot;
     return slot;
+}
+
+// At exit, a tracker still there gets its worker's window to send while the HTTP thread pool still runs: the pool,
+// made on first use, goes before objects made earlier, so the tracker is destroyed by an exit handler registered
+// right after the pool was made. The pool (dozens of idle threads) is made only once a request is about to start.
+void prepareHttpForTrackers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        prepareHttpThreads();
+        std::atexit([] { trackerSlot().tracker.reset(); });
+    });
 }
 
 int64_t nowNs() {
@@ -131,6 +140,7 @@ void Tracker::fetchConfigurationThenStartWorker() {
 }
 
 std::shared_ptr<HttpRequest> Tracker::post(const std::string& url, const std::string& body, HttpCallback callback) {
+    prepareHttpForTrackers();
     auto request = startPost(url, body, std::move(callback));
     if (request) {
         const std::lock_guard lock(m_mutex);
@@ -140,6 +150,7 @@ std::shared_ptr<HttpRequest> Tracker::post(const std::string& url, const std::st
 }
 
 std::shared_ptr<HttpRequest> Tracker::get(const std::string& url, HttpCallback callback) {
+    prepareHttpForTrackers();
     auto request = startGet(url, std::move(callback));
     if (request) {
         const std::lock_guard lock(m_mutex);
