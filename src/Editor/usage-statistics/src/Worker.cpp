@@ -68,6 +68,7 @@ void Worker::requestStop(SteadyTime deadline) {
         const std::lock_guard lock(m_mutex);
         m_deadline = std::min(m_deadline, deadline);
         m_stopRequested.store(true);
+        ++m_wakeups;
     }
     m_condition.notify_all();
 }
@@ -102,7 +103,10 @@ void Worker::close(SteadyTime deadline) {
 
 void Worker::wake() {
     // Taking the mutex orders this wake-up after the thread's last look at the queue or the request.
-    { const std::lock_guard lock(m_mutex); }
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_wakeups;
+    }
     m_condition.notify_all();
 }
 
@@ -124,7 +128,7 @@ void Worker::run() {
         reloadConfiguration();
         if (m_delay.count() != 0) {
             if (m_delay.count() > 0) {
-                m_condition.wait_for(lock, std::min(m_delay, kLongestWait));
+                m_condition.wait_for(lock, std::min(m_delay, kLongestWait), [this] { return m_wakeups != m_delaySetAt; });
             }
             m_delay = std::chrono::milliseconds(0);
         } else if (m_queue.empty() || m_busy.load()) {
@@ -170,7 +174,7 @@ void Worker::sendBatch(std::unique_lock<std::mutex>& lock) {
             // No configuration server, or it cannot be addressed: as a failed download.
             m_downloading = false;
             m_busy.store(false);
-            m_delay = m_timings.retryDelay;
+            delayNextAttempt();
         }
     }
     if (!m_busy.load()) {
@@ -222,7 +226,7 @@ std::pair<bool, std::string> Worker::post(std::unique_lock<std::mutex>& lock, co
         outcome = {result->success(), result->text()};
     }
     if (!outcome.first) {
-        m_delay = m_timings.retryDelay;
+        delayNextAttempt();
     }
     return outcome;
 }
@@ -237,7 +241,7 @@ void Worker::downloadCompleted(uint64_t generation, bool success) {
         m_downloading = false;
         m_busy.store(false);
         if (!success) {
-            m_delay = m_timings.retryDelay;
+            delayNextAttempt();
         }
     }
     m_condition.notify_all();
@@ -253,6 +257,11 @@ void Worker::cancelDownload() {
     ++m_downloadGeneration;
     m_downloading = false;
     m_busy.store(false);
+}
+
+void Worker::delayNextAttempt() {
+    m_delay = m_timings.retryDelay;
+    m_delaySetAt = m_wakeups;
 }
 
 void Worker::reloadConfiguration() {

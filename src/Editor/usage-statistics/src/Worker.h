@@ -73,6 +73,7 @@ private:
     void downloadCompleted(uint64_t generation, bool success);
     void cancelDownload();
     void reloadConfiguration();
+    void delayNextAttempt();
 
     Tracker& m_tracker;
     EventQueue& m_queue;
@@ -86,6 +87,10 @@ private:
     bool m_closed = false;
     SteadyTime m_deadline = SteadyTime::max(); // end of the flush window or of a requested stop
     std::chrono::milliseconds m_delay{0};
+    // Wake-ups so far, and their count when the delay was set: the delay ends at any later wake-up, also one that
+    // came while the thread was not waiting (a track before a restart).
+    uint64_t m_wakeups = 0;
+    uint64_t m_delaySetAt = 0;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_busy{false}; // a download or post started by the worker is in flight
     Configuration m_configuration;

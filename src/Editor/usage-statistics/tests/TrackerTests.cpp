@@ -147,7 +147,7 @@ TEST_F(UploadTest, FailedKeepEventsReturnBehindLaterOnesAndTheRetryDelayEndsAtAT
     serveUploadsTo("/hang");
     Outcomes outcomes;
     WorkerTimings timings;
-    timings.postWait = 500ms; // the retry delay stays at its 300 s
+    timings.postWait = 60s; // the post fails when a stop cuts it; the retry delay stays at its 300 s
     Tracker& uploads = tracker(timings);
     for (const char* name : {"K1", "K2", "K3"}) {
         ASSERT_TRUE(uploads.track(makeEvent(name, true), 0, outcomes.callback()));
@@ -155,6 +155,7 @@ TEST_F(UploadTest, FailedKeepEventsReturnBehindLaterOnesAndTheRetryDelayEndsAtAT
     uploads.worker().start();
     ASSERT_EQ(m_standIn.waitForUploads(1).size(), 1u);
     ASSERT_TRUE(uploads.track(makeEvent("L1", false), 0)); // queued while the post is in flight
+    uploads.runStopSequence(Clock::now() + 50ms);
 
     const auto seen = outcomes.waitFor(3);
     ASSERT_EQ(seen.size(), 3u);
@@ -162,7 +163,7 @@ TEST_F(UploadTest, FailedKeepEventsReturnBehindLaterOnesAndTheRetryDelayEndsAtAT
         EXPECT_FALSE(success);
         EXPECT_EQ(text, "Timeout expired");
     }
-    // The worker now sits in its retry delay: the queue holds L1, then the kept events without their token.
+    // The queue holds L1, then the kept events without their token.
     auto queued = uploads.queue().takeFront(10);
     ASSERT_EQ(queued.size(), 4u);
     EXPECT_EQ(queued[0].json.at("event").as_string(), "L1");
@@ -176,12 +177,15 @@ TEST_F(UploadTest, FailedKeepEventsReturnBehindLaterOnesAndTheRetryDelayEndsAtAT
         uploads.queue().requeue(record.json);
     }
 
-    // A new configuration takes effect on the worker's next pass; a track ends the 300 s delay.
+    // A new configuration takes effect on the worker's next pass; a track ends the 300 s delay of the failed post,
+    // also one made before the restarted thread began to wait.
     writeText(kSharedKeyName, "uret-configuration", "2 " + m_standIn.url("/status/204"));
+    uploads.worker().start();
     Outcomes later;
     ASSERT_TRUE(uploads.track(makeEvent("L2", false), 0, later.callback()));
-    ASSERT_EQ(later.waitFor(1).size(), 1u);
-    EXPECT_TRUE(later.waitFor(1)[0].first);
+    const auto answered = later.waitFor(1);
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_TRUE(answered[0].first);
     const auto posts = m_standIn.uploads();
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(eventNames(posts[1]), (std::vector<std::string>{"L1", "K1", "K2", "K3", "L2"}));
