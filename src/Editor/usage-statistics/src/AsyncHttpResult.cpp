@@ -21,8 +21,9 @@ void AsyncHttpResult::complete(bool success, const std::string& text) {
 bool AsyncHttpResult::wait(uint32_t timeoutMs) {
     std::unique_lock lock(m_mutex);
     const bool completed =
-        timeoutMs != 0 && m_completed.wait_for(lock, std::chrono::milliseconds(std::min<uint64_t>(timeoutMs, kLongestWaitMs)),
-                                                [this] { return m_complete; });
+        timeoutMs != 0 &&
+        m_completed.wait_for(lock, std::chrono::milliseconds(std::min<uint64_t>(timeoutMs, kLongestWaitMs)),
+                             [this] { return m_complete; });
     if (!completed) {
         m_success = false;
         m_text = kTimeoutExpired;

@@ -55,8 +55,8 @@ bool Configuration::loadCached(Configuration& config) {
 void Configuration::parse(const std::string& text, Configuration& config) {
     try {
         po::options_description options("Allowed options");
-        options.add_options()("TrackingServiceURL", po::value<std::string>(), "service URL")(
-            "Version", po::value<uint32_t>(), "version of this configuration");
+        options.add_options()("TrackingServiceURL", po::value<std::string>(),
+                              "service URL")("Version", po::value<uint32_t>(), "version of this configuration");
         std::istringstream stream(text);
         po::variables_map values;
         po::store(po::parse_config_file(stream, options, false), values);
@@ -102,7 +102,7 @@ void onConfigurationDownloaded(bool success, const std::string& text, const std:
         Configuration config{"", "", 0};
         Configuration::parse(text, config);
         config.token = defaultProjectToken();
-            Configuration::storeIfNewer(config);
+        Configuration::storeIfNewer(config);
     }
     if (callback) {
         callback(success);

@@ -21,16 +21,18 @@ public:
 
     pplx::task<std::string> readAll() {
         auto self = shared_from_this();
-        return m_stream.streambuf().getn(m_chunk.data(), m_chunk.size()).then([self](std::size_t count) -> pplx::task<std::string> {
-            if (count == 0) {
-                return pplx::task_from_result(std::move(self->m_text));
-            }
-            if (self->m_text.size() + count > self->m_limit) {
-                throw http::http_exception("HTTP response body too large");
-            }
-            self->m_text.append(reinterpret_cast<const char*>(self->m_chunk.data()), count);
-            return self->readAll();
-        });
+        return m_stream.streambuf()
+            .getn(m_chunk.data(), m_chunk.size())
+            .then([self](std::size_t count) -> pplx::task<std::string> {
+                if (count == 0) {
+                    return pplx::task_from_result(std::move(self->m_text));
+                }
+                if (self->m_text.size() + count > self->m_limit) {
+                    throw http::http_exception("HTTP response body too large");
+                }
+                self->m_text.append(reinterpret_cast<const char*>(self->m_chunk.data()), count);
+                return self->readAll();
+            });
     }
 
 private:

@@ -20,8 +20,7 @@ SteadyTime stopDeadline() {
 
 } // namespace
 
-void init(const std::string& productName, const OV::GP::VersionNumber& version, int flavour,
-          bool addCommonProperties) {
+void init(const std::string& productName, const OV::GP::VersionNumber& version, int flavour, bool addCommonProperties) {
     try {
         setProductKeyName(productName);
         resetAllowState();

@@ -128,7 +128,8 @@ void Worker::run() {
         reloadConfiguration();
         if (m_delay.count() != 0) {
             if (m_delay.count() > 0) {
-                m_condition.wait_for(lock, std::min(m_delay, kLongestWait), [this] { return m_wakeups != m_delaySetAt; });
+                m_condition.wait_for(lock, std::min(m_delay, kLongestWait),
+                                     [this] { return m_wakeups != m_delaySetAt; });
             }
             m_delay = std::chrono::milliseconds(0);
         } else if (m_queue.empty() || m_busy.load()) {

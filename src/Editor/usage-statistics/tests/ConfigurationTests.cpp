@@ -86,9 +86,9 @@ TEST_F(ConfigurationTest, LoadCachedReadsVersionThenOneWord) {
         const char* url;
         uint32_t version;
     };
-    for (const Case& testCase : {Case{"7 https://x.example/a", "https://x.example/a", 7},
-                                 Case{"7", "unchanged", 7}, Case{"abc https://y.example", "unchanged", 0},
-                                 Case{"9 https://z.example extra", "https://z.example", 9}}) {
+    for (const Case& testCase :
+         {Case{"7 https://x.example/a", "https://x.example/a", 7}, Case{"7", "unchanged", 7},
+          Case{"abc https://y.example", "unchanged", 0}, Case{"9 https://z.example extra", "https://z.example", 9}}) {
         writeText(kProduct, "uret-configuration", testCase.stored);
         Configuration config{"unchanged", "", 1};
         EXPECT_TRUE(Configuration::loadCached(config)) << testCase.stored;

@@ -40,8 +40,12 @@ private:
     std::vector<std::pair<bool, std::string>> m_seen;
 };
 
+// The event names of an upload; none for a body that did not arrive whole (a post cancelled mid-way).
 std::vector<std::string> eventNames(const web::json::value& upload) {
     std::vector<std::string> names;
+    if (!upload.at("events").is_array()) {
+        return names;
+    }
     for (const auto& event : upload.at("events").as_array()) {
         names.push_back(event.at("event").as_string());
     }
@@ -57,6 +61,19 @@ std::string decodedBody(const web::json::value& upload) {
     }
     const auto bytes = OV::GP::base64Decode(std::string_view(body).substr(prefix.size()));
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// Waits until the stand-in has recorded an upload carrying the named event (its line may trail the answer).
+bool waitForEvent(StandIn& standIn, const std::string& name) {
+    for (std::size_t count = 1; count <= 4; ++count) {
+        for (const auto& upload : standIn.waitForUploads(count, 10s)) {
+            const auto names = eventNames(upload);
+            if (std::find(names.begin(), names.end(), name) != names.end()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 class UploadTest : public UretTest {
@@ -186,7 +203,7 @@ TEST_F(UploadTest, FailedKeepEventsReturnBehindLaterOnesAndTheRetryDelayEndsAtAT
     const auto answered = later.waitFor(1);
     ASSERT_EQ(answered.size(), 1u);
     EXPECT_TRUE(answered[0].first);
-    const auto posts = m_standIn.uploads();
+    const auto posts = m_standIn.waitForUploads(2);
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(eventNames(posts[1]), (std::vector<std::string>{"L1", "K1", "K2", "K3", "L2"}));
     for (const auto& event : posts[1].at("events").as_array()) {
@@ -236,6 +253,7 @@ TEST_F(UploadTest, OptOutSendsOptOutAndRefusesTracksOptInSendsAgain) {
     serveUploadsTo("/status/204");
     init(kProduct, OV::GP::VersionNumber::fromInteger(10000000), Productive, true);
     ASSERT_TRUE(trackAndWait(makeEvent("Before", false), 0, 30000));
+    ASSERT_TRUE(waitForEvent(m_standIn, "Before"));
     // Allowing what is already allowed stores the choice and downloads nothing.
     const std::size_t requestsBefore = m_standIn.requests().size();
     setTransferAllowed(true);
@@ -256,6 +274,7 @@ TEST_F(UploadTest, OptOutSendsOptOutAndRefusesTracksOptInSendsAgain) {
     setTransferAllowed(true);
     EXPECT_EQ(readFlag(kProduct, "uret-allow-transfer"), true);
     EXPECT_TRUE(trackAndWait(makeEvent("After", false), 0, 30000));
+    ASSERT_TRUE(waitForEvent(m_standIn, "After"));
 
     std::vector<std::string> sent;
     for (const auto& upload : m_standIn.uploads()) {
@@ -268,7 +287,8 @@ TEST_F(UploadTest, OptOutSendsOptOutAndRefusesTracksOptInSendsAgain) {
     const auto after = std::find(sent.begin(), sent.end(), "After");
     ASSERT_NE(optOut, sent.end());
     ASSERT_NE(after, sent.end());
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Opt out"), 1);
+    // A post cut at the end of the window may still have arrived: the kept event then goes out once more.
+    EXPECT_GE(std::count(sent.begin(), sent.end(), "Opt out"), 1);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "Refused"), 0);
 }
 

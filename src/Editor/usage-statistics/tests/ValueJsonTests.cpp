@@ -27,10 +27,14 @@ TEST(ValueJson, EachAlternativeHasItsJsonForm) {
         {"infinity", Value(inf), "null"},
         {"negative infinity", Value(-inf), "null"},
         {"text", Value("Caf\xc3\xa9"), "\"Caf\xc3\xa9\""},
-        {"invalid UTF-8 dropped", Value(std::string("a\xff" "b\xc3(c")), "\"ab(c\""},
+        {"invalid UTF-8 dropped",
+         Value(std::string("a\xff"
+                           "b\xc3(c")),
+         "\"ab(c\""},
         {"list in order", Value(Value::List{Value(3), Value("x"), Value()}), "[3,\"x\",null]"},
         {"map in key order, keys cleaned",
-         Value(Value::Map{{"b", Value(1)}, {"A", Value(2)}, {"k\xfe", Value(uint64_t{3})}}), "{\"A\":2,\"b\":1,\"k\":3}"},
+         Value(Value::Map{{"b", Value(1)}, {"A", Value(2)}, {"k\xfe", Value(uint64_t{3})}}),
+         "{\"A\":2,\"b\":1,\"k\":3}"},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(toJson(testCase.value).serialize(), testCase.json) << testCase.label;
@@ -116,7 +120,8 @@ TEST(EventQueue, TakeFrontAndRequeueKeepQueueOrder) {
     EventQueue queue;
     int called = 0;
     for (int i = 0; i < 5; ++i) {
-        queue.push(makeEvent("E" + std::to_string(i), false), 0, false, [&called](bool, const std::string&) { ++called; });
+        queue.push(makeEvent("E" + std::to_string(i), false), 0, false,
+                   [&called](bool, const std::string&) { ++called; });
     }
     auto first = queue.takeFront(2);
     ASSERT_EQ(first.size(), 2u);

@@ -24,8 +24,7 @@ enum Flavour : int { Productive = 0, Beta = 1, Test = 2, Demo = 3 };
 
 // Product key "Software\Orvanta\<productName>", a new run marker, the tracker configured: common properties,
 // "Application start" queued, the configuration downloaded and then the upload worker started (while allowed).
-void init(const std::string& productName, const OV::GP::VersionNumber& version, int flavour,
-          bool addCommonProperties);
+void init(const std::string& productName, const OV::GP::VersionNumber& version, int flavour, bool addCommonProperties);
 
 // "uret-allow-transfer" as read (product key, then "Shared"), cached: 1 no value stored, 2 stored no, 3 stored yes.
 int readAllowTransfer();

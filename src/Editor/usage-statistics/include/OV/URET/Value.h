@@ -24,11 +24,9 @@ public:
 
     Value() = default;
     template <std::signed_integral T>
-        requires(!std::same_as<T, char>)
-    Value(T value) : m_storage(static_cast<int64_t>(value)) {}
+    requires(!std::same_as<T, char>) Value(T value) : m_storage(static_cast<int64_t>(value)) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T value) : m_storage(static_cast<uint64_t>(value)) {}
+    requires(!std::same_as<T, bool>) Value(T value) : m_storage(static_cast<uint64_t>(value)) {}
     Value(bool) = delete;
     Value(double value) : m_storage(value) {}
     Value(std::string value) : m_storage(std::move(value)) {}
