@@ -69,10 +69,9 @@ void FileHandle::cancel(uint32_t id) {
 }
 
 void FileHandle::close() {
-    if (m_closed) {
+    if (m_closed.exchange(true)) {
         return;
     }
-    m_closed = true;
     std::vector<RequestPtr> pending;
     {
         std::lock_guard lock(m_outstanding->mutex);

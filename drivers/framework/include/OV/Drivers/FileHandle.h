@@ -6,6 +6,7 @@
 
 #include "OV/Drivers/Framework.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -43,7 +44,7 @@ private:
     std::shared_ptr<FrameworkDevice> m_device;
     std::unique_ptr<FileObject> m_fileObject;
     std::shared_ptr<Outstanding> m_outstanding = std::make_shared<Outstanding>();
-    bool m_closed = false;
+    std::atomic<bool> m_closed{false};
 };
 
 } // namespace OV::Drivers
