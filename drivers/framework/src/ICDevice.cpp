@@ -353,6 +353,15 @@ size_t ICDevice::openHandleCount() {
     return count;
 }
 
+size_t ICDevice::pendingReadCount() {
+    std::lock_guard lock(m_listLock);
+    size_t count = 0;
+    for (ICFileContext* context = m_head; context != nullptr; context = context->next) {
+        count += context->notifyQueue ? context->notifyQueue->heldCount() : 0;
+    }
+    return count;
+}
+
 void ICDevice::forgetOpenHandles() {
     std::lock_guard lock(m_listLock);
     for (ICFileContext* context = m_head; context != nullptr;) {

@@ -12,17 +12,24 @@ using Platform::UsbStatus;
 
 namespace {
 
+// Byte by byte: GCC 12 at -O3 takes vector::insert of a short list for an overflow.
+void append(std::vector<uint8_t>& bytes, std::initializer_list<uint8_t> values) {
+    for (const uint8_t value : values) {
+        bytes.push_back(value);
+    }
+}
+
 void addInterface(std::vector<uint8_t>& bytes, uint8_t number, uint8_t endpoints, uint8_t interfaceClass,
                   uint8_t subClass, uint8_t protocol) {
-    bytes.insert(bytes.end(), {9, 4, number, 0, endpoints, interfaceClass, subClass, protocol, 0});
+    append(bytes, {9, 4, number, 0, endpoints, interfaceClass, subClass, protocol, 0});
 }
 
 void addEndpoint(std::vector<uint8_t>& bytes, uint8_t address, uint8_t attributes, uint16_t maximumPacket) {
-    bytes.insert(bytes.end(), {7, 5, address, attributes, uint8_t(maximumPacket), uint8_t(maximumPacket >> 8), 0});
+    append(bytes, {7, 5, address, attributes, uint8_t(maximumPacket), uint8_t(maximumPacket >> 8), 0});
 }
 
 void addDfuFunctional(std::vector<uint8_t>& bytes, uint8_t attributes) {
-    bytes.insert(bytes.end(), {9, 0x21, attributes, 0xE8, 0x03, 0x00, 0x02, 0x10, 0x01}); // 1000 ms, 512 bytes
+    append(bytes, {9, 0x21, attributes, 0xE8, 0x03, 0x00, 0x02, 0x10, 0x01}); // 1000 ms, 512 bytes
 }
 
 // The DFU 1.1 state machine of the simulated device, enough for a host to read status and state, download and

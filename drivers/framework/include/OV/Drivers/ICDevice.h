@@ -108,6 +108,8 @@ public:
     // Hands the event to every open handle, the first opened first.
     void broadcastEvent(const ICEvent& event);
     size_t openHandleCount();
+    // Reads waiting in the handles' notify queues.
+    size_t pendingReadCount();
 
 protected:
     // Forgets the open handles (release hardware); their contexts stay with their file objects.
