@@ -1,10 +1,9 @@
-#include "DriverTestSupport.h"
+#include "PublishedKeyboard.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/Drivers/InterfaceServer.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
-#include "devices/OVUCDevice.h"
 #include "platform/devices/DeviceStatus.h"
 #include "platform/devices/DriverInterfaceHandle.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
@@ -19,14 +18,6 @@
 namespace OV::Drivers::Testing {
 namespace {
 
-using namespace std::chrono_literals;
-using Platform::DeviceHandle;
-using Platform::PipeConnection;
-namespace DeviceStatus = Platform::DeviceStatus;
-namespace DI = Platform::DriverInterface;
-
-constexpr int kWaitMs = 5000;
-
 int rawConnect(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address {};
@@ -39,74 +30,6 @@ int rawConnect(const std::string& path) {
     }
     return fd;
 }
-
-template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// A keyboard whose interface is published in a private pipe folder, and the device layer that finds it.
-class PublishedKeyboard : public KeyboardFixture {
-protected:
-    void SetUp() override {
-        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_scratch.path().string() + "/drivers");
-        m_environment.set("OV_PIPE_DIR", m_scratch.path().string());
-        m_folder = DI::driverInterfaceFolder();
-        m_host = std::make_unique<DriverHost>(ovpdsm2usbBuild());
-        ASSERT_EQ(m_host->publishInterfaces(m_folder), 0);
-        m_usb = makeSimulatedKeyboard(ovpdsm2usbBuild());
-        m_device = m_host->plug(m_usb);
-        ASSERT_TRUE(m_device);
-        m_backend = std::make_shared<Platform::SimulatedBus>();
-    }
-
-    void TearDown() override {
-        m_backend.reset();
-        KeyboardFixture::TearDown();
-    }
-
-    std::unique_ptr<DeviceHandle> openInterface() { return m_backend->open(m_device->path()); }
-
-    uint32_t control(DeviceHandle& handle, uint32_t code, const std::vector<uint8_t>& input,
-                     std::vector<uint8_t>& output, int timeoutMs = kWaitMs,
-                     const Platform::StopEvent* abort = nullptr) {
-        uint32_t returned = 0;
-        const uint32_t status = handle.ioControl(code, input, output, returned, timeoutMs, abort);
-        output.resize(returned);
-        return status;
-    }
-
-    // A raw connection to the interface socket, for clients that break the rules.
-    std::unique_ptr<PipeConnection> connectRaw() {
-        auto connection = std::make_unique<PipeConnection>();
-        EXPECT_TRUE(connection->connect(*Platform::pipeSocketPath(m_folder, m_device->path()), 2000).ok());
-        return connection;
-    }
-
-    static void writeFrame(PipeConnection& connection, const std::vector<uint8_t>& frame) {
-        ASSERT_TRUE(connection.writeFrame(frame.data(), frame.size(), kWaitMs).ok());
-    }
-
-    void expectDriverAlive() {
-        auto handle = openInterface();
-        ASSERT_TRUE(handle);
-        std::vector<uint8_t> info(12);
-        EXPECT_EQ(control(*handle, 0x80892804, {}, info), DeviceStatus::kSuccess);
-        EXPECT_EQ(info, (std::vector<uint8_t>{2, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    }
-
-    TestSupport::ScratchFolder m_scratch{TestSupport::temporaryFolder(), "ovdrv"};
-    TestSupport::ScopedEnvironment m_environment;
-    std::string m_folder;
-    std::shared_ptr<Platform::DeviceBackend> m_backend;
-};
 
 TEST(DriverInterfacePath, CarriesClassAndIdsAndReadsBack) {
     const std::string path =
@@ -230,44 +153,6 @@ TEST_F(PublishedKeyboard, ArrivalsAndRemovalsReachTheListenersAndOpenHandlesSeeT
     EXPECT_EQ(control(*handle, 0x80892884, {}, mode), DeviceStatus::kDeviceNotConnected);
     EXPECT_FALSE(openInterface());
     m_backend->removeListener(token);
-}
-
-TEST_F(PublishedKeyboard, OVUCDeviceSetsItsLimitReadsABroadcastEventAndTheFirmwareStatus) {
-    Platform::ScopedDeviceBackend installed(m_backend);
-    QHL2::OVUCDevice device;
-    ASSERT_TRUE(device.open(m_device->path()));
-    EXPECT_EQ(device.getDeviceMode(), 0u);
-    std::mutex mutex;
-    std::vector<std::vector<uint8_t>> events;
-    device.setDriverEventCallback([&](const QHL2::WinDriverEvent& event) {
-        std::lock_guard lock(mutex);
-        events.emplace_back(event.bytes().begin(), event.bytes().end());
-    });
-    ASSERT_TRUE(device.startEventReading());
-    // The limit the device set keeps an event that comes before its first read is pending.
-    m_device->broadcastTestEvent(7, std::vector<uint8_t>{1, 2, 0x90, 0x40}, 77);
-    ASSERT_TRUE(waitUntil([&] {
-        std::lock_guard lock(mutex);
-        return !events.empty();
-    }));
-    device.stopEventReading();
-    {
-        std::lock_guard lock(mutex);
-        const QHL2::WinDriverEvent event(events.front());
-        EXPECT_EQ(event.type(), 7);
-        EXPECT_EQ(event.timestamp(), 77u);
-        EXPECT_EQ(std::vector<uint8_t>(event.payload().begin(), event.payload().end()),
-                  (std::vector<uint8_t>{1, 2, 0x90, 0x40}));
-    }
-    device.close();
-
-    QHL2::DFUDevice dfu;
-    ASSERT_TRUE(dfu.open(m_device->path()));
-    EXPECT_EQ(dfu.status().valid, 1);
-    EXPECT_EQ(dfu.status().second, 0x0B);
-    EXPECT_EQ(dfu.status().first16, 1000);
-    EXPECT_EQ(dfu.status().second16, 512);
-    EXPECT_EQ(dfu.status().state, 1);
 }
 
 TEST_F(PublishedKeyboard, HostileClientsGetClearErrorsAndTheDriverLives) {
