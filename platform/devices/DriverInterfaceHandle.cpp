@@ -6,6 +6,8 @@
 #include "platform/pipes/PipeFolder.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cerrno>
 #include <dirent.h>
 #include <poll.h>
@@ -25,6 +27,18 @@ constexpr int kOpenAnswerTimeoutMs = 5000;
 constexpr int kFrameWriteTimeoutMs = 5000;
 constexpr uint32_t kStatusDeviceNotConnected = 0xC000009D;
 constexpr int kMissingFolderRetryMs = 1000;
+constexpr size_t kMaxAnswerOutput = 128 * 1024; // above the largest output the drivers answer (an event of 64 KiB)
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Each thread waits for one request at a time, so one event per thread serves every handle.
+StopEvent& threadEvent() {
+    thread_local StopEvent event;
+    return event;
+}
 
 bool isSocket(const std::string& path) {
     struct stat info {};
@@ -75,14 +89,12 @@ std::unique_ptr<DriverInterfaceHandle> DriverInterfaceHandle::open(const std::st
     if (deviceStatusFromNtStatus(status) != DeviceStatus::kSuccess) {
         return nullptr;
     }
-    DriverInterfaceHandle* self = handle.get();
-    handle->m_reader.start("ovdrvhandle", [self] { self->readAnswers(); });
+    handle->m_frame.resize(AnswerFrame::kOutputOffset + kMaxAnswerOutput);
     return handle;
 }
 
 DriverInterfaceHandle::~DriverInterfaceHandle() {
-    m_connection.shutdown(); // wakes the reader, which marks every waiting request as gone
-    m_reader.join();
+    m_connection.shutdown();
 }
 
 bool DriverInterfaceHandle::send(const std::vector<uint8_t>& frame) {
@@ -92,13 +104,151 @@ bool DriverInterfaceHandle::send(const std::vector<uint8_t>& frame) {
 
 uint32_t DriverInterfaceHandle::ioControl(uint32_t code, std::span<const uint8_t> input, std::span<uint8_t> output,
                                           uint32_t& returned, int timeoutMs, const StopEvent* abort) {
+    returned = 0;
     if (input.size() + RequestFrame::kInputOffset > kMaxRequestFrame || output.size() > 0xFFFFFFFFu) {
-        returned = 0;
         return DeviceStatus::kInvalidParameter;
     }
-    return m_table.call(
-        [&](uint32_t id) { return send(makeRequestFrame(id, code, uint32_t(output.size()), input)); },
-        [&](uint32_t id) { send(makeCancelFrame(id)); }, output, returned, timeoutMs, abort);
+    StopEvent& event = threadEvent();
+    event.reset();
+    Waiting waiting;
+    waiting.output = output;
+    waiting.event = &event;
+    uint32_t id = m_nextId.fetch_add(1);
+    if (id == 0) {
+        id = m_nextId.fetch_add(1);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_gone) {
+            return DeviceStatus::kDeviceNotConnected;
+        }
+        m_waiting.emplace(id, &waiting);
+    }
+    if (!send(makeRequestFrame(id, code, uint32_t(output.size()), input))) {
+        markGone();
+    }
+    const int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+    int outcome = 0; // 1 done, 0 time-out, 2 abort
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (waiting.done) {
+                outcome = 1;
+                break;
+            }
+        }
+        if (m_readMutex.try_lock()) {
+            m_readerFree.reset();
+            outcome = readAsLeader(waiting, deadline, abort);
+            m_readMutex.unlock();
+            std::lock_guard lock(m_mutex);
+            if (!m_waiting.empty() && !(m_waiting.size() == 1 && m_waiting.count(id) == 1)) {
+                m_readerFree.set(); // the others wait for a reader: one of them takes over
+            }
+            if (outcome != 1 || waiting.done) {
+                break;
+            }
+            continue;
+        }
+        // Another caller reads: wait for the answer it hands over, for the abort, or for the reader to leave.
+        pollfd fds[3] = {{event.fd(), POLLIN, 0},
+                         {abort != nullptr ? abort->fd() : -1, POLLIN, 0},
+                         {m_readerFree.fd(), POLLIN, 0}};
+        const int wait = deadline < 0 ? -1 : int(std::max<int64_t>(0, deadline - nowMs()));
+        const int ready = ::poll(fds, 3, wait);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready == 0) {
+            outcome = 0;
+            break;
+        }
+        if (fds[0].revents == 0 && fds[1].revents != 0) {
+            outcome = 2;
+            break;
+        }
+    }
+    bool cancel = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!waiting.done) {
+            m_waiting.erase(id);
+            waiting.status = outcome == 2 ? DeviceStatus::kCancelled : DeviceStatus::kWaitTimeout;
+            cancel = !m_gone;
+        }
+    }
+    if (cancel) {
+        send(makeCancelFrame(id)); // a late answer finds nobody waiting and is dropped
+    }
+    returned = waiting.returned;
+    return waiting.status;
+}
+
+int DriverInterfaceHandle::readAsLeader(const Waiting& waiting, int64_t deadline, const StopEvent* abort) {
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (waiting.done) {
+                return 1;
+            }
+        }
+        const int wait = deadline < 0 ? kWaitForever : int(std::max<int64_t>(0, deadline - nowMs()));
+        const PipeResult read = m_connection.readFrame(m_frame.data(), m_frame.size(), wait, abort);
+        switch (read.status) {
+        case PipeStatus::Ok:
+            dispatch(std::span<const uint8_t>(m_frame.data(), read.bytes));
+            continue;
+        case PipeStatus::TooLong:
+            continue; // an answer larger than any output a caller asks for: nobody waits for it
+        case PipeStatus::TimedOut:
+            return 0;
+        case PipeStatus::Stopped:
+            return 2;
+        default:
+            markGone();
+            return 1;
+        }
+    }
+}
+
+void DriverInterfaceHandle::dispatch(std::span<const uint8_t> frame) {
+    if (frame.size() < AnswerFrame::kOutputOffset || frame[0] != uint8_t(FrameKind::Answer)) {
+        markGone(); // the driver broke the protocol: treat the interface as gone
+        m_connection.shutdown();
+        return;
+    }
+    const uint32_t status = loadLE32(&frame[AnswerFrame::kStatusOffset]);
+    m_lastNtStatus.store(status);
+    const auto output = frame.subspan(AnswerFrame::kOutputOffset);
+    std::lock_guard lock(m_mutex);
+    const auto found = m_waiting.find(loadLE32(&frame[AnswerFrame::kIdOffset]));
+    if (found == m_waiting.end()) {
+        return; // nobody waits for it any more
+    }
+    Waiting& waiting = *found->second;
+    const size_t copied = std::min(output.size(), waiting.output.size());
+    if (copied > 0) {
+        std::memcpy(waiting.output.data(), output.data(), copied);
+    }
+    waiting.returned = uint32_t(copied);
+    const uint32_t converted = deviceStatusFromNtStatus(status);
+    waiting.status = output.size() > waiting.output.size() && converted == 0 ? DeviceStatus::kInsufficientBuffer
+                                                                             : converted;
+    waiting.done = true;
+    waiting.event->set();
+    m_waiting.erase(found);
+}
+
+void DriverInterfaceHandle::markGone() {
+    std::lock_guard lock(m_mutex);
+    m_gone = true;
+    for (auto& [id, waiting] : m_waiting) {
+        waiting->status = DeviceStatus::kDeviceNotConnected;
+        waiting->returned = 0;
+        waiting->done = true;
+        waiting->event->set();
+    }
+    m_waiting.clear();
 }
 
 uint32_t DriverInterfaceHandle::writeReport(std::span<const uint8_t>, int, const StopEvent*) {
@@ -108,28 +258,6 @@ uint32_t DriverInterfaceHandle::writeReport(std::span<const uint8_t>, int, const
 uint32_t DriverInterfaceHandle::readReport(std::span<uint8_t>, size_t& length, int, const StopEvent*) {
     length = 0;
     return DeviceStatus::kInvalidFunction;
-}
-
-void DriverInterfaceHandle::readAnswers() {
-    std::vector<uint8_t> frame(AnswerFrame::kOutputOffset + 64 * 1024);
-    for (;;) {
-        const PipeResult read = m_connection.readFrame(frame.data(), frame.size(), kWaitForever);
-        if (read.status == PipeStatus::TooLong) {
-            continue; // an answer larger than any output a caller asks for: nobody waits for it
-        }
-        if (!read.ok()) {
-            break;
-        }
-        if (read.bytes < AnswerFrame::kOutputOffset || frame[0] != uint8_t(FrameKind::Answer)) {
-            break; // the driver broke the protocol: treat the interface as gone
-        }
-        const uint32_t status = loadLE32(&frame[AnswerFrame::kStatusOffset]);
-        m_lastNtStatus.store(status);
-        m_table.complete(loadLE32(&frame[AnswerFrame::kIdOffset]), deviceStatusFromNtStatus(status),
-                         std::span<const uint8_t>(frame.data() + AnswerFrame::kOutputOffset,
-                                                  read.bytes - AnswerFrame::kOutputOffset));
-    }
-    m_table.markGone();
 }
 
 DriverInterfaces::DriverInterfaces(std::string folder)

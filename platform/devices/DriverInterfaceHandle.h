@@ -5,7 +5,6 @@
 // removals. Both device backends serve the driver interfaces through DriverInterfaces.
 
 #include "platform/devices/DeviceBackend.h"
-#include "platform/devices/DriverRequestTable.h"
 #include "platform/pipes/PipeSocket.h"
 #include "platform/threads/OwnedThread.h"
 
@@ -13,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace OV::Platform {
 
@@ -42,15 +42,36 @@ public:
     uint32_t lastNtStatus() const { return m_lastNtStatus.load(); }
 
 private:
+    // A caller waiting for its answer.
+    struct Waiting {
+        std::span<uint8_t> output;
+        uint32_t returned = 0;
+        uint32_t status = 0;
+        bool done = false;
+        StopEvent* event = nullptr;
+    };
+
     DriverInterfaceHandle() = default;
     bool send(const std::vector<uint8_t>& frame);
-    void readAnswers();
+    // Reads the socket for every waiting caller until this caller's answer came, its time ran out or abort was
+    // set: answers 1 done, 0 time-out, 2 abort.
+    int readAsLeader(const Waiting& waiting, int64_t deadline, const StopEvent* abort);
+    void dispatch(std::span<const uint8_t> frame);
+    void markGone();
 
     PipeConnection m_connection;
     std::mutex m_writeMutex;
-    DriverRequestTable m_table;
+    // Callers read their answers themselves: the one holding the read lock reads the socket and hands each answer
+    // to its caller; when it leaves with others still waiting, it wakes them so that one takes over. One caller
+    // alone thus waits in its own read, with no thread between the driver and it.
+    std::mutex m_readMutex;
+    StopEvent m_readerFree;
+    std::mutex m_mutex;
+    std::unordered_map<uint32_t, Waiting*> m_waiting;
+    bool m_gone = false;
+    std::atomic<uint32_t> m_nextId{1};
     std::atomic<uint32_t> m_lastNtStatus{0};
-    OwnedThread m_reader;
+    std::vector<uint8_t> m_frame; // the leader's frame buffer
 };
 
 // The driver interfaces in the interface folder, for a device backend.

@@ -125,6 +125,43 @@ TEST_F(PublishedKeyboard, QueuedEventReachesTheReaderAndAbortAnswersAPendingRead
     EXPECT_EQ(status.load(), 1235u) << "STATUS_REQUEST_ABORTED as the system converts it";
 }
 
+// Callers on one handle read their answers themselves, one reading for all: a caller whose read stays pending
+// reads the others' answers, and they take over when it leaves.
+TEST_F(PublishedKeyboard, ConcurrentCallersOnOneHandleAllGetTheirAnswers) {
+    auto handle = openInterface();
+    ASSERT_TRUE(handle);
+    std::vector<uint8_t> none;
+    ASSERT_EQ(control(*handle, 0x80892008, le32(100), none), DeviceStatus::kSuccess);
+    std::atomic<uint32_t> eventStatus{0xFFFFFFFF};
+    std::thread eventReader([&] {
+        std::vector<uint8_t> event(64);
+        eventStatus = control(*handle, 0x80892048, {}, event, 20000);
+    });
+    std::atomic<int> answered{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([&, t] {
+            for (int i = 0; i < 100; ++i) {
+                std::vector<uint8_t> output(t % 2 == 0 ? 4 : 12);
+                const uint32_t code = t % 2 == 0 ? 0x80892884 : 0x80892804;
+                if (control(*handle, code, {}, output) == DeviceStatus::kSuccess && output.size() == (t % 2 == 0 ? 4u : 12u)) {
+                    ++answered;
+                }
+            }
+        });
+    }
+    for (auto& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(answered.load(), 400);
+    EXPECT_TRUE(waitUntil([&] {
+        m_device->broadcastTestEvent(7, std::vector<uint8_t>{1});
+        return eventStatus.load() != 0xFFFFFFFF;
+    }));
+    eventReader.join();
+    EXPECT_EQ(eventStatus.load(), DeviceStatus::kSuccess);
+}
+
 TEST_F(PublishedKeyboard, ArrivalsAndRemovalsReachTheListenersAndOpenHandlesSeeTheDeviceGo) {
     std::mutex mutex;
     std::vector<std::pair<bool, std::string>> seen;
