@@ -97,6 +97,63 @@ NTSTATUS Device::selfManagedIoSuspend() {
     return NtStatus::kSuccess;
 }
 
+NTSTATUS Device::createChildDevice(const std::string& enumerator, const std::string& hardwareId,
+                                   const std::string& location, const std::string& description,
+                                   const std::string& instanceId, std::shared_ptr<ChildDevice>& child) {
+    const DeviceInit& init = m_device->init();
+    if (!ntSuccess(init.injected(FrameworkCall::PdoInitAllocate))) {
+        driverPrint("Device::createChildDevice: PdoInitAllocate() failed!\n");
+        return NtStatus::kInsufficientResources;
+    }
+    auto made = std::make_shared<ChildDevice>();
+    made->busTypeGuid = "{9D7DEBBC-C85D-11D1-9EB4-006008C3A19A}"; // GUID_BUS_TYPE_USB
+    made->legacyBusType = 15;                                     // PNPBus
+    made->deviceType = 0x2A;                                      // FILE_DEVICE_BUS_EXTENDER
+    const std::string deviceId = enumerator + "\\" + hardwareId;
+    struct Step {
+        FrameworkCall call;
+        const char* message;
+    };
+    const Step steps[] = {
+        {FrameworkCall::PdoInitAssignDeviceID, "Device::createChildDevice: PdoInitAssignDeviceID() failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAssignInstanceID, "Device::createChildDevice: PdoInitAssignInstanceID() failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAddHardwareID, "Device::createChildDevice: PdoInitAddHardwareID() failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAddCompatibleID, "Device::createChildDevice: PdoInitAddCompatibleID() failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAddDeviceText, "Device::createChildDevice: PdoInitAddDeviceText() failed with status %X (%s)!\n"},
+        {FrameworkCall::ChildDeviceCreate, "Device::createChildDevice: DeviceCreate(hChildDevice) failed with status %X (%s)!\n"},
+        {FrameworkCall::FdoAddStaticChild, "Device::createChildDevice: FdoAddStaticChild(hChildDevice) failed with status %X (%s)!\n"},
+    };
+    for (const Step& step : steps) {
+        const NTSTATUS status = init.injected(step.call);
+        if (!ntSuccess(status)) {
+            driverPrint(step.message, status, statusName(status)); // the init structure or the child goes with it
+            return status;
+        }
+    }
+    made->deviceId = deviceId;
+    made->instanceId = instanceId;
+    made->hardwareIds.push_back(deviceId);
+    made->compatibleIds.push_back(deviceId);
+    made->description = description;
+    made->location = location;
+    made->locale = 1033;
+    m_device->staticChildren().push_back(made);
+    child = std::move(made);
+    return NtStatus::kSuccess;
+}
+
+NTSTATUS Device::registerInterface(ChildDevice& child, void* interface, uint16_t size, uint16_t version,
+                                   const std::string& interfaceGuid) {
+    const NTSTATUS status = m_device->init().injected(FrameworkCall::AddQueryInterface);
+    if (!ntSuccess(status)) {
+        driverPrint("Device::registerInterface: AddQueryInterface() failed with status %X (%s)!\n", status,
+                    statusName(status));
+        return status;
+    }
+    child.queryInterfaces.push_back({interfaceGuid, size, version, interface});
+    return NtStatus::kSuccess;
+}
+
 namespace Routing {
 
 namespace {

@@ -158,6 +158,38 @@ INSTANTIATE_TEST_SUITE_P(
                         "(INSUFFICIENT_RESOURCES)!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(KeyboardFixture, StaticChildCarriesItsIdsAndQueryInterfaceAndEachFailingStepIsPrinted) {
+    plug(ovpdsm2usbBuild());
+    std::shared_ptr<ChildDevice> child;
+    ASSERT_EQ(m_device->keyboard()->createChildDevice("OVUSB_ENUM", "OVPDSM2_MIDI", "Plenara Dirix MK2",
+                                                      "Plenara Dirix MK2 MIDI", "SIM0001", child),
+              NtStatus::kSuccess);
+    EXPECT_EQ(child->deviceId, "OVUSB_ENUM\\OVPDSM2_MIDI");
+    EXPECT_EQ(child->hardwareIds, std::vector<std::string>{"OVUSB_ENUM\\OVPDSM2_MIDI"});
+    EXPECT_EQ(child->compatibleIds, child->hardwareIds);
+    EXPECT_EQ(child->deviceType, 0x2Au);
+    EXPECT_EQ(child->locale, 1033u);
+    EXPECT_EQ(m_device->framework()->staticChildren().size(), 1u);
+    int token = 0;
+    ASSERT_EQ(m_device->keyboard()->registerInterface(*child, &token, 40, 0x0202, "{00000000-0000-0000-0000-000000000001}"),
+              NtStatus::kSuccess);
+    ASSERT_EQ(child->queryInterfaces.size(), 1u);
+    EXPECT_EQ(child->queryInterfaces[0].version, 0x0202);
+    TearDown();
+
+    ScopedDebugCapture capture;
+    m_host = std::make_unique<DriverHost>(ovpdsm2usbBuild());
+    m_device = m_host->plug(makeSimulatedKeyboard(ovpdsm2usbBuild()), nullptr,
+                            {{FrameworkCall::FdoAddStaticChild, NtStatus::kInsufficientResources}});
+    ASSERT_TRUE(m_device);
+    std::shared_ptr<ChildDevice> none;
+    EXPECT_EQ(m_device->keyboard()->createChildDevice("E", "H", "L", "D", "I", none), NtStatus::kInsufficientResources);
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(m_device->framework()->staticChildren().empty());
+    EXPECT_TRUE(capture.contains("Device::createChildDevice: FdoAddStaticChild(hChildDevice) failed with status C000009A "
+                                 "(INSUFFICIENT_RESOURCES)!"));
+}
+
 TEST_F(KeyboardFixture, AfterReleaseHardwareEveryCallbackFindsNoObject) {
     plug(ovpdsm2usbBuild());
     auto framework = m_device->framework();

@@ -51,6 +51,15 @@ public:
     virtual void selfManagedIoFlush() {}
     virtual void selfManagedIoCleanup() {}
 
+    // A static child device of the bus extender type: its device id is enumerator\hardwareId, added once as
+    // hardware id and once as compatible id. Each failing step prints its message.
+    NTSTATUS createChildDevice(const std::string& enumerator, const std::string& hardwareId,
+                               const std::string& location, const std::string& description,
+                               const std::string& instanceId, std::shared_ptr<ChildDevice>& child);
+    // Publishes an interface on the child for query-interface.
+    NTSTATUS registerInterface(ChildDevice& child, void* interface, uint16_t size, uint16_t version,
+                               const std::string& interfaceGuid);
+
     FrameworkDevice* frameworkDevice() const { return m_device; }
     DPCLatencyCheck& latencyCheck() { return m_latencyCheck; }
 

@@ -162,6 +162,37 @@ enum class FrameworkCall {
     SpinLockCreate,
     NotifyQueueCreate,
     UsbTargetDeviceCreate,
+    PdoInitAllocate,
+    PdoInitAssignDeviceID,
+    PdoInitAssignInstanceID,
+    PdoInitAddHardwareID,
+    PdoInitAddCompatibleID,
+    PdoInitAddDeviceText,
+    ChildDeviceCreate,
+    FdoAddStaticChild,
+    AddQueryInterface,
+};
+
+// A static child device (a PDO the parent enumerates), with the interfaces it offers through query-interface.
+struct ChildDevice {
+    struct QueryInterface {
+        std::string guid;
+        uint16_t size = 0;
+        uint16_t version = 0;
+        void* interface = nullptr;
+    };
+    uint32_t deviceType = 0;
+    std::string busTypeGuid;
+    uint32_t legacyBusType = 0;
+    std::string deviceId;
+    std::string instanceId;
+    std::vector<std::string> hardwareIds;
+    std::vector<std::string> compatibleIds;
+    std::string description;
+    std::string location;
+    uint32_t locale = 0;
+    bool removed = false;
+    std::vector<QueryInterface> queryInterfaces;
 };
 
 // What the framework learns while a device is being added (WDFDEVICE_INIT).
@@ -227,6 +258,13 @@ private:
     PnpCapabilities m_capabilities;
     std::unique_ptr<IoQueue> m_defaultQueue;
     std::string m_interfaceGuid;
+
+public:
+    // The static children, in the order they were added.
+    std::vector<std::shared_ptr<ChildDevice>>& staticChildren() { return m_children; }
+
+private:
+    std::vector<std::shared_ptr<ChildDevice>> m_children;
 };
 
 class Driver;
