@@ -422,6 +422,7 @@ bool LinuxDeviceBackend::hasUdev() const {
 
 std::vector<std::string> LinuxDeviceBackend::listInterfaces(std::string_view interfaceClass) {
     std::vector<std::string> paths;
+    m_driverInterfaces.list(interfaceClass, paths);
     if (!m_udev) {
         return paths;
     }
@@ -441,6 +442,9 @@ std::vector<std::string> LinuxDeviceBackend::listInterfaces(std::string_view int
 }
 
 std::unique_ptr<DeviceHandle> LinuxDeviceBackend::open(std::string_view path) {
+    if (DriverInterfaces::isDriverInterfacePath(path)) {
+        return m_driverInterfaces.open(path);
+    }
     const std::string devnode = devnodeOf(path);
     const int fd = ::open(devnode.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
@@ -478,6 +482,10 @@ std::unique_ptr<DeviceHandle> LinuxDeviceBackend::open(std::string_view path) {
 }
 
 void LinuxDeviceBackend::listenersChanged(bool any) {
+    m_driverInterfaces.watch(any ? DriverInterfaces::Notify([this](const DeviceInterfaceEvent& event) {
+        notifyListeners(event);
+    })
+                                 : nullptr);
     if (any && !m_watcher.isStarted() && m_udev) {
         // Without the udev daemon the monitor simply stays quiet.
         udev_monitor* monitor = m_udev->newMonitor(m_udev->context, "udev");

@@ -3,11 +3,12 @@
 // The device backend of real machines: udev lists and watches HID interfaces (hidraw nodes) and USB devices;
 // hidraw nodes are read and written with the HIDIOC* calls, USB devices are asked for descriptors and control
 // transfers through libusb. The maker's driver interfaces are served by the user-space driver framework; this
-// backend lists none of them.
+// backend lists them from the drivers' interface folder (DriverInterfaces).
 //
 // Paths: "<device node>#vid_xxxx&pid_xxxx&rev_xxxx", lower-cased.
 
 #include "platform/devices/DeviceBackend.h"
+#include "platform/devices/DriverInterfaceHandle.h"
 #include "platform/threads/OwnedThread.h"
 
 #include <map>
@@ -43,6 +44,7 @@ private:
     void* m_monitor = nullptr;                                          // the udev monitor while someone listens
     StopEvent m_stop;
     OwnedThread m_watcher;
+    DriverInterfaces m_driverInterfaces;
 };
 
 } // namespace OV::Platform

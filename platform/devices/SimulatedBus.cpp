@@ -412,7 +412,15 @@ private:
 
 SimulatedBus::SimulatedBus() = default;
 
+void SimulatedBus::listenersChanged(bool any) {
+    m_driverInterfaces.watch(any ? DriverInterfaces::Notify([this](const DeviceInterfaceEvent& event) {
+        notifyListeners(event);
+    })
+                                 : nullptr);
+}
+
 SimulatedBus::~SimulatedBus() {
+    m_driverInterfaces.watch(nullptr);
     stopListening();
     std::map<std::string, std::shared_ptr<Node>> nodes;
     {
@@ -599,17 +607,23 @@ void SimulatedBus::acceptLoop() {
 
 std::vector<std::string> SimulatedBus::listInterfaces(std::string_view interfaceClass) {
     const std::string wanted = normalizeInterfaceClass(interfaceClass);
-    std::lock_guard lock(m_mutex);
     std::vector<std::string> paths;
-    for (const auto& [path, node] : m_nodes) {
-        if (node->interfaceClass == wanted) {
-            paths.push_back(path);
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [path, node] : m_nodes) {
+            if (node->interfaceClass == wanted) {
+                paths.push_back(path);
+            }
         }
     }
+    m_driverInterfaces.list(wanted, paths);
     return paths;
 }
 
 std::unique_ptr<DeviceHandle> SimulatedBus::open(std::string_view path) {
+    if (DriverInterfaces::isDriverInterfacePath(path)) {
+        return m_driverInterfaces.open(path);
+    }
     auto node = findNode(lowerCase(path));
     if (!node) {
         return nullptr;

@@ -5,6 +5,7 @@
 // when its creator unplugs it or its connection ends. The socket accepts only this process's user or root.
 
 #include "platform/devices/DeviceBackend.h"
+#include "platform/devices/DriverInterfaceHandle.h"
 #include "platform/devices/SimulatedDevice.h"
 #include "platform/pipes/PipeSocket.h"
 #include "platform/threads/OwnedThread.h"
@@ -46,6 +47,9 @@ public:
     class Creator;
     std::shared_ptr<Node> findNode(const std::string& path) const;
 
+protected:
+    void listenersChanged(bool any) override;
+
 private:
     // Devices of creators are announced on the bus's notification thread, so that listeners may talk to them:
     // their answers come in on the creator's thread.
@@ -70,6 +74,9 @@ private:
     std::deque<DeviceInterfaceEvent> m_notices;
     bool m_noticeStop = false;
     OwnedThread m_noticeThread;
+
+    // The user-space drivers' interfaces, listed beside the simulated devices.
+    DriverInterfaces m_driverInterfaces;
 };
 
 } // namespace OV::Platform

@@ -1,0 +1,174 @@
+#include "OV/Drivers/DriverProgram.h"
+
+#include "OV/DeviceIds.h"
+#include "OV/Drivers/DebugPrint.h"
+#include "OV/Drivers/DriverHost.h"
+#include "OV/Drivers/SimulatedKeyboard.h"
+#include "platform/devices/DriverInterfaceProtocol.h"
+#include "platform/usb/LibusbTarget.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <syslog.h>
+#include <time.h>
+#include <vector>
+
+namespace OV::Drivers {
+
+namespace {
+
+constexpr int kRescanIntervalMs = 2000; // new and departed keyboards are noticed within this time
+
+struct Options {
+    bool simulate = false;
+    int debugLevel = 0;
+    bool breakOnFailure = false;
+    std::string folder;
+};
+
+void usage(const DriverBuild& build) {
+    std::printf("Usage: %.*s [--simulate] [--debug-level N] [--break-on-failure] [--folder PATH]\n",
+                int(build.name.size()), build.name.data());
+}
+
+bool parse(const DriverBuild& build, int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--simulate") {
+            options.simulate = true;
+        } else if (argument == "--break-on-failure") {
+            options.breakOnFailure = true;
+        } else if (argument == "--debug-level" && i + 1 < argc) {
+            char* end = nullptr;
+            options.debugLevel = int(std::strtol(argv[++i], &end, 10));
+            if (end == argv[i] || *end != '\0') {
+                std::fprintf(stderr, "--debug-level wants a number\n");
+                return false;
+            }
+        } else if (argument == "--folder" && i + 1 < argc) {
+            options.folder = argv[++i];
+        } else {
+            if (argument != "--help") {
+                std::fprintf(stderr, "unknown option: %s\n", argument.c_str());
+            }
+            usage(build);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Keeps the real keyboards plugged: adds the new ones, removes the ones that left.
+class UsbWatcher {
+public:
+    UsbWatcher(DriverHost& host, const DriverBuild& build) : m_host(host), m_build(build) {}
+
+    void scan() {
+        const std::vector<uint16_t> products(m_build.products.begin(), m_build.products.end());
+        const auto present = Platform::LibusbTarget::list(DeviceIds::kVendorId, products);
+        for (auto it = m_plugged.begin(); it != m_plugged.end();) {
+            const bool there = std::any_of(present.begin(), present.end(), [&](const auto& address) {
+                return key(address) == it->first;
+            });
+            if (!there || !it->second->target()->isConnected()) {
+                m_host.unplug(it->second);
+                it = m_plugged.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& address : present) {
+            if (m_plugged.count(key(address)) != 0) {
+                continue;
+            }
+            std::string error;
+            std::shared_ptr<Platform::UsbTarget> target = Platform::LibusbTarget::open(address, &error);
+            if (!target) {
+                if (m_refused.insert(key(address)).second) {
+                    ::syslog(LOG_WARNING, "%.*s: cannot open the keyboard at bus %u address %u: %s",
+                             int(m_build.name.size()), m_build.name.data(), address.bus, address.address,
+                             error.c_str());
+                }
+                continue;
+            }
+            NTSTATUS status = NtStatus::kSuccess;
+            if (auto device = m_host.plug(target, &status)) {
+                m_plugged[key(address)] = device;
+            } else {
+                ::syslog(LOG_WARNING, "%.*s: the keyboard at bus %u address %u did not start: %X (%s)",
+                         int(m_build.name.size()), m_build.name.data(), address.bus, address.address, status,
+                         statusName(status));
+            }
+        }
+    }
+
+private:
+    static uint32_t key(const Platform::UsbDeviceAddress& address) { return (address.bus << 8) | address.address; }
+
+    DriverHost& m_host;
+    const DriverBuild& m_build;
+    std::map<uint32_t, std::shared_ptr<HostDevice>> m_plugged;
+    std::set<uint32_t> m_refused;
+};
+
+} // namespace
+
+int runDriverProgram(const DriverBuild& build, int argc, char** argv) {
+    Options options;
+    if (!parse(build, argc, argv, options)) {
+        return 2;
+    }
+    setDebugLevel(options.debugLevel);
+    setBreakOnFailure(options.breakOnFailure);
+    ::openlog(std::string(build.name).c_str(), LOG_PID, LOG_DAEMON);
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr); // before any thread starts: every thread inherits the mask
+
+    DriverHost host(build);
+    if (!ntSuccess(host.entryStatus())) {
+        std::fprintf(stderr, "driver entry failed: %X (%s)\n", host.entryStatus(), statusName(host.entryStatus()));
+        return 1;
+    }
+    const std::string folder =
+        options.folder.empty() ? Platform::DriverInterface::driverInterfaceFolder() : options.folder;
+    if (const int error = host.publishInterfaces(folder); error != 0) {
+        std::fprintf(stderr, "cannot serve from %s: %s\n", folder.c_str(), std::strerror(error));
+        return 1;
+    }
+    UsbWatcher watcher(host, build);
+    if (options.simulate) {
+        NTSTATUS status = NtStatus::kSuccess;
+        auto device = host.plug(makeSimulatedKeyboard(build), &status);
+        if (!device) {
+            std::fprintf(stderr, "the simulated keyboard did not start: %X (%s)\n", status, statusName(status));
+            return 1;
+        }
+        std::printf("%s/%s\n", folder.c_str(), device->path().c_str());
+    } else {
+        watcher.scan();
+    }
+    std::fflush(stdout);
+    for (;;) {
+        timespec wait{kRescanIntervalMs / 1000, 0};
+        const int signal = sigtimedwait(&signals, nullptr, options.simulate ? nullptr : &wait);
+        if (signal == SIGINT || signal == SIGTERM) {
+            break;
+        }
+        if (!options.simulate) {
+            watcher.scan();
+        }
+    }
+    return 0;
+}
+
+} // namespace OV::Drivers

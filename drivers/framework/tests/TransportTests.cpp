@@ -1,0 +1,305 @@
+#include "PublishedKeyboard.h"
+
+#include "OV/DeviceIds.h"
+#include "OV/Drivers/InterfaceServer.h"
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/SocketTestSupport.h"
+#include "platform/devices/DeviceStatus.h"
+#include "platform/devices/DriverInterfaceHandle.h"
+#include "platform/devices/DriverInterfaceProtocol.h"
+#include "platform/devices/LinuxDeviceBackend.h"
+#include "platform/devices/SimulatedBus.h"
+
+#include <random>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace OV::Drivers::Testing {
+namespace {
+
+int rawConnect(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    if (fd < 0 || !Platform::socketAddress(path, address) ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return -1;
+    }
+    return fd;
+}
+
+TEST(DriverInterfacePath, CarriesClassAndIdsAndReadsBack) {
+    const std::string path =
+        DI::makeDriverInterfacePath(DeviceIds::DriverGuid::kG9, 0xF7A1, 0x1112, 0x0100, "AB-12/../x");
+    EXPECT_EQ(path, "{7e3a91c4-2b6f-4d58-9a10-000000000009}#vid_f7a1&pid_1112&rev_0100#ab12x");
+    EXPECT_EQ(DI::driverInterfaceClassOf(path), std::string(DeviceIds::DriverGuid::kG9));
+    EXPECT_FALSE(DI::driverInterfaceClassOf("/dev/hidraw0#vid_f7a1&pid_1112&rev_0100"));
+    EXPECT_FALSE(DI::driverInterfaceClassOf(".ov1234"));
+}
+
+TEST(DriverInterfaceStatus, NtStatusesBecomeTheCodesCallersUse) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0x00000000, 0},    {0x00000102, 0},    {0xC000000D, 87},   {0xC0000023, 122},  {0xC0000010, 1},
+        {0xC0000184, 22},   {0xC000009D, 1167}, {0xC0000120, 995},  {0xC00000B5, 121},  {0xC0000240, 1235},
+        {0xC0000206, 1784}, {0xC000009A, 1450}, {0xC0000001, 31},   {0xC00000BB, 50},   {0xDEADBEEF, 317},
+    };
+    for (const auto& [status, expected] : cases) {
+        EXPECT_EQ(DI::deviceStatusFromNtStatus(status), expected) << std::hex << status;
+    }
+}
+
+TEST_F(PublishedKeyboard, BothBackendsListAndOpenTheInterface) {
+    const std::string interfaceClass(DeviceIds::DriverGuid::kG9);
+    auto linux = std::make_shared<Platform::LinuxDeviceBackend>();
+    for (const auto& backend : {m_backend, std::shared_ptr<Platform::DeviceBackend>(linux)}) {
+        const auto paths = backend->listInterfaces(interfaceClass);
+        ASSERT_EQ(paths, std::vector<std::string>{m_device->path()});
+        EXPECT_TRUE(backend->listInterfaces(DeviceIds::DriverGuid::kG8).empty());
+        auto handle = backend->open(paths.front());
+        ASSERT_TRUE(handle);
+        std::vector<uint8_t> mode(4);
+        EXPECT_EQ(control(*handle, 0x80892884, {}, mode), DeviceStatus::kSuccess);
+        EXPECT_EQ(mode, le32(0));
+    }
+}
+
+TEST_F(PublishedKeyboard, DriverStatusesArriveAsDeviceStatuses) {
+    auto handle = openInterface();
+    ASSERT_TRUE(handle);
+    std::vector<uint8_t> none;
+    EXPECT_EQ(control(*handle, 0x80892008, le32(0), none), DeviceStatus::kInvalidParameter);
+    EXPECT_EQ(control(*handle, 0x80892050, {}, none), DeviceStatus::kInvalidFunction);
+    std::vector<uint8_t> small(11);
+    EXPECT_EQ(control(*handle, 0x80892804, {}, small), DeviceStatus::kInsufficientBuffer);
+    ASSERT_EQ(m_device->suspend(), NtStatus::kSuccess);
+    std::vector<uint8_t> event(64);
+    EXPECT_EQ(control(*handle, 0x80892048, {}, event), DeviceStatus::kBadCommand);
+    ASSERT_EQ(m_device->restart(), NtStatus::kSuccess);
+}
+
+TEST_F(PublishedKeyboard, AnEndedWaitCancelsTheRequestAtTheDriver) {
+    auto handle = openInterface();
+    ASSERT_TRUE(handle);
+    std::vector<uint8_t> event(64);
+    EXPECT_EQ(control(*handle, 0x80892048, {}, event, 50), DeviceStatus::kWaitTimeout);
+    Platform::StopEvent abort;
+    abort.set();
+    event.resize(64);
+    EXPECT_EQ(control(*handle, 0x80892048, {}, event, kWaitMs, &abort), DeviceStatus::kCancelled);
+    // The driver reads a handle's frames in order: once this answers, both cancels were served.
+    std::vector<uint8_t> limit;
+    ASSERT_EQ(control(*handle, 0x80892008, le32(5), limit), DeviceStatus::kSuccess);
+    // No read is pending any more, so the event is queued and the next read gets it.
+    m_device->broadcastTestEvent(7, std::vector<uint8_t>{1}, 5);
+    event.resize(64);
+    EXPECT_EQ(control(*handle, 0x80892048, {}, event, kWaitMs), DeviceStatus::kSuccess);
+    EXPECT_EQ(event.size(), 13u);
+}
+
+TEST_F(PublishedKeyboard, QueuedEventReachesTheReaderAndAbortAnswersAPendingRead) {
+    auto handle = openInterface();
+    ASSERT_TRUE(handle);
+    std::vector<uint8_t> none;
+    ASSERT_EQ(control(*handle, 0x80892008, le32(5), none), DeviceStatus::kSuccess);
+    m_device->broadcastTestEvent(7, std::vector<uint8_t>{1, 2, 3}, 42);
+    std::vector<uint8_t> event(64);
+    ASSERT_EQ(control(*handle, 0x80892048, {}, event), DeviceStatus::kSuccess);
+    ASSERT_EQ(event.size(), 15u);
+    EXPECT_EQ(Platform::loadLE64(event.data()), 42u);
+    EXPECT_EQ(event[8], 7);
+
+    std::atomic<uint32_t> status{0};
+    std::thread reader([&] {
+        std::vector<uint8_t> pending(64);
+        status = control(*handle, 0x80892048, {}, pending);
+    });
+    // The abort may reach the driver before the read does; it is sent again until the read ends.
+    EXPECT_TRUE(waitUntil([&] {
+        control(*handle, 0x80892010, {}, none);
+        return status.load() != 0;
+    }));
+    reader.join();
+    EXPECT_EQ(status.load(), 1235u) << "STATUS_REQUEST_ABORTED as the system converts it";
+}
+
+// Callers on one handle read their answers themselves, one reading for all: a caller whose read stays pending
+// reads the others' answers, and they take over when it leaves.
+TEST_F(PublishedKeyboard, ConcurrentCallersOnOneHandleAllGetTheirAnswers) {
+    auto handle = openInterface();
+    ASSERT_TRUE(handle);
+    std::vector<uint8_t> none;
+    ASSERT_EQ(control(*handle, 0x80892008, le32(100), none), DeviceStatus::kSuccess);
+    std::atomic<uint32_t> eventStatus{0xFFFFFFFF};
+    std::thread eventReader([&] {
+        std::vector<uint8_t> event(64);
+        eventStatus = control(*handle, 0x80892048, {}, event, 20000);
+    });
+    std::atomic<int> answered{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([&, t] {
+            for (int i = 0; i < 100; ++i) {
+                std::vector<uint8_t> output(t % 2 == 0 ? 4 : 12);
+                const uint32_t code = t % 2 == 0 ? 0x80892884 : 0x80892804;
+                if (control(*handle, code, {}, output) == DeviceStatus::kSuccess && output.size() == (t % 2 == 0 ? 4u : 12u)) {
+                    ++answered;
+                }
+            }
+        });
+    }
+    for (auto& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(answered.load(), 400);
+    EXPECT_TRUE(waitUntil([&] {
+        m_device->broadcastTestEvent(7, std::vector<uint8_t>{1});
+        return eventStatus.load() != 0xFFFFFFFF;
+    }));
+    eventReader.join();
+    EXPECT_EQ(eventStatus.load(), DeviceStatus::kSuccess);
+}
+
+TEST_F(PublishedKeyboard, ArrivalsAndRemovalsReachTheListenersAndOpenHandlesSeeTheDeviceGo) {
+    std::mutex mutex;
+    std::vector<std::pair<bool, std::string>> seen;
+    const uint64_t token = m_backend->addListener([&](const Platform::DeviceInterfaceEvent& event) {
+        std::lock_guard lock(mutex);
+        seen.emplace_back(event.removed, event.path);
+    });
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return !seen.empty();
+    })) << "the interface present at the start is announced";
+    auto handle = openInterface();
+    ASSERT_TRUE(handle);
+    auto second = m_host->plug(makeSimulatedKeyboard(ovpdsm2usbBuild(), KeyboardLayout::Keyboard, "SECOND"));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return std::find(seen.begin(), seen.end(), std::make_pair(false, second->path())) != seen.end();
+    }));
+    m_usb->disconnect();
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return std::find(seen.begin(), seen.end(), std::make_pair(true, m_device->path())) != seen.end();
+    }));
+    std::vector<uint8_t> mode(4);
+    EXPECT_EQ(control(*handle, 0x80892884, {}, mode), DeviceStatus::kDeviceNotConnected);
+    EXPECT_FALSE(openInterface());
+    m_backend->removeListener(token);
+}
+
+TEST_F(PublishedKeyboard, HostileClientsGetClearErrorsAndTheDriverLives) {
+    ScopedDebugCapture capture;
+    {
+        SCOPED_TRACE("4 GiB output capacity");
+        auto connection = connectRaw();
+        writeFrame(*connection, DI::makeOpenFrame("", 8));
+        uint8_t answer[64] = {};
+        ASSERT_TRUE(connection->readFrame(answer, sizeof answer, kWaitMs).ok());
+        EXPECT_EQ(Platform::loadLE32(&answer[DI::OpenAnswerFrame::kStatusOffset]), 0u);
+        writeFrame(*connection, DI::makeRequestFrame(5, 0x80892048, 0xFFFFFFFF, {}));
+        const auto read = connection->readFrame(answer, sizeof answer, kWaitMs);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(Platform::loadLE32(&answer[DI::AnswerFrame::kIdOffset]), 5u);
+        EXPECT_EQ(Platform::loadLE32(&answer[DI::AnswerFrame::kStatusOffset]), NtStatus::kInsufficientResources);
+    }
+    {
+        SCOPED_TRACE("cut frame");
+        const int fd = rawConnect(*Platform::pipeSocketPath(m_folder, m_device->path()));
+        ASSERT_GE(fd, 0);
+        std::vector<uint8_t> bytes = {4, 0, 0, 0};
+        const auto open = DI::makeOpenFrame("", 8);
+        bytes.insert(bytes.end(), open.begin(), open.end());
+        bytes.insert(bytes.end(), {100, 0, 0, 0, uint8_t(DI::FrameKind::Request), 1, 2}); // promises 100 bytes
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    {
+        SCOPED_TRACE("malformed frames end their connection, never the driver");
+        const std::vector<std::vector<uint8_t>> frames = {
+            {},                                           // empty frame
+            {uint8_t(DI::FrameKind::Answer), 1, 2, 3},    // a kind clients never send
+            {uint8_t(DI::FrameKind::Request), 1, 2},      // request header cut
+            {uint8_t(DI::FrameKind::Cancel), 1, 2, 3},    // cancel cut
+        };
+        for (const auto& frame : frames) {
+            auto connection = connectRaw();
+            writeFrame(*connection, DI::makeOpenFrame("", 8));
+            uint8_t answer[64] = {};
+            ASSERT_TRUE(connection->readFrame(answer, sizeof answer, kWaitMs).ok());
+            writeFrame(*connection, frame);
+            EXPECT_EQ(connection->readFrame(answer, sizeof answer, kWaitMs).status, Platform::PipeStatus::Closed);
+        }
+        // A first frame that is no open frame, and an open frame with a bad pointer width.
+        for (const auto& first : {DI::makeRequestFrame(1, 0x80892804, 12, {}), DI::makeOpenFrame("", 3)}) {
+            auto connection = connectRaw();
+            writeFrame(*connection, first);
+            uint8_t answer[64] = {};
+            EXPECT_EQ(connection->readFrame(answer, sizeof answer, kWaitMs).status, Platform::PipeStatus::Closed);
+        }
+    }
+    {
+        SCOPED_TRACE("oversized frame");
+        auto connection = connectRaw();
+        writeFrame(*connection, DI::makeOpenFrame("", 8));
+        uint8_t answer[64] = {};
+        ASSERT_TRUE(connection->readFrame(answer, sizeof answer, kWaitMs).ok());
+        std::vector<uint8_t> huge(DI::kMaxRequestFrame + 1, 0);
+        huge[0] = uint8_t(DI::FrameKind::Request);
+        connection->writeFrame(huge.data(), huge.size(), kWaitMs); // the driver may hang up while it is written
+        EXPECT_EQ(connection->readFrame(answer, sizeof answer, kWaitMs).status, Platform::PipeStatus::Closed);
+    }
+    {
+        SCOPED_TRACE("disconnect with reads pending");
+        auto connection = connectRaw();
+        writeFrame(*connection, DI::makeOpenFrame("", 8));
+        uint8_t answer[64] = {};
+        ASSERT_TRUE(connection->readFrame(answer, sizeof answer, kWaitMs).ok());
+        for (uint32_t id = 1; id <= 4; ++id) {
+            writeFrame(*connection, DI::makeRequestFrame(id, 0x80892048, 64, {}));
+        }
+        ASSERT_TRUE(waitUntil([&] { return m_device->keyboard()->openHandleCount() >= 1; }));
+        connection->close();
+        ASSERT_TRUE(waitUntil([&] { return m_device->keyboard()->openHandleCount() == 0; }))
+            << "the handle's cleanup ran";
+        m_device->broadcastTestEvent(7, std::vector<uint8_t>{1}); // no handle: nothing to complete
+    }
+    expectDriverAlive();
+}
+
+TEST_F(PublishedKeyboard, RandomFramesNeverEndTheDriver) {
+    std::mt19937 random(84);
+    for (int round = 0; round < 200; ++round) {
+        auto connection = connectRaw();
+        if (round % 2 == 0) {
+            writeFrame(*connection, DI::makeOpenFrame("", 8));
+        }
+        for (int i = 0; i < 5; ++i) {
+            std::vector<uint8_t> frame(random() % 40);
+            for (uint8_t& byte : frame) {
+                byte = uint8_t(random());
+            }
+            if (!frame.empty() && random() % 2 == 0) {
+                frame[0] = uint8_t(1 + random() % 5);
+            }
+            if (!connection->writeFrame(frame.data(), frame.size(), kWaitMs).ok()) {
+                break;
+            }
+        }
+    }
+    expectDriverAlive();
+}
+
+TEST_F(PublishedKeyboard, OpenWithATrailingNameIsRefused) {
+    uint32_t status = 0;
+    EXPECT_FALSE(Platform::DriverInterfaceHandle::open(*Platform::pipeSocketPath(m_folder, m_device->path()), "x",
+                                                       &status));
+    EXPECT_EQ(status, NtStatus::kInvalidDeviceRequest);
+}
+
+} // namespace
+} // namespace OV::Drivers::Testing

@@ -1,0 +1,267 @@
+#include "platform/usb/SimulatedUsbDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <time.h>
+
+namespace OV::Platform {
+
+namespace {
+
+uint64_t monotonicNs() {
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+}
+
+std::vector<uint8_t> stringDescriptor(const std::u16string& text) {
+    const size_t characters = std::min<size_t>(text.size(), 126);
+    std::vector<uint8_t> bytes(2 + characters * 2);
+    bytes[0] = uint8_t(bytes.size());
+    bytes[1] = kUsbStringDescriptorType;
+    for (size_t i = 0; i < characters; ++i) {
+        bytes[2 + i * 2] = uint8_t(text[i]);
+        bytes[3 + i * 2] = uint8_t(text[i] >> 8);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::vector<uint8_t> makeUsbDeviceDescriptor(uint16_t vendorId, uint16_t productId, uint16_t release,
+                                             uint8_t manufacturerIndex, uint8_t productIndex, uint8_t serialIndex) {
+    return {18,
+            kUsbDeviceDescriptorType,
+            0x00,
+            0x02, // USB 2.0
+            0xEF,
+            0x02,
+            0x01, // miscellaneous device, interface association
+            64,
+            uint8_t(vendorId),
+            uint8_t(vendorId >> 8),
+            uint8_t(productId),
+            uint8_t(productId >> 8),
+            uint8_t(release),
+            uint8_t(release >> 8),
+            manufacturerIndex,
+            productIndex,
+            serialIndex,
+            1};
+}
+
+SimulatedUsbDevice::SimulatedUsbDevice(SimulatedUsbDescription description) : m_description(std::move(description)) {}
+
+SimulatedUsbDevice::~SimulatedUsbDevice() = default;
+
+void SimulatedUsbDevice::setControlHandler(ControlHandler handler) {
+    std::lock_guard lock(m_mutex);
+    m_handler = std::move(handler);
+}
+
+void SimulatedUsbDevice::disconnectOn(SetupPredicate predicate) {
+    std::lock_guard lock(m_mutex);
+    m_disconnectOn = std::move(predicate);
+}
+
+void SimulatedUsbDevice::disconnect() {
+    leave();
+}
+
+void SimulatedUsbDevice::setDisconnectObserver(std::function<void()> observer) {
+    std::lock_guard lock(m_mutex);
+    m_disconnectObserver = std::move(observer);
+}
+
+void SimulatedUsbDevice::leave() {
+    std::function<void()> observer;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_connected) {
+            return;
+        }
+        m_connected = false;
+        m_readers.clear();
+        observer = std::move(m_disconnectObserver);
+    }
+    if (observer) {
+        observer();
+    }
+}
+
+bool SimulatedUsbDevice::pushInput(uint8_t endpoint, std::span<const uint8_t> data) {
+    std::lock_guard delivery(m_deliveryMutex);
+    ReaderCallback reader;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_readers.find(endpoint);
+        if (found == m_readers.end() || m_stopped || !m_connected) {
+            return false;
+        }
+        reader = found->second;
+    }
+    reader(data, monotonicNs());
+    return true;
+}
+
+void SimulatedUsbDevice::setBulkWriteStatus(UsbStatus status) {
+    std::lock_guard lock(m_mutex);
+    m_bulkWriteStatus = status;
+}
+
+std::vector<SimulatedUsbDevice::ControlRecord> SimulatedUsbDevice::controlRequests() const {
+    std::lock_guard lock(m_mutex);
+    return m_controlRequests;
+}
+
+std::vector<std::vector<uint8_t>> SimulatedUsbDevice::bulkWrites(uint8_t endpoint) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_bulkWrites.find(endpoint);
+    return found == m_bulkWrites.end() ? std::vector<std::vector<uint8_t>>{} : found->second;
+}
+
+bool SimulatedUsbDevice::configured() const {
+    std::lock_guard lock(m_mutex);
+    return m_configured;
+}
+
+std::vector<uint8_t> SimulatedUsbDevice::deviceDescriptor() {
+    return m_description.deviceDescriptor;
+}
+
+UsbStatus SimulatedUsbDevice::configurationDescriptor(std::vector<uint8_t>& descriptor) {
+    std::lock_guard lock(m_mutex);
+    if (!m_connected) {
+        return UsbStatus::NotConnected;
+    }
+    descriptor = m_description.configurationDescriptor;
+    return UsbStatus::Success;
+}
+
+size_t SimulatedUsbDevice::interfaceCount() {
+    const auto& config = m_description.configurationDescriptor;
+    return config.size() >= 5 ? config[4] : 0;
+}
+
+std::optional<SimulatedUsbDevice::ControlAnswer> SimulatedUsbDevice::defaultAnswer(const UsbSetupPacket& setup) const {
+    if (setup.requestType != 0x80 || setup.request != kUsbGetDescriptor) {
+        return ControlAnswer{UsbStatus::Stall, {}};
+    }
+    const uint8_t type = uint8_t(setup.value >> 8);
+    const uint8_t index = uint8_t(setup.value);
+    if (type == kUsbDeviceDescriptorType) {
+        return ControlAnswer{UsbStatus::Success, m_description.deviceDescriptor};
+    }
+    if (type == kUsbConfigurationDescriptorType && index == 0) {
+        return ControlAnswer{UsbStatus::Success, m_description.configurationDescriptor};
+    }
+    if (type == kUsbStringDescriptorType) {
+        if (index == 0) {
+            return ControlAnswer{UsbStatus::Success, {4, kUsbStringDescriptorType, 0x09, 0x04}};
+        }
+        const auto found = m_description.strings.find(index);
+        if (found != m_description.strings.end()) {
+            return ControlAnswer{UsbStatus::Success, stringDescriptor(found->second)};
+        }
+    }
+    return ControlAnswer{UsbStatus::Stall, {}};
+}
+
+UsbStatus SimulatedUsbDevice::controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data,
+                                              size_t& transferred, int) {
+    transferred = 0;
+    ControlHandler handler;
+    bool leaveNow = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_connected) {
+            return UsbStatus::NotConnected;
+        }
+        if (m_stopped) {
+            return UsbStatus::Cancelled;
+        }
+        const size_t length = std::min<size_t>(setup.length, data.size());
+        m_controlRequests.push_back(
+            {setup, setup.isDeviceToHost() ? std::vector<uint8_t>{}
+                                           : std::vector<uint8_t>(data.begin(), data.begin() + ptrdiff_t(length))});
+        leaveNow = m_disconnectOn && m_disconnectOn(setup);
+        handler = m_handler;
+    }
+    if (leaveNow) {
+        leave();
+        return UsbStatus::NotConnected;
+    }
+    const std::span<const uint8_t> hostData =
+        setup.isDeviceToHost() ? std::span<const uint8_t>{} : std::span<const uint8_t>(data.first(
+                                                                  std::min<size_t>(setup.length, data.size())));
+    std::optional<ControlAnswer> answer = handler ? handler(setup, hostData) : std::nullopt;
+    if (!answer) {
+        answer = defaultAnswer(setup);
+    }
+    if (answer->status != UsbStatus::Success) {
+        return answer->status;
+    }
+    if (setup.isDeviceToHost()) {
+        transferred = std::min({answer->data.size(), data.size(), size_t(setup.length)});
+        std::memcpy(data.data(), answer->data.data(), transferred);
+    } else {
+        transferred = std::min<size_t>(setup.length, data.size());
+    }
+    return UsbStatus::Success;
+}
+
+UsbStatus SimulatedUsbDevice::bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred, int) {
+    transferred = 0;
+    std::lock_guard lock(m_mutex);
+    if (!m_connected) {
+        return UsbStatus::NotConnected;
+    }
+    if (m_stopped) {
+        return UsbStatus::Cancelled;
+    }
+    if (m_bulkWriteStatus != UsbStatus::Success) {
+        return m_bulkWriteStatus;
+    }
+    m_bulkWrites[endpoint].emplace_back(data.begin(), data.end());
+    transferred = data.size();
+    return UsbStatus::Success;
+}
+
+UsbStatus SimulatedUsbDevice::startContinuousReader(uint8_t endpoint, size_t, ReaderCallback callback) {
+    std::lock_guard lock(m_mutex);
+    if (!m_connected) {
+        return UsbStatus::NotConnected;
+    }
+    if ((endpoint & 0x80) == 0 || !callback) {
+        return UsbStatus::InvalidParameter;
+    }
+    m_readers[endpoint] = std::move(callback);
+    return UsbStatus::Success;
+}
+
+void SimulatedUsbDevice::stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_readers.clear();
+    }
+    std::lock_guard delivery(m_deliveryMutex); // a callback that runs now ends before stop returns
+}
+
+void SimulatedUsbDevice::start() {
+    std::lock_guard lock(m_mutex);
+    m_stopped = false;
+}
+
+void SimulatedUsbDevice::deconfigure() {
+    std::lock_guard lock(m_mutex);
+    m_configured = false;
+}
+
+bool SimulatedUsbDevice::isConnected() {
+    std::lock_guard lock(m_mutex);
+    return m_connected;
+}
+
+} // namespace OV::Platform

@@ -1,0 +1,81 @@
+#pragma once
+
+// A USB device as a driver sees it: its descriptors, control transfers on the default pipe, bulk writes, and
+// continuous readers on input pipes. Two implementations: LibusbTarget (a real device, through libusb) and
+// SimulatedUsbDevice (descriptor bytes and scripted answers, for tests and the drivers' --simulate mode).
+//
+// Any thread may call any operation, also several at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace OV::Platform {
+
+enum class UsbStatus {
+    Success,
+    Timeout,          // the device did not finish within the time-out
+    NotConnected,     // the device left the bus
+    Stall,            // the device refused the request
+    Cancelled,        // the transfer was cancelled (the target stopped)
+    Overflow,         // the device sent more than the buffer holds
+    InvalidParameter, // the request cannot be made as asked
+    NoMemory,
+    Failed, // any other error
+};
+
+struct UsbSetupPacket {
+    uint8_t requestType = 0; // bmRequestType
+    uint8_t request = 0;     // bRequest
+    uint16_t value = 0;
+    uint16_t index = 0;
+    uint16_t length = 0; // wLength
+
+    bool isDeviceToHost() const { return (requestType & 0x80) != 0; }
+};
+
+inline constexpr uint8_t kUsbGetDescriptor = 6;
+inline constexpr uint8_t kUsbDeviceDescriptorType = 1;
+inline constexpr uint8_t kUsbConfigurationDescriptorType = 2;
+inline constexpr uint8_t kUsbStringDescriptorType = 3;
+inline constexpr uint8_t kUsbInterfaceDescriptorType = 4;
+inline constexpr uint8_t kUsbEndpointDescriptorType = 5;
+inline constexpr size_t kUsbDeviceDescriptorSize = 18;
+
+class UsbTarget {
+public:
+    // One read of a continuous reader: the bytes and a CLOCK_MONOTONIC time stamp in nanoseconds.
+    using ReaderCallback = std::function<void(std::span<const uint8_t> data, uint64_t timestampNs)>;
+
+    virtual ~UsbTarget() = default;
+
+    // The 18-byte device descriptor.
+    virtual std::vector<uint8_t> deviceDescriptor() = 0;
+    // The whole descriptor of the active configuration.
+    virtual UsbStatus configurationDescriptor(std::vector<uint8_t>& descriptor) = 0;
+    virtual size_t interfaceCount() = 0;
+
+    // A control transfer on the default pipe. data holds wLength bytes (sent or received); transferred receives how
+    // many moved.
+    virtual UsbStatus controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data, size_t& transferred,
+                                      int timeoutMs) = 0;
+    virtual UsbStatus bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred,
+                                int timeoutMs) = 0;
+
+    // Reads the input endpoint over and over, transferLength bytes a time, and hands each read to callback, until
+    // stop(). Answers Success when the reader runs.
+    virtual UsbStatus startContinuousReader(uint8_t endpoint, size_t transferLength, ReaderCallback callback) = 0;
+    // Stops every reader and cancels the transfers in flight; waits until no callback runs. Later transfers answer
+    // Cancelled until start() is called again.
+    virtual void stop() = 0;
+    virtual void start() = 0;
+
+    // Deconfigures the device (the release of a driver's hardware).
+    virtual void deconfigure() = 0;
+
+    virtual bool isConnected() = 0;
+};
+
+} // namespace OV::Platform
