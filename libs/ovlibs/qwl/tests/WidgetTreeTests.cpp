@@ -1,0 +1,1 @@
+#include "WidgetTestSupport.h"
