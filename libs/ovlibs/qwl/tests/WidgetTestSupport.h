@@ -34,11 +34,17 @@ public:
     void afterPaint() override { ++afterPaints; }
     void onTimer() override { ++timers; }
     void onFocusChanged() override { ++focusChanges; }
+    void setPhases(bool background, bool foreground) {
+        changeFlag(kWidgetPaintBackground, background);
+        changeFlag(kWidgetPaintForeground, foreground);
+    }
+    void setWantsAfterPaint(bool wants) { changeFlag(kWidgetWantsAfterPaint, wants); }
 
-    // Builder-style creation: a shared widget of the given size, initialised.
+    // Builder-style creation: a shared widget of the given size, initialised, without a minimum size.
     static std::shared_ptr<TestWidget> make(Size size = {18, 18}) {
         auto widget = std::make_shared<TestWidget>();
         widget->init(nullptr);
+        widget->setMinimumSize({0, 0});
         widget->setSize(size);
         return widget;
     }
