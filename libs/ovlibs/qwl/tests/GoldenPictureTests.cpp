@@ -16,6 +16,7 @@
 namespace OV::QWL {
 namespace {
 
+using Testing::clippedPaint;
 using Testing::TestWidget;
 
 constexpr std::uint32_t kSentinel = 0xFFFF00FF;
@@ -61,19 +62,6 @@ Golden readTga(const std::string& path) {
 std::vector<std::uint32_t> pixelsOf(const UIA::Picture& picture) {
     return {picture.pixels(),
             picture.pixels() + std::size_t(picture.width()) * std::size_t(picture.height())};
-}
-
-// Draws through the callable once per dirty rectangle, clipped to it and to the widget, as panel painters do.
-template <class Draw> std::function<void(TestWidget&, PaintContext&)> clippedPaint(Draw draw) {
-    return [draw](TestWidget& widget, PaintContext& context) {
-        const Point origin = widget.getAbsolutePosition();
-        for (GP::RegionRectIterator it(*context.dirtyRegion, *context.clipRect); it.valid(); it.next()) {
-            const Rect shown = intersectRects(it.rect(), *context.clipRect);
-            context.canvas->setClipRect(
-                {shown.left - origin.x, shown.top - origin.y, shown.right - origin.x, shown.bottom - origin.y});
-            draw(widget, context);
-        }
-    };
 }
 
 std::function<void(TestWidget&, PaintContext&)> filled(std::uint32_t colour) {

@@ -8,32 +8,9 @@ namespace OV::QWL {
 namespace {
 
 using Testing::CountingPane;
-using Testing::fillWith;
 using Testing::TestWidget;
+using Testing::Tree;
 using Testing::toText;
-
-struct Tree {
-    explicit Tree(Size size = {100, 100}) {
-        pane.setSize(size.width, size.height);
-        root = TestWidget::make();
-        pane.setRootWidget(root, "root");
-        settle();
-    }
-    GP::Region settle() {
-        GP::Region dirty;
-        pane.update(dirty);
-        return dirty;
-    }
-    std::shared_ptr<TestWidget> add(Widget& parent, Point position, Size size, const std::string& id = "child") {
-        auto child = TestWidget::make(size);
-        parent.addChild(child, id);
-        child->setPosition(position);
-        return child;
-    }
-
-    CountingPane pane;
-    std::shared_ptr<TestWidget> root;
-};
 
 TEST(Collection, AnInvalidatedParentCoversItsChildren) {
     Tree tree;

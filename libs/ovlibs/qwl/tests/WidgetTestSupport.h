@@ -80,18 +80,42 @@ inline std::string toText(const GP::Region& region) {
     return text.empty() ? "(none)" : text;
 }
 
-// A paint function that fills the widget's part of every dirty rectangle with one colour, clipped as a panel
-// painter clips: to the widget's clip rectangle and each dirty rectangle, relative to the widget.
-inline std::function<void(TestWidget&, PaintContext&)> fillWith(std::uint32_t colour) {
-    return [colour](TestWidget& widget, PaintContext& context) {
+// A paint function that runs draw once per dirty rectangle, clipped as a panel painter clips: to the widget's clip
+// rectangle and the dirty rectangle, relative to the widget.
+template <class Draw> std::function<void(TestWidget&, PaintContext&)> clippedPaint(Draw draw) {
+    return [draw](TestWidget& widget, PaintContext& context) {
         const Point origin = widget.getAbsolutePosition();
         for (GP::RegionRectIterator it(*context.dirtyRegion, *context.clipRect); it.valid(); it.next()) {
             const Rect shown = intersectRects(it.rect(), *context.clipRect);
             context.canvas->setClipRect(
                 {shown.left - origin.x, shown.top - origin.y, shown.right - origin.x, shown.bottom - origin.y});
-            context.canvas->fillRect({0, 0, widget.getSize().width, widget.getSize().height}, colour);
+            draw(widget, context);
         }
     };
 }
+
+// A pane of the given size with a root that fills it, laid out once and with its requests taken.
+struct Tree {
+    explicit Tree(Size size = {100, 100}) {
+        pane.setSize(size.width, size.height);
+        root = TestWidget::make();
+        pane.setRootWidget(root, "root");
+        settle();
+    }
+    GP::Region settle() {
+        GP::Region dirty;
+        pane.update(dirty);
+        return dirty;
+    }
+    std::shared_ptr<TestWidget> add(Widget& parent, Point position, Size size, const std::string& id = "child") {
+        auto child = TestWidget::make(size);
+        parent.addChild(child, id);
+        child->setPosition(position);
+        return child;
+    }
+
+    CountingPane pane;
+    std::shared_ptr<TestWidget> root;
+};
 
 } // namespace OV::QWL::Testing

@@ -10,35 +10,12 @@ namespace {
 
 using Testing::CountingPane;
 using Testing::TestWidget;
+using Testing::Tree;
 using Testing::toText;
 
 GP::InternedString name(const char* text) {
     return GP::InternedString::fromString(text);
 }
-
-// A pane of the given size with a root that fills it, laid out once and with its requests taken.
-struct Tree {
-    explicit Tree(Size size = {100, 100}) {
-        pane.setSize(size.width, size.height);
-        root = TestWidget::make();
-        pane.setRootWidget(root, "root");
-        settle();
-    }
-    GP::Region settle() {
-        GP::Region dirty;
-        pane.update(dirty);
-        return dirty;
-    }
-    std::shared_ptr<TestWidget> add(Widget& parent, Point position, Size size, const std::string& id = "child") {
-        auto child = TestWidget::make(size);
-        parent.addChild(child, id);
-        child->setPosition(position);
-        return child;
-    }
-
-    CountingPane pane;
-    std::shared_ptr<TestWidget> root;
-};
 
 TEST(WidgetState, NewWidgetAndInit) {
     auto widget = std::make_shared<TestWidget>();

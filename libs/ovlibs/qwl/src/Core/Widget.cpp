@@ -3,11 +3,11 @@
 #include "OV/QWL/Widget.h"
 
 #include "OV/QWL/Pane.h"
+#include "Saturate.h"
 #include "StyleMatchCache.h"
 #include "ZOrder.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace OV::QWL {
 
@@ -310,12 +310,8 @@ void Widget::vacateOldRectangle() {
     const Point& origin = m_parent->m_absolutePosition;
     const std::int64_t left = std::int64_t(m_absolutePosition.x) - origin.x;
     const std::int64_t top = std::int64_t(m_absolutePosition.y) - origin.y;
-    const auto limit = [](std::int64_t v) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                                   std::numeric_limits<std::int32_t>::max()));
-    };
     m_parent->m_vacatedRegion.addRect(
-        {limit(left), limit(top), limit(left + m_size.width), limit(top + m_size.height)});
+        {saturated(left), saturated(top), saturated(left + m_size.width), saturated(top + m_size.height)});
     if (m_pane != nullptr)
         m_pane->requestRepaint();
 }
@@ -479,15 +475,6 @@ void Widget::placeNow() {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Queries
-
-namespace {
-
-std::int32_t saturated(std::int64_t v) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-} // namespace
 
 Rect Widget::getAbsoluteRect() const {
     const std::int64_t x = m_absolutePosition.x;

@@ -3,10 +3,9 @@
 #include "OV/QWL/Canvas.h"
 #include "OV/QWL/Pane.h"
 #include "OV/QWL/Widget.h"
+#include "Saturate.h"
 #include "StyleMatchCache.h"
 
-#include <algorithm>
-#include <limits>
 
 namespace OV::QWL {
 
@@ -120,23 +119,14 @@ void Widget::layoutPass(Pane* pane, const Rect& parentClip, GP::Region& collecte
             GP::Region::unite(m_childrenRegion, m_childrenRegion, childRegion);
 }
 
-namespace {
-
-std::int32_t saturatedSum(std::int64_t a, std::int64_t b) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(a + b, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
-} // namespace
-
 bool Widget::updateAbsoluteGeometry(const Rect& parentClip, GP::Region& collected, bool collect) {
     if (m_parent == nullptr) {
         m_absolutePosition = {0, 0};
     } else {
         const Widget& p = *m_parent;
         m_absolutePosition = {
-            saturatedSum(std::int64_t(p.m_absolutePosition.x) + p.m_margin.left + p.m_reservedSpace.x, m_position.x),
-            saturatedSum(std::int64_t(p.m_absolutePosition.y) + p.m_margin.top + p.m_reservedSpace.y, m_position.y)};
+            saturated(std::int64_t(p.m_absolutePosition.x) + p.m_margin.left + p.m_reservedSpace.x + m_position.x),
+            saturated(std::int64_t(p.m_absolutePosition.y) + p.m_margin.top + p.m_reservedSpace.y + m_position.y)};
     }
     const Rect own = getAbsoluteRect();
     const Rect clip = m_popupLayer ? own : intersectRects(own, parentClip);
