@@ -338,6 +338,29 @@ TEST_F(CanvasText, RotatedTextLeavesTransparentGroundAndEarlierTextAlone) {
             ASSERT_EQ(pixel(*canvas, x, y), pixel(*alone, x, y)) << x << "," << y;
 }
 
+TEST_F(CanvasText, ExtremeRectanglesStayInsideTheClip) {
+    constexpr std::int32_t big = 1 << 30;
+    const Rect rects[] = {{-big, -big, big, big}, {big, big, -big, -big}, {2, 2, 2, 9}, {0, 0, 3, 3}};
+    for (const float scale : {1.0f, 2.0f}) {
+        for (const Rect& r : rects) {
+            for (const bool rotated : {false, true}) {
+                auto canvas = makeCanvas({8, 8}, scale, kGround);
+                canvas->setOrigin({2, 2});
+                canvas->setClipRect({0, 0, 3, 3});
+                canvas->drawText("MW", r, font(), kRed, 0, rotated);
+                canvas->resetClipRect();
+                canvas->resetOrigin();
+                const std::int32_t low = std::lroundf(2 * scale), high = std::lroundf(5 * scale);
+                for (std::int32_t y = 0; y < canvas->getPicture().height(); ++y)
+                    for (std::int32_t x = 0; x < canvas->getPicture().width(); ++x)
+                        if (x < low || x >= high || y < low || y >= high) {
+                            ASSERT_EQ(pixel(*canvas, x, y), kGround) << scale << " " << x << "," << y;
+                        }
+            }
+        }
+    }
+}
+
 TEST_F(CanvasText, RotatedTextKeepsToTheClip) {
     auto canvas = makeCanvas({16, 40}, 1.0f, kGround);
     canvas->setClipRect({0, 20, 16, 40});
