@@ -31,11 +31,14 @@ TEST(RequestThreads, UpdatesTakeEveryRequestOfAnotherThread) {
     pane.update(settled);
 
     std::atomic<bool> done{false};
+    std::atomic<int> updates{0};
     std::vector<int> layoutsBefore;
     for (const auto& w : widgets)
         layoutsBefore.push_back(w->layouts);
     std::thread requester([&] {
-        for (int n = 0; n < 4000; ++n) {
+        // Requests go on until the UI thread has run a number of updates beside them, however the threads are
+        // scheduled.
+        for (int n = 0; n < 4000 || updates.load() < 50; ++n) {
             TestWidget& w = *widgets[n % widgets.size()];
             if (n % 3 == 0)
                 w.requestLayout();
@@ -46,12 +49,11 @@ TEST(RequestThreads, UpdatesTakeEveryRequestOfAnotherThread) {
     });
 
     GP::Region seen;
-    int updates = 0;
     while (!done.load()) {
         GP::Region dirty;
         pane.update(dirty);
         GP::Region::unite(seen, seen, dirty);
-        ++updates;
+        updates.fetch_add(1);
     }
     requester.join();
     GP::Region last;
@@ -66,7 +68,7 @@ TEST(RequestThreads, UpdatesTakeEveryRequestOfAnotherThread) {
         EXPECT_GT(w.layouts, layoutsBefore[i]) << i;
         EXPECT_EQ(seen.classifyRect(w.getClipRect()), GP::RectCoverage::Inside) << i;
     }
-    EXPECT_GT(updates, 0);
+    EXPECT_GE(updates.load(), 50);
 }
 
 } // namespace
