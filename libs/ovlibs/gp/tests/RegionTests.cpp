@@ -596,3 +596,71 @@ TEST(RegionPoolTest, AFailedBlockRaisesBadAllocAndLeavesThePoolUsable) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<Rect> iterated(const Region& region, const Rect& area) {
+    std::vector<Rect> rects;
+    for (OV::GP::RegionRectIterator it(region, area); it.valid(); it.next())
+        rects.push_back(it.rect());
+    return rects;
+}
+
+} // namespace
+
+TEST(RegionMoves, OffsetMovesEveryRectangleAndTheBounds) {
+    Region region;
+    region.addRect({0, 0, 10, 10});
+    region.addRect({20, 5, 30, 15});
+    region.offset(3, -4);
+    EXPECT_EQ(toText(rectsOf(region)), "(3,-4,13,1)(3,1,13,6)(23,1,33,6)(23,6,33,11)");
+    EXPECT_EQ(region.bounds(), (Rect{3, -4, 33, 11}));
+
+    Region simple(Rect{1, 2, 3, 4});
+    simple.offset(-1, -2);
+    EXPECT_EQ(simple.bounds(), (Rect{0, 0, 2, 2}));
+
+    Region empty;
+    empty.offset(5, 5);
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty.bounds(), Rect{});
+}
+
+TEST(RegionMoves, OffsetPastTheRangeStopsAtItsEnd) {
+    Region region;
+    region.addRect({INT32_MAX - 20, 0, INT32_MAX - 10, 10});
+    region.addRect({0, 20, 10, 30});
+    region.offset(15, 0);
+    // The far rectangle is squeezed to [MAX-5, MAX) and the near one moves whole.
+    EXPECT_EQ(toText(rectsOf(region)), "(2147483642,0,2147483647,10)(15,20,25,30)");
+
+    Region gone(Rect{INT32_MAX - 5, 0, INT32_MAX, 5});
+    gone.offset(10, 0);
+    EXPECT_TRUE(gone.isEmpty());
+}
+
+TEST(RegionMoves, SetRectReplacesEverything) {
+    Region region;
+    region.addRect({0, 0, 10, 10});
+    region.addRect({20, 20, 30, 30});
+    region.setRect({1, 1, 2, 2});
+    EXPECT_EQ(region.nodeCount(), 0u);
+    EXPECT_EQ(toText(rectsOf(region)), "(1,1,2,2)");
+    region.setRect({5, 5, 5, 9});
+    EXPECT_TRUE(region.isEmpty());
+}
+
+TEST(RegionMoves, RectIteratorYieldsTheRectanglesMeetingTheArea) {
+    Region region;
+    region.addRect({0, 0, 10, 10});
+    region.addRect({20, 0, 30, 10});
+    region.addRect({0, 40, 10, 50});
+    EXPECT_EQ(toText(iterated(region, {5, 5, 25, 8})), "(0,0,10,10)(20,0,30,10)");
+    EXPECT_EQ(toText(iterated(region, {12, 0, 18, 100})), "(none)");
+    EXPECT_EQ(toText(iterated(region, {-100, -100, 100, 100})), "(0,0,10,10)(20,0,30,10)(0,40,10,50)");
+
+    const Region simple(Rect{0, 0, 4, 4});
+    EXPECT_EQ(toText(iterated(simple, {3, 3, 9, 9})), "(0,0,4,4)");
+    EXPECT_EQ(toText(iterated(simple, {4, 0, 9, 9})), "(none)");
+    EXPECT_EQ(toText(iterated(Region(), {0, 0, 9, 9})), "(none)");
+}

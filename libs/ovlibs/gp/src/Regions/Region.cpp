@@ -498,6 +498,47 @@ void Region::copyTo(Region& destination) const {
     destination.m_bounds = m_bounds;
 }
 
+void Region::setRect(const Rect& rect) {
+    freeAllNodes();
+    m_bounds = rect.isEmpty() ? Rect{} : rect;
+}
+
+namespace {
+
+std::int32_t shifted(std::int32_t value, std::int32_t by, bool& clamped) {
+    const std::int64_t moved = std::int64_t(value) + by;
+    const std::int64_t limited = std::clamp<std::int64_t>(moved, INT32_MIN, INT32_MAX);
+    clamped = clamped || limited != moved;
+    return static_cast<std::int32_t>(limited);
+}
+
+Rect shiftedRect(const Rect& r, std::int32_t dx, std::int32_t dy, bool& clamped) {
+    return {shifted(r.left, dx, clamped), shifted(r.top, dy, clamped), shifted(r.right, dx, clamped),
+            shifted(r.bottom, dy, clamped)};
+}
+
+} // namespace
+
+void Region::offset(std::int32_t dx, std::int32_t dy) {
+    if (isEmpty() || (dx == 0 && dy == 0))
+        return;
+    bool clamped = false;
+    if (m_first == nullptr) {
+        setRect(shiftedRect(m_bounds, dx, dy, clamped));
+        return;
+    }
+    for (RegionNode* n = m_first; n != nullptr; n = n->next)
+        n->rect = shiftedRect(n->rect, dx, dy, clamped);
+    m_bounds = shiftedRect(m_bounds, dx, dy, clamped);
+    if (!clamped)
+        return;
+    // Rectangles pressed against the end of the range may now touch, overlap or be empty: build the region anew.
+    Region rebuilt;
+    for (const RegionNode* n = m_first; n != nullptr; n = n->next)
+        rebuilt.addRect(n->rect);
+    takeOver(*this, rebuilt);
+}
+
 void Region::takeOver(Region& destination, Region& source) {
     if (&destination == &source)
         return;
@@ -576,6 +617,25 @@ const RegionNode* Region::nextRectIntersecting(const RegionNode* node, const Rec
             return n;
     }
     return nullptr;
+}
+
+RegionRectIterator::RegionRectIterator(const Region& region, const Rect& area) : m_region(region), m_area(area) {
+    if (region.firstNode() == nullptr) {
+        if (region.bounds().intersects(area))
+            m_current = &region.bounds();
+        return;
+    }
+    m_node = region.nextRectIntersecting(nullptr, area);
+    m_current = m_node != nullptr ? &m_node->rect : nullptr;
+}
+
+void RegionRectIterator::next() {
+    if (m_node == nullptr) {
+        m_current = nullptr;
+        return;
+    }
+    m_node = m_region.nextRectIntersecting(m_node, m_area);
+    m_current = m_node != nullptr ? &m_node->rect : nullptr;
 }
 
 } // namespace OV::GP

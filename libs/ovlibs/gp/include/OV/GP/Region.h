@@ -62,6 +62,11 @@ public:
     static void intersect(Region& result, const Region& a, const Region& b);
     // Makes the destination equal to this region, reusing its nodes.
     void copyTo(Region& destination) const;
+    // Clears the region and makes it the one rectangle (empty when the rectangle is empty).
+    void setRect(const Rect& rect);
+    // Moves every rectangle and the bounds; an empty region stays empty. Coordinates that would leave the 32-bit
+    // range stop at its ends, and rectangles squeezed empty there are dropped.
+    void offset(std::int32_t dx, std::int32_t dy);
     // The destination frees its nodes and takes the source's; the source is left empty.
     static void takeOver(Region& destination, Region& source);
 
@@ -114,6 +119,25 @@ private:
     RegionNode* m_last = nullptr;
     std::uint32_t m_count = 0;
     Rect m_bounds{};
+};
+
+// Walks the rectangles of a region that share a pixel with a rectangle, top to bottom: the bounds alone when the
+// region is simple. The region must not change during the walk.
+//     for (RegionRectIterator it(region, area); it.valid(); it.next()) use(it.rect());
+class RegionRectIterator {
+public:
+    RegionRectIterator(const Region& region, const Rect& area);
+
+    bool valid() const { return m_current != nullptr; }
+    // The whole rectangle of the region (not cut to the area).
+    const Rect& rect() const { return *m_current; }
+    void next();
+
+private:
+    const Region& m_region;
+    Rect m_area;
+    const RegionNode* m_node = nullptr;
+    const Rect* m_current = nullptr;
 };
 
 // Returns one node to the pool.

@@ -1,0 +1,176 @@
+// A full repaint of a 1920 x 1080 tree of opaque panels through the pane and the canvas, at scales 1 and 2, beside
+// a bare loop that clears the same buffer and fills the same pixel rectangles with std::fill_n. Goal: the tree
+// within 1.5 times the bare loop, medians of repeated runs in this process. Also a full relayout of 2,000 widgets
+// as a share of the 40 ms tick (no goal).
+
+#include "OV/QWL/BackgroundDrawingCanvas.h"
+#include "OV/QWL/Pane.h"
+#include "OV/QWL/Widget.h"
+#include "OV/UIA/Picture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace OV::QWL;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kColumns = 40;
+constexpr int kRows = 25;
+constexpr int kRuns = 15;
+constexpr double kGoal = 1.5;
+constexpr double kTickMilliseconds = 40.0;
+
+class Panel : public WidgetTemplate<Panel> {
+public:
+    OV::GP::InternedString getTypeName() const override {
+        static const OV::GP::InternedString name = OV::GP::InternedString::fromString("Panel");
+        return name;
+    }
+};
+
+// Fills the panel's part of each dirty rectangle, clipped as a panel painter clips.
+void paintOpaque(Panel& panel, PaintContext& context, std::uint32_t colour) {
+    const Point origin = panel.getAbsolutePosition();
+    for (OV::GP::RegionRectIterator it(*context.dirtyRegion, *context.clipRect); it.valid(); it.next()) {
+        const Rect shown = intersectRects(it.rect(), *context.clipRect);
+        context.canvas->setClipRect(
+            {shown.left - origin.x, shown.top - origin.y, shown.right - origin.x, shown.bottom - origin.y});
+        context.canvas->fillRect({0, 0, panel.getSize().width, panel.getSize().height}, colour);
+    }
+}
+
+std::shared_ptr<Panel> makePanel(Point position, Size size, std::uint32_t colour) {
+    auto panel = std::make_shared<Panel>();
+    panel->init(nullptr);
+    panel->setMinimumSize({0, 0});
+    panel->setSize(size);
+    panel->setPosition(position);
+    panel->setPaintFunction([colour](Panel& p, PaintContext& c) { paintOpaque(p, c, colour); });
+    return panel;
+}
+
+// A root filling the screen, a grid of 1,000 panels and one inset panel in each: 2,001 widgets.
+struct ScreenTree {
+    ScreenTree() {
+        pane.setSize(kWidth, kHeight);
+        root = makePanel({0, 0}, {kWidth, kHeight}, 0xFF303030);
+        pane.setRootWidget(root, "root");
+        const int cellWidth = kWidth / kColumns;
+        const int cellHeight = kHeight / kRows;
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                auto cell = makePanel({column * cellWidth + 1, row * cellHeight + 1}, {cellWidth - 2, cellHeight - 2},
+                                      0xFF000000u | std::uint32_t(row * 9) << 16 | std::uint32_t(column * 6) << 8);
+                widgets.push_back(cell.get());
+                root->addChild(cell, "cell");
+                auto inset = makePanel({4, 4}, {cellWidth - 10, cellHeight - 10}, 0xFFC0C0C0);
+                widgets.push_back(inset.get());
+                cell->addChild(inset, "inset");
+            }
+        }
+        OV::GP::Region dirty;
+        pane.update(dirty);
+    }
+
+    Pane pane;
+    std::shared_ptr<Panel> root;
+    std::vector<Widget*> widgets;
+};
+
+double median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+template <class Work> double millisecondsOf(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The bare loop: clear the buffer, then fill each panel's pixel rectangle, root first, row by row.
+void bareRepaint(OV::UIA::Picture& buffer, const std::vector<Rect>& rects, const std::vector<std::uint32_t>& colours) {
+    std::uint32_t* pixels = buffer.pixels();
+    const std::size_t stride = std::size_t(buffer.width());
+    std::fill_n(pixels, stride * std::size_t(buffer.height()), 0u);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const Rect& r = rects[i];
+        for (std::int32_t y = r.top; y < r.bottom; ++y)
+            std::fill_n(pixels + std::size_t(y) * stride + std::size_t(r.left), std::size_t(r.right - r.left),
+                        colours[i]);
+    }
+}
+
+void BM_FullRepaint(benchmark::State& state) {
+    const float scale = float(state.range(0));
+    ScreenTree tree;
+    BackgroundDrawingCanvas canvas;
+    canvas.setScale(scale);
+    canvas.resize({kWidth, kHeight});
+
+    // The same rectangles in pixels, in paint order, with their colours.
+    std::vector<Rect> rects;
+    std::vector<std::uint32_t> colours;
+    const auto addRect = [&](const Widget& w, std::uint32_t colour) {
+        const Rect r = w.getClipRect();
+        rects.push_back({std::int32_t(std::lroundf(float(r.left) * scale)), std::int32_t(std::lroundf(float(r.top) * scale)),
+                         std::int32_t(std::lroundf(float(r.right) * scale)),
+                         std::int32_t(std::lroundf(float(r.bottom) * scale))});
+        colours.push_back(colour);
+    };
+    addRect(*tree.root, 0xFF303030);
+    for (const Widget* w : tree.widgets)
+        addRect(*w, 0xFFC0C0C0);
+
+    for (auto _ : state) {
+        std::vector<double> treeTimes, bareTimes;
+        for (int run = 0; run < kRuns; ++run) {
+            treeTimes.push_back(millisecondsOf([&] {
+                OV::GP::Region whole;
+                tree.pane.paint(canvas, whole, kPaintAllLayers);
+            }));
+            bareTimes.push_back(millisecondsOf([&] { bareRepaint(canvas.getPicture(), rects, colours); }));
+        }
+        const double treeMs = median(treeTimes);
+        const double bareMs = median(bareTimes);
+        state.SetIterationTime(treeMs / 1000.0);
+        state.counters["tree_ms"] = treeMs;
+        state.counters["bare_fill_ms"] = bareMs;
+        state.counters["ratio"] = treeMs / bareMs;
+        state.counters["goal_ratio"] = kGoal;
+        state.counters["goal_met"] = treeMs / bareMs <= kGoal ? 1 : 0;
+    }
+}
+BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FullRelayout(benchmark::State& state) {
+    ScreenTree tree;
+    for (auto _ : state) {
+        std::vector<double> times;
+        for (int run = 0; run < kRuns; ++run) {
+            tree.root->requestLayout();
+            for (Widget* w : tree.widgets)
+                w->requestLayout();
+            times.push_back(millisecondsOf([&] {
+                OV::GP::Region dirty;
+                tree.pane.update(dirty);
+            }));
+        }
+        const double ms = median(times);
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["relayout_ms"] = ms;
+        state.counters["widgets"] = double(tree.widgets.size() + 1);
+        state.counters["tick_share_percent"] = 100.0 * ms / kTickMilliseconds;
+    }
+}
+BENCHMARK(BM_FullRelayout)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
