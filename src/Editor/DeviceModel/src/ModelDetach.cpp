@@ -20,16 +20,16 @@ void Model::detachControllerBody(const std::shared_ptr<QHL2::Controller>& proxy,
 
 void Model::detachController(bool synchronous) {
     QHL2::MapHandler& handler = getMapHandler();
-    const QHL2::Controller* current = getController();
-    const bool mayDetach = !m_detaching.load() && current != nullptr && current->isConnected();
+    // The proxy is held from here on, so that another thread replacing it cannot free it under this call, and so
+    // that the detach thread never calls into the model, which may be going.
+    std::shared_ptr<QHL2::Controller> proxy = getControllerShared();
+    const bool mayDetach = !m_detaching.load() && proxy != nullptr && proxy->isConnected();
     if (!mayDetach || m_detaching.exchange(true)) {
         if (synchronous)
             waitForDetach();
         return;
     }
     handler.setDetaching(true);
-    // The proxy is taken here, so that the detach thread never calls into the model, which may be going.
-    std::shared_ptr<QHL2::Controller> proxy = getControllerShared();
     if (synchronous) {
         detachControllerBody(proxy, handler, m_detaching);
         return;

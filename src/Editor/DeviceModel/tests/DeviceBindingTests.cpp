@@ -130,13 +130,13 @@ TEST_F(DeviceBinding, ShutdownSavesTheTemplatesBeforeDetaching) {
 // A device removed just before exit: the detach runs on its own thread with a slow device-off when the model is
 // destroyed. The destructor waits for the detach to end; nothing is used after it is freed.
 TEST_F(DeviceBinding, AModelDestroyedDuringAnAsynchronousDetachWaitsForIt) {
-    OV_ASSERT_SET_UP(attach());
     std::mutex mutex;
     std::vector<std::string> seen;
     handler().observer = [&](const std::string& what) {
         std::lock_guard lock(mutex);
         seen.push_back(what);
     };
+    OV_ASSERT_SET_UP(attach());
     handler().deviceOffDelay = std::chrono::milliseconds(1500);
     const auto start = Clock::now();
     model->detachController(false);

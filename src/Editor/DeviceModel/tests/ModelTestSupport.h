@@ -9,6 +9,7 @@
 #include "OV/QHL2/Models/Spindra.h"
 #include "OV/QHL2/SpindraDirix.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -90,8 +91,8 @@ public:
     }
     void onDeviceStateChanged(bool on) override {
         record({on ? "device on" : "device off"});
-        if (!on && deviceOffDelay.count() > 0)
-            std::this_thread::sleep_for(deviceOffDelay);
+        if (const std::chrono::milliseconds delay = deviceOffDelay.load(); !on && delay.count() > 0)
+            std::this_thread::sleep_for(delay);
         Handler::onDeviceStateChanged(on);
         if (!on)
             record({"device off done"});
@@ -112,8 +113,9 @@ public:
         m_calls.clear();
     }
 
-    std::chrono::milliseconds deviceOffDelay{0};
-    // Also told of every call; for a test that watches the handler beyond the model's life.
+    std::atomic<std::chrono::milliseconds> deviceOffDelay{std::chrono::milliseconds(0)};
+    // Also told of every call; for a test that watches the handler beyond the model's life. Set before a proxy is
+    // attached.
     std::function<void(const std::string&)> observer;
 
 private:
