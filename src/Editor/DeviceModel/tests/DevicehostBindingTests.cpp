@@ -28,12 +28,18 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kSerial = "EDMODEL1";
+const std::string kDevicehost = std::string(OV_TEST_BIN_DIR) + "/devicehost";
+const std::string kOvsim = std::string(OV_TEST_BIN_DIR) + "/ovsim";
 using RecordingMK2Model = TestFamilyModel<Recording<QHL2::BrakkaMK2::MapHandler>, QHL2::BrakkaMK2::Controller>;
 
 class DevicehostBinding : public ::testing::Test {
 protected:
     void SetUp() override {
         OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
+        for (const std::string& program : {kDevicehost, kOvsim}) {
+            if (!std::filesystem::exists(program))
+                GTEST_SKIP() << program << " was not built";
+        }
         for (const char* sub : {"common", "state", "config", "settings", "programdata"})
             std::filesystem::create_directories(m_root.path() / sub);
         m_environment.set("OV_DEVICE_BUS", "simulated")
@@ -46,14 +52,13 @@ protected:
         GP::setRegistryRoot("Assignery");
         ASSERT_TRUE(GP::registrySetString("HardwareServiceProgram", "/bin/true", GP::kRegistryScopeUser));
 
-        m_service.emplace(std::string(OV_TEST_BIN_DIR) + "/devicehost", std::vector<std::string>{});
+        m_service.emplace(kDevicehost, std::vector<std::string>{});
         ASSERT_TRUE(m_service->started());
         ASSERT_TRUE(waitUntil([this] {
             return std::filesystem::exists(pipes.socket("OVHWMainHandler")) &&
                    std::filesystem::exists(pipes.socket("OVDeviceBus"));
         })) << "the service's main port and device bus";
-        m_unit.emplace(std::string(OV_TEST_BIN_DIR) + "/ovsim",
-                       std::vector<std::string>{"--model", "Brakka MK2", "--serial", kSerial});
+        m_unit.emplace(kOvsim, std::vector<std::string>{"--model", "Brakka MK2", "--serial", kSerial});
         ASSERT_TRUE(m_unit->started());
 
         ASSERT_TRUE(m_arrivals.subscribe(0xFFFF, FourCC::EditorApplication, FourCC::Primary,
