@@ -296,6 +296,16 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
     }
 }
 
+TEST(FamilyModels, TheMapUpdateModeIsTheHandlersButTheKeyboardAnswersFalse) {
+    BrakkaMK2ModelBase mk2;
+    EXPECT_TRUE(mk2.getMapUpdateMode());
+    BrakkaMK3StandardModelBase mk3;
+    EXPECT_FALSE(mk3.getMapUpdateMode()) << "its handler's answer";
+    PlenaraDirixModelBase keyboard(0);
+    EXPECT_TRUE(keyboard.getMapHandler().getMapUpdateMode());
+    EXPECT_FALSE(keyboard.getMapUpdateMode());
+}
+
 TEST(FamilyModels, TheDefaultControlsAndExcludedKnobsOfTheGrooveBoxes) {
     EXPECT_EQ(defaultControlOf<BrakkaModelBase>(), "Pad1");
     EXPECT_EQ(defaultControlOf<BrakkaMK3PlusModelBase>(), "Pad1");

@@ -29,6 +29,8 @@ public:
     std::string getDisplayName() const override { return std::string(kDisplayName); }
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+    // The keyboard answers for itself, whatever its map handler says.
+    bool getMapUpdateMode() const override { return false; }
 };
 
 extern template class IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Controller,
