@@ -180,9 +180,10 @@ TEST_F(ModelEvents, EachNotifyPostsItsTypeAndPayloadFromTheModel) {
 }
 
 TEST_F(ModelEvents, WithoutAListenerNothingIsAllocatedAndAListenerGetsOneAllocationPerEvent) {
+    const std::vector<EventCase>& cases = eventCases(); // made before counting
     {
         AllocationCounter counter;
-        for (const EventCase& c : eventCases())
+        for (const EventCase& c : cases)
             c.post(model);
         EXPECT_EQ(counter.count(), 0u);
     }
