@@ -1,0 +1,165 @@
+#pragma once
+
+// The family classes of the groove boxes: the Brakka controllers, Quills, Studio and Rove.
+//
+// Each family class binds the family template to its proxy and map-handler classes and states the family's
+// facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
+// The family's control links and groups come with its device editor; until then a family links nothing.
+
+#include "OV/Editor/ControlNames.h"
+#include "OV/Editor/IModelWithControllerAndMap.h"
+#include "OV/QHL2/BrakkaHandlers.h"
+#include "OV/QHL2/Models/Brakka.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace OV {
+
+class BrakkaModelBase
+    : public IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 4;
+    static constexpr std::string_view kDisplayName = "Brakka Controller";
+    static constexpr std::string_view kDefaultControl = ControlNames::Brakka::Pad1;
+    // A single-unit family: the unit is ignored.
+    explicit BrakkaModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // Its three knobs of the master section ("Volume", "Swing", "Tempo") have no editable knob display.
+    bool initLinkedControls() override;
+};
+
+class BrakkaMK2ModelBase
+    : public IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 5;
+    static constexpr std::string_view kDisplayName = "Brakka Controller MK2";
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaMK2::Pad1;
+    // A single-unit family: the unit is ignored.
+    explicit BrakkaMK2ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+// The MK3 and the Plus share one map handler class and every family operation but their product, name and links.
+template <class C, class M> class BrakkaMK3ModelBase : public IModelWithControllerAndMap<Model, C, M, 1> {
+public:
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaMK3::Pad1;
+
+protected:
+    explicit BrakkaMK3ModelBase(uint32_t familyIndex) : IModelWithControllerAndMap<Model, C, M, 1>(familyIndex, 0) {}
+};
+
+class BrakkaMK3StandardModelBase
+    : public BrakkaMK3ModelBase<QHL2::BrakkaMK3::Controller, QHL2::BrakkaMK3::MapHandlerStandard> {
+public:
+    static constexpr uint32_t kFamilyIndex = 6;
+    static constexpr std::string_view kDisplayName = "Brakka Controller MK3";
+    // A single-unit family: the unit is ignored.
+    explicit BrakkaMK3StandardModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class BrakkaMK3PlusModelBase
+    : public BrakkaMK3ModelBase<QHL2::BrakkaPlus::Controller, QHL2::BrakkaMK3::MapHandlerPlus> {
+public:
+    static constexpr uint32_t kFamilyIndex = 10;
+    static constexpr std::string_view kDisplayName = "Brakka Plus";
+    // A single-unit family: the unit is ignored.
+    explicit BrakkaMK3PlusModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class BrakkaQuillModelBase
+    : public IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK1::Controller, QHL2::BrakkaQuillMK1::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 7;
+    static constexpr std::string_view kDisplayName = "Brakka Quill";
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuill::Pad1;
+    // A single-unit family: the unit is ignored.
+    explicit BrakkaQuillModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class BrakkaQuillMK2ModelBase
+    : public IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK2::Controller, QHL2::BrakkaQuillMK2::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 8;
+    static constexpr std::string_view kDisplayName = "Brakka Quill MK2";
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuillMK2::Pad1;
+    // A single-unit family: the unit is ignored.
+    explicit BrakkaQuillMK2ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class BrakkaQuillMK3ModelBase
+    : public IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK3::Controller, QHL2::BrakkaQuillMK3::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 9;
+    static constexpr std::string_view kDisplayName = "Brakka Quill MK3";
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuill::Pad1;
+    // A single-unit family: the unit is ignored.
+    explicit BrakkaQuillMK3ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class BrakkaStudioModelBase
+    : public IModelWithControllerAndMap<Model, QHL2::BrakkaStudio::Controller, QHL2::BrakkaStudio::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 11;
+    static constexpr std::string_view kDisplayName = "Brakka Studio";
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaStudio::Pad1;
+    // A single-unit family: the unit is ignored.
+    explicit BrakkaStudioModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class BrakkaRoveModelBase
+    : public IModelWithControllerAndMap<Model, QHL2::BrakkaRove::Controller, QHL2::BrakkaRove::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 12;
+    static constexpr std::string_view kDisplayName = "Brakka Rove";
+    static constexpr uint32_t kMaxUnitCount = 4;
+    // The unit is handed to the map handler.
+    explicit BrakkaRoveModelBase(uint32_t unit);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+    uint32_t getSectionCount() const override { return 1; }
+};
+
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaMK3::Controller,
+                                                 QHL2::BrakkaMK3::MapHandlerStandard, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaPlus::Controller, QHL2::BrakkaMK3::MapHandlerPlus,
+                                                 1>;
+extern template class BrakkaMK3ModelBase<QHL2::BrakkaMK3::Controller, QHL2::BrakkaMK3::MapHandlerStandard>;
+extern template class BrakkaMK3ModelBase<QHL2::BrakkaPlus::Controller, QHL2::BrakkaMK3::MapHandlerPlus>;
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK1::Controller,
+                                                 QHL2::BrakkaQuillMK1::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK2::Controller,
+                                                 QHL2::BrakkaQuillMK2::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK3::Controller,
+                                                 QHL2::BrakkaQuillMK3::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaStudio::Controller, QHL2::BrakkaStudio::MapHandler,
+                                                 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaRove::Controller, QHL2::BrakkaRove::MapHandler, 1>;
+
+} // namespace OV

@@ -1,0 +1,203 @@
+#pragma once
+
+// The family classes of the DJ controllers.
+//
+// Each family class binds the family template to its proxy and map-handler classes and states the family's
+// facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
+// The family's control links and groups come with its device editor; until then a family links nothing.
+
+#include "OV/Editor/ControlNames.h"
+#include "OV/Editor/IModelWithControllerAndMap.h"
+#include "OV/QHL2/Models/Spindra.h"
+#include "OV/QHL2/SpindraDirix.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace OV {
+
+class SpindraDirixD2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixD2::Controller,
+                                                                  QHL2::Spindra::DirixD2::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 14;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix D2";
+    static constexpr uint32_t kMaxUnitCount = 2;
+    // The unit is handed to the map handler.
+    explicit SpindraDirixD2ModelBase(uint32_t unit);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+    uint32_t getSectionCount() const override { return 1; }
+};
+
+class SpindraDirixF1ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixF1::Controller,
+                                                                  QHL2::Spindra::DirixF1::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 15;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix F1";
+    static constexpr uint32_t kMaxUnitCount = 4;
+    // The unit is handed to the map handler.
+    explicit SpindraDirixF1ModelBase(uint32_t unit);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+};
+
+class SpindraDirixS2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS2MK1::Controller,
+                                                                  QHL2::Spindra::DirixS2MK1::MapHandler, 3> {
+public:
+    static constexpr uint32_t kFamilyIndex = 16;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix S2";
+    // A single-unit family: the unit is ignored.
+    explicit SpindraDirixS2ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class SpindraDirixS2MK2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS2MK2::Controller,
+                                                                     QHL2::Spindra::DirixS2MK2::MapHandler, 3> {
+public:
+    static constexpr uint32_t kFamilyIndex = 17;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix S2 MK2";
+    // A single-unit family: the unit is ignored.
+    explicit SpindraDirixS2MK2ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getSectionCount() const override { return 3; }
+};
+
+class SpindraDirixS4ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS4MK1::Controller,
+                                                                  QHL2::Spindra::DirixS4MK1::MapHandler, 3> {
+public:
+    static constexpr uint32_t kFamilyIndex = 18;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix S4";
+    // A single-unit family: the unit is ignored.
+    explicit SpindraDirixS4ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class SpindraDirixS4MK2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS4MK2::Controller,
+                                                                     QHL2::Spindra::DirixS4MK2::MapHandler, 3> {
+public:
+    static constexpr uint32_t kFamilyIndex = 19;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix S4 MK2";
+    // A single-unit family: the unit is ignored.
+    explicit SpindraDirixS4MK2ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getSectionCount() const override { return 3; }
+};
+
+class SpindraDirixS5ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS5::Controller,
+                                                                  QHL2::Spindra::DirixS5::MapHandler, 3> {
+public:
+    static constexpr uint32_t kFamilyIndex = 20;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix S5";
+    // A single-unit family: the unit is ignored.
+    explicit SpindraDirixS5ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getSectionCount() const override { return 3; }
+};
+
+class SpindraDirixS8ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS8::Controller,
+                                                                  QHL2::Spindra::DirixS8::MapHandler, 3> {
+public:
+    static constexpr uint32_t kFamilyIndex = 21;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix S8";
+    // A single-unit family: the unit is ignored.
+    explicit SpindraDirixS8ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getSectionCount() const override { return 3; }
+};
+
+class SpindraDirixX1ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixX1MK1::Controller,
+                                                                  QHL2::Spindra::DirixX1MK1::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 22;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix X1";
+    static constexpr uint32_t kMaxUnitCount = 4;
+    // The unit is handed to the map handler.
+    explicit SpindraDirixX1ModelBase(uint32_t unit);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+};
+
+class SpindraDirixX1MK2Model : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixX1MK2::Controller,
+                                                                 QHL2::Spindra::DirixX1MK2::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 23;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix X1 MK2";
+    static constexpr uint32_t kMaxUnitCount = 4;
+    // The unit is handed to the map handler.
+    explicit SpindraDirixX1MK2Model(uint32_t unit);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+    uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+    uint32_t getSectionCount() const override { return 1; }
+};
+
+class SpindraDirixZ1ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixZ1::Controller,
+                                                                  QHL2::Spindra::DirixZ1::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 24;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix Z1";
+    // A single-unit family: the unit is ignored.
+    explicit SpindraDirixZ1ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+class SpindraDirixZ2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixZ2::Controller,
+                                                                  QHL2::Spindra::DirixZ2::MapHandler, 1> {
+public:
+    static constexpr uint32_t kFamilyIndex = 25;
+    static constexpr std::string_view kDisplayName = "Spindra Dirix Z2";
+    // A single-unit family: the unit is ignored.
+    explicit SpindraDirixZ2ModelBase(uint32_t unit = 0);
+
+    std::string getDisplayName() const override { return std::string(kDisplayName); }
+    bool initLinkedControls() override;
+};
+
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixD2::Controller,
+                                                 QHL2::Spindra::DirixD2::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixF1::Controller,
+                                                 QHL2::Spindra::DirixF1::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS2MK1::Controller,
+                                                 QHL2::Spindra::DirixS2MK1::MapHandler, 3>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS2MK2::Controller,
+                                                 QHL2::Spindra::DirixS2MK2::MapHandler, 3>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS4MK1::Controller,
+                                                 QHL2::Spindra::DirixS4MK1::MapHandler, 3>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS4MK2::Controller,
+                                                 QHL2::Spindra::DirixS4MK2::MapHandler, 3>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS5::Controller,
+                                                 QHL2::Spindra::DirixS5::MapHandler, 3>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS8::Controller,
+                                                 QHL2::Spindra::DirixS8::MapHandler, 3>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixX1MK1::Controller,
+                                                 QHL2::Spindra::DirixX1MK1::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixX1MK2::Controller,
+                                                 QHL2::Spindra::DirixX1MK2::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixZ1::Controller,
+                                                 QHL2::Spindra::DirixZ1::MapHandler, 1>;
+extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixZ2::Controller,
+                                                 QHL2::Spindra::DirixZ2::MapHandler, 1>;
+
+} // namespace OV
