@@ -1,8 +1,10 @@
 #pragma once
 
 // Localised names of keys, modifiers and MIDI notes. The key and modifier names come from the translation table
-// "keys", the note names from the library table "lib"; all of them are filled together, once, on first use (from any
-// thread), and only read afterwards.
+// "keys" and are filled together, once, on first use (from any thread), and only read afterwards; the note names are
+// the base library's table.
+
+#include "OV/GP/NoteNames.h"
 
 #include <cstdint>
 #include <string>
@@ -24,9 +26,9 @@ const std::vector<KeyNameRow>& acceleratorModifierPrefix();
 std::string shortcutText(uint32_t keyCode);
 
 // The translated name of MIDI note 0 to 127 ("C-2" .. "G8"); the empty text above 127.
-const std::string& noteName(uint32_t note);
+using GP::noteName;
 
 // The note a name such as "C#-1", "c 3" or "G8" gives, or 0xFFFF for text that is no note from 0 to 127.
-uint32_t parseNoteName(const char* text);
+using GP::parseNoteName;
 
 } // namespace OV::UIA

@@ -1,12 +1,14 @@
 #include "OV/UIA/FileDialog.h"
 
-#include "../App/ApplicationDispatchWindow.h"
+#include "../Loop/UIThreadQueue.h"
 #include "DialogImpl.h"
 
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/StringUtils.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
+
+#include "platform/threads/OwnedThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,19 +58,11 @@ Platform::FileDialogAnswer presentFileDialogInLoop(const Platform::FileDialogReq
     };
     const auto wait = std::make_shared<Wait>();
     const std::shared_ptr<UIThreadQueue> queue = application->uiThreadQueue();
-    std::thread shower([wait, queue, request] {
+    Platform::OwnedThread shower("ovFileDialog", [wait, queue, request] {
         wait->answer = Platform::presentFileDialog(request, wait->cancellation);
         wait->answered.store(true);
         queue->post([] {}); // wakes the loop, which then sees the answer
     });
-    struct Join {
-        std::thread& thread;
-        ~Join() {
-            if (thread.joinable()) {
-                thread.join();
-            }
-        }
-    } join{shower};
     DETAIL::ModalInputScope modal(0);
     if (!application->runModalLoop([&wait] { return wait->answered.load(); })) {
         // The program is quitting: the dialog goes away unanswered instead of holding the quit up.

@@ -1,7 +1,7 @@
 #include "WindowImplSystem.h"
 
 #include "MenuTracker.h"
-#include "../DragDrop/DropTarget.h"
+#include "DropTarget.h"
 
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Region.h"

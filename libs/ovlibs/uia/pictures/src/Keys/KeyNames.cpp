@@ -2,22 +2,20 @@
 
 #include "OV/GP/Localizer.h"
 
-#include <array>
+#include <utility>
 
 namespace OV::UIA {
 
 namespace {
 
 constexpr uint32_t kKeyPartMask = 0x1FFFF;
-constexpr uint32_t kNoNote = 0xFFFF;
 
 struct NameTables {
     std::vector<KeyNameRow> keys;
     std::vector<KeyNameRow> modifiers;
-    std::array<std::string, 128> notes;
 };
 
-// Fills every table at once: the localizers' caches are unlocked, so they are used only here, under the one-time
+// Fills both tables at once: the localizer's cache is unlocked, so it is used only here, under the one-time
 // initialisation of the static below.
 const NameTables& nameTables() {
     static const NameTables tables = [] {
@@ -40,12 +38,6 @@ const NameTables& nameTables() {
         }
         for (const auto& [code, english] : modifiers) {
             t.modifiers.push_back({code, english, keyStrings.translate(english)});
-        }
-        static constexpr const char* pitches[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-        static std::array<std::string, 128> english; // the Localizer caches by address: the keys stay in place
-        for (size_t n = 0; n < english.size(); ++n) {
-            english[n] = std::string(pitches[n % 12]) + std::to_string(int(n / 12) - 2);
-            t.notes[n] = GP::libraryStrings().translate(english[n].c_str());
         }
         return t;
     }();
@@ -75,56 +67,6 @@ std::string shortcutText(uint32_t keyCode) {
         }
     }
     return text + char(keyCode & 0xFF);
-}
-
-const std::string& noteName(uint32_t note) {
-    static const std::string none;
-    return note < 128 ? nameTables().notes[note] : none;
-}
-
-uint32_t parseNoteName(const char* text) {
-    if (text == nullptr) {
-        return kNoNote;
-    }
-    const auto skipSpaces = [&text] {
-        while (*text == ' ') {
-            ++text;
-        }
-    };
-    skipSpaces();
-    int base;
-    if (*text >= 'A' && *text <= 'G') {
-        base = 2 * (*text - 'A');
-    } else if (*text >= 'a' && *text <= 'g') {
-        base = 2 * (*text - 'a');
-    } else {
-        return kNoNote;
-    }
-    ++text;
-    skipSpaces();
-    if (*text == '#') {
-        ++base;
-        ++text;
-    }
-    skipSpaces();
-    const bool negative = *text == '-';
-    if (negative) {
-        ++text;
-        skipSpaces();
-    }
-    if (*text < '0' || *text > '8') {
-        return kNoNote;
-    }
-    const int digit = *text - '0';
-    // Semitones by base: A, A#, B, B# (none), C, C#, D, D#, E, E# (none), F, F#, G, G#.
-    static constexpr int semitones[14] = {9, 10, 11, -1, 0, 1, 2, 3, 4, -1, 5, 6, 7, 8};
-    const int semitone = semitones[base];
-    if (semitone < 0) {
-        return kNoNote;
-    }
-    const int note = negative ? semitone + 12 * (2 - digit) : semitone + 12 * (digit + 2);
-    // A note below 0 ("C-3") is no note either.
-    return note < 0 || note > 127 ? kNoNote : uint32_t(note);
 }
 
 } // namespace OV::UIA

@@ -1,6 +1,6 @@
 #include "OV/UIA/DragDrop.h"
 
-#include "DropTarget.h"
+#include "../Window/DropTarget.h"
 
 #include "../Window/WindowImplSystem.h"
 

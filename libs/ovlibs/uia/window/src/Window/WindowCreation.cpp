@@ -3,7 +3,7 @@
 #include "WindowImplSystem.h"
 
 #include "OV/UIA/KeyTranslation.h"
-#include "../DragDrop/DropTarget.h"
+#include "DropTarget.h"
 
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
