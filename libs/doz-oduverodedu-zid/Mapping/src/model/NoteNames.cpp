@@ -1,4 +1,4 @@
-#include "OV/QHL2/NoteNames.h"
+#include "model/NoteNames.h"
 
 #include "OV/GP/NoteNames.h"
 

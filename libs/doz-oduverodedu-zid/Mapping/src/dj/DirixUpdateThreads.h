@@ -13,9 +13,9 @@
 // (lockScreenData) and request and wake; the worker copies them under that lock, then draws and sends without it.
 // Device calls are never made under the lock. The touch state of the touch groups has its own short lock.
 
-#include "OV/QHL2/ControlGroupState.h"
 #include "OV/QHL2/DirixScreen.h"
 #include "OV/QHL2/MapHandlerUpdateThread.h"
+#include "dj/ControlGroupState.h"
 
 #include <array>
 #include <atomic>
