@@ -1,12 +1,12 @@
-#include "models/FocusControl.h"
+#include "focus/FocusControl.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "catalogue/ModelCatalogue.h"
 #include "core/LockOrder.h"
 #include "core/ServerTrace.h"
-#include "models/ModelCatalogue.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 
 #include "OV/GP/Registry.h"
 

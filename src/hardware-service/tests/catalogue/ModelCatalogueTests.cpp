@@ -2,7 +2,7 @@
 // mode applied and transport LEDs; the settings its constructor reads; the driver-device descriptions and encoder
 // channels.
 
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 
 #include "ServerTestSupport.h"
 

@@ -1,8 +1,8 @@
 // The focus client and the device mode: which client holds the focus in each mode, the fallbacks when the mode has
 // no client, focus requests and releases, start modes, client removal, the transport client and event delivery.
 
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
+#include "catalogue/ModelCatalogue.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
