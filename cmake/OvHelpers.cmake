@@ -17,11 +17,33 @@ set(OV_TEST_PRECOMPILED_HEADERS
     <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
     <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
 
-# ov_add_library(<name> [NO_UNITY] [INCLUDE_DIRS dirs...] [SOURCES globs...] [DEPS libs...] [PRIVATE_DEPS libs...]
-#                [PRECOMPILE_HEADERS headers...])
+# ov_exclude_dirs(<list variable> dirs...): drops from the list the files under the given sub-folders of the current
+# source folder.
+function(ov_exclude_dirs var)
+  set(kept)
+  foreach(file IN LISTS ${var})
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+    set(excluded FALSE)
+    foreach(dir IN LISTS ARGN)
+      string(FIND "${rel}" "${dir}/" at)
+      if(at EQUAL 0)
+        set(excluded TRUE)
+      endif()
+    endforeach()
+    if(NOT excluded)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# ov_add_library(<name> [NO_UNITY] [INCLUDE_DIRS dirs...] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...]
+#                [PRIVATE_DEPS libs...] [PRECOMPILE_HEADERS headers...])
+# EXCLUDE_DIRS: sub-folders (relative to the current one) whose sources belong to another target.
 # PRECOMPILE_HEADERS: heavy headers that most of the library's sources include.
 function(ov_add_library name)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "INCLUDE_DIRS;SOURCES;DEPS;PRIVATE_DEPS;PRECOMPILE_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "INCLUDE_DIRS;SOURCES;EXCLUDE_DIRS;DEPS;PRIVATE_DEPS;PRECOMPILE_HEADERS"
+                        ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES src/*.cpp src/*.c)
   endif()
@@ -34,6 +56,7 @@ function(ov_add_library name)
   endforeach()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
   list(FILTER srcs EXCLUDE REGEX "/tests/|/bench/")
+  ov_exclude_dirs(srcs ${ARG_EXCLUDE_DIRS})
   if(NOT srcs)
     # A folder whose sources are not written yet still configures.
     add_library(${name} INTERFACE)
@@ -77,14 +100,14 @@ function(ov_add_script_test name)
                        ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr")
 endfunction()
 
-# ov_add_tests(<library> [SOURCES globs...] [DEPS libs...] [ENVIRONMENT vars...])
-# Builds <library>_tests from tests/*.cpp and registers every test case with ctest, so that ctest -j runs them
-# in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display.
+# ov_add_tests(<library> [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...] [ENVIRONMENT vars...])
+# Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
+# that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display.
 function(ov_add_tests lib)
   if(NOT OV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE_DIRS;DEPS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES tests/*.cpp)
   endif()
@@ -93,6 +116,7 @@ function(ov_add_tests lib)
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${g})
   endforeach()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  ov_exclude_dirs(srcs ${ARG_EXCLUDE_DIRS})
   if(NOT srcs)
     return()
   endif()

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -22,7 +21,7 @@ std::unique_ptr<DeviceChangeMonitor> DeviceChangeMonitor::start(const std::strin
     if (monitor->m_stopFd < 0)
         return nullptr;
     try {
-        monitor->m_thread = std::thread([m = monitor.get()] { m->run(); });
+        monitor->m_thread.start("ovDeviceNotify", [m = monitor.get()] { m->run(); });
     } catch (const std::system_error&) {
         return nullptr;
     }
@@ -30,7 +29,7 @@ std::unique_ptr<DeviceChangeMonitor> DeviceChangeMonitor::start(const std::strin
 }
 
 DeviceChangeMonitor::~DeviceChangeMonitor() {
-    if (m_thread.joinable()) {
+    if (m_thread.isStarted()) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_stopFd, &one, sizeof one);
         m_thread.join();
@@ -40,7 +39,6 @@ DeviceChangeMonitor::~DeviceChangeMonitor() {
 }
 
 void DeviceChangeMonitor::run() {
-    ::pthread_setname_np(::pthread_self(), "ovDeviceNotify");
     for (;;) {
         pollfd fds[3] = {{m_stopFd, POLLIN, 0}, {m_mountTable->fd(), m_mountTable->events(), 0}, {-1, POLLIN, 0}};
         if (m_udev != nullptr)

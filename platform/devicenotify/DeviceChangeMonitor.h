@@ -3,11 +3,11 @@
 // One thread that waits for mount-table changes and udev device events and reports them through callbacks.
 
 #include "platform/devicenotify/UdevMonitor.h"
+#include "platform/threads/OwnedThread.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace OV::Platform {
 
@@ -30,7 +30,7 @@ public:
     DeviceChangeMonitor& operator=(const DeviceChangeMonitor&) = delete;
 
     bool watchesDevices() const { return m_udev != nullptr; }
-    bool isMonitorThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    bool isMonitorThread() const { return m_thread.isCurrentThread(); }
 
 private:
     DeviceChangeMonitor() = default;
@@ -40,7 +40,7 @@ private:
     std::unique_ptr<MountTableWatcher> m_mountTable;
     std::unique_ptr<UdevMonitor> m_udev;
     int m_stopFd = -1;
-    std::thread m_thread;
+    OwnedThread m_thread; // last: joined before the members it reads go
 };
 
 } // namespace OV::Platform

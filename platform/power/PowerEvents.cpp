@@ -45,7 +45,7 @@ PowerEventMonitor::~PowerEventMonitor() {
 
 bool PowerEventMonitor::start() {
     std::lock_guard lock(m_mutex);
-    if (m_thread.joinable()) {
+    if (m_thread.isStarted()) {
         return m_listening;
     }
     if (!systemdLibrary().hasBus()) {
@@ -54,7 +54,7 @@ bool PowerEventMonitor::start() {
     m_stop = std::make_unique<StopEvent>();
     std::promise<bool> started;
     std::future<bool> result = started.get_future();
-    m_thread = std::thread([this, &started] { run(&started); });
+    m_thread.start("ovPowerEvents", [this, &started] { run(&started); });
     m_listening = result.get();
     if (!m_listening) {
         m_thread.join();
@@ -64,7 +64,7 @@ bool PowerEventMonitor::start() {
 
 void PowerEventMonitor::stop() {
     std::lock_guard lock(m_mutex);
-    if (m_thread.joinable()) {
+    if (m_thread.isStarted()) {
         m_stop->set();
         m_thread.join();
     }

@@ -3,11 +3,12 @@
 // Suspend and resume of the machine, as logind announces them (its PrepareForSleep signal on the system bus), for
 // services that must quiet their devices before the machine sleeps and wake them afterwards.
 
+#include "platform/threads/OwnedThread.h"
+
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace OV::Platform {
 
@@ -41,7 +42,7 @@ private:
     PowerEventHandler m_handler;
     mutable std::mutex m_mutex;
     std::unique_ptr<StopEvent> m_stop;
-    std::thread m_thread;
+    OwnedThread m_thread;
     bool m_listening = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/shellopen/ShellOpen.h"
 
 #include "platform/debugout/DebugOutput.h"
+#include "platform/threads/OwnedThread.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -8,7 +9,6 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -22,26 +22,26 @@ namespace {
 // running then are left to the system.
 class ChildReaper {
 public:
+    // The threads' list of ending threads is made first, so that it outlives this process-wide object, whose
+    // destructor joins its thread at exit.
+    ChildReaper() { OwnedThread::joinEndedThreads(); }
+
     ~ChildReaper() {
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
         m_wake.notify_all();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
+        m_thread.join();
     }
 
     void watch(pid_t child, std::string program) {
         std::lock_guard lock(m_mutex);
         m_children.push_back({child, std::move(program)});
         if (!m_running) {
-            if (m_thread.joinable()) {
-                m_thread.join(); // it has ended: m_running is false only once its loop is left
-            }
+            m_thread.join(); // it has ended: m_running is false only once its loop is left
             m_running = true;
-            m_thread = std::thread([this] { run(); });
+            m_thread.start("ovShellReaper", [this] { run(); });
         }
     }
 
@@ -76,7 +76,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<Child> m_children;
-    std::thread m_thread;
+    OwnedThread m_thread;
     bool m_running = false;
     bool m_stopping = false;
 };

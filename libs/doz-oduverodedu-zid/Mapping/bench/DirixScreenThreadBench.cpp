@@ -6,10 +6,10 @@
 #include "OV/GP/ResourceLists.h"
 #include "OV/QHL2/Assignment.h"
 #include "OV/QHL2/ControllerBase.h"
-#include "OV/QHL2/DirixUpdateThreads.h"
 #include "OV/QHL2/DisplayPacking.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/SpindraDirix.h"
+#include "dj/DirixUpdateThreads.h"
 
 #include "BenchScreens.h"
 

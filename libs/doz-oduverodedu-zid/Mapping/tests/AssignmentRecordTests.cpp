@@ -2,7 +2,7 @@
 #include "OV/QHL2/AssignmentMap.h"
 #include "OV/QHL2/LedColourPalette.h"
 #include "OV/QHL2/NameAbbreviation.h"
-#include "OV/QHL2/NoteNames.h"
+#include "model/NoteNames.h"
 
 #include "OV/GP/StringUtils.h"
 

@@ -1,11 +1,11 @@
 #include "OV/QHL2/ControllerUpdateThread.h"
 
 #include "OV/GP/KnownFolders.h"
-#include "OV/GP/ThreadControl.h"
 #include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/LEDInterface.h"
 
 #include <chrono>
+#include <thread>
 
 namespace OV::QHL2 {
 
@@ -29,7 +29,7 @@ void ControllerUpdateThread::setRunning(bool run) {
         m_delay.store(0);
         m_stop.store(false);
         try {
-            m_thread = std::thread([this] { threadMain(); });
+            m_thread.start(kThreadName, [this] { threadMain(); });
         } catch (...) {
             m_running.store(false);
             throw;
@@ -38,7 +38,7 @@ void ControllerUpdateThread::setRunning(bool run) {
     }
     if (!m_running.load())
         return;
-    if (m_thread.get_id() == std::this_thread::get_id())
+    if (m_thread.isCurrentThread())
         throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
     m_stop.store(true);
     signalNow();
@@ -110,7 +110,6 @@ void ControllerUpdateThread::sleepFor(uint32_t milliseconds) {
 }
 
 void ControllerUpdateThread::threadMain() {
-    GP::setThreadName(kThreadName);
     onThreadStart();
     for (;;) {
         waitForSignal();

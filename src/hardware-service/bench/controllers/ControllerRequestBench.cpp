@@ -12,8 +12,8 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/Timestamp.h"
+#include "focus/FocusControl.h"
 #include "models/DeviceButtons.h"
-#include "models/FocusControl.h"
 #include "models/ModelFactory.h"
 
 #include <benchmark/benchmark.h>

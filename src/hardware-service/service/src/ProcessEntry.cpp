@@ -11,6 +11,7 @@
 #include "platform/power/PowerEvents.h"
 #include "platform/service/EventLog.h"
 #include "platform/service/StopSignals.h"
+#include "platform/threads/OwnedThread.h"
 
 #include <chrono>
 #include <thread>
@@ -95,7 +96,7 @@ int runServiceInForeground() {
     SystemdStatusSink sink;
     HardwareService service(module, sink);
     Platform::StopEvent finished;
-    std::thread serviceThread([&] {
+    Platform::OwnedThread serviceThread("ServiceMain", [&] {
         service.serviceMain();
         finished.set();
     });

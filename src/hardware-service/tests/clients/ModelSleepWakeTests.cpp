@@ -13,7 +13,7 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "clients/PadControlImplementation.h"
-#include "models/FocusControl.h"
+#include "focus/FocusControl.h"
 #include "models/GrooveBoxModels.h"
 #include "models/ModelFactory.h"
 #include "models/OlderModels.h"

@@ -7,9 +7,9 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "ServerTestSupport.h"
+#include "catalogue/ModelCatalogue.h"
+#include "focus/FocusControl.h"
 #include "models/DeviceButtons.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
 #include "models/ModelFactory.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "ServerTestSupport.h"
 #include "controllers/RecordingClients.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
+#include "catalogue/ModelCatalogue.h"
 #include "models/ModelFactory.h"
 
 #include "OV/GP/Registry.h"

@@ -1,9 +1,9 @@
 // The controllers' input entry points with their models' layouts: HID reports given to decodeInputReport and driver
 // events given to the driver-device callbacks reach the event operations; value notifications go to every client.
 
+#include "catalogue/ModelCatalogue.h"
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
-#include "models/ModelCatalogue.h"
 
 #include "input/InputTestSupport.h"
 

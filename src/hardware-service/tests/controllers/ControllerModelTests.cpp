@@ -4,13 +4,13 @@
 
 #include "OV/QHL2/SERVER/Connection.h"
 #include "ServerTestSupport.h"
+#include "catalogue/ModelCatalogue.h"
 #include "controllers/ControllerDeviceProxy.h"
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
 #include "devicemanager/ManagerTestSupport.h"
 #include "devices/ControllerDevice.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
 #include "models/ModelFactory.h"
 
 #include "OV/GP/Registry.h"

@@ -12,8 +12,8 @@
 #include "ServerTestSupport.h"
 #include "devices/DeviceTestSupport.h"
 #include "devices/ModelTestSupport.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
+#include "catalogue/ModelCatalogue.h"
 #include "models/ModelFactory.h"
 
 #include <gtest/gtest.h>

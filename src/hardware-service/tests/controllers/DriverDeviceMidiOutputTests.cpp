@@ -8,9 +8,9 @@
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/QHL2/Timestamp.h"
 #include "ServerTestSupport.h"
+#include "catalogue/ModelCatalogue.h"
 #include "devices/DeviceTestSupport.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
 #include "models/ModelFactory.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "models/DJModels.h"
 #include "models/DeviceButtons.h"
 #include "models/GrooveBoxModels.h"
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 #include "models/ModelFactory.h"
 #include "models/OlderModels.h"
 

@@ -3,8 +3,8 @@
 // the older line's instance button, direct monitoring, and the event list that stays valid as events are removed.
 
 #include "models/DeviceButtons.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
+#include "catalogue/ModelCatalogue.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"

@@ -5,7 +5,7 @@
 #include "../devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
 #include "controllers/RecordingClients.h"
-#include "models/FocusControl.h"
+#include "focus/FocusControl.h"
 #include "models/KeyboardModels.h"
 #include "models/ModelFactory.h"
 

@@ -10,8 +10,8 @@
 #include "controllers/RecordingClients.h"
 #include "devices/DeviceTestSupport.h"
 #include "input/EventMessages.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
+#include "catalogue/ModelCatalogue.h"
 #include "models/ModelFactory.h"
 
 #include "OV/GP/Registry.h"

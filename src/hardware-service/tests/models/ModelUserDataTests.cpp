@@ -4,7 +4,7 @@
 
 #include "ServerTestSupport.h"
 #include "devices/DeviceTestSupport.h"
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 #include "models/ModelFactory.h"
 #include "userdata/UserBlock.h"
 

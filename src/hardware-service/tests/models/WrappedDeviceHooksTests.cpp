@@ -6,7 +6,7 @@
 #include "../devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
 #include "controllers/RecordingClients.h"
-#include "models/FocusControl.h"
+#include "focus/FocusControl.h"
 #include "models/ModelFactory.h"
 
 #include "OV/GP/Registry.h"

@@ -1,7 +1,7 @@
 #include "OutputTestSupport.h"
 #include "devices/TraceCapture.h"
 
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 #include "outputs/DeviceSettingsRecords.h"
 #include "outputs/FX2LEDOutputs.h"
 #include "outputs/HIDLEDOutput.h"

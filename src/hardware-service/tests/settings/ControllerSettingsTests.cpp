@@ -1,7 +1,7 @@
 #include "ServerTestSupport.h"
 
 #include "OV/GP/Registry.h"
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 #include "settings/ControllerSettings.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "ServerTestSupport.h"
 #include "clients/PadControlImplementation.h"
 #include "models/GrooveBoxModels.h"
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 #include "models/ModelFactory.h"
 #include "models/OlderModels.h"
 #include "settings/ControllerSettings.h"

@@ -2,7 +2,7 @@
 #include "outputs/OutputTestSupport.h"
 
 #include "OV/DeviceIds.h"
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 #include "userdata/UserBlock.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "OV/QHL2/ControlGroupState.h"
+#include "dj/ControlGroupState.h"
 
 #include <algorithm>
 

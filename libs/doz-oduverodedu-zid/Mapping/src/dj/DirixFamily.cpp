@@ -8,9 +8,9 @@
 
 #include "OV/GP/SystemInfo.h"
 #include "OV/QHL2/Controller.h"
-#include "OV/QHL2/DirixUpdateThreads.h"
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MapHandlerDisplay.h"
+#include "dj/DirixUpdateThreads.h"
 
 #include <algorithm>
 #include <optional>

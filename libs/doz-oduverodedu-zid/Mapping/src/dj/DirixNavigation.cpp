@@ -6,9 +6,9 @@
 
 #include "OV/GP/SystemInfo.h"
 #include "OV/QHL2/ControllerBase.h"
-#include "OV/QHL2/DirixUpdateThreads.h"
 #include "OV/QHL2/MapHandlerDisplay.h"
 #include "OV/QHL2/MessageCodes.h"
+#include "dj/DirixUpdateThreads.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The screen update threads of the D2, S5 and S8: the cells of the template screen, the composition and send step,
 // and the display settings with their editing on the settings screen.
 
-#include "OV/QHL2/DirixUpdateThreads.h"
+#include "dj/DirixUpdateThreads.h"
 
 #include "OV/QHL2/Assignment.h"
 #include "OV/QHL2/ControllerBase.h"

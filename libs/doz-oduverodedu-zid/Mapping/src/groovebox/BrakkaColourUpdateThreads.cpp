@@ -1,4 +1,4 @@
-#include "OV/QHL2/BrakkaUpdateThreads.h"
+#include "groovebox/BrakkaUpdateThreads.h"
 
 #include "GrooveUpdateSupport.h"
 #include "OV/QHL2/Assignment.h"

@@ -1,7 +1,7 @@
 // The map handlers of the three Quill generations.
 
 #include "OV/QHL2/BrakkaHandlers.h"
-#include "OV/QHL2/BrakkaUpdateThreads.h"
+#include "groovebox/BrakkaUpdateThreads.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/ControllerBase.h"

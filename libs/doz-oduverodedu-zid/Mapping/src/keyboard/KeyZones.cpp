@@ -1,7 +1,7 @@
 // The keyboard's key zones: the zone record, the ordered zone set with its editing operations, and their XML form.
 
-#include "OV/QHL2/NoteNames.h"
 #include "OV/QHL2/PlenaraDirix.h"
+#include "model/NoteNames.h"
 
 #include "../xml/XmlValues.h"
 

@@ -2,7 +2,7 @@
 
 #include "OV/GP/StringUtils.h"
 #include "OV/QHL2/NameAbbreviation.h"
-#include "OV/QHL2/NoteNames.h"
+#include "model/NoteNames.h"
 
 #include <algorithm>
 #include <array>

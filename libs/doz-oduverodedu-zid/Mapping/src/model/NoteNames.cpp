@@ -1,9 +1,9 @@
-#include "OV/QHL2/NoteNames.h"
+#include "model/NoteNames.h"
 
-#include "OV/UIA/KeyNames.h"
+#include "OV/GP/NoteNames.h"
 
 namespace OV::QHL2 {
 
-const std::string& noteName(uint32_t note) { return UIA::noteName(note); }
+const std::string& noteName(uint32_t note) { return GP::noteName(note); }
 
 } // namespace OV::QHL2

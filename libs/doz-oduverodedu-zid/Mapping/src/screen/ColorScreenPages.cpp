@@ -2,8 +2,8 @@
 
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 #include "OV/QHL2/MonoScreen.h"
-#include "OV/QHL2/ScreenSend.h"
 #include "OV/UIA/PictureCombiner.h"
+#include "screen/ScreenSend.h"
 
 #include <algorithm>
 #include <cstdio>

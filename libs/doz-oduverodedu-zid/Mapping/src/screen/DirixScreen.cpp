@@ -3,8 +3,8 @@
 #include "OV/GP/StringUtils.h"
 #include "OV/QHL2/MonoScreen.h"
 #include "OV/QHL2/PictureResources.h"
-#include "OV/QHL2/ScreenSend.h"
 #include "OV/UIA/PictureCombiner.h"
+#include "screen/ScreenSend.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "OV/QHL2/ScreenSend.h"
+#include "screen/ScreenSend.h"
 
 #include "OV/QHL2/Interfaces.h"
 #include "OV/UIA/PictureCombiner.h"

@@ -8,10 +8,10 @@
 #include "DirixTestRig.h"
 
 #include "../ScreenTestSupport.h"
-#include "OV/QHL2/DirixUpdateThreads.h"
 #include "OV/QHL2/MapHandlerDisplay.h"
 #include "OV/QHL2/TemplateProperties.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "dj/DirixUpdateThreads.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // rectangle or whole, bytes) and every setting, device values in memory, and one log of what went to the device and
 // to the handler ("B0=64", "C64=0.51", "set FUsr=1", "notify DisB=64").
 
-#include "OV/QHL2/DirixUpdateThreads.h"
 #include "OV/QHL2/Interfaces.h"
+#include "dj/DirixUpdateThreads.h"
 
 #include "../MappingTestSupport.h"
 

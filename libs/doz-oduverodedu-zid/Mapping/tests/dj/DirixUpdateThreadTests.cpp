@@ -6,9 +6,9 @@
 
 #include "../ScreenTestSupport.h"
 #include "OV/QHL2/Assignment.h"
-#include "OV/QHL2/DirixUpdateThreads.h"
 #include "OV/QHL2/TemplateProperties.h"
 #include "OV/UIA/PictureCombiner.h"
+#include "dj/DirixUpdateThreads.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "GrooveTestSupport.h"
 
 #include "../ScreenTestSupport.h"
-#include "OV/QHL2/BrakkaUpdateThreads.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "groovebox/BrakkaUpdateThreads.h"
 
 #include <pugixml.hpp>
 

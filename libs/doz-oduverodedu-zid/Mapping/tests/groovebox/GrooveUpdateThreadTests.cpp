@@ -6,7 +6,7 @@
 #include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/BrakkaMaps.h"
 #include "OV/QHL2/BrakkaPages.h"
-#include "OV/QHL2/BrakkaUpdateThreads.h"
+#include "groovebox/BrakkaUpdateThreads.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "GrooveTestSupport.h"
 
 #include "../ScreenTestSupport.h"
-#include "OV/QHL2/BrakkaUpdateThreads.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "PngWriter.h"
+#include "groovebox/BrakkaUpdateThreads.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

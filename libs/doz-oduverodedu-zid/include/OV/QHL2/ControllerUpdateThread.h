@@ -13,11 +13,12 @@
 // A subclass must stop the thread (setRunning(false)) in its own destructor: the base destructor stops it too,
 // but by then the subclass's operations are gone.
 
+#include "platform/threads/OwnedThread.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 namespace OV::QHL2 {
 
@@ -81,7 +82,7 @@ private:
     void sleepFor(uint32_t milliseconds);
 
     std::atomic<ControllerBase*> m_controller{nullptr};
-    std::thread m_thread;
+    Platform::OwnedThread m_thread;
     // The auto-reset event: a signal wakes one wait and is then cleared.
     std::mutex m_eventMutex;
     std::condition_variable m_eventCondition;

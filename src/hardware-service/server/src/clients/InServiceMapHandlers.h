@@ -4,7 +4,7 @@
 // family handler of the model, with the unit number where the family takes one) and whether each client gets its
 // messages queued on its connection's own thread or directly on the sender's.
 
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 
 #include "OV/QHL2/MapHandler.h"
 

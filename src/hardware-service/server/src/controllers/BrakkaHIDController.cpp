@@ -1,7 +1,7 @@
 #include "controllers/BrakkaHIDController.h"
 
 #include "clients/PadControlImplementation.h"
-#include "models/FocusControl.h"
+#include "focus/FocusControl.h"
 
 #include <algorithm>
 

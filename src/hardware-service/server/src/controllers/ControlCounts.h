@@ -3,7 +3,7 @@
 // The catalogue's control counts as the record the controller base stores.
 
 #include "OV/QHL2/ControllerBase.h"
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 
 namespace OV::QHL2::SERVER {
 

@@ -7,12 +7,12 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
+#include "catalogue/ModelCatalogue.h"
 #include "core/ServerTrace.h"
 #include "devices/FX2Device.h"
 #include "devices/HIDDevice.h"
 #include "devices/OVUCDevice.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
 
 #include <algorithm>
 #include <thread>

@@ -8,9 +8,9 @@
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
+#include "focus/FocusControl.h"
 #include "ipc/InternalClient.h"
 #include "ipc/InternalConnection.h"
-#include "models/FocusControl.h"
 
 namespace OV::QHL2::SERVER {
 

@@ -1,9 +1,9 @@
 #include "controllers/ControllerDeviceProxy.h"
 
+#include "catalogue/ModelCatalogue.h"
 #include "devices/ControllerDevice.h"
 #include "devices/HIDDisplayImplementation.h"
 #include "midi/MIDIDevice.h"
-#include "models/ModelCatalogue.h"
 
 #include <algorithm>
 

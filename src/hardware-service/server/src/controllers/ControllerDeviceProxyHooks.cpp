@@ -6,7 +6,7 @@
 #include "core/RequestWords.h"
 #include "devices/ControllerDevice.h"
 #include "devices/HIDDisplayImplementation.h"
-#include "models/FocusControl.h"
+#include "focus/FocusControl.h"
 #include "outputs/FX2Screens.h"
 
 namespace OV::QHL2::SERVER {

@@ -12,8 +12,8 @@
 #include "core/ReplyHelpers.h"
 #include "core/RequestWords.h"
 #include "core/ServerTrace.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
+#include "catalogue/ModelCatalogue.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
-#include "models/FocusControl.h"
+#include "focus/FocusControl.h"
 
 #include "OV/QHL2/LEDInterface.h"
 

@@ -2,7 +2,7 @@
 
 #include "controllers/ControlCounts.h"
 #include "core/ServerTrace.h"
-#include "models/FocusControl.h"
+#include "focus/FocusControl.h"
 
 #include <algorithm>
 

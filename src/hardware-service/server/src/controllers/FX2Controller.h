@@ -5,12 +5,12 @@
 // (which streams and how many MIDI ports) and connects each stream to its decoding operation; starting subscribes
 // to the device's events.
 
+#include "catalogue/ModelCatalogue.h"
 #include "controllers/ControllerEventSink.h"
 #include "controllers/USBController.h"
 #include "devices/FX2Device.h"
 #include "input/ControllerInput.h"
 #include "input/ControllerMIDIInput.h"
-#include "models/ModelCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>

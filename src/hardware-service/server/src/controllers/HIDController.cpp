@@ -1,7 +1,7 @@
 #include "controllers/HIDController.h"
 
+#include "catalogue/ModelCatalogue.h"
 #include "midi/MIDIDevice.h"
-#include "models/ModelCatalogue.h"
 
 #include "OV/QHL2/Timestamp.h"
 

@@ -7,10 +7,10 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/Timestamp.h"
+#include "focus/FocusControl.h"
 #include "hooks/InputHooks.h"
 #include "input/EventMessages.h"
 #include "input/InputState.h"
-#include "models/FocusControl.h"
 
 #include <array>
 #include <functional>

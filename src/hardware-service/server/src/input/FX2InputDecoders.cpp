@@ -1,7 +1,7 @@
 #include "FX2InputDecoders.h"
 
+#include "catalogue/ModelCatalogue.h"
 #include "core/ServerTrace.h"
-#include "models/ModelCatalogue.h"
 
 #include "OV/QHL2/MessageCodes.h"
 

@@ -4,9 +4,9 @@
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "catalogue/ModelCatalogue.h"
 #include "core/ServerTrace.h"
-#include "models/FocusControl.h"
-#include "models/ModelCatalogue.h"
+#include "focus/FocusControl.h"
 
 #include <algorithm>
 

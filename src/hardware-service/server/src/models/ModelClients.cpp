@@ -8,9 +8,9 @@
 #include "clients/SleepModeClient.h"
 #include "controllers/ControllerDeviceProxy.h"
 #include "devices/ControllerDevice.h"
+#include "focus/FocusControl.h"
 #include "ipc/InternalConnection.h"
 #include "maps/KeyboardDeviceLink.h"
-#include "models/FocusControl.h"
 
 #include <string_view>
 

@@ -4,8 +4,8 @@
 // model's map handler where one exists, the instance-selection client and the sleep client, each on its own
 // internal connection; then the model's mode is applied.
 
+#include "catalogue/ModelCatalogue.h"
 #include "clients/ControllerServices.h"
-#include "models/ModelCatalogue.h"
 
 #include <memory>
 

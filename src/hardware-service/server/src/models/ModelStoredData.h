@@ -8,7 +8,7 @@
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "clients/MappingClient.h"
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 #include "models/ModelDeviceValues.h"
 #include "models/ModelUserData.h"
 #include "outputs/OutputPort.h"

@@ -1,7 +1,7 @@
 #include "settings/ControllerSettings.h"
 
 #include "OV/GP/Registry.h"
-#include "models/ModelCatalogue.h"
+#include "catalogue/ModelCatalogue.h"
 
 #include <algorithm>
 #include <bit>

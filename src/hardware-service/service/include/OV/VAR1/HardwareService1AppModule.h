@@ -2,9 +2,8 @@
 
 // The application module of Devicehost: it starts the base library and owns the three long-lived objects, the
 // device manager, the IPC server and the main receive port "OVHWMainHandler". The service entry drives it itself
-// (no runner, no application): init at start, release (the module's shutdown) at stop.
-
-#include "OV/UIA/AppModule.h"
+// (no runner, no application, no windows): init at start, release (the module's shutdown) at stop. It is the
+// service's own module, not the UI layer's windowed one, so the service carries no window code.
 
 #include <functional>
 #include <memory>
@@ -19,25 +18,25 @@ namespace OV::VAR1 {
 class DeviceManager;
 class IPCServer;
 
-class HardwareService1AppModule : public UIA::AppModule {
+class HardwareService1AppModule {
 public:
     using DeviceManagerFactory = std::function<std::shared_ptr<DeviceManager>()>;
 
     // A factory other than the default one makes the device manager (tests).
     explicit HardwareService1AppModule(DeviceManagerFactory factory = {});
     // Releases the three objects.
-    ~HardwareService1AppModule() override;
+    virtual ~HardwareService1AppModule();
     HardwareService1AppModule(const HardwareService1AppModule&) = delete;
     HardwareService1AppModule& operator=(const HardwareService1AppModule&) = delete;
 
     // Starts the base library (application code 'HWCS', product "Devicehost"), makes "Controller Settings" the
     // settings root, creates the device manager, the IPC server and the main port object (no pipe yet) and
     // applies the trace settings. Always true.
-    bool init() override;
+    virtual bool init();
     // Drops the main port, the IPC server and the device manager, then shuts the base library down.
     virtual void release();
     // The module's shut-down is release.
-    void shutdown(bool initOk) override;
+    virtual void shutdown(bool initOk);
 
     std::shared_ptr<QHL2::MessageReceivePort> mainPort() const { return m_mainPort; }
     std::shared_ptr<DeviceManager> deviceManager() const { return m_deviceManager; }
