@@ -388,6 +388,14 @@ TEST(PictureFill, NoBlendIgnoresClipAndAlphaButStaysInThePicture) {
 
     picture->fill(0x00000001);
     EXPECT_EQ(pixelsOf(*picture), pixelsOf(*makePicture(6, 6, 0x00000001)));
+
+    // Whole rows in the middle of the picture: exactly those rows change.
+    picture->fillRectNoBlend({-2, 2, 10, 4}, 0x20FEDCBA);
+    for (std::int32_t y = 0; y < 6; ++y) {
+        for (std::int32_t x = 0; x < 6; ++x) {
+            EXPECT_EQ(pixelAt(*picture, x, y), (y == 2 || y == 3) ? 0x20FEDCBAu : 0x00000001u) << x << "," << y;
+        }
+    }
 }
 
 TEST(PictureFill, UnclippedVariantsIgnoreTheClipButNotThePictureEdges) {

@@ -57,10 +57,16 @@ void Picture::fillRectNoBlend(const PictureRect& rect, std::uint32_t colour) {
         return;
     }
     const std::size_t rowPixels = static_cast<std::size_t>(m_width);
+    const std::size_t w = static_cast<std::size_t>(limited.width());
+    const std::size_t h = static_cast<std::size_t>(limited.height());
     std::uint32_t* first = pixelAddress(limited.x0, limited.y0);
-    for (std::int32_t row = 0; row < limited.height(); ++row) {
-        std::fill_n(first + static_cast<std::size_t>(row) * rowPixels, static_cast<std::size_t>(limited.width()),
-                    colour);
+    if (w == rowPixels) {
+        // Whole rows are contiguous: one run, as a clear of the whole picture is.
+        std::fill_n(first, w * h, colour);
+        return;
+    }
+    for (std::size_t row = 0; row < h; ++row) {
+        std::fill_n(first + row * rowPixels, w, colour);
     }
 }
 
