@@ -45,13 +45,23 @@ void reportErrorEvent(uint32_t eventId, const std::string& text) {
     }
 }
 
-void reportErrorLine(const std::string& text) {
+namespace {
+
+void reportLine(int priority, const std::string& text) {
     EventLogState& log = state();
     std::lock_guard lock(log.mutex);
     if (log.open) {
-        ::syslog(LOG_ERR, "%s", text.c_str());
+        ::syslog(priority, "%s", text.c_str());
     }
 }
+
+} // namespace
+
+void reportErrorLine(const std::string& text) { reportLine(LOG_ERR, text); }
+
+void reportWarningLine(const std::string& text) { reportLine(LOG_WARNING, text); }
+
+void reportDebugLine(const std::string& text) { reportLine(LOG_DEBUG, text); }
 
 void closeEventLog() {
     EventLogState& log = state();

@@ -1,11 +1,12 @@
 #include "OV/Drivers/DebugPrint.h"
 
+#include "platform/service/EventLog.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <syslog.h>
 
 namespace OV::Drivers {
 
@@ -38,7 +39,7 @@ void emit(int minimumLevel, const char* format, va_list arguments) {
         if (sink.active) {
             sink.lines.emplace_back(text);
         } else {
-            ::syslog(LOG_DEBUG, "%s", text);
+            Platform::reportDebugLine(text);
         }
     }
     if (g_breakOnFailure.load(std::memory_order_relaxed)) {

@@ -5,9 +5,11 @@
 #include "OV/Drivers/DriverHost.h"
 #include "OV/Drivers/SimulatedKeyboard.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
+#include "platform/service/EventLog.h"
 #include "platform/usb/LibusbTarget.h"
 
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,13 +17,22 @@
 #include <map>
 #include <set>
 #include <string>
-#include <syslog.h>
 #include <time.h>
 #include <vector>
 
 namespace OV::Drivers {
 
 namespace {
+
+// One warning line in the system log, formatted as printf formats it.
+[[gnu::format(printf, 1, 2)]] void warn(const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    Platform::reportWarningLine(text);
+}
 
 constexpr int kRescanIntervalMs = 2000; // new and departed keyboards are noticed within this time
 
@@ -91,9 +102,8 @@ public:
             std::shared_ptr<Platform::UsbTarget> target = Platform::LibusbTarget::open(address, &error);
             if (!target) {
                 if (m_refused.insert(key(address)).second) {
-                    ::syslog(LOG_WARNING, "%.*s: cannot open the keyboard at bus %u address %u: %s",
-                             int(m_build.name.size()), m_build.name.data(), address.bus, address.address,
-                             error.c_str());
+                    warn("%.*s: cannot open the keyboard at bus %u address %u: %s", int(m_build.name.size()),
+                         m_build.name.data(), address.bus, address.address, error.c_str());
                 }
                 continue;
             }
@@ -101,9 +111,8 @@ public:
             if (auto device = m_host.plug(target, &status)) {
                 m_plugged[key(address)] = device;
             } else {
-                ::syslog(LOG_WARNING, "%.*s: the keyboard at bus %u address %u did not start: %X (%s)",
-                         int(m_build.name.size()), m_build.name.data(), address.bus, address.address, status,
-                         statusName(status));
+                warn("%.*s: the keyboard at bus %u address %u did not start: %X (%s)", int(m_build.name.size()),
+                     m_build.name.data(), address.bus, address.address, status, statusName(status));
             }
         }
     }
@@ -126,7 +135,7 @@ int runDriverProgram(const DriverBuild& build, int argc, char** argv) {
     }
     setDebugLevel(options.debugLevel);
     setBreakOnFailure(options.breakOnFailure);
-    ::openlog(std::string(build.name).c_str(), LOG_PID, LOG_DAEMON);
+    Platform::openEventLog(std::string(build.name));
 
     sigset_t signals;
     sigemptyset(&signals);
