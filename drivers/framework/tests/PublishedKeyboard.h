@@ -6,6 +6,7 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 #include "platform/devices/DeviceStatus.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
 #include "platform/devices/SimulatedBus.h"
@@ -26,14 +27,7 @@ inline constexpr int kWaitMs = 5000;
 
 template <typename Condition>
 bool waitUntil(Condition condition, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return TestSupport::waitUntil(condition, limit);
 }
 
 class PublishedKeyboard : public KeyboardFixture {

@@ -9,6 +9,7 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +45,8 @@ std::vector<std::string> readLines(FILE* pipe) {
     return lines;
 }
 
-// Waits for the condition up to the deadline, looking again every few milliseconds.
 bool waitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return OV::TestSupport::waitUntil(condition, deadline);
 }
 
 class EndToEndTest : public ::testing::TestWithParam<ExampleRun> {};

@@ -8,6 +8,7 @@
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/Models/Spindra.h"
 #include "OV/QHL2/SpindraDirix.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include <atomic>
 #include <chrono>
@@ -158,13 +159,7 @@ using RecordingModel = TestFamilyModel<RecordingHandler>;
 // Waits for the condition up to the deadline.
 inline bool waitUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return OV::TestSupport::waitUntil(condition, timeout);
 }
 
 // Counts the allocations of the calling thread while it lives (the binary's replaced operator new counts).

@@ -4,6 +4,7 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include <chrono>
 #include <csignal>
@@ -52,14 +53,7 @@ private:
 
 inline bool waitUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return OV::TestSupport::waitUntil(condition, timeout);
 }
 
 inline std::string testServerProgram() {
