@@ -318,9 +318,11 @@ struct X11WindowSystem::State {
     // The topmost window of the stacking order as last seen, and whether the order may have changed since.
     NativeWindow topWindow = 0;
     bool restackSeen = false;
-    // A raise asked here, until the stacking order shows it (or the window manager had a second to): the orders
-    // seen meanwhile are from before it and are not reported.
+    // A raise asked here, until the stacking order shows it: orders that still have the window then on top
+    // (`ownRaiseFrom`) are from before it and are not reported. Another window coming on top meanwhile ends the
+    // wait and is reported; a window manager that refused the raise ends it at the deadline.
     NativeWindow ownRaise = 0;
+    NativeWindow ownRaiseFrom = 0;
     std::chrono::steady_clock::time_point ownRaiseUntil;
     CursorShape cursor = CursorShape::Arrow;
     std::map<CursorShape, Cursor> cursors;
@@ -910,8 +912,8 @@ void X11WindowSystem::reportRestack(WindowInputSink& sink) {
             s.topWindow = top;
             return;
         }
-        if (std::chrono::steady_clock::now() < s.ownRaiseUntil) {
-            return;
+        if (top == s.ownRaiseFrom && std::chrono::steady_clock::now() < s.ownRaiseUntil) {
+            return; // the window manager has not restacked yet: a slow one may take long under load
         }
         s.ownRaise = 0; // refused or overtaken: the order is reported as it stands
     }
@@ -1565,9 +1567,12 @@ bool X11WindowSystem::raise(NativeWindow window) {
     XRaiseWindow(s.display, Window(window));
     XFlush(s.display);
     // The caller knows it asked: the restack that follows is not reported.
+    if (s.ownRaise == 0) {
+        s.ownRaiseFrom = s.topWindow;
+    }
     s.topWindow = window;
     s.ownRaise = window;
-    s.ownRaiseUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    s.ownRaiseUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     return true;
 }
 
