@@ -108,8 +108,8 @@ public:
         const void* node = nullptr;
     };
     Entry& entry(std::uint32_t objectNumber) { return m_objects.at(objectNumber); }
-    // The entry of a new tracked object whose number was just read, created by beginObject or beginPointer.
-    Entry& lastEntry() { return m_objects.back(); }
+    // The number of a new tracked object just read, whose entry beginObject or beginPointer created.
+    std::uint32_t lastEntryNumber() const { return std::uint32_t(m_objects.size() - 1); }
 
 private:
     std::int16_t numberOf(ArchivedClass c);

@@ -7,6 +7,8 @@
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <type_traits>
 
@@ -32,6 +34,8 @@ struct IsValueVersion<boost::multi_index::detail::serialization_version<T>> : st
 // Wide texts are stored as UTF-8 of their UTF-16 form; a path's bytes that have no UTF-16 form (invalid sequences,
 // encoded surrogates) are dropped, as the conversion of a wide path drops unpaired surrogates.
 std::string wideTextOf(std::string_view utf8) {
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8); // ASCII is its own UTF-16 form
     return OV::GP::wideToUtf8(OV::GP::toWide(utf8));
 }
 
@@ -188,31 +192,64 @@ public:
         if constexpr (std::is_same_v<Value, boost::serialization::collection_size_type> ||
                       std::is_same_v<Value, std::size_t>) {
             // Each element takes at least a class number and an object number.
-            item.value() = Value(m_archive.loadCount(2));
+            m_elementCount = m_archive.loadCount(2);
+            item.value() = Value(m_elementCount);
         } else if constexpr (IsValueVersion<Value>::value) {
             unsigned version = 0;
             m_objects.beginObject(ArchivedClass::ValueVersion, version);
             item.value() = version;
         } else if constexpr (std::is_same_v<Value, PluginDescriptorPtr>) {
-            unsigned version = 0;
-            m_objects.beginObject(ArchivedClass::SharedPointer, version);
-            item.value() = descriptorPointer();
+            if (m_elements.empty())
+                readElements();
+            item.value() = m_elements.at(m_nextElement).descriptor;
         } else if constexpr (std::is_same_v<Value, ContainerNode*>) {
             item.value() = nodePointer();
         } else {
             static_assert(std::is_same_v<Value, ContainerNode>);
-            unsigned version = 0;
-            if (!m_objects.beginObject(ArchivedClass::IndexNode, version))
-                throw archive_exception(archive_exception::other_exception); // a node is never written twice
             // Nodes of an untracked class have no number, and no ordering record can name them.
-            if (m_objects.tracked(ArchivedClass::IndexNode))
-                m_objects.lastEntry().node = &item.value();
+            std::optional<std::uint32_t> entry;
+            if (m_nextElement < m_elements.size())
+                entry = m_elements[m_nextElement++].nodeEntry; // an element's node, read with the element
+            else
+                entry = nodeObject(); // the container's own node, after the elements
+            if (entry)
+                m_objects.entry(*entry).node = &item.value();
         }
         return *this;
     }
     void reset_object_address(const void*, const void*) {}
 
 private:
+    // The elements' records (each a descriptor pointer and the object of its index node), read at the first element
+    // in one pass. The container then links the elements: its comparisons touch only the descriptors' names and its
+    // nodes, and no longer share the cache with the parsing and allocation of the records, which made reading large
+    // collections cost more per element than small ones.
+    struct Element {
+        PluginDescriptorPtr descriptor;
+        std::optional<std::uint32_t> nodeEntry; // the node's object number, for a tracked node class
+    };
+
+    void readElements() {
+        m_elements.reserve(std::size_t(m_elementCount));
+        for (std::uint64_t i = 0; i < m_elementCount; ++i) {
+            Element element;
+            unsigned version = 0;
+            m_objects.beginObject(ArchivedClass::SharedPointer, version);
+            element.descriptor = descriptorPointer();
+            element.nodeEntry = nodeObject();
+            m_elements.push_back(std::move(element));
+        }
+    }
+
+    std::optional<std::uint32_t> nodeObject() {
+        unsigned version = 0;
+        if (!m_objects.beginObject(ArchivedClass::IndexNode, version))
+            throw archive_exception(archive_exception::other_exception); // a node is never written twice
+        if (!m_objects.tracked(ArchivedClass::IndexNode))
+            return std::nullopt;
+        return m_objects.lastEntryNumber();
+    }
+
     std::filesystem::path pathObject() {
         unsigned version = 0;
         m_objects.beginObject(ArchivedClass::Path, version);
@@ -303,6 +340,9 @@ private:
 
     ArchiveObjectReader m_objects;
     portable_binary_iarchive& m_archive;
+    std::uint64_t m_elementCount = 0;
+    std::vector<Element> m_elements;
+    std::size_t m_nextElement = 0;
 };
 
 } // namespace
