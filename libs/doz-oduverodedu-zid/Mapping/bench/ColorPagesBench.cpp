@@ -159,7 +159,7 @@ void BM_DirixS8MappingPageStep(benchmark::State& state) {
     const size_t bytes = 480u * 272u * 4u;
     drawer.sendChanges(&display, true);
     for (auto _ : state) {
-        fixture->dj.screenModel.knobs[0].value = 0.1f * static_cast<float>(turn++ & 7);
+        fixture->dj.model.knobs[0].value = 0.1f * static_cast<float>(turn++ & 7);
         const auto t0 = Clock::now();
         {
             std::lock_guard<std::mutex> fonts(drawer.fontMutex());
@@ -175,7 +175,7 @@ void BM_DirixS8MappingPageStep(benchmark::State& state) {
         {
             std::lock_guard<std::mutex> fonts(drawer.fontMutex());
             for (size_t screen = 0; screen < 2; ++screen) {
-                const auto& m = fixture->dj.screenModel;
+                const auto& m = fixture->dj.model;
                 for (size_t i = 0; i < 8; ++i) {
                     const int32_t x = Spindra::DirixScreen::kCellLeft[i % 4];
                     drawer.font(0).drawText(texts, Rect(x, 4, x + 115, 25), m.buttons[8 * screen + i].label.data(),

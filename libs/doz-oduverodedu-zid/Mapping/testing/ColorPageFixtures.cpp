@@ -121,7 +121,7 @@ void fillColourSample(FixtureState& state) {
 }
 
 void fillDirixSample(FixtureState& state) {
-    Spindra::DirixScreenModel& m = state.dj.screenModel;
+    Spindra::DirixScreenModel& m = state.dj.model;
     m.screenType = Spindra::DirixScreenModel::kMappingPage;
     setScreenText(m.pageName, "Deck A hot cues");
     constexpr const char* kButtons[16] = {"Play",   "Cue",   "Sync",   "Loop",   "FX 1",    "FX 2", "Shift",   "Load",
@@ -196,7 +196,7 @@ void addDirixCases(std::vector<PageCase>& cases) {
     };
     cases.push_back(djCase("d2-mapping-first-page", Family::DirixD2, kMapping));
     cases.push_back(djCase("d2-mapping-long-page-name", Family::DirixD2, kMapping, [](FixtureState& s) {
-        setScreenText(s.dj.screenModel.pageName, "A page name far too long for the bar at the bottom of the screen");
+        setScreenText(s.dj.model.pageName, "A page name far too long for the bar at the bottom of the screen");
         s.djFlags.previousPageExists = true;
         s.djFlags.nextPageExists = false;
     }));
@@ -233,7 +233,7 @@ void bothScreens(const BrakkaStudio::DisplayDrawer& drawer, UIA::Picture& pictur
 }
 
 template <class Drawer> void drawDirix(FixtureState& state, uint32_t screenType, UIA::Picture& picture) {
-    state.dj.screenModel.screenType = screenType;
+    state.dj.model.screenType = screenType;
     Drawer drawer(&state.dj);
     applyDirixFlags(state.djFlags, drawer);
     const size_t count = drawer.screenCount();

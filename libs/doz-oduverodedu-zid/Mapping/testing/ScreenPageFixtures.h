@@ -37,8 +37,9 @@ public:
         bool hasActiveMember(uint32_t column) const { return column < active.size() && active[column]; }
     };
     const Groups& controlGroupState() const { return groups; }
+    const QHL2::Spindra::DirixScreenModel& screenModel() const { return model; }
 
-    QHL2::Spindra::DirixScreenModel screenModel;
+    QHL2::Spindra::DirixScreenModel model;
     Groups groups;
 };
 

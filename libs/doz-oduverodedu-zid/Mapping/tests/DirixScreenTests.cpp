@@ -46,7 +46,7 @@ protected:
 
     std::unique_ptr<ScreenPages::FixtureState> m_state = std::make_unique<ScreenPages::FixtureState>();
     Thread& thread() { return m_state->dj; }
-    DirixScreenModel& model() { return m_state->dj.screenModel; }
+    DirixScreenModel& model() { return m_state->dj.model; }
 };
 
 class DirixPads : public DirixScreens, public ::testing::WithParamInterface<DirixPadCase> {};

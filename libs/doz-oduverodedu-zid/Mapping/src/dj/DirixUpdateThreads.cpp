@@ -439,7 +439,7 @@ void DirixUpdateThread::drawList(uint32_t listKind, const TemplateList& template
 // --- composing and sending ---
 
 void DirixUpdateThread::copyIntoScreenModel(uint32_t mode) {
-    DirixScreenModel& out = screenModel;
+    DirixScreenModel& out = m_screenModel;
     out.screenType = mode;
     out.pageName = m_cells.templateName;
     for (size_t i = 0; i < DirixScreenCells::kRowCells; ++i) {
@@ -492,7 +492,7 @@ bool sameEntry(const DirixScreenModel::Entry& a, const DirixScreenModel::Entry& 
 
 bool DirixUpdateThread::screenDataChanged(size_t s) {
     const DirixScreen& screens = drawer();
-    const DirixScreenModel& now = screenModel;
+    const DirixScreenModel& now = m_screenModel;
     const DirixScreenModel& then = m_drawnModel;
     const DrawnFlags& flags = m_drawnFlags[s];
     // The touch settings ask the touch groups while drawing: never taken as unchanged.
@@ -520,7 +520,7 @@ bool DirixUpdateThread::screenDataChanged(size_t s) {
 
 void DirixUpdateThread::keepDrawnState() {
     const DirixScreen& screens = drawer();
-    m_drawnModel = screenModel;
+    m_drawnModel = m_screenModel;
     for (size_t s = 0; s < m_drawnFlags.size(); ++s)
         m_drawnFlags[s] = DrawnFlags{screens.previousPageExists, screens.nextPageExists, screens.undoAvailable,
                                      screens.settingsShowsTouch, screens.selectedColorColumn[s]};

@@ -142,8 +142,8 @@ public:
     // How many pictures the worker composed since construction.
     uint32_t compositions() const { return m_compositions.load(); }
 
-    // The screen data the drawer reads; written by the worker only, from a copy of the cells.
-    DirixScreenModel screenModel;
+    // The screen data the drawer reads; the worker writes it, from a copy of the cells, and draws from it.
+    const DirixScreenModel& screenModel() const { return m_screenModel; }
 
     // The model's control ids, palette, buttons and settings (defined by the implementation).
     struct Layout;
@@ -211,6 +211,8 @@ private:
         bool touch = false;
         uint32_t column = 0;
     };
+    // The screen data the drawer reads (worker only), from a copy of the cells.
+    DirixScreenModel m_screenModel;
     DirixScreenModel m_drawnModel;
     std::array<DrawnFlags, 2> m_drawnFlags{};
     bool m_drawnValid = false;

@@ -262,10 +262,10 @@ MapUpdateThread::MapUpdateThread(ControllerBase* controller) : GrooveUpdateThrea
     knobMode = 0;
     templateList.visibleRows = 8;
     pageList.visibleRows = 8;
-    padPageList.visibleRows = 8;
-    columnColours.fill(kNoFixedColour);
-    columnColoursB.fill(kNoFixedColour);
-    screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
+    m_shared.padPageList.visibleRows = 8;
+    m_shared.columnColours.fill(kNoFixedColour);
+    m_shared.columnColoursB.fill(kNoFixedColour);
+    m_shared.screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
 }
 
 MapUpdateThread::~MapUpdateThread() {
@@ -282,7 +282,7 @@ void MapUpdateThread::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     {
         const auto data = lockScreenData();
-        screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
+        m_shared.screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
     }
     onStateChanged(false);
 }
@@ -308,19 +308,19 @@ void MapUpdateThread::drawList(uint32_t listKind, const TemplateList& templates,
         rebuildTemplateList(*this, templates, index);
     }
     if (map != nullptr)
-        fillHeader(*this, pageNumberTexts, *map, index);
+        fillHeader(*this, m_shared.pageNumberTexts, *map, index);
 }
 
 void MapUpdateThread::setListWrap(bool wrap) {
     const auto data = lockScreenData();
     GrooveUpdateThread::setListWrap(wrap);
-    padPageList.wrap = wrap ? 1 : 0;
+    m_shared.padPageList.wrap = wrap ? 1 : 0;
 }
 
 void MapUpdateThread::fillPageList(const ControllerMap* map) {
     const auto data = lockScreenData();
     GrooveUpdateThread::fillPageList(map);
-    fillWithPageNames(padPageList, map, 1);
+    fillWithPageNames(m_shared.padPageList, map, 1);
     fillCollectionFlags(*this, map);
 }
 
@@ -331,21 +331,21 @@ void MapUpdateThread::fillValues(const ControllerMap* map) {
     for (uint32_t i = 0; i < 8; ++i) {
         buttonValues[i].value = litState(fillButton(*this, buttonValues[i], map, kMK3PageButtons[i]));
         fillKnob(*this, knobValues[i], map, kKnobs + i);
-        columnColours[i] = columnColour(knobPage != nullptr ? knobPage->columnColors[i] : 0, false);
-        columnColoursB[i] = columnColour(knobPage != nullptr ? knobPage->columnColorsB[i] : 0, false);
-        const Assignment* group = fillButton(*this, groupButtonValues[i], map, kMK3GroupButtons[i]);
-        groupButtonValues[i].value = litState(group);
-        groupButtonColours[i] = groupButtonColour(group);
+        m_shared.columnColours[i] = columnColour(knobPage != nullptr ? knobPage->columnColors[i] : 0, false);
+        m_shared.columnColoursB[i] = columnColour(knobPage != nullptr ? knobPage->columnColorsB[i] : 0, false);
+        const Assignment* group = fillButton(*this, m_shared.groupButtonValues[i], map, kMK3GroupButtons[i]);
+        m_shared.groupButtonValues[i].value = litState(group);
+        m_shared.groupButtonColours[i] = groupButtonColour(group);
     }
-    fillPageColours(padPageColours, map);
+    fillPageColours(m_shared.padPageColours, map);
     knobPageExplicitMcu = knobPage != nullptr && knobPage->explicitMCU ? 1 : 0;
     fillMcuDisplay(*this, map);
-    fillWithPageNames(padPageList, map, 1);
+    fillWithPageNames(m_shared.padPageList, map, 1);
 }
 
 void MapUpdateThread::fillPads(const ControllerMap* map) {
     const auto data = lockScreenData();
-    fillWithPageNames(padPageList, map, 1);
+    fillWithPageNames(m_shared.padPageList, map, 1);
     fillColourPads(*this, map);
 }
 
@@ -367,8 +367,8 @@ uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int3
             out = static_cast<int32_t>(pageList.cursor);
             return ScreenActionLoadPage;
         }
-        if (button == 67 && padPageList.cursor != padPageList.selected) {
-            out = static_cast<int32_t>(padPageList.cursor | 0x10000u);
+        if (button == 67 && m_shared.padPageList.cursor != m_shared.padPageList.selected) {
+            out = static_cast<int32_t>(m_shared.padPageList.cursor | 0x10000u);
             return ScreenActionLoadPage;
         }
         return ScreenActionHandled;
@@ -382,7 +382,7 @@ bool MapUpdateThread::handleScreenEncoder(uint32_t encoder, float delta) {
         return false;
     const auto data = lockScreenData();
     bool consumed = false;
-    if (!scrollColourList(*this, encoder, delta, consumed, {&pageList, &padPageList, nullptr, nullptr}))
+    if (!scrollColourList(*this, encoder, delta, consumed, {&pageList, &m_shared.padPageList, nullptr, nullptr}))
         return false;
     return consumed;
 }
@@ -395,18 +395,18 @@ void MapUpdateThread::drawScreen(uint32_t mode) {
         const auto data = lockScreenData();
         m_family.hasKnobPages = collectionFlags[0] != 0;
         m_family.hasPadPages = collectionFlags[1] != 0;
-        m_family.knobPageNumberText = pageNumberTexts[0];
-        m_family.padPageNumberText = pageNumberTexts[1];
-        m_family.padPageList = padPageList;
+        m_family.knobPageNumberText = m_shared.pageNumberTexts[0];
+        m_family.padPageNumberText = m_shared.pageNumberTexts[1];
+        m_family.padPageList = m_shared.padPageList;
         for (size_t i = 0; i < 8; ++i) {
-            m_family.buttonColours[i] = static_cast<uint32_t>(columnColoursB[i]);
-            m_family.knobColours[i] = static_cast<uint32_t>(columnColours[i]);
-            m_family.padPageColours[i] = static_cast<uint32_t>(padPageColours[i]);
-            m_family.secondRowColours[i] = static_cast<uint32_t>(groupButtonColours[i]);
+            m_family.buttonColours[i] = static_cast<uint32_t>(m_shared.columnColoursB[i]);
+            m_family.knobColours[i] = static_cast<uint32_t>(m_shared.columnColours[i]);
+            m_family.padPageColours[i] = static_cast<uint32_t>(m_shared.padPageColours[i]);
+            m_family.secondRowColours[i] = static_cast<uint32_t>(m_shared.groupButtonColours[i]);
         }
-        m_family.secondRow = groupButtonValues;
+        m_family.secondRow = m_shared.groupButtonValues;
         m_snapshot.takeFrom(*this);
-        display = screenInterface;
+        display = m_shared.screenInterface;
         full = std::exchange(redrawAll, false);
     }
     ColorScreenPages pages(m_snapshot, m_family, *this, display);
@@ -417,7 +417,7 @@ void MapUpdateThread::drawScreen(uint32_t mode) {
     {
         const auto data = lockScreenData();
         m_snapshot.returnListWindows(*this);
-        padPageList.top = m_family.padPageList.top;
+        m_shared.padPageList.top = m_family.padPageList.top;
     }
     pages.sendChanges(full);
 }
@@ -431,11 +431,11 @@ namespace BrakkaStudio {
 MapUpdateThread::MapUpdateThread(ControllerBase* controller) : GrooveUpdateThread(controller) {
     templateList.visibleRows = 8;
     pageList.visibleRows = 8;
-    for (DisplayList& list : collectionLists)
+    for (DisplayList& list : m_shared.collectionLists)
         list.visibleRows = 8;
-    columnColours.fill(kNoFixedColour);
-    columnColoursB.fill(kNoFixedColour);
-    screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
+    m_shared.columnColours.fill(kNoFixedColour);
+    m_shared.columnColoursB.fill(kNoFixedColour);
+    m_shared.screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
 }
 
 MapUpdateThread::~MapUpdateThread() {
@@ -447,11 +447,11 @@ DisplayList* MapUpdateThread::listOfCollection(uint32_t collection) {
     case 0:
         return &pageList;
     case 1:
-        return &collectionLists[0];
+        return &m_shared.collectionLists[0];
     case 2:
-        return &collectionLists[2];
+        return &m_shared.collectionLists[2];
     case 3:
-        return &collectionLists[1];
+        return &m_shared.collectionLists[1];
     default:
         return nullptr;
     }
@@ -469,7 +469,7 @@ void MapUpdateThread::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     {
         const auto data = lockScreenData();
-        screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
+        m_shared.screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
     }
     onStateChanged(false);
 }
@@ -477,7 +477,7 @@ void MapUpdateThread::setController(ControllerBase* proxy) {
 void MapUpdateThread::onThreadStart() {
     GrooveUpdateThread::onThreadStart();
     const auto data = lockScreenData();
-    hardwareInfoFresh = 1;
+    m_shared.hardwareInfoFresh = 1;
 }
 
 void MapUpdateThread::onControlEvent(const ControllerMap* map, uint32_t controlId) {
@@ -568,7 +568,7 @@ template <class F> void MapUpdateThread::withValueRecord(size_t i, F&& f) {
     else if (i < 16)
         f(knobValues[i - 8]);
     else
-        f(groupButtonValues[i - 16]);
+        f(m_shared.groupButtonValues[i - 16]);
 }
 
 void MapUpdateThread::takeShownFromRecords() {
@@ -665,7 +665,7 @@ void MapUpdateThread::onStateChanged(bool changed) {
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        display = screenInterface;
+        display = m_shared.screenInterface;
     }
     if (display != nullptr) {
         const uint32_t level = display->getBrightness(0);
@@ -679,12 +679,12 @@ void MapUpdateThread::onStateChanged(bool changed) {
         if (proxy == nullptr || !proxy->getValueU(ETSn, step))
             step = 4;
         const auto data = lockScreenData();
-        brightness = static_cast<float>(std::min<uint32_t>(level, 100)) * 0.01f;
+        m_shared.brightness = static_cast<float>(std::min<uint32_t>(level, 100)) * 0.01f;
         for (size_t i = 0; i < gains.size(); ++i)
-            colourGains[i] = std::clamp(gains[i], 0.0f, 1.0f);
+            m_shared.colourGains[i] = std::clamp(gains[i], 0.0f, 1.0f);
         if (padsRead)
-            padSensitivity = std::clamp(pads, 0.0f, 1.0f);
-        touchSensitivity = static_cast<float>(std::min<uint32_t>(step, 7)) / 7.0f;
+            m_shared.padSensitivity = std::clamp(pads, 0.0f, 1.0f);
+        m_shared.touchSensitivity = static_cast<float>(std::min<uint32_t>(step, 7)) / 7.0f;
     }
     GrooveUpdateThread::onStateChanged(changed);
 }
@@ -693,13 +693,13 @@ void MapUpdateThread::onDeviceValueU(uint32_t key, uint32_t value) {
     {
         const auto data = lockScreenData();
         if (key == DisB) {
-            if (static_cast<int64_t>(value) == std::clamp(nearest(double(brightness) * 100.0), 0, 100))
+            if (static_cast<int64_t>(value) == std::clamp(nearest(double(m_shared.brightness) * 100.0), 0, 100))
                 return;
-            brightness = static_cast<float>(std::min<uint32_t>(value, 100)) * 0.01f;
+            m_shared.brightness = static_cast<float>(std::min<uint32_t>(value, 100)) * 0.01f;
         } else if (key == ETSn) {
-            if (static_cast<int64_t>(value) == std::clamp(nearest(double(touchSensitivity) * 7.0), 0, 7))
+            if (static_cast<int64_t>(value) == std::clamp(nearest(double(m_shared.touchSensitivity) * 7.0), 0, 7))
                 return;
-            touchSensitivity = static_cast<float>(std::min<uint32_t>(value, 7)) / 7.0f;
+            m_shared.touchSensitivity = static_cast<float>(std::min<uint32_t>(value, 7)) / 7.0f;
         } else {
             return;
         }
@@ -710,9 +710,9 @@ void MapUpdateThread::onDeviceValueU(uint32_t key, uint32_t value) {
 void MapUpdateThread::onDeviceValueF(uint32_t key, float value) {
     {
         const auto data = lockScreenData();
-        if (key != PadS || percentOf(value) == percentOf(padSensitivity))
+        if (key != PadS || percentOf(value) == percentOf(m_shared.padSensitivity))
             return;
-        padSensitivity = std::clamp(value, 0.0f, 1.0f);
+        m_shared.padSensitivity = std::clamp(value, 0.0f, 1.0f);
     }
     GrooveUpdateThread::onStateChanged(true);
 }
@@ -730,15 +730,15 @@ void MapUpdateThread::drawList(uint32_t listKind, const TemplateList& templates,
     }
     if (map == nullptr)
         return;
-    fillHeader(*this, pageNumberTexts, *map, index);
-    pageHeader(*map, 2, pageNumber2Text, &pageName2Text);
-    pageHeader(*map, 3, pageNumber3Text, &pageName3Text);
+    fillHeader(*this, m_shared.pageNumberTexts, *map, index);
+    pageHeader(*map, 2, m_shared.pageNumber2Text, &m_shared.pageName2Text);
+    pageHeader(*map, 3, m_shared.pageNumber3Text, &m_shared.pageName3Text);
 }
 
 void MapUpdateThread::setListWrap(bool wrap) {
     const auto data = lockScreenData();
     GrooveUpdateThread::setListWrap(wrap);
-    for (DisplayList& list : collectionLists)
+    for (DisplayList& list : m_shared.collectionLists)
         list.wrap = wrap ? 1 : 0;
 }
 
@@ -757,23 +757,23 @@ void MapUpdateThread::fillValues(const ControllerMap* map) {
     for (uint32_t i = 0; i < 8; ++i) {
         buttonValues[i].value = litState(fillButton(*this, buttonValues[i], map, kStudioPageButtons[i]));
         fillKnob(*this, knobValues[i], map, kKnobs + i);
-        columnColours[i] = columnColour(knobPage != nullptr ? knobPage->columnColors[i] : 0, true);
-        columnColoursB[i] = columnColour(knobPage != nullptr ? knobPage->columnColorsB[i] : 0, true);
-        const Assignment* group = fillButton(*this, groupButtonValues[i], map, kStudioGroupButtons[i]);
-        groupButtonValues[i].value = litState(group);
-        groupButtonColours[i] = groupButtonColour(group);
+        m_shared.columnColours[i] = columnColour(knobPage != nullptr ? knobPage->columnColors[i] : 0, true);
+        m_shared.columnColoursB[i] = columnColour(knobPage != nullptr ? knobPage->columnColorsB[i] : 0, true);
+        const Assignment* group = fillButton(*this, m_shared.groupButtonValues[i], map, kStudioGroupButtons[i]);
+        m_shared.groupButtonValues[i].value = litState(group);
+        m_shared.groupButtonColours[i] = groupButtonColour(group);
     }
-    fillPageColours(padPageColours, map);
+    fillPageColours(m_shared.padPageColours, map);
     knobPageExplicitMcu = knobPage != nullptr && knobPage->explicitMCU ? 1 : 0;
     fillMcuDisplay(*this, map);
-    fillWithPageNames(collectionLists[0], map, 1);
+    fillWithPageNames(m_shared.collectionLists[0], map, 1);
     valuesFilledFrom = map;
     recordsRewritten(); // a full fill follows every change other than moved values: the next refresh looks up
 }
 
 void MapUpdateThread::fillPads(const ControllerMap* map) {
     const auto data = lockScreenData();
-    fillWithPageNames(collectionLists[0], map, 1);
+    fillWithPageNames(m_shared.collectionLists[0], map, 1);
     fillColourPads(*this, map);
     padsFilledFrom = map;
     recordsRewritten();
@@ -793,8 +793,8 @@ uint32_t MapUpdateThread::handleScreenButton(uint32_t button, bool pressed, int3
                 return ScreenActionNone;
             if (mode != ScreenCalibration || !pressed || (button != 7 && button != 8))
                 return ScreenActionHandled;
-            gains = button == 7 ? std::array<float, 6>{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f} : undoGains;
-            source = button == 7 ? 0.8f : undoBrightness;
+            gains = button == 7 ? std::array<float, 6>{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f} : m_shared.undoGains;
+            source = button == 7 ? 0.8f : m_shared.undoBrightness;
             break;
         case ScreenTemplateList:
             if (pressed && (button == 6 || button == 9)) {
@@ -859,12 +859,12 @@ bool MapUpdateThread::setGain(size_t index, float value) {
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        const int32_t oldPercent = percentOf(colourGains[index]);
-        colourGains[index] = std::clamp(value, 0.0f, 1.0f);
-        if (percentOf(colourGains[index]) == oldPercent)
+        const int32_t oldPercent = percentOf(m_shared.colourGains[index]);
+        m_shared.colourGains[index] = std::clamp(value, 0.0f, 1.0f);
+        if (percentOf(m_shared.colourGains[index]) == oldPercent)
             return false;
-        value = colourGains[index];
-        display = screenInterface;
+        value = m_shared.colourGains[index];
+        display = m_shared.screenInterface;
     }
     if (display != nullptr)
         display->setContrast(kGainSettings[index], value);
@@ -877,13 +877,13 @@ void MapUpdateThread::stepGain(size_t index, float delta) {
     float value = 0.0f;
     {
         const auto data = lockScreenData();
-        value = colourGains[index] + delta;
+        value = m_shared.colourGains[index] + delta;
     }
     if (!setGain(index, value))
         return;
     {
         const auto data = lockScreenData();
-        settingsChanged = 1;
+        m_shared.settingsChanged = 1;
     }
     requestUpdate(0);
 }
@@ -893,13 +893,13 @@ void MapUpdateThread::stepBrightness(float delta) {
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        const int32_t oldLevel = std::clamp(nearest(double(brightness) * 100.0), 0, 100);
-        brightness = std::clamp(brightness + delta, 0.01f, 1.0f);
-        level = std::clamp(nearest(double(brightness) * 100.0), 1, 100);
+        const int32_t oldLevel = std::clamp(nearest(double(m_shared.brightness) * 100.0), 0, 100);
+        m_shared.brightness = std::clamp(m_shared.brightness + delta, 0.01f, 1.0f);
+        level = std::clamp(nearest(double(m_shared.brightness) * 100.0), 1, 100);
         if (level == oldLevel)
             return;
-        settingsChanged = 1;
-        display = screenInterface;
+        m_shared.settingsChanged = 1;
+        display = m_shared.screenInterface;
     }
     if (display != nullptr)
         display->setBrightness(0, static_cast<uint32_t>(level));
@@ -909,16 +909,16 @@ void MapUpdateThread::stepBrightness(float delta) {
 }
 
 void MapUpdateThread::stepPadSensitivity(float delta) {
-    GrooveUpdate::stepPadSensitivity(*this, padSensitivity, settingsChanged, delta);
+    GrooveUpdate::stepPadSensitivity(*this, m_shared.padSensitivity, m_shared.settingsChanged, delta);
 }
 
 void MapUpdateThread::stepTouchSensitivity(float delta) {
     int32_t step = 0;
     {
         const auto data = lockScreenData();
-        const int32_t oldStep = std::clamp(nearest(double(touchSensitivity) * 7.0), 0, 7);
-        touchSensitivity = std::clamp(touchSensitivity + delta, 0.0f, 1.0f);
-        step = std::clamp(nearest(double(touchSensitivity) * 7.0), 0, 7);
+        const int32_t oldStep = std::clamp(nearest(double(m_shared.touchSensitivity) * 7.0), 0, 7);
+        m_shared.touchSensitivity = std::clamp(m_shared.touchSensitivity + delta, 0.0f, 1.0f);
+        step = std::clamp(nearest(double(m_shared.touchSensitivity) * 7.0), 0, 7);
         if (step == oldStep)
             return;
     }
@@ -928,7 +928,7 @@ void MapUpdateThread::stepTouchSensitivity(float delta) {
         return;
     {
         const auto data = lockScreenData();
-        settingsChanged = 1;
+        m_shared.settingsChanged = 1;
     }
     if (notifyValueU)
         notifyValueU(ETSn, static_cast<uint32_t>(step));
@@ -944,17 +944,17 @@ void MapUpdateThread::applyCalibration(const std::array<float, 6>& gains, float 
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        if (sourceBrightness != brightness) {
+        if (sourceBrightness != m_shared.brightness) {
             brightnessChanged = true;
-            const int32_t oldLevel = std::clamp(nearest(double(brightness) * 100.0), 0, 100);
-            brightness = std::clamp(sourceBrightness, 0.01f, 1.0f);
-            const int32_t newLevel = std::clamp(nearest(double(brightness) * 100.0), 1, 100);
+            const int32_t oldLevel = std::clamp(nearest(double(m_shared.brightness) * 100.0), 0, 100);
+            m_shared.brightness = std::clamp(sourceBrightness, 0.01f, 1.0f);
+            const int32_t newLevel = std::clamp(nearest(double(m_shared.brightness) * 100.0), 1, 100);
             if (newLevel != oldLevel)
                 level = newLevel;
-            display = screenInterface;
+            display = m_shared.screenInterface;
         }
         if (brightnessChanged || gainChanged)
-            settingsChanged = 1;
+            m_shared.settingsChanged = 1;
     }
     if (level >= 0) {
         if (display != nullptr)
@@ -970,16 +970,16 @@ void MapUpdateThread::applyCalibration(const std::array<float, 6>& gains, float 
 
 void MapUpdateThread::keepUndoValues() {
     const auto data = lockScreenData();
-    undoBrightness = brightness;
-    undoGains = colourGains;
+    m_shared.undoBrightness = m_shared.brightness;
+    m_shared.undoGains = m_shared.colourGains;
 }
 
 void MapUpdateThread::commitSettings() {
     {
         const auto data = lockScreenData();
-        if (settingsChanged == 0)
+        if (m_shared.settingsChanged == 0)
             return;
-        settingsChanged = 0;
+        m_shared.settingsChanged = 0;
     }
     if (ControllerBase* proxy = controller())
         proxy->setValueU(FourCC::FUsr, 1);
@@ -1001,32 +1001,32 @@ void MapUpdateThread::drawScreen(uint32_t mode) {
         m_family.hasPadPages = collectionFlags[1] != 0;
         m_family.hasIoPages = collectionFlags[2] != 0;
         m_family.hasJogPages = collectionFlags[3] != 0;
-        m_family.knobPageNumberText = pageNumberTexts[0];
-        m_family.padPageNumberText = pageNumberTexts[1];
-        m_family.ioPageNumberText = pageNumber2Text;
-        m_family.ioPageNameText = pageName2Text;
-        m_family.jogPageNumberText = pageNumber3Text;
-        m_family.jogPageNameText = pageName3Text;
+        m_family.knobPageNumberText = m_shared.pageNumberTexts[0];
+        m_family.padPageNumberText = m_shared.pageNumberTexts[1];
+        m_family.ioPageNumberText = m_shared.pageNumber2Text;
+        m_family.ioPageNameText = m_shared.pageName2Text;
+        m_family.jogPageNumberText = m_shared.pageNumber3Text;
+        m_family.jogPageNameText = m_shared.pageName3Text;
         m_family.padPageList = *listOfCollection(1);
         m_family.ioPageList = *listOfCollection(2);
         m_family.jogPageList = *listOfCollection(3);
         const uint32_t touched = knobTouchMask.load();
         for (size_t i = 0; i < 8; ++i) {
-            m_family.buttonColours[i] = static_cast<uint32_t>(columnColoursB[i]);
-            m_family.knobColours[i] = static_cast<uint32_t>(columnColours[i]);
-            m_family.padPageColours[i] = static_cast<uint32_t>(padPageColours[i]);
-            m_family.secondRowColours[i] = static_cast<uint32_t>(groupButtonColours[i]);
+            m_family.buttonColours[i] = static_cast<uint32_t>(m_shared.columnColoursB[i]);
+            m_family.knobColours[i] = static_cast<uint32_t>(m_shared.columnColours[i]);
+            m_family.padPageColours[i] = static_cast<uint32_t>(m_shared.padPageColours[i]);
+            m_family.secondRowColours[i] = static_cast<uint32_t>(m_shared.groupButtonColours[i]);
             m_family.knobTouched[i] = (touched >> i & 1u) != 0;
         }
-        m_family.secondRow = groupButtonValues;
+        m_family.secondRow = m_shared.groupButtonValues;
         for (size_t s = 0; s < 2; ++s)
             for (size_t c = 0; c < 3; ++c)
-                m_family.calibration[s][c] = colourGains[3 * s + c];
-        m_family.calibrationBrightness = brightness;
-        m_family.padSensitivity = padSensitivity;
-        m_family.touchSensitivity = touchSensitivity;
+                m_family.calibration[s][c] = m_shared.colourGains[3 * s + c];
+        m_family.calibrationBrightness = m_shared.brightness;
+        m_family.padSensitivity = m_shared.padSensitivity;
+        m_family.touchSensitivity = m_shared.touchSensitivity;
         m_snapshot.takeFrom(*this);
-        display = screenInterface;
+        display = m_shared.screenInterface;
         full = std::exchange(redrawAll, false);
     }
     ColorScreenPages pages(m_snapshot, m_family, *this, display);

@@ -131,9 +131,9 @@ constexpr uint32_t padIndexOfSlot(uint32_t slot) {
 namespace Brakka {
 
 MapUpdateThreadBase::MapUpdateThreadBase(ControllerBase* controller, bool secondGen)
-    : GrooveUpdateThread(controller), DisplayDrawer(secondGen ? 256 : 255), maxBrightness(secondGen ? 100 : 127),
-      secondGeneration(secondGen ? 1 : 0) {
-    screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
+    : GrooveUpdateThread(controller), DisplayDrawer(secondGen ? 256 : 255), m_maxBrightness(secondGen ? 100 : 127),
+      m_secondGeneration(secondGen ? 1 : 0) {
+    m_shared.screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
 }
 
 MapUpdateThreadBase::~MapUpdateThreadBase() {
@@ -143,7 +143,7 @@ MapUpdateThreadBase::~MapUpdateThreadBase() {
 
 void MapUpdateThreadBase::setRunning(bool run) {
     GrooveUpdateThread::setRunning(run);
-    if (!run && secondGeneration != 0)
+    if (!run && m_secondGeneration != 0)
         commitSettings();
 }
 
@@ -151,7 +151,7 @@ void MapUpdateThreadBase::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     {
         const auto data = lockScreenData();
-        screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
+        m_shared.screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
     }
     onStateChanged(false);
 }
@@ -159,14 +159,14 @@ void MapUpdateThreadBase::setController(ControllerBase* proxy) {
 void MapUpdateThreadBase::onThreadStart() {
     GrooveUpdateThread::onThreadStart();
     const auto data = lockScreenData();
-    hardwareInfoFresh = 1;
+    m_shared.hardwareInfoFresh = 1;
 }
 
 void MapUpdateThreadBase::onStateChanged(bool changed) {
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        display = screenInterface;
+        display = m_shared.screenInterface;
     }
     if (display != nullptr) {
         // The device answers over the pipe: read first, store under the lock.
@@ -179,14 +179,14 @@ void MapUpdateThreadBase::onStateChanged(bool changed) {
         ControllerBase* proxy = controller();
         const bool padsRead = proxy != nullptr && proxy->getValueF(PadS, pads);
         const auto data = lockScreenData();
-        invertLeft = invert0 ? 1 : 0;
-        invertRight = invert1 ? 1 : 0;
-        contrastLeft = std::clamp(contrast0, 0.0f, 1.0f);
-        contrastRight = std::clamp(contrast1, 0.0f, 1.0f);
-        brightness = static_cast<float>(std::min<uint32_t>(level, static_cast<uint32_t>(maxBrightness))) /
-                     static_cast<float>(maxBrightness);
+        m_shared.invertLeft = invert0 ? 1 : 0;
+        m_shared.invertRight = invert1 ? 1 : 0;
+        m_shared.contrastLeft = std::clamp(contrast0, 0.0f, 1.0f);
+        m_shared.contrastRight = std::clamp(contrast1, 0.0f, 1.0f);
+        m_shared.brightness = static_cast<float>(std::min<uint32_t>(level, static_cast<uint32_t>(m_maxBrightness))) /
+                              static_cast<float>(m_maxBrightness);
         if (padsRead)
-            padSensitivity = std::clamp(pads, 0.0f, 1.0f);
+            m_shared.padSensitivity = std::clamp(pads, 0.0f, 1.0f);
     }
     GrooveUpdateThread::onStateChanged(changed);
 }
@@ -195,13 +195,15 @@ void MapUpdateThreadBase::onDeviceValueU(uint32_t key, uint32_t value) {
     {
         const auto data = lockScreenData();
         if (key == DisB) {
-            const int32_t shown = std::clamp(nearest(double(maxBrightness) * brightness), 0, maxBrightness);
+            const int32_t shown =
+                std::clamp(nearest(double(m_maxBrightness) * m_shared.brightness), 0, m_maxBrightness);
             if (static_cast<int64_t>(value) == shown)
                 return;
-            brightness = static_cast<float>(std::min<uint32_t>(value, static_cast<uint32_t>(maxBrightness))) /
-                         static_cast<float>(maxBrightness);
+            m_shared.brightness =
+                static_cast<float>(std::min<uint32_t>(value, static_cast<uint32_t>(m_maxBrightness))) /
+                static_cast<float>(m_maxBrightness);
         } else if (key == DisI) {
-            invertLeft = invertRight = value != 0 ? 1 : 0;
+            m_shared.invertLeft = m_shared.invertRight = value != 0 ? 1 : 0;
         } else {
             return;
         }
@@ -212,9 +214,9 @@ void MapUpdateThreadBase::onDeviceValueU(uint32_t key, uint32_t value) {
 void MapUpdateThreadBase::onDeviceValueF(uint32_t key, float value) {
     {
         const auto data = lockScreenData();
-        float* field = key == DisC   ? &contrastLeft
-                       : key == DisD ? &contrastRight
-                       : key == PadS ? &padSensitivity
+        float* field = key == DisC   ? &m_shared.contrastLeft
+                       : key == DisD ? &m_shared.contrastRight
+                       : key == PadS ? &m_shared.padSensitivity
                                      : nullptr;
         if (field == nullptr || percentOf(value) == percentOf(*field))
             return;
@@ -308,14 +310,14 @@ void MapUpdateThreadBase::stepBrightness(float delta) {
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        const float old = brightness;
-        brightness = std::clamp(brightness + delta, 0.0f, 1.0f);
-        const int32_t oldLevel = std::clamp(nearest(double(maxBrightness) * old), 0, maxBrightness);
-        level = std::clamp(nearest(double(maxBrightness) * brightness), 0, maxBrightness);
+        const float old = m_shared.brightness;
+        m_shared.brightness = std::clamp(m_shared.brightness + delta, 0.0f, 1.0f);
+        const int32_t oldLevel = std::clamp(nearest(double(m_maxBrightness) * old), 0, m_maxBrightness);
+        level = std::clamp(nearest(double(m_maxBrightness) * m_shared.brightness), 0, m_maxBrightness);
         if (level == oldLevel)
             return;
-        settingsChanged = 1;
-        display = screenInterface;
+        m_shared.settingsChanged = 1;
+        display = m_shared.screenInterface;
     }
     if (display != nullptr)
         display->setBrightness(0, static_cast<uint32_t>(level));
@@ -329,14 +331,14 @@ void MapUpdateThreadBase::stepContrast(uint32_t screen, float delta) {
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        float& contrast = screen == 0 ? contrastLeft : contrastRight;
+        float& contrast = screen == 0 ? m_shared.contrastLeft : m_shared.contrastRight;
         const int32_t oldPercent = percentOf(contrast);
         contrast = std::clamp(contrast + delta, 0.0f, 1.0f);
         if (percentOf(contrast) == oldPercent)
             return;
         value = contrast;
-        settingsChanged = 1;
-        display = screenInterface;
+        m_shared.settingsChanged = 1;
+        display = m_shared.screenInterface;
     }
     if (display != nullptr)
         display->setContrast(screen, value);
@@ -346,22 +348,22 @@ void MapUpdateThreadBase::stepContrast(uint32_t screen, float delta) {
 }
 
 void MapUpdateThreadBase::stepPadSensitivity(float delta) {
-    GrooveUpdate::stepPadSensitivity(*this, padSensitivity, settingsChanged, delta);
+    GrooveUpdate::stepPadSensitivity(*this, m_shared.padSensitivity, m_shared.settingsChanged, delta);
 }
 
 void MapUpdateThreadBase::commitSettings() {
     {
         const auto data = lockScreenData();
-        if (settingsChanged == 0)
+        if (m_shared.settingsChanged == 0)
             return;
-        settingsChanged = 0;
+        m_shared.settingsChanged = 0;
     }
     if (ControllerBase* proxy = controller())
         proxy->setValueU(FourCC::FUsr, 1);
 }
 
 void MapUpdateThreadBase::onScreenModeChanged(uint32_t oldMode, uint32_t newMode) {
-    if (secondGeneration != 0 && oldMode == ScreenDeviceSettings && newMode != ScreenDeviceSettings)
+    if (m_secondGeneration != 0 && oldMode == ScreenDeviceSettings && newMode != ScreenDeviceSettings)
         commitSettings();
 }
 
@@ -369,8 +371,8 @@ void MapUpdateThreadBase::fillValues(const ControllerMap* map) {
     const auto data = lockScreenData();
     mcuSeen = false;
     for (uint32_t i = 0; i < 8; ++i) {
-        fillButton(*this, buttonValues[i], map, secondGeneration != 0 ? kSecondGenButtons + i : kFirstGenButtons - i);
-        fillKnob(*this, knobValues[i], map, secondGeneration != 0 ? kSecondGenKnobs + i : kFirstGenKnobs + i);
+        fillButton(*this, buttonValues[i], map, m_secondGeneration != 0 ? kSecondGenButtons + i : kFirstGenButtons - i);
+        fillKnob(*this, knobValues[i], map, m_secondGeneration != 0 ? kSecondGenKnobs + i : kFirstGenKnobs + i);
     }
     fillMcuDisplay(*this, map);
 }
@@ -389,14 +391,14 @@ void MapUpdateThreadBase::drawScreen(uint32_t mode) {
     bool full = false;
     {
         const auto data = lockScreenData();
-        m_family.isMK2 = secondGeneration != 0;
+        m_family.isMK2 = m_secondGeneration != 0;
         m_family.hasPadPages = m_hasPadPages;
-        m_family.contrastLeft = contrastLeft;
-        m_family.contrastRight = contrastRight;
-        m_family.brightness = brightness;
-        m_family.padSensitivity = padSensitivity;
+        m_family.contrastLeft = m_shared.contrastLeft;
+        m_family.contrastRight = m_shared.contrastRight;
+        m_family.brightness = m_shared.brightness;
+        m_family.padSensitivity = m_shared.padSensitivity;
         m_snapshot.takeFrom(*this);
-        display = screenInterface;
+        display = m_shared.screenInterface;
         full = std::exchange(redrawAll, false);
     }
     MonoScreenPages pages(m_snapshot, m_family, *this, display);
@@ -425,7 +427,7 @@ bool ScreenScreenshot::saveScreenshot(bool old) {
 
 MapUpdateThreadBase::MapUpdateThreadBase(ControllerBase* controller, bool secondModel)
     : GrooveUpdateThread(controller), m_secondModel(secondModel) {
-    screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
+    m_shared.screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
 }
 
 MapUpdateThreadBase::~MapUpdateThreadBase() {
@@ -442,7 +444,7 @@ void MapUpdateThreadBase::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     {
         const auto data = lockScreenData();
-        screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
+        m_shared.screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
     }
     onStateChanged(false);
 }
@@ -450,7 +452,7 @@ void MapUpdateThreadBase::setController(ControllerBase* proxy) {
 void MapUpdateThreadBase::onThreadStart() {
     GrooveUpdateThread::onThreadStart();
     const auto data = lockScreenData();
-    hardwareInfoFresh = 1;
+    m_shared.hardwareInfoFresh = 1;
 }
 
 void MapUpdateThreadBase::onControlEvent(const ControllerMap* map, uint32_t controlId) {
@@ -466,7 +468,7 @@ void MapUpdateThreadBase::onStateChanged(bool changed) {
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        display = screenInterface;
+        display = m_shared.screenInterface;
     }
     if (display != nullptr) {
         const float contrast = display->getContrast(0);
@@ -476,9 +478,9 @@ void MapUpdateThreadBase::onStateChanged(bool changed) {
         if (proxy == nullptr || !proxy->getValueF(PadS, pads))
             pads = 1.0f;
         const auto data = lockScreenData();
-        contrastPercent = percentOf(contrast);
-        brightnessLevel = static_cast<int32_t>(std::min<uint32_t>(level, 100));
-        padSensitivityPercent = percentOf(pads);
+        m_shared.contrastPercent = percentOf(contrast);
+        m_shared.brightnessLevel = static_cast<int32_t>(std::min<uint32_t>(level, 100));
+        m_shared.padSensitivityPercent = percentOf(pads);
     }
     GrooveUpdateThread::onStateChanged(changed);
 }
@@ -489,9 +491,9 @@ void MapUpdateThreadBase::onDeviceValueU(uint32_t key, uint32_t value) {
     {
         const auto data = lockScreenData();
         const int32_t level = static_cast<int32_t>(std::min<uint32_t>(value, 100));
-        if (level == brightnessLevel)
+        if (level == m_shared.brightnessLevel)
             return;
-        brightnessLevel = level;
+        m_shared.brightnessLevel = level;
     }
     GrooveUpdateThread::onStateChanged(true);
 }
@@ -499,7 +501,9 @@ void MapUpdateThreadBase::onDeviceValueU(uint32_t key, uint32_t value) {
 void MapUpdateThreadBase::onDeviceValueF(uint32_t key, float value) {
     {
         const auto data = lockScreenData();
-        int32_t* field = key == DisC ? &contrastPercent : key == PadS ? &padSensitivityPercent : nullptr;
+        int32_t* field = key == DisC   ? &m_shared.contrastPercent
+                         : key == PadS ? &m_shared.padSensitivityPercent
+                                       : nullptr;
         if (field == nullptr || *field == percentOf(value))
             return;
         *field = percentOf(value);
@@ -553,7 +557,7 @@ uint32_t MapUpdateThreadBase::handleScreenButton(uint32_t button, bool pressed, 
         return ScreenActionRedraw;
     }
     if (button == 5) {
-        modeButtonDown = pressed ? 1 : 0;
+        m_shared.modeButtonDown = pressed ? 1 : 0;
         if (!m_secondModel)
             requestUpdate(0);
         return ScreenActionRedraw;
@@ -563,7 +567,7 @@ uint32_t MapUpdateThreadBase::handleScreenButton(uint32_t button, bool pressed, 
         switch (mode) {
         case ScreenDeviceSettings:
             if (pressed) {
-                settingsRow = std::clamp(settingsRow + rows, 0, 2);
+                m_shared.settingsRow = std::clamp(m_shared.settingsRow + rows, 0, 2);
                 requestUpdate(0);
                 wake();
             }
@@ -607,15 +611,17 @@ bool MapUpdateThreadBase::stepSetting(int32_t rows) {
     Interfaces::LCDDisplay* display = nullptr;
     {
         const auto data = lockScreenData();
-        row = static_cast<uint32_t>(std::clamp(settingsRow, 0, 2));
-        int32_t& field = row == 0 ? brightnessLevel : row == 1 ? contrastPercent : padSensitivityPercent;
+        row = static_cast<uint32_t>(std::clamp(m_shared.settingsRow, 0, 2));
+        int32_t& field = row == 0   ? m_shared.brightnessLevel
+                         : row == 1 ? m_shared.contrastPercent
+                                    : m_shared.padSensitivityPercent;
         value = std::clamp(field + rows, 0, 100);
         if (value == field)
             return false;
         field = value;
         if (row != 2)
-            settingsChanged = 1;
-        display = screenInterface;
+            m_shared.settingsChanged = 1;
+        display = m_shared.screenInterface;
     }
     requestUpdate(0);
     const float fraction = static_cast<float>(value) * 0.01f;
@@ -638,7 +644,7 @@ bool MapUpdateThreadBase::stepSetting(int32_t rows) {
             return true;
         {
             const auto data = lockScreenData();
-            settingsChanged = 1;
+            m_shared.settingsChanged = 1;
         }
         if (notifyValueF)
             notifyValueF(PadS, fraction);
@@ -650,9 +656,9 @@ bool MapUpdateThreadBase::stepSetting(int32_t rows) {
 void MapUpdateThreadBase::commitSettings() {
     {
         const auto data = lockScreenData();
-        if (settingsChanged == 0)
+        if (m_shared.settingsChanged == 0)
             return;
-        settingsChanged = 0;
+        m_shared.settingsChanged = 0;
     }
     if (ControllerBase* proxy = controller())
         proxy->setValueU(FourCC::FUsr, 1);
@@ -669,7 +675,7 @@ void MapUpdateThreadBase::fillValues(const ControllerMap* map) {
     for (uint32_t i = 0; i < 3; ++i)
         fillButton(*this, buttonValues[i], map, kQuillButtons[i]);
     fillKnob(*this, knobValues[0], map, kQuillWheel);
-    knobPagesHandled = map != nullptr && map->isTemplateOptionEnabled(1) ? 1 : 0;
+    m_shared.knobPagesHandled = map != nullptr && map->isTemplateOptionEnabled(1) ? 1 : 0;
 }
 
 void MapUpdateThreadBase::fillPads(const ControllerMap* map) {
@@ -689,14 +695,14 @@ void MapUpdateThreadBase::drawScreen(uint32_t mode) {
     bool full = false;
     {
         const auto data = lockScreenData();
-        m_family.menuHeld = modeButtonDown != 0;
-        m_family.hasPadPage = knobPagesHandled != 0;
-        m_family.selectedSetting = static_cast<uint32_t>(std::clamp(settingsRow, 0, 2));
-        m_family.brightnessLevel = brightnessLevel;
-        m_family.contrast = contrastPercent;
-        m_family.padSensitivity = padSensitivityPercent;
+        m_family.menuHeld = m_shared.modeButtonDown != 0;
+        m_family.hasPadPage = m_shared.knobPagesHandled != 0;
+        m_family.selectedSetting = static_cast<uint32_t>(std::clamp(m_shared.settingsRow, 0, 2));
+        m_family.brightnessLevel = m_shared.brightnessLevel;
+        m_family.contrast = m_shared.contrastPercent;
+        m_family.padSensitivity = m_shared.padSensitivityPercent;
         m_snapshot.takeFrom(*this);
-        display = screenInterface;
+        display = m_shared.screenInterface;
         full = std::exchange(redrawAll, false);
     }
     {
@@ -717,7 +723,7 @@ void MapUpdateThreadBase::drawScreen(uint32_t mode) {
 namespace BrakkaQuillMK3 {
 
 MapUpdateThread::MapUpdateThread(ControllerBase* controller) : GrooveUpdateThread(controller) {
-    screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
+    m_shared.screenInterface = controller != nullptr ? controller->getLCDDisplay() : nullptr;
 }
 
 MapUpdateThread::~MapUpdateThread() {
@@ -727,15 +733,15 @@ MapUpdateThread::~MapUpdateThread() {
 void MapUpdateThread::setController(ControllerBase* proxy) {
     GrooveUpdateThread::setController(proxy);
     const auto data = lockScreenData();
-    screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
+    m_shared.screenInterface = proxy != nullptr ? proxy->getLCDDisplay() : nullptr;
 }
 
 void MapUpdateThread::onDeviceValueU(uint32_t key, uint32_t value) {
     {
         const auto data = lockScreenData();
-        if (key != LED1 || value == ledBrightness)
+        if (key != LED1 || value == m_shared.ledBrightness)
             return;
-        ledBrightness = value;
+        m_shared.ledBrightness = value;
     }
     GrooveUpdateThread::onStateChanged(true);
 }
@@ -743,9 +749,9 @@ void MapUpdateThread::onDeviceValueU(uint32_t key, uint32_t value) {
 void MapUpdateThread::onDeviceValueF(uint32_t key, float value) {
     {
         const auto data = lockScreenData();
-        if (key != PadS || percentOf(value) == padSensitivityPercent)
+        if (key != PadS || percentOf(value) == m_shared.padSensitivityPercent)
             return;
-        padSensitivityPercent = percentOf(value);
+        m_shared.padSensitivityPercent = percentOf(value);
     }
     GrooveUpdateThread::onStateChanged(true);
 }
@@ -756,7 +762,7 @@ void MapUpdateThread::drawScreen(uint32_t mode) {
     bool full = false;
     {
         const auto data = lockScreenData();
-        display = screenInterface;
+        display = m_shared.screenInterface;
         full = std::exchange(redrawAll, false);
     }
     QuillBannerPages(*this, *this, display).drawPage(mode);

@@ -5,8 +5,9 @@
 // device-setting changes, follows the device settings shown on the settings pages, and draws its pages with its
 // family's drawer.
 //
-// The settings fields and the screen data are written by the handler's threads under lockScreenData(); the worker
-// copies them under that lock and draws and sends from the copy, so the handler's threads never wait for a draw.
+// The shared state (settings and family screen data) and the base's screen data are written by the handler's threads
+// under lockScreenData(); the worker copies them under that lock and draws and sends from the copy, so the handler's
+// threads never wait for a draw.
 
 #include "OV/QHL2/ColorScreenPages.h"
 #include "OV/QHL2/DisplayDrawers.h"
@@ -71,17 +72,21 @@ public:
     void onScreenModeChanged(uint32_t oldMode, uint32_t newMode) override;
     ScreenshotDrawer* screenshotDrawer() override { return &m_screenshot; }
 
-    float contrastLeft = 0.0f;
-    float contrastRight = 0.0f;
-    float brightness = 0.0f; // a fraction of maxBrightness
-    float padSensitivity = 1.0f;
-    uint8_t invertLeft = 0;
-    uint8_t invertRight = 0;
-    uint8_t hardwareInfoFresh = 0;
-    Interfaces::LCDDisplay* screenInterface = nullptr;
-    int32_t maxBrightness;
-    uint8_t secondGeneration;
-    uint8_t settingsChanged = 0;
+    // What the handler's threads and the worker share: every field under lockScreenData().
+    struct SharedState {
+        float contrastLeft = 0.0f;
+        float contrastRight = 0.0f;
+        float brightness = 0.0f; // a fraction of the maximum brightness
+        float padSensitivity = 1.0f;
+        uint8_t invertLeft = 0;
+        uint8_t invertRight = 0;
+        uint8_t hardwareInfoFresh = 0;
+        Interfaces::LCDDisplay* screenInterface = nullptr;
+        uint8_t settingsChanged = 0;
+    };
+    // A copy taken under lockScreenData(); edit(SharedState&) run under it.
+    SharedState sharedState() const { return lockedCopy(m_shared); }
+    template <class Edit> void editSharedState(Edit&& edit) { editLocked(m_shared, edit); }
 
 protected:
     MapUpdateThreadBase(ControllerBase* controller, bool secondGen);
@@ -93,6 +98,9 @@ private:
     void stepContrast(uint32_t screen, float delta);
     void stepPadSensitivity(float delta);
 
+    const int32_t m_maxBrightness;
+    const uint8_t m_secondGeneration;
+    SharedState m_shared;
     bool m_hasPadPages = false; // the template's pad pages, written with the screen data
     // What the drawing reads, copied under the screen-data lock.
     MonoFamilyState m_family;
@@ -149,15 +157,21 @@ public:
     void onScreenModeChanged(uint32_t oldMode, uint32_t newMode) override;
     ScreenshotDrawer* screenshotDrawer() override { return &m_screenshot; }
 
-    int32_t contrastPercent = 0;
-    int32_t brightnessLevel = 0;
-    int32_t padSensitivityPercent = 100;
-    uint8_t hardwareInfoFresh = 0;
-    Interfaces::LCDDisplay* screenInterface = nullptr;
-    int32_t settingsRow = 0; // 0 brightness, 1 contrast, 2 pad sensitivity
-    uint8_t modeButtonDown = 0;
-    uint8_t knobPagesHandled = 0;
-    uint8_t settingsChanged = 0;
+    // What the handler's threads and the worker share: every field under lockScreenData().
+    struct SharedState {
+        int32_t contrastPercent = 0;
+        int32_t brightnessLevel = 0;
+        int32_t padSensitivityPercent = 100;
+        uint8_t hardwareInfoFresh = 0;
+        Interfaces::LCDDisplay* screenInterface = nullptr;
+        int32_t settingsRow = 0; // 0 brightness, 1 contrast, 2 pad sensitivity
+        uint8_t modeButtonDown = 0;
+        uint8_t knobPagesHandled = 0;
+        uint8_t settingsChanged = 0;
+    };
+    // A copy taken under lockScreenData(); edit(SharedState&) run under it.
+    SharedState sharedState() const { return lockedCopy(m_shared); }
+    template <class Edit> void editSharedState(Edit&& edit) { editLocked(m_shared, edit); }
 
 protected:
     // secondModel: the small MK2, which commits its settings and passes buttons 1-3 on in mode 4.
@@ -169,6 +183,7 @@ private:
     bool stepSetting(int32_t rows);
 
     bool m_secondModel;
+    SharedState m_shared;
     QuillFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
     ScreenScreenshot m_screenshot{*this};
@@ -206,11 +221,18 @@ public:
     void drawScreen(uint32_t mode) override;
     ScreenshotDrawer* screenshotDrawer() override { return &m_screenshot; }
 
-    Interfaces::LCDDisplay* screenInterface = nullptr;
-    uint32_t ledBrightness = 100;
-    int32_t padSensitivityPercent = 100;
+    // What the handler's threads and the worker share: every field under lockScreenData().
+    struct SharedState {
+        Interfaces::LCDDisplay* screenInterface = nullptr;
+        uint32_t ledBrightness = 100;
+        int32_t padSensitivityPercent = 100;
+    };
+    // A copy taken under lockScreenData(); edit(SharedState&) run under it.
+    SharedState sharedState() const { return lockedCopy(m_shared); }
+    template <class Edit> void editSharedState(Edit&& edit) { editLocked(m_shared, edit); }
 
 private:
+    SharedState m_shared;
     BrakkaQuill::ScreenScreenshot m_screenshot{*this};
 };
 
@@ -240,16 +262,23 @@ public:
     void fillPads(const ControllerMap* map) override;
     ScreenshotDrawer* screenshotDrawer() override { return nullptr; }
 
-    std::array<ScreenText, 2> pageNumberTexts{};
-    std::array<ButtonValueRecord, 8> groupButtonValues{};
-    std::array<int32_t, 8> groupButtonColours{};
-    std::array<int32_t, 8> padPageColours{};
-    DisplayList padPageList;
-    std::array<int32_t, 8> columnColours;
-    std::array<int32_t, 8> columnColoursB;
-    Interfaces::LCDDisplay* screenInterface = nullptr;
+    // What the handler's threads and the worker share: every field under lockScreenData().
+    struct SharedState {
+        std::array<ScreenText, 2> pageNumberTexts{};
+        std::array<ButtonValueRecord, 8> groupButtonValues{};
+        std::array<int32_t, 8> groupButtonColours{};
+        std::array<int32_t, 8> padPageColours{};
+        DisplayList padPageList;
+        std::array<int32_t, 8> columnColours{};
+        std::array<int32_t, 8> columnColoursB{};
+        Interfaces::LCDDisplay* screenInterface = nullptr;
+    };
+    // A copy taken under lockScreenData(); edit(SharedState&) run under it.
+    SharedState sharedState() const { return lockedCopy(m_shared); }
+    template <class Edit> void editSharedState(Edit&& edit) { editLocked(m_shared, edit); }
 
 private:
+    SharedState m_shared;
     BrakkaMK3::ColorFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
 };
@@ -290,27 +319,33 @@ public:
     // undoBrightness and undoGains from the live values, as the calibration page opens.
     void keepUndoValues();
 
-    std::array<ScreenText, 2> pageNumberTexts{};
-    ScreenText pageName3Text{};
-    ScreenText pageNumber3Text{};
-    ScreenText pageName2Text{};
-    ScreenText pageNumber2Text{};
-    std::array<ButtonValueRecord, 8> groupButtonValues{};
-    std::array<int32_t, 8> groupButtonColours{};
-    std::array<int32_t, 8> padPageColours{};
-    uint8_t hardwareInfoFresh = 0;
-    float brightness = 0.0f;
-    float padSensitivity = 1.0f;
-    float touchSensitivity = 0.3f;
-    std::array<float, 6> colourGains{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    float undoBrightness = 0.8f;
-    std::array<float, 6> undoGains{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    // The pages of collections 1, 3 and 2, in this order.
-    std::array<DisplayList, 3> collectionLists{};
-    std::array<int32_t, 8> columnColours;
-    std::array<int32_t, 8> columnColoursB;
-    Interfaces::LCDDisplay* screenInterface = nullptr;
-    uint8_t settingsChanged = 0;
+    // What the handler's threads and the worker share: every field under lockScreenData().
+    struct SharedState {
+        std::array<ScreenText, 2> pageNumberTexts{};
+        ScreenText pageName3Text{};
+        ScreenText pageNumber3Text{};
+        ScreenText pageName2Text{};
+        ScreenText pageNumber2Text{};
+        std::array<ButtonValueRecord, 8> groupButtonValues{};
+        std::array<int32_t, 8> groupButtonColours{};
+        std::array<int32_t, 8> padPageColours{};
+        uint8_t hardwareInfoFresh = 0;
+        float brightness = 0.0f;
+        float padSensitivity = 1.0f;
+        float touchSensitivity = 0.3f;
+        std::array<float, 6> colourGains{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        float undoBrightness = 0.8f;
+        std::array<float, 6> undoGains{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        // The pages of collections 1, 3 and 2, in this order.
+        std::array<DisplayList, 3> collectionLists{};
+        std::array<int32_t, 8> columnColours{};
+        std::array<int32_t, 8> columnColoursB{};
+        Interfaces::LCDDisplay* screenInterface = nullptr;
+        uint8_t settingsChanged = 0;
+    };
+    // A copy taken under lockScreenData(); edit(SharedState&) run under it.
+    SharedState sharedState() const { return lockedCopy(m_shared); }
+    template <class Edit> void editSharedState(Edit&& edit) { editLocked(m_shared, edit); }
 
 protected:
     void onThreadStart() override;
@@ -400,6 +435,7 @@ private:
     bool showRefreshed(const ControllerMap* map, uint32_t controlId, uint32_t mode, uint64_t changed);
     bool refreshLocked(const ControllerMap* map, uint32_t controlId, uint32_t mode);
 
+    SharedState m_shared;
     StudioFamilyState m_family;
     ScreenDataSnapshot m_snapshot;
     // The refresh's own state. refreshValues and noteControlEvent run inside the handler's event lock (the writer

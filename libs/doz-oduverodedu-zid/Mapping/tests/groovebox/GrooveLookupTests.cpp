@@ -598,7 +598,7 @@ std::vector<std::string> shownValues(const BrakkaStudio::MapUpdateThread& t) {
         std::snprintf(line, sizeof line, "knob %zu: %s f%d v%d c%d l%.4f", i, k.text.data(), k.flags, k.value, k.centre,
                       double(k.level));
         lines.emplace_back(line);
-        button("group button", i, t.groupButtonValues[i]);
+        button("group button", i, t.sharedState().groupButtonValues[i]);
     }
     for (size_t slot = 0; slot < MapHandlerUpdateThread::kPads; ++slot) {
         std::snprintf(line, sizeof line, "pad slot %zu: %s lit %d colour %08X", slot, t.padNames[slot].data(),

@@ -57,16 +57,18 @@ void PrintTo(const GenerationStep& c, std::ostream* os) {
 
 class GenerationSettingsStep : public GrooveThreads, public ::testing::WithParamInterface<GenerationStep> {};
 
-float& steppedField(Brakka::MapUpdateThreadBase& thread, uint32_t encoder) {
+using MonoState = Brakka::MapUpdateThreadBase::SharedState;
+
+float MonoState::*steppedField(uint32_t encoder) {
     switch (encoder) {
     case 1:
-        return thread.brightness;
+        return &MonoState::brightness;
     case 2:
-        return thread.contrastLeft;
+        return &MonoState::contrastLeft;
     case 3:
-        return thread.contrastRight;
+        return &MonoState::contrastRight;
     default:
-        return thread.padSensitivity;
+        return &MonoState::padSensitivity;
     }
 }
 
@@ -82,12 +84,13 @@ TEST_P(GenerationSettingsStep, SendsWhatChangedInTheDeviceResolution) {
         thread = std::make_unique<BrakkaMK1::MapUpdateThread>(&proxy);
     proxy.listenTo(*thread);
     thread->setScreenMode(ScreenDeviceSettings, false, false);
-    steppedField(*thread, c.encoder) = c.start;
+    const auto field = steppedField(c.encoder);
+    thread->editSharedState([&](MonoState& s) { s.*field = c.start; });
 
     EXPECT_TRUE(thread->handleScreenEncoder(c.encoder, c.delta));
     EXPECT_EQ(proxy.log.take(), c.sent);
-    EXPECT_FLOAT_EQ(steppedField(*thread, c.encoder), c.after);
-    EXPECT_EQ(thread->settingsChanged, c.settingsChanged);
+    EXPECT_FLOAT_EQ(thread->sharedState().*field, c.after);
+    EXPECT_EQ(thread->sharedState().settingsChanged, c.settingsChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -349,12 +352,12 @@ TEST_F(GrooveThreads, QuillSettingsRowStaysInItsRange) {
     int32_t out = 0;
     for (int i = 0; i < 5; ++i)
         thread.handleScreenButton(7, true, out);
-    EXPECT_EQ(thread.settingsRow, 2);
+    EXPECT_EQ(thread.sharedState().settingsRow, 2);
     thread.handleScreenButton(7, false, out);
-    EXPECT_EQ(thread.settingsRow, 2);
+    EXPECT_EQ(thread.sharedState().settingsRow, 2);
     for (int i = 0; i < 5; ++i)
         thread.handleScreenButton(6, true, out);
-    EXPECT_EQ(thread.settingsRow, 0);
+    EXPECT_EQ(thread.sharedState().settingsRow, 0);
 }
 
 TEST_F(GrooveThreads, QuillModeButtonAndListButtons) {
@@ -363,9 +366,9 @@ TEST_F(GrooveThreads, QuillModeButtonAndListButtons) {
     fillTestList(thread.templateList);
     int32_t out = 0;
     thread.handleScreenButton(5, true, out);
-    EXPECT_EQ(thread.modeButtonDown, 1);
+    EXPECT_EQ(thread.sharedState().modeButtonDown, 1);
     thread.handleScreenButton(5, false, out);
-    EXPECT_EQ(thread.modeButtonDown, 0);
+    EXPECT_EQ(thread.sharedState().modeButtonDown, 0);
     thread.handleScreenButton(7, true, out);
     EXPECT_EQ(thread.templateList.cursor, 4u);
     thread.handleScreenButton(6, true, out);
@@ -398,15 +401,18 @@ TEST_P(QuillSettingsWheel, ChangesTheSelectedRow) {
     BrakkaQuillMK2::MapUpdateThread thread(&proxy);
     proxy.listenTo(thread);
     thread.setScreenMode(ScreenDeviceSettings, false, false);
-    thread.settingsRow = c.row;
-    int32_t& field = c.row == 0   ? thread.brightnessLevel
-                     : c.row == 1 ? thread.contrastPercent
-                                  : thread.padSensitivityPercent;
-    field = c.start;
+    using QuillState = BrakkaQuill::MapUpdateThreadBase::SharedState;
+    const auto field = c.row == 0   ? &QuillState::brightnessLevel
+                       : c.row == 1 ? &QuillState::contrastPercent
+                                    : &QuillState::padSensitivityPercent;
+    thread.editSharedState([&](QuillState& s) {
+        s.settingsRow = c.row;
+        s.*field = c.start;
+    });
     EXPECT_TRUE(thread.scrollList(0, c.rows));
     EXPECT_EQ(proxy.log.take(), c.sent);
-    EXPECT_EQ(field, c.after);
-    EXPECT_EQ(thread.settingsChanged, c.settingsChanged);
+    EXPECT_EQ(thread.sharedState().*field, c.after);
+    EXPECT_EQ(thread.sharedState().settingsChanged, c.settingsChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -439,37 +445,37 @@ TEST_F(GrooveThreads, SettingsAreReadFromTheDeviceAndKeepTheirValueWhenItDoesNot
     proxy.screen.inverted[1] = true;
 
     BrakkaMK1::MapUpdateThread first(nullptr);
-    first.padSensitivity = 0.7f;
+    first.editSharedState([&](auto& s) { s.padSensitivity = 0.7f; });
     first.setController(&proxy);
-    EXPECT_FLOAT_EQ(first.brightness, 64.0f / 127.0f);
-    EXPECT_FLOAT_EQ(first.contrastLeft, 0.25f);
-    EXPECT_FLOAT_EQ(first.contrastRight, 0.75f);
-    EXPECT_EQ(first.invertLeft, 0);
-    EXPECT_EQ(first.invertRight, 1);
-    EXPECT_FLOAT_EQ(first.padSensitivity, 0.7f) << "'PadS' not answered";
+    EXPECT_FLOAT_EQ(first.sharedState().brightness, 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ(first.sharedState().contrastLeft, 0.25f);
+    EXPECT_FLOAT_EQ(first.sharedState().contrastRight, 0.75f);
+    EXPECT_EQ(first.sharedState().invertLeft, 0);
+    EXPECT_EQ(first.sharedState().invertRight, 1);
+    EXPECT_FLOAT_EQ(first.sharedState().padSensitivity, 0.7f) << "'PadS' not answered";
 
     BrakkaQuillMK1::MapUpdateThread quill(nullptr);
     proxy.screen.floats[0] = 0.125f;
     quill.setController(&proxy);
-    EXPECT_EQ(quill.contrastPercent, 12) << "12.5 rounds to the even 12";
-    EXPECT_EQ(quill.brightnessLevel, 64);
-    EXPECT_EQ(quill.padSensitivityPercent, 100) << "'PadS' not answered";
+    EXPECT_EQ(quill.sharedState().contrastPercent, 12) << "12.5 rounds to the even 12";
+    EXPECT_EQ(quill.sharedState().brightnessLevel, 64);
+    EXPECT_EQ(quill.sharedState().padSensitivityPercent, 100) << "'PadS' not answered";
 
     BrakkaStudio::MapUpdateThread studio(nullptr);
     proxy.valuesF[ScreenSettings::PadS] = 0.4f;
     studio.setController(&proxy);
-    EXPECT_FLOAT_EQ(studio.brightness, 0.64f);
-    EXPECT_FLOAT_EQ(studio.colourGains[0], 0.5f);
-    EXPECT_FLOAT_EQ(studio.colourGains[1], 0.5f) << "an unanswered gain reads 0.5";
-    EXPECT_FLOAT_EQ(studio.colourGains[5], 0.2f);
-    EXPECT_FLOAT_EQ(studio.padSensitivity, 0.4f);
-    EXPECT_FLOAT_EQ(studio.touchSensitivity, 4.0f / 7.0f) << "'ETSn' not answered stands at 4";
+    EXPECT_FLOAT_EQ(studio.sharedState().brightness, 0.64f);
+    EXPECT_FLOAT_EQ(studio.sharedState().colourGains[0], 0.5f);
+    EXPECT_FLOAT_EQ(studio.sharedState().colourGains[1], 0.5f) << "an unanswered gain reads 0.5";
+    EXPECT_FLOAT_EQ(studio.sharedState().colourGains[5], 0.2f);
+    EXPECT_FLOAT_EQ(studio.sharedState().padSensitivity, 0.4f);
+    EXPECT_FLOAT_EQ(studio.sharedState().touchSensitivity, 4.0f / 7.0f) << "'ETSn' not answered stands at 4";
 
     BrakkaMK2::MapUpdateThread withoutScreen(nullptr);
     proxy.withScreen = false;
-    withoutScreen.contrastLeft = 0.3f;
+    withoutScreen.editSharedState([&](auto& s) { s.contrastLeft = 0.3f; });
     withoutScreen.setController(&proxy);
-    EXPECT_FLOAT_EQ(withoutScreen.contrastLeft, 0.3f) << "no screen interface, nothing read";
+    EXPECT_FLOAT_EQ(withoutScreen.sharedState().contrastLeft, 0.3f) << "no screen interface, nothing read";
 }
 
 struct DeviceValueCase {
@@ -499,8 +505,8 @@ template <class T> T& as(GrooveUpdateThread& thread) {
 
 std::unique_ptr<GrooveUpdateThread> firstGen() {
     auto t = std::make_unique<BrakkaMK1::MapUpdateThread>(nullptr);
-    t->brightness = 0.5f; // level 64 of 127
-    t->contrastLeft = 0.304f;
+    t->editSharedState([&](auto& s) { s.brightness = 0.5f; }); // level 64 of 127
+    t->editSharedState([&](auto& s) { s.contrastLeft = 0.304f; });
     return t;
 }
 
@@ -516,37 +522,42 @@ INSTANTIATE_TEST_SUITE_P(
     Reports, DeviceValues,
     ::testing::Values(
         DeviceValueCase{"SameLevelKeepsTheFraction", firstGen, [](auto& t) { t.onDeviceValueU(DisB, 64); },
-                        [](auto& t) { return floatText(as<Gen>(t).brightness * 1000); }, "500.00"},
+                        [](auto& t) { return floatText(as<Gen>(t).sharedState().brightness * 1000); }, "500.00"},
         DeviceValueCase{"NewLevel", firstGen, [](auto& t) { t.onDeviceValueU(DisB, 127); },
-                        [](auto& t) { return floatText(as<Gen>(t).brightness); }, "1.00"},
+                        [](auto& t) { return floatText(as<Gen>(t).sharedState().brightness); }, "1.00"},
         DeviceValueCase{"LevelAboveTheMaximum", firstGen, [](auto& t) { t.onDeviceValueU(DisB, 500); },
-                        [](auto& t) { return floatText(as<Gen>(t).brightness); }, "1.00"},
-        DeviceValueCase{
-            "InvertBoth", firstGen, [](auto& t) { t.onDeviceValueU(ScreenSettings::DisI, 7); },
-            [](auto& t) { return std::to_string(as<Gen>(t).invertLeft) + std::to_string(as<Gen>(t).invertRight); },
-            "11"},
+                        [](auto& t) { return floatText(as<Gen>(t).sharedState().brightness); }, "1.00"},
+        DeviceValueCase{"InvertBoth", firstGen, [](auto& t) { t.onDeviceValueU(ScreenSettings::DisI, 7); },
+                        [](auto& t) {
+                            return std::to_string(as<Gen>(t).sharedState().invertLeft) +
+                                   std::to_string(as<Gen>(t).sharedState().invertRight);
+                        },
+                        "11"},
         DeviceValueCase{"SamePercentKeepsTheContrast", firstGen,
                         [](auto& t) { t.onDeviceValueF(ScreenSettings::DisC, 0.296f); },
-                        [](auto& t) { return floatText(as<Gen>(t).contrastLeft * 1000); }, "304.00"},
+                        [](auto& t) { return floatText(as<Gen>(t).sharedState().contrastLeft * 1000); }, "304.00"},
         DeviceValueCase{"RightContrast", firstGen, [](auto& t) { t.onDeviceValueF(ScreenSettings::DisD, 0.6f); },
-                        [](auto& t) { return floatText(as<Gen>(t).contrastRight); }, "0.60"},
+                        [](auto& t) { return floatText(as<Gen>(t).sharedState().contrastRight); }, "0.60"},
         DeviceValueCase{"OtherKeyIgnored", firstGen, [](auto& t) { t.onDeviceValueU(ScreenSettings::LED1, 3); },
-                        [](auto& t) { return floatText(as<Gen>(t).brightness); }, "0.50"},
-        DeviceValueCase{
-            "QuillPercent", [] { return std::make_unique<BrakkaQuillMK2::MapUpdateThread>(nullptr); },
-            [](auto& t) { t.onDeviceValueF(ScreenSettings::PadS, 0.555f); },
-            [](auto& t) { return std::to_string(as<BrakkaQuill::MapUpdateThreadBase>(t).padSensitivityPercent); },
-            "56"},
+                        [](auto& t) { return floatText(as<Gen>(t).sharedState().brightness); }, "0.50"},
+        DeviceValueCase{"QuillPercent", [] { return std::make_unique<BrakkaQuillMK2::MapUpdateThread>(nullptr); },
+                        [](auto& t) { t.onDeviceValueF(ScreenSettings::PadS, 0.555f); },
+                        [](auto& t) {
+                            return std::to_string(
+                                as<BrakkaQuill::MapUpdateThreadBase>(t).sharedState().padSensitivityPercent);
+                        },
+                        "56"},
         DeviceValueCase{
             "QuillMK3LedBrightness", [] { return std::make_unique<BrakkaQuillMK3::MapUpdateThread>(nullptr); },
             [](auto& t) { t.onDeviceValueU(ScreenSettings::LED1, 30); },
-            [](auto& t) { return std::to_string(as<BrakkaQuillMK3::MapUpdateThread>(t).ledBrightness); }, "30"},
+            [](auto& t) { return std::to_string(as<BrakkaQuillMK3::MapUpdateThread>(t).sharedState().ledBrightness); },
+            "30"},
         DeviceValueCase{"StudioBrightness", studio, [](auto& t) { t.onDeviceValueU(DisB, 45); },
-                        [](auto& t) { return floatText(as<Studio>(t).brightness); }, "0.45"},
+                        [](auto& t) { return floatText(as<Studio>(t).sharedState().brightness); }, "0.45"},
         DeviceValueCase{"StudioSameTouchStep", studio, [](auto& t) { t.onDeviceValueU(ScreenSettings::ETSn, 2); },
-                        [](auto& t) { return floatText(as<Studio>(t).touchSensitivity); }, "0.30"},
+                        [](auto& t) { return floatText(as<Studio>(t).sharedState().touchSensitivity); }, "0.30"},
         DeviceValueCase{"StudioTouchStep", studio, [](auto& t) { t.onDeviceValueU(ScreenSettings::ETSn, 9); },
-                        [](auto& t) { return floatText(as<Studio>(t).touchSensitivity); }, "1.00"}),
+                        [](auto& t) { return floatText(as<Studio>(t).sharedState().touchSensitivity); }, "1.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- screen data from the template ---
@@ -656,7 +667,7 @@ TEST_P(StudioSteps, SendWhatChanged) {
         c.setup(thread);
     EXPECT_EQ(thread.handleScreenEncoder(c.encoder, c.delta), c.result);
     EXPECT_EQ(proxy.log.take(), c.sent);
-    EXPECT_EQ(thread.settingsChanged, c.settingsChanged);
+    EXPECT_EQ(thread.sharedState().settingsChanged, c.settingsChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -666,7 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ScreenCalibration,
                    3,
                    -0.5f,
-                   [](Studio& t) { t.brightness = 0.05f; },
+                   [](Studio& t) { t.editSharedState([](auto& s) { s.brightness = 0.05f; }); },
                    false,
                    true,
                    {"screen B0=1", "notify DisB=1"},
@@ -675,7 +686,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ScreenCalibration,
                    3,
                    -0.5f,
-                   [](Studio& t) { t.brightness = 0.01f; },
+                   [](Studio& t) { t.editSharedState([](auto& s) { s.brightness = 0.01f; }); },
                    false,
                    true,
                    {},
@@ -724,19 +735,19 @@ TEST_F(GrooveThreads, StudioResetAndUndo) {
     Studio thread(&proxy);
     proxy.listenTo(thread);
     thread.setScreenMode(ScreenCalibration, false, false);
-    thread.brightness = 0.8f;
+    thread.editSharedState([&](auto& s) { s.brightness = 0.8f; });
     int32_t out = 0;
 
     EXPECT_EQ(thread.handleScreenButton(7, true, out), ScreenActionHandled);
     EXPECT_EQ(proxy.log.take(), Lines{}) << "RESET from the reset values changes nothing";
-    EXPECT_EQ(thread.settingsChanged, 0);
+    EXPECT_EQ(thread.sharedState().settingsChanged, 0);
 
-    thread.undoGains = {1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.25f};
-    thread.undoBrightness = 0.3f;
+    thread.editSharedState([&](auto& s) { s.undoGains = {1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.25f}; });
+    thread.editSharedState([&](auto& s) { s.undoBrightness = 0.3f; });
     EXPECT_EQ(thread.handleScreenButton(8, true, out), ScreenActionHandled);
     EXPECT_EQ(proxy.log.take(), (Lines{"screen C65=0.50", "notify DCG0=0.50", "screen C130=0.25", "notify DCB1=0.25",
                                        "screen B0=30", "notify DisB=30"}));
-    EXPECT_EQ(thread.settingsChanged, 1);
+    EXPECT_EQ(thread.sharedState().settingsChanged, 1);
 
     EXPECT_EQ(thread.handleScreenButton(7, true, out), ScreenActionHandled);
     EXPECT_EQ(proxy.log.take(), (Lines{"screen C65=1.00", "notify DCG0=1.00", "screen C130=1.00", "notify DCB1=1.00",
@@ -749,17 +760,17 @@ TEST_F(GrooveThreads, StudioResetAndUndo) {
 TEST_F(GrooveThreads, StudioShiftAndButton4OpenTheCalibrationWithTheUndoValuesKept) {
     BrakkaStudio::MapHandler handler(nullptr);
     auto& thread = dynamic_cast<Studio&>(handler.updateThread());
-    thread.brightness = 0.5f;
-    thread.colourGains[2] = 0.3f;
+    thread.editSharedState([&](auto& s) { s.brightness = 0.5f; });
+    thread.editSharedState([&](auto& s) { s.colourGains[2] = 0.3f; });
     handler.handleNavigationButton(26, true); // shift
     handler.handleNavigationButton(65, true); // Button 4
     EXPECT_EQ(handler.displayMode(), ScreenCalibration);
-    EXPECT_FLOAT_EQ(thread.undoBrightness, 0.5f);
-    EXPECT_FLOAT_EQ(thread.undoGains[2], 0.3f);
+    EXPECT_FLOAT_EQ(thread.sharedState().undoBrightness, 0.5f);
+    EXPECT_FLOAT_EQ(thread.sharedState().undoGains[2], 0.3f);
 
-    thread.undoBrightness = 0.8f;
+    thread.editSharedState([&](auto& s) { s.undoBrightness = 0.8f; });
     handler.handleNavigationButton(65, false);
-    EXPECT_FLOAT_EQ(thread.undoBrightness, 0.8f) << "only a press keeps them";
+    EXPECT_FLOAT_EQ(thread.sharedState().undoBrightness, 0.8f) << "only a press keeps them";
     EXPECT_FALSE(handler.showsKnobValues()) << "the Studio starts with knob bars";
 }
 
@@ -780,10 +791,12 @@ TEST_F(GrooveThreads, StudioPageButtonsLoadTheFirstMovedList) {
     Studio thread(nullptr);
     thread.fillPageList(&map);
     thread.setScreenMode(ScreenPageList, false, false);
-    thread.collectionLists[0].cursor = thread.collectionLists[0].selected + 1; // collection 1
-    thread.collectionLists[1].cursor = thread.collectionLists[1].selected + 2; // collection 3
-    const uint32_t pad = thread.collectionLists[0].cursor;
-    const uint32_t jog = thread.collectionLists[1].cursor;
+    thread.editSharedState([](auto& s) {
+        s.collectionLists[0].cursor = s.collectionLists[0].selected + 1; // collection 1
+        s.collectionLists[1].cursor = s.collectionLists[1].selected + 2; // collection 3
+    });
+    const uint32_t pad = thread.sharedState().collectionLists[0].cursor;
+    const uint32_t jog = thread.sharedState().collectionLists[1].cursor;
 
     struct Press {
         uint32_t button;
@@ -832,11 +845,11 @@ TEST_F(GrooveThreads, MK3PageListButtonsLoadKnobAndPadPages) {
     int32_t out = -1;
     EXPECT_EQ(thread.handleScreenButton(65, true, out), ScreenActionHandled) << "cursor on the current page";
     thread.pageList.cursor = thread.pageList.selected + 1;
-    thread.padPageList.cursor = thread.padPageList.selected + 2;
+    thread.editSharedState([](auto& s) { s.padPageList.cursor = s.padPageList.selected + 2; });
     EXPECT_EQ(thread.handleScreenButton(65, true, out), ScreenActionLoadPage);
     EXPECT_EQ(out, static_cast<int32_t>(thread.pageList.cursor));
     EXPECT_EQ(thread.handleScreenButton(67, true, out), ScreenActionLoadPage);
-    EXPECT_EQ(out, static_cast<int32_t>(thread.padPageList.cursor | 0x10000u));
+    EXPECT_EQ(out, static_cast<int32_t>(thread.sharedState().padPageList.cursor | 0x10000u));
     EXPECT_EQ(thread.handleScreenButton(67, false, out), ScreenActionHandled);
     thread.setScreenMode(ScreenValues, false, false);
     EXPECT_EQ(thread.handleScreenButton(65, true, out), ScreenActionNone);
@@ -860,7 +873,7 @@ TEST_F(GrooveThreads, ColourModeOneGivesTheGroupButtonItsColourButThePadNone) {
     Studio thread(nullptr);
     thread.fillValues(&map);
     thread.fillPads(&map);
-    EXPECT_EQ(static_cast<uint32_t>(thread.groupButtonColours[0]), groupColourPalette(5).screen);
+    EXPECT_EQ(static_cast<uint32_t>(thread.sharedState().groupButtonColours[0]), groupColourPalette(5).screen);
     EXPECT_EQ(thread.padColours[0], 0xFFFFFFFFu);
 
     pad->ledChildren.front()->led.colorMode = ILEDProperties::ColorOnIndexDimmed;
@@ -868,7 +881,7 @@ TEST_F(GrooveThreads, ColourModeOneGivesTheGroupButtonItsColourButThePadNone) {
     EXPECT_EQ(thread.padColours[0], groupColourPalette(5).screen);
     group->enabled = false;
     thread.fillValues(&map);
-    EXPECT_EQ(thread.groupButtonColours[0], 0) << "disabled";
+    EXPECT_EQ(thread.sharedState().groupButtonColours[0], 0) << "disabled";
 }
 
 TEST_F(GrooveThreads, ColourListEncodersMoveOnlyTheListsTheTemplateHandles) {
@@ -877,15 +890,16 @@ TEST_F(GrooveThreads, ColourListEncodersMoveOnlyTheListsTheTemplateHandles) {
     thread.fillPageList(&map);
     thread.setScreenMode(ScreenPageList, false, false);
     const auto cursors = [&] {
-        return std::to_string(thread.pageList.cursor) + std::to_string(thread.collectionLists[0].cursor) +
-               std::to_string(thread.collectionLists[2].cursor) + std::to_string(thread.collectionLists[1].cursor);
+        return std::to_string(thread.pageList.cursor) + std::to_string(thread.sharedState().collectionLists[0].cursor) +
+               std::to_string(thread.sharedState().collectionLists[2].cursor) +
+               std::to_string(thread.sharedState().collectionLists[1].cursor);
     };
     const std::string before = cursors();
     for (uint32_t c = 0; c < 4; ++c)
         thread.collectionFlags[c] = c != 2;
     EXPECT_TRUE(thread.handleScreenEncoder(4, 1.0f)) << "collection 2 not handled";
     EXPECT_EQ(cursors(), before);
-    if (thread.collectionLists[1].count > 1) {
+    if (thread.sharedState().collectionLists[1].count > 1) {
         EXPECT_TRUE(thread.handleScreenEncoder(7, 1.0f));
         EXPECT_NE(cursors(), before);
     }
@@ -908,11 +922,12 @@ std::vector<std::string> shownValues(const Studio& t) {
     for (size_t i = 0; i < 8; ++i) {
         lines.push_back("button " + recordText(t.buttonValues[i]));
         lines.push_back("knob " + recordText(t.knobValues[i]));
-        lines.push_back("group " + recordText(t.groupButtonValues[i]) + " " + std::to_string(t.groupButtonColours[i]));
+        lines.push_back("group " + recordText(t.sharedState().groupButtonValues[i]) + " " +
+                        std::to_string(t.sharedState().groupButtonColours[i]));
     }
     for (size_t i = 0; i < MapHandlerUpdateThread::kPads; ++i)
-        lines.push_back("pad " + std::string(screenText(t.padNames[i])) + " " + std::to_string(t.padColours[i]) + " lit" +
-                        std::to_string(t.padLit[i]));
+        lines.push_back("pad " + std::string(screenText(t.padNames[i])) + " " + std::to_string(t.padColours[i]) +
+                        " lit" + std::to_string(t.padLit[i]));
     return lines;
 }
 
@@ -1027,7 +1042,7 @@ TEST_P(StudioSequences, LeaveTheScreensAsAFullFillShowsThem) {
         // A full fill of the same records (a pitch-bend knob keeps the centre its record had).
         Studio reference(nullptr);
         static_cast<MapScreenData&>(reference) = thread;
-        reference.groupButtonValues = thread.groupButtonValues;
+        reference.editSharedState([&](auto& s) { s.groupButtonValues = thread.sharedState().groupButtonValues; });
         reference.fillValues(handler.getCurrentTemplate());
         reference.fillPads(handler.getCurrentTemplate());
         EXPECT_EQ(shownValues(thread), shownValues(reference)) << "mode " << mode;
@@ -1046,7 +1061,10 @@ INSTANTIATE_TEST_SUITE_P(
                            releasePad(h, 5);
                            hitPad(h, 0, 1.0f);
                        }},
-        StudioSequence{"TwoPadsInOneMessage", [](auto& h) { h.onPadEvents(Testing::padMessage({{2, 1, 0.5f}, {3, 1, 0.9f}})); }},
+        StudioSequence{"TwoPadsInOneMessage",
+                       [](auto& h) {
+                           h.onPadEvents(Testing::padMessage({{2, 1, 0.5f}, {3, 1, 0.9f}}));
+                       }},
         StudioSequence{"KnobTurns",
                        [](auto& h) {
                            turnKnob(h, 0, 0.25f);

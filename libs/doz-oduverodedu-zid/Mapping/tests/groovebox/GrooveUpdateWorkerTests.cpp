@@ -200,8 +200,8 @@ TEST_F(GrooveWorker, EveryModeOfTheMK2AndTheStudioIsSavedAsAPictureThatPillowOpe
         templates.front()->setTemplateName("Drums");
         for (const uint32_t kind : {ScreenValues, ScreenPads, ScreenTemplateList, ScreenPageList})
             thread.drawList(kind, templates, 0);
-        thread.brightness = 0.6f;
-        thread.contrastLeft = 0.3f;
+        thread.editSharedState([&](auto& s) { s.brightness = 0.6f; });
+        thread.editSharedState([&](auto& s) { s.contrastLeft = 0.3f; });
         for (const uint32_t mode : {0u, 1u, 2u, 4u, 5u, 6u, 7u, 8u, 9u}) {
             thread.screenMode = mode;
             thread.drawScreen(mode);

@@ -185,7 +185,7 @@ private:
 template <DirixModel Model, class MapUpdateThread> class DirixDrawer : public DirixScreen, public Display::DataDefs {
 public:
     explicit DirixDrawer(MapUpdateThread* thread)
-        : DirixScreen(Model, renderCache(), classMutex(), thread->screenModel,
+        : DirixScreen(Model, renderCache(), classMutex(), thread->screenModel(),
                       [thread](uint32_t column) { return thread->controlGroupState().hasActiveMember(column); }),
           m_thread(thread) {}
     ~DirixDrawer() override = default;

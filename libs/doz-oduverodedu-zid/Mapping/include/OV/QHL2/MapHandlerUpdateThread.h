@@ -191,6 +191,15 @@ protected:
     const ControllerMap* padsFilledFrom = nullptr;
     // Families call it, under the screen-data lock, where they write value or pad records in full.
     void recordsRewritten() { m_recordsGeneration.fetch_add(1, std::memory_order_release); }
+    // A copy of a family's own state that shares the screen-data lock, and an edit(state) under that lock.
+    template <class State> State lockedCopy(const State& state) const {
+        const auto data = lockScreenData();
+        return state;
+    }
+    template <class State, class Edit> void editLocked(State& state, Edit&& edit) {
+        const auto data = lockScreenData();
+        edit(state);
+    }
 
     // Reads the hardware information from the device proxy.
     void onThreadStart() override;
