@@ -51,6 +51,8 @@ public:
 
     // Gives the class its number without writing anything (registration).
     void registerClass(ArchivedClass c) { numberOf(c); }
+    // Room for the numbers of count more tracked objects, so that numbering a large collection never rehashes.
+    void expectObjects(std::size_t count) { m_objects.reserve(m_objects.size() + count); }
     // An object stored directly: the class preamble the first time; for a tracked class its object number (true,
     // the data follows) or, when written before, its object reference (false, nothing follows).
     bool beginObject(ArchivedClass c, const void* address = nullptr);

@@ -50,6 +50,7 @@ public:
         m_objects.registerClass(ArchivedClass::VST2Descriptor);
         m_objects.registerClass(ArchivedClass::VST3Descriptor);
         m_objects.beginObject(ArchivedClass::Container);
+        m_objects.expectObjects(2 * collection.size()); // each element's descriptor and index node
         boost::serialization::access::member_save(*this, collection.container(),
                                                   archivedClassInfo(ArchivedClass::Container).version);
     }
