@@ -2,6 +2,8 @@
 
 #include "OV/Drivers/InterfaceServer.h"
 #include "OV/Drivers/KeyboardDevice.h"
+#include "OV/Drivers/MidiChildFunction.h"
+#include "platform/service/EventLog.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
 #include "platform/pipes/PipeFolder.h"
 #include "platform/usb/SimulatedUsbDevice.h"
@@ -69,6 +71,10 @@ HostAnswer HostHandle::ioControl(uint32_t code, std::span<const uint8_t> input, 
     }
     return call->answer();
 }
+
+HostDevice::HostDevice() = default;
+
+HostDevice::~HostDevice() = default;
 
 KeyboardDevice* HostDevice::keyboard() const {
     return dynamic_cast<KeyboardDevice*>(m_framework->context());
@@ -183,6 +189,17 @@ std::shared_ptr<HostDevice> DriverHost::plug(std::shared_ptr<Platform::UsbTarget
             framework.interfaceGuid().empty() ? kNullGuid : framework.interfaceGuid(), field(8), field(10), field(12),
             serialText(keyboard->serialNumber()));
     }
+    if (m_midiBus != nullptr) {
+        for (const auto& child : framework.staticChildren()) {
+            std::string error;
+            if (auto function = MidiChildFunction::bind(*child, *m_midiBus, std::string(m_build.name), &error)) {
+                device->m_midiFunctions.push_back(std::move(function));
+            } else {
+                Platform::reportWarningLine(std::string(m_build.name) + ": the MIDI child \"" + child->description +
+                                            "\" has no port: " + error);
+            }
+        }
+    }
     device->m_present.store(true);
     if (!m_folder.empty() && !framework.interfaceGuid().empty()) {
         if (const auto socketPath = Platform::pipeSocketPath(m_folder, device->m_path)) {
@@ -215,6 +232,10 @@ void DriverHost::unplug(const std::shared_ptr<HostDevice>& device) {
         return;
     }
     FrameworkDevice& framework = *device->m_framework;
+    for (const auto& function : device->m_midiFunctions) {
+        function->unbind(); // the children go before their parent
+    }
+    device->m_midiFunctions.clear();
     Routing::selfManagedIoSuspend(framework);
     Routing::selfManagedIoFlush(framework);
     Routing::d0Exit(framework, PowerState::D3Final);

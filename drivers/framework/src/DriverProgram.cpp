@@ -5,6 +5,7 @@
 #include "OV/Drivers/DriverHost.h"
 #include "OV/Drivers/SimulatedKeyboard.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
+#include "platform/midi/MidiBus.h"
 #include "platform/service/EventLog.h"
 #include "platform/usb/LibusbTarget.h"
 
@@ -154,6 +155,7 @@ int runDriverProgram(const DriverBuild& build, int argc, char** argv) {
         std::fprintf(stderr, "cannot serve from %s: %s\n", folder.c_str(), std::strerror(error));
         return 1;
     }
+    host.bindMidiChildren(&Platform::processMidiBus());
     UsbWatcher watcher(host, build);
     if (options.simulate) {
         NTSTATUS status = NtStatus::kSuccess;

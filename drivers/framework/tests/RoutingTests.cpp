@@ -46,7 +46,9 @@ const RouteCase kRoutes[] = {
     {0x80872454, kRefused, kRefused},
     {0x80872484, kRefused, kRefused},
     {0x808724C0, kRefused, kRefused}, // reserved
-    {0x808724C8, kRefused, kRefused}, // property byte: not yet
+    {0x808724C4, kRefused, kRefused},
+    {0x808724CC, kRefused, kRefused},
+    {0x808724C8, kTooSmall, kTooSmall}, // property byte: no output
     {0x80892050, kRefused, kRefused}, // unknown
     {0x80862430, kRefused, kRefused},
     {0x12345678, kRefused, kRefused},
