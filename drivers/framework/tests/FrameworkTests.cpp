@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "Device::init: CreateDeviceInterface() failed with status C000009A (INSUFFICIENT_RESOURCES)!"},
         InitFailureCase{"SpinLockCreate", FrameworkCall::SpinLockCreate,
                         "ICDevice::init: WdfSpinLockCreate() failed with status C000009A (INSUFFICIENT_RESOURCES)!"},
+        InitFailureCase{"TimerCreate", FrameworkCall::TimerCreate,
+                        "DPCLatencyCheck::init: WdfTimerCreate() failed with status status C000009A "
+                        "(INSUFFICIENT_RESOURCES)!"},
         InitFailureCase{"UsbTargetDeviceCreate", FrameworkCall::UsbTargetDeviceCreate,
                         "USBDevice::prepareHardware: WdfUsbTargetDeviceCreate() failed with status C000009A "
                         "(INSUFFICIENT_RESOURCES)!"}),

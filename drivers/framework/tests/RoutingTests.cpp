@@ -25,10 +25,9 @@ const RouteCase kRoutes[] = {
     {0x80892014, kTooSmall, kTooSmall},   // USBDevice: header missing
     {0x80892040, kRefused, kRefused},     // MIDI child: not yet
     {0x80892804, kTooSmall, kTooSmall},   // USBDevice: information needs 12 bytes
-    {0x80892844, kRefused, kRefused},     // latency check: not yet
-    {0x80892848, kRefused, kRefused},
-    {0x8089284C, kRefused, kRefused},
-    {0x80892850, kRefused, kRefused},
+    {0x80892848, kSuccess, kSuccess},     // latency check: stop, query without output, reset
+    {0x8089284C, kTooSmall, kTooSmall},
+    {0x80892850, kSuccess, kSuccess},
     {0x80892880, kState, kRefused},       // display data: not in display mode / not in this build
     {0x80892884, kTooSmall, kTooSmall},   // USBDevice: mode needs 4 bytes
     {0x80862400, kTooSmall, kTooSmall},   // USBDFUDevice: information needs 6 bytes

@@ -171,6 +171,7 @@ enum class FrameworkCall {
     ChildDeviceCreate,
     FdoAddStaticChild,
     AddQueryInterface,
+    TimerCreate,
 };
 
 // A static child device (a PDO the parent enumerates), with the interfaces it offers through query-interface.
