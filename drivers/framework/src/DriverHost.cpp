@@ -45,7 +45,8 @@ void PendingCall::cancel() {
     }
 }
 
-std::shared_ptr<PendingCall> HostHandle::send(uint32_t code, std::span<const uint8_t> input, uint32_t outputCapacity) {
+std::shared_ptr<PendingCall> HostHandle::send(uint32_t code, std::span<const uint8_t> input, uint32_t outputCapacity,
+                                              std::vector<Platform::OwnedDescriptor> descriptors) {
     auto call = std::make_shared<PendingCall>();
     std::weak_ptr<PendingCall> weak = call;
     call->m_request = m_handle->submit(m_nextId.fetch_add(1), code, std::vector<uint8_t>(input.begin(), input.end()),
@@ -61,12 +62,14 @@ std::shared_ptr<PendingCall> HostHandle::send(uint32_t code, std::span<const uin
                                            pending->m_answer.output.assign(output.begin(), output.end());
                                            pending->m_finished = true;
                                            pending->m_done.notify_all();
-                                       });
+                                       },
+                                       std::move(descriptors));
     return call;
 }
 
-HostAnswer HostHandle::ioControl(uint32_t code, std::span<const uint8_t> input, uint32_t outputCapacity) {
-    auto call = send(code, input, outputCapacity);
+HostAnswer HostHandle::ioControl(uint32_t code, std::span<const uint8_t> input, uint32_t outputCapacity,
+                                 std::vector<Platform::OwnedDescriptor> descriptors) {
+    auto call = send(code, input, outputCapacity, std::move(descriptors));
     while (!call->wait(1000)) {
     }
     return call->answer();

@@ -40,7 +40,7 @@ NTSTATUS AudioMidiDeviceClientImpl::init() {
 }
 
 void AudioMidiDeviceClientImpl::setClient(MidiClient* client) {
-    std::lock_guard clientLock(m_clientLock);
+    std::lock_guard clientLock(m_midiClientLock);
     std::lock_guard midiLock(m_midiLock);
     m_client = client;
 }
@@ -50,7 +50,7 @@ void AudioMidiDeviceClientImpl::clearClient() {
 }
 
 bool AudioMidiDeviceClientImpl::forgetClient() {
-    std::lock_guard clientLock(m_clientLock);
+    std::lock_guard clientLock(m_midiClientLock);
     std::lock_guard midiLock(m_midiLock);
     const bool registered = m_client != nullptr;
     m_client = nullptr;
@@ -239,7 +239,7 @@ NTSTATUS USBAudioClassDevice::connectToAudioMIDIDevice() {
 }
 
 void USBAudioClassDevice::disconnect() {
-    std::lock_guard clientLock(m_clientLock);
+    std::lock_guard clientLock(m_midiClientLock);
     std::lock_guard midiLock(m_midiLock);
     if (m_client == nullptr) {
         return;
@@ -407,7 +407,7 @@ bool USBAudioClassDevice::processKernelClient(const int32_t* inBuffer, int32_t* 
     if (!m_inD0.load()) {
         return true;
     }
-    std::lock_guard clientLock(m_clientLock);
+    std::lock_guard clientLock(m_midiClientLock);
     return m_client == nullptr || m_client->processAudio(inBuffer, outBuffer, sampleRate, frames);
 }
 

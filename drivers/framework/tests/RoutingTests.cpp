@@ -14,6 +14,7 @@ struct RouteCase {
 
 constexpr NTSTATUS kSuccess = NtStatus::kSuccess;
 constexpr NTSTATUS kTooSmall = NtStatus::kBufferTooSmall;
+constexpr NTSTATUS kInvalid = NtStatus::kInvalidParameter;
 constexpr NTSTATUS kRefused = NtStatus::kInvalidDeviceRequest;
 constexpr NTSTATUS kState = NtStatus::kInvalidDeviceState;
 constexpr NTSTATUS kParameter = NtStatus::kInvalidParameter;
@@ -41,9 +42,9 @@ const RouteCase kRoutes[] = {
     {0x80862420, kSuccess, kSuccess},
     {0x80862424, kSuccess, kSuccess},
     {0x80862428, kSuccess, kSuccess},
-    {0x80872400, kRefused, kRefused}, // streaming: not yet
-    {0x80872454, kRefused, kRefused},
-    {0x80872484, kRefused, kRefused},
+    {0x80872400, kInvalid, kInvalid},   // streaming: registration input of 16 bytes
+    {0x80872454, kTooSmall, kTooSmall}, // status needs 28 bytes
+    {0x80872484, kSuccess, kSuccess},   // unlock without a client
     {0x808724C0, kRefused, kRefused}, // reserved
     {0x808724C4, kRefused, kRefused},
     {0x808724CC, kRefused, kRefused},

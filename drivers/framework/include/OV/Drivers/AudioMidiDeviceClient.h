@@ -56,7 +56,7 @@ protected:
     bool forgetClient();
 
     MidiClient* m_client = nullptr;
-    mutable std::mutex m_clientLock; // the client against the kernel streaming client's processing
+    mutable std::mutex m_midiClientLock; // the client against the kernel streaming client's processing
     mutable std::mutex m_midiLock;   // the client against MIDI IN delivery and injection
     uint32_t m_vendorInfoByte = 0;
 };

@@ -59,8 +59,10 @@ public:
     explicit HostHandle(std::unique_ptr<FileHandle> handle) : m_handle(std::move(handle)) {}
 
     // Sends and waits for the answer (a request that stays pending waits until something completes it).
-    HostAnswer ioControl(uint32_t code, std::span<const uint8_t> input = {}, uint32_t outputCapacity = 0);
-    std::shared_ptr<PendingCall> send(uint32_t code, std::span<const uint8_t> input = {}, uint32_t outputCapacity = 0);
+    HostAnswer ioControl(uint32_t code, std::span<const uint8_t> input = {}, uint32_t outputCapacity = 0,
+                         std::vector<Platform::OwnedDescriptor> descriptors = {});
+    std::shared_ptr<PendingCall> send(uint32_t code, std::span<const uint8_t> input = {}, uint32_t outputCapacity = 0,
+                                      std::vector<Platform::OwnedDescriptor> descriptors = {});
     void close() { m_handle->close(); }
     FileHandle& fileHandle() { return *m_handle; }
 
