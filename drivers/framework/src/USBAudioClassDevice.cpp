@@ -353,11 +353,14 @@ void USBAudioClassDevice::onContinuousReaderData(const UsbPipe& pipe, std::span<
     if (!m_inD0.load()) {
         return; // the pipe is stopped outside D0
     }
-    USBMidi::forEachMidiInPacket(data, [this](uint8_t cable, std::span<const uint8_t> bytes) {
-        std::lock_guard midiLock(m_midiLock);
-        if (m_client != nullptr) {
-            m_client->receiveMidi(cable, bytes.data(), bytes.size());
-        }
+    // One hold of the MIDI lock for the whole transfer: the client sees its packets in order, and a client being
+    // cleared waits for the transfer to end.
+    std::lock_guard midiLock(m_midiLock);
+    if (m_client == nullptr) {
+        return;
+    }
+    USBMidi::forEachMidiInPacket(data, [client = m_client](uint8_t cable, std::span<const uint8_t> bytes) {
+        client->receiveMidi(cable, bytes.data(), bytes.size());
     });
 }
 
