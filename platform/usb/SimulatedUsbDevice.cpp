@@ -111,6 +111,12 @@ void SimulatedUsbDevice::setBulkWriteStatus(UsbStatus status) {
     m_bulkWriteStatus = status;
 }
 
+void SimulatedUsbDevice::setBulkWriteObserver(
+    std::function<void(uint8_t endpoint, std::span<const uint8_t> data)> observer) {
+    std::lock_guard lock(m_mutex);
+    m_bulkWriteObserver = std::move(observer);
+}
+
 void SimulatedUsbDevice::holdBulkWrites(bool hold) {
     {
         std::lock_guard lock(m_mutex);
@@ -244,6 +250,11 @@ UsbStatus SimulatedUsbDevice::bulkWrite(uint8_t endpoint, std::span<const uint8_
     }
     m_bulkWrites[endpoint].emplace_back(data.begin(), data.end());
     transferred = data.size();
+    const auto observer = m_bulkWriteObserver;
+    lock.unlock();
+    if (observer) {
+        observer(endpoint, data);
+    }
     return UsbStatus::Success;
 }
 

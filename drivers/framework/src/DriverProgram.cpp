@@ -36,6 +36,8 @@ namespace {
 }
 
 constexpr int kRescanIntervalMs = 2000; // new and departed keyboards are noticed within this time
+constexpr uint8_t kSimulatedMidiOut = 0x01;
+constexpr uint8_t kSimulatedMidiIn = 0x81;
 
 struct Options {
     bool simulate = false;
@@ -159,7 +161,15 @@ int runDriverProgram(const DriverBuild& build, int argc, char** argv) {
     UsbWatcher watcher(host, build);
     if (options.simulate) {
         NTSTATUS status = NtStatus::kSuccess;
-        auto device = host.plug(makeSimulatedKeyboard(build), &status);
+        // The simulated keyboard plays back what it is sent: MIDI into its port comes back out of it.
+        auto keyboard = makeSimulatedKeyboard(build);
+        std::weak_ptr<Platform::SimulatedUsbDevice> weak = keyboard;
+        keyboard->setBulkWriteObserver([weak](uint8_t endpoint, std::span<const uint8_t> data) {
+            if (auto self = weak.lock(); self && endpoint == kSimulatedMidiOut) {
+                self->pushInput(kSimulatedMidiIn, data);
+            }
+        });
+        auto device = host.plug(keyboard, &status);
         if (!device) {
             std::fprintf(stderr, "the simulated keyboard did not start: %X (%s)\n", status, statusName(status));
             return 1;
