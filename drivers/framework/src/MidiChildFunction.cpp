@@ -3,6 +3,8 @@
 #include "OV/DeviceIds.h"
 #include "OV/Drivers/DebugPrint.h"
 
+#include <cerrno>
+
 namespace OV::Drivers {
 
 namespace {
@@ -36,16 +38,24 @@ std::unique_ptr<MidiChildFunction> MidiChildFunction::bind(ChildDevice& child, P
         interface->size != MidiQueryInterface::kSize || interface->client == nullptr) {
         return fail("the child's MIDI interface has an unknown size or version");
     }
-    std::unique_ptr<MidiChildFunction> function(
-        new MidiChildFunction(*interface->client, bus, busName, child.description));
     if (!bus.isBusInstalled(busName)) {
         return fail("the MIDI bus is not there");
     }
-    if (const int code = bus.addPort(busName, function->m_portName, function->m_portName, function->m_portIndex);
-        code != 0) {
-        function->m_portIndex = -1;
-        return fail("cannot add the port \"" + function->m_portName + "\": " + bus.errorString(code));
+    // The first keyboard's port carries the child's description; a second keyboard of the build adds " 2", and so on.
+    std::string portName = child.description;
+    int index = -1;
+    int code = EEXIST;
+    for (int number = 2; code == EEXIST && number <= kMaxSameNamedPorts + 1; ++number) {
+        code = bus.portIndexByName(busName, portName) >= 0 ? EEXIST : bus.addPort(busName, portName, portName, index);
+        if (code == EEXIST) {
+            portName = child.description + " " + std::to_string(number);
+        }
     }
+    if (code != 0) {
+        return fail("cannot add the port \"" + child.description + "\": " + bus.errorString(code));
+    }
+    std::unique_ptr<MidiChildFunction> function(new MidiChildFunction(*interface->client, bus, busName, portName));
+    function->m_portIndex = index;
     MidiChildFunction* raw = function.get();
     if (const int code = bus.connect(
             busName, function->m_portIndex, 0,

@@ -383,9 +383,18 @@ TEST_F(MidiPortFixture, ANoteIntoThePortReachesTheKeyboardAndItsMidiReachesThePo
     ASSERT_TRUE(reader.read(message, 10000));
     EXPECT_EQ(message, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})) << "a system-exclusive message arrives whole";
 
+    // A second keyboard of the build gets a port of its own.
+    auto second = m_host->plug(makeSimulatedKeyboard(ovpdbdusbBuild(), KeyboardLayout::Keyboard, "SIM0002"));
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->midiFunctions().size(), 1u);
+    EXPECT_EQ(second->midiFunctions()[0]->portName(), "Plenara Dirix MIDI 2");
+    EXPECT_FALSE(portPath("Plenara Dirix MIDI 2").empty());
+
     // The keyboard leaves: its port goes with it.
     m_host->unplug(m_device);
     EXPECT_TRUE(portPath("Plenara Dirix MIDI").empty());
+    EXPECT_FALSE(portPath("Plenara Dirix MIDI 2").empty());
+    m_host->unplug(second);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // The function of a keyboard's MIDI child device: finds the query interface on the child, registers itself as the
-// MIDI client and offers the keyboard as a port pair on a MIDI bus, named by the child's description. What the
+// MIDI client and offers the keyboard as a port pair on a MIDI bus, named by the child's description (a second
+// keyboard of the same build adds " 2", and so on). What the
 // keyboard sends leaves the port (system-exclusive messages whole, the rest message by message); what programs
 // send into the port goes to the keyboard on cable 0.
 
@@ -23,6 +24,8 @@ public:
     static constexpr size_t kMaxSysExLength = 64 * 1024;
     // Bytes from the port kept for the keyboard while it cannot take them; beyond that the oldest are dropped.
     static constexpr size_t kMaxPendingOutput = 64 * 1024;
+    // Keyboards of one build whose ports can be told apart by a number after the description.
+    static constexpr int kMaxSameNamedPorts = 16;
 
     // Binds to the child: null (and error receives why) when the child offers no MIDI query interface of the
     // expected size and version, or the port cannot be made.
