@@ -85,6 +85,7 @@ void SimulatedUsbDevice::leave() {
         m_readers.clear();
         observer = std::move(m_disconnectObserver);
     }
+    m_holdChanged.notify_all();
     if (observer) {
         observer();
     }
@@ -108,6 +109,25 @@ bool SimulatedUsbDevice::pushInput(uint8_t endpoint, std::span<const uint8_t> da
 void SimulatedUsbDevice::setBulkWriteStatus(UsbStatus status) {
     std::lock_guard lock(m_mutex);
     m_bulkWriteStatus = status;
+}
+
+void SimulatedUsbDevice::setBulkWriteObserver(
+    std::function<void(uint8_t endpoint, std::span<const uint8_t> data)> observer) {
+    std::lock_guard lock(m_mutex);
+    m_bulkWriteObserver = std::move(observer);
+}
+
+void SimulatedUsbDevice::holdBulkWrites(bool hold) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdWrites = hold;
+    }
+    m_holdChanged.notify_all();
+}
+
+size_t SimulatedUsbDevice::heldBulkWrites() const {
+    std::lock_guard lock(m_mutex);
+    return m_heldWrites;
 }
 
 std::vector<SimulatedUsbDevice::ControlRecord> SimulatedUsbDevice::controlRequests() const {
@@ -213,7 +233,12 @@ UsbStatus SimulatedUsbDevice::controlTransfer(const UsbSetupPacket& setup, std::
 
 UsbStatus SimulatedUsbDevice::bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred, int) {
     transferred = 0;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (m_holdWrites) {
+        ++m_heldWrites;
+        m_holdChanged.wait(lock, [this] { return !m_holdWrites || m_stopped || !m_connected; });
+        --m_heldWrites;
+    }
     if (!m_connected) {
         return UsbStatus::NotConnected;
     }
@@ -225,6 +250,11 @@ UsbStatus SimulatedUsbDevice::bulkWrite(uint8_t endpoint, std::span<const uint8_
     }
     m_bulkWrites[endpoint].emplace_back(data.begin(), data.end());
     transferred = data.size();
+    const auto observer = m_bulkWriteObserver;
+    lock.unlock();
+    if (observer) {
+        observer(endpoint, data);
+    }
     return UsbStatus::Success;
 }
 
@@ -246,6 +276,7 @@ void SimulatedUsbDevice::stop() {
         m_stopped = true;
         m_readers.clear();
     }
+    m_holdChanged.notify_all();
     std::lock_guard delivery(m_deliveryMutex); // a callback that runs now ends before stop returns
 }
 

@@ -56,6 +56,12 @@ public:
     // Hands bytes to the continuous reader of the endpoint, on the calling thread; false when none runs.
     bool pushInput(uint8_t endpoint, std::span<const uint8_t> data);
     void setBulkWriteStatus(UsbStatus status);
+    // Told of every bulk write the device takes (after it is recorded, on the writing thread, without the lock).
+    void setBulkWriteObserver(std::function<void(uint8_t endpoint, std::span<const uint8_t> data)> observer);
+    // While held, bulk writes wait (each until the hold ends, the device stops or leaves) before they complete.
+    void holdBulkWrites(bool hold);
+    // Bulk writes waiting in a hold now.
+    size_t heldBulkWrites() const;
     std::vector<ControlRecord> controlRequests() const;
     std::vector<std::vector<uint8_t>> bulkWrites(uint8_t endpoint) const;
     bool configured() const;
@@ -84,6 +90,10 @@ private:
     std::vector<ControlRecord> m_controlRequests;
     std::map<uint8_t, std::vector<std::vector<uint8_t>>> m_bulkWrites;
     UsbStatus m_bulkWriteStatus = UsbStatus::Success;
+    std::function<void(uint8_t, std::span<const uint8_t>)> m_bulkWriteObserver;
+    bool m_holdWrites = false;
+    size_t m_heldWrites = 0;
+    std::condition_variable m_holdChanged;
     std::map<uint8_t, ReaderCallback> m_readers;
     std::mutex m_deliveryMutex; // held while a reader callback runs
     bool m_connected = true;

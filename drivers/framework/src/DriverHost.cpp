@@ -2,6 +2,8 @@
 
 #include "OV/Drivers/InterfaceServer.h"
 #include "OV/Drivers/KeyboardDevice.h"
+#include "OV/Drivers/MidiChildFunction.h"
+#include "platform/service/EventLog.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
 #include "platform/pipes/PipeFolder.h"
 #include "platform/usb/SimulatedUsbDevice.h"
@@ -43,7 +45,8 @@ void PendingCall::cancel() {
     }
 }
 
-std::shared_ptr<PendingCall> HostHandle::send(uint32_t code, std::span<const uint8_t> input, uint32_t outputCapacity) {
+std::shared_ptr<PendingCall> HostHandle::send(uint32_t code, std::span<const uint8_t> input, uint32_t outputCapacity,
+                                              std::vector<Platform::OwnedDescriptor> descriptors) {
     auto call = std::make_shared<PendingCall>();
     std::weak_ptr<PendingCall> weak = call;
     call->m_request = m_handle->submit(m_nextId.fetch_add(1), code, std::vector<uint8_t>(input.begin(), input.end()),
@@ -59,16 +62,22 @@ std::shared_ptr<PendingCall> HostHandle::send(uint32_t code, std::span<const uin
                                            pending->m_answer.output.assign(output.begin(), output.end());
                                            pending->m_finished = true;
                                            pending->m_done.notify_all();
-                                       });
+                                       },
+                                       std::move(descriptors));
     return call;
 }
 
-HostAnswer HostHandle::ioControl(uint32_t code, std::span<const uint8_t> input, uint32_t outputCapacity) {
-    auto call = send(code, input, outputCapacity);
+HostAnswer HostHandle::ioControl(uint32_t code, std::span<const uint8_t> input, uint32_t outputCapacity,
+                                 std::vector<Platform::OwnedDescriptor> descriptors) {
+    auto call = send(code, input, outputCapacity, std::move(descriptors));
     while (!call->wait(1000)) {
     }
     return call->answer();
 }
+
+HostDevice::HostDevice() = default;
+
+HostDevice::~HostDevice() = default;
 
 KeyboardDevice* HostDevice::keyboard() const {
     return dynamic_cast<KeyboardDevice*>(m_framework->context());
@@ -183,6 +192,17 @@ std::shared_ptr<HostDevice> DriverHost::plug(std::shared_ptr<Platform::UsbTarget
             framework.interfaceGuid().empty() ? kNullGuid : framework.interfaceGuid(), field(8), field(10), field(12),
             serialText(keyboard->serialNumber()));
     }
+    if (m_midiBus != nullptr) {
+        for (const auto& child : framework.staticChildren()) {
+            std::string error;
+            if (auto function = MidiChildFunction::bind(*child, *m_midiBus, std::string(m_build.name), &error)) {
+                device->m_midiFunctions.push_back(std::move(function));
+            } else {
+                Platform::reportWarningLine(std::string(m_build.name) + ": the MIDI child \"" + child->description +
+                                            "\" has no port: " + error);
+            }
+        }
+    }
     device->m_present.store(true);
     if (!m_folder.empty() && !framework.interfaceGuid().empty()) {
         if (const auto socketPath = Platform::pipeSocketPath(m_folder, device->m_path)) {
@@ -215,6 +235,10 @@ void DriverHost::unplug(const std::shared_ptr<HostDevice>& device) {
         return;
     }
     FrameworkDevice& framework = *device->m_framework;
+    for (const auto& function : device->m_midiFunctions) {
+        function->unbind(); // the children go before their parent
+    }
+    device->m_midiFunctions.clear();
     Routing::selfManagedIoSuspend(framework);
     Routing::selfManagedIoFlush(framework);
     Routing::d0Exit(framework, PowerState::D3Final);

@@ -5,6 +5,7 @@
 #include "OV/Drivers/DriverHost.h"
 #include "OV/Drivers/SimulatedKeyboard.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
+#include "platform/midi/MidiBus.h"
 #include "platform/service/EventLog.h"
 #include "platform/usb/LibusbTarget.h"
 
@@ -35,6 +36,8 @@ namespace {
 }
 
 constexpr int kRescanIntervalMs = 2000; // new and departed keyboards are noticed within this time
+constexpr uint8_t kSimulatedMidiOut = 0x01;
+constexpr uint8_t kSimulatedMidiIn = 0x81;
 
 struct Options {
     bool simulate = false;
@@ -154,10 +157,19 @@ int runDriverProgram(const DriverBuild& build, int argc, char** argv) {
         std::fprintf(stderr, "cannot serve from %s: %s\n", folder.c_str(), std::strerror(error));
         return 1;
     }
+    host.bindMidiChildren(&Platform::processMidiBus());
     UsbWatcher watcher(host, build);
     if (options.simulate) {
         NTSTATUS status = NtStatus::kSuccess;
-        auto device = host.plug(makeSimulatedKeyboard(build), &status);
+        // The simulated keyboard plays back what it is sent: MIDI into its port comes back out of it.
+        auto keyboard = makeSimulatedKeyboard(build);
+        std::weak_ptr<Platform::SimulatedUsbDevice> weak = keyboard;
+        keyboard->setBulkWriteObserver([weak](uint8_t endpoint, std::span<const uint8_t> data) {
+            if (auto self = weak.lock(); self && endpoint == kSimulatedMidiOut) {
+                self->pushInput(kSimulatedMidiIn, data);
+            }
+        });
+        auto device = host.plug(keyboard, &status);
         if (!device) {
             std::fprintf(stderr, "the simulated keyboard did not start: %X (%s)\n", status, statusName(status));
             return 1;

@@ -24,7 +24,7 @@ FileHandle::~FileHandle() {
 }
 
 RequestPtr FileHandle::submit(uint32_t id, uint32_t code, std::vector<uint8_t> input, uint32_t outputCapacity,
-                              Request::Completion completion) {
+                              Request::Completion completion, std::vector<Platform::OwnedDescriptor> descriptors) {
     std::weak_ptr<Outstanding> outstanding = m_outstanding;
     auto request = std::make_shared<Request>(
         code, std::move(input), outputCapacity, m_fileObject.get(),
@@ -37,6 +37,7 @@ RequestPtr FileHandle::submit(uint32_t id, uint32_t code, std::vector<uint8_t> i
                 completion(done);
             }
         });
+    request->attachDescriptors(std::move(descriptors));
     if (m_closed) {
         request->complete(NtStatus::kInvalidHandle);
         return request;

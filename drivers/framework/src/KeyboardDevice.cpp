@@ -4,35 +4,6 @@
 
 namespace OV::Drivers {
 
-NTSTATUS USBAudioClassDevice::prepareHardware() {
-    const NTSTATUS status = USBAudioDevice::prepareHardware();
-    if (!ntSuccess(status)) {
-        return status;
-    }
-    if (m_deviceMode == DeviceMode::kFirmwareUpdate || m_deviceMode == DeviceMode::kDisplay ||
-        m_dfuState == DFUState::kDfuMode || m_dfuState == DFUState::kRunTimeOnly) {
-        selectConfig(Selection::SingleInterface);
-        if (m_deviceMode == DeviceMode::kDisplay && !initBulkDataPipe()) {
-            return NtStatus::kInvalidParameter;
-        }
-        return NtStatus::kSuccess;
-    }
-    const NTSTATUS selected = selectConfig(Selection::MultipleInterfaces);
-    if (!ntSuccess(selected)) {
-        driverPrint("USBAudioClassDevice::prepareHardware: UsbTargetDeviceSelectConfig() failed with status %X "
-                    "(%s)!\n",
-                    selected, statusName(selected));
-    }
-    return selected;
-}
-
-NTSTATUS USBAudioClassDevice::startAudioStreamingOnDevice(const StreamSettings&) {
-    const NTSTATUS status = NtStatus::kInvalidDeviceRequest;
-    driverPrint("USBAudioClassDevice::startAudioStreamingOnDevice: setSampleRate failed with status %X (%s)!\n",
-                status, statusName(status));
-    return status;
-}
-
 KeyboardDevice::~KeyboardDevice() = default;
 
 std::unique_ptr<Device> KeyboardDriver::createDevice() {

@@ -96,6 +96,17 @@ std::vector<uint8_t> keyboardConfiguration(KeyboardLayout layout) {
         addDfuFunctional(bytes, 0x0B);
         interfaces = 3;
         break;
+    case KeyboardLayout::MidiSecond:
+        addInterface(bytes, 0, 0, 1, 1, 0);    // audio control
+        addInterface(bytes, 1, 1, 0xFF, 0, 0); // vendor: interrupt IN 0x82
+        addEndpoint(bytes, 0x82, 3, 8);
+        addInterface(bytes, 2, 2, 1, 3, 0); // MIDI streaming
+        addEndpoint(bytes, 0x81, 2, 64);
+        addEndpoint(bytes, 0x01, 2, 64);
+        addInterface(bytes, 3, 0, 0xFE, 1, 1); // run-time DFU
+        addDfuFunctional(bytes, 0x0B);
+        interfaces = 4;
+        break;
     case KeyboardLayout::DisplayOnly:
         addInterface(bytes, 0, 1, 0xFF, 0xBD, 0);
         addEndpoint(bytes, 0x02, 2, 512);
@@ -113,15 +124,17 @@ std::vector<uint8_t> keyboardConfiguration(KeyboardLayout layout) {
     return bytes;
 }
 
-std::shared_ptr<SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& build, KeyboardLayout layout,
-                                                          std::string serial, uint16_t product) {
+namespace {
+
+std::shared_ptr<SimulatedUsbDevice> makeKeyboard(const DriverBuild& build, std::vector<uint8_t> configuration,
+                                                 std::string serial, uint16_t product) {
     if (product == 0) {
         product = build.products.empty() ? 0 : build.products.front();
     }
     Platform::SimulatedUsbDescription description;
     description.deviceDescriptor = Platform::makeUsbDeviceDescriptor(DeviceIds::kVendorId, product, 0x0100, 1, 2,
                                                                      serial.empty() ? 0 : 3);
-    description.configurationDescriptor = keyboardConfiguration(layout);
+    description.configurationDescriptor = std::move(configuration);
     description.strings[1] = u"Plenara";
     description.strings[2] = build.displaySupport ? u"Plenara Dirix MK2" : u"Plenara Dirix";
     description.strings[3] = std::u16string(serial.begin(), serial.end());
@@ -131,6 +144,18 @@ std::shared_ptr<SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& bui
         return responder->answer(setup, hostData);
     });
     return device;
+}
+
+} // namespace
+
+std::shared_ptr<SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& build, KeyboardLayout layout,
+                                                          std::string serial, uint16_t product) {
+    return makeKeyboard(build, keyboardConfiguration(layout), std::move(serial), product);
+}
+
+std::shared_ptr<SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& build,
+                                                          std::vector<uint8_t> configuration, std::string serial) {
+    return makeKeyboard(build, std::move(configuration), std::move(serial), 0);
 }
 
 } // namespace OV::Drivers

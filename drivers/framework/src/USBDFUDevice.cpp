@@ -8,7 +8,7 @@ namespace OV::Drivers {
 
 namespace {
 
-constexpr uint8_t kInterfaceDescriptor = 4;
+constexpr uint8_t kDfuInterfaceDescriptorType = 4;
 constexpr uint8_t kDfuFunctionalDescriptor = 0x21;
 constexpr uint8_t kApplicationSpecificClass = 0xFE;
 constexpr uint8_t kDfuSubClass = 1;
@@ -37,7 +37,7 @@ NTSTATUS USBDFUDevice::prepareHardware() {
     size_t remaining = m_configurationDescriptor.size();
     for (const uint8_t* d = getNextDescriptor(m_configurationDescriptor.data(), remaining); d != nullptr;
          d = getNextDescriptor(d, remaining)) {
-        if (d[1] != kInterfaceDescriptor || d[0] <= 8 || d[5] != kApplicationSpecificClass || d[6] != kDfuSubClass ||
+        if (d[1] != kDfuInterfaceDescriptorType || d[0] <= 8 || d[5] != kApplicationSpecificClass || d[6] != kDfuSubClass ||
             d[7] > 2) {
             continue;
         }

@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "Device::init: CreateDeviceInterface() failed with status C000009A (INSUFFICIENT_RESOURCES)!"},
         InitFailureCase{"SpinLockCreate", FrameworkCall::SpinLockCreate,
                         "ICDevice::init: WdfSpinLockCreate() failed with status C000009A (INSUFFICIENT_RESOURCES)!"},
+        InitFailureCase{"TimerCreate", FrameworkCall::TimerCreate,
+                        "DPCLatencyCheck::init: WdfTimerCreate() failed with status status C000009A "
+                        "(INSUFFICIENT_RESOURCES)!"},
         InitFailureCase{"UsbTargetDeviceCreate", FrameworkCall::UsbTargetDeviceCreate,
                         "USBDevice::prepareHardware: WdfUsbTargetDeviceCreate() failed with status C000009A "
                         "(INSUFFICIENT_RESOURCES)!"}),
@@ -169,7 +172,7 @@ TEST_F(KeyboardFixture, StaticChildCarriesItsIdsAndQueryInterfaceAndEachFailingS
     EXPECT_EQ(child->compatibleIds, child->hardwareIds);
     EXPECT_EQ(child->deviceType, 0x2Au);
     EXPECT_EQ(child->locale, 1033u);
-    EXPECT_EQ(m_device->framework()->staticChildren().size(), 1u);
+    EXPECT_EQ(m_device->framework()->staticChildren().size(), 2u) << "the keyboard's MIDI child, then this one";
     int token = 0;
     ASSERT_EQ(m_device->keyboard()->registerInterface(*child, &token, 40, 0x0202, "{00000000-0000-0000-0000-000000000001}"),
               NtStatus::kSuccess);
@@ -177,17 +180,24 @@ TEST_F(KeyboardFixture, StaticChildCarriesItsIdsAndQueryInterfaceAndEachFailingS
     EXPECT_EQ(child->queryInterfaces[0].version, 0x0202);
     TearDown();
 
+    // The keyboard's own MIDI child fails the same way, and with it prepare hardware.
     ScopedDebugCapture capture;
     m_host = std::make_unique<DriverHost>(ovpdsm2usbBuild());
-    m_device = m_host->plug(makeSimulatedKeyboard(ovpdsm2usbBuild()), nullptr,
+    NTSTATUS status = NtStatus::kSuccess;
+    m_device = m_host->plug(makeSimulatedKeyboard(ovpdsm2usbBuild()), &status,
                             {{FrameworkCall::FdoAddStaticChild, NtStatus::kInsufficientResources}});
-    ASSERT_TRUE(m_device);
-    std::shared_ptr<ChildDevice> none;
-    EXPECT_EQ(m_device->keyboard()->createChildDevice("E", "H", "L", "D", "I", none), NtStatus::kInsufficientResources);
-    EXPECT_FALSE(none);
-    EXPECT_TRUE(m_device->framework()->staticChildren().empty());
+    EXPECT_FALSE(m_device);
+    EXPECT_EQ(status, NtStatus::kInsufficientResources);
     EXPECT_TRUE(capture.contains("Device::createChildDevice: FdoAddStaticChild(hChildDevice) failed with status C000009A "
                                  "(INSUFFICIENT_RESOURCES)!"));
+    EXPECT_TRUE(capture.contains("AudioMidiDeviceClientImpl::connectToAudioMIDIDevice: createChildDevice() failed with "
+                                 "status C000009A (INSUFFICIENT_RESOURCES)!"));
+    m_host.reset(); // one driver per process: the old one unloads first
+    m_host = std::make_unique<DriverHost>(ovpdsm2usbBuild());
+    EXPECT_FALSE(m_host->plug(makeSimulatedKeyboard(ovpdsm2usbBuild()), &status,
+                              {{FrameworkCall::AddQueryInterface, NtStatus::kInsufficientResources}}));
+    EXPECT_TRUE(capture.contains("AudioMidiDeviceClientImpl::connectToAudioMIDIDevice: registerInterface() failed with "
+                                 "status C000009A (INSUFFICIENT_RESOURCES)!"));
 }
 
 TEST_F(KeyboardFixture, AfterReleaseHardwareEveryCallbackFindsNoObject) {

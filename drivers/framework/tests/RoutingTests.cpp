@@ -14,6 +14,7 @@ struct RouteCase {
 
 constexpr NTSTATUS kSuccess = NtStatus::kSuccess;
 constexpr NTSTATUS kTooSmall = NtStatus::kBufferTooSmall;
+constexpr NTSTATUS kInvalid = NtStatus::kInvalidParameter;
 constexpr NTSTATUS kRefused = NtStatus::kInvalidDeviceRequest;
 constexpr NTSTATUS kState = NtStatus::kInvalidDeviceState;
 constexpr NTSTATUS kParameter = NtStatus::kInvalidParameter;
@@ -25,10 +26,9 @@ const RouteCase kRoutes[] = {
     {0x80892014, kTooSmall, kTooSmall},   // USBDevice: header missing
     {0x80892040, kRefused, kRefused},     // MIDI child: not yet
     {0x80892804, kTooSmall, kTooSmall},   // USBDevice: information needs 12 bytes
-    {0x80892844, kRefused, kRefused},     // latency check: not yet
-    {0x80892848, kRefused, kRefused},
-    {0x8089284C, kRefused, kRefused},
-    {0x80892850, kRefused, kRefused},
+    {0x80892848, kSuccess, kSuccess},     // latency check: stop, query without output, reset
+    {0x8089284C, kTooSmall, kTooSmall},
+    {0x80892850, kSuccess, kSuccess},
     {0x80892880, kState, kRefused},       // display data: not in display mode / not in this build
     {0x80892884, kTooSmall, kTooSmall},   // USBDevice: mode needs 4 bytes
     {0x80862400, kTooSmall, kTooSmall},   // USBDFUDevice: information needs 6 bytes
@@ -42,11 +42,13 @@ const RouteCase kRoutes[] = {
     {0x80862420, kSuccess, kSuccess},
     {0x80862424, kSuccess, kSuccess},
     {0x80862428, kSuccess, kSuccess},
-    {0x80872400, kRefused, kRefused}, // streaming: not yet
-    {0x80872454, kRefused, kRefused},
-    {0x80872484, kRefused, kRefused},
+    {0x80872400, kInvalid, kInvalid},   // streaming: registration input of 16 bytes
+    {0x80872454, kTooSmall, kTooSmall}, // status needs 28 bytes
+    {0x80872484, kSuccess, kSuccess},   // unlock without a client
     {0x808724C0, kRefused, kRefused}, // reserved
-    {0x808724C8, kRefused, kRefused}, // property byte: not yet
+    {0x808724C4, kRefused, kRefused},
+    {0x808724CC, kRefused, kRefused},
+    {0x808724C8, kTooSmall, kTooSmall}, // property byte: no output
     {0x80892050, kRefused, kRefused}, // unknown
     {0x80862430, kRefused, kRefused},
     {0x12345678, kRefused, kRefused},

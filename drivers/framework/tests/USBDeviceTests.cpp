@@ -118,9 +118,13 @@ TEST_F(UsbDeviceTest, DisplayModeOnlyForASingleVendorDisplayInterfaceInTheDispla
     EXPECT_EQ(call(kDisplayData, {1, 2, 3, 4}).status, NtStatus::kInvalidDeviceState);
     TearDown();
 
-    plug(ovpdbdusbBuild(), KeyboardLayout::DisplayOnly);
-    EXPECT_EQ(call(kMode, {}, 4).output, le32(0)) << "the first-generation build has no display mode";
-    EXPECT_EQ(call(kDisplayData, {1, 2, 3, 4}).status, NtStatus::kInvalidDeviceRequest);
+    // The first-generation build has no display mode: it looks for its MIDI interface at the second position.
+    ScopedDebugCapture capture;
+    DriverHost firstGeneration(ovpdbdusbBuild());
+    NTSTATUS status = NtStatus::kSuccess;
+    EXPECT_FALSE(firstGeneration.plug(makeSimulatedKeyboard(ovpdbdusbBuild(), KeyboardLayout::DisplayOnly), &status));
+    EXPECT_EQ(status, NtStatus::kInvalidParameter);
+    EXPECT_TRUE(capture.contains("USBAudioClassDevice::prepareHardware: WdfUsbTargetDeviceGetInterface(MIDI) failed!"));
 }
 
 TEST_F(UsbDeviceTest, ASerialNumberOf32CharactersIsNotKept) {

@@ -135,6 +135,9 @@ inline constexpr std::string_view kOvdfuInterfaceGuid = "{7E3A91C4-2B6F-4D58-9A2
 inline constexpr std::string_view kOviapInterfaceGuid = "{7E3A91C4-2B6F-4D58-9A20-000000000002}";
 inline constexpr std::string_view kOvbdInterfaceGuid = "{7E3A91C4-2B6F-4D58-9A20-000000000003}";
 
+// The query interface through which the function of a keyboard's MIDI child device reaches the keyboard's driver.
+inline constexpr std::string_view kMidiQueryInterfaceGuid = "{7E3A91C4-2B6F-4D58-9A30-000000000001}";
+
 // A product of the maker whose display interface takes bulk screen data without a device-mode query; no product
 // of the catalog carries it.
 inline constexpr std::uint16_t kBulkDisplayProductId = 0x11F0;

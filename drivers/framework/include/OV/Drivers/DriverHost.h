@@ -19,13 +19,15 @@
 #include <vector>
 
 namespace OV::Platform {
+class MidiBus;
 class UsbTarget;
-}
+} // namespace OV::Platform
 
 namespace OV::Drivers {
 
 class InterfaceServer;
 class KeyboardDevice;
+class MidiChildFunction;
 
 // One I/O control through an in-process handle.
 struct HostAnswer {
@@ -57,8 +59,10 @@ public:
     explicit HostHandle(std::unique_ptr<FileHandle> handle) : m_handle(std::move(handle)) {}
 
     // Sends and waits for the answer (a request that stays pending waits until something completes it).
-    HostAnswer ioControl(uint32_t code, std::span<const uint8_t> input = {}, uint32_t outputCapacity = 0);
-    std::shared_ptr<PendingCall> send(uint32_t code, std::span<const uint8_t> input = {}, uint32_t outputCapacity = 0);
+    HostAnswer ioControl(uint32_t code, std::span<const uint8_t> input = {}, uint32_t outputCapacity = 0,
+                         std::vector<Platform::OwnedDescriptor> descriptors = {});
+    std::shared_ptr<PendingCall> send(uint32_t code, std::span<const uint8_t> input = {}, uint32_t outputCapacity = 0,
+                                      std::vector<Platform::OwnedDescriptor> descriptors = {});
     void close() { m_handle->close(); }
     FileHandle& fileHandle() { return *m_handle; }
 
@@ -85,9 +89,15 @@ public:
     NTSTATUS suspend();
     NTSTATUS restart();
     size_t connectionCount() const;
+    // The functions bound to the device's MIDI children.
+    const std::vector<std::unique_ptr<MidiChildFunction>>& midiFunctions() const { return m_midiFunctions; }
+
+    HostDevice();
+    ~HostDevice();
 
 private:
     friend class DriverHost;
+    std::vector<std::unique_ptr<MidiChildFunction>> m_midiFunctions;
     std::shared_ptr<Platform::UsbTarget> m_target;
     std::shared_ptr<FrameworkDevice> m_framework;
     std::unique_ptr<InterfaceServer> m_server;
@@ -109,6 +119,9 @@ public:
     // From now on, each added device's interface is served as a socket in folder (created when missing).
     // Answers 0 or the errno of preparing the folder.
     int publishInterfaces(const std::string& folder);
+    // From now on, each added device's MIDI child gets its function: a port pair on the bus (under the build's
+    // name), removed again with the device.
+    void bindMidiChildren(Platform::MidiBus* bus) { m_midiBus = bus; }
 
     // Adds the device; null with the failing status when add-device or prepare hardware fails. failures lets a
     // test make framework calls fail. A simulated device that disconnects is removed on the host's PnP thread.
@@ -129,6 +142,7 @@ private:
     DriverObject m_driverObject;
     NTSTATUS m_entryStatus = NtStatus::kSuccess;
     std::string m_folder;
+    Platform::MidiBus* m_midiBus = nullptr;
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<HostDevice>> m_devices;
 

@@ -24,7 +24,7 @@ public:
 
     // Sends an I/O control to the device's default queue; completion runs once, on whichever thread completes it.
     RequestPtr submit(uint32_t id, uint32_t code, std::vector<uint8_t> input, uint32_t outputCapacity,
-                      Request::Completion completion);
+                      Request::Completion completion, std::vector<Platform::OwnedDescriptor> descriptors = {});
     // The caller no longer waits for the request id.
     void cancel(uint32_t id);
     // Cancels what is outstanding, then cleanup and close. Later calls do nothing.

@@ -6,6 +6,7 @@
 // a queue that no longer accepts refuses forwarded requests with STATUS_INVALID_DEVICE_REQUEST.
 
 #include "OV/Drivers/NtStatus.h"
+#include "platform/handles/PassedHandles.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +69,13 @@ public:
     // The output bytes the request completed with (information bytes of the output buffer).
     std::span<const uint8_t> completedOutput() const;
 
+    // Descriptors the caller passed with the request (event handles, shared buffers), named in the input by index.
+    void attachDescriptors(std::vector<Platform::OwnedDescriptor> descriptors) {
+        m_descriptors = std::move(descriptors);
+    }
+    // The descriptor at index; -1 when there is none.
+    int descriptor(size_t index) const { return index < m_descriptors.size() ? m_descriptors[index].get() : -1; }
+
     // The caller no longer waits: a queue holding the request gives it to its cancel callback.
     void cancel();
     bool isCancelled() const { return m_cancelled.load(); }
@@ -82,6 +90,7 @@ private:
     const std::vector<uint8_t> m_input;
     const uint32_t m_outputCapacity;
     std::vector<uint8_t> m_output; // made when the driver first asks for it
+    std::vector<Platform::OwnedDescriptor> m_descriptors;
     FileObject* const m_fileObject;
     Completion m_completion;
     std::atomic<bool> m_completed{false};
@@ -171,6 +180,7 @@ enum class FrameworkCall {
     ChildDeviceCreate,
     FdoAddStaticChild,
     AddQueryInterface,
+    TimerCreate,
 };
 
 // A static child device (a PDO the parent enumerates), with the interfaces it offers through query-interface.

@@ -17,6 +17,7 @@ enum class KeyboardLayout {
     Keyboard,    // audio control, MIDI streaming, run-time DFU (bmAttributes 0x0B: will detach)
     DisplayOnly, // one vendor interface, class 0xFF subclass 0xBD, bulk OUT 0x02
     DfuMode,     // one DFU interface, protocol 2
+    MidiSecond,  // audio control, a vendor interface without endpoint 0x81, then MIDI streaming, run-time DFU
 };
 
 std::vector<uint8_t> keyboardConfiguration(KeyboardLayout layout);
@@ -26,5 +27,9 @@ std::shared_ptr<Platform::SimulatedUsbDevice> makeSimulatedKeyboard(const Driver
                                                                     KeyboardLayout layout = KeyboardLayout::Keyboard,
                                                                     std::string serial = "SIM0001",
                                                                     uint16_t product = 0);
+// The same with a configuration descriptor of the caller's.
+std::shared_ptr<Platform::SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& build,
+                                                                    std::vector<uint8_t> configuration,
+                                                                    std::string serial = "SIM0001");
 
 } // namespace OV::Drivers
