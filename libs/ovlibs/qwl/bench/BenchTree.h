@@ -6,7 +6,10 @@
 #include "OV/QWL/Canvas.h"
 #include "OV/QWL/Widget.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <string>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -83,6 +86,18 @@ template <class Work> double millisecondsOf(Work&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reports the medians of the measured work and of its reference with their ratio against the goal; the measured
+// median is the iteration's time.
+inline void reportAgainstReference(benchmark::State& state, const std::string& measuredName, double measuredMs,
+                                   const std::string& referenceName, double referenceMs, double goal) {
+    state.SetIterationTime(measuredMs / 1000.0);
+    state.counters[measuredName] = measuredMs;
+    state.counters[referenceName] = referenceMs;
+    state.counters["ratio"] = measuredMs / referenceMs;
+    state.counters["goal_ratio"] = goal;
+    state.counters["goal_met"] = measuredMs / referenceMs <= goal ? 1 : 0;
 }
 
 } // namespace OV::QWL::Bench

@@ -97,14 +97,7 @@ void BM_HoverMoveThroughTheHostTick(benchmark::State& state) {
             state.SkipWithError("the move did not change the hover widget");
             return;
         }
-        const double hostMs = median(hostTimes);
-        const double bareMs = median(bareTimes);
-        state.SetIterationTime(hostMs / 1000.0);
-        state.counters["host_ms"] = hostMs;
-        state.counters["bare_ms"] = bareMs;
-        state.counters["ratio"] = hostMs / bareMs;
-        state.counters["goal_ratio"] = kGoal;
-        state.counters["goal_met"] = hostMs / bareMs <= kGoal ? 1 : 0;
+        reportAgainstReference(state, "host_ms", median(hostTimes), "bare_ms", median(bareTimes), kGoal);
         state.counters["widgets"] = double(grid.widgets.size() + 1);
     }
 }

@@ -85,14 +85,7 @@ void BM_FullRepaint(benchmark::State& state) {
             }));
             bareTimes.push_back(millisecondsOf([&] { bareRepaint(canvas.getPicture(), rects, colours); }));
         }
-        const double treeMs = median(treeTimes);
-        const double bareMs = median(bareTimes);
-        state.SetIterationTime(treeMs / 1000.0);
-        state.counters["tree_ms"] = treeMs;
-        state.counters["bare_fill_ms"] = bareMs;
-        state.counters["ratio"] = treeMs / bareMs;
-        state.counters["goal_ratio"] = kGoal;
-        state.counters["goal_met"] = treeMs / bareMs <= kGoal ? 1 : 0;
+        reportAgainstReference(state, "tree_ms", median(treeTimes), "bare_fill_ms", median(bareTimes), kGoal);
     }
 }
 BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

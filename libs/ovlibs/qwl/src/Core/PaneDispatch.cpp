@@ -123,24 +123,30 @@ bool Pane::dispatchPointer(unsigned code, void* data) {
     return true;
 }
 
-HitResult Pane::hitTestPointer(unsigned code, void* data, const Point& point) {
-    for (std::size_t i = m_popups.size(); i-- > 0;) {
-        const std::shared_ptr<Widget> popup = m_popups[i];
-        const HitResult hit = popup->hitTestPointer(code, data, point);
+namespace {
+
+using WidgetHitTest = HitResult (Widget::*)(unsigned, void*, const Point&);
+
+// Popups from the last registered to the first, then the root: the first that yields a widget.
+HitResult hitTestLayers(const std::vector<std::shared_ptr<Widget>>& popups, const std::shared_ptr<Widget>& root,
+                        WidgetHitTest test, unsigned code, void* data, const Point& point) {
+    for (std::size_t i = popups.size(); i-- > 0;) {
+        const std::shared_ptr<Widget> popup = popups[i];
+        const HitResult hit = ((*popup).*test)(code, data, point);
         if (hit.widget != nullptr)
             return hit;
     }
-    return m_root ? m_root->hitTestPointer(code, data, point) : HitResult{};
+    return root ? ((*root).*test)(code, data, point) : HitResult{};
+}
+
+} // namespace
+
+HitResult Pane::hitTestPointer(unsigned code, void* data, const Point& point) {
+    return hitTestLayers(m_popups, m_root, &Widget::hitTestPointer, code, data, point);
 }
 
 HitResult Pane::hitTestDrag(unsigned code, void* data, const Point& point) {
-    for (std::size_t i = m_popups.size(); i-- > 0;) {
-        const std::shared_ptr<Widget> popup = m_popups[i];
-        const HitResult hit = popup->hitTestDrag(code, data, point);
-        if (hit.widget != nullptr)
-            return hit;
-    }
-    return m_root ? m_root->hitTestDrag(code, data, point) : HitResult{};
+    return hitTestLayers(m_popups, m_root, &Widget::hitTestDrag, code, data, point);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -342,8 +348,8 @@ void Pane::fireTimers() {
 namespace {
 
 template <class Intercepts>
-HitResult hitTest(Widget& widget, const Point& point, Intercepts intercepts,
-                  HitResult (Widget::*recurse)(unsigned, void*, const Point&), unsigned code, void* data) {
+HitResult hitTest(Widget& widget, const Point& point, Intercepts intercepts, WidgetHitTest recurse, unsigned code,
+                  void* data) {
     if (!widget.isEffectivelyActive() || !widget.isVisible() || !widget.isEffectivelyEnabled())
         return {};
     const Rect& clip = widget.getClipRect();
