@@ -222,7 +222,7 @@ void Pane::onCapturedMove(const PointerWords& words, Widget* hit) {
         const std::shared_ptr<Widget> keep = hold(pressed);
         if (hit != pressed)
             pressed->invalidate();
-        if (hit != nullptr && pressed->getFlags() & kWidgetHoverFollowsPress && hit != pressed)
+        if (hit != nullptr && (pressed->getFlags() & kWidgetHoverFollowsPress) != 0 && hit != pressed)
             setHoverWidget(hit);
         if (button >= 0)
             sendToWidget(*pressed, kWidgetDragMoveCode + unsigned(button), modifiers, button, 0);
