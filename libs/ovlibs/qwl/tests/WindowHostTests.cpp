@@ -223,6 +223,12 @@ TEST_F(WindowHostTests, WindowEventsBecomePaneOperations) {
              host.sendEvent(UIA::kWheelEventCode, &wheel);
          },
          {"A wheel 1 axis 1 at 2,2"}},
+        {"a widget timer of one tick fires on the next host tick",
+         [&] {
+             a->startTimer(1);
+             timers().tick();
+         },
+         {"A timer"}},
         {"a drag goes up to the ancestor that accepts it, at its relative position",
          [&] {
              a->acceptsDrags = true;
