@@ -3,6 +3,8 @@
 // within 1.5 times the bare loop, medians of repeated runs in this process. Also a full relayout of 2,000 widgets
 // as a share of the 40 ms tick (no goal).
 
+#include "BenchTree.h"
+
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Pane.h"
 #include "OV/QWL/Widget.h"
@@ -19,82 +21,26 @@
 namespace {
 
 using namespace OV::QWL;
+using namespace OV::QWL::Bench;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kColumns = 40;
-constexpr int kRows = 25;
 constexpr int kRuns = 15;
 constexpr double kGoal = 1.5;
 constexpr double kTickMilliseconds = 40.0;
 
-class Panel : public WidgetTemplate<Panel> {
-public:
-    OV::GP::InternedString getTypeName() const override {
-        static const OV::GP::InternedString name = OV::GP::InternedString::fromString("Panel");
-        return name;
-    }
-};
-
-// Fills the panel's part of each dirty rectangle, clipped as a panel painter clips.
-void paintOpaque(Panel& panel, PaintContext& context, std::uint32_t colour) {
-    const Point origin = panel.getAbsolutePosition();
-    for (OV::GP::RegionRectIterator it(*context.dirtyRegion, *context.clipRect); it.valid(); it.next()) {
-        const Rect shown = intersectRects(it.rect(), *context.clipRect);
-        context.canvas->setClipRect(
-            {shown.left - origin.x, shown.top - origin.y, shown.right - origin.x, shown.bottom - origin.y});
-        context.canvas->fillRect({0, 0, panel.getSize().width, panel.getSize().height}, colour);
-    }
-}
-
-std::shared_ptr<Panel> makePanel(Point position, Size size, std::uint32_t colour) {
-    auto panel = std::make_shared<Panel>();
-    panel->init(nullptr);
-    panel->setMinimumSize({0, 0});
-    panel->setSize(size);
-    panel->setPosition(position);
-    panel->setPaintFunction([colour](Panel& p, PaintContext& c) { paintOpaque(p, c, colour); });
-    return panel;
-}
-
-// A root filling the screen, a grid of 1,000 panels and one inset panel in each: 2,001 widgets.
+// The screen tree in a pane of its size, laid out.
 struct ScreenTree {
     ScreenTree() {
-        pane.setSize(kWidth, kHeight);
-        root = makePanel({0, 0}, {kWidth, kHeight}, 0xFF303030);
-        pane.setRootWidget(root, "root");
-        const int cellWidth = kWidth / kColumns;
-        const int cellHeight = kHeight / kRows;
-        for (int row = 0; row < kRows; ++row) {
-            for (int column = 0; column < kColumns; ++column) {
-                auto cell = makePanel({column * cellWidth + 1, row * cellHeight + 1}, {cellWidth - 2, cellHeight - 2},
-                                      0xFF000000u | std::uint32_t(row * 9) << 16 | std::uint32_t(column * 6) << 8);
-                widgets.push_back(cell.get());
-                root->addChild(cell, "cell");
-                auto inset = makePanel({4, 4}, {cellWidth - 10, cellHeight - 10}, 0xFFC0C0C0);
-                widgets.push_back(inset.get());
-                cell->addChild(inset, "inset");
-            }
-        }
+        pane.setSize(kScreenWidth, kScreenHeight);
+        pane.setRootWidget(grid.root, "root");
         OV::GP::Region dirty;
         pane.update(dirty);
     }
 
+    PanelGrid grid;
     Pane pane;
-    std::shared_ptr<Panel> root;
-    std::vector<Widget*> widgets;
+    std::shared_ptr<Panel>& root = grid.root;
+    std::vector<Widget*>& widgets = grid.widgets;
 };
-
-double median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-template <class Work> double millisecondsOf(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The bare loop: clear the buffer, then fill each panel's pixel rectangle, root first, row by row.
 void bareRepaint(OV::UIA::Picture& buffer, const std::vector<Rect>& rects, const std::vector<std::uint32_t>& colours) {
@@ -114,7 +60,7 @@ void BM_FullRepaint(benchmark::State& state) {
     ScreenTree tree;
     BackgroundDrawingCanvas canvas;
     canvas.setScale(scale);
-    canvas.resize({kWidth, kHeight});
+    canvas.resize({kScreenWidth, kScreenHeight});
 
     // The same rectangles in pixels, in paint order, with their colours.
     std::vector<Rect> rects;
@@ -139,14 +85,7 @@ void BM_FullRepaint(benchmark::State& state) {
             }));
             bareTimes.push_back(millisecondsOf([&] { bareRepaint(canvas.getPicture(), rects, colours); }));
         }
-        const double treeMs = median(treeTimes);
-        const double bareMs = median(bareTimes);
-        state.SetIterationTime(treeMs / 1000.0);
-        state.counters["tree_ms"] = treeMs;
-        state.counters["bare_fill_ms"] = bareMs;
-        state.counters["ratio"] = treeMs / bareMs;
-        state.counters["goal_ratio"] = kGoal;
-        state.counters["goal_met"] = treeMs / bareMs <= kGoal ? 1 : 0;
+        reportAgainstReference(state, "tree_ms", median(treeTimes), "bare_fill_ms", median(bareTimes), kGoal);
     }
 }
 BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

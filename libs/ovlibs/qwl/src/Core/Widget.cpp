@@ -366,6 +366,14 @@ void Widget::setMargin(std::int32_t left, std::int32_t top, std::int32_t right, 
     requestLayout();
 }
 
+void Widget::setOuterMargin(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    const Margins margin{left, top, right, bottom};
+    if (margin == m_outerMargin)
+        return;
+    m_outerMargin = margin;
+    requestLayoutUp();
+}
+
 void Widget::setReservedSpace(std::int32_t x, std::int32_t y) {
     const Point space{x, y};
     if (space == m_reservedSpace)

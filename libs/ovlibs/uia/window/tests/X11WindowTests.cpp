@@ -2,6 +2,7 @@
 // at 144 DPI, seen from outside with the X tools.
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/XvfbSession.h"
 
 #include <gtest/gtest.h>
@@ -27,87 +28,13 @@ namespace {
 
 using TestSupport::XvfbSession;
 
-// The peer program on the session's display, its standard output read line by line.
-class Peer {
+// The peer program of this layer on the session's display.
+class Peer : public TestSupport::ProgramPeer {
 public:
     explicit Peer(const std::string& display, const std::string& name = "ovuia_window_peer",
-                  const std::string& argument = {}) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(fds[1], 1);
-            ::setenv("DISPLAY", display.c_str(), 1);
-            ::unsetenv("OV_WINDOW_SYSTEM");
-            const std::string program = std::string(OV_TEST_BIN_DIR) + "/" + name;
-            if (argument.empty()) {
-                ::execl(program.c_str(), name.c_str(), static_cast<char*>(nullptr));
-            } else {
-                ::execl(program.c_str(), name.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-            }
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        m_out = fds[0];
-    }
-    ~Peer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0) {
-            ::close(m_out);
-        }
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    // The next line, or empty after the time-out or at the end.
-    std::string line(int timeoutMs = 10'000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (true) {
-            const size_t end = m_buffer.find('\n');
-            if (end != std::string::npos) {
-                std::string result = m_buffer.substr(0, end);
-                m_buffer.erase(0, end + 1);
-                return result;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return {};
-            }
-            pollfd watch{m_out, POLLIN, 0};
-            if (::poll(&watch, 1, int(left.count())) <= 0) {
-                continue;
-            }
-            char chunk[256];
-            const ssize_t got = ::read(m_out, chunk, sizeof chunk);
-            if (got <= 0) {
-                return {};
-            }
-            m_buffer.append(chunk, size_t(got));
-        }
-    }
-    // The exit status once it ended within the time, else -1.
-    int waitExit(int timeoutMs = 10'000) {
-        for (int waited = 0; waited < timeoutMs; waited += 20) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            ::usleep(20'000);
-        }
-        return -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_buffer;
+                  const std::string& argument = {})
+        : ProgramPeer(display, std::string(OV_TEST_BIN_DIR) + "/" + name,
+                      argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument}) {}
 };
 
 // "Absolute upper-left X:  12" and the like from xwininfo.

@@ -6,13 +6,23 @@
 
 #include "OV/UIA/EventTarget.h"
 
+namespace OV::UIA {
+struct MouseEventData;
+}
+
 namespace OV::QWL {
+
+class Pane;
 
 class DragDropEventTarget : public UIA::EventTarget {};
 
 class DragDropSource {
 public:
     virtual ~DragDropSource() = default;
+
+    // Offered every pointer code the pane sends the widget before its onPointer: 0 lets onPointer run, 1 and 2
+    // take the code (a drag starting). No widget starts drags yet: 0.
+    int filterPointer(unsigned /*code*/, UIA::MouseEventData* /*data*/, Pane* /*pane*/) { return 0; }
 };
 
 } // namespace OV::QWL

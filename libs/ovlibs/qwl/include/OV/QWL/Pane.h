@@ -33,6 +33,15 @@ class HoverHelpController;
 class StyleSheet;
 class Widget;
 
+struct HitResult;
+
+// Codes the pane derives for widgets; the button index is added (1 first, 2 second, 4 third button).
+inline constexpr unsigned kWidgetPressCode = 100001;
+inline constexpr unsigned kWidgetReleaseCode = 100007;
+inline constexpr unsigned kWidgetClickCode = 100013;
+inline constexpr unsigned kWidgetDoubleClickCode = 100019;
+inline constexpr unsigned kWidgetDragMoveCode = 100025;
+
 // Bits of the pane's flags word.
 inline constexpr std::uint32_t kPaneRepaint = 1;
 inline constexpr std::uint32_t kPaneLayout = 2;
@@ -61,6 +70,8 @@ public:
     // (0, 0, width, height).
     virtual Rect getRect() const;
     virtual void invalidateRoot();
+    // A cursor of the platform's table (its index), kept until reset.
+    virtual void setCursor(std::int32_t /*platformCursor*/) {}
     virtual void setCursorShape(std::int32_t /*index*/) {}
     virtual void setCursorPos(const Point& /*screenPoint*/) {}
     virtual void resetCursor() {}
@@ -75,11 +86,16 @@ public:
     virtual void setClipboardText(const std::string& /*text*/) {}
     virtual void setWindowUserValue(std::intptr_t /*value*/) {}
     virtual void clearWindowUserValue() {}
+    virtual UIA::WindowBase* getPlatformWindow() const { return nullptr; }
     // Drops the callback without calling it.
     virtual void openFileDialog(bool save, const std::string& title, const std::string& initialPath,
                                 FileDialogCallback callback);
     virtual void addPopup(std::shared_ptr<Widget> popup);
     virtual void removePopup(Widget* popup);
+    // Key codes 1100-1199: the input chain, then (keysToFocus) the focus chain; true when a widget took the key.
+    virtual bool dispatchKey(unsigned code, void* data);
+    // Pointer codes 1000-1099 to dispatchPointer, key codes 1100-1199 to dispatchKey; false for the others.
+    virtual bool onEvent(unsigned code, void* data);
     virtual void textInputChanged(bool /*hasInput*/, Widget* /*input*/) {}
     virtual void focusChanged() {}
     virtual void dropFocus() {}
@@ -96,6 +112,27 @@ public:
     // Popups from the top one down, then the root.
     std::shared_ptr<Widget> widgetAt(const Point& point);
     StyleSheet* getStyleSheet() const { return m_styleSheet; }
+
+    // --- input ---
+
+    // One platform pointer event (1000-1099) turned into widget codes; false only without a root. The record is
+    // the platform's for the code: MouseEventData, MouseWheelEventData (1003, logical position) or
+    // RawMouseEventData (1006).
+    bool dispatchPointer(unsigned code, void* data);
+    // Popups from the top one down, then the root; the point in pane coordinates.
+    HitResult hitTestPointer(unsigned code, void* data, const Point& point);
+    HitResult hitTestDrag(unsigned code, void* data, const Point& point);
+    // Hands a pointer press over to the widget (focus, input role, pressed) unless the pointer filter refuses it.
+    void sendPointerEventTo(Widget* widget, unsigned code, UIA::MouseEventData* data);
+    // Moves the hover to the widget and sends leave (1005) to the widget entered before and enter (1004) to it.
+    void updateHover(Widget* widget, const Point& position, std::uint32_t modifiers);
+    // Once per host tick: counts the widget timers down and runs onTimer of those that expire.
+    void fireTimers();
+    const Point& getLastPointer() const { return m_lastPointer; }
+    // The fractional wheel steps kept for the axis (0 horizontal, 1 vertical); 0 for another axis.
+    double getWheelRemainder(int axis) const;
+    std::uint32_t getTimerDepth() const { return m_timerDepth; }
+    void setKeysToFocus(bool keysToFocus) { m_keysToFocus = keysToFocus; }
 
     // --- roles ---
 
@@ -147,7 +184,24 @@ public:
     // Emitted with true when the first popup is registered, with false when the last one goes.
     GP::Signal<void(bool)> popupsOpenSignal;
 
+protected:
+    void setLastPointer(const Point& point) { m_lastPointer = point; }
+    // Invalidates the focus widget and forgets it, without any notification.
+    void forgetFocusQuietly();
+
 private:
+    // The pointer record's words, whatever the code's record type.
+    struct PointerWords;
+    void onButtonDown(const PointerWords& words, Widget* hit);
+    void onButtonUp(const PointerWords& words, Widget* hit);
+    void onCapturedMove(const PointerWords& words, Widget* hit);
+    void onWheel(const PointerWords& words, Widget* hit);
+    void handleLeave(const PointerWords& words);
+    // Sends the code to the widget with lastPointer relative to it: the drag source first, then onPointer.
+    void sendToWidget(Widget& widget, unsigned code, std::uint32_t modifiers, std::int32_t button,
+                      std::int32_t action);
+    int lowestPressedButton() const;
+
     // The layout loop of update and updateLayoutOnly; answers the flags left for the collection.
     std::uint32_t runLayoutIterations(const Rect& rootClip, GP::Region& collected);
 

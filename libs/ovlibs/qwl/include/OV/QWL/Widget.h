@@ -32,6 +32,7 @@ namespace OV::QWL {
 
 class Canvas;
 class Pane;
+class Widget;
 
 // Bits of the flags word.
 enum WidgetFlag : std::uint32_t {
@@ -70,6 +71,12 @@ struct InternedHandleOrder {
     bool operator()(GP::InternedString a, GP::InternedString b) const {
         return std::less<const GP::InternNode*>()(a.node(), b.node());
     }
+};
+
+// What a pointer or drag hit test found: the widget, and whether it swallowed the event (intercepted).
+struct HitResult {
+    Widget* widget = nullptr;
+    bool intercepted = false;
 };
 
 // Result record of lookupStyleInt.
@@ -168,9 +175,13 @@ public:
     void setMaximumSize(const Size& size);
     void setMargin(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     void setReservedSpace(std::int32_t x, std::int32_t y);
+    // The space a bar keeps around this widget.
+    void setOuterMargin(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     void setStyleName(const std::string& name);
     void setHelpKey(std::int32_t helpKey) { m_helpKey = helpKey; }
     void setHitTest(HitTest hitTest) { m_hitTest = std::move(hitTest); }
+    // The hit-test function's answer for a point relative to the widget; true without one.
+    bool acceptsHitAt(const Point& local) const { return !m_hitTest || m_hitTest(local); }
     // True when the value changed (the widget and its subtree then restyle).
     bool setProperty(GP::InternedString name, const std::string& value);
     const std::string* findProperty(GP::InternedString name) const;
@@ -238,6 +249,10 @@ public:
     // The topmost hit widget under the point (pane coordinates) in this subtree, or empty.
     std::shared_ptr<Widget> widgetAt(const Point& point);
     Widget* findWidgetAt(const Point& point);
+    // The hit tests of the pane: interceptsPointer (interceptsDrag) is asked first, then the children from the top
+    // one down; the point is in pane coordinates. Inactive, invisible and disabled widgets are never hit.
+    HitResult hitTestPointer(unsigned code, void* data, const Point& point);
+    HitResult hitTestDrag(unsigned code, void* data, const Point& point);
 
     // --- style getters: the default with found false until a style sheet answers ---
 

@@ -4,6 +4,7 @@
 // compiled-in pictures and the names of high-density picture variants.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ class Picture;
 // to sRGB through an embedded ICC profile when the file has one; a profile that cannot be used fails the load.
 // With transparency detection the kind becomes 0.
 bool loadJPEG(Picture& picture, GP::Stream& stream, bool detectTransparency);
+
+// Writes the picture as an 8-bit RGBA PNG file; false when the file cannot be written.
+bool writePNGFile(const Picture& picture, const std::filesystem::path& file);
 
 // A stream on the compiled-in resource of that number and type (the program's own resources first, then the
 // embedded registry), with the given byte order; none when there is no such resource.

@@ -98,6 +98,14 @@ public:
     void clientToScreen(WindowPoint& point) const;
     // The platform part must exist.
     float scaleFactor() const;
+    // One value the window's owner keeps with the facade (the text-input target of the widget library); nothing
+    // of the layer reads it.
+    void setWindowUserValue(intptr_t value) { m_userValue = value; }
+    void clearWindowUserValue() { m_userValue = 0; }
+    intptr_t windowUserValue() const { return m_userValue; }
+
+private:
+    intptr_t m_userValue = 0;
 };
 
 class MainWindow : public Window {};

@@ -1,0 +1,205 @@
+// End to end on a real display: the demo program (tools/qwldemo) under a private Xvfb with openbox, worked with
+// xdotool and xclip and seen with xwininfo, ImageMagick and the XFixes cursor image.
+
+#include "X11CursorProbe.h"
+
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/WaitTestSupport.h"
+#include "OV/TestSupport/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace OV::QWL {
+namespace {
+
+using TestSupport::ProgramPeer;
+using TestSupport::XvfbSession;
+using Testing::CursorImage;
+using Testing::X11CursorProbe;
+
+constexpr int kLineTimeoutMs = 30'000;
+const std::string kDemo = std::string(OV_TEST_BIN_DIR) + "/qwldemo";
+
+int field(const std::string& text, const std::string& name) {
+    const size_t at = text.find(name);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
+}
+
+// The demo's window and its client area on the screen.
+struct DemoWindow {
+    std::string id;
+    int x = -1;
+    int y = -1;
+    int width = -1;
+    int height = -1;
+};
+
+DemoWindow findWindow(const XvfbSession& session) {
+    DemoWindow window;
+    const std::string ids = session.run("xdotool search --name '^QWL Demo$'").output;
+    window.id = ids.substr(0, ids.find('\n'));
+    if (window.id.empty())
+        return window;
+    const std::string info = session.run("xwininfo -id " + window.id).output;
+    window.x = field(info, "Absolute upper-left X:");
+    window.y = field(info, "Absolute upper-left Y:");
+    window.width = field(info, "Width:");
+    window.height = field(info, "Height:");
+    return window;
+}
+
+// Reads the demo's lines until each wanted line has come, in order. Lines between them may only be moves, enters,
+// leaves, cursor changes and modifier keys pressed alone: any other code that reached a widget fails the test.
+void expectLines(ProgramPeer& demo, const std::vector<std::string>& wanted) {
+    static const std::regex passing(R"(^\S+ (1002|1004|1005|cursor) .*|^\S+ key 0 \d+$)");
+    for (const std::string& line : wanted) {
+        while (true) {
+            const std::string got = demo.line(kLineTimeoutMs);
+            ASSERT_FALSE(got.empty()) << "no line \"" << line << "\" from the demo";
+            if (got == line)
+                break;
+            EXPECT_TRUE(std::regex_match(got, passing)) << "unexpected \"" << got << "\" while waiting for \"" << line
+                                                        << "\"";
+        }
+    }
+}
+
+class QwlDemoX11Tests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestSupport::findProgram("xdotool").empty() || TestSupport::findProgram("xclip").empty() ||
+            TestSupport::findProgram("import").empty())
+            GTEST_SKIP() << "xdotool, xclip or ImageMagick is not installed";
+        session = std::make_unique<XvfbSession>(true);
+        if (!session->ready())
+            GTEST_SKIP() << "no X server for the test: " << session->why();
+    }
+    void setDpi(int dpi) {
+        ASSERT_EQ(session->run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
+                               std::to_string(dpi) + "\n'")
+                      .status,
+                  0);
+        // The pointer starts outside the demo's window, so that no hover frame shows.
+        ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
+    }
+    // Moves the pointer to the logical point of the client area (scale: physical pixels per logical unit).
+    void moveTo(const DemoWindow& window, int x, int y, int scale = 1, const std::string& then = {}) {
+        ASSERT_EQ(session->run("xdotool mousemove --sync " + std::to_string(window.x + x * scale) + " " +
+                               std::to_string(window.y + y * scale) + " " + then)
+                      .status,
+                  0);
+    }
+
+    std::unique_ptr<XvfbSession> session;
+};
+
+TEST_F(QwlDemoX11Tests, PointerWheelKeysCursorsAndClipboardReachTheRightWidgets) {
+    setDpi(96);
+    X11CursorProbe probe(session->display());
+    ASSERT_TRUE(probe.ready()) << "no XFixes on the display";
+    const CursorImage hand = probe.reference(Testing::kFontHand2, 1200, 900);
+    const CursorImage ibeam = probe.reference(Testing::kFontXterm, 1200, 900);
+    const CursorImage sizeWE = probe.reference(Testing::kFontHorizontalDoubleArrow, 1200, 900);
+    ASSERT_NE(hand, ibeam);
+    ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
+
+    ProgramPeer demo(session->display(), kDemo, {});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+    EXPECT_EQ(window.width, 480);
+    EXPECT_EQ(window.height, 320);
+    const auto showsCursor = [&](const CursorImage& expected) {
+        return TestSupport::waitUntil([&] { return probe.current() == expected; }, std::chrono::seconds(20));
+    };
+
+    // The pointer page: "left" at (8, 32), "follow" at (136, 32), "wheel" at (264, 32), "hidden" at (432, 32).
+    moveTo(window, 28, 52, 1, "click 1");
+    expectLines(demo, {"left 1004 20 20", "left cursor 2", "left 100002 20 20", "left 100008 20 20",
+                       "left 100014 20 20"});
+    EXPECT_TRUE(showsCursor(hand)) << "a hand over \"left\"";
+
+    moveTo(window, 146, 52, 1, "click --repeat 2 --delay 60 1");
+    expectLines(demo, {"follow 1004 10 20", "follow cursor 3", "follow 100002 10 20", "follow 100008 10 20",
+                       "follow 100014 10 20", "follow 100002 10 20", "follow 100020 10 20", "follow 100008 10 20"});
+    EXPECT_TRUE(showsCursor(ibeam)) << "an I-beam over \"follow\"";
+
+    moveTo(window, 300, 100, 1, "click 4 click 5 keydown shift click 5 keyup shift");
+    expectLines(demo, {"wheel 1004 36 68", "wheel cursor 9", "wheel wheel -1 1 36 68", "wheel wheel 1 1 36 68",
+                       "wheel wheel 1 0 36 68"});
+    EXPECT_TRUE(showsCursor(sizeWE)) << "a horizontal double arrow over \"wheel\"";
+
+    moveTo(window, 450, 100);
+    expectLines(demo, {"hidden 1004 18 68", "hidden cursor 12"});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return probe.current().transparent(); }, std::chrono::seconds(20)))
+        << "no cursor over \"hidden\"";
+
+    // A drag from "follow" (it lets the hover follow the pointer) to "wheel": moves to the pressed widget, no click.
+    moveTo(window, 146, 52, 1, "mousedown 1");
+    moveTo(window, 300, 100, 1, "mouseup 1");
+    expectLines(demo, {"follow 100002 10 20", "follow 100026 164 68", "follow 100008 164 68"});
+    moveTo(window, 20, 12);
+    expectLines(demo, {"tab-pointer 1004 20 12"});
+
+    // The keys page through its tab; keys go to the input widget, or to the focus widget without one.
+    moveTo(window, 122, 12, 1, "click 1");
+    expectLines(demo, {"tab-keys 100002 40 12", "tab-keys 100008 40 12", "tab-keys 100014 40 12"});
+    moveTo(window, 28, 42, 1, "click 1");
+    expectLines(demo, {"field 100002 20 10", "field 100008 20 10", "field 100014 20 10"});
+    ASSERT_EQ(session->run("xdotool type --delay 30 a").status, 0);
+    expectLines(demo, {"field key 65 0", "field text a"});
+    ASSERT_EQ(session->run("xdotool key ctrl+c").status, 0);
+    expectLines(demo, {"field key 67 536870912", "field copied qwldemo clipboard"});
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return session->run("xclip -o -selection clipboard").output == "qwldemo clipboard"; },
+        std::chrono::seconds(20)));
+    // xclip stays behind to serve the selection: it must not hold the output that run() reads to its end.
+    ASSERT_EQ(
+        session->run("sh -c 'printf \"from xclip\" | xclip -i -selection clipboard >/dev/null 2>&1'").status, 0);
+    ASSERT_EQ(session->run("xdotool key ctrl+v").status, 0);
+    expectLines(demo, {"field key 86 536870912", "field pasted from xclip"});
+
+    moveTo(window, 28, 82, 1, "click 1");
+    expectLines(demo, {"other 100002 20 10", "other 100008 20 10", "other 100014 20 10"});
+    ASSERT_EQ(session->run("xdotool type --delay 30 b").status, 0);
+    expectLines(demo, {"other key 66 0", "other text b"});
+
+    ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
+    EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
+TEST_F(QwlDemoX11Tests, AtDpi192TheBackBufferIsTwiceTheLogicalSizeAndIsWhatTheWindowShows) {
+    setDpi(192);
+    const TestSupport::ScratchFolder folder;
+    const std::string written = (folder.path() / "buffer.png").string();
+    {
+        ProgramPeer once(session->display(), kDemo, {"--png", written});
+        ASSERT_EQ(once.waitExit(kLineTimeoutMs), 0);
+    }
+    EXPECT_EQ(session->run("identify -format %wx%h " + written).output, "960x640");
+
+    ProgramPeer demo(session->display(), kDemo, {});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 2 960x640");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+    EXPECT_EQ(window.width, 960);
+    EXPECT_EQ(window.height, 640);
+    const std::string shot = (folder.path() / "window.png").string();
+    ASSERT_EQ(session->run("import -window " + window.id + " png:" + shot).status, 0);
+    const std::string differing =
+        session->run("sh -c 'compare -metric AE -alpha off " + written + " " + shot + " null: 2>&1'").output;
+    EXPECT_EQ(differing, "0") << "pixels that differ between the back buffer and the window";
+
+    // Pointer positions reach the widgets in logical units.
+    moveTo(window, 28, 52, 2, "click 1");
+    expectLines(demo, {"left 1004 20 20", "left cursor 2", "left 100002 20 20", "left 100008 20 20",
+                       "left 100014 20 20"});
+}
+
+} // namespace
+} // namespace OV::QWL
