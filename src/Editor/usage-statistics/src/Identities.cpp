@@ -6,12 +6,12 @@
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/RegistryKey.h"
 #include "OV/GP/SystemInfo.h"
+#include "platform/files/SmallFile.h"
 #include "platform/sysinfo/SystemProbe.h"
 
 #include <cpprest/json.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace ov::uret {
 
@@ -97,17 +97,10 @@ std::string computeMachineId() {
 }
 
 std::string readNativeIdFile() {
-    std::ifstream file(OV::GP::knownFolderPublicDocuments() / kNativeIdFileName, std::ios::binary);
-    if (!file) {
-        return {};
-    }
-    std::string content(kNativeIdFileLimit + 1, '\0');
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (file.bad() || static_cast<std::size_t>(file.gcount()) > kNativeIdFileLimit) {
-        return {};
-    }
-    content.resize(static_cast<std::size_t>(file.gcount()));
-    return content;
+    // Other programs write the file into a folder the whole group may write to: what stands there may be anything.
+    return OV::Platform::readSmallRegularFile(OV::GP::knownFolderPublicDocuments() / kNativeIdFileName,
+                                              kNativeIdFileLimit)
+        .value_or("");
 }
 
 std::string nativeId() {

@@ -6,6 +6,7 @@
 #include "OV/TestSupport/FolderTestSupport.h"
 
 #include <set>
+#include <sys/stat.h>
 
 using namespace ov::uret;
 using namespace ov::uret::testing;
@@ -166,6 +167,10 @@ TEST_F(IdentityTest, NativeIdFromTheFamilysFile) {
         }
         EXPECT_EQ(nativeId(), expected) << name;
     }
+    // Anything may stand in the shared folder: a FIFO without a writer is not waited on.
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(nativeId(), "");
 }
 
 // Child role: the machine identity over a stand-in tree, in a process of its own because the base library reads the
