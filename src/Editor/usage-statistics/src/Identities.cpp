@@ -90,7 +90,10 @@ std::string hardwareIdText() {
 
 std::string computeMachineId() {
     const std::string uuid = systemProductUuid();
-    if (uuid.size() == 36 && uuid != "FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF") {
+    // Firmware without a UUID of its own reports all F digits; the kernel writes them in lower case.
+    std::string lowered = uuid;
+    lowerAsciiLetters(lowered);
+    if (uuid.size() == 36 && lowered != "ffffffff-ffff-ffff-ffff-ffffffffffff") {
         return uuid;
     }
     return hardwareIdText();

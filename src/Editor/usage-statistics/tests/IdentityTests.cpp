@@ -195,6 +195,7 @@ TEST(UretChild, DISABLED_MachineIdentity) {
         {"4C4C4544-0042-3510-8052-B4C04F4E3332", "4C4C4544-0042-3510-8052-B4C04F4E3332"},
         {"4c4c4544-0042-3510-8052-b4c04f4e3332", "4c4c4544-0042-3510-8052-b4c04f4e3332"},
         {"FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF", hashed},
+        {"ffffffff-ffff-ffff-ffff-ffffffffffff", hashed}, // as the kernel writes it
         {"4C4C4544-0042-3510-8052-B4C04F4E333", hashed},
         {"", hashed},
         {std::nullopt, hashed},
