@@ -282,7 +282,8 @@ TEST(SystemProbe, SerialOfTheFirstDisk) {
              addDisk(root, "vda", "253:0", true, "VIRTIO1\n");
          },
          "VIRTIO1"},
-        {"the first disk without a serial", [](const fs::path& root) {
+        {"the first disk without a serial",
+         [](const fs::path& root) {
              addDisk(root, "sda", "8:0");
              addDisk(root, "sdb", "8:16", true, "LATER\n");
          },

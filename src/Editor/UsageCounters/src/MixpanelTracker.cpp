@@ -9,7 +9,7 @@ namespace OV {
 
 namespace {
 
-constexpr uint32_t kRead = GP::RegistryKey::kRead | GP::RegistryKey::kCurrentUser; // 9
+constexpr uint32_t kRead = GP::RegistryKey::kRead | GP::RegistryKey::kCurrentUser;          // 9
 constexpr uint32_t kReadWrite = kRead | GP::RegistryKey::kWrite | GP::RegistryKey::kCreate; // 15
 
 struct KindNames {

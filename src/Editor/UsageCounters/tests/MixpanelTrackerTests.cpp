@@ -104,11 +104,7 @@ TEST(UsageNames, StoredText) {
         EXPECT_EQ(joinNames(set), text);
     }
     const std::pair<std::string, std::vector<std::string>> splits[] = {
-        {"a||b", {"a", "", "b"}},
-        {"a|b|a", {"a", "b"}},
-        {"solo", {"solo"}},
-        {"|", {""}},
-        {"", {""}},
+        {"a||b", {"a", "", "b"}}, {"a|b|a", {"a", "b"}}, {"solo", {"solo"}}, {"|", {""}}, {"", {""}},
     };
     for (const auto& [text, names] : splits) {
         NameSet set;

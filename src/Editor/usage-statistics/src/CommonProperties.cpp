@@ -86,7 +86,8 @@ void addSystemProperties(Value::Map& properties) {
     Value::List memory;
     for (std::size_t i = 0; i < adapters.names.size(); ++i) {
         names.emplace_back(adapters.names[i]);
-        memory.emplace_back(signedValue(i < adapters.dedicatedMemory.size() ? adapters.dedicatedMemory[i] / kMebibyte : 0));
+        memory.emplace_back(
+            signedValue(i < adapters.dedicatedMemory.size() ? adapters.dedicatedMemory[i] / kMebibyte : 0));
     }
     properties[kGpuCount] = static_cast<int64_t>(names.size());
     properties[kGpuNames] = std::move(names);

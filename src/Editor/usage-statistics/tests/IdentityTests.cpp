@@ -93,11 +93,8 @@ TEST_F(IdentityTest, DistinctIdHashesTheAccountName) {
         const char* id;
     };
     const Case cases[] = {
-        {"Bob", nullptr, kBobId},
-        {nullptr, "bOB", kBobId},
-        {"", "BOB", kBobId},
-        {"bob", "someone else", kBobId},
-        {"ÄB", nullptr, kUpperUmlautId}, // only ASCII letters are lowered
+        {"Bob", nullptr, kBobId},        {nullptr, "bOB", kBobId},        {"", "BOB", kBobId},
+        {"bob", "someone else", kBobId}, {"ÄB", nullptr, kUpperUmlautId}, // only ASCII letters are lowered
     };
     for (const auto& [keyportal, loginhall, id] : cases) {
         writeText("Keyportal", "LastLoggedInUsername", keyportal != nullptr ? keyportal : "");

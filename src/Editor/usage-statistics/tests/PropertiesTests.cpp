@@ -105,6 +105,35 @@ struct MachineTree {
     }
 };
 
+// A path as the mount table writes it: blanks, tabs, line ends and backslashes as octal escapes.
+std::string mountTablePath(const fs::path& path) {
+    std::string text;
+    for (const char c : path.string()) {
+        switch (c) {
+        case ' ':
+            text += "\\040";
+            break;
+        case '\t':
+            text += "\\011";
+            break;
+        case '\n':
+            text += "\\012";
+            break;
+        case '\\':
+            text += "\\134";
+            break;
+        default:
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The mount table's line for a file system mounted at the path: "<id> <parent> <major>:<minor>" and "<type> <source>".
+std::string mountLine(const char* numbers, const fs::path& path, const char* typeAndSource) {
+    return std::string(numbers) + " / " + mountTablePath(path) + " rw - " + typeAndSource + " rw\n";
+}
+
 // Child role body: the common properties over the tree, checked against the expectations.
 Value::Map gatherOver(const MachineTree& machine, const std::string& mountTable) {
     writeTextFile(machine.root / "mountinfo", mountTable);
@@ -168,11 +197,11 @@ TEST(UretChild, DISABLED_CompleteMachineProperties) {
     writeTextFile(root / "sys/class/dmi/id/product_uuid", "4c4c4544-0042-3510-8052-b4c04f4e3332\n");
     writeTextFile(root / "sys/dev/block/8:16/removable", "1\n");
     const fs::path disk = machine.mountPoint("disk");
-    const std::string table = "21 1 0:20 / /proc rw - proc proc rw\n"
-                              "27 1 8:1 / " + disk.string() + " rw - ext4 /dev/fake-sda1 rw\n"
-                              "30 27 8:16 / " + machine.mountPoint("stick").string() + " rw - vfat fake-stick rw\n"
-                              "31 27 0:52 / " + machine.mountPoint("share").string() + " rw - nfs4 server:/home rw\n"
-                              "32 27 0:30 / " + machine.mountPoint("tmp").string() + " rw - tmpfs tmpfs rw\n";
+    const std::string table = "21 1 0:20 / /proc rw - proc proc rw\n" +
+                              mountLine("27 1 8:1", disk, "ext4 /dev/fake-sda1") +
+                              mountLine("30 27 8:16", machine.mountPoint("stick"), "vfat fake-stick") +
+                              mountLine("31 27 0:52", machine.mountPoint("share"), "nfs4 server:/home") +
+                              mountLine("32 27 0:30", machine.mountPoint("tmp"), "tmpfs tmpfs");
 
     const Value::Map properties = gatherOver(machine, table);
     expectEveryCommonKey(properties);
@@ -211,8 +240,8 @@ TEST(UretChild, DISABLED_BareMachineProperties) {
     machine.processor(1, "1");
     writeTextFile(machine.root / "proc/meminfo", "MemTotal:        2097152 kB\n");
     fs::create_directories(machine.root / "sys/class/power_supply");
-    const std::string table = "21 1 0:20 / /proc rw - proc proc rw\n"
-                              "32 1 0:30 / " + machine.mountPoint("tmp").string() + " rw - tmpfs tmpfs rw\n";
+    const std::string table =
+        "21 1 0:20 / /proc rw - proc proc rw\n" + mountLine("32 1 0:30", machine.mountPoint("tmp"), "tmpfs tmpfs");
 
     const Value::Map properties = gatherOver(machine, table);
     expectEveryCommonKey(properties);
@@ -233,7 +262,8 @@ TEST(UretChild, DISABLED_BareMachineProperties) {
 }
 
 TEST_F(UretTest, CommonPropertiesOfACompleteAndABareMachine) {
-    for (const char* role : {"UretChild.DISABLED_CompleteMachineProperties", "UretChild.DISABLED_BareMachineProperties"}) {
+    for (const char* role :
+         {"UretChild.DISABLED_CompleteMachineProperties", "UretChild.DISABLED_BareMachineProperties"}) {
         const ChildOutcome child = runChildTest(role);
         ASSERT_TRUE(child.exited) << role;
         EXPECT_EQ(child.exitCode, 0) << role << ": the child printed its failures above";

@@ -74,7 +74,8 @@ public:
     // Adds the pending names of the kind to the event's list property and to the reported names; false when
     // inactive or nothing is pending. The pending names stay until clearPending.
     bool sendMappingEvents(ov::uret::Event& event, int kind);
-    // Empties both pending sets and deletes both pending values.
+    // Empties both pending sets and deletes both pending values through the product settings (the program opened
+    // them for "Assignery" with GP::setRegistryRoot).
     void clearPending();
     // The preference "Allow usage data tracking", once initialised.
     void setTrackingAllowed(bool allowed);
