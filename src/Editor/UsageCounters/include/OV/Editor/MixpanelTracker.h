@@ -45,7 +45,7 @@ public:
     MixpanelTracker(const MixpanelTracker&) = delete;
     MixpanelTracker& operator=(const MixpanelTracker&) = delete;
 
-    // The reported names of the kind from the settings into names (empty pieces included); false when the value is
+    // The reported names of the kind from the settings into names (empty names included); false when the value is
     // missing, empty or cannot be read.
     virtual bool readCounter(NameSet& names, int kind);
     // The names as the reported value of the kind; false when it cannot be written.

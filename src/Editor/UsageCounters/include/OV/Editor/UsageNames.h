@@ -30,7 +30,7 @@ private:
 
 // The names in set order, joined by "|"; an empty set gives the empty text.
 std::string joinNames(const NameSet& names);
-// Inserts every piece of the text between "|" separators, empty pieces included.
+// Inserts every name the "|" separators delimit, empty names included.
 void splitNames(std::string_view text, NameSet& names);
 // The text without its space characters (code 32).
 std::string removeSpaces(std::string_view text);
