@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
 #include <fstream>
@@ -200,7 +201,28 @@ Chassis chassisFromDmiType(const fs::path& root) {
     return portable.contains(*type) ? Chassis::Laptop : Chassis::Desktop;
 }
 
+bool isMemoryOrLoopDevice(std::string_view name) {
+    return name.starts_with("loop") || name.starts_with("ram") || name.starts_with("zram");
+}
+
+// ID_SERIAL_SHORT of udev's record of the block device (its "E:" lines hold the device's properties).
+std::string udevShortSerial(const fs::path& root, const std::string& deviceNumber) {
+    std::ifstream stream(below(root, "run/udev/data") / ("b" + deviceNumber));
+    constexpr std::string_view key = "E:ID_SERIAL_SHORT=";
+    std::string line;
+    while (std::getline(stream, line)) {
+        if (line.starts_with(key))
+            return trimmed(std::string_view(line).substr(key.size()));
+    }
+    return {};
+}
+
 } // namespace
+
+fs::path systemRoot() {
+    const char* root = std::getenv("OV_SYSINFO_ROOT");
+    return root != nullptr && *root != '\0' ? fs::path(root) : fs::path("/");
+}
 
 std::optional<KernelVersion> parseKernelRelease(std::string_view release) {
     uint32_t numbers[3] = {0, 0, 0};
@@ -338,6 +360,30 @@ std::optional<std::string> readComputerProduct(const fs::path& root) {
     if (!vendor && !name)
         return std::nullopt;
     return vendor.value_or("") + " " + name.value_or("");
+}
+
+std::string readProductUuid(const fs::path& root) {
+    return readFirstLine(below(root, "sys/class/dmi/id/product_uuid")).value_or("");
+}
+
+std::string readFirstDiskSerial(const fs::path& root) {
+    std::vector<std::string> disks;
+    std::error_code error;
+    for (fs::directory_iterator it(below(root, "sys/block"), error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        // Virtual block devices have no device of their own behind them.
+        std::error_code ignored;
+        if (!isMemoryOrLoopDevice(name) && fs::is_directory(it->path() / "device", ignored))
+            disks.push_back(std::move(name));
+    }
+    if (disks.empty())
+        return {};
+    const fs::path disk = below(root, "sys/block") / *std::min_element(disks.begin(), disks.end());
+    if (const auto deviceNumber = readFirstLine(disk / "dev")) {
+        if (std::string serial = udevShortSerial(root, trimmed(*deviceNumber)); !serial.empty())
+            return serial;
+    }
+    return trimmed(readFirstLine(disk / "device" / "serial").value_or(""));
 }
 
 bool effectiveUserIsSuperUser() {

@@ -11,6 +11,9 @@
 // folder under which /proc and /sys are found, so that a fake tree can stand in for the real one.
 namespace OV::Platform::SysInfo {
 
+// The root of the readers below: $OV_SYSINFO_ROOT when set and not empty, else "/".
+std::filesystem::path systemRoot();
+
 struct KernelVersion {
     uint32_t major = 0;
     uint32_t minor = 0;
@@ -54,6 +57,16 @@ Chassis readChassis(const std::filesystem::path& root);
 
 // "<sys_vendor> <product_name>" from <root>/sys/class/dmi/id; nullopt when neither can be read.
 std::optional<std::string> readComputerProduct(const std::filesystem::path& root);
+
+// The firmware's product UUID from <root>/sys/class/dmi/id/product_uuid, as the firmware gives it; empty when the
+// file cannot be read (the kernel lets only the super-user read it).
+std::string readProductUuid(const std::filesystem::path& root);
+
+// The serial number of the machine's first disk: the first whole disk of <root>/sys/block in name order that is a
+// device of its own (loop, ram and zram devices, and virtual ones such as dm-N and mdN, are passed over); its
+// ID_SERIAL_SHORT from udev's database (<root>/run/udev/data/b<major>:<minor>), else its device's serial
+// attribute; white space trimmed at both ends. Empty when there is no such disk or it has no serial.
+std::string readFirstDiskSerial(const std::filesystem::path& root);
 
 bool effectiveUserIsSuperUser();
 

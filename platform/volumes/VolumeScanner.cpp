@@ -59,7 +59,8 @@ void blockDeviceOf(const MountEntry& entry, unsigned& major, unsigned& minor) {
 bool SystemBlockDeviceFacts::isRemovable(unsigned major, unsigned minor) const {
     if (major == 0)
         return false;
-    const std::string device = "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
+    const std::string device =
+        (m_root / "sys/dev/block" / (std::to_string(major) + ":" + std::to_string(minor))).string();
     // A partition has no flag of its own; its disk is the folder above it.
     return readFlag(device + "/removable") || readFlag(device + "/../removable");
 }

@@ -6,8 +6,10 @@
 #include "platform/volumes/MountTable.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OV::Platform {
@@ -29,11 +31,17 @@ public:
     virtual bool reportsNoMedium(const std::string& deviceNode, VolumeClass volumeClass) const = 0;
 };
 
-// The facts of this machine, from /sys/dev/block and the device nodes.
+// The facts of this machine, from <root>/sys/dev/block ("/" for this machine, a stand-in tree in tests) and the
+// device nodes.
 class SystemBlockDeviceFacts : public BlockDeviceFacts {
 public:
+    explicit SystemBlockDeviceFacts(std::filesystem::path root = "/") : m_root(std::move(root)) {}
+
     bool isRemovable(unsigned major, unsigned minor) const override;
     bool reportsNoMedium(const std::string& deviceNode, VolumeClass volumeClass) const override;
+
+private:
+    std::filesystem::path m_root;
 };
 
 // True for file systems without storage of their own (proc, sysfs, tmpfs, cgroup, ...).

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 #include <thread>
@@ -229,6 +230,69 @@ TEST(SystemProbe, ComputerProductFromDmi) {
         if (product != nullptr)
             writeTextFile(root / "sys/class/dmi/id/product_name", product);
         EXPECT_EQ(Probe::readComputerProduct(root.path()), expected) << (vendor ? vendor : "(none)");
+    }
+}
+
+TEST(SystemProbe, ProductUuidAsTheFirmwareGivesIt) {
+    const ScratchFolder root;
+    EXPECT_EQ(Probe::readProductUuid(root.path()), "") << "unreadable";
+    writeTextFile(root / "sys/class/dmi/id/product_uuid", "4c4c4544-0042-3510-8052-b4c04f4e3332\n");
+    EXPECT_EQ(Probe::readProductUuid(root.path()), "4c4c4544-0042-3510-8052-b4c04f4e3332");
+}
+
+// A whole disk as the kernel lists it: its device number and, when given, a device folder with a serial attribute.
+void addDisk(const fs::path& root, const std::string& name, const std::string& number, bool device = true,
+             const char* serial = nullptr) {
+    writeTextFile(root / "sys/block" / name / "dev", number + "\n");
+    if (device)
+        fs::create_directories(root / "sys/block" / name / "device");
+    if (serial != nullptr)
+        writeTextFile(root / "sys/block" / name / "device/serial", serial);
+}
+
+TEST(SystemProbe, SerialOfTheFirstDisk) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* expected;
+    };
+    const auto udev = [](const fs::path& root, const std::string& number, const std::string& serial) {
+        writeTextFile(root / "run/udev/data" / ("b" + number),
+                      "S:disk/by-id/x\nE:ID_SERIAL=Maker_Disk_" + serial + "\nE:ID_SERIAL_SHORT=" + serial + "\n");
+    };
+    const Case cases[] = {
+        {"no disks", [](const fs::path&) {}, ""},
+        {"udev's short serial, trimmed, of the first in name order",
+         [&](const fs::path& root) {
+             addDisk(root, "sdb", "8:16");
+             udev(root, "8:16", "SECOND");
+             addDisk(root, "sda", "8:0", true, "attribute\n");
+             udev(root, "8:0", "  S4EVNF0M123456  ");
+         },
+         "S4EVNF0M123456"},
+        {"the serial attribute without udev's record",
+         [](const fs::path& root) { addDisk(root, "nvme0n1", "259:0", true, "  PHAB1234XYZ   \n"); }, "PHAB1234XYZ"},
+        {"loop, ram, zram and virtual devices passed over",
+         [&](const fs::path& root) {
+             for (const char* name : {"loop0", "ram0", "zram0"}) {
+                 addDisk(root, name, "7:0", true, "MEMORY\n");
+             }
+             addDisk(root, "dm-0", "254:0", false);
+             addDisk(root, "md0", "9:0", false);
+             addDisk(root, "vda", "253:0", true, "VIRTIO1\n");
+         },
+         "VIRTIO1"},
+        {"the first disk without a serial",
+         [](const fs::path& root) {
+             addDisk(root, "sda", "8:0");
+             addDisk(root, "sdb", "8:16", true, "LATER\n");
+         },
+         ""},
+    };
+    for (const auto& [name, make, expected] : cases) {
+        const ScratchFolder root;
+        make(root.path());
+        EXPECT_EQ(Probe::readFirstDiskSerial(root.path()), expected) << name;
     }
 }
 

@@ -135,6 +135,20 @@ TEST(VolumeScannerTest, SystemFactsAskTheDevice) {
     EXPECT_TRUE(facts.reportsNoMedium(emptyLoop, VolumeClass::Removable)) << emptyLoop;
 }
 
+// The removable flags of a stand-in tree: a partition's disk says it, a fixed disk does not.
+TEST(VolumeScannerTest, SystemFactsReadTheFlagsBelowTheirRoot) {
+    ScratchFolder root;
+    TestSupport::writeTextFile(root / "sys/dev/block/8:16/removable", "1\n");
+    TestSupport::writeTextFile(root / "sys/dev/block/8:16/8:17/dev", "8:17\n");
+    std::filesystem::create_directory_symlink("8:16/8:17", root / "sys/dev/block/8:17");
+    TestSupport::writeTextFile(root / "sys/dev/block/8:0/removable", "0\n");
+    const SystemBlockDeviceFacts facts(root.path());
+    EXPECT_TRUE(facts.isRemovable(8, 16));
+    EXPECT_TRUE(facts.isRemovable(8, 17)) << "a partition answers with its disk's flag";
+    EXPECT_FALSE(facts.isRemovable(8, 0));
+    EXPECT_FALSE(facts.isRemovable(8, 32)) << "no such device";
+}
+
 TEST(VolumeScannerTest, SpaceOfARealFileSystem) {
     ScratchFolder folder;
     const auto space = volumeSpace(folder.path().string());

@@ -2,7 +2,6 @@
 
 #include "platform/sysinfo/SystemProbe.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <mutex>
@@ -28,11 +27,7 @@ SystemInfoState& state() {
     return instance;
 }
 
-// Where /proc and /sys are found: "/" unless OV_SYSINFO_ROOT names another tree.
-std::filesystem::path systemRoot() {
-    const char* root = std::getenv("OV_SYSINFO_ROOT");
-    return root != nullptr && *root != '\0' ? std::filesystem::path(root) : std::filesystem::path("/");
-}
+using Probe::systemRoot; // where /proc and /sys are found: "/" unless OV_SYSINFO_ROOT names another tree
 
 // Fills the version fact while it is unset; false when the version cannot be read.
 bool readOsVersionLocked(SystemFacts& facts) {

@@ -16,4 +16,8 @@ std::string secondProjectToken() {
     return readTextSetting("uret-second-project-token", OV_URET_SECOND_PROJECT_TOKEN);
 }
 
+std::string distinctIdSalt() {
+    return readTextSetting("uret-distinct-id-salt", OV_URET_DISTINCT_ID_SALT);
+}
+
 } // namespace ov::uret

@@ -36,5 +36,6 @@ std::string readTextSetting(const char* name, const std::string& fallback);
 std::string configurationLocation(); // "uret-configuration-location"
 std::string defaultProjectToken();   // "uret-project-token"
 std::string secondProjectToken();    // "uret-second-project-token"
+std::string distinctIdSalt();        // "uret-distinct-id-salt"
 
 } // namespace ov::uret

@@ -1,5 +1,6 @@
 #include "Tracker.h"
 
+#include "CommonProperties.h"
 #include "Configuration.h"
 #include "ProductSettings.h"
 
@@ -88,10 +89,11 @@ bool Tracker::hasService() const {
     return !m_location.empty();
 }
 
-void Tracker::configure([[maybe_unused]] const OV::GP::VersionNumber& version, int flavour, bool addCommonProperties) {
+void Tracker::configure(const OV::GP::VersionNumber& version, int flavour, bool addCommonProperties) {
     m_startTimeNs.store(nowNs());
     readLocation();
     if (addCommonProperties) {
+        ov::uret::addCommonProperties(m_queue, version, flavour);
         m_queue.setPropertyProvider("Time since app start (seconds)", [this](Context) {
             return Value(static_cast<int64_t>((nowNs() - m_startTimeNs.load()) / 1000000000));
         });

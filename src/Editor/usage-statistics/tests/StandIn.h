@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -132,6 +134,38 @@ public:
         std::unique_lock lock(m_mutex);
         m_changed.wait_for(lock, timeout, [&] { return uploadsLocked().size() >= count || m_ended; });
         return uploadsLocked();
+    }
+
+    // The event names of an upload; none for a body that did not arrive whole (a post cancelled mid-way).
+    static std::vector<std::string> eventNames(const web::json::value& upload) {
+        std::vector<std::string> names;
+        if (!upload.at("events").is_array()) {
+            return names;
+        }
+        for (const auto& event : upload.at("events").as_array()) {
+            names.push_back(event.at("event").as_string());
+        }
+        return names;
+    }
+
+    // Waits until an upload has carried the named event (the stand-in's record may trail its answer); answers the
+    // first such event as decoded, nothing when none came within the timeout.
+    std::optional<web::json::value> waitForEvent(const std::string& name,
+                                                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        std::optional<web::json::value> found;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, timeout, [&] {
+            for (const auto& upload : uploadsLocked()) {
+                const auto names = eventNames(upload);
+                const auto position = std::find(names.begin(), names.end(), name);
+                if (position != names.end()) {
+                    found = upload.at("events").as_array().at(static_cast<std::size_t>(position - names.begin()));
+                    return true;
+                }
+            }
+            return m_ended;
+        });
+        return found;
     }
 
 private:

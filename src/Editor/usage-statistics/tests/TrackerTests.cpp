@@ -40,18 +40,6 @@ private:
     std::vector<std::pair<bool, std::string>> m_seen;
 };
 
-// The event names of an upload; none for a body that did not arrive whole (a post cancelled mid-way).
-std::vector<std::string> eventNames(const web::json::value& upload) {
-    std::vector<std::string> names;
-    if (!upload.at("events").is_array()) {
-        return names;
-    }
-    for (const auto& event : upload.at("events").as_array()) {
-        names.push_back(event.at("event").as_string());
-    }
-    return names;
-}
-
 // The upload body decoded as the service does: strip "ip=1&data=", base64, JSON text (members in sent order).
 std::string decodedBody(const web::json::value& upload) {
     const std::string body = upload.at("body").as_string();
@@ -61,19 +49,6 @@ std::string decodedBody(const web::json::value& upload) {
     }
     const auto bytes = OV::GP::base64Decode(std::string_view(body).substr(prefix.size()));
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-// Waits until the stand-in has recorded an upload carrying the named event (its line may trail the answer).
-bool waitForEvent(StandIn& standIn, const std::string& name) {
-    for (std::size_t count = 1; count <= 4; ++count) {
-        for (const auto& upload : standIn.waitForUploads(count, 10s)) {
-            const auto names = eventNames(upload);
-            if (std::find(names.begin(), names.end(), name) != names.end()) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 class UploadTest : public UretTest {
@@ -122,7 +97,7 @@ TEST_F(UploadTest, QueuedEventsLeaveInBatchesOfFiftyInQueueOrder) {
     for (std::size_t i = 0; i < posts.size(); ++i) {
         EXPECT_EQ(posts[i].at("path").as_string(), "/status/204");
         EXPECT_EQ(posts[i].at("content_type").as_string(), "text/plain; charset=utf-8");
-        const auto batch = eventNames(posts[i]);
+        const auto batch = StandIn::eventNames(posts[i]);
         EXPECT_EQ(batch.size(), i < 2 ? 50u : 20u);
         names.insert(names.end(), batch.begin(), batch.end());
     }
@@ -205,7 +180,7 @@ TEST_F(UploadTest, FailedKeepEventsReturnBehindLaterOnesAndTheRetryDelayEndsAtAT
     EXPECT_TRUE(answered[0].first);
     const auto posts = m_standIn.waitForUploads(2);
     ASSERT_EQ(posts.size(), 2u);
-    EXPECT_EQ(eventNames(posts[1]), (std::vector<std::string>{"L1", "K1", "K2", "K3", "L2"}));
+    EXPECT_EQ(StandIn::eventNames(posts[1]), (std::vector<std::string>{"L1", "K1", "K2", "K3", "L2"}));
     for (const auto& event : posts[1].at("events").as_array()) {
         EXPECT_EQ(event.at("properties").at("token").as_string(), defaultProjectToken());
     }
@@ -253,7 +228,7 @@ TEST_F(UploadTest, OptOutSendsOptOutAndRefusesTracksOptInSendsAgain) {
     serveUploadsTo("/status/204");
     init(kProduct, OV::GP::VersionNumber::fromInteger(10000000), Productive, true);
     ASSERT_TRUE(trackAndWait(makeEvent("Before", false), 0, 30000));
-    ASSERT_TRUE(waitForEvent(m_standIn, "Before"));
+    ASSERT_TRUE(m_standIn.waitForEvent("Before"));
     // Allowing what is already allowed stores the choice and downloads nothing.
     const std::size_t requestsBefore = m_standIn.requests().size();
     setTransferAllowed(true);
@@ -274,11 +249,11 @@ TEST_F(UploadTest, OptOutSendsOptOutAndRefusesTracksOptInSendsAgain) {
     setTransferAllowed(true);
     EXPECT_EQ(readFlag(kProduct, "uret-allow-transfer"), true);
     EXPECT_TRUE(trackAndWait(makeEvent("After", false), 0, 30000));
-    ASSERT_TRUE(waitForEvent(m_standIn, "After"));
+    ASSERT_TRUE(m_standIn.waitForEvent("After"));
 
     std::vector<std::string> sent;
     for (const auto& upload : m_standIn.uploads()) {
-        for (const auto& name : eventNames(upload)) {
+        for (const auto& name : StandIn::eventNames(upload)) {
             sent.push_back(name);
         }
     }

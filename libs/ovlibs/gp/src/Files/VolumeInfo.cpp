@@ -1,6 +1,7 @@
 #include "OV/GP/VolumeInfo.h"
 
 #include "OV/GP/DeviceNotifications.h"
+#include "platform/sysinfo/SystemProbe.h"
 #include "platform/volumes/VolumeScanner.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ bool VolumeInfo::rescanInternal() {
     const auto table = Platform::readMountTable(Platform::mountInfoPath());
     if (!table)
         return false;
-    const Platform::SystemBlockDeviceFacts facts;
+    const Platform::SystemBlockDeviceFacts facts(Platform::SysInfo::systemRoot());
     for (const auto& volume : Platform::listVolumes(*table, facts))
         list.volumes.push_back({volume.path, kindOf(volume.volumeClass)});
     return !list.volumes.empty();

@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <string>
 
+namespace OV::UIA {
+class IApplication;
+}
+
 namespace ov::uret {
 
 // Opaque value handed to dynamic property providers; the editor always passes 0.
@@ -38,6 +42,10 @@ void setTransferAllowed(bool allowed);
 void setEnabled(bool flag);
 // A static common property of every later event.
 void setProperty(const std::string& key, Value value);
+
+// The properties of the application's screens and host, for setProperty: "Screen count", "Screen resolutions
+// (x, y)" and "PlugIn Type" for a windowed application, none for anything else. UI thread.
+Value::Map applicationProperties(const OV::UIA::IApplication* application);
 
 // Tracks the event and waits at most timeoutMs for its upload; false when refused, failed or timed out.
 bool trackAndWait(const Event& event, Context context, uint32_t timeoutMs);
