@@ -138,11 +138,16 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
         // The stop events of: the service, the power-event monitor, the main port, the simulated bus, the pipe
         // hang-up watcher and the driver-interface watcher.
         {"eventfd", 6},
-        {"eventpoll", 1},  // the pipe hang-up watcher
-        {"signalfd", 1},   // SIGTERM and SIGINT
-        {"inotify", 1},    // the driver-interface folder
-        {"socket", 2},     // the main port and the simulated device bus
-        {"folder", 2},     // the open settings keys of the user and machine hives (a key is its folder)
+        // The pipe hang-up watcher.
+        {"eventpoll", 1},
+        // SIGTERM and SIGINT.
+        {"signalfd", 1},
+        // The driver-interface folder.
+        {"inotify", 1},
+        // The main port and the simulated device bus.
+        {"socket", 2},
+        // The open settings keys of the user and machine hives (a key is its folder).
+        {"folder", 2},
     };
     EXPECT_EQ(descriptorsOf(service.pid()), descriptors);
 }

@@ -366,8 +366,7 @@ void DirixScreen::drawTouchLabel(UIA::Picture& picture, const Rect& rect, float 
     drawFittedText(picture, font(1), Rect(x0 + 8, 231, x0 + 112, 269), touchLevelLabel(sensitivity), kWhite,
                    kTextLeftTop);
     drawTouchMarker(picture, Rect(x0 + 71, 234, x0 + 111, 249), active ? kWhite : kBlack, 0x101010u);
-    drawFittedText(picture, font(3), Rect(x0 + 70, 235, x0 + 110, 250), "TOUCH", active ? kBlack : kInactiveTouch,
-                   0);
+    drawFittedText(picture, font(3), Rect(x0 + 70, 235, x0 + 110, 250), "TOUCH", active ? kBlack : kInactiveTouch, 0);
     constexpr std::array<std::pair<int32_t, int32_t>, 3> kSegments = {{{9, 42}, {44, 77}, {79, 111}}};
     for (int32_t s = 0; s < 3; ++s) {
         const auto [from, to] = kSegments[static_cast<size_t>(s)];

@@ -49,8 +49,9 @@ std::optional<std::vector<std::uint8_t>> readWholeStream(GP::Stream& stream) {
 // stream then reports the missing resource).
 std::optional<std::span<const std::uint8_t>> compiledInBytes(std::int32_t resourceNumber) {
     const auto& byId = GP::resourceMapById();
-    const GP::ResourceId key{resourceNumber, GP::InternedString::fromText(kTrueTypeResourceType,
-                                                                          std::char_traits<char>::length(kTrueTypeResourceType))};
+    const GP::ResourceId key{
+        resourceNumber,
+        GP::InternedString::fromText(kTrueTypeResourceType, std::char_traits<char>::length(kTrueTypeResourceType))};
     const auto found = byId.find(key);
     if (found == byId.end() || found->second.data == nullptr)
         return std::nullopt;

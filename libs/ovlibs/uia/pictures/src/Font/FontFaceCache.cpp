@@ -20,7 +20,8 @@ std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey
 }
 
 std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey& key, std::int32_t pixelSize,
-                                                               bool hinting, std::span<const std::uint8_t> constantBytes) {
+                                                               bool hinting,
+                                                               std::span<const std::uint8_t> constantBytes) {
     return glyphSetAdding(key, pixelSize, hinting, constantBytes);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // Font faces and their glyph sets. A face cache keeps the bytes of every font file it was given (a font compiled into
-// the program is used in place, never copied) and, per face, the glyph sets of the pixel sizes in use; a glyph set renders each glyph once and keeps its coverage bitmap. Glyph sets
-// are shared between fonts of the same face and size and live as long as some font holds them. A cache, its glyph
-// sets and the fonts made from it have no lock: one thread uses them at a time.
+// the program is used in place, never copied) and, per face, the glyph sets of the pixel sizes in use; a glyph set
+// renders each glyph once and keeps its coverage bitmap. Glyph sets are shared between fonts of the same face and size
+// and live as long as some font holds them. A cache, its glyph sets and the fonts made from it have no lock: one thread
+// uses them at a time.
 
 #include <array>
 #include <cstddef>
