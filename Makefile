@@ -33,6 +33,7 @@ bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_BENCH=ON -DOV_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 	@for b in $(BUILD_DIR)-bench/bin/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@scripts/footprint-devicehost $(BUILD_DIR)-bench/bin
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -398,6 +398,7 @@ private:
             done(DeviceStatus::kDeviceNotConnected, {});
         }
         m_finished.store(true);
+        m_bus.creatorFinished();
     }
 
     SimulatedBus& m_bus;
@@ -476,10 +477,24 @@ void SimulatedBus::post(DeviceInterfaceEvent event) {
     m_noticeChanged.notify_all();
 }
 
+void SimulatedBus::creatorFinished() {
+    std::lock_guard lock(m_noticeMutex);
+    m_creatorsToReap = true;
+    m_noticeChanged.notify_all();
+}
+
 void SimulatedBus::notifyLoop() {
     std::unique_lock lock(m_noticeMutex);
     for (;;) {
-        m_noticeChanged.wait(lock, [this] { return m_noticeStop || !m_notices.empty(); });
+        m_noticeChanged.wait(lock, [this] { return m_noticeStop || m_creatorsToReap || !m_notices.empty(); });
+        if (m_creatorsToReap && !m_noticeStop) {
+            // A creator that left goes at once, with its thread and its connection.
+            m_creatorsToReap = false;
+            lock.unlock();
+            reapCreators(false);
+            lock.lock();
+            continue;
+        }
         if (m_notices.empty()) {
             return; // stopping, and everything posted was delivered
         }
@@ -536,6 +551,7 @@ PipeResult SimulatedBus::listen(const std::string& socketPath) {
     {
         std::lock_guard lock(m_noticeMutex);
         m_noticeStop = false;
+        m_creatorsToReap = false;
     }
     m_noticeThread.start("OVBusNotices", [this] { notifyLoop(); });
     m_acceptThread.start("OVBusAccept", [this] { acceptLoop(); });
@@ -583,12 +599,11 @@ void SimulatedBus::reapCreators(bool all) {
 }
 
 void SimulatedBus::acceptLoop() {
-    constexpr int kReapIntervalMs = 200;
+    // Waits without a time-out: creators that leave are reaped on the notification thread.
     while (!m_stop.isSet()) {
         auto connection = std::make_unique<PipeConnection>();
         PeerCredentials peer;
-        const PipeResult result = m_listener.accept(*connection, peer, kReapIntervalMs, &m_stop);
-        reapCreators(false);
+        const PipeResult result = m_listener.accept(*connection, peer, kWaitForever, &m_stop);
         if (result.status == PipeStatus::Stopped) {
             break;
         }

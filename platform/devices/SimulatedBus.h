@@ -58,6 +58,8 @@ private:
     void post(DeviceInterfaceEvent event);
     void notifyLoop();
     void acceptLoop();
+    // A creator's connection ended: the notification thread joins it and frees its connection.
+    void creatorFinished();
     void reapCreators(bool all);
 
     mutable std::mutex m_mutex;
@@ -73,6 +75,7 @@ private:
     std::condition_variable m_noticeChanged;
     std::deque<DeviceInterfaceEvent> m_notices;
     bool m_noticeStop = false;
+    bool m_creatorsToReap = false;
     OwnedThread m_noticeThread;
 
     // The user-space drivers' interfaces, listed beside the simulated devices.

@@ -20,6 +20,8 @@ HardwareService1AppModule::~HardwareService1AppModule() {
 }
 
 bool HardwareService1AppModule::init() {
+    // Device changes reach the service through its device backend and control handler.
+    GP::setUseDeviceNotifications(false);
     GP::setGPLocale(nullptr);
     GP::Init_GP(kApplicationCode, kServiceName);
     GP::setRegistryRoot(kSettingsProduct);

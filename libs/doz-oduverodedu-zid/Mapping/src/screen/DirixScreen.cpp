@@ -89,40 +89,45 @@ std::string upperCased(std::string_view text) {
 
 DirixScreen::DirixScreen(DirixModel model, UIA::FontFaceCache& renderCache, std::mutex& classMutex,
                          const DirixScreenModel& screenModel, TouchQuery touchActive)
-    : m_model(model), m_classMutex(classMutex), m_screenModel(screenModel),
-      m_touchActive(std::move(touchActive)), m_fonts{DisplayFont::empty(), DisplayFont::empty(), DisplayFont::empty(),
-                                                     DisplayFont::empty(), DisplayFont::empty()} {
+    : m_model(model), m_classMutex(classMutex), m_screenModel(screenModel), m_touchActive(std::move(touchActive)),
+      m_assets([this, &renderCache] { return buildAssets(renderCache); }) {}
+
+std::unique_ptr<DirixScreen::Assets> DirixScreen::buildAssets(UIA::FontFaceCache& renderCache) const {
+    auto assets = std::make_unique<Assets>();
     for (size_t i = 0; i < 2; ++i) {
         const int32_t width = i < screenCount() ? kWidth : 0;
         const int32_t height = i < screenCount() ? kHeight : 0;
-        m_screens[i].setSize(width, height);
-        m_screens[i].fill(kBlack);
-        m_lastSent[i].setSize(width, height);
-        m_lastSent[i].fill(kBlack);
+        assets->screens[i].setSize(width, height);
+        assets->screens[i].fill(kBlack);
+        assets->lastSent[i].setSize(width, height);
+        assets->lastSent[i].fill(kBlack);
     }
     if (m_model != DirixModel::S5)
-        buildFaderScale();
+        buildFaderScale(assets->faderScale);
     std::lock_guard<std::mutex> guard(m_classMutex);
     for (size_t slot = 0; slot < kFontCount; ++slot) {
         UIA::FontDescription description;
         description.resourceNumber = kDirixFonts[slot].resourceNumber;
         description.size = kDirixFonts[slot].size;
         description.faceCache = &renderCache;
-        m_fonts[slot] = UIA::Font(description);
+        assets->fonts[slot] = UIA::Font(description);
     }
-    loadPicture(m_boxSkin, kBoxSkinResource, 6, 3);
-    loadPicture(m_calibration, kCalibrationResource, 1, 0);
-    loadPicture(m_sideOverlay, kSideOverlayResource, 1, 0);
+    loadPicture(assets->boxSkin, kBoxSkinResource, 6, 3);
+    loadPicture(assets->calibration, kCalibrationResource, 1, 0);
+    loadPicture(assets->sideOverlay, kSideOverlayResource, 1, 0);
+    return assets;
 }
 
 DirixScreen::~DirixScreen() {
+    if (!m_assets.isBuilt())
+        return;
     std::lock_guard<std::mutex> guard(m_classMutex);
-    for (UIA::Font& font : m_fonts)
+    for (UIA::Font& font : m_assets->fonts)
         DisplayFont::reset(font);
-    m_boxSkin.setSize(0, 0);
+    m_assets->boxSkin.setSize(0, 0);
 }
 
-void DirixScreen::buildFaderScale() {
+void DirixScreen::buildFaderScale(UIA::Picture& scale) {
     // Two rails at columns 6 and 9, closed at the top and bottom rows, with ticks every seventh row.
     std::array<std::string, kScaleHeight> rows;
     for (int32_t y = 0; y < kScaleHeight; ++y) {
@@ -136,15 +141,15 @@ void DirixScreen::buildFaderScale() {
                 row[static_cast<size_t>(x)] = '.';
         rows[static_cast<size_t>(y)] = std::move(row);
     }
-    m_faderScale.setSize(kScaleWidth, kScaleHeight);
+    scale.setSize(kScaleWidth, kScaleHeight);
     for (int32_t y = 0; y < kScaleHeight; ++y)
         for (int32_t x = 0; x < kScaleWidth; ++x)
-            m_faderScale.pixels()[y * kScaleWidth + x] =
+            scale.pixels()[y * kScaleWidth + x] =
                 rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '.' ? kScaleDot : kDarkFill;
 }
 
 size_t DirixScreen::screenOf(const UIA::Picture& picture) const {
-    return &picture == &m_screens[1] ? 1 : 0;
+    return &picture == &screen(1) ? 1 : 0;
 }
 
 void DirixScreen::drawValueCell(UIA::Picture& picture, const Rect& rect, uint32_t fill, uint32_t cornerColour) {
@@ -179,7 +184,7 @@ void DirixScreen::drawAssignmentRow(UIA::Picture& picture, const Rect& row, int3
         const bool lit = (button.flags & DirixScreenModel::kFlagShown) != 0 && button.lit != 0;
         const Rect rect(kCellLeft[cell], row.y0, kCellRight[cell], row.y1);
         drawValueCell(picture, rect, lit ? kWhite : kDarkFill, 0);
-        drawFittedText(picture, m_fonts[0], Rect(rect.x0, row.y0 + 1, rect.x1, row.y1 + 1), screenText(button.label),
+        drawFittedText(picture, font(0), Rect(rect.x0, row.y0 + 1, rect.x1, row.y1 + 1), screenText(button.label),
                        lit ? kDarkFill : kWhite, 0);
     }
 }
@@ -201,7 +206,7 @@ void DirixScreen::drawPadRow(UIA::Picture& picture, const Rect& row, int32_t row
             text = bright ? kDarkFill : kWhite;
         const Rect rect(kCellLeft[cell], row.y0, kCellRight[cell], row.y1);
         drawValueCell(picture, rect, lit ? on : off, 0);
-        drawFittedText(picture, m_fonts[0], Rect(rect.x0, row.y0 + 1, rect.x1, row.y1 + 1), screenText(pad.label), text,
+        drawFittedText(picture, font(0), Rect(rect.x0, row.y0 + 1, rect.x1, row.y1 + 1), screenText(pad.label), text,
                        0);
     }
 }
@@ -210,12 +215,12 @@ void DirixScreen::drawFaderField(UIA::Picture& picture, const Rect& field, std::
                                  int32_t index) {
     const int32_t l = field.x0, t = field.y0, b = field.y1, w = field.width();
     picture.fillRect(l, t, w, field.height(), kDarkFill);
-    drawFittedText(picture, m_fonts[0], Rect(l, t, l + 72, b), label, kWhite, 0);
+    drawFittedText(picture, font(0), Rect(l, t, l + 72, b), label, kWhite, 0);
 
     const bool even = index == 0 || index == 2;
     const int32_t scaleX = l + (w - 88) / 2 + 63 - (even ? 1 : 0);
     const int32_t scaleY = t + (b - t - kScaleHeight) / 2 + 1;
-    UIA::copyPicture(picture, scaleX, scaleY, m_faderScale, 0);
+    UIA::copyPicture(picture, scaleX, scaleY, faderScale(), 0);
 
     const int32_t capX = l + (w - 96) / 2 + (even ? 62 : 63);
     const int32_t centre = scaleY + static_cast<int32_t>(std::trunc((1.0 - value) * kScaleHeight));
@@ -236,7 +241,7 @@ void DirixScreen::drawFaderRow(UIA::Picture& picture, const Rect& row) {
 void DirixScreen::drawKnobValue(UIA::Picture& picture, const Rect& element, std::string_view label, bool bipolar,
                                 float value, int32_t index) {
     const int32_t l = element.x0, t = element.y0;
-    drawFittedText(picture, m_fonts[0], Rect(l, t, element.x1, t + 17), label, kWhite, 0);
+    drawFittedText(picture, font(0), Rect(l, t, element.x1, t + 17), label, kWhite, 0);
     const int32_t left = l - 2 * index + 1;
     const int32_t width = element.width();
     const int32_t y = t + 17;
@@ -296,7 +301,7 @@ void DirixScreen::drawPageNameBar(UIA::Picture& picture, const Rect& rect, std::
     horizontalLine(picture, l + 6, l + 10, t + 14, leftColour);
     horizontalLine(picture, r - 11, r - 6, t + 14, rightColour);
     if (!text.empty())
-        drawFittedText(picture, m_fonts[0], Rect(18, t + 1, r - l - 18, b + 1), text, colour, 0);
+        drawFittedText(picture, font(0), Rect(18, t + 1, r - l - 18, b + 1), text, colour, 0);
 }
 
 void DirixScreen::drawSeparators(UIA::Picture& picture, int32_t columns) {
@@ -305,17 +310,18 @@ void DirixScreen::drawSeparators(UIA::Picture& picture, int32_t columns) {
 }
 
 void DirixScreen::drawColumnHeading(UIA::Picture& picture, const Rect& rect, std::string_view text, bool selected) {
-    const UIA::Font& font = m_fonts[0];
-    const std::string fitted = fitScreenText(font, text, rect.width());
-    font.drawText(picture, rect, fitted.c_str(), kHeading, kTextLeft);
+    const UIA::Font& headingFont = font(0);
+    const std::string fitted = fitScreenText(headingFont, text, rect.width());
+    headingFont.drawText(picture, rect, fitted.c_str(), kHeading, kTextLeft);
     if (selected)
-        picture.drawHorizontalLine(rect.x0, rect.y0 + font.lineHeight(), font.textWidth(fitted), kHeading);
+        picture.drawHorizontalLine(rect.x0, rect.y0 + headingFont.lineHeight(), headingFont.textWidth(fitted),
+                                   kHeading);
 }
 
 void DirixScreen::drawPercentValue(UIA::Picture& picture, const Rect& heading, float value, bool columnOne) {
     char text[16];
     std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::trunc(value * 100.0)));
-    drawFittedText(picture, m_fonts[1], Rect(heading.x0, 224, heading.x1, 262), text, kWhite, kTextLeft);
+    drawFittedText(picture, font(1), Rect(heading.x0, 224, heading.x1, 262), text, kWhite, kTextLeft);
     const int32_t width = heading.width();
     picture.fillRect(heading.x0 + 1, 260, width, 9, kBarBackground);
     const int32_t from = columnOne ? heading.x0 : heading.x0 + 1;
@@ -327,7 +333,7 @@ void DirixScreen::drawPercentValue(UIA::Picture& picture, const Rect& heading, f
 
 void DirixScreen::drawColorEditor(UIA::Picture& picture) {
     const size_t screen = screenOf(picture);
-    drawFittedText(picture, m_fonts[0], Rect(0, 192, 480, 214), "RGB", kWhite, 0);
+    drawFittedText(picture, font(0), Rect(0, 192, 480, 214), "RGB", kWhite, 0);
     drawSeparators(picture, 4);
     constexpr const char* kHeadings[4] = {"RED", "GREEN", "BLUE", "BRIGHTNESS"};
     const std::array<float, 3>& triple = m_screenModel.colours[m_model == DirixModel::D2 ? 0 : screen];
@@ -348,7 +354,7 @@ void DirixScreen::drawResetUndo(UIA::Picture& picture) {
         const Rect rect(left, y, left + 130, y + 29);
         picture.fillRect(rect.x0, rect.y0, rect.width(), rect.height(), kDarkFill);
         picture.drawRect(rect.x0, rect.y0, rect.width(), rect.height(), active ? kWhite : kBarBackground);
-        drawFittedText(picture, m_fonts[4], rect, text, active ? kWhite : kHeading, 0);
+        drawFittedText(picture, font(4), rect, text, active ? kWhite : kHeading, 0);
     };
     box(104, "Reset", !undoAvailable);
     box(246, "Undo", undoAvailable);
@@ -357,11 +363,10 @@ void DirixScreen::drawResetUndo(UIA::Picture& picture) {
 void DirixScreen::drawTouchLabel(UIA::Picture& picture, const Rect& rect, float sensitivity, bool active) {
     const int32_t x0 = rect.x0 - 9;
     const int32_t level = std::clamp(roundToEven(2.0 * sensitivity), 0, 2);
-    drawFittedText(picture, m_fonts[1], Rect(x0 + 8, 231, x0 + 112, 269), touchLevelLabel(sensitivity), kWhite,
+    drawFittedText(picture, font(1), Rect(x0 + 8, 231, x0 + 112, 269), touchLevelLabel(sensitivity), kWhite,
                    kTextLeftTop);
     drawTouchMarker(picture, Rect(x0 + 71, 234, x0 + 111, 249), active ? kWhite : kBlack, 0x101010u);
-    drawFittedText(picture, m_fonts[3], Rect(x0 + 70, 235, x0 + 110, 250), "TOUCH", active ? kBlack : kInactiveTouch,
-                   0);
+    drawFittedText(picture, font(3), Rect(x0 + 70, 235, x0 + 110, 250), "TOUCH", active ? kBlack : kInactiveTouch, 0);
     constexpr std::array<std::pair<int32_t, int32_t>, 3> kSegments = {{{9, 42}, {44, 77}, {79, 111}}};
     for (int32_t s = 0; s < 3; ++s) {
         const auto [from, to] = kSegments[static_cast<size_t>(s)];
@@ -370,7 +375,7 @@ void DirixScreen::drawTouchLabel(UIA::Picture& picture, const Rect& rect, float 
 }
 
 void DirixScreen::drawTouchArea(UIA::Picture& picture) {
-    drawFittedText(picture, m_fonts[0], Rect(0, 192, 480, 214), "TOUCH", kWhite, 0);
+    drawFittedText(picture, font(0), Rect(0, 192, 480, 214), "TOUCH", kWhite, 0);
     const bool s5 = m_model == DirixModel::S5;
     static constexpr const char* kFourColumns[4] = {"ENCODERS", "ENDLESS KNOBS", "KNOBS", "FADERS"};
     static constexpr const char* kTwoColumns[2] = {"ENCODERS", "KNOBS"};
@@ -403,7 +408,7 @@ void DirixScreen::drawScreen(UIA::Picture& picture, uint32_t fill) {
 }
 
 void DirixScreen::drawPage(size_t screenIndex) {
-    UIA::Picture& picture = m_screens[screenIndex];
+    UIA::Picture& picture = screen(screenIndex);
     picture.fill(kBlack);
     if (m_screenModel.screenType == DirixScreenModel::kMappingPage) {
         drawAssignmentRow(picture, Rect(0, 3, 480, 24), 0);
@@ -423,7 +428,7 @@ void DirixScreen::drawPage(size_t screenIndex) {
         drawScreen(picture, kDarkFill);
         return;
     }
-    UIA::copyPicture(picture, 0, 0, m_calibration, 0);
+    UIA::copyPicture(picture, 0, 0, calibration(), 0);
     drawColorEditor(picture);
     if (screenIndex == 0) {
         drawResetUndo(picture);
@@ -432,8 +437,8 @@ void DirixScreen::drawPage(size_t screenIndex) {
 }
 
 void DirixScreen::sendChanges(Interfaces::LCDDisplay* display, bool fullRefresh) {
-    UIA::Picture* const screens[2] = {&m_screens[0], &m_screens[1]};
-    UIA::Picture* const lastSent[2] = {&m_lastSent[0], &m_lastSent[1]};
+    UIA::Picture* const screens[2] = {&screen(0), &screen(1)};
+    UIA::Picture* const lastSent[2] = {&this->lastSent(0), &this->lastSent(1)};
     sendScreenChanges(display, screens, lastSent, screenCount(), fullRefresh);
 }
 

@@ -31,24 +31,34 @@ std::mutex& Graphics::classMutex() {
     return mutex;
 }
 
-Graphics::Graphics() : Graphics(kQuillWidth, renderCache(), classMutex()) {}
+Graphics::Graphics() : Graphics(kQuillWidth, 1, renderCache(), classMutex()) {}
 
-Graphics::Graphics(int32_t width, UIA::FontFaceCache& cache, std::mutex& fontMutex)
-    : m_fonts(emptyDisplayFonts()), m_fontMutex(fontMutex) {
-    makeScreen(m_screen, width, kScreenHeight);
-    makeScreen(m_lastSent, width, kScreenHeight);
+Graphics::Graphics(int32_t width, size_t screenCount, UIA::FontFaceCache& cache, std::mutex& fontMutex)
+    : m_fontMutex(fontMutex),
+      m_assets([this, width, screenCount, &cache] { return buildAssets(width, screenCount, cache); }) {}
+
+std::unique_ptr<Graphics::Assets> Graphics::buildAssets(int32_t width, size_t screenCount,
+                                                        UIA::FontFaceCache& cache) const {
+    auto assets = std::make_unique<Assets>();
+    for (size_t i = 0; i < screenCount; ++i) {
+        makeScreen(assets->screens[i], width, kScreenHeight);
+        makeScreen(assets->lastSent[i], width, kScreenHeight);
+    }
     std::lock_guard<std::mutex> guard(m_fontMutex);
-    loadDisplayFonts(m_fonts, cache);
+    loadDisplayFonts(assets->fonts, cache);
+    return assets;
 }
 
 Graphics::~Graphics() {
+    if (!m_assets.isBuilt())
+        return;
     std::lock_guard<std::mutex> guard(m_fontMutex);
-    releaseDisplayFonts(m_fonts);
+    releaseDisplayFonts(m_assets->fonts);
 }
 
 void Graphics::copyScreen(UIA::Picture& target, bool old) const {
-    std::lock_guard<std::mutex> guard(m_frameMutex);
-    const UIA::Picture& source = old ? m_lastSent : m_screen;
+    std::lock_guard<std::mutex> guard(frameMutex());
+    const UIA::Picture& source = old ? lastSent() : screen();
     target.setSize(source.width(), source.height());
     UIA::copyPicture(target, 0, 0, source, 0);
 }
@@ -64,10 +74,7 @@ std::mutex& DisplayDrawer::classMutex() {
 }
 
 DisplayDrawer::DisplayDrawer(uint32_t width)
-    : Graphics(static_cast<int32_t>(width), renderCache(), classMutex()), m_width(width) {
-    makeScreen(m_screen1, static_cast<int32_t>(width), kScreenHeight);
-    makeScreen(m_lastSent1, static_cast<int32_t>(width), kScreenHeight);
-}
+    : Graphics(static_cast<int32_t>(width), 2, renderCache(), classMutex()), m_width(width) {}
 
 DisplayDrawer::~DisplayDrawer() = default;
 
@@ -129,13 +136,15 @@ std::mutex& DisplayDrawer::classMutex() {
     return mutex;
 }
 
-DisplayDrawer::DisplayDrawer()
-    : m_fonts{DisplayFont::empty(), DisplayFont::empty(), DisplayFont::empty(), DisplayFont::empty()} {
+DisplayDrawer::DisplayDrawer() = default;
+
+std::unique_ptr<DisplayDrawer::Assets> DisplayDrawer::buildAssets() {
+    auto assets = std::make_unique<Assets>();
     for (size_t i = 0; i < 2; ++i) {
-        m_screens[i].setSize(kWidth, kHeight);
-        m_screens[i].fill(kBackground);
-        m_lastSent[i].setSize(kWidth, kHeight);
-        m_lastSent[i].fill(kBackground);
+        assets->screens[i].setSize(kWidth, kHeight);
+        assets->screens[i].fill(kBackground);
+        assets->lastSent[i].setSize(kWidth, kHeight);
+        assets->lastSent[i].fill(kBackground);
     }
     std::lock_guard<std::mutex> guard(classMutex());
     for (size_t slot = 0; slot < kFontCount; ++slot) {
@@ -143,22 +152,23 @@ DisplayDrawer::DisplayDrawer()
         description.resourceNumber = kStudioFonts[slot].resourceNumber;
         description.size = kStudioFonts[slot].size;
         description.faceCache = &renderCache();
-        m_fonts[slot] = UIA::Font(description);
+        assets->fonts[slot] = UIA::Font(description);
     }
-    loadFramedPicture(m_boxSkin, kBoxSkinResource, 6, 3);
-    loadFramedPicture(m_navigation, kNavigationResource, 2, 0);
-    loadFramedPicture(m_calibration, kCalibrationResource, 1, 0);
+    loadFramedPicture(assets->boxSkin, kBoxSkinResource, 6, 3);
+    loadFramedPicture(assets->navigation, kNavigationResource, 2, 0);
+    loadFramedPicture(assets->calibration, kCalibrationResource, 1, 0);
+    return assets;
 }
 
 DisplayDrawer::~DisplayDrawer() {
+    if (!m_assets.isBuilt())
+        return;
     std::lock_guard<std::mutex> guard(classMutex());
-    for (UIA::Font& font : m_fonts)
+    for (UIA::Font& font : m_assets->fonts)
         DisplayFont::reset(font);
-    m_boxSkin.setSize(0, 0);
-    m_navigation.setSize(0, 0);
-    m_calibration.setSize(0, 0);
-    for (UIA::Picture& work : m_work)
-        work.setSize(0, 0);
+    m_assets->boxSkin.setSize(0, 0);
+    m_assets->navigation.setSize(0, 0);
+    m_assets->calibration.setSize(0, 0);
 }
 
 } // namespace BrakkaStudio

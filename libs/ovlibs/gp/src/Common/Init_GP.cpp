@@ -17,17 +17,27 @@ bool& initialised() {
     return flag;
 }
 
+// Set before start-up, read by it.
+bool& deviceNotificationsWanted() {
+    static bool wanted = true;
+    return wanted;
+}
+
 // Collects the machine facts and starts the services; false (or an exception) when start-up cannot go on.
 bool startServices() {
     initSystemInfo(); // a missing fact does not stop start-up
     initFileTypes();
-    if (!startDeviceNotifications())
+    if (deviceNotificationsWanted() && !startDeviceNotifications())
         return false;
     initVolumeInfo();
     return true;
 }
 
 } // namespace
+
+void setUseDeviceNotifications(bool use) {
+    deviceNotificationsWanted() = use;
+}
 
 bool Init_GP(uint32_t applicationCode, const char* vendorName) {
     if (initialised())

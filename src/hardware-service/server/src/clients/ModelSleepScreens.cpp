@@ -111,9 +111,13 @@ void drawSleepRows(UIA::Picture& picture, std::span<const std::string_view> rows
 
 ModelSleepClient::ModelSleepClient(InServiceController* controller, SleepScreenOutputs& outputs,
                                    const SleepScreenLayout& layout)
-    : SleepModeClient(controller), m_outputs(outputs), m_layout(layout) {
-    for (size_t d = 0; d < m_pictures.size(); ++d) {
-        const SleepPictureSource& source = m_layout.pictures[d];
+    : SleepModeClient(controller), m_outputs(outputs), m_layout(layout),
+      m_pictures([&layout] { return makePictures(layout); }) {}
+
+std::unique_ptr<ModelSleepClient::Pictures> ModelSleepClient::makePictures(const SleepScreenLayout& layout) {
+    auto pictures = std::make_unique<Pictures>();
+    for (size_t d = 0; d < pictures->size(); ++d) {
+        const SleepPictureSource& source = layout.pictures[d];
         if (source.kind == SleepPictureSource::None)
             continue;
         auto picture = std::make_unique<UIA::Picture>();
@@ -124,8 +128,9 @@ ModelSleepClient::ModelSleepClient(InServiceController* controller, SleepScreenO
         } else if (!loadPNGResource(*picture, source.png)) {
             picture = std::make_unique<UIA::Picture>(); // a picture that cannot be loaded stays empty
         }
-        m_pictures[d] = std::move(picture);
+        (*pictures)[d] = std::move(picture);
     }
+    return pictures;
 }
 
 ModelSleepClient::~ModelSleepClient() = default;
@@ -151,9 +156,10 @@ void ModelSleepClient::activate() {
     if (m_layout.backlightKind == SleepBacklight::Displays)
         m_outputs.setDisplayBacklight(m_layout.backlight);
     if (Interfaces::LCDDisplay* displays = m_outputs.sleepDisplays()) {
-        for (size_t d = 0; d < m_pictures.size(); ++d)
-            if (m_pictures[d] != nullptr && m_pictures[d]->width() > 0)
-                displays->sendPicture(static_cast<uint32_t>(d), *m_pictures[d], 0, nullptr);
+        const Pictures& pictures = *m_pictures;
+        for (size_t d = 0; d < pictures.size(); ++d)
+            if (pictures[d] != nullptr && pictures[d]->width() > 0)
+                displays->sendPicture(static_cast<uint32_t>(d), *pictures[d], 0, nullptr);
     }
 }
 

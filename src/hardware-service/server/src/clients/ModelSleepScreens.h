@@ -6,6 +6,7 @@
 
 #include "clients/SleepModeClient.h"
 
+#include "OV/QHL2/BuiltOnFirstUse.h"
 #include "OV/UIA/Picture.h"
 
 #include <array>
@@ -88,20 +89,23 @@ std::span<const std::string_view> placeholderSleepRows(int32_t width, bool right
 
 class ModelSleepClient : public SleepModeClient {
 public:
-    // The pictures are made (PNGs loaded) here, once.
+    // The pictures are made (PNGs loaded) once, at their first use: most models never sleep with a unit present.
     ModelSleepClient(InServiceController* controller, SleepScreenOutputs& outputs, const SleepScreenLayout& layout);
     ~ModelSleepClient() override;
 
     void activate() override;
     void deactivate() override;
 
-    const UIA::Picture& picture(size_t display) const { return *m_pictures[display]; }
+    const UIA::Picture& picture(size_t display) const { return *(*m_pictures)[display]; }
     const SleepScreenLayout& layout() const { return m_layout; }
 
 private:
+    using Pictures = std::array<std::unique_ptr<UIA::Picture>, 2>;
+    static std::unique_ptr<Pictures> makePictures(const SleepScreenLayout& layout);
+
     SleepScreenOutputs& m_outputs;
     const SleepScreenLayout& m_layout;
-    std::array<std::unique_ptr<UIA::Picture>, 2> m_pictures;
+    BuiltOnFirstUse<Pictures> m_pictures;
 };
 
 } // namespace OV::QHL2::SERVER

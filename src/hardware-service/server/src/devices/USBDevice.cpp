@@ -213,13 +213,15 @@ bool USBDevice::OSImpl::getDriverInfo(uint32_t& version) {
 }
 
 void USBDevice::OSImpl::startWorker(std::function<void()> body) {
+    m_worker.join(); // an earlier worker that ended by itself; it may still look at its stop event
+    m_stopEvent = std::make_unique<StopEvent>();
     m_worker.start("OV::QHL (" + m_owner.info().product + ")", std::move(body));
 }
 
 void USBDevice::OSImpl::stopWorker() {
     if (m_worker.isStarted()) {
         m_stopFlag.store(true);
-        m_stopEvent.set();
+        m_stopEvent->set();
         m_worker.join();
         m_stopEvent.reset();
     }
@@ -227,7 +229,7 @@ void USBDevice::OSImpl::stopWorker() {
 }
 
 bool USBDevice::OSImpl::waitForStop(int ms) const {
-    pollfd fd{m_stopEvent.fd(), POLLIN, 0};
+    pollfd fd{m_stopEvent->fd(), POLLIN, 0};
     for (;;) {
         const int ready = ::poll(&fd, 1, ms);
         if (ready < 0 && errno == EINTR) {

@@ -131,13 +131,15 @@ public:
     USBDevice& owner() const { return m_owner; }
 
     // The worker thread slot: one thread at a time, stopped through the stop flag and the stop event.
-    // The thread is named "OV::QHL (" + the device's product text + ")".
+    // The thread is named "OV::QHL (" + the device's product text + ")". The stop event lives as long as one worker:
+    // a device that is not open holds no descriptor for it.
     void startWorker(std::function<void()> body);
     void stopWorker();
     bool isWorkerRunning() const { return m_worker.isStarted(); }
     bool stopRequested() const { return m_stopFlag.load(); }
-    const Platform::StopEvent& stopEvent() const { return m_stopEvent; }
-    // Waits up to ms milliseconds; returns early (true) when the stop event is set.
+    // For the worker only, while it runs.
+    const Platform::StopEvent& stopEvent() const { return *m_stopEvent; }
+    // Waits up to ms milliseconds; returns early (true) when the stop event is set. For the worker only.
     bool waitForStop(int ms) const;
 
 protected:
@@ -151,7 +153,7 @@ private:
     uint32_t m_driverInfo = 0;
     Platform::OwnedThread m_worker;
     std::atomic<bool> m_stopFlag{false};
-    Platform::StopEvent m_stopEvent;
+    std::unique_ptr<Platform::StopEvent> m_stopEvent; // while a worker runs
 };
 
 // Sends one I/O control through the platform object and waits: timeoutMs 0 means 500 ms, 0xFFFFFFFF no limit;

@@ -14,6 +14,7 @@
 // screen 0 shows entries 0-7 and screen 1 entries 8-15 (buttons and pads), faders and knobs 0-3 and 4-7 (S8),
 // knobs 0-1 and 2-3 (S5); an operation finds the screen from the picture it is given.
 
+#include "OV/QHL2/BuiltOnFirstUse.h"
 #include "OV/QHL2/DirixModel.h"
 #include "OV/QHL2/DisplayDrawers.h"
 #include "OV/QHL2/DisplayList.h"
@@ -98,19 +99,21 @@ public:
 
     DirixModel model() const { return m_model; }
     size_t screenCount() const { return m_model == DirixModel::D2 ? 1 : 2; }
+    // The fonts and pictures below are built at their first use (the mutexes build them too, so that a drawing,
+    // which takes them first, never builds while it holds the class mutex).
     // Slot 0 size 12, 1 size 20, 2 and 3 size 10, 4 size 15.
-    const UIA::Font& font(size_t slot) const { return m_fonts[slot]; }
-    const UIA::Picture& boxSkin() const { return m_boxSkin; }
-    const UIA::Picture& calibration() const { return m_calibration; }
-    const UIA::Picture& sideOverlay() const { return m_sideOverlay; }
+    const UIA::Font& font(size_t slot) const { return m_assets->fonts[slot]; }
+    const UIA::Picture& boxSkin() const { return m_assets->boxSkin; }
+    const UIA::Picture& calibration() const { return m_assets->calibration; }
+    const UIA::Picture& sideOverlay() const { return m_assets->sideOverlay; }
     // 16 x 43 (D2 and S8; empty on the S5).
-    const UIA::Picture& faderScale() const { return m_faderScale; }
-    UIA::Picture& screen(size_t index) { return m_screens[index]; }
-    const UIA::Picture& screen(size_t index) const { return m_screens[index]; }
-    UIA::Picture& lastSent(size_t index) { return m_lastSent[index]; }
-    const UIA::Picture& lastSent(size_t index) const { return m_lastSent[index]; }
-    std::mutex& frameMutex() const { return m_frameMutex; }
-    std::mutex& fontMutex() const { return m_classMutex; }
+    const UIA::Picture& faderScale() const { return m_assets->faderScale; }
+    UIA::Picture& screen(size_t index) { return m_assets->screens[index]; }
+    const UIA::Picture& screen(size_t index) const { return m_assets->screens[index]; }
+    UIA::Picture& lastSent(size_t index) { return m_assets->lastSent[index]; }
+    const UIA::Picture& lastSent(size_t index) const { return m_assets->lastSent[index]; }
+    std::mutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
+    std::mutex& fontMutex() const { return m_assets.afterBuilding(m_classMutex); }
 
     // --- flags the update thread sets ---
     bool settingsShowsTouch = false; // false shows the colour editor
@@ -163,21 +166,28 @@ protected:
                 const DirixScreenModel& screenModel, TouchQuery touchActive);
 
 private:
+    struct Assets {
+        std::array<UIA::Font, kFontCount> fonts{DisplayFont::empty(), DisplayFont::empty(), DisplayFont::empty(),
+                                                DisplayFont::empty(), DisplayFont::empty()};
+        UIA::Picture boxSkin;
+        UIA::Picture calibration;
+        UIA::Picture sideOverlay;
+        UIA::Picture faderScale;
+        std::array<UIA::Picture, 2> screens;
+        std::array<UIA::Picture, 2> lastSent;
+    };
+
+    // Fonts from the render cache under the class mutex, the compiled-in pictures, black screens.
+    std::unique_ptr<Assets> buildAssets(UIA::FontFaceCache& renderCache) const;
     size_t screenOf(const UIA::Picture& picture) const;
-    void buildFaderScale();
+    static void buildFaderScale(UIA::Picture& scale);
     void drawSeparators(UIA::Picture& picture, int32_t columns);
 
     DirixModel m_model;
     std::mutex& m_classMutex;
     const DirixScreenModel& m_screenModel;
     TouchQuery m_touchActive;
-    std::array<UIA::Font, kFontCount> m_fonts;
-    UIA::Picture m_boxSkin;
-    UIA::Picture m_calibration;
-    UIA::Picture m_sideOverlay;
-    UIA::Picture m_faderScale;
-    std::array<UIA::Picture, 2> m_screens;
-    std::array<UIA::Picture, 2> m_lastSent;
+    BuiltOnFirstUse<Assets> m_assets;
     mutable std::mutex m_frameMutex;
 };
 

@@ -12,12 +12,14 @@
 // The frame mutex of a drawer is held by its update thread while it draws and sends one frame, and by a screenshot
 // while it copies the pictures, so that a screenshot never shows half a redraw.
 
+#include "OV/QHL2/BuiltOnFirstUse.h"
 #include "OV/QHL2/ScreenDrawing.h"
 #include "OV/UIA/Picture.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 namespace OV::QHL2 {
@@ -57,28 +59,41 @@ public:
     static UIA::FontFaceCache& renderCache();
     static std::mutex& classMutex();
 
-    const UIA::Font& font(size_t slot) const { return m_fonts[slot]; }
-    UIA::Picture& screen() { return m_screen; }
-    const UIA::Picture& screen() const { return m_screen; }
-    UIA::Picture& lastSent() { return m_lastSent; }
-    const UIA::Picture& lastSent() const { return m_lastSent; }
+    // The fonts and pictures are built at their first use; the mutexes build them too, so that a drawing, which
+    // takes them first, never builds while it holds the class mutex.
+    const UIA::Font& font(size_t slot) const { return m_assets->fonts[slot]; }
+    UIA::Picture& screen() { return m_assets->screens[0]; }
+    const UIA::Picture& screen() const { return m_assets->screens[0]; }
+    UIA::Picture& lastSent() { return m_assets->lastSent[0]; }
+    const UIA::Picture& lastSent() const { return m_assets->lastSent[0]; }
 
-    std::mutex& frameMutex() const { return m_frameMutex; }
+    std::mutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
     // The class mutex the fonts were loaded under; held while drawing with them.
-    std::mutex& fontMutex() const { return m_fontMutex; }
+    std::mutex& fontMutex() const { return m_assets.afterBuilding(m_fontMutex); }
 
     // A copy of the screen picture (or, with old, the last-sent picture) taken under the frame mutex.
     void copyScreen(UIA::Picture& target, bool old) const;
 
 protected:
-    // A screen of width x 64 whose fonts come from the given cache, loaded under the given mutex.
-    Graphics(int32_t width, UIA::FontFaceCache& renderCache, std::mutex& fontMutex);
+    // screenCount (1 or 2) screens of width x 64 whose fonts come from the given cache, loaded under the given mutex.
+    Graphics(int32_t width, size_t screenCount, UIA::FontFaceCache& renderCache, std::mutex& fontMutex);
+
+    UIA::Picture& screenAt(size_t index) { return m_assets->screens[index]; }
+    const UIA::Picture& screenAt(size_t index) const { return m_assets->screens[index]; }
+    UIA::Picture& lastSentAt(size_t index) { return m_assets->lastSent[index]; }
+    const UIA::Picture& lastSentAt(size_t index) const { return m_assets->lastSent[index]; }
 
 private:
-    DisplayFontSet m_fonts;
-    UIA::Picture m_screen;
-    UIA::Picture m_lastSent;
+    struct Assets {
+        DisplayFontSet fonts = emptyDisplayFonts();
+        std::array<UIA::Picture, 2> screens;
+        std::array<UIA::Picture, 2> lastSent;
+    };
+    // White screens and last-sent pictures, then the fonts from the cache under the font mutex.
+    std::unique_ptr<Assets> buildAssets(int32_t width, size_t screenCount, UIA::FontFaceCache& cache) const;
+
     std::mutex& m_fontMutex;
+    BuiltOnFirstUse<Assets> m_assets;
     mutable std::mutex m_frameMutex;
 };
 
@@ -93,10 +108,10 @@ public:
     static std::mutex& classMutex();
 
     uint32_t width() const { return m_width; }
-    UIA::Picture& screen(size_t index) { return index == 0 ? Graphics::screen() : m_screen1; }
-    const UIA::Picture& screen(size_t index) const { return index == 0 ? Graphics::screen() : m_screen1; }
-    UIA::Picture& lastSent(size_t index) { return index == 0 ? Graphics::lastSent() : m_lastSent1; }
-    const UIA::Picture& lastSent(size_t index) const { return index == 0 ? Graphics::lastSent() : m_lastSent1; }
+    UIA::Picture& screen(size_t index) { return screenAt(index); }
+    const UIA::Picture& screen(size_t index) const { return screenAt(index); }
+    UIA::Picture& lastSent(size_t index) { return lastSentAt(index); }
+    const UIA::Picture& lastSent(size_t index) const { return lastSentAt(index); }
 
     // Both screens side by side (2 width x 64; the last-sent pictures when old is set), written by saveScreenshot.
     bool saveScreenshot(bool old) const;
@@ -105,8 +120,6 @@ public:
 
 private:
     uint32_t m_width;
-    UIA::Picture m_screen1;
-    UIA::Picture m_lastSent1;
 };
 
 } // namespace Brakka
@@ -139,29 +152,37 @@ public:
     static UIA::FontFaceCache& renderCache();
     static std::mutex& classMutex();
 
+    // The fonts and pictures below are built at their first use; the mutexes build them too, so that a drawing,
+    // which takes them first, never builds while it holds the class mutex.
     // Slot 0 normal 14, 1 normal 24, 2 normal 20, 3 mono 14.
-    const UIA::Font& font(size_t slot) const { return m_fonts[slot]; }
+    const UIA::Font& font(size_t slot) const { return m_assets->fonts[slot]; }
     // Six frames stacked: 0 neutral cell, 1 grey, 2 white, 3 blue, 4 yellow, 5 black; 3-pixel fixed borders.
-    const UIA::Picture& boxSkin() const { return m_boxSkin; }
+    const UIA::Picture& boxSkin() const { return m_assets->boxSkin; }
     // Two frames stacked: 0 the left arrow, 1 the right arrow.
-    const UIA::Picture& navigation() const { return m_navigation; }
-    const UIA::Picture& calibration() const { return m_calibration; }
-    UIA::Picture& screen(size_t index) { return m_screens[index]; }
-    const UIA::Picture& screen(size_t index) const { return m_screens[index]; }
-    UIA::Picture& lastSent(size_t index) { return m_lastSent[index]; }
-    const UIA::Picture& lastSent(size_t index) const { return m_lastSent[index]; }
+    const UIA::Picture& navigation() const { return m_assets->navigation; }
+    const UIA::Picture& calibration() const { return m_assets->calibration; }
+    UIA::Picture& screen(size_t index) { return m_assets->screens[index]; }
+    const UIA::Picture& screen(size_t index) const { return m_assets->screens[index]; }
+    UIA::Picture& lastSent(size_t index) { return m_assets->lastSent[index]; }
+    const UIA::Picture& lastSent(size_t index) const { return m_assets->lastSent[index]; }
 
-    std::mutex& frameMutex() const { return m_frameMutex; }
-    std::mutex& fontMutex() const { return classMutex(); }
+    std::mutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
+    std::mutex& fontMutex() const { return m_assets.afterBuilding(classMutex()); }
 
 private:
-    std::array<UIA::Font, kFontCount> m_fonts;
-    UIA::Picture m_boxSkin;
-    UIA::Picture m_navigation;
-    UIA::Picture m_calibration;
-    std::array<UIA::Picture, 2> m_work;
-    std::array<UIA::Picture, 2> m_screens;
-    std::array<UIA::Picture, 2> m_lastSent;
+    struct Assets {
+        std::array<UIA::Font, kFontCount> fonts{DisplayFont::empty(), DisplayFont::empty(), DisplayFont::empty(),
+                                                DisplayFont::empty()};
+        UIA::Picture boxSkin;
+        UIA::Picture navigation;
+        UIA::Picture calibration;
+        std::array<UIA::Picture, 2> screens;
+        std::array<UIA::Picture, 2> lastSent;
+    };
+    // Background screens, the fonts from the class's render cache under the class mutex, the compiled-in pictures.
+    static std::unique_ptr<Assets> buildAssets();
+
+    BuiltOnFirstUse<Assets> m_assets{buildAssets};
     mutable std::mutex m_frameMutex;
 };
 

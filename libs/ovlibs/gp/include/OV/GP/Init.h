@@ -17,9 +17,14 @@ constexpr uint32_t fourCC(char a, char b, char c, char d) {
 inline constexpr uint32_t kUnsetApplicationCode = fourCC('?', '?', '?', '?');
 
 // Starts the library once per process: stores the identity, collects the machine facts, builds the file-type
-// table, starts device notifications and the first volume scan. Returns false (after shutting down again) when
-// one of those steps fails. A vendor name of null keeps the current one.
+// table, starts device notifications (unless turned off) and the first volume scan. Returns false (after shutting down
+// again) when one of those steps fails. A vendor name of null keeps the current one.
 bool Init_GP(uint32_t applicationCode, const char* vendorName);
+
+// Whether Init_GP starts the library's own device-notification listener: on until turned off. A program that hears
+// of device changes another way (the services, through their device backend and control handler) turns it off
+// before Init_GP, and the listener's thread and descriptors are never made.
+void setUseDeviceNotifications(bool use);
 
 // Stops the library; harmless after a failed start or when called twice.
 void shutdownGP();

@@ -67,13 +67,14 @@ FreeTypeLibrary::~FreeTypeLibrary() {
 }
 
 std::shared_ptr<FTRenderCache> FTRenderCache::open(std::shared_ptr<FreeTypeLibrary> library,
-                                                   std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                                                   std::int32_t pixelSize, bool hinting) {
-    if (!library || !library->handle() || !bytes || bytes->empty() || pixelSize <= 0)
+                                                   std::shared_ptr<const FontFileBytes> bytes, std::int32_t pixelSize,
+                                                   bool hinting) {
+    if (!library || !library->handle() || !bytes || bytes->bytes().empty() || pixelSize <= 0)
         return nullptr;
 
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library->handle(), bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face) != 0)
+    const std::span<const std::uint8_t> file = bytes->bytes();
+    if (FT_New_Memory_Face(library->handle(), file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0)
         return nullptr;
     // Metrics are taken from the face's design units: a face without them (bitmap only) cannot be used.
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
@@ -85,9 +86,8 @@ std::shared_ptr<FTRenderCache> FTRenderCache::open(std::shared_ptr<FreeTypeLibra
         new FTRenderCache(std::move(library), std::move(bytes), face, pixelSize, hinting));
 }
 
-FTRenderCache::FTRenderCache(std::shared_ptr<FreeTypeLibrary> library,
-                             std::shared_ptr<const std::vector<std::uint8_t>> bytes, FT_FaceRec_* face,
-                             std::int32_t pixelSize, bool hinting)
+FTRenderCache::FTRenderCache(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const FontFileBytes> bytes,
+                             FT_FaceRec_* face, std::int32_t pixelSize, bool hinting)
     : m_library(std::move(library)), m_bytes(std::move(bytes)), m_face(face), m_pixelSize(pixelSize),
       m_hinting(hinting) {
     const double size = pixelSize;

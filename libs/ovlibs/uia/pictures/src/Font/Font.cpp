@@ -2,6 +2,7 @@
 
 #include "FontNumbers.h"
 
+#include "OV/GP/ResourceRegistry.h"
 #include "OV/GP/ResourceStream.h"
 #include "OV/GP/Storage.h"
 #include "OV/GP/Stream.h"
@@ -44,6 +45,19 @@ std::optional<std::vector<std::uint8_t>> readWholeStream(GP::Stream& stream) {
     return bytes;
 }
 
+// The bytes of the compiled-in font resource of that number, where the registry holds it; nothing otherwise (the
+// stream then reports the missing resource).
+std::optional<std::span<const std::uint8_t>> compiledInBytes(std::int32_t resourceNumber) {
+    const auto& byId = GP::resourceMapById();
+    const GP::ResourceId key{
+        resourceNumber,
+        GP::InternedString::fromText(kTrueTypeResourceType, std::char_traits<char>::length(kTrueTypeResourceType))};
+    const auto found = byId.find(key);
+    if (found == byId.end() || found->second.data == nullptr)
+        return std::nullopt;
+    return std::span<const std::uint8_t>(found->second.data, static_cast<std::size_t>(found->second.size));
+}
+
 } // namespace
 
 Font::Font(const FontDescription& description) {
@@ -62,6 +76,9 @@ bool Font::loadFace(const FontDescription& description) {
     if (description.faceCache != nullptr && description.faceCache->hasFace(description.resourceNumber))
         return setUpFromBytes(description, {});
 
+    // A registered resource is constant program data: the face uses it where it is.
+    if (const auto constant = compiledInBytes(description.resourceNumber))
+        return setUpFromConstantBytes(description, *constant);
     const auto stream = openResourceStream(description.resourceNumber, kTrueTypeResourceType, GP::kNativeByteOrder);
     if (!stream)
         return false;
@@ -71,22 +88,34 @@ bool Font::loadFace(const FontDescription& description) {
     return setUpFromBytes(description, std::move(*bytes));
 }
 
-bool Font::setUpFromBytes(const FontDescription& description, std::vector<std::uint8_t> bytes) {
+bool Font::takeDescription(const FontDescription& description) {
     m_faceCache = description.faceCache;
     m_resourceNumber = description.resourceNumber;
     m_name = description.name;
     m_size = description.size;
     m_underline = (description.styleFlags & kFontStyleUnderline) != 0;
     m_hinting = (description.styleFlags & kFontStyleHinting) != 0;
-    if (m_faceCache == nullptr)
-        return false;
+    return m_faceCache != nullptr;
+}
 
-    auto glyphSet = m_faceCache->glyphSet(faceKey(), m_size, m_hinting, std::move(bytes));
+bool Font::useGlyphSet(std::shared_ptr<DETAIL::FTRenderCache> glyphSet) {
     if (!glyphSet)
         return false;
     m_glyphSets[1.0f] = std::move(glyphSet);
     selectActiveGlyphSet();
     return true;
+}
+
+bool Font::setUpFromBytes(const FontDescription& description, std::vector<std::uint8_t> bytes) {
+    if (!takeDescription(description))
+        return false;
+    return useGlyphSet(m_faceCache->glyphSet(faceKey(), m_size, m_hinting, std::move(bytes)));
+}
+
+bool Font::setUpFromConstantBytes(const FontDescription& description, std::span<const std::uint8_t> bytes) {
+    if (!takeDescription(description))
+        return false;
+    return useGlyphSet(m_faceCache->glyphSet(faceKey(), m_size, m_hinting, bytes));
 }
 
 FontFaceKey Font::faceKey() const {

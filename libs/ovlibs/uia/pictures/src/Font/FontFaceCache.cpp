@@ -16,10 +16,22 @@ std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey
 
 std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey& key, std::int32_t pixelSize,
                                                                bool hinting, std::vector<std::uint8_t> bytes) {
+    return glyphSetAdding(key, pixelSize, hinting, std::move(bytes));
+}
+
+std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSet(const FontFaceKey& key, std::int32_t pixelSize,
+                                                               bool hinting,
+                                                               std::span<const std::uint8_t> constantBytes) {
+    return glyphSetAdding(key, pixelSize, hinting, constantBytes);
+}
+
+template <typename Bytes>
+std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSetAdding(const FontFaceKey& key, std::int32_t pixelSize,
+                                                                     bool hinting, Bytes&& bytes) {
     auto found = m_faces.find(key);
     if (found == m_faces.end()) {
         FaceEntry entry;
-        entry.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        entry.bytes = std::make_shared<const DETAIL::FontFileBytes>(std::forward<Bytes>(bytes));
         found = m_faces.emplace(key, std::move(entry)).first;
     }
     return glyphSetOf(found->second, pixelSize, hinting);

@@ -103,6 +103,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     void kill(int signal) {
         if (m_pid > 0) {
             ::kill(m_pid, signal);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,11 @@ public:
 
 private:
     bool setUpFromBytes(const FontDescription& description, std::vector<std::uint8_t> bytes);
+    // The same with the constant bytes of a compiled-in font, which the face cache uses in place.
+    bool setUpFromConstantBytes(const FontDescription& description, std::span<const std::uint8_t> bytes);
+    // Takes the description's settings; false without a face cache.
+    bool takeDescription(const FontDescription& description);
+    bool useGlyphSet(std::shared_ptr<DETAIL::FTRenderCache> glyphSet);
     void selectActiveGlyphSet();
     FontFaceKey faceKey() const;
     // Width of the first line of the text's length bytes, stopping once it reaches limit.

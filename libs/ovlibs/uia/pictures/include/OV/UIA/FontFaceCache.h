@@ -1,14 +1,16 @@
 #pragma once
 
-// Font faces and their glyph sets. A face cache keeps the bytes of every font file it was given and, per face, the
-// glyph sets of the pixel sizes in use; a glyph set renders each glyph once and keeps its coverage bitmap. Glyph sets
-// are shared between fonts of the same face and size and live as long as some font holds them. A cache, its glyph
-// sets and the fonts made from it have no lock: one thread uses them at a time.
+// Font faces and their glyph sets. A face cache keeps the bytes of every font file it was given (a font compiled into
+// the program is used in place, never copied) and, per face, the glyph sets of the pixel sizes in use; a glyph set
+// renders each glyph once and keeps its coverage bitmap. Glyph sets are shared between fonts of the same face and size
+// and live as long as some font holds them. A cache, its glyph sets and the fonts made from it have no lock: one thread
+// uses them at a time.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -40,6 +42,22 @@ private:
     FT_LibraryRec_* m_library = nullptr;
 };
 
+// The bytes of one font file: a copy the face cache owns, or constant bytes compiled into the program, used where
+// they are.
+class FontFileBytes {
+public:
+    explicit FontFileBytes(std::vector<std::uint8_t> owned) : m_owned(std::move(owned)), m_bytes(m_owned) {}
+    explicit FontFileBytes(std::span<const std::uint8_t> constant) : m_bytes(constant) {}
+    FontFileBytes(const FontFileBytes&) = delete;
+    FontFileBytes& operator=(const FontFileBytes&) = delete;
+
+    std::span<const std::uint8_t> bytes() const { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_owned;
+    std::span<const std::uint8_t> m_bytes;
+};
+
 // One rendered glyph: its advance in 1/64 pixel, the bitmap's place relative to the pen and the baseline, and a copy
 // of the 8-bit coverage bitmap (pitch bytes a row, rows top to bottom).
 struct Glyph {
@@ -61,8 +79,8 @@ public:
     // Opens a face of its own from the font file's bytes (face 0) with the Unicode character map at the pixel size;
     // null when any of that fails.
     static std::shared_ptr<FTRenderCache> open(std::shared_ptr<FreeTypeLibrary> library,
-                                               std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                                               std::int32_t pixelSize, bool hinting);
+                                               std::shared_ptr<const FontFileBytes> bytes, std::int32_t pixelSize,
+                                               bool hinting);
     ~FTRenderCache();
     FTRenderCache(const FTRenderCache&) = delete;
     FTRenderCache& operator=(const FTRenderCache&) = delete;
@@ -81,13 +99,13 @@ public:
     std::size_t cachedGlyphCount() const { return m_glyphs.size(); }
 
 private:
-    FTRenderCache(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+    FTRenderCache(std::shared_ptr<FreeTypeLibrary> library, std::shared_ptr<const FontFileBytes> bytes,
                   FT_FaceRec_* face, std::int32_t pixelSize, bool hinting);
     const Glyph* render(char32_t codePoint);
 
     // The library and the bytes stay alive while the face is open.
     std::shared_ptr<FreeTypeLibrary> m_library;
-    std::shared_ptr<const std::vector<std::uint8_t>> m_bytes;
+    std::shared_ptr<const FontFileBytes> m_bytes;
     FT_FaceRec_* m_face;
     std::int32_t m_pixelSize;
     bool m_hinting;
@@ -115,6 +133,9 @@ public:
     std::shared_ptr<DETAIL::FTRenderCache> glyphSet(const FontFaceKey& key, std::int32_t pixelSize, bool hinting);
     std::shared_ptr<DETAIL::FTRenderCache> glyphSet(const FontFaceKey& key, std::int32_t pixelSize, bool hinting,
                                                     std::vector<std::uint8_t> bytes);
+    // The same with constant bytes that outlive the cache (a font compiled into the program): used in place.
+    std::shared_ptr<DETAIL::FTRenderCache> glyphSet(const FontFaceKey& key, std::int32_t pixelSize, bool hinting,
+                                                    std::span<const std::uint8_t> constantBytes);
 
     bool hasFace(const FontFaceKey& key) const { return m_faces.contains(key); }
 
@@ -130,11 +151,15 @@ private:
         }
     };
     struct FaceEntry {
-        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::shared_ptr<const DETAIL::FontFileBytes> bytes;
         std::unordered_map<SizeKey, std::weak_ptr<DETAIL::FTRenderCache>, SizeKeyHash> glyphSets;
     };
 
     std::shared_ptr<DETAIL::FTRenderCache> glyphSetOf(FaceEntry& face, std::int32_t pixelSize, bool hinting);
+    // The glyph set of the face, added with the bytes when the key is not known yet.
+    template <typename Bytes>
+    std::shared_ptr<DETAIL::FTRenderCache> glyphSetAdding(const FontFaceKey& key, std::int32_t pixelSize, bool hinting,
+                                                          Bytes&& bytes);
 
     std::shared_ptr<DETAIL::FreeTypeLibrary> m_library;
     std::unordered_map<FontFaceKey, FaceEntry> m_faces;
