@@ -4,7 +4,10 @@
 // of the parsed rules that a table row can state in one line.
 
 #include "OV/QWL/StyleParser2.h"
+#include "OV/QWL/Widget.h"
 #include "OV/QWL/WidgetLibrary.h"
+
+#include <memory>
 
 #include <sstream>
 #include <string>
@@ -85,5 +88,28 @@ inline ParsedSheet parseSheet(std::string_view text) {
     parsed.rules = rulesText(parser.rules());
     return parsed;
 }
+
+// A widget whose type name is given at construction, so that type selectors can be tried on any name.
+class NamedWidget : public WidgetTemplate<NamedWidget> {
+public:
+    explicit NamedWidget(const std::string& typeName) : m_typeName(GP::InternedString::fromString(typeName)) {}
+    GP::InternedString getTypeName() const override { return m_typeName; }
+    bool isDormant() const override { return dormant; }
+
+    static std::shared_ptr<NamedWidget> make(const std::string& typeName, const char* style = nullptr) {
+        auto widget = std::make_shared<NamedWidget>(typeName);
+        widget->init(style);
+        return widget;
+    }
+    // Adds a new child of the type under the id and answers it.
+    NamedWidget* add(const std::string& typeName, const std::string& id, const char* style = nullptr) {
+        return addChild(make(typeName, style), id);
+    }
+
+    bool dormant = false;
+
+private:
+    GP::InternedString m_typeName;
+};
 
 } // namespace OV::QWL::Testing
