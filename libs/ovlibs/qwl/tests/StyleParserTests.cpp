@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -189,6 +191,9 @@ TEST_F(StyleParserFiles, FilesThatCannotBeReadFailSilently) {
     EXPECT_FALSE(parser.parseFile(path("missing.css")));
     EXPECT_FALSE(parser.parseFile(path("folder")));
     EXPECT_FALSE(parser.parseFile("/dev/zero"));
+    // A pipe would block the reader until a writer comes: only regular files are read.
+    ASSERT_EQ(::mkfifo(path("pipe.css").c_str(), 0600), 0);
+    EXPECT_FALSE(parser.parseFile(path("pipe.css")));
     EXPECT_TRUE(collected.messages().empty());
 }
 

@@ -48,7 +48,7 @@ const std::vector<AccessorEntry>& attributeAccessors() {
     return accessors;
 }
 
-bool holds(AttibuteSelector::eRule rule, std::string_view value, std::string_view text) {
+bool conditionHolds(AttibuteSelector::eRule rule, std::string_view value, std::string_view text) {
     switch (rule) {
     case AttibuteSelector::kEquals:
         return value == text;
@@ -202,7 +202,7 @@ bool StyleRule::matchAttributes(const tAttributeConditions& conditions, const Wi
                 // Bools ignore the operator.
                 if (*flag != (text == "true" || text == "yes"))
                     return false;
-            } else if (!holds(rule, std::get<std::string>(value), text)) {
+            } else if (!conditionHolds(rule, std::get<std::string>(value), text)) {
                 return false;
             }
         }
