@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -99,7 +100,7 @@ bool StyleParser2::parseBuffer(std::string_view bytes, const std::string& source
     case kPlain:
         return runGrammar(bytes, sourceName);
     case kUtf8:
-        return runGrammar(bytes.substr(3), sourceName);
+        return runGrammar(bytes.substr(std::min<std::size_t>(3, bytes.size())), sourceName);
     default:
         reportError(m_currentPath, 0, "Unsupported buffer encoding");
         return false;
