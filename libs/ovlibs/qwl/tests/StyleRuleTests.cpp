@@ -3,6 +3,8 @@
 
 #include "StyleSheetTestSupport.h"
 
+#include "OV/QWL/Bar.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,6 +139,23 @@ TEST(StyleRule, AttributeOperatorsOnPropertiesAndAccessors) {
     // Attribute conditions on ancestors are tested against the ancestor.
     EXPECT_FALSE(selector("Bar[getId=x] Label").matches(*hidden, true));
     EXPECT_TRUE(selector("Bar[getClass=Bar] Label").matches(*hidden, true));
+    // Bars answer isHorizontal by their direction (the operator is not looked at for a truth value).
+    struct BarCase {
+        std::int32_t direction;
+        const char* selector;
+        bool matches;
+    };
+    const BarCase bars[] = {
+        {kDirectionLeftToRight, "*[isHorizontal=true]", true},  {kDirectionRightToLeft, "*[isHorizontal=yes]", true},
+        {kDirectionTopToBottom, "*[isHorizontal=true]", false}, {kDirectionBottomToTop, "*[isHorizontal=false]", true},
+        {kDirectionLeftToRight, "*[isHorizontal!=true]", true},
+    };
+    for (const BarCase& row : bars) {
+        SCOPED_TRACE(std::string(row.selector) + " on direction " + std::to_string(row.direction));
+        auto bar = std::make_shared<Bar>();
+        bar->setDirection(row.direction);
+        EXPECT_EQ(selector(row.selector).matches(*bar, true), row.matches);
+    }
 }
 
 TEST(StyleRule, StatesAreTestedOnlyWhenAsked) {

@@ -1,5 +1,6 @@
 #include "OV/QWL/StyleRule.h"
 
+#include "OV/QWL/Bar.h"
 #include "OV/QWL/Widget.h"
 
 #include <fmt/format.h>
@@ -31,9 +32,10 @@ struct AccessorEntry {
     AttributeAccessor read;
 };
 
-// Bars answer their axis, sliders their orientation; no widget class here has one yet, so every widget answers
-// that it has no such value.
-AttibuteSelector::tValue readIsHorizontal(const Widget&) {
+// Widgets that run along an axis answer it (bars, by their direction); every other widget has no such value.
+AttibuteSelector::tValue readIsHorizontal(const Widget& widget) {
+    if (const auto* bar = dynamic_cast<const Bar*>(&widget))
+        return bar->isHorizontal();
     return AttibuteSelector::tDoesntExist{};
 }
 
