@@ -7,11 +7,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
 
-// Counts the heap allocations of this test binary while a test asks for it.
+// Counts the heap allocations of this test binary while a test asks for it. (GCC takes the replaced operators'
+// malloc and free for a mismatch with the new and delete that call them.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<bool> g_countAllocations{false};
 std::atomic<long> g_allocations{0};

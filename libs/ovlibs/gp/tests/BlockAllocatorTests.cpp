@@ -50,6 +50,14 @@ TEST(BlockAllocatorTests, FirstChunkThenOneFurtherChunkPerGrowth) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(taken.count(allocator.pop()), 1u);
     }
+    for (void* payload : taken) {
+        allocator.push(payload);
+    }
+    std::set<void*> chain;
+    for (void* payload = allocator.takeAll(); payload != nullptr; payload = allocator.nextFree(payload))
+        chain.insert(payload);
+    EXPECT_EQ(chain, taken) << "takeAll hands out the whole free list";
+    EXPECT_EQ(allocator.pop(), nullptr);
 }
 
 TEST(BlockAllocatorTests, AlignedBlocksStartOnThirtyTwoBytes) {
@@ -64,6 +72,8 @@ TEST(BlockAllocatorTests, ConcurrentTakersNeverShareABlock) {
     BlockAllocator allocator(sizeof(std::uint64_t), 16, 16);
     constexpr int kThreads = 4;
     constexpr int kRounds = 20000;
+    // A block's payload carries its holder while held; fresh blocks hold whatever the heap gave.
+    constexpr std::uint64_t kHeld = 0x5EED000000000000;
     std::atomic<int> conflicts{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
@@ -71,8 +81,7 @@ TEST(BlockAllocatorTests, ConcurrentTakersNeverShareABlock) {
             std::vector<void*> held;
             for (int round = 0; round < kRounds; ++round) {
                 auto* value = static_cast<std::atomic<std::uint64_t>*>(allocator.allocate());
-                std::uint64_t expected = 0;
-                if (!value->compare_exchange_strong(expected, std::uint64_t(t + 1)))
+                if ((value->exchange(kHeld | std::uint64_t(t)) & ~std::uint64_t{0xFFFF}) == kHeld)
                     conflicts.fetch_add(1);
                 held.push_back(value);
                 if (held.size() > 8 || round % 3 == 0) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The input events of one block: a singly linked list in the order they were added, its nodes taken from a
-// lock-free block allocator so that filling and clearing it allocates nothing once the allocator has grown.
+// The input events of one block: a singly linked list in the order they were added. Its nodes come from a block
+// allocator of its own, in chunks; cleared nodes wait on the list's free chain for the next block, so that filling
+// and clearing the list take no lock, no atomic operation and no allocation once the allocator has grown.
 
 #include "OV/GP/BlockAllocator.h"
 
@@ -36,7 +37,7 @@ public:
     // Appends an event; std::bad_alloc when the allocator cannot grow.
     void add(std::int32_t kind, std::int32_t samplePosition, std::uint32_t word);
     void addMidi(std::int32_t samplePosition, std::uint32_t word) { add(kEventMidi, samplePosition, word); }
-    // Returns every node to the allocator and empties the list.
+    // Returns every node to the free chain and empties the list.
     void clear();
 
     const EventNode* head() const { return m_head; }
@@ -47,6 +48,7 @@ private:
     EventNode* m_head = nullptr;
     EventNode* m_tail = nullptr;
     std::uint32_t m_count = 0;
+    EventNode* m_free = nullptr;
 };
 
 } // namespace OV::HOSTING

@@ -99,4 +99,15 @@ void* BlockAllocator::allocate() {
     }
 }
 
+void* BlockAllocator::takeAll() noexcept {
+    void* block = m_free.takeAll();
+    return block != nullptr ? static_cast<std::uint8_t*>(block) + m_headerSize : nullptr;
+}
+
+void* BlockAllocator::nextFree(void* payload) const noexcept {
+    void* next = TaggedStack::pointerOf(linkOf(static_cast<std::uint8_t*>(payload) - m_headerSize).load(
+        std::memory_order_relaxed));
+    return next != nullptr ? static_cast<std::uint8_t*>(next) + m_headerSize : nullptr;
+}
+
 } // namespace OV::GP::DA

@@ -33,6 +33,10 @@ public:
     bool grow() noexcept;
     // pop, growing first when the free list is empty; std::bad_alloc when growing fails.
     void* allocate();
+    // Takes every free block at once: the first payload of a chain that nextFree() walks; null when none is free.
+    void* takeAll() noexcept;
+    // The payload after this one in a chain that takeAll() handed out.
+    void* nextFree(void* payload) const noexcept;
 
     std::size_t headerSize() const { return m_headerSize; }
     std::size_t blockSize() const { return m_blockSize; }
