@@ -114,9 +114,21 @@ void BM_ProcessRatio(benchmark::State& state) {
         effect->processReplacing(effect, channels, channels + 2, kFrames);
         benchmark::DoNotOptimize(time);
     };
-    double oursTime = 0, referenceTime = 0;
-    for (auto _ : state)
+    // Filling and clearing the list alone, to tell the host's block from the caller's list.
+    EventList spare;
+    auto fill = [&] {
+        for (int i = 0; i < kEvents; ++i)
+            spare.addMidi(i, midiWord(0x90, std::uint8_t(i), 100));
+        benchmark::DoNotOptimize(spare.head());
+        spare.clear();
+    };
+    double oursTime = 0, referenceTime = 0, fillTime = 0, againReference = 0;
+    for (auto _ : state) {
         std::tie(oursTime, referenceTime) = interleavedMedians(ours, reference, 201, 200);
+        std::tie(fillTime, againReference) = interleavedMedians(fill, reference, 201, 200);
+    }
+    state.counters["list_fill_us"] = fillTime * 1e6;
+    state.counters["ratio_without_list_fill"] = (oursTime - fillTime) / referenceTime;
     report(state, oursTime, referenceTime, 1.5, "the host's block takes more than 1.5 times the hand-written one");
 }
 BENCHMARK(BM_ProcessRatio)->Iterations(1)->Unit(benchmark::kMillisecond);

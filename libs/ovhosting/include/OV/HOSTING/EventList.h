@@ -35,7 +35,16 @@ public:
     EventList& operator=(const EventList&) = delete;
 
     // Appends an event; std::bad_alloc when the allocator cannot grow.
-    void add(std::int32_t kind, std::int32_t samplePosition, std::uint32_t word);
+    void add(std::int32_t kind, std::int32_t samplePosition, std::uint32_t word) {
+        if (m_free == nullptr)
+            refill();
+        EventNode* node = m_free;
+        m_free = node->next;
+        *node = EventNode{kind, samplePosition, word, nullptr};
+        (m_tail != nullptr ? m_tail->next : m_head) = node;
+        m_tail = node;
+        ++m_count;
+    }
     void addMidi(std::int32_t samplePosition, std::uint32_t word) { add(kEventMidi, samplePosition, word); }
     // Returns every node to the free chain and empties the list.
     void clear();
@@ -44,6 +53,9 @@ public:
     std::uint32_t count() const { return m_count; }
 
 private:
+    // Moves the allocator's free blocks (one further chunk when it has none) onto the free chain.
+    void refill();
+
     OV::GP::DA::BlockAllocator m_allocator;
     EventNode* m_head = nullptr;
     EventNode* m_tail = nullptr;
