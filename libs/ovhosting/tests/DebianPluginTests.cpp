@@ -9,6 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -19,6 +23,15 @@ namespace {
 
 using namespace OV::HOSTING;
 using namespace OV::HOSTING::VST2;
+
+// These plug-ins keep memory they never free (in their own code, unloaded by the time the leak check runs); under
+// AddressSanitizer the leak check leaves out what is allocated while a test runs. The host's own paths are checked
+// for leaks with the test effects.
+class DebianPluginTests : public ::testing::Test {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler m_leaksOfThePlugins;
+#endif
+};
 
 // The ".so" files that the package installed, in dpkg's order; none when it is not installed.
 std::vector<std::filesystem::path> packageLibraries(const std::string& package) {
@@ -84,7 +97,7 @@ double impulseTailEnergy(VST2Plugin& plugin, int blocks, std::uint32_t frames) {
     return tail;
 }
 
-TEST(DebianPluginTests, EachLspFileWithAnEntryPointGivesOneDescriptor) {
+TEST_F(DebianPluginTests, EachLspFileWithAnEntryPointGivesOneDescriptor) {
     const auto files = packageLibraries("lsp-plugins-vst");
     if (files.empty())
         GTEST_SKIP() << "lsp-plugins-vst is not installed (scripts/packages.txt)";
@@ -114,7 +127,7 @@ TEST(DebianPluginTests, EachLspFileWithAnEntryPointGivesOneDescriptor) {
     EXPECT_GT(withEntry, 100);
 }
 
-TEST(DebianPluginTests, DragonflyLoadsThroughMainAndAnImpulseLeavesATail) {
+TEST_F(DebianPluginTests, DragonflyLoadsThroughMainAndAnImpulseLeavesATail) {
     const auto file = packageLibrary("dragonfly-reverb-vst", "DragonflyRoomReverb-vst.so");
     REQUIRE_FILE(file, "dragonfly-reverb-vst");
     VST2PluginDescriptor descriptor(file);
@@ -124,7 +137,7 @@ TEST(DebianPluginTests, DragonflyLoadsThroughMainAndAnImpulseLeavesATail) {
     EXPECT_GT(impulseTailEnergy(plugin, 40, 512), 1e-6);
 }
 
-TEST(DebianPluginTests, ZynAddSubFXValidatesAsAnInstrumentTakingMidi) {
+TEST_F(DebianPluginTests, ZynAddSubFXValidatesAsAnInstrumentTakingMidi) {
     const auto file = packageLibrary("zynaddsubfx-vst", "ZynAddSubFX.so");
     REQUIRE_FILE(file, "zynaddsubfx-vst");
     const PluginDescriptorList found = discoverPluginsInFile(file, {});
@@ -135,7 +148,7 @@ TEST(DebianPluginTests, ZynAddSubFXValidatesAsAnInstrumentTakingMidi) {
     EXPECT_GE(validated[0]->vstVersion, 2000u);
 }
 
-TEST(DebianPluginTests, AChunkPluginSavesItsChunkAndLoadsItBack) {
+TEST_F(DebianPluginTests, AChunkPluginSavesItsChunkAndLoadsItBack) {
     std::filesystem::path chunkFile;
     for (const char* package : {"dragonfly-reverb-vst", "zynaddsubfx-vst"}) {
         for (const auto& file : packageLibraries(package)) {
@@ -163,7 +176,7 @@ TEST(DebianPluginTests, AChunkPluginSavesItsChunkAndLoadsItBack) {
     EXPECT_EQ(again.size(), copy.size());
 }
 
-TEST(DebianPluginTests, EachLoadsAndUnloadsRepeatedlyInOneProcess) {
+TEST_F(DebianPluginTests, EachLoadsAndUnloadsRepeatedlyInOneProcess) {
     std::vector<std::filesystem::path> files;
     for (const auto& [package, name] :
          {std::pair{"lsp-plugins-vst", "comp-delay-stereo.so"}, std::pair{"dragonfly-reverb-vst", "DragonflyHallReverb-vst.so"},
