@@ -4,6 +4,7 @@
 #include "OV/GP/StringUtils.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace OV::GP {
@@ -49,6 +50,10 @@ std::int32_t Stream::readI32() {
     std::uint32_t value;
     std::memcpy(&value, bytes.data(), sizeof value);
     return static_cast<std::int32_t>(swaps() ? swap32(value) : value);
+}
+
+float Stream::readF32() {
+    return std::bit_cast<float>(readI32());
 }
 
 std::string Stream::readString() {
@@ -102,6 +107,10 @@ std::size_t Stream::writeI32(std::int32_t value) {
     const auto raw = static_cast<std::uint32_t>(value);
     const std::uint32_t stored = swaps() ? swap32(raw) : raw;
     return writeBytes(&stored, sizeof stored);
+}
+
+std::size_t Stream::writeF32(float value) {
+    return writeI32(std::bit_cast<std::int32_t>(value));
 }
 
 std::size_t Stream::writeBytes(const void* data, std::size_t count) {

@@ -34,6 +34,8 @@ public:
     std::uint8_t readU8();
     std::uint16_t readU16();
     std::int32_t readI32();
+    // A 32-bit IEEE float in the stream's byte order.
+    float readF32();
     // A 32-bit count of UTF-16 units, then the units, converted to UTF-8 (invalid units dropped). A count larger
     // than the bytes left in the storage puts the storage into the error state and gives the empty text, before
     // anything is allocated for it.
@@ -43,6 +45,7 @@ public:
     std::size_t writeU8(std::uint8_t value);
     std::size_t writeU16(std::uint16_t value);
     std::size_t writeI32(std::int32_t value);
+    std::size_t writeF32(float value);
     // The bytes go out unchanged whatever the byte order.
     std::size_t writeBytes(const void* data, std::size_t count);
 
