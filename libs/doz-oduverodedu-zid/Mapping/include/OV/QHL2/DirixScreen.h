@@ -109,7 +109,7 @@ public:
     const UIA::Picture& screen(size_t index) const { return m_screens[index]; }
     UIA::Picture& lastSent(size_t index) { return m_lastSent[index]; }
     const UIA::Picture& lastSent(size_t index) const { return m_lastSent[index]; }
-    std::mutex& frameMutex() const { return m_frameMutex; }
+    GP::FairMutex& frameMutex() const { return m_frameMutex; }
     std::mutex& fontMutex() const { return m_classMutex; }
 
     // --- flags the update thread sets ---
@@ -178,7 +178,7 @@ private:
     UIA::Picture m_faderScale;
     std::array<UIA::Picture, 2> m_screens;
     std::array<UIA::Picture, 2> m_lastSent;
-    mutable std::mutex m_frameMutex;
+    mutable GP::FairMutex m_frameMutex;
 };
 
 // The drawer of one model over its update thread; each instantiation has its own render cache and class mutex.

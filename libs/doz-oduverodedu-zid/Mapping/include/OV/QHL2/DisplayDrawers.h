@@ -10,8 +10,10 @@
 // one class on two update threads then never render into the cache at the same time.
 //
 // The frame mutex of a drawer is held by its update thread while it draws and sends one frame, and by a screenshot
-// while it copies the pictures, so that a screenshot never shows half a redraw.
+// while it copies the pictures, so that a screenshot never shows half a redraw. It is fair: screenshots taken in a
+// loop hold the update thread off for one copy at a time, never for as long as the loop runs.
 
+#include "OV/GP/FairMutex.h"
 #include "OV/QHL2/ScreenDrawing.h"
 #include "OV/UIA/Picture.h"
 
@@ -63,7 +65,7 @@ public:
     UIA::Picture& lastSent() { return m_lastSent; }
     const UIA::Picture& lastSent() const { return m_lastSent; }
 
-    std::mutex& frameMutex() const { return m_frameMutex; }
+    GP::FairMutex& frameMutex() const { return m_frameMutex; }
     // The class mutex the fonts were loaded under; held while drawing with them.
     std::mutex& fontMutex() const { return m_fontMutex; }
 
@@ -79,7 +81,7 @@ private:
     UIA::Picture m_screen;
     UIA::Picture m_lastSent;
     std::mutex& m_fontMutex;
-    mutable std::mutex m_frameMutex;
+    mutable GP::FairMutex m_frameMutex;
 };
 
 // The drawer of the groove boxes with two 1-bit screens of width x 64: 255 + the model byte (255 for the MK1,
@@ -151,7 +153,7 @@ public:
     UIA::Picture& lastSent(size_t index) { return m_lastSent[index]; }
     const UIA::Picture& lastSent(size_t index) const { return m_lastSent[index]; }
 
-    std::mutex& frameMutex() const { return m_frameMutex; }
+    GP::FairMutex& frameMutex() const { return m_frameMutex; }
     std::mutex& fontMutex() const { return classMutex(); }
 
 private:
@@ -162,7 +164,7 @@ private:
     std::array<UIA::Picture, 2> m_work;
     std::array<UIA::Picture, 2> m_screens;
     std::array<UIA::Picture, 2> m_lastSent;
-    mutable std::mutex m_frameMutex;
+    mutable GP::FairMutex m_frameMutex;
 };
 
 } // namespace BrakkaStudio
