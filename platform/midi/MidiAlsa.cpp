@@ -7,12 +7,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -107,9 +109,15 @@ struct AlsaSequencerBus::State {
     snd_seq_t* sequencer = nullptr;
     std::string busName;
     snd_midi_event_t* encoder = nullptr;
-    std::map<int, std::string> ports;       // port number: name
-    std::map<int, InputCallback> connected; // port number: input callback
-    std::mutex inputMutex;                  // the callbacks, while input runs
+    std::map<int, std::string> ports; // port number: name
+    // The input callbacks by port number. A callback runs with no lock held, so that it may send on the bus or
+    // connect and remove ports; a disconnect or removal waits until a delivery to its port has ended (unless the
+    // callback itself asked for it). The handle's lock may be held when this lock is taken, never the other way.
+    std::mutex inputMutex;
+    std::condition_variable deliveryEnded;
+    std::map<int, std::shared_ptr<const InputCallback>> connected;
+    int deliveringTo = -1; // the port whose callback runs now
+    std::thread::id inputThreadId;
     int wakeFd = -1;
     std::atomic<bool> stopping{false};
     OwnedThread inputThread;
@@ -157,14 +165,39 @@ struct AlsaSequencerBus::State {
     }
 
     void deliver(const Received& received, const std::vector<uint8_t>& bytes) {
-        std::lock_guard lock(inputMutex);
-        const auto found = connected.find(received.port);
-        if (found != connected.end() && found->second) {
-            found->second(bytes.data(), size_t(received.length));
+        std::shared_ptr<const InputCallback> callback;
+        {
+            std::lock_guard lock(inputMutex);
+            const auto found = connected.find(received.port);
+            if (found == connected.end() || !*found->second) {
+                return;
+            }
+            callback = found->second;
+            deliveringTo = received.port;
         }
+        (*callback)(bytes.data(), size_t(received.length));
+        {
+            std::lock_guard lock(inputMutex);
+            deliveringTo = -1;
+        }
+        deliveryEnded.notify_all();
+    }
+
+    // Ends the port's connection; returns once no callback of it runs any more, or at once on the input thread.
+    bool dropConnection(int port) {
+        std::unique_lock lock(inputMutex);
+        const bool dropped = connected.erase(port) != 0;
+        if (std::this_thread::get_id() != inputThreadId) {
+            deliveryEnded.wait(lock, [&] { return deliveringTo != port; });
+        }
+        return dropped;
     }
 
     void readInput() {
+        {
+            std::lock_guard lock(inputMutex);
+            inputThreadId = std::this_thread::get_id();
+        }
         snd_midi_event_t* decoder = nullptr;
         if (library->coderNew(kCoderBufferSize, &decoder) < 0) {
             return;
@@ -263,7 +296,7 @@ int AlsaSequencerBus::connect(const std::string& bus, int index, uint32_t, Input
     if (m_state->connected.count(index) != 0) {
         return EBUSY;
     }
-    m_state->connected[index] = std::move(input);
+    m_state->connected[index] = std::make_shared<const InputCallback>(std::move(input));
     handle = Handle(index) + 1;
     return 0;
 }
@@ -298,20 +331,25 @@ int AlsaSequencerBus::send(Handle handle, const uint8_t* bytes, size_t length) {
 }
 
 int AlsaSequencerBus::disconnect(Handle handle, uint32_t) {
-    std::lock_guard inputLock(m_state->inputMutex);
-    return handle != 0 && m_state->connected.erase(int(handle) - 1) != 0 ? 0 : ENOTCONN;
+    return handle != 0 && m_state->dropConnection(int(handle) - 1) ? 0 : ENOTCONN;
 }
 
 int AlsaSequencerBus::removePort(const std::string& bus, int index) {
-    std::lock_guard lock(m_state->mutex);
-    if (bus != m_state->busName || m_state->ports.erase(index) == 0) {
-        return ENOENT;
-    }
+    int error = 0;
     {
-        std::lock_guard inputLock(m_state->inputMutex);
-        m_state->connected.erase(index);
+        std::lock_guard lock(m_state->mutex);
+        if (bus != m_state->busName || m_state->ports.erase(index) == 0) {
+            return ENOENT;
+        }
+        {
+            std::lock_guard inputLock(m_state->inputMutex);
+            m_state->connected.erase(index);
+        }
+        error = m_state->library->deletePort(m_state->sequencer, index);
     }
-    const int error = m_state->library->deletePort(m_state->sequencer, index);
+    // A delivery to the port that began before the removal ends first; it may send on the bus, so the handle's
+    // lock is not held while waiting.
+    m_state->dropConnection(index);
     return error < 0 ? -error : 0;
 }
 

@@ -36,21 +36,6 @@ uint32_t getLength(const uint8_t* header) {
     return uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 | uint32_t(header[3]) << 24;
 }
 
-// Listens at path, replacing a stale socket this user left behind. 0 or the error number.
-int listenAt(const std::string& path, ListeningSocket& socket) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (!S_ISSOCK(info.st_mode) || (info.st_uid != ::geteuid() && ::geteuid() != 0)) {
-            return EEXIST;
-        }
-        if (isSocketListening(path)) {
-            return EADDRINUSE;
-        }
-        ::unlink(path.c_str());
-    }
-    return socket.listen(path, kPortMode, kListenBacklog);
-}
-
 } // namespace
 
 std::optional<std::string> loopbackPortPipeName(const std::string& bus, const std::string& port) {
@@ -467,7 +452,7 @@ int LoopbackMidiBus::addPort(const std::string& bus, const std::string& port, co
         return EEXIST;
     }
     ListeningSocket listening;
-    if (const int error = listenAt(*path, listening); error != 0) {
+    if (const int error = listening.listenReplacingStale(*path, kPortMode, kListenBacklog); error != 0) {
         return error;
     }
     auto created =

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -131,6 +133,42 @@ int ListeningSocket::listen(const std::string& path, unsigned mode, int backlog)
     m_device = uint64_t(bound.st_dev);
     m_inode = uint64_t(bound.st_ino);
     return 0;
+}
+
+int ListeningSocket::listenReplacingStale(const std::string& path, unsigned mode, int backlog) {
+    close();
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) != 0) {
+        return listen(path, mode, backlog); // a socket that takes path meanwhile makes this EADDRINUSE
+    }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return errno;
+    }
+    int error = 0;
+    while (::flock(folderFd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    // Looked at again under the lock: another listener may have replaced the stale socket meanwhile.
+    if (error == 0 && ::lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode)) {
+            error = EEXIST;
+        } else if (existing.st_uid != ::geteuid() || isSocketListening(path)) {
+            error = EADDRINUSE;
+        } else {
+            ::unlink(path.c_str());
+        }
+    }
+    if (error == 0) {
+        error = listen(path, mode, backlog);
+    }
+    ::close(folderFd); // ends the lock
+    return error;
 }
 
 void ListeningSocket::close() {

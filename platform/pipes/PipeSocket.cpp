@@ -514,20 +514,7 @@ PipeResult PipeListener::create(const std::string& path) {
     if (!socketAddress(path, address)) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
-    struct stat existing {};
-    if (::lstat(path.c_str(), &existing) == 0) {
-        if (!S_ISSOCK(existing.st_mode)) {
-            return {PipeStatus::Failed, EEXIST};
-        }
-        if (existing.st_uid != ::geteuid()) {
-            return {PipeStatus::Failed, EADDRINUSE}; // another user's socket, live or not, is not ours to replace
-        }
-        if (isSocketListening(path)) {
-            return {PipeStatus::Failed, EADDRINUSE};
-        }
-        ::unlink(path.c_str()); // left behind by a process that died
-    }
-    if (const int error = m_socket.listen(path, kSocketMode, kListenBacklog); error != 0) {
+    if (const int error = m_socket.listenReplacingStale(path, kSocketMode, kListenBacklog); error != 0) {
         return {PipeStatus::Failed, error};
     }
     return {};

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -45,6 +47,60 @@ TEST(AlsaSequencerTest, AseqdumpSeesTheNotesAPortSends) {
     dump.join();
     EXPECT_NE(output.find("Note on"), std::string::npos) << output;
     EXPECT_EQ(bus.removePort("Devicehost", index), 0);
+}
+
+// A port's input callback sends on the same bus while another thread adds, connects and removes ports: the
+// callback runs with no lock of the bus held, so neither side waits for the other for ever.
+TEST(AlsaSequencerTest, AnInputCallbackSendsWhilePortsComeAndGo) {
+    if (!isAlsaSequencerUsable()) {
+        GTEST_SKIP() << "no ALSA sequencer here (/dev/snd/seq is missing or libasound.so.2 does not load)";
+    }
+    if (std::system("command -v aconnect >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "aconnect is not installed (Debian package alsa-utils)";
+    }
+    AlsaSequencerBus bus;
+    int input = -1;
+    ASSERT_EQ(bus.addPort("Devicehost", "Echo", "Echo", input), 0);
+    MidiBus::Handle echo = 0;
+    std::atomic<int> echoed{0};
+    ASSERT_EQ(bus.connect("Devicehost", input, 3, [&](const uint8_t* bytes, size_t length) {
+        bus.send(echo, bytes, length);
+        ++echoed;
+    }, echo), 0);
+    AlsaSequencerBus source;
+    int output = -1;
+    ASSERT_EQ(source.addPort("Source", "Notes", "Notes", output), 0);
+    MidiBus::Handle notes = 0;
+    ASSERT_EQ(source.connect("Source", output, 3, nullptr, notes), 0);
+    const std::string route = "aconnect " + std::to_string(source.clientId()) + ":" + std::to_string(output) + " " +
+                              std::to_string(bus.clientId()) + ":" + std::to_string(input);
+    ASSERT_EQ(std::system(route.c_str()), 0) << route;
+
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        const uint8_t note[3] = {0x90, 0x3C, 0x64};
+        while (!stop.load()) {
+            source.send(notes, note, 3);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    auto churn = std::async(std::launch::async, [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; (i < 300 || echoed.load() < 20) && std::chrono::steady_clock::now() < deadline; ++i) {
+            int index = -1;
+            MidiBus::Handle handle = 0;
+            if (bus.addPort("Devicehost", "Passing", "Passing", index) == 0 &&
+                bus.connect("Devicehost", index, 3, nullptr, handle) == 0) {
+                bus.removePort("Devicehost", index);
+            }
+        }
+    });
+    const bool ended = churn.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    stop = true;
+    sender.join();
+    ASSERT_TRUE(ended) << "adding and removing ports waited for ever beside the input callback";
+    EXPECT_GE(echoed.load(), 20);
+    EXPECT_EQ(bus.disconnect(echo, 3), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/pipes/PipeFolder.h"
 
 #include "OV/TestSupport/OtherUser.h"
+#include "OV/TestSupport/SocketTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,22 @@ TEST_F(LoopbackTest, APortIsListeningOnceItsPathExists) {
         left += entry.path().filename().string() + " ";
     }
     EXPECT_EQ(left, "");
+}
+
+// A stale port socket of this user is replaced; another user's, stale or not, never is, not even by the super-user.
+TEST_F(LoopbackTest, OnlyThisUsersStalePortSocketsAreReplaced) {
+    ASSERT_EQ(preparePipeFolder(std::getenv("OV_PIPE_DIR")), 0);
+    ASSERT_TRUE(OV::TestSupport::makeStaleSocket(*portSocketPath("Stale")));
+    LoopbackMidiBus bus;
+    int index = -1;
+    EXPECT_EQ(bus.addPort(kBus, "Stale", "Stale", index), 0);
+    EXPECT_FALSE(portPath("Stale").empty());
+    if (::geteuid() != 0) {
+        return; // only the super-user can leave another user's socket here
+    }
+    ASSERT_TRUE(OV::TestSupport::makeStaleSocket(*portSocketPath("Theirs")));
+    ASSERT_EQ(::lchown(portSocketPath("Theirs")->c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
+    EXPECT_EQ(bus.addPort(kBus, "Theirs", "Theirs", index), EADDRINUSE);
 }
 
 TEST_F(LoopbackTest, PortNamesThatAreNoPipeNamesAreRefused) {

@@ -3,6 +3,9 @@
 #include "platform/pipes/PipeRequestQueue.h"
 #include "platform/pipes/PipeSocket.h"
 
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/SocketTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -202,16 +205,52 @@ TEST_F(PipeSocketTest, ListenersReplaceOnlyStaleSockets) {
     EXPECT_TRUE(std::filesystem::is_regular_file(path("file")));
 
     // A socket file nobody listens on any more (its process died) is stale.
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path("orphan").c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
+    ASSERT_TRUE(OV::TestSupport::makeStaleSocket(path("orphan")));
     PipeListener replacing;
     EXPECT_TRUE(replacing.create(path("orphan")).ok());
     PipeConnection client;
     EXPECT_TRUE(client.connect(path("orphan"), 100).ok());
+
+    // Another user's socket is never replaced, stale or not, not even by the super-user.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(OV::TestSupport::makeStaleSocket(path("theirs")));
+        ASSERT_EQ(::lchown(path("theirs").c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
+        PipeListener notTheirs;
+        EXPECT_EQ(notTheirs.create(path("theirs")).error, EADDRINUSE);
+    }
+}
+
+// Two listeners that find the same stale socket at once: one listens at the path, the other is told the path is
+// taken; neither removes the socket the other just made.
+TEST_F(PipeSocketTest, ListenersFindingOneStaleSocketLeaveOneListeningThere) {
+    for (int round = 0; round < 200; ++round) {
+        const std::string pipe = path("contested");
+        ASSERT_TRUE(OV::TestSupport::makeStaleSocket(pipe));
+        PipeListener listeners[2];
+        PipeResult results[2];
+        std::atomic<int> ready{0};
+        std::thread racers[2];
+        for (int i = 0; i < 2; ++i) {
+            racers[i] = std::thread([&, i] {
+                ++ready;
+                while (ready.load() < 2) {
+                    std::this_thread::yield();
+                }
+                results[i] = listeners[i].create(pipe);
+            });
+        }
+        for (std::thread& racer : racers) {
+            racer.join();
+        }
+        ASSERT_NE(results[0].ok(), results[1].ok()) << "round " << round << ": errors " << results[0].error << ", "
+                                                    << results[1].error;
+        EXPECT_EQ((results[0].ok() ? results[1] : results[0]).error, EADDRINUSE) << "round " << round;
+        PipeConnection client;
+        ASSERT_TRUE(client.connect(pipe, 1000).ok()) << "round " << round << ": the path names no listener";
+        listeners[0].close();
+        listeners[1].close();
+        ASSERT_FALSE(std::filesystem::exists(pipe)) << "round " << round;
+    }
 }
 
 // A peer that waits for a pipe's path to appear connects as soon as it sees it: the path never names a socket that

@@ -111,7 +111,7 @@ void colourValuesStep(benchmark::State& state, bool changeKnob) {
             fixture->thread.knobValues[1].value = 90 + (turn++ & 7);
         const auto t0 = Clock::now();
         {
-            std::lock_guard<std::mutex> frame(drawer.frameMutex());
+            std::lock_guard frame(drawer.frameMutex());
             std::lock_guard<std::mutex> fonts(drawer.fontMutex());
             pages.drawValuesPage();
         }

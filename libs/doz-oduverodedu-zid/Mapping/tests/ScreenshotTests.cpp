@@ -200,18 +200,17 @@ TEST_F(Screenshots, AScreenshotNeverShowsHalfARedraw) {
     while (frames.load() == 0)
         std::this_thread::yield();
     int mixed = 0, shots = 0;
-    // Both sides go on until each has done its share, however the scheduler shares the processor between them; a
-    // short pause between shots lets the redraws take the drawer's lock (it promises no fairness).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Screenshots back to back, with no pause between them: the drawer's lock is fair, so the redraws get their
+    // turns between the shots and both sides go on until each has done its share.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while ((frames.load() < 16 || shots < 20) && std::chrono::steady_clock::now() < deadline) {
         UIA::Picture shot;
         drawer.copyScreens(shot, false);
         if (!samePixels(shot, frameA) && !samePixels(shot, frameB))
             ++mixed;
         ++shots;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    EXPECT_GE(frames.load(), 16) << "the redraws never got the drawer";
+    EXPECT_GE(frames.load(), 16) << "the screenshots starved the redraws";
     stop = true;
     redraws.join();
     EXPECT_GT(shots, 0);

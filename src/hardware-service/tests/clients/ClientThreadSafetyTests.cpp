@@ -74,8 +74,8 @@ TEST(ClientThreadSafetyTest, ThreeSendersIntoAQueuedMappingClientWhileTheInstanc
     InternalConnection mappingConnection(mapping, InternalConnection::DeliveryMode::Queued);
     mappingConnection.setReceiver(answer);
 
-    FocusController controller;
-    auto instance = std::make_shared<InstanceModeClient>(&controller);
+    auto controller = std::make_shared<FocusController>();
+    auto instance = std::make_shared<InstanceModeClient>(controller);
     InternalConnection instanceConnection(instance, InternalConnection::DeliveryMode::Queued);
     instanceConnection.setReceiver(answer);
     for (const uint32_t code : {Codes::DeviceState, Codes::FocusState}) {

@@ -157,7 +157,7 @@ private:
 
 class RecordingInstanceClient : public InstanceModeClient {
 public:
-    explicit RecordingInstanceClient(Log& log) : InstanceModeClient(nullptr), m_log(log) {}
+    explicit RecordingInstanceClient(Log& log) : InstanceModeClient({}), m_log(log) {}
     void activate() override { m_log.push_back("activate"); }
     void deactivate() override { m_log.push_back("deactivate"); }
 
@@ -295,9 +295,9 @@ Message buttonEvent(uint32_t control, bool pressed) {
 TEST(InstanceListTest, ListsTheApplicationsBySerialSkippingTheServiceClientsAndMarksTheFocus) {
     ListingServer server(
         {{5, "Sleep Mode"}, {7, "Seven"}, {2, "MIDI Mapping"}, {3, "Three"}, {9, "Instance"}, {7, "Seven again"}});
-    RecordingController controller;
-    controller.focusSerial = 7;
-    InstanceModeClient client(&controller);
+    auto controller = std::make_shared<RecordingController>();
+    controller->focusSerial = 7;
+    InstanceModeClient client(controller);
     client.setSendToServer(server.function());
     client.refreshInstances();
 
@@ -334,8 +334,8 @@ TEST(InstanceListTest, ListsTheApplicationsBySerialSkippingTheServiceClientsAndM
 }
 
 TEST(InstanceListTest, WithoutAWayToTheServerTheListStaysEmptyAndNothingIsSent) {
-    RecordingController controller;
-    InstanceModeClient client(&controller);
+    auto controller = std::make_shared<RecordingController>();
+    InstanceModeClient client(controller);
     client.refreshInstances();
     EXPECT_TRUE(snapshot(client).names.empty());
     Message press = buttonEvent(0, true);
@@ -344,7 +344,7 @@ TEST(InstanceListTest, WithoutAWayToTheServerTheListStaysEmptyAndNothingIsSent) 
 
 TEST(InstanceListTest, TheServersListChangeRebuildsTheListAndOthersDoNot) {
     ListingServer server({{4, "Four"}});
-    InstanceModeClient client(nullptr);
+    InstanceModeClient client({});
     client.setSendToServer(server.function());
     Message other = request(Codes::ValueChangedU, {InstanceModeClient::kListKey, 1});
     client.handleMessage(other);
@@ -386,7 +386,7 @@ private:
 TEST(InstanceListTest, ActivationShowsTheListAndDeactivationStopsTheThread) {
     ListingServer server({{11, "Eleven"}, {12, "Twelve"}});
     CountingPage* page = nullptr;
-    InstanceModeClient client(nullptr, [&](InstanceModeClient& owner) {
+    InstanceModeClient client({}, [&](InstanceModeClient& owner) {
         auto made = std::make_unique<CountingPage>(owner);
         page = made.get();
         return made;

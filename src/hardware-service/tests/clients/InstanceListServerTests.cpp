@@ -57,13 +57,13 @@ protected:
     std::shared_ptr<TestDeviceManager> devices = std::make_shared<TestDeviceManager>();
     IPCServer server{devices};
     std::shared_ptr<TestController> device = std::make_shared<TestController>("Pad Box");
-    FocusSerialController controller;
-    std::shared_ptr<InstanceModeClient> instance = std::make_shared<InstanceModeClient>(&controller);
+    std::shared_ptr<FocusSerialController> controller = std::make_shared<FocusSerialController>();
+    std::shared_ptr<InstanceModeClient> instance = std::make_shared<InstanceModeClient>(controller);
     std::vector<std::shared_ptr<InternalConnection>> connections;
 };
 
 TEST_F(InstanceListServerTest, TheServersClientsAreListedBySerialWithoutTheServiceClients) {
-    addInService(std::make_shared<SleepModeClient>(&controller), Mode::Direct);
+    addInService(std::make_shared<SleepModeClient>(controller.get()), Mode::Direct);
     addInService(std::make_shared<MappingClient>(nullptr), Mode::Queued);
     const uint32_t first = addApplication("First");
     const uint32_t second = addApplication("Second");
@@ -71,7 +71,7 @@ TEST_F(InstanceListServerTest, TheServersClientsAreListedBySerialWithoutTheServi
     // The later application gets the focus: the table's order is no longer the serials' order.
     server.moveClient(device.get(), server.clients()[3]->clientId, false);
     ASSERT_EQ(server.clients()[0]->properties.serial, second);
-    controller.focusSerial = second;
+    controller->focusSerial = second;
 
     instance->refreshInstances();
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"First", "Second"}));
@@ -98,6 +98,31 @@ TEST_F(InstanceListServerTest, TheServersClientsAreListedBySerialWithoutTheServi
     });
     instance->updateThread().selectInstance(0, true);
     EXPECT_EQ(picked, std::vector<uint32_t>{first});
+    for (const auto& connection : connections) {
+        connection->close();
+    }
+}
+
+// The controller model may go before its instance client (the server releases a client's connection later): the
+// client then lists the applications with no focus row marked.
+TEST_F(InstanceListServerTest, AClientWhoseControllerIsGoneListsWithoutAFocusRow) {
+    const auto markedRow = [this] {
+        uint32_t marked = 0;
+        instance->updateThread().withList([&](const DisplayList& list, std::span<const uint32_t>) {
+            marked = list.selected;
+        });
+        return marked;
+    };
+    const uint32_t first = addApplication("First");
+    addInService(instance, Mode::Direct);
+    controller->focusSerial = first;
+    instance->refreshInstances();
+    EXPECT_EQ(markedRow(), 0u);
+
+    controller.reset();
+    instance->refreshInstances();
+    EXPECT_EQ(listedNames(), std::vector<std::string>{"First"});
+    EXPECT_EQ(markedRow(), InstanceModeClient::UpdateThread::kNoMarkedRow);
     for (const auto& connection : connections) {
         connection->close();
     }

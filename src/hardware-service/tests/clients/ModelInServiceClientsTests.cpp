@@ -107,7 +107,7 @@ TEST(ModelInServiceClients, InstancePagesOfTheModels) {
         const auto row = std::find_if(std::begin(rows), std::end(rows),
                                       [&](const Row& r) { return std::string_view(r.model) == model.className; });
         ASSERT_NE(row, std::end(rows)) << model.className << " has an instance client but no page of its own";
-        auto client = makeModelInstanceClient(model, nullptr, rig.link);
+        auto client = makeModelInstanceClient(model, {}, rig.link);
         InstanceModeClient::UpdateThread& page = client->updateThread();
         EXPECT_EQ(typeid(page), row->page) << model.className;
     }

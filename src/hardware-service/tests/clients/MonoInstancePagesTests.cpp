@@ -44,7 +44,7 @@ using PageFactory = std::function<std::unique_ptr<InstanceModeClient::UpdateThre
 
 struct PageRig {
     explicit PageRig(const PageFactory& make)
-        : client(nullptr, [this, make](InstanceModeClient& c) {
+        : client({}, [this, make](InstanceModeClient& c) {
               auto made = make(c, screens);
               page = made.get();
               return made;

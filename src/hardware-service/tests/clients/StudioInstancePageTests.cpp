@@ -66,7 +66,7 @@ struct RegisteredResources {
 
 struct StudioRig {
     StudioRig()
-        : client(nullptr, [this](InstanceModeClient& c) {
+        : client({}, [this](InstanceModeClient& c) {
               auto made = std::make_unique<TestPage>(c, outputs);
               page = made.get();
               return made;

@@ -60,7 +60,7 @@ struct RegisteredResources {
 
 struct InstanceRig {
     InstanceRig()
-        : client(nullptr, [this](InstanceModeClient& c) {
+        : client({}, [this](InstanceModeClient& c) {
               auto made = std::make_unique<TestInstancePage>(c, controller);
               page = made.get();
               return made;

@@ -6,6 +6,7 @@
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
+#include "OV/TestSupport/RoundThreads.h"
 #include "ServerTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
 #include "focus/FocusControl.h"
@@ -53,60 +54,44 @@ TEST_F(ControllerConcurrencyTest, EventsFocusRequestsAndRemovalsRunTogether) {
     const IPCServer::EntryPointer midi = addClient(kClientMidi, "midi");
     const uint32_t numbers[] = {first->properties.serial, second->properties.serial, midi->properties.serial};
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> events{0};
-    std::vector<std::thread> threads;
+    OV::TestSupport::RoundThreads threads;
     // The device's input thread.
-    threads.emplace_back([&] {
+    threads.start([&](uint64_t) {
         const std::pair<uint32_t, bool> presses[] = {{1, true}, {2, false}, {31, true}, {31, false}};
-        while (!stop) {
-            Message message = ButtonEventList::make(1, presses);
-            m_controller->handleButtons(message);
-            ++events;
-        }
+        Message message = ButtonEventList::make(1, presses);
+        m_controller->handleButtons(message);
     });
     // Request threads of the three clients.
-    threads.emplace_back([&] {
-        while (!stop) {
-            Message take = request(Codes::ClientMode, {kFocusRequestUser});
-            m_server.handleClientMessage(0, take, first);
-            Message release = request(makeCode('C', '-'));
-            m_server.handleClientMessage(0, release, first);
-        }
+    threads.start([&](uint64_t) {
+        Message take = request(Codes::ClientMode, {kFocusRequestUser});
+        m_server.handleClientMessage(0, take, first);
+        Message release = request(makeCode('C', '-'));
+        m_server.handleClientMessage(0, release, first);
     });
-    threads.emplace_back([&] {
-        for (uint32_t i = 0; !stop; ++i) {
-            Message select = request(Codes::SetValueU, {FourCC::AtClients, numbers[i % 3]});
-            m_server.handleClientMessage(0, select, second);
-            Message level = request(Codes::SetValueU, {makeFourCC('L', 'E', 'D', '1'), i % 101});
-            m_server.handleClientMessage(0, level, second);
-        }
+    threads.start([&](uint64_t i) {
+        Message select = request(Codes::SetValueU, {FourCC::AtClients, numbers[i % 3]});
+        m_server.handleClientMessage(0, select, second);
+        Message level = request(Codes::SetValueU, {makeFourCC('L', 'E', 'D', '1'), static_cast<uint32_t>(i % 101)});
+        m_server.handleClientMessage(0, level, second);
     });
-    threads.emplace_back([&] {
-        for (uint32_t i = 0; !stop; ++i) {
-            Message transport = request(Codes::SetHostTransportControl, {i % 2 ? FourCC::True : 0});
-            m_server.handleClientMessage(0, transport, midi);
-            Message leds = request(Codes::LEDUpdate, {4, 0x01010101});
-            m_server.handleClientMessage(0, leds, midi);
-            Message mode = request(Codes::DeviceMode, {0, i % 2 ? kModeMIDI : kModeApp});
-            m_server.handleClientMessage(0, mode, midi);
-        }
+    threads.start([&](uint64_t i) {
+        Message transport = request(Codes::SetHostTransportControl, {i % 2 ? FourCC::True : 0});
+        m_server.handleClientMessage(0, transport, midi);
+        Message leds = request(Codes::LEDUpdate, {4, 0x01010101});
+        m_server.handleClientMessage(0, leds, midi);
+        Message mode = request(Codes::DeviceMode, {0, i % 2 ? kModeMIDI : kModeApp});
+        m_server.handleClientMessage(0, mode, midi);
     });
     // Clients that come and go.
-    threads.emplace_back([&] {
-        while (!stop) {
-            const IPCServer::EntryPointer passing = addClient(kClientPrimary, "passing");
-            Message take = request(Codes::ClientMode, {kFocusRequestUser});
-            m_server.handleClientMessage(0, take, passing);
-            m_server.removeClient(passing);
-        }
+    threads.start([&](uint64_t) {
+        const IPCServer::EntryPointer passing = addClient(kClientPrimary, "passing");
+        Message take = request(Codes::ClientMode, {kFocusRequestUser});
+        m_server.handleClientMessage(0, take, passing);
+        m_server.removeClient(passing);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    stop = true;
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    EXPECT_GT(events.load(), 0);
+    // Every thread has run a while beside the others.
+    EXPECT_TRUE(threads.waitForRounds(50));
+    threads.stop();
 
     // The focus is held by a client of the device, or by none.
     const uint64_t focus = m_controller->focusControl().focusClient();

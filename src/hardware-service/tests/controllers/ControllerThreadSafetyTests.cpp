@@ -9,6 +9,7 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/QHL2/Timestamp.h"
+#include "OV/TestSupport/RoundThreads.h"
 #include "ServerTestSupport.h"
 #include "devices/DeviceTestSupport.h"
 #include "devices/ModelTestSupport.h"
@@ -227,22 +228,14 @@ protected:
         model->onDeviceRemoved();
     }
 
-    // Runs every body on its own thread until the run time is over.
+    // Runs every body on its own thread for the run time and until each has run a few rounds beside the others.
     static void runTogether(const std::vector<std::function<void(uint32_t)>>& bodies) {
-        std::atomic<bool> stop{false};
-        std::vector<std::thread> threads;
+        OV::TestSupport::RoundThreads threads;
         for (const auto& body : bodies) {
-            threads.emplace_back([&stop, &body] {
-                for (uint32_t step = 0; !stop; ++step) {
-                    body(step);
-                }
-            });
+            threads.start([&body](uint64_t step) { body(static_cast<uint32_t>(step)); });
         }
         std::this_thread::sleep_for(kRunTime);
-        stop = true;
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
+        EXPECT_TRUE(threads.waitForRounds(4)) << "a thread never had its turn";
     }
 
     Testing::ServerEnvironment m_environment;

@@ -213,3 +213,47 @@ TEST_F(ClientTableTest, TakingADeviceClassLockUnderTheClientTableEndsTheProcess)
     };
     EXPECT_DEATH(takeClassLockInsideTheTable(), "Server: lock order violation");
 }
+
+namespace {
+
+// A derived server, as the service's own is: it hears the client updates of the removals.
+class CountingServer : public IPCServer {
+public:
+    using IPCServer::IPCServer;
+    ~CountingServer() override { stopBackgroundWork(); }
+    void updateClients(const SERVER::ControllerBase* device) override {
+        ++updates;
+        IPCServer::updateClients(device);
+    }
+    std::atomic<int> updates{0};
+};
+
+} // namespace
+
+// A hang-up removes its client on the worker, through the derived server's own overrides; once the background work
+// has stopped (a derived server stops it before its own part goes), a hang-up removes nothing and calls nothing.
+TEST_F(ClientTableTest, HangUpsReachADerivedServerUntilItsBackgroundWorkStops) {
+    CountingServer counting{devices};
+    const auto add = [&](const std::string& name) {
+        ClientProperties properties;
+        properties.owner = kService;
+        properties.type = kPrimary;
+        properties.name = name;
+        counting.addInternalClient(padBox, properties, std::make_shared<RecordingConnection>(name));
+        return counting.clients().back();
+    };
+    const IPCServer::EntryPointer first = add("first");
+    const IPCServer::EntryPointer second = add("second");
+
+    counting.onConnectionDropped(first);
+    counting.waitForBackgroundWork();
+    EXPECT_EQ(counting.clients(), std::vector<IPCServer::EntryPointer>{second});
+    EXPECT_EQ(counting.updates.load(), 1);
+    EXPECT_EQ(padBox->removed(), std::vector<uint64_t>{first->clientId});
+
+    counting.stopBackgroundWork();
+    counting.onConnectionDropped(second);
+    EXPECT_EQ(counting.clients(), std::vector<IPCServer::EntryPointer>{second});
+    EXPECT_EQ(counting.updates.load(), 1);
+    EXPECT_EQ(padBox->removed(), std::vector<uint64_t>{first->clientId});
+}

@@ -32,14 +32,12 @@ struct ScreenModelButtons {
     std::array<int16_t, 2> next;
     std::array<int16_t, 2> previous;
     std::array<std::pair<uint8_t, uint8_t>, 2> touchRanges; // inclusive; {1, 0} none
-    // One bit for each of the buttons 0-127 that the lists above name (withRoles), so that every other of these
-    // buttons, the pads among them, goes on to its assignment at once. The lists are compared in 16 bits: a button
-    // whose low 16 bits are outside 0-127 may still match one (-1 among them) and takes the full comparison.
+    // One bit for each of the buttons 0-127 that the lists above name (withRoles), so that every other button, the
+    // pads among them, goes on to its assignment at once. Every listed button is below 128; -1 marks no button.
     std::array<uint64_t, 2> roles{};
 
     constexpr bool mayHaveRole(uint32_t button) const {
-        button &= 0xFFFFu;
-        return button >= kRoleButtons || (roles[button / 64] >> (button % 64) & 1u) != 0;
+        return button < kRoleButtons && (roles[button / 64] >> (button % 64) & 1u) != 0;
     }
 };
 
@@ -103,14 +101,19 @@ const ScreenModelButtons* screenModelButtons(DirixModel model) {
     }
 }
 
+// Whether a table entry names this button; the placeholder -1 names none.
+constexpr bool names(int16_t entry, uint32_t button) {
+    return entry >= 0 && static_cast<uint32_t>(entry) == button;
+}
+
 bool listed(const std::array<int16_t, 2>& buttons, uint32_t button) {
-    return std::find(buttons.begin(), buttons.end(), static_cast<int16_t>(button)) != buttons.end();
+    return std::any_of(buttons.begin(), buttons.end(), [button](int16_t entry) { return names(entry, button); });
 }
 
 // One of the model's SHIFT and DECK buttons: the only section states the family's handlers register.
 bool isStateButton(const DirixModelInfo& info, uint32_t button) {
     return std::any_of(info.stateButtons.begin(), info.stateButtons.end(),
-                       [button](int16_t state) { return state >= 0 && static_cast<uint32_t>(state) == button; });
+                       [button](int16_t state) { return names(state, button); });
 }
 
 } // namespace
@@ -170,7 +173,7 @@ bool DirixMapHandler::handleScreenModelButton(uint32_t button, bool pressed) {
         return false;
     if (listed(buttons.settings, button))
         return handleSettingsButton(pressed);
-    if (static_cast<int16_t>(button) == buttons.screenshot) {
+    if (names(buttons.screenshot, button)) {
         // The screenshot button still reaches its assignment.
         if (pressed && m_thread && screenshotSettings().active)
             m_thread->requestScreenshot();
@@ -186,8 +189,7 @@ bool DirixMapHandler::handleScreenModelButton(uint32_t button, bool pressed) {
             else
                 previousTemplate(true);
         } else if (pressed && displayMode() == kSettingsScreen && m_info.model == DirixModel::S5 && m_thread) {
-            const auto side = static_cast<int16_t>(button);
-            const uint32_t screen = side == buttons.next[1] || side == buttons.previous[1] ? 1 : 0;
+            const uint32_t screen = names(buttons.next[1], button) || names(buttons.previous[1], button) ? 1 : 0;
             m_thread->stepSettingsColumn(screen, next);
         }
         return true;

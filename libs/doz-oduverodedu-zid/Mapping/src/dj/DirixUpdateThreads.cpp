@@ -544,7 +544,7 @@ void DirixUpdateThread::drawScreen(uint32_t mode) {
     if (mode != kTemplateScreen && mode != kSettingsScreen)
         return; // nothing drawn; a pending whole-screen send stays pending
     DirixScreen& screens = drawer();
-    std::lock_guard<std::mutex> frame(screens.frameMutex());
+    std::lock_guard frame(screens.frameMutex());
     Interfaces::LCDDisplay* display = nullptr;
     bool full = false;
     {

@@ -388,7 +388,7 @@ bool MapUpdateThread::handleScreenEncoder(uint32_t encoder, float delta) {
 }
 
 void MapUpdateThread::drawScreen(uint32_t mode) {
-    std::lock_guard<std::mutex> frame(frameMutex());
+    std::lock_guard frame(frameMutex());
     Interfaces::LCDDisplay* display = nullptr;
     bool full = false;
     {
@@ -992,7 +992,7 @@ void MapUpdateThread::onScreenModeChanged(uint32_t oldMode, uint32_t newMode) {
 }
 
 void MapUpdateThread::drawScreen(uint32_t mode) {
-    std::lock_guard<std::mutex> frame(frameMutex());
+    std::lock_guard frame(frameMutex());
     Interfaces::LCDDisplay* display = nullptr;
     bool full = false;
     {

@@ -386,7 +386,7 @@ void MapUpdateThreadBase::fillPads(const ControllerMap* map) {
 void MapUpdateThreadBase::drawScreen(uint32_t mode) {
     // The frame mutex keeps a screenshot from seeing half a frame. The screen data is held only while it is copied,
     // so the handler's threads never wait for a page to be drawn or sent.
-    std::lock_guard<std::mutex> frame(frameMutex());
+    std::lock_guard frame(frameMutex());
     Interfaces::LCDDisplay* display = nullptr;
     bool full = false;
     {
@@ -690,7 +690,7 @@ void MapUpdateThreadBase::fillPads(const ControllerMap* map) {
 }
 
 void MapUpdateThreadBase::drawScreen(uint32_t mode) {
-    std::lock_guard<std::mutex> frame(frameMutex());
+    std::lock_guard frame(frameMutex());
     Interfaces::LCDDisplay* display = nullptr;
     bool full = false;
     {
@@ -757,7 +757,7 @@ void MapUpdateThread::onDeviceValueF(uint32_t key, float value) {
 }
 
 void MapUpdateThread::drawScreen(uint32_t mode) {
-    std::lock_guard<std::mutex> frame(frameMutex());
+    std::lock_guard frame(frameMutex());
     Interfaces::LCDDisplay* display = nullptr;
     bool full = false;
     {

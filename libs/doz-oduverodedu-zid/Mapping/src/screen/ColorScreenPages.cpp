@@ -52,7 +52,7 @@ constexpr int32_t kRowHeight = 21;
 namespace BrakkaMK3 {
 
 void ColorScreenPages::drawScreen(uint32_t mode) {
-    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    std::lock_guard frame(m_drawer.frameMutex());
     {
         std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
         drawPage(mode);

@@ -57,7 +57,7 @@ Graphics::~Graphics() {
 }
 
 void Graphics::copyScreen(UIA::Picture& target, bool old) const {
-    std::lock_guard<std::mutex> guard(frameMutex());
+    std::lock_guard guard(frameMutex());
     const UIA::Picture& source = old ? lastSent() : screen();
     target.setSize(source.width(), source.height());
     UIA::copyPicture(target, 0, 0, source, 0);
@@ -81,7 +81,7 @@ DisplayDrawer::~DisplayDrawer() = default;
 void DisplayDrawer::copyScreens(UIA::Picture& target, bool old) const {
     const auto width = static_cast<int32_t>(m_width);
     target.setSize(2 * width, kScreenHeight);
-    std::lock_guard<std::mutex> guard(frameMutex());
+    std::lock_guard guard(frameMutex());
     UIA::copyPicture(target, 0, 0, old ? lastSent(0) : screen(0), 0);
     UIA::copyPicture(target, width, 0, old ? lastSent(1) : screen(1), 0);
 }

@@ -120,7 +120,7 @@ namespace Brakka {
 void MonoScreenPages::drawScreen(uint32_t mode) {
     // The frame mutex covers the page and its send, so that a screenshot sees whole frames; the font mutex only the
     // drawing, so that another drawer of the class never waits for this one's upload.
-    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    std::lock_guard frame(m_drawer.frameMutex());
     {
         std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
         drawPage(mode);
@@ -451,7 +451,7 @@ void drawQuillCell(const Brakka::Graphics& drawer, UIA::Picture& picture, int32_
 } // namespace
 
 void QuillScreenPages::drawScreen(uint32_t mode) {
-    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    std::lock_guard frame(m_drawer.frameMutex());
     {
         std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
         drawPage(mode);
@@ -579,7 +579,7 @@ void QuillScreenPages::drawMonitorPage() {
 namespace BrakkaQuillMK3 {
 
 void QuillBannerPages::drawScreen(uint32_t mode) {
-    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    std::lock_guard frame(m_drawer.frameMutex());
     drawPage(mode);
     QuillScreen::sendChanges(m_drawer, m_display, m_thread.redrawAll);
     m_thread.redrawAll = false;

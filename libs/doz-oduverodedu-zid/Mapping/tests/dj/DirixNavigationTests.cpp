@@ -127,6 +127,34 @@ INSTANTIATE_TEST_SUITE_P(Buttons, DirixTemplateArrowButtons,
                                            ArrowStep{"S5RightNext", DirixModel::S5, 105, true, 4, 2}),
                          [](const ::testing::TestParamInfo<ArrowStep>& info) { return info.param.name; });
 
+// A button number is compared whole: one whose low 16 bits name a navigation button, or the placeholder -1 of a
+// model with one settings button, goes on to its assignment and changes no screen.
+TEST(DirixNavigation, ButtonsMatchTheirTablesOnlyByTheirWholeNumber) {
+    struct Case {
+        DirixModel model;
+        uint32_t mode;
+        uint32_t button;
+    };
+    const Case cases[] = {
+        {DirixModel::D2, 4, 0xFFFF},      // the D2's missing right settings button is -1
+        {DirixModel::D2, 4, 0x1FFFF},     //
+        {DirixModel::D2, 4, 0x10005},     // settings 5
+        {DirixModel::S5, 4, 0x1004C},     // right settings 76
+        {DirixModel::S8, 4, 0x1000E},     // left next 14
+        {DirixModel::S5, 8, 0x10000 + 7}, // touch 7, in the settings screen
+    };
+    for (const Case& c : cases) {
+        ScreenModelRig rig(c.model);
+        rig.handler->addTemplate("T2", false);
+        rig.handler->selectTemplate(0, false);
+        rig.handler->setDisplayMode(c.mode);
+        const char* name = dirixModelInfo(c.model).typeName;
+        EXPECT_FALSE(rig.consumed(c.button, true)) << name << " " << std::hex << c.button;
+        EXPECT_EQ(rig.handler->displayMode(), c.mode) << name << " " << std::hex << c.button;
+        EXPECT_EQ(rig.handler->getCurrentTemplateIndexLocked(), 0u) << name << " " << std::hex << c.button;
+    }
+}
+
 TEST(DirixNavigation, TouchSensorsBelongToTheSettingsScreen) {
     struct Case {
         DirixModel model;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "FailingAllocations.h"
+#include "OV/TestSupport/RoundThreads.h"
 
 namespace OV::QHL2 {
 namespace {
@@ -24,30 +25,26 @@ TEST(GrooveConcurrency, EventThreadEditorAndTwoBuilders) {
     Rig<BrakkaStudio::MapHandler> rig;
     rig.online();
     const int32_t baseBehavior = defaultButtonBehavior();
-    std::atomic<bool> stop{false};
     std::atomic<int> wrongDefaults{0};
 
-    std::thread events([&] {
-        for (int i = 0; !stop.load(); ++i) {
-            rig.handler->onButtonEvents(Testing::buttonMessage({{static_cast<uint32_t>(i % 64), i % 2 == 0}}));
-            rig.handler->onPadEvents(Testing::padMessage({{static_cast<uint32_t>(i % 16), 1, 0.5f}}));
-            rig.handler->onEncoderEvents(Testing::valueMessage(Codes::EncoderEvents, {{8, 0.1f}}));
-        }
+    OV::TestSupport::RoundThreads threads;
+    threads.start([&](uint64_t i) {
+        rig.handler->onButtonEvents(Testing::buttonMessage({{static_cast<uint32_t>(i % 64), i % 2 == 0}}));
+        rig.handler->onPadEvents(Testing::padMessage({{static_cast<uint32_t>(i % 16), 1, 0.5f}}));
+        rig.handler->onEncoderEvents(Testing::valueMessage(Codes::EncoderEvents, {{8, 0.1f}}));
     });
-    std::thread editor([&] {
-        Assignment copy;
-        for (int i = 0; !stop.load(); ++i) {
-            if (rig.handler->getAssignmentCopyById("ButtonMute", copy)) {
-                copy.setMcuNumberRecursive(static_cast<uint32_t>(i % 120));
-                rig.handler->setAssignment(copy, false);
-            }
-            rig.handler->setKnobColumnColor(static_cast<uint32_t>(i % 8), i % 19);
-            rig.handler->setTemplateOptionEnabled(3, i % 2 == 0);
-            rig.handler->getExplicitMcu();
+    Assignment copy;
+    threads.start([&](uint64_t i) {
+        if (rig.handler->getAssignmentCopyById("ButtonMute", copy)) {
+            copy.setMcuNumberRecursive(static_cast<uint32_t>(i % 120));
+            rig.handler->setAssignment(copy, false);
         }
+        rig.handler->setKnobColumnColor(static_cast<uint32_t>(i % 8), static_cast<int32_t>(i % 19));
+        rig.handler->setTemplateOptionEnabled(3, i % 2 == 0);
+        rig.handler->getExplicitMcu();
     });
     auto builder = [&](bool rove) {
-        for (int i = 0; !stop.load(); ++i) {
+        return [&wrongDefaults, baseBehavior, rove](uint64_t i) {
             if (rove) {
                 const BrakkaRove::Map map(static_cast<uint8_t>(i % 4));
                 if (map.findAssignmentById("BtnArrange")->behavior() != IButtonAssignment::BehaviorGate)
@@ -57,14 +54,12 @@ TEST(GrooveConcurrency, EventThreadEditorAndTwoBuilders) {
                 if (map.findAssignmentById("FSw1")->behavior() != baseBehavior)
                     ++wrongDefaults;
             }
-        }
+        };
     };
-    std::thread studioBuilder(builder, false);
-    std::thread roveBuilder(builder, true);
-    std::this_thread::sleep_for(1500ms);
-    stop.store(true);
-    for (std::thread* t : {&events, &editor, &studioBuilder, &roveBuilder})
-        t->join();
+    threads.start(builder(false));
+    threads.start(builder(true));
+    EXPECT_TRUE(threads.waitForRounds(20));
+    threads.stop();
     EXPECT_EQ(wrongDefaults.load(), 0);
     EXPECT_EQ(defaultButtonBehavior(), baseBehavior);
 }

@@ -147,9 +147,9 @@ void InstanceModeClient::UpdateThread::drawPage(const DisplayList&, std::span<co
 
 // ---------------------------------------------------------------------------------------------------------------
 
-InstanceModeClient::InstanceModeClient(InServiceController* controller,
+InstanceModeClient::InstanceModeClient(std::weak_ptr<InServiceController> controller,
                                        std::function<std::unique_ptr<UpdateThread>(InstanceModeClient&)> makeThread)
-    : InternalClient(kOwner, kClientCode, kName), m_controller(controller),
+    : InternalClient(kOwner, kClientCode, kName), m_controller(std::move(controller)),
       m_updateThread(makeThread ? makeThread(*this) : std::make_unique<UpdateThread>(*this)) {
     m_properties.type = kType;
 }
@@ -226,7 +226,8 @@ void InstanceModeClient::refreshInstances() {
         return;
     }
     uint32_t focusSerial = 0;
-    if (m_controller == nullptr || !m_controller->getValueU(FourCC::AtClients, focusSerial)) {
+    const std::shared_ptr<InServiceController> controller = m_controller.lock();
+    if (controller == nullptr || !controller->getValueU(FourCC::AtClients, focusSerial)) {
         focusSerial = 0;
     }
     std::map<uint32_t, std::string> applications; // by serial; a repeated serial keeps its first name

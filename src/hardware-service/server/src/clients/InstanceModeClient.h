@@ -73,9 +73,10 @@ public:
         std::atomic<bool> m_redraw{false};
     };
 
-    // The controller is not owned; null is allowed (no focus row is marked). A model passes its own update thread
-    // (its instance page); without one the client makes the base thread.
-    explicit InstanceModeClient(InServiceController* controller,
+    // The controller is not owned: the client asks it while it lives and marks no focus row once it is gone (or
+    // without one). A model passes its own update thread (its instance page); without one the client makes the
+    // base thread.
+    explicit InstanceModeClient(std::weak_ptr<InServiceController> controller,
                                 std::function<std::unique_ptr<UpdateThread>(InstanceModeClient&)> makeThread = {});
     ~InstanceModeClient() override;
 
@@ -93,7 +94,7 @@ public:
     bool isDevicePresent() const { return m_devicePresent.load(); }
 
 private:
-    InServiceController* const m_controller;
+    const std::weak_ptr<InServiceController> m_controller;
     std::unique_ptr<UpdateThread> m_updateThread;
     std::atomic<bool> m_devicePresent{false};
     std::atomic<bool> m_connected{false};

@@ -94,7 +94,8 @@ std::shared_ptr<MappingClient> makeModelMappingClient(const ModelEntry& row, OV:
     return std::make_shared<MappingClient>(std::move(handler));
 }
 
-std::shared_ptr<InstanceModeClient> makeModelInstanceClient(const ModelEntry& row, InServiceController* link,
+std::shared_ptr<InstanceModeClient> makeModelInstanceClient(const ModelEntry& row,
+                                                            std::weak_ptr<InServiceController> link,
                                                             ControllerPageLink& pages) {
     using Factory = std::function<std::unique_ptr<InstanceModeClient::UpdateThread>(InstanceModeClient&)>;
     const std::string_view name = row.className;
@@ -111,7 +112,7 @@ std::shared_ptr<InstanceModeClient> makeModelInstanceClient(const ModelEntry& ro
         page = [&pages](InstanceModeClient& c) { return std::make_unique<BCMK2InstanceModeHandler>(c, pages); };
     else if (name == "BrakkaQuillMK1" || name == "BrakkaQuillMK2")
         page = [&pages](InstanceModeClient& c) { return std::make_unique<BQInstanceModeHandler>(c, pages); };
-    return std::make_shared<InstanceModeClient>(link, std::move(page));
+    return std::make_shared<InstanceModeClient>(std::move(link), std::move(page));
 }
 
 std::shared_ptr<SleepModeClient> makeModelSleepClient(const ModelEntry& row, InServiceController* link,

@@ -56,7 +56,7 @@ void BCInstanceModeHandlerBase::selectInstance(uint32_t controlId, bool pressed)
 
 void BCInstanceModeHandlerBase::drawPage(const DisplayList& list, std::span<const uint32_t>) {
     DisplayList shown = list;
-    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    std::lock_guard frame(m_drawer.frameMutex());
     std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
     UIA::Picture& left = m_drawer.screen(0);
     UIA::Picture& right = m_drawer.screen(1);
@@ -120,7 +120,7 @@ void BQInstanceModeHandler::selectInstance(uint32_t controlId, bool pressed) {
 
 void BQInstanceModeHandler::drawPage(const DisplayList& list, std::span<const uint32_t>) {
     DisplayList shown = list;
-    std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+    std::lock_guard frame(m_drawer.frameMutex());
     std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
     UIA::Picture& screen = m_drawer.screen();
     screen.fill(kPageWhite);

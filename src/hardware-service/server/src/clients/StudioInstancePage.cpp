@@ -54,7 +54,7 @@ void InstanceModeHandler::refreshLeds(uint32_t instances) {
 void InstanceModeHandler::drawPage(const DisplayList& list, std::span<const uint32_t>) {
     DisplayList shown = list;
     {
-        std::lock_guard<std::mutex> frame(m_drawer.frameMutex());
+        std::lock_guard frame(m_drawer.frameMutex());
         std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
         ColorScreen::drawHeader(m_drawer, kStudioHeaderHeight);
         UIA::Picture& left = m_drawer.screen(0);

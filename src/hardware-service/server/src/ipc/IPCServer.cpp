@@ -48,6 +48,7 @@ IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
       m_worker(std::make_unique<TaskThread>("IPCServerWork")) {}
 
 IPCServer::~IPCServer() {
+    stopBackgroundWork();
     std::vector<std::shared_ptr<Connection>> connections;
     std::deque<EntryPointer> entries;
     {
@@ -65,9 +66,12 @@ IPCServer::~IPCServer() {
     // The entries may hold the last references to their controllers, whose destructors take the device's locks
     // (which come before the table's): released outside the lock too.
     entries.clear();
-    // The watches of the released connections have ended; a connection still waiting in the worker's queue to be
-    // released hears of no hang-up any more.
+    // The watches of the released connections have ended.
     m_hangupWatcher.reset();
+}
+
+void IPCServer::stopBackgroundWork() {
+    m_stopping.store(true);
     m_worker->stop();
 }
 
@@ -201,9 +205,7 @@ void IPCServer::removeClient(const EntryPointer& entry) {
     }
     if (removedId != 0 && device) {
         device->onClientRemoved(removedId);
-        // Called by name: a removal that a hang-up posted may run while the server's destructor has begun, when a
-        // virtual call would read the object's type as it changes.
-        IPCServer::updateClients(device.get());
+        updateClients(device.get());
     }
 }
 
@@ -214,7 +216,13 @@ void IPCServer::onConnectionDropped(const EntryPointer& entry) {
     if (const std::shared_ptr<Connection> connection = connectionOf(entry); connection) {
         serverTrace(kTraceWarning, "Server", "%s: onConnectionDropped: %s\n", connection->name().c_str());
     }
-    m_worker->post([this, entry] { removeClient(entry); });
+    // Checked when the removal runs: once the background work stops, a removal would run on this thread while
+    // the server is torn down.
+    m_worker->post([this, entry] {
+        if (!m_stopping.load()) {
+            removeClient(entry);
+        }
+    });
 }
 
 void IPCServer::removeClientById(const ControllerBase* device, uint64_t clientId) {

@@ -81,9 +81,12 @@ void createModelClients(const ModelEntry& row, const std::shared_ptr<ControllerB
             self->addInternalClient(self, mapping, deliveryOf(row, client));
             break;
         }
-        case InServiceClient::InstanceMode:
-            self->addInternalClient(self, makeModelInstanceClient(row, &link, link.pages()), deliveryOf(row, client));
+        case InServiceClient::InstanceMode: {
+            // The link lives as long as its controller: the client holds it by the controller's own count.
+            const std::shared_ptr<InServiceController> shared(self, &link);
+            self->addInternalClient(self, makeModelInstanceClient(row, shared, link.pages()), deliveryOf(row, client));
             break;
+        }
         case InServiceClient::SleepMode:
             self->addInternalClient(self, std::make_shared<SleepModeClient>(&link), kDirect);
             break;

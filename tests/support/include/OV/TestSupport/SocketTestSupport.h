@@ -5,8 +5,12 @@
 
 #include "platform/pipes/PipeFolder.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace OV::TestSupport {
 
@@ -32,6 +36,20 @@ inline std::string whySocketDoesNotFit(const std::string& folder, const std::str
 // shortened); folder/name when there is none.
 inline std::string socketPath(const std::string& folder, const std::string& name) {
     return Platform::pipeSocketPath(folder, name).value_or(folder + "/" + name);
+}
+
+// Leaves a socket file at path that nobody listens on, as a process that died leaves one; false when it cannot.
+inline bool makeStaleSocket(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
 }
 
 } // namespace OV::TestSupport

@@ -112,7 +112,7 @@ public:
     const UIA::Picture& screen(size_t index) const { return m_assets->screens[index]; }
     UIA::Picture& lastSent(size_t index) { return m_assets->lastSent[index]; }
     const UIA::Picture& lastSent(size_t index) const { return m_assets->lastSent[index]; }
-    std::mutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
+    GP::FairMutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
     std::mutex& fontMutex() const { return m_assets.afterBuilding(m_classMutex); }
 
     // --- flags the update thread sets ---
@@ -188,7 +188,7 @@ private:
     const DirixScreenModel& m_screenModel;
     TouchQuery m_touchActive;
     BuiltOnFirstUse<Assets> m_assets;
-    mutable std::mutex m_frameMutex;
+    mutable GP::FairMutex m_frameMutex;
 };
 
 // The drawer of one model over its update thread; each instantiation has its own render cache and class mutex.

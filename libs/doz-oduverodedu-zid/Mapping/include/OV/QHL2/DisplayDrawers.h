@@ -10,8 +10,10 @@
 // one class on two update threads then never render into the cache at the same time.
 //
 // The frame mutex of a drawer is held by its update thread while it draws and sends one frame, and by a screenshot
-// while it copies the pictures, so that a screenshot never shows half a redraw.
+// while it copies the pictures, so that a screenshot never shows half a redraw. It is fair: screenshots taken in a
+// loop hold the update thread off for one copy at a time, never for as long as the loop runs.
 
+#include "OV/GP/FairMutex.h"
 #include "OV/QHL2/BuiltOnFirstUse.h"
 #include "OV/QHL2/ScreenDrawing.h"
 #include "OV/UIA/Picture.h"
@@ -67,7 +69,7 @@ public:
     UIA::Picture& lastSent() { return m_assets->lastSent[0]; }
     const UIA::Picture& lastSent() const { return m_assets->lastSent[0]; }
 
-    std::mutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
+    GP::FairMutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
     // The class mutex the fonts were loaded under; held while drawing with them.
     std::mutex& fontMutex() const { return m_assets.afterBuilding(m_fontMutex); }
 
@@ -94,7 +96,7 @@ private:
 
     std::mutex& m_fontMutex;
     BuiltOnFirstUse<Assets> m_assets;
-    mutable std::mutex m_frameMutex;
+    mutable GP::FairMutex m_frameMutex;
 };
 
 // The drawer of the groove boxes with two 1-bit screens of width x 64: 255 + the model byte (255 for the MK1,
@@ -166,7 +168,7 @@ public:
     UIA::Picture& lastSent(size_t index) { return m_assets->lastSent[index]; }
     const UIA::Picture& lastSent(size_t index) const { return m_assets->lastSent[index]; }
 
-    std::mutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
+    GP::FairMutex& frameMutex() const { return m_assets.afterBuilding(m_frameMutex); }
     std::mutex& fontMutex() const { return m_assets.afterBuilding(classMutex()); }
 
 private:
@@ -183,7 +185,7 @@ private:
     static std::unique_ptr<Assets> buildAssets();
 
     BuiltOnFirstUse<Assets> m_assets{buildAssets};
-    mutable std::mutex m_frameMutex;
+    mutable GP::FairMutex m_frameMutex;
 };
 
 } // namespace BrakkaStudio

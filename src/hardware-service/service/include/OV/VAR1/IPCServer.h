@@ -8,6 +8,7 @@ namespace OV::VAR1 {
 class IPCServer : public QHL2::SERVER::IPCServer {
 public:
     using QHL2::SERVER::IPCServer::IPCServer;
+    ~IPCServer() override { stopBackgroundWork(); }
     uint32_t getVersion() override;
 };
 

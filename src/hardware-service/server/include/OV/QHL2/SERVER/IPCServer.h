@@ -69,7 +69,7 @@ public:
     using EntryPointer = std::shared_ptr<ClientEntry>;
 
     explicit IPCServer(std::shared_ptr<DeviceManager> deviceManager);
-    // Releases every client's connection (in table order), then finishes the worker's tasks.
+    // Stops the background work, then releases every client's connection (in table order).
     ~IPCServer() override;
     IPCServer(const IPCServer&) = delete;
     IPCServer& operator=(const IPCServer&) = delete;
@@ -125,6 +125,10 @@ public:
     std::vector<EntryPointer> clients() const;
     // Waits until the removals and releases posted so far have run.
     void waitForBackgroundWork();
+    // Ends the background work for good: the releases already posted run, removals still waiting and any that a
+    // hang-up reports later remove nothing (the server is going), and later releases run on the caller. A derived
+    // server calls it first in its destructor, so that no removal calls into it while its own part is torn down.
+    void stopBackgroundWork();
 
 protected:
     void connectClient(const std::shared_ptr<ControllerBase>& device, Message& request, const std::string& boundText);
@@ -178,6 +182,7 @@ private:
     std::atomic<int> m_connectTimeoutMs{kClientConnectTimeoutMs};
     std::atomic<size_t> m_maxClientsPerPeerUser{kMaxClientsPerPeerUser};
     std::atomic<size_t> m_pendingReleases{0}; // connections posted to the worker and not yet released
+    std::atomic<bool> m_stopping{false};      // stopBackgroundWork began: removals are dropped
     std::unique_ptr<TaskThread> m_worker;
 };
 

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""`make run`'s main job as a user sees it: scripts/run-main starts the service with a simulated Brakka MK2 and shows,
+in its own output, what the service writes to the unit (each line after "unit:") and the MIDI it sends (after
+"midi:"). The sleeping unit's screens and settings appear at once; shift+9 draws the instance page; shift+8 and a
+knob send MIDI. Ctrl-C (SIGINT to the script) ends the service and its helpers.
+
+Arguments: the run-main script and the build folder that holds bin/devicehost, bin/ovsim and bin/ovmidimon."""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pipe_room  # noqa: E402
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def wait_for(condition, what, seconds=30):
+    """Waits until condition() holds; what() tells what did not happen."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() >= deadline:
+            raise AssertionError(what())
+        time.sleep(0.02)
+
+
+class Output:
+    """Every line the script prints, read on a thread."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self.reader.start()
+
+    def _read(self, stream):
+        for line in stream:
+            with self.lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def tagged(self, tag, since=0):
+        with self.lock:
+            return [line[len(tag) + 2:] for line in self.lines[since:] if line.startswith(tag + ": ")]
+
+    def count(self):
+        with self.lock:
+            return len(self.lines)
+
+    def head(self, n=12):
+        with self.lock:
+            return self.lines[:n]
+
+
+def writes(lines, kind, report):
+    prefix = "write %s %02x" % (kind, report)
+    return [line for line in lines if line.startswith(prefix)]
+
+
+def run(script, build, root):
+    pipes = os.path.join(root, "pipes")
+    pipe_room.skip_unless_sockets_fit(pipes, [], ["OVHWMainHandler", "OVDeviceBus", "ovsim.BrakkaMK2.midiport"])
+    environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_COMMONFILES_DIR=os.path.join(root, "common"),
+                       XDG_STATE_HOME=os.path.join(root, "state"), XDG_CONFIG_HOME=os.path.join(root, "config"),
+                       OV_SETTINGS_DIR=os.path.join(root, "settings"),
+                       OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"))
+    run_main = subprocess.Popen(["bash", script, build], env=environment, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
+    output = Output(run_main.stdout)
+    commands = os.path.join(pipes, "ovsim.in")
+    try:
+        # The sleeping unit: the sleep pictures on both screens and the dimmed backlight.
+        wait_for(lambda: any(line.startswith("plugged ") for line in output.tagged("unit")),
+                 lambda: "no 'unit: plugged' line: %r" % output.head())
+        for kind, report in (("report", 0xE0), ("report", 0xE1), ("feature", 0xF8)):
+            wait_for(lambda: writes(output.tagged("unit"), kind, report),
+                     lambda: "no 'unit: write %s %02x' line: %r" % (kind, report, output.head()))
+
+        def say(*lines):
+            with open(commands, "w") as pipe:
+                pipe.write("".join(line + "\n" for line in lines))
+
+        # Shift+9: the instance page is drawn anew.
+        mark = output.count()
+        say("button 39 1", "button 9 1", "button 9 0", "button 39 0")
+        wait_for(lambda: writes(output.tagged("unit", mark), "report", 0xE0), lambda: "shift+9 showed no screen report")
+        # Shift+8 and knob 1: the MIDI mapping's control changes reach the monitor.
+        say("button 39 1", "button 8 1", "button 8 0", "button 39 0", "sleep 500", "knob 0 200")
+        wait_for(lambda: output.tagged("midi"), lambda: "no 'midi:' line after shift+8 and a knob: %r" % output.head(40))
+    finally:
+        if run_main.poll() is None:
+            run_main.send_signal(signal.SIGINT)
+            try:
+                run_main.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                os.killpg(run_main.pid, signal.SIGKILL)
+                run_main.wait()
+    # Ctrl-C ended the service, and its helpers went with it.
+    output.reader.join(timeout=30)
+    check(not output.reader.is_alive(), "a helper outlived run-main and holds its output open")
+
+
+def main():
+    script, build = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory(prefix="ov-make-run-") as root:
+        run(script, os.path.abspath(build), root)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
