@@ -285,6 +285,10 @@ public:
     bool hasHostValue() const;
     bool canShowLedFeedback() const;
     bool supportsOnIfDown() const;
+    // Whether the control itself drives its LED: the controls that offer onIfDown are exactly those (switching
+    // buttons and pads, absolute knobs with a knob LED, absolute touch strips with an LED, knobs and pedals with a
+    // ring), so the two tests are one rule.
+    bool drivesLed() const { return supportsOnIfDown(); }
 
     // --- names ---
     void makeDefaultName(std::string& out) const;
