@@ -123,8 +123,20 @@ const SelectionEntry* Model::currentEntry() const {
 void Model::saveSection(uint32_t section) {
     if (section >= currentSelection.size() || currentSelection[section].empty())
         return;
-    previousSelection[section].clear();
+    recycleEntries(previousSelection[section]);
     previousSelection[section].swap(currentSelection[section]);
+}
+
+void Model::recycleEntries(SelectionList& list) {
+    if (list.empty())
+        return;
+    if (m_spareEntries.empty()) {
+        m_spareEntries.swap(list);
+        return;
+    }
+    for (SelectionEntry& entry : list)
+        m_spareEntries.push_back(std::move(entry));
+    list.clear();
 }
 
 std::vector<SelectionList> Model::takeAllSelections() {
@@ -183,15 +195,34 @@ void Model::fillLinkedActions(SelectionEntry& entry) const {
 void Model::reselectByName(const SelectionList& saved, uint32_t section) {
     if (section >= currentSelection.size() || &saved == &currentSelection[section])
         return;
+    // The list is rebuilt over spare entries: a copy into an entry that held one before reuses its storage.
     SelectionList& list = currentSelection[section];
-    list.clear();
-    list.reserve(saved.size());
-    for (const SelectionEntry& entry : saved)
-        appendEntryById(entry.actions[0].id, list);
+    recycleEntries(list);
+    list.swap(m_spareEntries);
+    size_t kept = 0;
+    for (const SelectionEntry& entry : saved) {
+        if (kept == list.size())
+            list.emplace_back();
+        if (refillEntry(entry.actions[0].id, list[kept]))
+            ++kept;
+    }
+    for (size_t stale = kept; stale < list.size(); ++stale)
+        m_spareEntries.push_back(std::move(list[stale]));
+    list.resize(kept);
     if (list.empty())
         return;
     selectionChanged();
     resetTouchedControl();
+}
+
+bool Model::refillEntry(const std::string& id, SelectionEntry& entry) const {
+    static const Assignment kNoAction;
+    if (!getAssignment(id, entry.actions[0]))
+        return false;
+    entry.actions[1] = kNoAction;
+    entry.actions[2] = kNoAction;
+    fillLinkedActions(entry);
+    return true;
 }
 
 // --- selecting ---

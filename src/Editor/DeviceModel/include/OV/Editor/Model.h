@@ -283,6 +283,11 @@ private:
     const SelectionEntry* currentEntry() const;
     // Moves the section's selection into previousSelection when it is not empty.
     void saveSection(uint32_t section);
+    // Keeps the list's entries as spares for the next rebuild; the list is left empty.
+    void recycleEntries(SelectionList& list);
+    // Fills an entry that may hold an earlier control with the current template's assignment with this id; false
+    // (the entry unchanged) when there is none.
+    bool refillEntry(const std::string& id, SelectionEntry& entry) const;
     // Moves every section's selection out, leaving them empty.
     std::vector<SelectionList> takeAllSelections();
     void rebuildEverySection(const std::vector<SelectionList>& taken);
@@ -315,6 +320,8 @@ private:
 
     // The copies a commit of several entries hands the map handler; kept to reuse their storage.
     std::vector<QHL2::Assignment> m_commitBatch;
+    // Entries that left the selection lists, reused by the next rebuild (at most as many as the lists once held).
+    SelectionList m_spareEntries;
 
     // Detaches the proxy and then ends the detach begun by the caller.
     static void detachControllerBody(const std::shared_ptr<QHL2::Controller>& proxy, QHL2::MapHandler& handler,
