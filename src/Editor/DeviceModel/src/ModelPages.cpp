@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <limits>
+#include <utility>
 
 namespace OV {
 
@@ -141,29 +142,19 @@ void Model::deletePages(uint32_t pageSet, const std::set<uint64_t>& indices) {
     currentPageChanged(pageSet, false);
 }
 
-void Model::duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices) {
-    if (!isValidPageSet(pageSet) || indices.empty())
-        return;
-    QHL2::MapHandler& handler = getMapHandler();
-    const uint64_t count = getPageCount(pageSet);
-    uint64_t position = *indices.rbegin() + 1;
+template <class NextPage> void Model::insertPages(uint32_t pageSet, uint64_t position, NextPage&& nextPage) {
     const uint32_t section = selectionSection();
     bool saved = false;
     bool added = false;
-    for (const uint64_t index : indices) {
-        if (pageSetIsFull(pageSet))
+    while (!pageSetIsFull(pageSet)) {
+        const pugi::xml_node page = nextPage();
+        if (!page)
             break;
-        if (index >= count)
-            continue;
-        pugi::xml_document copy;
-        pugi::xml_node root = copy.append_child("root");
-        handler.selectSectionPage(pageSet, static_cast<uint32_t>(index), false);
-        QHL2::writeCurrentPageXml(handler, pageSet, root);
         if (!saved) {
             saveSection(section);
             saved = true;
         }
-        if (QHL2::insertPageFromXml(handler, pageSet, root, position)) {
+        if (QHL2::insertPageFromXml(getMapHandler(), pageSet, page, position)) {
             ++position;
             added = true;
         }
@@ -175,6 +166,26 @@ void Model::duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices) 
         return;
     pageListChanged(pageSet, false);
     currentPageChanged(pageSet, false);
+}
+
+void Model::duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices) {
+    if (!isValidPageSet(pageSet) || indices.empty())
+        return;
+    QHL2::MapHandler& handler = getMapHandler();
+    const uint64_t count = getPageCount(pageSet);
+    auto index = indices.begin();
+    pugi::xml_document copy;
+    insertPages(pageSet, *indices.rbegin() + 1, [&]() -> pugi::xml_node {
+        while (index != indices.end() && *index >= count)
+            ++index;
+        if (index == indices.end())
+            return {};
+        copy.reset();
+        pugi::xml_node root = copy.append_child("root");
+        handler.selectSectionPage(pageSet, static_cast<uint32_t>(*index++), false);
+        QHL2::writeCurrentPageXml(handler, pageSet, root);
+        return root;
+    });
 }
 
 void Model::movePage(uint32_t pageSet, uint64_t from, uint64_t to) {
@@ -224,31 +235,8 @@ void Model::copyPages(uint32_t pageSet, const std::set<uint64_t>& indices) {
 void Model::pastePages(uint32_t pageSet, uint64_t position) {
     if (!canPastePages(pageSet))
         return;
-    const pugi::xml_node root = pageClipboardDocument.first_child();
-    pugi::xml_node page = root.first_child();
-    if (!root || !page)
-        return;
-    const uint32_t section = selectionSection();
-    bool saved = false;
-    bool added = false;
-    for (; page; page = page.next_sibling()) {
-        if (pageSetIsFull(pageSet))
-            break;
-        if (!saved) {
-            saveSection(section);
-            saved = true;
-        }
-        if (QHL2::insertPageFromXml(getMapHandler(), pageSet, page, position)) {
-            ++position;
-            added = true;
-        }
-    }
-    if (saved)
-        reselectByName(previousSelection[section], section);
-    if (!added)
-        return;
-    pageListChanged(pageSet, false);
-    currentPageChanged(pageSet, false);
+    pugi::xml_node page = pageClipboardDocument.first_child().first_child();
+    insertPages(pageSet, position, [&page] { return std::exchange(page, page.next_sibling()); });
 }
 
 } // namespace OV

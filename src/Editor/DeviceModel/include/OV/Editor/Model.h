@@ -310,6 +310,10 @@ private:
     // Saves the current section, runs change (which makes another page current), then rebuilds the section.
     template <class Change> void changeCurrentPage(Change&& change);
     bool isValidPageSet(uint32_t pageSet) const;
+    // Inserts the pages nextPage yields (elements whose first child is a page; an empty node ends) from position on,
+    // while the page set has room. The current section, saved before the first insertion, is rebuilt; the page
+    // signals follow when a page was added.
+    template <class NextPage> void insertPages(uint32_t pageSet, uint64_t position, NextPage&& nextPage);
     // The page set holds as many pages as its maximum allows.
     bool pageSetIsFull(uint32_t pageSet) const;
     // The colour-on or colour-off index of the first LED child of every entry's action 0 (entries without skipped).
