@@ -158,7 +158,7 @@ TEST(TemplatePagesXml, AnInsertedPageIsReadMovedMadeCurrentAndReported) {
     refused.append_child("root").append_child("controls");
     EXPECT_FALSE(insertPageFromXml(handler, 0, refused.first_child(), 0));
     EXPECT_FALSE(insertPageFromXml(handler, 0, refused.first_child().first_child(), 0)); // no child element
-    EXPECT_FALSE(insertPageFromXml(handler, 5, wrapper, 0));                              // no such collection
+    EXPECT_FALSE(insertPageFromXml(handler, 5, wrapper, 0));                             // no such collection
     EXPECT_EQ(pages.pageCount(), 4u);
     EXPECT_EQ(pages.currentPage(), pages.getPage(3));
     EXPECT_EQ(reported.size(), 2u);

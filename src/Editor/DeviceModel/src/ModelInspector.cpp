@@ -14,8 +14,8 @@
 
 namespace OV {
 
-using SelectionRules::validAction;
 using SelectionRules::isKnobOrPedal;
+using SelectionRules::validAction;
 
 namespace {
 
@@ -132,7 +132,8 @@ SelectionState<uint8_t> Model::getSelectedEnabledState(uint8_t action) const {
 }
 
 SelectionState<int32_t> Model::getSelectedPressureOnThresholdState(uint8_t action) const {
-    return scan<int32_t>(currentList(), action, [](const Assignment& a) { return pressurePercent(a.pad.noteOnPressure); });
+    return scan<int32_t>(currentList(), action,
+                         [](const Assignment& a) { return pressurePercent(a.pad.noteOnPressure); });
 }
 
 SelectionState<int32_t> Model::getSelectedPressureOffThresholdState(uint8_t action) const {
@@ -187,8 +188,8 @@ SelectionState<bool> Model::getSelectedLinkedButtonState(uint8_t action) const {
         const Assignment& a = entry.actions[action];
         const int32_t mainKind = entry.actions[0].kind;
         const bool buttonLike = a.kind == QHL2::KindButton || a.kind == QHL2::KindFootswitch;
-        const bool linkedButton = buttonLike && ((action != 0 && mainKind == QHL2::KindKnob) ||
-                                                 (action == 2 && mainKind == QHL2::KindWheel));
+        const bool linkedButton =
+            buttonLike && ((action != 0 && mainKind == QHL2::KindKnob) || (action == 2 && mainKind == QHL2::KindWheel));
         if (!result.accumulate(linkedButton))
             break;
     }
@@ -306,8 +307,8 @@ void Model::setSelectedBehavior(int32_t value, uint8_t action) {
             a.applyIncomingValue(a.lastExtValue);
         else
             a.lastExtValue = 0;
-        const bool plain = value == QHL2::IButtonAssignment::BehaviorToggle ||
-                           value == QHL2::IButtonAssignment::BehaviorIncrement;
+        const bool plain =
+            value == QHL2::IButtonAssignment::BehaviorToggle || value == QHL2::IButtonAssignment::BehaviorIncrement;
         getMapHandler().editLedChildren(entry.actions[0].id, [&](std::span<Assignment* const> children) {
             if (!isColourLedFromChildrenOrHost(std::span<const Assignment* const>(children.data(), children.size())))
                 return;
@@ -376,7 +377,8 @@ void Model::setSelectedColorOffIndex(int32_t index) {
 }
 
 void Model::setSelectedPressureOnThreshold(int32_t percent, uint8_t action) {
-    editSelected(action, kValue, [&](SelectionEntry&, Assignment& a) { a.pad.noteOnPressure = pressureSetting(percent); });
+    editSelected(action, kValue,
+                 [&](SelectionEntry&, Assignment& a) { a.pad.noteOnPressure = pressureSetting(percent); });
 }
 
 void Model::setSelectedPressureOffThreshold(int32_t percent, uint8_t action) {

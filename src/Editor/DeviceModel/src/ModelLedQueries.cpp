@@ -13,8 +13,8 @@
 
 namespace OV {
 
-using SelectionRules::validAction;
 using SelectionRules::isKnobOrPedal;
+using SelectionRules::validAction;
 
 namespace {
 

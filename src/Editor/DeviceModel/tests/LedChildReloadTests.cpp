@@ -41,9 +41,8 @@ TEST(LedChildReload, TheUiThreadReadsAndSetsColoursWhileTheDeviceThreadReloadsTh
     std::atomic<int> reloads{0};
     std::thread device([&] {
         for (int i = 0; i < kReloads; ++i) {
-            writer.setSelectedLedColorMode(i % 2 == 0 ? QHL2::ILEDProperties::ColorFromChildren
-                                                      : QHL2::ILEDProperties::ColorFromHostValue,
-                                           0);
+            writer.setSelectedLedColorMode(
+                i % 2 == 0 ? QHL2::ILEDProperties::ColorFromChildren : QHL2::ILEDProperties::ColorFromHostValue, 0);
             writer.getMapHandler().saveTemplates();
             handler.onConnectionStateChanged(true);
             reloads.fetch_add(1);

@@ -18,9 +18,9 @@ namespace {
 
 using Ids = std::vector<std::string>;
 
-constexpr uint32_t kPlay = 0x1000002c; // BtnPlayButtonLeft, deck A of the S8
-constexpr uint32_t kKnob1 = 0x20000000; // EndKnob1Left
-constexpr uint32_t kCapKnob1 = 0x10000031; // CapKnob1Left, the touch sensor of EndKnob1Left
+constexpr uint32_t kPlay = 0x1000002c;       // BtnPlayButtonLeft, deck A of the S8
+constexpr uint32_t kKnob1 = 0x20000000;      // EndKnob1Left
+constexpr uint32_t kCapKnob1 = 0x10000031;   // CapKnob1Left, the touch sensor of EndKnob1Left
 constexpr uint32_t kTouchstrip = 0x80000000; // TstTouchstripLeft
 
 class S8Selection : public ::testing::Test {
@@ -77,23 +77,51 @@ TEST_F(S8Selection, ClicksReplaceExtendAlongTheGroupAndToggle) {
          Mode::Extend,
          {"BtnPad2Left", "BtnPad6Left", "BtnPad4Left", "BtnPad3Left"},
          true},
-        {"extend from the nearer one", {"BtnPad1Left", "BtnPad6Left"}, "BtnPad8Left", Mode::Extend,
-         Ids{"BtnPad1Left", "BtnPad6Left", "BtnPad8Left", "BtnPad7Left"}, true},
-        {"extend onto a selected control", {"BtnPad2Left", "BtnPad6Left"}, "BtnPad6Left", Mode::Extend,
-         Ids{"BtnPad2Left", "BtnPad6Left"}, false},
-        {"extend skips other kinds", {"BtnPlayButtonLeft"}, "BtnSyncButtonLeft", Mode::Extend,
-         Ids{"BtnPlayButtonLeft", "BtnSyncButtonLeft", "BtnCueButtonLeft"}, true},
-        {"extend without a group toggles", {"BtnPad1Left"}, "BtnBackButtonLeft", Mode::Extend,
-         Ids{"BtnPad1Left", "BtnBackButtonLeft"}, true},
-        {"extend without a selected control in the group toggles", {"BtnBackButtonLeft"}, "BtnPad3Left", Mode::Extend,
-         Ids{"BtnBackButtonLeft", "BtnPad3Left"}, true},
+        {"extend from the nearer one",
+         {"BtnPad1Left", "BtnPad6Left"},
+         "BtnPad8Left",
+         Mode::Extend,
+         Ids{"BtnPad1Left", "BtnPad6Left", "BtnPad8Left", "BtnPad7Left"},
+         true},
+        {"extend onto a selected control",
+         {"BtnPad2Left", "BtnPad6Left"},
+         "BtnPad6Left",
+         Mode::Extend,
+         Ids{"BtnPad2Left", "BtnPad6Left"},
+         false},
+        {"extend skips other kinds",
+         {"BtnPlayButtonLeft"},
+         "BtnSyncButtonLeft",
+         Mode::Extend,
+         Ids{"BtnPlayButtonLeft", "BtnSyncButtonLeft", "BtnCueButtonLeft"},
+         true},
+        {"extend without a group toggles",
+         {"BtnPad1Left"},
+         "BtnBackButtonLeft",
+         Mode::Extend,
+         Ids{"BtnPad1Left", "BtnBackButtonLeft"},
+         true},
+        {"extend without a selected control in the group toggles",
+         {"BtnBackButtonLeft"},
+         "BtnPad3Left",
+         Mode::Extend,
+         Ids{"BtnBackButtonLeft", "BtnPad3Left"},
+         true},
         {"extend on an empty selection selects", {}, "BtnPad3Left", Mode::Extend, Ids{"BtnPad3Left"}, true},
         {"toggle adds", {"BtnPad1Left"}, "BtnPad3Left", Mode::Toggle, Ids{"BtnPad1Left", "BtnPad3Left"}, true},
-        {"toggle removes", {"BtnPad1Left", "BtnPad3Left", "BtnPad4Left"}, "BtnPad3Left", Mode::Toggle,
-         Ids{"BtnPad1Left", "BtnPad4Left"}, true},
+        {"toggle removes",
+         {"BtnPad1Left", "BtnPad3Left", "BtnPad4Left"},
+         "BtnPad3Left",
+         Mode::Toggle,
+         Ids{"BtnPad1Left", "BtnPad4Left"},
+         true},
         {"toggle keeps the only entry", {"BtnPad1Left"}, "BtnPad1Left", Mode::Toggle, Ids{"BtnPad1Left"}, false},
         {"toggle ignores another kind", {"BtnPad1Left"}, "EndKnob1Left", Mode::Toggle, Ids{"BtnPad1Left"}, false},
-        {"toggle ignores a control without assignment", {"BtnPad1Left"}, "Nothing", Mode::Toggle, Ids{"BtnPad1Left"},
+        {"toggle ignores a control without assignment",
+         {"BtnPad1Left"},
+         "Nothing",
+         Mode::Toggle,
+         Ids{"BtnPad1Left"},
          false},
     };
     for (const Case& c : cases) {
@@ -117,7 +145,8 @@ TEST_F(S8Selection, AListSelectsItsBiggestGroupOfOneKindTheSmallerKindOnTies) {
     model.selectControl("BtnBackButtonLeft");
     const int64_t entry = model.currentEntryIndex[0];
     log.clear();
-    EXPECT_TRUE(model.selectControls({"BtnPlayButtonLeft", "EndKnob1Left", "Missing", "BtnCueButtonLeft", "EndKnob2Left"}));
+    EXPECT_TRUE(
+        model.selectControls({"BtnPlayButtonLeft", "EndKnob1Left", "Missing", "BtnCueButtonLeft", "EndKnob2Left"}));
     EXPECT_EQ(selectedIds(model), (Ids{"EndKnob1Left", "EndKnob2Left"})) << "two knobs (kind 0) beat two buttons (2)";
     EXPECT_EQ(log.count("selection"), 1u);
     EXPECT_EQ(model.currentEntryIndex[0], entry);

@@ -264,9 +264,8 @@ TEST(TemplateFiles, ASavedTemplateIsOneMidiMapNamedAfterTheFileAndOpensAsANewTem
     model.selectControl("Button1");
     model.setSelectedChannel(3, 0);
     std::vector<bool> edits;
-    GP::ScopedConnection editing = model.editingChanged.connect([&](const Model*, bool templates) {
-        edits.push_back(templates);
-    });
+    GP::ScopedConnection editing =
+        model.editingChanged.connect([&](const Model*, bool templates) { edits.push_back(templates); });
     model.editingCountdown = {0, 0};
 
     const auto path = folder.path() / "Live Drums.mk2";

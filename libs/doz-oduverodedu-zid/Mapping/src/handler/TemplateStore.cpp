@@ -57,8 +57,7 @@ bool TemplateStore::editPage(uint32_t collection, uint32_t pageIndex, const std:
     return page != nullptr && edit(*page);
 }
 
-bool TemplateStore::insertPage(uint32_t collection, size_t position,
-                               const std::function<bool(AssignmentMap&)>& fill) {
+bool TemplateStore::insertPage(uint32_t collection, size_t position, const std::function<bool(AssignmentMap&)>& fill) {
     WriteLockGuard guard(m_handler.lock);
     ControllerMap* map = m_handler.currentTemplate;
     const uint32_t section = m_handler.currentSection.load();

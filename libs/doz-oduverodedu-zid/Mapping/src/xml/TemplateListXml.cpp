@@ -115,9 +115,8 @@ bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, pugi::xml_
     const pugi::xml_node pageElement = element.first_child();
     if (!pageElement)
         return false;
-    const bool inserted = TemplateStore(handler).insertPage(collectionIndex, position, [&](AssignmentMap& page) {
-        return readAssignmentMapXml(page, pageElement, true);
-    });
+    const bool inserted = TemplateStore(handler).insertPage(
+        collectionIndex, position, [&](AssignmentMap& page) { return readAssignmentMapXml(page, pageElement, true); });
     if (inserted)
         handler.notifyPageChanged(collectionIndex, false);
     return inserted;
