@@ -134,6 +134,36 @@ TEST(TemplatePagesXml, PagesAreAddressedInTheCurrentTemplate) {
     EXPECT_STREQ(current.first_child().attribute("name").value(), "Renamed");
 }
 
+TEST(TemplatePagesXml, AnInsertedPageIsReadMovedMadeCurrentAndReported) {
+    BoxHandler handler;
+    handler.current().pages().addPage("Two", false, 0);
+    std::vector<uint32_t> reported;
+    handler.setPageChangedCallback([&](uint32_t collection, bool) { reported.push_back(collection); });
+    pugi::xml_document copy;
+    pugi::xml_node wrapper = copy.append_child("root");
+    ASSERT_TRUE(writePageXml(handler, wrapper, 0, 1));
+
+    ASSERT_TRUE(insertPageFromXml(handler, 0, wrapper, 0));
+    AssignmentMapCollBase& pages = handler.current().pages();
+    ASSERT_EQ(pages.pageCount(), 3u);
+    EXPECT_EQ(pages.getPage(0)->displayName(), "Two");
+    EXPECT_EQ(pages.currentPage(), pages.getPage(0));
+    EXPECT_EQ(reported, std::vector<uint32_t>{0});
+
+    ASSERT_TRUE(insertPageFromXml(handler, 0, wrapper, 99)); // past the end: it stays last
+    EXPECT_EQ(pages.getPage(3)->displayName(), "Two");
+
+    // A page element the page refuses adds nothing and keeps the current page.
+    pugi::xml_document refused;
+    refused.append_child("root").append_child("controls");
+    EXPECT_FALSE(insertPageFromXml(handler, 0, refused.first_child(), 0));
+    EXPECT_FALSE(insertPageFromXml(handler, 0, refused.first_child().first_child(), 0)); // no child element
+    EXPECT_FALSE(insertPageFromXml(handler, 5, wrapper, 0));                             // no such collection
+    EXPECT_EQ(pages.pageCount(), 4u);
+    EXPECT_EQ(pages.currentPage(), pages.getPage(3));
+    EXPECT_EQ(reported.size(), 2u);
+}
+
 TEST(TemplateDuplication, CopyKeepsContentAndPortAndIsInsertedWhereAsked) {
     BoxHandler handler;
     handler.current().setIntProperty(PropertyKey::MidiPort, 2, 0);

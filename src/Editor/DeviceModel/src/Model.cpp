@@ -28,14 +28,6 @@ IAssignmentSupport::IAssignmentSupport(Model* source)
       m_editingCounter(selectionContentUpdated.connect(
           [this](SelectionContentUpdateScope scope) { onSelectionContentChanged(scope); })) {}
 
-void IAssignmentSupport::addLinkedControl(const std::string& mainControl, const std::string& linkedControl) {
-    linkedControls[mainControl].push_back(linkedControl);
-}
-
-void IAssignmentSupport::clearLinkedControls() {
-    linkedControls.clear();
-}
-
 void IAssignmentSupport::onSelectionContentChanged(SelectionContentUpdateScope scope) {
     if (editingSuspended)
         return;

@@ -264,7 +264,7 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         const uint32_t unit = f.unitsAtOnce > 1 ? f.unitsAtOnce - 1 : 0;
         std::unique_ptr<Model> model = f.make(unit);
         EXPECT_EQ(model->kind, f.index);
-        EXPECT_EQ(model->sectionCount, f.sections) << "selection lists of the sections";
+        EXPECT_EQ(model->currentSelection.size(), f.sections) << "selection lists of the sections";
         EXPECT_EQ(model->getSectionCount(), f.sections);
         EXPECT_EQ(model->getMaxUnitCount(), f.unitsAtOnce);
         EXPECT_EQ(model->getDisplayName(), f.displayName);

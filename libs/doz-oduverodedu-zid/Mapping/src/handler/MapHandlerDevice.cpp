@@ -197,6 +197,11 @@ bool MapHandler::stripControlNamePrefix(std::string& name) const {
     return currentTemplate != nullptr && currentTemplate->stripControlNamePrefix(name);
 }
 
+void MapHandler::setLastPressedControl(uint32_t controlId) {
+    WriteLockGuard guard(lock);
+    lastPressedControl = controlId;
+}
+
 void MapHandler::setAssignment(const Assignment& assignment, bool copyValues) {
     WriteLockGuard guard(lock);
     Assignment* target = findAssignmentInCurrentTemplate(assignment.id);

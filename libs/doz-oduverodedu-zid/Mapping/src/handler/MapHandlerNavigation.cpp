@@ -248,6 +248,16 @@ int32_t MapHandler::getCurrentPageIndexOfCollection(uint32_t collection) const {
     return map == nullptr ? -1 : map->getCurrentPageIndex(collection, currentSection.load());
 }
 
+uint32_t MapHandler::getCollectionPageCountLocked(uint32_t collection) const {
+    ReadLockGuard guard(lock);
+    return getCollectionPageCount(collection);
+}
+
+int32_t MapHandler::getCurrentPageIndexOfCollectionLocked(uint32_t collection) const {
+    ReadLockGuard guard(lock);
+    return getCurrentPageIndexOfCollection(collection);
+}
+
 bool MapHandler::findAssignmentPage(const std::string& id, std::string& pageName, uint32_t& collection,
                                     uint32_t& page) const {
     ReadLockGuard guard(lock);

@@ -57,6 +57,31 @@ bool TemplateStore::editPage(uint32_t collection, uint32_t pageIndex, const std:
     return page != nullptr && edit(*page);
 }
 
+bool TemplateStore::insertPage(uint32_t collection, size_t position, const std::function<bool(AssignmentMap&)>& fill) {
+    WriteLockGuard guard(m_handler.lock);
+    ControllerMap* map = m_handler.currentTemplate;
+    const uint32_t section = m_handler.currentSection.load();
+    AssignmentMapCollBase* pages = map == nullptr ? nullptr : map->getPageCollection(collection, section);
+    if (pages == nullptr)
+        return false;
+    AssignmentMap* const old = pages->currentPage();
+    const size_t countBefore = pages->pageCount();
+    map->addPage(collection, section, std::string(), true);
+    AssignmentMap* const added = pages->currentPage();
+    if (pages->pageCount() != countBefore + 1 || added == nullptr || added == old)
+        return false;
+    if (!fill(*added)) {
+        pages->removeCurrentPage();
+        pages->setCurrentPage(old);
+        return false;
+    }
+    m_handler.deactivateTemplate(old);
+    if (position < countBefore)
+        pages->movePage(countBefore, position);
+    m_handler.reportChange(ChangePageList, collection);
+    return true;
+}
+
 void TemplateStore::installTemplates(TemplateList read, bool append, size_t currentIndex, uint32_t listWrap) {
     if (read.empty())
         return; // the list is never left empty

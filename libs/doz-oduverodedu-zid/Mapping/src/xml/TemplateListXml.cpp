@@ -111,6 +111,17 @@ bool writeCurrentPageXml(MapHandler& handler, uint32_t collectionIndex, pugi::xm
     return writePageXml(handler, parent, collectionIndex, kCurrentPageIndex);
 }
 
+bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, pugi::xml_node element, size_t position) {
+    const pugi::xml_node pageElement = element.first_child();
+    if (!pageElement)
+        return false;
+    const bool inserted = TemplateStore(handler).insertPage(
+        collectionIndex, position, [&](AssignmentMap& page) { return readAssignmentMapXml(page, pageElement, true); });
+    if (inserted)
+        handler.notifyPageChanged(collectionIndex, false);
+    return inserted;
+}
+
 bool duplicateTemplate(MapHandler& handler, size_t templateIndex, size_t position, const std::string& name,
                        bool makeCurrent, bool notify) {
     TemplateStore store(handler);

@@ -211,8 +211,8 @@ template <class T> class ListenerKey {
 public:
     ListenerKey() = default;
     ListenerKey(T value) : m_value(value) {}
-    ListenerKey(const ListenerKey& other) : m_value(other.m_value) {}
-    ListenerKey& operator=(const ListenerKey& other) {
+    ListenerKey(const ListenerKey& other) noexcept : m_value(other.m_value) {}
+    ListenerKey& operator=(const ListenerKey& other) noexcept {
         set(other.m_value);
         return *this;
     }
@@ -256,6 +256,10 @@ public:
     // Copies every field, the LED child pointers included (the copy points at the same children).
     Assignment(const Assignment&) = default;
     Assignment& operator=(const Assignment&) = default;
+    // A move takes the strings and the LED child list along instead of copying them; lists of copies (the editor's
+    // selection) move their elements when they grow.
+    Assignment(Assignment&&) noexcept = default;
+    Assignment& operator=(Assignment&&) noexcept = default;
     ~Assignment() = default;
 
     // --- settings ---
@@ -285,6 +289,10 @@ public:
     bool hasHostValue() const;
     bool canShowLedFeedback() const;
     bool supportsOnIfDown() const;
+    // Whether the control itself drives its LED: the controls that offer onIfDown are exactly those (switching
+    // buttons and pads, absolute knobs with a knob LED, absolute touch strips with an LED, knobs and pedals with a
+    // ring), so the two tests are one rule.
+    bool drivesLed() const { return supportsOnIfDown(); }
 
     // --- names ---
     void makeDefaultName(std::string& out) const;

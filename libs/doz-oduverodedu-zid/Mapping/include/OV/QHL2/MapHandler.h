@@ -195,6 +195,9 @@ public:
     uint32_t getPageCollectionCount() const;
     uint32_t getCollectionPageCount(uint32_t collection) const;
     int32_t getCurrentPageIndexOfCollection(uint32_t collection) const;
+    // The two above under the reader lock, for callers on another thread than the one that switches templates.
+    uint32_t getCollectionPageCountLocked(uint32_t collection) const;
+    int32_t getCurrentPageIndexOfCollectionLocked(uint32_t collection) const;
     bool findAssignmentPage(const std::string& id, std::string& pageName, uint32_t& collection, uint32_t& page) const;
     virtual bool isTemplateOptionEnabled(uint32_t collection) const;
     virtual void setTemplateOptionEnabled(uint32_t collection, bool on);
@@ -270,6 +273,30 @@ public:
     void setAssignments(std::span<const Assignment> assignments);
     // The current template's own store first, then the current page of every collection in the current section.
     Assignment* findAssignmentInCurrentTemplate(const std::string& id) const;
+    // The LED children of the assignment with this id (found as findAssignmentInCurrentTemplate finds it), handed to
+    // use(std::span<const Assignment* const>) under the reader lock, or to edit(std::span<Assignment* const>) under
+    // the writer lock. The children are the template's own LED assignments: a caller never keeps them past the call,
+    // so a template replaced meanwhile leaves nothing dangling. False, and nothing called, without such an
+    // assignment. Nothing is reported: an edit is followed by the caller's own setAssignment.
+    template <class Use> bool readLedChildren(const std::string& id, Use&& use) const {
+        ReadLockGuard guard(lock);
+        const Assignment* found = findAssignmentInCurrentTemplate(id);
+        if (found == nullptr)
+            return false;
+        use(std::span<const Assignment* const>(found->ledChildren.data(), found->ledChildren.size()));
+        return true;
+    }
+    template <class Edit> bool editLedChildren(const std::string& id, Edit&& edit) {
+        WriteLockGuard guard(lock);
+        Assignment* found = findAssignmentInCurrentTemplate(id);
+        if (found == nullptr)
+            return false;
+        edit(std::span<Assignment* const>(found->ledChildren.data(), found->ledChildren.size()));
+        return true;
+    }
+    // The control last reported to the touched-control callback; the editor writes kNoPressedControl after its own
+    // selection changes, so that touching the same control again is reported again. Under the writer lock.
+    void setLastPressedControl(uint32_t controlId);
 
     // ---- template properties: a window onto the current template, limited to six keys ----
     void setProperty(const TemplateProperty& property) override { onTemplatePropertyChanged(property); }
@@ -402,6 +429,11 @@ public:
     // ---- under the writer lock ----
     // The same page, for editing; answers edit's result, or false when there is no such page.
     bool editPage(uint32_t collection, uint32_t pageIndex, const std::function<bool(AssignmentMap&)>& edit);
+    // A new page appended to the collection of the current section, made current and filled by fill, then moved to
+    // position when that is a page index; the page that was current is deactivated. A fill that answers false
+    // removes the page again and keeps the current page. Reported as a page-list change; false when nothing was
+    // added.
+    bool insertPage(uint32_t collection, size_t position, const std::function<bool(AssignmentMap&)>& fill);
     // A template list read from a file (not empty): added after the templates there are (append) or in their place. The
     // template at currentIndex of the whole list becomes current (the first when there is none), the handler's own
     // list-wrap property takes listWrap and the current template's MIDI port is applied. Replaced templates are

@@ -48,6 +48,11 @@ void writeTemplateXml(MapHandler& handler, pugi::xml_node parent, size_t templat
 bool readPageXml(MapHandler& handler, pugi::xml_node element, uint32_t collectionIndex, uint32_t pageIndex);
 bool writePageXml(MapHandler& handler, pugi::xml_node parent, uint32_t collectionIndex, uint32_t pageIndex);
 bool writeCurrentPageXml(MapHandler& handler, uint32_t collectionIndex, pugi::xml_node parent);
+// A new page in collection collectionIndex of the current section, read from the first child element of element (a
+// page element as writePageXml writes it), made current and moved to position (it stays last when position is past
+// the end). Reported as a page-list change, then to the page callback with (collection, false). A refused element
+// adds no page: false.
+bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, pugi::xml_node element, size_t position);
 
 // A copy of template templateIndex (which must exist) named name, inserted at position (at most the list's size).
 bool duplicateTemplate(MapHandler& handler, size_t templateIndex, size_t position, const std::string& name,

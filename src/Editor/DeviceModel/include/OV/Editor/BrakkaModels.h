@@ -4,7 +4,8 @@
 //
 // Each family class binds the family template to its proxy and map-handler classes and states the family's
 // facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
-// The family's control links and groups come with its device editor; until then a family links nothing.
+// The family's control links and groups come with its device editor; until then a family links nothing. The
+// families with pads select "Pad1" when their selection would otherwise end empty.
 
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
@@ -23,6 +24,7 @@ public:
     static constexpr uint32_t kFamilyIndex = 4;
     static constexpr std::string_view kDisplayName = "Brakka Controller";
     static constexpr std::string_view kDefaultControl = ControlNames::Brakka::Pad1;
+    void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaModelBase(uint32_t unit = 0);
 
@@ -37,6 +39,7 @@ public:
     static constexpr uint32_t kFamilyIndex = 5;
     static constexpr std::string_view kDisplayName = "Brakka Controller MK2";
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaMK2::Pad1;
+    void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaMK2ModelBase(uint32_t unit = 0);
 
@@ -48,6 +51,7 @@ public:
 template <class C, class M> class BrakkaMK3ModelBase : public IModelWithControllerAndMap<Model, C, M, 1> {
 public:
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaMK3::Pad1;
+    void selectDefaultControl() override { this->selectControl(std::string(kDefaultControl)); }
 
 protected:
     explicit BrakkaMK3ModelBase(uint32_t familyIndex) : IModelWithControllerAndMap<Model, C, M, 1>(familyIndex, 0) {}
@@ -83,6 +87,7 @@ public:
     static constexpr uint32_t kFamilyIndex = 7;
     static constexpr std::string_view kDisplayName = "Brakka Quill";
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuill::Pad1;
+    void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaQuillModelBase(uint32_t unit = 0);
 
@@ -96,6 +101,7 @@ public:
     static constexpr uint32_t kFamilyIndex = 8;
     static constexpr std::string_view kDisplayName = "Brakka Quill MK2";
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuillMK2::Pad1;
+    void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaQuillMK2ModelBase(uint32_t unit = 0);
 
@@ -109,6 +115,7 @@ public:
     static constexpr uint32_t kFamilyIndex = 9;
     static constexpr std::string_view kDisplayName = "Brakka Quill MK3";
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuill::Pad1;
+    void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaQuillMK3ModelBase(uint32_t unit = 0);
 
@@ -122,6 +129,7 @@ public:
     static constexpr uint32_t kFamilyIndex = 11;
     static constexpr std::string_view kDisplayName = "Brakka Studio";
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaStudio::Pad1;
+    void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaStudioModelBase(uint32_t unit = 0);
 

@@ -14,9 +14,14 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace pugi {
+class xml_node;
+}
 
 namespace OV {
 
@@ -88,11 +93,171 @@ public:
     void collectTemplateFile(const std::filesystem::path& path);
     // Appends a group of controls (the argument is left empty).
     void addControlGroup(std::vector<std::string>&& group);
-    // The number of device sections whose selections the model keeps.
-    void setSectionCount(uint32_t count) { sectionCount = count; }
+
+    // ---- selection (ModelSelection.cpp) ----
+    // Written into the map handler's last reported control after every selection change, so that touching the
+    // same control on the device reports it again.
+    static constexpr uint32_t TOUCH_NONE = 0x9999999u;
+
+    void renameAssignment(const std::string& id, const std::string& name) override;
+    void selectControlMode(const std::string& id, AssignmentSelectionMode mode) override;
+    bool selectControls(const std::vector<std::string>& ids) override;
+    SelectionState<std::string> getSelectionName() const override;
+    std::string getActionName(uint8_t action) const override;
+
+    // A control touched on the device (event type 6): knob-like classes wait for the UI tick, others select now.
+    virtual void selectByControlId(uint32_t controlId);
+    // The UI tick: selects the control touched last, if any.
+    virtual void applyPendingControlSelection();
+    // The device switched the template (event type 5): every section is rebuilt, then templateChanged (true).
+    virtual void restoreSelection();
+    // The device switched a page (event type 4): the current section is rebuilt, then currentPageChanged (true).
+    virtual void onPageChanged(uint32_t pageSet);
+
+    // Grows the per-section lists to count sections; never shrinks them.
+    void setSectionCount(uint32_t count);
+    void selectControl(const std::string& id) { selectSingleControl(id, true); }
+    void selectSingleControl(const std::string& id, bool resetTouched);
+    void selectControlInSection(uint32_t section, const std::string& id);
+    void selectTouchedControl(uint32_t controlId);
+    bool removeFromSelection(const std::string& id);
+    void clearSelection();
+    // Rebuilds the section's selection from saved entries by their action-0 ids; entries without an assignment in
+    // the current template and pages drop out.
+    void reselectByName(const SelectionList& saved, uint32_t section);
+    // A new entry at the end of the list: the assignment in action 0, its linked assignments in actions 1 and 2.
+    void appendEntry(const QHL2::Assignment& assignment, SelectionList& list) const;
+    // Entries of the ids that have an assignment, by kind; the biggest list (the smallest kind on ties), or null.
+    SelectionList* groupByKind(const std::vector<std::string>& ids, std::map<int32_t, SelectionList>& byKind) const;
+    // Keeps the ids of the biggest same-kind group, in order; the selection is not changed.
+    void filterByDominantKind(std::vector<std::string>& ids) const;
+    // Selects the group's controls of the first entry's kind from position to towards from (from excluded).
+    bool extendAlongGroup(const std::vector<std::string>& group, uint64_t from, uint64_t to);
+    uint64_t getSelectionCount() const;
+    // The action of entry n, or null.
+    QHL2::Assignment* getSelectedAssignment(uint32_t n, uint8_t action);
+    // The action of the current entry, or null.
+    QHL2::Assignment* getCurrentSelectedAssignment(uint8_t action);
+    // Copies the live values of the template's assignment into the copy; false when it has none any more.
+    bool refreshSelectedAssignment(QHL2::Assignment& assignment) const;
+
+    // ---- inspector queries and setters over the current section's selection (ModelInspector.cpp) ----
+    SelectionState<std::string> getSelectedNameState() const;
+    SelectionState<int32_t> getSelectedMessageTypeState(uint8_t action) const;
+    SelectionState<uint8_t> getSelectedNumberState(uint8_t action) const;
+    SelectionState<uint8_t> getSelectedChannelState(uint8_t action) const;
+    SelectionState<int32_t> getSelectedControllerModeState(uint8_t action) const;
+    SelectionState<int32_t> getSelectedReactionState(uint8_t action) const;
+    SelectionState<uint8_t> getSelectedEnabledState(uint8_t action) const;
+    SelectionState<int32_t> getSelectedPressureOnThresholdState(uint8_t action) const;
+    SelectionState<int32_t> getSelectedPressureOffThresholdState(uint8_t action) const;
+    SelectionState<int32_t> getSelectedColorOnIndexState() const;
+    SelectionState<int32_t> getSelectedColorOffIndexState() const;
+    SelectionState<int32_t> getSelectedLedPatternState(bool& bit2) const;
+    SelectionState<bool> getSelectedLinkedButtonState(uint8_t action) const;
+    bool canEditSelectedResolution(uint8_t action) const;
+
+    // Writes the action of every entry back into the map handler (one entry: setAssignment; more: one
+    // setAssignments in selection order), then posts the assignment-change event.
+    void commitSelectedAssignments(uint8_t action);
+
+    void setSelectedAssignmentName(const std::string& name);
+    void setSelectedMessageType(int32_t type, uint8_t action);
+    void setSelectedNumber(uint8_t number, uint8_t action);
+    void setSelectedChannel(uint8_t channel, uint8_t action);
+    void setSelectedControllerMode(int32_t mode, uint8_t action);
+    void setSelectedMinimum(int32_t value, uint8_t action);
+    void setSelectedMaximum(int32_t value, uint8_t action);
+    void setSelectedIncrement(int32_t value, uint8_t action);
+    void setSelectedDecrement(int32_t value, uint8_t action);
+    void setSelectedBipolar(uint8_t flag, uint8_t action);
+    void setSelectedVertical(uint8_t flag, uint8_t action);
+    void setSelectedRange(int32_t degrees, uint8_t action);
+    void setSelectedSteps(int32_t value, uint8_t action);
+    void setSelectedTicks(int32_t value, uint8_t action);
+    void setSelectedWrap(bool flag, uint8_t action);
+    void setSelectedReaction(int32_t value, uint8_t action);
+    void setSelectedBehavior(int32_t value, uint8_t action);
+    void setSelectedLedMode(int32_t mode, uint8_t action);
+    void setSelectedLedStyle(int32_t style, uint8_t action, bool flag);
+    void setSelectedLedColorMode(int32_t mode, uint8_t action);
+    void setSelectedColorOnIndex(int32_t index);
+    void setSelectedColorOffIndex(int32_t index);
+    void setSelectedPressureOnThreshold(int32_t percent, uint8_t action);
+    void setSelectedPressureOffThreshold(int32_t percent, uint8_t action);
+    void setSelectedTouchstripMode(uint16_t value, uint8_t action);
+    void setSelectedTouchstripWalls(uint16_t value, uint8_t action);
+    void setSelectedTouchstripGravity(uint16_t value, uint8_t action);
+    void setSelectedTouchstripFriction(uint16_t value, uint8_t action);
+    void setSelectedTouchstripSpringStrength(uint16_t value, uint8_t action);
+    void setSelectedTouchstripLedMode(uint16_t value, uint8_t action);
+    void setSelectedTouchstripSteps(uint16_t value, uint8_t action);
+    void setSelectedTouchstripDisplay(uint8_t value, uint8_t action);
+    void setSelectedTouchstripRelative(uint8_t value, uint8_t action);
+    void setSelectedActionEnabled(bool flag, uint8_t action, bool notify);
+
+    // ---- LED and knob queries of the inspector (ModelLedQueries.cpp) ----
+    virtual SelectionState<int32_t> getSelectedLedModeState(uint8_t action) const;
+    virtual SelectionState<int32_t> getSelectedLedTypeState(uint8_t action) const;
+    virtual SelectionState<int32_t> getSelectedLedColorModeState(uint8_t action) const;
+    virtual SelectionState<bool> getSelectedLedEditableState(uint8_t action) const;
+    virtual SelectionState<bool> getSelectedLedDrivenState(uint8_t action) const;
+    virtual SelectionState<bool> getSelectedKnobLedState(uint8_t action) const;
+    virtual SelectionState<int32_t> getSelectedFamilyColorState() const;
+    virtual bool canEditSelectedKnobDisplay(uint8_t action) const;
+    SelectionState<int32_t> getSelectedMainLedModeState() const { return getSelectedLedModeState(0); }
+    SelectionState<int32_t> getSelectedMainLedTypeState() const { return getSelectedLedTypeState(0); }
+
+    // ---- selection summaries ----
+    // The page name shared by the selected controls that lie on a page; false when they lie on different pages or
+    // on none (name then unchanged, or empty when none lay on a page).
+    bool getSelectionPageName(std::string& name, std::string& pageOwnName) const;
+    SelectionState<int32_t> getSelectedBehaviorState(uint8_t action) const;
+    // The kind of the first entry's action; KindUnset (9) for an empty selection.
+    int32_t getFirstSelectedControlKind(uint8_t action) const;
+    bool allSelectedHaveLedChildren(uint8_t action) const;
+    // Whether every selected control has a first (special) or second (extra) linked control; true when empty.
+    bool allSelectedHaveSpecialAction() const;
+    bool allSelectedHaveExtraAction() const;
+
+    // ---- templates (ModelTemplates.cpp) ----
+    uint64_t getTemplateCount() const;
+    std::string getTemplateName(uint64_t index) const;
+    std::string getTemplateDisplayName(uint64_t index) const;
+    uint64_t getSelectedTemplateIndex() const;
+    std::string getSelectedTemplateName() const;
+    void selectTemplate(uint64_t index);
+    void selectNextTemplate();
+    void selectPreviousTemplate();
+    void addTemplate(const std::string& name);
+    void deleteSelectedTemplate(const std::set<uint64_t>& indices);
+    void duplicateTemplates(const std::set<uint64_t>& indices);
+    void moveTemplate(uint64_t from, uint64_t to);
+    void setTemplateName(uint64_t index, const std::string& name);
+    bool openTemplateFile(const std::filesystem::path& path, bool asNewTemplate, bool flag);
+    bool saveTemplateFile(uint64_t index, const std::filesystem::path& path);
+    void readTemplateXml(pugi::xml_node element, uint32_t index);
+    void writeTemplateXml(pugi::xml_node element, uint32_t index);
+
+    // ---- pages (ModelPages.cpp) ----
+    uint64_t getPageCount(uint32_t pageSet) const;
+    void getPageNames(uint32_t pageSet, std::vector<std::string>& out) const;
+    uint64_t getSelectedPageIndex(uint32_t pageSet) const;
+    void selectPage(uint32_t pageSet, uint64_t index);
+    void selectNextPage(uint32_t pageSet);
+    void selectPreviousPage(uint32_t pageSet);
+    void addPage(uint32_t pageSet, const std::string& name);
+    void deletePage(uint32_t pageSet);
+    void deletePages(uint32_t pageSet, const std::set<uint64_t>& indices);
+    void duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices);
+    void movePage(uint32_t pageSet, uint64_t from, uint64_t to);
+    void setPageName(uint32_t pageSet, uint32_t index, const std::string& name);
+    void copyPages(uint32_t pageSet, const std::set<uint64_t>& indices);
+    void pastePages(uint32_t pageSet, uint64_t position);
+    bool canPastePages(uint32_t pageSet) const;
+    std::string getPageSetClipboardKey(uint32_t pageSet) const;
 
     std::vector<std::vector<std::string>> controlGroups;
-    uint32_t sectionCount = 0;
     std::set<std::string> excludedKnobNames;
     std::set<std::string> excludedControlNames;
     // Template name -> file.
@@ -110,6 +275,58 @@ protected:
     void finishDetach();
 
 private:
+    // The current section, with per-section lists grown to hold it.
+    uint32_t selectionSection();
+    // The current section's selection, or an empty one when the section has none.
+    const SelectionList& currentList() const;
+    // The current section's current entry, or null (the index may hold a touched control id).
+    const SelectionEntry* currentEntry() const;
+    // Moves the section's selection into previousSelection when it is not empty.
+    void saveSection(uint32_t section);
+    // Keeps the list's entries as spares for the next rebuild; the list is left empty.
+    void recycleEntries(SelectionList& list);
+    // Fills an entry that may hold an earlier control with the current template's assignment with this id; false
+    // (the entry unchanged) when there is none.
+    bool refillEntry(const std::string& id, SelectionEntry& entry) const;
+    // Moves every section's selection out, leaving them empty.
+    std::vector<SelectionList> takeAllSelections();
+    void rebuildEverySection(const std::vector<SelectionList>& taken);
+    // After a change of the current template: the section from previousSelection, every other one from taken.
+    void rebuildAfterTemplateChange(uint32_t section, const std::vector<SelectionList>& taken);
+    void resetTouchedControl();
+    // appendEntry of the current template's assignment with this id; false when it has none.
+    bool appendEntryById(const std::string& id, SelectionList& list) const;
+    void fillLinkedActions(SelectionEntry& entry) const;
+    // The section's selection becomes the control with this id alone (or nothing).
+    void selectOnly(uint32_t section, const std::string& id, bool resetTouched);
+    // Shift click: extends from the nearest selected control of the clicked control's group; false when there is
+    // no such group or control.
+    bool extendFromNearest(uint32_t section, const std::string& id);
+    // The selection of the map handler's current section (or an empty one).
+    const SelectionList& handlerSectionList() const;
+    // Saves the current section and moves every other one out, runs change (which makes another template current
+    // or replaces its content), then rebuilds them.
+    template <class Change> void changeCurrentTemplate(Change&& change);
+    // Saves the current section, runs change (which makes another page current), then rebuilds the section.
+    template <class Change> void changeCurrentPage(Change&& change);
+    bool isValidPageSet(uint32_t pageSet) const;
+    // Inserts the pages nextPage yields (elements whose first child is a page; an empty node ends) from position on,
+    // while the page set has room. The current section, saved before the first insertion, is rebuilt; the page
+    // signals follow when a page was added.
+    template <class NextPage> void insertPages(uint32_t pageSet, uint64_t position, NextPage&& nextPage);
+    // The page set holds as many pages as its maximum allows.
+    bool pageSetIsFull(uint32_t pageSet) const;
+    // The colour-on or colour-off index of the first LED child of every entry's action 0 (entries without skipped).
+    SelectionState<int32_t> colorIndexState(bool on) const;
+    // Runs change(entry, assignment of the action) on every entry, commits the action, then emits the scope.
+    template <class Change>
+    void editSelected(uint8_t action, std::optional<SelectionContentUpdateScope> scope, Change&& change);
+
+    // The copies a commit of several entries hands the map handler; kept to reuse their storage.
+    std::vector<QHL2::Assignment> m_commitBatch;
+    // Entries that left the selection lists, reused by the next rebuild (at most as many as the lists once held).
+    SelectionList m_spareEntries;
+
     // Detaches the proxy and then ends the detach begun by the caller.
     static void detachControllerBody(const std::shared_ptr<QHL2::Controller>& proxy, QHL2::MapHandler& handler,
                                      std::atomic<bool>& detaching);

@@ -5,6 +5,7 @@
 // side interfaces (sections, units, device properties, device arrival and removal); OV::Model implements them all.
 
 #include "OV/Editor/AsynchronousEvents.h"
+#include "OV/Editor/Selection.h"
 #include "OV/GP/Signal.h"
 
 #include <array>
@@ -53,15 +54,42 @@ public:
     bool editingSuspended = false;
 };
 
-// Assignments and selection. The selection itself comes with the inspector's operations; here are the parts the
-// rest of the model needs: the map handler, the linked controls and the editing counters.
+// Assignments and the selection. The selection holds, per device section, copies of the selected controls'
+// assignments (SelectionEntry); the inspector reads and edits the copies and writes them back in one commit. Every
+// operation runs on the UI thread; the selection has no lock of its own.
 class IAssignmentSupport : public IAsynchronousEventNotifier, public IEditingChangeNotifier {
 public:
+    // The map handler's copy of the assignment with this id (or bound to this device control id) in the current
+    // template; false when there is none. The copy holds no LED children.
+    virtual bool getAssignment(const std::string& id, QHL2::Assignment& out) const;
+    virtual bool getAssignmentByControlId(uint32_t controlId, QHL2::Assignment& out) const;
+    // Names every selected control with this id and writes it into the map handler.
+    virtual void renameAssignment(const std::string& id, const std::string& name) = 0;
+    // Family hooks of the inspector's action panels.
+    virtual bool isActionAvailable(uint8_t) const { return true; }
+    virtual bool isActionEditable(uint8_t) const { return true; }
+    // A hint shown under the action's panel; false: none.
+    virtual bool getActionHint(uint8_t, std::string&) const { return false; }
+    // A click on a control of the device picture.
+    virtual void selectControlMode(const std::string& id, AssignmentSelectionMode mode) = 0;
+    // Replaces the selection by the biggest group of one kind among the ids; false when none has an assignment.
+    virtual bool selectControls(const std::vector<std::string>& ids) = 0;
     // The family selects its default control (the groove boxes "Pad1"); nothing by default.
     virtual void selectDefaultControl() {}
-    // Links a control to a main control: the inspector edits them together.
-    virtual void addLinkedControl(const std::string& mainControl, const std::string& linkedControl);
+    // The selected controls' common id without the family's prefix, or mixed.
+    virtual SelectionState<std::string> getSelectionName() const = 0;
+    // What the current entry's action does ("Turn", "Push", "Touch", ...); empty without a current entry.
+    virtual std::string getActionName(uint8_t action) const = 0;
+    // Links one or two controls to a main control: the inspector edits them as its actions 1 and 2.
+    virtual void addLinkedControl(const std::string& mainControl, const std::string& linkedControl,
+                                  const std::string& secondLinkedControl = std::string());
     virtual void clearLinkedControls();
+    // Copies of the main control's linked assignments that exist, in link order; false when the control is no main
+    // control (out untouched) or none of its links has an assignment.
+    virtual bool getLinkedAssignments(const std::string& mainControl, std::vector<QHL2::Assignment>& out) const;
+    // The 1-based position of id in the first link list that holds it, with that list's main control; 0 when id is
+    // linked to no control (mainControl untouched).
+    virtual uint8_t findLinkedGroup(const std::string& id, std::string& mainControl) const;
 
     virtual QHL2::MapHandler& getMapHandler() = 0;
     virtual const QHL2::MapHandler& getMapHandler() const = 0;
@@ -69,6 +97,17 @@ public:
     // Counts edits of each scope; connected to selectionContentUpdated. See Model.cpp.
     void onSelectionContentChanged(SelectionContentUpdateScope scope);
 
+    // Per device section (all four lists have one element per section): the selection, the selection saved before
+    // a template or page change, the current entry (any value outside the selection means none; it may hold a
+    // touched control id until the touch selects), and a touched control id that is ignored.
+    std::vector<SelectionList> currentSelection{1};
+    std::vector<SelectionList> previousSelection{1};
+    std::vector<int64_t> currentEntryIndex{-1};
+    std::vector<uint32_t> ignoredTouchId{0xFFFFFFFFu};
+    // The id of the last single selection, and a control touched on the device whose selection waits for the next
+    // UI tick (0: none).
+    std::string lastSelectedControl;
+    uint32_t pendingControlId = 0;
     // main control -> its linked controls, in the order linked.
     std::map<std::string, std::vector<std::string>> linkedControls;
     // Per scope: edits counted since arming (0); all ones once the scope reported (disarmed).
@@ -81,11 +120,36 @@ private:
     GP::ScopedConnection m_editingCounter;
 };
 
+// The page sets of the current template as the main window, the device pictures and the automation server see
+// them. Families replace the defaults.
 class IPagesSupport : public IAssignmentSupport {
 public:
+    // "Page".
+    virtual std::string getPageSetName(uint32_t pageSet) const;
+    // The page-set name and the 1-based page number: "Page 1".
+    virtual std::string getPageName(uint32_t pageSet, uint32_t index) const;
+    // "Group" for kind 1, else "Page".
+    virtual std::string getPageSetKindName(uint32_t kind) const;
+    virtual bool isPageSetVisible(uint32_t pageSet) const { return pageSet == 0; }
+    virtual bool isPageSetEnabled(uint32_t pageSet) const { return pageSet == 0; }
+    virtual void setPageSetEnabled(uint32_t, bool, uint64_t) {}
+    virtual uint32_t getPageSetCount() const { return 1; }
+    // kUnlimitedPages (which never limits, compared unsigned), or 2 for page set 0 of a template with 'MpSm'.
+    virtual int64_t getMaxPageCount(uint32_t pageSet) const;
+    // False for a template with 'MpSm'.
+    virtual bool isPageCountEditable() const;
+    virtual bool canDeletePage(int32_t count) const { return count > 0; }
+    // The map handler's current device section.
+    virtual uint32_t getCurrentSection() const;
+    virtual bool hasFamilyOption() const { return false; }
+
+    static constexpr int64_t kUnlimitedPages = -1;
+    // The template property that limits page set 0 to two pages.
+    static constexpr uint32_t kSmallPageSetProperty = 0x4D70536D; // 'MpSm'
+
     GP::Signal<void(bool)> sectionChanged;
-    GP::Signal<void(uint32_t pageSet, bool)> pageListChanged;
-    GP::Signal<void(uint32_t pageSet, bool)> currentPageChanged;
+    GP::Signal<void(uint32_t pageSet, bool fromDevice)> pageListChanged;
+    GP::Signal<void(uint32_t pageSet, bool fromDevice)> currentPageChanged;
 
 protected:
     using IAssignmentSupport::IAssignmentSupport;
@@ -93,7 +157,7 @@ protected:
 
 class ITemplateSupport : public IPagesSupport {
 public:
-    GP::Signal<void(bool)> templateChanged;
+    GP::Signal<void(bool fromDevice)> templateChanged;
     GP::Signal<void()> templateListChanged;
 
 protected:
