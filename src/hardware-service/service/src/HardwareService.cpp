@@ -34,19 +34,6 @@ void initEventLog(const std::string& sourceName) {
 
 } // namespace
 
-// Hands the base library's device-interface notifications to the control handler as device events.
-class HardwareService::DeviceEventForwarder : public GP::DeviceNotificationListener {
-public:
-    explicit DeviceEventForwarder(HardwareService& service) : m_service(service) {}
-    void onDeviceInterfaceChange(bool removed, const GP::DeviceInterfaceBroadcast& broadcast) override {
-        const DeviceBroadcast event{kDeviceTypeInterface, &broadcast};
-        m_service.controlHandler(kControlDeviceEvent, removed ? kDeviceRemoveComplete : kDeviceArrival, &event);
-    }
-
-private:
-    HardwareService& m_service;
-};
-
 void HardwareService::listenToDeviceBus() {
     m_deviceBus = Platform::deviceBackend();
     m_deviceBusListener = m_deviceBus->addListener([this](const Platform::DeviceInterfaceEvent& notice) {
@@ -161,9 +148,6 @@ void HardwareService::serviceMain() {
 void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
     m_module.init();
     m_tornDown = false;
-    // The base library delivers device notifications once it runs.
-    m_deviceEvents = std::make_unique<DeviceEventForwarder>(*this);
-    GP::addDeviceNotificationListener(m_deviceEvents.get());
     listenToDeviceBus();
     reportServiceStatus(kServiceStartPending, kNoError, kStartWaitHintMs);
     try {
@@ -194,15 +178,11 @@ void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
     } catch (...) {
         endByError(critical, "The service ended by an error.");
     }
-    // The base library's notification thread calls the handler holding its listener lock, and the handler takes
-    // the critical section: leave it before the listener goes and the library stops. The teardown is done, so a
-    // late shut-down control finds nothing left to do.
+    // The device bus's notification thread calls the handler, which takes the critical section: leave it before
+    // the listener goes (its removal waits for a call in progress). The teardown is done, so a late shut-down
+    // control finds nothing left to do.
     if (critical.owns_lock()) {
         critical.unlock();
-    }
-    if (m_deviceEvents) {
-        GP::removeDeviceNotificationListener(m_deviceEvents.get());
-        m_deviceEvents.reset();
     }
     stopListeningToDeviceBus();
     m_module.release();

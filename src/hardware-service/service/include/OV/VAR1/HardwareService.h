@@ -70,8 +70,6 @@ public:
     int exitStatus() const;
 
 private:
-    class DeviceEventForwarder;
-
     void listenToDeviceBus();
     void stopListeningToDeviceBus();
 
@@ -101,7 +99,6 @@ private:
     bool m_stopRequested = false; // a stop before the stop event existed
 
     int m_exitStatus = 0;
-    std::unique_ptr<DeviceEventForwarder> m_deviceEvents;
     // The device bus's arrivals and removals, with their interface classes, reach the control handler too.
     std::shared_ptr<Platform::DeviceBackend> m_deviceBus;
     uint64_t m_deviceBusListener = 0;
