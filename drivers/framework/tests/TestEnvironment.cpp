@@ -1,34 +1,21 @@
 // Every test of this binary writes settings (the drivers' registry values) into a private folder of its own,
 // never into the machine's.
 
+#include "OV/TestSupport/SettingsTestFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
 class SettingsSandbox : public ::testing::Environment {
 public:
-    void SetUp() override {
-        const char* tmp = std::getenv("OV_TEST_TMP");
-        if (tmp == nullptr || *tmp == '\0') {
-            tmp = std::getenv("TMPDIR");
-        }
-        m_folder = std::filesystem::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
-                   ("ovdrvsettings-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        ::setenv("OV_SETTINGS_DIR", m_folder.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
+    void SetUp() override { m_folder = std::make_unique<OV::Platform::Testing::SettingsTestFolder>(); }
+    void TearDown() override { m_folder.reset(); }
 
 private:
-    std::filesystem::path m_folder;
+    std::unique_ptr<OV::Platform::Testing::SettingsTestFolder> m_folder;
 };
 
 const auto* const g_sandbox = ::testing::AddGlobalTestEnvironment(new SettingsSandbox);
