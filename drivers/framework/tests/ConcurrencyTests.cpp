@@ -1,4 +1,5 @@
 #include "DriverTestSupport.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include <atomic>
 #include <thread>
@@ -53,11 +54,7 @@ TEST_F(KeyboardFixture, HandlesReadDuringBroadcastsWhileOneClosesAndTheDeviceSus
         }
     });
     const auto waitForDeliveries = [&](int count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (delivered.load() < count && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return delivered.load() >= count;
+        return OV::TestSupport::waitUntil([&] { return delivered.load() >= count; }, std::chrono::seconds(20));
     };
     EXPECT_TRUE(waitForDeliveries(200));
     handles[3]->close();
