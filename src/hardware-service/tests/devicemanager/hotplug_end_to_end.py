@@ -15,6 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
+from end_to_end import check, wait_for  # noqa: E402
 
 ROVE = 0x1121          # Brakka Rove: several units at once
 KEYBOARD = 0x110F      # the first keyboard generation's class, which reads its description file
@@ -66,18 +67,6 @@ def counted_text(data, offset):
     (count,) = struct.unpack_from("<I", data, offset)
     text = data[offset + 4:offset + 4 + count]
     return text[:-1].decode("utf-8"), offset + 4 + count
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def wait_for(condition, what, seconds=10):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        check(time.monotonic() < deadline, what)
-        time.sleep(0.02)
 
 
 class Subscriber:

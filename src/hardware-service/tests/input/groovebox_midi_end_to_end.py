@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
+from end_to_end import check, wait_for  # noqa: E402
 
 try:
     import mido
@@ -32,18 +33,6 @@ KNOB1_CONTROLLER = 14
 # pad group the default template starts with) is 12.
 PAD1_INDEX = 12
 PAD1_NOTE = 12
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def wait_for(condition, what, seconds=10):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        check(time.monotonic() < deadline, what)
-        time.sleep(0.02)
 
 
 class Simulator:

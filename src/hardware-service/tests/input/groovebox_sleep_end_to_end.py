@@ -18,6 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
+from end_to_end import check, wait_for  # noqa: E402
 
 SERIAL = "GBSLP1"
 PORT = "GBSLP1"
@@ -27,18 +28,6 @@ SETTINGS_REPORT = 0xF8  # the first screen's settings; byte 8 is the backlight o
 BACKLIGHT_BYTE = 8
 ASLEEP_BACKLIGHT = 5
 KNOB1_CONTROLLER = 14
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def wait_for(condition, what, seconds=10):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        check(time.monotonic() < deadline, what)
-        time.sleep(0.02)
 
 
 class Simulator:

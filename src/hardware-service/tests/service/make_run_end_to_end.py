@@ -12,24 +12,10 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def wait_for(condition, what, seconds=30):
-    """Waits until condition() holds; what() tells what did not happen."""
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() >= deadline:
-            raise AssertionError(what())
-        time.sleep(0.02)
+from end_to_end import check, wait_for  # noqa: E402
 
 
 class Output:
@@ -78,10 +64,10 @@ def run(script, build, root):
     try:
         # The sleeping unit: the sleep pictures on both screens and the dimmed backlight.
         wait_for(lambda: any(line.startswith("plugged ") for line in output.tagged("unit")),
-                 lambda: "no 'unit: plugged' line: %r" % output.head())
+                 lambda: "no 'unit: plugged' line: %r" % output.head(), seconds=30)
         for kind, report in (("report", 0xE0), ("report", 0xE1), ("feature", 0xF8)):
             wait_for(lambda: writes(output.tagged("unit"), kind, report),
-                     lambda: "no 'unit: write %s %02x' line: %r" % (kind, report, output.head()))
+                     lambda: "no 'unit: write %s %02x' line: %r" % (kind, report, output.head()), seconds=30)
 
         def say(*lines):
             with open(commands, "w") as pipe:
@@ -90,10 +76,12 @@ def run(script, build, root):
         # Shift+9: the instance page is drawn anew.
         mark = output.count()
         say("button 39 1", "button 9 1", "button 9 0", "button 39 0")
-        wait_for(lambda: writes(output.tagged("unit", mark), "report", 0xE0), lambda: "shift+9 showed no screen report")
+        wait_for(lambda: writes(output.tagged("unit", mark), "report", 0xE0), lambda: "shift+9 showed no screen report",
+                 seconds=30)
         # Shift+8 and knob 1: the MIDI mapping's control changes reach the monitor.
         say("button 39 1", "button 8 1", "button 8 0", "button 39 0", "sleep 500", "knob 0 200")
-        wait_for(lambda: output.tagged("midi"), lambda: "no 'midi:' line after shift+8 and a knob: %r" % output.head(40))
+        wait_for(lambda: output.tagged("midi"), lambda: "no 'midi:' line after shift+8 and a knob: %r" % output.head(40),
+                 seconds=30)
     finally:
         if run_main.poll() is None:
             run_main.send_signal(signal.SIGINT)
