@@ -176,6 +176,26 @@ def raw_http(port):
         stalled.close()
 
 
+def connection_limit(port):
+    """Sixteen open connections are served; a seventeenth is closed at once and unread, until one of them goes."""
+    held = [socket.create_connection(("127.0.0.1", port), timeout=10) for _ in range(16)]
+    try:
+        check(raw_exchange(port, post(call_body("run_keyword", "test.echo", ["x"]))) == b"",
+              "a seventeenth connection was served")
+    finally:
+        for connection in held:
+            connection.close()
+    server = xmlrpc.client.ServerProxy(f"http://127.0.0.1:{port}")
+    deadline = time.monotonic() + 10
+    while True:  # the server learns of the closed connections on its next poll
+        try:
+            check(server.run_keyword("test.echo", ["again"])["return"] == "again", "served after the others left")
+            break
+        except (ConnectionError, xmlrpc.client.ProtocolError, OSError):
+            check(time.monotonic() < deadline, "no connection served after the others left")
+            time.sleep(0.02)
+
+
 def listening_addresses(port):
     ss = shutil.which("ss")
     if ss is None:
@@ -214,6 +234,7 @@ def main():
         protocol(server)
         robot_import(port)
         raw_http(port)
+        connection_limit(port)
         listening_addresses(port)
         other_user(port)
         # The quitting keyword is answered before the port closes.
