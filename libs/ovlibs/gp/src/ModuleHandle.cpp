@@ -19,3 +19,9 @@ const ModuleHandle& moduleHandle() {
 }
 
 } // namespace OV::GP
+
+namespace OV::GP {
+
+std::filesystem::path moduleFilePathForward() { return moduleHandle().path; }
+
+} // namespace OV::GP

@@ -11,4 +11,8 @@ struct ModuleHandle {
 };
 const ModuleHandle& moduleHandle();
 
+// The full path of the running executable (the base library is linked into it), or an empty path when the
+// system cannot tell it.
+std::filesystem::path moduleFilePathForward();
+
 } // namespace OV::GP
