@@ -148,6 +148,7 @@ void Widget::detachChild(Widget& child) {
         Pane* pane = child.m_pane;
         child.m_pane = nullptr;
         pane->forgetWidget(&child);
+        forgetStyleMatches(child);
         child.changeFlag(kWidgetLive, false);
     }
     child.m_parent = nullptr;
@@ -218,6 +219,7 @@ void Widget::setPaneRecursive(Pane* pane) {
         old->forgetWidget(this);
     }
     m_pane = pane;
+    forgetStyleMatches(*this);
     changeFlag(kWidgetLive, false);
 }
 
