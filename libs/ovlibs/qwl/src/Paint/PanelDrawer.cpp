@@ -35,6 +35,11 @@ std::int32_t filteredFrame(const std::optional<std::int32_t>& index, const Panel
 
 } // namespace
 
+void paintDefaultPanel(const Widget& widget, PaintContext& context) {
+    PanelDrawer drawer;
+    drawer.paintPanel(widget, context);
+}
+
 Rect innerRectOf(const Widget& widget) {
     const Margins& m = widget.getMargin();
     const Size& size = widget.getSize();
