@@ -49,34 +49,34 @@ template <class T>
 void collect(StyleSheet& sheet, const Widget& widget, GP::InternedString property, std::int32_t kind,
              const T& noValue, ComputedStyle::tVariants<T>& target) {
     target.clear();
-    for (const StyleSheet::tRuleEntry* entry : sheet.matchingRules(widget, property)) {
-        const tDeclaration& d = entry->declaration;
+    sheet.forEachMatchingRule(widget, property, [&](const StyleSheet::tRuleEntry& entry) {
+        const tDeclaration& d = entry.declaration;
         if (isNoValue(d)) {
-            target.push_back({entry->rule.states(), noValue});
+            target.push_back({entry.rule.states(), noValue, holdsInEveryState(entry.rule.states())});
         } else if (d.kind == kind) {
             if (const T* value = std::get_if<T>(&d.value))
-                target.push_back({entry->rule.states(), *value});
+                target.push_back({entry.rule.states(), *value, holdsInEveryState(entry.rule.states())});
         }
-    }
+    });
 }
 
 void collectAlignment(StyleSheet& sheet, const Widget& widget, GP::InternedString property,
                       std::int32_t (*parse)(std::string_view), ComputedStyle::tVariants<std::int32_t>& target) {
     target.clear();
-    for (const StyleSheet::tRuleEntry* entry : sheet.matchingRules(widget, property)) {
-        const auto* word = std::get_if<std::string>(&entry->declaration.value);
-        if (entry->declaration.kind == Property::kIdentifier && word != nullptr)
-            target.push_back({entry->rule.states(), parse(*word)});
-    }
+    sheet.forEachMatchingRule(widget, property, [&](const StyleSheet::tRuleEntry& entry) {
+        const auto* word = std::get_if<std::string>(&entry.declaration.value);
+        if (entry.declaration.kind == Property::kIdentifier && word != nullptr)
+            target.push_back({entry.rule.states(), parse(*word), holdsInEveryState(entry.rule.states())});
+    });
 }
 
 void collectBools(StyleSheet& sheet, const Widget& widget, GP::InternedString property,
                   ComputedStyle::tVariants<bool>& target) {
     target.clear();
-    for (const StyleSheet::tRuleEntry* entry : sheet.matchingRules(widget, property)) {
-        if (const bool* value = std::get_if<bool>(&entry->declaration.value))
-            target.push_back({entry->rule.states(), *value});
-    }
+    sheet.forEachMatchingRule(widget, property, [&](const StyleSheet::tRuleEntry& entry) {
+        if (const bool* value = std::get_if<bool>(&entry.declaration.value))
+            target.push_back({entry.rule.states(), *value, holdsInEveryState(entry.rule.states())});
+    });
 }
 
 } // namespace
@@ -128,7 +128,7 @@ void ComputedStyle::refresh() {
 
 const LazyPicture* ComputedStyle::findPictureVariant(const tVariants<LazyPicture>& variants) const {
     for (const tVariant<LazyPicture>& variant : variants) {
-        if (StyleRule::matchStates(variant.states, m_widget))
+        if (variant.always || StyleRule::matchStates(variant.states, m_widget))
             return &variant.value;
     }
     return nullptr;

@@ -35,22 +35,34 @@ StyleSheet::~StyleSheet() = default;
 // Queries
 
 const StyleSheet::tCandidates& StyleSheet::candidateRules(const Widget& widget, GP::InternedString property) {
+    // Most properties a widget asks for are declared nowhere in the sheet: they need no cache entry.
+    static const tCandidates none;
+    const auto entries = m_index.find(property);
+    if (entries == m_index.end())
+        return none;
     auto& perProperty = m_candidates[&widget];
     const auto [found, inserted] = perProperty.try_emplace(property);
     if (!inserted)
         return found->second;
-    if (const auto entries = m_index.find(property); entries != m_index.end()) {
-        for (const tRuleEntry& entry : entries->second) {
-            if (entry.rule.matches(widget, false))
-                found->second.push_back(&entry);
-        }
+    for (const tRuleEntry& entry : entries->second) {
+        if (entry.rule.matches(widget, false))
+            found->second.push_back(&entry);
     }
     return found->second;
 }
 
+bool StyleSheet::attributesHold(const tRuleEntry& candidate, const Widget& widget) {
+    const StyleRule& rule = candidate.rule;
+    bool conditions = !rule.subject().attributes.empty();
+    for (const StyleRule::tAncestor& ancestor : rule.ancestors())
+        conditions = conditions || !ancestor.element.attributes.empty();
+    // Without conditions the structural match that made it a candidate is the whole match.
+    return !conditions || rule.matches(widget, true);
+}
+
 const StyleParser2::tDeclaration* StyleSheet::findDeclaration(const Widget& widget, GP::InternedString property) {
     for (const tRuleEntry* entry : candidateRules(widget, property)) {
-        if (entry->rule.matches(widget, true) && StyleRule::matchStates(entry->rule.states(), widget))
+        if (attributesHold(*entry, widget) && StyleRule::matchStates(entry->rule.states(), widget))
             return &entry->declaration;
     }
     return nullptr;
@@ -58,12 +70,7 @@ const StyleParser2::tDeclaration* StyleSheet::findDeclaration(const Widget& widg
 
 StyleSheet::tCandidates StyleSheet::matchingRules(const Widget& widget, GP::InternedString property) {
     tCandidates matching;
-    if (widget.getPane() == nullptr)
-        return matching;
-    for (const tRuleEntry* entry : candidateRules(widget, property)) {
-        if (entry->rule.matches(widget, true))
-            matching.push_back(entry);
-    }
+    forEachMatchingRule(widget, property, [&matching](const tRuleEntry& entry) { matching.push_back(&entry); });
     return matching;
 }
 

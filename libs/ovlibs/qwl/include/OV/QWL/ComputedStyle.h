@@ -8,6 +8,7 @@
 #include "OV/QWL/LazyPicture.h"
 #include "OV/QWL/StyleRule.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,8 @@ public:
     template <class T> struct tVariant {
         StyleRule::tStates states;
         T value;
+        // No state condition at all: the variant holds whatever the widget's state (spares the state test).
+        bool always = false;
     };
     template <class T> using tVariants = std::vector<tVariant<T>>;
 
@@ -104,9 +107,14 @@ private:
     tVariants<bool> m_pictureIncludesMargin;
 };
 
+// True when no state of the conditions is looked at.
+inline bool holdsInEveryState(const StyleRule::tStates& states) {
+    return std::all_of(states.begin(), states.end(), [](std::int32_t s) { return s == StyleRule::kStateAny; });
+}
+
 template <class T> std::optional<T> ComputedStyle::findVariant(const tVariants<T>& variants) const {
     for (const tVariant<T>& variant : variants) {
-        if (StyleRule::matchStates(variant.states, m_widget))
+        if (variant.always || StyleRule::matchStates(variant.states, m_widget))
             return variant.value;
     }
     return std::nullopt;

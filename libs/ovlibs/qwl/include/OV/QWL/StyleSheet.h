@@ -48,6 +48,10 @@ public:
     const tCandidates& candidateRules(const Widget& widget, GP::InternedString property);
     // The candidates whose attribute conditions hold; states are left to the caller. Empty without a pane.
     tCandidates matchingRules(const Widget& widget, GP::InternedString property);
+    // The same entries, each handed to the visitor in matching order, without collecting them.
+    template <class Visit> void forEachMatchingRule(const Widget& widget, GP::InternedString property, Visit&& visit);
+    // The candidate holds with attributes too: checked again only when its selector has attribute conditions.
+    static bool attributesHold(const tRuleEntry& candidate, const Widget& widget);
     // Copies of every entry of every property that matches the widget (with attributes, with states when asked).
     std::vector<tRuleEntry> allMatchingEntries(const Widget& widget, bool withStates) const;
 
@@ -86,6 +90,16 @@ private:
     std::unordered_map<const Widget*, std::map<GP::InternedString, tCandidates, InternedHandleOrder>> m_candidates;
 };
 
+template <class Visit>
+void StyleSheet::forEachMatchingRule(const Widget& widget, GP::InternedString property, Visit&& visit) {
+    if (widget.getPane() == nullptr)
+        return;
+    for (const tRuleEntry* entry : candidateRules(widget, property)) {
+        if (attributesHold(*entry, widget))
+            visit(*entry);
+    }
+}
+
 class StyleSheetList {
 public:
     explicit StyleSheetList(ManagerContainer& owner);
@@ -113,7 +127,7 @@ public:
 private:
     ManagerContainer& m_owner;
     std::list<std::pair<std::string, std::unique_ptr<StyleSheet>>> m_sheets;
-    std::map<const Widget*, std::unique_ptr<ComputedStyle>> m_computedStyles;
+    std::unordered_map<const Widget*, std::unique_ptr<ComputedStyle>> m_computedStyles;
 };
 
 // The property names the library reads, interned once.
