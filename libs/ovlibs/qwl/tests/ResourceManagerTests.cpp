@@ -209,6 +209,23 @@ TEST(Fonts, SkinFontFilesAreSharedPerDescription) {
     EXPECT_EQ(library.container().openedStreams(kFontResource), 1u);
 }
 
+TEST(Fonts, FamilyFontsComeFromTheSystemAndStayApartByWeight) {
+    LibraryScope library;
+    StyledTree tree;
+    Testing::NamedWidget* label = tree.root->add("Label", "l");
+    ASSERT_TRUE(tree.load("Label { font-family: DejaVu; font-size: 20; }"));
+    const UIA::FontDescription regular{"DejaVu", 0, 20, kFontStyleFamily, nullptr};
+    UIA::FontDescription bold = regular;
+    bold.styleFlags |= UIA::kFontStyleBold;
+    UIA::Font* regularFont = library.container().getFont(regular);
+    UIA::Font* boldFont = library.container().getFont(bold);
+    if (regularFont == nullptr || boldFont == nullptr)
+        GTEST_SKIP() << "no installed font answers the family DejaVu";
+    EXPECT_EQ(label->getFont(), regularFont);
+    EXPECT_NE(regularFont, boldFont);
+    EXPECT_GT(boldFont->textWidth("Wide words"), regularFont->textWidth("Wide words"));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Lifecycle
 

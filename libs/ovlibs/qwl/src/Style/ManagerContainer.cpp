@@ -11,6 +11,7 @@
 #include "OV/QWL/WidgetLibrary.h"
 #include "OV/UIA/Picture.h"
 #include "OV/UIA/PictureFile.h"
+#include "platform/fonts/FontFiles.h"
 
 #include <fmt/format.h>
 
@@ -53,6 +54,25 @@ auto fontKey(const UIA::FontDescription& d) {
 auto propertiesKey(const UIA::PictureProperties& p) {
     return std::make_tuple(p.kind(), p.frameLayout(), p.frameCount(), p.fixedFlags(), p.fixedTop(), p.fixedBottom(),
                            p.fixedLeft(), p.fixedRight());
+}
+
+// An installed font of the description's family, bold and italic as its flags say. Its faces are known to the face
+// cache by their files, so that the bold and the regular face of one family stay apart.
+std::unique_ptr<UIA::Font> makeFamilyFont(UIA::FontDescription description) {
+    const std::optional<std::filesystem::path> file =
+        Platform::findFontFile(description.name, (description.styleFlags & UIA::kFontStyleBold) != 0,
+                               (description.styleFlags & UIA::kFontStyleItalic) != 0);
+    if (!file)
+        return nullptr;
+    GP::FileStream stream;
+    try {
+        if (!stream.fileStorage()->open(*file, GP::kStorageRead, GP::kFileNoLock))
+            return nullptr;
+    } catch (const std::filesystem::filesystem_error&) {
+        return nullptr;
+    }
+    description.name = file->string();
+    return std::make_unique<UIA::Font>(stream, description);
 }
 
 std::int32_t scaledBorder(std::int32_t pixels, float scale) {
@@ -211,7 +231,9 @@ UIA::Font* ManagerContainer::getFont(const UIA::FontDescription& description) {
     UIA::FontDescription made = description;
     made.faceCache = &UIA::freeTypeLibrary();
     std::unique_ptr<UIA::Font> created;
-    if (made.resourceNumber != 0 || (made.styleFlags & kFontStyleFamily) != 0) {
+    if ((made.styleFlags & kFontStyleFamily) != 0) {
+        created = makeFamilyFont(made);
+    } else if (made.resourceNumber != 0) {
         created = std::make_unique<UIA::Font>(made);
     } else if (const std::shared_ptr<GP::Stream> stream = getResourceStream(made.name, kFontResource, true)) {
         created = std::make_unique<UIA::Font>(*stream, made);
