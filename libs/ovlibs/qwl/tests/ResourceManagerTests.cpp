@@ -1,6 +1,7 @@
 // The resource container: where resources come from, the picture and font caches, the library's start, and the
 // resource manifest.
 
+#include "OV/GP/FileStream.h"
 #include "OV/GP/MemoryStorage.h"
 #include "OV/GP/MemoryStream.h"
 #include "OV/UIA/Font.h"
@@ -174,6 +175,31 @@ TEST(Pictures, PictureSizesTheWidgetUnlessItsBordersAreFixed) {
                           "Strip { image: url(\"knob.png\"); fixed-left: 2; margin: 2; }"));
     EXPECT_EQ(knob->getSize(), (Size{16, 14}));
     EXPECT_EQ(strip->getMinimumSize(), (Size{18, 34}));
+}
+
+TEST(Pictures, PngJpegAndTgaFiles) {
+    SkinnedLibrary library;
+    const std::filesystem::path pictures = library.skin().skin() / "pictures";
+    UIA::Picture tga;
+    tga.setSize(6, 4, true);
+    tga.fill(0xFF20A040);
+    GP::FileStream out;
+    ASSERT_TRUE(out.fileStorage()->open(pictures / "green.tga", GP::kStorageWrite));
+    ASSERT_GT(tga.writeTGA(out), 0u);
+    out.fileStorage()->close();
+    const UIA::PictureProperties properties;
+    const std::shared_ptr<UIA::Picture> fromTga = library.container().pictureAtScale("green.tga", properties, 1.0f);
+    ASSERT_NE(fromTga, nullptr);
+    EXPECT_EQ(fromTga->pixels()[0], 0xFF20A040u);
+
+    const std::string convert = "convert -size 5x3 xc:'rgb(255,0,0)' " + (pictures / "red.jpg").string() +
+                                " > /dev/null 2>&1";
+    if (std::system(convert.c_str()) != 0)
+        GTEST_SKIP() << "ImageMagick's convert is not available";
+    const std::shared_ptr<UIA::Picture> fromJpeg = library.container().pictureAtScale("red.jpg", properties, 1.0f);
+    ASSERT_NE(fromJpeg, nullptr);
+    EXPECT_EQ(fromJpeg->width(), 5);
+    EXPECT_GT((fromJpeg->pixels()[0] >> 16) & 0xFF, 0xF0u);
 }
 
 TEST(Pictures, HostileFilesAreEmpty) {
