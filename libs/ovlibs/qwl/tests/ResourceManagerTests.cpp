@@ -165,6 +165,26 @@ TEST(Pictures, HighDensityTwinsWithFixedBordersDoubled) {
     EXPECT_EQ(library.container().pictureAtScale("box.png", properties, 1.0f), one);
 }
 
+TEST(Pictures, ReloadReadsInPlaceAndDropsWhatNoLongerReads) {
+    SkinnedLibrary library;
+    library.skin().writePicture("a.png", 4, 4, 0xFF0000FF);
+    library.skin().writePicture("b.png", 4, 4, 0xFF00FF00);
+    const UIA::PictureProperties properties;
+    const std::shared_ptr<UIA::Picture> a = library.container().pictureAtScale("a.png", properties, 1.0f);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(library.container().pictureAtScale("b.png", properties, 1.0f), nullptr);
+    library.skin().writePicture("a.png", 4, 4, 0xFFFF0000);
+    TestSupport::writeTextFile(library.skin().skin() / "pictures" / "b.png", "broken");
+    library.container().reloadPictures(1.0f);
+    EXPECT_EQ(a->pixels()[0], 0xFFFF0000u);
+    EXPECT_EQ(library.container().pictureAtScale("a.png", properties, 1.0f), a);
+    // The picture that failed is tried again at the next request instead of answering empty for good.
+    library.skin().writePicture("b.png", 4, 4, 0xFF00FFFF);
+    const std::shared_ptr<UIA::Picture> b = library.container().pictureAtScale("b.png", properties, 1.0f);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pixels()[0], 0xFF00FFFFu);
+}
+
 TEST(Pictures, PictureSizesTheWidgetUnlessItsBordersAreFixed) {
     SkinnedLibrary library;
     library.skin().writePicture("knob.png", 12, 30, 0xFF808080);

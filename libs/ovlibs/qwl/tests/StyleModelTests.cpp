@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace OV::QWL {
 namespace {
 
@@ -117,6 +119,22 @@ TEST_F(StyleModel, DefaultSheetGivesGreyPanelsAndDarkBars) {
     EXPECT_EQ(colorOf(*panel, "background-color"), 0xFFC0C0C0u);
     EXPECT_EQ(colorOf(*panel, "background-border-color"), 0xFF808080u);
     EXPECT_EQ(colorOf(*bar, "background-color"), 0xFF202020u);
+}
+
+TEST_F(StyleModel, AllMatchingEntriesWithAndWithoutStates) {
+    NamedWidget* panel = tree.root->add("Panel", "p");
+    ASSERT_TRUE(tree.load("Panel { margin: 1; spacing: 2; } Panel:selected { margin: 3; } Label { margin: 4; }"));
+    const auto names = [](const std::vector<StyleSheet::tRuleEntry>& entries) {
+        std::vector<std::string> texts;
+        for (const StyleSheet::tRuleEntry& entry : entries)
+            texts.push_back(std::string(entry.declaration.name.view()) + "/" + std::to_string(entry.rule.specificity()));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    EXPECT_EQ(names(library.mainSheet().allMatchingEntries(*panel, false)),
+              (std::vector<std::string>{"margin/1", "margin/257", "spacing/1"}));
+    EXPECT_EQ(names(library.mainSheet().allMatchingEntries(*panel, true)),
+              (std::vector<std::string>{"margin/1", "spacing/1"}));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
