@@ -1,4 +1,4 @@
-// qwldemo [--page NAME] [--png FILE]: the widget library in a window, one page per capability, chosen with the tabs
+// qwldemo [--page NAME] [--png FILE] [--design]: the widget library in a window, one page per capability, chosen with the tabs
 // along the top (or --page). Every widget prints each code it receives on standard output ("left 100002 12 7",
 // "wheel wheel -1 1 30 20", "field key 65 536870912"); the window prints "ready <scale> <width>x<height>" once it
 // is painted on screen, with the size of its back buffer. --png writes the first painted back buffer as a PNG file
@@ -6,12 +6,20 @@
 //
 // Pages: "pointer" (boxes that print pointer and wheel codes and set cursor shapes while hovered), "keys" (a text
 // field that prints keys and text, copies to the clipboard on Ctrl+C and pastes on Ctrl+V), "bars" (bars in the four
-// directions).
+// directions), "styles" (panels painted from the demo's style sheet that change colour under the pointer).
+//
+// The style sheet is the program's linked resource; with --design (the library's design mode) it comes from the
+// "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first
+// prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>".
 
 #include "DemoBox.h"
+#include "StylePanel.h"
 
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Canvas.h"
+#include "OV/QWL/ManagerContainer.h"
+#include "OV/QWL/StyleSheet.h"
+#include "OV/QWL/WidgetLibrary.h"
 #include "OV/QWL/Window.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
@@ -29,6 +37,7 @@ namespace {
 using namespace OV;
 using QWL::Bar;
 using QwlDemo::DemoBox;
+using QwlDemo::StylePanel;
 
 constexpr std::int32_t kClientWidth = 480;
 constexpr std::int32_t kClientHeight = 320;
@@ -43,6 +52,7 @@ constexpr const char* kClipboardText = "qwldemo clipboard";
 struct Options {
     std::string page = "pointer";
     std::string png;
+    bool design = false;
     bool valid = true;
 };
 
@@ -54,9 +64,11 @@ Options parseOptions(int argc, char** argv) {
             options.page = argv[++i];
         } else if (std::strcmp(argv[i], "--png") == 0 && hasValue) {
             options.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--design") == 0) {
+            options.design = true;
         } else {
-            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page pointer|keys|bars] "
-                                 "[--png FILE]\n",
+            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page pointer|keys|bars|styles] "
+                                 "[--png FILE] [--design]\n",
                          argv[i]);
             options.valid = false;
         }
@@ -142,6 +154,34 @@ std::shared_ptr<Bar> barsPage() {
     return page;
 }
 
+std::shared_ptr<Bar> stylesPage() {
+    auto page = makeBar(QWL::kDirectionTopToBottom, 8);
+    page->setMargin(8, 8, 8, 8);
+    const char* const rows[][3] = {{"cool", "panel", nullptr}, {"warm", "ember", "warm"}, {"quiet", "hush", "quiet"}};
+    for (const auto& row : rows) {
+        auto bar = makeBar(QWL::kDirectionLeftToRight, 8);
+        bar->setSize({10, 40});
+        for (int j = 1; j <= 3; ++j) {
+            const std::string name = std::string(row[1]) + std::to_string(j);
+            bar->addChild(StylePanel::make(name, row[2], {120, 40}), name);
+        }
+        page->addChild(bar, row[0]);
+    }
+    return page;
+}
+
+// Starts the widget library with the demo's style sheet as its main sheet.
+void startWidgetLibrary(bool design, bool tell) {
+    QWL::Init_QWL();
+    QWL::setDesignMode(design);
+    QWL::ManagerContainer& resources = *QWL::ManagerContainer::instance();
+    resources.styleSheets().setMainStyleSheet(QwlDemo::kDemoStyleSheet);
+    if (tell) {
+        std::printf("styles from %s\n", resources.skinSourceName().c_str());
+        std::fflush(stdout);
+    }
+}
+
 class DemoApplication : public UIA::Application {
 public:
     explicit DemoApplication(const Options& options) : m_options(options) {}
@@ -150,6 +190,7 @@ public:
         if (!Application::init())
             return false;
         setApplicationName("QWL Demo");
+        startWidgetLibrary(m_options.design, m_options.page == "styles");
         buildTree();
         UIA::WindowDescription description;
         description.flags = UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize |
@@ -195,7 +236,7 @@ private:
         root->addChild(m_pages, "pages");
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
-            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}};
+            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);
@@ -237,6 +278,8 @@ public:
         m_failed = m_application != nullptr && m_application->failed();
         m_application = nullptr;
         unregisterApplication();
+        // The application took its window and widgets with it.
+        QWL::shutdownWidgetLibrary();
     }
     bool failed() const { return m_failed; }
 
@@ -255,6 +298,7 @@ int main(int argc, char** argv) {
     g_module.options = parseOptions(argc, argv);
     if (!g_module.options.valid)
         return 2;
+    QwlDemo::registerDemoStyleSheet();
     const int result = OV::UIA::runApplicationModule();
     return g_module.failed() ? 1 : result;
 }

@@ -201,5 +201,45 @@ TEST_F(QwlDemoX11Tests, AtDpi192TheBackBufferIsTwiceTheLogicalSizeAndIsWhatTheWi
                        "left 100014 20 20"});
 }
 
+TEST_F(QwlDemoX11Tests, StylePanelsChangeColourUnderThePointerAndDesignModeReadsTheSkin) {
+    setDpi(96);
+    const TestSupport::ScratchFolder folder;
+    {
+        ProgramPeer once(session->display(), kDemo, {"--page", "styles", "--design", "--png",
+                                                     (folder.path() / "design.png").string()});
+        EXPECT_EQ(once.line(kLineTimeoutMs), "styles from " + std::string(OV_TEST_BIN_DIR) + "/skin");
+        ASSERT_EQ(once.waitExit(kLineTimeoutMs), 0);
+    }
+
+    ProgramPeer demo(session->display(), kDemo, {"--page", "styles"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "styles from (linked resources)");
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+    const std::string shot = (folder.path() / "window.png").string();
+    // The colour of a point of the client area on the screen now.
+    const auto colourAt = [&](int x, int y) {
+        if (session->run("import -window " + window.id + " png:" + shot).status != 0)
+            return std::string();
+        return session
+            ->run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
+                  "}]' info:")
+            .output;
+    };
+    // The first panel of the first row spans (8, 32) to (128, 72); its fill shows inside its border.
+    EXPECT_EQ(colourAt(12, 36), "srgb(60,64,78)");
+    moveTo(window, 60, 50);
+    expectLines(demo, {"panel1 1004"});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(12, 36) == "srgb(40,110,200)"; },
+                                       std::chrono::seconds(20)))
+        << colourAt(12, 36);
+    moveTo(window, 60, 100);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(12, 36) == "srgb(60,64,78)"; },
+                                       std::chrono::seconds(20)))
+        << colourAt(12, 36);
+    ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
+    EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
 } // namespace
 } // namespace OV::QWL

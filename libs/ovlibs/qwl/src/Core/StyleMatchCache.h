@@ -7,8 +7,9 @@ namespace OV::QWL {
 
 class Widget;
 
-// Drops the widget's entry from every style sheet's match cache. No sheet caches matches yet: the style-sheet
-// model fills this in.
-inline void forgetStyleMatches(Widget& /*widget*/) {}
+// Drops the widget's entry from every style sheet's match cache.
+void forgetStyleMatches(const Widget& widget);
+// A widget that goes away: its computed style and its entries in every match cache.
+void forgetWidgetStyle(const Widget& widget);
 
 } // namespace OV::QWL

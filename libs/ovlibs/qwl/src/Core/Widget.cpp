@@ -34,18 +34,12 @@ Widget::~Widget() {
     m_zOrderedChildren.clear();
     if (m_pane != nullptr)
         m_pane->requestLayoutAndRepaint();
-    forgetStyleMatches(*this);
+    forgetWidgetStyle(*this);
 }
 
 void Widget::onWheel(UIA::MouseWheelEventData* data) {
     if (m_parent != nullptr)
         m_parent->onWheel(data);
-}
-
-void Widget::applyStyle() {
-    setSize(m_size);
-    m_relayoutPending.store(1);
-    changeFlag(kWidgetStyleDirty, false);
 }
 
 void Widget::setWidth(std::int32_t width) {
@@ -154,6 +148,7 @@ void Widget::detachChild(Widget& child) {
         Pane* pane = child.m_pane;
         child.m_pane = nullptr;
         pane->forgetWidget(&child);
+        forgetStyleMatches(child);
         child.changeFlag(kWidgetLive, false);
     }
     child.m_parent = nullptr;
@@ -224,6 +219,7 @@ void Widget::setPaneRecursive(Pane* pane) {
         old->forgetWidget(this);
     }
     m_pane = pane;
+    forgetStyleMatches(*this);
     changeFlag(kWidgetLive, false);
 }
 
@@ -558,54 +554,6 @@ Widget* Widget::findWidgetAt(const Point& point) {
 std::shared_ptr<Widget> Widget::widgetAt(const Point& point) {
     Widget* hit = findWidgetAt(point);
     return hit != nullptr ? hit->shared_from_this() : nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Style getters: no style sheet answers yet, so every getter gives its default.
-
-std::int32_t Widget::getStyleInt(const char*, std::int32_t defaultValue, bool* found) const {
-    if (found != nullptr)
-        *found = false;
-    return defaultValue;
-}
-
-std::int32_t Widget::lookupStyleInt(GP::InternedString, std::int32_t defaultValue, StyleLookupResult& result) const {
-    result.found = false;
-    return defaultValue;
-}
-
-std::uint32_t Widget::getStyleColor(const char*, std::uint32_t defaultValue, bool* found) const {
-    if (found != nullptr)
-        *found = false;
-    return defaultValue;
-}
-
-std::uint32_t Widget::getStyleColorByKey(GP::InternedString, std::uint32_t defaultValue, bool* found) const {
-    if (found != nullptr)
-        *found = false;
-    return defaultValue;
-}
-
-UIA::Font* Widget::getStyleFont(const char*, UIA::Font* defaultValue, bool* found) const {
-    if (found != nullptr)
-        *found = false;
-    return defaultValue;
-}
-
-UIA::Picture* Widget::getStylePicture(const char*, UIA::Picture* defaultValue, bool* found) const {
-    if (found != nullptr)
-        *found = false;
-    return defaultValue;
-}
-
-std::string Widget::getStyleString(const char*, const std::string& defaultValue, bool* found) const {
-    if (found != nullptr)
-        *found = false;
-    return defaultValue;
-}
-
-UIA::Font* Widget::getFont() const {
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

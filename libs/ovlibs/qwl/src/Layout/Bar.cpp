@@ -49,7 +49,7 @@ GP::InternedString Bar::classSymbol() {
 
 Bar& Bar::initBar(std::int32_t direction, const char* styleName) {
     setDirection(direction);
-    invalidate();
+    setPaintFunction([](Bar& bar, PaintContext& context) { paintDefaultPanel(bar, context); });
     initStyleName(styleName);
     return *this;
 }

@@ -6,6 +6,8 @@
 #include "OV/GP/FileStream.h"
 #include "OV/GP/Storage.h"
 #include "OV/GP/Stream.h"
+#include "OV/QWL/ManagerContainer.h"
+#include "OV/QWL/StyleSheet.h"
 #include "OV/QWL/Widget.h"
 #include "OV/QWL/WidgetLibrary.h"
 
@@ -51,6 +53,7 @@ std::string parserMessage(std::int32_t line, const std::string& text) {
 } // namespace
 
 StyleParser2::StyleParser2() = default;
+StyleParser2::StyleParser2(StyleSheet* owner) : m_owner(owner) {}
 StyleParser2::~StyleParser2() = default;
 
 bool StyleParser2::runGrammar(std::string_view text, const std::string& sourceName) {
@@ -140,6 +143,10 @@ void StyleParser2::onImport(std::int32_t line, const std::string& path) {
         bool read = false;
         if (StyleSheetPaths::isAbsolute(path)) {
             read = parseFile(m_currentPath);
+        } else if (m_owner != nullptr) {
+            const std::shared_ptr<GP::Stream> stream =
+                m_owner->owner().getResourceStream(path, kStyleSheetResource, true);
+            read = stream && parseStream(stream.get(), path);
         } else {
             m_currentPath = StyleSheetPaths::join(StyleSheetPaths::parentDirectory(savedPath), path);
             read = parseFile(m_currentPath);

@@ -35,4 +35,9 @@ constexpr Rect intersectRects(const Rect& a, const Rect& b) {
     return r.isEmpty() ? Rect{} : r;
 }
 
+// The rectangle moved by (dx, dy).
+constexpr Rect offsetRect(const Rect& r, std::int32_t dx, std::int32_t dy) {
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 } // namespace OV::QWL

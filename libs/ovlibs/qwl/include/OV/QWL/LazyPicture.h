@@ -21,6 +21,8 @@ public:
     explicit LazyPicture(Loader loader) : m_loader(std::move(loader)) {}
 
     void setLoader(Loader loader) { m_loader = std::move(loader); }
+    // Neither a loader nor a picture: the empty picture.
+    bool isEmpty() const { return !m_loader && m_cache.empty(); }
     // The picture for the scale, or null when neither the loader nor a scale-1 picture gives one.
     std::shared_ptr<UIA::Picture> resolve(float scale) const;
 

@@ -112,6 +112,10 @@ public:
     // Popups from the top one down, then the root.
     std::shared_ptr<Widget> widgetAt(const Point& point);
     StyleSheet* getStyleSheet() const { return m_styleSheet; }
+    // Makes the named sheet the library's main sheet and restyles the whole tree at the next layout.
+    void setStyleSheet(const std::string& name);
+    // Reads every sheet and cached picture again (at the pane's scale) and restyles the whole tree.
+    void reloadStyles();
 
     // --- input ---
 

@@ -33,6 +33,7 @@ class Font;
 
 namespace OV::QWL {
 
+class StyleSheet;
 class Widget;
 
 struct Property {
@@ -116,6 +117,8 @@ public:
     };
 
     StyleParser2();
+    // A parse for the sheet: relative imports are opened through the sheet's resource manager.
+    explicit StyleParser2(StyleSheet* owner);
     ~StyleParser2();
     StyleParser2(const StyleParser2&) = delete;
     StyleParser2& operator=(const StyleParser2&) = delete;
@@ -169,6 +172,7 @@ public:
 private:
     bool runGrammar(std::string_view text, const std::string& sourceName);
 
+    StyleSheet* m_owner = nullptr;
     std::vector<tRule> m_rules;
     std::map<std::string, tPropertyValue> m_constants;
     std::int32_t m_encoding = kPlain;

@@ -330,6 +330,9 @@ private:
     void markChildrenStyleDirty();
 };
 
+// Paints the widget as a plain panel of its computed style (PanelDrawer::paintPanel).
+void paintDefaultPanel(const Widget& widget, PaintContext& context);
+
 // The concrete base of every widget class T: the paint and after-layout functions, called with the widget itself.
 template <class T> class WidgetTemplate : public Widget {
 public:
@@ -347,6 +350,13 @@ public:
     void setPaintFunction(PaintFunction function) {
         m_paintFunction = std::move(function);
         invalidate();
+    }
+    // The default look (background, border, picture and dye of the style) as the paint function, then the style
+    // name.
+    T& initPanel(const char* name) {
+        setPaintFunction([](T& widget, PaintContext& context) { paintDefaultPanel(widget, context); });
+        initStyleName(name);
+        return static_cast<T&>(*this);
     }
     void setAfterLayoutFunction(AfterLayoutFunction function) {
         m_afterLayoutFunction = std::move(function);

@@ -13,6 +13,16 @@ namespace OV::QWL {
 
 class Pane;
 
+// Starts the library: the region-node pool and the resource container with its default style sheet. Called once,
+// before any widget exists; a second call while the library runs is an assertion failure that ends the process.
+void Init_QWL();
+// Ends the library: the container with its sheets, fonts and pictures. Every widget must be gone before.
+void shutdownWidgetLibrary();
+bool isWidgetLibraryInitialised();
+// Design mode takes resources from a "skin" folder; only the first resource request looks at it.
+void setDesignMode(bool designMode);
+bool isDesignMode();
+
 // Appends the pane; every Pane registers itself when it is made.
 void registerPane(Pane* pane);
 // Removes every occurrence of the pane, keeping the others in order.

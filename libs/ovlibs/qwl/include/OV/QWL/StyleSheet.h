@@ -1,0 +1,138 @@
+#pragma once
+
+// Loaded style sheets: per property, every (selector, declaration) pair in matching order (descending specificity,
+// then first declared), and per widget a cache of the pairs whose selector structurally matches it, so that a query
+// only filters a short list by attributes and states. The list of sheets keeps the computed style of every styled
+// widget. UI thread only.
+
+#include "OV/GP/InternedString.h"
+#include "OV/QWL/StyleParser2.h"
+#include "OV/QWL/StyleRule.h"
+#include "OV/QWL/Widget.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace OV::QWL {
+
+class ComputedStyle;
+class ManagerContainer;
+
+class StyleSheet {
+public:
+    struct tRuleEntry {
+        StyleRule rule;
+        StyleParser2::tDeclaration declaration;
+    };
+    using tEntries = std::vector<tRuleEntry>;
+    using tIndex = std::map<GP::InternedString, tEntries, InternedHandleOrder>;
+    using tCandidates = std::vector<const tRuleEntry*>;
+
+    explicit StyleSheet(ManagerContainer& owner);
+    ~StyleSheet();
+    StyleSheet(const StyleSheet&) = delete;
+    StyleSheet& operator=(const StyleSheet&) = delete;
+
+    // --- queries ---
+
+    // The declaration of the first entry of the property whose selector, attributes and states hold now.
+    const StyleParser2::tDeclaration* findDeclaration(const Widget& widget, GP::InternedString property);
+    // The entries of the property whose selector matches the widget's type, names and ancestors, cached.
+    const tCandidates& candidateRules(const Widget& widget, GP::InternedString property);
+    // The candidates whose attribute conditions hold; states are left to the caller. Empty without a pane.
+    tCandidates matchingRules(const Widget& widget, GP::InternedString property);
+    // The same entries, each handed to the visitor in matching order, without collecting them.
+    template <class Visit> void forEachMatchingRule(const Widget& widget, GP::InternedString property, Visit&& visit);
+    // The candidate holds with attributes too: checked again only when its selector has attribute conditions.
+    static bool attributesHold(const tRuleEntry& candidate, const Widget& widget);
+    // Copies of every entry of every property that matches the widget (with attributes, with states when asked).
+    std::vector<tRuleEntry> allMatchingEntries(const Widget& widget, bool withStates) const;
+
+    // --- building ---
+
+    // One entry per selector into the staging index, after every entry of the property with at least its
+    // specificity.
+    void addDeclaration(const std::vector<StyleRule>& selectors, const StyleParser2::tDeclaration& declaration);
+    // Reads, parses and folds the named sheet resource; false (previous rules kept) when it cannot be opened or
+    // parsed. The candidate cache is cleared either way.
+    bool load(const std::string& name);
+    // The same for a sheet given as text.
+    bool loadText(std::string_view text);
+    // Rebuilds both indexes from the parser's rules, folding compound declarations.
+    void postProcess(const StyleParser2& parser);
+
+    // --- cache ---
+
+    void forgetWidget(const Widget* widget) { m_candidates.erase(widget); }
+    bool hasCandidatesOf(const Widget* widget) const { return m_candidates.count(widget) != 0; }
+
+    ManagerContainer& owner() const { return m_owner; }
+    const tIndex& ruleIndex() const { return m_index; }
+    const std::set<std::string>& imported() const { return m_imported; }
+
+private:
+    struct tStaged {
+        std::uint32_t specificity;
+        tRuleEntry entry;
+    };
+
+    ManagerContainer& m_owner;
+    tIndex m_index;
+    std::map<GP::InternedString, std::vector<tStaged>, InternedHandleOrder> m_staging;
+    std::set<std::string> m_imported;
+    std::unordered_map<const Widget*, std::map<GP::InternedString, tCandidates, InternedHandleOrder>> m_candidates;
+};
+
+template <class Visit>
+void StyleSheet::forEachMatchingRule(const Widget& widget, GP::InternedString property, Visit&& visit) {
+    if (widget.getPane() == nullptr)
+        return;
+    for (const tRuleEntry* entry : candidateRules(widget, property)) {
+        if (attributesHold(*entry, widget))
+            visit(*entry);
+    }
+}
+
+class StyleSheetList {
+public:
+    explicit StyleSheetList(ManagerContainer& owner);
+    ~StyleSheetList();
+    StyleSheetList(const StyleSheetList&) = delete;
+    StyleSheetList& operator=(const StyleSheetList&) = delete;
+
+    // Loads the named sheet into the main slot unless that name is loaded there already.
+    void setMainStyleSheet(const std::string& name);
+    // Loads every named sheet again, in list order.
+    void reloadAll();
+
+    StyleSheet& mainSheet() { return *m_sheets.front().second; }
+    const std::string& mainSheetName() const { return m_sheets.front().first; }
+    const std::list<std::pair<std::string, std::unique_ptr<StyleSheet>>>& sheets() const { return m_sheets; }
+
+    // The widget's computed style, made empty when it has none.
+    ComputedStyle& computedStyleFor(const Widget& widget);
+    ComputedStyle* findComputedStyle(const Widget* widget);
+    // A widget that goes away: its computed style and its entries in every sheet's cache.
+    void forgetWidget(const Widget* widget);
+    // Only the cache entries, from every sheet.
+    void forgetMatches(const Widget* widget);
+
+private:
+    ManagerContainer& m_owner;
+    std::list<std::pair<std::string, std::unique_ptr<StyleSheet>>> m_sheets;
+    std::unordered_map<const Widget*, std::unique_ptr<ComputedStyle>> m_computedStyles;
+};
+
+// The property names the library reads, interned once.
+namespace StyleProperty {
+GP::InternedString name(const char* text);
+} // namespace StyleProperty
+
+} // namespace OV::QWL

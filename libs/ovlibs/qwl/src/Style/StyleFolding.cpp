@@ -1,0 +1,228 @@
+// Folding at load: the declarations that describe a font, a picture or a displacement piece by piece become one
+// derived declaration per rule ("font", "picture", "dye-mask-picture", "picture-displacement", "text-displacement"),
+// added after the rule's own ones.
+
+#include "OV/QWL/ManagerContainer.h"
+#include "OV/QWL/StyleSheet.h"
+#include "StyleValues.h"
+
+#include <optional>
+#include <string>
+
+namespace OV::QWL {
+
+namespace {
+
+using tDeclaration = StyleParser2::tDeclaration;
+
+struct FoldNames {
+    GP::InternedString fontSize = StyleProperty::name("font-size");
+    GP::InternedString fontHinting = StyleProperty::name("font-hinting");
+    GP::InternedString fontStyle = StyleProperty::name("font-style");
+    GP::InternedString fontResid = StyleProperty::name("font-resid");
+    GP::InternedString fontName = StyleProperty::name("font-name");
+    GP::InternedString fontFamily = StyleProperty::name("font-family");
+    GP::InternedString image = StyleProperty::name("image");
+    GP::InternedString dyeMask = StyleProperty::name("dye-mask");
+    GP::InternedString animations = StyleProperty::name("animations");
+    GP::InternedString dyeMaskAnimations = StyleProperty::name("dye-mask-animations");
+    GP::InternedString fixed = StyleProperty::name("fixed");
+    GP::InternedString fixedTop = StyleProperty::name("fixed-top");
+    GP::InternedString fixedBottom = StyleProperty::name("fixed-bottom");
+    GP::InternedString fixedLeft = StyleProperty::name("fixed-left");
+    GP::InternedString fixedRight = StyleProperty::name("fixed-right");
+    GP::InternedString relativeLeft = StyleProperty::name("relative-left");
+    GP::InternedString relativeTop = StyleProperty::name("relative-top");
+    GP::InternedString foregroundRelativeLeft = StyleProperty::name("foreground-relative-left");
+    GP::InternedString foregroundRelativeTop = StyleProperty::name("foreground-relative-top");
+    GP::InternedString picture = StyleProperty::name("picture");
+    GP::InternedString dyeMaskPicture = StyleProperty::name("dye-mask-picture");
+    GP::InternedString pictureDisplacement = StyleProperty::name("picture-displacement");
+    GP::InternedString textDisplacement = StyleProperty::name("text-displacement");
+    GP::InternedString font = StyleProperty::name("font");
+};
+
+const FoldNames& foldNames() {
+    static const FoldNames folded;
+    return folded;
+}
+
+// An integer of a number (or, where allowed, pixel) declaration; a real number is not folded.
+std::optional<std::int32_t> integerOf(const tDeclaration& d, bool pixelsToo) {
+    if (d.kind != Property::kNumber && !(pixelsToo && d.kind == Property::kPixels))
+        return std::nullopt;
+    if (const auto* value = std::get_if<std::int32_t>(&d.value))
+        return *value;
+    return std::nullopt;
+}
+
+const std::string* textOf(const tDeclaration& d, std::int32_t kind) {
+    return d.kind == kind ? std::get_if<std::string>(&d.value) : nullptr;
+}
+
+// What one rule's declarations say about its font, pictures and displacements.
+struct FoldState {
+    UIA::FontDescription font = defaultFontDescription();
+    std::optional<std::string> fontName;
+    bool family = false;
+    UIA::PictureProperties pictureProperties;
+    UIA::PictureProperties dyeMaskProperties;
+    std::optional<std::string> image;
+    std::optional<std::string> dyeMask;
+    GP::Point pictureDisplacement;
+    bool pictureDisplacementGiven = false;
+    GP::Point textDisplacement;
+    bool textDisplacementGiven = false;
+
+    void setFixed(void (UIA::PictureProperties::*setter)(std::int32_t), std::int32_t pixels) {
+        (pictureProperties.*setter)(pixels);
+        (dyeMaskProperties.*setter)(pixels);
+    }
+    void setFixedFlag(void (UIA::PictureProperties::*setter)(bool)) {
+        (pictureProperties.*setter)(true);
+        (dyeMaskProperties.*setter)(true);
+    }
+
+    void apply(const tDeclaration& d) {
+        const FoldNames& n = foldNames();
+        const GP::InternedString name = d.name;
+        if (name == n.fontSize) {
+            if (const auto size = integerOf(d, true))
+                font.size = *size;
+        } else if (name == n.fontHinting) {
+            if (const bool* on = d.kind == Property::kBool ? std::get_if<bool>(&d.value) : nullptr)
+                font.styleFlags = *on ? (font.styleFlags | UIA::kFontStyleHinting)
+                                      : (font.styleFlags & ~UIA::kFontStyleHinting);
+        } else if (name == n.fontStyle) {
+            if (const std::string* word = textOf(d, Property::kIdentifier)) {
+                if (*word == "bold")
+                    font.styleFlags |= UIA::kFontStyleBold;
+                else if (*word == "italic")
+                    font.styleFlags |= UIA::kFontStyleItalic;
+                else if (*word == "underline")
+                    font.styleFlags |= UIA::kFontStyleUnderline;
+            }
+        } else if (name == n.fontResid) {
+            if (const auto id = integerOf(d, false))
+                font.resourceNumber = *id;
+        } else if (name == n.fontName) {
+            if (const std::string* text = textOf(d, Property::kUrl)) {
+                fontName = *text;
+            }
+        } else if (name == n.fontFamily) {
+            if (const std::string* text = textOf(d, Property::kIdentifier)) {
+                fontName = *text;
+                family = true;
+            }
+        } else if (name == n.image || name == n.dyeMask) {
+            std::optional<std::string>& target = name == n.image ? image : dyeMask;
+            if (const std::string* text = textOf(d, Property::kUrl))
+                target = *text;
+            else if (isNoValue(d))
+                target = std::string();
+        } else if (name == n.animations) {
+            if (const auto count = integerOf(d, false))
+                pictureProperties.setFrameCount(*count);
+        } else if (name == n.dyeMaskAnimations) {
+            if (const auto count = integerOf(d, false))
+                dyeMaskProperties.setFrameCount(*count);
+        } else {
+            applyBorderOrDisplacement(d);
+        }
+    }
+
+    void applyBorderOrDisplacement(const tDeclaration& d) {
+        const FoldNames& n = foldNames();
+        const GP::InternedString name = d.name;
+        const std::optional<std::int32_t> pixels = integerOf(d, true);
+        if (!pixels)
+            return;
+        if (name == n.fixed) {
+            for (auto setter : {&UIA::PictureProperties::setFixedTop, &UIA::PictureProperties::setFixedBottom,
+                                &UIA::PictureProperties::setFixedLeft, &UIA::PictureProperties::setFixedRight})
+                setFixed(setter, *pixels);
+            setFixedFlag(&UIA::PictureProperties::setVerticalFixed);
+            setFixedFlag(&UIA::PictureProperties::setHorizontalFixed);
+        } else if (name == n.fixedTop || name == n.fixedBottom) {
+            setFixed(name == n.fixedTop ? &UIA::PictureProperties::setFixedTop
+                                        : &UIA::PictureProperties::setFixedBottom,
+                     *pixels);
+            setFixedFlag(&UIA::PictureProperties::setVerticalFixed);
+        } else if (name == n.fixedLeft || name == n.fixedRight) {
+            setFixed(name == n.fixedLeft ? &UIA::PictureProperties::setFixedLeft
+                                         : &UIA::PictureProperties::setFixedRight,
+                     *pixels);
+            setFixedFlag(&UIA::PictureProperties::setHorizontalFixed);
+        } else if (name == n.relativeLeft || name == n.relativeTop) {
+            (name == n.relativeLeft ? pictureDisplacement.x : pictureDisplacement.y) = *pixels;
+            pictureDisplacementGiven = true;
+        } else if (name == n.foregroundRelativeLeft || name == n.foregroundRelativeTop) {
+            (name == n.foregroundRelativeLeft ? textDisplacement.x : textDisplacement.y) = *pixels;
+            textDisplacementGiven = true;
+        }
+    }
+
+    // The derived font description, or none when the rule says nothing about fonts.
+    std::optional<UIA::FontDescription> fontDescription() const {
+        const UIA::FontDescription& standard = defaultFontDescription();
+        if (fontName) {
+            UIA::FontDescription named = font;
+            named.name = *fontName;
+            named.resourceNumber = 0;
+            if (family)
+                named.styleFlags |= kFontStyleFamily;
+            return named;
+        }
+        if (font.resourceNumber != standard.resourceNumber || font.size != standard.size ||
+            font.styleFlags != standard.styleFlags)
+            return font;
+        return std::nullopt;
+    }
+};
+
+tDeclaration derived(GP::InternedString name, StyleParser2::tValue value, std::int32_t kind) {
+    tDeclaration declaration;
+    declaration.value = std::move(value);
+    declaration.name = name;
+    declaration.kind = kind;
+    return declaration;
+}
+
+} // namespace
+
+void StyleSheet::postProcess(const StyleParser2& parser) {
+    const FoldNames& n = foldNames();
+    m_index.clear();
+    m_staging.clear();
+    for (const StyleParser2::tRule& rule : parser.rules()) {
+        FoldState fold;
+        for (const tDeclaration& declaration : rule.declarations) {
+            fold.apply(declaration);
+            addDeclaration(rule.selectors, declaration);
+        }
+        const auto pictureOf = [this](const std::string& name, const UIA::PictureProperties& properties) {
+            return name.empty() ? LazyPicture() : m_owner.makeLazyPicture(name, properties);
+        };
+        if (fold.image)
+            addDeclaration(rule.selectors,
+                           derived(n.picture, pictureOf(*fold.image, fold.pictureProperties), Property::kPicture));
+        if (fold.dyeMask)
+            addDeclaration(rule.selectors, derived(n.dyeMaskPicture, pictureOf(*fold.dyeMask, fold.dyeMaskProperties),
+                                                   Property::kPicture));
+        if (fold.pictureDisplacementGiven)
+            addDeclaration(rule.selectors, derived(n.pictureDisplacement, fold.pictureDisplacement, Property::kPoint));
+        if (fold.textDisplacementGiven)
+            addDeclaration(rule.selectors, derived(n.textDisplacement, fold.textDisplacement, Property::kPoint));
+        if (const auto description = fold.fontDescription())
+            addDeclaration(rule.selectors, derived(n.font, m_owner.getFont(*description), Property::kFont));
+    }
+    for (auto& [property, staged] : m_staging) {
+        tEntries& entries = m_index[property];
+        entries.reserve(entries.size() + staged.size());
+        for (tStaged& s : staged)
+            entries.push_back(std::move(s.entry));
+    }
+    m_staging.clear();
+}
+
+} // namespace OV::QWL

@@ -1,0 +1,178 @@
+// Style sheets: the per-property index in matching order, the candidate cache and the list of sheets.
+
+#include "OV/QWL/StyleSheet.h"
+
+#include "OV/GP/Stream.h"
+#include "OV/QWL/ComputedStyle.h"
+#include "OV/QWL/ManagerContainer.h"
+
+#include <algorithm>
+
+namespace OV::QWL {
+
+namespace {
+
+// The sheet every list starts with: grey panels, lighter while hovered, darker while pressed, dark bars.
+constexpr const char* kDefaultSheet = "* {\n"
+                                      "  background-color: rgb(192, 192, 192);\n"
+                                      "  background-border-color: rgb(128, 128, 128);\n"
+                                      "  foreground-color: rgb(0, 0, 0);\n"
+                                      "}\n"
+                                      "*:down { background-color: rgb(176, 176, 176); }\n"
+                                      "*:over { background-color: rgb(208, 208, 208); }\n"
+                                      "Bar { background-color: rgb(32, 32, 32); }\n";
+
+} // namespace
+
+GP::InternedString StyleProperty::name(const char* text) {
+    return GP::InternedString::fromText(text, std::char_traits<char>::length(text));
+}
+
+StyleSheet::StyleSheet(ManagerContainer& owner) : m_owner(owner) {}
+StyleSheet::~StyleSheet() = default;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Queries
+
+const StyleSheet::tCandidates& StyleSheet::candidateRules(const Widget& widget, GP::InternedString property) {
+    // Most properties a widget asks for are declared nowhere in the sheet: they need no cache entry.
+    static const tCandidates none;
+    const auto entries = m_index.find(property);
+    if (entries == m_index.end())
+        return none;
+    auto& perProperty = m_candidates[&widget];
+    const auto [found, inserted] = perProperty.try_emplace(property);
+    if (!inserted)
+        return found->second;
+    for (const tRuleEntry& entry : entries->second) {
+        if (entry.rule.matches(widget, false))
+            found->second.push_back(&entry);
+    }
+    return found->second;
+}
+
+bool StyleSheet::attributesHold(const tRuleEntry& candidate, const Widget& widget) {
+    const StyleRule& rule = candidate.rule;
+    bool conditions = !rule.subject().attributes.empty();
+    for (const StyleRule::tAncestor& ancestor : rule.ancestors())
+        conditions = conditions || !ancestor.element.attributes.empty();
+    // Without conditions the structural match that made it a candidate is the whole match.
+    return !conditions || rule.matches(widget, true);
+}
+
+const StyleParser2::tDeclaration* StyleSheet::findDeclaration(const Widget& widget, GP::InternedString property) {
+    for (const tRuleEntry* entry : candidateRules(widget, property)) {
+        if (attributesHold(*entry, widget) && StyleRule::matchStates(entry->rule.states(), widget))
+            return &entry->declaration;
+    }
+    return nullptr;
+}
+
+StyleSheet::tCandidates StyleSheet::matchingRules(const Widget& widget, GP::InternedString property) {
+    tCandidates matching;
+    forEachMatchingRule(widget, property, [&matching](const tRuleEntry& entry) { matching.push_back(&entry); });
+    return matching;
+}
+
+std::vector<StyleSheet::tRuleEntry> StyleSheet::allMatchingEntries(const Widget& widget, bool withStates) const {
+    std::vector<tRuleEntry> all;
+    for (const auto& [property, entries] : m_index) {
+        for (const tRuleEntry& entry : entries) {
+            if (entry.rule.matchesWithStates(widget, withStates, true))
+                all.push_back(entry);
+        }
+    }
+    return all;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Building
+
+void StyleSheet::addDeclaration(const std::vector<StyleRule>& selectors,
+                                const StyleParser2::tDeclaration& declaration) {
+    std::vector<tStaged>& staged = m_staging[declaration.name];
+    for (const StyleRule& selector : selectors) {
+        const std::uint32_t specificity = selector.specificity();
+        // After every entry at least as specific: descending specificity, the first added first among equals.
+        const auto position = std::partition_point(staged.begin(), staged.end(), [specificity](const tStaged& s) {
+            return s.specificity >= specificity;
+        });
+        staged.insert(position, tStaged{specificity, tRuleEntry{selector, declaration}});
+    }
+}
+
+bool StyleSheet::load(const std::string& name) {
+    bool loaded = false;
+    if (const std::shared_ptr<GP::Stream> stream = m_owner.getResourceStream(name, kStyleSheetResource, true)) {
+        StyleParser2 parser(this);
+        if (parser.parseStream(stream.get(), name)) {
+            postProcess(parser);
+            m_imported = parser.imports();
+            loaded = true;
+        }
+    }
+    m_candidates.clear();
+    return loaded;
+}
+
+bool StyleSheet::loadText(std::string_view text) {
+    StyleParser2 parser(this);
+    const bool parsed = parser.processString(text);
+    if (parsed) {
+        postProcess(parser);
+        m_imported = parser.imports();
+    }
+    m_candidates.clear();
+    return parsed;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The list
+
+StyleSheetList::StyleSheetList(ManagerContainer& owner) : m_owner(owner) {
+    m_sheets.emplace_back(std::string(), std::make_unique<StyleSheet>(owner));
+    m_sheets.front().second->loadText(kDefaultSheet);
+}
+
+StyleSheetList::~StyleSheetList() {
+    // Computed styles refer to the sheets' fonts and pictures.
+    m_computedStyles.clear();
+}
+
+void StyleSheetList::setMainStyleSheet(const std::string& name) {
+    if (m_sheets.front().first == name)
+        return;
+    m_sheets.front().first = name;
+    m_sheets.front().second->load(name);
+}
+
+void StyleSheetList::reloadAll() {
+    for (auto& [name, sheet] : m_sheets) {
+        if (!name.empty())
+            sheet->load(name);
+    }
+}
+
+ComputedStyle& StyleSheetList::computedStyleFor(const Widget& widget) {
+    std::unique_ptr<ComputedStyle>& style = m_computedStyles[&widget];
+    if (!style)
+        style = std::make_unique<ComputedStyle>(widget, m_owner);
+    return *style;
+}
+
+ComputedStyle* StyleSheetList::findComputedStyle(const Widget* widget) {
+    const auto found = m_computedStyles.find(widget);
+    return found != m_computedStyles.end() ? found->second.get() : nullptr;
+}
+
+void StyleSheetList::forgetWidget(const Widget* widget) {
+    m_computedStyles.erase(widget);
+    forgetMatches(widget);
+}
+
+void StyleSheetList::forgetMatches(const Widget* widget) {
+    for (auto& entry : m_sheets)
+        entry.second->forgetWidget(widget);
+}
+
+} // namespace OV::QWL
