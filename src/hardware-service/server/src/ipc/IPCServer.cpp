@@ -40,6 +40,27 @@ bool isDeviceClientOf(const IPCServer::ClientEntry& entry, const ControllerBase*
     return entry.kind == IPCServer::kDeviceClient && entry.device.get() == device;
 }
 
+// Sends the message on each connection, in order. A thread that holds a leveled lock (a controller's focus lock, a
+// device class's lock) sends a copy once it let go of its last one: a slow client would hold the lock for its write
+// time-out, and the connections collected here may be the last references to clients removed meanwhile, whose
+// release joins their receive threads, which may be waiting for that very lock.
+void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& message) {
+    if (connections.empty()) {
+        return;
+    }
+    if (holdsLeveledLock()) {
+        runWhenUnlocked([connections = std::move(connections), copy = message]() mutable {
+            for (const auto& connection : connections) {
+                connection->send(copy);
+            }
+        });
+        return;
+    }
+    for (const auto& connection : connections) {
+        connection->send(message);
+    }
+}
+
 } // namespace
 
 IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
@@ -295,9 +316,7 @@ void IPCServer::sendToClients(const ControllerBase* device, Message& message, ui
             }
         }
     }
-    for (const auto& connection : connections) {
-        connection->send(message);
-    }
+    sendOnEach(std::move(connections), message);
 }
 
 void IPCServer::forEachEntryOfDevice(const ControllerBase* device,
@@ -322,13 +341,13 @@ void IPCServer::updateClients(const ControllerBase* device) {
         if (properties.type != kInstanceClientType && (properties.flags & kClientFlagWantsUpdates) == 0) {
             return;
         }
-        if (const std::shared_ptr<Connection> connection = connectionOf(entry)) {
+        if (std::shared_ptr<Connection> connection = connectionOf(entry)) {
             Message update(Codes::ValueChangedU);
             update.setRequestSize(WordFrame::kSubjectValueSize);
             update.setReply(Message::kPayloadOffset, 0);
             update.setWord(WordFrame::kSubjectOffset, makeFourCC('I', 'N', 'S', 'T'));
             update.setWord(WordFrame::kValueOffset, makeFourCC('U', 'p', 'd', 't'));
-            connection->send(update);
+            sendOnEach({std::move(connection)}, update);
         }
     });
 }
@@ -366,9 +385,7 @@ void IPCServer::notifySubscribers(Message& message) {
             }
         }
     }
-    for (const auto& connection : connections) {
-        connection->send(message);
-    }
+    sendOnEach(std::move(connections), message);
 }
 
 } // namespace OV::QHL2::SERVER
