@@ -41,24 +41,33 @@ bool isDeviceClientOf(const IPCServer::ClientEntry& entry, const ControllerBase*
 }
 
 // Sends the message on each connection, in order. A thread that holds a leveled lock (a controller's focus lock, a
-// device class's lock) sends a copy once it let go of its last one: a slow client would hold the lock for its write
-// time-out, and the connections collected here may be the last references to clients removed meanwhile, whose
-// release joins their receive threads, which may be waiting for that very lock.
+// device class's lock) sends to pipe clients a copy once it let go of its last one, since a slow client would hold
+// the lock for its write time-out; in-process clients get it at once, as they would without the lock. Either way
+// the references collected here are let go only then: one may be the last of a client removed meanwhile, whose
+// release joins its receive threads, which may be waiting for that very lock.
 void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& message) {
     if (connections.empty()) {
         return;
     }
-    if (holdsLeveledLock()) {
-        runWhenUnlocked([connections = std::move(connections), copy = message]() mutable {
-            for (const auto& connection : connections) {
-                connection->send(copy);
-            }
-        });
+    if (!holdsLeveledLock()) {
+        for (const auto& connection : connections) {
+            connection->send(message);
+        }
         return;
     }
-    for (const auto& connection : connections) {
-        connection->send(message);
+    std::vector<std::shared_ptr<Connection>> waiting;
+    for (auto& connection : connections) {
+        if (connection->sendsWithoutWaiting()) {
+            connection->send(message);
+        } else {
+            waiting.push_back(connection);
+        }
     }
+    runWhenUnlocked([connections = std::move(connections), waiting = std::move(waiting), copy = message]() mutable {
+        for (const auto& connection : waiting) {
+            connection->send(copy);
+        }
+    });
 }
 
 } // namespace

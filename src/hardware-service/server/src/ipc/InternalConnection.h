@@ -41,6 +41,8 @@ public:
     // False for a message without an id, without a receiver or in an unknown mode; true otherwise, also when a full
     // queue dropped the message.
     bool send(Message& message) override;
+    // In process: delivered on the sender's thread or queued, never waiting for a peer.
+    bool sendsWithoutWaiting() const override { return true; }
     void onConnectionDropped() override;
     // Installs the server's per-client handler as the receiver's way to the server; in queued mode the first call
     // starts the delivery thread.
