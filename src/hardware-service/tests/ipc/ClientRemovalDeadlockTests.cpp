@@ -110,7 +110,10 @@ TEST(ClientRemovalDeadlockTest, AClientRemovedWhileItsFocusStateIsSentIsReleased
     }
     sender.join();
     detacher.join();
-    seen.receiveThread.join();
+    server.waitForBackgroundWork();
+    if (seen.receiveThread.joinable()) {
+        seen.receiveThread.join();
+    }
 
     EXPECT_EQ(seen.levelAtSend, 0u) << "the focus state was sent under a leveled lock";
     EXPECT_TRUE(seen.released);

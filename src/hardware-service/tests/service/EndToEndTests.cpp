@@ -385,7 +385,9 @@ TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectT
     ASSERT_EQ(wordAt(reply, 0), FourCC::True) << "the attach answer is unchanged";
     ASSERT_EQ(server->clients().size(), 1u);
     const uint64_t id = server->clients().front()->clientId;
-    EXPECT_EQ(processThreadCount(), threadsBefore + 1) << "the request pipe's receive thread";
+    // The main-port worker that answered may still be on its way out.
+    EXPECT_TRUE(waitUntil([&] { return processThreadCount() == threadsBefore + 1; }))
+        << processThreadCount() << " threads: the request pipe's receive thread is the one more";
 
     ASSERT_TRUE(waitUntil([&] { return server->clients().empty(); }, std::chrono::seconds(3)));
     server->waitForBackgroundWork();

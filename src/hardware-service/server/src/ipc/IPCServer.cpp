@@ -161,6 +161,12 @@ void IPCServer::releaseLater(std::shared_ptr<Connection> connection) {
     if (!connection) {
         return;
     }
+    if (m_stopping.load() && holdsLeveledLock()) {
+        // The worker has stopped and would run the release right here, under the caller's lock: it runs once the
+        // caller let go of it.
+        runWhenUnlocked([this, held = std::move(connection)]() mutable { releaseLater(std::move(held)); });
+        return;
+    }
     m_pendingReleases.fetch_add(1);
     m_worker->post([this, released = std::move(connection)]() mutable {
         released.reset();
