@@ -52,7 +52,9 @@ public:
         }
         const std::vector<uint8_t>& slot = m_slots[tail % kRingSlots];
         length = std::min(slot.size(), buffer.size());
-        std::memcpy(buffer.data(), slot.data(), length);
+        if (length != 0) { // an empty report has no bytes to copy (and its vector no storage)
+            std::memcpy(buffer.data(), slot.data(), length);
+        }
         m_tail.store(tail + 1, std::memory_order_release);
         return true;
     }

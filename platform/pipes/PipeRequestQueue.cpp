@@ -78,6 +78,12 @@ PipeResult PipeRequestQueue::next(PipeListener& listener, std::unique_ptr<PipeCo
                 pending = m_pending.erase(pending); // gone before its message was whole
                 continue;
             }
+            if (const size_t announced = pending->connection->announcedFrameLength(); announced > capacity) {
+                // Started and already known to be too long: dropped with its connection at once, rather than
+                // read to its end at the pace of a peer that may trickle it in.
+                m_pending.erase(pending);
+                return {PipeStatus::TooLong, 0, announced};
+            }
             connection = std::move(pending->connection);
             peer = pending->peer;
             const int64_t deadline = pending->deadline;

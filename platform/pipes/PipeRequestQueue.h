@@ -22,7 +22,8 @@ public:
     explicit PipeRequestQueue(int readTimeoutMs) : m_readTimeoutMs(readTimeoutMs) {}
 
     // Waits for the next whole message. Ok: its bytes are in the buffer (bytes: their count), its connection (for
-    // the reply) in `connection` and its peer in `peer`. TooLong: a message longer than the buffer was dropped.
+    // the reply) in `connection` and its peer in `peer`. TooLong: a message longer than the buffer was dropped
+    // (with its connection, as soon as its announced length showed it).
     // Refused: a peer whose credentials are refused was disconnected (its credentials in `peer`). Stopped when the
     // stop event is set; Closed or Failed when the listener can no longer accept.
     PipeResult next(PipeListener& listener, std::unique_ptr<PipeConnection>& connection, PeerCredentials& peer,

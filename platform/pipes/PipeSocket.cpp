@@ -448,6 +448,14 @@ PipeResult PipeConnection::pollFrame() {
     }
 }
 
+size_t PipeConnection::announcedFrameLength() const {
+    if (m_skipBytes > 0 || m_stageEnd - m_stageBegin < 4) {
+        return 0;
+    }
+    const uint8_t* header = m_stage.data() + m_stageBegin;
+    return size_t(header[0]) | (size_t(header[1]) << 8) | (size_t(header[2]) << 16) | (size_t(header[3]) << 24);
+}
+
 size_t PipeConnection::discardArrivedFrames() {
     if (m_fd < 0 || m_skipBytes > 0) {
         return 0;

@@ -97,6 +97,9 @@ public:
     // Closed when the peer went away or the stream lost its framing.
     PipeResult pollFrame();
 
+    // The length the frame at the front of what arrived announces; 0 while its length has not arrived.
+    size_t announcedFrameLength() const;
+
     // Drops the whole frames that already arrived, without waiting. Answers how many were dropped.
     size_t discardArrivedFrames();
 

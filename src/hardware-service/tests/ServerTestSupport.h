@@ -186,6 +186,9 @@ public:
     }
     std::shared_ptr<ControllerBase> findDevice(const Message& request) override {
         ++m_findDeviceCalls;
+        if (m_onFindDevice) {
+            m_onFindDevice(); // a unit slow to open holds its class while the attach looks for it
+        }
         const auto found = m_controllers.find(request.word(16));
         return found == m_controllers.end() ? nullptr : found->second;
     }
@@ -195,6 +198,8 @@ public:
     }
     void shutdown() override { ++m_shutdowns; }
 
+    // Runs in every findDevice, before the lookup; set before any request comes.
+    void setOnFindDevice(std::function<void()> hook) { m_onFindDevice = std::move(hook); }
     int findDeviceCalls() const { return m_findDeviceCalls.load(); }
     int shutdowns() const { return m_shutdowns.load(); }
     std::vector<uint32_t> listedTypes() const {
@@ -210,6 +215,7 @@ private:
     std::map<uint32_t, std::shared_ptr<ControllerBase>> m_controllers;
     std::map<uint32_t, std::string> m_forwardPorts;
     std::atomic<int> m_findDeviceCalls{0};
+    std::function<void()> m_onFindDevice;
     std::atomic<int> m_shutdowns{0};
     mutable std::mutex m_mutex;
     std::vector<uint32_t> m_listedTypes;

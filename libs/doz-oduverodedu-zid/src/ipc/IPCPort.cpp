@@ -216,6 +216,10 @@ void IPCReceivePort::setPeerGoneCallback(PeerGoneCallback callback, int acceptTi
     m_impl->setPeerGoneCallback(std::move(callback), acceptTimeoutMs);
 }
 
+void IPCReceivePort::setConcurrentRequests(size_t limit) {
+    m_impl->setConcurrentRequests(limit);
+}
+
 void IPCReceivePort::stop() {
     m_impl->stopReceiveThread();
 }
@@ -302,6 +306,34 @@ bool MessageReceivePort::onMessage(size_t bytesRead, const uint8_t*& reply, size
     // The handler may have grown the record.
     setBuffer(m_message.data() + Message::kHeaderSize, m_message.recordSize() - Message::kHeaderSize);
     return handled;
+}
+
+IPCReceivePort::SeparateHandler MessageReceivePort::separateHandler() const {
+    const std::shared_ptr<const MessageHandler> handler = m_handler;
+    if (!handler || !*handler) {
+        return nullptr;
+    }
+    return [handler, recordSize = m_message.recordSize(), portName = name()](const uint8_t* bytes, size_t count,
+                                                                              std::vector<uint8_t>& reply) {
+        reply.clear();
+        Message message(0, std::max(recordSize, Message::kHeaderSize + count));
+        message.setId(0);
+        std::copy(bytes, bytes + count, message.data() + Message::kHeaderSize);
+        message.setRequestSize(uint32_t(count));
+        message.setReply(0, 0);
+        (*handler)(0, message);
+        const size_t offset = message.replyOffset();
+        const size_t size = message.replySize();
+        if (size == 0) {
+            return;
+        }
+        if (!fitsRecord(message, offset, size)) {
+            ipcLog(kLogWarning, "%s: Reply of %lu bytes at offset %lu does not fit the buffer of pipe %s\n",
+                   (unsigned long)size, (unsigned long)offset, portName.c_str());
+            return;
+        }
+        reply.assign(message.data() + offset, message.data() + offset + size);
+    };
 }
 
 } // namespace OV::QHL2

@@ -297,6 +297,12 @@ void IPCPort::OSImpl::stopReceiveThread() {
     if (running != kPortIdle) {
         m_state.store(kPortIdle);
         m_stopEvent.set();
+        {
+            std::lock_guard workers(m_workersMutex);
+            if (m_workers != nullptr) {
+                m_workers->interrupt(); // a loop waiting for a free worker ends
+            }
+        }
         std::lock_guard lock(m_servedMutex);
         if (m_served != nullptr) {
             m_served->shutdown(); // wakes the loop's read; the peer's pipe breaks as the loop ends
@@ -450,9 +456,58 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
     }
 }
 
+bool IPCPort::OSImpl::dispatchSeparately(RequestWorkers& workers, std::unique_ptr<Platform::PipeConnection>& connection,
+                                         const Platform::PeerCredentials& peer, const uint8_t* bytes, size_t count) {
+    IPCReceivePort::SeparateHandler handler;
+    {
+        std::lock_guard lock(m_ownerMutex);
+        if (auto* port = static_cast<IPCReceivePort*>(m_owner)) {
+            handler = port->separateHandler();
+        }
+    }
+    if (!handler) {
+        return false;
+    }
+    std::shared_ptr<Platform::PipeConnection> shared(std::move(connection));
+    auto job = [this, handler = std::move(handler), shared, peer, request = std::vector<uint8_t>(bytes, bytes + count)] {
+        std::vector<uint8_t> reply;
+        {
+            const CurrentPeerScope peerScope(identityOf(peer));
+            try {
+                handler(request.data(), request.size(), reply);
+            } catch (const std::exception& error) {
+                ipcLog(kLogError, "%s: Message handler of pipe %s failed: %s\n", m_name.c_str(), error.what());
+                return;
+            } catch (...) {
+                ipcLog(kLogError, "%s: Message handler of pipe %s failed\n", m_name.c_str());
+                return;
+            }
+        }
+        if (!reply.empty() && shared->isOpen()) {
+            shared->writeFrame(reply.data(), reply.size(), kReplyTimeoutMs);
+        }
+    };
+    return workers.run(m_name, std::move(job));
+}
+
 void IPCPort::OSImpl::readLoop(Platform::PipeListener& listener) {
     // One message per connection, each with the reply time-out to arrive; pending connections are read side by
-    // side and handled one at a time, the first whole message first.
+    // side. They are handled one at a time, the first whole message first, or, with concurrent requests, each on a
+    // worker of its own.
+    RequestWorkers workers(std::max<size_t>(m_concurrentRequests, 1));
+    {
+        std::lock_guard lock(m_workersMutex);
+        m_workers = &workers;
+    }
+    readRequests(listener, workers);
+    {
+        std::lock_guard lock(m_workersMutex);
+        m_workers = nullptr;
+    }
+    workers.stopAndJoin();
+}
+
+void IPCPort::OSImpl::readRequests(Platform::PipeListener& listener, RequestWorkers& workers) {
     Platform::PipeRequestQueue requests(kReplyTimeoutMs);
     while (m_state.load() == kPortListening) {
         uint8_t* buffer;
@@ -483,7 +538,12 @@ void IPCPort::OSImpl::readLoop(Platform::PipeListener& listener) {
             continue;
         }
         if (read.ok() && read.bytes > 0) {
-            dispatch(*connection, peer, read.bytes);
+            if (m_concurrentRequests > 0 && dispatchSeparately(workers, connection, peer, buffer, read.bytes)) {
+                continue;
+            }
+            if (connection) {
+                dispatch(*connection, peer, read.bytes);
+            }
         }
     }
 }

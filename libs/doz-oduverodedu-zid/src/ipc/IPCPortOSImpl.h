@@ -4,6 +4,8 @@
 
 #include "OV/QHL2/IPCPort.h"
 
+#include "RequestWorkers.h"
+
 #include "platform/pipes/PipeHangupWatcher.h"
 #include "platform/pipes/PipeSocket.h"
 #include "platform/threads/OwnedThread.h"
@@ -50,6 +52,9 @@ public:
     // Before the receive thread starts: see IPCReceivePort::setPeerGoneCallback.
     void setPeerGoneCallback(PeerGoneCallback callback, int acceptTimeoutMs);
 
+    // Before the receive thread starts: see IPCReceivePort::setConcurrentRequests.
+    void setConcurrentRequests(size_t limit) { m_concurrentRequests = limit; }
+
     void startReceiveThread(const std::shared_ptr<OSImpl>& self, bool listening);
     void stopReceiveThread();
     int state() const { return m_state.load(); }
@@ -58,10 +63,15 @@ private:
     void threadMain();
     void serverLoop(Platform::PipeListener& listener);
     void readLoop(Platform::PipeListener& listener);
+    void readRequests(Platform::PipeListener& listener, RequestWorkers& workers);
     // The buffer of the owning receive port, or false when the port went away.
     bool ownerBuffer(uint8_t*& buffer, size_t& length);
     // Hands n received bytes to the owning port and writes its reply back on the connection.
     void dispatch(Platform::PipeConnection& connection, const Platform::PeerCredentials& peer, size_t bytesRead);
+    // Hands a copy of them to the port's separate handler on a worker; false when the port has none or no worker
+    // could take it.
+    bool dispatchSeparately(RequestWorkers& workers, std::unique_ptr<Platform::PipeConnection>& connection,
+                            const Platform::PeerCredentials& peer, const uint8_t* bytes, size_t count);
     void logRefusedPeer(const Platform::PeerCredentials& peer);
     // The single-peer loop lost its peer (or none came) while it was still meant to serve.
     void reportPeerGone();
@@ -90,6 +100,9 @@ private:
     std::mutex m_servedMutex;
     Platform::PipeConnection* m_served = nullptr; // the peer a single-peer loop is reading from
 
+    size_t m_concurrentRequests = 0;               // set before the thread starts
+    std::mutex m_workersMutex;
+    RequestWorkers* m_workers = nullptr; // the listening loop's workers while it runs
     PeerGoneCallback m_peerGone;                   // set before the thread starts
     int m_acceptTimeoutMs = Platform::kWaitForever; // set before the thread starts
 

@@ -31,6 +31,10 @@ bool HardwareService1AppModule::init() {
     m_deviceManager->setIPCServer(m_ipcServer.get());
     // A listening port: one request per pipe connection, as the clients' one-shot requests need.
     m_mainPort = std::make_shared<QHL2::MessageReceivePort>(kMainPortName, true, 0);
+    // Each request is handled on its own thread, so that an attach waiting for a slow unit or a forward waiting
+    // for another service delays no other client.
+    m_mainPort->setConcurrentRequests(QHL2::SERVER::kMainPortConcurrentRequests);
+    m_ipcServer->setMainPortName(kMainPortName);
     m_ipcServer->initTracing();
     return true;
 }

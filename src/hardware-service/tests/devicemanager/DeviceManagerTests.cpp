@@ -179,8 +179,8 @@ TEST_P(AttachLookupTest, FindsTheControllerTheRequestMeans) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, AttachLookupTest,
     ::testing::Values(
-        AttachCase{"DontCareGetsTheFirstEvenWhenClosed", AttachDevice, P::kSpindraDirixX1MK2, "Don't care", 3, 0},
-        AttachCase{"DontCareInUTF16", AttachDevice, P::kSpindraDirixX1MK2, "Don't care", 2, 0},
+        AttachCase{"DontCareGetsTheFirstPresentUnit", AttachDevice, P::kSpindraDirixX1MK2, "Don't care", 3, 1},
+        AttachCase{"DontCareInUTF16", AttachDevice, P::kSpindraDirixX1MK2, "Don't care", 2, 1},
         AttachCase{"SerialOfTheSecond", AttachDevice, P::kSpindraDirixX1MK2, "X1-B", 3, 1},
         AttachCase{"SerialInUTF16", AttachDevice, P::kSpindraDirixX1MK2, "X1-B", 2, 1},
         AttachCase{"UnknownSerial", AttachDevice, P::kSpindraDirixX1MK2, "X1-C", 3, -1},
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttachCase{"DontCareWithADifferentCase", AttachDevice, P::kSpindraDirixX1MK2, "don't care", 3, -1},
         AttachCase{"ConnectOnAMultiUnitClass", AttachDeviceV2, P::kSpindraDirixX1MK2, "", 2, -1},
         AttachCase{"ConnectOnASingleUnitClassEvenClosed", AttachDeviceV2, P::kBrakkaMK2, "", 2, 0},
-        AttachCase{"DontCareOnASingleUnitClass", AttachDevice, P::kBrakkaMK2, "Don't care", 3, 0},
+        AttachCase{"DontCareOnASingleUnitClassWhoseUnitIsAway", AttachDevice, P::kBrakkaMK2, "Don't care", 3, -1},
         AttachCase{"DontCareOnAClassWithoutUnits", AttachDevice, P::kBrakkaRove, "Don't care", 3, -1},
         AttachCase{"AnotherRequestCode", Codes::SubscribeArrivals, P::kBrakkaMK2, "", 3, -1},
         AttachCase{"UnknownType", AttachDevice, 0x4242, "Don't care", 3, -1}),

@@ -12,7 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <thread>
 
 using namespace OV::QHL2;
@@ -33,6 +41,7 @@ protected:
         rove->setSerial("RV0042");
         rove->setDevicePresent(true);
         devices->addController(kRoveType, rove);
+        mainPort->setConcurrentRequests(kMainPortConcurrentRequests); // as the service's main port
         mainPort->open();
         mainPort->start(
             [this](uint64_t context, Message& message) { return server->dispatchRequest(context, message, "IPC"); });
@@ -110,6 +119,18 @@ protected:
     std::shared_ptr<MessageReceivePort> mainPort =
         std::make_shared<MessageReceivePort>(kHardwareServicePortName, true, 0);
 };
+
+// The median time of five version queries, each on its own connection.
+std::chrono::milliseconds medianVersionQueryTime() {
+    std::vector<std::chrono::steady_clock::duration> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_TRUE(answersAsDevicehost());
+        times.push_back(std::chrono::steady_clock::now() - asked);
+    }
+    std::sort(times.begin(), times.end());
+    return std::chrono::duration_cast<std::chrono::milliseconds>(times[2]);
+}
 
 } // namespace
 
@@ -364,7 +385,9 @@ TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectT
     ASSERT_EQ(wordAt(reply, 0), FourCC::True) << "the attach answer is unchanged";
     ASSERT_EQ(server->clients().size(), 1u);
     const uint64_t id = server->clients().front()->clientId;
-    EXPECT_EQ(processThreadCount(), threadsBefore + 1) << "the request pipe's receive thread";
+    // The main-port worker that answered may still be on its way out.
+    EXPECT_TRUE(waitUntil([&] { return processThreadCount() == threadsBefore + 1; }))
+        << processThreadCount() << " threads: the request pipe's receive thread is the one more";
 
     ASSERT_TRUE(waitUntil([&] { return server->clients().empty(); }, std::chrono::seconds(3)));
     server->waitForBackgroundWork();
@@ -409,4 +432,71 @@ TEST_F(EndToEndTest, TwentyIdleConnectionsOnTheMainPortDoNotDelayAnotherClientsQ
     // The silent ones are closed once their own read time-out has passed.
     uint8_t buffer[16];
     EXPECT_EQ(idle.front()->readFrame(buffer, sizeof buffer, 4000).status, OV::Platform::PipeStatus::Closed);
+}
+
+TEST_F(EndToEndTest, ASlowSenderOfALongRequestDoesNotDelayAnotherClientsQuery) {
+    ASSERT_TRUE(answersAsDevicehost());
+    // A peer announces a frame of 60 MB and sends its first kilobyte, then stalls.
+    const int slow = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(slow, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = environment.socket("OVHWMainHandler");
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::connect(slow, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::vector<uint8_t> start(4 + 1024, 0x55);
+    const uint32_t announced = 60u * 1024 * 1024;
+    std::memcpy(start.data(), &announced, 4);
+    ASSERT_EQ(::send(slow, start.data(), start.size(), MSG_NOSIGNAL), ssize_t(start.size()));
+
+    EXPECT_LT(medianVersionQueryTime(), std::chrono::milliseconds(100));
+    // The too long request is dropped with its connection.
+    pollfd closed{slow, POLLIN, 0};
+    EXPECT_EQ(::poll(&closed, 1, 4000), 1);
+    char byte;
+    EXPECT_EQ(::recv(slow, &byte, 1, MSG_DONTWAIT), 0);
+    ::close(slow);
+}
+
+TEST_F(EndToEndTest, AnAttachWaitingForASilentUnitDoesNotDelayAnotherClientsQuery) {
+    ASSERT_TRUE(answersAsDevicehost());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool looking = false;
+    bool unitAnswered = false;
+    devices->setOnFindDevice([&] {
+        std::unique_lock lock(mutex);
+        looking = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return unitAnswered; });
+    });
+    std::vector<uint8_t> attachReply;
+    std::thread attach([&] { attachReply = attachRaw("Waiting"); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return looking; }));
+    }
+    const std::chrono::milliseconds took = medianVersionQueryTime();
+    {
+        std::lock_guard lock(mutex);
+        unitAnswered = true;
+        changed.notify_all();
+    }
+    attach.join();
+    EXPECT_LT(took, std::chrono::milliseconds(100));
+    EXPECT_EQ(wordAt(attachReply, 0), FourCC::True) << "the attach itself is answered once the unit is";
+}
+
+TEST_F(EndToEndTest, AForwardPortNamingThisServersOwnPortIsRefused) {
+    constexpr uint32_t kForwardedType = 0x1700;
+    devices->setForwardPort(kForwardedType, kHardwareServicePortName);
+    Message attach;
+    attach.initAttachRequest(Codes::AttachDevice, kForwardedType, kOwner, FourCC::Primary);
+    attach.setName("Loop");
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Message::sendToNamedPort(attach, kHardwareServicePortName));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_EQ(attach.replyStatus(), ErrorCode::UnknownController);
+    EXPECT_TRUE(server->clients().empty());
 }

@@ -326,7 +326,8 @@ TEST_F(ScreenThreads, ALongNonAsciiNameIsCutAtACharacterBoundary) {
     list.back()->setTemplateName(name);
     auto thread = makeThread(D2);
     thread->drawList(DirixUpdateThread::kTemplateScreen, list, 0);
-    const std::string_view shown = screenText(thread->cells().templateName);
+    const auto cells = thread->cells(); // a copy: the text viewed below lives in it
+    const std::string_view shown = screenText(cells.templateName);
     EXPECT_EQ(shown.size(), 299u);
     EXPECT_EQ(shown.substr(0, 1), "x");
     EXPECT_EQ(static_cast<unsigned char>(shown.back()), 0xA9);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace OV::Platform {
 class PipeHangupWatcher;
@@ -163,6 +164,12 @@ public:
     // ends. It does not run when the port is stopped. Set before start.
     void setPeerGoneCallback(PeerGoneCallback callback, int acceptTimeoutMs);
 
+    // A listening port handles up to `limit` requests side by side, each on a thread of its own with its own copy
+    // of the message, so that a peer whose request takes long (or a peer slow to send) delays no other peer; the
+    // handler must allow calls from several threads at once. 0, the default, handles one request at a time on the
+    // receive thread. Set before start.
+    void setConcurrentRequests(size_t limit);
+
     // Stores the handler and, when the pipe exists, starts the receive thread.
     bool start(MessageHandler handler);
     // Ends the receive loop and joins its thread; on the receive thread itself it returns without joining and the
@@ -177,6 +184,12 @@ public:
     void setRawHandler(RawHandler handler) { m_rawHandler = std::move(handler); }
     // Calls the raw handler.
     virtual bool onMessage(size_t bytesRead, const uint8_t*& reply, size_t& replyLength);
+
+    // Handles one received message apart from the port's buffer, filling reply with the bytes to answer; it stays
+    // usable after the port is gone.
+    using SeparateHandler = std::function<void(const uint8_t* bytes, size_t count, std::vector<uint8_t>& reply)>;
+    // The handler of side-by-side requests; nothing for a port that only handles in its own buffer.
+    virtual SeparateHandler separateHandler() const { return nullptr; }
 
     uint8_t* buffer() const { return m_buffer; }
     size_t bufferLength() const { return m_bufferLength; }
@@ -214,6 +227,10 @@ public:
     bool onMessage(size_t bytesRead, const uint8_t*& reply, size_t& replyLength) override;
 
     Message& message() { return m_message; }
+
+    // Frames the bytes in a message of its own (as large as the port's), calls the message handler with it and
+    // answers the part the handler named as its reply.
+    SeparateHandler separateHandler() const override;
 
 private:
     Message m_message;

@@ -3,6 +3,7 @@
 #include "core/ServerTrace.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace OV::QHL2::SERVER {
 
@@ -10,6 +11,10 @@ namespace {
 
 // The level of the innermost leveled lock the thread holds; 0 before it took any.
 thread_local uint32_t t_lockLevel = 0;
+// What runWhenUnlocked kept while the thread held a leveled lock.
+thread_local std::vector<std::function<void()>> t_unlockedActions;
+// runUnlockedActions is on the stack of this thread: actions handed in meanwhile join its loop.
+thread_local bool t_runningUnlockedActions = false;
 
 } // namespace
 
@@ -29,6 +34,38 @@ void restoreLockLevel(uint32_t savedLevel) {
 
 uint32_t currentLockLevel() {
     return t_lockLevel;
+}
+
+void runWhenUnlocked(std::function<void()> action) {
+    if (!action) {
+        return;
+    }
+    if (t_lockLevel != 0) {
+        t_unlockedActions.push_back(std::move(action));
+        return;
+    }
+    try {
+        action();
+    } catch (...) {
+        // Sends and releases report nothing to the one who handed them in.
+    }
+}
+
+void runUnlockedActions() {
+    if (t_runningUnlockedActions || t_lockLevel != 0) {
+        return;
+    }
+    t_runningUnlockedActions = true;
+    // An action may take leveled locks and hand in more: they run in this same loop, in order.
+    for (size_t next = 0; next < t_unlockedActions.size(); ++next) {
+        std::function<void()> action = std::move(t_unlockedActions[next]);
+        try {
+            action();
+        } catch (...) {
+        }
+    }
+    t_unlockedActions.clear();
+    t_runningUnlockedActions = false;
 }
 
 } // namespace OV::QHL2::SERVER

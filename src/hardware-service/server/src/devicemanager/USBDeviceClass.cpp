@@ -203,7 +203,10 @@ std::shared_ptr<ControllerBase> USBDeviceClass::findController(const Message& re
             return nullptr;
         }
         if (*serial == kWildcardDeviceName) {
-            return m_controllers.empty() ? nullptr : m_controllers.front();
+            // The first unit that is here: a kept controller whose unit left is no unit to attach to.
+            const auto present = std::find_if(m_controllers.begin(), m_controllers.end(),
+                                              [](const auto& controller) { return controller->isDevicePresent(); });
+            return present == m_controllers.end() ? nullptr : *present;
         }
         for (const auto& controller : m_controllers) {
             if (serialOf(*controller) == *serial) {

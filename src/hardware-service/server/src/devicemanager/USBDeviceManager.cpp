@@ -112,17 +112,21 @@ void USBDeviceManager::forEachDeviceOfType(uint32_t deviceType, Connection& conn
     if (!found) {
         return;
     }
+    std::vector<std::string> serials;
     found->forEachController([&](const std::shared_ptr<ControllerBase>& controller) {
         std::string serial;
         // A unit that is away is not announced, though its controller still knows its serial text.
-        if (!controller->isDevicePresent() || !controller->getSerialString(serial)) {
-            return;
+        if (controller->isDevicePresent() && controller->getSerialString(serial)) {
+            serials.push_back(std::move(serial));
         }
+    });
+    // Sent once the class lock is released: a slow client holds its sender for the write time-out.
+    for (const std::string& serial : serials) {
         Message note;
         note.initWithString(Codes::DeviceAdded, serial);
         note.setWord(StringFrame::kDeviceTypeOffset, found->notifiedTypeId());
         connection.send(note);
-    });
+    }
 }
 
 bool USBDeviceManager::forwardPortOf(uint32_t deviceType, std::string& portName) {

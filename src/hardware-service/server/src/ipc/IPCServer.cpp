@@ -40,6 +40,36 @@ bool isDeviceClientOf(const IPCServer::ClientEntry& entry, const ControllerBase*
     return entry.kind == IPCServer::kDeviceClient && entry.device.get() == device;
 }
 
+// Sends the message on each connection, in order. A thread that holds a leveled lock (a controller's focus lock, a
+// device class's lock) sends to pipe clients a copy once it let go of its last one, since a slow client would hold
+// the lock for its write time-out; in-process clients get it at once, as they would without the lock. Either way
+// the references collected here are let go only then: one may be the last of a client removed meanwhile, whose
+// release joins its receive threads, which may be waiting for that very lock.
+void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& message) {
+    if (connections.empty()) {
+        return;
+    }
+    if (!holdsLeveledLock()) {
+        for (const auto& connection : connections) {
+            connection->send(message);
+        }
+        return;
+    }
+    std::vector<std::shared_ptr<Connection>> waiting;
+    for (auto& connection : connections) {
+        if (connection->sendsWithoutWaiting()) {
+            connection->send(message);
+        } else {
+            waiting.push_back(connection);
+        }
+    }
+    runWhenUnlocked([connections = std::move(connections), waiting = std::move(waiting), copy = message]() mutable {
+        for (const auto& connection : waiting) {
+            connection->send(copy);
+        }
+    });
+}
+
 } // namespace
 
 IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
@@ -129,6 +159,12 @@ void IPCServer::changeProperties(const EntryPointer& entry, const std::function<
 
 void IPCServer::releaseLater(std::shared_ptr<Connection> connection) {
     if (!connection) {
+        return;
+    }
+    if (m_stopping.load() && holdsLeveledLock()) {
+        // The worker has stopped and would run the release right here, under the caller's lock: it runs once the
+        // caller let go of it.
+        runWhenUnlocked([this, held = std::move(connection)]() mutable { releaseLater(std::move(held)); });
         return;
     }
     m_pendingReleases.fetch_add(1);
@@ -295,9 +331,7 @@ void IPCServer::sendToClients(const ControllerBase* device, Message& message, ui
             }
         }
     }
-    for (const auto& connection : connections) {
-        connection->send(message);
-    }
+    sendOnEach(std::move(connections), message);
 }
 
 void IPCServer::forEachEntryOfDevice(const ControllerBase* device,
@@ -322,13 +356,13 @@ void IPCServer::updateClients(const ControllerBase* device) {
         if (properties.type != kInstanceClientType && (properties.flags & kClientFlagWantsUpdates) == 0) {
             return;
         }
-        if (const std::shared_ptr<Connection> connection = connectionOf(entry)) {
+        if (std::shared_ptr<Connection> connection = connectionOf(entry)) {
             Message update(Codes::ValueChangedU);
             update.setRequestSize(WordFrame::kSubjectValueSize);
             update.setReply(Message::kPayloadOffset, 0);
             update.setWord(WordFrame::kSubjectOffset, makeFourCC('I', 'N', 'S', 'T'));
             update.setWord(WordFrame::kValueOffset, makeFourCC('U', 'p', 'd', 't'));
-            connection->send(update);
+            sendOnEach({std::move(connection)}, update);
         }
     });
 }
@@ -366,9 +400,7 @@ void IPCServer::notifySubscribers(Message& message) {
             }
         }
     }
-    for (const auto& connection : connections) {
-        connection->send(message);
-    }
+    sendOnEach(std::move(connections), message);
 }
 
 } // namespace OV::QHL2::SERVER

@@ -98,6 +98,13 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
             serverTrace(kTraceWarning, "Server", "%s: Ignored the forward port of device 0x%08X\n", type);
             return false;
         }
+        if (!forwardPort.empty() && isOwnPortName(forwardPort)) {
+            // A forward to this very server would come back here and forward again, each round holding a
+            // request until the one-shot time-out.
+            serverTrace(kTraceWarning, "Server", "%s: Ignored the forward port %s of device 0x%08X, a port of this server\n",
+                        forwardPort.c_str(), type);
+            return false;
+        }
         return true;
     };
 
@@ -173,6 +180,25 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
     default:
         return isTraceCommand(code) && handleTraceMessage(request);
     }
+}
+
+void IPCServer::setMainPortName(std::string name) {
+    std::lock_guard lock(m_mainPortNameMutex);
+    m_mainPortName = std::move(name);
+}
+
+bool IPCServer::isOwnPortName(const std::string& name) const {
+    {
+        std::lock_guard lock(m_mainPortNameMutex);
+        if (name == m_mainPortName) {
+            return true;
+        }
+    }
+    // The pipes of the clients attached over pipes: their names begin with the client's port base name.
+    LeveledLock<std::recursive_mutex> lock(m_tableMutex, kLockLevelClientTable);
+    return std::any_of(m_clients.begin(), m_clients.end(), [&](const EntryPointer& entry) {
+        return entry->attachedBy && entry->connection && name.starts_with(entry->connection->name());
+    });
 }
 
 bool IPCServer::handleDeviceCommandOnMainPort(Message& request) {

@@ -7,6 +7,7 @@
 #include "platform/threads/OwnedThread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -17,6 +18,8 @@ namespace OV::QHL2::SERVER {
 namespace {
 
 constexpr const char* kDeliveryThreadName = "InternConn";
+// A delivery thread with nothing to deliver for this long ends; the next message starts another.
+constexpr auto kIdleThreadEnd = std::chrono::seconds(1);
 
 bool isKnownMode(InternalConnection::DeliveryMode mode) {
     return mode == InternalConnection::DeliveryMode::Direct || mode == InternalConnection::DeliveryMode::Queued;
@@ -52,12 +55,15 @@ struct InternalConnection::Core {
     }
 
     void run();
+    // Under the lock: starts the delivery thread unless one runs (it ends after a while without messages).
+    void startThread(const std::shared_ptr<Core>& self);
 
     const DeliveryMode mode;
     mutable std::mutex mutex; // guards everything below
     std::condition_variable wake;
     bool woken = false; // the auto-reset wake-up event
-    bool running = false;
+    bool running = false;       // delivery is on: from setReceiver until close
+    bool threadActive = false;  // a delivery thread runs and will look at the queue again
     std::shared_ptr<InternalClient> receiver;
     std::vector<std::unique_ptr<Message>> ring; // kQueueCapacity slots
     size_t head = 0;
@@ -69,10 +75,26 @@ struct InternalConnection::Core {
     Platform::OwnedThread thread;
 };
 
+void InternalConnection::Core::startThread(const std::shared_ptr<Core>& self) {
+    if (threadActive) {
+        return;
+    }
+    threadActive = true;
+    // Joins the thread that ended idle first: it did nothing after giving up the lock but return.
+    thread.start(kDeliveryThreadName, [self] { self->run(); }); // the thread keeps the core alive
+}
+
 void InternalConnection::Core::run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        wake.wait(lock, [this] { return woken; });
+        // A connection without traffic (the clients of a unit that is away) holds no thread: the next message
+        // starts one again.
+        if (!wake.wait_for(lock, kIdleThreadEnd, [this] { return woken; })) {
+            if (count == 0) {
+                threadActive = false;
+                return;
+            }
+        }
         woken = false;
         while (count > 0) {
             std::unique_ptr<Message> message = std::move(ring[head]);
@@ -103,6 +125,7 @@ void InternalConnection::Core::run() {
             lock.lock();
         }
         if (!running) {
+            threadActive = false;
             return;
         }
     }
@@ -141,7 +164,7 @@ void InternalConnection::setReceiver(MessageHandler sendToServer) {
     std::lock_guard lock(core.mutex);
     if (!core.running) {
         core.running = true;
-        core.thread.start(kDeliveryThreadName, [self = m_core] { self->run(); }); // the thread keeps the core alive
+        core.startThread(m_core);
     }
 }
 
@@ -171,6 +194,9 @@ bool InternalConnection::send(Message& message) {
             firstDrop = core.droppedUnreported++ == 0;
         }
         core.woken = true;
+        if (core.running) {
+            core.startThread(m_core);
+        }
         // Woken under the lock: once it is released, the delivery thread may end the connection (a client may close
         // it from inside a delivery) and the core go with it.
         core.wake.notify_one();

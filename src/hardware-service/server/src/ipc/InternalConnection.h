@@ -2,7 +2,7 @@
 
 // The in-process counterpart of a pipe connection: the server's handle on one in-service client. Messages reach the
 // client either on the sender's thread (direct delivery) or through a bounded queue emptied by the connection's own
-// thread "InternConn" (queued delivery). The server's keep-alive '@@' is answered with '@#' on the client's behalf
+// thread "InternConn" (queued delivery), which runs while there is traffic and ends after a second without any. The server's keep-alive '@@' is answered with '@#' on the client's behalf
 // and never reaches the client.
 //
 // Any thread may send at any time. A full queue drops the message, counts it and says so in the log.
@@ -41,6 +41,8 @@ public:
     // False for a message without an id, without a receiver or in an unknown mode; true otherwise, also when a full
     // queue dropped the message.
     bool send(Message& message) override;
+    // In process: delivered on the sender's thread or queued, never waiting for a peer.
+    bool sendsWithoutWaiting() const override { return true; }
     void onConnectionDropped() override;
     // Installs the server's per-client handler as the receiver's way to the server; in queued mode the first call
     // starts the delivery thread.

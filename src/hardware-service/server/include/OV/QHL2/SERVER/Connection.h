@@ -23,6 +23,9 @@ public:
     virtual void close() = 0;
     // Sends a message to the client; true when written (and answered, when it asks for a reply).
     virtual bool send(Message& message) = 0;
+    // A send hands the message over without waiting for a peer (an in-process client), so it may run while the
+    // sender holds a lock; a pipe client's send may wait for its peer and never does.
+    virtual bool sendsWithoutWaiting() const { return false; }
     virtual void onConnectionDropped() = 0;
 
     // In-process connections deliver the client's requests to this handler; pipe connections take their requests

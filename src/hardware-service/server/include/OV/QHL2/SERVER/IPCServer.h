@@ -45,6 +45,8 @@ inline constexpr uint32_t kDefaultServerVersion = 0x20000;
 inline constexpr int kClientConnectTimeoutMs = 10000;
 // The most clients (of every kind) that the peers of one user may hold at a time; further attaches fail.
 inline constexpr size_t kMaxClientsPerPeerUser = 1024;
+// The most main-port requests handled side by side; dispatchRequest may run on that many threads at once.
+inline constexpr size_t kMainPortConcurrentRequests = 32;
 
 class IPCServer : public ClientManager {
 public:
@@ -118,6 +120,11 @@ public:
     // Removes one entry (found by identity); a device client's controller is told and its clients updated.
     void removeClient(const EntryPointer& entry);
 
+    // The name of the port whose requests dispatchRequest handles (kHardwareServicePortName unless set). A forward
+    // port naming it, or a pipe of one of this server's clients, is refused.
+    void setMainPortName(std::string name);
+    bool isOwnPortName(const std::string& name) const;
+
     // Changes the limits on pipe clients (kClientConnectTimeoutMs, kMaxClientsPerPeerUser) for later attaches.
     void setClientLimits(int connectTimeoutMs, size_t maxClientsPerPeerUser);
 
@@ -176,9 +183,11 @@ private:
     std::unique_ptr<Platform::PipeHangupWatcher> m_hangupWatcher;
     mutable std::recursive_mutex m_tableMutex;
     std::deque<EntryPointer> m_clients;
+    mutable std::mutex m_mainPortNameMutex;
+    std::string m_mainPortName = kHardwareServicePortName;
     std::mutex m_logPathMutex;
     std::string m_logFilePath;
-    uint32_t m_unnamedCounter = 0; // only touched on the main port's thread
+    std::atomic<uint32_t> m_unnamedCounter{0}; // main-port requests may run side by side
     std::atomic<int> m_connectTimeoutMs{kClientConnectTimeoutMs};
     std::atomic<size_t> m_maxClientsPerPeerUser{kMaxClientsPerPeerUser};
     std::atomic<size_t> m_pendingReleases{0}; // connections posted to the worker and not yet released
