@@ -128,7 +128,12 @@ TEST_F(VST2EditorTests, AChildEditorOpensInsideTheHostWindowAndAParentThatIsNoWi
 
     headless().destroyWindow(host);
     for (const std::uint64_t gone : {host, std::uint64_t{0x1234567}}) {
+        int closed = 0;
+        editor.setClosedCallback([&] { ++closed; });
         editor.open(gone, placement(1));
+        EXPECT_EQ(closed, 1); // the owner hears of an editor that ends closed
+        editor.notifyClosed();
+        EXPECT_EQ(closed, 1);
         EXPECT_FALSE(editor.isOpen());
         EXPECT_EQ(editor.window(), nullptr);
         EXPECT_FALSE(editor.editorOpen());

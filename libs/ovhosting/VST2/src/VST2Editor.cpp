@@ -50,8 +50,8 @@ void VST2Editor::open(NativeWindowHandle parent, const UIA::WindowPlacementInfo&
     }
     EditorBaseUIA::open(parent, placement);
     if (!isOpen()) {
-        // The parent named no window: nothing is open, and no window object stays.
-        setWindow(nullptr);
+        // The parent named no window: the editor ends closed, without a window object.
+        close();
         return;
     }
     if (auto* pluginWindow = dynamic_cast<IPluginWindowBase*>(window())) {
