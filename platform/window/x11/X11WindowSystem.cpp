@@ -1378,6 +1378,13 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
     }
     s.windows[window] = std::move(record);
     setTitle(window, options.title);
+    if (foreignParent && !foreignParent->succeeded()) {
+        // The parent went while the window was being set up.
+        XDestroyWindow(s.display, window);
+        s.forget(window);
+        XSync(s.display, False);
+        return 0;
+    }
     return window;
 }
 
