@@ -6,8 +6,6 @@
 #include "OV/UIA/WindowBase.h"
 #include "OV/UIA/WindowDescription.h"
 
-#include "platform/window/WindowSystem.h"
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -49,13 +47,6 @@ template <class Handler, class... Arguments> void call(const Handler& handler, A
     if (handler) {
         handler(std::forward<Arguments>(arguments)...);
     }
-}
-
-// Whether the point lies on the screen: not negative and within the screen's extent.
-bool onScreen(const UIA::WindowPoint& point) {
-    const Platform::ScreenRect screen = Platform::windowSystem().screenArea();
-    return point.x >= 0 && point.y >= 0 && point.x >= screen.left && point.y >= screen.top && point.x < screen.right &&
-           point.y < screen.bottom;
 }
 
 } // namespace
@@ -251,7 +242,7 @@ void EditorBaseUIA::openWindow(NativeWindowHandle parent, const UIA::WindowPlace
     options.bottom = size.height;
     options.flags |= kOpenFlags;
     // The placement's position when it lies on the screen, else the screen's origin.
-    const UIA::WindowPoint at = onScreen(placement.normalPosition) ? placement.normalPosition : UIA::WindowPoint{};
+    const UIA::WindowPoint at = UIA::isOnScreen(placement.normalPosition) ? placement.normalPosition : UIA::WindowPoint{};
     options.left = at.x;
     options.top = at.y;
     options.right += at.x;

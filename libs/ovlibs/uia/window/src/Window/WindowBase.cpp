@@ -270,10 +270,7 @@ void Window::setPlacement(const WindowPlacementInfo& placement) {
         return;
     }
     WindowPlacementInfo applied = placement;
-    const Platform::ScreenRect screen = Platform::windowSystem().screenArea();
-    const WindowPoint at = placement.normalPosition;
-    if (at.x < 0 || at.y < 0 || at.x < screen.left || at.y < screen.top || at.x >= screen.right ||
-        at.y >= screen.bottom) {
+    if (!isOnScreen(placement.normalPosition)) {
         applied.normalPosition = {0, 0};
     }
     if (applied.state != 0 && !m_impl->isVisible()) {
@@ -282,6 +279,12 @@ void Window::setPlacement(const WindowPlacementInfo& placement) {
     if (m_impl) { // the event's handler may have destroyed the window
         m_impl->setPlacement(applied);
     }
+}
+
+bool isOnScreen(WindowPoint point) {
+    const Platform::ScreenRect screen = Platform::windowSystem().screenArea();
+    return point.x >= 0 && point.y >= 0 && point.x >= screen.left && point.y >= screen.top && point.x < screen.right &&
+           point.y < screen.bottom;
 }
 
 void Window::setParent(uint64_t parentNative) {

@@ -176,6 +176,9 @@ void createChildWindowFromDescription(ChildWindow& window, const WindowDescripti
 void createTopLevelWindowFromDescription(Window& window, const WindowDescription& description,
                                          const WindowFrameStyle& frame);
 
+// Whether a point of the virtual screen lies on it: not negative and within the screen's extent.
+bool isOnScreen(WindowPoint point);
+
 // Start and stop of the layer's window machinery.
 bool initUIA();
 void shutdownUIA();
