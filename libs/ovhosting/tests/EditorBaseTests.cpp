@@ -345,27 +345,13 @@ TEST_F(EditorBaseTests, ODSRequestsReachTheirHandlersWithTheirDecodedArguments) 
         const char* expected; // null: no call
     };
     const Case cases[] = {
-        {6, 9, record, "1 9 1 "},
-        {17, 2, record, "2 3 65"},
-        {17, 2, nullptr, "2 null"},
-        {33, -4, nullptr, "3 -4 0 "},
-        {34, 5, record, "4 1 5 "},
-        {34, 5, nullptr, nullptr},
-        {35, 6, record, "5 1 6 "},
-        {35, 6, nullptr, nullptr},
-        {19, 0, record, "6 3 1 "},
-        {20, 0, record, "7 3 65 "},
-        {21, 0, record, "8 3 Ab"},
-        {27, 0, record, "9 3 65 "},
-        {22, 0, record, "10 1 "},
-        {23, 0, record, "11 3 65 "},
-        {25, 0, record, "12 3 25153 "},
-        {24, 0, record, "13 3 25153 "},
-        {26, 0, record, "14 3 25153 -2 7 "},
-        {18, 0, record, nullptr},
-        {0, 0, record, nullptr},
-        {21, 0, nullptr, nullptr},
-        {26, 0, nullptr, nullptr},
+        {6, 9, record, "1 9 1 "},       {17, 2, record, "2 3 65"},           {17, 2, nullptr, "2 null"},
+        {33, -4, nullptr, "3 -4 0 "},   {34, 5, record, "4 1 5 "},           {34, 5, nullptr, nullptr},
+        {35, 6, record, "5 1 6 "},      {35, 6, nullptr, nullptr},           {19, 0, record, "6 3 1 "},
+        {20, 0, record, "7 3 65 "},     {21, 0, record, "8 3 Ab"},           {27, 0, record, "9 3 65 "},
+        {22, 0, record, "10 1 "},       {23, 0, record, "11 3 65 "},         {25, 0, record, "12 3 25153 "},
+        {24, 0, record, "13 3 25153 "}, {26, 0, record, "14 3 25153 -2 7 "}, {18, 0, record, nullptr},
+        {0, 0, record, nullptr},        {21, 0, nullptr, nullptr},           {26, 0, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);

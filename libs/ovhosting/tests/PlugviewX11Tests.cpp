@@ -103,7 +103,8 @@ TEST_F(PlugviewX11Tests, ATopLevelEditorHasItsSizeAndHintsFollowsTheEffectAndSta
     const std::string geometry = info(opened.window);
     EXPECT_EQ(field(geometry, "Width:"), 320) << geometry;
     EXPECT_EQ(field(geometry, "Height:"), 240) << geometry;
-    const std::string hints = m_session.run("xprop -id " + opened.window + " WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE").output;
+    const std::string hints =
+        m_session.run("xprop -id " + opened.window + " WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE").output;
     EXPECT_NE(hints.find("minimum size: 320 by 240"), std::string::npos) << hints;
     EXPECT_NE(hints.find("maximum size: 320 by 240"), std::string::npos) << hints;
     EXPECT_NE(hints.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << hints;
@@ -115,10 +116,11 @@ TEST_F(PlugviewX11Tests, ATopLevelEditorHasItsSizeAndHintsFollowsTheEffectAndSta
     // A click makes the effect ask for 480 x 360 (audioMasterSizeWindow); it reads its clicks on effEditIdle.
     const int x = field(geometry, "Absolute upper-left X:");
     const int y = field(geometry, "Absolute upper-left Y:");
-    ASSERT_EQ(m_session.run("xdotool mousemove --sync " + std::to_string(x + 200) + " " + std::to_string(y + 150) +
-                            " click 1")
-                  .status,
-              0);
+    ASSERT_EQ(
+        m_session
+            .run("xdotool mousemove --sync " + std::to_string(x + 200) + " " + std::to_string(y + 150) + " click 1")
+            .status,
+        0);
     EXPECT_TRUE(waitFor([&] {
         const std::string now = info(opened.window);
         return field(now, "Width:") == 480 && field(now, "Height:") == 360;

@@ -1881,9 +1881,8 @@ TEST_F(X11WindowSystemTests, ForeignParentsDecorationsAndQuietRaises) {
         EXPECT_NE(run("xprop -id " + hex(window) + " _MOTIF_WM_HINTS").output.find(c.hints), std::string::npos);
         // The other window is the active one on top; this one comes on top and leaves it active.
         m_system->raise(active);
-        ASSERT_TRUE(pumpUntil([&] {
-            return m_system->foregroundWindow() == active && m_system->topLevelWindows().front() == active;
-        }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return m_system->foregroundWindow() == active && m_system->topLevelWindows().front() == active; }));
         EXPECT_TRUE(m_system->raiseWithoutActivation(window));
         EXPECT_TRUE(pumpUntil([&] { return m_system->topLevelWindows().front() == window; }));
         EXPECT_EQ(m_system->foregroundWindow(), active);

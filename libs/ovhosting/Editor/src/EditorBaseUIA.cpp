@@ -82,7 +82,9 @@ void EditorBaseUIA::dispatchODSRequest(EditorBase* editor, std::uint16_t kind, s
     const ODSRequestHandlers& handlers = self->m_odsHandlers;
     const void* p = pointer;
     switch (kind) {
-    case 6: call(handlers.handler1, value, pointer); return;
+    case 6:
+        call(handlers.handler1, value, pointer);
+        return;
     case 17:
         if (pointer != nullptr) {
             BorrowedReadStream stream(pointer, value > 0 ? std::uint64_t(value) : 0);
@@ -91,7 +93,9 @@ void EditorBaseUIA::dispatchODSRequest(EditorBase* editor, std::uint16_t kind, s
             call(handlers.handler2, nullptr);
         }
         return;
-    case 33: call(handlers.handler3, value, pointer); return;
+    case 33:
+        call(handlers.handler3, value, pointer);
+        return;
     case 34:
         if (pointer != nullptr) {
             call(handlers.handler4, pointer, value);
@@ -102,23 +106,43 @@ void EditorBaseUIA::dispatchODSRequest(EditorBase* editor, std::uint16_t kind, s
             call(handlers.handler5, pointer, value);
         }
         return;
-    default: break;
+    default:
+        break;
     }
     // The remaining kinds read their arguments from the record.
     if (p == nullptr) {
         return;
     }
     switch (kind) {
-    case 19: call(handlers.handler6, byteAt(p, 0), byteAt(p, 1) != 0); return;
-    case 20: call(handlers.handler7, byteAt(p, 0), byteAt(p, 1)); return;
-    case 21: call(handlers.handler8, byteAt(p, 0), std::string(static_cast<const char*>(p) + 1)); return;
-    case 27: call(handlers.handler9, byteAt(p, 0), byteAt(p, 1)); return;
-    case 22: call(handlers.handler10, byteAt(p, 0) != 0); return;
-    case 23: call(handlers.handler11, byteAt(p, 0), byteAt(p, 1)); return;
-    case 25: call(handlers.handler12, byteAt(p, 0), int32At(p, 1)); return;
-    case 24: call(handlers.handler13, byteAt(p, 0), int32At(p, 1)); return;
-    case 26: call(handlers.handler14, byteAt(p, 0), int32At(p, 1), int32At(p, 5), int32At(p, 9)); return;
-    default: return;
+    case 19:
+        call(handlers.handler6, byteAt(p, 0), byteAt(p, 1) != 0);
+        return;
+    case 20:
+        call(handlers.handler7, byteAt(p, 0), byteAt(p, 1));
+        return;
+    case 21:
+        call(handlers.handler8, byteAt(p, 0), std::string(static_cast<const char*>(p) + 1));
+        return;
+    case 27:
+        call(handlers.handler9, byteAt(p, 0), byteAt(p, 1));
+        return;
+    case 22:
+        call(handlers.handler10, byteAt(p, 0) != 0);
+        return;
+    case 23:
+        call(handlers.handler11, byteAt(p, 0), byteAt(p, 1));
+        return;
+    case 25:
+        call(handlers.handler12, byteAt(p, 0), int32At(p, 1));
+        return;
+    case 24:
+        call(handlers.handler13, byteAt(p, 0), int32At(p, 1));
+        return;
+    case 26:
+        call(handlers.handler14, byteAt(p, 0), int32At(p, 1), int32At(p, 5), int32At(p, 9));
+        return;
+    default:
+        return;
     }
 }
 
@@ -242,7 +266,8 @@ void EditorBaseUIA::openWindow(NativeWindowHandle parent, const UIA::WindowPlace
     options.bottom = size.height;
     options.flags |= kOpenFlags;
     // The placement's position when it lies on the screen, else the screen's origin.
-    const UIA::WindowPoint at = UIA::isOnScreen(placement.normalPosition) ? placement.normalPosition : UIA::WindowPoint{};
+    const UIA::WindowPoint at =
+        UIA::isOnScreen(placement.normalPosition) ? placement.normalPosition : UIA::WindowPoint{};
     options.left = at.x;
     options.top = at.y;
     options.right += at.x;

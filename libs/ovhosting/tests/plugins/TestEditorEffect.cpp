@@ -85,13 +85,25 @@ std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t, std
             return 0;
         *static_cast<ERect**>(pointer) = &g_editor.rect;
         return 1;
-    case effEditOpen: openEditor(effect, pointer); return 1;
-    case effEditClose: closeEditor(); return 0;
-    case effEditIdle: idleEditor(effect); return 0;
-    case effGetEffectName: std::strcpy(static_cast<char*>(pointer), "Test Editor Effect"); return 1;
-    case effGetVendorString: std::strcpy(static_cast<char*>(pointer), "Test Vendor"); return 1;
-    case effGetVstVersion: return 2400;
-    default: return 0;
+    case effEditOpen:
+        openEditor(effect, pointer);
+        return 1;
+    case effEditClose:
+        closeEditor();
+        return 0;
+    case effEditIdle:
+        idleEditor(effect);
+        return 0;
+    case effGetEffectName:
+        std::strcpy(static_cast<char*>(pointer), "Test Editor Effect");
+        return 1;
+    case effGetVendorString:
+        std::strcpy(static_cast<char*>(pointer), "Test Vendor");
+        return 1;
+    case effGetVstVersion:
+        return 2400;
+    default:
+        return 0;
     }
 }
 

@@ -150,8 +150,8 @@ TEST_F(WindowNativeParentTests, PlacementsOffTheScreenOpenAtTheOriginAndShowingA
         WindowPoint asked;
         WindowPoint expected;
     };
-    const Case cases[] = {{{-50, 100}, {0, 0}},   {{100, -1}, {0, 0}},     {{300, 200}, {300, 200}},
-                          {{1920, 10}, {0, 0}},   {{10, 1080}, {0, 0}},    {{1919, 1079}, {1919, 1079}}};
+    const Case cases[] = {{{-50, 100}, {0, 0}}, {{100, -1}, {0, 0}},  {{300, 200}, {300, 200}},
+                          {{1920, 10}, {0, 0}}, {{10, 1080}, {0, 0}}, {{1919, 1079}, {1919, 1079}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.asked.x << ", " << c.asked.y);
         RecordingWindow window;

@@ -28,19 +28,19 @@ namespace OV::HOSTING {
 // The owner's handlers of the integration standard's requests from a plug-in, numbered as the requests' argument
 // layouts are; the kind each answers is noted. Empty handlers are not called.
 struct ODSRequestHandlers {
-    std::function<void(std::int64_t value, void* pointer)> handler1;                 // kind 6
-    std::function<void(GP::Stream* stream)> handler2;                                // kind 17: null without bytes
-    std::function<void(std::int64_t value, void* pointer)> handler3;                 // kind 33
-    std::function<void(void* pointer, std::int64_t value)> handler4;                 // kind 34
-    std::function<void(void* pointer, std::int64_t value)> handler5;                 // kind 35
-    std::function<void(std::uint8_t a, bool b)> handler6;                            // kind 19
-    std::function<void(std::uint8_t a, std::uint8_t b)> handler7;                    // kind 20
-    std::function<void(std::uint8_t a, const std::string& text)> handler8;           // kind 21
-    std::function<void(std::uint8_t a, std::uint8_t b)> handler9;                    // kind 27
-    std::function<void(bool a)> handler10;                                           // kind 22
-    std::function<void(std::uint8_t a, std::uint8_t b)> handler11;                   // kind 23
-    std::function<void(std::uint8_t a, std::int32_t b)> handler12;                   // kind 25
-    std::function<void(std::uint8_t a, std::int32_t b)> handler13;                   // kind 24
+    std::function<void(std::int64_t value, void* pointer)> handler1;       // kind 6
+    std::function<void(GP::Stream* stream)> handler2;                      // kind 17: null without bytes
+    std::function<void(std::int64_t value, void* pointer)> handler3;       // kind 33
+    std::function<void(void* pointer, std::int64_t value)> handler4;       // kind 34
+    std::function<void(void* pointer, std::int64_t value)> handler5;       // kind 35
+    std::function<void(std::uint8_t a, bool b)> handler6;                  // kind 19
+    std::function<void(std::uint8_t a, std::uint8_t b)> handler7;          // kind 20
+    std::function<void(std::uint8_t a, const std::string& text)> handler8; // kind 21
+    std::function<void(std::uint8_t a, std::uint8_t b)> handler9;          // kind 27
+    std::function<void(bool a)> handler10;                                 // kind 22
+    std::function<void(std::uint8_t a, std::uint8_t b)> handler11;         // kind 23
+    std::function<void(std::uint8_t a, std::int32_t b)> handler12;         // kind 25
+    std::function<void(std::uint8_t a, std::int32_t b)> handler13;         // kind 24
     std::function<void(std::uint8_t a, std::int32_t b, std::int32_t c, std::int32_t d)> handler14; // kind 26
 };
 

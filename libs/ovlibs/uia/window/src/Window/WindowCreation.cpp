@@ -77,8 +77,7 @@ bool DETAIL::WindowImplBase::creationInProgress() {
 }
 
 bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> implOwned,
-                  const WindowDescription& description, int classIndex, uint32_t kind,
-                  const WindowFrameStyle* frame) {
+                  const WindowDescription& description, int classIndex, uint32_t kind, const WindowFrameStyle* frame) {
     if (g_windowBeingCreated != nullptr) {
         return false;
     }
@@ -191,8 +190,9 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
         options.fixedSize = (style & kStyleResizable) == 0;
     } else if (kind == 3 && frame != nullptr) {
         const bool title = frame->border && frame->dialogFrame;
-        options.decorations = Platform::WindowDecorations{title, frame->border || frame->dialogFrame || frame->sizingFrame,
-                                                          title && frame->systemMenu, frame->systemMenu};
+        options.decorations =
+            Platform::WindowDecorations{title, frame->border || frame->dialogFrame || frame->sizingFrame,
+                                        title && frame->systemMenu, frame->systemMenu};
         options.fixedSize = !frame->sizingFrame;
         options.utility = frame->toolWindow;
     }
