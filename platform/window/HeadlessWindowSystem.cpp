@@ -502,6 +502,19 @@ bool HeadlessWindowSystem::raise(NativeWindow window) {
     return true;
 }
 
+bool HeadlessWindowSystem::raiseWithoutActivation(NativeWindow window) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return false;
+    }
+    if (found->second.parent == 0) {
+        m_stacking.erase(std::remove(m_stacking.begin(), m_stacking.end(), window), m_stacking.end());
+        m_stacking.insert(m_stacking.begin(), window);
+    }
+    return true;
+}
+
 NativeWindow HeadlessWindowSystem::foregroundWindow() const {
     std::lock_guard lock(m_mutex);
     return m_foreground;

@@ -39,6 +39,8 @@ public:
     bool restore(NativeWindow window) override;
     bool raise(NativeWindow window) override;
     NativeWindow foregroundWindow() const override;
+    // A top-level window goes to the front of the stacking order; the foreground window stays.
+    bool raiseWithoutActivation(NativeWindow window) override;
     std::optional<ScreenRect> windowRect(NativeWindow window) const override;
     bool setWindowRect(NativeWindow window, const ScreenRect& rect) override;
     bool setPicture(NativeWindow window, WindowPicture picture) override;

@@ -97,6 +97,17 @@ struct PixelView {
     int32_t stride = 0;
 };
 
+// The decorations of a top-level window chosen one by one (the Motif window-manager hints on X11). A window
+// without a title bar has no window menu button either; without a close button the window manager offers no way
+// to close it.
+struct WindowDecorations {
+    bool title = true;
+    bool border = true;
+    bool windowMenu = true;
+    bool closeButton = true;
+    bool operator==(const WindowDecorations&) const = default;
+};
+
 // How a native window is made. Styles become hints to the window manager.
 struct NativeWindowOptions {
     NativeWindow parent = 0; // a subwindow of this window when set
@@ -112,6 +123,9 @@ struct NativeWindowOptions {
     bool layered = false;           // shows pictures with per-pixel alpha (setPicture)
     bool popupMenu = false;         // a menu drop-down: exactly where asked, above all, never decorated or managed
     bool dialog = false;            // a modal dialog of its owner; Escape in it posts kDialogCancelCommand
+    // Set: exactly these decorations, with resize handles unless fixedSize; else the window manager's own (none
+    // when frameless).
+    std::optional<WindowDecorations> decorations;
 };
 
 // The command a dialog window receives when Escape is pressed in it, and the one that asks it to close as its
@@ -235,6 +249,12 @@ public:
     // BroughtToTop input follows.
     virtual bool raise(NativeWindow window) = 0;
     virtual NativeWindow foregroundWindow() const = 0;
+    // Puts the window on top of its siblings (a top-level window on top of the others) without moving, sizing or
+    // activating it. The caller knows of it: no BroughtToTop input follows.
+    virtual bool raiseWithoutActivation(NativeWindow window) { return exists(window); }
+    // Whether the window system knows the window, whichever program made it: a parent or owner that another
+    // program hands over by its native id. A window that is gone, or never was one, is refused without harm.
+    virtual bool isWindow(NativeWindow window) const { return exists(window); }
     virtual std::optional<ScreenRect> windowRect(NativeWindow window) const = 0;
     virtual bool setWindowRect(NativeWindow window, const ScreenRect& rect) = 0;
     // Replaces the window's content.
@@ -243,10 +263,11 @@ public:
     // Top-level windows, front to back.
     virtual std::vector<NativeWindow> topLevelWindows() const = 0;
 
-    // A top-level window or a subwindow; 0 when it could not be made (an unknown parent).
+    // A top-level window or a subwindow; 0 when it could not be made (an unknown parent). The parent of a subwindow
+    // may be another program's window (isWindow).
     virtual NativeWindow createNativeWindow(const NativeWindowOptions& options) = 0;
     virtual NativeWindow parentOf(NativeWindow window) const = 0;
-    // Moves a window under another (0: makes it top-level).
+    // Moves a window under another, which may be another program's (isWindow); 0 makes it top-level.
     virtual bool setParent(NativeWindow window, NativeWindow parent) = 0;
     // The screen position of the window's client top-left corner.
     virtual std::optional<ScreenPoint> clientOrigin(NativeWindow window) const = 0;

@@ -1822,5 +1822,74 @@ TEST(X11WindowStatesWithoutManagerTests, RaisesAndStateChangesAreToldWithoutAWin
     system->destroyWindow(second);
 }
 
+// Windows hosted for other programs: a parent given by another client's window id, one that is gone or never was a
+// window (refused, its X error taken by the backend), chosen decorations as Motif hints, and raising without
+// activation.
+TEST_F(X11WindowSystemTests, ForeignParentsDecorationsAndQuietRaises) {
+    Display* other = XOpenDisplay(s_session->display().c_str());
+    ASSERT_NE(other, nullptr);
+    const Window host = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 300, 200, 0, 0, 0);
+    XMapWindow(other, host);
+    XSync(other, False);
+
+    EXPECT_TRUE(m_system->isWindow(host));
+    EXPECT_FALSE(m_system->exists(host));
+    NativeWindowOptions childOptions;
+    childOptions.parent = host;
+    childOptions.rect = {5, 6, 105, 56};
+    const NativeWindow child = m_system->createNativeWindow(childOptions);
+    ASSERT_NE(child, 0u);
+    EXPECT_EQ(m_system->parentOf(child), NativeWindow(host));
+    EXPECT_NE(run("xwininfo -children -id " + hex(host)).output.find(hex(child)), std::string::npos);
+
+    // The other program's window goes, and the child with it.
+    XDestroyWindow(other, host);
+    XSync(other, False);
+    EXPECT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Destroyed, child) != nullptr; }));
+    EXPECT_FALSE(m_system->exists(child));
+    EXPECT_FALSE(m_system->isWindow(host));
+    childOptions.parent = host;
+    EXPECT_EQ(m_system->createNativeWindow(childOptions), 0u);
+    childOptions.parent = 0x1ffffff0;
+    EXPECT_EQ(m_system->createNativeWindow(childOptions), 0u);
+    EXPECT_FALSE(m_system->isWindow(NativeWindow(1) << 40));
+    XCloseDisplay(other);
+
+    struct Case {
+        const char* name;
+        WindowDecorations decorations;
+        bool fixedSize;
+        const char* hints; // flags, functions, decorations
+    };
+    const Case cases[] = {
+        {"caption and system menu", {true, true, true, true}, true, "0x3, 0x24, 0x1a"},
+        {"resizable", {true, true, true, true}, false, "0x3, 0x26, 0x1e"},
+        {"no close button", {true, true, false, false}, true, "0x3, 0x4, 0xa"},
+        {"border only", {false, true, false, true}, true, "0x3, 0x24, 0x2"},
+        {"nothing", {false, false, false, false}, true, "0x3, 0x4, 0x0"},
+    };
+    NativeWindowOptions front;
+    front.rect = {0, 0, 100, 100};
+    const NativeWindow active = mapped(front);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeWindowOptions options;
+        options.rect = {20, 20, 220, 120};
+        options.decorations = c.decorations;
+        options.fixedSize = c.fixedSize;
+        const NativeWindow window = mapped(options);
+        EXPECT_NE(run("xprop -id " + hex(window) + " _MOTIF_WM_HINTS").output.find(c.hints), std::string::npos);
+        // The other window is the active one on top; this one comes on top and leaves it active.
+        m_system->raise(active);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return m_system->foregroundWindow() == active && m_system->topLevelWindows().front() == active; }));
+        EXPECT_TRUE(m_system->raiseWithoutActivation(window));
+        EXPECT_TRUE(pumpUntil([&] { return m_system->topLevelWindows().front() == window; }));
+        EXPECT_EQ(m_system->foregroundWindow(), active);
+        m_system->destroyWindow(window);
+    }
+    m_system->destroyWindow(active);
+}
+
 } // namespace
 } // namespace OV::Platform

@@ -23,9 +23,10 @@
 #undef CursorShape
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,43 @@ namespace {
 // X errors are logged and counted, never fatal: a window may be destroyed by another client at any time.
 std::atomic<uint64_t> g_errorCount{0};
 
+// Errors of the requests a trap watches (this thread, its display, from its first request on) are the trap's
+// to judge: counted there, not logged. Traps nest; the innermost one sees them.
+struct XErrorTrap {
+    Display* display = nullptr;
+    unsigned long firstSerial = 0;
+    int errors = 0;
+};
+thread_local XErrorTrap* t_errorTrap = nullptr;
+
+class TrappedErrors {
+public:
+    explicit TrappedErrors(Display* display) : m_outer(t_errorTrap) {
+        m_trap.display = display;
+        m_trap.firstSerial = NextRequest(display);
+        t_errorTrap = &m_trap;
+    }
+    ~TrappedErrors() { t_errorTrap = m_outer; }
+    TrappedErrors(const TrappedErrors&) = delete;
+    TrappedErrors& operator=(const TrappedErrors&) = delete;
+
+    // Waits until the server has answered every request sent; true when none of the watched ones failed.
+    bool succeeded() {
+        XSync(m_trap.display, False);
+        return m_trap.errors == 0;
+    }
+
+private:
+    XErrorTrap m_trap;
+    XErrorTrap* m_outer;
+};
+
 int onXError(Display* display, XErrorEvent* error) {
+    if (t_errorTrap != nullptr && t_errorTrap->display == display && error->serial >= t_errorTrap->firstSerial) {
+        ++t_errorTrap->errors;
+        g_errorCount.fetch_add(1);
+        return 0;
+    }
     char text[256] = {};
     XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "X error: %s (request %u.%u, resource 0x%lx)\n", text, unsigned(error->request_code),
@@ -223,6 +260,30 @@ unsigned cursorFontShape(CursorShape shape) {
 }
 
 } // namespace
+
+static std::array<unsigned long, 5> motifHints(const WindowDecorations& decorations, bool resizable) {
+    // Flags: functions and decorations given. Functions: resize 0x2, move 0x4, close 0x20. Decorations: border
+    // 0x2, resize handles 0x4, title 0x8, window menu 0x10; neither kind offers minimising or maximising.
+    unsigned long functions = 0x4;
+    unsigned long decor = 0;
+    if (resizable) {
+        functions |= 0x2;
+        decor |= 0x4;
+    }
+    if (decorations.closeButton) {
+        functions |= 0x20;
+    }
+    if (decorations.border || resizable) {
+        decor |= 0x2;
+    }
+    if (decorations.title) {
+        decor |= 0x8;
+        if (decorations.windowMenu) {
+            decor |= 0x10;
+        }
+    }
+    return {0x3, functions, decor, 0, 0};
+}
 
 uint32_t dpiFromMonitorSize(int32_t widthPixels, int32_t widthMillimetres) {
     if (widthPixels <= 0 || widthMillimetres <= 0) {
@@ -1195,10 +1256,15 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
     State& s = *m_state;
     Window parent = s.root;
     if (options.parent != 0) {
-        if (s.find(options.parent) == nullptr) {
+        if (!isWindow(options.parent)) {
             return 0;
         }
         parent = Window(options.parent);
+    }
+    // Another program's parent may go at any time: its window is made under a trap, and a failure makes none.
+    std::optional<TrappedErrors> foreignParent;
+    if (options.parent != 0 && s.find(options.parent) == nullptr) {
+        foreignParent.emplace(s.display);
     }
     State::Record record;
     record.options = options;
@@ -1239,6 +1305,12 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
         XCreateWindow(s.display, parent, options.rect.left, options.rect.top, unsigned(record.width), unsigned(record.height),
                       0, record.depth, InputOutput, record.visual, mask, &attributes);
     if (window == 0) {
+        if (record.colormap != 0) {
+            XFreeColormap(s.display, record.colormap);
+        }
+        return 0;
+    }
+    if (foreignParent && !foreignParent->succeeded()) {
         if (record.colormap != 0) {
             XFreeColormap(s.display, record.colormap);
         }
@@ -1285,7 +1357,11 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
             XChangeProperty(s.display, window, s.atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
         }
-        if (options.frameless) {
+        if (options.decorations) {
+            const auto motif = motifHints(*options.decorations, !options.fixedSize);
+            XChangeProperty(s.display, window, s.atoms.motifWmHints, s.atoms.motifWmHints, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(motif.data()), int(motif.size()));
+        } else if (options.frameless) {
             // The window-manager hints of the Motif convention: flags (decorations given), functions,
             // decorations (none), input mode, status.
             const unsigned long motif[5] = {2, 0, 0, 0, 0};
@@ -1302,6 +1378,13 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
     }
     s.windows[window] = std::move(record);
     setTitle(window, options.title);
+    if (foreignParent && !foreignParent->succeeded()) {
+        // The parent went while the window was being set up.
+        XDestroyWindow(s.display, window);
+        s.forget(window);
+        XSync(s.display, False);
+        return 0;
+    }
     return window;
 }
 
@@ -1332,6 +1415,40 @@ bool X11WindowSystem::destroyWindow(NativeWindow window) {
 
 bool X11WindowSystem::exists(NativeWindow window) const {
     return m_state->find(window) != nullptr;
+}
+
+bool X11WindowSystem::isWindow(NativeWindow window) const {
+    const State& s = *m_state;
+    if (s.find(window) != nullptr) {
+        return true;
+    }
+    if (window == 0 || window > 0x1FFFFFFF) { // X resource ids have 29 bits
+        return false;
+    }
+    TrappedErrors trap(s.display);
+    XWindowAttributes attributes{};
+    const Status known = XGetWindowAttributes(s.display, Window(window), &attributes);
+    return trap.succeeded() && known != 0;
+}
+
+bool X11WindowSystem::raiseWithoutActivation(NativeWindow window) {
+    State& s = *m_state;
+    const State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    XRaiseWindow(s.display, Window(window));
+    XFlush(s.display);
+    if (record->parent == 0) {
+        // The restack that follows is this program's own, as after raise.
+        if (s.ownRaise == 0) {
+            s.ownRaiseFrom = s.topWindow;
+        }
+        s.topWindow = window;
+        s.ownRaise = window;
+        s.ownRaiseUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    }
+    return true;
 }
 
 bool X11WindowSystem::setTitle(NativeWindow window, const std::string& title) {
@@ -1786,10 +1903,19 @@ NativeWindow X11WindowSystem::parentOf(NativeWindow window) const {
 bool X11WindowSystem::setParent(NativeWindow window, NativeWindow parent) {
     State& s = *m_state;
     State::Record* record = s.find(window);
-    if (record == nullptr || parent == window || (parent != 0 && s.find(parent) == nullptr)) {
+    if (record == nullptr || parent == window || (parent != 0 && !isWindow(parent))) {
         return false;
     }
-    XReparentWindow(s.display, Window(window), parent != 0 ? Window(parent) : s.root, 0, 0);
+    if (parent != 0 && s.find(parent) == nullptr) {
+        // Another program's window may go before the server reparents into it.
+        TrappedErrors trap(s.display);
+        XReparentWindow(s.display, Window(window), Window(parent), 0, 0);
+        if (!trap.succeeded()) {
+            return false;
+        }
+    } else {
+        XReparentWindow(s.display, Window(window), parent != 0 ? Window(parent) : s.root, 0, 0);
+    }
     record->parent = parent;
     XFlush(s.display);
     return true;

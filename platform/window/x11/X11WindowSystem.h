@@ -25,6 +25,10 @@ public:
     NativeWindow createWindow(const std::string& title) override;
     bool destroyWindow(NativeWindow window) override;
     bool exists(NativeWindow window) const override;
+    // Asks the server for a window that is not this program's; its error for an id that names none is taken here.
+    bool isWindow(NativeWindow window) const override;
+    // XRaiseWindow alone: the window manager restacks without giving the focus.
+    bool raiseWithoutActivation(NativeWindow window) override;
     bool setTitle(NativeWindow window, const std::string& title) override;
     std::string title(NativeWindow window) const override;
     bool show(NativeWindow window, bool visible) override;

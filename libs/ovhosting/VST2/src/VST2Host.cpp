@@ -1,6 +1,7 @@
 // The host side that every VST2 effect calls: the host callback and the process-wide values it answers from.
 
 #include "OV/GP/Init.h"
+#include "OV/HOSTING/EditorBaseUIA.h"
 #include "OV/HOSTING/VST2/VST2Parts.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
 #include "VST2HostValues.h"
@@ -102,8 +103,8 @@ std::intptr_t vendorSpecific(VST2Plugin* plugin, std::int32_t index, std::intptr
         }
         values.vendorSpecificHook(code, pointer, value);
     }
-    if (plugin != nullptr && plugin->editor() != nullptr) {
-        plugin->editor()->onODSRequest(code, value, pointer);
+    if (plugin != nullptr) {
+        EditorBaseUIA::dispatchODSRequest(plugin->editor(), code, value, pointer);
     }
     return 1;
 }
@@ -161,7 +162,7 @@ std::intptr_t answerForPlugin(VST2Plugin& plugin, std::int32_t opcode, std::int3
         return 1;
     case audioMasterSizeWindow:
         if (EditorBase* editor = plugin.editor())
-            editor->setSize(index, static_cast<std::int32_t>(value));
+            editor->setSize({index, static_cast<std::int32_t>(value)}, UIA::kRectClient);
         return 1;
     case audioMasterGetSampleRate: return processing != nullptr ? std::intptr_t(processing->sampleRate()) : 0;
     case audioMasterGetBlockSize: return processing != nullptr ? std::intptr_t(processing->blockSize()) : 0;

@@ -1,6 +1,7 @@
 #include "OV/HOSTING/VST2/VST2Plugin.h"
 
 #include "OV/HOSTING/PluginDescriptor.h"
+#include "OV/HOSTING/VST2/VST2Editor.h"
 #include "OV/HOSTING/VST2/VST2Parts.h"
 #include "VST2HostValues.h"
 

@@ -150,6 +150,13 @@ std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t inde
         return 0;
     }
     case effGetVstVersion: return g_control.vstVersion;
+    case effEditGetRect:
+        if (pointer != nullptr)
+            *static_cast<ERect**>(pointer) = g_control.hasEditRect ? &g_control.editRect : nullptr;
+        return g_control.hasEditRect ? 1 : 0;
+    case effEditOpen:
+        g_control.editParent = pointer;
+        return 1;
     case effShellGetNextPlugin: {
         static int next = 0;
         if (g_control.calls[effShellGetNextPlugin] == 1)

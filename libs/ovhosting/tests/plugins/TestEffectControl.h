@@ -101,6 +101,12 @@ struct Control {
     std::intptr_t loadedChunkSize;
     float sampleRate;
     std::intptr_t blockSize;
+
+    // The editor: effEditGetRect answers editRect when hasEditRect (else a null rectangle pointer); the pointer
+    // effEditOpen was given.
+    bool hasEditRect;
+    VST2::ERect editRect;
+    void* editParent;
 };
 
 } // namespace OV::HOSTING::TestEffect

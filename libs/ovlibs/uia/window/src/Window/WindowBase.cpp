@@ -8,6 +8,8 @@
 #include "OV/UIA/Application.h"
 #include "OV/UIA/WindowEvents.h"
 
+#include "platform/window/WindowSystem.h"
+
 #include <cstring>
 
 namespace OV::UIA {
@@ -227,6 +229,68 @@ void Window::clientToScreen(WindowPoint& point) const {
 
 float Window::scaleFactor() const {
     return m_impl->getScaleFactor();
+}
+
+void Window::raise() {
+    if (m_impl) {
+        m_impl->raiseWithoutActivation();
+    }
+}
+
+void Window::destroyPlatformWindow() {
+    destroyWindow();
+}
+
+WindowPoint Window::position() const {
+    if (!m_impl || m_impl->nativeHandle() == 0) {
+        return {-1, -1};
+    }
+    return m_impl->getPosition(kRectFrame);
+}
+
+void Window::setPosition(WindowPoint point, bool scaled) {
+    if (!m_impl) {
+        return;
+    }
+    if (scaled) {
+        m_impl->setPosition(point, kRectFrame);
+    } else {
+        m_impl->setPhysicalPosition(point, kRectFrame);
+    }
+}
+
+void Window::placement(WindowPlacementInfo& placement) const {
+    if (m_impl) {
+        m_impl->getPlacement(placement);
+    }
+}
+
+void Window::setPlacement(const WindowPlacementInfo& placement) {
+    if (!m_impl || m_impl->nativeHandle() == 0) {
+        return;
+    }
+    WindowPlacementInfo applied = placement;
+    if (!isOnScreen(placement.normalPosition)) {
+        applied.normalPosition = {0, 0};
+    }
+    if (applied.state != 0 && !m_impl->isVisible()) {
+        sendEvent(kBeforeShowEventCode, nullptr);
+    }
+    if (m_impl) { // the event's handler may have destroyed the window
+        m_impl->setPlacement(applied);
+    }
+}
+
+bool isOnScreen(WindowPoint point) {
+    const Platform::ScreenRect screen = Platform::windowSystem().screenArea();
+    return point.x >= 0 && point.y >= 0 && point.x >= screen.left && point.y >= screen.top && point.x < screen.right &&
+           point.y < screen.bottom;
+}
+
+void Window::setParent(uint64_t parentNative) {
+    if (m_impl && m_impl->setParentNative(parentNative)) {
+        m_parentNative = parentNative;
+    }
 }
 
 bool StandaloneWindow::onEvent(uint32_t code, void* data) {

@@ -62,6 +62,14 @@ void keepInWorkArea(int32_t& x, int32_t& y, int32_t width) {
     y = std::clamp(y, work.top, std::max(work.top, work.bottom - 1));
 }
 
+// The native parent (or owner) a description names; 0 for none.
+uint64_t describedParent(const WindowDescription& description) {
+    if ((description.flags & kDescParentGiven) == 0) {
+        return 0;
+    }
+    return description.parent != nullptr ? description.parent->nativeHandle() : description.parentNative;
+}
+
 } // namespace
 
 bool DETAIL::WindowImplBase::creationInProgress() {
@@ -69,7 +77,7 @@ bool DETAIL::WindowImplBase::creationInProgress() {
 }
 
 bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> implOwned,
-                  const WindowDescription& description, int classIndex, uint32_t kind) {
+                  const WindowDescription& description, int classIndex, uint32_t kind, const WindowFrameStyle* frame) {
     if (g_windowBeingCreated != nullptr) {
         return false;
     }
@@ -107,6 +115,12 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
                 return false; // the parent's window is gone
             }
             if (parentNative != 0 && !system.exists(parentNative)) {
+                return false;
+            }
+        } else if (description.parentNative != 0) {
+            // Another program's window, handed over by its id.
+            parentNative = description.parentNative;
+            if (!system.isWindow(parentNative)) {
                 return false;
             }
         }
@@ -174,6 +188,13 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
             options.topmost = false;
         }
         options.fixedSize = (style & kStyleResizable) == 0;
+    } else if (kind == 3 && frame != nullptr) {
+        const bool title = frame->border && frame->dialogFrame;
+        options.decorations =
+            Platform::WindowDecorations{title, frame->border || frame->dialogFrame || frame->sizingFrame,
+                                        title && frame->systemMenu, frame->systemMenu};
+        options.fixedSize = !frame->sizingFrame;
+        options.utility = frame->toolWindow;
     }
 
     if (systemImpl != nullptr && !child) {
@@ -231,8 +252,23 @@ void createChildWindowFromDescription(ChildWindow& window, const WindowDescripti
         copy.flags &= ~(kDescClientSize | kDescClientPosition);
         copy.flags |= kDescSizeGiven | kDescPositionGiven | kDescPhysicalSize | kDescPhysicalPosition;
     }
-    createNative(window, std::make_unique<DETAIL::WindowImplSystem>(window), copy, DETAIL::kClassChild, 2);
+    const bool made =
+        createNative(window, std::make_unique<DETAIL::WindowImplSystem>(window), copy, DETAIL::kClassChild, 2);
     window.m_parent = description.parent;
+    window.m_parentNative = describedParent(description);
+    if (!made && window.nativeHandle() == 0) {
+        window.m_impl.reset();
+    }
+}
+
+void createTopLevelWindowFromDescription(Window& window, const WindowDescription& description,
+                                         const WindowFrameStyle& frame) {
+    const bool made = createNative(window, std::make_unique<DETAIL::WindowImplSystem>(window), description,
+                                   DETAIL::kClassNormal, 3, &frame);
+    window.m_parentNative = describedParent(description);
+    if (!made && window.nativeHandle() == 0) {
+        window.m_impl.reset();
+    }
 }
 
 bool initUIA() {

@@ -363,6 +363,10 @@ void WindowImplSystem::setPlacement(const WindowPlacementInfo& placement) {
         system.show(m_native, true);
         system.maximise(m_native);
         break;
+    case 5:
+        // Shown as it is.
+        system.show(m_native, true);
+        break;
     default:
         break;
     }

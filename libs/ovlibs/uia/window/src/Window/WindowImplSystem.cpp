@@ -224,6 +224,12 @@ void WindowImplBase::bringToFront() {
     deleteIfPending();
 }
 
+void WindowImplBase::raiseWithoutActivation() {
+    if (m_native != 0) {
+        Platform::windowSystem().raiseWithoutActivation(m_native);
+    }
+}
+
 void WindowImplBase::destroyWindow() {
     if (m_native == 0) {
         return;
@@ -389,6 +395,14 @@ void WindowImplSystem::setParent(WindowBase* parent) {
     }
     m_foreignParent = 1;
     Platform::windowSystem().setParent(m_native, parent != nullptr ? parent->nativeHandle() : 0);
+}
+
+bool WindowImplSystem::setParentNative(uint64_t parent) {
+    if (m_native == 0 || !Platform::windowSystem().setParent(m_native, parent)) {
+        return false;
+    }
+    m_foreignParent = parent != 0 ? 1 : 0;
+    return true;
 }
 
 void WindowImplSystem::clientToScreen(WindowPoint& point) const {

@@ -53,6 +53,7 @@ public:
     void resetCursor() override;
     void show(bool visible) override;
     void bringToFront() override;
+    void raiseWithoutActivation() override;
     void destroyWindow() override;
     void setModified(bool modified) override;
     bool isDpiAware() const override { return m_dpiAware != 0; }
@@ -86,7 +87,8 @@ public:
 
 protected:
     friend bool UIA::createNative(WindowBase& facade, std::unique_ptr<WindowImplBase> impl,
-                                  const WindowDescription& description, int classIndex, uint32_t kind);
+                                  const WindowDescription& description, int classIndex, uint32_t kind,
+                                  const WindowFrameStyle* frame);
 
     // Counts the implementation as busy while it lives, also when an exception leaves.
     class InDispatch {
@@ -142,6 +144,7 @@ public:
     void invalidateRect(const WindowRect& rect) override;
     void update() override;
     void setParent(WindowBase* parent) override;
+    bool setParentNative(uint64_t parent) override;
     // Rectangles of a top-level window: the frame is the client area with the window manager's frame around it;
     // a maximised window's frame reports no negative coordinates. Logical values are physical ones divided by the
     // DPI scale for client values and for every value of a window in a foreign parent; frame values of other

@@ -155,19 +155,4 @@ private:
     VST2Plugin* m_plugin;
 };
 
-// The editor part. Plug-in windows are not there yet, so it shows no editor; the host's resize and vendor requests
-// find it closed.
-class VST2Editor final : public EditorBase {
-public:
-    explicit VST2Editor(VST2Plugin* plugin) : m_plugin(plugin) {}
-
-    bool hasEditor() const override { return false; }
-    bool isOpen() const override { return false; }
-    void setSize(std::int32_t, std::int32_t) override {}
-    void onODSRequest(std::uint16_t, std::int64_t, void*) override {}
-
-private:
-    [[maybe_unused]] VST2Plugin* m_plugin;
-};
-
 } // namespace OV::HOSTING

@@ -24,13 +24,27 @@ inline constexpr uint32_t kWindowDestroyedEventCode = 1000001; // no data
 inline constexpr uint32_t kCloseRequestEventCode = 1000012;    // bool, true on entry; false keeps the window
 
 class WindowBase;
+class Window;
 class ChildWindow;
 namespace DETAIL {
 class WindowImplBase;
 }
-// The common work of the creation operations (kind 0 standalone, 1 popup, 2 child).
+
+// The frame of a top-level window whose creator chooses it piece by piece (kind 3, the plug-in windows). A title
+// bar takes both the border and the dialog frame; the system menu brings the window menu and the close button.
+struct WindowFrameStyle {
+    bool border = true;
+    bool dialogFrame = true;
+    bool systemMenu = true;
+    bool sizingFrame = false; // the user may resize it; else its size is fixed
+    bool toolWindow = false;  // a utility window of its owner
+    bool operator==(const WindowFrameStyle&) const = default;
+};
+
+// The common work of the creation operations (kind 0 standalone, 1 popup, 2 child, 3 top-level with the frame).
 bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> impl,
-                  const WindowDescription& description, int classIndex, uint32_t kind);
+                  const WindowDescription& description, int classIndex, uint32_t kind,
+                  const WindowFrameStyle* frame = nullptr);
 
 class WindowBase : public EventTarget {
 public:
@@ -67,8 +81,11 @@ public:
 protected:
     friend class DETAIL::WindowImplBase;
     friend bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> impl,
-                             const WindowDescription& description, int classIndex, uint32_t kind);
+                             const WindowDescription& description, int classIndex, uint32_t kind,
+                             const WindowFrameStyle* frame);
     friend void createChildWindowFromDescription(ChildWindow& window, const WindowDescription& description);
+    friend void createTopLevelWindowFromDescription(Window& window, const WindowDescription& description,
+                                                    const WindowFrameStyle& frame);
 
     std::unique_ptr<DETAIL::WindowImpl> m_impl;
     WindowBase* m_parent = nullptr;
@@ -98,6 +115,26 @@ public:
     void clientToScreen(WindowPoint& point) const;
     // The platform part must exist.
     float scaleFactor() const;
+
+    // On top of its siblings without moving, sizing or activating it.
+    void raise();
+    // Destroys the native window; the facade stays, without a platform part.
+    void destroyPlatformWindow();
+    // The top-left of the window's frame (a child's in its parent's client area); (-1, -1) without a native window.
+    WindowPoint position() const;
+    // Moves the frame's top-left there; `scaled`: the point is in logical units, scaled by the window's scale
+    // factor, else in physical pixels.
+    void setPosition(WindowPoint point, bool scaled);
+    // The saved place of the window; the record stays as it was without a native window.
+    void placement(WindowPlacementInfo& placement) const;
+    // Applies a saved place. A normal position that is negative or outside the screen's extent becomes (0, 0); a
+    // state that shows a hidden window sends 1000013 first.
+    void setPlacement(const WindowPlacementInfo& placement);
+    // Re-parents the native window under a native window, which may be another program's (0: top-level), and
+    // remembers it; nothing when the window system refuses.
+    void setParent(uint64_t parentNative);
+    // The native parent last set by setParent or given at creation; 0 for none.
+    uint64_t parentNative() const { return m_parentNative; }
     // One value the window's owner keeps with the facade (the text-input target of the widget library); nothing
     // of the layer reads it.
     void setWindowUserValue(intptr_t value) { m_userValue = value; }
@@ -105,7 +142,12 @@ public:
     intptr_t windowUserValue() const { return m_userValue; }
 
 private:
+    friend void createTopLevelWindowFromDescription(Window& window, const WindowDescription& description,
+                                                    const WindowFrameStyle& frame);
+    friend void createChildWindowFromDescription(ChildWindow& window, const WindowDescription& description);
+
     intptr_t m_userValue = 0;
+    uint64_t m_parentNative = 0;
 };
 
 class MainWindow : public Window {};
@@ -125,8 +167,17 @@ class ChildWindow : public Window {};
 // The creation operations; the caller checks nativeHandle. Nothing is made while another creation runs.
 void createWindowFromDescription(StandaloneWindow& window, const WindowDescription& description);
 void createPopupWindowFromDescription(PopupWindow& window, const WindowDescription& description);
-// Without both position and size the child fills its parent's client area.
+// Without both position and size the child fills its parent's client area. The parent may be another program's
+// native window (WindowDescription::parentNative).
 void createChildWindowFromDescription(ChildWindow& window, const WindowDescription& description);
+// A top-level window with the frame its creator chose (kind 3); a parent given is its owner, possibly another
+// program's window. Without a native window afterwards (a parent that names no window) the facade keeps no
+// platform part.
+void createTopLevelWindowFromDescription(Window& window, const WindowDescription& description,
+                                         const WindowFrameStyle& frame);
+
+// Whether a point of the virtual screen lies on it: not negative and within the screen's extent.
+bool isOnScreen(WindowPoint point);
 
 // Start and stop of the layer's window machinery.
 bool initUIA();

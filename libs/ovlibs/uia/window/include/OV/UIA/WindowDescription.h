@@ -49,6 +49,9 @@ struct WindowDescription {
     std::vector<char> title;       // NUL-terminated UTF-8
     uint32_t backgroundColour = 0; // 0x00RRGGBB; 0 is the system window colour
     WindowBase* parent = nullptr;
+    // The parent (or, for a top-level window, the owner) by its native window when `parent` is null: another
+    // program's window. Read with kDescParentGiven; a handle that names no window makes the creation fail.
+    uint64_t parentNative = 0;
 
     // Copies the text with its terminator (null counts as empty) and sets kDescTitleGiven.
     void setTitle(const char* text);

@@ -46,7 +46,7 @@ struct WindowSize {
 // A window's saved place (getPlacement, setPlacement), in the system's DPI-unaware units: physical pixels x 96 / the
 // primary monitor's DPI.
 struct WindowPlacementInfo {
-    int32_t state = 1;           // 0 hidden, 1 normal, 2 minimised, 3 maximised
+    int32_t state = 1;           // 0 hidden, 1 normal, 2 minimised, 3 maximised; applied also: 5 shown as it is
     WindowPoint normalPosition;  // the restore rectangle's top-left (frame)
     WindowSize normalClientSize; // the client size that belongs to the restore rectangle
     WindowPoint minimisedPosition{-10000, -10000}; // -10000 or less: not given
@@ -83,6 +83,11 @@ public:
     // Paints the invalid area now.
     virtual void update() = 0;
     virtual void setParent(WindowBase*) {}
+    // Re-parents under a native window, which may be another program's (0: top-level); false when the window
+    // system refused it.
+    virtual bool setParentNative(uint64_t) { return false; }
+    // On top of its siblings without moving, sizing or activating it.
+    virtual void raiseWithoutActivation() {}
     virtual WindowRect getRect(uint32_t kind) const = 0;
     virtual void setRect(const WindowRect& rect, uint32_t kind) = 0;
     virtual WindowSize getSize(uint32_t kind) const;
