@@ -5,6 +5,7 @@
 #include "platform/window/x11/X11Clipboard.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/XvfbSession.h"
 
 #include <X11/Xatom.h>
