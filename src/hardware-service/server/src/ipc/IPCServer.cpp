@@ -172,8 +172,13 @@ void IPCServer::addInternalClient(const std::shared_ptr<ControllerBase>& device,
     auto entry = std::make_shared<ClientEntry>();
     entry->kind = kDeviceClient;
     entry->properties = properties;
-    entry->properties.serial = nextSerial();
-    entry->clientId = makeClientId(entry->properties.serial);
+    // An in-service client keeps the client number it brings (its four-character code: 'MapH', 'SlpH', 'Inst'),
+    // which '@Cln' answers and selects; its id is made from the counter, as every other client's.
+    const uint32_t serial = nextSerial();
+    if (entry->properties.serial == 0) {
+        entry->properties.serial = serial;
+    }
+    entry->clientId = makeClientId(serial);
     entry->connection = connection;
     entry->device = device;
     if (connection) {
