@@ -21,15 +21,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OV::Platform {
@@ -544,6 +546,99 @@ private:
     std::thread m_thread;
 };
 
+// Another client that owns CLIPBOARD and answers its first UTF8_STRING request only when the next one comes, late
+// ("old", or a refusal), and the next one a moment after that ("new"); on a thread of its own.
+class LateOwner {
+public:
+    enum class LateAnswer { Text, Refusal };
+    LateOwner(const std::string& display, LateAnswer late) : m_late(late) {
+        m_display = XOpenDisplay(display.c_str());
+        if (m_display == nullptr) {
+            return;
+        }
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        XSetSelectionOwner(m_display, clipboard, m_window, CurrentTime);
+        m_owns = XGetSelectionOwner(m_display, clipboard) == m_window;
+        XSync(m_display, False);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LateOwner() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_display != nullptr) {
+            XCloseDisplay(m_display);
+        }
+    }
+    bool owns() const { return m_owns; }
+
+private:
+    void reply(const XSelectionRequestEvent& request, const char* text) {
+        XEvent notice{};
+        notice.xselection.type = SelectionNotify;
+        notice.xselection.requestor = request.requestor;
+        notice.xselection.selection = request.selection;
+        notice.xselection.target = request.target;
+        notice.xselection.time = request.time;
+        notice.xselection.property = None;
+        if (text != nullptr) {
+            XChangeProperty(m_display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+            notice.xselection.property = request.property;
+        }
+        XSendEvent(m_display, request.requestor, False, NoEventMask, &notice);
+        XFlush(m_display);
+    }
+    void serve() {
+        const Atom targets = XInternAtom(m_display, "TARGETS", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        std::optional<XSelectionRequestEvent> held;
+        while (!m_stop) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type != SelectionRequest) {
+                    continue;
+                }
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                if (request.target == targets) {
+                    const long list[] = {long(targets), long(utf8)};
+                    XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(list), 2);
+                    XEvent notice{};
+                    notice.xselection.type = SelectionNotify;
+                    notice.xselection.requestor = request.requestor;
+                    notice.xselection.selection = request.selection;
+                    notice.xselection.target = request.target;
+                    notice.xselection.property = request.property;
+                    notice.xselection.time = request.time;
+                    XSendEvent(m_display, request.requestor, False, NoEventMask, &notice);
+                } else if (request.target != utf8) {
+                    reply(request, nullptr);
+                } else if (!held) {
+                    held = request;
+                } else {
+                    reply(*held, m_late == LateAnswer::Text ? "old" : nullptr);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    reply(request, "new");
+                }
+            }
+            XFlush(m_display);
+            pollfd watch{ConnectionNumber(m_display), POLLIN, 0};
+            ::poll(&watch, 1, 20);
+        }
+    }
+
+    LateAnswer m_late;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    bool m_owns = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 // The clipboard against other X programs. A command that reads what this process owns runs beside the loop, which
 // answers it.
 class X11ClipboardTests : public X11WindowSystemTests {
@@ -769,6 +864,31 @@ TEST_F(X11ClipboardTests, ReadsThroughTheLoopTakeWholeAnswersInSteps) {
     ASSERT_TRUE(block.has_value());
     EXPECT_TRUE(utf8FromTextBlock(*block) == big);
     EXPECT_GT(owner.steps(), 4);
+}
+
+// A read that gave up on a slow owner is answered late, while a newer read of the same text waits for its own
+// answer: the late answer, text or refusal, is not the newer read's.
+TEST_F(X11ClipboardTests, ALateAnswerToAnEndedReadIsNotTheNextReadsAnswer) {
+    for (const LateOwner::LateAnswer late : {LateOwner::LateAnswer::Text, LateOwner::LateAnswer::Refusal}) {
+        SCOPED_TRACE(late == LateOwner::LateAnswer::Text ? "late text" : "late refusal");
+        LateOwner owner(s_session->display(), late);
+        ASSERT_TRUE(owner.owns());
+        EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value()) << "the first read's answer stalls";
+        const auto block = m_system->clipboardData(kClipboardTextName);
+        ASSERT_TRUE(block.has_value());
+        EXPECT_EQ(utf8FromTextBlock(*block), "new");
+    }
+}
+
+// Reads wait on the connection or turn the UI loop: only the UI thread may read.
+TEST_F(X11ClipboardTests, ReadsOffTheUiThreadAreRefused) {
+    foreignOwner("UTF8_STRING", "shared");
+    std::optional<std::vector<uint8_t>> offThread = std::vector<uint8_t>{};
+    std::thread([&] { offThread = m_system->clipboardData(kClipboardTextName); }).join();
+    EXPECT_FALSE(offThread.has_value());
+    const auto onThread = m_system->clipboardData(kClipboardTextName);
+    ASSERT_TRUE(onThread.has_value());
+    EXPECT_EQ(utf8FromTextBlock(*onThread), "shared");
 }
 
 TEST_F(X11ClipboardTests, ForeignBlocksUnderOtherNamesAreRefused) {
@@ -1533,6 +1653,22 @@ TEST_F(X11WindowStateTests, FrameExtentsAreTheWindowManagersFrame) {
     childOptions.parent = window;
     childOptions.rect = {0, 0, 10, 10};
     EXPECT_EQ(m_system->frameExtents(m_system->createNativeWindow(childOptions)), ScreenRect{});
+    m_system->destroyWindow(window);
+}
+
+// The window manager's frame is known as soon as the window exists, before it is shown or placed, and it is the
+// frame the window then has: a frame rectangle taken at once and one taken later agree.
+TEST_F(X11WindowStateTests, ANewWindowKnowsItsFrameBeforeItIsShown) {
+    NativeWindowOptions options;
+    options.rect = {100, 120, 500, 420};
+    options.title = "Frame";
+    const NativeWindow window = m_system->createNativeWindow(options);
+    ASSERT_NE(window, 0u);
+    const ScreenRect early = m_system->frameExtents(window);
+    EXPECT_GT(early.top, 0) << "no frame before the window was shown";
+    m_system->show(window, true);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Exposed, window) != nullptr; }));
+    EXPECT_EQ(m_system->frameExtents(window), early);
     m_system->destroyWindow(window);
 }
 
