@@ -228,8 +228,7 @@ TEST(InternalConnectionTest, TheServerKeepsInServiceClientsLikeOthers) {
     server.addInternalClient(padBox, client->properties(), connection);
     ASSERT_EQ(server.clients().size(), 1u);
     EXPECT_EQ(server.clients()[0]->properties.name, "Recorder");
-    EXPECT_EQ(server.clients()[0]->properties.serial, client->properties().serial)
-        << "an in-service client keeps its client number";
+    EXPECT_NE(server.clients()[0]->properties.serial, client->properties().serial) << "the serial replaces the code";
 
     // The client's requests come back with their replies, as over a pipe.
     Message count = request(Codes::GetValueU, {FourCC::ClientCount});
