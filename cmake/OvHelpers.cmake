@@ -102,7 +102,8 @@ endfunction()
 
 # ov_add_tests(<library> [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...] [ENVIRONMENT vars...])
 # Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
-# that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display.
+# that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display. A test
+# source that needs the checkout's or the build's folders includes "OV/TestSupport/TestPaths.h".
 function(ov_add_tests lib)
   if(NOT OV_BUILD_TESTS)
     return()
@@ -122,8 +123,10 @@ function(ov_add_tests lib)
   endif()
   add_executable(${lib}_tests ${srcs})
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} ovtestsupport GTest::gmock GTest::gtest_main pthread)
-  target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-                                                  OV_TEST_BIN_DIR="${PROJECT_BINARY_DIR}/bin")
+  # The data folder relative to the checkout: the absolute folders are in OV/TestSupport/TestPaths.h (see
+  # tests/support), so that no test source's command line names the checkout or the build folder.
+  file(RELATIVE_PATH data_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_FOLDER="${data_folder}")
   target_precompile_headers(${lib}_tests PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
   ov_test_binary_options(${lib}_tests)
   target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)

@@ -4,6 +4,7 @@
 
 #include "OV/QHL2/DeviceSubscription.h"
 #include "OV/QHL2/IPCPort.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "OV/HOSTING/VST2/VST2Discovery.h"
 #include "OV/HOSTING/VST2/VST2Parts.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "platform/library/SharedLibrary.h"
 
 #include <benchmark/benchmark.h>

@@ -2,6 +2,7 @@
 #include "OV/HOSTING/PluginDiscovery.h"
 #include "OV/HOSTING/VST2/VST2Discovery.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "TestEffectFixture.h"
 
 #include <gmock/gmock.h>

@@ -2,6 +2,7 @@
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/VST2/VST2Parts.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "TestEffectFixture.h"
 
 #include <gmock/gmock.h>

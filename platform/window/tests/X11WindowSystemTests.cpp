@@ -5,6 +5,7 @@
 #include "platform/window/x11/X11Clipboard.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/XvfbSession.h"
 
 #include <X11/Xatom.h>
@@ -20,15 +21,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OV::Platform {
@@ -446,85 +449,77 @@ TEST_F(X11WindowSystemTests, DialogIsAModalDialogOfItsOwnerAndEscapeCancelsIt) {
     m_system->destroyWindow(owner);
 }
 
-// Another client that owns CLIPBOARD and answers UTF8_STRING in INCR steps of 64 KiB, on a thread of its own.
-class IncrOwner {
+// Another client that owns CLIPBOARD and serves its requests on a thread of its own. A derived owner answers the
+// events and calls start() once it is made and stop() before it goes.
+class ForeignOwner {
 public:
-    enum class Mode { Whole, StallAfterFirstStep };
-    IncrOwner(const std::string& display, std::string data, Mode mode) : m_data(std::move(data)), m_mode(mode) {
+    explicit ForeignOwner(const std::string& display) {
         m_display = XOpenDisplay(display.c_str());
         if (m_display == nullptr) {
             return;
         }
         m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
-        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
-        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
-        m_owns = XGetSelectionOwner(m_display, m_clipboard) == m_window;
+        const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        XSetSelectionOwner(m_display, clipboard, m_window, CurrentTime);
+        m_owns = XGetSelectionOwner(m_display, clipboard) == m_window;
         XSync(m_display, False);
-        m_thread = std::thread([this] { serve(); });
+        m_targets = XInternAtom(m_display, "TARGETS", False);
+        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
     }
-    ~IncrOwner() {
-        m_stop = true;
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
+    virtual ~ForeignOwner() {
+        stop();
         if (m_display != nullptr) {
             XCloseDisplay(m_display);
         }
     }
+    ForeignOwner(const ForeignOwner&) = delete;
+    ForeignOwner& operator=(const ForeignOwner&) = delete;
     bool owns() const { return m_owns; }
-    int steps() const { return m_steps; }
+
+protected:
+    void start() {
+        if (m_display != nullptr) {
+            m_thread = std::thread([this] { serve(); });
+        }
+    }
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    virtual void onEvent(const XEvent& event) = 0;
+    // Tells the requestor that the answer is in the property (None: refused).
+    void notify(const XSelectionRequestEvent& request, Atom property) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = property;
+        reply.xselection.time = request.time;
+        XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+        XFlush(m_display);
+    }
+    // Answers TARGETS with TARGETS and UTF8_STRING.
+    void offerText(const XSelectionRequestEvent& request) {
+        const long list[] = {long(m_targets), long(m_utf8)};
+        XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list), 2);
+        notify(request, request.property);
+    }
+
+    Display* m_display = nullptr;
+    Atom m_targets = 0;
+    Atom m_utf8 = 0;
 
 private:
     void serve() {
-        const Atom targets = XInternAtom(m_display, "TARGETS", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        const Atom incr = XInternAtom(m_display, "INCR", False);
-        Window requestor = 0;
-        Atom property = 0;
-        size_t offset = 0;
-        bool sending = false;
         while (!m_stop) {
             while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
-                if (event.type == SelectionRequest) {
-                    const XSelectionRequestEvent& request = event.xselectionrequest;
-                    XEvent reply{};
-                    reply.xselection.type = SelectionNotify;
-                    reply.xselection.requestor = request.requestor;
-                    reply.xselection.selection = request.selection;
-                    reply.xselection.target = request.target;
-                    reply.xselection.property = request.property;
-                    reply.xselection.time = request.time;
-                    if (request.target == targets) {
-                        const long list[] = {long(targets), long(utf8)};
-                        XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                                        reinterpret_cast<const unsigned char*>(list), 2);
-                    } else if (request.target == utf8) {
-                        XSelectInput(m_display, request.requestor, PropertyChangeMask);
-                        const long size = long(m_data.size());
-                        XChangeProperty(m_display, request.requestor, request.property, incr, 32, PropModeReplace,
-                                        reinterpret_cast<const unsigned char*>(&size), 1);
-                        requestor = request.requestor;
-                        property = request.property;
-                        offset = 0;
-                        sending = true;
-                    } else {
-                        reply.xselection.property = None;
-                    }
-                    XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
-                } else if (event.type == PropertyNotify && sending && event.xproperty.window == requestor &&
-                           event.xproperty.atom == property && event.xproperty.state == PropertyDelete) {
-                    if (m_mode == Mode::StallAfterFirstStep && m_steps == 1) {
-                        continue;
-                    }
-                    const size_t step = std::min<size_t>(64 * 1024, m_data.size() - offset);
-                    XChangeProperty(m_display, requestor, property, utf8, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(m_data.data() + offset), int(step));
-                    offset += step;
-                    ++m_steps;
-                    sending = step != 0;
-                }
+                onEvent(event);
             }
             XFlush(m_display);
             pollfd watch{ConnectionNumber(m_display), POLLIN, 0};
@@ -532,15 +527,105 @@ private:
         }
     }
 
-    std::string m_data;
-    Mode m_mode;
-    Display* m_display = nullptr;
     Window m_window = 0;
-    Atom m_clipboard = 0;
     bool m_owns = false;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_steps{0};
     std::thread m_thread;
+};
+
+// Answers UTF8_STRING in INCR steps of 64 KiB.
+class IncrOwner : public ForeignOwner {
+public:
+    enum class Mode { Whole, StallAfterFirstStep };
+    IncrOwner(const std::string& display, std::string data, Mode mode)
+        : ForeignOwner(display), m_data(std::move(data)), m_mode(mode) {
+        m_incr = m_display != nullptr ? XInternAtom(m_display, "INCR", False) : 0;
+        start();
+    }
+    ~IncrOwner() override { stop(); }
+    int steps() const { return m_steps; }
+
+private:
+    void onEvent(const XEvent& event) override {
+        if (event.type == SelectionRequest) {
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            if (request.target == m_targets) {
+                offerText(request);
+            } else if (request.target == m_utf8) {
+                XSelectInput(m_display, request.requestor, PropertyChangeMask);
+                const long size = long(m_data.size());
+                XChangeProperty(m_display, request.requestor, request.property, m_incr, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&size), 1);
+                m_requestor = request.requestor;
+                m_property = request.property;
+                m_offset = 0;
+                m_sending = true;
+                notify(request, request.property);
+            } else {
+                notify(request, None);
+            }
+        } else if (event.type == PropertyNotify && m_sending && event.xproperty.window == m_requestor &&
+                   event.xproperty.atom == m_property && event.xproperty.state == PropertyDelete) {
+            if (m_mode == Mode::StallAfterFirstStep && m_steps == 1) {
+                return;
+            }
+            const size_t step = std::min<size_t>(64 * 1024, m_data.size() - m_offset);
+            XChangeProperty(m_display, m_requestor, m_property, m_utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(m_data.data() + m_offset), int(step));
+            m_offset += step;
+            ++m_steps;
+            m_sending = step != 0;
+        }
+    }
+
+    std::string m_data;
+    Mode m_mode;
+    Atom m_incr = 0;
+    Window m_requestor = 0;
+    Atom m_property = 0;
+    size_t m_offset = 0;
+    bool m_sending = false;
+    std::atomic<int> m_steps{0};
+};
+
+// Answers its first UTF8_STRING request only when the next one comes, late ("old", or a refusal), and the next one
+// a moment after that ("new").
+class LateOwner : public ForeignOwner {
+public:
+    enum class LateAnswer { Text, Refusal };
+    LateOwner(const std::string& display, LateAnswer late) : ForeignOwner(display), m_late(late) { start(); }
+    ~LateOwner() override { stop(); }
+
+private:
+    void answer(const XSelectionRequestEvent& request, const char* text) {
+        if (text == nullptr) {
+            notify(request, None);
+            return;
+        }
+        XChangeProperty(m_display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+        notify(request, request.property);
+    }
+    void onEvent(const XEvent& event) override {
+        if (event.type != SelectionRequest) {
+            return;
+        }
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        if (request.target == m_targets) {
+            offerText(request);
+        } else if (request.target != m_utf8) {
+            notify(request, None);
+        } else if (!m_held) {
+            m_held = request;
+        } else {
+            answer(*m_held, m_late == LateAnswer::Text ? "old" : nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            answer(request, "new");
+        }
+    }
+
+    LateAnswer m_late;
+    std::optional<XSelectionRequestEvent> m_held;
 };
 
 // The clipboard against other X programs. A command that reads what this process owns runs beside the loop, which
@@ -768,6 +853,31 @@ TEST_F(X11ClipboardTests, ReadsThroughTheLoopTakeWholeAnswersInSteps) {
     ASSERT_TRUE(block.has_value());
     EXPECT_TRUE(utf8FromTextBlock(*block) == big);
     EXPECT_GT(owner.steps(), 4);
+}
+
+// A read that gave up on a slow owner is answered late, while a newer read of the same text waits for its own
+// answer: the late answer, text or refusal, is not the newer read's.
+TEST_F(X11ClipboardTests, ALateAnswerToAnEndedReadIsNotTheNextReadsAnswer) {
+    for (const LateOwner::LateAnswer late : {LateOwner::LateAnswer::Text, LateOwner::LateAnswer::Refusal}) {
+        SCOPED_TRACE(late == LateOwner::LateAnswer::Text ? "late text" : "late refusal");
+        LateOwner owner(s_session->display(), late);
+        ASSERT_TRUE(owner.owns());
+        EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value()) << "the first read's answer stalls";
+        const auto block = m_system->clipboardData(kClipboardTextName);
+        ASSERT_TRUE(block.has_value());
+        EXPECT_EQ(utf8FromTextBlock(*block), "new");
+    }
+}
+
+// Reads wait on the connection or turn the UI loop: only the UI thread may read.
+TEST_F(X11ClipboardTests, ReadsOffTheUiThreadAreRefused) {
+    foreignOwner("UTF8_STRING", "shared");
+    std::optional<std::vector<uint8_t>> offThread = std::vector<uint8_t>{};
+    std::thread([&] { offThread = m_system->clipboardData(kClipboardTextName); }).join();
+    EXPECT_FALSE(offThread.has_value());
+    const auto onThread = m_system->clipboardData(kClipboardTextName);
+    ASSERT_TRUE(onThread.has_value());
+    EXPECT_EQ(utf8FromTextBlock(*onThread), "shared");
 }
 
 TEST_F(X11ClipboardTests, ForeignBlocksUnderOtherNamesAreRefused) {
@@ -1532,6 +1642,22 @@ TEST_F(X11WindowStateTests, FrameExtentsAreTheWindowManagersFrame) {
     childOptions.parent = window;
     childOptions.rect = {0, 0, 10, 10};
     EXPECT_EQ(m_system->frameExtents(m_system->createNativeWindow(childOptions)), ScreenRect{});
+    m_system->destroyWindow(window);
+}
+
+// The window manager's frame is known as soon as the window exists, before it is shown or placed, and it is the
+// frame the window then has: a frame rectangle taken at once and one taken later agree.
+TEST_F(X11WindowStateTests, ANewWindowKnowsItsFrameBeforeItIsShown) {
+    NativeWindowOptions options;
+    options.rect = {100, 120, 500, 420};
+    options.title = "Frame";
+    const NativeWindow window = m_system->createNativeWindow(options);
+    ASSERT_NE(window, 0u);
+    const ScreenRect early = m_system->frameExtents(window);
+    EXPECT_GT(early.top, 0) << "no frame before the window was shown";
+    m_system->show(window, true);
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Exposed, window) != nullptr; }));
+    EXPECT_EQ(m_system->frameExtents(window), early);
     m_system->destroyWindow(window);
 }
 

@@ -273,6 +273,9 @@ bool X11Clipboard::handle(const XEvent& event) {
 }
 
 void X11Clipboard::noteReadEvent(const XEvent& event) {
+    if (event.type == SelectionNotify && takenByEndedRead(event.xselection)) {
+        return;
+    }
     for (PendingRead* read : m_reads) {
         if (event.type == SelectionNotify) {
             const XSelectionEvent& answer = event.xselection;
@@ -290,13 +293,47 @@ void X11Clipboard::noteReadEvent(const XEvent& event) {
     }
 }
 
-Atom X11Clipboard::transferProperty(size_t depth) {
-    while (m_transfers.size() <= depth) {
-        const std::string name = m_transfers.empty() ? std::string("OV_CLIPBOARD_TRANSFER")
-                                                     : "OV_CLIPBOARD_TRANSFER_" + std::to_string(m_transfers.size());
-        m_transfers.push_back(atom(name.c_str()));
+bool X11Clipboard::takenByEndedRead(const XSelectionEvent& answer) {
+    // An answer with a property names its read's own; a refusal (no property) goes to the oldest ended read of the
+    // same selection and target, as an owner answers requests in their order.
+    for (auto ended = m_endedReads.begin(); ended != m_endedReads.end(); ++ended) {
+        if (!ended->answered && answer.selection == ended->selection && answer.target == ended->target &&
+            (answer.property == None || answer.property == ended->property)) {
+            m_endedReads.erase(ended);
+            return true;
+        }
     }
-    return m_transfers[depth];
+    return false;
+}
+
+void X11Clipboard::rememberEndedRead(const PendingRead& read, bool answered) {
+    if (m_endedReads.size() >= kMaxEndedReads) {
+        m_endedReads.pop_front();
+    }
+    m_endedReads.push_back({read.selection, read.target, read.property, answered, std::chrono::steady_clock::now()});
+}
+
+Atom X11Clipboard::freeTransferProperty() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_endedReads.empty() && now - m_endedReads.front().endedAt >= kEndedReadMemory) {
+        m_endedReads.pop_front();
+    }
+    const auto inUse = [this](Atom property) {
+        return std::any_of(m_reads.begin(), m_reads.end(),
+                           [property](const PendingRead* read) { return read->property == property; }) ||
+               std::any_of(m_endedReads.begin(), m_endedReads.end(),
+                           [property](const EndedRead& ended) { return ended.property == property; });
+    };
+    for (size_t index = 0;; ++index) {
+        if (index == m_transfers.size()) {
+            const std::string name =
+                index == 0 ? std::string("OV_CLIPBOARD_TRANSFER") : "OV_CLIPBOARD_TRANSFER_" + std::to_string(index);
+            m_transfers.push_back(atom(name.c_str()));
+        }
+        if (!inUse(m_transfers[index])) {
+            return m_transfers[index];
+        }
+    }
 }
 
 bool X11Clipboard::waitUntil(const std::function<bool()>& ready, const std::function<bool()>& abandoned) {
@@ -387,19 +424,30 @@ std::optional<std::vector<uint8_t>> X11Clipboard::convertSelection(Atom selectio
     PendingRead read;
     read.selection = selection;
     read.target = target;
-    read.property = transferProperty(m_reads.size());
+    read.property = freeTransferProperty();
     m_reads.push_back(&read);
+    // A read that ends before its answer is whole is remembered: the owner may still answer into its property.
     struct Unlist {
-        std::vector<PendingRead*>& reads;
-        PendingRead* read;
-        ~Unlist() { reads.erase(std::find(reads.begin(), reads.end(), read)); }
-    } unlist{m_reads, &read};
+        X11Clipboard& clipboard;
+        PendingRead& read;
+        bool whole = false;
+        ~Unlist() {
+            clipboard.m_reads.erase(std::find(clipboard.m_reads.begin(), clipboard.m_reads.end(), &read));
+            if (!whole) {
+                clipboard.rememberEndedRead(read, read.answer.has_value());
+            }
+        }
+    } unlist{*this, read};
 
-    // What an earlier read at this depth left behind is no answer to this one.
+    // What an earlier read left behind in the property is no answer to this one.
     XDeleteProperty(m_display, m_window, read.property);
     XConvertSelection(m_display, selection, target, read.property, m_window, time);
     XFlush(m_display);
-    if (!waitUntil([&read] { return read.answer.has_value(); }, abandoned) || read.answer->property == None) {
+    if (!waitUntil([&read] { return read.answer.has_value(); }, abandoned)) {
+        return std::nullopt;
+    }
+    if (read.answer->property == None) {
+        unlist.whole = true;
         return std::nullopt;
     }
     // Notices from before the answer (the owner writing it) ask for no step.
@@ -407,6 +455,7 @@ std::optional<std::vector<uint8_t>> X11Clipboard::convertSelection(Atom selectio
     Atom type = None;
     auto data = takeProperty(read.property, type);
     if (!data || type != m_incr) {
+        unlist.whole = true;
         return data;
     }
     // INCR: each new value of the property is the next step; an empty one ends the answer. Deleting the property
@@ -425,6 +474,7 @@ std::optional<std::vector<uint8_t>> X11Clipboard::convertSelection(Atom selectio
             continue; // a notice from before the answer began: the property is gone already
         }
         if (step->empty()) {
+            unlist.whole = true;
             return whole;
         }
         if (whole.size() + step->size() > kReadLimit) {

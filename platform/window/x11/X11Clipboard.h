@@ -5,8 +5,10 @@
 // lists, and any other block under its own name's atom; large answers go out in INCR steps. Reading asks the
 // owner and waits for the answer within time limits, taking INCR answers too: through the loop turner when one is
 // set (the UI loop goes on, and the answer's events reach handle() through it), else on the connection alone. Reads
-// may nest (one started from inside another's turn); each has a property of its own. Blocks of names other than
-// text and file lists are taken only from this process's own content. Part of the X11 backend only.
+// may nest (one started from inside another's turn). Each read has a property of its own, which no later read takes
+// while an owner may still answer into it: a late answer to a read that ended is never taken for a newer one.
+// Blocks of names other than text and file lists are taken only from this process's own content. Part of the X11
+// backend only.
 
 #include "platform/window/WindowSystem.h"
 
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +33,10 @@ public:
     static constexpr std::chrono::milliseconds kStepTimeout{2000};
     // Reads started inside the turns of others, at most; one more answers nothing.
     static constexpr size_t kMaxNestedReads = 4;
+    // Reads that ended before their owner finished answering, remembered so that what still comes for them is
+    // told apart: at most this many, each for at most this long.
+    static constexpr size_t kMaxEndedReads = 8;
+    static constexpr std::chrono::seconds kEndedReadMemory{30};
 
     // Serves the selection of the name: CLIPBOARD, or XdndSelection for drags.
     X11Clipboard(Display* display, Window root, const char* selection = "CLIPBOARD");
@@ -86,6 +93,14 @@ private:
         std::optional<XSelectionEvent> answer;
         bool newValue = false;
     };
+    // A read that ended early: its answer, or (answered) further INCR steps, may still come into its property.
+    struct EndedRead {
+        Atom selection = 0;
+        Atom target = 0;
+        Atom property = 0;
+        bool answered = false;
+        std::chrono::steady_clock::time_point endedAt;
+    };
 
     Atom atom(const char* name) const;
     Time serverTime();
@@ -95,8 +110,11 @@ private:
     std::optional<std::vector<uint8_t>> convert(Atom target) { return convertSelection(m_clipboard, target, CurrentTime); }
     // Reads and deletes the whole property of the clipboard window; its type in `type`.
     std::optional<std::vector<uint8_t>> takeProperty(Atom property, Atom& type);
-    // The property the read at this depth of nesting takes its answer in.
-    Atom transferProperty(size_t depth);
+    // A property for a new read's answer: none that a waiting read or a read that ended early holds.
+    Atom freeTransferProperty();
+    void rememberEndedRead(const PendingRead& read, bool answered);
+    // Takes a SelectionNotify that belongs to a read that ended early; true when it did.
+    bool takenByEndedRead(const XSelectionEvent& answer);
     // Waits one step until `ready` answers true: true; false at the step's limit, a quit or when abandoned.
     bool waitUntil(const std::function<bool()>& ready, const std::function<bool()>& abandoned);
     void noteReadEvent(const XEvent& event);
@@ -111,8 +129,9 @@ private:
     Atom m_uriList;
     Atom m_incr;
     Atom m_timeProperty; // appended to for the server's time
-    std::vector<Atom> m_transfers; // the properties answers arrive in, by depth of nesting
+    std::vector<Atom> m_transfers;     // the properties answers arrive in, made as more are needed at once
     std::vector<PendingRead*> m_reads; // outermost first
+    std::deque<EndedRead> m_endedReads; // oldest first
     LoopTurner m_turner;
     bool m_owned = false;
     Time m_ownedSince = CurrentTime;

@@ -35,17 +35,22 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
+#include <poll.h>
 #include <sys/epoll.h>
-#include <sys/timerfd.h>
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace OV::Platform {
 
 namespace {
+
+// How long a new top-level window waits for the window manager to tell the frame it will get.
+constexpr int kFrameExtentsWaitMs = 1000;
 
 // X errors are logged and counted, never fatal: a window may be destroyed by another client at any time.
 std::atomic<uint64_t> g_errorCount{0};
@@ -127,6 +132,8 @@ struct Atoms {
     Atom wmState;
     Atom netWmWindowTypeDialog;
     Atom netWmStateModal;
+    Atom netSupported;
+    Atom netRequestFrameExtents;
 };
 
 Atoms internAtoms(Display* display) {
@@ -154,7 +161,9 @@ Atoms internAtoms(Display* display) {
                            "_NET_WM_STATE_FULLSCREEN",
                            "WM_STATE",
                            "_NET_WM_WINDOW_TYPE_DIALOG",
-                           "_NET_WM_STATE_MODAL"};
+                           "_NET_WM_STATE_MODAL",
+                           "_NET_SUPPORTED",
+                           "_NET_REQUEST_FRAME_EXTENTS"};
     Atom values[std::size(names)] = {};
     XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, values);
     Atoms atoms{};
@@ -182,7 +191,9 @@ Atoms internAtoms(Display* display) {
                       &atoms.netWmStateFullscreen,
                       &atoms.wmState,
                       &atoms.netWmWindowTypeDialog,
-                      &atoms.netWmStateModal};
+                      &atoms.netWmStateModal,
+                      &atoms.netSupported,
+                      &atoms.netRequestFrameExtents};
     for (size_t i = 0; i < std::size(names); ++i) {
         *fields[i] = values[i];
     }
@@ -397,6 +408,8 @@ struct X11WindowSystem::State {
     std::deque<std::pair<NativeWindow, uint32_t>> posted;
     std::unique_ptr<X11Clipboard> clipboard; // made on first use
     LoopTurner turner;                        // what the clipboard's reads wait through
+    // The thread that opened the connection, then the one that dispatches: the UI thread.
+    std::atomic<std::thread::id> uiThread{std::this_thread::get_id()};
     std::unique_ptr<X11DragDrop> dnd;        // made on first use
 
     X11Clipboard& clipboardOwner() {
@@ -532,6 +545,47 @@ struct X11WindowSystem::State {
 
     bool hasWindowManager() const {
         return !cardinalProperty(display, root, atoms.netSupportingWmCheck, XA_WINDOW).empty();
+    }
+
+    // Asks the window manager for the frame a new top-level window will get and waits for its answer, up to a
+    // limit: the frame is known before the window is first placed, so a rectangle taken around the client area
+    // then is the same as one taken later (the manager otherwise sets it only some time after the window shows).
+    void askFrameExtents(Window window) {
+        if (!hasWindowManager()) {
+            return;
+        }
+        const auto supported = cardinalProperty(display, root, atoms.netSupported, XA_ATOM);
+        if (std::find(supported.begin(), supported.end(), atoms.netRequestFrameExtents) == supported.end()) {
+            return;
+        }
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = atoms.netRequestFrameExtents;
+        request.xclient.format = 32;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(display);
+        // Only the answer is taken from the queue; every other event stays for the loop.
+        struct Wanted {
+            Window window;
+            Atom property;
+        } wanted{window, atoms.netFrameExtents};
+        const auto isAnswer = [](Display*, XEvent* event, XPointer argument) -> Bool {
+            const auto* w = reinterpret_cast<const Wanted*>(argument);
+            return event->type == PropertyNotify && event->xproperty.window == w->window &&
+                   event->xproperty.atom == w->property;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameExtentsWaitMs);
+        XEvent answer;
+        while (!XCheckIfEvent(display, &answer, isAnswer, reinterpret_cast<XPointer>(&wanted))) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return;
+            }
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            ::poll(&connection, 1, int(left.count()));
+        }
     }
 
     void setNetState(Window window, Atom state, bool on, Atom second = 0) {
@@ -901,6 +955,7 @@ void X11WindowSystem::prepareToWait() {
 
 void X11WindowSystem::dispatch(WindowInputSink& sink) {
     State& s = *m_state;
+    s.uiThread.store(std::this_thread::get_id());
     uint64_t count = 0;
     while (::read(s.wake, &count, sizeof count) < 0 && errno == EINTR) {
     }
@@ -1384,6 +1439,9 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
         s.forget(window);
         XSync(s.display, False);
         return 0;
+    }
+    if (options.parent == 0) {
+        s.askFrameExtents(window);
     }
     return window;
 }
@@ -2100,6 +2158,10 @@ bool X11WindowSystem::setClipboard(ClipboardContent content) {
 }
 
 std::optional<std::vector<uint8_t>> X11WindowSystem::clipboardData(const std::string& formatName) const {
+    // A read waits for its answer on the connection or through the UI loop: another thread may do neither.
+    if (std::this_thread::get_id() != m_state->uiThread.load()) {
+        return std::nullopt;
+    }
     return m_state->clipboardOwner().read(formatName);
 }
 

@@ -9,6 +9,7 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_P(EndToEndTest, TheMonitorShowsTheReviewedBytesOfTheExampleRun) {
                   waitFor([&] { return bus.readerCount(session.outputPort()->index()) == 1; });
     });
     ASSERT_TRUE(session.loadModule(run.module)) << session.error();
-    std::ifstream script(std::string(OV_EXAMPLES_DIR) + "/" + run.name + ".txt");
+    std::ifstream script(std::string(OV_TEST_SOURCE_DIR) + "/tools/remotehost/examples/" + run.name + ".txt");
     const bool ran = session.runScript(script);
     ASSERT_NE(monitor, nullptr);
     std::vector<std::string> shown = readLines(monitor);

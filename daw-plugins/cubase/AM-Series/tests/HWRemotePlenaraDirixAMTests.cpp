@@ -3,6 +3,7 @@
 #include "remotehost/SurfaceHarness.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

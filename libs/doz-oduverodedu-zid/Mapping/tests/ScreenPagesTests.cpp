@@ -1,5 +1,6 @@
 #include "OV/GP/FileStream.h"
 #include "OV/QHL2/MonoScreenPages.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "ScreenPageFixtures.h"
 #include "ScreenTestSupport.h"
 

@@ -7,6 +7,7 @@
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/TemplateLock.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

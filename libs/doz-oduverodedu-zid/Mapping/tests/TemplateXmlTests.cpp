@@ -5,6 +5,7 @@
 #include "OV/QHL2/ControlNames.h"
 #include "OV/QHL2/LedColourPalette.h"
 #include "OV/QHL2/TemplateCollectionFile.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

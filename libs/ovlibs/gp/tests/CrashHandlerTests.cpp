@@ -1,6 +1,7 @@
 #include "OV/GP/CrashHandler.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "OV/GP/ResourceRegistry.h"
 
 #include "ChildProcessOutput.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
 
 #include "OV/QWL/BackgroundDrawingCanvas.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/UIA/Picture.h"
 #include "WidgetTestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace OV::QHL2::SERVER {
@@ -116,6 +117,53 @@ TEST_F(ModelSleepWake, AZeffaSendsItsDimBacklightAsLED30AndKeepsItsOwnLevel) {
     ASSERT_GT(commands.size(), sent);
     EXPECT_EQ(commands[sent], asleep) << "asleep again";
     EXPECT_EQ(controller->getLCDDisplay()->getBrightness(0), 40u);
+    controller->onDeviceRemoved();
+    controller->setClientManager(nullptr);
+}
+
+// The in-service clients are named by their codes in the focus value '@Cln': an application reads which of them
+// has the focus and selects each by its code, and still selects another application by its serial.
+TEST_F(ModelSleepWake, TheServiceClientsAreReadAndSelectedByTheirCodes) {
+    const std::shared_ptr<ControllerBase> controller =
+        bind("Zeffa1Dirix", QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::FX2Current, "ZEFCLN",
+                                                        DeviceIds::Product::kZeffa1Controller));
+    ASSERT_NE(controller, nullptr);
+    const uint32_t application = addApplication(controller);
+    const auto focusNumber = [&] {
+        Message request(Codes::GetValueU);
+        request.setRequestSize(WordFrame::kSubjectSize);
+        request.setWord(WordFrame::kSubjectOffset, FourCC::AtClients);
+        request.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
+        EXPECT_TRUE(m_application->deliver(request));
+        return request.word(WordFrame::kValueOffset);
+    };
+    const auto select = [&](uint32_t number) {
+        Message request(Codes::SetValueU);
+        request.setRequestSize(WordFrame::kSubjectValueSize);
+        request.setReply(WordFrame::kSubjectOffset, 0);
+        request.setWord(WordFrame::kSubjectOffset, FourCC::AtClients);
+        request.setWord(WordFrame::kValueOffset, number);
+        EXPECT_TRUE(m_application->deliver(request));
+    };
+    ASSERT_EQ(controller->focusControl().focusClientType(), kClientSleep);
+    EXPECT_EQ(focusNumber(), makeFourCC('S', 'l', 'p', 'H'));
+
+    const struct {
+        uint32_t number;
+        uint32_t type;
+    } selections[] = {{makeFourCC('M', 'a', 'p', 'H'), kClientServiceMapping},
+                      {makeFourCC('I', 'n', 's', 't'), kClientInstance},
+                      {application, kClientPrimary},
+                      {makeFourCC('S', 'l', 'p', 'H'), kClientSleep}};
+    for (const auto& selection : selections) {
+        select(selection.number);
+        EXPECT_EQ(controller->focusControl().focusClientType(), selection.type) << std::hex << selection.number;
+        EXPECT_EQ(focusNumber(), selection.number);
+    }
+    std::set<uint64_t> ids;
+    for (const IPCServer::EntryPointer& entry : m_server.clients())
+        ids.insert(entry->clientId);
+    EXPECT_EQ(ids.size(), m_server.clients().size()) << "every client keeps an id of its own";
     controller->onDeviceRemoved();
     controller->setClientManager(nullptr);
 }

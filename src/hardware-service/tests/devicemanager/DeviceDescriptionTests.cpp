@@ -7,6 +7,7 @@
 
 #include "OV/QHL2/DeviceCatalog.h"
 #include "OV/QHL2/SERVER/USBDeviceManager.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

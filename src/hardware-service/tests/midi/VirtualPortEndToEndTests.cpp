@@ -5,6 +5,7 @@
 
 #include "midi/BMIDIDevice.h"
 
+#include "OV/TestSupport/TestPaths.h"
 #include "platform/midi/MidiLoopback.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // with no unit plugged. Every row has its owner; a new thread or descriptor at start shows up here first.
 // Times and memory are measured by scripts/footprint-devicehost, never here.
 
+#include "OV/TestSupport/TestPaths.h"
 #include "ServerTestSupport.h"
 
 #include <gtest/gtest.h>

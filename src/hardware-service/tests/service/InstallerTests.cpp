@@ -4,6 +4,7 @@
 
 #include "platform/servicelaunch/ServiceLauncher.h"
 
+#include "OV/TestSupport/TestPaths.h"
 #include "ServerTestSupport.h"
 
 #include <gtest/gtest.h>

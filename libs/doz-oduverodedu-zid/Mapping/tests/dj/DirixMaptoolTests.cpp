@@ -2,6 +2,7 @@
 // default template file it writes.
 
 #include "OV/QHL2/SpindraDirix.h"
+#include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "OV/GP/MemoryStorage.h"
 #include "OV/GP/MemoryStream.h"
 #include "OV/GP/Stream.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/UIA/Picture.h"
 
 #include <gtest/gtest.h>

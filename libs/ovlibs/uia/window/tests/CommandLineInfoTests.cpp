@@ -1,3 +1,4 @@
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/UIA/CommandLineInfo.h"
 
 #include <gtest/gtest.h>

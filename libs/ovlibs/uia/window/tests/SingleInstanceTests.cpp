@@ -5,6 +5,7 @@
 #include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/UIA/SingleInstance.h"
 
+#include "OV/TestSupport/TestPaths.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/pipes/PipeSocket.h"
 

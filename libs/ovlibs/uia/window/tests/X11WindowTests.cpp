@@ -3,6 +3,7 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/XvfbSession.h"
 
 #include <gtest/gtest.h>

@@ -24,6 +24,12 @@ using TableLock = LeveledLock<std::recursive_mutex>;
 
 constexpr uint32_t kInstanceClientType = makeFourCC('I', 'n', 's', 't');
 
+// The in-service clients (mapping, sleep, instance) bring their client numbers: 'MapH', 'SlpH', 'Inst'.
+bool bringsItsClientNumber(const ClientProperties& properties) {
+    return properties.type == makeFourCC('S', 'M', 'a', 'p') || properties.type == makeFourCC('S', 'l', 'e', 'p') ||
+           properties.type == kInstanceClientType;
+}
+
 // One counter for every kind of entry, so that serials never repeat while the service runs.
 uint32_t nextSerial() {
     static std::atomic<uint32_t> counter{0};
@@ -208,8 +214,13 @@ void IPCServer::addInternalClient(const std::shared_ptr<ControllerBase>& device,
     auto entry = std::make_shared<ClientEntry>();
     entry->kind = kDeviceClient;
     entry->properties = properties;
-    entry->properties.serial = nextSerial();
-    entry->clientId = makeClientId(entry->properties.serial);
+    // An in-service client keeps the client number it brings, which '@Cln' answers and selects; its id is made
+    // from the counter, as every other client's.
+    const uint32_t serial = nextSerial();
+    if (!bringsItsClientNumber(entry->properties)) {
+        entry->properties.serial = serial;
+    }
+    entry->clientId = makeClientId(serial);
     entry->connection = connection;
     entry->device = device;
     if (connection) {
