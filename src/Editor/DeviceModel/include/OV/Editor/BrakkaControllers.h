@@ -50,4 +50,14 @@ public:
     using MultiUnitController::MultiUnitController;
 };
 
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaModelBase, QHL2::BrakkaMK1::Subscription, BrakkaWidget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK2ModelBase, QHL2::BrakkaMK2::Subscription, BrakkaMK2Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription, BrakkaMK3Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription, BrakkaMK3Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Subscription, BrakkaQuillWidget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription, BrakkaQuillMK2Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription, BrakkaQuillMK3Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaStudioModelBase, QHL2::BrakkaStudio::Subscription, BrakkaStudioWidget);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, BrakkaRoveModelBase, QHL2::BrakkaRove::Subscription, BrakkaRoveWidget, BrakkaRoveMasterModel, BrakkaRoveInstanceModel);
+
 } // namespace OV
