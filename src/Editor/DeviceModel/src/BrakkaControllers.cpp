@@ -1,6 +1,7 @@
 // The templates of the editor controllers of the groove boxes, built once here.
 
 #include "OV/Editor/BrakkaControllers.h"
+#include "OV/Editor/MultiControllerModelsImpl.h"
 
 namespace OV {
 

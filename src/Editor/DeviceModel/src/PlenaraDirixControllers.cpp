@@ -1,6 +1,7 @@
 // The templates of the editor controllers of the first keyboard generation, built once here.
 
 #include "OV/Editor/PlenaraDirixControllers.h"
+#include "OV/Editor/MultiControllerModelsImpl.h"
 
 namespace OV {
 

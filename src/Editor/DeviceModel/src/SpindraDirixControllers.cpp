@@ -1,6 +1,7 @@
 // The templates of the editor controllers of the DJ controllers, built once here.
 
 #include "OV/Editor/SpindraDirixControllers.h"
+#include "OV/Editor/MultiControllerModelsImpl.h"
 
 namespace OV {
 

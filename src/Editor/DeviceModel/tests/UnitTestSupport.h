@@ -9,6 +9,7 @@
 
 #include "OV/Editor/IControllerManager.h"
 #include "OV/Editor/MultiControllerMaster.h"
+#include "OV/Editor/MultiControllerModelsImpl.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/Models/Spindra.h"
 #include "OV/TestSupport/TestHardwareServer.h"

@@ -3,14 +3,12 @@
 // The editor controllers: the editor's handle of one device family and one unit of it. A controller names its
 // family, hands out its unit's instance model, and moves a connected device to another unit number. All editor
 // controllers of a family share the family's master, which the first one creates and the last one deletes.
-// Controllers are made, used and destroyed on the UI thread.
+// Controllers are made, used and destroyed on the UI thread. The operations' bodies are in MultiControllerModelsImpl.h.
 
-#include "OV/Editor/IModelWithControllerAndMap.h"
 #include "OV/Editor/Model.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace OV {
@@ -69,58 +67,23 @@ public:
     using WidgetType = Widget;
 
     // Takes the family's master (created by the first controller of the family) and the unit's instance model.
-    explicit IControllerWithMCSModelsAndWidget(uint32_t unit = 0) {
-        if (sharedMaster == nullptr)
-            sharedMaster = std::make_unique<Master>();
-        master = sharedMaster.get();
-        try {
-            instance = master->getInstanceModel(unit);
-        } catch (...) {
-            if (masterRefCount == 0)
-                sharedMaster.reset();
-            throw;
-        }
-        ++masterRefCount;
-    }
-
+    explicit IControllerWithMCSModelsAndWidget(uint32_t unit = 0);
     // Drops the unit's instance from the master (which destroys it) and, as the family's last controller, the
     // master, after it left the manager's list.
-    ~IControllerWithMCSModelsAndWidget() override {
-        const uint32_t unit = instance->getUnitIndex();
-        std::shared_ptr<typename Master::InstanceType> dropped;
-        {
-            std::lock_guard lock(master->masterMutex);
-            dropped = master->takeInstance(unit);
-            --masterRefCount;
-        }
-        dropped.reset();
-        if (masterRefCount == 0) {
-            sharedMaster->releaseManager();
-            sharedMaster.reset();
-        }
-        instance = nullptr;
-    }
+    ~IControllerWithMCSModelsAndWidget() override;
 
     IControllerWithMCSModelsAndWidget(const IControllerWithMCSModelsAndWidget&) = delete;
     IControllerWithMCSModelsAndWidget& operator=(const IControllerWithMCSModelsAndWidget&) = delete;
 
     Model* getModel() override { return instance; }
 
-    std::string getName() const override {
-        if (instance->getMaxUnitCount() < 2)
-            return this->getDisplayName();
-        return this->getDisplayName() + " - " + std::to_string(instance->getUnitIndex() + 1);
-    }
+    std::string getName() const override;
 
     // The device pictures come with the widget framework; until then no picture is made.
     void createWidget() override {}
     std::weak_ptr<ControllerWidget> getWidget() const override { return widget; }
 
-    std::string getPanelName() const override {
-        std::string name = this->getDisplayName();
-        std::erase(name, ' ');
-        return name + "Panel";
-    }
+    std::string getPanelName() const override;
 
     void showCalibrationDialog(uint32_t) override {}
     void getCalibrationText(uint8_t, int32_t, std::string&) override {}
@@ -133,21 +96,7 @@ public:
     // Nothing for the current unit or while the unit's device is not connected. Otherwise the window shows the new
     // unit's model, the device is given the new number, the multi-instance dialog runs until the device came back
     // under it, and the current unit's model lets go of the device for a fresh unattached proxy.
-    void changeUnit(uint32_t newUnit) override {
-        const uint32_t currentUnit = instance->getUnitIndex();
-        if (newUnit == currentUnit || !hasConnectedController(*instance))
-            return;
-        if (m_mainWindow != nullptr)
-            m_mainWindow->showModelName(*master->getInstanceModel(newUnit));
-        Instance* current = master->getInstanceModel(currentUnit);
-        current->setDeviceProperty(PropertyRecord::ofUnsigned(kUnitNumberPropertyKey, newUnit, 0));
-        if (m_mainWindow != nullptr)
-            m_mainWindow->runMultiInstanceDialog(0, *master, currentUnit);
-        current->setFocused(false);
-        current->setController(std::make_unique<typename Master::ControllerType>());
-        if (m_mainWindow != nullptr)
-            m_mainWindow->refreshListSelection();
-    }
+    void changeUnit(uint32_t newUnit) override;
 
     // The family's master while one of its controllers lives, and how many live. UI thread only.
     inline static std::unique_ptr<Master> sharedMaster;
