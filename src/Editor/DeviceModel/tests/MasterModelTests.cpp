@@ -4,7 +4,9 @@
 
 #include "UnitTestSupport.h"
 
+#include "OV/Editor/SpindraDirixControllers.h"
 #include "OV/TestSupport/IPCTestSupport.h"
+#include "platform/threads/OwnedThread.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +319,38 @@ TEST_F(MasterModels, AClearedCallbackNoLongerRuns) {
     arrive("A");
     master->onDeviceRemoved("A");
     expectBookkeeping(bookkeeping(), {"", {}, 0, 0, {}});
+}
+
+TEST_F(MasterModels, ArrivalsAndRemovalsRunWhileTheUiThreadSetsCallbacksAsksForTheDeviceAndRebuildsAnotherFamily) {
+    serialAnswer = "B";
+    std::atomic<bool> done{false};
+    Platform::OwnedThread watcher("DeviceWatcher", [&] {
+        for (int round = 0; round < 3; ++round) {
+            master->onDeviceAdded("A");
+            master->onDeviceAdded("B");
+            master->onDeviceRemoved("A");
+            master->onDeviceRemoved("B");
+        }
+        done = true;
+    });
+    std::atomic<int> changes{0};
+    std::atomic<int> unitCalls{0};
+    int uiRounds = 0;
+    while (!done.load()) {
+        master->setInstancesChangedCallback([&] { ++changes; });
+        master->setInstanceCallback([&](uint32_t) { ++unitCalls; });
+        (void)hasConnectedController(unit0());
+        {
+            SpindraDirixZ2Controller other;
+            EXPECT_EQ(other.getName(), "Spindra Dirix Z2");
+        }
+        (void)hasConnectedController(unit0());
+        master->setInstancesChangedCallback({});
+        master->setInstanceCallback({});
+        ++uiRounds;
+    }
+    watcher.join();
+    EXPECT_GT(uiRounds, 1);
+    expectBookkeeping(bookkeeping(), {"", {}, 3, instancesChanged, instanceCalls});
+    EXPECT_EQ(SpindraDirixZ2Controller::sharedMaster, nullptr);
 }
