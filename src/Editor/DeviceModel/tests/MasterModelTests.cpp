@@ -214,6 +214,19 @@ TEST_F(MasterModels, ARemovedBoundDeviceIsDetachedOnItsOwnThreadAndTheApplicatio
     }
 }
 
+TEST_F(MasterModels, ARemovedDeviceThatTheServiceReportedOffBeforeIsDetachedAllTheSame) {
+    arrive("A");
+    QHL2::Message off(Codes::DeviceState);
+    off.setRequestSize(8);
+    off.setWord(16, 0);
+    ASSERT_TRUE(server.notify(off));
+    ASSERT_TRUE(waitUntil([&] { return !unit0().isConnected(); })) << "the application applied the device-off event";
+    master->onDeviceRemoved("A");
+    ASSERT_TRUE(server.waitFor(Codes::Detach));
+    EXPECT_TRUE(waitUntil([&] { return !hasConnectedController(unit0()); }));
+    EXPECT_EQ(instanceCalls, (std::vector<uint32_t>{0}));
+}
+
 TEST_F(MasterModels, ADeviceThatCannotBeAttachedLeavesTheMasterAsItWasAndIsTriedAgainWithItsPause) {
     server.stop();
     QHL2::IPCTesting::TestHardwareServer refusing({.attachStatus = QHL2::ErrorCode::UnknownController});

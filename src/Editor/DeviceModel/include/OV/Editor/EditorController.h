@@ -63,6 +63,8 @@ inline constexpr uint32_t kUnitNumberPropertyKey = 0x496E4944; // 'InID'
 // The editor controller of a family (master class, instance class, device-picture class).
 template <class Master, class Instance, class Widget> class IControllerWithMCSModelsAndWidget : public IController {
 public:
+    using MasterType = Master;
+    using InstanceType = Instance;
     // The class of the family's device picture, which createWidget builds once device pictures exist.
     using WidgetType = Widget;
 

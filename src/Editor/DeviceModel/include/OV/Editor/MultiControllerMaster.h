@@ -100,7 +100,8 @@ public:
 
 protected:
     // Unbinds the unit's instance from the removed device: its proxy is detached on a thread of its own when the
-    // instance reads connected, and the application learns of the disconnection through the device-change event.
+    // instance reads connected or the proxy still is, and the application learns of it through the device-change
+    // event.
     void removeInstance(const std::string& deviceName, uint32_t unit);
 
     // Binds the device that waited longest for the unit, under the serial number its server reports. When the

@@ -287,7 +287,9 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::removeInstance(const
     std::lock_guard lock(masterMutex);
     Instance* instance = getInstanceModel(unit);
     instanceDevices.erase(instance);
-    if (instance->isConnected()) {
+    // The service may have reported the device off before it announced the removal, so that the model already
+    // reads disconnected: its proxy is let go all the same.
+    if (instance->isConnected() || hasConnectedController(*instance)) {
         instance->detachController(false);
         instance->notifyDeviceChange(false);
     }
