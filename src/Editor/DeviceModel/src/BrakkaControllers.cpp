@@ -13,6 +13,7 @@ OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Su
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription, BrakkaQuillMK2Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription, BrakkaQuillMK3Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaStudioModelBase, QHL2::BrakkaStudio::Subscription, BrakkaStudioWidget);
-OV_MULTI_UNIT_FAMILY_TEMPLATES(, BrakkaRoveModelBase, QHL2::BrakkaRove::Subscription, BrakkaRoveWidget, BrakkaRoveMasterModel, BrakkaRoveInstanceModel);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(, BrakkaRoveModelBase, QHL2::BrakkaRove::Subscription, BrakkaRoveWidget,
+                               BrakkaRoveMasterModel, BrakkaRoveInstanceModel);
 
 } // namespace OV

@@ -5,6 +5,7 @@
 
 namespace OV {
 
-OV_MULTI_UNIT_FAMILY_TEMPLATES(, PlenaraDirixModelBase, QHL2::Plenara::DirixMK1::Subscription, PlenaraDirixWidget, PlenaraDirixMasterModel, PlenaraDirixInstanceModel);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(, PlenaraDirixModelBase, QHL2::Plenara::DirixMK1::Subscription, PlenaraDirixWidget,
+                               PlenaraDirixMasterModel, PlenaraDirixInstanceModel);
 
 } // namespace OV

@@ -91,8 +91,8 @@ public:
                 m_noticed.notify_all();
             };
         };
-        ASSERT_TRUE(m_notices.subscribe(0xFFFF, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient,
-                                        record(true), record(false)))
+        ASSERT_TRUE(m_notices.subscribe(0xFFFF, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, record(true),
+                                        record(false)))
             << m_notices.getErrorText();
         ASSERT_TRUE(m_notices.requestDevices());
     }

@@ -95,9 +95,9 @@ namespace {
 class TestWidget;
 
 // A master that counts its destructions.
-class CountingMaster final : public IMultiControllerMaster<CountingMaster, UnitTestFamily, UnitTestInstance,
-                                                           QHL2::Spindra::DirixZ1::Subscription, UnitTestProxy,
-                                                           FiringHandler> {
+class CountingMaster final
+    : public IMultiControllerMaster<CountingMaster, UnitTestFamily, UnitTestInstance,
+                                    QHL2::Spindra::DirixZ1::Subscription, UnitTestProxy, FiringHandler> {
 public:
     ~CountingMaster() override { ++destroyed; }
     inline static int destroyed = 0;
@@ -156,15 +156,17 @@ public:
     std::vector<std::string>* journal = nullptr;
 };
 
-class JournalingMaster final : public IMultiControllerMaster<JournalingMaster, UnitTestFamily, JournalingInstance,
-                                                             QHL2::Spindra::DirixZ1::Subscription, UnitTestProxy,
-                                                             FiringHandler> {};
+class JournalingMaster final
+    : public IMultiControllerMaster<JournalingMaster, UnitTestFamily, JournalingInstance,
+                                    QHL2::Spindra::DirixZ1::Subscription, UnitTestProxy, FiringHandler> {};
 using UnitChangeController = MultiUnitController<JournalingMaster, JournalingInstance, TestWidget>;
 
 class JournalingWindow : public IMainWindowServices {
 public:
     explicit JournalingWindow(std::vector<std::string>& journal) : m_journal(journal) {}
-    void showModelName(Model& model) override { m_journal.push_back("show unit " + std::to_string(model.getUnitIndex())); }
+    void showModelName(Model& model) override {
+        m_journal.push_back("show unit " + std::to_string(model.getUnitIndex()));
+    }
     void refreshListSelection() override { m_journal.push_back("refresh"); }
     void runMultiInstanceDialog(uint32_t kind, Model& master, uint32_t unit) override {
         m_journal.push_back("dialog " + std::to_string(kind) + " unit " + std::to_string(unit) +

@@ -130,15 +130,15 @@ TEST_F(MasterModels, DevicesArriveAndLeaveByTheTable) {
         {"arrives", "A", {"A", {}, 0, 1, {}}},
         {"arrives", "B", {"A", {"B"}, 1, 1, {}}},
         {"arrives", "C", {"A", {"B", "C"}, 1, 1, {}}},
-        {"arrives", "A", {"A", {"B", "C"}, 1, 1, {}}},       // bound already: nothing changes
-        {"arrives", "C", {"A", {"B", "C"}, 1, 1, {}}},       // waiting already: nothing changes
-        {"leaves", "nobody", {"A", {"B", "C"}, 1, 1, {}}},   // neither bound nor waiting
-        {"leaves", "C", {"A", {"B"}, 1, 1, {}}},             // B still waits: no callback
-        {"leaves", "A", {"B", {}, 1, 2, {0}}},               // B takes the unit under its serial number
-        {"arrives", "D", {"B", {"D"}, 2, 2, {0}}},           // the first waiting device posts again
-        {"leaves", "D", {"B", {}, 2, 3, {0}}},               // nothing waits any more
-        {"leaves", "B", {"", {}, 2, 3, {0, 0}}},             // the unit is free
-        {"arrives", "E", {"E", {}, 2, 4, {0, 0}}},           // and the next device is bound at once
+        {"arrives", "A", {"A", {"B", "C"}, 1, 1, {}}},     // bound already: nothing changes
+        {"arrives", "C", {"A", {"B", "C"}, 1, 1, {}}},     // waiting already: nothing changes
+        {"leaves", "nobody", {"A", {"B", "C"}, 1, 1, {}}}, // neither bound nor waiting
+        {"leaves", "C", {"A", {"B"}, 1, 1, {}}},           // B still waits: no callback
+        {"leaves", "A", {"B", {}, 1, 2, {0}}},             // B takes the unit under its serial number
+        {"arrives", "D", {"B", {"D"}, 2, 2, {0}}},         // the first waiting device posts again
+        {"leaves", "D", {"B", {}, 2, 3, {0}}},             // nothing waits any more
+        {"leaves", "B", {"", {}, 2, 3, {0, 0}}},           // the unit is free
+        {"arrives", "E", {"E", {}, 2, 4, {0, 0}}},         // and the next device is bound at once
     };
     serialAnswer = "B";
     for (const Step& step : steps) {

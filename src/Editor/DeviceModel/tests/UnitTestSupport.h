@@ -112,8 +112,8 @@ inline bool flushRequests(QHL2::Controller& proxy) {
 }
 
 // The messages that one pipe of the recording server received, in order.
-inline std::vector<QHL2::IPCTesting::ReceivedMessage>
-receivedOn(const QHL2::IPCTesting::TestHardwareServer& server, const std::string& pipe) {
+inline std::vector<QHL2::IPCTesting::ReceivedMessage> receivedOn(const QHL2::IPCTesting::TestHardwareServer& server,
+                                                                 const std::string& pipe) {
     std::vector<QHL2::IPCTesting::ReceivedMessage> onPipe;
     for (const auto& message : server.received()) {
         if (message.pipe == pipe)

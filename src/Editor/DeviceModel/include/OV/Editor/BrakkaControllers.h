@@ -18,8 +18,8 @@ class BrakkaQuillMK3Widget;
 class BrakkaStudioWidget;
 class BrakkaRoveWidget;
 
-class BrakkaController final : public SingleUnitController<BrakkaModelBase, QHL2::BrakkaMK1::Subscription, BrakkaWidget> {
-};
+class BrakkaController final
+    : public SingleUnitController<BrakkaModelBase, QHL2::BrakkaMK1::Subscription, BrakkaWidget> {};
 class BrakkaMK2Controller final
     : public SingleUnitController<BrakkaMK2ModelBase, QHL2::BrakkaMK2::Subscription, BrakkaMK2Widget> {};
 class BrakkaMK3StandardController final
@@ -29,11 +29,9 @@ class BrakkaMK3PlusController final
 class BrakkaQuillController final
     : public SingleUnitController<BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Subscription, BrakkaQuillWidget> {};
 class BrakkaQuillMK2Controller final
-    : public SingleUnitController<BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription, BrakkaQuillMK2Widget> {
-};
+    : public SingleUnitController<BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription, BrakkaQuillMK2Widget> {};
 class BrakkaQuillMK3Controller final
-    : public SingleUnitController<BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription, BrakkaQuillMK3Widget> {
-};
+    : public SingleUnitController<BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription, BrakkaQuillMK3Widget> {};
 class BrakkaStudioController final
     : public SingleUnitController<BrakkaStudioModelBase, QHL2::BrakkaStudio::Subscription, BrakkaStudioWidget> {};
 
@@ -41,9 +39,9 @@ class BrakkaRoveInstanceModel final : public MultiUnitInstanceModel<BrakkaRoveMo
 public:
     using MultiUnitInstanceModel::MultiUnitInstanceModel;
 };
-class BrakkaRoveMasterModel final : public MultiUnitMasterModel<BrakkaRoveMasterModel, BrakkaRoveModelBase,
-                                                                BrakkaRoveInstanceModel, QHL2::BrakkaRove::Subscription> {
-};
+class BrakkaRoveMasterModel final
+    : public MultiUnitMasterModel<BrakkaRoveMasterModel, BrakkaRoveModelBase, BrakkaRoveInstanceModel,
+                                  QHL2::BrakkaRove::Subscription> {};
 class BrakkaRoveController final
     : public MultiUnitController<BrakkaRoveMasterModel, BrakkaRoveInstanceModel, BrakkaRoveWidget> {
 public:
@@ -55,9 +53,12 @@ OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK2ModelBase, QHL2::BrakkaMK2::Sub
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription, BrakkaMK3Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription, BrakkaMK3Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Subscription, BrakkaQuillWidget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription, BrakkaQuillMK2Widget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription, BrakkaQuillMK3Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription,
+                                BrakkaQuillMK2Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription,
+                                BrakkaQuillMK3Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaStudioModelBase, QHL2::BrakkaStudio::Subscription, BrakkaStudioWidget);
-OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, BrakkaRoveModelBase, QHL2::BrakkaRove::Subscription, BrakkaRoveWidget, BrakkaRoveMasterModel, BrakkaRoveInstanceModel);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, BrakkaRoveModelBase, QHL2::BrakkaRove::Subscription, BrakkaRoveWidget,
+                               BrakkaRoveMasterModel, BrakkaRoveInstanceModel);
 
 } // namespace OV

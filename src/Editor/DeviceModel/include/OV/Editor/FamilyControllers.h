@@ -64,25 +64,25 @@ public:
 
 // The templates of one family, instantiated once in the family's source (PREFIX empty) and declared `extern` in its
 // header (PREFIX extern), so that the units that use the family's controllers do not build them again.
-#define OV_SINGLE_UNIT_FAMILY_TEMPLATES(PREFIX, B, S, W)                                                              \
-    PREFIX template class IMultiControllerInstance<B, B::ControllerType, B::MapHandlerType>;                          \
-    PREFIX template class ISingleControllerInstanceModel<B, B::ControllerType, B::MapHandlerType>;                    \
-    PREFIX template class IMultiControllerMaster<ISingleController<B, S, B::ControllerType, B::MapHandlerType>, B,    \
-                                                 ISingleControllerInstanceModel<B, B::ControllerType,                 \
-                                                                                B::MapHandlerType>,                   \
-                                                 S, B::ControllerType, B::MapHandlerType>;                            \
-    PREFIX template class ISingleController<B, S, B::ControllerType, B::MapHandlerType>;                              \
-    PREFIX template class IControllerWithMCSModelsAndWidget<                                                         \
-        ISingleController<B, S, B::ControllerType, B::MapHandlerType>,                                                \
-        ISingleControllerInstanceModel<B, B::ControllerType, B::MapHandlerType>, W>;                                  \
+#define OV_SINGLE_UNIT_FAMILY_TEMPLATES(PREFIX, B, S, W)                                                               \
+    PREFIX template class IMultiControllerInstance<B, B::ControllerType, B::MapHandlerType>;                           \
+    PREFIX template class ISingleControllerInstanceModel<B, B::ControllerType, B::MapHandlerType>;                     \
+    PREFIX template class IMultiControllerMaster<                                                                      \
+        ISingleController<B, S, B::ControllerType, B::MapHandlerType>, B,                                              \
+        ISingleControllerInstanceModel<B, B::ControllerType, B::MapHandlerType>, S, B::ControllerType,                 \
+        B::MapHandlerType>;                                                                                            \
+    PREFIX template class ISingleController<B, S, B::ControllerType, B::MapHandlerType>;                               \
+    PREFIX template class IControllerWithMCSModelsAndWidget<                                                           \
+        ISingleController<B, S, B::ControllerType, B::MapHandlerType>,                                                 \
+        ISingleControllerInstanceModel<B, B::ControllerType, B::MapHandlerType>, W>;                                   \
     PREFIX template class SingleUnitController<B, S, W>
 
-#define OV_MULTI_UNIT_FAMILY_TEMPLATES(PREFIX, B, S, W, MASTER, INSTANCE)                                             \
-    PREFIX template class IMultiControllerInstance<B, B::ControllerType, B::MapHandlerType>;                          \
-    PREFIX template class MultiUnitInstanceModel<B>;                                                                  \
-    PREFIX template class IMultiControllerMaster<MASTER, B, INSTANCE, S, B::ControllerType, B::MapHandlerType>;       \
-    PREFIX template class MultiUnitMasterModel<MASTER, B, INSTANCE, S>;                                               \
-    PREFIX template class IControllerWithMCSModelsAndWidget<MASTER, INSTANCE, W>;                                     \
+#define OV_MULTI_UNIT_FAMILY_TEMPLATES(PREFIX, B, S, W, MASTER, INSTANCE)                                              \
+    PREFIX template class IMultiControllerInstance<B, B::ControllerType, B::MapHandlerType>;                           \
+    PREFIX template class MultiUnitInstanceModel<B>;                                                                   \
+    PREFIX template class IMultiControllerMaster<MASTER, B, INSTANCE, S, B::ControllerType, B::MapHandlerType>;        \
+    PREFIX template class MultiUnitMasterModel<MASTER, B, INSTANCE, S>;                                                \
+    PREFIX template class IControllerWithMCSModelsAndWidget<MASTER, INSTANCE, W>;                                      \
     PREFIX template class MultiUnitController<MASTER, INSTANCE, W>
 
 } // namespace OV

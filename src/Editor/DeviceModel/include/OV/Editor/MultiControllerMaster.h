@@ -24,8 +24,7 @@
 
 namespace OV {
 
-template <class Derived, class B, class Instance, class S, class C, class M>
-class IMultiControllerMaster : public B {
+template <class Derived, class B, class Instance, class S, class C, class M> class IMultiControllerMaster : public B {
 public:
     using InstanceType = Instance;
     using SubscriptionType = S;
@@ -113,8 +112,7 @@ protected:
 
 // The master of the sixteen single-unit families.
 template <class B, class S, class C, class M>
-class ISingleController
-    : public IMultiControllerMaster<ISingleController<B, S, C, M>, B, ISingleControllerInstanceModel<B, C, M>, S, C, M> {
-};
+class ISingleController : public IMultiControllerMaster<ISingleController<B, S, C, M>, B,
+                                                        ISingleControllerInstanceModel<B, C, M>, S, C, M> {};
 
 } // namespace OV

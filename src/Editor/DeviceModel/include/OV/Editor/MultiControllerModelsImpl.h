@@ -19,7 +19,8 @@ namespace OV {
 
 // ---- instance models ----
 
-template <class B, class C, class M> IMultiControllerInstance<B, C, M>::IMultiControllerInstance(uint32_t unit) : B(unit) {
+template <class B, class C, class M>
+IMultiControllerInstance<B, C, M>::IMultiControllerInstance(uint32_t unit) : B(unit) {
     this->setUnitIndex(unit);
 }
 
@@ -113,7 +114,8 @@ template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::bin
     handler.setDeviceChangedCallback([this](bool on) { this->notifyDeviceChange(on); });
     handler.setFocusChangedCallback([this](bool on) { this->notifyFocusChange(on); });
     handler.setPageChangedCallback([this](uint32_t pageSet, bool notify) { this->notifyPageChange(pageSet, notify); });
-    handler.setControlTouchedCallback([this](uint32_t controlId, bool, bool) { this->notifyControlTouched(controlId); });
+    handler.setControlTouchedCallback(
+        [this](uint32_t controlId, bool, bool) { this->notifyControlTouched(controlId); });
     handler.setMidiActivityCallback([this](uint8_t in, uint8_t out) { this->notifyMidiActivity(in, out); });
     handler.setTemplateChangedCallback([this](bool notify) { this->notifyTemplateChange(notify); });
     handler.setPropertyChangedCallback(
@@ -153,7 +155,8 @@ Instance* IMultiControllerMaster<Derived, B, Instance, S, C, M>::getInstanceMode
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
-void IMultiControllerMaster<Derived, B, Instance, S, C, M>::addInstance(std::unique_ptr<C> controller, const std::string& deviceName, uint32_t unit) {
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::addInstance(std::unique_ptr<C> controller,
+                                                                        const std::string& deviceName, uint32_t unit) {
     std::lock_guard lock(masterMutex);
     Instance* instance = getInstanceModel(unit);
     instance->setEventListener(this->eventListener.load(std::memory_order_acquire));
@@ -271,19 +274,22 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::releaseManager() {
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
-void IMultiControllerMaster<Derived, B, Instance, S, C, M>::setInstancesChangedCallback(IMultiControllerSupport::InstancesChangedCallback callback) {
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::setInstancesChangedCallback(
+    IMultiControllerSupport::InstancesChangedCallback callback) {
     std::lock_guard lock(callbackMutex);
     instancesChangedCallback = std::move(callback);
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
-void IMultiControllerMaster<Derived, B, Instance, S, C, M>::setInstanceCallback(IMultiControllerSupport::InstanceCallback callback) {
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::setInstanceCallback(
+    IMultiControllerSupport::InstanceCallback callback) {
     std::lock_guard lock(callbackMutex);
     instanceCallback = std::move(callback);
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
-void IMultiControllerMaster<Derived, B, Instance, S, C, M>::removeInstance(const std::string& deviceName, uint32_t unit) {
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::removeInstance(const std::string& deviceName,
+                                                                           uint32_t unit) {
     std::lock_guard lock(masterMutex);
     Instance* instance = getInstanceModel(unit);
     instanceDevices.erase(instance);

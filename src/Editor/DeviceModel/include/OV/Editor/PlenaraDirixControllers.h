@@ -24,6 +24,7 @@ public:
     using MultiUnitController::MultiUnitController;
 };
 
-OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, PlenaraDirixModelBase, QHL2::Plenara::DirixMK1::Subscription, PlenaraDirixWidget, PlenaraDirixMasterModel, PlenaraDirixInstanceModel);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, PlenaraDirixModelBase, QHL2::Plenara::DirixMK1::Subscription, PlenaraDirixWidget,
+                               PlenaraDirixMasterModel, PlenaraDirixInstanceModel);
 
 } // namespace OV

@@ -35,17 +35,17 @@ class SpindraDirixS4MK2Controller final
     : public SingleUnitController<SpindraDirixS4MK2ModelBase, QHL2::Spindra::DirixS4MK2::Subscription,
                                   SpindraDirixS4MK2Widget> {};
 class SpindraDirixS5Controller final
-    : public SingleUnitController<SpindraDirixS5ModelBase, QHL2::Spindra::DirixS5::Subscription,
-                                  SpindraDirixS5Widget> {};
+    : public SingleUnitController<SpindraDirixS5ModelBase, QHL2::Spindra::DirixS5::Subscription, SpindraDirixS5Widget> {
+};
 class SpindraDirixS8Controller final
-    : public SingleUnitController<SpindraDirixS8ModelBase, QHL2::Spindra::DirixS8::Subscription,
-                                  SpindraDirixS8Widget> {};
+    : public SingleUnitController<SpindraDirixS8ModelBase, QHL2::Spindra::DirixS8::Subscription, SpindraDirixS8Widget> {
+};
 class SpindraDirixZ1Controller final
-    : public SingleUnitController<SpindraDirixZ1ModelBase, QHL2::Spindra::DirixZ1::Subscription,
-                                  SpindraDirixZ1Widget> {};
+    : public SingleUnitController<SpindraDirixZ1ModelBase, QHL2::Spindra::DirixZ1::Subscription, SpindraDirixZ1Widget> {
+};
 class SpindraDirixZ2Controller final
-    : public SingleUnitController<SpindraDirixZ2ModelBase, QHL2::Spindra::DirixZ2::Subscription,
-                                  SpindraDirixZ2Widget> {};
+    : public SingleUnitController<SpindraDirixZ2ModelBase, QHL2::Spindra::DirixZ2::Subscription, SpindraDirixZ2Widget> {
+};
 
 class SpindraDirixD2InstanceModel final : public MultiUnitInstanceModel<SpindraDirixD2ModelBase> {
 public:
@@ -64,9 +64,9 @@ class SpindraDirixF1InstanceModel final : public MultiUnitInstanceModel<SpindraD
 public:
     using MultiUnitInstanceModel::MultiUnitInstanceModel;
 };
-class SpindraDirixF1Model final : public MultiUnitMasterModel<SpindraDirixF1Model, SpindraDirixF1ModelBase,
-                                                              SpindraDirixF1InstanceModel,
-                                                              QHL2::Spindra::DirixF1::Subscription> {};
+class SpindraDirixF1Model final
+    : public MultiUnitMasterModel<SpindraDirixF1Model, SpindraDirixF1ModelBase, SpindraDirixF1InstanceModel,
+                                  QHL2::Spindra::DirixF1::Subscription> {};
 class SpindraDirixF1Controller final
     : public MultiUnitController<SpindraDirixF1Model, SpindraDirixF1InstanceModel, SpindraDirixF1Widget> {
 public:
@@ -77,9 +77,9 @@ class SpindraDirixX1InstanceModel final : public MultiUnitInstanceModel<SpindraD
 public:
     using MultiUnitInstanceModel::MultiUnitInstanceModel;
 };
-class SpindraDirixX1Model final : public MultiUnitMasterModel<SpindraDirixX1Model, SpindraDirixX1ModelBase,
-                                                              SpindraDirixX1InstanceModel,
-                                                              QHL2::Spindra::DirixX1MK1::Subscription> {};
+class SpindraDirixX1Model final
+    : public MultiUnitMasterModel<SpindraDirixX1Model, SpindraDirixX1ModelBase, SpindraDirixX1InstanceModel,
+                                  QHL2::Spindra::DirixX1MK1::Subscription> {};
 class SpindraDirixX1Controller final
     : public MultiUnitController<SpindraDirixX1Model, SpindraDirixX1InstanceModel, SpindraDirixX1Widget> {
 public:
@@ -100,17 +100,29 @@ public:
     using MultiUnitController::MultiUnitController;
 };
 
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS2ModelBase, QHL2::Spindra::DirixS2MK1::Subscription, SpindraDirixS2Widget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS2MK2ModelBase, QHL2::Spindra::DirixS2MK2::Subscription, SpindraDirixS2MK2Widget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS4ModelBase, QHL2::Spindra::DirixS4MK1::Subscription, SpindraDirixS4Widget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS4MK2ModelBase, QHL2::Spindra::DirixS4MK2::Subscription, SpindraDirixS4MK2Widget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS5ModelBase, QHL2::Spindra::DirixS5::Subscription, SpindraDirixS5Widget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS8ModelBase, QHL2::Spindra::DirixS8::Subscription, SpindraDirixS8Widget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixZ1ModelBase, QHL2::Spindra::DirixZ1::Subscription, SpindraDirixZ1Widget);
-OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixZ2ModelBase, QHL2::Spindra::DirixZ2::Subscription, SpindraDirixZ2Widget);
-OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixD2ModelBase, QHL2::Spindra::DirixD2::Subscription, SpindraDirixD2Widget, SpindraDirixD2MasterModel, SpindraDirixD2InstanceModel);
-OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixF1ModelBase, QHL2::Spindra::DirixF1::Subscription, SpindraDirixF1Widget, SpindraDirixF1Model, SpindraDirixF1InstanceModel);
-OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixX1ModelBase, QHL2::Spindra::DirixX1MK1::Subscription, SpindraDirixX1Widget, SpindraDirixX1Model, SpindraDirixX1InstanceModel);
-OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixX1MK2Model, QHL2::Spindra::DirixX1MK2::Subscription, SpindraDirixX1MK2Widget, SpindraDirixX1MK2MasterModel, SpindraDirixX1MK2InstanceModel);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS2ModelBase, QHL2::Spindra::DirixS2MK1::Subscription,
+                                SpindraDirixS2Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS2MK2ModelBase, QHL2::Spindra::DirixS2MK2::Subscription,
+                                SpindraDirixS2MK2Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS4ModelBase, QHL2::Spindra::DirixS4MK1::Subscription,
+                                SpindraDirixS4Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS4MK2ModelBase, QHL2::Spindra::DirixS4MK2::Subscription,
+                                SpindraDirixS4MK2Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS5ModelBase, QHL2::Spindra::DirixS5::Subscription,
+                                SpindraDirixS5Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS8ModelBase, QHL2::Spindra::DirixS8::Subscription,
+                                SpindraDirixS8Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixZ1ModelBase, QHL2::Spindra::DirixZ1::Subscription,
+                                SpindraDirixZ1Widget);
+OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixZ2ModelBase, QHL2::Spindra::DirixZ2::Subscription,
+                                SpindraDirixZ2Widget);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixD2ModelBase, QHL2::Spindra::DirixD2::Subscription,
+                               SpindraDirixD2Widget, SpindraDirixD2MasterModel, SpindraDirixD2InstanceModel);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixF1ModelBase, QHL2::Spindra::DirixF1::Subscription,
+                               SpindraDirixF1Widget, SpindraDirixF1Model, SpindraDirixF1InstanceModel);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixX1ModelBase, QHL2::Spindra::DirixX1MK1::Subscription,
+                               SpindraDirixX1Widget, SpindraDirixX1Model, SpindraDirixX1InstanceModel);
+OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixX1MK2Model, QHL2::Spindra::DirixX1MK2::Subscription,
+                               SpindraDirixX1MK2Widget, SpindraDirixX1MK2MasterModel, SpindraDirixX1MK2InstanceModel);
 
 } // namespace OV
