@@ -23,9 +23,6 @@ namespace {
 class DevicehostArrival : public ::testing::Test {
 protected:
     void SetUp() override {
-        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(session.pipes().path());
-        if (const std::string missing = DevicehostSession::missingProgram(); !missing.empty())
-            GTEST_SKIP() << missing << " was not built";
         OV_ASSERT_SET_UP(session.start());
         controller = std::make_unique<BrakkaMK2Controller>();
         master = BrakkaMK2Controller::sharedMaster.get();

@@ -24,9 +24,6 @@ using RecordingMK2Model = TestFamilyModel<Recording<QHL2::BrakkaMK2::MapHandler>
 class DevicehostBinding : public ::testing::Test {
 protected:
     void SetUp() override {
-        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(session.pipes().path());
-        if (const std::string missing = DevicehostSession::missingProgram(); !missing.empty())
-            GTEST_SKIP() << missing << " was not built";
         OV_ASSERT_SET_UP(session.start());
         OV_ASSERT_SET_UP(session.plug("Brakka MK2", kSerial));
         ASSERT_TRUE(session.awaitNotice(kSerial, true)) << "the service announces the unit";

@@ -69,10 +69,12 @@ public:
     DevicehostSession(const DevicehostSession&) = delete;
     DevicehostSession& operator=(const DevicehostSession&) = delete;
 
-    const QHL2::IPCTesting::PipeFolderScope& pipes() const { return m_pipes; }
-
-    // Starts the service and subscribes to every family's arrivals and removals as the editor does.
+    // Starts the service and subscribes to every family's arrivals and removals as the editor does. Skips the test
+    // when the programs were not built or the pipe folder's sockets do not fit.
     void start() {
+        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_pipes.path());
+        if (const std::string missing = missingProgram(); !missing.empty())
+            GTEST_SKIP() << missing << " was not built";
         // A port that falls silent must not start another service.
         GP::setRegistryRoot("Assignery");
         ASSERT_TRUE(GP::registrySetString("HardwareServiceProgram", "/bin/true", GP::kRegistryScopeUser));
