@@ -6,6 +6,7 @@
 #include "OV/Editor/BrakkaControllers.h"
 #include "OV/Editor/PlenaraDirixControllers.h"
 #include "OV/Editor/SpindraDirixControllers.h"
+#include "OV/QHL2/Connection.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,29 @@ TEST(EditorControllers, TheMultiUnitMastersLetDeviceEventsPass) {
     EXPECT_TRUE(master.deviceUnits.empty());
     EXPECT_TRUE(master.pendingDeviceUnits.empty());
     EXPECT_FALSE(hasConnectedController(*keyboard.getModel()));
+}
+
+namespace {
+
+// Brings a device of the controller's family in through the family's master, as the controller manager would.
+template <class Controller> std::string arriveThroughMaster(const std::string& deviceName) {
+    Controller controller;
+    Controller::sharedMaster->onDeviceAdded(deviceName);
+    std::lock_guard lock(Controller::sharedMaster->masterMutex);
+    return Controller::sharedMaster->deviceUnits.contains(deviceName) ? controller.getName() : std::string();
+}
+
+} // namespace
+
+TEST(EditorControllers, TheAgentsFamiliesAttachTheirDevicesAtTheAgentsPort) {
+    QHL2::IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
+    QHL2::IPCTesting::TestHardwareServer agent({.mainPortName = QHL2::agentPortName()});
+    ASSERT_TRUE(agent.start());
+    EXPECT_EQ(arriveThroughMaster<BrakkaMK3StandardController>("MK3"), "Brakka Controller MK3");
+    EXPECT_EQ(arriveThroughMaster<BrakkaMK3PlusController>("PLUS"), "Brakka Plus");
+    EXPECT_EQ(arriveThroughMaster<BrakkaQuillMK3Controller>("QUILL3"), "Brakka Quill MK3");
+    EXPECT_EQ(agent.countOf(QHL2::Codes::AttachDevice), 3u);
 }
 
 namespace {
