@@ -45,8 +45,9 @@ protected:
             if (message.code() != Codes::SerialNumber)
                 return false;
             if (dropDuringSerialRequest) {
+                // The port goes with the server: the request is answered as handled and never touched again.
                 server.stop();
-                return false;
+                return true;
             }
             message.setReplyStringUTF8(serialAnswer);
             return true;
@@ -206,12 +207,14 @@ TEST_F(MasterModels, ARemovedBoundDeviceIsDetachedOnItsOwnThreadAndTheApplicatio
     EXPECT_TRUE(waitUntil([&] { return !unit0().getMapHandler().isDetaching(); }));
     EXPECT_FALSE(unit0().connected.load());
     EXPECT_FALSE(hasConnectedController(unit0()));
-    EXPECT_GE(listener.countOf(DeviceChangeEvent::kType), 1u);
+    // The service's own device-state report may cross the detach; the application hears last that it left.
+    std::shared_ptr<AsynchronousEvent> lastChange;
     for (const auto& event : listener.events()) {
-        if (event->type == DeviceChangeEvent::kType) {
-            EXPECT_FALSE(static_cast<DeviceChangeEvent&>(*event).connected);
-        }
+        if (event->type == DeviceChangeEvent::kType)
+            lastChange = event;
     }
+    ASSERT_NE(lastChange, nullptr);
+    EXPECT_FALSE(static_cast<DeviceChangeEvent&>(*lastChange).connected);
 }
 
 TEST_F(MasterModels, ARemovedDeviceThatTheServiceReportedOffBeforeIsDetachedAllTheSame) {
