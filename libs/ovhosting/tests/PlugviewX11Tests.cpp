@@ -2,6 +2,7 @@
 // with the X tools. Every wait has a deadline; a test that fails keeps its screenshot of the screen in $TMPDIR.
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"

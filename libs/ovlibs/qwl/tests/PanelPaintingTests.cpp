@@ -4,6 +4,7 @@
 #include "OV/GP/FileStream.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/PanelDrawer.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "StyleTestSupport.h"
 
 #include <gtest/gtest.h>

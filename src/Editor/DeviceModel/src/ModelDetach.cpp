@@ -1,4 +1,5 @@
-// Detaching the device proxy: once at a time, on the caller's thread or on a thread of its own that the model owns.
+// Detaching the device proxy: once at a time, on the caller's thread or on a thread of its own that the model owns;
+// and whether the proxy can be talked to.
 
 #include "OV/Editor/Model.h"
 
@@ -59,6 +60,14 @@ void Model::finishDetach() {
         thread = std::move(m_detachThread);
     }
     thread.join();
+}
+
+bool hasConnectedController(IModel& model) {
+    if (model.getMapHandler().isDetaching())
+        return false;
+    // Held for the question, so that a proxy replaced meanwhile on another thread is not freed under it.
+    const std::shared_ptr<QHL2::Controller> proxy = model.getControllerShared();
+    return proxy != nullptr && proxy->isConnected();
 }
 
 } // namespace OV

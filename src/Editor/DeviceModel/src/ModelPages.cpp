@@ -49,6 +49,13 @@ uint32_t IPagesSupport::getCurrentSection() const {
     return getMapHandler().getCurrentSection();
 }
 
+void Model::setCurrentSection(uint32_t section) {
+    if (section >= getMapHandler().getSectionCount())
+        return;
+    getMapHandler().setCurrentSection(section);
+    sectionChanged(false);
+}
+
 // --- pages ---
 
 bool Model::isValidPageSet(uint32_t pageSet) const {

@@ -54,6 +54,9 @@ public:
                         ControllerCallback* callback, std::shared_ptr<IPCConnection> connection = {});
     // Tells the callback the device is gone, sends 'D-' and releases the connection.
     virtual void detach();
+    // The receiver of the device's messages from now on (none: they are dropped); an attached proxy may change it.
+    void setCallback(ControllerCallback* callback) { m_callback.store(callback); }
+    ControllerCallback* callback() const { return m_callback.load(); }
     // A connection is held and linked.
     virtual bool isConnected() const;
     // Sends through the connection when it is linked.

@@ -1,6 +1,7 @@
 #pragma once
 
-// The proxies of the groove boxes.
+// The proxies of the groove boxes. Beside each proxy stands its family's empty Subscription class: the
+// editor names it in its family models, and its devices arrive through the all-families subscription.
 
 #include "OV/QHL2/Models/ModelController.h"
 
@@ -13,6 +14,7 @@ class Controller final
 public:
     Controller();
 };
+class Subscription final {};
 } // namespace BrakkaMK1
 
 namespace BrakkaMK2 {
@@ -22,6 +24,7 @@ class Controller final
 public:
     Controller();
 };
+class Subscription final {};
 } // namespace BrakkaMK2
 
 namespace BrakkaMK3 {
@@ -30,6 +33,7 @@ class Controller final : public ModelProxy<Interfaces::NumLEDs<103>, Interfaces:
 public:
     Controller();
 };
+class Subscription final {};
 } // namespace BrakkaMK3
 
 namespace BrakkaPlus {
@@ -38,6 +42,7 @@ class Controller final : public ModelProxy<Interfaces::NumLEDs<103>, Interfaces:
 public:
     Controller();
 };
+class Subscription final {};
 } // namespace BrakkaPlus
 
 namespace BrakkaQuillMK1 {
@@ -49,6 +54,7 @@ public:
     using ModelController::findLED;
     bool nextInRange(Interfaces::LEDInfo& info) const override;
 };
+class Subscription final {};
 } // namespace BrakkaQuillMK1
 
 namespace BrakkaQuillMK2 {
@@ -59,6 +65,7 @@ public:
     Controller();
     using ModelController::findLED;
 };
+class Subscription final {};
 } // namespace BrakkaQuillMK2
 
 namespace BrakkaQuillMK3 {
@@ -67,6 +74,7 @@ class Controller final : public ModelProxy<Interfaces::NumLEDs<80>, Interfaces::
 public:
     Controller();
 };
+class Subscription final {};
 } // namespace BrakkaQuillMK3
 
 namespace BrakkaStudio {
@@ -77,6 +85,7 @@ public:
     Controller();
     bool nextRow(Interfaces::LEDInfo& info) const override;
 };
+class Subscription final {};
 } // namespace BrakkaStudio
 
 namespace BrakkaRove {
@@ -85,6 +94,7 @@ class Controller final : public ModelProxy<Interfaces::NumLEDsV1<221>, Interface
 public:
     Controller();
 };
+class Subscription final {};
 } // namespace BrakkaRove
 
 } // namespace OV::QHL2

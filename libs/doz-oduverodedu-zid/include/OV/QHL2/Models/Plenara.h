@@ -1,6 +1,7 @@
 #pragma once
 
-// The proxy of the first keyboard generation.
+// The proxy of the first keyboard generation. Beside each proxy stands its family's empty Subscription class: the
+// editor names it in its family models, and its devices arrive through the all-families subscription.
 
 #include "OV/QHL2/Models/ModelController.h"
 
@@ -15,5 +16,6 @@ public:
     // The number of keys of the keyboard, the device value 'Keys'.
     bool getValueUHelper(uint32_t& keys);
 };
+class Subscription final {};
 
 } // namespace OV::QHL2::Plenara::DirixMK1

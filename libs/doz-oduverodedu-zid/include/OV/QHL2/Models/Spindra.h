@@ -1,7 +1,8 @@
 #pragma once
 
 // The proxies of the DJ controllers. Each keeps the product's "Start in MIDI Mode" preference with the service and
-// calibrates its pots, in groups where the model has them.
+// calibrates its pots, in groups where the model has them. Beside each proxy stands its family's empty Subscription
+// class: the editor names it in its family models, and its devices arrive through the all-families subscription.
 
 #include "OV/QHL2/Models/ModelController.h"
 
@@ -20,6 +21,7 @@ public:
     using ModelController::isStartInMidiMode;
     using ModelController::setStartInMidiMode;
 };
+class Subscription final {};
 } // namespace DirixD2
 
 namespace DirixF1 {
@@ -35,6 +37,7 @@ public:
     // Stores blue, red and green of the triple of an RGB index as given (no LED maximum).
     bool setRGB(uint32_t index, uint8_t red, uint8_t green, uint8_t blue) override;
 };
+class Subscription final {};
 } // namespace DirixF1
 
 namespace DirixS2MK1 {
@@ -49,6 +52,7 @@ public:
     using ModelController::setStartInMidiMode;
     bool nextInRange(Interfaces::LEDInfo& info) const override;
 };
+class Subscription final {};
 } // namespace DirixS2MK1
 
 namespace DirixS2MK2 {
@@ -61,6 +65,7 @@ public:
     using ModelController::isStartInMidiMode;
     using ModelController::setStartInMidiMode;
 };
+class Subscription final {};
 } // namespace DirixS2MK2
 
 namespace DirixS4MK1 {
@@ -76,6 +81,7 @@ public:
     using ModelController::setStartInMidiMode;
     bool nextInRange(Interfaces::LEDInfo& info) const override;
 };
+class Subscription final {};
 } // namespace DirixS4MK1
 
 namespace DirixS4MK2 {
@@ -90,6 +96,7 @@ public:
     using ModelController::isStartInMidiMode;
     using ModelController::setStartInMidiMode;
 };
+class Subscription final {};
 } // namespace DirixS4MK2
 
 namespace DirixS5 {
@@ -105,6 +112,7 @@ public:
     using ModelController::isStartInMidiMode;
     using ModelController::setStartInMidiMode;
 };
+class Subscription final {};
 } // namespace DirixS5
 
 namespace DirixS8 {
@@ -120,6 +128,7 @@ public:
     using ModelController::isStartInMidiMode;
     using ModelController::setStartInMidiMode;
 };
+class Subscription final {};
 } // namespace DirixS8
 
 namespace DirixX1MK1 {
@@ -130,6 +139,7 @@ public:
     using ModelController::isStartInMidiMode;
     using ModelController::setStartInMidiMode;
 };
+class Subscription final {};
 } // namespace DirixX1MK1
 
 namespace DirixX1MK2 {
@@ -145,6 +155,7 @@ public:
     bool nextInRange(Interfaces::LEDInfo& info) const override;
     bool nextRow(Interfaces::LEDInfo& info) const override;
 };
+class Subscription final {};
 } // namespace DirixX1MK2
 
 namespace DirixZ1 {
@@ -156,6 +167,7 @@ public:
     using ModelController::isStartInMidiMode;
     using ModelController::setStartInMidiMode;
 };
+class Subscription final {};
 } // namespace DirixZ1
 
 namespace DirixZ2 {
@@ -167,6 +179,7 @@ public:
     Controller();
     using ModelController::calibratePotGroup;
 };
+class Subscription final {};
 } // namespace DirixZ2
 
 } // namespace OV::QHL2::Spindra

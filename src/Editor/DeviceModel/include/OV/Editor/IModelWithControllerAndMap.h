@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 
 namespace OV {
 
@@ -75,6 +76,15 @@ public:
     }
 
     uint16_t getProductId() const override { return m_productId; }
+
+protected:
+    // The model mutex, for the instance models' proxy installation, which holds it for its whole sequence. While it
+    // is held, none of the proxy operations above may be called on this model.
+    std::mutex& modelMutex() const { return m_modelMutex; }
+    // Replaces the proxy member and answers the one stored before; the caller holds modelMutex().
+    std::shared_ptr<C> exchangeControllerLocked(std::shared_ptr<C> controller) {
+        return std::exchange(m_controller, std::move(controller));
+    }
 
 private:
     static M makeMapHandler(uint32_t argument) {

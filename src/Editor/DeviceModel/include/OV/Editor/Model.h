@@ -256,6 +256,9 @@ public:
     void pastePages(uint32_t pageSet, uint64_t position);
     bool canPastePages(uint32_t pageSet) const;
     std::string getPageSetClipboardKey(uint32_t pageSet) const;
+    // Shows another device section (a section below the map handler's count; others change nothing), then
+    // sectionChanged (false).
+    void setCurrentSection(uint32_t section);
 
     std::vector<std::vector<std::string>> controlGroups;
     std::set<std::string> excludedKnobNames;
@@ -338,5 +341,8 @@ private:
     std::mutex m_detachThreadMutex;
     Platform::OwnedThread m_detachThread;
 };
+
+// Whether the model's device can be talked to: no detach runs, a proxy is held and its connection is up.
+bool hasConnectedController(IModel& model);
 
 } // namespace OV

@@ -32,7 +32,7 @@ public:
 
 namespace OV {
 
-class ControllerManager;
+class IControllerManager;
 
 // What changed in the selected assignments: their own settings (0) or the template's properties (1). The editing
 // notification counts the two apart.
@@ -186,9 +186,9 @@ public:
     virtual void setUnitIndex(uint32_t unit) = 0;
     virtual void collectFreeUnits(std::set<uint32_t>&) {}
     virtual IMultiControllerSupport* getMaster() { return nullptr; }
-    virtual void setManager(ControllerManager*) {}
+    virtual void setManager(IControllerManager*) {}
     virtual void releaseManager() {}
-    virtual ControllerManager* getManager() const { return nullptr; }
+    virtual IControllerManager* getManager() const { return nullptr; }
     // A model without units drops the callables.
     virtual void setInstancesChangedCallback(InstancesChangedCallback) {}
     virtual void setInstanceCallback(InstanceCallback) {}

@@ -1,0 +1,116 @@
+#pragma once
+
+// The editor controllers: the editor's handle of one device family and one unit of it. A controller names its
+// family, hands out its unit's instance model, and moves a connected device to another unit number. All editor
+// controllers of a family share the family's master, which the first one creates and the last one deletes.
+// Controllers are made, used and destroyed on the UI thread. The operations' bodies are in MultiControllerModelsImpl.h.
+
+#include "OV/Editor/Model.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace OV {
+
+class ControllerWidget;
+class PreferencePanel;
+
+// What a unit change asks of the editor's main window; the application installs it on every editor controller.
+class IMainWindowServices {
+public:
+    virtual ~IMainWindowServices() = default;
+    // Shows the model's name (with its unit number when the family has several units).
+    virtual void showModelName(Model& model) = 0;
+    // Keeps the selected list item, or rebuilds the views when nothing is selected.
+    virtual void refreshListSelection() = 0;
+    // Builds the multi-instance dialog of that kind for the master's unit and runs it modally.
+    virtual void runMultiInstanceDialog(uint32_t kind, Model& master, uint32_t unit) = 0;
+};
+
+class IController {
+public:
+    virtual ~IController() = default;
+
+    // The unit's instance model.
+    virtual Model* getModel() = 0;
+    virtual std::string getDisplayName() const = 0;
+    // The display name, with " - " and the 1-based unit number for a family of several units.
+    virtual std::string getName() const = 0;
+    // Creates the family's device picture, which the main window owns.
+    virtual void createWidget() = 0;
+    // The device picture, not kept alive; empty before createWidget.
+    virtual std::weak_ptr<ControllerWidget> getWidget() const = 0;
+    // The display name without spaces, then "Panel": the style name of the device panel.
+    virtual std::string getPanelName() const = 0;
+    virtual std::shared_ptr<PreferencePanel> createPreferencePanel() = 0;
+    virtual void showCalibrationDialog(uint32_t section) = 0;
+    // Moves the connected device to another unit number.
+    virtual void changeUnit(uint32_t unit) = 0;
+    virtual void getCalibrationText(uint8_t step, int32_t section, std::string& text) = 0;
+    virtual void getJogCalibrationText(uint8_t flag, bool rightSide, std::string& text) = 0;
+    // The extra button of the main window's device header.
+    virtual bool hasHeaderAction() const = 0;
+    virtual bool isHeaderActionEnabled() const = 0;
+    virtual void runHeaderAction() = 0;
+    // The main window that a unit change talks to; none: the change runs without showing anything.
+    virtual void setMainWindow(IMainWindowServices* window) = 0;
+};
+
+// The device property through which a unit change gives the device its new unit number.
+inline constexpr uint32_t kUnitNumberPropertyKey = 0x496E4944; // 'InID'
+
+// The editor controller of a family (master class, instance class, device-picture class).
+template <class Master, class Instance, class Widget> class IControllerWithMCSModelsAndWidget : public IController {
+public:
+    using MasterType = Master;
+    using InstanceType = Instance;
+    // The class of the family's device picture, which createWidget builds once device pictures exist.
+    using WidgetType = Widget;
+
+    // Takes the family's master (created by the first controller of the family) and the unit's instance model.
+    explicit IControllerWithMCSModelsAndWidget(uint32_t unit = 0);
+    // Drops the unit's instance from the master (which destroys it) and, as the family's last controller, the
+    // master, after it left the manager's list.
+    ~IControllerWithMCSModelsAndWidget() override;
+
+    IControllerWithMCSModelsAndWidget(const IControllerWithMCSModelsAndWidget&) = delete;
+    IControllerWithMCSModelsAndWidget& operator=(const IControllerWithMCSModelsAndWidget&) = delete;
+
+    Model* getModel() override { return instance; }
+
+    std::string getName() const override;
+
+    // The device pictures come with the widget framework; until then no picture is made.
+    void createWidget() override {}
+    std::weak_ptr<ControllerWidget> getWidget() const override { return widget; }
+
+    std::string getPanelName() const override;
+
+    void showCalibrationDialog(uint32_t) override {}
+    void getCalibrationText(uint8_t, int32_t, std::string&) override {}
+    void getJogCalibrationText(uint8_t, bool, std::string&) override {}
+    bool hasHeaderAction() const override { return false; }
+    bool isHeaderActionEnabled() const override { return false; }
+    void runHeaderAction() override {}
+    void setMainWindow(IMainWindowServices* window) override { m_mainWindow = window; }
+
+    // Nothing for the current unit or while the unit's device is not connected. Otherwise the window shows the new
+    // unit's model, the device is given the new number, the multi-instance dialog runs until the device came back
+    // under it, and the current unit's model lets go of the device for a fresh unattached proxy.
+    void changeUnit(uint32_t newUnit) override;
+
+    // The family's master while one of its controllers lives, and how many live. UI thread only.
+    inline static std::unique_ptr<Master> sharedMaster;
+    inline static int masterRefCount = 0;
+
+protected:
+    std::weak_ptr<ControllerWidget> widget;
+    Master* master = nullptr;
+    Instance* instance = nullptr;
+
+private:
+    IMainWindowServices* m_mainWindow = nullptr;
+};
+
+} // namespace OV

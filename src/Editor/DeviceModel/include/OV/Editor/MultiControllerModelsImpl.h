@@ -1,0 +1,397 @@
+#pragma once
+
+// The bodies of the instance, master and editor-controller templates. Only the sources that build a family's
+// templates include this header (the family groups' sources, and tests with families of their own); everyone else
+// uses the families' explicit instantiations.
+
+#include "OV/Editor/EditorController.h"
+#include "OV/Editor/IControllerManager.h"
+#include "OV/Editor/MultiControllerInstance.h"
+#include "OV/Editor/MultiControllerMaster.h"
+#include "OV/QHL2/MessageCodes.h"
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace OV {
+
+// ---- instance models ----
+
+template <class B, class C, class M>
+IMultiControllerInstance<B, C, M>::IMultiControllerInstance(uint32_t unit) : B(unit) {
+    this->setUnitIndex(unit);
+}
+
+template <class B, class C, class M>
+void IMultiControllerInstance<B, C, M>::setMaster(IMultiControllerSupport* masterSupport,
+                                                  std::function<void()> release) {
+    master = masterSupport;
+    releaseCallback = std::move(release);
+}
+
+template <class B, class C, class M>
+void IMultiControllerInstance<B, C, M>::setEventListener(IAsynchronousEventListener* listener) {
+    B::setEventListener(listener);
+    if (auto* masterModel = dynamic_cast<IAsynchronousEventNotifier*>(master))
+        masterModel->setEventListener(listener);
+}
+
+template <class B, class C, class M>
+void IMultiControllerInstance<B, C, M>::setController(std::unique_ptr<QHL2::Controller> proxy) {
+    M& handler = this->getMapHandler();
+    std::lock_guard lock(this->modelMutex());
+    retire(this->exchangeControllerLocked(nullptr), handler);
+    std::shared_ptr<C> adopted;
+    if (auto* ofFamily = dynamic_cast<C*>(proxy.get())) {
+        proxy.release();
+        adopted.reset(ofFamily);
+    }
+    if (adopted == nullptr)
+        return;
+    this->exchangeControllerLocked(adopted);
+    announceEditor(*adopted);
+    adopted->setCallback(&handler);
+    handler.attachController(adopted.get(), adopted->isConnected());
+}
+
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::attachMapHandler() {
+    M& handler = this->getMapHandler();
+    clearCurrentSectionList();
+    handler.loadTemplates();
+    bindNotifications(handler);
+    this->selectDefaultControl();
+}
+
+template <class B, class C, class M>
+void IMultiControllerInstance<B, C, M>::collectFreeUnits(std::set<uint32_t>& units) {
+    if (master != nullptr)
+        master->collectFreeUnits(units);
+}
+
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::setManager(IControllerManager* manager) {
+    if (master != nullptr)
+        master->setManager(manager);
+}
+
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::releaseManager() {
+    if (master != nullptr)
+        master->releaseManager();
+}
+
+template <class B, class C, class M> bool IMultiControllerInstance<B, C, M>::initLinkedControlsWithFreshProxy() {
+    if (!B::initLinkedControls())
+        return false;
+    // setController releases the proxy held before as releaseController would, and lets the handler go of it.
+    this->setController(std::make_unique<C>());
+    return true;
+}
+
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::clearCurrentSectionList() {
+    const uint32_t section = this->getMapHandler().getCurrentSection();
+    if (section < this->currentSelection.size())
+        this->currentSelection[section].clear();
+}
+
+template <class B, class C, class M>
+void IMultiControllerInstance<B, C, M>::retire(std::shared_ptr<C> previous, M& handler) {
+    if (previous == nullptr)
+        return;
+    previous->setCallback(nullptr);
+    if (handler.getController() == previous.get())
+        handler.setController(nullptr);
+}
+
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::announceEditor(C& proxy) {
+    IControllerManager* manager = master != nullptr ? master->getManager() : nullptr;
+    if (manager != nullptr && proxy.isConnected())
+        proxy.setClientMode(manager->isWithinStartupWindow() ? QHL2::FourCC::Start : QHL2::FourCC::Installed);
+    proxy.setInstanceName(kEditorInstanceName);
+}
+
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::bindNotifications(M& handler) {
+    handler.setDeviceChangedCallback([this](bool on) { this->notifyDeviceChange(on); });
+    handler.setFocusChangedCallback([this](bool on) { this->notifyFocusChange(on); });
+    handler.setPageChangedCallback([this](uint32_t pageSet, bool notify) { this->notifyPageChange(pageSet, notify); });
+    handler.setControlTouchedCallback(
+        [this](uint32_t controlId, bool, bool) { this->notifyControlTouched(controlId); });
+    handler.setMidiActivityCallback([this](uint8_t in, uint8_t out) { this->notifyMidiActivity(in, out); });
+    handler.setTemplateChangedCallback([this](bool notify) { this->notifyTemplateChange(notify); });
+    handler.setPropertyChangedCallback(
+        [this](const QHL2::TemplateProperty& property) { this->notifyPropertyChange(property); });
+    handler.setAnyTouchChangedCallback([this](bool touched) { this->notifyAnyCapacitiveTouchChange(touched); });
+}
+
+template <class B, class C, class M> void ISingleControllerInstanceModel<B, C, M>::shutdown() {
+    if (this->releaseCallback)
+        this->releaseCallback();
+    this->clearCurrentSectionList();
+    Model::shutdown();
+}
+
+// ---- masters ----
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+IMultiControllerMaster<Derived, B, Instance, S, C, M>::~IMultiControllerMaster() {
+    releaseManager();
+    instances.clear();
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+Instance* IMultiControllerMaster<Derived, B, Instance, S, C, M>::getInstanceModel(uint32_t unit) {
+    {
+        std::lock_guard lock(masterMutex);
+        if (auto found = instances.find(unit); found != instances.end())
+            return found->second.get();
+    }
+    auto built = std::make_shared<Instance>(unit);
+    Instance* const instance = built.get();
+    auto* const self = static_cast<Derived*>(this);
+    built->setMaster(this, [self, instance] { self->releaseInstance(instance); });
+    std::lock_guard lock(masterMutex);
+    // Another caller may have put one in meanwhile: that one stays, and this one goes with `built`.
+    return instances.try_emplace(unit, std::move(built)).first->second.get();
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::addInstance(std::unique_ptr<C> controller,
+                                                                        const std::string& deviceName, uint32_t unit) {
+    std::lock_guard lock(masterMutex);
+    Instance* instance = getInstanceModel(unit);
+    instance->setEventListener(this->eventListener.load(std::memory_order_acquire));
+    const auto bound = instanceDevices.find(instance);
+    if (bound == instanceDevices.end()) {
+        instance->setController(std::move(controller));
+        instanceDevices.emplace(instance, deviceName);
+        deviceUnits.emplace(deviceName, unit);
+        if (pendingControllers.empty())
+            runInstancesChanged();
+        return;
+    }
+    if (bound->second == deviceName || pendingDeviceUnits.contains(deviceName)) {
+        controller->detach();
+        return;
+    }
+    // Equal keys keep their insertion order: the entry goes after the unit's other waiting devices.
+    pendingControllers.emplace(unit, PendingController{std::move(controller), deviceName});
+    pendingDeviceUnits.emplace(deviceName, unit);
+    if (pendingControllers.size() == 1)
+        this->notifyDeviceConflict();
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::releaseInstance(Instance* instance) {
+    std::lock_guard lock(masterMutex);
+    const auto bound = instanceDevices.find(instance);
+    if (bound == instanceDevices.end())
+        return;
+    const uint32_t unit = instance->getUnitIndex();
+    deviceUnits.erase(bound->second);
+    instanceDevices.erase(bound);
+    const auto [first, last] = pendingControllers.equal_range(unit);
+    for (auto waiting = first; waiting != last; ++waiting)
+        pendingDeviceUnits.erase(waiting->second.deviceName);
+    pendingControllers.erase(first, last);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+std::shared_ptr<Instance> IMultiControllerMaster<Derived, B, Instance, S, C, M>::takeInstance(uint32_t unit) {
+    std::lock_guard lock(masterMutex);
+    const auto found = instances.find(unit);
+    if (found == instances.end())
+        return nullptr;
+    releaseInstance(found->second.get());
+    std::shared_ptr<Instance> taken = std::move(found->second);
+    instances.erase(found);
+    return taken;
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::attachMapHandler() {
+    this->getMapHandler().setController(this->getController());
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::onDeviceAdded(const std::string& deviceName) {
+    std::this_thread::sleep_for(kArrivalPause);
+    auto controller = std::make_unique<C>();
+    if (!controller->attach(deviceName, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, nullptr))
+        return;
+    addInstance(std::move(controller), deviceName, 0);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::onDeviceRemoved(const std::string& deviceName) {
+    std::lock_guard lock(masterMutex);
+    if (const auto bound = deviceUnits.find(deviceName); bound != deviceUnits.end()) {
+        const uint32_t unit = bound->second;
+        removeInstance(deviceName, unit);
+        promotePendingDevice(unit);
+        return;
+    }
+    const auto waiting = pendingDeviceUnits.find(deviceName);
+    if (waiting == pendingDeviceUnits.end())
+        return;
+    const auto [first, last] = pendingControllers.equal_range(waiting->second);
+    for (auto entry = first; entry != last; ++entry) {
+        if (entry->second.deviceName == deviceName) {
+            entry->second.controller->detach();
+            pendingControllers.erase(entry);
+            break;
+        }
+    }
+    pendingDeviceUnits.erase(waiting);
+    if (pendingControllers.empty())
+        runInstancesChanged();
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::collectFreeUnits(std::set<uint32_t>& units) {
+    std::lock_guard lock(masterMutex);
+    units.insert(0);
+    std::erase_if(units, [this](uint32_t unit) {
+        const auto found = instances.find(unit);
+        return found != instances.end() && instanceDevices.contains(found->second.get());
+    });
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::setManager(IControllerManager* newManager) {
+    manager.store(newManager);
+    if (newManager != nullptr && !registered.exchange(true))
+        newManager->registerModel(this);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::releaseManager() {
+    IControllerManager* current = manager.load();
+    if (current == nullptr)
+        return;
+    if (registered.exchange(false))
+        current->unregisterModel(this);
+    manager.store(nullptr);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::setInstancesChangedCallback(
+    IMultiControllerSupport::InstancesChangedCallback callback) {
+    std::lock_guard lock(callbackMutex);
+    instancesChangedCallback = std::move(callback);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::setInstanceCallback(
+    IMultiControllerSupport::InstanceCallback callback) {
+    std::lock_guard lock(callbackMutex);
+    instanceCallback = std::move(callback);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::removeInstance(const std::string& deviceName,
+                                                                           uint32_t unit) {
+    std::lock_guard lock(masterMutex);
+    Instance* instance = getInstanceModel(unit);
+    instanceDevices.erase(instance);
+    // The service may have reported the device off before it announced the removal, so that the model already
+    // reads disconnected: its proxy is let go all the same.
+    if (instance->isConnected() || hasConnectedController(*instance)) {
+        instance->detachController(false);
+        instance->notifyDeviceChange(false);
+    }
+    {
+        std::lock_guard callbacks(callbackMutex);
+        if (instanceCallback)
+            instanceCallback(unit);
+    }
+    deviceUnits.erase(deviceName);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::promotePendingDevice(uint32_t unit) {
+    std::lock_guard lock(masterMutex);
+    const auto first = pendingControllers.lower_bound(unit);
+    if (first == pendingControllers.end() || first->first != unit)
+        return;
+    std::string serialNumber;
+    if (!first->second.controller->getSerialNumber(serialNumber))
+        return;
+    std::unique_ptr<C> controller = std::move(first->second.controller);
+    pendingDeviceUnits.erase(first->second.deviceName);
+    pendingControllers.erase(first);
+    addInstance(std::move(controller), serialNumber, unit);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::runInstancesChanged() {
+    std::lock_guard callbacks(callbackMutex);
+    if (instancesChangedCallback)
+        instancesChangedCallback();
+}
+
+// ---- editor controllers ----
+
+template <class Master, class Instance, class Widget>
+IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::IControllerWithMCSModelsAndWidget(uint32_t unit) {
+    if (sharedMaster == nullptr)
+        sharedMaster = std::make_unique<Master>();
+    master = sharedMaster.get();
+    try {
+        instance = master->getInstanceModel(unit);
+    } catch (...) {
+        if (masterRefCount == 0)
+            sharedMaster.reset();
+        throw;
+    }
+    ++masterRefCount;
+}
+
+template <class Master, class Instance, class Widget>
+IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::~IControllerWithMCSModelsAndWidget() {
+    const uint32_t unit = instance->getUnitIndex();
+    std::shared_ptr<typename Master::InstanceType> dropped;
+    {
+        std::lock_guard lock(master->masterMutex);
+        dropped = master->takeInstance(unit);
+        --masterRefCount;
+    }
+    dropped.reset();
+    if (masterRefCount == 0) {
+        sharedMaster->releaseManager();
+        sharedMaster.reset();
+    }
+    instance = nullptr;
+}
+
+template <class Master, class Instance, class Widget>
+std::string IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::getName() const {
+    if (instance->getMaxUnitCount() < 2)
+        return this->getDisplayName();
+    return this->getDisplayName() + " - " + std::to_string(instance->getUnitIndex() + 1);
+}
+
+template <class Master, class Instance, class Widget>
+std::string IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::getPanelName() const {
+    std::string name = this->getDisplayName();
+    std::erase(name, ' ');
+    return name + "Panel";
+}
+
+template <class Master, class Instance, class Widget>
+void IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::changeUnit(uint32_t newUnit) {
+    const uint32_t currentUnit = instance->getUnitIndex();
+    if (newUnit == currentUnit || !hasConnectedController(*instance))
+        return;
+    if (m_mainWindow != nullptr)
+        m_mainWindow->showModelName(*master->getInstanceModel(newUnit));
+    Instance* current = master->getInstanceModel(currentUnit);
+    current->setDeviceProperty(PropertyRecord::ofUnsigned(kUnitNumberPropertyKey, newUnit, 0));
+    if (m_mainWindow != nullptr)
+        m_mainWindow->runMultiInstanceDialog(0, *master, currentUnit);
+    current->setFocused(false);
+    current->setController(std::make_unique<typename Master::ControllerType>());
+    if (m_mainWindow != nullptr)
+        m_mainWindow->refreshListSelection();
+}
+
+} // namespace OV

@@ -1,0 +1,30 @@
+#pragma once
+
+// The editor controllers of the first keyboard generation: one per unit, with master and instance classes of the
+// family's own.
+
+#include "OV/Editor/FamilyControllers.h"
+#include "OV/Editor/PlenaraDirixModels.h"
+
+namespace OV {
+
+// The device picture, made by the widget framework.
+class PlenaraDirixWidget;
+
+class PlenaraDirixInstanceModel final : public MultiUnitInstanceModel<PlenaraDirixModelBase> {
+public:
+    using MultiUnitInstanceModel::MultiUnitInstanceModel;
+};
+class PlenaraDirixMasterModel final
+    : public MultiUnitMasterModel<PlenaraDirixMasterModel, PlenaraDirixModelBase, PlenaraDirixInstanceModel,
+                                  QHL2::Plenara::DirixMK1::Subscription> {};
+class PlenaraDirixController final
+    : public MultiUnitController<PlenaraDirixMasterModel, PlenaraDirixInstanceModel, PlenaraDirixWidget> {
+public:
+    using MultiUnitController::MultiUnitController;
+};
+
+OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, PlenaraDirixModelBase, QHL2::Plenara::DirixMK1::Subscription, PlenaraDirixWidget,
+                               PlenaraDirixMasterModel, PlenaraDirixInstanceModel);
+
+} // namespace OV
