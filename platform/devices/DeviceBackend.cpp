@@ -1,5 +1,6 @@
 #include "platform/devices/DeviceBackend.h"
 
+#include "platform/devices/DeviceStatus.h"
 #include "platform/devices/LinuxDeviceBackend.h"
 #include "platform/devices/SimulatedBus.h"
 #include "platform/pipes/PipeFolder.h"
@@ -17,6 +18,16 @@ std::string normalizeInterfaceClass(std::string_view interfaceClass) {
         c = char(std::toupper(uint8_t(c)));
     }
     return text;
+}
+
+uint32_t DeviceHandle::ioControlWithDescriptors(uint32_t code, std::span<const uint8_t> input,
+                                               std::span<const int> descriptors, std::span<uint8_t> output,
+                                               uint32_t& returned, int timeoutMs, const StopEvent* abort) {
+    if (!descriptors.empty()) {
+        returned = 0;
+        return DeviceStatus::kNotSupported;
+    }
+    return ioControl(code, input, output, returned, timeoutMs, abort);
 }
 
 uint64_t DeviceBackend::addListener(Listener listener) {

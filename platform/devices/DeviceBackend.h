@@ -53,6 +53,12 @@ public:
     // or kCancelled; a late answer to it is dropped. `returned` receives the output bytes.
     virtual uint32_t ioControl(uint32_t code, std::span<const uint8_t> input, std::span<uint8_t> output,
                                uint32_t& returned, int timeoutMs, const StopEvent* abort) = 0;
+    // ioControl passing descriptors with the request (event handles as eventfds, a shared buffer as a memfd), which
+    // the input names by their index; the driver gets copies of its own. A handle that cannot pass descriptors
+    // answers DeviceStatus::kNotSupported for a request that has some.
+    virtual uint32_t ioControlWithDescriptors(uint32_t code, std::span<const uint8_t> input,
+                                              std::span<const int> descriptors, std::span<uint8_t> output,
+                                              uint32_t& returned, int timeoutMs, const StopEvent* abort);
 
     // HID interfaces. Reports are whole buffers with the report id in byte 0.
     virtual bool hidAttributes(HidAttributes& attributes) = 0;

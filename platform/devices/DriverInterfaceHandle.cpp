@@ -97,15 +97,22 @@ DriverInterfaceHandle::~DriverInterfaceHandle() {
     m_connection.shutdown();
 }
 
-bool DriverInterfaceHandle::send(const std::vector<uint8_t>& frame) {
+PipeResult DriverInterfaceHandle::send(const std::vector<uint8_t>& frame, std::span<const int> descriptors) {
     std::lock_guard lock(m_writeMutex);
-    return m_connection.writeFrame(frame.data(), frame.size(), kFrameWriteTimeoutMs).ok();
+    return m_connection.writeFrame(frame.data(), frame.size(), descriptors, kFrameWriteTimeoutMs);
 }
 
 uint32_t DriverInterfaceHandle::ioControl(uint32_t code, std::span<const uint8_t> input, std::span<uint8_t> output,
                                           uint32_t& returned, int timeoutMs, const StopEvent* abort) {
+    return ioControlWithDescriptors(code, input, {}, output, returned, timeoutMs, abort);
+}
+
+uint32_t DriverInterfaceHandle::ioControlWithDescriptors(uint32_t code, std::span<const uint8_t> input,
+                                                         std::span<const int> descriptors, std::span<uint8_t> output,
+                                                         uint32_t& returned, int timeoutMs, const StopEvent* abort) {
     returned = 0;
-    if (input.size() + RequestFrame::kInputOffset > kMaxRequestFrame || output.size() > 0xFFFFFFFFu) {
+    if (input.size() + RequestFrame::kInputOffset > kMaxRequestFrame || output.size() > 0xFFFFFFFFu ||
+        descriptors.size() > kMaxPassedDescriptors) {
         return DeviceStatus::kInvalidParameter;
     }
     StopEvent& event = threadEvent();
@@ -124,7 +131,15 @@ uint32_t DriverInterfaceHandle::ioControl(uint32_t code, std::span<const uint8_t
         }
         m_waiting.emplace(id, &waiting);
     }
-    if (!send(makeRequestFrame(id, code, uint32_t(output.size()), input))) {
+    const PipeResult sent =
+        send(makeRequestFrame(id, code, uint32_t(output.size()), input, uint8_t(descriptors.size())), descriptors);
+    if (sent.status == PipeStatus::Failed && sent.error == EBADF && !descriptors.empty()) {
+        // A descriptor of the caller's is not open: nothing left, and the connection is as it was.
+        std::lock_guard lock(m_mutex);
+        m_waiting.erase(id);
+        return DeviceStatus::kInvalidHandle;
+    }
+    if (!sent.ok()) {
         markGone();
     }
     const int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
@@ -178,7 +193,7 @@ uint32_t DriverInterfaceHandle::ioControl(uint32_t code, std::span<const uint8_t
         }
     }
     if (cancel) {
-        send(makeCancelFrame(id)); // a late answer finds nobody waiting and is dropped
+        send(makeCancelFrame(id), {}); // a late answer finds nobody waiting and is dropped
     }
     returned = waiting.returned;
     return waiting.status;

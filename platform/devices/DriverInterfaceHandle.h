@@ -27,6 +27,9 @@ public:
 
     uint32_t ioControl(uint32_t code, std::span<const uint8_t> input, std::span<uint8_t> output, uint32_t& returned,
                        int timeoutMs, const StopEvent* abort) override;
+    uint32_t ioControlWithDescriptors(uint32_t code, std::span<const uint8_t> input, std::span<const int> descriptors,
+                                      std::span<uint8_t> output, uint32_t& returned, int timeoutMs,
+                                      const StopEvent* abort) override;
 
     // A driver interface is no HID interface: these all fail.
     bool hidAttributes(HidAttributes&) override { return false; }
@@ -52,7 +55,7 @@ private:
     };
 
     DriverInterfaceHandle() = default;
-    bool send(const std::vector<uint8_t>& frame);
+    PipeResult send(const std::vector<uint8_t>& frame, std::span<const int> descriptors);
     // Reads the socket for every waiting caller until this caller's answer came, its time ran out or abort was
     // set: answers 1 done, 0 time-out, 2 abort.
     int readAsLeader(const Waiting& waiting, int64_t deadline, const StopEvent* abort);

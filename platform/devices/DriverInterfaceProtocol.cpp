@@ -60,11 +60,12 @@ std::vector<uint8_t> makeOpenAnswer(uint32_t status) {
 }
 
 std::vector<uint8_t> makeRequestFrame(uint32_t id, uint32_t code, uint32_t outputCapacity,
-                                      std::span<const uint8_t> input) {
+                                      std::span<const uint8_t> input, uint8_t descriptorCount) {
     auto frame = frameOf(FrameKind::Request, RequestFrame::kInputOffset + input.size());
     storeLE32(&frame[RequestFrame::kIdOffset], id);
     storeLE32(&frame[RequestFrame::kCodeOffset], code);
     storeLE32(&frame[RequestFrame::kOutputCapacityOffset], outputCapacity);
+    frame[RequestFrame::kDescriptorCountOffset] = descriptorCount;
     std::copy(input.begin(), input.end(), frame.begin() + RequestFrame::kInputOffset);
     return frame;
 }

@@ -39,12 +39,14 @@ struct OpenAnswerFrame {
     static constexpr size_t kSize = 5;
 };
 
-// Request: id, I/O-control code, output capacity, then the input bytes.
+// Request: id, I/O-control code, output capacity, the count of descriptors passed with the frame (u8, at most
+// kMaxPassedDescriptors; the input names them by index), then the input bytes.
 struct RequestFrame {
     static constexpr size_t kIdOffset = 1;
     static constexpr size_t kCodeOffset = 5;
     static constexpr size_t kOutputCapacityOffset = 9;
-    static constexpr size_t kInputOffset = 13;
+    static constexpr size_t kDescriptorCountOffset = 13;
+    static constexpr size_t kInputOffset = 14;
 };
 
 // Answer: id, NTSTATUS, information, then the output bytes (as many as the driver wrote, never above the capacity).
@@ -68,7 +70,7 @@ inline constexpr size_t kMaxRequestFrame = 8u * 1024 * 1024;
 std::vector<uint8_t> makeOpenFrame(std::string_view fileName, uint8_t pointerWidth);
 std::vector<uint8_t> makeOpenAnswer(uint32_t status);
 std::vector<uint8_t> makeRequestFrame(uint32_t id, uint32_t code, uint32_t outputCapacity,
-                                      std::span<const uint8_t> input);
+                                      std::span<const uint8_t> input, uint8_t descriptorCount = 0);
 std::vector<uint8_t> makeAnswerFrame(uint32_t id, uint32_t status, uint32_t information,
                                      std::span<const uint8_t> output);
 std::vector<uint8_t> makeCancelFrame(uint32_t id);

@@ -95,25 +95,6 @@ std::optional<PipeResult> waitReadable(int fd, int64_t deadline, const StopEvent
     return PipeResult{PipeStatus::Failed, error};
 }
 
-// Reads what has arrived, without waiting, into [into, into + room). Answers the byte count in got, or the result
-// that ends the read (end of stream, error); got 0 and nothing mean "nothing there yet".
-std::optional<PipeResult> receiveArrived(int fd, uint8_t* into, size_t room, size_t& got) {
-    got = 0;
-    const ssize_t received = ::recv(fd, into, room, MSG_DONTWAIT);
-    if (received > 0) {
-        got = size_t(received);
-        return std::nullopt;
-    }
-    if (received == 0) {
-        return PipeResult{PipeStatus::Closed, 0};
-    }
-    const int error = errno;
-    if (error == EAGAIN || error == EINTR) {
-        return std::nullopt;
-    }
-    return PipeResult{isPeerGone(error) ? PipeStatus::Closed : PipeStatus::Failed, error};
-}
-
 bool isGroupMember(uint32_t uid, uint32_t gid) {
     std::vector<char> buffer(16384);
     group groupEntry{};
@@ -219,33 +200,70 @@ PipeResult PipeConnection::lostFraming(int error) {
     return {PipeStatus::Closed, error};
 }
 
-PipeResult PipeConnection::writeFrame(const void* data, size_t size, int timeoutMs) {
-    if (m_fd < 0) {
-        return {PipeStatus::Closed, EBADF};
+PipeResult PipeConnection::makePair(PipeConnection& first, PipeConnection& second) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) {
+        return {PipeStatus::Failed, errno};
     }
-    if (size > kMaxFrameLength) {
+    first.close();
+    second.close();
+    first.m_fd = fds[0];
+    second.m_fd = fds[1];
+    return {};
+}
+
+PipeResult PipeConnection::writeFrame(const void* data, size_t size, int timeoutMs) {
+    return writeFrame(data, size, {}, timeoutMs);
+}
+
+PipeResult PipeConnection::writeFrame(const void* data, size_t size, std::span<const int> descriptors,
+                                      int timeoutMs) {
+    if (size > kMaxFrameLength || descriptors.size() > kMaxPassedDescriptors) {
         return {PipeStatus::Failed, EMSGSIZE};
     }
     const uint32_t length = uint32_t(size);
     const uint8_t header[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
-    const size_t total = size + sizeof header;
+    return send(header, sizeof header, data, size, descriptors, timeoutMs);
+}
+
+PipeResult PipeConnection::writeUnframed(const void* data, size_t size, int timeoutMs) {
+    return send(nullptr, 0, data, size, {}, timeoutMs);
+}
+
+PipeResult PipeConnection::send(const void* header, size_t headerSize, const void* data, size_t size,
+                                std::span<const int> descriptors, int timeoutMs) {
+    if (m_fd < 0) {
+        return {PipeStatus::Closed, EBADF};
+    }
+    const size_t total = size + headerSize;
     size_t written = 0;
     const int64_t deadline = deadlineFor(timeoutMs);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPassedDescriptors)];
     while (written < total) {
         iovec parts[2];
         int partCount = 0;
-        if (written < sizeof header) {
-            parts[partCount++] = {const_cast<uint8_t*>(header) + written, sizeof header - written};
+        if (written < headerSize) {
+            parts[partCount++] = {static_cast<uint8_t*>(const_cast<void*>(header)) + written, headerSize - written};
             if (size > 0) {
                 parts[partCount++] = {const_cast<void*>(data), size};
             }
         } else {
-            parts[partCount++] = {static_cast<uint8_t*>(const_cast<void*>(data)) + (written - sizeof header),
+            parts[partCount++] = {static_cast<uint8_t*>(const_cast<void*>(data)) + (written - headerSize),
                                   total - written};
         }
         msghdr message{};
         message.msg_iov = parts;
         message.msg_iovlen = size_t(partCount);
+        if (written == 0 && !descriptors.empty()) {
+            // The descriptors travel with the first byte that leaves, so they arrive no later than the frame.
+            message.msg_control = control;
+            message.msg_controllen = CMSG_SPACE(sizeof(int) * descriptors.size());
+            cmsghdr* rights = CMSG_FIRSTHDR(&message);
+            rights->cmsg_level = SOL_SOCKET;
+            rights->cmsg_type = SCM_RIGHTS;
+            rights->cmsg_len = CMSG_LEN(sizeof(int) * descriptors.size());
+            std::memcpy(CMSG_DATA(rights), descriptors.data(), sizeof(int) * descriptors.size());
+        }
         const ssize_t sent = ::sendmsg(m_fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
             written += size_t(sent);
@@ -275,6 +293,80 @@ PipeResult PipeConnection::writeFrame(const void* data, size_t size, int timeout
     return {};
 }
 
+void PipeConnection::acceptDescriptors(size_t maxQueued) {
+    m_maxPassedDescriptors = maxQueued;
+}
+
+bool PipeConnection::takeDescriptors(size_t count, std::vector<OwnedDescriptor>& descriptors) {
+    if (count > m_passedDescriptors.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        descriptors.push_back(std::move(m_passedDescriptors.front()));
+        m_passedDescriptors.pop_front();
+    }
+    return true;
+}
+
+ssize_t PipeConnection::receive(uint8_t* into, size_t room, int flags) {
+    if (m_maxPassedDescriptors == 0) {
+        return ::recv(m_fd, into, room, flags); // descriptors passed along are closed by the system
+    }
+    iovec part{into, room};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxPassedDescriptors)];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t received = ::recvmsg(m_fd, &message, flags | MSG_CMSG_CLOEXEC);
+    if (received < 0) {
+        return received;
+    }
+    // Descriptors cut off by a full control buffer are lost (the system closes them): the frames that name them
+    // could never get them, so the stream counts as broken. So does a peer that passes more than are taken.
+    bool broken = (message.msg_flags & MSG_CTRUNC) != 0;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) {
+            continue;
+        }
+        const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
+            OwnedDescriptor passed(fd);
+            if (m_passedDescriptors.size() < m_maxPassedDescriptors) {
+                m_passedDescriptors.push_back(std::move(passed));
+            } else {
+                broken = true;
+            }
+        }
+    }
+    if (broken) {
+        shutdown();
+        errno = EPROTO;
+        return -1;
+    }
+    return received;
+}
+
+std::optional<PipeResult> PipeConnection::receiveArrived(uint8_t* into, size_t room, size_t& got) {
+    got = 0;
+    const ssize_t received = receive(into, room, MSG_DONTWAIT);
+    if (received > 0) {
+        got = size_t(received);
+        return std::nullopt;
+    }
+    if (received == 0) {
+        return PipeResult{PipeStatus::Closed, 0};
+    }
+    const int error = errno;
+    if (error == EAGAIN || error == EINTR) {
+        return std::nullopt;
+    }
+    return PipeResult{isPeerGone(error) || error == EPROTO ? PipeStatus::Closed : PipeStatus::Failed, error};
+}
+
 PipeResult PipeConnection::fill(int64_t deadline, const StopEvent* stop, bool mayWaitInRead) {
     if (m_stage.empty()) {
         m_stage.resize(kStageSize);
@@ -292,7 +384,7 @@ PipeResult PipeConnection::fill(int64_t deadline, const StopEvent* stop, bool ma
     if (m_blockingReads && stop == nullptr && mayWaitInRead) {
         // One call per read: the system call itself waits, up to the socket's receive time-out at a time.
         for (;;) {
-            const ssize_t received = ::recv(m_fd, m_stage.data() + m_stageEnd, m_stage.size() - m_stageEnd, 0);
+            const ssize_t received = receive(m_stage.data() + m_stageEnd, m_stage.size() - m_stageEnd, 0);
             if (received > 0) {
                 m_stageEnd += size_t(received);
                 return {};
@@ -310,7 +402,7 @@ PipeResult PipeConnection::fill(int64_t deadline, const StopEvent* stop, bool ma
                 }
                 continue;
             }
-            return {isPeerGone(error) ? PipeStatus::Closed : PipeStatus::Failed, error};
+            return {isPeerGone(error) || error == EPROTO ? PipeStatus::Closed : PipeStatus::Failed, error};
         }
     }
     // A receive loop (the one reader with a stop event) usually finds the next message already there: it reads
@@ -324,7 +416,7 @@ PipeResult PipeConnection::fill(int64_t deadline, const StopEvent* stop, bool ma
         }
         readFirst = false;
         size_t got = 0;
-        if (const auto ended = receiveArrived(m_fd, m_stage.data() + m_stageEnd, m_stage.size() - m_stageEnd, got)) {
+        if (const auto ended = receiveArrived(m_stage.data() + m_stageEnd, m_stage.size() - m_stageEnd, got)) {
             return *ended;
         }
         if (got > 0) {
@@ -358,7 +450,7 @@ PipeResult PipeConnection::readExactly(uint8_t* destination, size_t length, int6
         if (m_stageBegin == m_stageEnd && destination != nullptr && length - done >= kStageSize) {
             // A large body goes straight into the destination.
             size_t got = 0;
-            if (const auto ended = receiveArrived(m_fd, destination + done, length - done, got)) {
+            if (const auto ended = receiveArrived(destination + done, length - done, got)) {
                 return *ended;
             }
             if (got == 0) {
@@ -507,6 +599,8 @@ void PipeConnection::close() {
     m_blockingReads = false;
     m_stageBegin = m_stageEnd = 0;
     m_skipBytes = 0;
+    m_maxPassedDescriptors = 0;
+    m_passedDescriptors.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -6,11 +6,16 @@
 // All waits take a time-out in milliseconds (kWaitForever for none) and, where a loop must be stoppable, a stop
 // event that ends the wait.
 
+#include "platform/handles/PassedHandles.h"
 #include "platform/pipes/ListeningSocket.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace OV::Platform {
@@ -18,6 +23,8 @@ namespace OV::Platform {
 inline constexpr int kWaitForever = -1;
 // Frames longer than this are taken as a broken stream rather than drained.
 inline constexpr uint32_t kMaxFrameLength = 64u * 1024 * 1024;
+// The most descriptors one frame passes.
+inline constexpr size_t kMaxPassedDescriptors = 8;
 
 enum class PipeStatus {
     Ok,
@@ -77,12 +84,20 @@ public:
     // Connects to the socket at path. While the listener's queue is full, retries until busyTimeoutMs passed and
     // then answers Busy. A missing or dead socket answers Failed with its errno.
     PipeResult connect(const std::string& path, int busyTimeoutMs);
+    // Makes two connected ends (a socket pair), each like a connected one.
+    static PipeResult makePair(PipeConnection& first, PipeConnection& second);
 
     bool isOpen() const { return m_fd >= 0; }
 
     // Writes one whole frame within the time-out. A frame that was cut off by the time-out leaves a stream without
     // framing: the connection is shut down and the answer is Closed.
     PipeResult writeFrame(const void* data, size_t size, int timeoutMs);
+    // writeFrame, passing duplicates of the descriptors (at most kMaxPassedDescriptors) with the frame's first
+    // byte. The peer takes them with takeDescriptors once it read the frame.
+    PipeResult writeFrame(const void* data, size_t size, std::span<const int> descriptors, int timeoutMs);
+    // Writes the bytes as they are, with no frame around them: only for a peer that breaks the framing on purpose
+    // (tests of a server's reading).
+    PipeResult writeUnframed(const void* data, size_t size, int timeoutMs);
 
     // Reads one frame into buffer. A frame longer than capacity is read and dropped (TooLong). A time-out before the
     // frame's first byte answers TimedOut; one in the middle of a frame shuts the connection down (Closed).
@@ -105,6 +120,14 @@ public:
 
     PeerCredentials peerCredentials() const;
 
+    // From now on, descriptors the peer passes are kept in the order they came, up to maxQueued; a write that
+    // passes more than kMaxPassedDescriptors, or more than fit in the queue, ends the connection as a broken
+    // stream. Without this call, passed descriptors are closed as they arrive.
+    void acceptDescriptors(size_t maxQueued);
+    // Takes the next count descriptors the peer passed; false, taking none, when fewer arrived. Those a frame
+    // carried have all arrived once readFrame answered the frame.
+    bool takeDescriptors(size_t count, std::vector<OwnedDescriptor>& descriptors);
+
     // Wakes every wait on this connection; later calls answer Closed.
     void shutdown();
     void close();
@@ -116,6 +139,12 @@ private:
     explicit PipeConnection(int fd) : m_fd(fd) {}
 
     PipeResult fill(int64_t deadline, const StopEvent* stop, bool mayWaitInRead = true);
+    // recv, keeping passed descriptors when they are accepted (a broken passing fails with EPROTO).
+    ssize_t receive(uint8_t* into, size_t room, int flags);
+    // Reads what has arrived without waiting: got bytes, or the result that ends the read.
+    std::optional<PipeResult> receiveArrived(uint8_t* into, size_t room, size_t& got);
+    PipeResult send(const void* header, size_t headerSize, const void* data, size_t size,
+                    std::span<const int> descriptors, int timeoutMs);
     PipeResult readExactly(uint8_t* destination, size_t length, int64_t deadline, const StopEvent* stop);
     PipeResult lostFraming(int error);
 
@@ -125,6 +154,8 @@ private:
     size_t m_stageEnd = 0;
     size_t m_skipBytes = 0; // rest of a dropped frame still to come
     bool m_blockingReads = false;
+    size_t m_maxPassedDescriptors = 0; // 0: passed descriptors are closed
+    std::deque<OwnedDescriptor> m_passedDescriptors;
 };
 
 // The listening end of a pipe: a socket at a path in the pipe folder.

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <time.h>
 
 namespace OV::Platform {
 
 namespace {
-
-uint64_t monotonicNs() {
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
-}
 
 std::vector<uint8_t> stringDescriptor(const std::u16string& text) {
     const size_t characters = std::min<size_t>(text.size(), 126);
@@ -82,7 +75,9 @@ void SimulatedUsbDevice::leave() {
             return;
         }
         m_connected = false;
-        m_readers.clear();
+        for (ReaderSlot& slot : m_readers) {
+            retire(slot, false); // a delivery may be what made the device leave: nothing waits for it
+        }
         observer = std::move(m_disconnectObserver);
     }
     m_holdChanged.notify_all();
@@ -91,19 +86,31 @@ void SimulatedUsbDevice::leave() {
     }
 }
 
-bool SimulatedUsbDevice::pushInput(uint8_t endpoint, std::span<const uint8_t> data) {
-    std::lock_guard delivery(m_deliveryMutex);
-    ReaderCallback reader;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_readers.find(endpoint);
-        if (found == m_readers.end() || m_stopped || !m_connected) {
-            return false;
-        }
-        reader = found->second;
+bool SimulatedUsbDevice::pushInput(uint8_t endpoint, std::span<const uint8_t> data, uint64_t timestampNs) {
+    if ((endpoint & 0x80) == 0) {
+        return false;
     }
-    reader(data, monotonicNs());
-    return true;
+    ReaderSlot& slot = m_readers[endpoint & 0x0F];
+    // Counted before active is read: whoever clears active and then sees no delivery knows none will start.
+    slot.delivering.fetch_add(1);
+    const bool active = slot.active.load();
+    if (active) {
+        slot.callback(data, timestampNs);
+    }
+    if (slot.delivering.fetch_sub(1) == 1) {
+        slot.delivering.notify_all();
+    }
+    return active;
+}
+
+void SimulatedUsbDevice::retire(ReaderSlot& slot, bool waitForDeliveries) {
+    slot.active.store(false);
+    if (!waitForDeliveries) {
+        return;
+    }
+    for (uint32_t running = slot.delivering.load(); running != 0; running = slot.delivering.load()) {
+        slot.delivering.wait(running);
+    }
 }
 
 void SimulatedUsbDevice::setBulkWriteStatus(UsbStatus status) {
@@ -259,30 +266,44 @@ UsbStatus SimulatedUsbDevice::bulkWrite(uint8_t endpoint, std::span<const uint8_
 }
 
 UsbStatus SimulatedUsbDevice::startContinuousReader(uint8_t endpoint, size_t, ReaderCallback callback) {
+    if ((endpoint & 0x80) == 0 || !callback) {
+        return UsbStatus::InvalidParameter;
+    }
+    std::lock_guard change(m_readerChangeMutex);
+    ReaderSlot& slot = m_readers[endpoint & 0x0F];
+    retire(slot, true); // outside the device's lock: a running callback may call into the device
     std::lock_guard lock(m_mutex);
     if (!m_connected) {
         return UsbStatus::NotConnected;
     }
-    if ((endpoint & 0x80) == 0 || !callback) {
-        return UsbStatus::InvalidParameter;
-    }
-    m_readers[endpoint] = std::move(callback);
+    slot.callback = std::move(callback);
+    slot.active.store(!m_stopped); // a reader set up while stopped runs from start()
     return UsbStatus::Success;
 }
 
 void SimulatedUsbDevice::stop() {
+    std::lock_guard change(m_readerChangeMutex);
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
-        m_readers.clear();
+        for (ReaderSlot& slot : m_readers) {
+            retire(slot, false);
+        }
     }
     m_holdChanged.notify_all();
-    std::lock_guard delivery(m_deliveryMutex); // a callback that runs now ends before stop returns
+    for (ReaderSlot& slot : m_readers) {
+        retire(slot, true); // a callback that runs now ends before stop returns
+        slot.callback = nullptr;
+    }
 }
 
 void SimulatedUsbDevice::start() {
+    std::lock_guard change(m_readerChangeMutex);
     std::lock_guard lock(m_mutex);
     m_stopped = false;
+    for (ReaderSlot& slot : m_readers) {
+        slot.active.store(m_connected && slot.callback != nullptr);
+    }
 }
 
 void SimulatedUsbDevice::deconfigure() {

@@ -8,6 +8,8 @@
 
 #include "platform/usb/UsbTarget.h"
 
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -53,8 +55,10 @@ public:
     void disconnect();
     // Told once when the device leaves.
     void setDisconnectObserver(std::function<void()> observer);
-    // Hands bytes to the continuous reader of the endpoint, on the calling thread; false when none runs.
-    bool pushInput(uint8_t endpoint, std::span<const uint8_t> data);
+    // Hands bytes to the continuous reader of the endpoint, on the calling thread, with the time stamp the feeder
+    // gives (0: none); false when no reader runs. A delivery takes no lock, so feeders on two threads deliver at
+    // once, each read whole.
+    bool pushInput(uint8_t endpoint, std::span<const uint8_t> data, uint64_t timestampNs = 0);
     void setBulkWriteStatus(UsbStatus status);
     // Told of every bulk write the device takes (after it is recorded, on the writing thread, without the lock).
     void setBulkWriteObserver(std::function<void(uint8_t endpoint, std::span<const uint8_t> data)> observer);
@@ -94,8 +98,19 @@ private:
     bool m_holdWrites = false;
     size_t m_heldWrites = 0;
     std::condition_variable m_holdChanged;
-    std::map<uint8_t, ReaderCallback> m_readers;
-    std::mutex m_deliveryMutex; // held while a reader callback runs
+    // The continuous reader of one input endpoint. A delivery counts itself in `delivering` and runs the callback
+    // only while `active`; what ends or replaces the reader clears `active` first, then waits until no delivery
+    // runs, so the callback never changes under a delivery.
+    struct ReaderSlot {
+        std::atomic<bool> active{false};
+        std::atomic<uint32_t> delivering{0};
+        ReaderCallback callback;
+    };
+    // Ends the slot's reader; with waitForDeliveries, returns once no delivery runs.
+    static void retire(ReaderSlot& slot, bool waitForDeliveries);
+
+    std::array<ReaderSlot, 16> m_readers; // by endpoint number
+    std::mutex m_readerChangeMutex;       // one start, stop or new reader at a time; never held by a delivery
     bool m_connected = true;
     bool m_stopped = false;
     bool m_configured = true;

@@ -46,7 +46,8 @@ inline constexpr size_t kUsbDeviceDescriptorSize = 18;
 
 class UsbTarget {
 public:
-    // One read of a continuous reader: the bytes and a CLOCK_MONOTONIC time stamp in nanoseconds.
+    // One read of a continuous reader: the bytes and a CLOCK_MONOTONIC time stamp in nanoseconds (the simulated
+    // device hands on the stamp its feeder gives, 0 for none).
     using ReaderCallback = std::function<void(std::span<const uint8_t> data, uint64_t timestampNs)>;
 
     virtual ~UsbTarget() = default;

@@ -1,6 +1,6 @@
 // An event broadcast to a pending read, from the broadcast to the return of the client's ioControl through the
 // device layer and the interface socket, beside the same 15 bytes handed to a reader thread blocked on a socket
-// pair, in the same run. Medians over repeated rounds; goal: ratio at most 3.
+// pair (framed as the interface frames them), in the same run. Medians over repeated rounds; goal: ratio at most 3.
 
 #include "OV/Drivers/DriverHost.h"
 #include "OV/Drivers/ICDevice.h"
@@ -17,9 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,19 +48,21 @@ double median(std::vector<double> values) {
 
 const uint8_t kEvent[15] = {42, 0, 0, 0, 0, 0, 0, 0, 7, 0, 3, 0, 1, 2, 3};
 
-// Median latency of the bare path: a reader thread blocked in read() on a socket pair.
+// Median latency of the bare path: a reader thread blocked in its read on one end of a socket pair, the same
+// frames as the driver's.
 double socketPairMedianNs() {
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    Platform::PipeConnection writer;
+    Platform::PipeConnection reader;
+    if (!Platform::PipeConnection::makePair(writer, reader).ok() || !reader.setBlockingReads(Platform::kWaitForever)) {
         return 0;
     }
     std::atomic<int> ready{0};
     std::atomic<int64_t> returned{0};
-    std::thread reader([&] {
+    std::thread readerThread([&] {
         uint8_t buffer[64];
         for (int i = 0; i < kSamples; ++i) {
             ready.store(i + 1);
-            if (::read(pair[1], buffer, sizeof buffer) <= 0) {
+            if (!reader.readFrame(buffer, sizeof buffer, Platform::kWaitForever).ok()) {
                 return;
             }
             returned.store(nowNs());
@@ -75,17 +75,16 @@ double socketPairMedianNs() {
         settle();
         returned.store(0);
         const int64_t start = nowNs();
-        if (::write(pair[0], kEvent, sizeof kEvent) != ssize_t(sizeof kEvent)) {
+        if (!writer.writeFrame(kEvent, sizeof kEvent, Platform::kWaitForever).ok()) {
             break;
         }
         while (returned.load() == 0) {
         }
         samples.push_back(double(returned.load() - start));
     }
-    reader.join();
-    ::close(pair[0]);
-    ::close(pair[1]);
-    return median(samples);
+    writer.shutdown(); // a reader left waiting after a failed write sees the end
+    readerThread.join();
+    return samples.empty() ? 0 : median(samples);
 }
 
 struct PublishedKeyboard {

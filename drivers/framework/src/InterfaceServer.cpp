@@ -22,6 +22,8 @@ constexpr int kOpenFrameTimeoutMs = 5000;
 // hold up the broadcasts that complete its reads.
 constexpr int kAnswerWriteTimeoutMs = 1000;
 constexpr int kAcceptReapIntervalMs = 500;
+// Descriptors a client passed ahead of the frames that name them (a frame's own are all there once it is read).
+constexpr size_t kMaxQueuedDescriptors = 2 * Platform::kMaxPassedDescriptors;
 
 } // namespace
 
@@ -81,6 +83,7 @@ private:
 
     void serve() {
         std::vector<uint8_t> frame(OpenFrame::kNameOffset + OpenFrame::kMaxNameLength);
+        m_connection->acceptDescriptors(kMaxQueuedDescriptors); // also those of requests sent right after the open
         PipeResult read = m_connection->readFrame(frame.data(), frame.size(), kOpenFrameTimeoutMs);
         if (!read.ok()) {
             return;
@@ -105,7 +108,10 @@ private:
             if (bytes.empty()) {
                 return;
             }
-            if (bytes[0] == uint8_t(FrameKind::Request) && bytes.size() >= RequestFrame::kInputOffset) {
+            std::vector<Platform::OwnedDescriptor> descriptors;
+            if (bytes[0] == uint8_t(FrameKind::Request) && bytes.size() >= RequestFrame::kInputOffset &&
+                bytes[RequestFrame::kDescriptorCountOffset] <= Platform::kMaxPassedDescriptors &&
+                m_connection->takeDescriptors(bytes[RequestFrame::kDescriptorCountOffset], descriptors)) {
                 const uint32_t id = loadLE32(&bytes[RequestFrame::kIdOffset]);
                 std::weak_ptr<InterfaceAnswerWriter> writer = m_writer;
                 m_handle->submit(id, loadLE32(&bytes[RequestFrame::kCodeOffset]),
@@ -116,7 +122,8 @@ private:
                                                                        uint32_t(done.information()),
                                                                        done.completedOutput()));
                                      }
-                                 });
+                                 },
+                                 std::move(descriptors));
             } else if (bytes[0] == uint8_t(FrameKind::Cancel) && bytes.size() == CancelFrame::kSize) {
                 m_handle->cancel(loadLE32(&bytes[CancelFrame::kIdOffset]));
             } else {

@@ -256,6 +256,9 @@ NTSTATUS USBAudioClassDevice::releaseHardware() {
     releaseStreaming();
     disconnect();
     m_midiOutWriter.stop();
+    if (m_usbDevice) {
+        m_usbDevice->stop(); // the MIDI IN reader ends, and a read that runs now finishes, before its pipe is forgotten
+    }
     m_audioControlInterface.reset();
     m_controlInPipe.reset();
     m_midiStreamingInterface.reset();

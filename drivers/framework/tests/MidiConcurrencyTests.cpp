@@ -81,5 +81,28 @@ TEST_F(KeyboardFixture, MidiDeliveryInjectionClientChangesAndTwoSendersAtOnce) {
     device.clearClient();
 }
 
+// The keyboard leaves while its MIDI IN reader delivers: releasing the hardware stops the reader, which waits for
+// the read that runs, so no read reaches the device after it released its pipes.
+TEST_F(KeyboardFixture, MidiInDeliveryEndsBeforeTheKeyboardIsReleased) {
+    plug(ovpdbdusbBuild());
+    CountingClient client;
+    m_device->keyboard()->setClient(&client);
+    std::atomic<bool> delivered{false};
+    std::atomic<bool> refused{false};
+    std::thread midiIn([&] {
+        const std::vector<uint8_t> packets = {0x09, 0x90, 0x3C, 0x40, 0x08, 0x80, 0x3C, 0x00};
+        while (m_usb->pushInput(0x81, packets)) {
+            delivered = true;
+        }
+        refused = true;
+    });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return delivered.load(); }, 20s));
+    m_host->unplug(m_device);
+    const size_t after = client.bytes();
+    midiIn.join();
+    EXPECT_TRUE(refused.load());
+    EXPECT_EQ(client.bytes(), after) << "nothing reached the client once the keyboard was released";
+}
+
 } // namespace
 } // namespace OV::Drivers::Testing

@@ -2,6 +2,7 @@
 
 #include "OV/DeviceIds.h"
 #include "OV/Drivers/InterfaceServer.h"
+#include "OV/Drivers/USBAudioDevice.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 #include "platform/devices/DeviceStatus.h"
@@ -11,25 +12,9 @@
 #include "platform/devices/SimulatedBus.h"
 
 #include <random>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace OV::Drivers::Testing {
 namespace {
-
-int rawConnect(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
-    if (fd < 0 || !Platform::socketAddress(path, address) ||
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return -1;
-    }
-    return fd;
-}
 
 TEST(DriverInterfacePath, CarriesClassAndIdsAndReadsBack) {
     const std::string path =
@@ -209,14 +194,11 @@ TEST_F(PublishedKeyboard, HostileClientsGetClearErrorsAndTheDriverLives) {
     }
     {
         SCOPED_TRACE("cut frame");
-        const int fd = rawConnect(*Platform::pipeSocketPath(m_folder, m_device->path()));
-        ASSERT_GE(fd, 0);
-        std::vector<uint8_t> bytes = {4, 0, 0, 0};
-        const auto open = DI::makeOpenFrame("", 8);
-        bytes.insert(bytes.end(), open.begin(), open.end());
-        bytes.insert(bytes.end(), {100, 0, 0, 0, uint8_t(DI::FrameKind::Request), 1, 2}); // promises 100 bytes
-        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-        ::close(fd);
+        auto connection = connectRaw();
+        writeFrame(*connection, DI::makeOpenFrame("", 8));
+        const uint8_t cut[] = {100, 0, 0, 0, uint8_t(DI::FrameKind::Request), 1, 2}; // promises 100 bytes
+        ASSERT_TRUE(connection->writeUnframed(cut, sizeof cut, kWaitMs).ok());
+        connection->close();
     }
     {
         SCOPED_TRACE("malformed frames end their connection, never the driver");
@@ -241,6 +223,18 @@ TEST_F(PublishedKeyboard, HostileClientsGetClearErrorsAndTheDriverLives) {
             uint8_t answer[64] = {};
             EXPECT_EQ(connection->readFrame(answer, sizeof answer, kWaitMs).status, Platform::PipeStatus::Closed);
         }
+    }
+    {
+        SCOPED_TRACE("a request naming descriptors it did not pass");
+        auto connection = connectRaw();
+        writeFrame(*connection, DI::makeOpenFrame("", 8));
+        uint8_t answer[64] = {};
+        ASSERT_TRUE(connection->readFrame(answer, sizeof answer, kWaitMs).ok());
+        const Platform::OwnedDescriptor event = Platform::createEventDescriptor();
+        const int passed[] = {event.get()};
+        const auto frame = DI::makeRequestFrame(1, 0x80872400, 0, std::vector<uint8_t>(16), 2);
+        ASSERT_TRUE(connection->writeFrame(frame.data(), frame.size(), passed, kWaitMs).ok());
+        EXPECT_EQ(connection->readFrame(answer, sizeof answer, kWaitMs).status, Platform::PipeStatus::Closed);
     }
     {
         SCOPED_TRACE("oversized frame");
@@ -291,6 +285,48 @@ TEST_F(PublishedKeyboard, RandomFramesNeverEndTheDriver) {
             }
         }
     }
+    expectDriverAlive();
+}
+
+// A streaming client over the socket: its two eventfds and its sealed memfd travel with its requests, named in the
+// input by index; the driver signals the client's own event and writes into the client's own buffer.
+TEST_F(PublishedKeyboard, StreamingClientPassesItsEventsAndBufferWithTheRequests) {
+    auto handle = openInterface();
+    ASSERT_TRUE(handle);
+    const Platform::OwnedDescriptor notification = Platform::createEventDescriptor();
+    const Platform::OwnedDescriptor data = Platform::createEventDescriptor();
+    const Platform::OwnedDescriptor buffer = Platform::createSharedMemory("client", 40);
+    ASSERT_TRUE(notification.isValid() && data.isValid() && buffer.isValid());
+    const auto call = [&](uint32_t code, const std::vector<uint8_t>& input, std::vector<int> descriptors) {
+        std::vector<uint8_t> output(64);
+        uint32_t returned = 0;
+        return handle->ioControlWithDescriptors(code, input, descriptors, output, returned, kWaitMs, nullptr);
+    };
+    const std::vector<uint8_t> eventIndexes = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(call(StreamCode::kRegisterClient, eventIndexes, {}), DeviceStatus::kInvalidHandle) << "none passed";
+    EXPECT_EQ(call(StreamCode::kRegisterClient, eventIndexes, {notification.get(), -1}), DeviceStatus::kInvalidHandle)
+        << "one not open";
+    ASSERT_EQ(call(StreamCode::kRegisterClient, eventIndexes, {notification.get(), data.get()}),
+              DeviceStatus::kSuccess);
+    EXPECT_EQ(m_device->keyboard()->registeredClients(), 1u);
+
+    // The keyboards have no channels: the buffer is its 40-byte header, which the client fills in first.
+    Platform::SharedMapping mapping;
+    ASSERT_EQ(mapping.map(buffer.get(), 40), Platform::SharedMapping::Result::Mapped);
+    Platform::storeLE32(&mapping.bytes()[0], 40);
+    Platform::storeLE32(&mapping.bytes()[4], 128);
+    std::vector<uint8_t> lockInput = {40, 0, 0, 0};
+    lockInput.resize(12, 0); // descriptor 0
+    EXPECT_EQ(call(StreamCode::kLockBuffer, lockInput, {buffer.get()}), DeviceStatus::kSuccess);
+    EXPECT_EQ(m_device->keyboard()->activeClients(), 1u);
+    EXPECT_EQ(Platform::loadLE32(&mapping.bytes()[32]), 1u) << "the driver's input period counter, in our buffer";
+    EXPECT_EQ(call(StreamCode::kUnlockBuffer, {}, {}), DeviceStatus::kSuccess);
+    EXPECT_EQ(call(StreamCode::kSetBufferSettings, {5, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {}),
+              DeviceStatus::kSuccess);
+    EXPECT_GT(Platform::takeEventCount(notification.get()), 0u) << "the notification reached the client's event";
+    handle.reset();
+    EXPECT_TRUE(waitUntil([&] { return m_device->keyboard()->registeredClients() == 0; }))
+        << "the connection's end unregisters the client";
     expectDriverAlive();
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
@@ -576,4 +577,72 @@ TEST(PeerRightsTest, ActingForAUser) {
         GTEST_SKIP() << "no group " << kPipeGroupName << " on this machine";
     }
     EXPECT_TRUE(mayPeerActFor({1, kNobody, uint32_t(pipeGroup->gr_gid)}, kOwner)) << "a member of the group";
+}
+
+// Descriptors passed with frames: the receiver takes those of each frame in the order they were sent, also when
+// the frames arrived together, and the objects they refer to are the sender's.
+TEST(PipePassedDescriptors, ArriveWithTheirFramesInOrder) {
+    PipeConnection sender;
+    PipeConnection receiver;
+    ASSERT_TRUE(PipeConnection::makePair(sender, receiver).ok());
+    receiver.acceptDescriptors(8);
+    OwnedDescriptor first = createEventDescriptor();
+    OwnedDescriptor second = createEventDescriptor();
+    OwnedDescriptor buffer = createSharedMemory("passed", 64);
+    ASSERT_TRUE(first.isValid() && second.isValid() && buffer.isValid());
+    const uint8_t frame[3] = {1, 2, 3};
+    const int events[] = {first.get(), second.get()};
+    const int shared[] = {buffer.get()};
+    ASSERT_TRUE(sender.writeFrame(frame, 1, events, 1000).ok());
+    ASSERT_TRUE(sender.writeFrame(frame, 2, 1000).ok());
+    ASSERT_TRUE(sender.writeFrame(frame, 3, shared, 1000).ok());
+    const int tooMany[kMaxPassedDescriptors + 1] = {};
+    EXPECT_EQ(sender.writeFrame(frame, 1, tooMany, 1000).status, PipeStatus::Failed);
+
+    uint8_t read[8];
+    std::vector<OwnedDescriptor> passed;
+    ASSERT_EQ(receiver.readFrame(read, sizeof read, 1000).bytes, 1u);
+    ASSERT_TRUE(receiver.takeDescriptors(2, passed));
+    ASSERT_EQ(receiver.readFrame(read, sizeof read, 1000).bytes, 2u);
+    ASSERT_TRUE(receiver.takeDescriptors(0, passed));
+    ASSERT_EQ(receiver.readFrame(read, sizeof read, 1000).bytes, 3u);
+    EXPECT_FALSE(receiver.takeDescriptors(2, passed)) << "the third frame passed one";
+    ASSERT_TRUE(receiver.takeDescriptors(1, passed));
+    ASSERT_EQ(passed.size(), 3u);
+
+    SignalEvent event;
+    ASSERT_TRUE(event.reference(passed[1].get()));
+    event.signal();
+    EXPECT_EQ(takeEventCount(second.get()), 1u) << "the second event is the sender's second";
+    EXPECT_EQ(takeEventCount(first.get()), 0u);
+    SharedMapping mapping;
+    ASSERT_EQ(mapping.map(passed[2].get(), 64), SharedMapping::Result::Mapped);
+    EXPECT_FALSE(event.reference(passed[2].get())) << "a memfd is no event";
+}
+
+// A receiver that does not take descriptors keeps none (the write end of a pipe passed to it is closed, so its
+// read end sees the end of the stream); one whose queue would overflow ends the connection.
+TEST(PipePassedDescriptors, AreClosedUnlessTakenAndEndTheConnectionPastTheQueue) {
+    PipeConnection sender;
+    PipeConnection receiver;
+    ASSERT_TRUE(PipeConnection::makePair(sender, receiver).ok());
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    OwnedDescriptor readEnd(ends[0]);
+    OwnedDescriptor writeEnd(ends[1]);
+    const uint8_t frame[1] = {7};
+    const int passedEnd[] = {writeEnd.get()};
+    ASSERT_TRUE(sender.writeFrame(frame, 1, passedEnd, 1000).ok());
+    writeEnd = OwnedDescriptor();
+    uint8_t read[4];
+    ASSERT_TRUE(receiver.readFrame(read, sizeof read, 1000).ok());
+    char byte = 0;
+    EXPECT_EQ(::read(readEnd.get(), &byte, 1), 0) << "nobody holds the write end any more";
+
+    receiver.acceptDescriptors(2);
+    OwnedDescriptor events[3] = {createEventDescriptor(), createEventDescriptor(), createEventDescriptor()};
+    const int three[] = {events[0].get(), events[1].get(), events[2].get()};
+    ASSERT_TRUE(sender.writeFrame(frame, 1, three, 1000).ok());
+    EXPECT_EQ(receiver.readFrame(read, sizeof read, 1000).status, PipeStatus::Closed);
+    EXPECT_EQ(receiver.readFrame(read, sizeof read, 1000).status, PipeStatus::Closed) << "and stays ended";
 }
