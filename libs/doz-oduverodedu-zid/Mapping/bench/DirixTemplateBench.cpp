@@ -5,6 +5,7 @@
 //   S8Template_Build        one default S8 template, made and dropped
 //   S8Templates_LoadVsParse bytes -> XML tree (parse_ms) and bytes -> XML tree -> 32 templates (load_ms)
 
+#include "AllocationCounter.h"
 #include "BenchProgramData.h"
 
 #include "OV/QHL2/SpindraDirix.h"
@@ -55,13 +56,18 @@ void S8Templates_LoadVsParse(benchmark::State& state) {
     const std::string& bytes = s8File();
     DirixS8::MapHandler handler;
     Clock::duration parse{}, load{};
+    uint64_t parseAllocations = 0;
+    uint64_t loadAllocations = 0;
     for (auto _ : state) {
+        uint64_t before = Bench::threadAllocations();
         Clock::time_point start = Clock::now();
         {
             pugi::xml_document document;
             benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
         }
         parse += Clock::now() - start;
+        parseAllocations += Bench::threadAllocations() - before;
+        before = Bench::threadAllocations();
         start = Clock::now();
         {
             pugi::xml_document document;
@@ -69,6 +75,7 @@ void S8Templates_LoadVsParse(benchmark::State& state) {
             benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
         }
         load += Clock::now() - start;
+        loadAllocations += Bench::threadAllocations() - before;
     }
     const double n = static_cast<double>(state.iterations());
     const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
@@ -76,6 +83,8 @@ void S8Templates_LoadVsParse(benchmark::State& state) {
     state.counters["load_ms"] = ms(load);
     state.counters["load_per_parse"] = ms(load) / ms(parse);
     state.counters["file_kB"] = static_cast<double>(bytes.size()) / 1024.0;
+    state.counters["parse_allocs"] = static_cast<double>(parseAllocations) / n;
+    state.counters["load_allocs"] = static_cast<double>(loadAllocations) / n;
     state.counters["templates"] = static_cast<double>(handler.getTemplateCount());
 }
 

@@ -1,16 +1,18 @@
 // Loading and saving a large template collection beside the XML library parsing and printing the same file.
 //
 //   Pugi_Parse        bytes -> XML tree                     Templates_Read   bytes -> XML tree -> templates
-//   Pugi_Print        XML tree -> bytes                     Templates_Write  templates -> XML tree -> bytes
+//   Pugi_Print        XML tree -> bytes                     Templates_Write  templates -> bytes (printed directly)
 //   Pugi_SaveFile     XML tree -> file (no flush)           Templates_Save   templates -> file, whole and flushed
 //                                                           Templates_Load   file -> templates, under the lock
 //   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
 
 #include "../tests/TemplateFileTestSupport.h"
+#include "AllocationCounter.h"
 #include "BenchProgramData.h"
 
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -66,34 +68,46 @@ public:
     size_t written = 0;
 };
 
-void reportBytes(benchmark::State& state) {
+// The bytes of the file per iteration, and the allocations per iteration since allocationsBefore.
+class NullSink : public XmlTextSink {
+public:
+    void write(std::string_view bytes) override { written += bytes.size(); }
+    size_t written = 0;
+};
+
+void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
+    state.counters["allocs"] = benchmark::Counter(double(Bench::threadAllocations() - allocationsBefore),
+                                                  benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(collection().bytes.size()));
     state.counters["file_kB"] = static_cast<double>(collection().bytes.size()) / 1024.0;
 }
 
 void Pugi_Parse(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         pugi::xml_document document;
         benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Templates_Read(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
     BoxHandler handler;
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         pugi::xml_document document;
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
         benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Model_Build(benchmark::State& state) {
     collection();
     BoxHandler handler;
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         std::vector<std::unique_ptr<ControllerMap>> templates;
         for (size_t t = 0; t < kTemplates; ++t) {
@@ -104,58 +118,67 @@ void Model_Build(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(templates.data());
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Templates_Load(benchmark::State& state) {
     collection();
     BoxHandler handler;
     TemplateCollectionFile file(handler);
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(file.loadTemplates());
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Pugi_Print(benchmark::State& state) {
     pugi::xml_document document;
     document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         NullWriter writer;
         document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
         benchmark::DoNotOptimize(writer.written);
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Templates_Write(benchmark::State& state) {
     MapHandler& handler = *collection().handler;
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
-        pugi::xml_document document;
-        writeTemplatesXml(handler, document.append_child(kTemplateRootElement));
-        NullWriter writer;
-        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-        benchmark::DoNotOptimize(writer.written);
+        NullSink sink;
+        XmlTextOutput out(sink);
+        out.declaration();
+        out.openElement(kTemplateRootElement);
+        out.numberAttribute("version", kTemplateFormatVersion);
+        writeTemplatesXml(handler, out);
+        out.closeElement();
+        out.finish();
+        benchmark::DoNotOptimize(sink.written);
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Pugi_SaveFile(benchmark::State& state) {
     pugi::xml_document document;
     document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
     const fs::path plain = collection().path.parent_path() / "plain.xml";
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(document.save_file(plain.c_str(), "  "));
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Templates_Save(benchmark::State& state) {
     BoxHandler& handler = *collection().handler;
     TemplateCollectionFile file(handler);
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         handler.markModified();
         benchmark::DoNotOptimize(file.saveTemplates());
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 BENCHMARK(Pugi_Parse)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "XmlValues.h"
 
@@ -58,13 +59,18 @@ bool readTemplatesXml(MapHandler& handler, pugi::xml_node element, bool append) 
 }
 
 void writeTemplatesXml(MapHandler& handler, pugi::xml_node parent) {
+    XmlTreeOutput out(parent);
+    writeTemplatesXml(handler, out);
+}
+
+void writeTemplatesXml(MapHandler& handler, XmlOutput& out) {
     TemplateStore(handler).readTemplates([&](const TemplateStore::TemplateList& list, size_t currentIndex) {
-        Xml::appendUnsigned(parent, "wrapmode", handler.getIntProperty(PropertyKey::WrapMode, 0));
-        Xml::appendUnsigned(parent, "current_index", static_cast<uint32_t>(currentIndex));
+        out.numberElement("wrapmode", handler.getIntProperty(PropertyKey::WrapMode, 0));
+        out.numberElement("current_index", static_cast<uint32_t>(currentIndex));
         if (auto* display = dynamic_cast<IXmlDisplaySettings*>(&handler))
-            display->writeDisplaySettingsXml(parent);
+            display->writeDisplaySettingsXml(out);
         for (const auto& map : list)
-            writeControllerMapXml(*map, parent, true);
+            writeControllerMapXml(*map, out, true);
     });
 }
 
