@@ -43,7 +43,7 @@ constexpr char kIndentSpaces[] = "                                              
 constexpr size_t kIndentWidth = 2;
 
 // The characters the library writes as references: in texts the control characters other than tab, line feed and
-// carriage return, '&', '<' and '>'; in attribute values every control character, '&', '<', '>' and '"'.
+// carriage return, '&', '<' and '>'; in attribute values every control character, '&', '<' and '"' ('>' stays).
 enum Special : uint8_t { InText = 1, InAttribute = 2 };
 
 constexpr std::array<uint8_t, 256> kSpecial = [] {
@@ -52,7 +52,7 @@ constexpr std::array<uint8_t, 256> kSpecial = [] {
         table[c] = InAttribute | ((c == '\t' || c == '\n' || c == '\r') ? 0 : InText);
     table['&'] = InText | InAttribute;
     table['<'] = InText | InAttribute;
-    table['>'] = InText | InAttribute;
+    table['>'] = InText;
     table['"'] = InAttribute;
     return table;
 }();

@@ -69,6 +69,8 @@ TEST_P(GrooveFiles, DumpReadAndDumpAgainIsByteIdentical) {
             alter(*first);
         const auto path = folder.path() / (std::string(altered ? "altered" : "default") + ".qcs");
         ASSERT_TRUE(TemplateCollectionFile(*first).writeTemplateFile(path));
+        // The file is printed directly: the bytes the XML library prints for the tree of the same templates.
+        EXPECT_EQ(firstDifference(fileText(path), TemplateFileTesting::treeList(*first)), "");
 
         pugi::xml_document document;
         ASSERT_TRUE(document.load_file(path.c_str()));
