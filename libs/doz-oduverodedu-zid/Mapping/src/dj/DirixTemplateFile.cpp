@@ -66,7 +66,7 @@ void convertFootswitch(DirixMap& map, int32_t kind) {
 // each page. A page beyond the hint table is written without "hint" (a reader repeats the previous one).
 void writeHintedCollection(const AssignmentMapCollBase& collection, std::span<const uint32_t> hints, XmlOutput& out,
                            bool withValues) {
-    out.openElement(collection.name().c_str());
+    out.openElement(collection.name());
     const int32_t current = collection.indexOf(collection.currentPage());
     out.numberElement("current_index", current < 0 ? 0u : static_cast<uint32_t>(current));
     for (size_t n = 0; n < collection.pageCount(); ++n) {

@@ -48,7 +48,7 @@ void prefetchAssignment(const Assignment* assignment) {
 namespace {
 
 void writeMap(const AssignmentMap& map, XmlOutput& out, bool withValues, const Assignment* replacement) {
-    out.openElement(map.name().c_str());
+    out.openElement(map.name());
     if (!map.displayName().empty())
         out.attribute("name", map.displayName());
     if (const auto* attributes = dynamic_cast<const IXmlPageAttributes*>(&map))
@@ -119,7 +119,7 @@ void writePageCollectionXml(const AssignmentMapCollBase& collection, pugi::xml_n
 }
 
 void writePageCollectionXml(const AssignmentMapCollBase& collection, XmlOutput& out, bool withValues) {
-    out.openElement(collection.name().c_str());
+    out.openElement(collection.name());
     const int32_t current = collection.indexOf(collection.currentPage());
     out.numberElement("current_index", current < 0 ? 0u : static_cast<uint32_t>(current));
     for (size_t i = 0; i < collection.pageCount(); ++i) {

@@ -48,7 +48,7 @@ void writePropertyXmlElements(const IMapTemplatePropertiesSupport& properties, X
     // The table is ordered by key, so the elements come in ascending order of the key as a 32-bit number.
     for (const auto& [key, name] : templatePropertyFileNames())
         if (storageKindOf(key) == kStoredAsElement && properties.hasProperty(key, 0))
-            out.numberElement(name.c_str(), properties.getIntProperty(key, 0));
+            out.numberElement(name, properties.getIntProperty(key, 0));
 }
 
 void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties, pugi::xml_node element) {
@@ -62,9 +62,9 @@ void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties,
             continue;
         const uint32_t value = properties.getIntProperty(key, 0);
         if (key == PropertyKey::MidiPort)
-            out.attribute(name.c_str(), value == 2 ? ValueWords::External : ValueWords::Internal);
+            out.attribute(name, value == 2 ? ValueWords::External : ValueWords::Internal);
         else
-            out.numberAttribute(name.c_str(), value);
+            out.numberAttribute(name, value);
     }
 }
 

@@ -8,7 +8,6 @@
 // Rules both outputs share: attributes come right after their element is opened; an element holds either child
 // elements or one text, never both. Element and attribute names are plain names, given as NUL-terminated texts.
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,44 +22,36 @@ class xml_node;
 
 namespace OV::QHL2 {
 
+// An element or attribute name: a NUL-terminated text and its length (measured at compile time for a literal).
+struct XmlName {
+    XmlName(const char* text) : data(text), size(std::char_traits<char>::length(text)) {}
+    XmlName(const std::string& text) : data(text.c_str()), size(text.size()) {}
+    std::string_view view() const { return {data, size}; }
+    const char* data;
+    size_t size;
+};
+
 class XmlOutput {
 public:
     virtual ~XmlOutput() = default;
 
-    // A child element of the open element (at the top: of the output's own parent), open until closeElement.
-    virtual void openElement(const char* name) = 0;
-    virtual void attribute(const char* name, std::string_view value) = 0;
+    // A child element of the open element (at the top: of the output's own parent), open until closeElement. Its
+    // name must stay valid until then.
+    virtual void openElement(XmlName name) = 0;
+    virtual void attribute(XmlName name, std::string_view value) = 0;
     // The open element's character data: its one child.
     virtual void text(std::string_view value) = 0;
     virtual void closeElement() = 0;
 
-    template <class Integer> void numberAttribute(const char* name, Integer value) {
-        char digits[24];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-        attribute(name, std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
-    }
-    template <class Integer> void numberText(Integer value) {
-        char digits[24];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-        text(std::string_view(digits, static_cast<size_t>(end.ptr - digits)));
-    }
+    // Shorthands that an output may take in one step.
+    virtual void numberAttribute(XmlName name, int64_t value);
     // <name>text</name>
-    void textElement(const char* name, std::string_view value) {
-        openElement(name);
-        text(value);
-        closeElement();
-    }
+    virtual void textElement(XmlName name, std::string_view value);
     // <name>decimal</name>
-    template <class Integer> void numberElement(const char* name, Integer value) {
-        openElement(name);
-        numberText(value);
-        closeElement();
-    }
+    virtual void numberElement(XmlName name, int64_t value);
     // <name />
-    void emptyElement(const char* name) {
-        openElement(name);
-        closeElement();
-    }
+    virtual void emptyElement(XmlName name);
+    void numberText(int64_t value);
 };
 
 // Appends to the children of a node of an XML library tree.
@@ -69,8 +60,8 @@ public:
     explicit XmlTreeOutput(pugi::xml_node parent);
     ~XmlTreeOutput() override;
 
-    void openElement(const char* name) override;
-    void attribute(const char* name, std::string_view value) override;
+    void openElement(XmlName name) override;
+    void attribute(XmlName name, std::string_view value) override;
     void text(std::string_view value) override;
     void closeElement() override;
 
@@ -97,34 +88,37 @@ public:
 
     // The declaration the library writes in front of a document: <?xml version="1.0"?>
     void declaration();
-    void openElement(const char* name) override;
-    void attribute(const char* name, std::string_view value) override;
+    void openElement(XmlName name) override;
+    void attribute(XmlName name, std::string_view value) override;
     void text(std::string_view value) override;
     void closeElement() override;
+    void numberAttribute(XmlName name, int64_t value) override;
+    void textElement(XmlName name, std::string_view value) override;
+    void numberElement(XmlName name, int64_t value) override;
+    void emptyElement(XmlName name) override;
     // Hands the remaining text to the sink; the elements must all be closed.
     void finish();
 
 private:
-    void indent(size_t depth);
-    // Room for size more bytes in the block (passing the block to the sink when it is too full).
-    char* room(size_t size);
-    void put(std::string_view bytes);
-    void put(char byte);
-    void putEscaped(std::string_view value, bool inAttribute);
-    void passBlock();
-
     enum class Content : uint8_t { None, Children, Text };
     struct Open {
-        size_t nameOffset; // in m_names
-        size_t nameLength;
+        XmlName name;
         Content content;
     };
+
+    // Room for size more bytes in the block, passing the block to the sink first when they do not fit; size is at
+    // most the block's size.
+    char* room(size_t size);
+    // The start tag of a new child: ends the parent's start tag, indents, "<name".
+    void startTag(XmlName name);
+    void put(std::string_view bytes);
+    void putEscaped(std::string_view value, uint8_t special);
+    void passBlock();
 
     XmlTextSink& m_sink;
     size_t m_blockBytes;
     std::unique_ptr<char[]> m_block;
     size_t m_used = 0;
-    std::string m_names;      // the names of the open elements, one after another
     std::vector<Open> m_open; // the open elements, the outermost first
     bool m_startTagOpen = false;
 };
