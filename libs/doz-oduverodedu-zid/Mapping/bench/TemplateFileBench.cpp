@@ -3,6 +3,7 @@
 //   Pugi_Parse        bytes -> XML tree                     Templates_Read   bytes -> XML tree -> templates
 //   Pugi_Print        XML tree -> bytes                     Templates_Write  templates -> bytes (printed directly)
 //   Pugi_SaveFile     XML tree -> file (no flush)           Templates_Save   templates -> file, whole and flushed
+//   Pugi_SaveFlushed  XML tree -> file, whole and flushed (the save's replacement file): the floor under Templates_Save
 //                                                           Templates_Load   file -> templates, under the lock
 //   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
 
@@ -13,13 +14,16 @@
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/XmlOutput.h"
+#include "platform/process/ReplacementFile.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +174,72 @@ void Pugi_SaveFile(benchmark::State& state) {
     reportBytes(state, allocations);
 }
 
+// The XML library printing into the same replacement file a save writes, flushed and renamed into place as a save
+// does: what Templates_Save costs without our writer.
+class ReplacementFileWriter : public pugi::xml_writer {
+public:
+    explicit ReplacementFileWriter(OV::Platform::ReplacementFile& file) : m_file(file) {}
+    void write(const void* data, size_t size) override {
+        if (m_block.size() + size > XmlTextOutput::kBlockBytes) {
+            m_file.write(m_block.data(), m_block.size());
+            m_block.clear();
+        }
+        m_block.append(static_cast<const char*>(data), size);
+    }
+    void flush() { m_file.write(m_block.data(), m_block.size()); }
+
+private:
+    OV::Platform::ReplacementFile& m_file;
+    std::string m_block;
+};
+
+void saveFlushed(const pugi::xml_document& document, const fs::path& path) {
+    std::error_code error;
+    std::optional<OV::Platform::ReplacementFile> file = OV::Platform::ReplacementFile::create(path, error);
+    if (!file)
+        std::abort();
+    ReplacementFileWriter writer(*file);
+    document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    writer.flush();
+    benchmark::DoNotOptimize(file->commit(error));
+}
+
+void Pugi_SaveFlushed(benchmark::State& state) {
+    pugi::xml_document document;
+    document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
+    const fs::path plain = collection().path.parent_path() / "plain.xml";
+    const uint64_t allocations = Bench::threadAllocations();
+    for (auto _ : state)
+        saveFlushed(document, plain);
+    reportBytes(state, allocations);
+}
+
+// The two saves in turns, so that both meet the same load and the same disk: the flush dominates either, and its
+// time drifts over seconds. Counters: the mean time of each and their ratio (goal: within 1.2).
+void Templates_SaveVsPugiSave(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    pugi::xml_document document;
+    document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
+    const fs::path plain = collection().path.parent_path() / "plain.xml";
+    BoxHandler& handler = *collection().handler;
+    TemplateCollectionFile file(handler);
+    Clock::duration reference{}, save{};
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        saveFlushed(document, plain);
+        reference += Clock::now() - start;
+        handler.markModified();
+        start = Clock::now();
+        benchmark::DoNotOptimize(file.saveTemplates());
+        save += Clock::now() - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
+    state.counters["pugi_save_ms"] = ms(reference);
+    state.counters["save_ms"] = ms(save);
+    state.counters["save_per_pugi_save"] = ms(save) / ms(reference);
+}
+
 void Templates_Save(benchmark::State& state) {
     BoxHandler& handler = *collection().handler;
     TemplateCollectionFile file(handler);
@@ -188,6 +258,8 @@ BENCHMARK(Model_Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_Print)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_SaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pugi_SaveFlushed)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_SaveVsPugiSave)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -82,7 +82,7 @@ public:
 // fill, the rest on finish().
 class XmlTextOutput final : public XmlOutput {
 public:
-    static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr size_t kBlockBytes = 64 * 1024;
 
     explicit XmlTextOutput(XmlTextSink& sink, size_t blockBytes = kBlockBytes);
 
