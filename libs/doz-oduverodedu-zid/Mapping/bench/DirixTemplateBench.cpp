@@ -119,13 +119,7 @@ void S8Templates_WriteVsPrint(benchmark::State& state) {
         start = Clock::now();
         {
             NullSink sink;
-            XmlTextOutput out(sink);
-            out.declaration();
-            out.openElement(kTemplateRootElement);
-            out.numberAttribute("version", kTemplateFormatVersion);
-            writeTemplatesXml(handler, out);
-            out.closeElement();
-            out.finish();
+            printTemplateFile(handler, sink, XmlTextOutput::kBlockBytes);
             benchmark::DoNotOptimize(sink.written);
         }
         write += Clock::now() - start;

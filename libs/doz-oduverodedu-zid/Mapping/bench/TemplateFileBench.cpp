@@ -152,13 +152,7 @@ void Templates_Write(benchmark::State& state) {
     const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         NullSink sink;
-        XmlTextOutput out(sink);
-        out.declaration();
-        out.openElement(kTemplateRootElement);
-        out.numberAttribute("version", kTemplateFormatVersion);
-        writeTemplatesXml(handler, out);
-        out.closeElement();
-        out.finish();
+        printTemplateFile(handler, sink, XmlTextOutput::kBlockBytes);
         benchmark::DoNotOptimize(sink.written);
     }
     reportBytes(state, allocations);

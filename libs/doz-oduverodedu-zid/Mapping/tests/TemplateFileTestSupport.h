@@ -65,13 +65,7 @@ inline std::string treeTemplate(const ControllerMap& map) {
 // The whole list in the same two ways, under the file's root element.
 inline std::string printedList(MapHandler& handler, size_t blockBytes = XmlTextOutput::kBlockBytes) {
     StringSink sink;
-    XmlTextOutput out(sink, blockBytes);
-    out.declaration();
-    out.openElement(kTemplateRootElement);
-    out.numberAttribute("version", kTemplateFormatVersion);
-    writeTemplatesXml(handler, out);
-    out.closeElement();
-    out.finish();
+    printTemplateFile(handler, sink, blockBytes);
     return sink.text;
 }
 inline std::string treeList(MapHandler& handler) {

@@ -325,13 +325,7 @@ bool TemplateCollectionFile::writeTemplateFile(const fs::path& path) {
     // Printed straight into the file: the same text as the document of writeTemplatesXml saved as above.
     const bool saved = saveReplacement(path, &stamp, [&](Platform::ReplacementFile& file) {
         ReplacementSink sink(file);
-        XmlTextOutput out(sink);
-        out.declaration();
-        out.openElement(kTemplateRootElement);
-        out.numberAttribute("version", kTemplateFormatVersion);
-        writeTemplatesXml(m_handler, out);
-        out.closeElement();
-        out.finish();
+        printTemplateFile(m_handler, sink, XmlTextOutput::kBlockBytes);
     });
     if (!saved)
         return false;

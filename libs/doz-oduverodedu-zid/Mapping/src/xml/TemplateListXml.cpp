@@ -74,6 +74,16 @@ void writeTemplatesXml(MapHandler& handler, XmlOutput& out) {
     });
 }
 
+void printTemplateFile(MapHandler& handler, XmlTextSink& sink, size_t blockBytes) {
+    XmlTextOutput out(sink, blockBytes);
+    out.declaration();
+    out.openElement(kTemplateRootElement);
+    out.numberAttribute("version", kTemplateFormatVersion);
+    writeTemplatesXml(handler, out);
+    out.closeElement();
+    out.finish();
+}
+
 bool readTemplateXml(MapHandler& handler, pugi::xml_node element, size_t templateIndex) {
     TemplateStore store(handler);
     const ControllerMap* replaced = nullptr;

@@ -17,6 +17,7 @@ namespace OV::QHL2 {
 
 class MapHandler;
 class XmlOutput;
+class XmlTextSink;
 
 // A page index that stands for the collection's current page.
 inline constexpr uint32_t kCurrentPageIndex = 0xFFFFFFFFu;
@@ -39,6 +40,9 @@ bool readTemplatesXml(MapHandler& handler, pugi::xml_node element, bool append);
 void writeTemplatesXml(MapHandler& handler, pugi::xml_node parent);
 // The same as children of the element open in out (the template file prints them without a tree in between).
 void writeTemplatesXml(MapHandler& handler, XmlOutput& out);
+// The text of a template collection file: the XML declaration, the root element with its "version", the list, as the
+// XML library saves such a document (two spaces per level); it reaches the sink in blocks of blockBytes.
+void printTemplateFile(MapHandler& handler, XmlTextSink& sink, size_t blockBytes);
 
 // Reads a "midi-map" element into the template at templateIndex, or into a new template appended and made current
 // when the index is outside the list. The template is replaced only when the element was read.
