@@ -1,10 +1,23 @@
 #include "AllocationCounter.h"
 
+#include <pugixml.hpp>
+
 #include <cstdlib>
 #include <new>
 
 namespace {
 thread_local uint64_t t_allocations = 0;
+
+// The XML library allocates its trees through functions of its own: they count too.
+void* countedXmlAllocate(size_t size) {
+    ++t_allocations;
+    return std::malloc(size);
+}
+
+[[maybe_unused]] const bool xmlAllocationsCounted = [] {
+    pugi::set_memory_management_functions(countedXmlAllocate, std::free);
+    return true;
+}();
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

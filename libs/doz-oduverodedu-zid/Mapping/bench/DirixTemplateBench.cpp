@@ -4,11 +4,14 @@
 //
 //   S8Template_Build        one default S8 template, made and dropped
 //   S8Templates_LoadVsParse bytes -> XML tree (parse_ms) and bytes -> XML tree -> 32 templates (load_ms)
+//   S8Templates_WriteVsPrint XML tree -> bytes (print_ms) and 32 templates -> bytes as the file is printed (write_ms)
 
+#include "AllocationCounter.h"
 #include "BenchProgramData.h"
 
 #include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateListXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -55,13 +58,18 @@ void S8Templates_LoadVsParse(benchmark::State& state) {
     const std::string& bytes = s8File();
     DirixS8::MapHandler handler;
     Clock::duration parse{}, load{};
+    uint64_t parseAllocations = 0;
+    uint64_t loadAllocations = 0;
     for (auto _ : state) {
+        uint64_t before = Bench::threadAllocations();
         Clock::time_point start = Clock::now();
         {
             pugi::xml_document document;
             benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
         }
         parse += Clock::now() - start;
+        parseAllocations += Bench::threadAllocations() - before;
+        before = Bench::threadAllocations();
         start = Clock::now();
         {
             pugi::xml_document document;
@@ -69,6 +77,7 @@ void S8Templates_LoadVsParse(benchmark::State& state) {
             benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
         }
         load += Clock::now() - start;
+        loadAllocations += Bench::threadAllocations() - before;
     }
     const double n = static_cast<double>(state.iterations());
     const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
@@ -76,10 +85,56 @@ void S8Templates_LoadVsParse(benchmark::State& state) {
     state.counters["load_ms"] = ms(load);
     state.counters["load_per_parse"] = ms(load) / ms(parse);
     state.counters["file_kB"] = static_cast<double>(bytes.size()) / 1024.0;
+    state.counters["parse_allocs"] = static_cast<double>(parseAllocations) / n;
+    state.counters["load_allocs"] = static_cast<double>(loadAllocations) / n;
     state.counters["templates"] = static_cast<double>(handler.getTemplateCount());
+}
+
+class NullSink : public XmlTextSink, public pugi::xml_writer {
+public:
+    void write(std::string_view bytes) override { written += bytes.size(); }
+    void write(const void*, size_t size) override { written += size; }
+    size_t written = 0;
+};
+
+void S8Templates_WriteVsPrint(benchmark::State& state) {
+    Bench::benchProgramData();
+    const std::string& bytes = s8File();
+    pugi::xml_document document;
+    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+    DirixS8::MapHandler handler;
+    for (size_t t = 1; t < kTemplates; ++t)
+        handler.addTemplate("Template " + std::to_string(t + 1), false);
+    Clock::duration print{}, write{};
+    uint64_t writeAllocations = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        {
+            NullSink sink;
+            document.save(sink, "  ", pugi::format_default, pugi::encoding_utf8);
+            benchmark::DoNotOptimize(sink.written);
+        }
+        print += Clock::now() - start;
+        const uint64_t before = Bench::threadAllocations();
+        start = Clock::now();
+        {
+            NullSink sink;
+            printTemplateFile(handler, sink, XmlTextOutput::kBlockBytes);
+            benchmark::DoNotOptimize(sink.written);
+        }
+        write += Clock::now() - start;
+        writeAllocations += Bench::threadAllocations() - before;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
+    state.counters["print_ms"] = ms(print);
+    state.counters["write_ms"] = ms(write);
+    state.counters["write_per_print"] = ms(write) / ms(print);
+    state.counters["write_allocs"] = static_cast<double>(writeAllocations) / n;
 }
 
 BENCHMARK(S8Template_Build)->Unit(benchmark::kMicrosecond);
 BENCHMARK(S8Templates_LoadVsParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(S8Templates_WriteVsPrint)->Unit(benchmark::kMillisecond);
 
 } // namespace

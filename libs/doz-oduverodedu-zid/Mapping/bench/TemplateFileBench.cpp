@@ -1,23 +1,29 @@
 // Loading and saving a large template collection beside the XML library parsing and printing the same file.
 //
 //   Pugi_Parse        bytes -> XML tree                     Templates_Read   bytes -> XML tree -> templates
-//   Pugi_Print        XML tree -> bytes                     Templates_Write  templates -> XML tree -> bytes
+//   Pugi_Print        XML tree -> bytes                     Templates_Write  templates -> bytes (printed directly)
 //   Pugi_SaveFile     XML tree -> file (no flush)           Templates_Save   templates -> file, whole and flushed
+//   Pugi_SaveFlushed  XML tree -> file, whole and flushed (the save's replacement file): the floor under Templates_Save
 //                                                           Templates_Load   file -> templates, under the lock
 //   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
 
 #include "../tests/TemplateFileTestSupport.h"
+#include "AllocationCounter.h"
 #include "BenchProgramData.h"
 
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
+#include "OV/QHL2/XmlOutput.h"
+#include "platform/process/ReplacementFile.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,34 +72,46 @@ public:
     size_t written = 0;
 };
 
-void reportBytes(benchmark::State& state) {
+// The bytes of the file per iteration, and the allocations per iteration since allocationsBefore.
+class NullSink : public XmlTextSink {
+public:
+    void write(std::string_view bytes) override { written += bytes.size(); }
+    size_t written = 0;
+};
+
+void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
+    state.counters["allocs"] = benchmark::Counter(double(Bench::threadAllocations() - allocationsBefore),
+                                                  benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(collection().bytes.size()));
     state.counters["file_kB"] = static_cast<double>(collection().bytes.size()) / 1024.0;
 }
 
 void Pugi_Parse(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         pugi::xml_document document;
         benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Templates_Read(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
     BoxHandler handler;
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         pugi::xml_document document;
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
         benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Model_Build(benchmark::State& state) {
     collection();
     BoxHandler handler;
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         std::vector<std::unique_ptr<ControllerMap>> templates;
         for (size_t t = 0; t < kTemplates; ++t) {
@@ -104,58 +122,127 @@ void Model_Build(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(templates.data());
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Templates_Load(benchmark::State& state) {
     collection();
     BoxHandler handler;
     TemplateCollectionFile file(handler);
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(file.loadTemplates());
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Pugi_Print(benchmark::State& state) {
     pugi::xml_document document;
     document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         NullWriter writer;
         document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
         benchmark::DoNotOptimize(writer.written);
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Templates_Write(benchmark::State& state) {
     MapHandler& handler = *collection().handler;
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
-        pugi::xml_document document;
-        writeTemplatesXml(handler, document.append_child(kTemplateRootElement));
-        NullWriter writer;
-        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-        benchmark::DoNotOptimize(writer.written);
+        NullSink sink;
+        printTemplateFile(handler, sink, XmlTextOutput::kBlockBytes);
+        benchmark::DoNotOptimize(sink.written);
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 void Pugi_SaveFile(benchmark::State& state) {
     pugi::xml_document document;
     document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
     const fs::path plain = collection().path.parent_path() / "plain.xml";
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(document.save_file(plain.c_str(), "  "));
-    reportBytes(state);
+    reportBytes(state, allocations);
+}
+
+// The XML library printing into the same replacement file a save writes, flushed and renamed into place as a save
+// does: what Templates_Save costs without our writer.
+class ReplacementFileWriter : public pugi::xml_writer {
+public:
+    explicit ReplacementFileWriter(OV::Platform::ReplacementFile& file) : m_file(file) {}
+    void write(const void* data, size_t size) override {
+        if (m_block.size() + size > XmlTextOutput::kBlockBytes) {
+            m_file.write(m_block.data(), m_block.size());
+            m_block.clear();
+        }
+        m_block.append(static_cast<const char*>(data), size);
+    }
+    void flush() { m_file.write(m_block.data(), m_block.size()); }
+
+private:
+    OV::Platform::ReplacementFile& m_file;
+    std::string m_block;
+};
+
+void saveFlushed(const pugi::xml_document& document, const fs::path& path) {
+    std::error_code error;
+    std::optional<OV::Platform::ReplacementFile> file = OV::Platform::ReplacementFile::create(path, error);
+    if (!file)
+        std::abort();
+    ReplacementFileWriter writer(*file);
+    document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    writer.flush();
+    benchmark::DoNotOptimize(file->commit(error));
+}
+
+void Pugi_SaveFlushed(benchmark::State& state) {
+    pugi::xml_document document;
+    document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
+    const fs::path plain = collection().path.parent_path() / "plain.xml";
+    const uint64_t allocations = Bench::threadAllocations();
+    for (auto _ : state)
+        saveFlushed(document, plain);
+    reportBytes(state, allocations);
+}
+
+// The two saves in turns, so that both meet the same load and the same disk: the flush dominates either, and its
+// time drifts over seconds. Counters: the mean time of each and their ratio (goal: within 1.2).
+void Templates_SaveVsPugiSave(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    pugi::xml_document document;
+    document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
+    const fs::path plain = collection().path.parent_path() / "plain.xml";
+    BoxHandler& handler = *collection().handler;
+    TemplateCollectionFile file(handler);
+    Clock::duration reference{}, save{};
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        saveFlushed(document, plain);
+        reference += Clock::now() - start;
+        handler.markModified();
+        start = Clock::now();
+        benchmark::DoNotOptimize(file.saveTemplates());
+        save += Clock::now() - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
+    state.counters["pugi_save_ms"] = ms(reference);
+    state.counters["save_ms"] = ms(save);
+    state.counters["save_per_pugi_save"] = ms(save) / ms(reference);
 }
 
 void Templates_Save(benchmark::State& state) {
     BoxHandler& handler = *collection().handler;
     TemplateCollectionFile file(handler);
+    const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state) {
         handler.markModified();
         benchmark::DoNotOptimize(file.saveTemplates());
     }
-    reportBytes(state);
+    reportBytes(state, allocations);
 }
 
 BENCHMARK(Pugi_Parse)->Unit(benchmark::kMillisecond);
@@ -165,6 +252,8 @@ BENCHMARK(Model_Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_Print)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_SaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pugi_SaveFlushed)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_SaveVsPugiSave)->Unit(benchmark::kMillisecond);
 
 } // namespace

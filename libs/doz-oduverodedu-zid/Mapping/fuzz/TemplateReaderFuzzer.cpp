@@ -1,6 +1,7 @@
 // Template reader fuzz target: any bytes as a template collection file. Whatever the readers make of it, nothing
-// crashes, and the model they built writes a document that reads back into the same document. A template element
-// of a DJ type is also read into a new template of that model and written again.
+// crashes, and the model they built writes a document that reads back into the same document and that the template
+// file's printing gives byte for byte. A template element of a DJ type is also read into a new template of that
+// model and written again.
 
 #include "TemplateFileTestSupport.h"
 
@@ -75,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BoxHandler handler;
     readTemplatesXml(handler, document.document_element(), false);
     const std::string first = writtenList(handler);
+    // The file prints the list directly: the same bytes as the tree, whatever names and texts were read.
+    if (printedList(handler, 64) != first)
+        __builtin_trap();
 
     pugi::xml_document reread;
     if (!reread.load_string(first.c_str(), pugi::parse_full))

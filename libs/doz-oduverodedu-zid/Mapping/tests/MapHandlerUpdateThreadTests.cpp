@@ -433,7 +433,7 @@ class ScreenHandler : public BoxHandler, public IXmlDisplaySettings {
 public:
     ScreenHandler() : display(*this, &thread) {}
     void readDisplaySettingsXml(pugi::xml_node element) override { display.readDisplaySettingsXml(element); }
-    void writeDisplaySettingsXml(pugi::xml_node parent) override { display.writeDisplaySettingsXml(parent); }
+    void writeDisplaySettingsXml(XmlOutput& out) override { display.writeDisplaySettingsXml(out); }
     void setDeviceOn() { deviceState.store(true); }
 
     RecordingThread thread;

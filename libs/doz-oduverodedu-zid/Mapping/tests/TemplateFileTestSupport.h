@@ -6,7 +6,9 @@
 #include "OV/QHL2/AssignmentMapColl.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include <pugixml.hpp>
 
@@ -35,6 +37,43 @@ inline std::string documentText(const pugi::xml_document& document) {
 inline std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a printing output gives, collected in one string; tiny blocks make every piece pass the block's edge.
+class StringSink : public XmlTextSink {
+public:
+    void write(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+};
+
+// One template printed directly, and the same template appended to a tree that the XML library prints: the template
+// file holds the first, and it must be the second byte for byte.
+inline std::string printedTemplate(const ControllerMap& map, size_t blockBytes = XmlTextOutput::kBlockBytes) {
+    StringSink sink;
+    XmlTextOutput out(sink, blockBytes);
+    out.declaration();
+    writeControllerMapXml(map, out, true);
+    out.finish();
+    return sink.text;
+}
+inline std::string treeTemplate(const ControllerMap& map) {
+    pugi::xml_document document;
+    writeControllerMapXml(map, document, true);
+    return documentText(document);
+}
+
+// The whole list in the same two ways, under the file's root element.
+inline std::string printedList(MapHandler& handler, size_t blockBytes = XmlTextOutput::kBlockBytes) {
+    StringSink sink;
+    printTemplateFile(handler, sink, blockBytes);
+    return sink.text;
+}
+inline std::string treeList(MapHandler& handler) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(kTemplateRootElement);
+    root.append_attribute("version").set_value(kTemplateFormatVersion);
+    writeTemplatesXml(handler, root);
+    return documentText(document);
 }
 
 // A parsed fragment; the document owns the nodes.

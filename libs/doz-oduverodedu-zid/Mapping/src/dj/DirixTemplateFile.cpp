@@ -4,6 +4,7 @@
 #include "OV/QHL2/SpindraDirix.h"
 
 #include "OV/GP/Trace.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include <pugixml.hpp>
 
@@ -63,16 +64,17 @@ void convertFootswitch(DirixMap& map, int32_t kind) {
 
 // The deck collection format of the S2 MK1 and S4 MK1: "current_index", then "hint" and the page element for
 // each page. A page beyond the hint table is written without "hint" (a reader repeats the previous one).
-void writeHintedCollection(const AssignmentMapCollBase& collection, std::span<const uint32_t> hints,
-                           pugi::xml_node parent, bool withValues) {
-    pugi::xml_node element = parent.append_child(collection.name().c_str());
+void writeHintedCollection(const AssignmentMapCollBase& collection, std::span<const uint32_t> hints, XmlOutput& out,
+                           bool withValues) {
+    out.openElement(collection.name());
     const int32_t current = collection.indexOf(collection.currentPage());
-    element.append_child("current_index").text() = current < 0 ? 0u : static_cast<uint32_t>(current);
+    out.numberElement("current_index", current < 0 ? 0u : static_cast<uint32_t>(current));
     for (size_t n = 0; n < collection.pageCount(); ++n) {
         if (n < hints.size())
-            element.append_child("hint").text() = hints[n];
-        writeAssignmentMapXml(*collection.getPage(n), element, withValues);
+            out.numberElement("hint", hints[n]);
+        writeAssignmentMapXml(*collection.getPage(n), out, withValues);
     }
+    out.closeElement();
 }
 
 // Reads the deck collection format: the hint carries over to the pages that follow it until the next "hint"; a
@@ -145,33 +147,25 @@ bool DirixMap::isFileCollection(size_t index) const {
     return index < m_info.sections && !(isDeckModel(m_info.model) && index == 1);
 }
 
-void DirixMap::writeDeviceXml(pugi::xml_node element, bool withValues) const {
-    writeTemplatePropertiesXml(*this, element);
-    writeAssignmentMapXml(*this, element, withValues);
-    if (m_info.model == DirixModel::S4MK1) {
-        // The file holds the footswitch as a button; the live assignment is left as it is.
-        const Assignment* live = IMapAssignmentStorage::findAssignmentById(kFootswitchName);
-        pugi::xml_node controls = element.last_child();
-        if (live != nullptr && live->kind != KindButton) {
-            Assignment converted = *live;
-            convertKind(converted, *live, KindButton);
-            for (pugi::xml_node stored : controls.children())
-                if (kFootswitchName == stored.attribute("id").value()) {
-                    pugi::xml_document scratch;
-                    writeAssignmentXml(converted, scratch, withValues);
-                    controls.insert_copy_before(scratch.first_child(), stored);
-                    controls.remove_child(stored);
-                    break;
-                }
-        }
+void DirixMap::writeDeviceXml(XmlOutput& out, bool withValues) const {
+    writeTemplatePropertiesXml(*this, out);
+    // The S4 MK1's file holds the footswitch as a button; the live assignment is left as it is.
+    const Assignment* live =
+        m_info.model == DirixModel::S4MK1 ? IMapAssignmentStorage::findAssignmentById(kFootswitchName) : nullptr;
+    if (live != nullptr && live->kind != KindButton) {
+        Assignment converted = *live;
+        convertKind(converted, *live, KindButton);
+        writeAssignmentMapXml(*this, out, withValues, converted);
+    } else {
+        writeAssignmentMapXml(*this, out, withValues);
     }
     for (size_t c = 0; c < m_info.sections; ++c) {
         if (!isFileCollection(c))
             continue;
         if (hasHintTables(m_info.model))
-            writeHintedCollection(*m_collections[c], pageHints(m_info.model, c), element, withValues);
+            writeHintedCollection(*m_collections[c], pageHints(m_info.model, c), out, withValues);
         else
-            writePageCollectionXml(*m_collections[c], element, withValues);
+            writePageCollectionXml(*m_collections[c], out, withValues);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/TemplateLock.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "platform/process/ReplacementFile.h"
 
@@ -84,7 +85,7 @@ pugi::xml_node firstElementChild(pugi::xml_node parent) {
 // handful of system calls rather than one per piece.
 class ReplacementWriter : public pugi::xml_writer {
 public:
-    static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr size_t kBlockBytes = XmlTextOutput::kBlockBytes;
 
     explicit ReplacementWriter(Platform::ReplacementFile& file) : m_file(file) { m_block.reserve(kBlockBytes); }
     void write(const void* data, size_t size) override {
@@ -106,6 +107,16 @@ private:
     std::string m_block;
 };
 
+// The printed text goes to the file as it comes, in the output's blocks.
+class ReplacementSink : public XmlTextSink {
+public:
+    explicit ReplacementSink(Platform::ReplacementFile& file) : m_file(file) {}
+    void write(std::string_view bytes) override { m_file.write(bytes.data(), bytes.size()); }
+
+private:
+    Platform::ReplacementFile& m_file;
+};
+
 pugi::xml_node appendTemplateRoot(pugi::xml_document& document) {
     pugi::xml_node root = document.append_child(kTemplateRootElement);
     root.append_attribute("version").set_value(kTemplateFormatVersion);
@@ -114,19 +125,25 @@ pugi::xml_node appendTemplateRoot(pugi::xml_document& document) {
 
 // UTF-8, an XML declaration without encoding, two spaces per level; the old file is replaced only once the new one
 // is complete on the disk.
-bool saveDocument(const pugi::xml_document& document, const fs::path& path, uint64_t* stamp) {
+template <class Print> bool saveReplacement(const fs::path& path, uint64_t* stamp, Print print) {
     std::error_code error;
     std::optional<Platform::ReplacementFile> file = Platform::ReplacementFile::create(path, error);
     if (!file)
         return false;
-    ReplacementWriter writer(*file);
-    document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-    writer.flush();
+    print(*file);
     if (!file->commit(error))
         return false;
     if (stamp != nullptr)
         *stamp = file->versionStamp();
     return true;
+}
+
+bool saveDocument(const pugi::xml_document& document, const fs::path& path, uint64_t* stamp) {
+    return saveReplacement(path, stamp, [&](Platform::ReplacementFile& file) {
+        ReplacementWriter writer(file);
+        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+        writer.flush();
+    });
 }
 
 bool isPlainFileName(std::string_view name) {
@@ -304,10 +321,13 @@ bool TemplateCollectionFile::saveTemplates() {
 }
 
 bool TemplateCollectionFile::writeTemplateFile(const fs::path& path) {
-    pugi::xml_document document;
-    writeTemplatesXml(m_handler, appendTemplateRoot(document));
     uint64_t stamp = 0;
-    if (!saveDocument(document, path, &stamp))
+    // Printed straight into the file: the same text as the document of writeTemplatesXml saved as above.
+    const bool saved = saveReplacement(path, &stamp, [&](Platform::ReplacementFile& file) {
+        ReplacementSink sink(file);
+        printTemplateFile(m_handler, sink, XmlTextOutput::kBlockBytes);
+    });
+    if (!saved)
         return false;
     TemplateStore(m_handler).setTemplateFileTime(stamp);
     return true;

@@ -4,6 +4,7 @@
 #include "OV/QHL2/BrakkaPages.h"
 #include "OV/QHL2/BrakkaMaps.h"
 #include "OV/QHL2/LedColourPalette.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "../xml/XmlValues.h"
 #include "GrooveBuild.h"
@@ -85,8 +86,8 @@ constexpr ColourIndexPage::Style kStudioGroup{9, ColourIndexPage::LegacyColour::
 ColourIndexPage::ColourIndexPage(const char* name, const Style& style)
     : AssignmentMap(name, 0), colorIndex(style.defaultIndex), m_style(style) {}
 
-void ColourIndexPage::writeXmlAttributes(pugi::xml_node element, bool) const {
-    Xml::setNumber(element.append_attribute("color-index"), static_cast<uint32_t>(colorIndex));
+void ColourIndexPage::writeXmlAttributes(XmlOutput& out, bool) const {
+    out.numberAttribute("color-index", static_cast<uint32_t>(colorIndex));
 }
 
 bool ColourIndexPage::readXmlAttributes(pugi::xml_node element, bool) {
@@ -117,15 +118,15 @@ ColumnColourPage::ColumnColourPage(const char* name, bool withLegacyColours)
     columnColorsB.fill(kDefaultColour);
 }
 
-void ColumnColourPage::writeXmlAttributes(pugi::xml_node element, bool) const {
+void ColumnColourPage::writeXmlAttributes(XmlOutput& out, bool) const {
     char name[32];
     for (size_t c = 0; c < kColumns; ++c) {
         std::snprintf(name, sizeof name, "colorColumn%zu-index", c + 1);
-        Xml::setNumber(element.append_attribute(name), static_cast<uint32_t>(columnColors[c]));
+        out.numberAttribute(name, static_cast<uint32_t>(columnColors[c]));
         std::snprintf(name, sizeof name, "colorColumn%zuB-index", c + 1);
-        Xml::setNumber(element.append_attribute(name), static_cast<uint32_t>(columnColorsB[c]));
+        out.numberAttribute(name, static_cast<uint32_t>(columnColorsB[c]));
     }
-    Xml::setNumber(element.append_attribute("explicitMCU"), explicitMCU ? 1u : 0u);
+    out.numberAttribute("explicitMCU", explicitMCU ? 1u : 0u);
 }
 
 bool ColumnColourPage::readXmlAttributes(pugi::xml_node element, bool) {

@@ -2,6 +2,7 @@
 // "midi-map" element.
 
 #include "OV/QHL2/BrakkaMaps.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "../model/AssignmentValueSteps.h"
 #include "../xml/XmlValues.h"
@@ -155,17 +156,17 @@ bool GrooveMap::stripControlNamePrefix(std::string& controlName) const {
 
 // --- the content of the "midi-map" element ---
 
-void GrooveMap::writeDeviceXml(pugi::xml_node element, bool withValues) const {
+void GrooveMap::writeDeviceXml(XmlOutput& out, bool withValues) const {
     for (const GrooveFlagElement& flag : m_traits.flags) {
         const bool write =
             flag.option == GrooveFlagElement::kLiveScriptMode ? m_liveScriptMode : !m_options[flag.option];
         if (write)
-            element.append_child(flag.element);
+            out.emptyElement(flag.element);
     }
-    writeTemplatePropertiesXml(*this, element);
-    writeAssignmentMapXml(*this, element, withValues);
+    writeTemplatePropertiesXml(*this, out);
+    writeAssignmentMapXml(*this, out, withValues);
     for (const auto& collection : m_collections)
-        writePageCollectionXml(*collection, element, withValues);
+        writePageCollectionXml(*collection, out, withValues);
 }
 
 bool GrooveMap::readDeviceXml(pugi::xml_node element, bool withValues) {

@@ -50,8 +50,8 @@ void MapHandlerUT::readDisplaySettingsXml(pugi::xml_node element) {
     m_display.readDisplaySettingsXml(element);
 }
 
-void MapHandlerUT::writeDisplaySettingsXml(pugi::xml_node parent) {
-    m_display.writeDisplaySettingsXml(parent);
+void MapHandlerUT::writeDisplaySettingsXml(XmlOutput& out) {
+    m_display.writeDisplaySettingsXml(out);
 }
 
 // --- changes ---

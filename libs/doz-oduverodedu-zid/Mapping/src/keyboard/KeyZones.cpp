@@ -1,6 +1,7 @@
 // The keyboard's key zones: the zone record, the ordered zone set with its editing operations, and their XML form.
 
 #include "OV/QHL2/PlenaraDirix.h"
+#include "OV/QHL2/XmlOutput.h"
 #include "model/NoteNames.h"
 
 #include "../xml/XmlValues.h"
@@ -105,21 +106,22 @@ bool KeyZone::readXml(pugi::xml_node element) {
     return true;
 }
 
-void KeyZone::writeXml(pugi::xml_node parent) const {
-    pugi::xml_node element = parent.append_child(kZoneElement);
+void KeyZone::writeXml(XmlOutput& out) const {
+    out.openElement(kZoneElement);
     if (!m_id.empty())
-        Xml::setText(element.append_attribute("id"), m_id);
+        out.attribute("id", m_id);
     if (!m_label.empty())
-        Xml::appendText(element, "label", m_label);
-    Xml::appendUnsigned(element, "lowerKey", m_lowerKey);
-    Xml::appendUnsigned(element, "upperKey", m_upperKey);
-    Xml::appendUnsigned(element, "velocityCurve", m_velocityCurve);
-    Xml::appendSigned(element, "transpose", m_transpose);
-    Xml::appendUnsigned(element, "color-index", m_colorIndex);
-    Xml::appendUnsigned(element, "channel", m_midiChannel);
-    Xml::appendUnsigned(element, "ledMode", m_ledMode);
+        out.textElement("label", m_label);
+    out.numberElement("lowerKey", uint32_t{m_lowerKey});
+    out.numberElement("upperKey", uint32_t{m_upperKey});
+    out.numberElement("velocityCurve", uint32_t{m_velocityCurve});
+    out.numberElement("transpose", int32_t{m_transpose});
+    out.numberElement("color-index", uint32_t{m_colorIndex});
+    out.numberElement("channel", uint32_t{m_midiChannel});
+    out.numberElement("ledMode", uint32_t{m_ledMode});
     if (m_off)
-        element.append_child("off");
+        out.emptyElement("off");
+    out.closeElement();
 }
 
 // --- KeyZones ---
@@ -277,10 +279,11 @@ bool KeyZones::readXml(pugi::xml_node element) {
     return allZones;
 }
 
-void KeyZones::writeXml(pugi::xml_node parent) const {
-    pugi::xml_node element = parent.append_child(Map::kKeyZonesName);
+void KeyZones::writeXml(XmlOutput& out) const {
+    out.openElement(Map::kKeyZonesName);
     for (const KeyZone& zone : m_zones)
-        zone.writeXml(element);
+        zone.writeXml(out);
+    out.closeElement();
 }
 
 } // namespace OV::QHL2::Plenara::DirixMK1

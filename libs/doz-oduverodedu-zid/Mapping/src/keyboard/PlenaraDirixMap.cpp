@@ -1,6 +1,7 @@
 // The keyboard's template: its default controls, the knob pages and the content of its "midi-map" element.
 
 #include "OV/QHL2/PlenaraDirix.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "../xml/XmlValues.h"
 
@@ -148,11 +149,11 @@ bool Map::stripControlNamePrefix(std::string& controlName) const {
     return false;
 }
 
-void Map::writeDeviceXml(pugi::xml_node element, bool withValues) const {
-    writeTemplatePropertiesXml(*this, element);
-    writeAssignmentMapXml(*this, element, withValues);
-    writePageCollectionXml(*m_knobsPages, element, withValues);
-    m_keyZones.writeXml(element);
+void Map::writeDeviceXml(XmlOutput& out, bool withValues) const {
+    writeTemplatePropertiesXml(*this, out);
+    writeAssignmentMapXml(*this, out, withValues);
+    writePageCollectionXml(*m_knobsPages, out, withValues);
+    m_keyZones.writeXml(out);
 }
 
 bool Map::readDeviceXml(pugi::xml_node element, bool withValues) {

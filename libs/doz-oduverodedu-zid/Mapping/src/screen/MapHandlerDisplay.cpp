@@ -2,6 +2,7 @@
 
 #include "OV/GP/RegistryKey.h"
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "../xml/XmlValues.h"
 
@@ -164,13 +165,14 @@ void MapHandlerDisplay::readDisplaySettingsXml(pugi::xml_node element) {
     storeDisplayMode(m_thread->screenMode);
 }
 
-void MapHandlerDisplay::writeDisplaySettingsXml(pugi::xml_node parent) {
+void MapHandlerDisplay::writeDisplaySettingsXml(XmlOutput& out) {
     if (m_thread == nullptr)
         return;
     m_thread->setScreenMode(lastPageMode, false, false);
-    pugi::xml_node state = parent.append_child("display_state");
-    Xml::appendSigned(state, "display_mode", static_cast<int32_t>(m_thread->screenMode));
-    Xml::appendSigned(state, "knob_mode", m_thread->knobMode);
+    out.openElement("display_state");
+    out.numberElement("display_mode", static_cast<int32_t>(m_thread->screenMode));
+    out.numberElement("knob_mode", static_cast<int32_t>(m_thread->knobMode));
+    out.closeElement();
 }
 
 void MapHandlerDisplay::readScreenshotSettings() {

@@ -3,6 +3,7 @@
 #include "OV/QHL2/AssignmentMap.h"
 #include "OV/QHL2/AssignmentMapColl.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "AssignmentElementXml.h"
 #include "XmlValues.h"
@@ -44,19 +45,41 @@ void prefetchAssignment(const Assignment* assignment) {
 
 } // namespace
 
-void writeAssignmentMapXml(const AssignmentMap& map, pugi::xml_node parent, bool withValues) {
-    pugi::xml_node element = parent.append_child(map.name().c_str());
+namespace {
+
+void writeMap(const AssignmentMap& map, XmlOutput& out, bool withValues, const Assignment* replacement) {
+    out.openElement(map.name());
     if (!map.displayName().empty())
-        Xml::setText(element.append_attribute("name"), map.displayName());
+        out.attribute("name", map.displayName());
     if (const auto* attributes = dynamic_cast<const IXmlPageAttributes*>(&map))
-        attributes->writeXmlAttributes(element, withValues);
+        attributes->writeXmlAttributes(out, withValues);
     const std::span<Assignment* const> assignments = map.assignments();
     for (size_t i = 0; i < assignments.size(); ++i) {
         // The assignments lie apart in memory: the next one is fetched while this one is written.
         if (i + 1 < assignments.size())
             prefetchAssignment(assignments[i + 1]);
-        writeAssignmentXml(*assignments[i], element, withValues);
+        const Assignment& assignment = *assignments[i];
+        if (replacement != nullptr && assignment.id == replacement->id)
+            writeAssignmentXml(*replacement, out, withValues);
+        else
+            writeAssignmentXml(assignment, out, withValues);
     }
+    out.closeElement();
+}
+
+} // namespace
+
+void writeAssignmentMapXml(const AssignmentMap& map, pugi::xml_node parent, bool withValues) {
+    XmlTreeOutput out(parent);
+    writeMap(map, out, withValues, nullptr);
+}
+
+void writeAssignmentMapXml(const AssignmentMap& map, XmlOutput& out, bool withValues) {
+    writeMap(map, out, withValues, nullptr);
+}
+
+void writeAssignmentMapXml(const AssignmentMap& map, XmlOutput& out, bool withValues, const Assignment& replacement) {
+    writeMap(map, out, withValues, &replacement);
 }
 
 bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withValues) {
@@ -91,15 +114,21 @@ bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withV
 }
 
 void writePageCollectionXml(const AssignmentMapCollBase& collection, pugi::xml_node parent, bool withValues) {
-    pugi::xml_node element = parent.append_child(collection.name().c_str());
+    XmlTreeOutput out(parent);
+    writePageCollectionXml(collection, out, withValues);
+}
+
+void writePageCollectionXml(const AssignmentMapCollBase& collection, XmlOutput& out, bool withValues) {
+    out.openElement(collection.name());
     const int32_t current = collection.indexOf(collection.currentPage());
-    Xml::appendUnsigned(element, "current_index", current < 0 ? 0u : static_cast<uint32_t>(current));
+    out.numberElement("current_index", current < 0 ? 0u : static_cast<uint32_t>(current));
     for (size_t i = 0; i < collection.pageCount(); ++i) {
         const AssignmentMap* page = collection.getPage(i);
         if (page->mapKind() != 0)
-            Xml::appendUnsigned(element, "hint", static_cast<uint32_t>(page->mapKind()));
-        writeAssignmentMapXml(*page, element, withValues);
+            out.numberElement("hint", static_cast<uint32_t>(page->mapKind()));
+        writeMap(*page, out, withValues, nullptr);
     }
+    out.closeElement();
 }
 
 bool readPageCollectionXml(AssignmentMapCollBase& collection, pugi::xml_node element, bool withValues) {

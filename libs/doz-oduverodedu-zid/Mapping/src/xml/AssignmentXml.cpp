@@ -5,6 +5,7 @@
 #include "OV/QHL2/ControlNames.h"
 #include "OV/QHL2/LedColourPalette.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "AssignmentElementXml.h"
 #include "XmlValues.h"
@@ -128,85 +129,89 @@ int32_t thousandths(float pressure) {
 
 // --- writing ---
 
-void writeLedDisplay(const Assignment& a, pugi::xml_node parent) {
-    pugi::xml_node display = parent.append_child("display");
-    Xml::setNumber(display.append_attribute("type"), a.led.displayType);
-    if (a.led.displayType != 0 || a.led.colorType != 1)
-        return;
-    pugi::xml_node unit = display.append_child("unit");
-    Xml::setNumber(unit.append_attribute("color-type"), 1);
-    const int32_t mode = (a.led.colorMode >= 4 || a.led.colorMode < 0) ? 0 : a.led.colorMode;
-    Xml::setNumber(unit.append_attribute("color-mode"), mode);
-    Xml::setNumber(unit.append_attribute("color-on-index"), static_cast<uint32_t>(a.led.colorOnIndex));
-    Xml::setNumber(unit.append_attribute("color-off-index"), static_cast<uint32_t>(a.led.colorOffIndex));
+void writeLedDisplay(const Assignment& a, XmlOutput& out) {
+    out.openElement("display");
+    out.numberAttribute("type", a.led.displayType);
+    if (a.led.displayType == 0 && a.led.colorType == 1) {
+        out.openElement("unit");
+        out.numberAttribute("color-type", 1);
+        const int32_t mode = (a.led.colorMode >= 4 || a.led.colorMode < 0) ? 0 : a.led.colorMode;
+        out.numberAttribute("color-mode", mode);
+        out.numberAttribute("color-on-index", static_cast<uint32_t>(a.led.colorOnIndex));
+        out.numberAttribute("color-off-index", static_cast<uint32_t>(a.led.colorOffIndex));
+        out.closeElement();
+    }
+    out.closeElement();
 }
 
-void writeTouchstripSettings(const Assignment& a, pugi::xml_node parent) {
+void writeTouchstripSettings(const Assignment& a, XmlOutput& out) {
     const TouchstripProperties& t = a.touchstrip;
-    Xml::appendSigned(parent, "range", t.range);
-    Xml::appendUnsigned(parent, "steps", static_cast<uint32_t>(t.steps));
-    Xml::appendUnsigned(parent, "TouchstripMode", t.mode);
-    Xml::appendUnsigned(parent, "TouchstripWalls", t.walls);
-    Xml::appendUnsigned(parent, "TouchstripGravity", t.gravity);
-    Xml::appendUnsigned(parent, "TouchstripFriction", t.friction);
-    Xml::appendUnsigned(parent, "TouchstripSpringStrength", t.springStrength);
-    Xml::appendUnsigned(parent, "TouchstripLedMode", t.ledMode);
-    Xml::appendUnsigned(parent, "TouchstripSteps", t.stripSteps);
-    Xml::appendUnsigned(parent, "TouchstripDisplay", t.display);
-    Xml::appendUnsigned(parent, "TouchstripRelative", t.relative);
+    out.numberElement("range", t.range);
+    out.numberElement("steps", static_cast<uint32_t>(t.steps));
+    out.numberElement("TouchstripMode", t.mode);
+    out.numberElement("TouchstripWalls", t.walls);
+    out.numberElement("TouchstripGravity", t.gravity);
+    out.numberElement("TouchstripFriction", t.friction);
+    out.numberElement("TouchstripSpringStrength", t.springStrength);
+    out.numberElement("TouchstripLedMode", t.ledMode);
+    out.numberElement("TouchstripSteps", t.stripSteps);
+    out.numberElement("TouchstripDisplay", static_cast<uint32_t>(t.display));
+    out.numberElement("TouchstripRelative", static_cast<uint32_t>(t.relative));
 }
 
-void writeMessage(const Assignment& a, pugi::xml_node parent) {
+void writeMessage(const Assignment& a, XmlOutput& out) {
     for (const MessageElement& message : kMessageElements) {
         if (message.type != a.messageType)
             continue;
-        pugi::xml_node element = parent.append_child(message.name);
-        if (message.withNumber)
-            Xml::setNumberText(element, static_cast<int32_t>(a.midiNumber));
+        out.openElement(message.name);
         if (message.type == MsgControlChange) {
             if (a.controllerMode == IMidiAssignment::ControllerRelativeTwosComplement)
-                Xml::setText(element.append_attribute("mode"), Words::TwosComplement);
+                out.attribute("mode", Words::TwosComplement);
             else if (a.controllerMode == IMidiAssignment::ControllerRelativeOffset)
-                Xml::setText(element.append_attribute("mode"), Words::Offset);
+                out.attribute("mode", Words::Offset);
         }
+        if (message.withNumber)
+            out.numberText(static_cast<int32_t>(a.midiNumber));
+        out.closeElement();
         return;
     }
 }
 
-void writeBehavior(const Assignment& a, pugi::xml_node parent, std::string_view word) {
-    pugi::xml_node behavior = parent.append_child("behavior");
-    behavior.append_child(pugi::node_pcdata).set_value(word.data(), word.size());
+void writeBehavior(const Assignment& a, XmlOutput& out, std::string_view word) {
+    out.openElement("behavior");
     if (a.isLedOnIfDown())
-        Xml::setText(behavior.append_attribute("onIfDown"), Words::On);
+        out.attribute("onIfDown", Words::On);
+    out.text(word);
+    out.closeElement();
 }
 
-void writeKnobSettings(const Assignment& a, pugi::xml_node parent) {
-    Xml::appendSigned(parent, "range", a.knob.range);
-    Xml::appendUnsigned(parent, "steps", static_cast<uint32_t>(a.knob.steps));
+void writeKnobSettings(const Assignment& a, XmlOutput& out) {
+    out.numberElement("range", a.knob.range);
+    out.numberElement("steps", static_cast<uint32_t>(a.knob.steps));
     if (a.knob.bipolar == IKnobAssignment::BipolarOff)
-        Xml::appendWord(parent, "bipolar", Words::Off);
+        out.textElement("bipolar", Words::Off);
     else if (a.knob.bipolar == IKnobAssignment::BipolarOn)
-        Xml::appendWord(parent, "bipolar", Words::On);
+        out.textElement("bipolar", Words::On);
     if (a.knob.vertical == IKnobAssignment::DisplayVertical)
-        Xml::appendWord(parent, "vertical", Words::On);
+        out.textElement("vertical", Words::On);
     if (a.controlFlags & (FlagKnobLed | FlagLedRing)) {
-        Xml::appendSigned(parent, "min", a.minValue);
-        Xml::appendSigned(parent, "max", a.maxValue);
-        Xml::appendUnsigned(parent, "ledPattern", a.knob.ledPattern);
-        writeBehavior(a, parent, Words::None);
+        out.numberElement("min", a.minValue);
+        out.numberElement("max", a.maxValue);
+        out.numberElement("ledPattern", static_cast<uint32_t>(a.knob.ledPattern));
+        writeBehavior(a, out, Words::None);
     }
 }
 
-void writeButtonSettings(const Assignment& a, pugi::xml_node parent) {
+void writeButtonSettings(const Assignment& a, XmlOutput& out) {
     if (const std::string_view word = behaviorWord(a.button.behavior); !word.empty())
-        writeBehavior(a, parent, word);
+        writeBehavior(a, out, word);
     if (a.button.reaction == IButtonAssignment::ReactionOnRelease)
-        Xml::appendWord(parent, "reaction", Words::OnUp);
+        out.textElement("reaction", Words::OnUp);
     else if (a.button.reaction == IButtonAssignment::ReactionOnPress)
-        Xml::appendWord(parent, "reaction", Words::OnDown);
+        out.textElement("reaction", Words::OnDown);
     if (a.kind == KindPadPressure && a.messageType == MsgNote) {
-        Xml::appendSigned(parent, "note-on-pressure", thousandths(a.pad.noteOnPressure));
-        Xml::appendSigned(parent, "note-off-pressure", thousandths(a.pad.noteOffPressure));
+        out.numberElement("note-on-pressure", thousandths(a.pad.noteOnPressure));
+        out.numberElement("note-off-pressure", thousandths(a.pad.noteOffPressure));
     }
 }
 
@@ -750,56 +755,62 @@ void finishReading(Assignment& a, bool withValues, const PendingValues& pending)
 } // namespace
 
 void writeAssignmentXml(const Assignment& a, pugi::xml_node parent, bool withValues) {
-    pugi::xml_node element = parent.append_child(elementNameOfKind(a.kind));
+    XmlTreeOutput out(parent);
+    writeAssignmentXml(a, out, withValues);
+}
+
+void writeAssignmentXml(const Assignment& a, XmlOutput& out, bool withValues) {
+    out.openElement(elementNameOfKind(a.kind));
     if (a.kind == KindWheel && a.wheel.wheelMode == 1)
-        Xml::setNumber(element.append_attribute("ticks"), static_cast<uint32_t>(a.wheel.ticks));
+        out.numberAttribute("ticks", static_cast<uint32_t>(a.wheel.ticks));
     else if (a.kind == KindPadTrigger)
-        Xml::setText(element.append_attribute("subtype"), "trigger");
+        out.attribute("subtype", "trigger");
     else if (a.kind == KindPadPressure)
-        Xml::setText(element.append_attribute("subtype"), "pressure");
-    Xml::setNumber(element.append_attribute("version"), kTemplateFormatVersion);
+        out.attribute("subtype", "pressure");
+    out.numberAttribute("version", kTemplateFormatVersion);
     if (!a.id.empty())
-        Xml::setText(element.append_attribute("id"), a.id);
+        out.attribute("id", a.id);
 
     if (a.kind == KindLed)
-        writeLedDisplay(a, element);
+        writeLedDisplay(a, out);
     if (a.kind == KindTouchstrip)
-        writeTouchstripSettings(a, element);
+        writeTouchstripSettings(a, out);
     if (!a.name.empty())
-        Xml::appendText(element, "name", a.name);
+        out.textElement("name", a.name);
     if (!a.enabled)
-        element.append_child("disabled");
-    writeMessage(a, element);
+        out.emptyElement("disabled");
+    writeMessage(a, out);
 
     if (a.messageType < 240 && !isMcuType(a.messageType)) {
-        Xml::appendSigned(element, "channel", a.midiChannel);
+        out.numberElement("channel", static_cast<int32_t>(a.midiChannel));
         if (a.kind == KindButton || a.kind == KindFootswitch) {
-            Xml::appendSigned(element, "off", a.minValue);
-            Xml::appendSigned(element, "on", a.maxValue);
+            out.numberElement("off", a.minValue);
+            out.numberElement("on", a.maxValue);
         } else {
-            Xml::appendSigned(element, "min", a.minValue);
-            Xml::appendSigned(element, "max", a.maxValue);
-            Xml::appendSigned(element, "default", a.defaultValue);
+            out.numberElement("min", a.minValue);
+            out.numberElement("max", a.maxValue);
+            out.numberElement("default", a.defaultValue);
         }
     }
     if (withValues) {
-        Xml::appendSigned(element, "last", a.lastValue);
+        out.numberElement("last", a.lastValue);
         if (a.kind == KindWheel && a.wheel.wheelMode == 1 && a.wheel.ticks > 1)
-            Xml::appendSigned(element, "delta-ticks", a.wheel.tickDelta);
+            out.numberElement("delta-ticks", a.wheel.tickDelta);
         if (a.hasHostValue())
-            Xml::appendSigned(element, "lastExt", a.lastExtValue);
+            out.numberElement("lastExt", a.lastExtValue);
     }
     if (a.increment != 1)
-        Xml::appendSigned(element, "inc", a.increment);
+        out.numberElement("inc", a.increment);
     if (a.decrement != 0)
-        Xml::appendSigned(element, "dec", a.decrement);
+        out.numberElement("dec", a.decrement);
     if (a.wrap)
-        Xml::appendWord(element, "wrap", Words::On);
+        out.textElement("wrap", Words::On);
 
     if (a.kind == KindKnob)
-        writeKnobSettings(a, element);
+        writeKnobSettings(a, out);
     else if (a.kind == KindButton || a.kind == KindFootswitch || a.isPad())
-        writeButtonSettings(a, element);
+        writeButtonSettings(a, out);
+    out.closeElement();
 }
 
 AssignmentAttributes assignmentAttributesOf(pugi::xml_node element) {

@@ -3,6 +3,7 @@
 #include "OV/QHL2/ControlNames.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "XmlValues.h"
 
@@ -39,22 +40,31 @@ const std::unordered_map<std::string_view, uint32_t>& elementPropertyKeys() {
 // --- template properties ---
 
 void writePropertyXmlElements(const IMapTemplatePropertiesSupport& properties, pugi::xml_node element) {
+    XmlTreeOutput out(element);
+    writePropertyXmlElements(properties, out);
+}
+
+void writePropertyXmlElements(const IMapTemplatePropertiesSupport& properties, XmlOutput& out) {
     // The table is ordered by key, so the elements come in ascending order of the key as a 32-bit number.
     for (const auto& [key, name] : templatePropertyFileNames())
         if (storageKindOf(key) == kStoredAsElement && properties.hasProperty(key, 0))
-            Xml::appendUnsigned(element, name.c_str(), properties.getIntProperty(key, 0));
+            out.numberElement(name, properties.getIntProperty(key, 0));
 }
 
 void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties, pugi::xml_node element) {
+    XmlTreeOutput out(element);
+    writePropertyXmlAttributes(properties, out);
+}
+
+void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties, XmlOutput& out) {
     for (const auto& [key, name] : templatePropertyFileNames()) {
         if (storageKindOf(key) != kStoredAsAttribute || !properties.hasProperty(key, 0))
             continue;
         const uint32_t value = properties.getIntProperty(key, 0);
         if (key == PropertyKey::MidiPort)
-            Xml::setText(element.append_attribute(name.c_str()),
-                         value == 2 ? ValueWords::External : ValueWords::Internal);
+            out.attribute(name, value == 2 ? ValueWords::External : ValueWords::Internal);
         else
-            Xml::setNumber(element.append_attribute(name.c_str()), value);
+            out.numberAttribute(name, value);
     }
 }
 
@@ -89,12 +99,22 @@ void writeTemplatePropertiesXml(const ControllerMap& map, pugi::xml_node element
     writePropertyXmlAttributes(map, element);
 }
 
+void writeTemplatePropertiesXml(const ControllerMap& map, XmlOutput& out) {
+    writePropertyXmlElements(map, out);
+}
+
 void writeStandardDeviceXml(const ControllerMap& map, pugi::xml_node element, bool withValues) {
-    writeTemplatePropertiesXml(map, element);
-    writeAssignmentMapXml(map, element, withValues);
+    XmlTreeOutput out(element);
+    writePropertyXmlAttributes(map, out);
+    writeStandardDeviceXml(map, out, withValues);
+}
+
+void writeStandardDeviceXml(const ControllerMap& map, XmlOutput& out, bool withValues) {
+    writeTemplatePropertiesXml(map, out);
+    writeAssignmentMapXml(map, out, withValues);
     for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c)
         if (const AssignmentMapCollBase* collection = map.getPageCollection(c, 0))
-            writePageCollectionXml(*collection, element, withValues);
+            writePageCollectionXml(*collection, out, withValues);
 }
 
 bool readStandardDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues) {
@@ -122,10 +142,16 @@ bool readStandardDeviceXml(ControllerMap& map, pugi::xml_node element, bool with
 }
 
 void writeDeviceXml(const ControllerMap& map, pugi::xml_node element, bool withValues) {
+    XmlTreeOutput out(element);
+    writePropertyXmlAttributes(map, out);
+    writeDeviceXml(map, out, withValues);
+}
+
+void writeDeviceXml(const ControllerMap& map, XmlOutput& out, bool withValues) {
     if (const auto* content = dynamic_cast<const IXmlDeviceContent*>(&map))
-        content->writeDeviceXml(element, withValues);
+        content->writeDeviceXml(out, withValues);
     else
-        writeStandardDeviceXml(map, element, withValues);
+        writeStandardDeviceXml(map, out, withValues);
 }
 
 bool readDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues) {
@@ -135,11 +161,18 @@ bool readDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues) 
 }
 
 void writeControllerMapXml(const ControllerMap& map, pugi::xml_node parent, bool withValues) {
-    pugi::xml_node element = parent.append_child(kTemplateElement);
-    Xml::setText(element.append_attribute("type"), map.typeName());
+    XmlTreeOutput out(parent);
+    writeControllerMapXml(map, out, withValues);
+}
+
+void writeControllerMapXml(const ControllerMap& map, XmlOutput& out, bool withValues) {
+    out.openElement(kTemplateElement);
+    out.attribute("type", map.typeName());
     if (!map.templateName().empty())
-        Xml::setText(element.append_attribute("name"), map.templateName());
-    writeDeviceXml(map, element, withValues);
+        out.attribute("name", map.templateName());
+    writePropertyXmlAttributes(map, out);
+    writeDeviceXml(map, out, withValues);
+    out.closeElement();
 }
 
 bool readControllerMapXml(ControllerMap& map, pugi::xml_node element, bool withValues) {

@@ -4,6 +4,7 @@
 
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "OV/QHL2/XmlOutput.h"
 
 #include "XmlValues.h"
 
@@ -58,14 +59,29 @@ bool readTemplatesXml(MapHandler& handler, pugi::xml_node element, bool append) 
 }
 
 void writeTemplatesXml(MapHandler& handler, pugi::xml_node parent) {
+    XmlTreeOutput out(parent);
+    writeTemplatesXml(handler, out);
+}
+
+void writeTemplatesXml(MapHandler& handler, XmlOutput& out) {
     TemplateStore(handler).readTemplates([&](const TemplateStore::TemplateList& list, size_t currentIndex) {
-        Xml::appendUnsigned(parent, "wrapmode", handler.getIntProperty(PropertyKey::WrapMode, 0));
-        Xml::appendUnsigned(parent, "current_index", static_cast<uint32_t>(currentIndex));
+        out.numberElement("wrapmode", handler.getIntProperty(PropertyKey::WrapMode, 0));
+        out.numberElement("current_index", static_cast<uint32_t>(currentIndex));
         if (auto* display = dynamic_cast<IXmlDisplaySettings*>(&handler))
-            display->writeDisplaySettingsXml(parent);
+            display->writeDisplaySettingsXml(out);
         for (const auto& map : list)
-            writeControllerMapXml(*map, parent, true);
+            writeControllerMapXml(*map, out, true);
     });
+}
+
+void printTemplateFile(MapHandler& handler, XmlTextSink& sink, size_t blockBytes) {
+    XmlTextOutput out(sink, blockBytes);
+    out.declaration();
+    out.openElement(kTemplateRootElement);
+    out.numberAttribute("version", kTemplateFormatVersion);
+    writeTemplatesXml(handler, out);
+    out.closeElement();
+    out.finish();
 }
 
 bool readTemplateXml(MapHandler& handler, pugi::xml_node element, size_t templateIndex) {

@@ -83,6 +83,18 @@ TEST_P(DirixTemplateFile, WritesItsCollectionsInOrderAndReadsBackByteIdentical) 
     }
 }
 
+// The template file prints what the tree of the same template prints, the S4 MK1's footswitch (written as a button)
+// and a name to escape included; so does the whole list of a handler with a second template.
+TEST_P(DirixTemplateFile, PrintsWhatTheTreePrints) {
+    const auto handler = makeDirixMapHandler(GetParam().model, nullptr, 0);
+    handler->addTemplate("Second <&> \"quoted\"", true);
+    ControllerMap& map = *handler->getCurrentTemplate();
+    if (GetParam().model == DirixModel::S4MK1)
+        map.IMapAssignmentStorage::findAssignmentById("FootSw")->setKind(KindFootswitch);
+    EXPECT_EQ(printedTemplate(map), treeTemplate(map));
+    EXPECT_EQ(printedList(*handler), treeList(*handler));
+}
+
 // The own assignments as "id control-id [children]" lines, in id order.
 std::vector<std::string> ownAssignments(const DirixMap& map) {
     std::vector<std::string> lines;

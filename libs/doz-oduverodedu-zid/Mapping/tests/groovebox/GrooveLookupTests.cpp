@@ -260,7 +260,7 @@ TEST(GrooveTemplateListeners, StayRightThroughEdits) {
     // Pages cleared and read again from the template's own file content.
     pugi::xml_document document;
     pugi::xml_node content = document.append_child("midi-map");
-    map.writeDeviceXml(content, false);
+    writeDeviceXml(map, content, false);
     ASSERT_TRUE(map.readDeviceXml(content, false));
     Assignment& reread = matrixButton(map, 2);
     EXPECT_EQ(reread.midiNumber, 120);

@@ -7,6 +7,7 @@
 #include "OV/QHL2/LedColourPalette.h"
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
+#include "OV/QHL2/XmlOutput.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,8 @@ TEST_P(GrooveFiles, DumpReadAndDumpAgainIsByteIdentical) {
             alter(*first);
         const auto path = folder.path() / (std::string(altered ? "altered" : "default") + ".qcs");
         ASSERT_TRUE(TemplateCollectionFile(*first).writeTemplateFile(path));
+        // The file is printed directly: the bytes the XML library prints for the tree of the same templates.
+        EXPECT_EQ(firstDifference(fileText(path), TemplateFileTesting::treeList(*first)), "");
 
         pugi::xml_document document;
         ASSERT_TRUE(document.load_file(path.c_str()));
@@ -289,7 +292,8 @@ TEST(GroovePageAttributes, KnobPageColumns) {
     EXPECT_EQ(mk3.columnColors[0], 18);
     pugi::xml_document written;
     pugi::xml_node element = written.append_child("page");
-    mk3.writeXmlAttributes(element, false);
+    XmlTreeOutput out(element);
+    mk3.writeXmlAttributes(out, false);
     EXPECT_EQ(std::string(element.first_attribute().name()), "colorColumn1-index");
     EXPECT_EQ(std::string(element.last_attribute().name()), "explicitMCU");
     EXPECT_EQ(element.attribute("colorColumn2-index").as_int(), 25);

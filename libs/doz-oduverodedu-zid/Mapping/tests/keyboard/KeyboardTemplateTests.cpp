@@ -1,6 +1,8 @@
 // The keyboard's template: its default controls and knob pages, control labels, and its template XML with the key
 // zones (round trip checked by xmllint, broken zone sets, odd but valid documents).
 
+#include "../TemplateFileTestSupport.h"
+
 #include "OV/QHL2/PlenaraDirix.h"
 
 #include <pugixml.hpp>
@@ -219,6 +221,8 @@ TEST(KeyboardTemplateXml, ReadsBackWhatItWrites) {
     EXPECT_EQ(read->getPageCollection(0, 0)->getPage(0)->findAssignmentById("EndlessKnob1")->midiNumber, 14);
     EXPECT_EQ(read->getIntProperty(PropertyKey::FootswitchContinuous, 0), 0u);
     EXPECT_EQ(documentOf(*read), text);
+    // Printed directly, the template is what its tree prints: zones, an unnamed zone and a name to escape.
+    EXPECT_EQ(TemplateFileTesting::printedTemplate(*written), TemplateFileTesting::treeTemplate(*written));
 }
 
 TEST(KeyboardTemplateXml, WritesZonesThatXmllintAcceptsInTheirElementOrder) {

@@ -109,7 +109,7 @@ public:
     void setTemplateOptionEnabled(uint32_t collection, bool enabled) override;
     bool stripControlNamePrefix(std::string& controlName) const override;
 
-    void writeDeviceXml(pugi::xml_node element, bool withValues) const override;
+    void writeDeviceXml(XmlOutput& out, bool withValues) const override;
     bool readDeviceXml(pugi::xml_node element, bool withValues) override;
 
     bool liveScriptMode() const { return m_liveScriptMode; }

@@ -30,7 +30,7 @@ public:
 
     ColourIndexPage(const char* name, const Style& style);
 
-    void writeXmlAttributes(pugi::xml_node element, bool withValues) const override;
+    void writeXmlAttributes(XmlOutput& out, bool withValues) const override;
     bool readXmlAttributes(pugi::xml_node element, bool withValues) override;
 
     int32_t colorIndex;
@@ -48,7 +48,7 @@ public:
     // withLegacyColours: "colorColumnN" and out-of-range "-index" values are read as ARGB colours of palette 5.
     ColumnColourPage(const char* name, bool withLegacyColours);
 
-    void writeXmlAttributes(pugi::xml_node element, bool withValues) const override;
+    void writeXmlAttributes(XmlOutput& out, bool withValues) const override;
     bool readXmlAttributes(pugi::xml_node element, bool withValues) override;
 
     std::array<int32_t, kColumns> columnColors;

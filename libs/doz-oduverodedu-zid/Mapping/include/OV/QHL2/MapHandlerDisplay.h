@@ -18,6 +18,7 @@ class xml_node;
 namespace OV::QHL2 {
 
 class MapHandler;
+class XmlOutput;
 
 // The screenshot settings that the screen-picture writer reads, process-wide.
 struct ScreenshotSettings {
@@ -50,7 +51,7 @@ public:
     // The "display_state" of a template list element; the three modes follow the thread's screen mode.
     void readDisplaySettingsXml(pugi::xml_node element);
     // Returns the thread to the last page, then appends "display_state".
-    void writeDisplaySettingsXml(pugi::xml_node parent);
+    void writeDisplaySettingsXml(XmlOutput& out);
 
     // "ScreenshotActive", "ScreenshotAsPNG" and "ScreenshotSaveLocation" of the editor's key in the user's
     // settings; a key that does not open leaves the settings as they were.

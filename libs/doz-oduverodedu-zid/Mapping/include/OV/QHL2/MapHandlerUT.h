@@ -78,7 +78,7 @@ public:
     bool handleNavigationWheel(uint32_t ignored, int32_t rows) override;
 
     void readDisplaySettingsXml(pugi::xml_node element) override;
-    void writeDisplaySettingsXml(pugi::xml_node parent) override;
+    void writeDisplaySettingsXml(XmlOutput& out) override;
 
     void setDisplayMode(uint32_t mode, bool locked) { m_display.setDisplayMode(mode, locked); }
     uint32_t displayMode() const { return m_display.currentDisplayMode(); }

@@ -71,8 +71,8 @@ public:
     // The element must be "KeyZone", else false. The zone takes the defaults (empty id) first, then what the
     // element holds, with numbers kept within the limits; unknown children are ignored.
     bool readXml(pugi::xml_node element);
-    // Appends one "KeyZone" element to parent.
-    void writeXml(pugi::xml_node parent) const;
+    // Writes one "KeyZone" element.
+    void writeXml(XmlOutput& out) const;
 
     friend bool operator==(const KeyZone&, const KeyZone&) = default;
 
@@ -128,8 +128,8 @@ public:
     // that is not a "KeyZone" (the answer is then false); a set that is empty or does not cover 0-127 without gaps
     // becomes the default zone.
     bool readXml(pugi::xml_node element);
-    // Appends the "KeyZones" element to parent.
-    void writeXml(pugi::xml_node parent) const;
+    // Writes the "KeyZones" element.
+    void writeXml(XmlOutput& out) const;
 
     friend bool operator==(const KeyZones&, const KeyZones&) = default;
 
@@ -168,7 +168,7 @@ public:
     // Removes a leading "Button", "Endless" or "Touchstrip" when at least two characters follow it.
     bool stripControlNamePrefix(std::string& controlName) const override;
 
-    void writeDeviceXml(pugi::xml_node element, bool withValues) const override;
+    void writeDeviceXml(XmlOutput& out, bool withValues) const override;
     // Reads properties, own controls, knob pages and key zones; "ButtonKeys" and "ButtonArp" stay disabled.
     bool readDeviceXml(pugi::xml_node element, bool withValues) override;
 

@@ -155,7 +155,7 @@ public:
     // mixer collection of the S2 and S4 models never). The S2 MK1 and S4 MK1 write their deck collections with
     // "current_index" and a hint from the collection's hint table before each page; the S4 MK1 writes its
     // footswitch "FootSw" as a button, converted in a copy.
-    void writeDeviceXml(pugi::xml_node element, bool withValues) const override;
+    void writeDeviceXml(XmlOutput& out, bool withValues) const override;
     // Replaces the pages of the collections the model reads and the properties, reads what the element holds and
     // brings it up to date (F1 knob flavour, S2 MK2/S4 MK2 cue LEDs, S4 MK1 footswitch kind). A page or collection
     // that fails to read is left out; the rest still reads. Always true.

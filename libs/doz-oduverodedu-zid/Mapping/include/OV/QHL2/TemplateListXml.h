@@ -16,6 +16,8 @@ class xml_node;
 namespace OV::QHL2 {
 
 class MapHandler;
+class XmlOutput;
+class XmlTextSink;
 
 // A page index that stands for the collection's current page.
 inline constexpr uint32_t kCurrentPageIndex = 0xFFFFFFFFu;
@@ -26,8 +28,8 @@ public:
     virtual ~IXmlDisplaySettings() = default;
     // Reads the "display_state" child of the template list element, if any.
     virtual void readDisplaySettingsXml(pugi::xml_node element) = 0;
-    // Appends "display_state" to the template list element.
-    virtual void writeDisplaySettingsXml(pugi::xml_node parent) = 0;
+    // Writes "display_state" as a child of the template list element.
+    virtual void writeDisplaySettingsXml(XmlOutput& out) = 0;
 };
 
 // Reads "wrapmode", "current_index", the display settings and every "midi-map" child into new templates. A refused
@@ -36,6 +38,11 @@ public:
 bool readTemplatesXml(MapHandler& handler, pugi::xml_node element, bool append);
 // "wrapmode", "current_index", the display settings and every template with values, under the reader lock.
 void writeTemplatesXml(MapHandler& handler, pugi::xml_node parent);
+// The same as children of the element open in out (the template file prints them without a tree in between).
+void writeTemplatesXml(MapHandler& handler, XmlOutput& out);
+// The text of a template collection file: the XML declaration, the root element with its "version", the list, as the
+// XML library saves such a document (two spaces per level); it reaches the sink in blocks of blockBytes.
+void printTemplateFile(MapHandler& handler, XmlTextSink& sink, size_t blockBytes);
 
 // Reads a "midi-map" element into the template at templateIndex, or into a new template appended and made current
 // when the index is outside the list. The template is replaced only when the element was read.
