@@ -45,7 +45,7 @@ bool FxcensusApplication::onTimerEvent(std::uint32_t code, void* data) {
     return Application::onEvent(code, data);
 }
 
-bool HostFxcensusApp::run(FxcensusApplication& application) {
+bool HostFxcensusApp::run(FxcensusApplication& application, const MediatorPolling& polling) {
     OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() called");
     ScanMediator mediator;
     if (openScanMediator(mediator))
@@ -55,13 +55,13 @@ bool HostFxcensusApp::run(FxcensusApplication& application) {
     bool ok = false;
     if (mediator.view() != nullptr) {
         OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() entering event loop");
-        ScanEventLoop loop(mediator.view());
+        ScanEventLoop loop(mediator.view(), polling);
         ok = loop.runScanEventLoop();
         if (ok) {
             OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() Event Loop successfully returned");
         } else {
             OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE");
-            setStateAndWaitFor(mediator.view(), EXIT_STATE, kExitWriteLimit);
+            setStateAndWaitFor(mediator.view(), EXIT_STATE, kExitWriteLimit, polling.poll);
         }
     } else {
         OV_BRAKKA_LOG(LOG_TRACE, "could not access mediator object in shared memory");

@@ -4,6 +4,7 @@
 // application arms a 180 ms event timer (160 ms once fitted to the 40 ms tick); the first tick runs the whole scan
 // exchange, and every tick after it asks the program to quit.
 
+#include "OV/BRAKKA/HOSTING/ScanMediator.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 
@@ -45,10 +46,11 @@ private:
     RunState m_runState = Constructed;
 };
 
-// The scan run: opens the host's section, runs the request loop over it, closes it; run state 3 at the end.
+// The scan run: opens the host's section, runs the request loop over it (polling as given), closes it; run state 3
+// at the end. True when the host ended the exchange.
 class HostFxcensusApp {
 public:
-    static bool run(FxcensusApplication& application);
+    static bool run(FxcensusApplication& application, const MediatorPolling& polling = {});
 };
 
 // The program's module: starts the base library, settings, UI layer and logger, then registers the application.
