@@ -34,10 +34,23 @@ bool isLevel(std::int32_t level) {
     return level >= LOG_FATAL && level <= LOG_TRACE;
 }
 
-// The process-wide logger, made before the first use.
+using SlotStack = boost::lockfree::stack<std::uint16_t, boost::lockfree::capacity<Logger::kQueueCapacity>>;
+
+// The process-wide logger, made before the first use. Its queue is a pool of preallocated entries: a log call takes a
+// free slot, copies the two texts into it (into the capacity the slot's texts kept from earlier entries, so that a
+// warm logger allocates nothing) and pushes the slot's number onto the queue; a drain hands each queued slot's entry
+// on and returns the slot to the free ones. Both stacks are lock-free; the slot's texts belong to whoever holds its
+// number.
 struct LoggerState {
+    LoggerState() {
+        for (std::size_t slot = Logger::kQueueCapacity; slot-- > 0;)
+            freeSlots.bounded_push(static_cast<std::uint16_t>(slot));
+    }
+
     std::array<std::atomic<std::uint64_t>, 6> counters{};
-    boost::lockfree::stack<LoggerEntry, boost::lockfree::capacity<Logger::kQueueCapacity>> queue;
+    std::array<LoggerEntry, Logger::kQueueCapacity> slots;
+    SlotStack freeSlots;
+    SlotStack queue;
     std::atomic<bool> drainEnabled{true};
     GP::Signal<void(const LoggerEntry&)> signal;
     // The log file.
@@ -93,7 +106,15 @@ void Logger::log(std::int32_t level, std::u16string_view message, std::u16string
     logger.counters[std::size_t(level)].fetch_add(1, std::memory_order_relaxed);
     if (level > kLevelThreshold)
         return;
-    logger.queue.bounded_push(LoggerEntry{systemTicksNow(), level, std::u16string(message), std::u16string(source)});
+    std::uint16_t slot = 0;
+    if (!logger.freeSlots.pop(slot))
+        return;
+    LoggerEntry& entry = logger.slots[slot];
+    entry.time = systemTicksNow();
+    entry.level = level;
+    entry.message.assign(message);
+    entry.source.assign(source);
+    logger.queue.bounded_push(slot);
 }
 
 void Logger::log(std::int32_t level, std::string_view utf8Message, std::u16string_view source) {
@@ -135,7 +156,8 @@ void Logger::foldRepeats(std::u16string lastMessage, std::uint64_t repeatCount) 
     std::optional<std::u16string> last;
     if (!lastMessage.empty())
         last = std::move(lastMessage);
-    state().queue.consume_all_atomic_reversed([&](const LoggerEntry& entry) {
+    LoggerState& logger = state();
+    auto process = [&](const LoggerEntry& entry) {
         if (last && entry.message == *last) {
             ++repeatCount;
             return;
@@ -146,6 +168,14 @@ void Logger::foldRepeats(std::u16string lastMessage, std::uint64_t repeatCount) 
         }
         last = entry.message;
         deliver(entry);
+    };
+    logger.queue.consume_all_atomic_reversed([&](std::uint16_t slot) {
+        // A slot that fails to deliver its entry still goes back, or the rest of the pass would be lost with it.
+        try {
+            process(logger.slots[slot]);
+        } catch (...) {
+        }
+        logger.freeSlots.bounded_push(slot);
     });
     // A run that reaches the end of the pass is reported too: its count belongs to this pass alone.
     if (repeatCount > 0)
