@@ -3,8 +3,8 @@
 // time stamp). BM_LoggerOverBarePush measures batches of both in alternating blocks in the same run and reports the
 // ratio of their medians; the queues are emptied between batches, outside the timing.
 
-#include "OV/BRAKKA/Logger.h"
 #include "BenchTiming.h"
+#include "OV/BRAKKA/Logger.h"
 
 #include <benchmark/benchmark.h>
 

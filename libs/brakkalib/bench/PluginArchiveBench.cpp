@@ -3,9 +3,9 @@
 // take at most 6 times as long as 1000 (4x the work; no quadratic cost in the ordering records). BM_Scaling measures
 // both sizes in the same run and reports the ratios of their medians.
 
+#include "BenchTiming.h"
 #include "OV/BRKCOMMON/HOSTING/PluginArchive.h"
 #include "OV/BRKCOMMON/HOSTING/PluginCollection.h"
-#include "BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +59,9 @@ void BM_Scaling(benchmark::State& state) {
     PluginCollection small, large;
     unarchivePluginCollection(smallBytes, small);
     unarchivePluginCollection(largeBytes, large);
-    auto write = [](const PluginCollection& c) { return [&c] { benchmark::DoNotOptimize(archivePluginCollection(c)); }; };
+    auto write = [](const PluginCollection& c) {
+        return [&c] { benchmark::DoNotOptimize(archivePluginCollection(c)); };
+    };
     auto read = [](const std::string& bytes) {
         return [&bytes] {
             PluginCollection collection;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -59,7 +60,8 @@ TEST(SharedMemorySectionTests, OpenRefusesSmallSectionsSharedAccessAndBadNames) 
     EXPECT_TRUE(guest.openPrivate(name, 4096));
     ::close(fd);
 
-    for (const std::string& bad : {std::string(), std::string("/"), std::string("plain"), std::string("/a/b"), std::string("/") + std::string(255, 'x')}) {
+    for (const std::string& bad : {std::string(), std::string("/"), std::string("plain"), std::string("/a/b"),
+                                   std::string("/") + std::string(255, 'x')}) {
         EXPECT_FALSE(SharedMemorySection::isValidName(bad)) << bad;
         EXPECT_FALSE(guest.openPrivate(bad, 16));
     }

@@ -124,7 +124,8 @@ TEST_F(LoggerTests, LineLayoutAndSources) {
     entry.level = LOG_INFO;
     entry.message = u"Logfile created";
     const std::string line = OV::GP::wideToUtf8(LoggerFile::formatLine(entry));
-    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] INFO  - Logfile created)")))
+    EXPECT_TRUE(
+        std::regex_match(line, std::regex(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] INFO  - Logfile created)")))
         << line;
 
     EXPECT_EQ(loggerSource("/work/src/Scan/LoggerFile.cpp", 104), u"LoggerFile(104)");

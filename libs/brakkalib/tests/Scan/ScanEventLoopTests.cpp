@@ -35,8 +35,7 @@ public:
     TestEffectFile() {
         if (!m_library.open(path().string()))
             throw std::runtime_error(m_library.error());
-        const auto reset =
-            m_library.function<OV::HOSTING::TestEffect::Control* (*)()>("ovTestEffectReset");
+        const auto reset = m_library.function<OV::HOSTING::TestEffect::Control* (*)()>("ovTestEffectReset");
         if (reset == nullptr)
             throw std::runtime_error("no ovTestEffectReset");
         control = reset();
@@ -240,8 +239,7 @@ const FailedRequest kFailedRequests[] = {
     {"StackTopBeyondTheDataArea", DISCOVER_REQUEST_STATE, [](const ScanSectionFixture& s) { s.setTop(102401); }},
 };
 
-class ScanEventLoopFailureTests : public ScanEventLoopTests,
-                                  public ::testing::WithParamInterface<FailedRequest> {};
+class ScanEventLoopFailureTests : public ScanEventLoopTests, public ::testing::WithParamInterface<FailedRequest> {};
 
 TEST_P(ScanEventLoopFailureTests, EndsTheExchange) {
     const FailedRequest& c = GetParam();

@@ -78,8 +78,8 @@ std::u16string loggerSource(std::string_view file, int line);
 } // namespace OV::BRAKKA
 
 // Logs with the calling source file and line as the entry's source; the source text is made once per call site.
-#define OV_BRAKKA_LOG(level, message)                                                                                \
-    do {                                                                                                             \
-        static const std::u16string ov_brakka_log_source = ::OV::BRAKKA::loggerSource(__FILE__, __LINE__);          \
-        ::OV::BRAKKA::Logger::log((level), (message), ov_brakka_log_source);                                         \
+#define OV_BRAKKA_LOG(level, message)                                                                                  \
+    do {                                                                                                               \
+        static const std::u16string ov_brakka_log_source = ::OV::BRAKKA::loggerSource(__FILE__, __LINE__);             \
+        ::OV::BRAKKA::Logger::log((level), (message), ov_brakka_log_source);                                           \
     } while (false)
