@@ -13,6 +13,10 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <csignal>
+#include <cstring>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -103,7 +107,8 @@ TEST_F(ScanRunTests, AFailedLoopLeavesExitInTheStateWord) {
     });
     FxcensusApplication application;
     EXPECT_FALSE(runScan(application));
-    EXPECT_THAT(traces, ::testing::Contains("HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE"));
+    EXPECT_THAT(traces,
+                ::testing::Contains("HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE"));
     EXPECT_EQ(mediatorState(section), EXIT_STATE);
 }
 
@@ -115,7 +120,8 @@ TEST_F(ScanRunTests, ASilentHostMeetsTheIdleLimitAndThenExit) {
     polling.poll = 0us;
     FxcensusApplication application;
     EXPECT_FALSE(runScan(application, polling));
-    EXPECT_THAT(traces, ::testing::Contains("HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE"));
+    EXPECT_THAT(traces,
+                ::testing::Contains("HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE"));
     EXPECT_EQ(mediatorState(section), EXIT_STATE);
 }
 
@@ -168,11 +174,11 @@ TEST(FxcensusProgramTests, WithoutAHostItLogsAndEndsWithStatusZero) {
     EXPECT_EQ(std::filesystem::status(logFile.parent_path()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     const std::string log = OV::TestSupport::readTextFile(logFile);
-    for (const char* line : {"INFO  - Logfile created\r\n", "TRACE - HostFxcensusApp::run() called\r\n",
-                             "TRACE - HostFxcensusApp::run() error: could not open shared memory\r\n",
-                             "TRACE - could not access mediator object in shared memory\r\n",
-                             "TRACE - HostFxcensusApp::run() closing shared memory\r\n",
-                             "INFO  - ---------  Logfile close\r\n"})
+    for (const char* line :
+         {"INFO  - Logfile created\r\n", "TRACE - HostFxcensusApp::run() called\r\n",
+          "TRACE - HostFxcensusApp::run() error: could not open shared memory\r\n",
+          "TRACE - could not access mediator object in shared memory\r\n",
+          "TRACE - HostFxcensusApp::run() closing shared memory\r\n", "INFO  - ---------  Logfile close\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
     // A second run appends to the log.
@@ -181,6 +187,69 @@ TEST(FxcensusProgramTests, WithoutAHostItLogsAndEndsWithStatusZero) {
     const std::string appended = OV::TestSupport::readTextFile(logFile);
     EXPECT_EQ(appended.compare(0, log.size(), log), 0);
     EXPECT_NE(appended.find("INFO  - ---------  Logfile open\r\n", log.size()), std::string::npos);
+}
+
+// A host that ends while the scanner waits after a result: the scanner, handed to another parent, gives the wait up,
+// writes 10 and ends. This process takes the orphan over (child subreaper), so it can see it end.
+TEST(FxcensusProgramTests, AScannerWhoseHostEndsAfterAResultEndsToo) {
+    OV::TestSupport::ScratchFolder state;
+    const std::string name = "ov-fxcensus-orphan-" + std::to_string(::getpid());
+    OV::TestSupport::ScopedEnvironment environment;
+    environment.set("XDG_STATE_HOME", state.path().string()).set("OV_SCAN_SECTION", name);
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    OV::Platform::SharedMemorySection section;
+    ASSERT_TRUE(section.create("/" + name, Layout::kSectionSize));
+    std::uint8_t* words = section.data();
+    const std::string program = std::string(OV_TEST_BIN_DIR) + "/FxcensusApp";
+
+    std::atomic<pid_t> scanner{0};
+    const pid_t host = ::fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        // The host: starts the scanner, asks for a discovery and ends on the answer without releasing the scanner.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(program.c_str(), "FxcensusApp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (!OV::TestSupport::waitUntil([&] { return mediatorStateIs(words, READY_STATE); }, 60s))
+            ::_exit(2);
+        const std::string path = "/nothing/readme";
+        const auto k = std::uint32_t(path.size());
+        std::uint8_t* data = words + Layout::kDataOffset;
+        std::memcpy(data, &k, 4);
+        std::memcpy(data + 4, path.data(), k);
+        const std::uint32_t n = k + 4, four = 4;
+        std::memcpy(data + n, &n, 4);
+        std::memcpy(data + n + 4, &n, 4);
+        std::memcpy(data + n + 8, &four, 4);
+        const std::uint32_t top = n + 12;
+        std::memcpy(words + Layout::kStackTopOffset, &top, 4);
+        writeMediatorState(words, DISCOVER_REQUEST_STATE);
+        if (!OV::TestSupport::waitUntil([&] { return mediatorStateIs(words, DISCOVER_RESULT_STATE); }, 60s))
+            ::_exit(3);
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(host, &status, 0), host);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    // The orphaned scanner is now this process's child.
+    EXPECT_TRUE(OV::TestSupport::waitUntil(
+        [&] {
+            int scannerStatus = 0;
+            const pid_t ended = ::waitpid(-1, &scannerStatus, WNOHANG);
+            if (ended > 0 && WIFEXITED(scannerStatus) && WEXITSTATUS(scannerStatus) == 0)
+                scanner = ended;
+            return scanner != 0;
+        },
+        60s));
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_EQ(mediatorState(words), EXIT_STATE);
+    const std::string log = OV::TestSupport::readTextFile(state / "Orvanta" / "FxcensusApp" / "FxcensusApp.log");
+    EXPECT_NE(log.find("HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE"), std::string::npos)
+        << log;
 }
 
 } // namespace
