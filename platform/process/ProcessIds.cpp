@@ -30,6 +30,10 @@ uint32_t currentProcessId() {
     return static_cast<uint32_t>(::getpid());
 }
 
+uint32_t parentProcessId() {
+    return static_cast<uint32_t>(::getppid());
+}
+
 uint32_t effectiveUserId() {
     return static_cast<uint32_t>(::geteuid());
 }

@@ -6,6 +6,8 @@ namespace OV::Platform {
 
 // The calling process's id.
 uint32_t currentProcessId();
+// The calling process's parent; it changes when the parent ends (the process is handed to another one).
+uint32_t parentProcessId();
 // The user the calling process acts as (its effective user id).
 uint32_t effectiveUserId();
 

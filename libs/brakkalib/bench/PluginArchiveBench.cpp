@@ -3,19 +3,20 @@
 // take at most 6 times as long as 1000 (4x the work; no quadratic cost in the ordering records). BM_Scaling measures
 // both sizes in the same run and reports the ratios of their medians.
 
+#include "BenchTiming.h"
 #include "OV/BRKCOMMON/HOSTING/PluginArchive.h"
 #include "OV/BRKCOMMON/HOSTING/PluginCollection.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace OV::BRKCOMMON::HOSTING;
+using OV::BRKCOMMON::Bench::medianRatio;
 
 PluginCollection pairedCollection(std::size_t count) {
     PluginCollection collection;
@@ -52,50 +53,15 @@ void BM_Read(benchmark::State& state) {
 }
 BENCHMARK(BM_Read)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// The ratio of the medians of large and small, run in alternating blocks of runs (each block warm, as the sizes run
-// in practice) so that a change of machine load between the two sizes does not show as a change of cost.
-template <class Small, class Large>
-double medianRatio(Small small, Large large, int runs, double* smallMedian = nullptr, double* largeMedian = nullptr) {
-    std::vector<double> smallTimes, largeTimes;
-    // Thread CPU time: on a loaded machine wall time charges a long run with more preemption than a short one.
-    auto time = [](auto& body) {
-        const double start = threadSeconds();
-        body();
-        return threadSeconds() - start;
-    };
-    constexpr int kBlock = 16;
-    for (int i = 0; i < runs; i += kBlock) {
-        for (int j = 0; j < kBlock; ++j)
-            smallTimes.push_back(time(small));
-        for (int j = 0; j < kBlock; ++j)
-            largeTimes.push_back(time(large));
-    }
-    runs = int(smallTimes.size());
-    auto median = [runs](std::vector<double>& times) {
-        std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-        return times[std::size_t(runs / 2)];
-    };
-    const double smallTime = median(smallTimes), largeTime = median(largeTimes);
-    if (smallMedian)
-        *smallMedian = smallTime;
-    if (largeMedian)
-        *largeMedian = largeTime;
-    return largeTime / smallTime;
-}
-
 void BM_Scaling(benchmark::State& state) {
     const std::string smallBytes = archivePluginCollection(pairedCollection(1000));
     const std::string largeBytes = archivePluginCollection(pairedCollection(4000));
     PluginCollection small, large;
     unarchivePluginCollection(smallBytes, small);
     unarchivePluginCollection(largeBytes, large);
-    auto write = [](const PluginCollection& c) { return [&c] { benchmark::DoNotOptimize(archivePluginCollection(c)); }; };
+    auto write = [](const PluginCollection& c) {
+        return [&c] { benchmark::DoNotOptimize(archivePluginCollection(c)); };
+    };
     auto read = [](const std::string& bytes) {
         return [&bytes] {
             PluginCollection collection;

@@ -116,6 +116,21 @@ bool FileStorage::openMapped(const std::filesystem::path& path, std::int32_t mod
     return true;
 }
 
+bool FileStorage::flush() {
+    if (m_view) {
+        return m_view->flush();
+    }
+    if (!m_file || std::fflush(m_file.get()) != 0) {
+        return false;
+    }
+    std::error_code error;
+    const std::uint64_t size = std::filesystem::file_size(m_path, error);
+    if (!error) {
+        m_size = size;
+    }
+    return true;
+}
+
 void FileStorage::close() {
     if (!isOpen()) {
         return;

@@ -145,6 +145,10 @@ fs::path userCrashFolder() {
     return privateFolder("crashes");
 }
 
+fs::path knownFolderLocalAppData() {
+    return userStateFolder();
+}
+
 int openPrivateFile(const fs::path& file, PrivateFileMode mode) {
     return Platform::openPrivateFile(file, mode == PrivateFileMode::Append);
 }

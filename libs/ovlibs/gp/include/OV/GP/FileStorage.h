@@ -34,6 +34,9 @@ public:
     bool openMapped(const std::filesystem::path& path, std::int32_t mode);
     // Flushes and unlocks a locked file before closing it; flushes a mapped view before unmapping it.
     void close();
+    // Hands the written bytes to the operating system (a mapped view: writes its pages back) and refreshes the
+    // cached file size. False when nothing is open or the flush fails.
+    bool flush();
 
     const std::filesystem::path& path() const { return m_path; }
     // The size of the file when it was opened.

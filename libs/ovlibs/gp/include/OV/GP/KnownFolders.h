@@ -52,6 +52,8 @@ bool grantAuthenticatedUsersWrite(const std::filesystem::path& folder);
 std::filesystem::path userStateFolder(); // $XDG_STATE_HOME/Orvanta, else ~/.local/state/Orvanta
 std::filesystem::path userLogFolder();   // userStateFolder()/logs
 std::filesystem::path userCrashFolder(); // userStateFolder()/crashes
+// The per-user folder of local application data with the vendor folder: userStateFolder(), where per-user logs go.
+std::filesystem::path knownFolderLocalAppData();
 
 enum class PrivateFileMode { Truncate, Append };
 // Opens or creates a regular file for writing with mode 0600, never following a link at the last element.

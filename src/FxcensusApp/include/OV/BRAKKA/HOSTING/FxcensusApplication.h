@@ -1,0 +1,66 @@
+#pragma once
+
+// FxcensusApp, the plug-in scanner: a windowless program of the UI layer that an outside plug-in host starts. Its
+// application arms a 180 ms event timer (160 ms once fitted to the 40 ms tick); the first tick runs the whole scan
+// exchange, and every tick after it asks the program to quit.
+
+#include "OV/BRAKKA/HOSTING/ScanMediator.h"
+#include "OV/UIA/AppModule.h"
+#include "OV/UIA/Application.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace OV::UIA {
+struct TimerNode;
+}
+
+namespace OV::BRAKKA::HOSTING {
+
+inline constexpr std::int32_t kScanTimerInterval = 180;
+
+class FxcensusApplication : public OV::UIA::Application {
+public:
+    enum RunState : std::int32_t { Constructed = 0, TimerArmed = 1, Running = 2, Finished = 3 };
+
+    FxcensusApplication() = default;
+    ~FxcensusApplication() override;
+
+    bool init() override { return startScanTimer(); }
+    void exit(bool initOk) override { stopScanTimer(initOk); }
+    bool onEvent(std::uint32_t code, void* data) override { return onTimerEvent(code, data); }
+
+    // The base init, then run state 1 and the scan timer (180 ms requested, priority 0).
+    bool startScanTimer();
+    // Removes the scan timer when one is armed, then the base exit.
+    void stopScanTimer(bool initOk);
+    // A tick in run state 1 runs the scan; a tick in run state 3 requests quit. Every event then goes to the base.
+    bool onTimerEvent(std::uint32_t code, void* data);
+
+    RunState runState() const { return m_runState; }
+    void setRunState(RunState state) { m_runState = state; }
+    OV::UIA::TimerNode* scanTimer() const { return m_scanTimer; }
+
+private:
+    OV::UIA::TimerNode* m_scanTimer = nullptr;
+    RunState m_runState = Constructed;
+};
+
+// The scan run: opens the host's section, runs the request loop over it (polling as given), closes it; run state 3
+// at the end. True when the host ended the exchange.
+class HostFxcensusApp {
+public:
+    static bool run(FxcensusApplication& application, const MediatorPolling& polling = {});
+};
+
+// The program's module: starts the base library, settings, UI layer and logger, then registers the application.
+class FxcensusMainModule : public OV::UIA::AppModule {
+public:
+    bool init() override;
+    void shutdown(bool initOk) override;
+};
+
+// <local application data>/FxcensusApp/FxcensusApp.log.
+std::filesystem::path scannerLogFilePath();
+
+} // namespace OV::BRAKKA::HOSTING

@@ -1,0 +1,75 @@
+#include "OV/BRAKKA/HOSTING/FxcensusApplication.h"
+
+#include "OV/BRAKKA/HOSTING/ScanEventLoop.h"
+#include "OV/BRAKKA/HOSTING/ScanMediator.h"
+#include "OV/BRAKKA/Logger.h"
+#include "OV/UIA/EventTimerManager.h"
+
+namespace OV::BRAKKA::HOSTING {
+
+namespace {
+
+constexpr std::uint32_t kExitWriteLimit = 1000;
+
+} // namespace
+
+FxcensusApplication::~FxcensusApplication() {
+    stopScanTimer(false);
+}
+
+bool FxcensusApplication::startScanTimer() {
+    if (!Application::init())
+        return false;
+    m_runState = TimerArmed;
+    m_scanTimer = eventTimerManager().addTarget(this, kScanTimerInterval, 0);
+    return true;
+}
+
+void FxcensusApplication::stopScanTimer(bool initOk) {
+    if (m_scanTimer != nullptr) {
+        eventTimerManager().removeTarget(this, m_scanTimer);
+        m_scanTimer = nullptr;
+    }
+    Application::exit(initOk);
+}
+
+bool FxcensusApplication::onTimerEvent(std::uint32_t code, void* data) {
+    if (code == OV::UIA::kTickEventCode) {
+        if (m_runState == TimerArmed) {
+            m_runState = Running;
+            HostFxcensusApp::run(*this);
+        } else if (m_runState == Finished) {
+            requestQuit();
+        }
+    }
+    return Application::onEvent(code, data);
+}
+
+bool HostFxcensusApp::run(FxcensusApplication& application, const MediatorPolling& polling) {
+    OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() called");
+    ScanMediator mediator;
+    if (openScanMediator(mediator))
+        OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() opened shared memory");
+    else
+        OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() error: could not open shared memory");
+    bool ok = false;
+    if (mediator.view() != nullptr) {
+        OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() entering event loop");
+        ScanEventLoop loop(mediator.view(), polling);
+        ok = loop.runScanEventLoop();
+        if (ok) {
+            OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() Event Loop successfully returned");
+        } else {
+            OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE");
+            setStateAndWaitFor(mediator.view(), EXIT_STATE, kExitWriteLimit, polling.poll);
+        }
+    } else {
+        OV_BRAKKA_LOG(LOG_TRACE, "could not access mediator object in shared memory");
+    }
+    OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() closing shared memory");
+    closeScanMediator(mediator);
+    application.setRunState(FxcensusApplication::Finished);
+    return ok;
+}
+
+} // namespace OV::BRAKKA::HOSTING
