@@ -3,6 +3,7 @@
 #include "OV/BRAKKA/Logger.h"
 #include "OV/GP/StringUtils.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/UIA/EventTimerManager.h"

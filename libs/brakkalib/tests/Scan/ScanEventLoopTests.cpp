@@ -5,6 +5,7 @@
 #include "OV/BRKCOMMON/HOSTING/PluginCollection.h"
 #include "OV/GP/StringUtils.h"
 #include "OV/HOSTING/PluginDiscovery.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "ScanSectionFixture.h"
 #include "TestEffectControl.h"
