@@ -2,6 +2,7 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/WaitTestSupport.h"
+#include "platform/process/ProcessIds.h"
 #include "ScanSectionFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -270,7 +270,7 @@ TEST(ScanMediatorTests, SectionNameIsPerUserOrAValidTestName) {
 }
 
 TEST(ScanMediatorTests, OpensOnlyTheHostsPrivateSectionOfFullSize) {
-    const std::string name = "ov-scan-test-" + std::to_string(::getpid());
+    const std::string name = "ov-scan-test-" + std::to_string(OV::Platform::currentProcessId());
     OV::TestSupport::ScopedEnvironment environment;
     environment.set("OV_SCAN_SECTION", name);
     ScanMediator mediator;

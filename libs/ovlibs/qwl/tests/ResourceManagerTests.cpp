@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 namespace OV::QWL {
@@ -287,18 +284,13 @@ TEST(Lifecycle, InitialiseAndShutDown) {
 }
 
 TEST(Lifecycle, SecondInitialisationEndsTheProcess) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Init_QWL();
-        Init_QWL();
-        _exit(0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EXIT(
+        {
+            Init_QWL();
+            Init_QWL();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 } // namespace

@@ -12,10 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -437,26 +433,17 @@ TEST_F(EndToEndTest, TwentyIdleConnectionsOnTheMainPortDoNotDelayAnotherClientsQ
 TEST_F(EndToEndTest, ASlowSenderOfALongRequestDoesNotDelayAnotherClientsQuery) {
     ASSERT_TRUE(answersAsDevicehost());
     // A peer announces a frame of 60 MB and sends its first kilobyte, then stalls.
-    const int slow = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(slow, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = environment.socket("OVHWMainHandler");
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    ASSERT_EQ(::connect(slow, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    OV::Platform::PipeConnection slow;
+    ASSERT_EQ(slow.connect(environment.socket("OVHWMainHandler"), 2000).status, OV::Platform::PipeStatus::Ok);
     std::vector<uint8_t> start(4 + 1024, 0x55);
     const uint32_t announced = 60u * 1024 * 1024;
     std::memcpy(start.data(), &announced, 4);
-    ASSERT_EQ(::send(slow, start.data(), start.size(), MSG_NOSIGNAL), ssize_t(start.size()));
+    ASSERT_EQ(slow.writeUnframed(start.data(), start.size(), 2000).status, OV::Platform::PipeStatus::Ok);
 
     EXPECT_LT(medianVersionQueryTime(), std::chrono::milliseconds(100));
     // The too long request is dropped with its connection.
-    pollfd closed{slow, POLLIN, 0};
-    EXPECT_EQ(::poll(&closed, 1, 4000), 1);
-    char byte;
-    EXPECT_EQ(::recv(slow, &byte, 1, MSG_DONTWAIT), 0);
-    ::close(slow);
+    uint8_t buffer[16];
+    EXPECT_EQ(slow.readFrame(buffer, sizeof buffer, 4000).status, OV::Platform::PipeStatus::Closed);
 }
 
 TEST_F(EndToEndTest, AnAttachWaitingForASilentUnitDoesNotDelayAnotherClientsQuery) {
