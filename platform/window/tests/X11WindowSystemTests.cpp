@@ -619,6 +619,8 @@ private:
             m_held = request;
         } else {
             answer(*m_held, m_late == LateAnswer::Text ? "old" : nullptr);
+            // A pause, not a wait: the reader must see the late answer alone before the new one replaces what it
+            // would read (the order holds at any load; a shorter gap only lets a faulty reader pass by luck).
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             answer(request, "new");
         }
