@@ -150,5 +150,7 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
         // The open settings keys of the user and machine hives (a key is its folder).
         {"folder", 2},
     };
+    // The test's own query connection is let go by a worker of the main port, possibly after the answer came.
+    EXPECT_TRUE(waitUntil([&] { return descriptorsOf(service.pid()) == descriptors; }));
     EXPECT_EQ(descriptorsOf(service.pid()), descriptors);
 }
