@@ -63,7 +63,9 @@ def main():
         if files:
             status, entries, errors = run_scanhost(args.scanner, files, environment)
             by_file = {entry["file"]: entry for entry in entries}
-            scanners = {entry["scanner"] for entry in entries}
+            # One scanner process per file. Process ids are not compared: the system reuses them (its id range
+            # may be as small as 32768), and a busy machine goes through many processes while this runs.
+            scanners = [entry["scanner"] for entry in entries if entry["scanner"] is not None]
             if status != 0:
                 failures.append("scanhost exit status %d: %s" % (status, errors[-2000:]))
             if len(scanners) != len(files):
