@@ -15,12 +15,11 @@ import sys
 import time
 import xmlrpc.client
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "..", "tests",
+                                "support", "python"))
+from end_to_end import check, wait_for  # noqa: E402
+
 HOST = sys.argv[1]
-
-
-def check(condition, what):
-    if not condition:
-        raise AssertionError(what)
 
 
 def expect_fault(call, code, text):
@@ -186,14 +185,14 @@ def connection_limit(port):
         for connection in held:
             connection.close()
     server = xmlrpc.client.ServerProxy(f"http://127.0.0.1:{port}")
-    deadline = time.monotonic() + 10
-    while True:  # the server learns of the closed connections on its next poll
+
+    def served_again():  # the server learns of the closed connections on its next poll
         try:
-            check(server.run_keyword("test.echo", ["again"])["return"] == "again", "served after the others left")
-            break
+            return server.run_keyword("test.echo", ["again"])["return"] == "again"
         except (ConnectionError, xmlrpc.client.ProtocolError, OSError):
-            check(time.monotonic() < deadline, "no connection served after the others left")
-            time.sleep(0.02)
+            return False
+
+    wait_for(served_again, "no connection served after the others left")
 
 
 def listening_addresses(port):
