@@ -8,4 +8,8 @@ void returnFreeMemoryToSystem() {
     ::malloc_trim(0);
 }
 
+void useOneAllocatorPool() {
+    ::mallopt(M_ARENA_MAX, 1);
+}
+
 } // namespace OV::Platform

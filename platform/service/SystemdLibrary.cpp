@@ -22,6 +22,7 @@ SystemdLibrary load() {
     resolve(handle, "sd_bus_process", library.busProcess);
     resolve(handle, "sd_bus_get_fd", library.busGetFd);
     resolve(handle, "sd_bus_get_events", library.busGetEvents);
+    resolve(handle, "sd_bus_get_timeout", library.busGetTimeout);
     resolve(handle, "sd_bus_message_read", library.busMessageRead);
     resolve(handle, "sd_bus_slot_unref", library.busSlotUnref);
     resolve(handle, "sd_bus_flush_close_unref", library.busFlushCloseUnref);

@@ -16,13 +16,14 @@ struct SystemdLibrary {
     decltype(&::sd_bus_process) busProcess = nullptr;
     decltype(&::sd_bus_get_fd) busGetFd = nullptr;
     decltype(&::sd_bus_get_events) busGetEvents = nullptr;
+    decltype(&::sd_bus_get_timeout) busGetTimeout = nullptr;
     decltype(&::sd_bus_message_read) busMessageRead = nullptr;
     decltype(&::sd_bus_slot_unref) busSlotUnref = nullptr;
     decltype(&::sd_bus_flush_close_unref) busFlushCloseUnref = nullptr;
 
     bool hasBus() const {
-        return busOpenSystem && busMatchSignal && busProcess && busGetFd && busGetEvents && busMessageRead &&
-               busSlotUnref && busFlushCloseUnref;
+        return busOpenSystem && busMatchSignal && busProcess && busGetFd && busGetEvents && busGetTimeout &&
+               busMessageRead && busSlotUnref && busFlushCloseUnref;
     }
 };
 

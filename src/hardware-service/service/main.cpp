@@ -3,6 +3,11 @@
 
 #include "OV/VAR1/ProcessEntry.h"
 
+#include "platform/process/FreeMemory.h"
+
 int main(int argc, char** argv) {
+    // The start-up builds the models on the service thread; in the main pool the heap grows in large steps, and
+    // the threads that mostly wait keep no pools of their own.
+    OV::Platform::useOneAllocatorPool();
     return OV::VAR1::processEntry(argc, argv);
 }

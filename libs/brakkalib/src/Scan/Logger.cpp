@@ -3,12 +3,12 @@
 #include "OV/GP/FileStream.h"
 #include "OV/GP/StringUtils.h"
 #include "platform/shellopen/ShellOpen.h"
+#include "platform/timers/SystemTimeTicks.h"
 
 #include <boost/lockfree/stack.hpp>
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -25,9 +25,10 @@ constexpr std::int64_t kTicksPerMillisecond = 10'000;
 constexpr std::size_t kBugReportRuleLength = 112;
 constexpr const char* kLevelNames[] = {"FATAL", "ERROR", "WARN ", "INFO ", "DEBUG", "TRACE"};
 
+// A log call's stamp is read from the processor's counter where it can be: reading the system clock is most of the
+// cost of a call otherwise.
 std::int64_t systemTicksNow() {
-    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, kTicksPerSecond>>;
-    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return Platform::systemTimeTicks();
 }
 
 bool isLevel(std::int32_t level) {

@@ -135,10 +135,17 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
     if (hasPowerEventThread(service.pid())) {
         GTEST_SKIP() << "the system bus answers here: the power-event thread holds descriptors of its own";
     }
+    // Without a service manager's socket and a system bus the service has no use for libsystemd (with the six
+    // libraries it loads, 1.3 MB resident).
+    if (std::getenv("NOTIFY_SOCKET") == nullptr) {
+        const std::string maps =
+            OV::QHL2::SERVER::Testing::readFile("/proc/" + std::to_string(service.pid()) + "/maps");
+        EXPECT_EQ(maps.find("libsystemd"), std::string::npos);
+    }
     const Table descriptors = {
-        // The stop events of: the service, the power-event monitor, the main port, the simulated bus, the pipe
-        // hang-up watcher and the driver-interface watcher.
-        {"eventfd", 6},
+        // The stop events of: the service, the main port, the simulated bus, the pipe hang-up watcher and the
+        // driver-interface watcher (the power-event monitor holds one only while it listens).
+        {"eventfd", 5},
         // The pipe hang-up watcher.
         {"eventpoll", 1},
         // SIGTERM and SIGINT.

@@ -186,18 +186,23 @@ void PictureFont::drawText(UIA::Picture& picture, const UIA::PictureRect& rect, 
 
 // --- drawer ---
 
-DisplayDrawer::DisplayDrawer() {
-    m_screen.setSize(kWidth, kHeight, true);
-    m_lastSent.setSize(kWidth, kHeight, true);
-    m_screen.fill(kBackground);
-    m_lastSent.fill(kBackground);
+DisplayDrawer::Assets::Assets() {
+    screen.setSize(kWidth, kHeight, true);
+    lastSent.setSize(kWidth, kHeight, true);
+    screen.fill(kBackground);
+    lastSent.fill(kBackground);
+    SharedFonts& fonts = sharedFonts();
+    std::lock_guard<std::mutex> guard(fonts.mutex);
+    loadShared(fonts.small, PictureFont::kSmallFont);
+    loadShared(fonts.large, PictureFont::kLargeFont);
+    small = fonts.small;
+    large = fonts.large;
+}
+
+DisplayDrawer::DisplayDrawer() : m_assets([] { return std::make_unique<Assets>(); }) {
     SharedFonts& fonts = sharedFonts();
     std::lock_guard<std::mutex> guard(fonts.mutex);
     ++fonts.users;
-    loadShared(fonts.small, PictureFont::kSmallFont);
-    loadShared(fonts.large, PictureFont::kLargeFont);
-    m_small = fonts.small;
-    m_large = fonts.large;
 }
 
 DisplayDrawer::~DisplayDrawer() {
@@ -213,19 +218,19 @@ int32_t DisplayDrawer::userCount() {
 }
 
 void DisplayDrawer::text(const PictureFont& font, const UIA::PictureRect& rect, std::string_view text, uint32_t flags) {
-    font.drawText(m_screen, rect, text, flags);
+    font.drawText(screen(), rect, text, flags);
 }
 
 void DisplayDrawer::drawTitle(std::string_view title) {
-    smallFont().drawText(m_screen, {2, 0, 130, 12}, title, TextLeft);
-    m_screen.invertRect(0, 0, kWidth, 12);
+    smallFont().drawText(screen(), {2, 0, 130, 12}, title, TextLeft);
+    screen().invertRect(0, 0, kWidth, 12);
 }
 
 void DisplayDrawer::drawTitlePair(std::string_view left, std::string_view right) {
-    smallFont().drawText(m_screen, {2, 0, 99, 12}, left, TextLeft);
-    smallFont().drawText(m_screen, {98, 0, 129, 12}, right, TextLeft);
-    m_screen.drawVerticalLine(96, 0, 12, kInk);
-    m_screen.invertRect(0, 0, kWidth, 12);
+    smallFont().drawText(screen(), {2, 0, 99, 12}, left, TextLeft);
+    smallFont().drawText(screen(), {98, 0, 129, 12}, right, TextLeft);
+    screen().drawVerticalLine(96, 0, 12, kInk);
+    screen().invertRect(0, 0, kWidth, 12);
 }
 
 void DisplayDrawer::drawList(DisplayList& list) {
@@ -241,30 +246,30 @@ void DisplayDrawer::drawList(DisplayList& list) {
     const uint32_t last = std::min(list.count, list.top + kRows);
     for (uint32_t e = list.top; e < last; ++e) {
         const int32_t y = 13 + 12 * static_cast<int32_t>(e - list.top);
-        smallFont().drawText(m_screen, {2, y, 26, y + 12}, std::to_string(e + 1), TextLeft);
-        smallFont().drawText(m_screen, {24, y, n, y + 12}, list.text(e), TextLeft);
+        smallFont().drawText(screen(), {2, y, 26, y + 12}, std::to_string(e + 1), TextLeft);
+        smallFont().drawText(screen(), {24, y, n, y + 12}, list.text(e), TextLeft);
         if (e == list.selected)
-            m_screen.invertRect(0, y, n, 12);
+            screen().invertRect(0, y, n, 12);
         if (e == list.cursor) {
             for (int32_t x = 0; x < n; x += 2) {
-                invertPixel(m_screen, x, y);
-                invertPixel(m_screen, x, y + 11);
+                invertPixel(screen(), x, y);
+                invertPixel(screen(), x, y + 11);
             }
             for (int32_t dy = 2; dy <= 10; dy += 2) {
-                invertPixel(m_screen, 0, y + dy);
-                invertPixel(m_screen, n - 1, y + dy);
+                invertPixel(screen(), 0, y + dy);
+                invertPixel(screen(), n - 1, y + dy);
             }
         }
     }
     if (list.count >= 5) {
-        m_screen.drawHorizontalLine(123, 13, 4, kInk);
-        m_screen.drawHorizontalLine(123, 60, 4, kInk);
-        m_screen.drawVerticalLine(127, 14, 46, kInk);
-        m_screen.drawVerticalLine(122, 14, 46, kInk);
+        screen().drawHorizontalLine(123, 13, 4, kInk);
+        screen().drawHorizontalLine(123, 60, 4, kInk);
+        screen().drawVerticalLine(127, 14, 46, kInk);
+        screen().drawVerticalLine(122, 14, 46, kInk);
         const double count = list.count;
         const int32_t from = nearestInt(44.0 * list.top / count);
         const int32_t to = nearestInt(44.0 * std::min(list.count, list.top + kRows) / count);
-        m_screen.fillRect(124, 15 + from, 2, to - from, kInk);
+        screen().fillRect(124, 15 + from, 2, to - from, kInk);
     }
 }
 
@@ -290,8 +295,8 @@ std::string DisplayDrawer::fitLabel(std::string_view name, int32_t width) const 
 
 std::optional<UIA::PictureRect> DisplayDrawer::sendScreen(Interfaces::LCDDisplay* lcd, bool force) {
     UIA::PictureRect changed{kWidth, kHeight, 0, 0};
-    uint32_t* last = m_lastSent.pixels();
-    const uint32_t* now = m_screen.pixels();
+    uint32_t* last = m_assets->lastSent.pixels();
+    const uint32_t* now = screen().pixels();
     if (force) {
         std::copy_n(now, static_cast<size_t>(kWidth) * kHeight, last);
         changed = {0, 0, kWidth, kHeight};
@@ -321,13 +326,13 @@ std::optional<UIA::PictureRect> DisplayDrawer::sendScreen(Interfaces::LCDDisplay
     }
     if (lcd != nullptr) {
         const Rect rect(changed);
-        lcd->sendPicture(0, m_screen, 0, &rect);
+        lcd->sendPicture(0, screen(), 0, &rect);
     }
     return changed;
 }
 
 bool DisplayDrawer::saveScreenshot(const std::filesystem::path& folder) const {
-    return Display::DataDefs::writeImageFile(folder, m_screen, false);
+    return Display::DataDefs::writeImageFile(folder, screen(), false);
 }
 
 } // namespace OV::QHL2::ZEFFA

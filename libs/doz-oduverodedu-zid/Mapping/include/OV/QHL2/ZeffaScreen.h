@@ -4,6 +4,7 @@
 // the drawer that paints titles, lists and texts into the screen picture and uploads only what changed since the
 // last upload.
 
+#include "OV/QHL2/BuiltOnFirstUse.h"
 #include "OV/QHL2/DisplayList.h"
 #include "OV/UIA/Picture.h"
 
@@ -72,23 +73,25 @@ public:
     static constexpr uint32_t kInk = 0xffffffff;
     static constexpr uint32_t kRows = 4;
 
-    // The first drawer of the process loads the two fonts; they stay loaded for the rest of the process. Each drawer
-    // keeps the fonts it was made with (a later drawer tries again a font whose resource was missing).
+    // A drawer builds its screen pictures and takes its fonts at its first use: a controller and its pages exist from
+    // the start of the service, their screen only once a unit shows something. The first drawer of the process to be
+    // used loads the two fonts; they stay loaded for the rest of the process. Each drawer keeps the fonts it took (a
+    // later drawer tries again a font whose resource was missing).
     DisplayDrawer();
     ~DisplayDrawer();
     DisplayDrawer(const DisplayDrawer&) = delete;
     DisplayDrawer& operator=(const DisplayDrawer&) = delete;
 
-    const PictureFont& smallFont() const { return *m_small; }
-    const PictureFont& largeFont() const { return *m_large; }
+    const PictureFont& smallFont() const { return *m_assets->small; }
+    const PictureFont& largeFont() const { return *m_assets->large; }
     // Drawers alive in the process.
     static int32_t userCount();
 
-    UIA::Picture& screen() { return m_screen; }
-    const UIA::Picture& screen() const { return m_screen; }
-    const UIA::Picture& lastSent() const { return m_lastSent; }
+    UIA::Picture& screen() { return m_assets->screen; }
+    const UIA::Picture& screen() const { return m_assets->screen; }
+    const UIA::Picture& lastSent() const { return m_assets->lastSent; }
 
-    void clear() { m_screen.fill(kBackground); }
+    void clear() { screen().fill(kBackground); }
     void text(const PictureFont& font, const UIA::PictureRect& rect, std::string_view text, uint32_t flags);
     void drawTitle(std::string_view title);
     void drawTitlePair(std::string_view left, std::string_view right);
@@ -106,10 +109,15 @@ public:
     bool saveScreenshot(const std::filesystem::path& folder) const;
 
 private:
-    std::shared_ptr<const PictureFont> m_small;
-    std::shared_ptr<const PictureFont> m_large;
-    UIA::Picture m_screen;
-    UIA::Picture m_lastSent;
+    struct Assets {
+        Assets();
+        std::shared_ptr<const PictureFont> small;
+        std::shared_ptr<const PictureFont> large;
+        UIA::Picture screen;
+        UIA::Picture lastSent;
+    };
+
+    BuiltOnFirstUse<Assets> m_assets;
 };
 
 } // namespace OV::QHL2::ZEFFA
