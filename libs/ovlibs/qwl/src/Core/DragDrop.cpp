@@ -57,10 +57,12 @@ DragDropEventTarget::~DragDropEventTarget() {
         UIA::forgetDragTarget(this);
 }
 
+// Handlers are taken by index: a test may register further handlers while the list is walked.
 bool DragDropEventTarget::selectHandler(UIA::DragDropRequestEventData* request) {
     if (!m_internalHandlers.empty()) {
         if (UIA::DragDropData* data = UIA::dragDropInternalData(request->data)) {
-            for (const InternalHandler& handler : m_internalHandlers) {
+            for (std::size_t i = 0; i < m_internalHandlers.size(); ++i) {
+                const InternalHandler handler = m_internalHandlers[i];
                 if (handler->format == data->formatId && handler->test(request, data)) {
                     m_activeHandler = handler.get();
                     return true;
@@ -68,7 +70,8 @@ bool DragDropEventTarget::selectHandler(UIA::DragDropRequestEventData* request) 
             }
         }
     }
-    for (const ExternalHandler& handler : m_externalHandlers) {
+    for (std::size_t i = 0; i < m_externalHandlers.size(); ++i) {
+        const ExternalHandler handler = m_externalHandlers[i];
         if (handler->test(request)) {
             m_activeHandler = handler.get();
             return true;
@@ -82,6 +85,8 @@ bool DragDropEventTarget::onEvent(std::uint32_t code, void* data) {
     case UIA::kDragRequestEventCode: {
         m_activeHandler = nullptr;
         auto* request = static_cast<UIA::DragDropRequestEventData*>(data);
+        if (request == nullptr)
+            return false;
         const bool accepted = selectHandler(request);
         // The drag names this target when it took the request or a handler made it a candidate for notifications.
         m_namedByDrag = m_namedByDrag || accepted ||
@@ -90,7 +95,8 @@ bool DragDropEventTarget::onEvent(std::uint32_t code, void* data) {
         return accepted;
     }
     case UIA::kDropEventCode:
-        return m_activeHandler != nullptr && m_activeHandler->handle(static_cast<UIA::DragDropReceiveEventData*>(data));
+        return m_activeHandler != nullptr && data != nullptr &&
+               m_activeHandler->handle(static_cast<UIA::DragDropReceiveEventData*>(data));
     case UIA::kDragLeaveEventCode: {
         if (m_activeHandler == nullptr)
             return false;
