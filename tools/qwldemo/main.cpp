@@ -13,6 +13,7 @@
 // prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>".
 
 #include "DemoBox.h"
+#include "DropsPage.h"
 #include "StylePanel.h"
 
 #include "OV/QWL/Bar.h"
@@ -199,6 +200,7 @@ public:
         description.top = 40;
         description.right = 40 + kClientWidth;
         description.bottom = 40 + kClientHeight;
+        description.style = UIA::kStyleDropTarget;
         description.dpiAware = 1;
         description.mixedDpiHosting = 1;
         description.setScaleByDpi(true);
@@ -236,7 +238,8 @@ private:
         root->addChild(m_pages, "pages");
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
-            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()}};
+            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
+            {"drops", QwlDemo::dropsPage()}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);
