@@ -123,7 +123,7 @@ TEST(VST3ModuleInfo, CompatibilityKeepsWellFormedIdsAndTheFirstEntryOfANewId) {
     EXPECT_EQ(VST3::classIdText(newId.cid), TestVST3::kSplitIdText);
     ASSERT_EQ(oldIds.size(), 2u);
     EXPECT_EQ(VST3::classIdText(oldIds[0].cid), TestVST3::kOldIdText);
-    EXPECT_EQ(VST3::classIdText(oldIds[1].cid), "12345678DEBC9AF04F56544553540008");
+    EXPECT_EQ(VST3::classIdText(oldIds[1].cid), "123456789ABCDEF04F56544553540008");
 
     EXPECT_FALSE(readModuleInfoCompatibility("/nonexistent/moduleinfo.json"));
     EXPECT_FALSE(Steinberg::ModuleInfoLib::parseJson(R"({"Compatibility": [{"New": "x"}]})", nullptr));

@@ -19,8 +19,8 @@ inline constexpr std::uint8_t kLowerCaseId[16] = OV_TEST_VST3_ID(5);  // "Audio 
 inline constexpr std::uint8_t kBrokenId[16] = OV_TEST_VST3_ID(6);     // "Audio Module Class", never created
 inline constexpr std::uint8_t kOldId[16] = OV_TEST_VST3_ID(9);        // an older class the split class replaces
 #undef OV_TEST_VST3_ID
-inline constexpr const char* kSplitIdText = "12345678DEBC9AF04F56544553540001";
-inline constexpr const char* kOldIdText = "12345678DEBC9AF04F56544553540009";
+inline constexpr const char* kSplitIdText = "123456789ABCDEF04F56544553540001";
+inline constexpr const char* kOldIdText = "123456789ABCDEF04F56544553540009";
 
 inline constexpr int kMaxBuses = 4;
 inline constexpr int kMaxParameters = 8;
