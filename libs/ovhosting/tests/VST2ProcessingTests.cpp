@@ -15,10 +15,12 @@
 // Counts the heap allocations of this test binary while a test asks for it. (GCC takes the replaced operators'
 // malloc and free for a mismatch with the new and delete that call them.)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
+namespace OV::HOSTING::Testing {
 std::atomic<bool> g_countAllocations{false};
 std::atomic<long> g_allocations{0};
-} // namespace
+} // namespace OV::HOSTING::Testing
+using OV::HOSTING::Testing::g_allocations;
+using OV::HOSTING::Testing::g_countAllocations;
 
 void* operator new(std::size_t size) {
     if (g_countAllocations.load(std::memory_order_relaxed))

@@ -74,7 +74,8 @@ struct Control {
     Bus audioOutputs[kMaxBuses];
     std::int32_t parameterCount;
     Parameter parameters[kMaxParameters];
-    bool midiMapping;        // CC 7 -> parameter 1, pitch bend -> parameter 2 (every channel)
+    bool midiMapping;        // CC mappedController -> parameter 1, pitch bend -> parameter 2 (every channel)
+    std::int32_t mappedController;
     std::int32_t programCount; // 0: no unit information
     bool programListData;
     bool firstProgramFails;

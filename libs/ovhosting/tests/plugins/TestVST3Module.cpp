@@ -41,6 +41,7 @@ void resetControl() {
     g_control.parameterCount = 2;
     g_control.parameters[0] = {1, "Gain", "dB", ParameterInfo::kCanAutomate, 0, 0.5, 0, 0.5};
     g_control.parameters[1] = {2, "Bend", "", ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass, 1, 0.0, 0, 0.0};
+    g_control.mappedController = 7;
     g_control.hasView = true;
     g_control.viewMakesWindow = true;
     g_control.viewWidth = 320;
@@ -452,7 +453,7 @@ public:
     tresult PLUGIN_API getMidiControllerAssignment(int32 bus, int16, CtrlNumber number, ParamID& id) override {
         if (bus != 0)
             return kResultFalse;
-        if (number == 7) {
+        if (number == g_control.mappedController) {
             id = 1;
             return kResultOk;
         }
