@@ -146,7 +146,7 @@ struct Control {
 
 // Exported C functions of a module file.
 using ResetFunction = Control* (*)();
-// Asks the open view's plug frame for a new size; the frame's answer.
+// Asks the open view's plug frame for a new size (a negative width: no size at all); the frame's answer.
 using ResizeFunction = std::int32_t (*)(std::int32_t width, std::int32_t height);
 // The controller's component handler gets performEdit(id, value); its answer.
 using PerformEditFunction = std::int32_t (*)(std::uint32_t id, double value);

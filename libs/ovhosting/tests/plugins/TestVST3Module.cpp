@@ -190,7 +190,7 @@ public:
         if (m_frame == nullptr)
             return kResultFalse;
         ViewRect wanted(0, 0, width, height);
-        return m_frame->resizeView(this, &wanted);
+        return m_frame->resizeView(this, width < 0 ? nullptr : &wanted);
     }
 
 private:
