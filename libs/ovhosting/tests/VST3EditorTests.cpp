@@ -63,6 +63,16 @@ TEST_F(VST3EditorTests, TheViewIsAttachedToAWindowOfItsSizeAndFollowsItsSizeRequ
     EXPECT_EQ(editor.size(UIA::kRectClient), (WindowSize{400, 300}));
 }
 
+TEST_F(VST3EditorTests, ASizeTheViewAsksForWhileBeingAttachedOutlastsThePlacement) {
+    control->attachResizeWidth = 480;
+    control->attachResizeHeight = 360;
+    auto plugin = load();
+    VST3Editor& editor = *plugin->vst3Editor();
+    editor.open(0, placement(5));
+    ASSERT_TRUE(editor.isOpen());
+    EXPECT_EQ(editor.size(UIA::kRectClient), (WindowSize{480, 360}));
+}
+
 TEST_F(VST3EditorTests, SizeLimitsComeFromTheViewsConstraints) {
     struct Case {
         const char* what;

@@ -31,7 +31,7 @@ public:
     tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override {
         if (newSize == nullptr || view == nullptr || m_editor == nullptr)
             return kResultFalse;
-        m_editor->setSize({newSize->right - newSize->left, newSize->bottom - newSize->top}, UIA::kRectClient);
+        m_editor->resizeRequested({newSize->right - newSize->left, newSize->bottom - newSize->top});
         return kResultOk;
     }
 
@@ -67,6 +67,12 @@ bool VST3Editor::hasEditor() {
         m_view = controller->createView(Vst::ViewType::kEditor);
     }
     return m_view != nullptr && m_view->isPlatformTypeSupported(kPlatformTypeHWND) == kResultTrue;
+}
+
+void VST3Editor::resizeRequested(UIA::WindowSize size) {
+    setSize(size, UIA::kRectClient);
+    if (m_opening)
+        m_sizeAskedWhileOpening = size;
 }
 
 void VST3Editor::onResized() {
@@ -123,9 +129,16 @@ void VST3Editor::open(NativeWindowHandle parent, const UIA::WindowPlacementInfo&
     readSizeLimits();
     const auto* pluginWindow = dynamic_cast<IPluginWindowBase*>(window());
     const NativeWindowHandle handle = pluginWindow != nullptr ? pluginWindow->nativeHandle() : nativeHandle();
+    m_opening = true;
+    m_sizeAskedWhileOpening.reset();
     m_attached = m_view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle)), kPlatformTypeHWND) == kResultOk;
+    m_opening = false;
     if (topLevel)
         setPlacement(placement);
+    // The placement takes the view's size, which follows a size the view asked for only once the window reports
+    // it: a request made while attaching would be undone.
+    if (m_sizeAskedWhileOpening && isOpen())
+        setSize(*m_sizeAskedWhileOpening, UIA::kRectClient);
 }
 
 void VST3Editor::close() {

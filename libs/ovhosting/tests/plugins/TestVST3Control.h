@@ -91,6 +91,7 @@ struct Control {
     std::int32_t viewHeight;
     std::int32_t minWidth, minHeight; // 0: no minimum
     std::int32_t maxWidth, maxHeight; // 0: no maximum
+    std::int32_t attachResizeWidth, attachResizeHeight; // 0: the view asks for no size when attached
     std::int32_t outputChangeId;      // -1: none; else the audio side reports this parameter at 0.75
     std::int32_t latency;
     std::int32_t setProcessingAnswer;

@@ -1,7 +1,8 @@
 // A VST3 test module built against the VST3 interface headers: a split class (component and controller), a
 // single-object class, their controller class, a compatibility class, a class with lower-case sub-categories and one
 // that is never created. What the classes do and what the host asked of them is in the exported control block
-// (TestVST3Control.h). The view makes a child window on X11 (its own display connection), a green field.
+// (TestVST3Control.h). The view makes a child window on X11 (its own display connection), a green field; with
+// OV_TEST_VST3_VIEW_RESIZE=<width>x<height> in the environment it asks its frame for that size once attached.
 
 #include "TestVST3Control.h"
 #include "kit/KitInterfaces.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,6 +140,11 @@ public:
             XMapWindow(m_display, m_window);
             XFlush(m_display);
         }
+        // A size the view asks for as soon as it is shown (the end-to-end test of a program hosting it).
+        if (const char* wanted = std::getenv("OV_TEST_VST3_VIEW_RESIZE"))
+            std::sscanf(wanted, "%dx%d", &g_control.attachResizeWidth, &g_control.attachResizeHeight);
+        if (g_control.attachResizeWidth > 0)
+            requestSize(g_control.attachResizeWidth, g_control.attachResizeHeight);
         return kResultOk;
     }
     tresult PLUGIN_API removed() override {

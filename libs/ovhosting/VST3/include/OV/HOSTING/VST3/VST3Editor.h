@@ -36,6 +36,9 @@ public:
     bool canResize() override;
 
     Steinberg::IPlugView* view() const { return m_view; }
+    // The view asks for a new size through its plug frame: the window's client size is set; the view hears its new
+    // size when the window reports the resize.
+    void resizeRequested(UIA::WindowSize size);
 
 private:
     void releaseView();
@@ -45,6 +48,8 @@ private:
     Steinberg::IPlugView* m_view = nullptr; // one reference held
     VST3EditorPlugFrame* m_frame = nullptr;  // one reference held for the editor's life
     bool m_attached = false;
+    bool m_opening = false; // the view is being attached
+    std::optional<UIA::WindowSize> m_sizeAskedWhileOpening;
 };
 
 } // namespace OV::HOSTING
