@@ -1,7 +1,7 @@
 #pragma once
 
 // The heap allocations of the test binary, counted while a CountedAllocations lives (the replaced operator new is in
-// VST2ProcessingTests.cpp).
+// AllocationCounting.cpp).
 
 #include <atomic>
 
