@@ -37,18 +37,13 @@ struct VST3ParameterChange {
 // A fixed-capacity lock-free stack whose drain hands its changes over in the order they were pushed.
 class VST3ChangeQueue {
 public:
-    VST3ChangeQueue() : m_stack(kVST3QueueNodes) {}
+    VST3ChangeQueue() = default;
     // False (the change dropped) when all nodes are in use.
     bool push(const VST3ParameterChange& change) { return m_stack.bounded_push(change); }
+    // Takes the whole stack at once and hands its changes over oldest first, returning each node to the free list.
     template <class Handler>
     std::size_t drain(Handler&& handler) {
-        std::array<VST3ParameterChange, kVST3QueueNodes> taken;
-        std::size_t count = 0;
-        while (count < taken.size() && m_stack.pop(taken[count]))
-            ++count;
-        for (std::size_t i = count; i > 0; --i)
-            handler(taken[i - 1]);
-        return count;
+        return m_stack.consume_all_atomic_reversed(handler);
     }
 
 private:

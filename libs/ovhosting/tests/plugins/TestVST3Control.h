@@ -94,6 +94,7 @@ struct Control {
     std::int32_t attachResizeWidth, attachResizeHeight; // 0: the view asks for no size when attached
     std::int32_t outputChangeId;      // -1: none; else the audio side reports this parameter at 0.75
     std::int32_t latency;
+    bool noOpProcess; // process does nothing at all (the benchmark's module)
     std::int32_t setProcessingAnswer;
 
     // ---- what the host did

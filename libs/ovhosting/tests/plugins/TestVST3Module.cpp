@@ -577,6 +577,8 @@ private:
 };
 
 tresult PLUGIN_API TestObject::process(ProcessData& data) {
+    if (g_control.noOpProcess)
+        return kResultOk;
     ++g_control.processCalls;
     g_control.numSamples = data.numSamples;
     if (data.processContext != nullptr) {
