@@ -8,6 +8,7 @@
 #include "VST3Parts.h"
 #include "VST3Processing.h"
 #include "kit/BufferStream.h"
+#include "kit/ClassIdText.h"
 #include "kit/Module.h"
 
 #include <algorithm>
@@ -51,10 +52,6 @@ std::string joined(const std::vector<std::string>& parts) {
 }
 
 } // namespace
-
-std::string vst3ClassIdText(const VST3UID::ClassId& id) {
-    return VST3::classIdText(id);
-}
 
 // ---- connection proxy
 
@@ -137,7 +134,7 @@ void VST3Plugin::setUpComponent(const std::filesystem::path& path, const VST3UID
             m_isInstrument = true;
     }
     m_vendor = factory.info().vendor;
-    const std::string idText = vst3ClassIdText(m_classId);
+    const std::string idText = VST3::classIdText(m_classId);
 
     void* object = nullptr;
     if (m_factory->createInstance(reinterpret_cast<FIDString>(m_classId.data()), IComponent::iid, &object) != kResultOk ||
@@ -168,7 +165,7 @@ void VST3Plugin::createSeparateController() {
         throw plugin_error("Failed to get ClassId for an editController.");
     VST3UID::ClassId id{};
     std::copy(std::begin(raw), std::end(raw), id.begin());
-    const std::string idText = vst3ClassIdText(id);
+    const std::string idText = VST3::classIdText(id);
     if (isZero(id))
         throw plugin_error("The ClassId '" + idText + "' is invalid.");
     void* object = nullptr;

@@ -42,9 +42,6 @@ class VST3Presets;
 class VST3Processing;
 class VST3Serializer;
 
-// The class id as 32 upper-case hexadecimal digits in COM order.
-std::string vst3ClassIdText(const VST3UID::ClassId& id);
-
 class VST3Plugin final : public Plugin {
 public:
     // The descriptor's id must be a VST3UID (std::bad_cast otherwise); an all-zero id selects the module's first
