@@ -230,6 +230,16 @@ TEST_F(VST3ProcessingTests, BusesKeepActiveAndAuxiliaryOnesAndSilentInputsAreMar
     EXPECT_EQ(control->inputSilenceFlags, 0xFFFFFFFFu) << "32 or more channels: the 32-bit all-ones mask";
 }
 
+TEST_F(VST3ProcessingTests, CountsAPluginAnswersAreBoundedBeforeTheySizeAnything) {
+    control->audioInputs[0].channels = 1 << 30;
+    control->audioOutputCount = -5;
+    control->parameterCount = 1 << 30;
+    auto plugin = load();
+    EXPECT_EQ(plugin->processing()->pin(kPinInputs, 0)->channelCount(), kVST3MaxChannels);
+    EXPECT_EQ(plugin->processing()->pinCount(kPinOutputs), 0);
+    EXPECT_EQ(plugin->parameters()->count(), kVST3MaxParameters);
+}
+
 TEST_F(VST3ProcessingTests, ABlockWithNotesAndChangesAllocatesNothing) {
     control->midiMapping = true;
     auto plugin = load();
