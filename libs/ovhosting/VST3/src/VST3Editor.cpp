@@ -71,8 +71,12 @@ bool VST3Editor::hasEditor() {
 
 void VST3Editor::resizeRequested(UIA::WindowSize size) {
     setSize(size, UIA::kRectClient);
-    if (m_opening)
-        m_sizeAskedWhileOpening = size;
+    if (m_opening && m_view != nullptr) {
+        // While the view is being attached the window's placement is still to come, and it takes the view's size:
+        // the view learns its new size now, or the placement would undo the request.
+        ViewRect rect(0, 0, size.width, size.height);
+        m_view->onSize(&rect);
+    }
 }
 
 void VST3Editor::onResized() {
@@ -130,15 +134,10 @@ void VST3Editor::open(NativeWindowHandle parent, const UIA::WindowPlacementInfo&
     const auto* pluginWindow = dynamic_cast<IPluginWindowBase*>(window());
     const NativeWindowHandle handle = pluginWindow != nullptr ? pluginWindow->nativeHandle() : nativeHandle();
     m_opening = true;
-    m_sizeAskedWhileOpening.reset();
     m_attached = m_view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle)), kPlatformTypeHWND) == kResultOk;
     m_opening = false;
     if (topLevel)
         setPlacement(placement);
-    // The placement takes the view's size, which follows a size the view asked for only once the window reports
-    // it: a request made while attaching would be undone.
-    if (m_sizeAskedWhileOpening && isOpen())
-        setSize(*m_sizeAskedWhileOpening, UIA::kRectClient);
 }
 
 void VST3Editor::close() {

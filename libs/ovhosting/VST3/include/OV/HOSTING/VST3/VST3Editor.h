@@ -37,7 +37,7 @@ public:
 
     Steinberg::IPlugView* view() const { return m_view; }
     // The view asks for a new size through its plug frame: the window's client size is set; the view hears its new
-    // size when the window reports the resize.
+    // size when the window reports the resize (at once while it is being attached, before the window's placement).
     void resizeRequested(UIA::WindowSize size);
 
 private:
@@ -49,7 +49,6 @@ private:
     VST3EditorPlugFrame* m_frame = nullptr;  // one reference held for the editor's life
     bool m_attached = false;
     bool m_opening = false; // the view is being attached
-    std::optional<UIA::WindowSize> m_sizeAskedWhileOpening;
 };
 
 } // namespace OV::HOSTING
