@@ -1,4 +1,5 @@
-// plugview: shows the editor of a VST2 plug-in file in a plug-in window of the hosting library.
+// plugview: shows the editor of a VST2 plug-in file, or of the first audio-module class of a VST3 module (".vst3"),
+// in a plug-in window of the hosting library.
 //
 //   plugview FILE                    opens the editor in a top-level window; pressing the window's close button
 //                                    closes the editor and ends the program
@@ -13,8 +14,9 @@
 // closed. Exit status: 0 done, 1 the plug-in did not load, has no editor or its editor did not open, 2 wrong usage.
 
 #include "OV/HOSTING/PluginDescriptor.h"
-#include "OV/HOSTING/VST2/VST2Editor.h"
+#include "OV/HOSTING/EditorBaseUIA.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
+#include "OV/HOSTING/VST3/VST3Plugin.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/EventTimerManager.h"
@@ -51,6 +53,11 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
+// Both formats' editors are plug-in windows of the editor base.
+EditorBaseUIA* editorOf(Plugin& plugin) {
+    return static_cast<EditorBaseUIA*>(plugin.editor());
+}
+
 class PlugviewApplication final : public UIA::Application {
 public:
     PlugviewApplication(Arguments arguments, int& status) : m_arguments(std::move(arguments)), m_status(status) {}
@@ -62,12 +69,16 @@ public:
         setApplicationName("plugview");
         m_status = 1;
         try {
-            m_plugin = std::make_unique<VST2Plugin>(VST2PluginDescriptor(m_arguments.file), kIdentity);
+            if (m_arguments.file.extension() == ".vst3") {
+                m_plugin = std::make_unique<VST3Plugin>(VST3PluginDescriptor(m_arguments.file, VST3UID{}, {}), kIdentity);
+            } else {
+                m_plugin = std::make_unique<VST2Plugin>(VST2PluginDescriptor(m_arguments.file), kIdentity);
+            }
         } catch (const std::exception& error) {
             std::fprintf(stderr, "plugview: %s\n", error.what());
             return false;
         }
-        VST2Editor& editor = *m_plugin->vst2Editor();
+        EditorBaseUIA& editor = *editorOf(*m_plugin);
         if (!editor.hasEditor()) {
             std::fprintf(stderr, "plugview: %s has no editor\n", m_arguments.file.c_str());
             return false;
@@ -125,7 +136,7 @@ private:
             if (code != UIA::kTickEventCode) {
                 return false;
             }
-            if (m_application.m_plugin && !m_application.m_plugin->vst2Editor()->isOpen()) {
+            if (m_application.m_plugin && !editorOf(*m_application.m_plugin)->isOpen()) {
                 m_application.finish();
             }
             return true;
@@ -137,7 +148,7 @@ private:
 
     void finish() {
         if (m_plugin) {
-            m_plugin->vst2Editor()->close();
+            editorOf(*m_plugin)->close();
         }
         requestQuit();
         postToUIThread([] {}); // no main window takes the quit command: this wakes the loop to end
@@ -145,7 +156,7 @@ private:
 
     Arguments m_arguments;
     int& m_status;
-    std::unique_ptr<VST2Plugin> m_plugin;
+    std::unique_ptr<Plugin> m_plugin;
     Watcher m_watcher{*this};
     UIA::TimerNode* m_watch = nullptr;
     bool m_closed = false;

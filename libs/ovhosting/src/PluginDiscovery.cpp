@@ -2,6 +2,7 @@
 
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/VST2/VST2Discovery.h"
+#include "OV/HOSTING/VST3/VST3Discovery.h"
 
 #include <string>
 
@@ -24,14 +25,16 @@ PluginDescriptorList discoverPluginsInFile(const std::filesystem::path& path, co
     const std::string extension = extensionOf(path);
     if (extension == ".dll" || extension == ".so")
         return discoverVST2Plugins(path, host);
-    // ".vst3": VST3 modules are not hosted yet.
+    if (extension == ".vst3")
+        return discoverVST3Plugins(path);
     return {};
 }
 
 PluginDescriptorList revalidateDescriptor(const PluginDescriptor& descriptor) {
     if (const auto* vst2 = dynamic_cast<const VST2PluginDescriptor*>(&descriptor))
         return validateVST2Descriptor(*vst2);
-    // VST3 descriptors: VST3 modules are not hosted yet.
+    if (const auto* vst3 = dynamic_cast<const VST3PluginDescriptor*>(&descriptor))
+        return validateVST3Descriptor(*vst3);
     return {};
 }
 

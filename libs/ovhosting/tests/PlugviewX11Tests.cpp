@@ -1,4 +1,4 @@
-// End to end on a real display: plugview shows VST2 editors under a private Xvfb with openbox, seen from outside
+// End to end on a real display: plugview shows VST2 editors and VST3 views under a private Xvfb with openbox, seen from outside
 // with the X tools. Every wait has a deadline; a test that fails keeps its screenshot of the screen in $TMPDIR.
 
 #include "OV/TestSupport/FolderTestSupport.h"
@@ -173,6 +173,26 @@ TEST_F(PlugviewX11Tests, AChildEditorLivesInsideAnotherProgramsWindow) {
     TestSupport::ProgramPeer missing(m_session.display(), plugview(), {"--parent", "0x1ffffff0", testEditorEffect()});
     EXPECT_EQ(missing.line(), "closed");
     EXPECT_EQ(missing.waitExit(20'000), 1);
+}
+
+TEST_F(PlugviewX11Tests, AVST3ViewShowsInAPluginWindowAndItsSizeRequestResizesWindowAndView) {
+    const std::string module = (std::filesystem::path(OV_TEST_PLUGIN_DIR) / "OvTestModule.vst3").string();
+    // The view asks its plug frame for 480 x 360 once it is attached.
+    TestSupport::ProgramPeer peer(m_session.display(), "/usr/bin/env",
+                                  {"OV_TEST_VST3_VIEW_RESIZE=480x360", plugview(), "--keep-open", module});
+    Opened opened;
+    ASSERT_TRUE(parseOpened(peer.line(), opened));
+    ASSERT_TRUE(waitFor([&] { return viewable(opened.window); }));
+    EXPECT_TRUE(waitFor([&] {
+        const std::string now = info(opened.window);
+        return field(now, "Width:") == 480 && field(now, "Height:") == 360;
+    })) << info(opened.window);
+    // The window's resize reached the view (onSize), which resized its own window inside ours.
+    std::string children;
+    EXPECT_TRUE(waitFor([&] {
+        children = m_session.run("xwininfo -children -id " + opened.window).output;
+        return children.find("1 child") != std::string::npos && children.find("480x360+0+0") != std::string::npos;
+    })) << children;
 }
 
 TEST_F(PlugviewX11Tests, ADebianPluginsEditorOpensAsAChildOfOurWindowAndDraws) {

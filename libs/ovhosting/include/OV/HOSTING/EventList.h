@@ -12,6 +12,7 @@ namespace OV::HOSTING {
 
 // Event kinds.
 inline constexpr std::int32_t kEventMidi = 1;
+inline constexpr std::int32_t kEventParameter = 3; // midiWord holds the parameter id, value its value
 
 struct EventNode {
     std::int32_t kind = kEventMidi;
@@ -19,6 +20,8 @@ struct EventNode {
     // Bits 28-31 message type (2 channel message, 1 system message), 16-23 status, 8-15 data 1, 0-7 data 2.
     std::uint32_t midiWord = 0;
     EventNode* next = nullptr;
+    float value = 0.0f;  // a parameter event's value
+    float detune = 0.0f; // a note's tuning in cents
 };
 
 // The MIDI word of a short message.
@@ -46,6 +49,10 @@ public:
         ++m_count;
     }
     void addMidi(std::int32_t samplePosition, std::uint32_t word) { add(kEventMidi, samplePosition, word); }
+    void addParameter(std::int32_t samplePosition, std::uint32_t id, float value) {
+        add(kEventParameter, samplePosition, id);
+        m_tail->value = value;
+    }
     // Returns every node to the free chain and empties the list.
     void clear();
 

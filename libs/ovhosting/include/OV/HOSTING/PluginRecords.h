@@ -60,6 +60,8 @@ public:
     std::int32_t channelCount() const override { return static_cast<std::int32_t>(m_channels.size()); }
     std::uint32_t frameCount() const override { return m_frameCount; }
     float* channel(std::size_t index) const { return m_channels[index]; }
+    // The channel pointers as one array, for hosts that hand the plug-in the array itself.
+    float** channelPointers() { return m_channels.data(); }
 
 private:
     std::vector<float*> m_channels;
