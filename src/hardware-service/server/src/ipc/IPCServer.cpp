@@ -47,10 +47,11 @@ bool isDeviceClientOf(const IPCServer::ClientEntry& entry, const ControllerBase*
 }
 
 // Sends the message on each connection, in order. A thread that holds a leveled lock (a controller's focus lock, a
-// device class's lock) sends to pipe clients a copy once it let go of its last one, since a slow client would hold
-// the lock for its write time-out; in-process clients get it at once, as they would without the lock. Either way
-// the references collected here are let go only then: one may be the last of a client removed meanwhile, whose
-// release joins its receive threads, which may be waiting for that very lock.
+// device class's lock) puts the message in each pipe client's outgoing queue, which fixes its place among the
+// client's messages there, where the state it tells of was computed, and writes the queues once it let go of its last
+// lock, since a slow client would hold the lock for its write time-out; in-process clients get it at once, as they
+// would without the lock. Either way the references collected here are let go only then: one may be the last of a
+// client removed meanwhile, whose release joins its receive threads, which may be waiting for that very lock.
 void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& message) {
     if (connections.empty()) {
         return;
@@ -61,17 +62,23 @@ void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& m
         }
         return;
     }
+    // A message that asks for no reply is only read by the writes: one copy serves every queue.
+    std::shared_ptr<Message> shared;
     std::vector<std::shared_ptr<Connection>> waiting;
     for (auto& connection : connections) {
         if (connection->sendsWithoutWaiting()) {
             connection->send(message);
-        } else {
-            waiting.push_back(connection);
+            continue;
         }
+        if (message.expectsReply() || !shared) {
+            shared = std::make_shared<Message>(message);
+        }
+        connection->queue(shared);
+        waiting.push_back(connection);
     }
-    runWhenUnlocked([connections = std::move(connections), waiting = std::move(waiting), copy = message]() mutable {
+    runWhenUnlocked([connections = std::move(connections), waiting = std::move(waiting)] {
         for (const auto& connection : waiting) {
-            connection->send(copy);
+            connection->sendQueued();
         }
     });
 }
