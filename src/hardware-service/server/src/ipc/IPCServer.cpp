@@ -23,6 +23,7 @@ namespace {
 using TableLock = LeveledLock<std::recursive_mutex>;
 
 constexpr uint32_t kInstanceClientType = makeFourCC('I', 'n', 's', 't');
+constexpr std::chrono::milliseconds kQuietBeforeReturningMemory{1000};
 
 // The in-service clients (mapping, sleep, instance) bring their client numbers: 'MapH', 'SlpH', 'Inst'.
 bool bringsItsClientNumber(const ClientProperties& properties) {
@@ -183,10 +184,12 @@ void IPCServer::releaseLater(std::shared_ptr<Connection> connection) {
     m_pendingReleases.fetch_add(1);
     m_worker->post([this, released = std::move(connection)]() mutable {
         released.reset();
-        // The last of a burst of releases hands the clients' buffers back, so that the service returns to its
-        // size once clients are gone.
+        // Once releases have stopped for a while, the clients' buffers go back to the system, so that the service
+        // returns to its size when clients are gone. Not after every release: handing memory back takes each of
+        // the allocator's arenas in turn, holding up every thread that allocates there (a thread start included)
+        // for as long as it takes, which under a steady stream of clients delayed requests by seconds.
         if (m_pendingReleases.fetch_sub(1) == 1) {
-            Platform::returnFreeMemoryToSystem();
+            m_worker->postWhenQuiet([] { Platform::returnFreeMemoryToSystem(); }, kQuietBeforeReturningMemory);
         }
     });
 }
