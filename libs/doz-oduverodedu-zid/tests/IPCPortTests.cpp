@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -376,4 +378,54 @@ TEST_F(IPCPortTest, APortReleasedByItsOwnHandlerEndsItsLoop) {
     ASSERT_TRUE(waitUntil([&] { return released && !std::filesystem::exists(m_pipes.socket("Released")); }));
     EXPECT_FALSE(client->send(note)) << "the pipe went with its port";
     EXPECT_EQ(handled, 1);
+}
+
+TEST_F(IPCPortTest, AQuickRequestIsAnsweredWhileEveryWorkerIsBusy) {
+    // One worker, held by a slow request: any other request would wait for it, but a quick one is answered by the
+    // receive thread itself.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool slowEntered = false;
+    bool slowReleased = false;
+    auto port = std::make_shared<MessageReceivePort>("QuickPort", true, 0);
+    port->setConcurrentRequests(1);
+    port->setQuickRequests([](const uint8_t* bytes, size_t count) {
+        return count >= 4 && codeOf(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16) ==
+                                 Codes::ServiceVersion;
+    });
+    ASSERT_TRUE(port->open());
+    ASSERT_TRUE(port->start([&](uint64_t, Message& message) {
+        if (message.code() == Codes::GetValueU) {
+            std::unique_lock lock(mutex);
+            slowEntered = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return slowReleased; });
+            return answerValue(message);
+        }
+        message.setWord(16, 0x00020802);
+        message.setReply(16, 4);
+        return true;
+    }));
+
+    std::thread slowPeer([this] {
+        Message query = valueQuery(7);
+        EXPECT_TRUE(Message::sendToNamedPort(query, "QuickPort"));
+        EXPECT_EQ(query.word(20), 1007u);
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return slowEntered; }));
+    }
+    Message version(Codes::ServiceVersion);
+    version.setReply(16, 4);
+    const bool answered = Message::sendToNamedPort(version, "QuickPort");
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_FALSE(slowReleased);
+        slowReleased = true;
+        changed.notify_all();
+    }
+    slowPeer.join();
+    EXPECT_TRUE(answered) << "the version query waited for the busy worker";
+    EXPECT_EQ(version.word(16), 0x00020802u);
 }

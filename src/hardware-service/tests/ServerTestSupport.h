@@ -132,7 +132,7 @@ public:
     bool connect(Message&, DropCallback) override { return true; }
     bool isConnected() const override { return true; }
     void close() override {}
-    bool send(Message& message) override {
+    bool write(Message& message) override {
         std::lock_guard lock(m_mutex);
         m_sent.push_back(message);
         return true;

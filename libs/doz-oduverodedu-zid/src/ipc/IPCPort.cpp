@@ -220,6 +220,10 @@ void IPCReceivePort::setConcurrentRequests(size_t limit) {
     m_impl->setConcurrentRequests(limit);
 }
 
+void IPCReceivePort::setQuickRequests(RequestFilter quick) {
+    m_impl->setQuickRequests(std::move(quick));
+}
+
 void IPCReceivePort::stop() {
     m_impl->stopReceiveThread();
 }

@@ -538,7 +538,9 @@ void IPCPort::OSImpl::readRequests(Platform::PipeListener& listener, RequestWork
             continue;
         }
         if (read.ok() && read.bytes > 0) {
-            if (m_concurrentRequests > 0 && dispatchSeparately(workers, connection, peer, buffer, read.bytes)) {
+            const bool quick = m_quickRequests && m_quickRequests(buffer, read.bytes);
+            if (m_concurrentRequests > 0 && !quick &&
+                dispatchSeparately(workers, connection, peer, buffer, read.bytes)) {
                 continue;
             }
             if (connection) {

@@ -54,6 +54,8 @@ public:
 
     // Before the receive thread starts: see IPCReceivePort::setConcurrentRequests.
     void setConcurrentRequests(size_t limit) { m_concurrentRequests = limit; }
+    // Before the receive thread starts: see IPCReceivePort::setQuickRequests.
+    void setQuickRequests(IPCReceivePort::RequestFilter quick) { m_quickRequests = std::move(quick); }
 
     void startReceiveThread(const std::shared_ptr<OSImpl>& self, bool listening);
     void stopReceiveThread();
@@ -101,6 +103,7 @@ private:
     Platform::PipeConnection* m_served = nullptr; // the peer a single-peer loop is reading from
 
     size_t m_concurrentRequests = 0;               // set before the thread starts
+    IPCReceivePort::RequestFilter m_quickRequests; // set before the thread starts
     std::mutex m_workersMutex;
     RequestWorkers* m_workers = nullptr; // the listening loop's workers while it runs
     PeerGoneCallback m_peerGone;                   // set before the thread starts

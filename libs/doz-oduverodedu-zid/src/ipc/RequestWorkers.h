@@ -2,53 +2,69 @@
 
 // The threads on which a listening port handles its requests side by side: each request runs on a thread of its
 // own, so that a request that takes long (a device that is slow to answer, a forward to a slow service) delays no
-// other peer. At most `limit` requests run at a time; threads whose request is done are joined before the next one
-// starts and when the workers stop. run and stopAndJoin are called from one thread (the port's receive thread);
-// interrupt from any.
+// other peer. At most `limit` requests run at a time. A thread whose request is done waits for the next one for a
+// while before it ends, so that under a steady stream of requests the port hands each to a waiting thread instead
+// of starting and joining one per request: on a loaded machine a thread start or join can take a second, and the
+// port's receive thread, which hands the requests out, would keep every later peer waiting that long. run and
+// stopAndJoin are called from one thread (the port's receive thread); interrupt from any.
 
 #include "platform/threads/OwnedThread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <list>
-#include <string>
 #include <mutex>
+#include <string>
 
 namespace OV::QHL2 {
 
 class RequestWorkers {
 public:
-    explicit RequestWorkers(size_t limit) : m_limit(limit) {}
+    // How long a thread without a request waits for the next one before it ends.
+    static constexpr std::chrono::milliseconds kIdleEnd{2000};
+
+    explicit RequestWorkers(size_t limit, std::chrono::milliseconds idleEnd = kIdleEnd)
+        : m_limit(limit), m_idleEnd(idleEnd) {}
     // Joins every worker.
     ~RequestWorkers();
     RequestWorkers(const RequestWorkers&) = delete;
     RequestWorkers& operator=(const RequestWorkers&) = delete;
 
-    // Runs the job on a new thread named name, first waiting while `limit` jobs run. False (the job not run) once
-    // interrupted or when no thread could be started.
+    // Hands the job to a waiting thread, or runs it on a new thread named name, first waiting while `limit` jobs
+    // run. False (the job not run) once interrupted or when no thread could be started.
     bool run(const std::string& name, std::function<void()> job);
-    // Ends the waits of run and refuses later jobs; running jobs go on.
+    // Ends the waits of run and refuses later jobs; running jobs go on, waiting threads end.
     void interrupt();
-    // Interrupts, then joins every worker.
+    // Interrupts, then joins every worker once the jobs handed out have run.
     void stopAndJoin();
     // Jobs that have not finished yet.
     size_t runningCount() const;
+    // Threads alive, running a job or waiting for one.
+    size_t threadCount() const;
 
 private:
     struct Worker {
         Platform::OwnedThread thread;
-        bool done = false; // guarded by m_mutex
+        bool ended = false; // guarded by m_mutex
     };
 
-    // Takes the finished workers out of the list, to be joined outside the lock.
-    std::list<Worker> takeFinished();
+    // A worker's life: the first job, then each job handed to it, until it waited m_idleEnd for none.
+    void serve(std::list<Worker>::iterator self, std::function<void()> job);
+    // Takes the ended workers out of the list, to be joined outside the lock.
+    std::list<Worker> takeEnded();
 
     const size_t m_limit;
+    const std::chrono::milliseconds m_idleEnd;
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_changed; // a job finished, a worker ended, or interrupted
+    std::condition_variable m_work;    // a job for the waiting workers, or interrupted
     std::list<Worker> m_workers;
-    size_t m_running = 0;
+    std::deque<std::function<void()>> m_jobs; // handed to waiting workers, not yet taken
+    size_t m_running = 0;                     // jobs handed out and not finished
+    size_t m_waiting = 0;                     // workers waiting for a job
     bool m_interrupted = false;
 };
 

@@ -34,6 +34,8 @@ bool HardwareService1AppModule::init() {
     // Each request is handled on its own thread, so that an attach waiting for a slow unit or a forward waiting
     // for another service delays no other client.
     m_mainPort->setConcurrentRequests(QHL2::SERVER::kMainPortConcurrentRequests);
+    // Version and name queries are answered as they come, never waiting for a thread to take them.
+    m_mainPort->setQuickRequests(&QHL2::SERVER::IPCServer::isQuickRequest);
     m_ipcServer->setMainPortName(kMainPortName);
     m_ipcServer->initTracing();
     return true;

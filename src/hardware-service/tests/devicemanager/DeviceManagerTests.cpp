@@ -26,7 +26,7 @@ public:
     bool connect(Message&, DropCallback) override { return true; }
     bool isConnected() const override { return true; }
     void close() override {}
-    bool send(Message& message) override {
+    bool write(Message& message) override {
         m_sent.push_back(announcementOf(message));
         return true;
     }

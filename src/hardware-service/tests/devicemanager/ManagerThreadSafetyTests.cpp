@@ -24,7 +24,7 @@ public:
     bool connect(Message&, DropCallback) override { return true; }
     bool isConnected() const override { return true; }
     void close() override {}
-    bool send(Message& message) override {
+    bool write(Message& message) override {
         if (message.code() == Codes::DeviceAdded) {
             ++m_added;
         }

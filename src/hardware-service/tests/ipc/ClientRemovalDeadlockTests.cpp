@@ -60,7 +60,7 @@ public:
     bool connect(Message&, DropCallback) override { return true; }
     bool isConnected() const override { return true; }
     void close() override {}
-    bool send(Message&) override {
+    bool write(Message&) override {
         std::unique_lock lock(m_seen.mutex);
         if (!m_seen.sendEntered) {
             m_seen.levelAtSend = currentLockLevel();

@@ -38,6 +38,7 @@ protected:
         rove->setDevicePresent(true);
         devices->addController(kRoveType, rove);
         mainPort->setConcurrentRequests(kMainPortConcurrentRequests); // as the service's main port
+        mainPort->setQuickRequests(&IPCServer::isQuickRequest);
         mainPort->open();
         mainPort->start(
             [this](uint64_t context, Message& message) { return server->dispatchRequest(context, message, "IPC"); });

@@ -169,6 +169,12 @@ public:
     // handler must allow calls from several threads at once. 0, the default, handles one request at a time on the
     // receive thread. Set before start.
     void setConcurrentRequests(size_t limit);
+    // With concurrent requests: the requests that `quick` picks (it sees the received bytes, from the id on) are
+    // handled on the receive thread itself, as they come, without a thread of their own. Only for requests that
+    // take no time and wait for nothing (a version query): they never wait for a thread to take them. Set before
+    // start.
+    using RequestFilter = std::function<bool(const uint8_t* bytes, size_t count)>;
+    void setQuickRequests(RequestFilter quick);
 
     // Stores the handler and, when the pipe exists, starts the receive thread.
     bool start(MessageHandler handler);

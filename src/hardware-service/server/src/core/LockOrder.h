@@ -14,7 +14,9 @@
 // Nothing that may wait for another thread runs while a leveled lock is held: sending to a client (a slow peer
 // holds the sender for the write time-out) and letting go of a connection (its release joins the client's
 // receive threads, which take these same locks). Such work is handed to runWhenUnlocked and runs on the same
-// thread right after it released its last leveled lock.
+// thread right after it released its last leveled lock. A message for a client is put in the client's outgoing
+// queue while the lock is still held, so that clients read the messages in the order of the states they tell of;
+// only the write waits for the unlock.
 
 #include <cstdint>
 #include <functional>

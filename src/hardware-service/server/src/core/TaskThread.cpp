@@ -1,5 +1,7 @@
 #include "core/TaskThread.h"
 
+#include <utility>
+
 namespace OV::QHL2::SERVER {
 
 TaskThread::TaskThread(std::string name) {
@@ -16,11 +18,23 @@ void TaskThread::post(std::function<void()> task) {
         if (!m_stopping) {
             m_tasks.push_back(std::move(task));
             ++m_posted;
+            m_quietDeadline = std::chrono::steady_clock::now() + m_quiet;
             m_changed.notify_all();
             return;
         }
     }
     task();
+}
+
+void TaskThread::postWhenQuiet(std::function<void()> task, std::chrono::milliseconds quiet) {
+    std::lock_guard lock(m_mutex);
+    if (m_stopping) {
+        return;
+    }
+    m_quietTask = std::move(task);
+    m_quiet = quiet;
+    m_quietDeadline = std::chrono::steady_clock::now() + quiet;
+    m_changed.notify_all();
 }
 
 void TaskThread::drain() {
@@ -45,13 +59,25 @@ void TaskThread::stop() {
 
 void TaskThread::run() {
     std::unique_lock lock(m_mutex);
+    const auto due = [this] { return m_stopping || !m_tasks.empty(); };
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
-        if (m_tasks.empty()) {
-            return; // stopping, and nothing left
+        if (m_quietTask) {
+            m_changed.wait_until(lock, m_quietDeadline, due);
+        } else {
+            m_changed.wait(lock, due);
         }
-        std::function<void()> task = std::move(m_tasks.front());
-        m_tasks.pop_front();
+        std::function<void()> task;
+        const bool posted = !m_tasks.empty();
+        if (posted) {
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        } else if (m_stopping) {
+            return; // nothing left
+        } else if (m_quietTask && std::chrono::steady_clock::now() >= m_quietDeadline) {
+            task = std::exchange(m_quietTask, nullptr);
+        } else {
+            continue; // the quiet time is not over yet
+        }
         lock.unlock();
         try {
             task();
@@ -60,8 +86,11 @@ void TaskThread::run() {
         }
         task = nullptr; // whatever the task held goes here, off the lock
         lock.lock();
-        ++m_done;
-        m_changed.notify_all();
+        m_quietDeadline = std::chrono::steady_clock::now() + m_quiet;
+        if (posted) {
+            ++m_done;
+            m_changed.notify_all();
+        }
     }
 }
 

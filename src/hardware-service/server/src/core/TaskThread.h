@@ -6,6 +6,7 @@
 
 #include "platform/threads/OwnedThread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,6 +26,9 @@ public:
 
     // Queues the task. After stop, or on the worker itself while it stops, the task runs on the calling thread.
     void post(std::function<void()> task);
+    // Runs the task on the worker once no task has been posted or run for `quiet`; a later call replaces a task still
+    // waiting. Dropped when the worker stops first.
+    void postWhenQuiet(std::function<void()> task, std::chrono::milliseconds quiet);
     // Waits until every task posted before the call has run. On the worker itself it returns at once.
     void drain();
     // Runs what is queued and joins the worker.
@@ -36,6 +40,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::function<void()>> m_tasks;
+    std::function<void()> m_quietTask;
+    std::chrono::milliseconds m_quiet{0};
+    std::chrono::steady_clock::time_point m_quietDeadline;
     uint64_t m_posted = 0;
     uint64_t m_done = 0;
     bool m_stopping = false;

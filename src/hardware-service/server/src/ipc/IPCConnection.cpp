@@ -154,7 +154,7 @@ void IPCConnection::close() {
     closeReceivePort(midiPort);
 }
 
-bool IPCConnection::send(Message& message) {
+bool IPCConnection::write(Message& message) {
     if (!isConnected()) {
         return false;
     }

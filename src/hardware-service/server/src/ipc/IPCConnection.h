@@ -45,7 +45,6 @@ public:
     bool connect(Message& request, DropCallback dropHandler) override;
     bool isConnected() const override { return m_established.load() != 0; }
     void close() override;
-    bool send(Message& message) override;
     void onConnectionDropped() override;
     std::string name() const override { return m_name; }
 
@@ -58,6 +57,9 @@ public:
     std::string requestPipeName() const { return m_name + "Request"; }
     std::string notificationPipeName() const { return m_name + "Notification"; }
     uint8_t clientProtocolVersion() const { return m_protocol.load(); }
+
+protected:
+    bool write(Message& message) override;
 
 private:
     void reportDrop();

@@ -23,6 +23,7 @@ namespace {
 using TableLock = LeveledLock<std::recursive_mutex>;
 
 constexpr uint32_t kInstanceClientType = makeFourCC('I', 'n', 's', 't');
+constexpr std::chrono::milliseconds kQuietBeforeReturningMemory{1000};
 
 // The in-service clients (mapping, sleep, instance) bring their client numbers: 'MapH', 'SlpH', 'Inst'.
 bool bringsItsClientNumber(const ClientProperties& properties) {
@@ -47,10 +48,11 @@ bool isDeviceClientOf(const IPCServer::ClientEntry& entry, const ControllerBase*
 }
 
 // Sends the message on each connection, in order. A thread that holds a leveled lock (a controller's focus lock, a
-// device class's lock) sends to pipe clients a copy once it let go of its last one, since a slow client would hold
-// the lock for its write time-out; in-process clients get it at once, as they would without the lock. Either way
-// the references collected here are let go only then: one may be the last of a client removed meanwhile, whose
-// release joins its receive threads, which may be waiting for that very lock.
+// device class's lock) puts the message in each pipe client's outgoing queue, which fixes its place among the
+// client's messages there, where the state it tells of was computed, and writes the queues once it let go of its last
+// lock, since a slow client would hold the lock for its write time-out; in-process clients get it at once, as they
+// would without the lock. Either way the references collected here are let go only then: one may be the last of a
+// client removed meanwhile, whose release joins its receive threads, which may be waiting for that very lock.
 void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& message) {
     if (connections.empty()) {
         return;
@@ -61,17 +63,23 @@ void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& m
         }
         return;
     }
+    // A message that asks for no reply is only read by the writes: one copy serves every queue.
+    std::shared_ptr<Message> shared;
     std::vector<std::shared_ptr<Connection>> waiting;
     for (auto& connection : connections) {
         if (connection->sendsWithoutWaiting()) {
             connection->send(message);
-        } else {
-            waiting.push_back(connection);
+            continue;
         }
+        if (message.expectsReply() || !shared) {
+            shared = std::make_shared<Message>(message);
+        }
+        connection->queue(shared);
+        waiting.push_back(connection);
     }
-    runWhenUnlocked([connections = std::move(connections), waiting = std::move(waiting), copy = message]() mutable {
+    runWhenUnlocked([connections = std::move(connections), waiting = std::move(waiting)] {
         for (const auto& connection : waiting) {
-            connection->send(copy);
+            connection->sendQueued();
         }
     });
 }
@@ -176,10 +184,12 @@ void IPCServer::releaseLater(std::shared_ptr<Connection> connection) {
     m_pendingReleases.fetch_add(1);
     m_worker->post([this, released = std::move(connection)]() mutable {
         released.reset();
-        // The last of a burst of releases hands the clients' buffers back, so that the service returns to its
-        // size once clients are gone.
+        // Once releases have stopped for a while, the clients' buffers go back to the system, so that the service
+        // returns to its size when clients are gone. Not after every release: handing memory back takes each of
+        // the allocator's arenas in turn, holding up every thread that allocates there (a thread start included)
+        // for as long as it takes, which under a steady stream of clients delayed requests by seconds.
         if (m_pendingReleases.fetch_sub(1) == 1) {
-            Platform::returnFreeMemoryToSystem();
+            m_worker->postWhenQuiet([] { Platform::returnFreeMemoryToSystem(); }, kQuietBeforeReturningMemory);
         }
     });
 }

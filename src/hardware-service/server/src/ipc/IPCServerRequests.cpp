@@ -80,6 +80,15 @@ std::string IPCServer::getName() {
     return kDefaultServerName;
 }
 
+bool IPCServer::isQuickRequest(const uint8_t* bytes, size_t count) {
+    if (bytes == nullptr || count < WordFrame::kWordSize) {
+        return false;
+    }
+    const uint32_t id = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    const uint32_t code = codeOf(id);
+    return code == Codes::ServiceVersion || code == Codes::ServiceName || code == Codes::DevicePresent;
+}
+
 bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& boundText) {
     if (request.requestSize() < 4) {
         return false;

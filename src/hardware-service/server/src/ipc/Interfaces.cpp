@@ -1,11 +1,9 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "OV/QHL2/SERVER/Connection.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
 
 namespace OV::QHL2::SERVER {
 
 ClientManager::~ClientManager() = default;
-Connection::~Connection() = default;
 DeviceManager::~DeviceManager() = default;
 
 } // namespace OV::QHL2::SERVER

@@ -168,7 +168,7 @@ void InternalConnection::setReceiver(MessageHandler sendToServer) {
     }
 }
 
-bool InternalConnection::send(Message& message) {
+bool InternalConnection::write(Message& message) {
     Core& core = *m_core;
     if (message.requestSize() < 4 || !isKnownMode(core.mode)) {
         return false;

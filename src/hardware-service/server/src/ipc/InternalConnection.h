@@ -38,9 +38,6 @@ public:
     // Stops the delivery thread once it delivered what is queued, releases the receiver and takes the server's
     // handler back from it.
     void close() override;
-    // False for a message without an id, without a receiver or in an unknown mode; true otherwise, also when a full
-    // queue dropped the message.
-    bool send(Message& message) override;
     // In process: delivered on the sender's thread or queued, never waiting for a peer.
     bool sendsWithoutWaiting() const override { return true; }
     void onConnectionDropped() override;
@@ -51,6 +48,11 @@ public:
 
     // Messages dropped because the queue was full, since the connection was made.
     uint64_t droppedCount() const;
+
+protected:
+    // False for a message without an id, without a receiver or in an unknown mode; true otherwise, also when a full
+    // queue dropped the message.
+    bool write(Message& message) override;
 
 private:
     struct Core;

@@ -108,6 +108,10 @@ public:
     // The main port's handler: version and name queries, attach, subscribe, accessibility, device commands and
     // trace commands. False for unknown codes and requests shorter than 4 bytes.
     bool dispatchRequest(uint64_t context, Message& request, const std::string& boundText);
+    // The main-port requests that dispatchRequest answers at once, waiting for nothing: the version, the name and
+    // whether a device type is served. The main port handles them on its receive thread (see
+    // MessageReceivePort::setQuickRequests); bytes from the id on.
+    static bool isQuickRequest(const uint8_t* bytes, size_t count);
     // The handler of a device client's request pipe(s) and in-process connection.
     bool handleClientMessage(uint64_t context, Message& request, const EntryPointer& entry);
     // The handler of a subscription's or accessibility client's request pipe.
