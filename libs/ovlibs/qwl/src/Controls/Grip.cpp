@@ -3,17 +3,14 @@
 #include "OV/QWL/Grip.h"
 
 #include "OV/QWL/Pane.h"
-#include "PointerCodes.h"
+#include "ControlCodes.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
 
 namespace OV::QWL {
 
-using namespace PointerCodes;
-
 namespace {
-
 
 // One axis of a drag: the start coordinate moved by the pointer's travel, kept inside the track; the far limit wins
 // when the track is shorter than the widget.
@@ -116,7 +113,7 @@ Rect Grip::trackRect() const {
 void Grip::onPointer(unsigned code, void* data) {
     auto* event = static_cast<UIA::MouseEventData*>(data);
     switch (code) {
-    case kFirstPressed:
+    case PointerCodes::kFirstPressed:
         if (const std::shared_ptr<Widget> dragged = draggedWidget(); dragged && getPane() != nullptr) {
             m_dragging = true;
             m_dragStartPosition = dragged->getPosition();
@@ -124,18 +121,18 @@ void Grip::onPointer(unsigned code, void* data) {
         }
         pressed(event);
         break;
-    case kFirstDragged:
+    case PointerCodes::kFirstDragged:
         if (m_dragging && getPane() != nullptr)
             dragTo(getPane()->getLastPointer());
         break;
-    case kFirstReleased:
+    case PointerCodes::kFirstReleased:
         m_dragging = false;
         released(event);
         break;
-    case kSecondClicked:
+    case PointerCodes::kSecondClicked:
         secondClicked(event);
         break;
-    case kFirstDoubleClicked:
+    case PointerCodes::kFirstDoubleClicked:
         doubleClicked(event);
         break;
     default:

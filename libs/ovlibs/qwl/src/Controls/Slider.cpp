@@ -4,7 +4,7 @@
 
 #include "OV/QWL/Grip.h"
 #include "OV/QWL/Pane.h"
-#include "PointerCodes.h"
+#include "ControlCodes.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
@@ -13,13 +13,8 @@
 
 namespace OV::QWL {
 
-using namespace PointerCodes;
-
 namespace {
 
-
-constexpr int kRepeatDelaySetting = 0;
-constexpr int kRepeatIntervalSetting = 1;
 
 std::int32_t toInt32(std::int64_t value) {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -228,8 +223,8 @@ void Slider::onPointer(unsigned code, void* data) {
         m_lastPointer = m_horizontal ? event->x - margin.left - reserved.x : event->y - margin.top - reserved.y;
     }
     switch (code) {
-    case kFirstPressed:
-    case kFirstDoubleClicked:
+    case PointerCodes::kFirstPressed:
+    case PointerCodes::kFirstDoubleClicked:
         if (m_jumpMode) {
             jumpToPointer();
             if (Pane* pane = getPane())
@@ -237,15 +232,15 @@ void Slider::onPointer(unsigned code, void* data) {
         } else {
             pageStep();
         }
-        if (code == kFirstDoubleClicked)
+        if (code == PointerCodes::kFirstDoubleClicked)
             doubleClicked(event);
         break;
-    case kFirstReleased:
+    case PointerCodes::kFirstReleased:
         startTimer(0);
         m_autoRepeat = 0;
         released(event);
         break;
-    case kSecondClicked:
+    case PointerCodes::kSecondClicked:
         secondClicked(event);
         break;
     default:
@@ -264,7 +259,7 @@ void Slider::pageStep() {
         return;
     if (m_autoRepeat == 0) {
         if (Pane* pane = getPane())
-            startTimer(pane->getTimingSetting(kRepeatDelaySetting));
+            startTimer(pane->getTimingSetting(TimingSettings::kRepeatDelay));
         m_autoRepeat = 1;
     }
 }
@@ -275,7 +270,7 @@ void Slider::onTimer() {
     pageStep();
     if (m_autoRepeat != 0) {
         if (Pane* pane = getPane())
-            startTimer(pane->getTimingSetting(kRepeatIntervalSetting));
+            startTimer(pane->getTimingSetting(TimingSettings::kRepeatInterval));
     }
 }
 
