@@ -6,13 +6,15 @@
 //
 // Pages: "pointer" (boxes that print pointer and wheel codes and set cursor shapes while hovered), "keys" (a text
 // field that prints keys and text, copies to the clipboard on Ctrl+C and pastes on Ctrl+V), "bars" (bars in the four
-// directions), "styles" (panels painted from the demo's style sheet that change colour under the pointer).
+// directions), "styles" (panels painted from the demo's style sheet that change colour under the pointer), "lists"
+// (scroll bars, sliders and an eased scroll, ListsPage.cpp).
 //
 // The style sheet is the program's linked resource; with --design (the library's design mode) it comes from the
 // "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first
 // prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>".
 
 #include "DemoBox.h"
+#include "ListsPage.h"
 #include "StylePanel.h"
 
 #include "OV/QWL/Bar.h"
@@ -236,7 +238,8 @@ private:
         root->addChild(m_pages, "pages");
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
-            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()}};
+            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
+            {"lists", QwlDemo::listsPage()}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);

@@ -242,5 +242,65 @@ TEST_F(QwlDemoX11Tests, StylePanelsChangeColourUnderThePointerAndDesignModeReads
     EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
 }
 
+// Reads the demo's lines until the wanted one; lines before it may only be moves, enters, leaves, cursor changes and
+// the in-between positions of the same widget (a drag passes through them).
+void expectPositionLine(ProgramPeer& demo, const std::string& wanted) {
+    const std::string widget = wanted.substr(0, wanted.find(' ') + 1) + "position ";
+    static const std::regex passing(R"(^\S+ (1002|1004|1005|cursor) .*)");
+    while (true) {
+        const std::string got = demo.line(kLineTimeoutMs);
+        ASSERT_FALSE(got.empty()) << "no line \"" << wanted << "\" from the demo";
+        if (got == wanted)
+            return;
+        EXPECT_TRUE(got.rfind(widget, 0) == 0 || std::regex_match(got, passing))
+            << "unexpected \"" << got << "\" while waiting for \"" << wanted << "\"";
+    }
+}
+
+TEST_F(QwlDemoX11Tests, ScrollBarsAndSlidersFollowWheelArrowsDragsAndJumps) {
+    setDpi(96);
+    const TestSupport::ScratchFolder folder;
+    ProgramPeer demo(session->display(), kDemo, {"--page", "lists"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+
+    // "scroll" spans (8, 32) to (26, 312): "dec" on top, "inc" at the bottom, the slider between them.
+    moveTo(window, 17, 150, 1, "click 5");
+    expectPositionLine(demo, "scroll position 1");
+    moveTo(window, 17, 303, 1, "click 1");
+    expectPositionLine(demo, "scroll position 2");
+
+    // "slider" spans (68, 32) to (268, 52): 101 positions, an 18-wide thumb that travels 182. A drag by 91 is half.
+    moveTo(window, 77, 42, 1, "mousedown 1");
+    moveTo(window, 168, 42, 1, "mouseup 1");
+    expectPositionLine(demo, "slider position 50 0.50");
+
+    // "bright" (11 positions, jump mode) at (68, 64): the thumb centres on the pointer and the fill follows it.
+    moveTo(window, 218, 74, 1, "click 1");
+    expectPositionLine(demo, "bright position 7 0.70");
+    const std::string shot = (folder.path() / "window.png").string();
+    const auto colourAt = [&](int x, int y) {
+        if (session->run("import -window " + window.id + " png:" + shot).status != 0)
+            return std::string();
+        return session
+            ->run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
+                  "}]' info:")
+            .output;
+    };
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(150, 74) == "srgb(40,90,60)"; },
+                                       std::chrono::seconds(20)))
+        << "the fill up to the thumb: " << colourAt(150, 74);
+
+    // "animate" eases "eased" to its end in 10 ticks, one position a tick, then tells the end.
+    moveTo(window, 168, 140, 1, "click 1");
+    expectLines(demo, {"animate 100002 100 14", "animate 100008 100 14", "animate 100014 100 14"});
+    expectPositionLine(demo, "eased position 900");
+    expectLines(demo, {"eased finished"});
+
+    ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
+    EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
 } // namespace
 } // namespace OV::QWL
