@@ -14,6 +14,7 @@
 // prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>".
 
 #include "DemoBox.h"
+#include "DropsPage.h"
 #include "ListsPage.h"
 #include "StylePanel.h"
 
@@ -201,6 +202,7 @@ public:
         description.top = 40;
         description.right = 40 + kClientWidth;
         description.bottom = 40 + kClientHeight;
+        description.style = UIA::kStyleDropTarget;
         description.dpiAware = 1;
         description.mixedDpiHosting = 1;
         description.setScaleByDpi(true);
@@ -239,7 +241,7 @@ private:
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
             {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
-            {"lists", QwlDemo::listsPage()}};
+            {"drops", QwlDemo::dropsPage()}, {"lists", QwlDemo::listsPage()}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);

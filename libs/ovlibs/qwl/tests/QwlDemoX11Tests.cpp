@@ -242,6 +242,59 @@ TEST_F(QwlDemoX11Tests, StylePanelsChangeColourUnderThePointerAndDesignModeReads
     EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
 }
 
+
+// The "drops" page: "opener" at (8, 32), 100 x 40, opens its popup (140 x 60) below itself; "row" at (116, 32);
+// the rows panel from (224, 32) to (472, 72); the files panel from (8, 82) to (472, 312).
+TEST_F(QwlDemoX11Tests, APopupClosesOnAPressOutsideAndFilesDraggedFromAnotherProgramArrive) {
+    if (session->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
+                     "from gi.repository import Gtk'")
+            .status != 0)
+        GTEST_SKIP() << "GTK 3 for Python is not installed (Debian packages python3-gi and gir1.2-gtk-3.0)";
+    setDpi(96);
+    ProgramPeer demo(session->display(), kDemo, {"--page", "drops"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+
+    moveTo(window, 30, 50, 1, "click 1");
+    expectLines(demo, {"opener 100002 22 18", "opener 100008 22 18", "opener 100014 22 18", "popup open"});
+    // Inside the popup its item takes the click and the popup stays.
+    moveTo(window, 40, 90, 1, "click 1");
+    expectLines(demo, {"popup-item 100002 32 18", "popup-item 100008 32 18", "popup-item 100014 32 18"});
+    // A right press on the opener, outside the popup, closes it and reaches nobody: the next lines are the left
+    // click that opens it again.
+    moveTo(window, 30, 50, 1, "click 3");
+    expectLines(demo, {"popup closed"});
+    moveTo(window, 32, 50, 1, "click 1");
+    expectLines(demo, {"opener 100002 24 18", "opener 100008 24 18", "opener 100014 24 18", "popup open"});
+    moveTo(window, 300, 200, 1, "click 1");
+    expectLines(demo, {"popup closed"});
+
+    // A GTK program drags two files onto the files panel; the drop waits until the panel has taken the drag.
+    const std::string peerScript = std::string(OV_TEST_SOURCE_DIR) + "/platform/window/tests/data/xdnd_peer.py";
+    ProgramPeer peer(session->display(), "/usr/bin/python3",
+                     {peerScript, "source", "700", "100", "file:///tmp/a%20b", "file:///data/Gr%C3%BC%C3%9Fe.ncm"});
+    ASSERT_EQ(peer.line(kLineTimeoutMs), "ready");
+    ASSERT_EQ(session->run("xdotool mousemove --sync 800 200 mousedown 1").status, 0);
+    std::string glide;
+    const int toX = window.x + 240;
+    const int toY = window.y + 200;
+    for (int step = 1; step <= 12; ++step)
+        glide += " mousemove --sync " + std::to_string(800 + (toX - 800) * step / 12) + " " +
+                 std::to_string(200 + (toY - 200) * step / 12);
+    ASSERT_EQ(session->run("xdotool" + glide).status, 0);
+    expectLines(demo, {"files drag over"});
+    ASSERT_EQ(session->run("xdotool mousemove --sync " + std::to_string(toX + 2) + " " + std::to_string(toY) +
+                           " mouseup 1")
+                  .status,
+              0);
+    expectLines(demo, {"files 2", "file /tmp/a b", "file /data/Gr\xC3\xBC\xC3\x9F" "e.ncm"});
+    EXPECT_EQ(peer.line(kLineTimeoutMs), "end");
+
+    ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
+    EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
 // Reads the demo's lines until the wanted one; lines before it may only be moves, enters, leaves, cursor changes and
 // the in-between positions of the same widget (a drag passes through them).
 void expectPositionLine(ProgramPeer& demo, const std::string& wanted) {

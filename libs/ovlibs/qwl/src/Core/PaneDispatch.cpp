@@ -66,9 +66,14 @@ bool Pane::dispatchPointer(unsigned code, void* data) {
     UIA::MouseEventData& record = words.record;
     m_lastPointer = {record.x, record.y};
 
+    // A popup closed by an outside press leaves the pane inside the hit test: the layers are held until the
+    // dispatch ends, and a widget that left the pane is no hit.
+    const std::vector<std::shared_ptr<Widget>> heldPopups = m_popups;
     HitResult hit;
     if (code != UIA::kPointerLeaveEventCode)
         hit = hitTestPointer(code, data, m_lastPointer);
+    if (hit.widget != nullptr && hit.widget->getPane() != this)
+        hit.widget = nullptr;
     const std::shared_ptr<Widget> keepHit = hold(hit.widget);
 
     if (m_pressed == nullptr &&
