@@ -12,6 +12,7 @@
 // "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first
 // prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>".
 
+#include "ButtonsPage.h"
 #include "DemoBox.h"
 #include "StylePanel.h"
 
@@ -67,7 +68,7 @@ Options parseOptions(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--design") == 0) {
             options.design = true;
         } else {
-            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page pointer|keys|bars|styles] "
+            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page pointer|keys|bars|styles|buttons] "
                                  "[--png FILE] [--design]\n",
                          argv[i]);
             options.valid = false;
@@ -236,7 +237,8 @@ private:
         root->addChild(m_pages, "pages");
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
-            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()}};
+            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
+            {"buttons", QwlDemo::buttonsPage()}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);

@@ -239,16 +239,26 @@ TEST(MultilineLabelTests, CutsTheLastLineThatFitsAndTakesItsHeightFromTheLines) 
         paintAtScale(wrapped.tree.pane, 1.0f);
         EXPECT_EQ(drawn.texts, (Lines{"one\n", "two\n", "three"})) << "the last line is never cut";
     }
-    for (const std::int32_t maximum : {0, 50}) {
-        SCOPED_TRACE(maximum);
+    struct AutoHeight {
+        std::int32_t maximum;
+        Margins margin;
+        std::int32_t height;
+        std::size_t drawn;
+    };
+    // Five lines of pitch 15; the margins are kept besides the lines, so that the last line shows whole.
+    for (const AutoHeight& c : {AutoHeight{0, {}, 75, 5}, AutoHeight{50, {}, 50, 4}, AutoHeight{0, {0, 3, 0, 4}, 82, 5},
+                                AutoHeight{80, {0, 3, 0, 4}, 80, 5}}) {
+        SCOPED_TRACE(testing::Message() << "maximum " << c.maximum << " margins " << c.margin.top << ","
+                                        << c.margin.bottom);
         WrappedLabel wrapped(1.0f, sheet);
         DrawnLines drawn(*wrapped.label);
-        wrapped.label->setMaximumSize({0, maximum});
+        wrapped.label->setMaximumSize({0, c.maximum});
+        wrapped.label->setMargin(c.margin.left, c.margin.top, c.margin.right, c.margin.bottom);
         wrapped.label->setAutoHeight(true);
         wrapped.show("1\n2\n3\n4\n5", 200);
-        EXPECT_EQ(wrapped.label->getSize().height, maximum == 0 ? 75 : 50);
+        EXPECT_EQ(wrapped.label->getSize().height, c.height);
         paintAtScale(wrapped.tree.pane, 1.0f);
-        EXPECT_EQ(drawn.texts.size(), maximum == 0 ? 5u : 4u) << "with auto height no line is cut";
+        EXPECT_EQ(drawn.texts.size(), c.drawn) << "with auto height no line is cut, lines below the label are not drawn";
     }
 }
 

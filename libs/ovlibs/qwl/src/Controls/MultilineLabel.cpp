@@ -33,7 +33,9 @@ void MultilineLabel::breakLines() {
     MultilineText::breakLines();
     if (!m_autoHeight)
         return;
-    std::int32_t height = linePitch() * getLineCount();
+    // The lines start below the top margin, so the height holds both margins besides the lines.
+    const Margins& margin = getMargin();
+    std::int32_t height = linePitch() * getLineCount() + margin.top + margin.bottom;
     const std::int32_t maximum = getMaximumSize().height;
     if (maximum != 0 && maximum < height)
         height = maximum;

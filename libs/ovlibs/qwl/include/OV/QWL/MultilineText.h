@@ -81,7 +81,8 @@ public:
     GP::InternedString getTypeName() const override { return classSymbol(); }
     // "horizontal-alignment", "vertical-alignment", "line-spacing", the widget's style, then the lines again.
     void applyStyle() override;
-    // With auto height, the height then follows the lines, up to a maximum height other than 0.
+    // With auto height, the height then follows the lines (and the top and bottom margins), up to a maximum height
+    // other than 0.
     void breakLines() override;
     // The panel, then each line that shows; the last line that fits ends with ".." when more lines follow.
     void paint(PaintContext& context) override;
