@@ -13,6 +13,7 @@
 // "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first
 // prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>".
 
+#include "ButtonsPage.h"
 #include "DemoBox.h"
 #include "DropsPage.h"
 #include "ListsPage.h"
@@ -70,8 +71,7 @@ Options parseOptions(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--design") == 0) {
             options.design = true;
         } else {
-            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page pointer|keys|bars|styles] "
-                                 "[--png FILE] [--design]\n",
+            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page NAME] [--png FILE] [--design]\n",
                          argv[i]);
             options.valid = false;
         }
@@ -241,7 +241,7 @@ private:
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
             {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
-            {"drops", QwlDemo::dropsPage()}, {"lists", QwlDemo::listsPage()}};
+            {"buttons", QwlDemo::buttonsPage()}, {"drops", QwlDemo::dropsPage()}, {"lists", QwlDemo::listsPage()}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);

@@ -2,6 +2,7 @@
 // that fit their size to their text.
 
 #include "InputTestSupport.h"
+#include "ControlTestSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Button.h"
 #include "OV/UIA/Font.h"
@@ -17,6 +18,8 @@
 
 namespace OV::QWL {
 namespace {
+
+using Testing::paintAtScale;
 
 using Testing::Log;
 using Testing::mouse;
@@ -172,15 +175,6 @@ TEST(ButtonTests, ReturnFollowsTheMode) {
         EXPECT_EQ(script.button->onKey(c.code, &key), c.consumed);
         EXPECT_EQ(script.log, c.expected);
     }
-}
-
-// The pane takes its scale from the canvas it paints into.
-void paintAtScale(Pane& pane, float scale) {
-    BackgroundDrawingCanvas canvas;
-    canvas.setScale(scale);
-    canvas.resize({pane.getSize().width, pane.getSize().height});
-    GP::Region whole;
-    pane.paint(canvas, whole, kPaintAllLayers);
 }
 
 // An auto-sized button in a pane at the given scale (with the library started, for the default font).

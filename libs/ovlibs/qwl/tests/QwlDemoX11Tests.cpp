@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -353,6 +354,61 @@ TEST_F(QwlDemoX11Tests, ScrollBarsAndSlidersFollowWheelArrowsDragsAndJumps) {
 
     ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
     EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
+} // namespace
+} // namespace OV::QWL
+
+namespace OV::QWL {
+namespace {
+
+// Reads the demo's lines up to the wanted one and answers those before it; empty when it did not come.
+std::vector<std::string> linesUntil(ProgramPeer& demo, const std::string& wanted) {
+    std::vector<std::string> before;
+    while (true) {
+        const std::string got = demo.line(kLineTimeoutMs);
+        if (got.empty()) {
+            ADD_FAILURE() << "no line \"" << wanted << "\" from the demo";
+            return {};
+        }
+        if (got == wanted)
+            return before;
+        before.push_back(got);
+    }
+}
+
+long countOf(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+TEST_F(QwlDemoX11Tests, ButtonsClickOnceAndRepeatWhileHeld) {
+    setDpi(96);
+    ProgramPeer demo(session->display(), kDemo, {"--page", "buttons"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+
+    // "Click me" at (8, 32), "Hold to repeat" right of it (the page lays them out from its top left corner).
+    moveTo(window, 30, 46, 1, "click 1");
+    const std::vector<std::string> clickLines = linesUntil(demo, "click clicked 0 1 0");
+    EXPECT_EQ(countOf(clickLines, "click pressed 0 1 0 at "), 1);
+    EXPECT_EQ(countOf(clickLines, "click released"), 1);
+    EXPECT_EQ(countOf(clickLines, "click clicked"), 0);
+
+    moveTo(window, 128, 46, 1, "mousedown 1");
+    const std::vector<std::string> held = linesUntil(demo, "hold repeated");
+    EXPECT_EQ(countOf(held, "hold pressed 0 1 0 at "), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(linesUntil(demo, "hold repeated").empty()) << "repeats come one after another while held";
+    ASSERT_EQ(session->run("xdotool mouseup 1").status, 0);
+    const std::vector<std::string> released = linesUntil(demo, "hold clicked 0 1 0");
+    EXPECT_EQ(countOf(released, "hold released"), 1);
+
+    // Another click marks the end: after its release the held button repeats no more.
+    moveTo(window, 30, 46, 1, "click 1");
+    const std::vector<std::string> after = linesUntil(demo, "click clicked 0 1 0");
+    EXPECT_EQ(countOf(after, "hold repeated"), 0);
+    EXPECT_EQ(countOf(after, "hold clicked"), 0);
 }
 
 } // namespace

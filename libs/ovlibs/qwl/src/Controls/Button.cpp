@@ -3,29 +3,26 @@
 #include "OV/QWL/Button.h"
 
 #include "OV/QWL/Pane.h"
-#include "OV/UIA/KeyTranslation.h"
-#include "OV/UIA/WindowEvents.h"
+#include "ReturnKey.h"
 
 namespace OV::QWL {
 
 namespace {
 
-constexpr unsigned kFirstButton = UIA::kMouseButtonLeft;
-constexpr unsigned kSecondButton = UIA::kMouseButtonRight;
-// The key code part of a key word; the modifier bits lie above it.
-constexpr std::uint32_t kKeyCodeBits = 0x1FFFF;
+constexpr unsigned kButtonPointerFirst = UIA::kMouseButtonLeft;
+constexpr unsigned kButtonPointerSecond = UIA::kMouseButtonRight;
 // The modifier byte of a key word.
-constexpr std::uint32_t kKeyModifierByte = 0xFF000000;
+constexpr std::uint32_t kButtonKeyModifierByte = 0xFF000000;
 // Timing settings of the pane: the first repeat, and every repeat after it.
 constexpr int kRepeatDelaySetting = 0;
 constexpr int kRepeatIntervalSetting = 1;
 
-const UIA::MouseEventData& mouseEventOf(const void* data) {
+const UIA::MouseEventData& buttonMouseEvent(const void* data) {
     static const UIA::MouseEventData none{};
     return data != nullptr ? *static_cast<const UIA::MouseEventData*>(data) : none;
 }
 
-std::int32_t timingSetting(const Widget& widget, int index, std::int32_t fallback) {
+std::int32_t paneTimingSetting(const Widget& widget, int index, std::int32_t fallback) {
     const Pane* pane = widget.getPane();
     return pane != nullptr ? pane->getTimingSetting(index) : fallback;
 }
@@ -49,7 +46,7 @@ void Button::endHover() {
 }
 
 void Button::pressWith(const UIA::MouseEventData& event, bool doubleClick) {
-    const std::int32_t firstRepeat = timingSetting(*this, kRepeatDelaySetting, 5);
+    const std::int32_t firstRepeat = paneTimingSetting(*this, kRepeatDelaySetting, 5);
     endHover();
     startTimer(firstRepeat);
     tSignalData data{event.modifiers, true, doubleClick};
@@ -64,7 +61,7 @@ void Button::pressWith(const UIA::MouseEventData& event, bool doubleClick) {
 }
 
 void Button::onPointer(unsigned code, void* data) {
-    const UIA::MouseEventData& event = mouseEventOf(data);
+    const UIA::MouseEventData& event = buttonMouseEvent(data);
     switch (code) {
     case UIA::kPointerEnterEventCode:
         entered();
@@ -81,17 +78,17 @@ void Button::onPointer(unsigned code, void* data) {
             startTimer(0);
         }
         break;
-    case kWidgetPressCode + kFirstButton:
+    case kWidgetPressCode + kButtonPointerFirst:
         m_doublePending = false;
         pressWith(event, false);
         break;
-    case kWidgetReleaseCode + kFirstButton:
+    case kWidgetReleaseCode + kButtonPointerFirst:
         endHover();
         startTimer(0);
         m_doublePending = false;
         released();
         break;
-    case kWidgetClickCode + kFirstButton: {
+    case kWidgetClickCode + kButtonPointerFirst: {
         endHover();
         startTimer(0);
         tSignalData signalData{event.modifiers, true, m_doublePending};
@@ -99,12 +96,12 @@ void Button::onPointer(unsigned code, void* data) {
         clicked(&signalData);
         break;
     }
-    case kWidgetClickCode + kSecondButton: {
+    case kWidgetClickCode + kButtonPointerSecond: {
         UIA::MouseEventData copy = event;
         secondClicked(&copy);
         break;
     }
-    case kWidgetDoubleClickCode + kFirstButton:
+    case kWidgetDoubleClickCode + kButtonPointerFirst:
         m_doublePending = true;
         pressWith(event, true);
         break;
@@ -114,12 +111,10 @@ void Button::onPointer(unsigned code, void* data) {
 }
 
 bool Button::onKey(unsigned code, void* data) {
-    if (code != UIA::kKeyDownEventCode || data == nullptr)
+    const UIA::KeyDownEventData* key = DETAIL::returnKeyDown(code, data);
+    if (key == nullptr)
         return false;
-    const auto& key = *static_cast<const UIA::KeyDownEventData*>(data);
-    if ((key.keyCode & kKeyCodeBits) != UIA::kKeyEnter)
-        return false;
-    tSignalData signalData{key.keyCode & kKeyModifierByte, key.firstPress != 0, false};
+    tSignalData signalData{key->keyCode & kButtonKeyModifierByte, key->firstPress != 0, false};
     if (mode == kButtonReturnClicks)
         clicked(&signalData);
     else if (mode == kButtonReturnDoubleClicks)
@@ -134,7 +129,7 @@ void Button::onTimer() {
         return;
     }
     repeated();
-    startTimer(timingSetting(*this, kRepeatIntervalSetting, 1));
+    startTimer(paneTimingSetting(*this, kRepeatIntervalSetting, 1));
 }
 
 } // namespace OV::QWL
