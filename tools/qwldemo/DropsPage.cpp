@@ -119,6 +119,8 @@ void takeRows(LinesPanel& panel) {
     panel.addInternalDropHandler(std::make_shared<QWL::DETAIL::tInternalDragDropFunction>(
         UIA::formatIdOf(kRowFormat),
         [&panel](UIA::DragDropRequestEventData* request, UIA::DragDropData*) {
+            if (!panel.isEngaged())
+                print("row drag over");
             panel.setEngaged(true);
             return QWL::acceptDrag(&panel, request, kDropEffectMove);
         },

@@ -245,8 +245,9 @@ TEST_F(QwlDemoX11Tests, StylePanelsChangeColourUnderThePointerAndDesignModeReads
 
 
 // The "drops" page: "opener" at (8, 32), 100 x 40, opens its popup (140 x 60) below itself; "row" at (116, 32);
-// the rows panel from (224, 32) to (472, 72); the files panel from (8, 82) to (472, 312).
-TEST_F(QwlDemoX11Tests, APopupClosesOnAPressOutsideAndFilesDraggedFromAnotherProgramArrive) {
+// the rows panel from (224, 32) to (472, 72); the files panel from (8, 82) to (472, 312). Files come from a GTK
+// program; the row is dragged inside the demo.
+TEST_F(QwlDemoX11Tests, APopupClosesOnAPressOutsideAndFilesAndRowsAreDroppedOnTheirPanels) {
     if (session->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
                      "from gi.repository import Gtk'")
             .status != 0)
@@ -291,6 +292,16 @@ TEST_F(QwlDemoX11Tests, APopupClosesOnAPressOutsideAndFilesDraggedFromAnotherPro
               0);
     expectLines(demo, {"files 2", "file /tmp/a b", "file /data/Gr\xC3\xBC\xC3\x9F" "e.ncm"});
     EXPECT_EQ(peer.line(kLineTimeoutMs), "end");
+
+    // The row goes from its box to its panel inside the demo, through the same window system drag.
+    moveTo(window, 150, 50, 1, "mousedown 1");
+    moveTo(window, 160, 50);
+    expectLines(demo, {"row drag"});
+    moveTo(window, 260, 50);
+    moveTo(window, 300, 52);
+    expectLines(demo, {"row drag over"});
+    moveTo(window, 302, 52, 1, "mouseup 1");
+    expectLines(demo, {"row received 7", "row drag ended"});
 
     ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
     EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);

@@ -2,25 +2,24 @@
 // that starts a drag, on a scripted drag delegate with an injected clock; then a whole in-process drag from one
 // widget to another through a window host on the headless window system.
 
+#include "HostTestSupport.h"
 #include "InputTestSupport.h"
 #include "OV/QWL/Window.h"
-#include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/ClipBoardFormat.h"
 #include "OV/UIA/InputState.h"
 #include "OV/UIA/WindowDescription.h"
 
-#include "platform/window/HeadlessWindowSystem.h"
-
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 
 namespace OV::QWL {
 namespace {
 
 using namespace UIA::DragDropSupport;
+using Testing::headless;
+using Testing::HostModule;
 using Testing::Log;
 using Testing::mouse;
 
@@ -365,16 +364,6 @@ TEST_F(WidgetDragDropTests, ThePaneOffersEveryCodeToTheDragSourceFirst) {
 
 // ---------------------------------------------------------------------------------------------------------------
 // A whole in-process drag on the headless window system
-
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
-
-class HostModule : public UIA::AppModule {
-public:
-    bool init() override { return true; }
-    void shutdown(bool) override {}
-};
 
 // The blocks of a drag this process started, offered back to its own window.
 class OwnOffer final : public Platform::DragOffer {

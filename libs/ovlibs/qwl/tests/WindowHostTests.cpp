@@ -1,6 +1,7 @@
 // The window host on the headless window system: registration with the tick, painting and presentation, scale and
 // size changes, window events turned into pane operations, and the host services.
 
+#include "HostTestSupport.h"
 #include "InputTestSupport.h"
 #include "OV/QWL/Window.h"
 #include "OV/UIA/AppModule.h"
@@ -16,19 +17,11 @@
 namespace OV::QWL {
 namespace {
 
+using Testing::headless;
+using Testing::HostModule;
 using Testing::Log;
 using Testing::mouse;
 using Testing::Recorder;
-
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
-
-class HostModule : public UIA::AppModule {
-public:
-    bool init() override { return true; }
-    void shutdown(bool) override {}
-};
 
 // Paints the widget's whole rectangle in one colour and counts its paints.
 void paintSolid(Recorder& widget, std::uint32_t colour, int& paints) {

@@ -91,15 +91,8 @@ Size Popup::fittedSize() const {
         width = std::max(width, std::int64_t(child->getPosition().x) + child->getSize().width);
         height = std::max(height, std::int64_t(child->getPosition().y) + child->getSize().height);
     }
-    Size size{saturated(width + m_margin.left + m_margin.right), saturated(height + m_margin.top + m_margin.bottom)};
-    // The limits as setSize applies them.
-    size.width = std::max(size.width, m_minimumSize.width);
-    if (m_maximumSize.width > 0 && m_maximumSize.width < size.width)
-        size.width = m_maximumSize.width;
-    size.height = std::max(size.height, m_minimumSize.height);
-    if (m_maximumSize.height > 0 && m_maximumSize.height < size.height)
-        size.height = m_maximumSize.height;
-    return size;
+    return limitedSize(
+        {saturated(width + m_margin.left + m_margin.right), saturated(height + m_margin.top + m_margin.bottom)});
 }
 
 void Popup::layoutChildren() {

@@ -125,28 +125,35 @@ void DragDropEventTarget::addDragEndListener(std::shared_ptr<DETAIL::tDragDropFu
         m_endListeners.push_back(std::move(listener));
 }
 
+namespace {
+
+// An outside handler for one kind of data: its test runs only for drags that carry the kind, its receive gets the
+// data read at the drop, and a drop whose data cannot be read is refused.
+template <class Value, class Receive>
+std::shared_ptr<DETAIL::tExternalDragDropFunction>
+readingHandler(bool (*carries)(const UIA::DataObjectHolder*), std::pair<Value, bool> (*read)(const UIA::DataObjectHolder*),
+               std::function<bool(UIA::DragDropRequestEventData*)> test, Receive receive, std::function<void()> end) {
+    return std::make_shared<DETAIL::tExternalDragDropFunction>(
+        [carries, test = std::move(test)](UIA::DragDropRequestEventData* request) {
+            return carries(request->data) && test(request);
+        },
+        [read, receive = std::move(receive)](UIA::DragDropReceiveEventData* event) {
+            const auto [value, wasRead] = read(event->data);
+            return wasRead && receive(event, value);
+        },
+        std::move(end));
+}
+
+} // namespace
+
 void DragDropEventTarget::addFileDropHandler(FileTest test, FileReceive receive, std::function<void()> end) {
-    addDropHandler(std::make_shared<DETAIL::tExternalDragDropFunction>(
-        [test = std::move(test)](UIA::DragDropRequestEventData* request) {
-            return UIA::dragDropHasFileList(request->data) && test(request);
-        },
-        [receive = std::move(receive)](UIA::DragDropReceiveEventData* event) {
-            const auto [files, read] = UIA::dragDropFileListOf(event->data);
-            return read && receive(event, files);
-        },
-        std::move(end)));
+    addDropHandler(readingHandler(&UIA::dragDropHasFileList, &UIA::dragDropFileListOf, std::move(test),
+                                  std::move(receive), std::move(end)));
 }
 
 void DragDropEventTarget::addTextDropHandler(TextTest test, TextReceive receive, std::function<void()> end) {
-    addDropHandler(std::make_shared<DETAIL::tExternalDragDropFunction>(
-        [test = std::move(test)](UIA::DragDropRequestEventData* request) {
-            return UIA::dragDropHasText(request->data) && test(request);
-        },
-        [receive = std::move(receive)](UIA::DragDropReceiveEventData* event) {
-            const auto [text, read] = UIA::dragDropTextOf(event->data);
-            return read && receive(event, text);
-        },
-        std::move(end)));
+    addDropHandler(readingHandler(&UIA::dragDropHasText, &UIA::dragDropTextOf, std::move(test), std::move(receive),
+                                  std::move(end)));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -320,7 +320,7 @@ void Widget::setPosition(const Point& position) {
     requestLayout();
 }
 
-void Widget::setSize(const Size& requested) {
+Size Widget::limitedSize(const Size& requested) const {
     Size size = requested;
     size.width = std::max(size.width, m_minimumSize.width);
     if (m_maximumSize.width > 0 && m_maximumSize.width < size.width)
@@ -328,6 +328,11 @@ void Widget::setSize(const Size& requested) {
     size.height = std::max(size.height, m_minimumSize.height);
     if (m_maximumSize.height > 0 && m_maximumSize.height < size.height)
         size.height = m_maximumSize.height;
+    return size;
+}
+
+void Widget::setSize(const Size& requested) {
+    const Size size = limitedSize(requested);
     if (size == m_size)
         return;
     if (!hasFlag(kWidgetFreePosition) && !m_popupLayer) {

@@ -285,6 +285,8 @@ protected:
 
     // The inner rectangle (absolute position plus margins) in pane coordinates.
     Rect innerRect() const;
+    // The size held to the minimum and maximum sizes, as setSize stores it.
+    Size limitedSize(const Size& requested) const;
 
     GP::InternedString m_id = GP::InternedString::empty();
     std::int32_t m_helpKey = -1;
