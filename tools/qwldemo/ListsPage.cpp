@@ -36,7 +36,8 @@ void reportSlider(QWL::Slider& slider, const std::string& name) {
 }
 
 void reportScrollbar(QWL::Scrollbar& bar, const std::string& name) {
-    bar.positionChanged.connect([name](std::int32_t position) { print(name + " position " + std::to_string(position)); });
+    bar.positionChanged.connect(
+        [name](std::int32_t position) { print(name + " position " + std::to_string(position)); });
 }
 
 std::shared_ptr<QWL::Bar> column() {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -53,6 +54,17 @@ DemoWindow findWindow(const XvfbSession& session) {
     window.width = field(info, "Width:");
     window.height = field(info, "Height:");
     return window;
+}
+
+// The colour of a point of the window's client area on the screen now ("srgb(r,g,b)"), through a screenshot file.
+std::string screenColour(const XvfbSession& session, const DemoWindow& window, const std::filesystem::path& shot,
+                         int x, int y) {
+    if (session.run("import -window " + window.id + " png:" + shot.string()).status != 0)
+        return std::string();
+    return session
+        .run("convert " + shot.string() + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
+             "}]' info:")
+        .output;
 }
 
 // Reads the demo's lines until each wanted line has come, in order. Lines between them may only be moves, enters,
@@ -218,15 +230,8 @@ TEST_F(QwlDemoX11Tests, StylePanelsChangeColourUnderThePointerAndDesignModeReads
     ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
     const DemoWindow window = findWindow(*session);
     ASSERT_FALSE(window.id.empty());
-    const std::string shot = (folder.path() / "window.png").string();
-    // The colour of a point of the client area on the screen now.
     const auto colourAt = [&](int x, int y) {
-        if (session->run("import -window " + window.id + " png:" + shot).status != 0)
-            return std::string();
-        return session
-            ->run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
-                  "}]' info:")
-            .output;
+        return screenColour(*session, window, folder.path() / "window.png", x, y);
     };
     // The first panel of the first row spans (8, 32) to (128, 72); its fill shows inside its border.
     EXPECT_EQ(colourAt(12, 36), "srgb(60,64,78)");
@@ -344,14 +349,8 @@ TEST_F(QwlDemoX11Tests, ScrollBarsAndSlidersFollowWheelArrowsDragsAndJumps) {
     // "bright" (11 positions, jump mode) at (68, 64): the thumb centres on the pointer and the fill follows it.
     moveTo(window, 218, 74, 1, "click 1");
     expectPositionLine(demo, "bright position 7 0.70");
-    const std::string shot = (folder.path() / "window.png").string();
     const auto colourAt = [&](int x, int y) {
-        if (session->run("import -window " + window.id + " png:" + shot).status != 0)
-            return std::string();
-        return session
-            ->run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
-                  "}]' info:")
-            .output;
+        return screenColour(*session, window, folder.path() / "window.png", x, y);
     };
     EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(150, 74) == "srgb(40,90,60)"; },
                                        std::chrono::seconds(20)))

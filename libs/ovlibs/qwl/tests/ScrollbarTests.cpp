@@ -1,14 +1,13 @@
 // Scroll bars: layout of the three parts, dormant and hidden bars as the range changes, arrows with auto-repeat,
 // the wheel, ensureVisible and the relayed signals; the animated scroll bar; the bright slider's fill.
 
-#include "InputTestSupport.h"
 #include "OV/QWL/BrightSlider.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Grip.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ScrollbarExt.h"
 #include "OV/QWL/Slider.h"
-#include "WidgetTestSupport.h"
+#include "RangeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,40 +21,23 @@ using Testing::Log;
 using Testing::mouse;
 using Testing::Recorder;
 
-// A 200 x 200 pane whose root records the wheel events that reach it, with a scroll bar at (10, 10): 18 x 100 when
-// vertical, 100 x 18 when horizontal. The arrows are 18 x 18, the slider between them 64 long.
-template <class Bar = Scrollbar> struct ScrollTree {
-    explicit ScrollTree(bool horizontal = false, std::int32_t total = 0, std::int32_t page = 1) {
-        pane.setSize(200, 200);
-        root = Recorder::make("root", log, {200, 200});
-        pane.setRootWidget(root, "root");
-        bar = std::make_shared<Bar>();
-        bar->initScrollbar(horizontal, total, page, nullptr);
-        bar->setSize(horizontal ? Size{100, 18} : Size{18, 100});
-        root->addChild(bar, "bar");
-        bar->setPosition(Point{10, 10});
+// A scroll bar at (10, 10): 18 x 100 when vertical, 100 x 18 when horizontal. The arrows are 18 x 18, the slider
+// between them 64 long.
+template <class Bar> std::shared_ptr<Bar> makeScrollbar(bool horizontal, std::int32_t total, std::int32_t page) {
+    auto bar = std::make_shared<Bar>();
+    bar->initScrollbar(horizontal, total, page, nullptr);
+    return bar;
+}
+
+template <class Bar = Scrollbar> struct ScrollTree : Testing::RangeTree<Bar> {
+    explicit ScrollTree(bool horizontal = false, std::int32_t total = 0, std::int32_t page = 1)
+        : Testing::RangeTree<Bar>(makeScrollbar<Bar>(horizontal, total, page),
+                                  horizontal ? Size{100, 18} : Size{18, 100}),
+          bar(this->control) {
         bar->positionChanged.connect([this](std::int32_t p) { positions.push_back(p); });
-        settle();
+        this->settle();
     }
-    void settle() {
-        GP::Region dirty;
-        pane.update(dirty);
-    }
-    // Ticks of the host: the widget timers, then the passes.
-    void tick(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            pane.fireTimers();
-            settle();
-        }
-    }
-    void button(int x, int y, int kind) {
-        UIA::MouseEventData data = mouse(x, y, 1, kind);
-        pane.onEvent(UIA::kPointerButtonEventCode, &data);
-    }
-    void wheel(int axis) {
-        UIA::MouseWheelEventData data{15, 15, 0, -UIA::kWheelStep, axis};
-        pane.onEvent(UIA::kWheelEventCode, &data);
-    }
+    void wheel(int axis) { Testing::RangeTree<Bar>::wheel(15, 15, axis); }
     // Which of dec, value and inc are active, as "dvi" with "-" for an inactive one.
     std::string parts() const {
         std::string text;
@@ -65,9 +47,6 @@ template <class Bar = Scrollbar> struct ScrollTree {
         return text;
     }
 
-    Log log;
-    Testing::CountingPane pane;
-    std::shared_ptr<Recorder> root;
     std::shared_ptr<Bar> bar;
     std::vector<std::int32_t> positions;
 };
@@ -168,9 +147,10 @@ TEST(ScrollbarTests, ShowButtonsWaitsForTheNextUpdate) {
         {"setRange", [](ScrollTree<>& t) { t.bar->setRange(30, 10); }},
         {"scrollBy", [](ScrollTree<>& t) { t.bar->scrollBy(1); }},
         {"wheel", [](ScrollTree<>& t) { t.wheel(1); }},
-        {"arrow", [](ScrollTree<>& t) {
-             t.button(15, 95, UIA::kMousePress);
-             t.button(15, 95, UIA::kMouseRelease);
+        {"arrow",
+         [](ScrollTree<>& t) {
+             t.press(15, 95);
+             t.release(15, 95);
          }},
     };
     for (const Case& c : cases) {
@@ -215,7 +195,7 @@ TEST(ScrollbarTests, MaximumPosition) {
 TEST(ScrollbarTests, AHeldArrowStepsAtOnceAfterTheDelayThenEveryTickAndStopsAtTheEnd) {
     ScrollTree tree(false, 18, 10);
     tree.bar->setStep(2);
-    tree.button(15, 95, UIA::kMousePress); // inc
+    tree.press(15, 95); // inc
     EXPECT_EQ(tree.positions, (std::vector<std::int32_t>{2}));
     tree.tick(4);
     EXPECT_EQ(tree.positions.size(), 1u);
@@ -223,10 +203,10 @@ TEST(ScrollbarTests, AHeldArrowStepsAtOnceAfterTheDelayThenEveryTickAndStopsAtTh
     EXPECT_EQ(tree.positions, (std::vector<std::int32_t>{2, 4}));
     tree.tick(5);
     EXPECT_EQ(tree.positions, (std::vector<std::int32_t>{2, 4, 6, 8})) << "stops at total - page";
-    tree.button(15, 95, UIA::kMouseRelease);
+    tree.release(15, 95);
     tree.tick(10);
-    tree.button(15, 15, UIA::kMousePress); // dec
-    tree.button(15, 15, UIA::kMouseRelease);
+    tree.press(15, 15); // dec
+    tree.release(15, 15);
     tree.tick(10);
     EXPECT_EQ(tree.positions, (std::vector<std::int32_t>{2, 4, 6, 8, 6}));
 }
@@ -252,10 +232,10 @@ TEST(ScrollbarTests, RelaysTheSlidersSignals) {
     std::vector<std::string> events;
     tree.bar->thumbPressed.connect([&](UIA::MouseEventData*) { events.push_back("pressed"); });
     tree.bar->thumbReleased.connect([&](UIA::MouseEventData*) { events.push_back("released"); });
-    tree.button(15, 30, UIA::kMousePress);
+    tree.press(15, 30);
     UIA::MouseEventData move = mouse(15, 62);
     tree.pane.onEvent(UIA::kPointerCapturedMoveEventCode, &move);
-    tree.button(15, 62, UIA::kMouseRelease);
+    tree.release(15, 62);
     EXPECT_EQ(events, (std::vector<std::string>{"pressed", "released"}));
     EXPECT_EQ(tree.positions, (std::vector<std::int32_t>{10}));
 }

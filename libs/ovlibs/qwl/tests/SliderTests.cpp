@@ -1,12 +1,11 @@
 // Sliders and grips: range and position, the thumb's geometry, dragging, track paging with its repeat, jumps, the
 // wheel; the scroll animation's easing.
 
-#include "InputTestSupport.h"
 #include "OV/QWL/Grip.h"
 #include "OV/QWL/ScrollAnimation.h"
 #include "OV/QWL/Slider.h"
+#include "RangeTestSupport.h"
 #include "StyleTestSupport.h"
-#include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,56 +21,29 @@ using Testing::Log;
 using Testing::mouse;
 using Testing::Recorder;
 
-// A 200 x 200 pane whose root records the wheel events that reach it, with a slider at (10, 10) whose track is
-// 110 long: 20 x 110 when vertical, 110 x 20 when horizontal.
-struct SliderTree {
-    explicit SliderTree(bool horizontal = false, std::int32_t total = 0, std::int32_t page = 1) {
-        pane.setSize(200, 200);
-        root = Recorder::make("root", log, {200, 200});
-        pane.setRootWidget(root, "root");
-        slider = std::make_shared<Slider>();
-        slider->initSlider(horizontal, total, page, nullptr);
-        slider->setSize(horizontal ? Size{110, 20} : Size{20, 110});
-        root->addChild(slider, "slider");
-        slider->setPosition(Point{10, 10});
+// A slider whose track is 110 long: 20 x 110 when vertical, 110 x 20 when horizontal.
+std::shared_ptr<Slider> makeSlider(bool horizontal, std::int32_t total, std::int32_t page) {
+    auto slider = std::make_shared<Slider>();
+    slider->initSlider(horizontal, total, page, nullptr);
+    return slider;
+}
+
+struct SliderTree : Testing::RangeTree<Slider> {
+    explicit SliderTree(bool horizontal = false, std::int32_t total = 0, std::int32_t page = 1)
+        : RangeTree(makeSlider(horizontal, total, page), horizontal ? Size{110, 20} : Size{20, 110}), slider(control) {
         slider->positionChanged.connect([this](std::int32_t p, float f) {
             positions.push_back(p);
             fractions.push_back(f);
         });
         settle();
     }
-    void settle() {
-        GP::Region dirty;
-        pane.update(dirty);
-    }
-    void press(int x, int y, int kind = UIA::kMousePress, int button = 1) {
-        UIA::MouseEventData data = mouse(x, y, button, kind);
-        pane.onEvent(UIA::kPointerButtonEventCode, &data);
-    }
-    void drag(int x, int y) {
-        UIA::MouseEventData data = mouse(x, y);
-        pane.onEvent(UIA::kPointerCapturedMoveEventCode, &data);
-    }
-    void release(int x, int y, int button = 1) {
-        UIA::MouseEventData data = mouse(x, y, button, UIA::kMouseRelease);
-        pane.onEvent(UIA::kPointerButtonEventCode, &data);
-    }
-    // One notch towards the end of the range.
-    void wheel(int x, int y, int axis) {
-        UIA::MouseWheelEventData data{x, y, 0, -UIA::kWheelStep, axis};
-        pane.onEvent(UIA::kWheelEventCode, &data);
-    }
     // The thumb's offset on the track and its length along the slider.
     std::string thumb() const {
         const Grip& t = slider->getThumb();
-        return slider->isHorizontal()
-                   ? std::to_string(t.getPosition().x) + "+" + std::to_string(t.getSize().width)
-                   : std::to_string(t.getPosition().y) + "+" + std::to_string(t.getSize().height);
+        return slider->isHorizontal() ? std::to_string(t.getPosition().x) + "+" + std::to_string(t.getSize().width)
+                                      : std::to_string(t.getPosition().y) + "+" + std::to_string(t.getSize().height);
     }
 
-    Log log;
-    Testing::CountingPane pane;
-    std::shared_ptr<Recorder> root;
     std::shared_ptr<Slider> slider;
     std::vector<std::int32_t> positions;
     std::vector<float> fractions;
@@ -455,8 +427,10 @@ TEST(GripTests, TheLabelIsCentredAlongTheDirectionOrHidden) {
         Point at;
     };
     const Case cases[] = {
-        {kGripHorizontal, {7, 4}, true, {6, 3}},  {kGripHorizontal, {20, 4}, false, {0, 3}},
-        {kGripVertical, {7, 4}, true, {0, 3}},    {kGripVertical, {7, 10}, false, {0, 3}},
+        {kGripHorizontal, {7, 4}, true, {6, 3}},
+        {kGripHorizontal, {20, 4}, false, {0, 3}},
+        {kGripVertical, {7, 4}, true, {0, 3}},
+        {kGripVertical, {7, 10}, false, {0, 3}},
         {kGripHorizontal | kGripVertical, {1, 1}, false, {0, 3}},
     };
     for (const Case& c : cases) {
@@ -519,11 +493,8 @@ TEST(ScrollAnimationTests, EasingOfTheFourKinds) {
         std::vector<std::int32_t> values;
     };
     const Case cases[] = {
-        {kEaseIn, {7, 29, 61, 100}},
-        {kEaseOut, {38, 70, 92, 100}},
-        {kEaseInOut, {14, 50, 85, 100}},
-        {kEaseLinear, {25, 50, 75, 100}},
-        {17, {25, 50, 75, 100}}, // any other kind is linear
+        {kEaseIn, {7, 29, 61, 100}},      {kEaseOut, {38, 70, 92, 100}}, {kEaseInOut, {14, 50, 85, 100}},
+        {kEaseLinear, {25, 50, 75, 100}}, {17, {25, 50, 75, 100}}, // any other kind is linear
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -552,8 +523,10 @@ TEST(ScrollAnimationTests, NothingToAnimateGoesStraightToTheTarget) {
         std::int32_t from, to, steps, kind, minDistance;
     };
     const Case cases[] = {
-        {"no steps", 0, 50, 0, kEaseOut, 0},       {"negative steps", 0, 50, -3, kEaseOut, 0},
-        {"kind 0", 0, 50, 4, kEaseNone, 0},        {"no distance", 50, 50, 4, kEaseOut, 0},
+        {"no steps", 0, 50, 0, kEaseOut, 0},
+        {"negative steps", 0, 50, -3, kEaseOut, 0},
+        {"kind 0", 0, 50, 4, kEaseNone, 0},
+        {"no distance", 50, 50, 4, kEaseOut, 0},
         {"below the minimum distance", 0, 50, 4, kEaseOut, 51},
     };
     for (const Case& c : cases) {

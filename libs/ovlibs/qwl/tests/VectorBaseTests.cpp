@@ -103,9 +103,11 @@ TEST(VectorBaseTests, KeysOnPlainRowsScroll) {
     };
     // From position 7 of 20 items with page 5 (positions 0 .. 15).
     const Case cases[] = {
-        {UIA::kKeyEnd, true, 15},      {UIA::kKeyHome, true, 0},     {UIA::kKeyDown, true, 8},
-        {UIA::kKeyUp, true, 6},        {UIA::kKeyPageDown, true, 12}, {UIA::kKeyPageUp, true, 2},
-        {UIA::kKeyDown | kShift, true, 8}, {UIA::kKeyLeft, false, 7},  {UIA::kKeyRight, false, 7},
+        {UIA::kKeyEnd, true, 15},          {UIA::kKeyHome, true, 0},
+        {UIA::kKeyDown, true, 8},          {UIA::kKeyUp, true, 6},
+        {UIA::kKeyPageDown, true, 12},     {UIA::kKeyPageUp, true, 2},
+        {UIA::kKeyDown | kShift, true, 8}, {UIA::kKeyLeft, false, 7},
+        {UIA::kKeyRight, false, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -242,9 +244,8 @@ public:
         auto scripted = std::make_unique<RowDragDelegate>();
         delegate = scripted.get();
         UIA::setDragDropDelegate(std::move(scripted));
-        tree.list->enableRowDragging([this](UIA::DragDropReceiveEventData*, std::int32_t row) {
-            drops.push_back(row);
-        });
+        tree.list->enableRowDragging(
+            [this](UIA::DragDropReceiveEventData*, std::int32_t row) { drops.push_back(row); });
     }
     ~RowDragTests() override { UIA::setDragDropDelegate(nullptr); }
 
@@ -280,9 +281,8 @@ TEST_F(RowDragTests, StartRowDragCarriesTheListsFormatAndTheRow) {
 
 TEST_F(RowDragTests, TwoListsRefuseEachOthersRows) {
     ListTree other;
-    other.list->enableRowDragging([this](UIA::DragDropReceiveEventData*, std::int32_t row) {
-        drops.push_back(100 + row);
-    });
+    other.list->enableRowDragging(
+        [this](UIA::DragDropReceiveEventData*, std::int32_t row) { drops.push_back(100 + row); });
     VectorBase::RowDraggingInsideFormatData fromOther(other.list->getRowFormat(), 2);
     EXPECT_FALSE(dragOver(*tree.list, fromOther, {40, 30}));
     EXPECT_FALSE(tree.list->getDropIndicator().isVisible());
@@ -299,8 +299,8 @@ TEST_F(RowDragTests, TheIndicatorShowsTheInsertionRow) {
         const char* indicator; // position and size
     };
     const Case cases[] = {
-        {{40, 5}, true, 0, "0,-2 82x4"},    {{40, 15}, true, 1, "0,18 82x4"},  {{40, 49}, true, 2, "0,38 82x4"},
-        {{40, 95}, true, 5, "0,98 82x4"},   {{90, 40}, false, -1, ""},       {{40, 150}, false, -1, ""},
+        {{40, 5}, true, 0, "0,-2 82x4"},  {{40, 15}, true, 1, "0,18 82x4"}, {{40, 49}, true, 2, "0,38 82x4"},
+        {{40, 95}, true, 5, "0,98 82x4"}, {{90, 40}, false, -1, ""},        {{40, 150}, false, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
@@ -311,10 +311,9 @@ TEST_F(RowDragTests, TheIndicatorShowsTheInsertionRow) {
         const Label& indicator = tree.list->getDropIndicator();
         EXPECT_EQ(indicator.isVisible(), c.accepted);
         if (c.accepted) {
-            const std::string place = std::to_string(indicator.getPosition().x) + "," +
-                                      std::to_string(indicator.getPosition().y) + " " +
-                                      std::to_string(indicator.getSize().width) + "x" +
-                                      std::to_string(indicator.getSize().height);
+            const std::string place =
+                std::to_string(indicator.getPosition().x) + "," + std::to_string(indicator.getPosition().y) + " " +
+                std::to_string(indicator.getSize().width) + "x" + std::to_string(indicator.getSize().height);
             EXPECT_EQ(place, c.indicator);
             const std::string* between = indicator.findProperty(GP::InternedString::fromString("between_rows"));
             ASSERT_NE(between, nullptr);

@@ -2,8 +2,8 @@
 
 #include "OV/QWL/Grip.h"
 
-#include "OV/QWL/Pane.h"
 #include "ControlCodes.h"
+#include "OV/QWL/Pane.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "OV/QWL/Slider.h"
 
+#include "ControlCodes.h"
 #include "OV/QWL/Grip.h"
 #include "OV/QWL/Pane.h"
-#include "ControlCodes.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 namespace OV::QWL {
 
 namespace {
-
 
 std::int32_t toInt32(std::int64_t value) {
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),

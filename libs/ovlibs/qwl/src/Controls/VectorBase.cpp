@@ -135,8 +135,7 @@ void VectorBase::syncCurrentRowFromFocus() {
 
 void VectorBase::moveCurrentRow(std::int32_t delta, bool extend) {
     if (!m_rowsFocusable) {
-        m_scrollbar->setPosition(std::int32_t(std::clamp<std::int64_t>(std::int64_t(m_scrollbar->getPosition()) +
-                                                                           delta,
+        m_scrollbar->setPosition(std::int32_t(std::clamp<std::int64_t>(std::int64_t(m_scrollbar->getPosition()) + delta,
                                                                        INT32_MIN, INT32_MAX)),
                                  true);
         return;
@@ -263,8 +262,8 @@ std::int32_t VectorBase::insertionRowAt(const Point& point) const {
     const std::int32_t used = std::min<std::int32_t>(m_usedRows, std::int32_t(rows.size()));
     for (std::int32_t i = 0; i < used; ++i) {
         const Widget& row = *rows[std::size_t(i)];
-        const std::int32_t middle = horizontal ? row.getPosition().x + row.getSize().width / 2
-                                               : row.getPosition().y + row.getSize().height / 2;
+        const std::int32_t middle =
+            horizontal ? row.getPosition().x + row.getSize().width / 2 : row.getPosition().y + row.getSize().height / 2;
         if (middle > (horizontal ? point.x : point.y))
             return i;
     }
