@@ -1,6 +1,7 @@
 // Scroll bars: layout of the three parts, dormant and hidden bars as the range changes, arrows with auto-repeat,
 // the wheel, ensureVisible and the relayed signals; the animated scroll bar; the bright slider's fill.
 
+#include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/BrightSlider.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Grip.h"
@@ -8,9 +9,11 @@
 #include "OV/QWL/ScrollbarExt.h"
 #include "OV/QWL/Slider.h"
 #include "RangeTestSupport.h"
+#include "StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,63 @@ TEST(ScrollbarTests, RelaysTheSlidersSignals) {
     tree.release(15, 62);
     EXPECT_EQ(events, (std::vector<std::string>{"pressed", "released"}));
     EXPECT_EQ(tree.positions, (std::vector<std::int32_t>{10}));
+}
+
+// The colours down the middle of a painted 18 x 100 vertical scroll bar, as runs: "b18 t16" is 18 pixels of 'b' then
+// 16 of 't'.
+std::string paintedRuns(Pane& pane, const std::map<std::uint32_t, char>& names) {
+    BackgroundDrawingCanvas canvas;
+    canvas.setScale(1.0f);
+    canvas.resize({pane.getSize().width, pane.getSize().height});
+    GP::Region whole;
+    pane.paint(canvas, whole, kPaintAllLayers);
+    const UIA::Picture& picture = canvas.getPicture();
+    std::string runs;
+    char last = 0;
+    int count = 0;
+    const auto flush = [&] {
+        if (count > 0)
+            runs += (runs.empty() ? "" : " ") + std::string(1, last) + std::to_string(count);
+    };
+    for (std::int32_t y = 0; y < 100; ++y) {
+        const std::uint32_t colour = picture.pixels()[std::size_t(y) * std::size_t(picture.width()) + 9];
+        const auto named = names.find(colour);
+        const char c = named != names.end() ? named->second : '?';
+        if (c != last) {
+            flush();
+            last = c;
+            count = 0;
+        }
+        ++count;
+    }
+    flush();
+    return runs;
+}
+
+TEST(ScrollbarTests, PaintsArrowsTrackAndThumbFromTheStyleAndOnlyItsOwnPanelWhenDormant) {
+    Testing::LibraryScope library;
+    Testing::StyledTree tree({40, 120});
+    auto bar = std::make_shared<Scrollbar>();
+    bar->initScrollbar(false, 20, 10, "pic");
+    bar->setSize({18, 100});
+    tree.root->addChild(bar, "bar");
+    bar->setPosition(5, false);
+    ASSERT_TRUE(tree.load("Scrollbar.pic { background-color: rgb(90, 90, 90); }\n"
+                          "Button.pic { background-color: rgb(0, 128, 0); }\n"
+                          "Slider.pic { background-color: rgb(10, 20, 30); }\n"
+                          "Slider.pic :: Grip { background-color: rgb(200, 100, 50); }\n"
+                          "Scrollbar.pic:dormant { background-color: rgb(1, 2, 3); }\n"));
+    const std::map<std::uint32_t, char> names{
+        {0xFF5A5A5A, 'p'}, {0xFF010203, 'd'}, {0xFF008000, 'b'}, {0xFF0A141E, 't'}, {0xFFC86432, 'g'}};
+    // The slider is 64 long from 18: a 32-long thumb, 16 into the track at position 5 of 0 .. 10.
+    EXPECT_EQ(paintedRuns(tree.pane, names), "b18 t16 g32 t16 b18");
+    bar->setDormantWhenFull(true);
+    bar->setRange(10, 10);
+    tree.settle();
+    EXPECT_EQ(paintedRuns(tree.pane, names), "d100") << "the bar's panel in its dormant state";
+    bar->setRange(11, 10);
+    tree.settle();
+    EXPECT_EQ(paintedRuns(tree.pane, names), "b18 g58 t6 b18") << "position 0 of 0 .. 1, a 58-long thumb";
 }
 
 // ---------------------------------------------------------------------------------------------------------------
