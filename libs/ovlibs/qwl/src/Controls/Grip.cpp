@@ -94,7 +94,8 @@ void Grip::paintFunction(Grip& grip, PaintContext& context) {
 std::shared_ptr<Widget> Grip::draggedWidget() {
     if (m_hasMovedWidget)
         return m_movedWidget.lock();
-    return shared_from_this();
+    // The grip itself is pointed to, not owned (it need not be a shared object): it is handling the event.
+    return std::shared_ptr<Widget>(std::shared_ptr<Widget>(), this);
 }
 
 Rect Grip::trackRect() const {
