@@ -1,7 +1,12 @@
 // The popup: the side it takes and the rectangle it gets, the outside press that closes it, and its closed signal.
 
+#include "HostTestSupport.h"
 #include "InputTestSupport.h"
 #include "OV/QWL/Popup.h"
+#include "OV/QWL/Window.h"
+#include "OV/UIA/Application.h"
+#include "OV/UIA/Picture.h"
+#include "OV/UIA/WindowDescription.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +235,76 @@ TEST_F(PopupTests, ClosedIsEmittedOnceWhenAnAncestorGoes) {
     EXPECT_EQ(closed, 1) << "destroying the removed parent tells nothing more";
     EXPECT_EQ(popup->getPane(), nullptr);
     EXPECT_TRUE(popup->getTypeName().equals("Popup"));
+}
+
+
+// In a window: the popup is painted above the root tree, and where it was the root is painted again once an
+// outside press has closed it.
+TEST(PopupPaintTests, APopupIsPaintedAboveTheTreeAndItsAreaRepaintedWhenItCloses) {
+    constexpr std::uint32_t kRootColour = 0xFF203040;
+    constexpr std::uint32_t kBoxColour = 0xFFE0C000;
+    constexpr std::uint32_t kPopupColour = 0xFF30A060;
+    Testing::HostModule module;
+    std::unique_ptr<UIA::IApplication> registered = std::make_unique<UIA::Application>();
+    ASSERT_TRUE(module.registerApplication(registered));
+    Testing::headless().setSystemDpi(96);
+    {
+        Log log;
+        const auto solid = [](std::uint32_t colour) {
+            return [colour](Recorder& widget, PaintContext& context) {
+                context.canvas->fillRect({0, 0, widget.getSize().width, widget.getSize().height}, colour);
+            };
+        };
+        auto root = Recorder::make("R", log, {100, 60});
+        root->setPaintFunction(solid(kRootColour));
+        auto box = Recorder::make("A", log, {40, 20});
+        box->setPaintFunction(solid(kBoxColour));
+        root->addChild(box, "A");
+        box->setPosition({10, 10});
+        Window<UIA::PopupWindow> host;
+        host.setRootWidget(root, "root");
+        UIA::WindowDescription description;
+        description.flags = UIA::kDescSizeGiven | UIA::kDescClientSize;
+        description.right = 100;
+        description.bottom = 60;
+        UIA::createPopupWindowFromDescription(host, description);
+        ASSERT_NE(host.nativeHandle(), 0u);
+        const UIA::Picture& buffer = host.getCanvas().getPicture();
+        const auto pixel = [&buffer](int x, int y) {
+            return buffer.pixels()[std::size_t(y) * std::size_t(buffer.width()) + std::size_t(x)];
+        };
+        // Opened once the window has its size (a size change closes the popups).
+        auto popup = std::make_shared<Popup>(true);
+        popup->initPopup(nullptr);
+        popup->setMinimumSize({0, 0});
+        auto content = Recorder::make("C", log, {30, 20});
+        content->setPaintFunction(solid(kPopupColour));
+        popup->addChild(content, "content");
+        box->addChild(popup, "popup");
+        popup->setAnchorRect({0, 0, 40, 20}, kPopupBelow);
+        UIA::EventTimerManager& timers = UIA::getApplication()->eventTimerManager();
+        timers.tick();
+        // The popup (10, 30) to (40, 50) lies partly over the root and beside the box's clip.
+        EXPECT_EQ(toText(popup->getAbsoluteRect()), "(10,30,40,50)");
+        EXPECT_EQ(pixel(10, 30), kPopupColour);
+        EXPECT_EQ(pixel(39, 49), kPopupColour);
+        EXPECT_EQ(pixel(40, 30), kRootColour);
+        EXPECT_EQ(pixel(10, 29), kBoxColour);
+
+        UIA::MouseEventData press = mouse(80, 50, 1, UIA::kMousePress);
+        EXPECT_TRUE(host.sendEvent(UIA::kPointerButtonEventCode, &press));
+        EXPECT_EQ(popup->getParent(), nullptr);
+        timers.tick();
+        EXPECT_EQ(pixel(10, 30), kRootColour);
+        EXPECT_EQ(pixel(39, 49), kRootColour);
+        EXPECT_EQ(pixel(10, 29), kBoxColour);
+        EXPECT_TRUE(log.empty()) << "the closing press reached nobody";
+    }
+    class Discard : public Platform::WindowInputSink {
+        void onWindowInput(const Platform::WindowInput&) override {}
+    } discard;
+    Testing::headless().dispatch(discard);
+    module.unregisterApplication();
 }
 
 } // namespace

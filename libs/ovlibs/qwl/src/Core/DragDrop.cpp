@@ -6,6 +6,8 @@
 #include "OV/QWL/Pane.h"
 #include "OV/UIA/WindowEvents.h"
 
+#include <algorithm>
+
 namespace OV::QWL {
 
 namespace DETAIL {
@@ -79,8 +81,12 @@ bool DragDropEventTarget::onEvent(std::uint32_t code, void* data) {
     switch (code) {
     case UIA::kDragRequestEventCode: {
         m_activeHandler = nullptr;
-        const bool accepted = selectHandler(static_cast<UIA::DragDropRequestEventData*>(data));
-        m_namedByDrag = m_namedByDrag || accepted;
+        auto* request = static_cast<UIA::DragDropRequestEventData*>(data);
+        const bool accepted = selectHandler(request);
+        // The drag names this target when it took the request or a handler made it a candidate for notifications.
+        m_namedByDrag = m_namedByDrag || accepted ||
+                        std::find(request->candidates.begin(), request->candidates.end(), this) !=
+                            request->candidates.end();
         return accepted;
     }
     case UIA::kDropEventCode:
