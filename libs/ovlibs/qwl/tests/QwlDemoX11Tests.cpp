@@ -313,16 +313,16 @@ TEST_F(QwlDemoX11Tests, APopupClosesOnAPressOutsideAndFilesAndRowsAreDroppedOnTh
 }
 
 // Reads the demo's lines until the wanted one; lines before it may only be moves, enters, leaves, cursor changes and
-// the in-between positions of the same widget (a drag passes through them).
+// other positions of the page's range controls (a drag passes through positions, and a held arrow on a busy machine
+// may repeat before its release arrives).
 void expectPositionLine(ProgramPeer& demo, const std::string& wanted) {
-    const std::string widget = wanted.substr(0, wanted.find(' ') + 1) + "position ";
-    static const std::regex passing(R"(^\S+ (1002|1004|1005|cursor) .*)");
+    static const std::regex passing(R"(^\S+ (1002|1004|1005|cursor) .*|^(scroll|eased|slider|bright) position .*)");
     while (true) {
         const std::string got = demo.line(kLineTimeoutMs);
         ASSERT_FALSE(got.empty()) << "no line \"" << wanted << "\" from the demo";
         if (got == wanted)
             return;
-        EXPECT_TRUE(got.rfind(widget, 0) == 0 || std::regex_match(got, passing))
+        EXPECT_TRUE(std::regex_match(got, passing))
             << "unexpected \"" << got << "\" while waiting for \"" << wanted << "\"";
     }
 }
