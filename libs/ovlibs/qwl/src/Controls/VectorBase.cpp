@@ -8,6 +8,7 @@
 #include "OV/QWL/ScrollbarExt.h"
 #include "OV/UIA/KeyTranslation.h"
 #include "OV/UIA/WindowEvents.h"
+#include "ReturnKey.h"
 
 #include <fmt/format.h>
 
@@ -17,7 +18,6 @@ namespace OV::QWL {
 
 namespace {
 
-constexpr std::uint32_t kKeyCodeBits = 0x1FFFF;
 constexpr std::uint32_t kShiftBit = 0x10000000;
 constexpr std::uint32_t kCtrlBit = 0x20000000;
 constexpr std::uint32_t kKeyA = 65;
@@ -164,7 +164,7 @@ bool VectorBase::onKey(unsigned code, void* data) {
     if (code != UIA::kKeyDownEventCode || data == nullptr)
         return false;
     const std::uint32_t word = static_cast<const UIA::KeyDownEventData*>(data)->keyCode;
-    const std::uint32_t key = word & kKeyCodeBits;
+    const std::uint32_t key = word & DETAIL::kKeyCodeBits;
     const bool extend = (word & kShiftBit) != 0;
     const std::int32_t total = m_scrollbar->getTotal();
     const std::int32_t page = m_scrollbar->getPage();
