@@ -6,14 +6,17 @@
 //
 // Pages: "pointer" (boxes that print pointer and wheel codes and set cursor shapes while hovered), "keys" (a text
 // field that prints keys and text, copies to the clipboard on Ctrl+C and pastes on Ctrl+V), "bars" (bars in the four
-// directions), "styles" (panels painted from the demo's style sheet that change colour under the pointer).
+// directions), "styles" (panels painted from the demo's style sheet that change colour under the pointer), "lists"
+// (scroll bars, sliders and an eased scroll, ListsPage.cpp).
 //
 // The style sheet is the program's linked resource; with --design (the library's design mode) it comes from the
 // "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first
 // prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>".
 
+#include "ButtonsPage.h"
 #include "DemoBox.h"
 #include "DropsPage.h"
+#include "ListsPage.h"
 #include "StylePanel.h"
 
 #include "OV/QWL/Bar.h"
@@ -68,8 +71,8 @@ Options parseOptions(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--design") == 0) {
             options.design = true;
         } else {
-            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page pointer|keys|bars|styles] "
-                                 "[--png FILE] [--design]\n",
+            std::fprintf(stderr,
+                         "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page NAME] [--png FILE] [--design]\n",
                          argv[i]);
             options.valid = false;
         }
@@ -239,7 +242,7 @@ private:
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
             {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
-            {"drops", QwlDemo::dropsPage()}};
+            {"buttons", QwlDemo::buttonsPage()}, {"drops", QwlDemo::dropsPage()}, {"lists", QwlDemo::listsPage()}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);

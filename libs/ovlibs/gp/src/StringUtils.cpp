@@ -201,6 +201,21 @@ std::u16string toWide(const char* text) {
     return text == nullptr ? std::u16string() : toWide(std::string_view(text));
 }
 
+std::string repairUtf8(std::string_view text) {
+    std::string repaired;
+    repaired.reserve(text.size());
+    for (size_t position = 0; position < text.size();) {
+        const Decoded decoded = decodeUtf8(text, position);
+        if (decoded.length == 0) {
+            ++position;
+            continue;
+        }
+        repaired.append(text.substr(position, decoded.length));
+        position += decoded.length;
+    }
+    return repaired;
+}
+
 std::string toUtf8(std::u16string_view text) {
     std::string result;
     appendUtf16AsUtf8(result, text, Malformed::Throw);

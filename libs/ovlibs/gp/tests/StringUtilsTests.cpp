@@ -80,6 +80,10 @@ TEST(StringUtilsConversion, LenientUtf8DropsMalformedSequences) {
         EXPECT_EQ(toWide(c.input), c.expected) << testing::PrintToString(c.input);
     EXPECT_EQ(toWide(static_cast<const char*>(nullptr)), u"");
     EXPECT_EQ(toWide("x\xc0y"), u"xy");
+    // The repair keeps the same code points, as UTF-8.
+    for (const auto& c : cases)
+        EXPECT_EQ(repairUtf8(c.input), wideToUtf8(c.expected)) << testing::PrintToString(c.input);
+    EXPECT_EQ(repairUtf8("\xc3\xa9t\xc3\xa9"), "\xc3\xa9t\xc3\xa9");
 }
 
 TEST(StringUtilsConversion, EveryCodePointRoundTrips) {

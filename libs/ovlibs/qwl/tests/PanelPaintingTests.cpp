@@ -1,15 +1,13 @@
 // Panels painted from their style: golden pictures at scales 1 and 2, and the dirty-piece rules of the paint
 // context. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
 
-#include "OV/GP/FileStream.h"
+#include "GoldenPngSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/PanelDrawer.h"
-#include "OV/TestSupport/TestPaths.h"
 #include "StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace OV::QWL {
 namespace {
@@ -104,10 +102,6 @@ struct Scene {
     StyledTree tree{{60, 34}};
 };
 
-std::vector<std::uint32_t> pixelsOf(const UIA::Picture& picture) {
-    return {picture.pixels(), picture.pixels() + std::size_t(picture.width()) * std::size_t(picture.height())};
-}
-
 class PanelGolden : public ::testing::TestWithParam<float> {};
 
 TEST_P(PanelGolden, SceneMatchesItsPicture) {
@@ -119,20 +113,7 @@ TEST_P(PanelGolden, SceneMatchesItsPicture) {
     canvas.resize({60, 34});
     canvas.fill(0xFF000000);
     scene.paint(canvas);
-    const UIA::Picture& picture = canvas.getPicture();
-    const std::filesystem::path file =
-        std::filesystem::path(OV_TEST_DATA_DIR) / "golden" / ("panels-" + std::to_string(int(scale)) + "x.png");
-    if (std::getenv("OV_UPDATE_GOLDEN") != nullptr) {
-        UIA::writePNGFile(picture, file);
-        GTEST_SKIP() << "wrote " << file;
-    }
-    UIA::Picture golden;
-    GP::FileStream stream;
-    ASSERT_TRUE(stream.fileStorage()->open(file, GP::kStorageRead)) << file;
-    ASSERT_TRUE(golden.loadPNG(stream, false)) << file;
-    ASSERT_EQ(golden.width(), picture.width());
-    ASSERT_EQ(golden.height(), picture.height());
-    EXPECT_TRUE(pixelsOf(golden) == pixelsOf(picture)) << "differs from " << file;
+    Testing::expectGoldenPng(canvas.getPicture(), "panels-" + std::to_string(int(scale)) + "x.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PanelGolden, ::testing::Values(1.0f, 2.0f),

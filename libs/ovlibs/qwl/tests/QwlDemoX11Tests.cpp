@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -52,6 +54,17 @@ DemoWindow findWindow(const XvfbSession& session) {
     window.width = field(info, "Width:");
     window.height = field(info, "Height:");
     return window;
+}
+
+// The colour of a point of the window's client area on the screen now ("srgb(r,g,b)"), through a screenshot file.
+std::string screenColour(const XvfbSession& session, const DemoWindow& window, const std::filesystem::path& shot,
+                         int x, int y) {
+    if (session.run("import -window " + window.id + " png:" + shot.string()).status != 0)
+        return std::string();
+    return session
+        .run("convert " + shot.string() + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
+             "}]' info:")
+        .output;
 }
 
 // Reads the demo's lines until each wanted line has come, in order. Lines between them may only be moves, enters,
@@ -217,15 +230,8 @@ TEST_F(QwlDemoX11Tests, StylePanelsChangeColourUnderThePointerAndDesignModeReads
     ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
     const DemoWindow window = findWindow(*session);
     ASSERT_FALSE(window.id.empty());
-    const std::string shot = (folder.path() / "window.png").string();
-    // The colour of a point of the client area on the screen now.
     const auto colourAt = [&](int x, int y) {
-        if (session->run("import -window " + window.id + " png:" + shot).status != 0)
-            return std::string();
-        return session
-            ->run("convert " + shot + " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
-                  "}]' info:")
-            .output;
+        return screenColour(*session, window, folder.path() / "window.png", x, y);
     };
     // The first panel of the first row spans (8, 32) to (128, 72); its fill shows inside its border.
     EXPECT_EQ(colourAt(12, 36), "srgb(60,64,78)");
@@ -304,6 +310,115 @@ TEST_F(QwlDemoX11Tests, APopupClosesOnAPressOutsideAndFilesAndRowsAreDroppedOnTh
 
     ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
     EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
+// Reads the demo's lines until the wanted one; lines before it may only be moves, enters, leaves, cursor changes and
+// other positions of the page's range controls (a drag passes through positions, and a held arrow on a busy machine
+// may repeat before its release arrives).
+void expectPositionLine(ProgramPeer& demo, const std::string& wanted) {
+    static const std::regex passing(R"(^\S+ (1002|1004|1005|cursor) .*|^(scroll|eased|slider|bright) position .*)");
+    while (true) {
+        const std::string got = demo.line(kLineTimeoutMs);
+        ASSERT_FALSE(got.empty()) << "no line \"" << wanted << "\" from the demo";
+        if (got == wanted)
+            return;
+        EXPECT_TRUE(std::regex_match(got, passing))
+            << "unexpected \"" << got << "\" while waiting for \"" << wanted << "\"";
+    }
+}
+
+TEST_F(QwlDemoX11Tests, ScrollBarsAndSlidersFollowWheelArrowsDragsAndJumps) {
+    setDpi(96);
+    const TestSupport::ScratchFolder folder;
+    ProgramPeer demo(session->display(), kDemo, {"--page", "lists"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+
+    // "scroll" spans (8, 32) to (26, 312): "dec" on top, "inc" at the bottom, the slider between them.
+    moveTo(window, 17, 150, 1, "click 5");
+    expectPositionLine(demo, "scroll position 1");
+    moveTo(window, 17, 303, 1, "click 1");
+    expectPositionLine(demo, "scroll position 2");
+
+    // "slider" spans (68, 32) to (268, 52): 101 positions, an 18-wide thumb that travels 182. A drag by 91 is half.
+    moveTo(window, 77, 42, 1, "mousedown 1");
+    moveTo(window, 168, 42, 1, "mouseup 1");
+    expectPositionLine(demo, "slider position 50 0.50");
+
+    // "bright" (11 positions, jump mode) at (68, 64): the thumb centres on the pointer and the fill follows it.
+    moveTo(window, 218, 74, 1, "click 1");
+    expectPositionLine(demo, "bright position 7 0.70");
+    const auto colourAt = [&](int x, int y) {
+        return screenColour(*session, window, folder.path() / "window.png", x, y);
+    };
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(150, 74) == "srgb(40,90,60)"; },
+                                       std::chrono::seconds(20)))
+        << "the fill up to the thumb: " << colourAt(150, 74);
+
+    // "animate" eases "eased" to its end in 10 ticks, one position a tick, then tells the end.
+    moveTo(window, 168, 140, 1, "click 1");
+    expectLines(demo, {"animate 100002 100 14", "animate 100008 100 14", "animate 100014 100 14"});
+    expectPositionLine(demo, "eased position 900");
+    expectLines(demo, {"eased finished"});
+
+    ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
+    EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
+} // namespace
+} // namespace OV::QWL
+
+namespace OV::QWL {
+namespace {
+
+// Reads the demo's lines up to the wanted one and answers those before it; empty when it did not come.
+std::vector<std::string> linesUntil(ProgramPeer& demo, const std::string& wanted) {
+    std::vector<std::string> before;
+    while (true) {
+        const std::string got = demo.line(kLineTimeoutMs);
+        if (got.empty()) {
+            ADD_FAILURE() << "no line \"" << wanted << "\" from the demo";
+            return {};
+        }
+        if (got == wanted)
+            return before;
+        before.push_back(got);
+    }
+}
+
+long countOf(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+TEST_F(QwlDemoX11Tests, ButtonsClickOnceAndRepeatWhileHeld) {
+    setDpi(96);
+    ProgramPeer demo(session->display(), kDemo, {"--page", "buttons"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+
+    // "Click me" at (8, 32), "Hold to repeat" right of it (the page lays them out from its top left corner).
+    moveTo(window, 30, 46, 1, "click 1");
+    const std::vector<std::string> clickLines = linesUntil(demo, "click clicked 0 1 0");
+    EXPECT_EQ(countOf(clickLines, "click pressed 0 1 0 at "), 1);
+    EXPECT_EQ(countOf(clickLines, "click released"), 1);
+    EXPECT_EQ(countOf(clickLines, "click clicked"), 0);
+
+    moveTo(window, 128, 46, 1, "mousedown 1");
+    const std::vector<std::string> held = linesUntil(demo, "hold repeated");
+    EXPECT_EQ(countOf(held, "hold pressed 0 1 0 at "), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(linesUntil(demo, "hold repeated").empty()) << "repeats come one after another while held";
+    ASSERT_EQ(session->run("xdotool mouseup 1").status, 0);
+    const std::vector<std::string> released = linesUntil(demo, "hold clicked 0 1 0");
+    EXPECT_EQ(countOf(released, "hold released"), 1);
+
+    // Another click marks the end: after its release the held button repeats no more.
+    moveTo(window, 30, 46, 1, "click 1");
+    const std::vector<std::string> after = linesUntil(demo, "click clicked 0 1 0");
+    EXPECT_EQ(countOf(after, "hold repeated"), 0);
+    EXPECT_EQ(countOf(after, "hold clicked"), 0);
 }
 
 } // namespace

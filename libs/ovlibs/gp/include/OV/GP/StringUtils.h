@@ -26,6 +26,11 @@ std::string wideToUtf8(std::u16string_view text);
 std::u16string toWide(std::string_view text);
 std::u16string toWide(const char* text);
 
+// A copy without the bytes of malformed UTF-8: a byte that cannot start a sequence, a sequence cut short or with a
+// wrong continuation byte, an overlong form, an encoded surrogate or a code point above U+10FFFF. The bytes are
+// dropped one at a time, so the whole sequences that follow a bad byte are kept. Never fails.
+std::string repairUtf8(std::string_view text);
+
 // Strict conversions. Throw std::system_error with "boost::filesystem::path codecvt to string" (toUtf8) or
 // "boost::filesystem::path codecvt to wstring" (toUtf16) when the input cannot be converted.
 std::string toUtf8(std::u16string_view text);
