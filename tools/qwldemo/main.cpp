@@ -68,8 +68,8 @@ Options parseOptions(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--design") == 0) {
             options.design = true;
         } else {
-            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page pointer|keys|bars|styles|buttons] "
-                                 "[--png FILE] [--design]\n",
+            std::fprintf(stderr, "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page "
+                                 "pointer|keys|bars|styles|buttons] [--png FILE] [--design]\n",
                          argv[i]);
             options.valid = false;
         }
