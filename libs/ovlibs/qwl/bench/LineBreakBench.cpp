@@ -28,8 +28,8 @@ constexpr std::int32_t kLineWidth = 300;
 
 // Words of 1 to 12 letters with an accented letter now and then, separated by spaces, hyphens and slashes.
 std::string wordsOfLength(std::size_t bytes) {
-    static const char* const kWords[] = {"a", "wrap", "lines", "caf\xc3\xa9", "at", "widths", "of",
-                                         "measured", "glyph", "advances", "x", "typography"};
+    static const char* const kWords[] = {"a",  "wrap",     "lines", "caf\xc3\xa9", "at", "widths",
+                                         "of", "measured", "glyph", "advances",    "x",  "typography"};
     static const char kSeparators[] = {' ', ' ', ' ', '-', ' ', '/', ' '};
     std::string text;
     for (std::size_t i = 0; text.size() < bytes; ++i) {

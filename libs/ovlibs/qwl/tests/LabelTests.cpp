@@ -258,7 +258,8 @@ TEST(MultilineLabelTests, CutsTheLastLineThatFitsAndTakesItsHeightFromTheLines) 
         wrapped.show("1\n2\n3\n4\n5", 200);
         EXPECT_EQ(wrapped.label->getSize().height, c.height);
         paintAtScale(wrapped.tree.pane, 1.0f);
-        EXPECT_EQ(drawn.texts.size(), c.drawn) << "with auto height no line is cut, lines below the label are not drawn";
+        EXPECT_EQ(drawn.texts.size(), c.drawn)
+            << "with auto height no line is cut, lines below the label are not drawn";
     }
 }
 

@@ -57,7 +57,8 @@ public:
             isCombiningMark(codePoint)) {
             // The mark may compose with the character: measure the character as the font reads it.
             ++m_codePointsInCharacter;
-            m_characterWidth = m_font.textWidth(m_text.data() + m_characterStart, std::ptrdiff_t(end - m_characterStart));
+            m_characterWidth =
+                m_font.textWidth(m_text.data() + m_characterStart, std::ptrdiff_t(end - m_characterStart));
         } else {
             m_before += m_characterWidth;
             m_characterStart = start;
