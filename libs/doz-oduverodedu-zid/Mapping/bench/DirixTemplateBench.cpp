@@ -1,9 +1,10 @@
 // The S8 default template: building one, and loading a file of 32 of them beside the XML library parsing the same
-// bytes in the same run. Goal: the load (parse and read into the templates) within 3x of the parse alone; the
-// counters give both times per load and their ratio.
+// bytes and 32 templates built in the same run. Goal: the load (parse and read into the templates) within 1.3x of
+// the parse plus the build; the counters give the times per load and the ratios.
 //
 //   S8Template_Build        one default S8 template, made and dropped
-//   S8Templates_LoadVsParse bytes -> XML tree (parse_ms) and bytes -> XML tree -> 32 templates (load_ms)
+//   S8Templates_LoadVsParse bytes -> XML tree (parse_ms), 32 default templates made and dropped (build_ms) and
+//                           bytes -> XML tree -> 32 templates (load_ms), in turns
 //   S8Templates_WriteVsPrint XML tree -> bytes (print_ms) and 32 templates -> bytes as the file is printed (write_ms)
 
 #include "AllocationCounter.h"
@@ -17,8 +18,10 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,39 +56,60 @@ void S8Template_Build(benchmark::State& state) {
     }
 }
 
+// The steps of S8Templates_LoadVsParse, each a function of its own, so that an instruction profile tells them apart.
+[[gnu::noinline]] void s8ParseOnce(const std::string& bytes) {
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
+}
+
+[[gnu::noinline]] void s8BuildOnce() {
+    std::vector<std::unique_ptr<DirixS8::Map>> templates;
+    for (size_t t = 0; t < kTemplates; ++t)
+        templates.push_back(std::make_unique<DirixS8::Map>());
+    benchmark::DoNotOptimize(templates.data());
+}
+
+[[gnu::noinline]] void s8LoadOnce(const std::string& bytes, MapHandler& handler) {
+    pugi::xml_document document;
+    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+    benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+}
+
 void S8Templates_LoadVsParse(benchmark::State& state) {
     Bench::benchProgramData();
     const std::string& bytes = s8File();
     DirixS8::MapHandler handler;
-    Clock::duration parse{}, load{};
+    Clock::duration parse{}, build{}, load{};
     uint64_t parseAllocations = 0;
+    uint64_t buildAllocations = 0;
     uint64_t loadAllocations = 0;
     for (auto _ : state) {
         uint64_t before = Bench::threadAllocations();
         Clock::time_point start = Clock::now();
-        {
-            pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
-        }
+        s8ParseOnce(bytes);
         parse += Clock::now() - start;
         parseAllocations += Bench::threadAllocations() - before;
         before = Bench::threadAllocations();
         start = Clock::now();
-        {
-            pugi::xml_document document;
-            document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
-            benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
-        }
+        s8BuildOnce();
+        build += Clock::now() - start;
+        buildAllocations += Bench::threadAllocations() - before;
+        before = Bench::threadAllocations();
+        start = Clock::now();
+        s8LoadOnce(bytes, handler);
         load += Clock::now() - start;
         loadAllocations += Bench::threadAllocations() - before;
     }
     const double n = static_cast<double>(state.iterations());
     const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
     state.counters["parse_ms"] = ms(parse);
+    state.counters["build_ms"] = ms(build);
     state.counters["load_ms"] = ms(load);
     state.counters["load_per_parse"] = ms(load) / ms(parse);
+    state.counters["load_per_parse_build"] = ms(load) / (ms(parse) + ms(build));
     state.counters["file_kB"] = static_cast<double>(bytes.size()) / 1024.0;
     state.counters["parse_allocs"] = static_cast<double>(parseAllocations) / n;
+    state.counters["build_allocs"] = static_cast<double>(buildAllocations) / n;
     state.counters["load_allocs"] = static_cast<double>(loadAllocations) / n;
     state.counters["templates"] = static_cast<double>(handler.getTemplateCount());
 }

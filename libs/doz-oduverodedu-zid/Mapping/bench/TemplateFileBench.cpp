@@ -6,6 +6,8 @@
 //   Pugi_SaveFlushed  XML tree -> file, whole and flushed (the save's replacement file): the floor under Templates_Save
 //                                                           Templates_Load   file -> templates, under the lock
 //   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
+//   Templates_ReadVsParseBuild  the three in turns, so that all meet the same load: the read per (parse + build),
+//                               goal within 1.3
 
 #include "../tests/TemplateFileTestSupport.h"
 #include "AllocationCounter.h"
@@ -86,13 +88,35 @@ void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
     state.counters["file_kB"] = static_cast<double>(collection().bytes.size()) / 1024.0;
 }
 
+// The steps of Templates_ReadVsParseBuild, each a function of its own, so that an instruction profile tells them
+// apart (valgrind --tool=callgrind --toggle-collect='*parseOnce*' ...).
+[[gnu::noinline]] void parseOnce(const std::string& bytes) {
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
+}
+
+[[gnu::noinline]] void buildOnce() {
+    std::vector<std::unique_ptr<ControllerMap>> templates;
+    for (size_t t = 0; t < kTemplates; ++t) {
+        auto map = std::make_unique<BoxTemplate>();
+        for (size_t p = 1; p < kPagesPerTemplate; ++p)
+            map->pages().addPage("Page", false, 0);
+        templates.push_back(std::move(map));
+    }
+    benchmark::DoNotOptimize(templates.data());
+}
+
+[[gnu::noinline]] void readOnce(const std::string& bytes, MapHandler& handler) {
+    pugi::xml_document document;
+    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+    benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+}
+
 void Pugi_Parse(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
     const uint64_t allocations = Bench::threadAllocations();
-    for (auto _ : state) {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
-    }
+    for (auto _ : state)
+        parseOnce(bytes);
     reportBytes(state, allocations);
 }
 
@@ -100,11 +124,8 @@ void Templates_Read(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
     BoxHandler handler;
     const uint64_t allocations = Bench::threadAllocations();
-    for (auto _ : state) {
-        pugi::xml_document document;
-        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
-        benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
-    }
+    for (auto _ : state)
+        readOnce(bytes, handler);
     reportBytes(state, allocations);
 }
 
@@ -112,17 +133,41 @@ void Model_Build(benchmark::State& state) {
     collection();
     BoxHandler handler;
     const uint64_t allocations = Bench::threadAllocations();
-    for (auto _ : state) {
-        std::vector<std::unique_ptr<ControllerMap>> templates;
-        for (size_t t = 0; t < kTemplates; ++t) {
-            auto map = std::make_unique<BoxTemplate>();
-            for (size_t p = 1; p < kPagesPerTemplate; ++p)
-                map->pages().addPage("Page", false, 0);
-            templates.push_back(std::move(map));
-        }
-        benchmark::DoNotOptimize(templates.data());
-    }
+    for (auto _ : state)
+        buildOnce();
     reportBytes(state, allocations);
+}
+
+void Templates_ReadVsParseBuild(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& bytes = collection().bytes;
+    BoxHandler handler;
+    Clock::duration parse{}, build{}, read{};
+    uint64_t readAllocations = 0;
+    uint64_t referenceAllocations = 0;
+    for (auto _ : state) {
+        uint64_t before = Bench::threadAllocations();
+        Clock::time_point start = Clock::now();
+        parseOnce(bytes);
+        parse += Clock::now() - start;
+        start = Clock::now();
+        buildOnce();
+        build += Clock::now() - start;
+        referenceAllocations += Bench::threadAllocations() - before;
+        before = Bench::threadAllocations();
+        start = Clock::now();
+        readOnce(bytes, handler);
+        read += Clock::now() - start;
+        readAllocations += Bench::threadAllocations() - before;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
+    state.counters["parse_ms"] = ms(parse);
+    state.counters["build_ms"] = ms(build);
+    state.counters["read_ms"] = ms(read);
+    state.counters["read_per_parse_build"] = ms(read) / (ms(parse) + ms(build));
+    state.counters["read_allocs"] = static_cast<double>(readAllocations) / n;
+    state.counters["parse_build_allocs"] = static_cast<double>(referenceAllocations) / n;
 }
 
 void Templates_Load(benchmark::State& state) {
@@ -249,6 +294,7 @@ BENCHMARK(Pugi_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(Model_Build)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_ReadVsParseBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_Print)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_SaveFile)->Unit(benchmark::kMillisecond);
