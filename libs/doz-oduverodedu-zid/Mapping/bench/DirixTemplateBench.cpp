@@ -79,6 +79,12 @@ void S8Templates_LoadVsParse(benchmark::State& state) {
     Bench::benchProgramData();
     const std::string& bytes = s8File();
     DirixS8::MapHandler handler;
+    {
+        // The handler holds the 32 templates that each load replaces, from the first load on.
+        pugi::xml_document document;
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+        readTemplatesXml(handler, document.document_element(), false);
+    }
     Clock::duration parse{}, build{}, load{};
     uint64_t parseAllocations = 0;
     uint64_t buildAllocations = 0;

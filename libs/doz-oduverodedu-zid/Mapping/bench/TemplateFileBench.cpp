@@ -142,6 +142,12 @@ void Templates_ReadVsParseBuild(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const std::string& bytes = collection().bytes;
     BoxHandler handler;
+    {
+        // The handler holds a list as large as the one read, which each read replaces, from the first read on.
+        pugi::xml_document document;
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+        readTemplatesXml(handler, document.document_element(), false);
+    }
     Clock::duration parse{}, build{}, read{};
     uint64_t readAllocations = 0;
     uint64_t referenceAllocations = 0;
