@@ -9,6 +9,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchProgramData.h"
+#include "StepTotals.h"
 
 #include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateListXml.h"
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,7 +27,6 @@ namespace {
 
 using namespace OV::QHL2;
 using namespace OV::QHL2::Spindra;
-using Clock = std::chrono::steady_clock;
 
 constexpr size_t kTemplates = 32;
 
@@ -85,38 +84,22 @@ void S8Templates_LoadVsParse(benchmark::State& state) {
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
         readTemplatesXml(handler, document.document_element(), false);
     }
-    Clock::duration parse{}, build{}, load{};
-    uint64_t parseAllocations = 0;
-    uint64_t buildAllocations = 0;
-    uint64_t loadAllocations = 0;
+    Bench::StepTotals parse, build, load;
     for (auto _ : state) {
-        uint64_t before = Bench::threadAllocations();
-        Clock::time_point start = Clock::now();
-        s8ParseOnce(bytes);
-        parse += Clock::now() - start;
-        parseAllocations += Bench::threadAllocations() - before;
-        before = Bench::threadAllocations();
-        start = Clock::now();
-        s8BuildOnce();
-        build += Clock::now() - start;
-        buildAllocations += Bench::threadAllocations() - before;
-        before = Bench::threadAllocations();
-        start = Clock::now();
-        s8LoadOnce(bytes, handler);
-        load += Clock::now() - start;
-        loadAllocations += Bench::threadAllocations() - before;
+        parse.run([&] { s8ParseOnce(bytes); });
+        build.run([&] { s8BuildOnce(); });
+        load.run([&] { s8LoadOnce(bytes, handler); });
     }
     const double n = static_cast<double>(state.iterations());
-    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
-    state.counters["parse_ms"] = ms(parse);
-    state.counters["build_ms"] = ms(build);
-    state.counters["load_ms"] = ms(load);
-    state.counters["load_per_parse"] = ms(load) / ms(parse);
-    state.counters["load_per_parse_build"] = ms(load) / (ms(parse) + ms(build));
+    state.counters["parse_ms"] = parse.ms(n);
+    state.counters["build_ms"] = build.ms(n);
+    state.counters["load_ms"] = load.ms(n);
+    state.counters["load_per_parse"] = load.ms(n) / parse.ms(n);
+    state.counters["load_per_parse_build"] = load.ms(n) / (parse.ms(n) + build.ms(n));
     state.counters["file_kB"] = static_cast<double>(bytes.size()) / 1024.0;
-    state.counters["parse_allocs"] = static_cast<double>(parseAllocations) / n;
-    state.counters["build_allocs"] = static_cast<double>(buildAllocations) / n;
-    state.counters["load_allocs"] = static_cast<double>(loadAllocations) / n;
+    state.counters["parse_allocs"] = parse.allocations(n);
+    state.counters["build_allocs"] = build.allocations(n);
+    state.counters["load_allocs"] = load.allocations(n);
     state.counters["templates"] = static_cast<double>(handler.getTemplateCount());
 }
 
@@ -135,32 +118,24 @@ void S8Templates_WriteVsPrint(benchmark::State& state) {
     DirixS8::MapHandler handler;
     for (size_t t = 1; t < kTemplates; ++t)
         handler.addTemplate("Template " + std::to_string(t + 1), false);
-    Clock::duration print{}, write{};
-    uint64_t writeAllocations = 0;
+    Bench::StepTotals print, write;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        {
+        print.run([&] {
             NullSink sink;
             document.save(sink, "  ", pugi::format_default, pugi::encoding_utf8);
             benchmark::DoNotOptimize(sink.written);
-        }
-        print += Clock::now() - start;
-        const uint64_t before = Bench::threadAllocations();
-        start = Clock::now();
-        {
+        });
+        write.run([&] {
             NullSink sink;
             printTemplateFile(handler, sink, XmlTextOutput::kBlockBytes);
             benchmark::DoNotOptimize(sink.written);
-        }
-        write += Clock::now() - start;
-        writeAllocations += Bench::threadAllocations() - before;
+        });
     }
     const double n = static_cast<double>(state.iterations());
-    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
-    state.counters["print_ms"] = ms(print);
-    state.counters["write_ms"] = ms(write);
-    state.counters["write_per_print"] = ms(write) / ms(print);
-    state.counters["write_allocs"] = static_cast<double>(writeAllocations) / n;
+    state.counters["print_ms"] = print.ms(n);
+    state.counters["write_ms"] = write.ms(n);
+    state.counters["write_per_print"] = write.ms(n) / print.ms(n);
+    state.counters["write_allocs"] = write.allocations(n);
 }
 
 BENCHMARK(S8Template_Build)->Unit(benchmark::kMicrosecond);

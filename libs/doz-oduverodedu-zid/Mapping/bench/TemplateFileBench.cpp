@@ -12,6 +12,7 @@
 #include "../tests/TemplateFileTestSupport.h"
 #include "AllocationCounter.h"
 #include "BenchProgramData.h"
+#include "StepTotals.h"
 
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -139,7 +139,6 @@ void Model_Build(benchmark::State& state) {
 }
 
 void Templates_ReadVsParseBuild(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const std::string& bytes = collection().bytes;
     BoxHandler handler;
     {
@@ -148,32 +147,19 @@ void Templates_ReadVsParseBuild(benchmark::State& state) {
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
         readTemplatesXml(handler, document.document_element(), false);
     }
-    Clock::duration parse{}, build{}, read{};
-    uint64_t readAllocations = 0;
-    uint64_t referenceAllocations = 0;
+    Bench::StepTotals parse, build, read;
     for (auto _ : state) {
-        uint64_t before = Bench::threadAllocations();
-        Clock::time_point start = Clock::now();
-        parseOnce(bytes);
-        parse += Clock::now() - start;
-        start = Clock::now();
-        buildOnce();
-        build += Clock::now() - start;
-        referenceAllocations += Bench::threadAllocations() - before;
-        before = Bench::threadAllocations();
-        start = Clock::now();
-        readOnce(bytes, handler);
-        read += Clock::now() - start;
-        readAllocations += Bench::threadAllocations() - before;
+        parse.run([&] { parseOnce(bytes); });
+        build.run([&] { buildOnce(); });
+        read.run([&] { readOnce(bytes, handler); });
     }
     const double n = static_cast<double>(state.iterations());
-    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
-    state.counters["parse_ms"] = ms(parse);
-    state.counters["build_ms"] = ms(build);
-    state.counters["read_ms"] = ms(read);
-    state.counters["read_per_parse_build"] = ms(read) / (ms(parse) + ms(build));
-    state.counters["read_allocs"] = static_cast<double>(readAllocations) / n;
-    state.counters["parse_build_allocs"] = static_cast<double>(referenceAllocations) / n;
+    state.counters["parse_ms"] = parse.ms(n);
+    state.counters["build_ms"] = build.ms(n);
+    state.counters["read_ms"] = read.ms(n);
+    state.counters["read_per_parse_build"] = read.ms(n) / (parse.ms(n) + build.ms(n));
+    state.counters["read_allocs"] = read.allocations(n);
+    state.counters["parse_build_allocs"] = parse.allocations(n) + build.allocations(n);
 }
 
 void Templates_Load(benchmark::State& state) {
@@ -262,27 +248,21 @@ void Pugi_SaveFlushed(benchmark::State& state) {
 // The two saves in turns, so that both meet the same load and the same disk: the flush dominates either, and its
 // time drifts over seconds. Counters: the mean time of each and their ratio (goal: within 1.2).
 void Templates_SaveVsPugiSave(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     pugi::xml_document document;
     document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
     const fs::path plain = collection().path.parent_path() / "plain.xml";
     BoxHandler& handler = *collection().handler;
     TemplateCollectionFile file(handler);
-    Clock::duration reference{}, save{};
+    Bench::StepTotals reference, save;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        saveFlushed(document, plain);
-        reference += Clock::now() - start;
+        reference.run([&] { saveFlushed(document, plain); });
         handler.markModified();
-        start = Clock::now();
-        benchmark::DoNotOptimize(file.saveTemplates());
-        save += Clock::now() - start;
+        save.run([&] { benchmark::DoNotOptimize(file.saveTemplates()); });
     }
     const double n = static_cast<double>(state.iterations());
-    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
-    state.counters["pugi_save_ms"] = ms(reference);
-    state.counters["save_ms"] = ms(save);
-    state.counters["save_per_pugi_save"] = ms(save) / ms(reference);
+    state.counters["pugi_save_ms"] = reference.ms(n);
+    state.counters["save_ms"] = save.ms(n);
+    state.counters["save_per_pugi_save"] = save.ms(n) / reference.ms(n);
 }
 
 void Templates_Save(benchmark::State& state) {
