@@ -443,8 +443,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssignmentReading, ::testing::ValuesIn(kReadCase
 
 // Numbers in attributes convert as the XML library converts them, whatever their shape.
 TEST(AssignmentReading, AttributeNumbersConvertAsTheLibraryDoes) {
-    const char* const values[] = {"7",          "-7",  "0",    "-0", "0x1F", " 12", "+3",  "-",          "",
-                                  "999999999",  "1234567890", "4294967296", "-2147483649", "12a", "abc", "007"};
+    const char* const values[] = {"7", "-7",        "0",          "-0",         "0x1F",        " 12", "+3",  "-",
+                                  "",  "999999999", "1234567890", "4294967296", "-2147483649", "12a", "abc", "007"};
     for (const char* value : values) {
         SCOPED_TRACE(value);
         const std::string led = std::string(R"(<led id="X"><display type="0"><unit color-type=")") + value +

@@ -58,7 +58,7 @@ public:
         const uint64_t prefix = idPrefix(id);
         const size_t found = idIndex(id, prefix);
         return found < m_size && m_idPrefixes[found] == prefix && m_idOrder[found]->id == id ? m_idOrder[found]
-                                                                                            : nullptr;
+                                                                                             : nullptr;
     }
 
     // The assignment stored under the control id, or null: one or two neighbouring slots are read, and no
@@ -102,11 +102,12 @@ public:
         if (m_size == 0 || m_controlOrder[m_size - 1].controlId < added->controlId)
             m_controlOrder[m_size] = entry;
         else
-            insertAt(m_controlOrder,
-                     std::lower_bound(m_controlOrder, m_controlOrder + m_size, added->controlId,
-                                      [](const ControlEntry& e, uint32_t controlId) { return e.controlId < controlId; }) -
-                         m_controlOrder,
-                     entry);
+            insertAt(
+                m_controlOrder,
+                std::lower_bound(m_controlOrder, m_controlOrder + m_size, added->controlId,
+                                 [](const ControlEntry& e, uint32_t controlId) { return e.controlId < controlId; }) -
+                    m_controlOrder,
+                entry);
         if (m_size == 0 || !(added->section < m_sectionOrder[m_size - 1]->section))
             m_sectionOrder[m_size] = added;
         else
@@ -191,8 +192,8 @@ private:
     // stored entries move over. A failed allocation leaves the store as it was.
     void growTo(size_t capacity) {
         const size_t slots = std::bit_ceil(std::max<size_t>(16, 2 * capacity));
-        const size_t bytes = slots * sizeof(Slot) + capacity * (sizeof(ControlEntry) + 4 * sizeof(Assignment*) +
-                                                                sizeof(uint64_t));
+        const size_t bytes =
+            slots * sizeof(Slot) + capacity * (sizeof(ControlEntry) + 4 * sizeof(Assignment*) + sizeof(uint64_t));
         std::unique_ptr<std::byte[]> block = std::make_unique_for_overwrite<std::byte[]>(bytes);
         std::byte* next = block.get();
         Slot* const newSlots = carve<Slot>(next, slots);

@@ -883,8 +883,7 @@ void writeAssignmentXml(const Assignment& a, XmlOutput& out, bool withValues) {
 
 AssignmentAttributes assignmentAttributesOf(pugi::xml_node element) {
     AssignmentAttributes found;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         pugi::xml_attribute* slot = nullptr;
         switch (attributeNameOf(attribute.name())) {
         case AttributeName::Id:
