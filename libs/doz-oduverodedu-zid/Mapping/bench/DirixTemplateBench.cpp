@@ -1,13 +1,15 @@
 // The S8 default template: building one, and loading a file of 32 of them beside the XML library parsing the same
-// bytes in the same run. Goal: the load (parse and read into the templates) within 3x of the parse alone; the
-// counters give both times per load and their ratio.
+// bytes and 32 templates built in the same run. Goal: the load (parse and read into the templates) within 1.3x of
+// the parse plus the build; the counters give the times per load and the ratios.
 //
 //   S8Template_Build        one default S8 template, made and dropped
-//   S8Templates_LoadVsParse bytes -> XML tree (parse_ms) and bytes -> XML tree -> 32 templates (load_ms)
+//   S8Templates_LoadVsParse bytes -> XML tree (parse_ms), 32 default templates made and dropped (build_ms) and
+//                           bytes -> XML tree -> 32 templates (load_ms), in turns
 //   S8Templates_WriteVsPrint XML tree -> bytes (print_ms) and 32 templates -> bytes as the file is printed (write_ms)
 
 #include "AllocationCounter.h"
 #include "BenchProgramData.h"
+#include "StepTotals.h"
 
 #include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateListXml.h"
@@ -16,15 +18,15 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace OV::QHL2;
 using namespace OV::QHL2::Spindra;
-using Clock = std::chrono::steady_clock;
 
 constexpr size_t kTemplates = 32;
 
@@ -53,40 +55,51 @@ void S8Template_Build(benchmark::State& state) {
     }
 }
 
+// The steps of S8Templates_LoadVsParse, each a function of its own, so that an instruction profile tells them apart.
+[[gnu::noinline]] void s8ParseOnce(const std::string& bytes) {
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
+}
+
+[[gnu::noinline]] void s8BuildOnce() {
+    std::vector<std::unique_ptr<DirixS8::Map>> templates;
+    for (size_t t = 0; t < kTemplates; ++t)
+        templates.push_back(std::make_unique<DirixS8::Map>());
+    benchmark::DoNotOptimize(templates.data());
+}
+
+[[gnu::noinline]] void s8LoadOnce(const std::string& bytes, MapHandler& handler) {
+    pugi::xml_document document;
+    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+    benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+}
+
 void S8Templates_LoadVsParse(benchmark::State& state) {
     Bench::benchProgramData();
     const std::string& bytes = s8File();
     DirixS8::MapHandler handler;
-    Clock::duration parse{}, load{};
-    uint64_t parseAllocations = 0;
-    uint64_t loadAllocations = 0;
+    {
+        // The handler holds the 32 templates that each load replaces, from the first load on.
+        pugi::xml_document document;
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+        readTemplatesXml(handler, document.document_element(), false);
+    }
+    Bench::StepTotals parse, build, load;
     for (auto _ : state) {
-        uint64_t before = Bench::threadAllocations();
-        Clock::time_point start = Clock::now();
-        {
-            pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
-        }
-        parse += Clock::now() - start;
-        parseAllocations += Bench::threadAllocations() - before;
-        before = Bench::threadAllocations();
-        start = Clock::now();
-        {
-            pugi::xml_document document;
-            document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
-            benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
-        }
-        load += Clock::now() - start;
-        loadAllocations += Bench::threadAllocations() - before;
+        parse.run([&] { s8ParseOnce(bytes); });
+        build.run([&] { s8BuildOnce(); });
+        load.run([&] { s8LoadOnce(bytes, handler); });
     }
     const double n = static_cast<double>(state.iterations());
-    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
-    state.counters["parse_ms"] = ms(parse);
-    state.counters["load_ms"] = ms(load);
-    state.counters["load_per_parse"] = ms(load) / ms(parse);
+    state.counters["parse_ms"] = parse.ms(n);
+    state.counters["build_ms"] = build.ms(n);
+    state.counters["load_ms"] = load.ms(n);
+    state.counters["load_per_parse"] = load.ms(n) / parse.ms(n);
+    state.counters["load_per_parse_build"] = load.ms(n) / (parse.ms(n) + build.ms(n));
     state.counters["file_kB"] = static_cast<double>(bytes.size()) / 1024.0;
-    state.counters["parse_allocs"] = static_cast<double>(parseAllocations) / n;
-    state.counters["load_allocs"] = static_cast<double>(loadAllocations) / n;
+    state.counters["parse_allocs"] = parse.allocations(n);
+    state.counters["build_allocs"] = build.allocations(n);
+    state.counters["load_allocs"] = load.allocations(n);
     state.counters["templates"] = static_cast<double>(handler.getTemplateCount());
 }
 
@@ -105,32 +118,24 @@ void S8Templates_WriteVsPrint(benchmark::State& state) {
     DirixS8::MapHandler handler;
     for (size_t t = 1; t < kTemplates; ++t)
         handler.addTemplate("Template " + std::to_string(t + 1), false);
-    Clock::duration print{}, write{};
-    uint64_t writeAllocations = 0;
+    Bench::StepTotals print, write;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        {
+        print.run([&] {
             NullSink sink;
             document.save(sink, "  ", pugi::format_default, pugi::encoding_utf8);
             benchmark::DoNotOptimize(sink.written);
-        }
-        print += Clock::now() - start;
-        const uint64_t before = Bench::threadAllocations();
-        start = Clock::now();
-        {
+        });
+        write.run([&] {
             NullSink sink;
             printTemplateFile(handler, sink, XmlTextOutput::kBlockBytes);
             benchmark::DoNotOptimize(sink.written);
-        }
-        write += Clock::now() - start;
-        writeAllocations += Bench::threadAllocations() - before;
+        });
     }
     const double n = static_cast<double>(state.iterations());
-    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
-    state.counters["print_ms"] = ms(print);
-    state.counters["write_ms"] = ms(write);
-    state.counters["write_per_print"] = ms(write) / ms(print);
-    state.counters["write_allocs"] = static_cast<double>(writeAllocations) / n;
+    state.counters["print_ms"] = print.ms(n);
+    state.counters["write_ms"] = write.ms(n);
+    state.counters["write_per_print"] = write.ms(n) / print.ms(n);
+    state.counters["write_allocs"] = write.allocations(n);
 }
 
 BENCHMARK(S8Template_Build)->Unit(benchmark::kMicrosecond);

@@ -6,10 +6,13 @@
 //   Pugi_SaveFlushed  XML tree -> file, whole and flushed (the save's replacement file): the floor under Templates_Save
 //                                                           Templates_Load   file -> templates, under the lock
 //   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
+//   Templates_ReadVsParseBuild  the three in turns, so that all meet the same load: the read per (parse + build),
+//                               goal within 1.3
 
 #include "../tests/TemplateFileTestSupport.h"
 #include "AllocationCounter.h"
 #include "BenchProgramData.h"
+#include "StepTotals.h"
 
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
@@ -19,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -86,13 +88,35 @@ void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
     state.counters["file_kB"] = static_cast<double>(collection().bytes.size()) / 1024.0;
 }
 
+// The steps of Templates_ReadVsParseBuild, each a function of its own, so that an instruction profile tells them
+// apart (valgrind --tool=callgrind --toggle-collect='*parseOnce*' ...).
+[[gnu::noinline]] void parseOnce(const std::string& bytes) {
+    pugi::xml_document document;
+    benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
+}
+
+[[gnu::noinline]] void buildOnce() {
+    std::vector<std::unique_ptr<ControllerMap>> templates;
+    for (size_t t = 0; t < kTemplates; ++t) {
+        auto map = std::make_unique<BoxTemplate>();
+        for (size_t p = 1; p < kPagesPerTemplate; ++p)
+            map->pages().addPage("Page", false, 0);
+        templates.push_back(std::move(map));
+    }
+    benchmark::DoNotOptimize(templates.data());
+}
+
+[[gnu::noinline]] void readOnce(const std::string& bytes, MapHandler& handler) {
+    pugi::xml_document document;
+    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+    benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+}
+
 void Pugi_Parse(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
     const uint64_t allocations = Bench::threadAllocations();
-    for (auto _ : state) {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
-    }
+    for (auto _ : state)
+        parseOnce(bytes);
     reportBytes(state, allocations);
 }
 
@@ -100,11 +124,8 @@ void Templates_Read(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
     BoxHandler handler;
     const uint64_t allocations = Bench::threadAllocations();
-    for (auto _ : state) {
-        pugi::xml_document document;
-        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
-        benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
-    }
+    for (auto _ : state)
+        readOnce(bytes, handler);
     reportBytes(state, allocations);
 }
 
@@ -112,17 +133,33 @@ void Model_Build(benchmark::State& state) {
     collection();
     BoxHandler handler;
     const uint64_t allocations = Bench::threadAllocations();
-    for (auto _ : state) {
-        std::vector<std::unique_ptr<ControllerMap>> templates;
-        for (size_t t = 0; t < kTemplates; ++t) {
-            auto map = std::make_unique<BoxTemplate>();
-            for (size_t p = 1; p < kPagesPerTemplate; ++p)
-                map->pages().addPage("Page", false, 0);
-            templates.push_back(std::move(map));
-        }
-        benchmark::DoNotOptimize(templates.data());
-    }
+    for (auto _ : state)
+        buildOnce();
     reportBytes(state, allocations);
+}
+
+void Templates_ReadVsParseBuild(benchmark::State& state) {
+    const std::string& bytes = collection().bytes;
+    BoxHandler handler;
+    {
+        // The handler holds a list as large as the one read, which each read replaces, from the first read on.
+        pugi::xml_document document;
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
+        readTemplatesXml(handler, document.document_element(), false);
+    }
+    Bench::StepTotals parse, build, read;
+    for (auto _ : state) {
+        parse.run([&] { parseOnce(bytes); });
+        build.run([&] { buildOnce(); });
+        read.run([&] { readOnce(bytes, handler); });
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["parse_ms"] = parse.ms(n);
+    state.counters["build_ms"] = build.ms(n);
+    state.counters["read_ms"] = read.ms(n);
+    state.counters["read_per_parse_build"] = read.ms(n) / (parse.ms(n) + build.ms(n));
+    state.counters["read_allocs"] = read.allocations(n);
+    state.counters["parse_build_allocs"] = parse.allocations(n) + build.allocations(n);
 }
 
 void Templates_Load(benchmark::State& state) {
@@ -211,27 +248,21 @@ void Pugi_SaveFlushed(benchmark::State& state) {
 // The two saves in turns, so that both meet the same load and the same disk: the flush dominates either, and its
 // time drifts over seconds. Counters: the mean time of each and their ratio (goal: within 1.2).
 void Templates_SaveVsPugiSave(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     pugi::xml_document document;
     document.load_buffer(collection().bytes.data(), collection().bytes.size(), pugi::parse_full);
     const fs::path plain = collection().path.parent_path() / "plain.xml";
     BoxHandler& handler = *collection().handler;
     TemplateCollectionFile file(handler);
-    Clock::duration reference{}, save{};
+    Bench::StepTotals reference, save;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        saveFlushed(document, plain);
-        reference += Clock::now() - start;
+        reference.run([&] { saveFlushed(document, plain); });
         handler.markModified();
-        start = Clock::now();
-        benchmark::DoNotOptimize(file.saveTemplates());
-        save += Clock::now() - start;
+        save.run([&] { benchmark::DoNotOptimize(file.saveTemplates()); });
     }
     const double n = static_cast<double>(state.iterations());
-    const auto ms = [n](Clock::duration d) { return std::chrono::duration<double>(d).count() / n * 1e3; };
-    state.counters["pugi_save_ms"] = ms(reference);
-    state.counters["save_ms"] = ms(save);
-    state.counters["save_per_pugi_save"] = ms(save) / ms(reference);
+    state.counters["pugi_save_ms"] = reference.ms(n);
+    state.counters["save_ms"] = save.ms(n);
+    state.counters["save_per_pugi_save"] = save.ms(n) / reference.ms(n);
 }
 
 void Templates_Save(benchmark::State& state) {
@@ -249,6 +280,7 @@ BENCHMARK(Pugi_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(Model_Build)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_ReadVsParseBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_Print)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_SaveFile)->Unit(benchmark::kMillisecond);

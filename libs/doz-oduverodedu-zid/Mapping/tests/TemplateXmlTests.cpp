@@ -409,6 +409,22 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(a.led.colorOnIndex, 5);
          EXPECT_EQ(a.led.colorOffIndex, 6);
      }},
+    {"AttributeNamesMatchOnlyWhole", KindWheel, 0, false,
+     R"(<wheel i="Y" idx="Y" tick="3" ticksx="4" t="5" ticks="7" versio="0" id="X"/>)", true,
+     [](const Assignment& a) {
+         EXPECT_EQ(a.wheel.wheelMode, 1);
+         EXPECT_EQ(a.wheel.ticks, 7);
+     }},
+    {"ColourAttributeNamesOfOtherShapesAreIgnored", KindLed, 0, false,
+     R"(<led id="X"><display type="0"><unit color-="1" color="2" colour-on-index="3" color-o="4" color-offindex="5"
+        color-of-index="6" color-on-="7" c="8" color-offx="9"/></display></led>)",
+     true,
+     [](const Assignment& a) {
+         EXPECT_EQ(a.led.colorType, 0);
+         EXPECT_EQ(a.led.colorMode, 0);
+         EXPECT_EQ(a.led.colorOnIndex, 2);
+         EXPECT_EQ(a.led.colorOffIndex, 1);
+     }},
     {"TextIsTheFirstCharacterData", KindKnob, 0, false,
      R"(<knob id="X"><min><!--c-->5</min><max><![CDATA[90]]>1</max><default><x>3</x>7</default>
         <name><!--a--><![CDATA[Cut]]>x</name><range><!--b--></range></knob>)",
@@ -424,6 +440,33 @@ const ReadCase kReadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AssignmentReading, ::testing::ValuesIn(kReadCases),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+// Numbers in attributes convert as the XML library converts them, whatever their shape.
+TEST(AssignmentReading, AttributeNumbersConvertAsTheLibraryDoes) {
+    const char* const values[] = {"7", "-7",        "0",          "-0",         "0x1F",        " 12", "+3",  "-",
+                                  "",  "999999999", "1234567890", "4294967296", "-2147483649", "12a", "abc", "007"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        const std::string led = std::string(R"(<led id="X"><display type="0"><unit color-type=")") + value +
+                                R"(" color-mode=")" + value + R"(" color-on-index=")" + value +
+                                R"(" color-off-index=")" + value + R"("/></display></led>)";
+        Fragment ledFragment(led);
+        ASSERT_TRUE(ledFragment.result);
+        const pugi::xml_attribute attribute = ledFragment.root().child("display").child("unit").first_attribute();
+        Assignment a(KindLed, "X");
+        ASSERT_TRUE(readAssignmentXml(a, ledFragment.root(), false, false));
+        EXPECT_EQ(a.led.colorType, attribute.as_int(0));
+        EXPECT_EQ(a.led.colorMode, attribute.as_int(0));
+        EXPECT_EQ(a.led.colorOnIndex, static_cast<int32_t>(attribute.as_uint(0)));
+        EXPECT_EQ(a.led.colorOffIndex, static_cast<int32_t>(attribute.as_uint(0)));
+
+        Fragment wheelFragment(std::string(R"(<wheel id="X" ticks=")") + value + R"("/>)");
+        ASSERT_TRUE(wheelFragment.result);
+        Assignment wheel(KindWheel, "X");
+        ASSERT_TRUE(readAssignmentXml(wheel, wheelFragment.root(), false, false));
+        EXPECT_EQ(wheel.wheel.ticks, static_cast<int32_t>(wheelFragment.root().attribute("ticks").as_uint(0)));
+    }
+}
 
 // Every message element of the vocabulary sets its type; names that differ by case, a letter or a suffix are not
 // children at all.

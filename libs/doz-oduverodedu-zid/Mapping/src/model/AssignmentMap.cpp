@@ -22,7 +22,8 @@ bool IMapAssignmentStorage::findAssignment(uint32_t controlId, int32_t section) 
 
 void IMapAssignmentStorage::setSectionOfAll(int32_t section) {
     // In the section order from before, each one moving as it takes the section.
-    const std::vector<Assignment*> all = m_store->inSectionOrder;
+    const std::span<Assignment* const> order = m_store->inSectionOrder();
+    const std::vector<Assignment*> all(order.begin(), order.end());
     for (Assignment* a : all)
         m_store->setSection(a, section);
 }
@@ -32,11 +33,11 @@ Assignment* IMapAssignmentStorage::findAssignmentById(std::string_view id) const
 }
 
 Assignment* IMapAssignmentStorage::findAssignmentByControlId(uint32_t controlId) const {
-    return m_store->byControlId.find(controlId);
+    return m_store->findByControlId(controlId);
 }
 
 void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage& other) {
-    for (Assignment* own : m_store->inIdOrder) {
+    for (Assignment* own : m_store->inIdOrder()) {
         const Assignment* theirs = other.findAssignmentById(own->id);
         if (theirs == nullptr || theirs == own)
             continue;
@@ -48,7 +49,7 @@ void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage& other) {
 }
 
 size_t IMapAssignmentStorage::assignmentCount() const {
-    return m_store->owned.size();
+    return m_store->size();
 }
 
 void IMapAssignmentStorage::reserveAssignments(size_t count) {
@@ -56,15 +57,15 @@ void IMapAssignmentStorage::reserveAssignments(size_t count) {
 }
 
 std::span<Assignment* const> IMapAssignmentStorage::assignments() const {
-    return m_store->inIdOrder;
+    return m_store->inIdOrder();
 }
 
 std::span<Assignment* const> IMapAssignmentStorage::assignmentsUnordered() const {
-    return m_store->inMemoryOrder;
+    return m_store->inMemoryOrder();
 }
 
 std::span<const ControlEntry> IMapAssignmentStorage::assignmentsOfControls(uint32_t first, uint32_t last) const {
-    const std::vector<ControlEntry>& all = m_store->inControlOrder;
+    const std::span<const ControlEntry> all = m_store->inControlOrder();
     const auto below = [](const ControlEntry& entry, uint32_t controlId) { return entry.controlId < controlId; };
     const auto begin = std::lower_bound(all.begin(), all.end(), first, below);
     auto end = begin;
@@ -102,7 +103,7 @@ bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words
     // Each assignment takes the words on its own, so the order does not matter; the index hands each word only to
     // the assignments that listen to its type, channel and number (and to the kinds that read other statuses).
     if (!m_listenersBuilt || m_listenersBuiltAt != m_keyGeneration.count) {
-        m_store->listeners.rebuild(m_store->inMemoryOrder);
+        m_store->listeners.rebuild(m_store->inMemoryOrder());
         m_listenersBuiltAt = m_keyGeneration.count;
         m_listenersBuilt = true;
         m_listenerKeyBits = m_store->listeners.keyBits();

@@ -44,6 +44,64 @@ constexpr bool isWord(const char* text, std::string_view word) {
     return text[i] == '\0';
 }
 
+// --- attribute names ---
+
+// The attributes that assignment elements and their LED units carry, as atoms: a name is looked at once, by its
+// first characters, and the readers compare atoms.
+enum class AttributeName {
+    Other,
+    Id,
+    Version,
+    Ticks,
+    Subtype,
+    ColorType,
+    ColorMode,
+    ColorOn,
+    ColorOnIndex,
+    ColorOff,
+    ColorOffIndex,
+};
+
+// The atom of an attribute name; Other for a name that is none of them.
+AttributeName attributeNameOf(const char* name) {
+    switch (name[0]) {
+    case 'i':
+        return isWord(name + 1, "d") ? AttributeName::Id : AttributeName::Other;
+    case 'v':
+        return isWord(name + 1, "ersion") ? AttributeName::Version : AttributeName::Other;
+    case 't':
+        return isWord(name + 1, "icks") ? AttributeName::Ticks : AttributeName::Other;
+    case 's':
+        return isWord(name + 1, "ubtype") ? AttributeName::Subtype : AttributeName::Other;
+    case 'c':
+        break;
+    default:
+        return AttributeName::Other;
+    }
+    // "color-" and the rest; the comparison stops at the first character that differs, the end of a shorter name.
+    constexpr std::string_view kColour = "color-";
+    for (size_t i = 1; i < kColour.size(); ++i)
+        if (name[i] != kColour[i])
+            return AttributeName::Other;
+    const char* rest = name + kColour.size();
+    if (isWord(rest, "type"))
+        return AttributeName::ColorType;
+    if (isWord(rest, "mode"))
+        return AttributeName::ColorMode;
+    if (rest[0] != 'o')
+        return AttributeName::Other;
+    if (rest[1] == 'n') {
+        if (rest[2] == '\0')
+            return AttributeName::ColorOn;
+        return isWord(rest + 2, "-index") ? AttributeName::ColorOnIndex : AttributeName::Other;
+    }
+    if (rest[1] != 'f' || rest[2] != 'f')
+        return AttributeName::Other;
+    if (rest[3] == '\0')
+        return AttributeName::ColorOff;
+    return isWord(rest + 3, "-index") ? AttributeName::ColorOffIndex : AttributeName::Other;
+}
+
 // The element of each kind; both pad kinds are "pad", told apart by the "subtype" attribute "pressure".
 struct KindElement {
     int32_t kind;
@@ -478,30 +536,40 @@ void readLedDisplay(Assignment& a, pugi::xml_node display) {
     const pugi::xml_attribute type = display.attribute("type");
     if (!type)
         return;
-    a.led.displayType = type.as_int(0);
+    a.led.displayType = Xml::signedValue(type);
     if (a.led.displayType != 0)
         return;
     const pugi::xml_node unit = display.first_child();
     if (unit.type() != pugi::node_element)
         return;
-    for (pugi::xml_attribute attribute : unit.attributes()) {
-        const char* name = attribute.name();
-        if (isWord(name, "color-type")) {
-            a.led.colorType = attribute.as_int(0);
-        } else if (isWord(name, "color-mode")) {
-            a.led.colorMode = attribute.as_int(0);
-        } else if (isWord(name, "color-on")) {
+    for (pugi::xml_attribute attribute = unit.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        switch (attributeNameOf(attribute.name())) {
+        case AttributeName::ColorType:
+            a.led.colorType = Xml::signedValue(attribute);
+            break;
+        case AttributeName::ColorMode:
+            a.led.colorMode = Xml::signedValue(attribute);
+            break;
+        case AttributeName::ColorOn: {
             int32_t index = 2;
-            findPaletteColourIndex(a.palette, attribute.as_uint(0), index);
+            findPaletteColourIndex(a.palette, Xml::unsignedValue(attribute), index);
             a.led.colorOnIndex = index;
-        } else if (isWord(name, "color-on-index")) {
-            a.led.colorOnIndex = static_cast<int32_t>(attribute.as_uint(0));
-        } else if (isWord(name, "color-off")) {
+            break;
+        }
+        case AttributeName::ColorOnIndex:
+            a.led.colorOnIndex = static_cast<int32_t>(Xml::unsignedValue(attribute));
+            break;
+        case AttributeName::ColorOff: {
             int32_t index = 1;
-            findPaletteColourIndex(a.palette, attribute.as_uint(0), index);
+            findPaletteColourIndex(a.palette, Xml::unsignedValue(attribute), index);
             a.led.colorOffIndex = index;
-        } else if (isWord(name, "color-off-index")) {
-            a.led.colorOffIndex = static_cast<int32_t>(attribute.as_uint(0));
+            break;
+        }
+        case AttributeName::ColorOffIndex:
+            a.led.colorOffIndex = static_cast<int32_t>(Xml::unsignedValue(attribute));
+            break;
+        default:
+            break;
         }
     }
 }
@@ -815,18 +883,24 @@ void writeAssignmentXml(const Assignment& a, XmlOutput& out, bool withValues) {
 
 AssignmentAttributes assignmentAttributesOf(pugi::xml_node element) {
     AssignmentAttributes found;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         pugi::xml_attribute* slot = nullptr;
-        if (isWord(name, "id"))
+        switch (attributeNameOf(attribute.name())) {
+        case AttributeName::Id:
             slot = &found.id;
-        else if (isWord(name, "version"))
+            break;
+        case AttributeName::Version:
             slot = &found.version;
-        else if (isWord(name, "ticks"))
+            break;
+        case AttributeName::Ticks:
             slot = &found.ticks;
-        else if (isWord(name, "subtype"))
+            break;
+        case AttributeName::Subtype:
             slot = &found.subtype;
+            break;
+        default:
+            break;
+        }
         if (slot != nullptr && !*slot)
             *slot = attribute;
     }
@@ -855,7 +929,7 @@ bool readAssignmentElementXml(Assignment& a, pugi::xml_node element, const Assig
     if (a.kind == KindWheel) {
         if (attributes.ticks) {
             a.wheel.wheelMode = 1;
-            a.wheel.ticks = static_cast<int32_t>(attributes.ticks.as_uint(0));
+            a.wheel.ticks = static_cast<int32_t>(Xml::unsignedValue(attributes.ticks));
         }
     }
     const char* id = attributes.id.value();
@@ -866,7 +940,7 @@ bool readAssignmentElementXml(Assignment& a, pugi::xml_node element, const Assig
     }
 
     PendingValues pending;
-    pending.version = attributes.version.as_uint(0);
+    pending.version = Xml::unsignedValue(attributes.version);
     // A null node has the type node_null: each child is asked for its type once, which also ends the walk.
     for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
         const pugi::xml_node_type type = child.type();

@@ -55,6 +55,21 @@ inline uint32_t unsignedTextValue(pugi::xml_node element, const char* value) {
     return digits < 0 ? element.text().as_uint(0) : static_cast<uint32_t>(digits);
 }
 
+// The number of an attribute's value as the library converts it (0 for a null attribute); plain decimal values are
+// converted here.
+inline int32_t signedValue(pugi::xml_attribute attribute) {
+    const char* value = attribute.value();
+    const bool minus = value[0] == '-';
+    const int32_t digits = plainDecimal(value + (minus ? 1 : 0));
+    if (digits < 0)
+        return attribute.as_int(0);
+    return minus ? -digits : digits;
+}
+inline uint32_t unsignedValue(pugi::xml_attribute attribute) {
+    const int32_t digits = plainDecimal(attribute.value());
+    return digits < 0 ? attribute.as_uint(0) : static_cast<uint32_t>(digits);
+}
+
 inline int32_t signedAttribute(pugi::xml_node element, const char* name) {
     return element.attribute(name).as_int(0);
 }
