@@ -6,6 +6,8 @@
 
 #include "OV/Editor/FamilyControllers.h"
 #include "OV/QHL2/Connection.h"
+#include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -391,4 +393,67 @@ TEST_F(DeviceLinkTest, TheServiceVersionComesFromTheVersionQuery) {
     ASSERT_TRUE(server.start());
     const auto answered = makeManager(probe);
     EXPECT_EQ(answered->serviceVersion.load(), 0x10503u);
+}
+
+TEST_F(DeviceLinkTest, AnAgentThatAnswersNothingIsDropped) {
+    // A socket at the agent's port that takes connections into its queue and never reads them.
+    Platform::PipeListener silent;
+    const auto path = Platform::pipeSocketPath(world.pipeFolder(), QHL2::agentPortName());
+    ASSERT_TRUE(path.has_value());
+    ASSERT_TRUE(silent.create(*path).ok());
+    manager->registerModel(&master);
+    const auto started = std::chrono::steady_clock::now();
+    manager->start();
+    EXPECT_FALSE(manager->hasAgentSubscription());
+    EXPECT_TRUE(manager->hasHardwareSubscription());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << "each call has its deadline";
+    manager->onDeviceAdded(master.getProductId(), "still served");
+    EXPECT_TRUE(waitUntil([&] { return master.events().size() == 1; }));
+}
+
+// Run under ThreadSanitizer too (see the README): subscription threads queue while the watcher hands out, the
+// service's state flips, and the UI thread selects, asks and finally stops the link.
+TEST_F(DeviceLinkTest, ReceiveThreadsQueueWhileTheWatcherHandsOutAndTheUiThreadSelectsAndStops) {
+    manager->createFamilyControllers();
+    manager->sortControllers();
+    manager->registerModel(&master);
+    std::atomic<int> reports{0};
+    manager->statusCallback = [&](bool) { ++reports; };
+    manager->start();
+    std::atomic<bool> running{true};
+    std::vector<std::thread> receivers;
+    for (int t = 0; t < 3; ++t) {
+        receivers.emplace_back([&, t] {
+            for (int i = 0; running.load(); ++i) {
+                const std::string name = "unit" + std::to_string(t) + "-" + std::to_string(i);
+                manager->onDeviceAdded(master.getProductId(), name);
+                manager->onDeviceRemoved(master.getProductId(), name);
+                if (i % 64 == 0)
+                    std::this_thread::yield();
+            }
+        });
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    for (size_t i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        manager->selectController(i % manager->getControllerCount());
+        manager->restoreSelectedController("Spindra Dirix X1 - 2");
+        EXPECT_FALSE(manager->isAnyDeviceConnected());
+        probe->running = (i / 64) % 2 == 0;
+        manager->checkServiceState(i % 128 == 0);
+    }
+    EXPECT_TRUE(waitUntil([&] { return master.events().size() > 100; }));
+    manager->stop();
+    running = false;
+    for (std::thread& receiver : receivers)
+        receiver.join();
+    EXPECT_FALSE(manager->isWatcherRunning());
+    EXPECT_GT(reports.load(), 0);
+    // Each receiver's records reached the master in the order it queued them.
+    std::map<std::string, int> seen;
+    for (const std::string& event : master.events()) {
+        const std::string name = event.substr(1);
+        const int step = event[0] == '+' ? 1 : 2;
+        EXPECT_EQ(seen[name] + 1, step) << event;
+        seen[name] = step;
+    }
 }
