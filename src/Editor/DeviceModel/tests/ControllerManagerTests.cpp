@@ -457,3 +457,37 @@ TEST_F(DeviceLinkTest, ReceiveThreadsQueueWhileTheWatcherHandsOutAndTheUiThreadS
         seen[name] = step;
     }
 }
+
+TEST_F(DeviceLinkTest, TheProcessManagerIsMadeOnFirstUseAndGoneAfterItsRelease) {
+    ControllerManager& first = ControllerManager::getInstance();
+    EXPECT_EQ(&ControllerManager::getInstance(), &first);
+    first.createFamilyControllers();
+    EXPECT_EQ(getProductTypeName("Brakka Studio Template"), first.indexOfDisplayName("Brakka Studio"));
+    ControllerManager::releaseInstance();
+    ControllerManager::releaseInstance();
+    EXPECT_EQ(ControllerManager::getInstance().getControllerCount(), 0u) << "a new, empty manager";
+    ControllerManager::releaseInstance();
+}
+
+TEST_F(DeviceLinkTest, ConnectionErrorsAreShownTogetherInOneMessage) {
+    QHL2::IPCTesting::TestServerOptions options;
+    options.attachStatus = QHL2::ErrorCode::UnknownController;
+    QHL2::IPCTesting::TestHardwareServer server(options);
+    ASSERT_TRUE(server.start());
+    manager->createFamilyControllers();
+    EditorTesting::RecordingListener listener;
+    manager->attachModels(&listener);
+    testing::internal::CaptureStderr();
+    manager->showConnectionErrors();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no errors, no message";
+    for (const char* name : {"Brakka Studio", "Spindra Dirix S5"}) {
+        Model& model = *manager->findControllerByDisplayName(name, 0)->getModel();
+        EXPECT_FALSE(model.getController()->attach("OVSIM0001", QHL2::FourCC::EditorApplication,
+                                                   QHL2::FourCC::MidiClient, nullptr));
+    }
+    testing::internal::CaptureStderr();
+    manager->showConnectionErrors();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    const std::string text = QHL2::IPCConnection::errorText(QHL2::ErrorCode::UnknownController);
+    EXPECT_NE(shown.find("Brakka Studio: " + text + "\nSpindra Dirix S5: " + text + "\n"), std::string::npos) << shown;
+}
