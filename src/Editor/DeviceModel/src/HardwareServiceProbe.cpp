@@ -16,9 +16,8 @@ namespace {
 
 class ServiceUnitProbe final : public IHardwareServiceProbe {
 public:
-    explicit ServiceUnitProbe(const std::string& serviceName)
-        : m_control(Platform::serviceManagerFor(Platform::kSystemUnitFolder)),
-          m_unit(Platform::unitFileName(serviceName)) {}
+    ServiceUnitProbe(const std::string& serviceName, std::unique_ptr<Platform::ServiceManagerControl> control)
+        : m_control(std::move(control)), m_unit(Platform::unitFileName(serviceName)) {}
 
     bool isHardwareServiceRunning() override {
         Platform::UnitActiveState state = Platform::UnitActiveState::Unknown;
@@ -53,7 +52,12 @@ private:
 } // namespace
 
 std::unique_ptr<IHardwareServiceProbe> makeServiceUnitProbe(const std::string& serviceName) {
-    return std::make_unique<ServiceUnitProbe>(serviceName);
+    return makeServiceUnitProbe(serviceName, Platform::serviceManagerFor(Platform::kSystemUnitFolder));
+}
+
+std::unique_ptr<IHardwareServiceProbe> makeServiceUnitProbe(const std::string& serviceName,
+                                                            std::unique_ptr<Platform::ServiceManagerControl> control) {
+    return std::make_unique<ServiceUnitProbe>(serviceName, std::move(control));
 }
 
 std::unique_ptr<IHardwareServiceProbe> makeMainPortProbe(const std::string& portName) {

@@ -8,6 +8,7 @@
 #include "OV/QHL2/Connection.h"
 #include "platform/pipes/PipeFolder.h"
 #include "platform/pipes/PipeSocket.h"
+#include "platform/service/ServiceManagerControl.h"
 
 #include <gtest/gtest.h>
 
@@ -490,4 +491,38 @@ TEST_F(DeviceLinkTest, ConnectionErrorsAreShownTogetherInOneMessage) {
     const std::string shown = testing::internal::GetCapturedStderr();
     const std::string text = QHL2::IPCConnection::errorText(QHL2::ErrorCode::UnknownController);
     EXPECT_NE(shown.find("Brakka Studio: " + text + "\nSpindra Dirix S5: " + text + "\n"), std::string::npos) << shown;
+}
+
+TEST(HardwareServiceProbes, TheUnitRunsWhenActiveOrActivatingAndThePortWhenItTakesConnections) {
+    TestSupport::ScratchFolder folder(TestSupport::temporaryFolder(), "ovprobe");
+    const std::filesystem::path systemctl = folder / "systemctl";
+    const struct {
+        const char* answer;
+        int status;
+        bool running;
+    } cases[] = {
+        {"active", 0, true},       {"activating", 0, true}, {"deactivating", 0, false},
+        {"inactive", 0, false},    {"failed", 0, false},    {"active", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.status));
+        // Answers `show --property=ActiveState --value Devicehost.service` as systemctl does.
+        EditorWorld::writeFile(systemctl, std::string("#!/bin/sh\n[ \"$4\" = Devicehost.service ] || exit 9\necho ") +
+                                              c.answer + "\nexit " + std::to_string(c.status) + "\n");
+        std::filesystem::permissions(systemctl, std::filesystem::perms::owner_all);
+        const auto probe =
+            makeServiceUnitProbe("Devicehost", std::make_unique<Platform::SystemctlControl>(systemctl.string()));
+        EXPECT_EQ(probe->isHardwareServiceRunning(), c.running);
+    }
+
+    QHL2::IPCTesting::PipeFolderScope pipes;
+    const auto port = makeMainPortProbe("OVHWMainHandler");
+    EXPECT_FALSE(port->isHardwareServiceRunning()) << "no socket";
+    ASSERT_TRUE(TestSupport::makeStaleSocket(pipes.socket("OVHWMainHandler")));
+    EXPECT_FALSE(port->isHardwareServiceRunning()) << "a socket nobody listens on";
+    std::filesystem::remove(pipes.socket("OVHWMainHandler"));
+    QHL2::IPCTesting::TestHardwareServer server;
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(port->isHardwareServiceRunning());
+    EXPECT_EQ(server.received().size(), 0u) << "the probe sends nothing";
 }

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace OV::Platform {
+class ServiceManagerControl;
+}
+
 namespace OV {
 
 class IHardwareServiceProbe {
@@ -15,8 +19,10 @@ public:
     virtual bool isHardwareServiceRunning() = 0;
 };
 
-// The state of the unit "<serviceName>.service" as the system's service manager reports it.
+// The state of the unit "<serviceName>.service" as the system's service manager (or the one given) reports it.
 std::unique_ptr<IHardwareServiceProbe> makeServiceUnitProbe(const std::string& serviceName);
+std::unique_ptr<IHardwareServiceProbe> makeServiceUnitProbe(const std::string& serviceName,
+                                                            std::unique_ptr<Platform::ServiceManagerControl> control);
 
 // A connection to the named main port is accepted (and closed again at once, before a byte was sent). A service that
 // is still starting has not opened its port yet and reads as stopped.
