@@ -28,7 +28,9 @@ ControllerSubscriptionMonitor::ControllerSubscriptionMonitor(std::unique_ptr<IHa
     : m_probe(std::move(probe)), m_agentPortName(QHL2::agentPortName()) {}
 
 ControllerSubscriptionMonitor::~ControllerSubscriptionMonitor() {
-    // The manager stops the link first; this only makes sure no thread outlives the members it uses.
+    // The manager stops the link first; this only makes sure no thread outlives the members it uses: the
+    // subscriptions' receive threads queue under the mutex, and the watcher waits on it.
+    dropSubscriptions(false);
     m_watcherRunning.store(false);
     m_wake.notify_all();
     if (!m_watcher.isCurrentThread())
