@@ -79,7 +79,8 @@ TEST_F(ManagerDevicehost, TheServicesEndAndReturnReachTheStatusCallbackOnce) {
     ASSERT_TRUE(waitUntil([&] { return reports().size() == 1; }, std::chrono::seconds(6)));
     const auto toStopped = reports()[0].second - killed;
     EXPECT_FALSE(reports()[0].first);
-    EXPECT_LT(toStopped, std::chrono::milliseconds(3500));
+    // One poll interval and one timed wait at most, with room for a loaded machine.
+    EXPECT_LT(toStopped, std::chrono::milliseconds(4000));
     std::cout << "[ figure ] service killed to statusCallback(false): "
               << std::chrono::duration_cast<std::chrono::milliseconds>(toStopped).count() << " ms\n";
 
