@@ -19,11 +19,25 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The main port's probe, counting how often it was asked.
+class CountingProbe : public IHardwareServiceProbe {
+public:
+    explicit CountingProbe(std::atomic<int>& polls) : m_polls(polls) {}
+    bool isHardwareServiceRunning() override {
+        ++m_polls;
+        return m_port->isHardwareServiceRunning();
+    }
+
+private:
+    std::atomic<int>& m_polls;
+    std::unique_ptr<IHardwareServiceProbe> m_port = makeMainPortProbe(QHL2::kHardwareServicePortName);
+};
+
 class ManagerDevicehost : public ::testing::Test {
 protected:
     void SetUp() override {
         OV_ASSERT_SET_UP(session.start());
-        manager = std::make_unique<ControllerManager>(makeMainPortProbe(QHL2::kHardwareServicePortName));
+        manager = std::make_unique<ControllerManager>(std::make_unique<CountingProbe>(polls));
         manager->createFamilyControllers();
         manager->attachModels(&listener);
         manager->statusCallback = [this](bool running) {
@@ -43,6 +57,7 @@ protected:
     }
 
     DevicehostSession session;
+    std::atomic<int> polls{0};
     ApplyingListener listener;
     std::unique_ptr<ControllerManager> manager;
 
@@ -74,6 +89,8 @@ TEST_F(ManagerDevicehost, AUnitIsBoundWhenItArrivesAndLetGoWhenItLeaves) {
 }
 
 TEST_F(ManagerDevicehost, TheServicesEndAndReturnReachTheStatusCallbackOnce) {
+    // Killed right after the watcher's first poll, so that the report waits for a whole interval.
+    ASSERT_TRUE(waitUntil([&] { return polls.load() >= 2; }));
     const auto killed = Clock::now();
     session.killService();
     ASSERT_TRUE(waitUntil([&] { return reports().size() == 1; }, std::chrono::seconds(6)));
