@@ -2,7 +2,8 @@
 
 #include "OV/Editor/Model.h"
 
-#include "OV/GP/KnownFolders.h"
+#include "OV/Editor/ContentFolders.h"
+#include "OV/Editor/EditorFileTypes.h"
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/MapHandler.h"
 
@@ -72,10 +73,8 @@ bool IModel::isDeviceDescriptionInstalled() {
 }
 
 bool IModel::findDeviceDescriptionFile(const std::string& fileName) const {
-    std::error_code error;
     try {
-        const auto file = GP::knownFolderCommonProgramFiles() / "Hardware" / "Devices" / (fileName + ".ndd");
-        return std::filesystem::is_regular_file(file, error);
+        return isDeviceFileInstalled(fileName);
     } catch (const std::exception&) {
         return false; // no common files folder: nothing is installed
     }
@@ -158,7 +157,11 @@ bool ModelTemplateProperties::hasProperty(uint32_t key, uint32_t) const {
 void Model::loadTemplates() {
     templateFiles.clear();
     unitTemplatesFound = false;
-    // The installed templates folder is scanned by the content folders, which call collectTemplateFile per file.
+    scanTemplatesFolder(*this, templateFiles, unitTemplatesFound);
+}
+
+const GP::FileType* Model::getFileType() const {
+    return findRegisteredFileType(kind);
 }
 
 void Model::collectTemplateFile(const std::filesystem::path& path) {

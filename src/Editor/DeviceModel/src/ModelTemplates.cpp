@@ -167,4 +167,17 @@ void Model::writeTemplateXml(pugi::xml_node element, uint32_t index) {
     onSelectionContentChanged(SelectionContentUpdateScope::Templates);
 }
 
+bool Model::readTemplatesXml(pugi::xml_node element) {
+    const std::vector<SelectionList> taken = takeAllSelections();
+    const bool changed = QHL2::readTemplatesXml(getMapHandler(), element, false);
+    rebuildEverySection(taken);
+    if (changed)
+        templateChanged(false);
+    return changed;
+}
+
+void Model::writeTemplatesXml(pugi::xml_node element) {
+    QHL2::writeTemplatesXml(getMapHandler(), element);
+}
+
 } // namespace OV

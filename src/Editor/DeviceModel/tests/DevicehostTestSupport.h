@@ -6,6 +6,8 @@
 
 #include "ModelTestSupport.h"
 
+#include "OV/Editor/HardwareServiceProbe.h"
+
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/DeviceSubscription.h"
 #include "OV/QHL2/MessageCodes.h"
@@ -98,6 +100,28 @@ public:
                                         record(false)))
             << m_notices.getErrorText();
         ASSERT_TRUE(m_notices.requestDevices());
+    }
+
+    // The service ends at once, as when it crashed: its main port's socket stays behind, dead. The session's own
+    // subscription goes with it: a restarted service hands out the same client pipe names again, and a live
+    // notification pipe of the old run under such a name would keep the next client from linking.
+    void killService() {
+        m_notices.release();
+        if (m_service) {
+            m_service->kill(SIGKILL);
+            m_service->wait();
+            m_service.reset();
+        }
+    }
+    // Starts the service again after killService and waits for its main port and its simulated bus.
+    void restartService() {
+        m_service.emplace(devicehost(), std::vector<std::string>{});
+        ASSERT_TRUE(m_service->started());
+        const auto port = makeMainPortProbe("OVHWMainHandler");
+        ASSERT_TRUE(waitUntil([&] { return port->isHardwareServiceRunning(); }, std::chrono::seconds(10)));
+        const auto bus = makeMainPortProbe("OVDeviceBus");
+        ASSERT_TRUE(waitUntil([&] { return bus->isHardwareServiceRunning(); }, std::chrono::seconds(10)))
+            << "the simulated bus";
     }
 
     // Plugs a simulated unit of the model under the serial number.

@@ -281,6 +281,14 @@ void addFileTypeGroupMember(FileType* type, FileTypeGroup* group) {
         group->members.push_back(type);
 }
 
+bool FileType::matchesPath(const std::filesystem::path& path) const {
+    const std::string extension = path.extension().string();
+    if (extension.size() < 2)
+        return false;
+    const std::string_view bare = std::string_view(extension).substr(1);
+    return std::find(extensions.begin(), extensions.end(), bare) != extensions.end();
+}
+
 bool fileTypeHasExtension(const FileType* type, std::string_view extension) {
     if (type == nullptr || extension.empty())
         return false;

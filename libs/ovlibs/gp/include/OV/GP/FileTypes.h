@@ -5,6 +5,7 @@
 // registration scope and roll the scopes back, in reverse order, when they end.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ struct FileType {
     FileTypeGroup* ownGroup = nullptr;
     std::vector<std::string> extensions; // ASCII, without the dot
     std::vector<uint32_t> codes;         // four-character codes, first character in the most significant byte
+
+    // The path's extension, without its dot, is one of the type's extensions exactly (case-sensitive). A path
+    // without an extension never matches.
+    bool matchesPath(const std::filesystem::path& path) const;
 };
 
 struct FileTypeGroup {

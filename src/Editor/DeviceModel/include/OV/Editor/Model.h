@@ -23,12 +23,18 @@ namespace pugi {
 class xml_node;
 }
 
+namespace OV::GP {
+struct FileType;
+}
+
 namespace OV {
 
-// The counts of new and removed factory templates, cached per model.
+// The factory templates found now (total), found but not yet shown (added: the "new" count) and shown but no
+// longer found (removed), cached per model.
 struct FactoryContentCounts {
-    uint32_t added = 0;
-    uint32_t removed = 0;
+    uint64_t total = 0;
+    uint64_t added = 0;
+    uint64_t removed = 0;
 };
 
 class Model;
@@ -74,7 +80,8 @@ public:
     virtual void setIntProperty(uint32_t key, uint32_t value, uint32_t flags);
     virtual void setCurrentGroupColor(uint32_t) { notifyAssignmentChange(); }
     virtual uint32_t getCurrentGroupColor() const { return 0; }
-    // Collects the factory template files of this model from the installed templates folder.
+    // Collects the factory template files of this model from the installed templates folder and brings the
+    // factory-content record up to date (ContentFolders.h).
     virtual void loadTemplates();
 
     uint32_t getSectionCount() const override;
@@ -91,6 +98,16 @@ public:
     // One factory template file found by the folder scan. For a family of several units, a name ending in "Unit "
     // and one digit belongs to that unit alone.
     void collectTemplateFile(const std::filesystem::path& path);
+    // The model's content history file (ContentFolders.h); false when the folder or the file does not exist.
+    bool getContentHistoryFile(std::filesystem::path& file) const;
+    // The counts of new and removed factory templates, computed on the first call and cached.
+    const FactoryContentCounts& getFactoryContentCounts();
+    // When the cached counts hold new or removed templates: stores the current templates as shown and caches
+    // (their count, 0, 0).
+    void acknowledgeFactoryContent();
+    // The registered file type of the model's family, or null.
+    const GP::FileType* getFileType() const;
+
     // Appends a group of controls (the argument is left empty).
     void addControlGroup(std::vector<std::string>&& group);
 
@@ -238,6 +255,10 @@ public:
     bool saveTemplateFile(uint64_t index, const std::filesystem::path& path);
     void readTemplateXml(pugi::xml_node element, uint32_t index);
     void writeTemplateXml(pugi::xml_node element, uint32_t index);
+    // The whole template list as a configuration file's element holds it. Reading replaces the templates, rebuilds
+    // every section's selection by control name and, when the templates changed, emits templateChanged (false).
+    bool readTemplatesXml(pugi::xml_node element);
+    void writeTemplatesXml(pugi::xml_node element);
 
     // ---- pages (ModelPages.cpp) ----
     uint64_t getPageCount(uint32_t pageSet) const;

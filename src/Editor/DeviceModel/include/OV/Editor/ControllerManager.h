@@ -1,0 +1,252 @@
+#pragma once
+
+// The editor's registry of device families: it creates the editor controllers of every family and unit in a fixed
+// order, attaches their models, keeps them sorted and grouped for the device menu, and holds the selection. It also
+// owns the editor's link to the hardware: two all-families subscriptions (the hardware service and the agent) whose
+// receive threads only queue arrivals and removals, and one watcher thread that hands the queued records to the
+// registered family masters and polls whether the hardware service runs.
+//
+// Threads: the UI thread does everything but the following; the subscriptions' receive threads call onDeviceAdded
+// and onDeviceRemoved; the watcher thread hands out the records (under the manager mutex) and calls statusCallback
+// (without it); the application's start-up workers call attachModel one at a time. Lock order: the manager mutex,
+// then a master's masterMutex, then its callbackMutex. No receive thread is joined while the manager mutex is held.
+
+#include "OV/Editor/EditorController.h"
+#include "OV/Editor/HardwareServiceProbe.h"
+#include "OV/Editor/IControllerManager.h"
+#include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/GP/Signal.h"
+#include "platform/threads/OwnedThread.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace OV::QHL2 {
+class AllFamiliesSubscription;
+
+// The product catalog lookup that the manager carries as its second base; it adds nothing of its own.
+class ProductDB {};
+} // namespace OV::QHL2
+
+namespace OV {
+
+class IAsynchronousEventListener;
+
+// One arrival or removal as a subscription's receive thread queued it.
+struct PendingDevice {
+    uint8_t arrived = 0; // 1 arrival, 0 removal
+    std::string deviceName;
+    uint32_t productId = 0;
+};
+
+// The device link: the registered masters, the two subscriptions, the queue of device records, the watcher thread
+// and the state of the hardware service.
+class ControllerSubscriptionMonitor : public IControllerManager {
+public:
+    using Clock = std::chrono::steady_clock;
+    using StatusCallback = std::function<void(bool running)>;
+
+    // The watcher's timed wait, and the least time between two polls of the service.
+    static constexpr std::chrono::milliseconds kWatchWait{200};
+    static constexpr std::chrono::milliseconds kServicePollInterval{2500};
+
+    explicit ControllerSubscriptionMonitor(std::unique_ptr<IHardwareServiceProbe> probe);
+    ~ControllerSubscriptionMonitor() override;
+    ControllerSubscriptionMonitor(const ControllerSubscriptionMonitor&) = delete;
+    ControllerSubscriptionMonitor& operator=(const ControllerSubscriptionMonitor&) = delete;
+
+    // IControllerManager. unregisterModel compares pointers only, so a master may call it from its destructor.
+    bool registerModel(IModel* master) override;
+    void unregisterModel(IModel* master) override;
+    bool isWithinStartupWindow() const override;
+
+    // Polls the service, stores the start time and, when a master registered, starts the watcher and subscribes.
+    // A second start while the watcher exists starts nothing more.
+    void start();
+    // New subscriptions at the hardware service and the agent, each asked for the devices present; an agent that
+    // cannot be subscribed to is dropped.
+    void subscribe();
+    // Releases ('D-') and drops both subscriptions.
+    void unsubscribe();
+    // Ends the watcher, drops the subscriptions and empties the registered list. Called on the watcher thread it is
+    // refused: std::system_error (resource_deadlock_would_occur), and nothing changes.
+    void stop();
+
+    // The subscriptions' callables: queue the record and wake the watcher.
+    void onDeviceAdded(uint32_t productId, const std::string& deviceName);
+    void onDeviceRemoved(uint32_t productId, const std::string& deviceName);
+
+    bool isHardwareServiceRunning();
+    // Polls the service when statusCallback is set and, unless forced, the last poll is 2.5 s old; a change of the
+    // state is reported to statusCallback on the calling thread.
+    void checkServiceState(bool force);
+
+    // The application sets it before start; called with each change of the service's state.
+    StatusCallback statusCallback;
+
+    // What the tests and the tools look at.
+    std::vector<IModel*> registeredModels() const;
+    bool hasHardwareSubscription() const { return m_hardwareSubscription != nullptr; }
+    bool hasAgentSubscription() const { return m_agentSubscription != nullptr; }
+    bool isWatcherRunning() const { return m_watcherRunning.load(); }
+    bool lastServiceState() const { return m_serviceRunning.load(); }
+    // The agent's main port (its default unless set before subscribing).
+    void setAgentPortName(std::string portName) { m_agentPortName = std::move(portName); }
+
+protected:
+    void watchLoop();
+    // Hands each queued record to the first registered master of its product; the manager mutex is held.
+    void processPendingDevices();
+    void queue(uint8_t arrived, uint32_t productId, const std::string& deviceName);
+    // Polls now and reports a change; the caller decided that it is time.
+    void pollServiceState();
+    // Takes the two subscriptions out (under no lock) so that they can be released and destroyed outside it.
+    void dropSubscriptions(bool release);
+
+    std::vector<IModel*> m_registeredModels;
+    std::unique_ptr<QHL2::AllFamiliesSubscription> m_hardwareSubscription;
+    std::unique_ptr<QHL2::AllFamiliesSubscription> m_agentSubscription;
+    std::vector<PendingDevice> m_pendingDevices;
+    Platform::OwnedThread m_watcher;
+    std::condition_variable m_wake;
+    mutable std::mutex m_managerMutex;
+    // Steady-clock nanoseconds of the last poll; kNeverChecked before the first.
+    static constexpr int64_t kNeverChecked = INT64_MIN;
+    std::atomic<int64_t> m_lastServiceCheck{kNeverChecked};
+    std::atomic<Clock::time_point> m_startTime{Clock::time_point{}};
+    std::atomic<bool> m_active{false};
+    std::atomic<bool> m_watcherRunning{false};
+    std::atomic<bool> m_serviceRunning{false};
+    std::unique_ptr<IHardwareServiceProbe> m_probe;
+    std::string m_agentPortName;
+};
+
+// What loadConfiguration found.
+enum class ConfigurationReadResult {
+    Read,             // the file's controllers were read into their models
+    Missing,          // no such file, or it could not be read
+    NotAConfiguration, // not XML, another root element, no "version", or larger than the editor reads
+    Newer,            // a version above 3: refused as a whole
+};
+
+class ControllerManager : public ControllerSubscriptionMonitor, public QHL2::ProductDB {
+public:
+    // Orders a kind's controllers: unit index, then display name (bytes).
+    struct GroupedControllerLess {
+        bool operator()(IController* a, IController* b) const;
+    };
+    using KindSet = std::set<IController*, GroupedControllerLess>;
+
+    // The configuration file's root element and the highest version the editor reads and writes.
+    static constexpr const char* kConfigurationRoot = "ov-controller-midi-map";
+    static constexpr int kConfigurationVersion = 3;
+    // The most bytes a configuration file may hold to be read.
+    static constexpr size_t kMaxConfigurationBytes = size_t(256) << 20;
+
+    // The process's manager, created on first use; releaseInstance deletes it.
+    static ControllerManager& getInstance();
+    static void releaseInstance();
+
+    // Asks the hardware service for its version ('SgV', one call that fails at once without the service).
+    explicit ControllerManager(std::unique_ptr<IHardwareServiceProbe> probe = makeHardwareServiceProbe());
+    // Stops the device link, shuts every model down and deletes the controllers in list order.
+    ~ControllerManager() override;
+
+    // ---- the controller list ----
+    // The 38 editor controllers of the 22 families, in the family table's order and unit order.
+    void createFamilyControllers();
+    // Appends; false for null or a controller already in the list. The first one added becomes the selection
+    // silently. The controller gets the main window set here.
+    bool addController(std::unique_ptr<IController> controller);
+    // Runs the attach sequence on every controller's model, then sorts; once until shutdownModels.
+    void attachModels(IAsynchronousEventListener* listener);
+    // The attach sequence of one controller; the application's start-up workers call it, one at a time.
+    void attachModel(size_t index, IAsynchronousEventListener* listener);
+    // Fills controllerGroups and each model's controllerGroup, sorts the list by (group, kind, unit) and removes an
+    // emptied content history folder.
+    void sortControllers();
+    // Clears modelsAttached, shuts every model down, forgets the selection and the service version.
+    void shutdownModels();
+    // The main window that the controllers' unit changes talk to; given to every controller, now and later.
+    void setMainWindow(IMainWindowServices* window);
+
+    // ---- lookup and selection ----
+    size_t getControllerCount() const { return m_controllers.size(); }
+    IController* getController(size_t index) const;
+    int indexOfController(const IController* controller) const;
+    int indexOfDisplayName(std::string_view displayName) const;
+    IController* findControllerByDisplayName(std::string_view displayName, uint32_t unit) const;
+    IController* getSelectedController() const { return m_selected; }
+    Model* getSelectedModel() const;
+    void selectController(size_t index);
+    void selectControllerByName(std::string_view name);
+    // Selects the best enabled controller: a connected one (2) whose name is the saved one (+1); the first wins ties.
+    void restoreSelectedController(std::string_view savedName);
+    void notifySelectionChanged(int index);
+    bool isAnyDeviceConnected() const;
+    // Collects the connection errors of the controllers' devices into one message box.
+    void showConnectionErrors();
+
+    // ---- the device menu: the item gets "isMarked" "true" when a controller it stands for is connected ----
+    template <class Item> void markGroupItem(Item& item, int group) const {
+        if (isGroupConnected(group))
+            item.setProperty(WidgetPropertyNames::isMarked, "true");
+    }
+    template <class Item> void markKindItem(Item& item, int group, size_t n) const {
+        if (isKindConnected(group, n))
+            item.setProperty(WidgetPropertyNames::isMarked, "true");
+    }
+    template <class Item> void markControllerItem(Item& item, int group, uint32_t kind, size_t n) const {
+        if (isControllerConnected(group, kind, n))
+            item.setProperty(WidgetPropertyNames::isMarked, "true");
+    }
+    bool isGroupConnected(int group) const;
+    // The n-th kind of the group in ascending kind order.
+    bool isKindConnected(int group, size_t n) const;
+    bool isControllerConnected(int group, uint32_t kind, size_t n) const;
+
+    // ---- the configuration file ----
+    // Writes every controller's templates beside the file and renames it over the file; false (the old file kept)
+    // when it could not be written.
+    bool saveConfiguration(const std::filesystem::path& path);
+    // Reads the controllers' templates into their models; a file that is refused changes nothing.
+    ConfigurationReadResult loadConfiguration(const std::filesystem::path& path);
+
+    // Group -> kind -> controllers, filled by sortControllers.
+    std::map<int, std::map<uint32_t, KindSet>> controllerGroups;
+    GP::Signal<void(int)> selectedControllerChanged;
+    // The hardware service's version word (major in bits 16-23): 0 when it did not answer at construction.
+    std::atomic<uint32_t> serviceVersion{0};
+    bool modelsAttached = false;
+
+private:
+    static void runAttachSequence(Model& model, IControllerManager& manager, IAsynchronousEventListener* listener);
+    // Walks the controllers of the group (every kind), of one kind, or one controller.
+    const std::map<uint32_t, KindSet>* groupOf(int group) const;
+    bool selectIndex(size_t index);
+
+    std::vector<std::unique_ptr<IController>> m_controllers;
+    IController* m_selected = nullptr;
+    IMainWindowServices* m_mainWindow = nullptr;
+};
+
+// The family group of a display name: "Brakka" 1, "Spindra" 2, else 0 (case-sensitive prefixes).
+int familyGroupOf(std::string_view displayName);
+
+// The index of the controller that edits files of the product that a file type names, or -1.
+int getProductTypeName(std::string_view productName, const ControllerManager& manager);
+int getProductTypeName(std::string_view productName);
+
+} // namespace OV

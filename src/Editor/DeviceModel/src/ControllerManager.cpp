@@ -1,0 +1,303 @@
+// The controller manager: the controller list, attaching, sorting and grouping, the selection and the device menu.
+
+#include "OV/Editor/ControllerManager.h"
+
+#include "OV/Editor/ContentFolders.h"
+#include "OV/Editor/Model.h"
+#include "OV/GP/MessageBox.h"
+#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/MessageViews.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace OV {
+
+namespace {
+
+std::unique_ptr<ControllerManager>& instanceSlot() {
+    static std::unique_ptr<ControllerManager> instance;
+    return instance;
+}
+
+// 'SgV' at the hardware service's main port: the version word, or 0 when it does not answer.
+uint32_t queryServiceVersion() {
+    QHL2::Message query(QHL2::Codes::ServiceVersion);
+    query.setRequestSize(4);
+    query.setReply(QHL2::VersionFrame::kServiceVersionOffset, QHL2::VersionFrame::kReplySize);
+    if (!QHL2::Message::sendToNamedPort(query))
+        return 0;
+    return query.word(QHL2::VersionFrame::kServiceVersionOffset);
+}
+
+bool isModelConnected(IController* controller) {
+    const Model* model = controller != nullptr ? controller->getModel() : nullptr;
+    return model != nullptr && model->isConnected();
+}
+
+} // namespace
+
+int familyGroupOf(std::string_view displayName) {
+    if (displayName.starts_with("Brakka"))
+        return 1;
+    if (displayName.starts_with("Spindra"))
+        return 2;
+    return 0;
+}
+
+bool ControllerManager::GroupedControllerLess::operator()(IController* a, IController* b) const {
+    const uint32_t unitA = a->getModel() != nullptr ? a->getModel()->getUnitIndex() : 0;
+    const uint32_t unitB = b->getModel() != nullptr ? b->getModel()->getUnitIndex() : 0;
+    if (unitA != unitB)
+        return unitA < unitB;
+    return a->getDisplayName() < b->getDisplayName();
+}
+
+ControllerManager& ControllerManager::getInstance() {
+    std::unique_ptr<ControllerManager>& slot = instanceSlot();
+    if (slot == nullptr)
+        slot = std::make_unique<ControllerManager>();
+    return *slot;
+}
+
+void ControllerManager::releaseInstance() {
+    // The global pointer is empty before the manager goes, so that nothing reaches a manager being destroyed.
+    std::unique_ptr<ControllerManager> taken = std::move(instanceSlot());
+    taken.reset();
+}
+
+ControllerManager::ControllerManager(std::unique_ptr<IHardwareServiceProbe> probe)
+    : ControllerSubscriptionMonitor(std::move(probe)) {
+    serviceVersion.store(queryServiceVersion());
+    m_active.store(true);
+    m_serviceRunning.store(false);
+}
+
+ControllerManager::~ControllerManager() {
+    stop();
+    for (std::unique_ptr<IController>& controller : m_controllers) {
+        if (Model* model = controller->getModel()) {
+            model->shutdown();
+            model->releaseController();
+        }
+        // The last controller of a family deletes the family's master, which leaves the registered list.
+        controller.reset();
+    }
+    m_selected = nullptr;
+    m_controllers.clear();
+    controllerGroups.clear();
+    serviceVersion.store(0);
+}
+
+// ---- the controller list ----
+
+bool ControllerManager::addController(std::unique_ptr<IController> controller) {
+    if (controller == nullptr)
+        return false;
+    if (indexOfController(controller.get()) >= 0) {
+        // Already listed, and so already owned here.
+        (void)controller.release();
+        return false;
+    }
+    controller->setMainWindow(m_mainWindow);
+    m_controllers.push_back(std::move(controller));
+    if (m_selected == nullptr)
+        m_selected = m_controllers.back().get();
+    return true;
+}
+
+void ControllerManager::setMainWindow(IMainWindowServices* window) {
+    m_mainWindow = window;
+    for (const auto& controller : m_controllers)
+        controller->setMainWindow(window);
+}
+
+void ControllerManager::runAttachSequence(Model& model, IControllerManager& manager,
+                                          IAsynchronousEventListener* listener) {
+    model.initLinkedControls();
+    model.setEventListener(listener);
+    model.setManager(&manager);
+    model.attachMapHandler();
+    model.loadTemplates();
+}
+
+void ControllerManager::attachModels(IAsynchronousEventListener* listener) {
+    if (modelsAttached)
+        return;
+    modelsAttached = true;
+    for (const auto& controller : m_controllers) {
+        if (Model* model = controller->getModel())
+            runAttachSequence(*model, *this, listener);
+    }
+    sortControllers();
+}
+
+void ControllerManager::attachModel(size_t index, IAsynchronousEventListener* listener) {
+    if (modelsAttached || index >= m_controllers.size())
+        return;
+    if (Model* model = m_controllers[index]->getModel())
+        runAttachSequence(*model, *this, listener);
+}
+
+void ControllerManager::sortControllers() {
+    controllerGroups.clear();
+    for (const auto& controller : m_controllers) {
+        Model* model = controller->getModel();
+        if (model == nullptr || !model->isEnabled())
+            continue;
+        const int group = familyGroupOf(controller->getDisplayName());
+        controllerGroups[group][model->kind].insert(controller.get());
+        model->controllerGroup = uint32_t(group);
+    }
+    const auto key = [](const std::unique_ptr<IController>& controller) {
+        const Model* model = controller->getModel();
+        return model == nullptr ? std::make_tuple(0u, 0u, 0u)
+                                : std::make_tuple(model->controllerGroup, model->kind, model->getUnitIndex());
+    };
+    std::stable_sort(m_controllers.begin(), m_controllers.end(),
+                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    deleteContentHistory();
+}
+
+void ControllerManager::shutdownModels() {
+    modelsAttached = false;
+    for (const auto& controller : m_controllers) {
+        if (Model* model = controller->getModel())
+            model->shutdown();
+    }
+    m_selected = nullptr;
+    serviceVersion.store(0);
+}
+
+// ---- lookup and selection ----
+
+IController* ControllerManager::getController(size_t index) const {
+    return index < m_controllers.size() ? m_controllers[index].get() : nullptr;
+}
+
+int ControllerManager::indexOfController(const IController* controller) const {
+    for (size_t i = 0; i < m_controllers.size(); ++i) {
+        if (m_controllers[i].get() == controller)
+            return int(i);
+    }
+    return -1;
+}
+
+int ControllerManager::indexOfDisplayName(std::string_view displayName) const {
+    for (size_t i = 0; i < m_controllers.size(); ++i) {
+        if (m_controllers[i]->getDisplayName() == displayName)
+            return int(i);
+    }
+    return -1;
+}
+
+IController* ControllerManager::findControllerByDisplayName(std::string_view displayName, uint32_t unit) const {
+    for (const auto& controller : m_controllers) {
+        const Model* model = controller->getModel();
+        if (controller->getDisplayName() == displayName && model != nullptr && model->getUnitIndex() == unit)
+            return controller.get();
+    }
+    return nullptr;
+}
+
+Model* ControllerManager::getSelectedModel() const {
+    return m_selected != nullptr ? m_selected->getModel() : nullptr;
+}
+
+bool ControllerManager::selectIndex(size_t index) {
+    if (index >= m_controllers.size() || m_controllers[index].get() == m_selected)
+        return false;
+    m_selected = m_controllers[index].get();
+    notifySelectionChanged(int(index));
+    return true;
+}
+
+void ControllerManager::selectController(size_t index) {
+    selectIndex(index);
+}
+
+void ControllerManager::selectControllerByName(std::string_view name) {
+    for (size_t i = 0; i < m_controllers.size(); ++i) {
+        if (m_controllers[i]->getName() == name) {
+            selectIndex(i);
+            return;
+        }
+    }
+}
+
+void ControllerManager::restoreSelectedController(std::string_view savedName) {
+    int bestScore = -1;
+    size_t bestIndex = 0;
+    for (size_t i = 0; i < m_controllers.size() && bestScore < 3; ++i) {
+        const Model* model = m_controllers[i]->getModel();
+        if (model == nullptr || !model->isEnabled())
+            continue;
+        const int score = (model->isConnected() ? 2 : 0) + (m_controllers[i]->getName() == savedName ? 1 : 0);
+        if (score > bestScore) {
+            bestScore = score;
+            bestIndex = i;
+        }
+    }
+    selectIndex(bestIndex);
+}
+
+void ControllerManager::notifySelectionChanged(int index) {
+    selectedControllerChanged(index);
+}
+
+bool ControllerManager::isAnyDeviceConnected() const {
+    return std::any_of(m_controllers.begin(), m_controllers.end(),
+                       [](const auto& controller) { return isModelConnected(controller.get()); });
+}
+
+void ControllerManager::showConnectionErrors() {
+    std::string text;
+    for (const auto& controller : m_controllers) {
+        Model* model = controller->getModel();
+        QHL2::Controller* device = model != nullptr ? model->getController() : nullptr;
+        if (device == nullptr)
+            continue;
+        const std::string error = device->getErrorText();
+        if (!error.empty())
+            text += controller->getDisplayName() + ": " + error + "\n";
+    }
+    if (!text.empty())
+        GP::showMessageBox(text.c_str(), text.size(), 0, 0, 0, nullptr);
+}
+
+// ---- the device menu ----
+
+const std::map<uint32_t, ControllerManager::KindSet>* ControllerManager::groupOf(int group) const {
+    const auto found = controllerGroups.find(group);
+    return found != controllerGroups.end() ? &found->second : nullptr;
+}
+
+bool ControllerManager::isGroupConnected(int group) const {
+    const auto* kinds = groupOf(group);
+    if (kinds == nullptr)
+        return false;
+    return std::any_of(kinds->begin(), kinds->end(), [](const auto& kind) {
+        return std::any_of(kind.second.begin(), kind.second.end(), isModelConnected);
+    });
+}
+
+bool ControllerManager::isKindConnected(int group, size_t n) const {
+    const auto* kinds = groupOf(group);
+    if (kinds == nullptr || n >= kinds->size())
+        return false;
+    const KindSet& controllers = std::next(kinds->begin(), std::ptrdiff_t(n))->second;
+    return std::any_of(controllers.begin(), controllers.end(), isModelConnected);
+}
+
+bool ControllerManager::isControllerConnected(int group, uint32_t kind, size_t n) const {
+    const auto* kinds = groupOf(group);
+    if (kinds == nullptr)
+        return false;
+    const auto found = kinds->find(kind);
+    if (found == kinds->end() || n >= found->second.size())
+        return false;
+    return isModelConnected(*std::next(found->second.begin(), std::ptrdiff_t(n)));
+}
+
+} // namespace OV

@@ -1,0 +1,186 @@
+// The configuration file: what other XML readers see in it, the round trip of every controller's templates, the
+// versions that are read and refused, hostile files, and a save that is cut short.
+
+#include "ManagerTestSupport.h"
+#include "UnitTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+using namespace OV;
+using namespace OV::EditorTesting;
+
+namespace {
+
+class ConfigurationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager->createFamilyControllers();
+        manager->attachModels(&listener);
+        for (uint32_t unit = 0; unit < 4; ++unit)
+            keyboard(unit).setTemplateName(0, "Keyboard set " + std::to_string(unit + 1));
+    }
+
+    Model& keyboard(uint32_t unit) { return *manager->findControllerByDisplayName("Plenara Dirix S", unit)->getModel(); }
+    std::vector<std::string> keyboardNames() {
+        std::vector<std::string> names;
+        for (uint32_t unit = 0; unit < 4; ++unit)
+            names.push_back(keyboard(unit).getTemplateName(0));
+        return names;
+    }
+    // Runs a program and answers its exit status and what it printed.
+    static int run(const std::string& command, std::string& output) {
+        output.clear();
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return -1;
+        char buffer[4096];
+        while (const size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, got);
+        const int status = ::pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    EditorWorld world;
+    std::shared_ptr<FakeServiceProbe::State> probe = std::make_shared<FakeServiceProbe::State>();
+    std::unique_ptr<ControllerManager> manager = makeManager(probe);
+    RecordingListener listener;
+    std::filesystem::path file = world.root() / "Configuration.qcc";
+};
+
+} // namespace
+
+TEST_F(ConfigurationTest, OtherXmlReadersFindEveryControllerAndTheVersion) {
+    ASSERT_TRUE(manager->saveConfiguration(file));
+    const std::string text = EditorWorld::readFile(file);
+    EXPECT_TRUE(text.starts_with("<?xml version=\"1.0\"?>\n<ov-controller-midi-map version=\"3\">\n  <controller"))
+        << text.substr(0, 200);
+    std::string output;
+    if (std::filesystem::exists("/usr/bin/xmllint")) {
+        EXPECT_EQ(run("/usr/bin/xmllint --noout '" + file.string() + "' 2>&1", output), 0) << output;
+        EXPECT_EQ(run("/usr/bin/xmllint --xpath 'count(/ov-controller-midi-map/controller)' '" + file.string() + "'",
+                      output),
+                  0);
+        EXPECT_EQ(output.substr(0, output.find_last_not_of('\n') + 1), "38");
+    }
+    ASSERT_EQ(run("/usr/bin/python3 -c \"import sys,xml.etree.ElementTree as E; r=E.parse(sys.argv[1]).getroot(); "
+                  "print(r.get('version')); print('|'.join(c.get('type') for c in r.findall('controller')))\" '" +
+                      file.string() + "'",
+                  output),
+              0);
+    std::string expected = "3\n";
+    for (size_t i = 0; i < manager->getControllerCount(); ++i)
+        expected += (i == 0 ? "" : "|") + manager->getController(i)->getName();
+    EXPECT_EQ(output, expected + "\n");
+}
+
+TEST_F(ConfigurationTest, EachUnitKeepsItsOwnTemplatesThroughTheFile) {
+    ASSERT_TRUE(manager->saveConfiguration(file));
+    for (uint32_t unit = 0; unit < 4; ++unit)
+        keyboard(unit).setTemplateName(0, "changed");
+    std::vector<int> selections;
+    manager->selectedControllerChanged.connect([&](int index) { selections.push_back(index); });
+    EXPECT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
+    EXPECT_EQ(keyboardNames(),
+              (std::vector<std::string>{"Keyboard set 1", "Keyboard set 2", "Keyboard set 3", "Keyboard set 4"}));
+    EXPECT_EQ(selections, std::vector<int>{0}) << "the selection is announced again";
+}
+
+TEST_F(ConfigurationTest, VersionsAboveThreeAreRefusedAndWordsReadAsZero) {
+    ASSERT_TRUE(manager->saveConfiguration(file));
+    const std::string saved = EditorWorld::readFile(file);
+    for (uint32_t unit = 0; unit < 4; ++unit)
+        keyboard(unit).setTemplateName(0, "changed");
+    const auto withVersion = [&](const std::string& version) {
+        std::string text = saved;
+        text.replace(text.find("version=\"3\""), 11, "version=\"" + version + "\"");
+        EditorWorld::writeFile(file, text);
+    };
+    withVersion("4");
+    EXPECT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Newer);
+    EXPECT_EQ(keyboard(2).getTemplateName(0), "changed");
+    withVersion("abc");
+    EXPECT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
+    EXPECT_EQ(keyboard(2).getTemplateName(0), "Keyboard set 3");
+}
+
+TEST_F(ConfigurationTest, ADisplayNameAloneGoesToTheFirstUnitAndLaterElementsWin) {
+    ASSERT_TRUE(manager->saveConfiguration(file));
+    pugi::xml_document saved;
+    ASSERT_TRUE(saved.load_file(file.c_str()));
+    const auto elementOf = [&](const char* type) {
+        return saved.document_element().find_child_by_attribute("controller", "type", type);
+    };
+    pugi::xml_document edited;
+    pugi::xml_node root = edited.append_child("ov-controller-midi-map");
+    root.append_attribute("version") = "2";
+    for (const char* unit : {"Plenara Dirix S - 2", "Plenara Dirix S - 3"})
+        root.append_copy(elementOf(unit)).attribute("type") = "Plenara Dirix S";
+    root.append_copy(elementOf("Plenara Dirix S - 4")).attribute("type") = "Nothing Like It";
+    root.append_copy(elementOf("Plenara Dirix S - 4")).remove_attribute("type");
+    ASSERT_TRUE(edited.save_file(file.c_str()));
+    EXPECT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
+    EXPECT_EQ(keyboardNames(), (std::vector<std::string>{"Keyboard set 3", "Keyboard set 2", "Keyboard set 3",
+                                                         "Keyboard set 4"}));
+}
+
+TEST_F(ConfigurationTest, HostileFilesLeaveEveryModelAsItWas) {
+    ASSERT_TRUE(manager->saveConfiguration(file));
+    const std::string saved = EditorWorld::readFile(file);
+    std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'j'; ++c)
+        laughs += std::string("<!ENTITY ") + c + " \"" + std::string(10, '&') + "\">";
+    laughs += "]><ov-controller-midi-map version=\"3\"><controller type=\"&j;\"/></ov-controller-midi-map>";
+    const struct {
+        const char* what;
+        std::string content;
+        ConfigurationReadResult result;
+    } cases[] = {
+        {"truncated", saved.substr(0, saved.size() / 2), ConfigurationReadResult::NotAConfiguration},
+        {"malformed", "<ov-controller-midi-map version=\"3\"><controller type=", ConfigurationReadResult::NotAConfiguration},
+        {"not XML", std::string("\x00\xff\xfe junk", 9), ConfigurationReadResult::NotAConfiguration},
+        {"another root", "<midi-map version=\"3\"/>", ConfigurationReadResult::NotAConfiguration},
+        {"no version", "<ov-controller-midi-map/>", ConfigurationReadResult::NotAConfiguration},
+        {"entities", laughs, ConfigurationReadResult::Read},
+        {"50 MB", "<ov-controller-midi-map version=\"3\"><!--" + std::string(50 << 20, 'x') + "--></ov-controller-midi-map>",
+         ConfigurationReadResult::Read},
+        {"empty", "", ConfigurationReadResult::NotAConfiguration},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorWorld::writeFile(file, c.content);
+        EXPECT_EQ(manager->loadConfiguration(file), c.result);
+        EXPECT_EQ(keyboardNames(),
+                  (std::vector<std::string>{"Keyboard set 1", "Keyboard set 2", "Keyboard set 3", "Keyboard set 4"}));
+    }
+    EXPECT_EQ(manager->loadConfiguration(world.root() / "missing.qcc"), ConfigurationReadResult::Missing);
+    EXPECT_EQ(manager->loadConfiguration(world.root()), ConfigurationReadResult::NotAConfiguration) << "a folder";
+}
+
+TEST_F(ConfigurationTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
+    EditorWorld::writeFile(file, "the old configuration");
+    // The file-size limit binds the super-user too; the signal it raises is ignored, so the write fails instead.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = manager->saveConfiguration(file);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(EditorWorld::readFile(file), "the old configuration");
+    size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(world.root()))
+        left += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(left, 1u) << "no temporary file is left beside it";
+
+    std::filesystem::create_symlink(world.root() / "elsewhere.qcc", world.root() / "link.qcc");
+    EXPECT_FALSE(manager->saveConfiguration(world.root() / "link.qcc")) << "a link is not written through";
+    EXPECT_FALSE(std::filesystem::exists(world.root() / "elsewhere.qcc"));
+}

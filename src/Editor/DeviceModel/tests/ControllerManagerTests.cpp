@@ -1,0 +1,528 @@
+// The controller manager: the 38 controllers in order and their groups, the selection and the device menu, the
+// product names of file types, and the device link (registration, the watcher's hand-out, the service's state).
+
+#include "ManagerTestSupport.h"
+#include "UnitTestSupport.h"
+
+#include "OV/Editor/FamilyControllers.h"
+#include "OV/QHL2/Connection.h"
+#include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeSocket.h"
+#include "platform/service/ServiceManagerControl.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+using namespace OV;
+using namespace OV::EditorTesting;
+
+namespace {
+
+class ManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager = makeManager(probe);
+        manager->createFamilyControllers();
+        manager->selectedControllerChanged.connect([this](int index) { notified.push_back(index); });
+    }
+    void TearDown() override { manager.reset(); }
+
+    Model& modelNamed(const std::string& name) {
+        for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+            if (manager->getController(i)->getName() == name)
+                return *manager->getController(i)->getModel();
+        }
+        throw std::runtime_error("no controller " + name);
+    }
+    std::string selectedName() const {
+        return manager->getSelectedController() != nullptr ? manager->getSelectedController()->getName() : "<none>";
+    }
+
+    EditorWorld world;
+    std::shared_ptr<FakeServiceProbe::State> probe = std::make_shared<FakeServiceProbe::State>();
+    std::unique_ptr<ControllerManager> manager;
+    std::vector<int> notified;
+};
+
+// A menu item as the device menu's widgets take the mark.
+struct MenuItem {
+    void setProperty(GP::InternedString name, const std::string& value) { properties[std::string(name.view())] = value; }
+    bool marked() const { return properties.contains("isMarked"); }
+    std::map<std::string, std::string, std::less<>> properties;
+};
+
+// A family of its own for each controller of the test: a family's controllers share the instance of a unit.
+template <int N> struct WatchedFamily : UnitTestFamily {
+    using UnitTestFamily::UnitTestFamily;
+};
+
+// An editor controller that shows the main window it was given.
+template <int N> struct Watching : SingleUnitController<WatchedFamily<N>, QHL2::Spindra::DirixZ1::Subscription, void> {
+    void setMainWindow(IMainWindowServices* given) override { seen = given; }
+    IMainWindowServices* seen = nullptr;
+};
+
+} // namespace
+
+TEST_F(ManagerTest, TheThirtyEightControllersComeInTheFamilyTableOrderAndSortingKeepsIt) {
+    const std::vector<std::pair<std::string, uint32_t>> expected = {
+        {"Plenara Dirix S - 1", 1},      {"Plenara Dirix S - 2", 1},      {"Plenara Dirix S - 3", 1},
+        {"Plenara Dirix S - 4", 1},      {"Brakka Controller", 4},        {"Brakka Controller MK2", 5},
+        {"Brakka Controller MK3", 6},    {"Brakka Quill", 7},             {"Brakka Quill MK2", 8},
+        {"Brakka Quill MK3", 9},         {"Brakka Plus", 10},             {"Brakka Studio", 11},
+        {"Brakka Rove - 1", 12},         {"Brakka Rove - 2", 12},         {"Brakka Rove - 3", 12},
+        {"Brakka Rove - 4", 12},         {"Spindra Dirix D2 - 1", 14},    {"Spindra Dirix D2 - 2", 14},
+        {"Spindra Dirix F1 - 1", 15},    {"Spindra Dirix F1 - 2", 15},    {"Spindra Dirix F1 - 3", 15},
+        {"Spindra Dirix F1 - 4", 15},    {"Spindra Dirix S2", 16},        {"Spindra Dirix S2 MK2", 17},
+        {"Spindra Dirix S4", 18},        {"Spindra Dirix S4 MK2", 19},    {"Spindra Dirix S5", 20},
+        {"Spindra Dirix S8", 21},        {"Spindra Dirix X1 - 1", 22},    {"Spindra Dirix X1 - 2", 22},
+        {"Spindra Dirix X1 - 3", 22},    {"Spindra Dirix X1 - 4", 22},    {"Spindra Dirix X1 MK2 - 1", 23},
+        {"Spindra Dirix X1 MK2 - 2", 23}, {"Spindra Dirix X1 MK2 - 3", 23}, {"Spindra Dirix X1 MK2 - 4", 23},
+        {"Spindra Dirix Z1", 24},        {"Spindra Dirix Z2", 25},
+    };
+    const auto listed = [&] {
+        std::vector<std::pair<std::string, uint32_t>> names;
+        for (size_t i = 0; i < manager->getControllerCount(); ++i)
+            names.emplace_back(manager->getController(i)->getName(), manager->getController(i)->getModel()->kind);
+        return names;
+    };
+    ASSERT_EQ(listed(), expected);
+    EXPECT_EQ(selectedName(), "Plenara Dirix S - 1");
+    EXPECT_TRUE(notified.empty()) << "the first controller is selected silently";
+
+    manager->sortControllers();
+    EXPECT_EQ(listed(), expected);
+    std::map<int, std::vector<uint32_t>> kinds;
+    for (const auto& [group, byKind] : manager->controllerGroups) {
+        for (const auto& [kind, controllers] : byKind)
+            kinds[group].push_back(kind);
+    }
+    EXPECT_EQ(kinds, (std::map<int, std::vector<uint32_t>>{
+                         {0, {1}},
+                         {1, {4, 5, 6, 7, 8, 9, 10, 11, 12}},
+                         {2, {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+                     }));
+    const auto& rove = manager->controllerGroups.at(1).at(12);
+    std::vector<std::string> roveOrder;
+    for (IController* controller : rove)
+        roveOrder.push_back(controller->getName());
+    EXPECT_EQ(roveOrder, (std::vector<std::string>{"Brakka Rove - 1", "Brakka Rove - 2", "Brakka Rove - 3",
+                                                   "Brakka Rove - 4"}));
+    EXPECT_EQ(modelNamed("Spindra Dirix Z2").controllerGroup, 2u);
+    EXPECT_EQ(modelNamed("Brakka Studio").controllerGroup, 1u);
+    EXPECT_EQ(modelNamed("Plenara Dirix S - 3").controllerGroup, 0u);
+}
+
+TEST_F(ManagerTest, SelectionNotifiesOnlyRealChanges) {
+    manager->selectController(0);
+    manager->selectController(manager->getControllerCount());
+    EXPECT_TRUE(notified.empty());
+    manager->selectController(5);
+    manager->selectControllerByName("Spindra Dirix X1 - 2");
+    manager->selectControllerByName("Spindra Dirix X1");
+    EXPECT_EQ(notified, (std::vector<int>{5, 29}));
+    EXPECT_EQ(manager->getSelectedModel(), &modelNamed("Spindra Dirix X1 - 2"));
+    EXPECT_EQ(manager->indexOfDisplayName("Spindra Dirix X1"), 28);
+    EXPECT_EQ(manager->indexOfDisplayName("spindra dirix x1"), -1);
+    EXPECT_EQ(manager->findControllerByDisplayName("Brakka Rove", 2), manager->getController(14));
+    EXPECT_EQ(manager->findControllerByDisplayName("Brakka Rove", 4), nullptr);
+    EXPECT_EQ(manager->getController(38), nullptr);
+}
+
+TEST_F(ManagerTest, RestoringTheSelectionPrefersAConnectedDeviceThenTheSavedName) {
+    const struct {
+        const char* saved;
+        std::vector<std::string> connected;
+        const char* selected;
+    } cases[] = {
+        {"Spindra Dirix X1 - 2", {}, "Spindra Dirix X1 - 2"},
+        {"Spindra Dirix X1 - 2", {"Spindra Dirix X1 - 2", "Brakka Studio"}, "Spindra Dirix X1 - 2"},
+        {"Spindra Dirix X1 - 2", {"Brakka Studio"}, "Brakka Studio"},
+        {"Spindra Dirix S5", {"Brakka Studio", "Spindra Dirix Z1"}, "Brakka Studio"},
+        {"No such device", {}, "Plenara Dirix S - 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        manager->selectController(3);
+        for (const std::string& name : c.connected)
+            modelNamed(name).setConnected(true);
+        manager->restoreSelectedController(c.saved);
+        EXPECT_EQ(selectedName(), c.selected);
+        for (const std::string& name : c.connected)
+            modelNamed(name).setConnected(false);
+    }
+}
+
+TEST_F(ManagerTest, MenuItemsAreMarkedWhenOneOfTheirDevicesIsConnected) {
+    manager->sortControllers();
+    modelNamed("Spindra Dirix F1 - 3").setConnected(true);
+    EXPECT_TRUE(manager->isAnyDeviceConnected());
+    MenuItem group2, group1, f1Kind, s2Kind, f1Third, f1First, unknown;
+    manager->markGroupItem(group2, 2);
+    manager->markGroupItem(group1, 1);
+    manager->markKindItem(f1Kind, 2, 1);  // kinds 14, 15, ...: the second is the F1
+    manager->markKindItem(s2Kind, 2, 2);
+    manager->markControllerItem(f1Third, 2, 15, 2);
+    manager->markControllerItem(f1First, 2, 15, 0);
+    manager->markControllerItem(unknown, 2, 15, 4);
+    EXPECT_TRUE(group2.marked());
+    EXPECT_EQ(group2.properties.at("isMarked"), "true");
+    EXPECT_FALSE(group1.marked());
+    EXPECT_TRUE(f1Kind.marked());
+    EXPECT_FALSE(s2Kind.marked());
+    EXPECT_TRUE(f1Third.marked());
+    EXPECT_FALSE(f1First.marked());
+    EXPECT_FALSE(unknown.marked());
+}
+
+TEST_F(ManagerTest, AFileTypesProductNameFindsTheControllerThatEditsIt) {
+    const struct {
+        const char* product;
+        const char* controller; // nullptr: -1
+    } cases[] = {
+        {"Brakka Controller MK2 Template", "Brakka Controller MK2"},
+        {"Brakka MK2 Template", "Brakka Controller MK2"},
+        {"Brakka Template", "Brakka Controller"},
+        {"Brakka Controller MK3 Template", "Brakka Controller MK3"},
+        {"Brakka Quill Template", "Brakka Quill"},
+        {"Brakka Quill MK2 Template", "Brakka Quill MK2"},
+        {"Brakka Quill MK3", nullptr},
+        {"Brakka Plus Template", nullptr},
+        {"Brakka Studio Template", "Brakka Studio"},
+        {"Brakka Rove Template", "Brakka Rove - 1"},
+        {"Plenara Dirix Template", "Plenara Dirix S - 1"},
+        {"Spindra Dirix S4 MK2 Template", "Spindra Dirix S4 MK2"},
+        {"Spindra Dirix S4 Template", "Spindra Dirix S4"},
+        {"Spindra Dirix X1 MK2", "Spindra Dirix X1 MK2 - 1"},
+        {"Spindra Dirix X1", "Spindra Dirix X1 - 1"},
+        {"Spindra Dirix Z2 Template", "Spindra Dirix Z2"},
+        {"Spindra Dirix Q9 Template", nullptr},
+        {"Spindra Dirix S", nullptr},
+        {"Spindra Dirix", nullptr},
+        {"spindra dirix S4", nullptr},
+        {"Audio Dirix 1 Template", nullptr},
+        {"Zeffa Template", nullptr},
+        {"Chordane Template", nullptr},
+        {"Brakka \xff Template", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        const int expected = c.controller == nullptr ? -1 : [&] {
+            for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+                if (manager->getController(i)->getName() == c.controller)
+                    return int(i);
+            }
+            return -2;
+        }();
+        EXPECT_EQ(getProductTypeName(c.product, *manager), expected);
+    }
+}
+
+TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAlsoWhenAddedLater) {
+    struct Window : IMainWindowServices {
+        void showModelName(Model&) override {}
+        void refreshListSelection() override {}
+        void runMultiInstanceDialog(uint32_t, Model&, uint32_t) override {}
+    } window;
+    auto early = std::make_unique<Watching<1>>();
+    Watching<1>* earlyView = early.get();
+    EXPECT_FALSE(manager->addController(nullptr));
+    ASSERT_TRUE(manager->addController(std::move(early)));
+    manager->setMainWindow(&window);
+    EXPECT_EQ(earlyView->seen, &window);
+    auto late = std::make_unique<Watching<2>>();
+    Watching<2>* lateView = late.get();
+    ASSERT_TRUE(manager->addController(std::move(late)));
+    EXPECT_EQ(lateView->seen, &window);
+    EXPECT_FALSE(manager->addController(std::unique_ptr<IController>(lateView))) << "listed once";
+    EXPECT_EQ(manager->getControllerCount(), 40u);
+}
+
+// ---- the device link ----
+
+namespace {
+
+// A master of the test family that records the device events the watcher hands it.
+class RecordingMaster : public UnitTestFamily {
+public:
+    void onDeviceAdded(const std::string& name) override { record("+" + name); }
+    void onDeviceRemoved(const std::string& name) override { record("-" + name); }
+    std::vector<std::string> events() const {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    std::thread::id lastThread() const {
+        std::lock_guard lock(m_mutex);
+        return m_thread;
+    }
+
+private:
+    void record(std::string event) {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(event));
+        m_thread = std::this_thread::get_id();
+    }
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_events;
+    std::thread::id m_thread;
+};
+
+class DeviceLinkTest : public ::testing::Test {
+protected:
+    // Before the manager, so that they outlive its watcher.
+    RecordingMaster master, other;
+    EditorWorld world;
+    std::shared_ptr<FakeServiceProbe::State> probe = std::make_shared<FakeServiceProbe::State>();
+    std::unique_ptr<ControllerManager> manager = makeManager(probe);
+};
+
+} // namespace
+
+TEST_F(DeviceLinkTest, WithoutARegisteredModelNothingStartsAndNothingPolls) {
+    manager->statusCallback = [](bool) {};
+    manager->start();
+    EXPECT_FALSE(manager->isWatcherRunning());
+    EXPECT_FALSE(manager->hasHardwareSubscription());
+    const int polls = probe->polls.load();
+    EXPECT_EQ(polls, 1) << "start asks once";
+    std::this_thread::sleep_for(ControllerManager::kWatchWait * 2);
+    EXPECT_EQ(probe->polls.load(), polls);
+    EXPECT_TRUE(manager->isWithinStartupWindow());
+}
+
+TEST_F(DeviceLinkTest, RecordsReachTheMasterOfTheirProductInOrderOnTheWatcher) {
+    manager->registerModel(&master);
+    manager->start();
+    ASSERT_TRUE(manager->isWatcherRunning());
+    EXPECT_TRUE(manager->hasHardwareSubscription()) << "kept although the service is not there";
+    EXPECT_FALSE(manager->hasAgentSubscription()) << "an agent that is not there is dropped";
+    manager->registerModel(&other);
+    const uint32_t product = master.getProductId();
+    manager->onDeviceAdded(product, "A");
+    manager->onDeviceRemoved(product, "A");
+    manager->onDeviceAdded(product + 1, "elsewhere");
+    manager->onDeviceAdded(product, "B");
+    ASSERT_TRUE(waitUntil([&] { return master.events().size() == 3; }));
+    EXPECT_EQ(master.events(), (std::vector<std::string>{"+A", "-A", "+B"}));
+    EXPECT_TRUE(other.events().empty()) << "only the first master of the product";
+    EXPECT_NE(master.lastThread(), std::this_thread::get_id());
+    manager->unregisterModel(&master);
+    manager->onDeviceAdded(product, "C");
+    ASSERT_TRUE(waitUntil([&] { return other.events().size() == 1; }));
+    manager->stop();
+    EXPECT_FALSE(manager->isWatcherRunning());
+    EXPECT_TRUE(manager->registeredModels().empty());
+}
+
+TEST_F(DeviceLinkTest, TheServiceStateIsReportedOnChangesOnly) {
+    manager->registerModel(&master);
+    std::mutex mutex;
+    std::vector<bool> reports;
+    manager->statusCallback = [&](bool running) {
+        std::lock_guard lock(mutex);
+        reports.push_back(running);
+    };
+    const auto reported = [&] {
+        std::lock_guard lock(mutex);
+        return reports;
+    };
+    manager->start();
+    ASSERT_TRUE(waitUntil([&] { return probe->polls.load() >= 2; })) << "start's own and the watcher's first poll";
+    probe->running = true;
+    manager->checkServiceState(false);
+    EXPECT_TRUE(reported().empty()) << "the watcher polled a moment ago";
+    manager->checkServiceState(true);
+    EXPECT_EQ(reported(), (std::vector<bool>{true}));
+    manager->checkServiceState(true);
+    probe->running = false;
+    ASSERT_TRUE(waitUntil([&] { return reported().size() == 2; }, std::chrono::seconds(4)));
+    EXPECT_EQ(reported(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(DeviceLinkTest, TheWatcherCannotStopItself) {
+    manager->registerModel(&master);
+    std::atomic<int> refusals{0};
+    manager->statusCallback = [&](bool) {
+        try {
+            manager->stop();
+        } catch (const std::system_error& error) {
+            if (error.code() == std::errc::resource_deadlock_would_occur)
+                ++refusals;
+        }
+    };
+    manager->start();
+    probe->running = true;
+    ASSERT_TRUE(waitUntil([&] { return refusals.load() == 1; }, std::chrono::seconds(4)));
+    EXPECT_TRUE(manager->isWatcherRunning());
+    manager->stop();
+    EXPECT_FALSE(manager->isWatcherRunning());
+}
+
+TEST_F(DeviceLinkTest, AttachingRegistersEachFamilyOnceAndShutdownForgetsTheSelection) {
+    manager->createFamilyControllers();
+    EditorTesting::RecordingListener listener;
+    manager->attachModels(&listener);
+    EXPECT_TRUE(manager->modelsAttached);
+    const std::vector<IModel*> masters = manager->registeredModels();
+    EXPECT_EQ(masters.size(), 22u);
+    std::set<uint16_t> products;
+    for (IModel* master : masters)
+        products.insert(master->getProductId());
+    EXPECT_EQ(products.size(), 22u) << "each family's records find its own master";
+    manager->attachModels(&listener);
+    manager->attachModel(0, &listener);
+    EXPECT_EQ(manager->registeredModels().size(), 22u);
+    manager->shutdownModels();
+    EXPECT_FALSE(manager->modelsAttached);
+    EXPECT_EQ(manager->getSelectedModel(), nullptr);
+    EXPECT_EQ(manager->serviceVersion.load(), 0u);
+    manager->attachModels(&listener);
+    EXPECT_EQ(manager->registeredModels().size(), 22u) << "masters do not register twice";
+}
+
+TEST_F(DeviceLinkTest, TheServiceVersionComesFromTheVersionQuery) {
+    EXPECT_EQ(manager->serviceVersion.load(), 0u) << "no service";
+    QHL2::IPCTesting::TestServerOptions options;
+    options.serviceVersion = 0x00010503;
+    QHL2::IPCTesting::TestHardwareServer server(options);
+    ASSERT_TRUE(server.start());
+    const auto answered = makeManager(probe);
+    EXPECT_EQ(answered->serviceVersion.load(), 0x10503u);
+}
+
+TEST_F(DeviceLinkTest, AnAgentThatAnswersNothingIsDropped) {
+    // A socket at the agent's port that takes connections into its queue and never reads them.
+    Platform::PipeListener silent;
+    const auto path = Platform::pipeSocketPath(world.pipeFolder(), QHL2::agentPortName());
+    ASSERT_TRUE(path.has_value());
+    ASSERT_TRUE(silent.create(*path).ok());
+    manager->registerModel(&master);
+    const auto started = std::chrono::steady_clock::now();
+    manager->start();
+    EXPECT_FALSE(manager->hasAgentSubscription());
+    EXPECT_TRUE(manager->hasHardwareSubscription());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << "each call has its deadline";
+    manager->onDeviceAdded(master.getProductId(), "still served");
+    EXPECT_TRUE(waitUntil([&] { return master.events().size() == 1; }));
+}
+
+// Run under ThreadSanitizer too (see the README): subscription threads queue while the watcher hands out, the
+// service's state flips, and the UI thread selects, asks and finally stops the link.
+TEST_F(DeviceLinkTest, ReceiveThreadsQueueWhileTheWatcherHandsOutAndTheUiThreadSelectsAndStops) {
+    manager->createFamilyControllers();
+    manager->sortControllers();
+    manager->registerModel(&master);
+    std::atomic<int> reports{0};
+    manager->statusCallback = [&](bool) { ++reports; };
+    manager->start();
+    std::atomic<bool> running{true};
+    std::vector<std::thread> receivers;
+    for (int t = 0; t < 3; ++t) {
+        receivers.emplace_back([&, t] {
+            for (int i = 0; running.load(); ++i) {
+                const std::string name = "unit" + std::to_string(t) + "-" + std::to_string(i);
+                manager->onDeviceAdded(master.getProductId(), name);
+                manager->onDeviceRemoved(master.getProductId(), name);
+                if (i % 64 == 0)
+                    std::this_thread::yield();
+            }
+        });
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    for (size_t i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        manager->selectController(i % manager->getControllerCount());
+        manager->restoreSelectedController("Spindra Dirix X1 - 2");
+        EXPECT_FALSE(manager->isAnyDeviceConnected());
+        probe->running = (i / 64) % 2 == 0;
+        manager->checkServiceState(i % 128 == 0);
+    }
+    EXPECT_TRUE(waitUntil([&] { return master.events().size() > 100; }));
+    manager->stop();
+    running = false;
+    for (std::thread& receiver : receivers)
+        receiver.join();
+    EXPECT_FALSE(manager->isWatcherRunning());
+    EXPECT_GT(reports.load(), 0);
+    // Each receiver's records reached the master in the order it queued them.
+    std::map<std::string, int> seen;
+    for (const std::string& event : master.events()) {
+        const std::string name = event.substr(1);
+        const int step = event[0] == '+' ? 1 : 2;
+        EXPECT_EQ(seen[name] + 1, step) << event;
+        seen[name] = step;
+    }
+}
+
+TEST_F(DeviceLinkTest, TheProcessManagerIsMadeOnFirstUseAndGoneAfterItsRelease) {
+    ControllerManager& first = ControllerManager::getInstance();
+    EXPECT_EQ(&ControllerManager::getInstance(), &first);
+    first.createFamilyControllers();
+    EXPECT_EQ(getProductTypeName("Brakka Studio Template"), first.indexOfDisplayName("Brakka Studio"));
+    ControllerManager::releaseInstance();
+    ControllerManager::releaseInstance();
+    EXPECT_EQ(ControllerManager::getInstance().getControllerCount(), 0u) << "a new, empty manager";
+    ControllerManager::releaseInstance();
+}
+
+TEST_F(DeviceLinkTest, ConnectionErrorsAreShownTogetherInOneMessage) {
+    QHL2::IPCTesting::TestServerOptions options;
+    options.attachStatus = QHL2::ErrorCode::UnknownController;
+    QHL2::IPCTesting::TestHardwareServer server(options);
+    ASSERT_TRUE(server.start());
+    manager->createFamilyControllers();
+    EditorTesting::RecordingListener listener;
+    manager->attachModels(&listener);
+    testing::internal::CaptureStderr();
+    manager->showConnectionErrors();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no errors, no message";
+    for (const char* name : {"Brakka Studio", "Spindra Dirix S5"}) {
+        Model& model = *manager->findControllerByDisplayName(name, 0)->getModel();
+        EXPECT_FALSE(model.getController()->attach("OVSIM0001", QHL2::FourCC::EditorApplication,
+                                                   QHL2::FourCC::MidiClient, nullptr));
+    }
+    testing::internal::CaptureStderr();
+    manager->showConnectionErrors();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    const std::string text = QHL2::IPCConnection::errorText(QHL2::ErrorCode::UnknownController);
+    EXPECT_NE(shown.find("Brakka Studio: " + text + "\nSpindra Dirix S5: " + text + "\n"), std::string::npos) << shown;
+}
+
+TEST(HardwareServiceProbes, TheUnitRunsWhenActiveOrActivatingAndThePortWhenItTakesConnections) {
+    TestSupport::ScratchFolder folder(TestSupport::temporaryFolder(), "ovprobe");
+    const std::filesystem::path systemctl = folder / "systemctl";
+    const struct {
+        const char* answer;
+        int status;
+        bool running;
+    } cases[] = {
+        {"active", 0, true},       {"activating", 0, true}, {"deactivating", 0, false},
+        {"inactive", 0, false},    {"failed", 0, false},    {"active", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.status));
+        // Answers `show --property=ActiveState --value Devicehost.service` as systemctl does.
+        EditorWorld::writeFile(systemctl, std::string("#!/bin/sh\n[ \"$4\" = Devicehost.service ] || exit 9\necho ") +
+                                              c.answer + "\nexit " + std::to_string(c.status) + "\n");
+        std::filesystem::permissions(systemctl, std::filesystem::perms::owner_all);
+        const auto probe =
+            makeServiceUnitProbe("Devicehost", std::make_unique<Platform::SystemctlControl>(systemctl.string()));
+        EXPECT_EQ(probe->isHardwareServiceRunning(), c.running);
+    }
+
+    QHL2::IPCTesting::PipeFolderScope pipes;
+    const auto port = makeMainPortProbe("OVHWMainHandler");
+    EXPECT_FALSE(port->isHardwareServiceRunning()) << "no socket";
+    ASSERT_TRUE(TestSupport::makeStaleSocket(pipes.socket("OVHWMainHandler")));
+    EXPECT_FALSE(port->isHardwareServiceRunning()) << "a socket nobody listens on";
+    std::filesystem::remove(pipes.socket("OVHWMainHandler"));
+    QHL2::IPCTesting::TestHardwareServer server;
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(port->isHardwareServiceRunning());
+    EXPECT_EQ(server.received().size(), 0u) << "the probe sends nothing";
+}
