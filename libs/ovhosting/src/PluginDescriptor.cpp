@@ -1,5 +1,6 @@
 #include "OV/HOSTING/PluginDescriptor.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace OV::HOSTING {
@@ -11,6 +12,15 @@ std::string dottedVersion(std::uint32_t major, std::uint32_t minor, std::uint32_
 }
 
 } // namespace
+
+std::int64_t lastWriteSecondsOf(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error)
+        return 0;
+    const auto system = std::filesystem::file_time_type::clock::to_sys(written);
+    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+}
 
 const std::string& makerName() {
     static const std::string name = "Orvanta";

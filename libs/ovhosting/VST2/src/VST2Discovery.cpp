@@ -16,16 +16,6 @@ namespace {
 
 constexpr std::uint32_t kOldestVstVersion = 2000;
 
-// The file's last-write time in seconds since 1970-01-01; 0 when it cannot be read.
-std::int64_t lastWriteSeconds(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(path, error);
-    if (error)
-        return 0;
-    const auto system = std::filesystem::file_time_type::clock::to_sys(written);
-    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
-}
-
 } // namespace
 
 PluginDescriptorList discoverVST2Plugins(const std::filesystem::path& path, const HostIdentity& host) {
@@ -35,7 +25,7 @@ PluginDescriptorList discoverVST2Plugins(const std::filesystem::path& path, cons
         VST2Plugin plugin(*file, host);
         file->uid.id = static_cast<std::uint32_t>(plugin.getUniqueId());
         file->vendor = plugin.vendor();
-        file->lastWriteTime = lastWriteSeconds(path);
+        file->lastWriteTime = lastWriteSecondsOf(path);
         if (plugin.dispatch(effGetPlugCategory) != kPlugCategShell) {
             found.push_back(std::move(file));
             return found;
@@ -79,7 +69,7 @@ PluginDescriptorList validateVST2Descriptor(const VST2PluginDescriptor& descript
         const std::intptr_t vstVersion = plugin.dispatch(effGetVstVersion);
         copy->vstVersion = vstVersion > 2100 ? static_cast<std::uint32_t>(vstVersion) : kOldestVstVersion;
         copy->code = 2;
-        copy->lastWriteTime = lastWriteSeconds(copy->path);
+        copy->lastWriteTime = lastWriteSecondsOf(copy->path);
         return {copy};
     } catch (const std::exception&) {
         return {};

@@ -14,15 +14,6 @@ namespace {
 
 constexpr const char* kAudioModuleClassName = "Audio Module Class";
 
-std::int64_t lastWriteSecondsOf(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(path, error);
-    if (error)
-        return 0;
-    const auto system = std::filesystem::file_time_type::clock::to_sys(written);
-    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
-}
-
 std::uint32_t categoryFlagsOf(const std::vector<std::string>& subCategories) {
     std::uint32_t flags = 0;
     for (const std::string& text : subCategories) {

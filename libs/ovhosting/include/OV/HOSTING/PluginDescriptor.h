@@ -65,6 +65,9 @@ protected:
 // The maker's name that isMakerPlugin looks for.
 const std::string& makerName();
 
+// A plug-in file's last-write time as descriptors record it: seconds since 1970-01-01 UTC, 0 when it cannot be read.
+std::int64_t lastWriteSecondsOf(const std::filesystem::path& path);
+
 class VST2PluginDescriptor final : public PluginDescriptor {
 public:
     VST2PluginDescriptor() = default;
