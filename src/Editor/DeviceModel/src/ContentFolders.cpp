@@ -73,20 +73,45 @@ std::string getFactoryContentName(const IModel& model) {
     return name + kFactoryContentSuffix;
 }
 
-void scanTemplatesFolder(Model& model, std::map<std::string, std::filesystem::path>&, bool&) {
-    const std::filesystem::path folder = factoryTemplatesFolder();
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
+const FolderFileList* ContentFolderScan::factoryTemplates() {
+    if (!m_factoryTemplatesLooked) {
+        const std::filesystem::path folder = factoryTemplatesFolder();
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error))
+            m_factoryTemplates = listFolderFiles(folder);
+        m_factoryTemplatesLooked = true;
+    }
+    return m_factoryTemplates ? &*m_factoryTemplates : nullptr;
+}
+
+bool ContentFolderScan::getContentHistoryFolder(std::filesystem::path& folder) {
+    if (!m_contentHistoryLooked) {
+        std::filesystem::path found;
+        if (OV::getContentHistoryFolder(found))
+            m_contentHistoryFolder = std::move(found);
+        m_contentHistoryLooked = true;
+    }
+    if (!m_contentHistoryFolder)
+        return false;
+    folder = *m_contentHistoryFolder;
+    return true;
+}
+
+void scanTemplatesFolder(Model& model, std::map<std::string, std::filesystem::path>&, bool&,
+                         ContentFolderScan& folders) {
+    const FolderFileList* templates = folders.factoryTemplates();
+    if (templates == nullptr) {
         if (GP::isTraceEnabled(kContentTrace)) {
-            const std::string line = "Warning: Templates could not be found at " + folder.string();
+            const std::string line = "Warning: Templates could not be found at " + factoryTemplatesFolder().string();
             GP::trace(kContentTrace, line.data(), line.size());
         }
         return;
     }
     forEachMatchingFile(
-        folder, [&model](const std::filesystem::path& path, const GP::FileType&) { model.collectTemplateFile(path); },
+        *templates,
+        [&model](const std::filesystem::path& path, const GP::FileType&) { model.collectTemplateFile(path); },
         findRegisteredFileType(model.kind));
-    updateFactoryContentRecord(model);
+    updateFactoryContentRecord(model, folders);
 }
 
 std::set<std::string> collectFactoryTemplateNames(const Model& model) {
@@ -117,9 +142,9 @@ FactoryContentCounts storeFactoryContentList(const Model& model) {
     return FactoryContentCounts{names.size(), 0, 0};
 }
 
-void updateFactoryContentRecord(Model& model) {
+void updateFactoryContentRecord(Model& model, ContentFolderScan& folders) {
     std::set<std::string> migrated;
-    migrateContentHistory(migrated, model);
+    migrateContentHistory(migrated, model, folders);
     if (!migrated.empty()) {
         storeFactoryContentSetting(model, migrated);
         return;
@@ -138,9 +163,9 @@ bool getContentHistoryFolder(std::filesystem::path& folder) {
     return true;
 }
 
-bool Model::getContentHistoryFile(std::filesystem::path& file) const {
+bool Model::getContentHistoryFile(ContentFolderScan& folders, std::filesystem::path& file) const {
     std::filesystem::path folder;
-    if (!getContentHistoryFolder(folder))
+    if (!folders.getContentHistoryFolder(folder))
         return false;
     std::string name = getDisplayName();
     if (unitTemplatesFound)
@@ -154,9 +179,9 @@ bool Model::getContentHistoryFile(std::filesystem::path& file) const {
     return true;
 }
 
-void migrateContentHistory(std::set<std::string>& names, const Model& model) {
+void migrateContentHistory(std::set<std::string>& names, const Model& model, ContentFolderScan& folders) {
     std::filesystem::path file;
-    if (!model.getContentHistoryFile(file))
+    if (!model.getContentHistoryFile(folders, file))
         return;
     readContentHistoryFile(file, names);
     std::error_code error;

@@ -114,21 +114,23 @@ void ControllerManager::setMainWindow(IMainWindowServices* window) {
 }
 
 void ControllerManager::runAttachSequence(Model& model, IControllerManager& manager,
-                                          IAsynchronousEventListener* listener) {
+                                          IAsynchronousEventListener* listener, ContentFolderScan& folders) {
     model.initLinkedControls();
     model.setEventListener(listener);
     model.setManager(&manager);
     model.attachMapHandler();
-    model.loadTemplates();
+    model.loadTemplates(folders);
 }
 
 void ControllerManager::attachModels(IAsynchronousEventListener* listener) {
     if (modelsAttached)
         return;
     modelsAttached = true;
+    // Every model of the pass loads its templates from one look at the content folders.
+    ContentFolderScan folders;
     for (const auto& controller : m_controllers) {
         if (Model* model = controller->getModel())
-            runAttachSequence(*model, *this, listener);
+            runAttachSequence(*model, *this, listener, folders);
     }
     sortControllers();
 }
@@ -136,8 +138,10 @@ void ControllerManager::attachModels(IAsynchronousEventListener* listener) {
 void ControllerManager::attachModel(size_t index, IAsynchronousEventListener* listener) {
     if (modelsAttached || index >= m_controllers.size())
         return;
-    if (Model* model = m_controllers[index]->getModel())
-        runAttachSequence(*model, *this, listener);
+    if (Model* model = m_controllers[index]->getModel()) {
+        ContentFolderScan folders;
+        runAttachSequence(*model, *this, listener, folders);
+    }
 }
 
 void ControllerManager::sortControllers() {

@@ -123,24 +123,41 @@ const GP::FileType* findConfigurationFileType() {
     return findRegisteredFileType(kConfigurationFileTypeRow);
 }
 
-void forEachMatchingFile(const std::filesystem::path& folder, MatchingFileCallback callback,
-                         const GP::FileType* type) {
-    const MatchingFileCallback taken = std::move(callback);
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error)
-        return;
+FolderFileList listFolderFiles(const std::filesystem::path& folder) {
+    FolderFileList listing{folder, {}, {}};
+    std::filesystem::directory_iterator entries(folder, listing.error);
+    if (listing.error) {
+        listing.error.clear();
+        return listing;
+    }
     // A failing step leaves the iterator at the end with the error set.
-    for (const std::filesystem::directory_iterator end; entries != end; entries.increment(error)) {
-        try {
-            if (type != nullptr && entries->is_regular_file() && type->matchesPath(entries->path()))
-                taken(entries->path(), *type);
-        } catch (...) {
-            // This entry is skipped; the walk goes on.
+    for (const std::filesystem::directory_iterator end; entries != end; entries.increment(listing.error)) {
+        std::error_code unreadable;
+        if (entries->is_regular_file(unreadable))
+            listing.files.push_back(entries->path());
+    }
+    return listing;
+}
+
+void forEachMatchingFile(const FolderFileList& listing, MatchingFileCallback callback, const GP::FileType* type) {
+    const MatchingFileCallback taken = std::move(callback);
+    if (type != nullptr) {
+        for (const std::filesystem::path& path : listing.files) {
+            try {
+                if (type->matchesPath(path))
+                    taken(path, *type);
+            } catch (...) {
+                // This entry is skipped; the walk goes on.
+            }
         }
     }
-    if (error)
-        throw std::filesystem::filesystem_error("Could not read the next folder entry", folder, error);
+    if (listing.error)
+        throw std::filesystem::filesystem_error("Could not read the next folder entry", listing.folder, listing.error);
+}
+
+void forEachMatchingFile(const std::filesystem::path& folder, MatchingFileCallback callback,
+                         const GP::FileType* type) {
+    forEachMatchingFile(listFolderFiles(folder), std::move(callback), type);
 }
 
 } // namespace OV

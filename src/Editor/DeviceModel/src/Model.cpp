@@ -155,9 +155,14 @@ bool ModelTemplateProperties::hasProperty(uint32_t key, uint32_t) const {
 // --- factory template files ---
 
 void Model::loadTemplates() {
+    ContentFolderScan folders;
+    loadTemplates(folders);
+}
+
+void Model::loadTemplates(ContentFolderScan& folders) {
     templateFiles.clear();
     unitTemplatesFound = false;
-    scanTemplatesFolder(*this, templateFiles, unitTemplatesFound);
+    scanTemplatesFolder(*this, templateFiles, unitTemplatesFound, folders);
 }
 
 const GP::FileType* Model::getFileType() const {

@@ -232,19 +232,31 @@ TEST_F(FileTypeTest, TheWalkStaysInTheFolderAndSkipsWhatFails) {
 TEST_F(ContentTest, UnitSpecificTemplatesMeanOneHistoryFilePerUnit) {
     for (const char* name : {"Pads Unit 1.qcbr", "Pads Unit 2.qcbr"})
         EditorWorld::writeFile(world.templatesFolder() / name, "<x/>");
-    for (const char* unit : {"0", "1"}) {
-        EditorWorld::writeFile(world.historyFolder() / (std::string("Brakka Rove-") + unit + ".qfcnt"),
-                               std::string("\x01\x00\x00\x00", 4) + unit + std::string(1, '\0'));
+    // Each unit loads alone, or both share one look at the folders as an attach pass does: the same outcome.
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "one scan for both units" : "a scan per unit");
+        for (const char* unit : {"0", "1"}) {
+            EditorWorld::writeFile(world.historyFolder() / (std::string("Brakka Rove-") + unit + ".qfcnt"),
+                                   std::string("\x01\x00\x00\x00", 4) + unit + std::string(1, '\0'));
+        }
+        EditorWorld::writeFile(world.historyFolder() / "Brakka Rove.qfcnt", std::string("\x01\x00\x00\x00x\x00", 6));
+        ContentFolderScan pass;
+        const auto load = [&](Model& unit) {
+            if (shared)
+                unit.loadTemplates(pass);
+            else
+                unit.loadTemplates();
+        };
+        BrakkaRoveController first(0), second(1);
+        load(*first.getModel());
+        EXPECT_TRUE(first.getModel()->unitTemplatesFound);
+        EXPECT_EQ(EditorWorld::setting("BrakkaRoveFactoryContent"), "0,");
+        load(*second.getModel());
+        EXPECT_EQ(EditorWorld::setting("BrakkaRoveFactoryContent"), "1,") << "the units share one record";
+        EXPECT_FALSE(std::filesystem::exists(world.historyFolder() / "Brakka Rove-0.qfcnt"));
+        EXPECT_FALSE(std::filesystem::exists(world.historyFolder() / "Brakka Rove-1.qfcnt"));
+        EXPECT_TRUE(std::filesystem::exists(world.historyFolder() / "Brakka Rove.qfcnt")) << "not this family's file";
+        EXPECT_EQ(collectFactoryTemplateNames(*first.getModel()), std::set<std::string>{"Pads Unit 1.qcbr"});
+        EXPECT_EQ(collectFactoryTemplateNames(*second.getModel()), std::set<std::string>{"Pads Unit 2.qcbr"});
     }
-    EditorWorld::writeFile(world.historyFolder() / "Brakka Rove.qfcnt", std::string("\x01\x00\x00\x00x\x00", 6));
-    BrakkaRoveController first(0), second(1);
-    first.getModel()->loadTemplates();
-    EXPECT_TRUE(first.getModel()->unitTemplatesFound);
-    EXPECT_EQ(EditorWorld::setting("BrakkaRoveFactoryContent"), "0,");
-    second.getModel()->loadTemplates();
-    EXPECT_EQ(EditorWorld::setting("BrakkaRoveFactoryContent"), "1,") << "the units share one record";
-    EXPECT_FALSE(std::filesystem::exists(world.historyFolder() / "Brakka Rove-0.qfcnt"));
-    EXPECT_FALSE(std::filesystem::exists(world.historyFolder() / "Brakka Rove-1.qfcnt"));
-    EXPECT_TRUE(std::filesystem::exists(world.historyFolder() / "Brakka Rove.qfcnt")) << "not this family's file";
-    EXPECT_EQ(collectFactoryTemplateNames(*second.getModel()), std::set<std::string>{"Pads Unit 2.qcbr"});
 }

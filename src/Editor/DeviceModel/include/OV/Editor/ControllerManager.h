@@ -232,7 +232,8 @@ public:
     bool modelsAttached = false;
 
 private:
-    static void runAttachSequence(Model& model, IControllerManager& manager, IAsynchronousEventListener* listener);
+    static void runAttachSequence(Model& model, IControllerManager& manager, IAsynchronousEventListener* listener,
+                                  ContentFolderScan& folders);
     // Walks the controllers of the group (every kind), of one kind, or one controller.
     const std::map<uint32_t, KindSet>* groupOf(int group) const;
     bool selectIndex(size_t index);

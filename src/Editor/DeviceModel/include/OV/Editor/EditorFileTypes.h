@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <system_error>
+#include <vector>
 
 namespace OV {
 
@@ -53,5 +55,17 @@ using MatchingFileCallback = std::function<void(const std::filesystem::path& pat
 // (std::filesystem::filesystem_error). A null type matches nothing.
 void forEachMatchingFile(const std::filesystem::path& folder, MatchingFileCallback callback,
                          const GP::FileType* type);
+
+// The regular files directly in a folder, in the order the file system listed them, for matching against several
+// types with one walk. An entry whose type cannot be read is left out; an error moving to the next entry ends the
+// listing and is kept; a folder that cannot be opened lists nothing.
+struct FolderFileList {
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+};
+FolderFileList listFolderFiles(const std::filesystem::path& folder);
+// The walk above over a listing taken before: the same calls in the same order, and the same error thrown after.
+void forEachMatchingFile(const FolderFileList& listing, MatchingFileCallback callback, const GP::FileType* type);
 
 } // namespace OV

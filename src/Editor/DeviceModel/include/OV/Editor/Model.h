@@ -38,6 +38,7 @@ struct FactoryContentCounts {
 };
 
 class Model;
+class ContentFolderScan;
 
 // The template properties of the current template as the editor edits them: every access goes through the map
 // handler's own interface under its template lock (flags | 2), and a change counts as an edit of the templates.
@@ -83,6 +84,8 @@ public:
     // Collects the factory template files of this model from the installed templates folder and brings the
     // factory-content record up to date (ContentFolders.h).
     virtual void loadTemplates();
+    // The same, with the content folders as a pass over several models found them.
+    void loadTemplates(ContentFolderScan& folders);
 
     uint32_t getSectionCount() const override;
     bool getMapUpdateMode() const override;
@@ -99,7 +102,7 @@ public:
     // and one digit belongs to that unit alone.
     void collectTemplateFile(const std::filesystem::path& path);
     // The model's content history file (ContentFolders.h); false when the folder or the file does not exist.
-    bool getContentHistoryFile(std::filesystem::path& file) const;
+    bool getContentHistoryFile(ContentFolderScan& folders, std::filesystem::path& file) const;
     // The counts of new and removed factory templates, computed on the first call and cached.
     const FactoryContentCounts& getFactoryContentCounts();
     // When the cached counts hold new or removed templates: stores the current templates as shown and caches
