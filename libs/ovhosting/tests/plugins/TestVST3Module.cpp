@@ -69,7 +69,8 @@ std::vector<std::uint8_t> readAll(IBStream* stream) {
 
 void keep(const std::vector<std::uint8_t>& bytes, std::uint8_t* target, std::int32_t& size) {
     size = std::int32_t(std::min<std::size_t>(bytes.size(), kStateBytes));
-    std::memcpy(target, bytes.data(), std::size_t(size));
+    if (size > 0)
+        std::memcpy(target, bytes.data(), std::size_t(size)); // an empty vector's data() may be null
 }
 
 void writeAll(IBStream* stream, const std::uint8_t* bytes, std::int32_t size) {
