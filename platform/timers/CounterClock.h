@@ -13,10 +13,12 @@
 //   reads the clocks again and anchors there. A step of the system clock therefore shows within kResyncTicks.
 // - A reading counts only when the counter was read on one processor before and after the clocks, at most
 //   kMaxReadingCycles apart (no preemption or move in between).
-// - The rate (ticks per cycle) is measured between two readings on one processor at least kCalibrationTicks of steady
-//   time apart, with no suspend between them (the boot clock and the steady clock advanced alike: a counter may run
-//   on or stop while the steady clock stands still); a counter that went back, a suspend, or a base older than
-//   kRebaseTicks on another processor starts the measurement again from the new reading. Until a rate is known every
+// - The rate (ticks per cycle) is measured between two readings on one processor kCalibrationTicks to kRebaseTicks of
+//   steady time apart, with no suspend between them (the boot clock and the steady clock advanced alike: a counter
+//   may run on or stop while the steady clock stands still); a counter that went back, a suspend, or an older base
+//   starts the measurement again from the new reading. A rate that the steady clock contradicts between two anchors
+//   (beyond kRateSlackTicks and a thousandth) is dropped and measured again: a counter whose rate changed shows
+//   for one window at most. Until a rate is known every
 //   stamp reads the system clock (and a reading for the rate is taken every kProbeCycles); a known rate stays in use
 //   while a new measurement runs (the counter's rate does not change, only its offset). A measured rate is shared:
 //   a thread that starts later takes it up at its first stamp.
@@ -47,6 +49,8 @@ public:
     // Suspends shorter than this are not told apart from the time between reading the two clocks.
     static constexpr std::int64_t kSuspendTicks = kTicksPerSecond / 1000;
     static constexpr std::uint64_t kMaxReadingCycles = 20'000;
+    // The rate's error allowed between two anchors: this much and a thousandth of the time between them.
+    static constexpr std::int64_t kRateSlackTicks = kTicksPerSecond / 10'000;
     // While no rate is known, a reading is taken when the counter moved this far since the last (milliseconds at
     // the counter rates of today's processors).
     static constexpr std::uint64_t kProbeCycles = 10'000'000;
@@ -57,10 +61,10 @@ public:
 
     std::int64_t now() {
         const CounterRead counter = m_source.counter();
-        const std::uint64_t elapsed = counter.cycles - m_anchorCycles;
+        const std::uint64_t elapsed = counter.cycles - m_anchor.cycles;
         // Below the window, elapsed * scale stays below kResyncTicks << kFixedPointBits: no overflow.
-        if (counter.processor == m_anchorProcessor && elapsed < m_windowCycles)
-            return m_anchorTicks + std::int64_t((elapsed * m_ticksPerCycle) >> kFixedPointBits);
+        if (counter.processor == m_anchor.processor && elapsed < m_windowCycles)
+            return m_anchor.clocks.systemTicks + std::int64_t((elapsed * m_ticksPerCycle) >> kFixedPointBits);
         return anchor(counter);
     }
 
@@ -94,23 +98,53 @@ private:
             after.cycles - before.cycles > kMaxReadingCycles)
             return clocks.systemTicks;
         const Reading reading{before.cycles + (after.cycles - before.cycles) / 2, before.processor, clocks};
+        if (rateContradicted(reading))
+            dropRate();
         measure(reading);
         if (m_ticksPerCycle != 0) {
-            m_anchorCycles = reading.cycles;
-            m_anchorProcessor = reading.processor;
-            m_anchorTicks = clocks.systemTicks;
+            m_anchor = reading;
+            m_hasAnchor = true;
             m_windowCycles = (std::uint64_t(kResyncTicks) << kFixedPointBits) / m_ticksPerCycle;
         }
         return clocks.systemTicks;
     }
 
+    static bool suspendedBetween(const Reading& earlier, const Reading& later) {
+        const std::int64_t suspended = (later.clocks.bootTicks - later.clocks.steadyTicks) -
+                                       (earlier.clocks.bootTicks - earlier.clocks.steadyTicks);
+        return suspended > kSuspendTicks || suspended < -kSuspendTicks;
+    }
+
+    // Whether the counter since the last anchor on this processor disagrees with the steady clock by more than the
+    // rate's error could explain (the counter's rate changed, as when a virtual machine moves to another host).
+    bool rateContradicted(const Reading& reading) const {
+        if (m_ticksPerCycle == 0 || !m_hasAnchor || reading.processor != m_anchor.processor ||
+            reading.cycles < m_anchor.cycles || suspendedBetween(m_anchor, reading))
+            return false;
+        const std::int64_t actual = reading.clocks.steadyTicks - m_anchor.clocks.steadyTicks;
+        if (actual < 0)
+            return false;
+        const auto predicted =
+            (static_cast<unsigned __int128>(reading.cycles - m_anchor.cycles) * m_ticksPerCycle) >> kFixedPointBits;
+        const auto slack = static_cast<unsigned __int128>(actual / 1000 + kRateSlackTicks);
+        const auto actualTicks = static_cast<unsigned __int128>(actual);
+        return predicted > actualTicks + slack || predicted + slack < actualTicks;
+    }
+
+    // Forgets the rate (this thread's and, unless another thread has measured a new one, the shared one) and starts
+    // measuring again from the next reading.
+    void dropRate() {
+        std::uint64_t shared = m_ticksPerCycle;
+        m_source.sharedRate().compare_exchange_strong(shared, 0, std::memory_order_relaxed);
+        m_ticksPerCycle = 0;
+        m_hasBase = false;
+    }
+
     void measure(const Reading& reading) {
         const std::int64_t steadyElapsed = reading.clocks.steadyTicks - m_base.clocks.steadyTicks;
-        const std::int64_t suspended = (reading.clocks.bootTicks - reading.clocks.steadyTicks) -
-                                       (m_base.clocks.bootTicks - m_base.clocks.steadyTicks);
         const bool sameProcessor = reading.processor == m_base.processor;
-        if (!m_hasBase || suspended > kSuspendTicks || suspended < -kSuspendTicks || steadyElapsed < 0 ||
-            (sameProcessor && reading.cycles <= m_base.cycles) || (!sameProcessor && steadyElapsed > kRebaseTicks)) {
+        if (!m_hasBase || suspendedBetween(m_base, reading) || steadyElapsed < 0 || steadyElapsed > kRebaseTicks ||
+            (sameProcessor && reading.cycles <= m_base.cycles)) {
             m_base = reading;
             m_hasBase = true;
             return;
@@ -130,9 +164,8 @@ private:
     Mode m_mode = Mode::Unknown;
     bool m_hasBase = false;
     Reading m_base{};
-    std::uint64_t m_anchorCycles = 0;
-    std::uint32_t m_anchorProcessor = 0;
-    std::int64_t m_anchorTicks = 0;
+    bool m_hasAnchor = false;
+    Reading m_anchor{};
     std::uint64_t m_windowCycles = 0; // zero: the next stamp anchors
     std::uint64_t m_ticksPerCycle = 0; // fixed point, kFixedPointBits fraction bits; zero until measured
     std::uint64_t m_lastProbeCycles = 0;

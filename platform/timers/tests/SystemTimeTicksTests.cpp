@@ -95,6 +95,9 @@ struct Machine {
     std::int64_t suspendedNanoseconds = 0;
     std::int64_t counterNanoseconds = 9'000'000'000; // the time the counters have run
     std::array<std::int64_t, 4> counterOffsets{};    // cycles, per processor
+    std::int64_t cyclesPerNanosecond = kCyclesPerNanosecond;
+    std::int64_t rateOriginCycles = 0; // the counter where its rate last changed, and the time it had run then
+    std::int64_t rateOriginNanoseconds = 0;
     std::uint32_t processor = 0;
     bool invariant = true;
     std::int64_t preemptNextClockRead = 0; // nanoseconds lost after the next clock read
@@ -113,6 +116,15 @@ struct Machine {
             counterNanoseconds += nanoseconds;
     }
     std::int64_t systemTicks() const { return wallNanoseconds / 100; }
+    std::int64_t cycles() const {
+        return rateOriginCycles + (counterNanoseconds - rateOriginNanoseconds) * cyclesPerNanosecond +
+               counterOffsets[processor];
+    }
+    void changeRate(std::int64_t newCyclesPerNanosecond) {
+        rateOriginCycles = cycles() - counterOffsets[processor];
+        rateOriginNanoseconds = counterNanoseconds;
+        cyclesPerNanosecond = newCyclesPerNanosecond;
+    }
 };
 
 struct ScriptedSource {
@@ -121,9 +133,7 @@ struct ScriptedSource {
     bool hasInvariantCounter() const { return machine->invariant; }
     CounterRead counter() const {
         machine->run(Machine::kReadNanoseconds);
-        const std::int64_t cycles = machine->counterNanoseconds * Machine::kCyclesPerNanosecond +
-                                    machine->counterOffsets[machine->processor];
-        return {std::uint64_t(cycles), machine->processor};
+        return {std::uint64_t(machine->cycles()), machine->processor};
     }
     ClockRead clocks() const {
         machine->run(Machine::kReadNanoseconds);
@@ -223,6 +233,8 @@ TEST(CounterClock, StampsFollowTheSystemClockThroughMovesSuspendsResetsAndSteps)
          CounterClock<ScriptedSource>::kResyncTicks * 100},
         {"the system clock stepped a second back", [](Machine& m) { m.wallNanoseconds -= 1'000 * kMillisecond; },
          CounterClock<ScriptedSource>::kResyncTicks * 100},
+        {"the counter a third slower (a virtual machine moved to another host)", [](Machine& m) { m.changeRate(2); },
+         CounterClock<ScriptedSource>::kResyncTicks * 200}, // the window, in the old rate's cycles, lasts 150 ms
         // The next anchor's reading loses 100 us between the clocks and the counter read after them.
         {"a reading preempted after the clocks", [](Machine& m) { m.preemptNextClockRead = 100'000; }, 0},
     };
