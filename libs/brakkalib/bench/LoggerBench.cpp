@@ -10,6 +10,7 @@
 
 #include <boost/lockfree/stack.hpp>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ BENCHMARK(BM_BarePush)->Unit(benchmark::kMicrosecond);
 
 void BM_LoggerOverBarePush(benchmark::State& state) {
     Logger::enableDrain(true);
+    // The stamps' counter rate is measured over a process's first 50 ms of stamps, which read the system clock
+    // meanwhile: the comparison is of a warm logger.
+    const auto warm = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < warm) {
+        logBatch();
+        Logger::drain();
+    }
     BareStack stack;
     std::vector<double> logTimes, pushTimes;
     for (auto _ : state) {

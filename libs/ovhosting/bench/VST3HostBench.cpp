@@ -3,7 +3,8 @@
 // - BM_VST3ProcessRatio: PluginProcessing::process of 64 frames with 32 note events and 16 queued parameter changes
 //   into the test module's no-op process within 2x of a ProcessData built by hand with the same events and
 //   changes (the kit's event list and parameter changes, filled and cleared each block) handed to the same process
-//   call.
+//   call. The counters caller_share_us and queue_share_us give the parts of ours the hand-built block lacks: filling
+//   the host's event list, and the 16 changes' way through the lock-free queue.
 
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/VST3/VST3Plugin.h"
@@ -148,12 +149,24 @@ void BM_VST3ProcessRatio(benchmark::State& state) {
         benchmark::DoNotOptimize(spare.head());
         spare.clear();
     };
-    double oursTime = 0, referenceTime = 0, shareTime = 0, againReference = 0;
+    // The queue's share of ours: 16 changes through the same lock-free stack (two compare-and-swaps a push, one a
+    // node on the drain), which the hand-built block does not have.
+    VST3ChangeQueue queue;
+    double drained = 0.0;
+    auto queueShare = [&] {
+        for (std::uint32_t p = 0; p < kChanges; ++p)
+            queue.push({p, 0.5, 0, false});
+        queue.drain([&](const VST3ParameterChange& change) { drained += change.value; });
+    };
+    double oursTime = 0, referenceTime = 0, shareTime = 0, againReference = 0, queueTime = 0;
     for (auto _ : state) {
         std::tie(oursTime, referenceTime) = medians(ours, reference, 201, 200);
         std::tie(shareTime, againReference) = medians(callerShare, reference, 201, 200);
+        std::tie(queueTime, againReference) = medians(queueShare, reference, 201, 200);
     }
+    benchmark::DoNotOptimize(drained);
     processing.stopAudio();
+    state.counters["queue_share_us"] = queueTime * 1e6;
     state.counters["caller_share_us"] = shareTime * 1e6;
     state.counters["ratio_without_caller_share"] = (oursTime - shareTime) / referenceTime;
     state.counters["ours_us"] = oursTime * 1e6;

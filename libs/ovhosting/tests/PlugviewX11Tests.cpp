@@ -109,10 +109,10 @@ TEST_F(PlugviewX11Tests, ATopLevelEditorHasItsSizeAndHintsFollowsTheEffectAndSta
     EXPECT_NE(hints.find("minimum size: 320 by 240"), std::string::npos) << hints;
     EXPECT_NE(hints.find("maximum size: 320 by 240"), std::string::npos) << hints;
     EXPECT_NE(hints.find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos) << hints;
-    // The effect's own window inside ours shows its picture.
+    // The effect's own window inside ours shows its picture (drawn when it serves its exposure, on an idle call).
     const std::string children = m_session.run("xwininfo -children -id " + opened.window).output;
     EXPECT_NE(children.find("1 child"), std::string::npos) << children;
-    EXPECT_GE(colours(opened.window), 2);
+    EXPECT_TRUE(waitFor([&] { return colours(opened.window) >= 2; }));
 
     // A click makes the effect ask for 480 x 360 (audioMasterSizeWindow); it reads its clicks on effEditIdle.
     const int x = field(geometry, "Absolute upper-left X:");

@@ -314,23 +314,28 @@ TEST_F(VST3ProcessingTests, EditsFlushesAndBlocksRunSideBySide) {
     auto plugin = load();
     prepare(*plugin);
     std::atomic<bool> stop{false};
+    std::atomic<int> running{0};
     std::atomic<int> edits{0};
     std::jthread editor([&] {
-        for (int i = 0; i < 2000; ++i)
+        ++running;
+        for (int i = 0; !stop; ++i)
             edits += performEdit(1, (i % 100) / 100.0) == Steinberg::kResultOk ? 1 : 0;
     });
     std::jthread ui([&] {
+        ++running;
         while (!stop)
             plugin->parameters()->flushDisplayUpdate();
     });
+    while (running < 2) // both threads at work before the first block
+        std::this_thread::yield();
     EventList events;
     ProcessContext transport;
     for (int block = 0; block < 2000; ++block) {
         events.addMidi(0, midiWord(0x90, 60, 100));
         plugin->processing()->process(events, transport);
     }
-    editor.join();
     stop = true;
+    editor.join();
     ui.join();
     EXPECT_GT(edits.load(), 0);
 }

@@ -1,12 +1,18 @@
 #include "platform/timers/SystemTimeTicks.h"
 
+#include "platform/timers/CounterClock.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace OV::Platform {
@@ -75,6 +81,201 @@ TEST(SystemTimeTicks, SparseStampsFollowTheSystemClock) {
         EXPECT_GE(stamp, before);
         EXPECT_LE(stamp, after);
     }
+}
+
+
+// A scripted machine for CounterClock: four processors whose counters run at 3 cycles per nanosecond with offsets
+// of their own, and the three clocks. Every read takes 20 ns.
+struct Machine {
+    static constexpr std::int64_t kCyclesPerNanosecond = 3;
+    static constexpr std::int64_t kReadNanoseconds = 20;
+
+    std::int64_t wallNanoseconds = 1'766'000'000'000'000'000; // December 2025
+    std::int64_t steadyNanoseconds = 5'000'000'000;
+    std::int64_t suspendedNanoseconds = 0;
+    std::int64_t counterNanoseconds = 9'000'000'000; // the time the counters have run
+    std::array<std::int64_t, 4> counterOffsets{};    // cycles, per processor
+    std::int64_t cyclesPerNanosecond = kCyclesPerNanosecond;
+    std::int64_t rateOriginCycles = 0; // the counter where its rate last changed, and the time it had run then
+    std::int64_t rateOriginNanoseconds = 0;
+    std::uint32_t processor = 0;
+    bool invariant = true;
+    std::int64_t preemptNextClockRead = 0; // nanoseconds lost after the next clock read
+    int clockReads = 0;
+    std::atomic<std::uint64_t> rate{0}; // the threads' shared rate
+
+    void run(std::int64_t nanoseconds) {
+        wallNanoseconds += nanoseconds;
+        steadyNanoseconds += nanoseconds;
+        counterNanoseconds += nanoseconds;
+    }
+    void suspend(std::int64_t nanoseconds, bool counterRuns) {
+        wallNanoseconds += nanoseconds;
+        suspendedNanoseconds += nanoseconds;
+        if (counterRuns)
+            counterNanoseconds += nanoseconds;
+    }
+    std::int64_t systemTicks() const { return wallNanoseconds / 100; }
+    std::int64_t cycles() const {
+        return rateOriginCycles + (counterNanoseconds - rateOriginNanoseconds) * cyclesPerNanosecond +
+               counterOffsets[processor];
+    }
+    void changeRate(std::int64_t newCyclesPerNanosecond) {
+        rateOriginCycles = cycles() - counterOffsets[processor];
+        rateOriginNanoseconds = counterNanoseconds;
+        cyclesPerNanosecond = newCyclesPerNanosecond;
+    }
+};
+
+struct ScriptedSource {
+    Machine* machine = nullptr;
+
+    bool hasInvariantCounter() const { return machine->invariant; }
+    CounterRead counter() const {
+        machine->run(Machine::kReadNanoseconds);
+        return {std::uint64_t(machine->cycles()), machine->processor};
+    }
+    ClockRead clocks() const {
+        machine->run(Machine::kReadNanoseconds);
+        ++machine->clockReads;
+        const ClockRead read{machine->systemTicks(), machine->steadyNanoseconds / 100,
+                             (machine->steadyNanoseconds + machine->suspendedNanoseconds) / 100};
+        machine->run(std::exchange(machine->preemptNextClockRead, 0));
+        return read;
+    }
+    std::int64_t systemTicks() const { return clocks().systemTicks; }
+    std::atomic<std::uint64_t>& sharedRate() const { return machine->rate; }
+};
+
+using ScriptedClock = CounterClock<ScriptedSource>;
+
+constexpr std::int64_t kMillisecond = 1'000'000;
+// Stamps within this of the system clock: the anchor's truncation to a tick and the rate's error over a window.
+constexpr std::int64_t kToleranceTicks = 20;
+
+struct Stamping {
+    int stamps = 0;
+    int clockReads = 0;
+    std::int64_t worstTicks = 0;
+};
+
+// A stamp every gap for that long, each compared with the system clock before and after the call.
+Stamping stampFor(ScriptedClock& clock, Machine& machine, std::int64_t nanoseconds, std::int64_t gap) {
+    Stamping result;
+    const int readsBefore = machine.clockReads;
+    for (std::int64_t spent = 0; spent < nanoseconds; spent += gap) {
+        machine.run(gap);
+        const std::int64_t before = machine.systemTicks();
+        const std::int64_t stamp = clock.now();
+        const std::int64_t after = machine.systemTicks();
+        const std::int64_t off = stamp < before ? before - stamp : stamp > after ? stamp - after : 0;
+        result.worstTicks = std::max(result.worstTicks, off);
+        ++result.stamps;
+    }
+    result.clockReads = machine.clockReads - readsBefore;
+    return result;
+}
+
+// A second of stamps from a calibrated clock: right, and from the counter but for an anchor or a few per window.
+void expectTheCounterServes(ScriptedClock& clock, Machine& machine, int clockReads) {
+    const Stamping stamping = stampFor(clock, machine, 1'000 * kMillisecond, 10'000);
+    EXPECT_TRUE(clock.rateKnown());
+    EXPECT_LE(stamping.clockReads, clockReads);
+    EXPECT_LE(stamping.worstTicks, kToleranceTicks);
+}
+
+TEST(CounterClock, WithoutAnInvariantCounterEveryStampReadsTheClock) {
+    Machine machine;
+    machine.invariant = false;
+    ScriptedClock clock(ScriptedSource{&machine});
+    const Stamping stamping = stampFor(clock, machine, 1'000 * kMillisecond, kMillisecond);
+    EXPECT_EQ(stamping.clockReads, stamping.stamps);
+    EXPECT_LE(stamping.worstTicks, 1);
+    EXPECT_FALSE(clock.rateKnown());
+}
+
+TEST(CounterClock, StampsReadTheClockUntilTheRateIsMeasuredThenOnceAWindow) {
+    Machine machine;
+    ScriptedClock clock(ScriptedSource{&machine});
+    const Stamping calibrating = stampFor(clock, machine, 40 * kMillisecond, 10'000);
+    EXPECT_EQ(calibrating.clockReads, calibrating.stamps) << "no rate yet";
+    EXPECT_LE(calibrating.worstTicks, 1);
+    EXPECT_FALSE(clock.rateKnown());
+    stampFor(clock, machine, 20 * kMillisecond, 10'000);
+    EXPECT_TRUE(clock.rateKnown());
+    expectTheCounterServes(clock, machine, 11); // one anchor per 100 ms window
+}
+
+// What can happen to a thread's stamps after its rate is known; each row starts from a calibrated clock on
+// processor 0. Stamps must follow the system clock from the event on, or after `settle` of stamping where nothing
+// but the clock can tell (a step of the clock, a counter that stopped and went on).
+TEST(CounterClock, StampsFollowTheSystemClockThroughMovesSuspendsResetsAndSteps) {
+    struct Case {
+        const char* what;
+        void (*event)(Machine&);
+        std::int64_t settle;
+    };
+    constexpr std::int64_t kHour = 3'600'000 * kMillisecond;
+    constexpr std::int64_t kTenMilliseconds = 10 * kMillisecond * Machine::kCyclesPerNanosecond;
+    const Case cases[] = {
+        {"moved to a processor whose counter is 10 ms ahead",
+         [](Machine& m) { m.counterOffsets[1] = kTenMilliseconds, m.processor = 1; }, 0},
+        {"moved to a processor whose counter is 10 ms behind",
+         [](Machine& m) { m.counterOffsets[2] = -kTenMilliseconds, m.processor = 2; }, 0},
+        {"an hour's suspend with the counter running", [](Machine& m) { m.suspend(kHour, true); }, 0},
+        {"an hour's suspend that reset the counters", [](Machine& m) {
+             m.suspend(kHour, false);
+             m.counterNanoseconds = 1'000;
+         }, 0},
+        {"an hour's suspend with the counter standing", [](Machine& m) { m.suspend(kHour, false); },
+         CounterClock<ScriptedSource>::kResyncTicks * 100},
+        {"the system clock stepped an hour on", [](Machine& m) { m.wallNanoseconds += kHour; },
+         CounterClock<ScriptedSource>::kResyncTicks * 100},
+        {"the system clock stepped a second back", [](Machine& m) { m.wallNanoseconds -= 1'000 * kMillisecond; },
+         CounterClock<ScriptedSource>::kResyncTicks * 100},
+        {"the counter a third slower (a virtual machine moved to another host)", [](Machine& m) { m.changeRate(2); },
+         CounterClock<ScriptedSource>::kResyncTicks * 200}, // the window, in the old rate's cycles, lasts 150 ms
+        // The next anchor's reading loses 100 us between the clocks and the counter read after them.
+        {"a reading preempted after the clocks", [](Machine& m) { m.preemptNextClockRead = 100'000; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine machine;
+        ScriptedClock clock(ScriptedSource{&machine});
+        stampFor(clock, machine, 150 * kMillisecond, 10'000);
+        ASSERT_TRUE(clock.rateKnown());
+        c.event(machine);
+        stampFor(clock, machine, c.settle, 10'000);
+        const Stamping after = stampFor(clock, machine, 1'000 * kMillisecond, 10'000);
+        EXPECT_LE(after.worstTicks, kToleranceTicks);
+        expectTheCounterServes(clock, machine, 20);
+    }
+}
+
+// A thread that moves to a processor with an offset counter before its rate is measured, and stays there: the rate
+// is never taken across two processors' counters.
+TEST(CounterClock, TheRateIsMeasuredOnOneProcessor) {
+    Machine machine;
+    ScriptedClock clock(ScriptedSource{&machine});
+    stampFor(clock, machine, 30 * kMillisecond, 10'000);
+    machine.counterOffsets[3] = 50 * kMillisecond * Machine::kCyclesPerNanosecond;
+    machine.processor = 3;
+    const Stamping moved = stampFor(clock, machine, 2'000 * kMillisecond, 10'000);
+    EXPECT_LE(moved.worstTicks, kToleranceTicks);
+    expectTheCounterServes(clock, machine, 11); // measured again on the new processor
+}
+
+// A thread that starts after the rate is measured stamps from the counter at once.
+TEST(CounterClock, ALaterThreadTakesUpTheMeasuredRate) {
+    Machine machine;
+    ScriptedClock first(ScriptedSource{&machine});
+    stampFor(first, machine, 100 * kMillisecond, 10'000);
+    ASSERT_TRUE(first.rateKnown());
+    ScriptedClock later(ScriptedSource{&machine});
+    const Stamping stamping = stampFor(later, machine, 50 * kMillisecond, 10'000);
+    EXPECT_TRUE(later.rateKnown());
+    EXPECT_EQ(stamping.clockReads, 1) << "one anchor";
+    EXPECT_LE(stamping.worstTicks, kToleranceTicks);
 }
 
 } // namespace

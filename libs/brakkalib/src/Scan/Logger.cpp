@@ -62,9 +62,6 @@ struct LoggerState {
     GP::FileStream stream;
     bool fileOpen = false;
     GP::ScopedConnection writer;
-    // The time reference of the stamps: the system time in ticks and in whole seconds, read together at start.
-    std::int64_t referenceTicks = systemTicksNow();
-    std::int64_t referenceSeconds = referenceTicks / kTicksPerSecond;
 };
 
 LoggerState& state() {
@@ -213,10 +210,14 @@ bool LoggerFile::isOpen() {
 }
 
 std::u16string LoggerFile::formatLine(const LoggerEntry& entry) {
-    const LoggerState& logger = state();
-    const std::int64_t elapsed = entry.time - logger.referenceTicks;
-    const std::time_t seconds = static_cast<std::time_t>(logger.referenceSeconds + elapsed / kTicksPerSecond);
-    const int milliseconds = static_cast<int>((elapsed / kTicksPerMillisecond) % 1000);
+    // The entry's own time: its second in local calendar time and the milliseconds into that second. (Counting the
+    // milliseconds from a reference instant instead would shift every line by the reference's fraction of a second.)
+    // The divisions round down, so that a time before the epoch reads right too.
+    std::int64_t wholeSeconds = entry.time / kTicksPerSecond;
+    if (entry.time % kTicksPerSecond < 0)
+        --wholeSeconds;
+    const std::time_t seconds = static_cast<std::time_t>(wholeSeconds);
+    const int milliseconds = static_cast<int>((entry.time - wholeSeconds * kTicksPerSecond) / kTicksPerMillisecond);
     std::tm local{};
     localtime_r(&seconds, &local);
     char stamp[64];

@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -142,6 +145,68 @@ TEST_F(LoggerTests, LineLayoutAndSources) {
                 ElementsAre("INFO  - Logfile created", "WARN  - warned at LoggerFile(104)", "INFO  - informed",
                             "ERROR - unplaced", "INFO  - ---------  Logfile close"));
     EXPECT_TRUE(crlf);
+}
+
+// The seconds and milliseconds of a line's stamp ("ss.mmm"), which no time zone of whole minutes changes.
+std::string secondsOfStamp(const std::string& line) {
+    return line.size() >= 25 && line[0] == '[' ? line.substr(18, 6) : "";
+}
+
+std::string secondsOfMilliseconds(std::int64_t milliseconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%03d", int(milliseconds / 1000 % 60), int(milliseconds % 1000));
+    return text;
+}
+
+std::int64_t systemClockTicks() {
+    return std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A line shows its entry's own time, whatever the instant the logger started at.
+TEST_F(LoggerTests, ALinesStampIsItsEntrysTime) {
+    constexpr std::int64_t kSecond = 10'000'000;
+    constexpr std::int64_t kStart = 1'709'647'629 * kSecond; // 2024-03-05 14:07:09 UTC
+    const struct {
+        std::int64_t time;
+        const char* seconds;
+    } cases[] = {
+        {kStart + 420'000, "09.042"},     {kStart, "09.000"},  {kStart + kSecond - 1, "09.999"},
+        {kStart + kSecond, "10.000"},     {kStart + 59 * kSecond + 5'000'000, "08.500"},
+        {-1, "59.999"}, // the last tick before the epoch
+    };
+    for (const auto& c : cases) {
+        LoggerEntry entry;
+        entry.time = c.time;
+        entry.level = LOG_INFO;
+        EXPECT_EQ(secondsOfStamp(OV::GP::wideToUtf8(LoggerFile::formatLine(entry))), c.seconds) << c.time;
+    }
+
+    // Entries logged now: each line's stamp lies between the clock's readings around its call.
+    const auto file = folder / "stamps.log";
+    Logger::setLogFile(false, file, false);
+    Logger::drain();
+    std::vector<std::pair<std::int64_t, std::int64_t>> calls;
+    for (int i = 0; i < 20; ++i) {
+        const std::int64_t before = systemClockTicks();
+        Logger::log(LOG_INFO, "stamped " + std::to_string(i));
+        calls.emplace_back(before, systemClockTicks());
+    }
+    LoggerFile::close();
+    const std::string text = OV::TestSupport::readTextFile(file);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_EQ(lines.size(), calls.size() + 2) << text; // after "Logfile created", before "Logfile close"
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const std::string shown = secondsOfStamp(lines[i + 1]);
+        bool within = false;
+        for (std::int64_t ms = calls[i].first / 10'000; ms <= calls[i].second / 10'000 && !within; ++ms)
+            within = shown == secondsOfMilliseconds(ms);
+        EXPECT_TRUE(within) << lines[i + 1] << " outside " << secondsOfMilliseconds(calls[i].first / 10'000) << " to "
+                            << secondsOfMilliseconds(calls[i].second / 10'000);
+    }
 }
 
 TEST_F(LoggerTests, AnExistingFileIsAppendedToAndAMissingFolderLeavesNoFile) {

@@ -15,6 +15,16 @@ using namespace Steinberg::Vst;
 
 namespace {
 
+// A raw chunk as a VST 2 state image ("VstW", then a bank "CcnK" holding the chunk), rewound; null when it cannot be
+// written.
+IPtr<BufferStream> wrapAsVST2State(const PluginState& state) {
+    IPtr<BufferStream> wrapped = owned(new BufferStream);
+    if (!VST2StateWriter::write(wrapped, state.data(), state.size()))
+        return nullptr;
+    wrapped->rewind();
+    return wrapped;
+}
+
 constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
 constexpr std::int32_t kMaxUnits = 1 << 12;
 constexpr std::int32_t kMaxProgramLists = 1 << 12;
@@ -316,15 +326,11 @@ bool VST3Serializer::load(const PluginState& state) {
 
 bool VST3Serializer::loadRawChunk(const PluginState& state) {
     IPtr<BufferStream> raw = owned(new BufferStream(state.data(), state.size()));
-    IPtr<BufferStream> wrapped = owned(new BufferStream);
-    if (!VST2StateWriter::write(wrapped, state.data(), state.size()))
-        wrapped = nullptr;
+    IPtr<BufferStream> wrapped = wrapAsVST2State(state);
     IComponent* component = m_plugin->component();
     bool accepted = false;
-    if (wrapped) {
-        wrapped->rewind();
+    if (wrapped)
         accepted = component->setState(wrapped) == kResultOk;
-    }
     if (!accepted) {
         raw->rewind();
         if (component->setState(raw) != kResultOk)

@@ -51,6 +51,15 @@ std::string joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+// Whether the factory's audio-module class of that id names "Instrument" among its sub-categories; false without
+// such a class.
+bool classIsInstrument(const std::vector<VST3::Hosting::ClassInfo>& classes, const VST3UID::ClassId& id) {
+    return std::any_of(classes.begin(), classes.end(), [&](const VST3::Hosting::ClassInfo& info) {
+        return info.id == id && info.category == kAudioModuleClass &&
+               joined(info.subCategories).find("Instrument") != std::string::npos;
+    });
+}
+
 } // namespace
 
 // ---- connection proxy
@@ -126,13 +135,10 @@ void VST3Plugin::setUpComponent(const std::filesystem::path& path, const VST3UID
         m_classId = first != classes.end() ? first->id : VST3UID::ClassId{};
     }
     for (const auto& info : classes) {
-        if (info.id != m_classId)
-            continue;
-        if (m_name.empty())
+        if (info.id == m_classId && m_name.empty())
             m_name = info.name;
-        if (info.category == kAudioModuleClass && joined(info.subCategories).find("Instrument") != std::string::npos)
-            m_isInstrument = true;
     }
+    m_isInstrument = classIsInstrument(classes, m_classId);
     m_vendor = factory.info().vendor;
     const std::string idText = VST3::classIdText(m_classId);
 

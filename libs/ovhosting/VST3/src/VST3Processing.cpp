@@ -208,20 +208,38 @@ void VST3Processing::process(EventList& events, const HOSTING::ProcessContext& t
     VST3ProcessState& state = *m_state;
     const Vst::ProcessContext& context = state.context;
 
+    // The queued changes first, then one walk over the host's events: notes become note events, parameter events
+    // and mapped MIDI messages become points after the queued ones.
+    state.inputChanges->clear();
+    state.incoming.drain([&](const VST3ParameterChange& change) {
+        addParameterPoint(change.id, change.sampleOffset, change.value);
+        if (change.echo)
+            state.controllerQueue.push({change.id, change.value, change.sampleOffset, false});
+    });
+
     state.inputEvents->clear();
+    const double beatsPerFrame = context.sampleRate > 0.0 ? context.tempo / 60.0 / context.sampleRate : 0.0;
     std::uint32_t walked = 0;
     for (const EventNode* node = events.head(); node != nullptr && walked < kVST3QueueNodes; node = node->next, ++walked) {
+        if (node->kind == kEventParameter) {
+            addParameterPoint(node->midiWord, node->samplePosition, node->value);
+            state.controllerQueue.push({node->midiWord, node->value, node->samplePosition, false});
+            continue;
+        }
         if (node->kind != kEventMidi)
             continue;
         const std::uint32_t status = (node->midiWord >> 16) & 0xF0;
+        if (status == 0xB0 || status == 0xC0 || status == 0xD0 || status == 0xE0) {
+            mapMidiToParameter(*node);
+            continue;
+        }
         const auto channel = int16((node->midiWord >> 16) & 0x0F);
         const auto data1 = int16((node->midiWord >> 8) & 0x7F);
         const std::uint32_t data2 = node->midiWord & 0x7F;
         Event event{};
         event.busIndex = 0;
         event.sampleOffset = node->samplePosition;
-        event.ppqPosition = context.projectTimeMusic +
-                            (context.sampleRate > 0.0 ? node->samplePosition / context.sampleRate * context.tempo / 60.0 : 0.0);
+        event.ppqPosition = context.projectTimeMusic + node->samplePosition * beatsPerFrame;
         if (status == 0x90 && data2 > 0) {
             event.type = Event::kNoteOnEvent;
             event.noteOn = {channel, data1, node->detune, float(data2) / 127.0f, 0, -1};
@@ -235,25 +253,6 @@ void VST3Processing::process(EventList& events, const HOSTING::ProcessContext& t
             continue;
         }
         state.inputEvents->addEvent(event);
-    }
-
-    state.inputChanges->clear();
-    state.incoming.drain([&](const VST3ParameterChange& change) {
-        addParameterPoint(change.id, change.sampleOffset, change.value);
-        if (change.echo)
-            state.controllerQueue.push({change.id, change.value, change.sampleOffset, false});
-    });
-
-    walked = 0;
-    for (const EventNode* node = events.head(); node != nullptr && walked < kVST3QueueNodes; node = node->next, ++walked) {
-        if (node->kind == kEventParameter) {
-            addParameterPoint(node->midiWord, node->samplePosition, node->value);
-            state.controllerQueue.push({node->midiWord, node->value, node->samplePosition, false});
-        } else if (node->kind == kEventMidi) {
-            const std::uint32_t status = (node->midiWord >> 16) & 0xF0;
-            if (status == 0xB0 || status == 0xC0 || status == 0xD0 || status == 0xE0)
-                mapMidiToParameter(*node);
-        }
     }
     events.clear();
 
