@@ -224,6 +224,14 @@ TEST(VectorTests, TheCurrentRowScrolledIntoViewTakesTheFocusWhenTheListHoldsIt) 
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(static_cast<const Row*>(focus)->item, 30u);
 
+    // A current row already in view takes the focus in the same layout.
+    list.list->requestCurrentRow(28, false, true);
+    list.update();
+    EXPECT_EQ(list.bar().getPosition(), 26);
+    EXPECT_EQ(static_cast<const Row*>(list.pane.getFocusWidget())->item, 28u);
+    list.list->requestCurrentRow(30, false, true);
+    list.update();
+
     // Keys move the current row through the next layout.
     UIA::KeyDownEventData down{UIA::kKeyDown, -1, 1};
     EXPECT_TRUE(list.pane.dispatchKey(UIA::kKeyDownEventCode, &down));

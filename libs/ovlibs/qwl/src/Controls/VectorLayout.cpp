@@ -111,7 +111,9 @@ bool VectorBase::layoutRowsPass(std::uint64_t count, bool& focusAllowed, const R
     m_scrollbar->getSlider().setRange(clampToInt(std::int64_t(std::min<std::uint64_t>(n, INT32_MAX))),
                                       clampToInt(fitted), true);
     m_scrollbar->updateVisibility();
-    applyPendingCurrentRow();
+    // A current row set by a pending request takes the focus in one more pass, even when nothing scrolled: else the
+    // focus would stay where it was until some later layout.
+    const bool currentRowSet = applyPendingCurrentRow() && focusAllowed;
 
     const std::int32_t shown = std::exchange(m_rowToBringIntoView, -1);
     if (shown >= 0) {
@@ -125,9 +127,9 @@ bool VectorBase::layoutRowsPass(std::uint64_t count, bool& focusAllowed, const R
             m_scrollbar->setPosition(clampToInt(std::int64_t(shown) - q + 1), true);
             return true;
         }
-        return false;
+        return currentRowSet;
     }
-    return m_scrollbar->getPosition() != before;
+    return m_scrollbar->getPosition() != before || currentRowSet;
 }
 
 void VectorBase::offsetPixelScrolledRows() {
