@@ -255,7 +255,7 @@ TEST(VectorTests, RowWidgetsAreNeverRemoved) {
 
 TEST(VectorTests, PixelScrollModeBindsEveryItemAndOffsetsTheRows) {
     RowList list(10, 100);
-    list.list->setPixelScroll(true);
+    list.list->setPixelScrollMode(true);
     EXPECT_EQ(list.update(), items(0, 10));
     EXPECT_EQ(list.bar().getTotal(), 10);
     EXPECT_EQ(list.bar().getPage(), 5);

@@ -8,17 +8,6 @@
 
 namespace OV::QWL {
 
-namespace {
-
-bool isStrictDescendant(const Widget* widget, const Widget* ancestor) {
-    for (const Widget* w = widget != nullptr ? widget->getParent() : nullptr; w != nullptr; w = w->getParent())
-        if (w == ancestor)
-            return true;
-    return false;
-}
-
-} // namespace
-
 ButtonMenu::ButtonMenu() : m_model(std::make_shared<MenuBar>()) {
     m_pressConnection = pressed.connect([this](tSignalData* data, GP::Point&) { openOrCloseMenu(data); });
 }
@@ -74,7 +63,7 @@ std::shared_ptr<Widget> ButtonMenu::menuWidgetAt(const Point& panePoint) const {
     if (pane == nullptr)
         return nullptr;
     std::shared_ptr<Widget> hit = pane->widgetAt(panePoint);
-    return isStrictDescendant(hit.get(), this) ? hit : nullptr;
+    return hit != nullptr && hit.get() != this && hit->hasAncestor(this) ? hit : nullptr;
 }
 
 void ButtonMenu::onPointer(unsigned code, void* data) {

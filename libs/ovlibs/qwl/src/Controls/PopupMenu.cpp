@@ -102,7 +102,7 @@ void PopupMenu::setUp() {
         list.computeLengthFromChildren();
     });
     m_itemList->setFlexIndex(-1);
-    m_itemList->setPixelScroll(true);
+    m_itemList->setPixelScrollMode(true);
     initStyleName(nullptr);
     setFocusable(true);
     if (m_parentMenu != nullptr)

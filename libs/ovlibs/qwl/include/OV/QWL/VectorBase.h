@@ -92,8 +92,8 @@ public:
     void setUsedRows(std::int32_t rows) { m_usedRows = rows; }
     bool areRowsFocusable() const { return m_rowsFocusable; }
     void setRowsFocusable(bool focusable) { m_rowsFocusable = focusable; }
-    bool isPixelScroll() const { return m_pixelScroll; }
-    void setPixelScroll(bool pixels) { m_pixelScroll = pixels; }
+    bool isPixelScrollMode() const { return m_pixelScroll; }
+    void setPixelScrollMode(bool pixels) { m_pixelScroll = pixels; }
     bool isFillMode() const { return m_fillMode; }
     void setFillMode(bool fill) { m_fillMode = fill; }
     std::int32_t getRowToBringIntoView() const { return m_rowToBringIntoView; }
