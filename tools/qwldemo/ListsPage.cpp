@@ -7,7 +7,7 @@
 // row (click, keys) and rows dragged to another place in the list. Every change prints a line: "slider position 12
 // 0.12", "scroll position 3", "eased position 430", "eased finished", "menu shown" (its rows are laid out),
 // "menu chose Three", "context open", "context shown", "context chose Paste", "list position 3", "list current 5",
-// "list moved 2 to 6".
+// "list drag 2" and "list moved 2 to 6".
 #include "ListsPage.h"
 
 #include "DemoBox.h"
@@ -145,7 +145,9 @@ std::shared_ptr<QWL::Vector<QWL::Button>> itemList() {
         // A press and a move drag the row inside the list.
         row.setDragCallbacks([](const GP::Point&) { return true; },
                              [&self, &row](UIA::MouseEventData*) {
-                                 self.startRowDrag(UIA::DragDropSupport::kDropEffectMove, itemOfRow(self, row));
+                                 const std::int32_t item = itemOfRow(self, row);
+                                 print("list drag " + std::to_string(item));
+                                 self.startRowDrag(UIA::DragDropSupport::kDropEffectMove, item);
                              });
     };
     list->bindRow = [model, &self](QWL::Button& row, std::uint64_t item) {

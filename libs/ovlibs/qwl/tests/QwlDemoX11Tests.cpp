@@ -427,8 +427,9 @@ TEST_F(QwlDemoX11Tests, ButtonsClickOnceAndRepeatWhileHeld) {
 namespace OV::QWL {
 namespace {
 
-// On the "lists" page: the wheel scrolls the list, a press on the button menu, a drag onto its third row and the
-// release choose that row once and close the menu, and a right click opens a context menu whose row is chosen.
+// On the "lists" page: the wheel scrolls the list, a row dragged inside the list moves to where it is dropped, a press
+// on the button menu, a drag onto its third row and the release choose that row once and close the menu, and a right
+// click opens a context menu whose row is chosen.
 TEST_F(QwlDemoX11Tests, ListsPageWheelButtonMenuAndContextMenu) {
     setDpi(96);
     const TestSupport::ScratchFolder folder;
@@ -443,6 +444,20 @@ TEST_F(QwlDemoX11Tests, ListsPageWheelButtonMenuAndContextMenu) {
     // "list" spans (280, 32) to (472, 312); one notch down scrolls it by one row.
     moveTo(window, 360, 150, 1, "click 5");
     EXPECT_EQ(countOf(linesUntil(demo, "list position 1"), "list position"), 0);
+
+    // Rows are 20 high from y 32: the second shows item 2. A press on it and moves start its drag (once the
+    // gesture's delay has passed); released in the upper half of the sixth row (item 6), it is moved before item 6.
+    moveTo(window, 360, 62, 1, "mousedown 1");
+    bool dragging = false;
+    for (int step = 0; step < 100 && !dragging; ++step) {
+        moveTo(window, 360, 66 + step % 2);
+        for (std::string got = demo.line(300); !got.empty() && !dragging; got = demo.line(300))
+            dragging = got == "list drag 2";
+    }
+    ASSERT_TRUE(dragging) << "no row drag started";
+    moveTo(window, 360, 130);
+    moveTo(window, 360, 135, 1, "mouseup 1");
+    EXPECT_EQ(countOf(linesUntil(demo, "list moved 2 to 5"), "list moved"), 0);
 
     // "Choose" spans (68, 166) to (268, 190); its menu opens below it, rows 22 high from y 191: "One", "Two",
     // "Three", the separator and "More".
