@@ -201,6 +201,20 @@ TEST_F(MenuFixture, PressingTheOpenButtonOnlyClosesTheMenu) {
     EXPECT_EQ(button->getOpenMenu(), nullptr) << "a press outside closes it";
 }
 
+TEST_F(MenuFixture, AButtonThatLeavesThePaneTakesItsClosedMenuAlong) {
+    open();
+    const std::shared_ptr<Widget> kept = button;
+    button->removeFromParent();
+    EXPECT_EQ(button->getOpenMenu(), nullptr);
+    EXPECT_FALSE(button->isSelected());
+    EXPECT_TRUE(button->getChildren().empty()) << "the closed menu is no child any more";
+    tree.root->addChild(kept, "menu");
+    settle();
+    EXPECT_TRUE(tree.pane.getPopups().empty()) << "it does not show again with the button";
+    open();
+    EXPECT_EQ(button->getChildren().size(), 1u);
+}
+
 TEST_F(MenuFixture, ASubMenuOpensAfterTheHoverDelayAndClosesSevenTicksAfterLeavingItsRow) {
     PopupMenu& menu = open();
     Button& more = rowOf(menu, kMore);

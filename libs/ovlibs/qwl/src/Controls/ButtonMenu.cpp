@@ -6,6 +6,8 @@
 #include "OV/QWL/Vector.h"
 #include "OV/UIA/WindowEvents.h"
 
+#include <vector>
+
 namespace OV::QWL {
 
 ButtonMenu::ButtonMenu() : m_model(std::make_shared<MenuBar>()) {
@@ -88,6 +90,21 @@ void ButtonMenu::layoutChildren() {
     Button::layoutChildren();
     if (m_openMenu != nullptr && m_openMenu->getAnchor() != menuAnchor())
         m_openMenu->setAnchorRect(menuAnchor(), kPopupBelow);
+}
+
+void ButtonMenu::onLiveChanged(bool live) {
+    Button::onLiveChanged(live);
+    if (live)
+        return;
+    // The children have already left the pane (their closed signals ran): removing them now disturbs no walk.
+    std::vector<std::shared_ptr<Widget>> closedMenus;
+    for (const auto& child : getChildren()) {
+        const auto* menu = dynamic_cast<const PopupMenu*>(child.get());
+        if (menu != nullptr && menu->m_ownerButton == this)
+            closedMenus.push_back(child);
+    }
+    for (const auto& menu : closedMenus)
+        removeChild(menu);
 }
 
 void ButtonMenu::applyStyle() {

@@ -131,6 +131,9 @@ public:
     void onPointer(unsigned code, void* data) override;
     // "menu-offset-x" and "menu-offset-y", then the text panel's style.
     void applyStyle() override;
+    // Leaving the pane: the menu that closed with it is removed too, so that it does not show again when the button
+    // comes back.
+    void onLiveChanged(bool live) override;
 
     // Connected to pressed: opens the menu, or closes the open one. A repeated Return press is ignored.
     void openOrCloseMenu(tSignalData* data);
