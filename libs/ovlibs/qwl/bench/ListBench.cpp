@@ -47,7 +47,10 @@ struct ButtonList {
             row.autoSize = true;
             row.initTextPanel("", nullptr);
         };
-        list->bindRow = [](Button& row, std::uint64_t item) { row.setText("Item " + std::to_string(item)); };
+        list->bindRow = [this](Button& row, std::uint64_t item) {
+            row.setText("Item " + std::to_string(item));
+            ++binds;
+        };
         list->initVector(false, nullptr);
         list->setMinimumSize({0, 0});
         list->setSize({300, kListHeight});
@@ -66,6 +69,7 @@ struct ButtonList {
     }
 
     std::uint64_t count;
+    std::uint64_t binds = 0;
     Pane pane;
     std::shared_ptr<Panel> root;
     std::shared_ptr<Vector<Button>> list;
@@ -75,15 +79,19 @@ void BM_ListLayoutAfterScroll(benchmark::State& state) {
     LibraryRun library;
     ButtonList longList(10000);
     ButtonList shortList(20);
+    std::uint64_t runs = 0;
+    longList.binds = 0;
     for (auto _ : state) {
         std::vector<double> longRuns, shortRuns;
         for (int run = 0; run < kListRuns; ++run) {
             longRuns.push_back(longList.scrollAndLayOut());
             shortRuns.push_back(shortList.scrollAndLayOut());
+            ++runs;
         }
         reportAgainstReference(state, "long_list_ms", median(longRuns), "short_list_ms", median(shortRuns), 1.2);
     }
     state.counters["rows_shown"] = double(longList.list->getUsedRows());
+    state.counters["binds_per_update"] = double(longList.binds) / double(runs);
 }
 BENCHMARK(BM_ListLayoutAfterScroll)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
