@@ -1,6 +1,6 @@
 #pragma once
 
-// The demo's "lists" page: scroll bars, sliders and an eased scroll, each printing its position changes.
+// The demo's "lists" page: scroll bars, sliders, an eased scroll, menus and a long list, each printing its changes.
 
 #include "OV/QWL/Bar.h"
 

@@ -8,7 +8,8 @@
 // field that prints keys and text, copies to the clipboard on Ctrl+C and pastes on Ctrl+V), "bars" (bars in the four
 // directions), "styles" (panels painted from the demo's style sheet that change colour under the pointer), "buttons"
 // (buttons, labels, a switcher and a wrapping label, ButtonsPage.cpp), "drops" (a popup, a row dragged to a panel and
-// a panel that lists dropped files, DropsPage.cpp), "lists" (scroll bars, sliders and an eased scroll, ListsPage.cpp).
+// a panel that lists dropped files, DropsPage.cpp), "lists" (scroll bars, sliders, an eased scroll, a button menu, a
+// context menu and a 10,000-item list, ListsPage.cpp).
 //
 // The style sheet is the program's linked resource; with --design (the library's design mode) it comes from the
 // "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first

@@ -423,3 +423,67 @@ TEST_F(QwlDemoX11Tests, ButtonsClickOnceAndRepeatWhileHeld) {
 
 } // namespace
 } // namespace OV::QWL
+
+namespace OV::QWL {
+namespace {
+
+// On the "lists" page: the wheel scrolls the list, a row dragged inside the list moves to where it is dropped, a press
+// on the button menu, a drag onto its third row and the release choose that row once and close the menu, and a right
+// click opens a context menu whose row is chosen.
+TEST_F(QwlDemoX11Tests, ListsPageWheelButtonMenuAndContextMenu) {
+    setDpi(96);
+    const TestSupport::ScratchFolder folder;
+    ProgramPeer demo(session->display(), kDemo, {"--page", "lists"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+    const auto colourAt = [&](int x, int y) {
+        return screenColour(*session, window, folder.path() / "window.png", x, y);
+    };
+
+    // "list" spans (280, 32) to (472, 312); one notch down scrolls it by one row.
+    moveTo(window, 360, 150, 1, "click 5");
+    EXPECT_EQ(countOf(linesUntil(demo, "list position 1"), "list position"), 0);
+
+    // Rows are 20 high from y 32: the second shows item 2. A press on it and moves start its drag (once the
+    // gesture's delay has passed); released in the upper half of the sixth row (item 6), it is moved before item 6.
+    moveTo(window, 360, 62, 1, "mousedown 1");
+    bool dragging = false;
+    for (int step = 0; step < 100 && !dragging; ++step) {
+        moveTo(window, 360, 66 + step % 2);
+        for (std::string got = demo.line(300); !got.empty() && !dragging; got = demo.line(300))
+            dragging = got == "list drag 2";
+    }
+    ASSERT_TRUE(dragging) << "no row drag started";
+    moveTo(window, 360, 130);
+    moveTo(window, 360, 135, 1, "mouseup 1");
+    EXPECT_EQ(countOf(linesUntil(demo, "list moved 2 to 5"), "list moved"), 0);
+
+    // "Choose" spans (68, 166) to (268, 190); its menu opens below it, rows 22 high from y 191: "One", "Two",
+    // "Three", the separator and "More".
+    const std::string background = "srgb(32,32,32)";
+    ASSERT_EQ(colourAt(168, 290), background);
+    moveTo(window, 168, 178, 1, "mousedown 1");
+    EXPECT_TRUE(linesUntil(demo, "menu shown").empty());
+    moveTo(window, 168, 202);
+    moveTo(window, 168, 224);
+    moveTo(window, 168, 246, 1, "mouseup 1");
+    const std::vector<std::string> chosen = linesUntil(demo, "menu chose Three");
+    EXPECT_EQ(countOf(chosen, "menu chose"), 0);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(168, 290) == background; }, std::chrono::seconds(20)))
+        << "the menu is gone: " << colourAt(168, 290);
+
+    // A right click on "context" (68, 202) to (268, 258) opens its menu at the pointer: "Copy", then "Paste".
+    moveTo(window, 168, 230, 1, "click 3");
+    const std::vector<std::string> opened = linesUntil(demo, "context shown");
+    EXPECT_EQ(countOf(opened, "menu chose"), 0) << "the first choice ran once";
+    EXPECT_EQ(countOf(opened, "context open"), 1);
+    moveTo(window, 180, 264, 1, "click 1");
+    EXPECT_EQ(countOf(linesUntil(demo, "context chose Paste"), "context chose"), 0);
+
+    ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
+    EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
+} // namespace
+} // namespace OV::QWL

@@ -22,13 +22,6 @@ std::int64_t heightOf(const Rect& r) {
     return std::int64_t(r.bottom) - r.top;
 }
 
-bool isInside(const Widget* widget, const Widget* ancestor) {
-    for (const Widget* w = widget; w != nullptr; w = w->getParent())
-        if (w == ancestor)
-            return true;
-    return false;
-}
-
 // The side after the given one: 0 follows 3 and every larger value.
 std::int32_t nextSide(std::int32_t side) {
     return side >= kPopupLeft || side < kPopupBelow ? kPopupBelow : side + 1;
@@ -210,7 +203,7 @@ bool Popup::interceptsPointer(bool inside, unsigned code, void* data) {
 }
 
 bool Popup::onOutsidePointer(Widget* hit, unsigned code, void* data) {
-    if (!m_closeOnOutsidePress || isInside(hit, this))
+    if (!m_closeOnOutsidePress || (hit != nullptr && hit->hasAncestor(this)))
         return false;
     if (code != UIA::kPointerButtonEventCode || data == nullptr)
         return false;

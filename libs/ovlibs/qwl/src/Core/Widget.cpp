@@ -523,6 +523,13 @@ bool Widget::containsFocus() const {
     return false;
 }
 
+bool Widget::hasAncestor(const Widget* ancestor) const {
+    for (const Widget* w = this; w != nullptr; w = w->m_parent)
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
 float Widget::getScaleFactor() const {
     return m_pane != nullptr ? m_pane->getScale() : 1.0f;
 }

@@ -92,8 +92,8 @@ public:
     void setUsedRows(std::int32_t rows) { m_usedRows = rows; }
     bool areRowsFocusable() const { return m_rowsFocusable; }
     void setRowsFocusable(bool focusable) { m_rowsFocusable = focusable; }
-    bool isPixelScroll() const { return m_pixelScroll; }
-    void setPixelScroll(bool pixels) { m_pixelScroll = pixels; }
+    bool isPixelScrollMode() const { return m_pixelScroll; }
+    void setPixelScrollMode(bool pixels) { m_pixelScroll = pixels; }
     bool isFillMode() const { return m_fillMode; }
     void setFillMode(bool fill) { m_fillMode = fill; }
     std::int32_t getRowToBringIntoView() const { return m_rowToBringIntoView; }
@@ -112,7 +112,24 @@ public:
     GP::Signal<void()> selectAllRequested;
     GP::Signal<void(std::int32_t row, bool extend)> currentRowChanged;
 
+protected:
+    // Makes row widget k (k = the rows used so far): adds it to the rows bar and returns it.
+    using RowFactory = std::function<Widget&(std::int32_t k)>;
+    using RowBinder = std::function<void(Widget& row, std::uint64_t item)>;
+
+    // The typed list's row layout over count items: binds the row widgets for the items shown from the scroll
+    // position on (every item in pixel-scroll mode), creating rows only when more are needed and making the spare
+    // ones inactive; sets the scroll range and page from what fitted, applies the pending current-row request and
+    // brings the requested row into view, repeating while the position moves; then the bar's own layout.
+    void layoutRows(std::uint64_t count, const RowFactory& createRow, const RowBinder& bind);
+
 private:
+    // One pass of the row layout; true when the position moved and the pass has to run again.
+    bool layoutRowsPass(std::uint64_t count, bool& focusAllowed, const RowFactory& createRow, const RowBinder& bind);
+    // Pixel-scroll mode: the rows bar's content offset brings the row at the scroll position to its start, and the
+    // last row to its end at the end of the range.
+    void offsetPixelScrolledRows();
+
     void setPendingCurrentRow(std::int32_t row, bool extend, bool notify);
     // The row widget showing the item, null when none does.
     Widget* rowWidgetOf(std::int32_t item) const;

@@ -240,6 +240,8 @@ public:
     bool isDown() const;
     // This widget or one of its descendants is the pane's focus widget.
     bool containsFocus() const;
+    // The widget is this one or one of its ancestors.
+    bool hasAncestor(const Widget* ancestor) const;
     bool isFocusable() const { return hasFlag(kWidgetFocusable); }
     bool isOutOfFlow() const { return hasFlag(kWidgetFreePosition) || m_popupLayer; }
     float getScaleFactor() const;
