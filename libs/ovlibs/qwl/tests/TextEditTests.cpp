@@ -373,6 +373,12 @@ TEST(TextEditTests, TheInputMethodTargetHoldsRangesToTheTextAndItsCodePoints) {
     edit.startEditing();
     edit.root->removeChild(edit.edit);
     EXPECT_EQ(edit.pane.windowUserValue, 0) << "cleared when the edit leaves the pane";
+    edit.root->addChild(edit.edit, "edit");
+    edit.settle();
+    edit.signals.clear();
+    edit.pane.setInputWidget(edit.edit.get());
+    EXPECT_EQ(edit.signals, (Log{"started"})) << "an edit that left the pane while editing edits afresh";
+    EXPECT_NE(edit.pane.windowUserValue, 0);
 }
 
 TEST(TextEditTests, DeadKeyCompositionIsReplacedByTheCommittedCharacter) {

@@ -321,6 +321,14 @@ void MultilineTextEditContentArea::onFocusChanged() {
     }
 }
 
+void MultilineTextEditContentArea::onLiveChanged(bool live) {
+    // A widget that leaves its pane is forgotten without being told: the next editing starts afresh.
+    if (!live) {
+        m_editing = false;
+        m_caretVisible = false;
+    }
+}
+
 bool MultilineTextEditContentArea::onKey(unsigned code, void* data) {
     if (!isInputWidget() || data == nullptr)
         return false;

@@ -418,9 +418,10 @@ void TextEdit::onLiveChanged(bool live) {
     if (live)
         return;
     registerWithWindow(false);
-    // The pane forgets a widget that leaves it without telling it: the next editing starts afresh.
-    if (!isInputWidget())
-        m_editing = false;
+    // A widget that leaves its pane is forgotten without being told: the next editing starts afresh.
+    m_editing = false;
+    m_caretVisible = false;
+    m_autoScroll = 0;
 }
 
 void TextEdit::applyStyle() {

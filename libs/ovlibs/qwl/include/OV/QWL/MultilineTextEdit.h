@@ -52,6 +52,7 @@ public:
     bool onKey(unsigned code, void* data) override;
     void onTimer() override;
     void onFocusChanged() override;
+    void onLiveChanged(bool live) override;
     // "cursor-width" (1), "line-spacing" (0), the widget's style, then the lines again.
     void applyStyle() override;
     // As replaceText without notification, so that caret and anchor stay inside the new text.
