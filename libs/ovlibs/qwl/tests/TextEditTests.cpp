@@ -3,10 +3,14 @@
 // and the selectable text edit that swaps it in for a button.
 
 #include "DragDropTestSupport.h"
+#include "HostTestSupport.h"
 #include "OV/GP/StringUtils.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/SelectableTextEdit.h"
 #include "OV/QWL/TextEdit.h"
+#include "OV/QWL/Window.h"
+#include "OV/UIA/Application.h"
+#include "OV/UIA/WindowDescription.h"
 #include "StyleTestSupport.h"
 #include "TextEditTestSupport.h"
 
@@ -513,6 +517,51 @@ TEST(TextEditTests, HostileBytesThroughEveryEntryLeaveValidTextAndNoException) {
         EXPECT_TRUE(valid(edit.pane.clipboard));
     }
     UIA::setDragDropDelegate(nullptr);
+}
+
+// On a window host of the headless window system: the platform window holds the editing edit as its text-input
+// target, and copy and paste go through the window system's clipboard.
+TEST(TextEditHostTests, TheWindowHoldsTheEditingEditAsItsTextInputAndTheClipboardIsTheSystems) {
+    Testing::LibraryScope library;
+    Testing::HostModule module;
+    std::unique_ptr<UIA::IApplication> application = std::make_unique<UIA::Application>();
+    ASSERT_TRUE(module.registerApplication(application));
+    {
+        Window<UIA::PopupWindow> host;
+        auto root = Testing::TestWidget::make({200, 40});
+        auto edit = makeEdit("abc");
+        root->addChild(edit, "edit");
+        edit->setMinimumSize({0, 0});
+        edit->setSize({150, 20});
+        host.setRootWidget(root, "root");
+        UIA::WindowDescription description;
+        description.flags = UIA::kDescSizeGiven | UIA::kDescClientSize;
+        description.right = 200;
+        description.bottom = 40;
+        UIA::createPopupWindowFromDescription(host, description);
+        ASSERT_NE(host.nativeHandle(), 0u);
+        Pane& pane = host;
+        const auto key = [&pane](std::uint32_t code) {
+            UIA::KeyDownEventData data{code};
+            return pane.onEvent(UIA::kKeyDownEventCode, &data);
+        };
+
+        pane.setInputWidget(edit.get());
+        EXPECT_EQ(host.windowUserValue(), reinterpret_cast<std::intptr_t>(static_cast<UIA::TextInputBase*>(edit.get())));
+        EXPECT_TRUE(key('A' | kCtrl));
+        EXPECT_TRUE(key('C' | kCtrl));
+        EXPECT_EQ(pane.getClipboardText(), "abc");
+        pane.setClipboardText("line1\r\nmore");
+        EXPECT_TRUE(key('V' | kCtrl));
+        EXPECT_EQ(edit->getText(), "line1");
+        pane.setInputWidget(nullptr);
+        EXPECT_EQ(host.windowUserValue(), 0);
+    }
+    class Discard : public Platform::WindowInputSink {
+        void onWindowInput(const Platform::WindowInput&) override {}
+    } discard;
+    Testing::headless().dispatch(discard);
+    module.unregisterApplication();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
