@@ -5,10 +5,10 @@
 
 #include "TextPage.h"
 
+#include "OV/QWL/Button.h"
 #include "OV/QWL/MultilineTextEdit.h"
 #include "OV/QWL/SelectableTextEdit.h"
 #include "OV/QWL/TextEdit.h"
-#include "OV/QWL/Button.h"
 
 #include <cstdio>
 #include <string>

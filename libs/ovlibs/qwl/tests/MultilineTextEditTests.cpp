@@ -75,26 +75,74 @@ TEST(MultilineTextEditTests, KeysMoveOverLinesKeepingThePreferredColumnAndEdit) 
     };
     const std::string lines = "abcdef\ngh\nijklmn";
     const std::vector<Case> cases{
-        {"Down from column 5 stops before the short line's line feed", lines, {5, 0}, {{UIA::kKeyDown}}, "(2, 1)",
-         "(2, 1)", lines},
-        {"and Down again returns to column 5", lines, {5, 0}, {{UIA::kKeyDown}, {UIA::kKeyDown}}, "(5, 2)", "(5, 2)",
+        {"Down from column 5 stops before the short line's line feed",
+         lines,
+         {5, 0},
+         {{UIA::kKeyDown}},
+         "(2, 1)",
+         "(2, 1)",
+         lines},
+        {"and Down again returns to column 5",
+         lines,
+         {5, 0},
+         {{UIA::kKeyDown}, {UIA::kKeyDown}},
+         "(5, 2)",
+         "(5, 2)",
          lines},
         {"Up at the first line stays on it", lines, {3, 0}, {{UIA::kKeyUp}}, "(3, 0)", "(3, 0)", lines},
-        {"End stops before the line feed and typing extends the line", lines, {1, 0}, {{UIA::kKeyEnd}}, "(6, 0)",
-         "(6, 0)", lines},
+        {"End stops before the line feed and typing extends the line",
+         lines,
+         {1, 0},
+         {{UIA::kKeyEnd}},
+         "(6, 0)",
+         "(6, 0)",
+         lines},
         {"Home", lines, {4, 2}, {{UIA::kKeyHome}}, "(0, 2)", "(0, 2)", lines},
-        {"Left and Right cross line feeds", lines, {0, 1}, {{UIA::kKeyLeft}, {UIA::kKeyLeft}, {UIA::kKeyRight}},
-         "(6, 0)", "(6, 0)", lines},
-        {"Shift+Down selects down to the same column", "abcdef\nghijkl", {3, 0}, {{UIA::kKeyDown, kShift}}, "(3, 1)",
-         "(3, 0)", "abcdef\nghijkl"},
-        {"Backspace at the start deletes nothing but tells a change", lines, {0, 0}, {{UIA::kKeyBackspace}}, "(0, 0)",
-         "(0, 0)", lines, {"changed " + lines}},
-        {"Backspace joins two lines", lines, {0, 1}, {{UIA::kKeyBackspace}}, "(6, 0)", "(6, 0)", "abcdefgh\nijklmn",
+        {"Left and Right cross line feeds",
+         lines,
+         {0, 1},
+         {{UIA::kKeyLeft}, {UIA::kKeyLeft}, {UIA::kKeyRight}},
+         "(6, 0)",
+         "(6, 0)",
+         lines},
+        {"Shift+Down selects down to the same column",
+         "abcdef\nghijkl",
+         {3, 0},
+         {{UIA::kKeyDown, kShift}},
+         "(3, 1)",
+         "(3, 0)",
+         "abcdef\nghijkl"},
+        {"Backspace at the start deletes nothing but tells a change",
+         lines,
+         {0, 0},
+         {{UIA::kKeyBackspace}},
+         "(0, 0)",
+         "(0, 0)",
+         lines,
+         {"changed " + lines}},
+        {"Backspace joins two lines",
+         lines,
+         {0, 1},
+         {{UIA::kKeyBackspace}},
+         "(6, 0)",
+         "(6, 0)",
+         "abcdefgh\nijklmn",
          {"changed abcdefgh\nijklmn"}},
-        {"Delete takes a selection", lines, {0, 0}, {{UIA::kKeyDown, kShift}, {UIA::kKeyDelete}}, "(0, 0)", "(0, 0)",
-         "gh\nijklmn", {"changed gh\nijklmn"}},
+        {"Delete takes a selection",
+         lines,
+         {0, 0},
+         {{UIA::kKeyDown, kShift}, {UIA::kKeyDelete}},
+         "(0, 0)",
+         "(0, 0)",
+         "gh\nijklmn",
+         {"changed gh\nijklmn"}},
         {"Return breaks the line", "ab", {1, 0}, {{UIA::kKeyEnter}}, "(0, 1)", "(0, 1)", "a\nb", {"changed a\nb"}},
-        {"Insert and a composition are taken and do nothing", "ab", {1, 0}, {{UIA::kKeyInsert}}, "(1, 0)", "(1, 0)",
+        {"Insert and a composition are taken and do nothing",
+         "ab",
+         {1, 0},
+         {{UIA::kKeyInsert}},
+         "(1, 0)",
+         "(1, 0)",
          "ab"},
         {"Ctrl+A selects all", lines, {2, 1}, {{'A', kCtrl}}, "(6, 2)", "(0, 0)", lines},
     };
@@ -147,7 +195,8 @@ TEST(MultilineTextEditTests, ClipboardEscapeAndTheSignalsTheContainerForwards) {
     multi.key(UIA::kKeyEscape);
     EXPECT_EQ(multi.area().getText(), "one\ntwo");
     EXPECT_FALSE(multi.area().isInputWidget());
-    EXPECT_EQ(multi.signals, (Log{"started", "changed one\n", "changed one\nline1\nmore", "changed one\ntwo", "ended"}));
+    EXPECT_EQ(multi.signals,
+              (Log{"started", "changed one\n", "changed one\nline1\nmore", "changed one\ntwo", "ended"}));
 
     multi.signals.clear();
     multi.edit->setText("set", true);
@@ -184,7 +233,8 @@ TEST(MultilineTextEditTests, ReWrappingKeepsCaretAndAnchorOnTheirCharacters) {
     Multi multi("aaa bbb ccc ddd eee", {200, 100});
     Area& area = multi.area();
     UIA::Font& font = *area.getPanelDrawer().fontFor(area);
-    const std::int32_t scrollbar = multi.edit->getScrollbar().isActive() ? multi.edit->getScrollbar().getSize().width : 0;
+    const std::int32_t scrollbar =
+        multi.edit->getScrollbar().isActive() ? multi.edit->getScrollbar().getSize().width : 0;
     ASSERT_EQ(area.getLineCount(), 1);
     area.setCaretPosition(area.positionOfPointer(9), false); // after the first c
     area.setCaretPosition(area.positionOfPointer(13), true);
@@ -274,15 +324,31 @@ TEST(MultilineTextEditTests, HostileBytesThroughEveryEntryLeaveValidTextAndNoExc
     auto scripted = std::make_unique<Testing::ScriptedDelegate>();
     Testing::ScriptedDelegate& delegate = *scripted;
     UIA::setDragDropDelegate(std::move(scripted));
-    const std::vector<std::string> hostile{"\xE2\x82", "a\xC0\xAFz", "\xED\xA0\x80x\n", "\xF8\x88\x80\x80\x80",
-                                           "\x80\n\xE2\x82\xAC\xC3", std::string("n\0ul", 4), "\xF4\x90\x80\x80"};
+    const std::vector<std::string> hostile{"\xE2\x82",
+                                           "a\xC0\xAFz",
+                                           "\xED\xA0\x80x\n",
+                                           "\xF8\x88\x80\x80\x80",
+                                           "\x80\n\xE2\x82\xAC\xC3",
+                                           std::string("n\0ul", 4),
+                                           "\xF4\x90\x80\x80"};
     const auto valid = [](const std::string& text) { return GP::repairUtf8(text) == text; };
     Multi multi("", {60, 60});
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>> keys{
-        {UIA::kKeyEnd, 0},      {UIA::kKeyLeft, kShift}, {UIA::kKeyUp, 0},       {UIA::kKeyDown, kShift},
-        {UIA::kKeyHome, kShift}, {UIA::kKeyBackspace, 0}, {UIA::kKeyDelete, 0},   {UIA::kKeyPageDown, 0},
-        {UIA::kKeyPageUp, kShift}, {'A', kCtrl},          {'C', kCtrl},           {'X', kCtrl},
-        {'V', kCtrl},           {UIA::kKeyEnter, 0},     {UIA::kKeyRight, 0},    {UIA::kKeyEscape, 0}};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> keys{{UIA::kKeyEnd, 0},
+                                                                    {UIA::kKeyLeft, kShift},
+                                                                    {UIA::kKeyUp, 0},
+                                                                    {UIA::kKeyDown, kShift},
+                                                                    {UIA::kKeyHome, kShift},
+                                                                    {UIA::kKeyBackspace, 0},
+                                                                    {UIA::kKeyDelete, 0},
+                                                                    {UIA::kKeyPageDown, 0},
+                                                                    {UIA::kKeyPageUp, kShift},
+                                                                    {'A', kCtrl},
+                                                                    {'C', kCtrl},
+                                                                    {'X', kCtrl},
+                                                                    {'V', kCtrl},
+                                                                    {UIA::kKeyEnter, 0},
+                                                                    {UIA::kKeyRight, 0},
+                                                                    {UIA::kKeyEscape, 0}};
     for (const std::string& bytes : hostile) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_NO_THROW({

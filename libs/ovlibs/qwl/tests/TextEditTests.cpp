@@ -81,33 +81,62 @@ TEST(TextEditTests, KeysAndEditCommandsStepOverWholeCodePoints) {
         {"command 0 from 5 goes to 2", 5, {{true, UIA::kTextEditCaretBack}}, kAbEuro, 2, "-1,-1"},
         {"command 1 from 2 goes to 5", 2, {{true, UIA::kTextEditCaretForward}}, kAbEuro, 5, "-1,-1"},
         {"Left at the start and Right at the end stay", 0, {{false, UIA::kKeyLeft}}, kAbEuro, 0, "-1,-1"},
-        {"Shift+Right twice selects two", 0, {{false, UIA::kKeyRight, kShift}, {false, UIA::kKeyRight, kShift}},
-         kAbEuro, 2, "0,2"},
+        {"Shift+Right twice selects two",
+         0,
+         {{false, UIA::kKeyRight, kShift}, {false, UIA::kKeyRight, kShift}},
+         kAbEuro,
+         2,
+         "0,2"},
         {"then Shift+Left gives one back",
          0,
          {{false, UIA::kKeyRight, kShift}, {false, UIA::kKeyRight, kShift}, {false, UIA::kKeyLeft, kShift}},
          kAbEuro,
          1,
          "0,1"},
-        {"Shift+Left from the end moves the start end", 5,
-         {{false, UIA::kKeyLeft, kShift}, {false, UIA::kKeyLeft, kShift}}, kAbEuro, 1, "1,5"},
+        {"Shift+Left from the end moves the start end",
+         5,
+         {{false, UIA::kKeyLeft, kShift}, {false, UIA::kKeyLeft, kShift}},
+         kAbEuro,
+         1,
+         "1,5"},
         {"Shift+Home from the end", 5, {{false, UIA::kKeyHome, kShift}}, kAbEuro, 0, "0,5"},
-        {"End, then a plain Left drops the selection", 0, {{false, UIA::kKeyEnd, kShift}, {false, UIA::kKeyLeft}},
-         kAbEuro, 2, "-1,-1"},
-        {"commands 5 and 4 with extend: the end the caret is on moves", 2, {{true, UIA::kTextEditCaretToEnd, 1}, {true, UIA::kTextEditCaretToStart, 1}},
-         kAbEuro, 0, "2,0"},
+        {"End, then a plain Left drops the selection",
+         0,
+         {{false, UIA::kKeyEnd, kShift}, {false, UIA::kKeyLeft}},
+         kAbEuro,
+         2,
+         "-1,-1"},
+        {"commands 5 and 4 with extend: the end the caret is on moves",
+         2,
+         {{true, UIA::kTextEditCaretToEnd, 1}, {true, UIA::kTextEditCaretToStart, 1}},
+         kAbEuro,
+         0,
+         "2,0"},
         {"Backspace after the euro sign deletes its three bytes", 5, {{false, UIA::kKeyBackspace}}, "ab", 2, "-1,-1"},
         {"Delete before it too", 2, {{false, UIA::kKeyDelete}}, "ab", 2, "-1,-1"},
         {"Backspace at the start deletes nothing", 0, {{false, UIA::kKeyBackspace}}, kAbEuro, 0, "-1,-1"},
         {"command 9 deletes backward", 2, {{true, UIA::kTextEditDeleteBackward}}, "a" + euro, 1, "-1,-1"},
         {"command 8 deletes forward", 0, {{true, UIA::kTextEditDeleteForward}}, "b" + euro, 0, "-1,-1"},
-        {"Backspace deletes a selection", 0, {{false, UIA::kKeyEnd, kShift}, {false, UIA::kKeyBackspace}}, "", 0,
+        {"Backspace deletes a selection",
+         0,
+         {{false, UIA::kKeyEnd, kShift}, {false, UIA::kKeyBackspace}},
+         "",
+         0,
          "-1,-1"},
-        {"Shift+Delete cuts it", 0,
-         {{false, UIA::kKeyRight, kShift}, {false, UIA::kKeyRight, kShift}, {false, UIA::kKeyDelete, kShift}}, euro,
-         0, "-1,-1", "ab"},
-        {"Ctrl+X cuts, Ctrl+A selects all and leaves the caret", 2,
-         {{false, UIA::kKeyLeft, kShift}, {false, 'X', kCtrl}, {false, 'A', kCtrl}}, "a" + euro, 1, "0,4", "b"},
+        {"Shift+Delete cuts it",
+         0,
+         {{false, UIA::kKeyRight, kShift}, {false, UIA::kKeyRight, kShift}, {false, UIA::kKeyDelete, kShift}},
+         euro,
+         0,
+         "-1,-1",
+         "ab"},
+        {"Ctrl+X cuts, Ctrl+A selects all and leaves the caret",
+         2,
+         {{false, UIA::kKeyLeft, kShift}, {false, 'X', kCtrl}, {false, 'A', kCtrl}},
+         "a" + euro,
+         1,
+         "0,4",
+         "b"},
         {"Ctrl+C copies", 0, {{false, UIA::kKeyEnd, kShift}, {false, 'C', kCtrl}}, kAbEuro, 5, "0,5", kAbEuro},
         {"Insert alone does nothing", 1, {{false, UIA::kKeyInsert}}, kAbEuro, 1, "-1,-1"},
     };
@@ -472,17 +501,33 @@ TEST(TextEditTests, HostileBytesThroughEveryEntryLeaveValidTextAndNoException) {
     auto scripted = std::make_unique<Testing::ScriptedDelegate>();
     Testing::ScriptedDelegate& delegate = *scripted;
     UIA::setDragDropDelegate(std::move(scripted));
-    const std::vector<std::string> hostile{"\xE2\x82", "a\xC0\xAFz", "\xED\xA0\x80x", "\xF8\x88\x80\x80\x80",
-                                           "\x80\x80\xE2\x82\xAC\xC3", std::string("n\0ul", 4), "\xF4\x90\x80\x80"};
+    const std::vector<std::string> hostile{"\xE2\x82",
+                                           "a\xC0\xAFz",
+                                           "\xED\xA0\x80x",
+                                           "\xF8\x88\x80\x80\x80",
+                                           "\x80\x80\xE2\x82\xAC\xC3",
+                                           std::string("n\0ul", 4),
+                                           "\xF4\x90\x80\x80"};
     const auto valid = [](const std::string& text) { return GP::repairUtf8(text) == text; };
     Edit edit("", {40, 20});
     edit.pane.setFocusWidget(edit.edit.get());
     edit.edit->escapePressed.connect([] {});
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>> keys{
-        {UIA::kKeyEnter, 0}, {UIA::kKeyEnd, 0},      {UIA::kKeyLeft, kShift}, {UIA::kKeyLeft, 0},
-        {UIA::kKeyRight, 0}, {UIA::kKeyHome, kShift}, {UIA::kKeyBackspace, 0}, {UIA::kKeyDelete, 0},
-        {'A', kCtrl},        {'C', kCtrl},            {'X', kCtrl},            {'V', kCtrl},
-        {UIA::kKeyInsert, kShift}, {UIA::kKeyDelete, kShift}, {UIA::kKeyTab, 0}, {UIA::kKeyEscape, 0}};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> keys{{UIA::kKeyEnter, 0},
+                                                                    {UIA::kKeyEnd, 0},
+                                                                    {UIA::kKeyLeft, kShift},
+                                                                    {UIA::kKeyLeft, 0},
+                                                                    {UIA::kKeyRight, 0},
+                                                                    {UIA::kKeyHome, kShift},
+                                                                    {UIA::kKeyBackspace, 0},
+                                                                    {UIA::kKeyDelete, 0},
+                                                                    {'A', kCtrl},
+                                                                    {'C', kCtrl},
+                                                                    {'X', kCtrl},
+                                                                    {'V', kCtrl},
+                                                                    {UIA::kKeyInsert, kShift},
+                                                                    {UIA::kKeyDelete, kShift},
+                                                                    {UIA::kKeyTab, 0},
+                                                                    {UIA::kKeyEscape, 0}};
     for (const std::string& bytes : hostile) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_NO_THROW({
@@ -547,7 +592,8 @@ TEST(TextEditHostTests, TheWindowHoldsTheEditingEditAsItsTextInputAndTheClipboar
         };
 
         pane.setInputWidget(edit.get());
-        EXPECT_EQ(host.windowUserValue(), reinterpret_cast<std::intptr_t>(static_cast<UIA::TextInputBase*>(edit.get())));
+        EXPECT_EQ(host.windowUserValue(),
+                  reinterpret_cast<std::intptr_t>(static_cast<UIA::TextInputBase*>(edit.get())));
         EXPECT_TRUE(key('A' | kCtrl));
         EXPECT_TRUE(key('C' | kCtrl));
         EXPECT_EQ(pane.getClipboardText(), "abc");

@@ -84,7 +84,8 @@ TextEdit& TextEdit::initTextEdit(const std::string& text, const char* styleName,
 // Text and caret primitives
 
 std::string TextEdit::cleanInput(std::string_view text) {
-    const auto control = std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+    const auto control =
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
     return GP::repairUtf8(text.substr(0, std::size_t(control - text.begin())));
 }
 
@@ -142,10 +143,10 @@ void TextEdit::moveCaretBy(std::int32_t codePoints, bool extend) {
 bool TextEdit::deleteSelection() {
     if (!hasSelection())
         return false;
-    const auto lower = std::size_t(std::clamp<std::int64_t>(std::min(m_selectionStart, m_selectionEnd), 0,
-                                                            std::int64_t(m_text.size())));
-    const auto upper = std::size_t(std::clamp<std::int64_t>(std::max(m_selectionStart, m_selectionEnd), 0,
-                                                            std::int64_t(m_text.size())));
+    const auto lower = std::size_t(
+        std::clamp<std::int64_t>(std::min(m_selectionStart, m_selectionEnd), 0, std::int64_t(m_text.size())));
+    const auto upper = std::size_t(
+        std::clamp<std::int64_t>(std::max(m_selectionStart, m_selectionEnd), 0, std::int64_t(m_text.size())));
     std::string remaining = m_text;
     remaining.erase(lower, upper - lower);
     setText(remaining, true);
@@ -191,8 +192,7 @@ void TextEdit::insertText(const std::string& raw, bool composition, std::int32_t
             deleteSelection();
         const std::size_t caret = DETAIL::utf8SnapBack(m_text, m_caret);
         const std::size_t start = m_markedStart >= 0 ? DETAIL::utf8SnapBack(m_text, m_markedStart) : caret;
-        const std::size_t end =
-            m_markedStart >= 0 ? std::max(start, DETAIL::utf8SnapBack(m_text, m_markedEnd)) : caret;
+        const std::size_t end = m_markedStart >= 0 ? std::max(start, DETAIL::utf8SnapBack(m_text, m_markedEnd)) : caret;
         std::string edited = m_text;
         edited.replace(start, end - start, text);
         setText(edited, true);
@@ -276,8 +276,8 @@ std::int32_t TextEdit::alignmentOffset() {
         return 0;
     const float scale = getScaleFactor();
     const char* visible = m_text.c_str() + std::min(std::size_t(std::max(m_scrollOffset, 0)), m_text.size());
-    return editPixelsToUnits(font->alignmentOffset(visible, style->alignmentFlags(), editUnitsToPixels(innerWidth(), scale)),
-                         scale);
+    return editPixelsToUnits(
+        font->alignmentOffset(visible, style->alignmentFlags(), editUnitsToPixels(innerWidth(), scale)), scale);
 }
 
 void TextEdit::scrollToCaret() {
@@ -711,7 +711,8 @@ void TextEdit::paint(TextEdit& edit, PaintContext& context) {
         if (colour != 0 && font != nullptr) {
             const std::size_t start = std::max(offsetOf(edit.m_markedStart), scroll);
             const std::int32_t x = inner.left + displacement.x + edit.widthOf(scroll, start);
-            const std::int32_t y = inner.top + displacement.y + editPixelsToUnits(font->lineHeight(), edit.getScaleFactor());
+            const std::int32_t y =
+                inner.top + displacement.y + editPixelsToUnits(font->lineHeight(), edit.getScaleFactor());
             const std::int32_t length = edit.widthOf(start, offsetOf(edit.m_markedEnd));
             if (length > 0)
                 context.drawHorizontalLine({x, y}, length, colour);
