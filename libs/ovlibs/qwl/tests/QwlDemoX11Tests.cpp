@@ -427,9 +427,10 @@ TEST_F(QwlDemoX11Tests, ButtonsClickOnceAndRepeatWhileHeld) {
 namespace OV::QWL {
 namespace {
 
-// The "text" page: "field" at (8, 32), 464 x 28, and "notes" from (8, 104) to (472, 312). Text copied in the demo
-// is read back by xclip and xsel, text put on the clipboard by xclip is pasted, a dead key composes on the French
-// layout, and a selection dragged out of the field arrives in a GTK program.
+// The "text" page: "field" at (8, 32), 464 x 28, "name" at (8, 68) and "notes" from (8, 104) to (472, 312). Text
+// copied in the demo is read back by xclip and xsel, text put on the clipboard by xclip is pasted, a dead key
+// composes on the French layout, a double click renames "name", and a selection dragged out of the field arrives in
+// a GTK program.
 TEST_F(QwlDemoX11Tests, TextEditsCopyPasteComposeAndDragTextToAnotherProgram) {
     if (TestSupport::findProgram("xsel").empty() || TestSupport::findProgram("setxkbmap").empty())
         GTEST_SKIP() << "xsel or setxkbmap is not installed (Debian packages xsel and x11-xkb-utils)";
@@ -472,6 +473,13 @@ TEST_F(QwlDemoX11Tests, TextEditsCopyPasteComposeAndDragTextToAnotherProgram) {
     ASSERT_EQ(session->run("xdotool key ctrl+a ctrl+c").status, 0);
     EXPECT_TRUE(clipboardIs("xsel --clipboard --output", "line1\nmore"));
 
+    // "name" at (8, 68): a double click swaps in its edit with the text selected; Return gives the new text back.
+    moveTo(window, 60, 82, 1, "click --repeat 2 --delay 60 1");
+    expectLines(demo, {"notes committed line1\\nmore", "notes ended", "name editStarted"});
+    ASSERT_EQ(session->run("xdotool type --delay 30 renamed").status, 0);
+    ASSERT_EQ(session->run("xdotool key Return").status, 0);
+    expectLines(demo, {"name editFinished renamed"});
+
     if (session->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
                      "from gi.repository import Gtk'")
             .status != 0) {
@@ -482,7 +490,7 @@ TEST_F(QwlDemoX11Tests, TextEditsCopyPasteComposeAndDragTextToAnotherProgram) {
     ASSERT_EQ(peer.line(kLineTimeoutMs), "ready");
     // Editing the field again, right of its text, then all of it selected.
     moveTo(window, 300, 46, 1, "click 1");
-    expectLines(demo, {"notes committed line1\\nmore", "notes ended", "field started"});
+    expectLines(demo, {"field started"});
     ASSERT_EQ(session->run("xdotool key ctrl+a").status, 0);
     // A press inside the selection, held past the field's drag delay of 200 ms (the hold is the user's gesture, not
     // a wait for an event), then a glide onto the peer and the release there once the peer has answered.
