@@ -487,3 +487,94 @@ TEST_F(QwlDemoX11Tests, ListsPageWheelButtonMenuAndContextMenu) {
 
 } // namespace
 } // namespace OV::QWL
+
+namespace OV::QWL {
+namespace {
+
+// The "text" page: "field" at (8, 32), 464 x 28, "name" at (8, 68) and "notes" from (8, 104) to (472, 312). Text
+// copied in the demo is read back by xclip and xsel, text put on the clipboard by xclip is pasted, a dead key
+// composes on the French layout, a double click renames "name", and a selection dragged out of the field arrives in
+// a GTK program.
+TEST_F(QwlDemoX11Tests, TextEditsCopyPasteComposeAndDragTextToAnotherProgram) {
+    if (TestSupport::findProgram("xsel").empty() || TestSupport::findProgram("setxkbmap").empty())
+        GTEST_SKIP() << "xsel or setxkbmap is not installed (Debian packages xsel and x11-xkb-utils)";
+    setDpi(96);
+    ASSERT_EQ(session->run("setxkbmap -rules evdev -model pc105 -layout us").status, 0);
+    ProgramPeer demo(session->display(), kDemo, {"--page", "text"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+    const auto clipboardIs = [&](const std::string& command, const std::string& expected) {
+        return TestSupport::waitUntil([&] { return session->run(command).output == expected; },
+                                      std::chrono::seconds(20));
+    };
+
+    moveTo(window, 30, 46, 1, "click 1");
+    expectLines(demo, {"field started"});
+    ASSERT_EQ(session->run("xdotool type --delay 30 abc").status, 0);
+    expectLines(demo, {"field changed a", "field changed ab", "field changed abc"});
+    ASSERT_EQ(session->run("xdotool key ctrl+a ctrl+c").status, 0);
+    EXPECT_TRUE(clipboardIs("xclip -selection clipboard -o", "abc"));
+
+    // xclip stays behind to serve the selection: it must not hold the output that run() reads to its end.
+    ASSERT_EQ(session->run("sh -c 'printf \"line1\\r\\nmore\" | xclip -i -selection clipboard >/dev/null 2>&1'")
+                  .status,
+              0);
+    ASSERT_EQ(session->run("xdotool key ctrl+a ctrl+v").status, 0);
+    expectLines(demo, {"field changed ", "field changed line1"});
+
+    // The dead circumflex, then e, on the French layout.
+    ASSERT_EQ(session->run("setxkbmap -layout fr").status, 0);
+    ASSERT_EQ(session->run("xdotool key 34 26").status, 0);
+    expectLines(demo, {"field changed line1^", "field changed line1\xC3\xAA"});
+    ASSERT_EQ(session->run("setxkbmap -layout us").status, 0);
+
+    // The multi-line edit keeps the line break; what it copies is read back through xsel.
+    moveTo(window, 60, 150, 1, "click 1");
+    expectLines(demo, {"field committed line1\xC3\xAA", "field ended", "notes started"});
+    ASSERT_EQ(session->run("xdotool key ctrl+v").status, 0);
+    expectLines(demo, {"notes changed line1\\nmore"});
+    ASSERT_EQ(session->run("xdotool key ctrl+a ctrl+c").status, 0);
+    EXPECT_TRUE(clipboardIs("xsel --clipboard --output", "line1\nmore"));
+
+    // "name" at (8, 68): a double click swaps in its edit with the text selected; Return gives the new text back.
+    moveTo(window, 60, 82, 1, "click --repeat 2 --delay 60 1");
+    expectLines(demo, {"notes committed line1\\nmore", "notes ended", "name editStarted"});
+    ASSERT_EQ(session->run("xdotool type --delay 30 renamed").status, 0);
+    ASSERT_EQ(session->run("xdotool key Return").status, 0);
+    expectLines(demo, {"name editFinished renamed"});
+
+    if (session->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
+                     "from gi.repository import Gtk'")
+            .status != 0) {
+        GTEST_SKIP() << "GTK 3 for Python is not installed (Debian packages python3-gi and gir1.2-gtk-3.0)";
+    }
+    const std::string peerScript = std::string(OV_TEST_SOURCE_DIR) + "/platform/window/tests/data/xdnd_peer.py";
+    ProgramPeer peer(session->display(), "/usr/bin/python3", {peerScript, "watched", "700", "100"});
+    ASSERT_EQ(peer.line(kLineTimeoutMs), "ready");
+    // Editing the field again, right of its text, then all of it selected.
+    moveTo(window, 300, 46, 1, "click 1");
+    expectLines(demo, {"field started"});
+    ASSERT_EQ(session->run("xdotool key ctrl+a").status, 0);
+    // A press inside the selection, held past the field's drag delay of 200 ms (the hold is the user's gesture, not
+    // a wait for an event), then a glide onto the peer and the release there once the peer has answered.
+    moveTo(window, 20, 46, 1, "mousedown 1 sleep 0.4");
+    std::string glide;
+    const int fromX = window.x + 20;
+    const int fromY = window.y + 46;
+    for (int step = 1; step <= 12; ++step)
+        glide += " mousemove --sync " + std::to_string(fromX + (800 - fromX) * step / 12) + " " +
+                 std::to_string(fromY + (200 - fromY) * step / 12);
+    ASSERT_EQ(session->run("xdotool" + glide).status, 0);
+    // The drop is sent only once the peer has accepted a move: released before, nothing would be dropped.
+    EXPECT_EQ(peer.line(kLineTimeoutMs), "over");
+    ASSERT_EQ(session->run("xdotool mousemove --sync 802 200 mouseup 1").status, 0);
+    const std::string dropped = peer.line(kLineTimeoutMs);
+    EXPECT_EQ(dropped.rfind("text line1\xC3\xAA action", 0), 0u) << dropped;
+
+    ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
+    EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
+} // namespace
+} // namespace OV::QWL

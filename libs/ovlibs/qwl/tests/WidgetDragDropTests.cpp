@@ -2,6 +2,7 @@
 // that starts a drag, on a scripted drag delegate with an injected clock; then a whole in-process drag from one
 // widget to another through a window host on the headless window system.
 
+#include "DragDropTestSupport.h"
 #include "HostTestSupport.h"
 #include "InputTestSupport.h"
 #include "OV/QWL/Window.h"
@@ -22,40 +23,7 @@ using Testing::headless;
 using Testing::HostModule;
 using Testing::Log;
 using Testing::mouse;
-
-// Data a drag carries, as the test sets it; drags started are counted.
-class ScriptedDelegate final : public UIA::IDragDropDelegate {
-public:
-    std::optional<std::vector<std::string>> files;
-    std::optional<std::string> text;
-    UIA::DragDropData* internal = nullptr;
-
-    UIA::DragDropData* internalDataOf(const UIA::DragDropRequestEventData&, std::int32_t formatId) override {
-        return internal != nullptr && internal->formatId == formatId ? internal : nullptr;
-    }
-    bool readFormat(const UIA::DataObjectHolder*, UIA::ClipBoardFormat&) override { return false; }
-    bool hasInternalData(const UIA::DragDropRequestEventData& event, std::int32_t formatId) override {
-        return internalDataOf(event, formatId) != nullptr;
-    }
-    bool hasFormat(const UIA::DataObjectHolder*, const UIA::ClipBoardFormatHandle&) override { return false; }
-    std::pair<std::vector<std::string>, bool> fileListOf(const UIA::DataObjectHolder*) override {
-        return {files.value_or(std::vector<std::string>{}), files.has_value()};
-    }
-    std::pair<std::string, bool> textOf(const UIA::DataObjectHolder*) override {
-        return {text.value_or(""), text.has_value()};
-    }
-    UIA::DragDropData* internalData(const UIA::DataObjectHolder*) override { return internal; }
-    bool hasText(const UIA::DataObjectHolder*) override { return text.has_value(); }
-    bool hasFileList(const UIA::DataObjectHolder*) override { return files.has_value(); }
-    std::int32_t formatIdOf(const std::string& name) override { return UIA::formatIdOf(name); }
-    void startTextDrag(const std::string&, std::uint32_t, std::shared_ptr<UIA::DragImage>,
-                       std::function<void()>) override {}
-    void startDataDrag(std::shared_ptr<UIA::DragDropData>, std::uint32_t, UIA::WindowBase*,
-                       std::shared_ptr<UIA::DragImage>, std::function<void()>) override {}
-    void startSourceDrag(UIA::EventTarget*, std::shared_ptr<UIA::DragDropData>, std::uint32_t, UIA::WindowBase*,
-                         std::shared_ptr<UIA::DragImage>, std::function<void()>) override {}
-    const UIA::DataObject* sourceOf(const UIA::DataObjectHolder*) override { return nullptr; }
-};
+using Testing::ScriptedDelegate;
 
 struct RowData : UIA::DragDropData {
     explicit RowData(const char* format, int r) : row(r) { formatId = UIA::formatIdOf(format); }

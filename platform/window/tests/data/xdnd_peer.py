@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # A GTK 3 program as the other side of a drag: "source X Y URI..." offers the URIs from a 200 x 200 window at X, Y;
-# "target X Y" takes text dropped on such a window; "silent X Y" takes the drop and never says how it ended. It
-# prints "ready" once shown and what happened, then ends.
+# "target X Y" takes text dropped on such a window; "watched X Y" does the same and prints "over" once it has
+# answered the first move of a drag over it; "silent X Y" takes the drop and never says how it ended. It prints
+# "ready" once shown and what happened, then ends.
 import sys
 
 import gi
@@ -48,6 +49,17 @@ def main():
             GLib.timeout_add(300, Gtk.main_quit)
 
         area.connect("drag-data-received", received)
+        if mode == "watched":
+            told = []
+
+            def moved(widget, ctx, px, py, time):
+                # The status answering this move has gone out before the signal.
+                if not told:
+                    told.append(True)
+                    print("over", flush=True)
+                return True
+
+            area.connect("drag-motion", moved)
     window.connect("map-event", lambda *args: print("ready", flush=True))
     window.show_all()
     GLib.timeout_add(30000, Gtk.main_quit)
