@@ -16,6 +16,8 @@
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
 
+#include "platform/window/WindowSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -170,6 +172,11 @@ TEST(AssigneryStartUp, StartsWithItsWindowControllersAndDefaultPreferencesAndEnd
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->size(1).width, 1266);
         EXPECT_EQ(window->size(1).height, 625);
+        const auto icons = Platform::windowSystem().icons(window->nativeHandle());
+        ASSERT_EQ(icons.size(), 2u) << "the program's icon 1, large and small";
+        EXPECT_EQ(icons[0].width, 48);
+        EXPECT_EQ(icons[1].width, 16);
+        EXPECT_EQ(Platform::windowSystem().title(window->nativeHandle()), "Orvanta Assignery");
         ASSERT_NE(window->rootStack(), nullptr);
         EXPECT_EQ(window->getRootWidget().get(), window->rootStack());
     }
