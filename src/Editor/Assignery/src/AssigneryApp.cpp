@@ -1,6 +1,7 @@
 #include "OV/Assignery/AssigneryApp.h"
 
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/StopSignalWatch.h"
 #include "OV/Automation/RobotServer.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
@@ -106,6 +107,8 @@ bool AssigneryApp::init() {
         return false;
     }
     initialised = true;
+    if (m_stopSignalWatch != nullptr)
+        m_stopSignalWatch->attach(this);
     return true;
 }
 
@@ -181,6 +184,8 @@ void AssigneryApp::showMainWindow() {
 }
 
 void AssigneryApp::exit(bool initOk) {
+    if (m_stopSignalWatch != nullptr)
+        m_stopSignalWatch->detach();
     cancelJobs();
     if (initOk) {
         m_automationServer.reset();

@@ -39,7 +39,9 @@ bool AssigneryAppModule::init() {
     QWL::Init_QWL();
     QWL::setDesignMode(designer);
 
-    std::unique_ptr<UIA::IApplication> application = std::make_unique<AssigneryApp>();
+    auto editor = std::make_unique<AssigneryApp>();
+    editor->setStopSignalWatch(m_stopSignalWatch);
+    std::unique_ptr<UIA::IApplication> application = std::move(editor);
     const bool ok = registerApplication(application);
     if (!ok) {
         const auto* editor = dynamic_cast<const AssigneryApp*>(this->application());

@@ -95,7 +95,7 @@ long contextSwitches(pid_t pid) {
 
 } // namespace
 
-TEST(AssigneryProgram, ASecondStartEndsWithStatusZeroAndLeavesTheSettingsAlone) {
+TEST(AssigneryProgram, ASecondStartEndsWithStatusZeroAndLeavesTheSettingsAloneAndSIGTERMEndsInOrder) {
     EditorWorld world;
     ChildProcess first(program("assignery"), {});
     ASSERT_TRUE(first.started());
@@ -110,6 +110,12 @@ TEST(AssigneryProgram, ASecondStartEndsWithStatusZeroAndLeavesTheSettingsAlone) 
     EXPECT_EQ(exitStatusWithin(second.pid(), kDeadline), 0);
     EXPECT_EQ(world.settingsFiles(), before) << "the second start wrote no setting";
     EXPECT_EQ(exitStatusWithin(first.pid(), 0ms), -1) << "the first start still runs";
+
+    // SIGTERM ends it as closing its window does: status 0, the preferences saved.
+    first.kill(SIGTERM);
+    EXPECT_EQ(exitStatusWithin(first.pid(), kDeadline), 0);
+    bool labels = false;
+    EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", labels)) << "stored at the orderly end";
 }
 
 namespace {

@@ -26,6 +26,7 @@ namespace OV {
 
 class AssigneryWindow;
 class ControllerManager;
+class StopSignalWatch;
 
 // The service-state flags that the UI tick compares with the models' attached state; the first check sets them.
 struct ServiceState {
@@ -53,6 +54,9 @@ public:
     // IApplication
     bool init() override;
     void exit(bool initOk) override;
+
+    // The program's stop signals reach this application once its init succeeded, until its exit.
+    void setStopSignalWatch(StopSignalWatch* watch) { m_stopSignalWatch = watch; }
 
     // Why init answered false: another instance runs (a normal end), or the start failed.
     bool isSecondInstance() const { return m_secondInstance; }
@@ -100,6 +104,7 @@ private:
     std::atomic<bool> m_shuttingDown{false};
     ServiceState m_serviceState;
     bool m_secondInstance = false;
+    StopSignalWatch* m_stopSignalWatch = nullptr;
 };
 
 // The registered application as the editor's, or null.

@@ -18,6 +18,7 @@ class EditorIPCLog;
 namespace OV {
 
 class AssigneryApp;
+class StopSignalWatch;
 
 class AssigneryAppModule : public UIA::AppModule {
 public:
@@ -32,6 +33,9 @@ public:
     void shutdown(bool initOk) override;
     bool setRegistryRoot() override;
 
+    // Hands the program's stop signals to the application it creates (main's watch; tests run without).
+    void setStopSignalWatch(StopSignalWatch* watch) { m_stopSignalWatch = watch; }
+
     // The process's exit status after the runner: 0 for a normal end and for a second instance, 1 when init failed
     // otherwise.
     int exitStatus() const;
@@ -43,6 +47,7 @@ private:
     std::unique_ptr<QHL2::EditorIPCLog> m_traceLog;
     bool m_secondInstance = false;
     bool m_initRan = false;
+    StopSignalWatch* m_stopSignalWatch = nullptr;
 };
 
 } // namespace OV
