@@ -103,7 +103,10 @@ bool AssigneryApp::init() {
         startAutomationServer();
     startUp();
     if (m_mainWindow == nullptr) {
+        // A failed init's exit takes nothing down: what the start made goes here.
         std::fprintf(stderr, "assignery: the main window could not be made\n");
+        m_automationServer.reset();
+        ControllerManager::releaseInstance();
         return false;
     }
     initialised = true;

@@ -10,6 +10,10 @@
 #include "OV/Editor/Model.h"
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Init.h"
+#include "OV/QHL2/Controller.h"
+#include "OV/QHL2/Connection.h"
+#include "OV/QHL2/MessageCodes.h"
+#include "OV/TestSupport/TestHardwareServer.h"
 #include "OV/QWL/Stack.h"
 #include "OV/QWL/WidgetLibrary.h"
 #include "OV/UIA/AppModule.h"
@@ -262,4 +266,29 @@ TEST(AssigneryWindowEvents, TheSizeLimitIsTheWorkAreaButAtLeast1266Wide) {
     const UIA::MonitorRect work = UIA::monitorOfForegroundWindow().workArea;
     EXPECT_EQ(query.maxWidth, std::max(work.right - work.left, 1266));
     EXPECT_EQ(query.maxHeight, work.bottom - work.top);
+}
+
+TEST(AssigneryWindowEvents, TheFirstTickShowsTheControllersConnectionErrorsInOneBox) {
+    EditorWorld world;
+    QHL2::IPCTesting::TestServerOptions options;
+    options.attachStatus = QHL2::ErrorCode::UnknownController;
+    QHL2::IPCTesting::TestHardwareServer server(options);
+    ASSERT_TRUE(server.start());
+    EditorStart start;
+    ASSERT_TRUE(start.started());
+    ControllerManager& manager = *AssigneryApp::controllerManager();
+    for (const char* name : {"Brakka Studio", "Spindra Dirix S5"}) {
+        Model& model = *manager.findControllerByDisplayName(name, 0)->getModel();
+        EXPECT_FALSE(model.getController()->attach("OVSIM0001", QHL2::FourCC::EditorApplication,
+                                                   QHL2::FourCC::MidiClient, nullptr));
+    }
+    // The loop runs for a few ticks: only the first shows the box.
+    start.app().startTimer(200'000, [&start] { start.app().requestQuit(); });
+    testing::internal::CaptureStderr();
+    UIA::runRegisteredApplication();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    const std::string text = QHL2::IPCConnection::errorText(QHL2::ErrorCode::UnknownController);
+    const std::string box = "Brakka Studio: " + text + "\nSpindra Dirix S5: " + text + "\n";
+    EXPECT_NE(shown.find(box), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(box), shown.rfind(box)) << "once";
 }
