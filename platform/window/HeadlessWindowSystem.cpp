@@ -290,6 +290,27 @@ bool HeadlessWindowSystem::setTitle(NativeWindow window, const std::string& titl
     return true;
 }
 
+bool HeadlessWindowSystem::setIcons(NativeWindow window, const std::vector<WindowPicture>& icons) {
+    for (const WindowPicture& icon : icons) {
+        if (!isWholePicture(icon)) {
+            return false;
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end()) {
+        return false;
+    }
+    found->second.icons = icons;
+    return true;
+}
+
+std::vector<WindowPicture> HeadlessWindowSystem::icons(NativeWindow window) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_windows.find(window);
+    return found == m_windows.end() ? std::vector<WindowPicture>{} : found->second.icons;
+}
+
 std::string HeadlessWindowSystem::title(NativeWindow window) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_windows.find(window);

@@ -32,6 +32,8 @@ public:
     bool exists(NativeWindow window) const override;
     bool setTitle(NativeWindow window, const std::string& title) override;
     std::string title(NativeWindow window) const override;
+    bool setIcons(NativeWindow window, const std::vector<WindowPicture>& icons) override;
+    std::vector<WindowPicture> icons(NativeWindow window) const override;
     bool show(NativeWindow window, bool visible) override;
     bool isVisible(NativeWindow window) const override;
     bool minimise(NativeWindow window) override;
@@ -153,6 +155,7 @@ public:
 private:
     struct Window {
         std::string title;
+        std::vector<WindowPicture> icons;
         ScreenRect rect;
         bool visible = false;
         bool minimised = false;

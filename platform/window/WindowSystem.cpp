@@ -24,6 +24,11 @@ std::unique_ptr<WindowSystem> makeWindowSystem() {
 
 } // namespace
 
+bool isWholePicture(const WindowPicture& picture) {
+    return picture.width > 0 && picture.height > 0 &&
+           picture.pixels.size() >= size_t(picture.width) * size_t(picture.height);
+}
+
 bool WindowSystem::showStraightPicture(NativeWindow window, const PixelView& pixels) {
     if (pixels.pixels == nullptr || pixels.width < 0 || pixels.height < 0 || pixels.stride < pixels.width) {
         return false;

@@ -89,6 +89,9 @@ struct WindowPicture {
     std::vector<uint32_t> pixels;
 };
 
+// Whether the picture has a size and the pixels to fill it.
+bool isWholePicture(const WindowPicture& picture);
+
 // Pixels someone else owns: 0xAARRGGBB, rows top to bottom, `stride` pixels apart.
 struct PixelView {
     const uint32_t* pixels = nullptr;
@@ -239,6 +242,11 @@ public:
     virtual bool exists(NativeWindow window) const = 0;
     virtual bool setTitle(NativeWindow window, const std::string& title) = 0;
     virtual std::string title(NativeWindow window) const = 0;
+    // The window's icons in the sizes given (the window manager picks one; _NET_WM_ICON on X11); an empty list
+    // removes them. Pictures of no pixels or of pixels short of their size are refused (false, nothing changes).
+    virtual bool setIcons(NativeWindow window, const std::vector<WindowPicture>& icons) = 0;
+    // The icons as set, for the program's own windows.
+    virtual std::vector<WindowPicture> icons(NativeWindow window) const = 0;
     virtual bool show(NativeWindow window, bool visible) = 0;
     virtual bool isVisible(NativeWindow window) const = 0;
     virtual bool minimise(NativeWindow window) = 0;

@@ -119,6 +119,21 @@ TEST_F(HeadlessWindowSystemTests, WindowsKeepStatesPicturesAndStacking) {
     EXPECT_EQ(m_sink.inputs[2].window, second);
 }
 
+TEST_F(HeadlessWindowSystemTests, IconsAreKeptWholeOrRefused) {
+    const NativeWindow window = m_system.createWindow("Icons");
+    const WindowPicture large{2, 2, {1, 2, 3, 4}};
+    const WindowPicture small{1, 1, {5}};
+    EXPECT_TRUE(m_system.setIcons(window, {large, small}));
+    ASSERT_EQ(m_system.icons(window).size(), 2u);
+    EXPECT_EQ(m_system.icons(window)[1].pixels, std::vector<uint32_t>{5});
+    EXPECT_FALSE(m_system.setIcons(window, {WindowPicture{2, 2, {1}}})) << "pixels short of the size";
+    EXPECT_FALSE(m_system.setIcons(window, {WindowPicture{0, 0, {}}})) << "no pixels";
+    EXPECT_EQ(m_system.icons(window).size(), 2u) << "a refused list changes nothing";
+    EXPECT_TRUE(m_system.setIcons(window, {}));
+    EXPECT_TRUE(m_system.icons(window).empty());
+    EXPECT_FALSE(m_system.setIcons(window + 100, {large})) << "no such window";
+}
+
 TEST_F(HeadlessWindowSystemTests, ScriptedWindowInputChangesStateBeforeTheSinkSeesIt) {
     const NativeWindow first = m_system.createWindow("one");
     const NativeWindow second = m_system.createWindow("two");

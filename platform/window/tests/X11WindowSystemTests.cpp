@@ -306,6 +306,17 @@ TEST_F(X11WindowSystemTests, SizesAndSubwindowsAsXwininfoSeesThem) {
     m_system->sync();
     EXPECT_NE(run("xprop -id " + hex(window) + " WM_NORMAL_HINTS").output.find("minimum size: 300 by 200"),
               std::string::npos);
+
+    // The icons as _NET_WM_ICON: width, height and the pixels of each, one after the other.
+    ASSERT_TRUE(m_system->setIcons(window, {WindowPicture{2, 1, {0xFF102030u, 0x80FFFFFFu}}, WindowPicture{1, 1, {7}}}));
+    m_system->sync();
+    const std::string icon = run("xprop -notype -id " + hex(window) + " 32c _NET_WM_ICON").output;
+    EXPECT_NE(icon.find("_NET_WM_ICON = 2, 1, 4279246896, 2164260863, 1, 1, 7"), std::string::npos) << icon;
+    ASSERT_TRUE(m_system->setIcons(window, {}));
+    m_system->sync();
+    const std::string removed = run("xprop -notype -id " + hex(window) + " 32c _NET_WM_ICON").output;
+    // The window manager may put its own default icon in place of ours.
+    EXPECT_EQ(removed.find("_NET_WM_ICON = 2, 1, 4279246896"), std::string::npos) << removed;
 }
 
 TEST_F(X11WindowSystemTests, ClicksDoubleClicksWheelAndMovesArrive) {

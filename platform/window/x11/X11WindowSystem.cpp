@@ -134,6 +134,7 @@ struct Atoms {
     Atom netWmStateModal;
     Atom netSupported;
     Atom netRequestFrameExtents;
+    Atom netWmIcon;
 };
 
 Atoms internAtoms(Display* display) {
@@ -163,7 +164,8 @@ Atoms internAtoms(Display* display) {
                            "_NET_WM_WINDOW_TYPE_DIALOG",
                            "_NET_WM_STATE_MODAL",
                            "_NET_SUPPORTED",
-                           "_NET_REQUEST_FRAME_EXTENTS"};
+                           "_NET_REQUEST_FRAME_EXTENTS",
+                           "_NET_WM_ICON"};
     Atom values[std::size(names)] = {};
     XInternAtoms(display, const_cast<char**>(names), int(std::size(names)), False, values);
     Atoms atoms{};
@@ -193,7 +195,8 @@ Atoms internAtoms(Display* display) {
                       &atoms.netWmWindowTypeDialog,
                       &atoms.netWmStateModal,
                       &atoms.netSupported,
-                      &atoms.netRequestFrameExtents};
+                      &atoms.netRequestFrameExtents,
+                      &atoms.netWmIcon};
     for (size_t i = 0; i < std::size(names); ++i) {
         *fields[i] = values[i];
     }
@@ -341,6 +344,7 @@ struct X11WindowSystem::State {
         NativeWindowOptions options;
         NativeWindow parent = 0;
         std::string title;
+        std::vector<WindowPicture> icons;
         bool visible = false;
         bool minimised = false;
         int depth = 24;
@@ -1521,6 +1525,39 @@ bool X11WindowSystem::setTitle(NativeWindow window, const std::string& title) {
     XChangeProperty(s.display, Window(window), XA_WM_NAME, s.atoms.utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
     return true;
+}
+
+bool X11WindowSystem::setIcons(NativeWindow window, const std::vector<WindowPicture>& icons) {
+    State& s = *m_state;
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    // Each icon as width, height and its 0xAARRGGBB pixels, one 32-bit value per item (passed as longs).
+    std::vector<unsigned long> items;
+    for (const WindowPicture& icon : icons) {
+        if (!isWholePicture(icon)) {
+            return false;
+        }
+        items.push_back(static_cast<unsigned long>(icon.width));
+        items.push_back(static_cast<unsigned long>(icon.height));
+        const size_t count = size_t(icon.width) * size_t(icon.height);
+        items.insert(items.end(), icon.pixels.begin(), icon.pixels.begin() + std::ptrdiff_t(count));
+    }
+    if (items.empty()) {
+        XDeleteProperty(s.display, Window(window), s.atoms.netWmIcon);
+    } else {
+        XChangeProperty(s.display, Window(window), s.atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+    }
+    record->icons = icons;
+    XFlush(s.display);
+    return true;
+}
+
+std::vector<WindowPicture> X11WindowSystem::icons(NativeWindow window) const {
+    const State::Record* record = m_state->find(window);
+    return record != nullptr ? record->icons : std::vector<WindowPicture>{};
 }
 
 std::string X11WindowSystem::title(NativeWindow window) const {

@@ -31,6 +31,8 @@ public:
     bool raiseWithoutActivation(NativeWindow window) override;
     bool setTitle(NativeWindow window, const std::string& title) override;
     std::string title(NativeWindow window) const override;
+    bool setIcons(NativeWindow window, const std::vector<WindowPicture>& icons) override;
+    std::vector<WindowPicture> icons(NativeWindow window) const override;
     bool show(NativeWindow window, bool visible) override;
     bool isVisible(NativeWindow window) const override;
     bool minimise(NativeWindow window) override;

@@ -60,7 +60,7 @@ std::chrono::microseconds registerOnce() {
 
 TEST(ResourceListsTest, TableHoldsTheListedEntriesInRegistrationOrder) {
     const auto table = embeddedResourceTable();
-    ASSERT_EQ(table.size(), 388u);
+    ASSERT_EQ(table.size(), 389u);
 
     struct Expected {
         int list;
@@ -112,10 +112,10 @@ TEST(ResourceListsTest, TableHoldsTheListedEntriesInRegistrationOrder) {
         EXPECT_STREQ(table[i].name, head[i].name);
     }
 
-    // List 7: the 23 style sheets numbered from 1, then the 332 widget pictures numbered from 1; pictures 5 to 320
-    // lie under "midimapping/".
+    // List 7: the 23 style sheets numbered from 1, then the 332 widget pictures numbered from 1 (pictures 5 to 320
+    // lie under "midimapping/"), then the editor's icon 1.
     std::map<std::string, int> perType;
-    for (std::size_t i = 33; i < table.size(); ++i) {
+    for (std::size_t i = 33; i + 1 < table.size(); ++i) {
         const EmbeddedResource& r = table[i];
         ASSERT_EQ(r.list, 7);
         const bool sheet = i < 33 + 23;
@@ -132,7 +132,11 @@ TEST(ResourceListsTest, TableHoldsTheListedEntriesInRegistrationOrder) {
     EXPECT_STREQ(table[33 + 22].name, "SpindraDirixZ2.txt");
     EXPECT_STREQ(table[33 + 23].name, "bottom_bar.png");
     EXPECT_STREQ(table[33 + 23 + 4].name, "midimapping/Checkbox.png");
-    EXPECT_STREQ(table.back().name, "tree_bg.png");
+    EXPECT_STREQ(table[table.size() - 2].name, "tree_bg.png");
+    EXPECT_EQ(table.back().list, 7);
+    EXPECT_STREQ(table.back().type, "ICON");
+    EXPECT_EQ(table.back().number, 1);
+    EXPECT_STREQ(table.back().name, "AssigneryIcon.png");
     EXPECT_EQ(perType["PICTURE"], 332);
 }
 
@@ -153,7 +157,7 @@ TEST(ResourceListsTest, RegistrationMakesEveryEntryFindableByNameAndByNumber) {
         EXPECT_EQ(byId.size, r.size);
         EXPECT_GT(r.size, 0u);
     }
-    EXPECT_GE(resourceMapByName().size(), 388u);
+    EXPECT_GE(resourceMapByName().size(), 389u);
 
     // Found by name and by type and number alike.
     EXPECT_EQ(bytesOf(ResourceRegistry::findByName(intern("DefaultStyles.txt"))),
@@ -203,7 +207,7 @@ TEST(ResourceListsTest, AnEarlierConflictingRegistrationSkipsOnlyThatEntry) {
         // BSTMIDIBox's name went in before its number was found taken.
         EXPECT_NE(ResourceRegistry::findByName(intern("BSTMIDIBox")).data, other);
         EXPECT_EQ(ResourceRegistry::findById(intern("PNG"), 13001).data, other);
-        EXPECT_EQ(resourceMapByName().size(), namesBefore + 388u + 2u - 1u);
+        EXPECT_EQ(resourceMapByName().size(), namesBefore + 389u + 2u - 1u);
         EXPECT_NO_THROW(ResourceRegistry::findByName(intern("tree_bg.png")));
         if (testing::Test::HasFailure())
             _exit(1);
@@ -230,7 +234,7 @@ TEST(ResourceListsTest, BlocksAreCompleteFilesOfTheirKind) {
             }
             EXPECT_LE(end, r.size);
             EXPECT_LT(r.size - end, 4u);
-        } else if (type == "PNG" || type == "PICTURE") {
+        } else if (type == "PNG" || type == "PICTURE" || type == "ICON") {
             static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
             ASSERT_GE(r.size, 8u + 25u + 12u);
             EXPECT_EQ(std::memcmp(p, signature, 8), 0);
@@ -241,6 +245,10 @@ TEST(ResourceListsTest, BlocksAreCompleteFilesOfTheirKind) {
             if (type == "PICTURE") {
                 EXPECT_EQ(bigEndian32(p + 16), 32u);
                 EXPECT_EQ(bigEndian32(p + 20), 32u);
+            }
+            if (type == "ICON") {
+                EXPECT_EQ(bigEndian32(p + 16), 48u);
+                EXPECT_EQ(bigEndian32(p + 20), 48u);
             }
         } else if (type == "STYLESHEET") {
             const std::string text = bytesOf({p, r.size});
@@ -320,7 +328,7 @@ TEST(ResourceListsTest, ProgramsCarryingTheResourcesRegisterThemBeforeMain) {
         if (std::string(r.name) == "midimapping/s4_knob.png")
             knobSize = r.size;
     }
-    EXPECT_EQ(output, "388 388\nDefaultStyles.txt " + std::to_string(sheetSize) + "\nmidimapping/s4_knob.png " +
+    EXPECT_EQ(output, "389 389\nDefaultStyles.txt " + std::to_string(sheetSize) + "\nmidimapping/s4_knob.png " +
                           std::to_string(knobSize) + "\ns4_knob.png -\n")
         << "built " << probe << "?";
 }

@@ -61,6 +61,10 @@ ControllerManager& ControllerManager::getInstance() {
     return *slot;
 }
 
+ControllerManager* ControllerManager::existingInstance() {
+    return instanceSlot().get();
+}
+
 void ControllerManager::releaseInstance() {
     // The global pointer is empty before the manager goes, so that nothing reaches a manager being destroyed.
     std::unique_ptr<ControllerManager> taken = std::move(instanceSlot());

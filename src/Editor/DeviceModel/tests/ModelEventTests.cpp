@@ -3,102 +3,12 @@
 #include "ModelTestSupport.h"
 
 #include "OV/QHL2/MessageCodes.h"
+#include "OV/TestSupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstdlib>
-#include <new>
-
 using namespace OV;
 using namespace OV::EditorTesting;
-
-// Allocations of a thread that counts them (AllocationCounter). Every form is replaced, so that each allocation is
-// freed by the same functions that made it (also under AddressSanitizer).
-namespace {
-
-void* allocate(std::size_t size, std::size_t alignment) {
-    if (t_countAllocations)
-        ++t_allocations;
-    size = size == 0 ? 1 : size;
-    void* memory = alignment <= alignof(std::max_align_t)
-                       ? std::malloc(size)
-                       : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return memory;
-}
-
-void* allocateOrNull(std::size_t size, std::size_t alignment) noexcept {
-    try {
-        return allocate(size, alignment);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    return allocate(size, 0);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return allocate(size, 0);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate(size, std::size_t(alignment));
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocate(size, std::size_t(alignment));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocateOrNull(size, 0);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocateOrNull(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocateOrNull(size, std::size_t(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocateOrNull(size, std::size_t(alignment));
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -182,7 +92,7 @@ TEST_F(ModelEvents, EachNotifyPostsItsTypeAndPayloadFromTheModel) {
 TEST_F(ModelEvents, WithoutAListenerNothingIsAllocatedAndAListenerGetsOneAllocationPerEvent) {
     const std::vector<EventCase>& cases = eventCases(); // made before counting
     {
-        AllocationCounter counter;
+        TestSupport::AllocationCounter counter;
         for (const EventCase& c : cases)
             c.post(model);
         EXPECT_EQ(counter.count(), 0u);
@@ -191,7 +101,7 @@ TEST_F(ModelEvents, WithoutAListenerNothingIsAllocatedAndAListenerGetsOneAllocat
     listener.onAsynchronousEvent(nullptr); // the listener's own list has room before counting
     listener.clear();
     {
-        AllocationCounter counter;
+        TestSupport::AllocationCounter counter;
         model.notifyControlTouched(5);
         EXPECT_EQ(counter.count(), 1u) << "the record and its reference count are one allocation";
     }

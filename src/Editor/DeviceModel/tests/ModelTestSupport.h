@@ -162,20 +162,4 @@ inline bool waitUntil(const std::function<bool()>& condition,
     return OV::TestSupport::waitUntil(condition, timeout);
 }
 
-// Counts the allocations of the calling thread while it lives (the binary's replaced operator new counts).
-inline thread_local bool t_countAllocations = false;
-inline thread_local std::size_t t_allocations = 0;
-
-class AllocationCounter {
-public:
-    AllocationCounter() {
-        t_allocations = 0;
-        t_countAllocations = true;
-    }
-    ~AllocationCounter() { t_countAllocations = false; }
-    AllocationCounter(const AllocationCounter&) = delete;
-    AllocationCounter& operator=(const AllocationCounter&) = delete;
-    std::size_t count() const { return t_allocations; }
-};
-
 } // namespace OV::EditorTesting

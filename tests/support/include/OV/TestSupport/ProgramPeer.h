@@ -54,6 +54,8 @@ public:
     ProgramPeer(const ProgramPeer&) = delete;
     ProgramPeer& operator=(const ProgramPeer&) = delete;
 
+    pid_t pid() const { return m_pid; }
+
     // The next line, or empty after the time-out or at the end.
     std::string line(int timeoutMs = 10'000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

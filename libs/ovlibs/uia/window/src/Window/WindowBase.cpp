@@ -6,10 +6,17 @@
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/DragDrop.h"
 #include "OV/UIA/Application.h"
+#include "OV/UIA/Picture.h"
+#include "OV/UIA/PictureFile.h"
+#include "OV/UIA/PictureScale.h"
 #include "OV/UIA/WindowEvents.h"
+
+#include "OV/GP/ResourceStream.h"
 
 #include "platform/window/WindowSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace OV::UIA {
@@ -217,8 +224,49 @@ void Window::releaseRawMouse() {
     }
 }
 
-void Window::setIcon(int32_t) {
-    // The programs carry no icon resources; the icons stay as they are.
+namespace {
+
+// The resource type of the programs' icons: a PNG picture compiled into the program.
+constexpr const char* kIconResourceType = "ICON";
+// The small icon's side at scale 1.
+constexpr int32_t kSmallIconSide = 16;
+
+Platform::WindowPicture windowPicture(const Picture& picture) {
+    Platform::WindowPicture icon;
+    icon.width = picture.width();
+    icon.height = picture.height();
+    icon.pixels.assign(picture.pixels(), picture.pixels() + size_t(icon.width) * size_t(icon.height));
+    return icon;
+}
+
+Platform::WindowPicture scaledIcon(const Platform::WindowPicture& large, int32_t side) {
+    Platform::WindowPicture icon;
+    icon.width = side;
+    icon.height = side;
+    icon.pixels.resize(size_t(side) * size_t(side));
+    ResizeWork(large.width, large.height, side, side, ResizeInterpolation::Linear)
+        .resize(large.pixels.data(), icon.pixels.data());
+    return icon;
+}
+
+} // namespace
+
+void Window::setIcon(int32_t resourceId) {
+    if (!m_impl || m_impl->nativeHandle() == 0) {
+        return;
+    }
+    const auto stream = openResourceStream(resourceId, kIconResourceType, 0);
+    Picture picture;
+    if (stream == nullptr || !picture.load(*stream, false) || picture.width() <= 0 || picture.height() <= 0) {
+        return; // a program without the icon keeps the window system's
+    }
+    // The large icon as drawn, and the small one sized for the window's scale.
+    std::vector<Platform::WindowPicture> icons{windowPicture(picture)};
+    const int32_t small = std::max(1, int32_t(std::lround(kSmallIconSide * m_impl->getScaleFactor())));
+    if (small < icons.front().width || small < icons.front().height) {
+        icons.push_back(scaledIcon(icons.front(), small));
+    }
+    Platform::windowSystem().setIcons(m_impl->nativeHandle(), icons);
 }
 
 void Window::clientToScreen(WindowPoint& point) const {

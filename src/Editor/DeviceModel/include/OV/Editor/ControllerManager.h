@@ -158,6 +158,8 @@ public:
     // The process's manager, created on first use; releaseInstance deletes it.
     static ControllerManager& getInstance();
     static void releaseInstance();
+    // The process's manager without creating one: null before getInstance and after releaseInstance.
+    static ControllerManager* existingInstance();
 
     // Asks the hardware service for its version ('SgV', one call that fails at once without the service).
     explicit ControllerManager(std::unique_ptr<IHardwareServiceProbe> probe = makeHardwareServiceProbe());

@@ -1,0 +1,52 @@
+#pragma once
+
+// The editor's only top-level window, "Orvanta Assignery", 1266 x 625 client pixels. Its root widget is a stack
+// that will hold the main widget; it selects the editor's style sheet and carries the program's icon. It is the UI
+// thread's heartbeat for the editor: every tick, pointer event and key event runs the application's job pump, and
+// the first tick reports the controllers' connection errors and forces a check of the hardware service. It answers
+// the size-limit query with the work area of the monitor under the foreground window, at least 1266 wide.
+//
+// The application creates it on the heap and hands it to its platform window (setOption), which deletes it when
+// the window is gone. UI thread only.
+
+#include "OV/QWL/Window.h"
+#include "OV/UIA/WindowBase.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace OV::QWL {
+class Stack;
+}
+
+namespace OV {
+
+class AssigneryWindow : public QWL::Window<UIA::StandaloneWindow> {
+public:
+    static constexpr const char* kTitle = "Orvanta Assignery";
+    static constexpr std::int32_t kClientWidth = 1266;
+    static constexpr std::int32_t kClientHeight = 625;
+    static constexpr std::int32_t kMinimumTrackingWidth = 1266;
+    static constexpr const char* kRootId = "Assignery";
+    static constexpr const char* kStyleSheet = "DefaultStyles.txt";
+    static constexpr std::int32_t kIconResource = 1;
+    // Window options 0x401: a size the program sets, and a target of file drops.
+    static constexpr std::uint32_t kWindowOptions = 0x401;
+
+    AssigneryWindow();
+    // Stops the application's job pump first.
+    ~AssigneryWindow() override;
+
+    bool onEvent(std::uint32_t code, void* data) override;
+    // Called once by the application's start-up: the root stack, the style sheet, the platform window (hidden) and
+    // its icon.
+    virtual void build();
+
+    QWL::Stack* rootStack() const { return m_root.get(); }
+
+private:
+    std::shared_ptr<QWL::Stack> m_root;
+    bool m_firstTick = true;
+};
+
+} // namespace OV

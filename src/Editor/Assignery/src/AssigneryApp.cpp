@@ -1,0 +1,242 @@
+#include "OV/Assignery/AssigneryApp.h"
+
+#include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/StopSignalWatch.h"
+#include "OV/Automation/RobotServer.h"
+#include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/Model.h"
+#include "OV/GP/CrashHandler.h"
+#include "OV/GP/Init.h"
+#include "OV/GP/Registry.h"
+#include "OV/GP/Trace.h"
+#include "OV/UIA/AppModule.h"
+#include "OV/UIA/SingleInstance.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string_view>
+
+namespace OV {
+
+namespace {
+
+constexpr const char* kAppTrace = "AX.App";
+constexpr const char* kSelectByHardware = "SelectByHardware";
+constexpr const char* kWrapTemplateAndPageLists = "WrapTemplateAndPageLists";
+constexpr const char* kShowAllLabels = "ShowAllLabels";
+constexpr const char* kStartupSplashScreen = "StartupSplashScreen";
+constexpr const char* kSelectedController = "SelectedController";
+constexpr uint32_t kCrashDumpMode = GP::kCrashDumpMini;
+// The template property of the lists' wrap mode: 0 the lists wrap, 1 they stop at their ends.
+constexpr uint32_t kListWrapMode = GP::fourCC('M', 'p', 'W', 'm');
+// The automation server gets at most this much of every tick.
+constexpr int kAutomationBudgetMs = 16;
+// Tests move the automation server off its fixed port.
+constexpr const char* kAutomationPortVariable = "OV_AUTOMATION_PORT";
+
+void traceApp(std::string_view line) {
+    if (GP::isTraceEnabled(kAppTrace))
+        GP::trace(kAppTrace, line.data(), line.size());
+}
+
+// The automation port: 8270, or the number in OV_AUTOMATION_PORT (0 lets the system choose).
+uint16_t automationPort() {
+    const char* text = std::getenv(kAutomationPortVariable);
+    if (text == nullptr || *text == '\0')
+        return AssigneryApp::kAutomationPort;
+    unsigned value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [at, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || at != end || value > 65535) {
+        std::fprintf(stderr, "assignery: %s \"%s\" is not a port number; using %u\n", kAutomationPortVariable, text,
+                     unsigned(AssigneryApp::kAutomationPort));
+        return AssigneryApp::kAutomationPort;
+    }
+    return uint16_t(value);
+}
+
+} // namespace
+
+AssigneryApp* getAssigneryApp() {
+    return dynamic_cast<AssigneryApp*>(UIA::getApplication());
+}
+
+AssigneryApp::AssigneryApp() {
+    UIA::setHostKind(1);
+}
+
+AssigneryApp::~AssigneryApp() {
+    cancelJobs();
+    m_automationServer.reset();
+}
+
+ControllerManager* AssigneryApp::controllerManager() {
+    return ControllerManager::existingInstance();
+}
+
+bool AssigneryApp::init() {
+    setApplicationName(kApplicationName);
+    if (!Application::init())
+        return false;
+    if (UIA::claimSingleInstance(kSingleInstanceName, false)) {
+        m_secondInstance = true;
+        return false;
+    }
+    try {
+        GP::installCrashHandler(kProductName, kCrashDumpMode);
+    } catch (const std::exception& error) {
+        // The editor runs on without crash dumps.
+        std::fprintf(stderr, "assignery: no crash dumps: %s\n", error.what());
+    }
+    GP::registryGetBool(kSelectByHardware, selectByHardware, selectByHardware, GP::kRegistryScopeUser);
+    GP::registryGetBool(kWrapTemplateAndPageLists, wrapTemplateAndPageLists, wrapTemplateAndPageLists,
+                        GP::kRegistryScopeUser);
+    GP::registryGetBool(kShowAllLabels, showAllLabels, showAllLabels, GP::kRegistryScopeUser);
+    GP::registryGetBool(kStartupSplashScreen, startupSplashScreen, startupSplashScreen, GP::kRegistryScopeUser);
+    automationEnabled = ov::robot::isAutomationEnabled();
+    checkServiceAndCreateControllers();
+    if (automationEnabled)
+        startAutomationServer();
+    startUp();
+    if (m_mainWindow == nullptr) {
+        // A failed init's exit takes nothing down: what the start made goes here.
+        std::fprintf(stderr, "assignery: the main window could not be made\n");
+        m_automationServer.reset();
+        ControllerManager::releaseInstance();
+        return false;
+    }
+    initialised = true;
+    if (m_stopSignalWatch != nullptr)
+        m_stopSignalWatch->attach(this);
+    return true;
+}
+
+void AssigneryApp::startAutomationServer() {
+    auto server = std::make_unique<ov::robot::RobotServer>();
+    try {
+        server->bind(automationPort());
+    } catch (const std::exception& error) {
+        // Without the server the editor runs on; the robot cannot reach it.
+        std::fprintf(stderr, "assignery: %s\n", error.what());
+        const std::string_view text = error.what();
+        if (GP::isTraceEnabled("AX.Automation"))
+            GP::trace("AX.Automation", text.data(), text.size());
+        return;
+    }
+    m_automationServer = std::move(server);
+}
+
+void AssigneryApp::checkServiceAndCreateControllers() {
+    ControllerManager& manager = ControllerManager::getInstance();
+    const bool running = manager.isHardwareServiceRunning();
+    m_serviceState.known.store(true);
+    m_serviceState.running.store(running);
+    m_serviceState.busy.store(true);
+    traceApp(running ? "Service: ALIVE." : "Service: STOPPED.");
+    manager.createFamilyControllers();
+}
+
+void AssigneryApp::startUp() {
+    auto window = std::make_unique<AssigneryWindow>();
+    window->setOption(true);
+    window->build();
+    if (window->nativeHandle() == 0)
+        return; // the facade goes with `window`; init reports it
+    // From here on the platform window owns the facade and deletes it when it is gone.
+    m_mainWindow = window.release();
+
+    ControllerManager* manager = controllerManager();
+    if (manager == nullptr)
+        return;
+    // The splash screen's road comes with the splash; until then every start takes the direct one.
+    manager->attachModels(this);
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        if (Model* model = manager->getController(i)->getModel())
+            model->setIntProperty(kListWrapMode, wrapTemplateAndPageLists ? 0 : 1, 0);
+    }
+    manager->start();
+    restoreSelectedController();
+    showMainWindow();
+    manager->modelsAttached = true;
+    m_serviceState.busy.store(false);
+}
+
+void AssigneryApp::restoreSelectedController() {
+    ControllerManager* manager = controllerManager();
+    if (manager == nullptr)
+        return;
+    std::string saved;
+    GP::registryGetString(kSelectedController, "", saved, GP::kRegistryScopeUser);
+    manager->restoreSelectedController(saved);
+}
+
+void AssigneryApp::showMainWindow() {
+    if (m_mainWindow == nullptr)
+        return;
+    m_mainWindow->restore();
+    if (ControllerManager* manager = controllerManager()) {
+        if (IController* selected = manager->getSelectedController())
+            manager->selectedControllerChanged(manager->indexOfController(selected));
+    }
+    m_mainWindow->setVisible(true);
+    m_mainWindow->raise();
+}
+
+void AssigneryApp::exit(bool initOk) {
+    if (m_stopSignalWatch != nullptr)
+        m_stopSignalWatch->detach();
+    cancelJobs();
+    if (initOk) {
+        m_automationServer.reset();
+        ControllerManager* manager = controllerManager();
+        if (manager != nullptr) {
+            if (IController* selected = manager->getSelectedController())
+                GP::registrySetString(kSelectedController, selected->getName(), GP::kRegistryScopeUser);
+        }
+        GP::registrySetBool(kShowAllLabels, showAllLabels, GP::kRegistryScopeUser);
+        // A window that outlived the loop goes before the models it shows.
+        if (m_mainWindow != nullptr)
+            m_mainWindow->destroyWindow();
+        ControllerManager::releaseInstance();
+    }
+    Application::exit(initOk);
+    GP::disableCrashHandler();
+}
+
+void AssigneryApp::onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> job) {
+    if (m_shuttingDown.load(std::memory_order_acquire))
+        return;
+    m_jobs.push(job);
+}
+
+void AssigneryApp::processJobs() {
+    if (automationEnabled && m_automationServer)
+        m_automationServer->poll(kAutomationBudgetMs);
+    m_jobs.drain([this](const Job& job) { dispatchJob(job); });
+}
+
+void AssigneryApp::dispatchJob(const Job& job) {
+    // A job without a record or a source is dropped; the models' reactions to the others are not wired yet, so
+    // the drain only releases them.
+    if (!job || job->source == nullptr)
+        return;
+}
+
+void AssigneryApp::cancelJobs() {
+    m_shuttingDown.store(true, std::memory_order_release);
+    m_jobs.close();
+}
+
+void AssigneryApp::forgetMainWindow(const AssigneryWindow* window) {
+    if (m_mainWindow == window) {
+        m_mainWindow = nullptr;
+        if (Application::mainWindow() == window)
+            setMainWindow(nullptr);
+    }
+}
+
+} // namespace OV

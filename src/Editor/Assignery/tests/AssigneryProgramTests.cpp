@@ -1,0 +1,338 @@
+// build/bin/assignery as a program: a second start while one runs ends at once with status 0 and changes no
+// setting (headless), and end to end under Xvfb with openbox beside devicehost and a simulated Brakka MK2: the
+// window "Orvanta Assignery" with its size and icon, a second start that brings it to the front, and a close that
+// ends the program with status 0 after saving the preferences. Every wait has a deadline; a failing end-to-end test
+// keeps its screenshot in $TMPDIR. The end-to-end test also prints the start time, memory, threads and idle
+// wake-ups of the running editor.
+
+#include "EditorTestSupport.h"
+
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/SocketTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
+#include "OV/TestSupport/WaitTestSupport.h"
+#include "OV/TestSupport/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace OV;
+using namespace OV::AssigneryTesting;
+using namespace std::chrono_literals;
+using QHL2::IPCTesting::ChildProcess;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kDeadline = 30s;
+constexpr const char* kTitle = "Orvanta Assignery";
+
+std::string program(const char* name) {
+    return std::string(OV_TEST_BIN_DIR) + "/" + name;
+}
+
+// The exit status of the child once it ended within the deadline, else -1 (the child is left running).
+int exitStatusWithin(pid_t pid, std::chrono::milliseconds deadline) {
+    int status = 0;
+    const bool ended = TestSupport::waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, deadline);
+    if (!ended)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool hasEntries(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::exists(folder, error) && !std::filesystem::is_empty(folder, error);
+}
+
+// "Width: 1266" and the like from xwininfo; -1 when missing.
+int field(const std::string& text, const std::string& name) {
+    const size_t at = text.find(name);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
+}
+
+// A value of /proc/<pid>/status ("VmRSS", "Threads", ...) as a number; -1 when missing.
+long statusValue(pid_t pid, const std::string& path, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + path);
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name + ":", 0) == 0)
+            return std::atol(line.c_str() + name.size() + 1);
+    }
+    return -1;
+}
+
+// The context switches of every thread of the process: each is one wake-up from a wait or a preemption.
+long contextSwitches(pid_t pid) {
+    long total = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        const std::string path = "/task/" + task.path().filename().string() + "/status";
+        total += std::max(0L, statusValue(pid, path, "voluntary_ctxt_switches")) +
+                 std::max(0L, statusValue(pid, path, "nonvoluntary_ctxt_switches"));
+    }
+    return total;
+}
+
+} // namespace
+
+TEST(AssigneryProgram, ASecondStartEndsWithStatusZeroAndLeavesTheSettingsAloneAndSIGTERMEndsInOrder) {
+    EditorWorld world;
+    ChildProcess first(program("assignery"), {});
+    ASSERT_TRUE(first.started());
+    const std::filesystem::path instances = world.root() / "run" / "orvanta";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return hasEntries(instances); }, kDeadline))
+        << "the first start claims the instance";
+    ASSERT_EQ(exitStatusWithin(first.pid(), 0ms), -1) << "the first start runs";
+    const auto before = world.settingsFiles();
+
+    ChildProcess second(program("assignery"), {});
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(exitStatusWithin(second.pid(), kDeadline), 0);
+    EXPECT_EQ(world.settingsFiles(), before) << "the second start wrote no setting";
+    EXPECT_EQ(exitStatusWithin(first.pid(), 0ms), -1) << "the first start still runs";
+
+    // SIGTERM ends it as closing its window does: status 0, the preferences saved.
+    first.kill(SIGTERM);
+    EXPECT_EQ(exitStatusWithin(first.pid(), kDeadline), 0);
+    bool labels = false;
+    EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", labels)) << "stored at the orderly end";
+}
+
+namespace {
+
+// The program as a hard link (or a copy) in a scratch folder, so that a marker beside it concerns it alone.
+std::filesystem::path programBesideMarker(const std::filesystem::path& folder) {
+    const std::filesystem::path linked = folder / "assignery";
+    std::filesystem::create_directories(folder);
+    std::error_code error;
+    std::filesystem::create_hard_link(program("assignery"), linked, error);
+    if (error) {
+        error.clear();
+        std::filesystem::copy_file(program("assignery"), linked, error);
+    }
+    std::filesystem::create_directory(folder / "Assignery.robot_enable");
+    return error ? std::filesystem::path() : linked;
+}
+
+// A TCP port of the loopback address that nobody listens on now.
+int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(probe);
+    return port;
+}
+
+// What python3's xmlrpc.client gets from get_keyword_names on the port.
+std::string keywordNames(int port) {
+    const std::string command = "python3 -c 'import sys, xmlrpc.client; print(xmlrpc.client.ServerProxy("
+                                "\"http://127.0.0.1:%s/RPC2\" % sys.argv[1]).get_keyword_names())' " +
+                                std::to_string(port) + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+} // namespace
+
+TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCostsTheServer) {
+    if (TestSupport::findProgram("python3").empty())
+        GTEST_SKIP() << "python3 is not installed";
+    EditorWorld world;
+    const std::filesystem::path editor = programBesideMarker(world.root() / "program");
+    ASSERT_FALSE(editor.empty());
+    const std::filesystem::path instances = world.root() / "run" / "orvanta";
+
+    // A free port: the robot's session reaches the keyword store (no keywords are registered yet).
+    const int port = freePort();
+    ASSERT_GT(port, 0);
+    world.environment().set("OV_AUTOMATION_PORT", std::to_string(port));
+    {
+        ChildProcess served(editor.string(), {});
+        ASSERT_TRUE(served.started());
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return keywordNames(port) == "[]\n"; }, kDeadline))
+            << "get_keyword_names answered on port " << port;
+        served.kill(SIGTERM);
+        served.wait();
+    }
+    std::filesystem::remove_all(instances);
+
+    // The port taken by another program: the editor says so and runs on without the server.
+    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    world.environment().set("OV_AUTOMATION_PORT", std::to_string(ntohs(address.sin_port)));
+    const std::filesystem::path errors = world.root() / "errors.txt";
+    ChildProcess refused("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", editor.string(), errors.string()});
+    ASSERT_TRUE(refused.started());
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return TestSupport::readTextFile(errors).find("can't bind to port for robotframework") !=
+                     std::string::npos; },
+        kDeadline))
+        << TestSupport::readTextFile(errors);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return hasEntries(instances); }, kDeadline));
+    EXPECT_EQ(exitStatusWithin(refused.pid(), 200ms), -1) << "the editor runs on";
+    ::close(taken);
+}
+
+namespace {
+
+class AssigneryEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_session.ready())
+            GTEST_SKIP() << "no X server for the test: " << m_session.why();
+        for (const char* tool : {"xdotool", "wmctrl", "xprop", "xwininfo", "import", "xmessage"}) {
+            if (TestSupport::findProgram(tool).empty())
+                GTEST_SKIP() << tool << " is not installed (scripts/packages.txt)";
+        }
+        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_world.pipeFolder());
+        for (const char* name : {"assignery", "devicehost", "ovsim"}) {
+            if (!std::filesystem::exists(program(name)))
+                GTEST_SKIP() << program(name) << " was not built";
+        }
+        m_world.environment().set("OV_DEVICE_BUS", "simulated");
+        m_service.emplace(program("devicehost"), std::vector<std::string>{});
+        ASSERT_TRUE(m_service->started());
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [this] {
+                return std::filesystem::exists(TestSupport::socketPath(m_world.pipeFolder(), "OVHWMainHandler")) &&
+                       std::filesystem::exists(TestSupport::socketPath(m_world.pipeFolder(), "OVDeviceBus"));
+            },
+            kDeadline))
+            << "the service's main port and device bus";
+        // What the service writes to the unit is not the test's business.
+        m_unit.emplace("/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" --model 'Brakka MK2' --serial OVSIM0001 "
+                                                                 ">/dev/null",
+                                                           program("ovsim")});
+        ASSERT_TRUE(m_unit->started());
+    }
+    void TearDown() override {
+        if (HasFailure() && m_session.ready()) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            const auto shot = TestSupport::temporaryFolder() / (std::string("assignery-") + test->name() + ".png");
+            m_session.run("import -window root png:" + shot.string());
+            std::printf("the screen at the failure: %s\n", shot.c_str());
+        }
+        m_unit.reset();
+        if (m_service) {
+            m_service->kill(SIGTERM);
+            m_service->wait();
+        }
+    }
+
+    // The editor's top-level window by its exact title; empty until it is there.
+    std::string editorWindow() const {
+        const std::string found = m_session.run(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$'").output;
+        return found.substr(0, found.find('\n'));
+    }
+    std::string activeWindow() const {
+        const std::string line = m_session.run("xprop -root _NET_ACTIVE_WINDOW").output;
+        const size_t at = line.find("0x");
+        return at == std::string::npos ? std::string() : std::to_string(std::stoul(line.substr(at), nullptr, 16));
+    }
+
+    // Declared first: the X server outlives the programs on it.
+    TestSupport::XvfbSession m_session{true, 1024, 768};
+    EditorWorld m_world;
+    std::optional<ChildProcess> m_service;
+    std::optional<ChildProcess> m_unit;
+};
+
+} // namespace
+
+TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThePreferences) {
+    const auto started = Clock::now();
+    TestSupport::ProgramPeer editor(m_session.display(), program("assignery"), {});
+    std::string window;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !(window = editorWindow()).empty(); }, kDeadline))
+        << "the window \"" << kTitle << "\" is shown";
+    const auto shown = Clock::now();
+
+    const std::string geometry = m_session.run("xwininfo -id " + window).output;
+    EXPECT_EQ(field(geometry, "Width:"), 1266) << "wider than the 1024-pixel screen: " << geometry;
+    EXPECT_EQ(field(geometry, "Height:"), 625) << geometry;
+    const std::string icon = m_session.run("xprop -notype -id " + window + " 32c _NET_WM_ICON").output;
+    EXPECT_EQ(icon.rfind("_NET_WM_ICON = 48, 48, ", 0), 0u) << icon.substr(0, 80);
+    EXPECT_NE(icon.find(" 16, 16, "), std::string::npos) << "the small icon follows the large one";
+
+    // Idle: let the start settle, then count what the process does for five seconds.
+    const pid_t pid = editor.pid();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return statusValue(pid, "/status", "Threads") > 0; }, kDeadline));
+    std::this_thread::sleep_for(2s);
+    const long switchesBefore = contextSwitches(pid);
+    const auto idleFrom = Clock::now();
+    std::this_thread::sleep_for(5s);
+    const double idleSeconds = std::chrono::duration<double>(Clock::now() - idleFrom).count();
+    const long switches = contextSwitches(pid) - switchesBefore;
+    std::printf("[ figure ] assignery start to shown window: %.0f ms; idle: %ld kB resident, %ld threads, %.1f "
+                "wake-ups per second\n",
+                std::chrono::duration<double, std::milli>(shown - started).count(),
+                statusValue(pid, "/status", "VmRSS"), statusValue(pid, "/status", "Threads"),
+                double(switches) / idleSeconds);
+
+    // Another window takes the focus; a second start brings the editor's window back to the front and ends.
+    TestSupport::ProgramPeer other(m_session.display(), "/usr/bin/xmessage", {"-title", "ovother", "other"});
+    std::string otherWindow;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            const std::string found = m_session.run("xdotool search --onlyvisible --name '^ovother$'").output;
+            otherWindow = found.substr(0, found.find('\n'));
+            return !otherWindow.empty();
+        },
+        kDeadline));
+    m_session.run("xdotool windowactivate --sync " + otherWindow);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return activeWindow() == otherWindow; }, kDeadline));
+    const auto settingsBefore = m_world.settingsFiles();
+    {
+        TestSupport::ProgramPeer second(m_session.display(), program("assignery"), {});
+        EXPECT_EQ(second.waitExit(int(std::chrono::milliseconds(kDeadline).count())), 0);
+    }
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return activeWindow() == window; }, kDeadline))
+        << "the first window becomes the active one; active: " << activeWindow();
+    EXPECT_EQ(m_world.settingsFiles(), settingsBefore) << "the second start changed no setting";
+
+    // Closing the window ends the editor with status 0 and saves the labels and the selection.
+    ASSERT_EQ(m_session.run("wmctrl -i -c " + window).status, 0);
+    EXPECT_EQ(editor.waitExit(int(std::chrono::milliseconds(kDeadline).count())), 0);
+    bool labels = false;
+    EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", labels));
+    EXPECT_TRUE(labels);
+    EXPECT_FALSE(EditorWorld::readString("SelectedController").empty());
+}

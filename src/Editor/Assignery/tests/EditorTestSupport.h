@@ -1,0 +1,87 @@
+#pragma once
+
+// A private world for the editor's tests: settings, runtime, state, configuration and pipe folders of its own,
+// headless windows and message boxes on standard error. A silent main port starts no service. The settings are
+// written through the product settings before a start and read back after it.
+
+#include "OV/GP/Registry.h"
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace OV::AssigneryTesting {
+
+class EditorWorld {
+public:
+    EditorWorld() {
+        for (const char* sub : {"settings", "run", "state", "config", "home", "common", "programdata", "documents"})
+            std::filesystem::create_directories(m_root.path() / sub);
+        ::chmod((m_root.path() / "run").c_str(), 0700);
+        TestSupport::writeTextFile(m_root.path() / "config" / "user-dirs.dirs",
+                                   "XDG_DOCUMENTS_DIR=\"" + (m_root.path() / "documents").string() + "\"\n");
+        m_environment.set("OV_SETTINGS_DIR", (m_root.path() / "settings").string())
+            .set("XDG_RUNTIME_DIR", (m_root.path() / "run").string())
+            .set("XDG_STATE_HOME", (m_root.path() / "state").string())
+            .set("XDG_DATA_HOME", (m_root.path() / "state").string())
+            .set("XDG_CONFIG_HOME", (m_root.path() / "config").string())
+            .set("HOME", (m_root.path() / "home").string())
+            .set("OV_COMMONFILES_DIR", (m_root.path() / "common").string())
+            .set("OV_PROGRAMDATA_DIR", (m_root.path() / "programdata").string())
+            .set("OV_WINDOW_SYSTEM", "headless")
+            .set("OV_MESSAGEBOX", "stderr")
+            .set("DISPLAY", "");
+        // A main port that does not answer must not start a service.
+        writeSettings([] {
+            GP::registrySetString("HardwareServiceProgram", "/bin/true", GP::kRegistryScopeUser);
+        });
+    }
+
+    const std::filesystem::path& root() const { return m_root.path(); }
+    std::filesystem::path settingsFolder() const { return m_root.path() / "settings"; }
+    std::filesystem::path logFile() const { return m_root.path() / "state" / "Orvanta" / "logs" / "Assignery.log"; }
+    const std::string& pipeFolder() const { return m_pipes.path(); }
+    TestSupport::ScopedEnvironment& environment() { return m_environment; }
+
+    // Runs the writes with the product settings open, and closes them again.
+    static void writeSettings(const std::function<void()>& writes) {
+        GP::setRegistryRoot("Assignery");
+        writes();
+        GP::shutdownRegistry();
+    }
+    static bool readBool(const char* name, bool& value) {
+        GP::setRegistryRoot("Assignery");
+        const bool found = GP::registryGetBool(name, false, value, GP::kRegistryScopeUser);
+        GP::shutdownRegistry();
+        return found;
+    }
+    static std::string readString(const char* name) {
+        GP::setRegistryRoot("Assignery");
+        std::string value;
+        GP::registryGetString(name, "", value, GP::kRegistryScopeUser);
+        GP::shutdownRegistry();
+        return value;
+    }
+
+    // Every file below the settings folder with its bytes.
+    std::map<std::string, std::string> settingsFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(settingsFolder())) {
+            if (entry.is_regular_file())
+                files[entry.path().string()] = TestSupport::readTextFile(entry.path());
+        }
+        return files;
+    }
+
+private:
+    TestSupport::ScratchFolder m_root{TestSupport::temporaryFolder(), "ovassignery"};
+    QHL2::IPCTesting::PipeFolderScope m_pipes;
+    TestSupport::ScopedEnvironment m_environment;
+};
+
+} // namespace OV::AssigneryTesting

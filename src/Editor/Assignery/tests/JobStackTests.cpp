@@ -1,0 +1,82 @@
+// The job stack between the device threads and the UI thread: its bound, its order, its close, and the
+// application's side of it (a full stack and a shut-down release the event at once; posting allocates nothing).
+
+#include "EditorTestSupport.h"
+#include "JobStackTestSupport.h"
+
+#include "OV/Assignery/AssigneryApp.h"
+#include "OV/TestSupport/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace OV;
+using namespace OV::AssigneryTesting;
+
+TEST(JobStack, HoldsTheCapacityDrainsNewestFirstAndRefusesOnceClosed) {
+    TestStack stack;
+    std::vector<std::shared_ptr<NumberedJob>> jobs;
+    for (int i = 0; i < 1025; ++i)
+        jobs.push_back(std::make_shared<NumberedJob>(NumberedJob{i}));
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_TRUE(stack.push(jobs[size_t(i)])) << i;
+    EXPECT_FALSE(stack.push(jobs[1024])) << "the 1025th does not fit";
+    EXPECT_EQ(jobs[1024].use_count(), 1) << "and stays with the caller alone";
+
+    std::vector<int> order;
+    EXPECT_EQ(stack.drain([&](const std::shared_ptr<NumberedJob>& job) { order.push_back(job->number); }), 1024u);
+    ASSERT_EQ(order.size(), 1024u);
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(order[i], 1023 - int(i)) << "newest first";
+    for (int i = 0; i < 1024; ++i)
+        EXPECT_EQ(jobs[size_t(i)].use_count(), 1) << "released after its turn";
+    EXPECT_TRUE(stack.empty());
+
+    ASSERT_TRUE(stack.push(jobs[0]));
+    stack.close();
+    EXPECT_EQ(jobs[0].use_count(), 1) << "a waiting job is released unhandled";
+    EXPECT_FALSE(stack.push(jobs[1]));
+    EXPECT_EQ(stack.drain([](const auto&) { ADD_FAILURE() << "nothing left"; }), 0u);
+}
+
+TEST(JobStack, APushDuringTheDrainIsHandledByTheSameDrain) {
+    TestStack stack;
+    stack.push(std::make_shared<NumberedJob>(NumberedJob{1}));
+    std::vector<int> order;
+    stack.drain([&](const std::shared_ptr<NumberedJob>& job) {
+        order.push_back(job->number);
+        if (job->number == 1)
+            stack.push(std::make_shared<NumberedJob>(NumberedJob{2}));
+    });
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(AssigneryJobs, AFullStackAndAShutDownReleaseTheEventAtOnceAndPostingAllocatesNothing) {
+    AssigneryTesting::EditorWorld world;
+    AssigneryApp app;
+    std::vector<std::shared_ptr<AsynchronousEvent>> events;
+    for (uint32_t i = 0; i < 1025; ++i)
+        events.push_back(std::make_shared<PageChangeEvent>(nullptr, i));
+    {
+        TestSupport::AllocationCounter counter;
+        for (const auto& event : events)
+            app.onAsynchronousEvent(event);
+        EXPECT_EQ(counter.count(), 0u) << "posting takes a reference and no memory";
+    }
+    for (size_t i = 0; i < 1024; ++i)
+        EXPECT_EQ(events[i].use_count(), 2) << "waiting on the stack";
+    EXPECT_EQ(events[1024].use_count(), 1) << "the 1025th was released at once";
+
+    app.processJobs();
+    for (const auto& event : events)
+        EXPECT_EQ(event.use_count(), 1) << "the drain handled and released every job";
+
+    app.onAsynchronousEvent(events[0]);
+    app.cancelJobs();
+    EXPECT_EQ(events[0].use_count(), 1) << "cancelled";
+    app.onAsynchronousEvent(events[1]);
+    EXPECT_EQ(events[1].use_count(), 1) << "refused after cancelJobs";
+    app.exit(false);
+}
