@@ -97,12 +97,14 @@ public:
     }
 };
 
-// One assignment of every kind in the own store, one page collection "pages" with one page.
+// One assignment of every kind in the own store, one page collection "pages" with one page (none without file
+// pages, as the families make their templates for reading).
 class BoxTemplate : public ControllerMap {
 public:
     static constexpr const char* kType = "TestBox";
 
-    explicit BoxTemplate(const char* type = kType) : ControllerMap(type), m_pages("pages") {
+    explicit BoxTemplate(const char* type = kType, TemplatePages pages = TemplatePages::Default)
+        : ControllerMap(type), m_pages("pages") {
         setTemplateName("Template 1");
         setIntProperty(PropertyKey::VelocityCurve, 3, 0);
         setIntProperty(PropertyKey::ShiftMode, 0, 0);
@@ -119,7 +121,8 @@ public:
         addAssignment(makeAssignment(KindPadPressure, "Pressure1"), ControlClass::PadPressure | 1, 0, true);
         addAssignment(makeAssignment(KindLed, "Led1"), ControlClass::LedChild | 1, 0, true);
         addAssignment(makeAssignment(KindTouchstrip, "Touchstrip"), ControlClass::Touchstrip | 1, 0, true);
-        m_pages.addPage("Page 1", true, 0);
+        if (pages == TemplatePages::Default)
+            m_pages.addPage("Page 1", true, 0);
     }
 
     uint32_t getPageCollectionCount() const override { return 1; }
@@ -139,6 +142,9 @@ public:
         : MapHandler(std::move(deviceName), std::make_unique<BoxTemplate>(), nullptr) {}
 
     std::unique_ptr<ControllerMap> createTemplate() override { return std::make_unique<BoxTemplate>(); }
+    std::unique_ptr<ControllerMap> createTemplateForReading() override {
+        return std::make_unique<BoxTemplate>(BoxTemplate::kType, TemplatePages::WithoutFilePages);
+    }
     void onMapChanged(const MapChange& change) override { keepModifiedMark(change); }
 
     BoxTemplate& current() { return static_cast<BoxTemplate&>(*getCurrentTemplate()); }

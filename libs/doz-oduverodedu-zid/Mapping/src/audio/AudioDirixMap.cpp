@@ -51,10 +51,13 @@ Page::Page(uint32_t pageIndex) : AssignmentMap("page", 0) {
     }
 }
 
-Map::Map() : ControllerMap(kTypeName), m_pages(std::make_unique<AssignmentMapColl<Page>>(kPagesName)) {
+Map::Map(TemplatePages pages)
+    : ControllerMap(kTypeName), m_pages(std::make_unique<AssignmentMapColl<Page>>(kPagesName)) {
     ScopedAssignmentDefaults defaults(true);
     setTemplateName("Template 1");
     setProperty(TemplateProperty::ofUnsigned(PropertyKey::ShiftMode, 0));
+    if (pages == TemplatePages::WithoutFilePages)
+        return;
     m_pages->addPage("Basic", true, 0);
     m_pages->addPage("Shift", false, kShiftPage);
 }
@@ -83,6 +86,10 @@ MapHandler::~MapHandler() = default;
 
 std::unique_ptr<ControllerMap> MapHandler::createTemplate() {
     return std::make_unique<Map>();
+}
+
+std::unique_ptr<ControllerMap> MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(TemplatePages::WithoutFilePages);
 }
 
 void MapHandler::onMapChanged(const MapChange& change) {

@@ -136,6 +136,10 @@ std::unique_ptr<ControllerMap> BrakkaMK1::MapHandler::createTemplate() {
     return std::make_unique<Map>();
 }
 
+std::unique_ptr<ControllerMap> BrakkaMK1::MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(TemplatePages::WithoutFilePages);
+}
+
 bool BrakkaMK1::MapHandler::hasAssignmentForControl(uint32_t controlId) const {
     if (isButtonIn(controlId, 16, 23) && isTemplateOptionEnabled(1))
         return false;
@@ -274,6 +278,10 @@ BrakkaMK2::MapHandler::MapHandler(ControllerBase* controller, std::unique_ptr<Gr
 
 std::unique_ptr<ControllerMap> BrakkaMK2::MapHandler::createTemplate() {
     return std::make_unique<Map>();
+}
+
+std::unique_ptr<ControllerMap> BrakkaMK2::MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(TemplatePages::WithoutFilePages);
 }
 
 bool BrakkaMK2::MapHandler::hasAssignmentForControl(uint32_t controlId) const {
@@ -423,6 +431,10 @@ BrakkaMK3::MapHandler::MapHandler(ControllerBase* controller, uint8_t variant,
 
 std::unique_ptr<ControllerMap> BrakkaMK3::MapHandler::createTemplate() {
     return std::make_unique<Map>(m_variant == 1);
+}
+
+std::unique_ptr<ControllerMap> BrakkaMK3::MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(m_variant == 1, TemplatePages::WithoutFilePages);
 }
 
 uint16_t BrakkaMK3::MapHandler::productId() const {

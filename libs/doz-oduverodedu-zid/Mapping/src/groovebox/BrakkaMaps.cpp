@@ -226,7 +226,7 @@ constexpr uint8_t kTransportAppliedMK2 = 1;
 
 // --- the eight templates ---
 
-BrakkaMK1::Map::Map() : GrooveMap("Brakka", kMK1Traits) {
+BrakkaMK1::Map::Map(TemplatePages pages) : GrooveMap("Brakka", kMK1Traits, pages) {
     addCollection<SoundPage>("pages");
     addCollection<PadGroup>("groups");
     ScopedAssignmentDefaults defaults(true);
@@ -236,7 +236,7 @@ BrakkaMK1::Map::Map() : GrooveMap("Brakka", kMK1Traits) {
     addDefaultPages(1, kPadPages, 0);
 }
 
-BrakkaMK2::Map::Map() : GrooveMap("BrakkaMK2", kMK2Traits) {
+BrakkaMK2::Map::Map(TemplatePages pages) : GrooveMap("BrakkaMK2", kMK2Traits, pages) {
     addCollection<SoundPage>("pages");
     addCollection<PadGroup>("groups");
     ScopedAssignmentDefaults defaults(true);
@@ -246,7 +246,8 @@ BrakkaMK2::Map::Map() : GrooveMap("BrakkaMK2", kMK2Traits) {
     addDefaultPages(1, kPadPages, 0);
 }
 
-BrakkaMK3::Map::Map(bool plus) : GrooveMap(plus ? "BrakkaPlus" : "BrakkaMK3", kMK3Traits), m_plus(plus) {
+BrakkaMK3::Map::Map(bool plus, TemplatePages pages)
+    : GrooveMap(plus ? "BrakkaPlus" : "BrakkaMK3", kMK3Traits, pages), m_plus(plus) {
     addCollection<KnobPage>("pages");
     addCollection<PadGroup>("groups");
     ScopedAssignmentDefaults defaults(true);
@@ -277,7 +278,7 @@ BrakkaMK3::Map::Map(bool plus) : GrooveMap(plus ? "BrakkaPlus" : "BrakkaMK3", kM
     addDefaultPages(1, kPadPages, 0);
 }
 
-BrakkaQuillMK1::Map::Map() : GrooveMap("Brakka", kQuillTraits) {
+BrakkaQuillMK1::Map::Map(TemplatePages pages) : GrooveMap("Brakka", kQuillTraits, pages) {
     addCollection<SoundPage>("pages");
     addCollection<PadGroup>("groups");
     ScopedAssignmentDefaults defaults(true);
@@ -288,7 +289,7 @@ BrakkaQuillMK1::Map::Map() : GrooveMap("Brakka", kQuillTraits) {
     addDefaultPages(1, kPadPages, 0);
 }
 
-BrakkaQuillMK2::Map::Map() : GrooveMap("BrakkaQuillMK2", kQuillTraits) {
+BrakkaQuillMK2::Map::Map(TemplatePages pages) : GrooveMap("BrakkaQuillMK2", kQuillTraits, pages) {
     addCollection<SoundPage>("pages");
     addCollection<PadGroup>("groups");
     ScopedAssignmentDefaults defaults(true);
@@ -310,7 +311,7 @@ public:
 };
 } // namespace
 
-BrakkaQuillMK3::Map::Map() : GrooveMap("BrakkaQuillMK3", kMK3Traits) {
+BrakkaQuillMK3::Map::Map(TemplatePages pages) : GrooveMap("BrakkaQuillMK3", kMK3Traits, pages) {
     GrooveMap::addCollection(std::make_unique<QuillMK3KnobPages>());
     addCollection<PadGroup>("groups");
     ScopedAssignmentDefaults defaults(true);
@@ -320,7 +321,7 @@ BrakkaQuillMK3::Map::Map() : GrooveMap("BrakkaQuillMK3", kMK3Traits) {
     addDefaultPages(1, kPadPages, 0);
 }
 
-BrakkaStudio::Map::Map(uint32_t unit) : GrooveMap("BrakkaStudio", kStudioTraits) {
+BrakkaStudio::Map::Map(uint32_t unit, TemplatePages pages) : GrooveMap("BrakkaStudio", kStudioTraits, pages) {
     addCollection<Knob>("knob");
     addCollection<Group>("group");
     addCollection<Master>("master");
@@ -358,7 +359,7 @@ bool BrakkaStudio::Map::stripControlNamePrefix(std::string& controlName) const {
     return true;
 }
 
-BrakkaRove::Map::Map(uint8_t unit) : GrooveMap("BrakkaRove", kRoveTraits), m_unit(unit) {
+BrakkaRove::Map::Map(uint8_t unit, TemplatePages pages) : GrooveMap("BrakkaRove", kRoveTraits, pages), m_unit(unit) {
     addCollection<MatrixButton>("scenePages");
     addCollection<IOLevel>("iolevelPages");
     addCollection<Touchstrip>("touchstripPages");

@@ -159,6 +159,10 @@ std::unique_ptr<ControllerMap> BrakkaQuillMK1::MapHandler::createTemplate() {
     return std::make_unique<Map>();
 }
 
+std::unique_ptr<ControllerMap> BrakkaQuillMK1::MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(TemplatePages::WithoutFilePages);
+}
+
 bool BrakkaQuillMK1::MapHandler::updatePadLEDs(Interfaces::LEDs& leds) {
     const ControllerMap* map = currentTemplate;
     const AssignmentMap* page = map->getCurrentPage(1, 0);
@@ -228,6 +232,10 @@ BrakkaQuillMK2::MapHandler::MapHandler(ControllerBase* controller, std::unique_p
 
 std::unique_ptr<ControllerMap> BrakkaQuillMK2::MapHandler::createTemplate() {
     return std::make_unique<Map>();
+}
+
+std::unique_ptr<ControllerMap> BrakkaQuillMK2::MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(TemplatePages::WithoutFilePages);
 }
 
 int32_t BrakkaQuillMK2::MapHandler::getGroupColorOfCurrentPage() const {
@@ -300,6 +308,10 @@ BrakkaQuillMK3::MapHandler::MapHandler(ControllerBase* controller, std::unique_p
 
 std::unique_ptr<ControllerMap> BrakkaQuillMK3::MapHandler::createTemplate() {
     return std::make_unique<Map>();
+}
+
+std::unique_ptr<ControllerMap> BrakkaQuillMK3::MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(TemplatePages::WithoutFilePages);
 }
 
 bool BrakkaQuillMK3::MapHandler::handleNavigationButton(uint32_t index, bool pressed) {

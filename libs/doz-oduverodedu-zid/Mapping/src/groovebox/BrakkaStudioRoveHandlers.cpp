@@ -87,6 +87,10 @@ std::unique_ptr<ControllerMap> BrakkaStudio::MapHandler::createTemplate() {
     return std::make_unique<Map>(0);
 }
 
+std::unique_ptr<ControllerMap> BrakkaStudio::MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(0, TemplatePages::WithoutFilePages);
+}
+
 bool BrakkaStudio::MapHandler::hasAssignmentForControl(uint32_t controlId) const {
     if (isButtonIn(controlId, 16, 23) && isTemplateOptionEnabled(1))
         return false;
@@ -478,6 +482,10 @@ BrakkaRove::MapHandler::~MapHandler() = default;
 
 std::unique_ptr<ControllerMap> BrakkaRove::MapHandler::createTemplate() {
     return std::make_unique<Map>(m_unit.load());
+}
+
+std::unique_ptr<ControllerMap> BrakkaRove::MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(m_unit.load(), TemplatePages::WithoutFilePages);
 }
 
 bool BrakkaRove::MapHandler::getNavigationControl(uint8_t kind, uint32_t index, NavigationControl& navigation) const {

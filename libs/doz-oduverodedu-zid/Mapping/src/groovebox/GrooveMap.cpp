@@ -13,8 +13,9 @@
 
 namespace OV::QHL2 {
 
-GrooveMap::GrooveMap(std::string typeName, const GrooveMapTraits& traits)
-    : ControllerMap(std::move(typeName)), m_traits(traits), m_listeners(std::make_unique<TemplateListeners>()) {
+GrooveMap::GrooveMap(std::string typeName, const GrooveMapTraits& traits, TemplatePages pages)
+    : ControllerMap(std::move(typeName)), m_traits(traits), m_pages(pages),
+      m_listeners(std::make_unique<TemplateListeners>()) {
     watchLayoutWith(&m_layoutGeneration);
     watchKeysWith(&m_keyGeneration);
 }
@@ -39,6 +40,8 @@ void GrooveMap::setDefaultProperties(uint32_t transportApplied, bool withVelocit
 }
 
 void GrooveMap::addDefaultPages(uint32_t collection, std::span<const char* const> names, uint32_t base) {
+    if (m_pages == TemplatePages::WithoutFilePages)
+        return;
     AssignmentMapCollBase* pages = getPageCollection(collection, 0);
     for (size_t i = 0; i < names.size(); ++i)
         pages->addPage(names[i], i == 0, base + static_cast<uint32_t>(i));

@@ -55,6 +55,10 @@ std::unique_ptr<ControllerMap> MapHandler::createTemplate() {
     return Map::createMap(m_unit.load());
 }
 
+std::unique_ptr<ControllerMap> MapHandler::createTemplateForReading() {
+    return Map::createMap(m_unit.load(), TemplatePages::WithoutFilePages);
+}
+
 Map* MapHandler::currentKeyboardTemplate() const {
     return dynamic_cast<Map*>(currentTemplate);
 }

@@ -109,7 +109,7 @@ KnobsPage::KnobsPage(uint32_t value) : AssignmentMap("KnobsPage", static_cast<in
 
 // --- template ---
 
-Map::Map(uint8_t unit)
+Map::Map(uint8_t unit, TemplatePages pages)
     : ControllerMap(kTypeName), m_unit(unit),
       m_knobsPages(std::make_unique<AssignmentMapColl<KnobsPage>>(kKnobsPagesName)) {
     // The builder lock keeps builds on other threads from lending their temporary defaults to this one.
@@ -117,6 +117,8 @@ Map::Map(uint8_t unit)
     setTemplateName("Template 1");
     setProperty(TemplateProperty::ofUnsigned(PropertyKey::FootswitchContinuous, 1));
     addDefaultControls(*this);
+    if (pages == TemplatePages::WithoutFilePages)
+        return;
     const uint32_t base = uint32_t{unit} * 256u;
     m_knobsPages->addPage("Page 1", true, base + 0);
     m_knobsPages->addPage("Page 2", false, base + 1);

@@ -4,16 +4,28 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <new>
 #include <span>
 
 namespace OV::QHL2 {
 
 // --- the store ---
 
-IMapAssignmentStorage::IMapAssignmentStorage() : m_store(std::make_unique<AssignmentStore>()) {}
+IMapAssignmentStorage::IMapAssignmentStorage() {
+    static_assert(sizeof(AssignmentStore) <= kStoreBytes && alignof(AssignmentStore) <= alignof(std::max_align_t));
+    std::construct_at(reinterpret_cast<AssignmentStore*>(m_storeBytes));
+}
 
-IMapAssignmentStorage::~IMapAssignmentStorage() = default;
+IMapAssignmentStorage::~IMapAssignmentStorage() {
+    std::destroy_at(&orders());
+}
+
+AssignmentStore& IMapAssignmentStorage::orders() const {
+    return *std::launder(reinterpret_cast<AssignmentStore*>(m_storeBytes));
+}
 
 bool IMapAssignmentStorage::findAssignment(uint32_t controlId, int32_t section) const {
     const Assignment* found = findAssignmentByControlId(controlId);
@@ -22,22 +34,22 @@ bool IMapAssignmentStorage::findAssignment(uint32_t controlId, int32_t section) 
 
 void IMapAssignmentStorage::setSectionOfAll(int32_t section) {
     // In the section order from before, each one moving as it takes the section.
-    const std::span<Assignment* const> order = m_store->inSectionOrder();
+    const std::span<Assignment* const> order = orders().inSectionOrder();
     const std::vector<Assignment*> all(order.begin(), order.end());
     for (Assignment* a : all)
-        m_store->setSection(a, section);
+        orders().setSection(a, section);
 }
 
 Assignment* IMapAssignmentStorage::findAssignmentById(std::string_view id) const {
-    return m_store->findById(id);
+    return orders().findById(id);
 }
 
 Assignment* IMapAssignmentStorage::findAssignmentByControlId(uint32_t controlId) const {
-    return m_store->findByControlId(controlId);
+    return orders().findByControlId(controlId);
 }
 
 void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage& other) {
-    for (Assignment* own : m_store->inIdOrder()) {
+    for (Assignment* own : orders().inIdOrder()) {
         const Assignment* theirs = other.findAssignmentById(own->id);
         if (theirs == nullptr || theirs == own)
             continue;
@@ -49,23 +61,27 @@ void IMapAssignmentStorage::copyValuesFrom(const IMapAssignmentStorage& other) {
 }
 
 size_t IMapAssignmentStorage::assignmentCount() const {
-    return m_store->size();
+    return orders().size();
 }
 
 void IMapAssignmentStorage::reserveAssignments(size_t count) {
-    m_store->reserve(count);
+    orders().reserve(count);
+}
+
+void IMapAssignmentStorage::prefetchForRelease() const {
+    orders().prefetchForRelease();
 }
 
 std::span<Assignment* const> IMapAssignmentStorage::assignments() const {
-    return m_store->inIdOrder();
+    return orders().inIdOrder();
 }
 
 std::span<Assignment* const> IMapAssignmentStorage::assignmentsUnordered() const {
-    return m_store->inMemoryOrder();
+    return orders().inMemoryOrder();
 }
 
 std::span<const ControlEntry> IMapAssignmentStorage::assignmentsOfControls(uint32_t first, uint32_t last) const {
-    const std::span<const ControlEntry> all = m_store->inControlOrder();
+    const std::span<const ControlEntry> all = orders().inControlOrder();
     const auto below = [](const ControlEntry& entry, uint32_t controlId) { return entry.controlId < controlId; };
     const auto begin = std::lower_bound(all.begin(), all.end(), first, below);
     auto end = begin;
@@ -75,14 +91,14 @@ std::span<const ControlEntry> IMapAssignmentStorage::assignmentsOfControls(uint3
 }
 
 std::vector<Assignment*> IMapAssignmentStorage::assignmentsOfSection(int32_t section) const {
-    const std::span<Assignment* const> found = m_store->ofSection(section);
+    const std::span<Assignment* const> found = orders().ofSection(section);
     return {found.begin(), found.end()};
 }
 
 bool IMapAssignmentStorage::store(std::unique_ptr<Assignment> assignment) {
     if (!assignment)
         return false;
-    Assignment* const added = m_store->add(std::move(assignment));
+    Assignment* const added = orders().add(std::move(assignment));
     const bool inserted = added != nullptr;
     if (inserted) {
         added->messageType.watchWith(&m_keyGeneration);
@@ -103,11 +119,11 @@ bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words
     // Each assignment takes the words on its own, so the order does not matter; the index hands each word only to
     // the assignments that listen to its type, channel and number (and to the kinds that read other statuses).
     if (!m_listenersBuilt || m_listenersBuiltAt != m_keyGeneration.count) {
-        m_store->listeners.rebuild(m_store->inMemoryOrder());
+        orders().listeners.rebuild(orders().inMemoryOrder());
         m_listenersBuiltAt = m_keyGeneration.count;
         m_listenersBuilt = true;
-        m_listenerKeyBits = m_store->listeners.keyBits();
-        m_wideListeners = m_store->listeners.hasWideListeners();
+        m_listenerKeyBits = orders().listeners.keyBits();
+        m_wideListeners = orders().listeners.hasWideListeners();
     }
     // Most maps (pages) hold no listener of a word: they tell from their own fields, without the index.
     if (!m_wideListeners) {
@@ -119,7 +135,7 @@ bool IMapAssignmentStorage::offerMidiToListeners(std::span<const uint32_t> words
     }
     // Every listener gets all of the words once.
     bool changed = false;
-    m_store->listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
+    orders().listeners.forWords(words, fromOwnOutput, [&](Assignment* a) {
         if (a->enabled)
             changed |= a->processMidiInput(words, fromOwnOutput);
     });

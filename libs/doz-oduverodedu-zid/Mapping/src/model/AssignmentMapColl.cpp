@@ -6,7 +6,19 @@ namespace OV::QHL2 {
 
 AssignmentMapCollBase::AssignmentMapCollBase(std::string name) : m_name(std::move(name)) {}
 
-AssignmentMapCollBase::~AssignmentMapCollBase() = default;
+AssignmentMapCollBase::~AssignmentMapCollBase() {
+    releasePages();
+}
+
+void AssignmentMapCollBase::releasePages() {
+    // A dropped template is seldom in the cache. The page objects are asked for together, then the first array that
+    // destroying each page's store reads, so that the fetches overlap instead of following one another page by page.
+    for (const auto& page : m_pages)
+        __builtin_prefetch(page.get());
+    for (const auto& page : m_pages)
+        page->prefetchForRelease();
+    m_pages.clear();
+}
 
 void AssignmentMapCollBase::forEach(AssignmentModifier& visitor) {
     for (const auto& page : m_pages)
@@ -44,7 +56,7 @@ AssignmentMap* AssignmentMapCollBase::appendNamedPage(std::unique_ptr<Assignment
 
 void AssignmentMapCollBase::clearPages() {
     m_currentPage = nullptr;
-    m_pages.clear();
+    releasePages();
     layoutChanged();
 }
 

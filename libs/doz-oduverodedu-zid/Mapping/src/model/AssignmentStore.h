@@ -28,10 +28,13 @@ public:
     AssignmentStore() = default;
     ~AssignmentStore() {
         // In address order, the next ones fetched while one is destroyed: a dropped template is seldom in the cache.
+        // The first few are asked for together, before any is destroyed.
         Assignment* const* all = m_memoryOrder;
+        for (size_t i = 0; i < std::min(m_size, kDestroyAhead); ++i)
+            prefetchObject(all[i]);
         for (size_t i = 0; i < m_size; ++i) {
-            if (i + 2 < m_size)
-                prefetchObject(all[i + 2]);
+            if (i + kDestroyAhead < m_size)
+                prefetchObject(all[i + kDestroyAhead]);
             delete all[i];
         }
     }
@@ -116,6 +119,9 @@ public:
         return added;
     }
 
+    // Asks the processor for the array that destroying the store reads first (see ~AssignmentStore).
+    void prefetchForRelease() const { __builtin_prefetch(m_memoryOrder); }
+
     // Room for count assignments in all: a builder that knows how many it stores grows nothing on the way.
     void reserve(size_t count) {
         if (count > m_capacity)
@@ -156,6 +162,8 @@ private:
 
     // The arrays of a store that has taken anything have room for at least this many.
     static constexpr size_t kSmallestCapacity = 8;
+    // How far ahead of the one destroyed the destructor fetches assignments.
+    static constexpr size_t kDestroyAhead = 4;
 
     static void prefetchObject(const Assignment* assignment) {
         const char* bytes = reinterpret_cast<const char*>(assignment);

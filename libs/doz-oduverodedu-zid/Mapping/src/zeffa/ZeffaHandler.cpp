@@ -227,6 +227,10 @@ std::unique_ptr<ControllerMap> MapHandler::createTemplate() {
     return std::make_unique<Map>();
 }
 
+std::unique_ptr<ControllerMap> MapHandler::createTemplateForReading() {
+    return std::make_unique<Map>(TemplatePages::WithoutFilePages);
+}
+
 void MapHandler::setController(ControllerBase* controller) {
     MapHandlerUT::setController(controller);
     m_thread.setDeviceControls(controller);

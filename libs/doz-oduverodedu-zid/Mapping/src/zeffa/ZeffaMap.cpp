@@ -68,13 +68,15 @@ SoundPage::SoundPage(uint32_t) : AssignmentMap("page", 0) {
     }
 }
 
-Map::Map() : ControllerMap(kTypeName), m_pages(std::make_unique<AssignmentMapColl<SoundPage>>(kPagesName)) {
+Map::Map(TemplatePages pages)
+    : ControllerMap(kTypeName), m_pages(std::make_unique<AssignmentMapColl<SoundPage>>(kPagesName)) {
     // New buttons react on press while the defaults are built (restored when the scope ends).
     ScopedAssignmentDefaults defaults(true);
     setTemplateName("Template 1");
     for (const ZeffaControl& row : kZeffaFixedControls)
         addZeffaControl(*this, row, true);
-    m_pages->addPage("Page 1", true, 0);
+    if (pages == TemplatePages::Default)
+        m_pages->addPage("Page 1", true, 0);
 }
 
 Map::~Map() {

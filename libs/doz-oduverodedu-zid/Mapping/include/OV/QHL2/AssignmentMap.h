@@ -6,6 +6,7 @@
 #include "OV/QHL2/Assignment.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -58,6 +59,9 @@ public:
     size_t assignmentCount() const;
     // Room for count assignments in all, for a builder that knows how many it stores; storing more still works.
     void reserveAssignments(size_t count);
+    // Asks the processor for what destroying the store reads first: an owner that drops many stores at once (a
+    // page collection) asks for all of them before it destroys the first, so that the fetches overlap.
+    void prefetchForRelease() const;
     // The stored assignments in id order.
     std::span<Assignment* const> assignments() const;
     // The stored assignments of one section, in insertion order.
@@ -83,7 +87,12 @@ protected:
     bool offerMidiToListeners(std::span<const uint32_t> words, bool fromOwnOutput);
 
 private:
-    std::unique_ptr<AssignmentStore> m_store;
+    // The store's room, big enough for its class (which the library keeps to itself; its source checks the size):
+    // a map and its store are one allocation, and every lookup reaches the store without following a pointer.
+    static constexpr size_t kStoreBytes = 256;
+    AssignmentStore& orders() const;
+
+    alignas(std::max_align_t) mutable std::byte m_storeBytes[kStoreBytes];
     // Advanced by every newly stored assignment and every change of a stored one's message type, channel or number;
     // the listener index is rebuilt when it was built at another generation. Its summary is kept here, so that a
     // word that concerns none of the map's assignments is turned away without reaching the index.

@@ -60,6 +60,8 @@ public:
     void watchKeysWith(uint64_t* generation);
 
 private:
+    // Destroys every page (see the destructor).
+    void releasePages();
     void layoutChanged() {
         if (m_layoutWatch != nullptr)
             ++*m_layoutWatch;

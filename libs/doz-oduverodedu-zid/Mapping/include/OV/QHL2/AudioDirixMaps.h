@@ -28,8 +28,9 @@ public:
     static constexpr const char* kTypeName = "AudioDirix1";
     static constexpr const char* kPagesName = "pages";
 
-    // "Template 1" with 'MpSm' 0 and the pages "Basic" (current) and "Shift"; no own controls.
-    Map();
+    // "Template 1" with 'MpSm' 0 and the pages "Basic" (current) and "Shift" (not made without file pages); no own
+    // controls.
+    explicit Map(TemplatePages pages = TemplatePages::Default);
     ~Map() override;
 
     uint32_t getPageCollectionCount() const override { return 1; }
@@ -56,6 +57,7 @@ public:
     // whether the knob is mapped.
     void onMapChanged(const MapChange& change) override;
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
 };
 
 } // namespace OV::QHL2::AD1

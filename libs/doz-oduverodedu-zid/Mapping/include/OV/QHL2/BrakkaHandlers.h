@@ -26,6 +26,7 @@ public:
     MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread);
 
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
     bool hasAssignmentForControl(uint32_t controlId) const override;
     bool handleNavigationButton(uint32_t index, bool pressed) override;
     bool handleNavigationEncoder(uint32_t encoder, float delta) override;
@@ -53,6 +54,7 @@ public:
     MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread);
 
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
     bool hasAssignmentForControl(uint32_t controlId) const override;
     bool handleNavigationButton(uint32_t index, bool pressed) override;
     bool handleNavigationEncoder(uint32_t encoder, float delta) override;
@@ -82,6 +84,7 @@ public:
     MapHandler(ControllerBase* controller, uint8_t variant, std::unique_ptr<GrooveUpdateThread> thread);
 
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
     bool hasAssignmentForControl(uint32_t controlId) const override;
     bool isTouchControl(uint32_t index) const override { return index >= 72 && index <= 79; }
     bool handleNavigationButton(uint32_t index, bool pressed) override;
@@ -167,6 +170,7 @@ public:
     explicit MapHandler(ControllerBase* controller);
     MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread);
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
 
 protected:
     bool updateDeviceLEDs(Interfaces::LEDs& leds) override;
@@ -182,6 +186,7 @@ public:
     explicit MapHandler(ControllerBase* controller);
     MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread);
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
 
     int32_t getGroupColorOfCurrentPage() const;
     void setGroupColorOfCurrentPage(int32_t colour);
@@ -198,6 +203,7 @@ public:
     MapHandler(ControllerBase* controller, std::unique_ptr<GrooveUpdateThread> thread);
 
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
     bool isTouchControl(uint32_t index) const override { return index == 40; }
     bool handleNavigationButton(uint32_t index, bool pressed) override;
     bool handleNavigationEncoder(uint32_t encoder, float delta) override;
@@ -226,6 +232,7 @@ public:
     ~MapHandler() override;
 
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
     bool hasAssignmentForControl(uint32_t controlId) const override;
     bool isTouchControl(uint32_t index) const override { return index >= 88 && index <= 95; }
     bool handleNavigationButton(uint32_t index, bool pressed) override;
@@ -272,6 +279,7 @@ public:
     ~MapHandler() override;
 
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
     bool hasAssignmentForControl(uint32_t controlId) const override;
     bool isTouchControl(uint32_t index) const override { return index == 115; }
     bool handleNavigationButton(uint32_t index, bool pressed) override;

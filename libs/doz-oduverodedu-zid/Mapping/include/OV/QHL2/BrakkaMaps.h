@@ -129,7 +129,8 @@ public:
     std::weak_ptr<const int> lifetime() const { return m_lifetime; }
 
 protected:
-    GrooveMap(std::string typeName, const GrooveMapTraits& traits);
+    // Without file pages, addDefaultPages adds nothing: every collection is kept in files.
+    GrooveMap(std::string typeName, const GrooveMapTraits& traits, TemplatePages pages);
 
     template <class Page> AssignmentMapColl<Page>& addCollection(const char* name) {
         auto collection = std::make_unique<AssignmentMapColl<Page>>(name);
@@ -150,6 +151,7 @@ private:
     Assignment* lookUpControl(uint32_t controlId) const;
 
     GrooveMapTraits m_traits;
+    TemplatePages m_pages;
     uint64_t m_layoutGeneration = 0;
     uint64_t m_keyGeneration = 0; // advanced with the key generation of the own store and of every page
     ValueJournal m_valueJournal;
@@ -165,14 +167,14 @@ private:
 namespace BrakkaMK1 {
 class Map : public GrooveMap {
 public:
-    Map();
+    explicit Map(TemplatePages pages = TemplatePages::Default);
 };
 } // namespace BrakkaMK1
 
 namespace BrakkaMK2 {
 class Map : public GrooveMap {
 public:
-    Map();
+    explicit Map(TemplatePages pages = TemplatePages::Default);
 };
 } // namespace BrakkaMK2
 
@@ -180,7 +182,7 @@ namespace BrakkaMK3 {
 // The MK3 template; with the plus flag the Plus model's ("BrakkaPlus", "Ideas" in place of "Arranger").
 class Map : public GrooveMap {
 public:
-    explicit Map(bool plus);
+    explicit Map(bool plus, TemplatePages pages = TemplatePages::Default);
     bool isPlus() const { return m_plus; }
 
 private:
@@ -191,21 +193,21 @@ private:
 namespace BrakkaQuillMK1 {
 class Map : public GrooveMap {
 public:
-    Map();
+    explicit Map(TemplatePages pages = TemplatePages::Default);
 };
 } // namespace BrakkaQuillMK1
 
 namespace BrakkaQuillMK2 {
 class Map : public GrooveMap {
 public:
-    Map();
+    explicit Map(TemplatePages pages = TemplatePages::Default);
 };
 } // namespace BrakkaQuillMK2
 
 namespace BrakkaQuillMK3 {
 class Map : public GrooveMap {
 public:
-    Map();
+    explicit Map(TemplatePages pages = TemplatePages::Default);
     // Only the pad groups (collection 1) are a valid collection index.
     bool isValidCollectionIndex(uint32_t collection) const override { return collection == 1; }
 };
@@ -214,7 +216,7 @@ public:
 namespace BrakkaStudio {
 class Map : public GrooveMap {
 public:
-    explicit Map(uint32_t unit);
+    explicit Map(uint32_t unit, TemplatePages pages = TemplatePages::Default);
     bool stripControlNamePrefix(std::string& controlName) const override;
 };
 
@@ -249,7 +251,7 @@ public:
     // Command bytes of host feedback and their payload limits.
     static constexpr size_t kHeaderBytes = 7;
 
-    explicit Map(uint8_t unit);
+    explicit Map(uint8_t unit, TemplatePages pages = TemplatePages::Default);
     // Host feedback: values for buttons and touch strips, and touch-strip display settings.
     bool handleSysex(const SysExRecord& sysex) override;
     uint8_t unitIndex() const { return m_unit; }

@@ -39,6 +39,10 @@ struct ControlEvent {
     }
 };
 
+// What a new template holds: everything, or (for a template that a file is read into next) no pages in the
+// collections that files keep, since reading replaces them. A handler's createTemplateForReading asks for the second.
+enum class TemplatePages { Default, WithoutFilePages };
+
 class ControllerMap : public AssignmentMap, public IMapTemplatePropertiesSupport {
 public:
     // Two lines of 55 characters written by MCU display messages.

@@ -156,9 +156,11 @@ public:
 
     // A new template for the unit: the default controls, the knob pages "Page 1" (current) and "Page 2", the
     // default key zone and 'MpFC' = 1.
-    explicit Map(uint8_t unit = 0);
+    explicit Map(uint8_t unit = 0, TemplatePages pages = TemplatePages::Default);
     ~Map() override;
-    static std::unique_ptr<Map> createMap(uint8_t unit) { return std::make_unique<Map>(unit); }
+    static std::unique_ptr<Map> createMap(uint8_t unit, TemplatePages pages = TemplatePages::Default) {
+        return std::make_unique<Map>(unit, pages);
+    }
 
     // The own assignments, then those of the current knob page.
     void collectAssignments(std::vector<Assignment*>& list) const;
@@ -217,6 +219,7 @@ public:
     // Every button event is consumed.
     bool handleNavigationButton(uint32_t controlId, bool pressed) override;
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
 
     // The six keys of the base window and 'MpFC'.
     void onTemplatePropertyChanged(const TemplateProperty& property) override;

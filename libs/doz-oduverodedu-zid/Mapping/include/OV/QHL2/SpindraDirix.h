@@ -195,9 +195,7 @@ public:
         return index < m_collections.size() ? m_collections[index].get() : nullptr;
     }
 
-    // What a new template holds: everything, or (for a template that a file is read into next) no pages in the
-    // collections that files keep, since reading replaces them.
-    enum class Pages { Default, WithoutFilePages };
+    using Pages = TemplatePages;
     // True for the collections a file holds (all but the mixer collection of the S2 and S4 models).
     bool isFileCollection(size_t index) const;
 

@@ -83,8 +83,9 @@ public:
     static constexpr const char* kTypeName = "Zeffa";
     static constexpr const char* kPagesName = "pages";
 
-    // The default template "Template 1": the fixed controls and the current page "Page 1".
-    Map();
+    // The default template "Template 1": the fixed controls and the current page "Page 1" (not made without file
+    // pages).
+    explicit Map(TemplatePages pages = TemplatePages::Default);
     ~Map() override;
 
     uint32_t getPageCollectionCount() const override { return 1; }
@@ -171,6 +172,7 @@ public:
     ~MapHandler() override;
 
     std::unique_ptr<ControllerMap> createTemplate() override;
+    std::unique_ptr<ControllerMap> createTemplateForReading() override;
     void setController(ControllerBase* controller) override;
     // The on-device navigation; true when the button makes no MIDI.
     bool handleNavigationButton(uint32_t controlId, bool pressed) override;
