@@ -2,6 +2,7 @@
 // controls, hasAssignmentForControl, screenshots, the Rove's navigation, unit and host-script commands.
 
 #include "GrooveTestSupport.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,9 @@ TEST(GrooveScreenEncoders, NumbersPassedOn) {
 }
 
 TEST(GrooveScreenshots, DrawerSavesOnTheScreenshotButtons) {
+    // Going online reads the screenshot settings from the user's editor key: an empty private store keeps the
+    // settings this test sets, whatever the user running it has stored.
+    const Platform::Testing::SettingsTestFolder settingsFolder;
     const ScreenshotSettings saved = screenshotSettings();
     setScreenshotSettings({true, true, {}});
     Rig<BrakkaMK1::MapHandler> mk1;
