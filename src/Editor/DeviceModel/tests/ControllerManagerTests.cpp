@@ -224,6 +224,17 @@ TEST_F(ManagerTest, AFileTypesProductNameFindsTheControllerThatEditsIt) {
     }
 }
 
+TEST_F(ManagerTest, AnAttachPassMigratesTheHistoryFilesAndRemovesTheirEmptiedFolder) {
+    EditorWorld::writeFile(world.templatesFolder() / "a.qcb2", "<x/>");
+    // One record of one UTF-16 unit, "q", as the older editor wrote it.
+    EditorWorld::writeFile(world.historyFolder() / "Brakka Controller MK2.qfcnt", std::string("\x01\0\0\0q\0", 6));
+    EditorTesting::RecordingListener listener;
+    manager->attachModels(&listener);
+    EXPECT_EQ(EditorWorld::setting("BrakkaControllerMK2FactoryContent"), "q,");
+    EXPECT_EQ(EditorWorld::setting("BrakkaStudioFactoryContent"), "") << "a first run, with none of its templates";
+    EXPECT_FALSE(std::filesystem::exists(world.historyFolder())) << "removed by the sort that ends the pass";
+}
+
 TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAlsoWhenAddedLater) {
     struct Window : IMainWindowServices {
         void showModelName(Model&) override {}
