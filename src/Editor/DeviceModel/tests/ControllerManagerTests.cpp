@@ -423,8 +423,8 @@ TEST_F(DeviceLinkTest, AnAgentThatAnswersNothingIsDropped) {
     EXPECT_TRUE(waitUntil([&] { return master.events().size() == 1; }));
 }
 
-// Run under ThreadSanitizer too (see the README): subscription threads queue while the watcher hands out, the
-// service's state flips, and the UI thread selects, asks and finally stops the link.
+// Also run under ThreadSanitizer (the test EditorDeviceLinkThreadSanitizer): subscription threads queue while the
+// watcher hands out, the service's state flips, and the UI thread selects, asks and finally stops the link.
 TEST_F(DeviceLinkTest, ReceiveThreadsQueueWhileTheWatcherHandsOutAndTheUiThreadSelectsAndStops) {
     manager->createFamilyControllers();
     manager->sortControllers();
