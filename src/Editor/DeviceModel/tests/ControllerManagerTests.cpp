@@ -235,6 +235,20 @@ TEST_F(ManagerTest, AnAttachPassMigratesTheHistoryFilesAndRemovesTheirEmptiedFol
     EXPECT_FALSE(std::filesystem::exists(world.historyFolder())) << "removed by the sort that ends the pass";
 }
 
+TEST_F(ManagerTest, AReleasedProxyIsLetGoByItsMapHandlerFirst) {
+    EditorTesting::RecordingListener listener;
+    manager->attachModels(&listener);
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        Model& model = *manager->getController(i)->getModel();
+        SCOPED_TRACE(manager->getController(i)->getName());
+        ASSERT_NE(model.getController(), nullptr);
+        EXPECT_EQ(model.getMapHandler().getController(), static_cast<QHL2::ControllerBase*>(model.getController()));
+        model.releaseController();
+        EXPECT_EQ(model.getController(), nullptr);
+        EXPECT_EQ(model.getMapHandler().getController(), nullptr) << "the handler keeps no pointer to the freed proxy";
+    }
+}
+
 TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAlsoWhenAddedLater) {
     struct Window : IMainWindowServices {
         void showModelName(Model&) override {}
