@@ -151,6 +151,32 @@ TEST(ControllerUpdateThread, RequestsDuringACycleMakeOneMoreCycle) {
     EXPECT_EQ(thread.masks(), (Masks{1, 56}));
 }
 
+// What a cycle uses may be swapped only between cycles: holdCycles waits for the running cycle to end, and no cycle
+// begins while it is held.
+TEST(ControllerUpdateThread, HoldingTheCyclesWaitsForTheRunningOneAndKeepsTheNextBack) {
+    RecordingUpdateThread thread;
+    thread.setRunning(true);
+    thread.hold(true);
+    thread.wake();
+    ASSERT_TRUE(thread.waitUntilHeld());
+    std::atomic<bool> holding{false};
+    std::thread swapper([&] {
+        const auto cycles = thread.holdCycles();
+        holding = true;
+        thread.requestUpdate(2);
+        thread.wake();
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(thread.cycles(), 1) << "no cycle while held";
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(holding.load()) << "the running cycle ends first";
+    thread.hold(false);
+    swapper.join();
+    EXPECT_TRUE(holding.load());
+    ASSERT_TRUE(thread.waitForCycles(2));
+    EXPECT_EQ(thread.masks(), (Masks{1, 2}));
+}
+
 // A wake every 50 us woke a sleeping thread each time; the wakes that come while the thread gathers after a cycle
 // are served together, and every request is still served.
 TEST(ControllerUpdateThread, ABurstOfWakesIsServedInFewCycles) {

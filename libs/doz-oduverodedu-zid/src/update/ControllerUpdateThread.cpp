@@ -51,6 +51,12 @@ void ControllerUpdateThread::setController(ControllerBase* proxy) {
     m_controller.store(proxy);
 }
 
+std::unique_lock<std::mutex> ControllerUpdateThread::holdCycles() {
+    if (m_thread.isCurrentThread())
+        return {};
+    return std::unique_lock(m_cycleMutex);
+}
+
 void ControllerUpdateThread::requestUpdate(uint32_t mask) {
     m_requests.fetch_or(mask == 0 ? 0xFFFFFFFFu : mask);
 }
@@ -110,13 +116,17 @@ void ControllerUpdateThread::sleepFor(uint32_t milliseconds) {
 }
 
 void ControllerUpdateThread::threadMain() {
-    onThreadStart();
+    {
+        std::lock_guard cycle(m_cycleMutex);
+        onThreadStart();
+    }
     for (;;) {
         waitForSignal();
         if (m_stop.load())
             return;
         while (const uint32_t delay = m_delay.exchange(0))
             sleepFor(delay);
+        std::lock_guard cycle(m_cycleMutex);
         if (m_ledRefresh.exchange(0) != 0) {
             if (ControllerBase* proxy = m_controller.load()) {
                 if (Interfaces::LEDs* leds = proxy->getLEDs())

@@ -224,6 +224,31 @@ TEST_F(ManagerTest, AFileTypesProductNameFindsTheControllerThatEditsIt) {
     }
 }
 
+TEST_F(ManagerTest, AnAttachPassMigratesTheHistoryFilesAndRemovesTheirEmptiedFolder) {
+    EditorWorld::writeFile(world.templatesFolder() / "a.qcb2", "<x/>");
+    // One record of one UTF-16 unit, "q", as the older editor wrote it.
+    EditorWorld::writeFile(world.historyFolder() / "Brakka Controller MK2.qfcnt", std::string("\x01\0\0\0q\0", 6));
+    EditorTesting::RecordingListener listener;
+    manager->attachModels(&listener);
+    EXPECT_EQ(EditorWorld::setting("BrakkaControllerMK2FactoryContent"), "q,");
+    EXPECT_EQ(EditorWorld::setting("BrakkaStudioFactoryContent"), "") << "a first run, with none of its templates";
+    EXPECT_FALSE(std::filesystem::exists(world.historyFolder())) << "removed by the sort that ends the pass";
+}
+
+TEST_F(ManagerTest, AReleasedProxyIsLetGoByItsMapHandlerFirst) {
+    EditorTesting::RecordingListener listener;
+    manager->attachModels(&listener);
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        Model& model = *manager->getController(i)->getModel();
+        SCOPED_TRACE(manager->getController(i)->getName());
+        ASSERT_NE(model.getController(), nullptr);
+        EXPECT_EQ(model.getMapHandler().getController(), static_cast<QHL2::ControllerBase*>(model.getController()));
+        model.releaseController();
+        EXPECT_EQ(model.getController(), nullptr);
+        EXPECT_EQ(model.getMapHandler().getController(), nullptr) << "the handler keeps no pointer to the freed proxy";
+    }
+}
+
 TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAlsoWhenAddedLater) {
     struct Window : IMainWindowServices {
         void showModelName(Model&) override {}
@@ -412,8 +437,8 @@ TEST_F(DeviceLinkTest, AnAgentThatAnswersNothingIsDropped) {
     EXPECT_TRUE(waitUntil([&] { return master.events().size() == 1; }));
 }
 
-// Run under ThreadSanitizer too (see the README): subscription threads queue while the watcher hands out, the
-// service's state flips, and the UI thread selects, asks and finally stops the link.
+// Also run under ThreadSanitizer (the test EditorDeviceLinkThreadSanitizer): subscription threads queue while the
+// watcher hands out, the service's state flips, and the UI thread selects, asks and finally stops the link.
 TEST_F(DeviceLinkTest, ReceiveThreadsQueueWhileTheWatcherHandsOutAndTheUiThreadSelectsAndStops) {
     manager->createFamilyControllers();
     manager->sortControllers();

@@ -5,12 +5,15 @@
 #include "DevicehostTestSupport.h"
 #include "UnitTestSupport.h"
 
+#include "OV/Editor/BrakkaControllers.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/QHL2/Connection.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <iostream>
 
 using namespace OV;
@@ -19,25 +22,74 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The main port's probe, counting how often it was asked.
+// Holds the watcher in its next poll of the service while closed, outside the manager's mutex, so that the records
+// the service sends meanwhile are all queued before the watcher's next pass.
+class PollGate {
+public:
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    void open() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = false;
+        }
+        m_changed.notify_all();
+    }
+    bool awaitHeld(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [this] { return m_held; });
+    }
+    // The poller's side.
+    void pass() {
+        std::unique_lock lock(m_mutex);
+        if (!m_closed)
+            return;
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_closed; });
+        m_held = false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_closed = false;
+    bool m_held = false;
+};
+
+// The main port's probe, counting how often it was asked and passing the gate first.
 class CountingProbe : public IHardwareServiceProbe {
 public:
-    explicit CountingProbe(std::atomic<int>& polls) : m_polls(polls) {}
+    CountingProbe(std::atomic<int>& polls, PollGate& gate) : m_polls(polls), m_gate(gate) {}
     bool isHardwareServiceRunning() override {
         ++m_polls;
+        m_gate.pass();
         return m_port->isHardwareServiceRunning();
     }
 
 private:
     std::atomic<int>& m_polls;
+    PollGate& m_gate;
     std::unique_ptr<IHardwareServiceProbe> m_port = makeMainPortProbe(QHL2::kHardwareServicePortName);
+};
+
+// The manager with the length of its queue of device records in view.
+class InspectableManager : public ControllerManager {
+public:
+    using ControllerManager::ControllerManager;
+    size_t pendingCount() const {
+        std::lock_guard lock(m_managerMutex);
+        return m_pendingDevices.size();
+    }
 };
 
 class ManagerDevicehost : public ::testing::Test {
 protected:
     void SetUp() override {
         OV_ASSERT_SET_UP(session.start());
-        manager = std::make_unique<ControllerManager>(std::make_unique<CountingProbe>(polls));
+        manager = std::make_unique<InspectableManager>(std::make_unique<CountingProbe>(polls, gate));
         manager->createFamilyControllers();
         manager->attachModels(&listener);
         manager->statusCallback = [this](bool running) {
@@ -48,9 +100,19 @@ protected:
         ASSERT_TRUE(manager->isWatcherRunning());
         ASSERT_TRUE(manager->hasHardwareSubscription());
     }
-    void TearDown() override { manager.reset(); }
+    void TearDown() override {
+        gate.open();
+        manager.reset();
+    }
 
     Model& mk2() { return *manager->findControllerByDisplayName("Brakka Controller MK2", 0)->getModel(); }
+    // The device the family's master has bound to its unit, read under the master's lock.
+    std::string boundToMk2() {
+        auto* master = BrakkaMK2Controller::sharedMaster.get();
+        std::lock_guard lock(master->masterMutex);
+        const auto found = master->instanceDevices.find(master->getInstanceModel(0));
+        return found == master->instanceDevices.end() ? std::string() : found->second;
+    }
     std::vector<std::pair<bool, Clock::time_point>> reports() {
         std::lock_guard lock(m_mutex);
         return m_reports;
@@ -58,8 +120,9 @@ protected:
 
     DevicehostSession session;
     std::atomic<int> polls{0};
+    PollGate gate;
     ApplyingListener listener;
-    std::unique_ptr<ControllerManager> manager;
+    std::unique_ptr<InspectableManager> manager;
 
 private:
     std::mutex m_mutex;
@@ -86,6 +149,32 @@ TEST_F(ManagerDevicehost, AUnitIsBoundWhenItArrivesAndLetGoWhenItLeaves) {
     EXPECT_TRUE(waitUntil([&] { return !mk2().isConnected() && !hasConnectedController(mk2()); },
                           std::chrono::seconds(10)));
     EXPECT_FALSE(manager->isAnyDeviceConnected());
+}
+
+// The service serves one unit of a family at a time: a second unit takes the first one's place, announced as the
+// first one's removal and at once the second one's arrival. Queued within one of the watcher's waits, both must
+// reach the master in that order: handed out the other way round, the arrival would find the unit still bound and
+// wait as a conflict.
+TEST_F(ManagerDevicehost, ARemovalAndAnArrivalQueuedTogetherReachTheMasterInTheirOrder) {
+    OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0001"));
+    ASSERT_TRUE(waitUntil([&] { return boundToMk2() == "OVSIM0001"; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return mk2().isConnected(); }, std::chrono::seconds(10)));
+
+    gate.close();
+    ASSERT_TRUE(gate.awaitHeld(ControllerManager::kServicePollInterval * 3)) << "the watcher's next poll";
+    OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0002"));
+    ASSERT_TRUE(session.awaitNotice("OVSIM0001", false));
+    ASSERT_TRUE(session.awaitNotice("OVSIM0002", true));
+    ASSERT_TRUE(waitUntil([&] { return manager->pendingCount() == 2; }, std::chrono::seconds(10)))
+        << "both records queued while the watcher is away";
+    gate.open();
+    ASSERT_TRUE(waitUntil([&] { return boundToMk2() == "OVSIM0002"; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return mk2().isConnected() && hasConnectedController(mk2()); },
+                          std::chrono::seconds(10)));
+    EXPECT_EQ(listener.countOf(DeviceConflictEvent::kType), 0u) << "the arrival came after the removal";
+    std::string serial;
+    ASSERT_TRUE(mk2().getController()->getSerialNumber(serial));
+    EXPECT_EQ(serial, "OVSIM0002");
 }
 
 TEST_F(ManagerDevicehost, TheServicesEndAndReturnReachTheStatusCallbackOnce) {

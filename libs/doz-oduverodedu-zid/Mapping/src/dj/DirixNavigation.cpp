@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <span>
 
 namespace OV::QHL2::Spindra {
@@ -132,6 +133,9 @@ bool DirixMapHandler::isTouchControl(uint32_t controlId) const {
 }
 
 void DirixMapHandler::setController(ControllerBase* proxy) {
+    // The update thread's cycles use the screen and the proxy through pointers they took before; the previous proxy
+    // may be freed as soon as this returns, so no cycle runs while they change.
+    const auto cycles = m_thread ? m_thread->holdCycles() : std::unique_lock<std::mutex>();
     MapHandler::setController(proxy);
     if (m_thread)
         m_thread->setDevice(proxy);

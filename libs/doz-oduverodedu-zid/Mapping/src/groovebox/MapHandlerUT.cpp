@@ -27,6 +27,9 @@ MapHandlerUT::~MapHandlerUT() {
 }
 
 void MapHandlerUT::setController(ControllerBase* proxy) {
+    // The update thread's cycles draw to the proxy's screens and flush its LEDs through pointers they took before;
+    // the previous proxy may be freed as soon as this returns, so no cycle runs while they change.
+    const auto cycles = m_thread->holdCycles();
     MapHandler::setController(proxy);
     m_thread->setController(proxy);
 }

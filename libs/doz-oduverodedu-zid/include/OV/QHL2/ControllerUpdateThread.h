@@ -41,6 +41,9 @@ public:
     virtual void setRunning(bool run);
     // The proxy whose LEDs are flushed; not owned.
     virtual void setController(ControllerBase* proxy);
+    // Holds the thread's cycles off while the caller changes what they use (the proxy and pointers into it): waits
+    // for a running cycle to end, and no cycle begins until the lock goes. Empty on the thread itself.
+    std::unique_lock<std::mutex> holdCycles();
 
     // ORs the bits into the request mask; 0 stands for every bit. Does not wake the thread.
     void requestUpdate(uint32_t mask);
@@ -83,6 +86,8 @@ private:
 
     std::atomic<ControllerBase*> m_controller{nullptr};
     Platform::OwnedThread m_thread;
+    // Held by the thread for its start and for each cycle's work, and by holdCycles.
+    std::mutex m_cycleMutex;
     // The auto-reset event: a signal wakes one wait and is then cleared.
     std::mutex m_eventMutex;
     std::condition_variable m_eventCondition;

@@ -68,6 +68,7 @@ public:
     void onMapChanged(const MapChange& change) override;
     void updateTransportState(bool on, bool connected) override;
     void refreshAll() override;
+    // The update thread never uses a previous proxy after this returns.
     void setController(ControllerBase* controller) override;
     // The base notification, then the update thread's settings pages follow the device value.
     void onValueChangedU(uint32_t key, uint32_t value) override;

@@ -36,6 +36,9 @@ public:
     // Adopts a proxy of the family (anything else leaves the model without one), announces the editor through it
     // when it is connected, and binds it to the map handler. The model mutex is held throughout.
     void setController(std::unique_ptr<QHL2::Controller> proxy) override;
+    // The proxy leaves the model as it does in setController: the map handler lets go of it first, so that neither
+    // the handler nor its update thread uses it once it is destroyed.
+    void releaseController() override;
 
     // Empties the current section's selection (no signal), loads the templates, routes the map handler's eight
     // notifications into this model's events and selects the family's default control.

@@ -56,6 +56,16 @@ void IMultiControllerInstance<B, C, M>::setController(std::unique_ptr<QHL2::Cont
     handler.attachController(adopted.get(), adopted->isConnected());
 }
 
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::releaseController() {
+    std::shared_ptr<C> released;
+    {
+        std::lock_guard lock(this->modelMutex());
+        released = this->exchangeControllerLocked(nullptr);
+    }
+    // Outside the mutex: the handler waits for its update thread's cycle to end.
+    retire(released, this->getMapHandler());
+}
+
 template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::attachMapHandler() {
     M& handler = this->getMapHandler();
     clearCurrentSectionList();
