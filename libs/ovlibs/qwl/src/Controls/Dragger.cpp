@@ -52,9 +52,12 @@ std::string_view trimmed(const std::string& text) {
 // The whole view as one number of type T: an optional sign, then what from_chars reads, nothing after it. Reals
 // must be finite ("inf" and "nan" are no numbers).
 template <class T> std::optional<T> wholeNumber(std::string_view view) {
-    if (!view.empty() && view.front() == '+')
+    if (!view.empty() && view.front() == '+') {
         view.remove_prefix(1);
-    if (view.empty() || view.front() == '+')
+        if (!view.empty() && view.front() == '-')
+            return std::nullopt;
+    }
+    if (view.empty())
         return std::nullopt;
     T number{};
     const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), number);
@@ -326,12 +329,18 @@ void Dragger::startDrag(const Point& eventPosition) {
 }
 
 void Dragger::followDrag() {
-    std::int64_t change = std::int64_t(std::llround(m_drag.value)) - m_value;
+    const double whole = std::round(m_drag.value);
+    std::int64_t change = std::int64_t(whole) - m_value;
     if (!m_fineMode)
         change *= m_step;
     const std::int32_t moved = std::int32_t(std::clamp<std::int64_t>(m_value + change, m_first, last()));
-    if (moved != m_value)
-        setValue(moved, true);
+    if (moved == m_value)
+        return;
+    // setValue puts the drag value on the new value; the part of a unit not yet crossed stays with it, so that the
+    // travel a range takes does not depend on how finely the pointer reports its moves.
+    const double remainder = m_drag.value - whole;
+    setValue(moved, true);
+    m_drag.value = std::clamp(double(moved) + remainder, m_drag.minimum, m_drag.maximum);
 }
 
 void Dragger::endDrag(UIA::MouseEventData* event) {
