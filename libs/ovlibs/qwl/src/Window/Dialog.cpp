@@ -70,7 +70,10 @@ bool Dialog::show(const UIA::WindowDescription& params) {
         description.bottom = description.top + (size.height != 0 ? size.height : kEmptyRootHeight);
         description.flags |= UIA::kDescSizeGiven | UIA::kDescClientSize;
     }
-    return UIA::runDialogFromDescription(*this, description);
+    const bool ran = UIA::runDialogFromDescription(*this, description);
+    // The content window ends with its dialog (its tick with it), so that the dialog can be shown again.
+    m_host->destroyPlatformWindow();
+    return ran;
 }
 
 void Dialog::requestCancel() {

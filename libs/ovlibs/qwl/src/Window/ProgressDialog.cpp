@@ -82,6 +82,8 @@ ProgressDialog::ProgressWidget::ProgressWidget(ProgressDialog& dialog, std::int3
         auto button = std::make_shared<Button>();
         footer->addChild(button, "cancel");
         button->initTextPanel("CANCEL", nullptr);
+        // Fitted to its caption whenever it is styled, as setCancelText fits it.
+        button->autoSize = true;
         footer->setFlexChild(space.get());
         button->clicked.connect([&dialog](Button::tSignalData*) { dialog.cancel(); });
         dialog.m_cancelTextFunction = [weak = std::weak_ptr<Button>(button)](const std::string& text) {
