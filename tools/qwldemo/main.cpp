@@ -8,7 +8,9 @@
 // field that prints keys and text, copies to the clipboard on Ctrl+C and pastes on Ctrl+V), "bars" (bars in the four
 // directions), "styles" (panels painted from the demo's style sheet that change colour under the pointer), "buttons"
 // (buttons, labels, a switcher and a wrapping label, ButtonsPage.cpp), "drops" (a popup, a row dragged to a panel and
-// a panel that lists dropped files, DropsPage.cpp), "lists" (scroll bars, sliders and an eased scroll, ListsPage.cpp).
+// a panel that lists dropped files, DropsPage.cpp), "lists" (scroll bars, sliders and an eased scroll, ListsPage.cpp),
+// "values" (draggers and value edits, a splitter, a rubber band, progress bars, a widget dialog and a progress
+// dialog, ValuesPage.cpp).
 //
 // The style sheet is the program's linked resource; with --design (the library's design mode) it comes from the
 // "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first
@@ -19,6 +21,7 @@
 #include "DropsPage.h"
 #include "ListsPage.h"
 #include "StylePanel.h"
+#include "ValuesPage.h"
 
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Canvas.h"
@@ -243,7 +246,8 @@ private:
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
             {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
-            {"buttons", QwlDemo::buttonsPage()}, {"drops", QwlDemo::dropsPage()}, {"lists", QwlDemo::listsPage()}};
+            {"buttons", QwlDemo::buttonsPage()}, {"drops", QwlDemo::dropsPage()}, {"lists", QwlDemo::listsPage()},
+            {"values", QwlDemo::valuesPage(m_window)}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);
