@@ -216,6 +216,32 @@ TEST_F(WidgetDialogTests, TheCurrentCancelCaptionRepaintsNothing) {
     EXPECT_NE(button->getDirtyBits(), 0u);
 }
 
+// A drag puts the pointer back where mapToScreen placed its start: the round trip holds at any DPI.
+TEST_F(WidgetDialogTests, ThePointerGoesBackToTheScreenPointOfAPaneAtAnyDpi) {
+    for (const std::uint32_t dpi : {96u, 192u}) {
+        SCOPED_TRACE(dpi);
+        headless().setSystemDpi(dpi);
+        Window<UIA::PopupWindow> host;
+        UIA::WindowDescription description;
+        description.flags = UIA::kDescSizeGiven | UIA::kDescClientSize | UIA::kDescPositionGiven;
+        description.left = 30;
+        description.top = 20;
+        description.right = 130;
+        description.bottom = 80;
+        description.dpiAware = 1;
+        description.setScaleByDpi(true);
+        UIA::createPopupWindowFromDescription(host, description);
+        ASSERT_NE(host.nativeHandle(), 0u);
+        const auto origin = headless().clientOrigin(host.nativeHandle());
+        ASSERT_TRUE(origin);
+        Pane& pane = host;
+        pane.setCursorPos(pane.mapToScreen({10, 7}));
+        const std::int32_t scale = std::int32_t(dpi / 96);
+        EXPECT_EQ(headless().pointerPosition(), (Platform::ScreenPoint{origin->x + 10 * scale, origin->y + 7 * scale}));
+    }
+    headless().setSystemDpi(96);
+}
+
 // Steps until its count runs out, noting whether the dialog was up at each step.
 class CountingJob : public UIA::TimerJob {
 public:
