@@ -74,7 +74,8 @@ TEST(DraggerTests, RangesClampTheValueAndRealRangesCountTheirSteps) {
     EXPECT_EQ(dragger.getCount(), 16384);
 
     // Step sizes that are no positive finite number leave the dragger as it was.
-    for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (const float bad :
+         {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         dragger.setFloatRange(0.0f, 1.0f, bad, false);
         EXPECT_EQ(dragger.getCount(), 16384) << bad;
     }
@@ -110,11 +111,13 @@ TEST(DraggerTests, TypedValuesMustBeWholeNumbers) {
     };
     // Integer kind: 0 .. 127; float kind: 0 .. 1 in steps of 0.01.
     const Row rows[] = {
-        {" 42 ", false, true, 42},  {"4x", false, false, 7},  {"", false, false, 7},      {"   ", false, false, 7},
-        {"-3", false, true, 0},     {"+5", false, true, 5},   {"0.42", false, false, 7},  {"1e12", false, false, 7},
-        {"99999999999", false, false, 7},                     {"0.42", true, true, 42},   {" 0.5\t", true, true, 50},
-        {"1e12", true, true, 100},  {"-1e12", true, true, 0}, {"nan", true, false, 7},    {"inf", true, false, 7},
-        {"4x", true, false, 7},     {"", true, false, 7},     {"1.0.0", true, false, 7},  {"+-1", true, false, 7},
+        {" 42 ", false, true, 42}, {"4x", false, false, 7},    {"", false, false, 7},
+        {"   ", false, false, 7},  {"-3", false, true, 0},     {"+5", false, true, 5},
+        {"0.42", false, false, 7}, {"1e12", false, false, 7},  {"99999999999", false, false, 7},
+        {"0.42", true, true, 42},  {" 0.5\t", true, true, 50}, {"1e12", true, true, 100},
+        {"-1e12", true, true, 0},  {"nan", true, false, 7},    {"inf", true, false, 7},
+        {"4x", true, false, 7},    {"", true, false, 7},       {"1.0.0", true, false, 7},
+        {"+-1", true, false, 7},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("\"") + row.text + "\"" + (row.isFloat ? " float" : " integer"));
@@ -156,10 +159,10 @@ TEST(DraggerTests, DragsFollowTheAxisAndHoldAtTheEnds) {
         std::size_t notifications;
     };
     const Row rows[] = {
-        {kDraggerAxisUp, 0, -20, 0, 10, 10},     {kDraggerAxisUp, 0, 20, 64, 54, 10},
-        {kDraggerAxisDown, 0, 20, 0, 10, 10},    {kDraggerAxisRight, 20, 0, 0, 10, 10},
-        {kDraggerAxisLeft, -20, 0, 0, 10, 10},   {kDraggerAxisRight, 0, 20, 0, 0, 0},
-        {kDraggerAxisUp, 0, -20, 127, 127, 0},   {kDraggerAxisDown, 0, -20, 0, 0, 0},
+        {kDraggerAxisUp, 0, -20, 0, 10, 10},   {kDraggerAxisUp, 0, 20, 64, 54, 10},
+        {kDraggerAxisDown, 0, 20, 0, 10, 10},  {kDraggerAxisRight, 20, 0, 0, 10, 10},
+        {kDraggerAxisLeft, -20, 0, 0, 10, 10}, {kDraggerAxisRight, 0, 20, 0, 0, 0},
+        {kDraggerAxisUp, 0, -20, 127, 127, 0}, {kDraggerAxisDown, 0, -20, 0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("axis " + std::to_string(row.axis) + " by " + std::to_string(row.dx) + "," +
@@ -235,9 +238,9 @@ TEST(DraggerTests, RelativeModeHidesThePointerAndTakesRawMotionOnly) {
     sendRawMotion(tree.pane, 3, 4);
     EXPECT_EQ(tree.control->getValue(), 12);
     tree.release(20, 20);
-    EXPECT_EQ(tree.pane.services, (std::vector<std::string>{"cursor 12", "capture", "pointer 1020,520",
-                                                           "pointer 1020,520", "pointer 1020,520", "reset cursor",
-                                                           "release"}));
+    EXPECT_EQ(tree.pane.services,
+              (std::vector<std::string>{"cursor 12", "capture", "pointer 1020,520", "pointer 1020,520",
+                                        "pointer 1020,520", "reset cursor", "release"}));
     sendRawMotion(tree.pane, 0, -40);
     EXPECT_EQ(tree.control->getValue(), 12) << "raw motion after the drag moves nothing";
 }
@@ -299,11 +302,11 @@ TEST(DraggerTests, ArrowKeysOfTheAxisAndTheWheelStepTheValue) {
     };
     const std::uint32_t shift = UIA::kModifierShift;
     const Row rows[] = {
-        {kDraggerAxisRight, UIA::kKeyRight, true, 1},       {kDraggerAxisRight, UIA::kKeyLeft, true, -1},
-        {kDraggerAxisRight, UIA::kKeyUp, false, 0},         {kDraggerAxisLeft, UIA::kKeyRight, true, 1},
+        {kDraggerAxisRight, UIA::kKeyRight, true, 1},         {kDraggerAxisRight, UIA::kKeyLeft, true, -1},
+        {kDraggerAxisRight, UIA::kKeyUp, false, 0},           {kDraggerAxisLeft, UIA::kKeyRight, true, 1},
         {kDraggerAxisLeft, UIA::kKeyLeft | shift, true, -10}, {kDraggerAxisUp, UIA::kKeyUp, true, 1},
-        {kDraggerAxisUp, UIA::kKeyDown | shift, true, -10}, {kDraggerAxisUp, UIA::kKeyRight, false, 0},
-        {kDraggerAxisDown, UIA::kKeyUp | shift, true, 10},  {kDraggerAxisDown, UIA::kKeyDown, true, -1},
+        {kDraggerAxisUp, UIA::kKeyDown | shift, true, -10},   {kDraggerAxisUp, UIA::kKeyRight, false, 0},
+        {kDraggerAxisDown, UIA::kKeyUp | shift, true, 10},    {kDraggerAxisDown, UIA::kKeyDown, true, -1},
         {kDraggerAxisDown, UIA::kKeyHome, false, 0},
     };
     for (const Row& row : rows) {
@@ -341,7 +344,7 @@ TEST(DraggerTests, StepCountMakesTwiceTheDistanceCrossTheRangeHoweverFineThePoin
         int stride; // pixels per pointer move
         std::int32_t expected;
     };
-    const Row rows[] = {{200, 1, 400, 1, 127}, {200, 1, 400, 10, 127}, {200, 1, 200, 1, 64}, {200, 1, 200, 10, 64},
+    const Row rows[] = {{200, 1, 400, 1, 127}, {200, 1, 400, 10, 127}, {200, 1, 200, 1, 64},  {200, 1, 200, 10, 64},
                         {200, 1, 200, 3, 64},  {200, 4, 400, 1, 127},  {200, 4, 100, 10, 32}, {200, 4, 100, 1, 32}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.distance) + ", " + std::to_string(row.step) + ": " +
@@ -370,8 +373,8 @@ TEST(DraggerTests, AnimationFramesFollowTheValueAcrossTheRange) {
     tree.root->addChild(dragger, "dragger");
     ASSERT_TRUE(tree.load("Dragger { animations_for_range: 5; }"));
     ASSERT_EQ(dragger->getAnimationsForRange(), 5);
-    for (const auto& [value, frame] : std::vector<std::pair<std::int32_t, std::int32_t>>{
-             {0, 0}, {31, 0}, {32, 1}, {64, 2}, {126, 3}, {127, 4}}) {
+    for (const auto& [value, frame] :
+         std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {31, 0}, {32, 1}, {64, 2}, {126, 3}, {127, 4}}) {
         dragger->setValue(value, false);
         std::int32_t shown = 0;
         dragger->frameFilter(shown);

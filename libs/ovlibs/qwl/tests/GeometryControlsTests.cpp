@@ -1,12 +1,12 @@
 // The box dragger's rubber band and hit test, the splitter's drag, limits and cursors, and the progress bar's
 // indicator, from synthetic pane events.
 
+#include "InputTestSupport.h"
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/BoxDragger.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ProgressBar.h"
 #include "OV/QWL/Splitter.h"
-#include "InputTestSupport.h"
 #include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -149,9 +149,7 @@ struct SplitTree {
         bar->setFlexChild(a.get());
         script.settle();
     }
-    std::int32_t extent(const Widget& w) const {
-        return bar->isHorizontal() ? w.getSize().width : w.getSize().height;
-    }
+    std::int32_t extent(const Widget& w) const { return bar->isHorizontal() ? w.getSize().width : w.getSize().height; }
 
     Log log;
     HostServicesPane pane;
@@ -293,11 +291,11 @@ TEST(ProgressBarTests, TheIndicatorCoversTheValuesShareOfTheInnerLength) {
     };
     // Inner size 200 x 100 (206 x 108 with the margins).
     const Row rows[] = {
-        {true, 1000, 250, 250, {0, 0}, {50, 100}},    {true, 1000, 2000, 1000, {0, 0}, {200, 100}},
-        {true, 1000, -5, 0, {0, 0}, {0, 100}},        {true, 8, 1, 1, {0, 0}, {25, 100}},
-        {true, 400, 1, 1, {0, 0}, {0, 100}},          {true, 400, 3, 3, {0, 0}, {2, 100}},
-        {false, 1000, 250, 250, {0, 75}, {200, 25}},  {false, 1000, 1000, 1000, {0, 0}, {200, 100}},
-        {true, 0, 5, 0, {0, 0}, {0, 100}},            {true, -3, 5, 0, {0, 0}, {0, 100}},
+        {true, 1000, 250, 250, {0, 0}, {50, 100}},   {true, 1000, 2000, 1000, {0, 0}, {200, 100}},
+        {true, 1000, -5, 0, {0, 0}, {0, 100}},       {true, 8, 1, 1, {0, 0}, {25, 100}},
+        {true, 400, 1, 1, {0, 0}, {0, 100}},         {true, 400, 3, 3, {0, 0}, {2, 100}},
+        {false, 1000, 250, 250, {0, 75}, {200, 25}}, {false, 1000, 1000, 1000, {0, 0}, {200, 100}},
+        {true, 0, 5, 0, {0, 0}, {0, 100}},           {true, -3, 5, 0, {0, 0}, {0, 100}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.horizontal ? "horizontal" : "vertical") + " total " + std::to_string(row.total) +

@@ -21,10 +21,10 @@
 namespace OV::QWL {
 namespace {
 
-using TestSupport::ProgramPeer;
-using TestSupport::XvfbSession;
 using Testing::CursorImage;
 using Testing::X11CursorProbe;
+using TestSupport::ProgramPeer;
+using TestSupport::XvfbSession;
 
 constexpr int kLineTimeoutMs = 30'000;
 constexpr auto kDeadline = std::chrono::seconds(20);

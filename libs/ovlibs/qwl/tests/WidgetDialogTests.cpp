@@ -140,8 +140,7 @@ TEST_F(WidgetDialogTests, EscapeCallsTheCancelHandlerAndEndsTheDialogWhileCancel
             click(pane, *button);
             cancelsAfterClick = cancels;
             upAfterClick = dialog.isVisible();
-            const std::uint64_t target =
-                row.onContent ? dialog.getContentHost().nativeHandle() : dialog.nativeHandle();
+            const std::uint64_t target = row.onContent ? dialog.getContentHost().nativeHandle() : dialog.nativeHandle();
             headless().scriptKeycode(target, kEscapeKeycode, true);
             headless().scriptKeycode(target, kEscapeKeycode, false);
         });

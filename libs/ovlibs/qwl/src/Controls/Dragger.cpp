@@ -299,10 +299,9 @@ void Dragger::paintFunction(Dragger& dragger, PaintContext& context) {
 
 void Dragger::notePaintFunction(Dragger& dragger, PaintContext& context) {
     PanelDrawer drawer;
-    drawer.frameFilter = dragger.m_drawer.frameFilter;
     drawer.paintPanel(dragger, context);
-    const std::string text =
-        dragger.m_customText.empty() ? UIA::noteName(std::uint32_t(std::max(0, dragger.m_value))) : dragger.m_customText;
+    const std::string text = dragger.m_customText.empty() ? UIA::noteName(std::uint32_t(std::max(0, dragger.m_value)))
+                                                          : dragger.m_customText;
     drawer.paintText(dragger, text, context, false);
 }
 

@@ -97,8 +97,7 @@ void DraggerableValueEdit::setNoteNameMode() {
 
 void DraggerableValueEdit::setStepCount(std::int32_t distance, std::int32_t step) {
     m_dragger->setStep(step);
-    const float scale =
-        std::max(kSmallestDragScale, float(step) * float(distance) / float(m_dragger->getCount()));
+    const float scale = std::max(kSmallestDragScale, float(step) * float(distance) / float(m_dragger->getCount()));
     m_dragger->setDragScale(scale);
     m_dragger->dragState().unitsPerPixel = 0.5 / double(scale);
 }

@@ -39,7 +39,8 @@ GP::InternedString Splitter::classSymbol() {
 
 Splitter& Splitter::initSplitter(const char* styleName) {
     setHoverSensitive(true);
-    setPaintFunction([](Splitter& splitter, PaintContext& context) { splitter.m_drawer.paintPanel(splitter, context); });
+    setPaintFunction(
+        [](Splitter& splitter, PaintContext& context) { splitter.m_drawer.paintPanel(splitter, context); });
     initStyleName(styleName);
     return *this;
 }
