@@ -184,16 +184,21 @@ TEST_F(QwlValuesX11Tests, InRelativeModeTheCursorIsHiddenAndThePointerStaysPut) 
     xdotool("mousemove --sync " + at(press) + " mousedown 1");
     xdotool("mousemove_relative 0 -4");
     linesUntil("relative drag started");
-    const ScreenPoint held = pointer();
-    EXPECT_EQ(held.x, press.x);
-    EXPECT_TRUE(held.y <= press.y && held.y >= press.y - 4) << at(held);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return probe.current().transparent(); }, kDeadline))
         << "no cursor while dragging in relative mode";
     // Raw motion comes from the pointer device; the demo puts the pointer back after each.
     for (int i = 0; i < 6; ++i)
         xdotool("mousemove_relative 0 -10");
     linesUntil(R"(relative value (1[5-9]|[2-9]\d) \S+)");
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return pointer() == held; }, kDeadline))
+    // The drag started at the press (from raw motion) or at the first move (from the pointer's), and the pointer
+    // stays there.
+    ScreenPoint held;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            held = pointer();
+            return held.x == press.x && (held.y == press.y || held.y == press.y - 4);
+        },
+        kDeadline))
         << "the pointer stays where the drag started, not at " << at(pointer());
     xdotool("mouseup 1");
     linesUntil("relative released");
