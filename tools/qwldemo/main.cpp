@@ -10,7 +10,8 @@
 // (buttons, labels, a switcher and a wrapping label, ButtonsPage.cpp), "drops" (a popup, a row dragged to a panel and
 // a panel that lists dropped files, DropsPage.cpp), "lists" (scroll bars, sliders, an eased scroll, a button menu, a
 // context menu and a 10,000-item list, ListsPage.cpp), "text" (a one-line, a selectable and a multi-line text edit,
-// TextPage.cpp).
+// TextPage.cpp), "values" (draggers and value edits, a splitter, a rubber band, progress bars, a widget dialog and a
+// progress dialog, ValuesPage.cpp).
 //
 // The style sheet is the program's linked resource; with --design (the library's design mode) it comes from the
 // "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first
@@ -22,6 +23,7 @@
 #include "ListsPage.h"
 #include "StylePanel.h"
 #include "TextPage.h"
+#include "ValuesPage.h"
 
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Canvas.h"
@@ -247,7 +249,7 @@ private:
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
             {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
             {"buttons", QwlDemo::buttonsPage()}, {"drops", QwlDemo::dropsPage()}, {"lists", QwlDemo::listsPage()},
-            {"text", QwlDemo::textPage()}};
+            {"text", QwlDemo::textPage()}, {"values", QwlDemo::valuesPage(m_window)}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);

@@ -1501,6 +1501,21 @@ TEST_F(X11WindowSystemTests, RawMotionArrivesWhileAsked) {
     EXPECT_EQ(m_sink.find(WindowInputKind::RawMotion), nullptr);
 }
 
+TEST_F(X11WindowSystemTests, RawMotionKeepsComingWhileOurGrabHoldsThePointer) {
+    NativeWindowOptions options;
+    options.rect = {0, 0, 100, 100};
+    const NativeWindow window = mapped(options);
+    ASSERT_EQ(run("xdotool mousemove --sync 50 50").status, 0);
+    ASSERT_TRUE(m_system->grabPointer(window));
+    ASSERT_TRUE(m_system->startRawMotion(window));
+    m_system->sync();
+    ASSERT_EQ(run("xdotool mousemove_relative --sync 0 -6").status, 0);
+    EXPECT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::RawMotion, window) != nullptr; }))
+        << "no raw motion during the grab";
+    m_system->stopRawMotion();
+    m_system->ungrabPointer();
+}
+
 TEST_F(X11WindowSystemTests, TopStripSitsAboveTheClientAreaAndKeepsItsSize) {
     NativeWindowOptions options;
     options.rect = {100, 100, 400, 300};

@@ -877,8 +877,10 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::open(const char* displayName) 
     int event = 0;
     int error = 0;
     if (XQueryExtension(display, "XInputExtension", &state->xiOpcode, &event, &error) == True) {
+        // 2.1: raw motion keeps coming while our own pointer grab holds the device (a drag with the pointer held
+        // in place grabs it); under 2.0 the server sends none during a grab.
         int xiMajor = 2;
-        int xiMinor = 0;
+        int xiMinor = 1;
         if (XIQueryVersion(display, &xiMajor, &xiMinor) != Success) {
             state->xiOpcode = -1;
         }

@@ -10,7 +10,8 @@
 
 namespace OV::QWL::Testing {
 
-template <class W> struct RangeTree {
+// P is the pane: a CountingPane, or a pane that also records its host services.
+template <class W, class P = CountingPane> struct RangeTree {
     RangeTree(std::shared_ptr<W> widget, Size size) : control(std::move(widget)) {
         pane.setSize(200, 200);
         root = Recorder::make("root", log, {200, 200});
@@ -49,7 +50,7 @@ template <class W> struct RangeTree {
     }
 
     Log log;
-    CountingPane pane;
+    P pane;
     std::shared_ptr<Recorder> root;
     std::shared_ptr<W> control;
 };

@@ -42,7 +42,11 @@ void WindowingPane::setCursorShape(std::int32_t index) {
 }
 
 void WindowingPane::setCursorPos(const Point& screenPoint) {
-    UIA::setCursorPosition(screenPoint.x, screenPoint.y);
+    // The point is in logical units, as mapToScreen gives it; the platform moves the pointer in physical pixels.
+    UIA::Window* window = hostWindow();
+    const float dpiScale = window != nullptr && window->impl() != nullptr ? window->impl()->getDpiScale() : 1.0f;
+    UIA::setCursorPosition(std::int32_t(std::lround(double(screenPoint.x) * double(dpiScale))),
+                           std::int32_t(std::lround(double(screenPoint.y) * double(dpiScale))));
 }
 
 void WindowingPane::resetCursor() {

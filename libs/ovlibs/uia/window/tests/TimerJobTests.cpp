@@ -16,6 +16,13 @@ using Log = std::vector<std::string>;
 class FakeProgress : public ProgressIndicator {
 public:
     explicit FakeProgress(Log& log) : m_log(log) {}
+    void show() override {}
+    void setText(const std::string&) override {}
+    void setValue(uint32_t) override {}
+    void close() override {}
+    bool isVisible() const override { return windowUp; }
+    void setCancelHandler(std::function<void()>) override {}
+    void setTitle(const std::string&) override {}
     void jobStarted() override { m_log.push_back("jobStarted"); }
     void jobEnded() override { m_log.push_back("jobEnded"); }
     bool mayStep(uint32_t code, void*) override {
