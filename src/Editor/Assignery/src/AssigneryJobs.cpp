@@ -47,7 +47,11 @@ void AssigneryApp::processJobs() {
     m_usageTracker->persistPending();
     if (automationEnabled && m_automationServer)
         m_automationServer->poll(kAutomationBudgetMs);
-    if (m_jobs.drain([this](const Job& job) { dispatchJob(job); }) > 0)
+    const std::size_t handled = m_jobs.drain([this](const Job& job, uint64_t sequence) {
+        m_dispatchSequence = sequence;
+        dispatchJob(job);
+    });
+    if (handled > 0)
         flushPendingDeviceProperties();
 }
 
@@ -100,8 +104,11 @@ void AssigneryApp::dispatchJob(const Job& job) {
         }
         break;
     case PropertyChangeEvent::kType: {
+        // The drain hands out the newest job first: a value pushed earlier must not replace a later one.
         const PropertyRecord& property = static_cast<const PropertyChangeEvent&>(*job).property;
-        m_pendingProperties[&model].insert_or_assign(property.key, property);
+        PendingProperty& pending = m_pendingProperties[&model][property.key];
+        if (pending.sequence <= m_dispatchSequence)
+            pending = PendingProperty{m_dispatchSequence, property};
         break;
     }
     case AnyCapacitiveTouchChangeEvent::kType:
@@ -122,10 +129,10 @@ void AssigneryApp::flushPendingDeviceProperties() {
         for (auto& [model, properties] : m_pendingProperties) {
             if (!takesDeviceProperties(*model))
                 continue;
-            for (const auto& [key, property] : properties) {
-                model->updateDeviceProperty(property);
+            for (const auto& [key, pending] : properties) {
+                model->updateDeviceProperty(pending.property);
                 if (content->isPreferencesOpen())
-                    content->refreshPreferencePanel(*model, property);
+                    content->refreshPreferencePanel(*model, pending.property);
             }
         }
     }

@@ -79,7 +79,9 @@ public:
     // watch, the usage counters, the automation server for at most 16 ms, then the drain of the job stack, newest
     // first, and the device properties that the drain collected.
     void processJobs();
-    // UI thread: one job's effect on its model and the widgets; a job without a record or a source is dropped.
+    // UI thread: one job's effect on its model and the widgets; a job without a record or a source is dropped. A
+    // device property is kept for the end of the drain unless one pushed later was kept already; called outside a
+    // drain, each call counts as later than the ones before.
     void dispatchJob(const Job& job);
     // UI thread, at the end of a drain: applies the device properties that it collected, the latest value of each
     // key once, keys ascending, to the models that are connected and hold the device's focus (or need none).
@@ -129,8 +131,15 @@ private:
     std::unique_ptr<ov::robot::RobotServer> m_automationServer;
     std::unique_ptr<MixpanelTracker> m_usageTracker;
     JobStack<Job, kJobCapacity> m_jobs;
+    // A device property of the current drain and the number of the push that brought it.
+    struct PendingProperty {
+        uint64_t sequence = 0;
+        PropertyRecord property{};
+    };
     // Model -> property key -> the latest property of the current drain.
-    std::map<Model*, std::map<uint32_t, PropertyRecord>> m_pendingProperties;
+    std::map<Model*, std::map<uint32_t, PendingProperty>> m_pendingProperties;
+    // The push number of the job being dispatched.
+    uint64_t m_dispatchSequence = 0;
     // Cleared by the first connection that restores the selection.
     bool m_firstConnection = true;
     AssigneryWindow* m_mainWindow = nullptr;
