@@ -117,7 +117,7 @@ PropertyRecord property(uint32_t key, uint32_t value) {
 
 // The editor started in this process with a recording content; the service counts as running, so that the ticks
 // leave the models attached.
-class StartedEditor : public ::testing::Test {
+class AssigneryEventPump : public ::testing::Test {
 protected:
     void start(const std::function<void()>& settings = {}) {
         if (settings)
@@ -162,7 +162,7 @@ private:
 
 } // namespace
 
-TEST_F(StartedEditor, ConnectionFocusAndMidiReachTheModelsAndTheWidgetsTheyConcern) {
+TEST_F(AssigneryEventPump, ConnectionFocusAndMidiReachTheModelsAndTheWidgetsTheyConcern) {
     OV_ASSERT_SET_UP(start());
     IController* selected = nullptr;
     IController* other = nullptr;
@@ -215,7 +215,7 @@ TEST_F(StartedEditor, ConnectionFocusAndMidiReachTheModelsAndTheWidgetsTheyConce
     EXPECT_EQ(content->take(), std::vector<std::string>{"midi 5 0"});
 }
 
-TEST_F(StartedEditor, TheFirstConnectionInsideTheStartUpWindowRestoresTheSelectionOnceAndOnlyWithoutTheSplash) {
+TEST_F(AssigneryEventPump, TheFirstConnectionInsideTheStartUpWindowRestoresTheSelectionOnceAndOnlyWithoutTheSplash) {
     for (const bool splash : {false, true}) {
         SCOPED_TRACE(splash ? "with the splash" : "without the splash");
         OV_ASSERT_SET_UP(
@@ -241,7 +241,7 @@ TEST_F(StartedEditor, TheFirstConnectionInsideTheStartUpWindowRestoresTheSelecti
     }
 }
 
-TEST_F(StartedEditor, PagesTemplatesTouchesAndPropertiesReachTheirModelAndAJobWithoutSourceIsDropped) {
+TEST_F(AssigneryEventPump, PagesTemplatesTouchesAndPropertiesReachTheirModelAndAJobWithoutSourceIsDropped) {
     OV_ASSERT_SET_UP(start());
     RecordingModel model;
     model.setEventListener(&app());
@@ -270,7 +270,7 @@ TEST_F(StartedEditor, PagesTemplatesTouchesAndPropertiesReachTheirModelAndAJobWi
     model.setEventListener(nullptr);
 }
 
-TEST_F(StartedEditor, ADrainAppliesEachKeysLatestPropertyOnceInKeyOrderToModelsThatMayTakeThem) {
+TEST_F(AssigneryEventPump, ADrainAppliesEachKeysLatestPropertyOnceInKeyOrderToModelsThatMayTakeThem) {
     OV_ASSERT_SET_UP(start());
 
     struct Case {
@@ -321,7 +321,7 @@ TEST_F(StartedEditor, ADrainAppliesEachKeysLatestPropertyOnceInKeyOrderToModelsT
     model.setEventListener(nullptr);
 }
 
-TEST_F(StartedEditor, TheServiceGoingShutsTheModelsDownAndShowsTheOverlayAndItsReturnAttachesThemAgain) {
+TEST_F(AssigneryEventPump, TheServiceGoingShutsTheModelsDownAndShowsTheOverlayAndItsReturnAttachesThemAgain) {
     OV_ASSERT_SET_UP(start());
     EXPECT_TRUE(manager->statusCallback) << "the watcher reports to the application";
     IController* selected = nullptr;
@@ -388,7 +388,7 @@ TEST(AssigneryServiceWatch, ReportsDuringStartUpWaitForTheFirstTickAfterIt) {
     GP::shutdownRegistry();
 }
 
-TEST_F(StartedEditor, AtTheFirstTickAfterAStartWithoutTheServiceTheModelsGoDown) {
+TEST_F(AssigneryEventPump, AtTheFirstTickAfterAStartWithoutTheServiceTheModelsGoDown) {
     // The start found no service and attached the models all the same: the first tick follows the service.
     OV_ASSERT_SET_UP(start());
     app().onServiceStatus(false);
