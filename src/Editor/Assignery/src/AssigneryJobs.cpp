@@ -12,6 +12,8 @@
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/Controller.h"
 
+#include <memory>
+
 namespace OV {
 
 namespace {
@@ -26,7 +28,8 @@ bool takesDeviceProperties(const Model& model) {
         return false;
     if (model.controllerGroup == 0)
         return true;
-    const QHL2::Controller* proxy = model.getController();
+    // Held for the call: the proxy may be released meanwhile.
+    const std::shared_ptr<QHL2::Controller> proxy = model.getControllerShared();
     return proxy != nullptr && proxy->hasFocus();
 }
 
