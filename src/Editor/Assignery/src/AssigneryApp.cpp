@@ -1,9 +1,11 @@
 #include "OV/Assignery/AssigneryApp.h"
 
+#include "AppInternals.h"
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/StopSignalWatch.h"
 #include "OV/Automation/RobotServer.h"
 #include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/MixpanelTracker.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Init.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -24,24 +27,15 @@ namespace OV {
 
 namespace {
 
-constexpr const char* kAppTrace = "AX.App";
 constexpr const char* kSelectByHardware = "SelectByHardware";
 constexpr const char* kWrapTemplateAndPageLists = "WrapTemplateAndPageLists";
 constexpr const char* kShowAllLabels = "ShowAllLabels";
 constexpr const char* kStartupSplashScreen = "StartupSplashScreen";
-constexpr const char* kSelectedController = "SelectedController";
 constexpr uint32_t kCrashDumpMode = GP::kCrashDumpMini;
 // The template property of the lists' wrap mode: 0 the lists wrap, 1 they stop at their ends.
 constexpr uint32_t kListWrapMode = GP::fourCC('M', 'p', 'W', 'm');
-// The automation server gets at most this much of every tick.
-constexpr int kAutomationBudgetMs = 16;
 // Tests move the automation server off its fixed port.
 constexpr const char* kAutomationPortVariable = "OV_AUTOMATION_PORT";
-
-void traceApp(std::string_view line) {
-    if (GP::isTraceEnabled(kAppTrace))
-        GP::trace(kAppTrace, line.data(), line.size());
-}
 
 // The automation port: 8270, or the number in OV_AUTOMATION_PORT (0 lets the system choose).
 uint16_t automationPort() {
@@ -66,6 +60,14 @@ AssigneryApp* getAssigneryApp() {
 }
 
 AssigneryApp::AssigneryApp() {
+    m_usageTracker = std::make_unique<MixpanelTracker>([]() -> std::optional<SelectedFamily> {
+        ControllerManager* manager = controllerManager();
+        IController* selected = manager != nullptr ? manager->getSelectedController() : nullptr;
+        Model* model = selected != nullptr ? selected->getModel() : nullptr;
+        if (model == nullptr)
+            return std::nullopt;
+        return SelectedFamily{selected->getDisplayName(), model->kind};
+    });
     UIA::setHostKind(1);
 }
 
@@ -110,6 +112,7 @@ bool AssigneryApp::init() {
         return false;
     }
     initialised = true;
+    showServiceErrorOverlay();
     if (m_stopSignalWatch != nullptr)
         m_stopSignalWatch->attach(this);
     return true;
@@ -158,6 +161,8 @@ void AssigneryApp::startUp() {
         if (Model* model = manager->getController(i)->getModel())
             model->setIntProperty(kListWrapMode, wrapTemplateAndPageLists ? 0 : 1, 0);
     }
+    // Installed before the watcher starts, which reads it from then on.
+    installServiceStatusCallback();
     manager->start();
     restoreSelectedController();
     showMainWindow();
@@ -211,19 +216,6 @@ void AssigneryApp::onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> job) {
     if (m_shuttingDown.load(std::memory_order_acquire))
         return;
     m_jobs.push(job);
-}
-
-void AssigneryApp::processJobs() {
-    if (automationEnabled && m_automationServer)
-        m_automationServer->poll(kAutomationBudgetMs);
-    m_jobs.drain([this](const Job& job) { dispatchJob(job); });
-}
-
-void AssigneryApp::dispatchJob(const Job& job) {
-    // A job without a record or a source is dropped; the models' reactions to the others are not wired yet, so
-    // the drain only releases them.
-    if (!job || job->source == nullptr)
-        return;
 }
 
 void AssigneryApp::cancelJobs() {

@@ -8,6 +8,7 @@
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace OV {
 
@@ -18,6 +19,10 @@ AssigneryWindow::~AssigneryWindow() {
         application->cancelJobs();
         application->forgetMainWindow(this);
     }
+}
+
+void AssigneryWindow::setContent(std::unique_ptr<MainWindowContent> content) {
+    m_content = content ? std::move(content) : std::make_unique<MainWindowContent>();
 }
 
 void AssigneryWindow::build() {

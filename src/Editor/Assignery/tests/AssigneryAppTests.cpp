@@ -38,37 +38,6 @@ namespace {
 
 constexpr uint32_t kListWrapMode = GP::fourCC('M', 'p', 'W', 'm');
 
-// One start of the editor in this process: the runner's start, then, when the test is done, the loop until the
-// quit it asks for, and the runner's shut-down.
-class EditorStart {
-public:
-    EditorStart() { m_started = UIA::startApplicationModule(); }
-    ~EditorStart() { end(); }
-    EditorStart(const EditorStart&) = delete;
-    EditorStart& operator=(const EditorStart&) = delete;
-
-    bool started() const { return m_started; }
-    AssigneryAppModule& module() { return m_module; }
-    AssigneryApp& app() { return *getAssigneryApp(); }
-
-    // Quits through the main window, as the quit command does, runs the loop to its end and shuts down.
-    void end() {
-        if (m_ended)
-            return;
-        m_ended = true;
-        if (m_started) {
-            app().requestQuit();
-            UIA::runRegisteredApplication();
-        }
-        UIA::shutdownApplicationModule();
-    }
-
-private:
-    AssigneryAppModule m_module;
-    bool m_started = false;
-    bool m_ended = false;
-};
-
 } // namespace
 
 TEST(AssigneryStartUp, TheTraceLogFollowsEnableIPCTraceUserThenMachineAndNeverALink) {

@@ -103,6 +103,9 @@ TEST(AssigneryProgram, ASecondStartEndsWithStatusZeroAndLeavesTheSettingsAloneAn
     ASSERT_TRUE(TestSupport::waitUntil([&] { return hasEntries(instances); }, kDeadline))
         << "the first start claims the instance";
     ASSERT_EQ(exitStatusWithin(first.pid(), 0ms), -1) << "the first start runs";
+    // Without the service its first tick shuts the models down and keeps the selection: from then on it is steady.
+    ASSERT_TRUE(TestSupport::waitUntil([] { return !EditorWorld::readString("SelectedController").empty(); },
+                                       kDeadline));
     const auto before = world.settingsFiles();
 
     ChildProcess second(program("assignery"), {});

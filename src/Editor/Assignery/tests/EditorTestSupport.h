@@ -2,11 +2,15 @@
 
 // A private world for the editor's tests: settings, runtime, state, configuration and pipe folders of its own,
 // headless windows and message boxes on standard error. A silent main port starts no service. The settings are
-// written through the product settings before a start and read back after it.
+// written through the product settings before a start and read back after it. EditorStart runs the editor in the
+// test's own process.
 
+#include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/AssigneryAppModule.h"
 #include "OV/GP/Registry.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/UIA/AppModule.h"
 
 #include <sys/stat.h>
 
@@ -82,6 +86,37 @@ private:
     TestSupport::ScratchFolder m_root{TestSupport::temporaryFolder(), "ovassignery"};
     QHL2::IPCTesting::PipeFolderScope m_pipes;
     TestSupport::ScopedEnvironment m_environment;
+};
+
+// One start of the editor in this process: the runner's start, then, when the test is done, the loop until the
+// quit it asks for, and the runner's shut-down.
+class EditorStart {
+public:
+    EditorStart() { m_started = UIA::startApplicationModule(); }
+    ~EditorStart() { end(); }
+    EditorStart(const EditorStart&) = delete;
+    EditorStart& operator=(const EditorStart&) = delete;
+
+    bool started() const { return m_started; }
+    AssigneryAppModule& module() { return m_module; }
+    AssigneryApp& app() { return *getAssigneryApp(); }
+
+    // Quits through the main window, as the quit command does, runs the loop to its end and shuts down.
+    void end() {
+        if (m_ended)
+            return;
+        m_ended = true;
+        if (m_started) {
+            app().requestQuit();
+            UIA::runRegisteredApplication();
+        }
+        UIA::shutdownApplicationModule();
+    }
+
+private:
+    AssigneryAppModule m_module;
+    bool m_started = false;
+    bool m_ended = false;
 };
 
 } // namespace OV::AssigneryTesting

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace OV;
@@ -41,16 +43,23 @@ TEST(JobStack, HoldsTheCapacityDrainsNewestFirstAndRefusesOnceClosed) {
     EXPECT_EQ(stack.drain([](const auto&) { ADD_FAILURE() << "nothing left"; }), 0u);
 }
 
-TEST(JobStack, APushDuringTheDrainIsHandledByTheSameDrain) {
+TEST(JobStack, APushDuringTheDrainIsHandledByTheSameDrainAndNumberedLater) {
     TestStack stack;
+    stack.push(std::make_shared<NumberedJob>(NumberedJob{0}));
     stack.push(std::make_shared<NumberedJob>(NumberedJob{1}));
-    std::vector<int> order;
-    stack.drain([&](const std::shared_ptr<NumberedJob>& job) {
-        order.push_back(job->number);
-        if (job->number == 1)
+    std::vector<std::pair<int, uint64_t>> order;
+    stack.drain([&](const std::shared_ptr<NumberedJob>& job, uint64_t sequence) {
+        order.emplace_back(job->number, sequence);
+        if (job->number == 0)
             stack.push(std::make_shared<NumberedJob>(NumberedJob{2}));
     });
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].first, 1);
+    EXPECT_EQ(order[1].first, 0);
+    EXPECT_EQ(order[2].first, 2) << "pushed while draining, handled by the same drain";
+    // Handed out 1, 0, 2; numbered in the order of the pushes.
+    EXPECT_LT(order[1].second, order[0].second);
+    EXPECT_LT(order[0].second, order[2].second);
 }
 
 TEST(AssigneryJobs, AFullStackAndAShutDownReleaseTheEventAtOnceAndPostingAllocatesNothing) {

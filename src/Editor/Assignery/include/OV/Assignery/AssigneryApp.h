@@ -7,7 +7,9 @@
 // Its exit saves the selection and the labels preference and takes the controller registry down.
 //
 // Threads: everything runs on the UI thread except onAsynchronousEvent, which device models call from any thread:
-// it only pushes the event onto the job stack, which the main window's ticks drain (processJobs).
+// it only pushes the event onto the job stack, which the main window's ticks drain (processJobs, AssigneryJobs.cpp),
+// and onServiceStatus, which the controller manager's watcher calls: it only records the state, and the next tick
+// follows it (ServiceWatch.cpp).
 
 #include "OV/Assignery/JobStack.h"
 #include "OV/Editor/AsynchronousEvents.h"
@@ -15,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,6 +29,8 @@ namespace OV {
 
 class AssigneryWindow;
 class ControllerManager;
+class MainWindowContent;
+class MixpanelTracker;
 class StopSignalWatch;
 
 // The service-state flags that the UI tick compares with the models' attached state; the first check sets them.
@@ -70,13 +75,33 @@ public:
     // IAsynchronousEventListener, any thread: the job is pushed unless shutting down; a refused or failed push
     // releases it on return.
     void onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> job) override;
-    // UI thread, on the main window's ticks and input: serves the automation server for at most 16 ms, then drains
-    // the job stack, newest first.
+    // UI thread, on the main window's ticks and input: the selected model's pending control selection, the service
+    // watch, the usage counters, the automation server for at most 16 ms, then the drain of the job stack, newest
+    // first, and the device properties that the drain collected.
     void processJobs();
+    // UI thread: one job's effect on its model and the widgets; a job without a record or a source is dropped. A
+    // device property is kept for the end of the drain unless one pushed later was kept already; called outside a
+    // drain, each call counts as later than the ones before.
+    void dispatchJob(const Job& job);
+    // UI thread, at the end of a drain: applies the device properties that it collected, the latest value of each
+    // key once, keys ascending, to the models that are connected and hold the device's focus (or need none).
+    void flushPendingDeviceProperties();
     // Refuses every later job and releases the waiting ones unhandled.
     void cancelJobs();
     // The window tells that it goes, so that nothing reaches it afterwards.
     void forgetMainWindow(const AssigneryWindow* window);
+
+    // The controller manager's watcher thread: records the service's state for the next tick.
+    void onServiceStatus(bool running);
+    // UI thread: follows a change of the service's state that start-up did not handle itself. Service gone: the
+    // selection is saved, every model is shut down and the error overlay shown; back: the models are attached and
+    // subscribed again, the selection restored and the overlay removed.
+    void handleServiceStateChange();
+    // Shows the error overlay over the controller picture while the service is known not to run.
+    void showServiceErrorOverlay();
+
+    // The usage counters (not started before their init).
+    MixpanelTracker& usageTracker() { return *m_usageTracker; }
 
     // The preference and state flags.
     bool selectByHardware = true;
@@ -94,12 +119,29 @@ public:
     // The controller manager while it exists; the application does not create it when it is absent.
     static ControllerManager* controllerManager();
 
+protected:
+    // Where the device events reach the main window's widgets; null without a main window.
+    virtual MainWindowContent* mainWindowContent() const;
+
 private:
     void startAutomationServer();
-    void dispatchJob(const Job& job);
+    // The watcher's report goes to onServiceStatus; set before the watcher starts.
+    void installServiceStatusCallback();
 
     std::unique_ptr<ov::robot::RobotServer> m_automationServer;
+    std::unique_ptr<MixpanelTracker> m_usageTracker;
     JobStack<Job, kJobCapacity> m_jobs;
+    // A device property of the current drain and the number of the push that brought it.
+    struct PendingProperty {
+        uint64_t sequence = 0;
+        PropertyRecord property{};
+    };
+    // Model -> property key -> the latest property of the current drain.
+    std::map<Model*, std::map<uint32_t, PendingProperty>> m_pendingProperties;
+    // The push number of the job being dispatched.
+    uint64_t m_dispatchSequence = 0;
+    // Cleared by the first connection that restores the selection.
+    bool m_firstConnection = true;
     AssigneryWindow* m_mainWindow = nullptr;
     std::atomic<bool> m_shuttingDown{false};
     ServiceState m_serviceState;

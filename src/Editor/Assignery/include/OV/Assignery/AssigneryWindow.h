@@ -6,9 +6,12 @@
 // the first tick reports the controllers' connection errors and forces a check of the hardware service. It answers
 // the size-limit query with the work area of the monitor under the foreground window, at least 1266 wide.
 //
+// What the device events ask of the window's widgets goes through its content (MainWindowContent.h).
+//
 // The application creates it on the heap and hands it to its platform window (setOption), which deletes it when
 // the window is gone. UI thread only.
 
+#include "OV/Assignery/MainWindowContent.h"
 #include "OV/QWL/Window.h"
 #include "OV/UIA/WindowBase.h"
 
@@ -44,8 +47,14 @@ public:
 
     QWL::Stack* rootStack() const { return m_root.get(); }
 
+    // The widgets that the device events and the service watch reach; never null.
+    MainWindowContent& content() const { return *m_content; }
+    // Replaces the content; null puts back the one that does nothing.
+    void setContent(std::unique_ptr<MainWindowContent> content);
+
 private:
     std::shared_ptr<QWL::Stack> m_root;
+    std::unique_ptr<MainWindowContent> m_content = std::make_unique<MainWindowContent>();
     bool m_firstTick = true;
 };
 

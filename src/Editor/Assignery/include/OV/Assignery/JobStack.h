@@ -4,7 +4,8 @@
 // thread pushes, the UI thread drains. It is lock-free and holds at most Capacity jobs in nodes made once with the
 // stack, so a push never allocates; a push onto a full stack, or once the stack was closed, fails and leaves the
 // job with the caller. A drain hands every job to the handler, newest first, until it sees the stack empty: jobs
-// pushed while it runs are handled by the same drain when they arrive before that.
+// pushed while it runs are handled by the same drain when they arrive before that. Every push is numbered, so that
+// a handler can tell which of two jobs was pushed later whatever order the drain hands them out in.
 //
 // Two lists of node indexes, the free nodes and the waiting jobs, each a last-in-first-out list whose head carries
 // a change count beside the index, so that a head that went and came back between a read and the exchange is not
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace OV {
@@ -42,19 +44,25 @@ public:
         if (node == kNone)
             return false;
         m_nodes[node].job = job;
+        m_nodes[node].sequence = m_pushes.fetch_add(1, std::memory_order_relaxed);
         put(m_used, node);
         return true;
     }
 
-    // UI thread. Pops until empty, calling handler(job) for each; the popped job is released after the handler
-    // returned. Answers how many jobs were handled.
+    // UI thread. Pops until empty, calling handler(job), or handler(job, sequence) with the push's number (higher
+    // for a later push), for each; the popped job is released after the handler returned. Answers how many jobs were
+    // handled.
     template <class Handler> std::size_t drain(Handler&& handler) {
         std::size_t handled = 0;
         for (uint32_t node = take(m_used); node != kNone; node = take(m_used)) {
             Job job = std::move(m_nodes[node].job);
+            const uint64_t sequence = m_nodes[node].sequence;
             m_nodes[node].job = Job();
             put(m_free, node);
-            handler(job);
+            if constexpr (std::is_invocable_v<Handler&, const Job&, uint64_t>)
+                handler(job, sequence);
+            else
+                handler(job);
             ++handled;
         }
         return handled;
@@ -74,6 +82,7 @@ private:
     struct Node {
         std::atomic<uint32_t> next{kNone};
         Job job{};
+        uint64_t sequence = 0;
     };
 
     static constexpr uint64_t head(uint32_t node, uint32_t count) { return uint64_t(count) << 32 | node; }
@@ -105,6 +114,7 @@ private:
     alignas(64) std::atomic<uint64_t> m_used{0};
     alignas(64) std::atomic<uint64_t> m_free{0};
     alignas(64) std::atomic<bool> m_closed{false};
+    alignas(64) std::atomic<uint64_t> m_pushes{0};
     alignas(64) std::array<Node, Capacity> m_nodes;
 };
 

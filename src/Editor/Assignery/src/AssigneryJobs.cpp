@@ -1,0 +1,145 @@
+// The application's event pump: the device models' events, queued on the job stack by any thread, are handled on
+// the UI thread at every tick, each by its type; device properties are collected during a drain and applied once at
+// its end, only the latest value of each key.
+
+#include "OV/Assignery/AssigneryApp.h"
+
+#include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/MainWindowContent.h"
+#include "OV/Automation/RobotServer.h"
+#include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/MixpanelTracker.h"
+#include "OV/Editor/Model.h"
+#include "OV/QHL2/Controller.h"
+
+#include <memory>
+
+namespace OV {
+
+namespace {
+
+// The automation server gets at most this much of every tick.
+constexpr int kAutomationBudgetMs = 16;
+
+// A device's properties reach its model while the service gives this editor the device's focus; the families of
+// product line 0 take them without.
+bool takesDeviceProperties(const Model& model) {
+    if (!model.isConnected())
+        return false;
+    if (model.controllerGroup == 0)
+        return true;
+    // Held for the call: the proxy may be released meanwhile.
+    const std::shared_ptr<QHL2::Controller> proxy = model.getControllerShared();
+    return proxy != nullptr && proxy->hasFocus();
+}
+
+} // namespace
+
+MainWindowContent* AssigneryApp::mainWindowContent() const {
+    AssigneryWindow* window = mainWindow();
+    return window != nullptr ? &window->content() : nullptr;
+}
+
+void AssigneryApp::processJobs() {
+    ControllerManager* manager = controllerManager();
+    if (manager != nullptr) {
+        if (Model* selected = manager->getSelectedModel())
+            selected->applyPendingControlSelection();
+    }
+    handleServiceStateChange();
+    m_usageTracker->persistPending();
+    if (automationEnabled && m_automationServer)
+        m_automationServer->poll(kAutomationBudgetMs);
+    const std::size_t handled = m_jobs.drain([this](const Job& job, uint64_t sequence) {
+        m_dispatchSequence = sequence;
+        dispatchJob(job);
+    });
+    if (handled > 0)
+        flushPendingDeviceProperties();
+}
+
+void AssigneryApp::dispatchJob(const Job& job) {
+    if (!job || job->source == nullptr)
+        return;
+    Model& model = *job->source;
+    ControllerManager* manager = controllerManager();
+    MainWindowContent* content = mainWindowContent();
+    switch (job->type) {
+    case DeviceChangeEvent::kType: {
+        model.setConnected(static_cast<const DeviceChangeEvent&>(*job).connected);
+        if (m_firstConnection && !startupSplashScreen && manager != nullptr && manager->isWithinStartupWindow()) {
+            m_firstConnection = false;
+            restoreSelectedController();
+        }
+        IController* selected = manager != nullptr ? manager->getSelectedController() : nullptr;
+        if (selected != nullptr && selected->getModel() == &model && content != nullptr)
+            content->onConnectionChanged(*selected);
+        if (content != nullptr) {
+            if (content->isPreferencesOpen())
+                content->refreshControllerViews();
+            else
+                content->refreshAll();
+        }
+        break;
+    }
+    case DeviceConflictEvent::kType:
+        // The conflict is told in the multi-unit dialog, which comes with the widget library's modal dialog.
+        break;
+    case FocusChangeEvent::kType:
+        model.setFocused(static_cast<const FocusChangeEvent&>(*job).focused);
+        if (content != nullptr && content->isPreferencesOpen())
+            content->refreshControllerViews();
+        break;
+    case PageChangeEvent::kType:
+        model.onPageChanged(static_cast<const PageChangeEvent&>(*job).pageSet);
+        break;
+    case TemplateChangeEvent::kType:
+        model.restoreSelection();
+        break;
+    case ControlTouchedEvent::kType:
+        if (selectByHardware)
+            model.selectByControlId(static_cast<const ControlTouchedEvent&>(*job).controlId);
+        break;
+    case MidiActivityEvent::kType:
+        if (content != nullptr && manager != nullptr && manager->getSelectedModel() == &model) {
+            const auto& activity = static_cast<const MidiActivityEvent&>(*job);
+            content->onMidiActivity(activity.midiIn, activity.midiOut);
+        }
+        break;
+    case PropertyChangeEvent::kType: {
+        // The drain hands out the newest job first: a value pushed earlier must not replace a later one.
+        const PropertyRecord& property = static_cast<const PropertyChangeEvent&>(*job).property;
+        PendingProperty& pending = m_pendingProperties[&model][property.key];
+        if (pending.sequence <= m_dispatchSequence)
+            pending = PendingProperty{m_dispatchSequence, property};
+        break;
+    }
+    case AnyCapacitiveTouchChangeEvent::kType:
+        if (content != nullptr && content->isPreferencesOpen())
+            content->onAnyCapacitiveTouch(static_cast<const AnyCapacitiveTouchChangeEvent&>(*job).touched);
+        break;
+    case AssignmentChangeEvent::kType:
+        m_usageTracker->onModelChange(&model, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void AssigneryApp::flushPendingDeviceProperties() {
+    MainWindowContent* content = mainWindowContent();
+    if (content != nullptr) {
+        for (auto& [model, properties] : m_pendingProperties) {
+            if (!takesDeviceProperties(*model))
+                continue;
+            for (const auto& [key, pending] : properties) {
+                model->updateDeviceProperty(pending.property);
+                if (content->isPreferencesOpen())
+                    content->refreshPreferencePanel(*model, pending.property);
+            }
+        }
+    }
+    m_pendingProperties.clear();
+}
+
+} // namespace OV

@@ -1,0 +1,97 @@
+// The editor in this process beside the real hardware service on the simulated bus: the simulated Brakka MK2 is
+// bound and shown connected through the event pump; the service's end shuts the models down behind the error
+// overlay, and its return attaches them again and removes it. The test is the UI thread: it runs the ticks' job
+// pump itself while it waits.
+
+#include "DevicehostTestSupport.h"
+#include "EditorTestSupport.h"
+
+#include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/MainWindowContent.h"
+#include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/Model.h"
+#include "OV/GP/Registry.h"
+#include "OV/TestSupport/SocketTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+
+using namespace OV;
+using namespace OV::AssigneryTesting;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Only the overlay matters here.
+class OverlayContent : public MainWindowContent {
+public:
+    bool isErrorOverlayShown() const override { return shown; }
+    void showErrorOverlay(const ErrorOverlayDescription&) override { shown = true; }
+    void hideErrorOverlay() override { shown = false; }
+    bool shown = false;
+};
+
+// A report of the watcher waits for one poll interval and one timed wait; a loaded machine gets room.
+constexpr std::chrono::seconds kDeadline{30};
+
+long long millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+} // namespace
+
+TEST(AssigneryServiceWatchDevicehost, TheServicesEndShowsTheOverlayAndDisconnectsTheUnitAndItsReturnUndoesBoth) {
+    EditorWorld world;
+    EditorTesting::DevicehostSession session;
+    OV_ASSERT_SET_UP(session.start());
+    OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0001"));
+
+    EditorStart start;
+    ASSERT_TRUE(start.started());
+    AssigneryApp& app = start.app();
+    EXPECT_TRUE(app.serviceState().running.load()) << "the first check found the service";
+    auto recording = std::make_unique<OverlayContent>();
+    OverlayContent& content = *recording;
+    app.mainWindow()->setContent(std::move(recording));
+    ControllerManager& manager = *AssigneryApp::controllerManager();
+    IController& controller = *manager.findControllerByDisplayName("Brakka Controller MK2", 0);
+    // The ticks of the window: the pump runs while the test waits.
+    const auto ticksUntil = [&app](const std::function<bool()>& condition) {
+        return EditorTesting::waitUntil(
+            [&] {
+                app.processJobs();
+                return condition();
+            },
+            kDeadline);
+    };
+
+    ASSERT_TRUE(ticksUntil([&] { return controller.getModel()->isConnected(); })) << "bound and dispatched";
+    manager.selectController(size_t(manager.indexOfController(&controller)));
+    EXPECT_FALSE(content.shown);
+
+    const auto killed = Clock::now();
+    session.killService();
+    ASSERT_TRUE(ticksUntil([&] { return content.shown; })) << "the overlay within the deadline";
+    std::cout << "[ figure ] service killed to the overlay: " << millisecondsSince(killed) << " ms\n";
+    EXPECT_FALSE(manager.modelsAttached);
+    EXPECT_FALSE(controller.getModel()->isConnected());
+    std::string saved;
+    GP::registryGetString("SelectedController", "", saved, GP::kRegistryScopeUser);
+    EXPECT_EQ(saved, controller.getName());
+
+    session.unplug("OVSIM0001");
+    OV_ASSERT_SET_UP(session.restartService());
+    const auto restarted = Clock::now();
+    ASSERT_TRUE(ticksUntil([&] { return manager.modelsAttached && !content.shown; })) << "attached again";
+    std::cout << "[ figure ] service back to the models attached: " << millisecondsSince(restarted) << " ms\n";
+    EXPECT_TRUE(manager.hasHardwareSubscription());
+    EXPECT_EQ(manager.getSelectedController(), &controller) << "the saved selection";
+    OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0002"));
+    EXPECT_TRUE(ticksUntil([&] { return controller.getModel()->isConnected(); })) << "the unit is bound again";
+}
