@@ -4,11 +4,14 @@
 
 #include "EditorTestSupport.h"
 
+#include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -121,4 +124,16 @@ TEST_F(EditorMenusEndToEnd, F1OpensTheManualCtrlLTogglesTheLabelsAndASecondStart
     bool labels = true;
     EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", labels));
     EXPECT_FALSE(labels) << "Ctrl+L turned the labels off";
+}
+
+TEST(EditorCommandLine, AConfigurationNamedAtTheFirstStartIsLoadedAndItsFolderStored) {
+    EditorWorld world;
+    const std::filesystem::path folder = world.root() / "given";
+    TestSupport::writeTextFile(folder / "Configuration.qcc", "<ov-controller-midi-map version=\"3\"/>\n");
+    QHL2::IPCTesting::ChildProcess editor(program("assignery"), {(folder / "Configuration.qcc").string()});
+    ASSERT_TRUE(editor.started());
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !EditorWorld::readString("ConfigurationDir").empty(); }, kDeadline));
+    EXPECT_EQ(EditorWorld::readString("ConfigurationDir"), folder.string());
+    editor.kill(SIGTERM);
+    editor.wait();
 }
