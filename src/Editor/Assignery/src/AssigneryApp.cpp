@@ -99,18 +99,22 @@ bool AssigneryApp::init() {
                         GP::kRegistryScopeUser);
     GP::registryGetBool(kShowAllLabels, showAllLabels, showAllLabels, GP::kRegistryScopeUser);
     GP::registryGetBool(kStartupSplashScreen, startupSplashScreen, startupSplashScreen, GP::kRegistryScopeUser);
+    registerFileTypes();
     automationEnabled = ov::robot::isAutomationEnabled();
     checkServiceAndCreateControllers();
     if (automationEnabled)
         startAutomationServer();
+    buildMenus();
     startUp();
     if (m_mainWindow == nullptr) {
         // A failed init's exit takes nothing down: what the start made goes here.
         std::fprintf(stderr, "assignery: the main window could not be made\n");
         m_automationServer.reset();
         ControllerManager::releaseInstance();
+        unregisterFileTypes();
         return false;
     }
+    openCommandLineFile();
     initialised = true;
     showServiceErrorOverlay();
     if (m_stopSignalWatch != nullptr)
@@ -207,6 +211,7 @@ void AssigneryApp::exit(bool initOk) {
         if (m_mainWindow != nullptr)
             m_mainWindow->destroyWindow();
         ControllerManager::releaseInstance();
+        unregisterFileTypes();
     }
     Application::exit(initOk);
     GP::disableCrashHandler();

@@ -11,14 +11,21 @@
 // and onServiceStatus, which the controller manager's watcher calls: it only records the state, and the next tick
 // follows it (ServiceWatch.cpp).
 
+#include "OV/Assignery/EditorFolders.h"
 #include "OV/Assignery/JobStack.h"
 #include "OV/Editor/AsynchronousEvents.h"
+#include "OV/GP/FileTypes.h"
 #include "OV/QWL/App.h"
+#include "OV/UIA/HMenu.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ov::robot {
@@ -29,6 +36,7 @@ namespace OV {
 
 class AssigneryWindow;
 class ControllerManager;
+class DocumentOpener;
 class MainWindowContent;
 class MixpanelTracker;
 class StopSignalWatch;
@@ -103,6 +111,40 @@ public:
     // The usage counters (not started before their init).
     MixpanelTracker& usageTracker() { return *m_usageTracker; }
 
+    // ---- files (EditorFiles.cpp) ----
+    // An empty path asks through a file dialog that starts at "<last folder>/Configuration.qcc" and remembers the
+    // folder of a confirmed choice; a given path loads or saves at once and remembers nothing. Opening needs the
+    // main window; a load or save that the user chose and that failed is said in a warning box.
+    void openConfiguration(const std::filesystem::path& path);
+    bool saveConfiguration(const std::filesystem::path& path);
+    // The selected family's template through a dialog in its last folder; needs the main window and a selected
+    // model.
+    void openTemplate(bool intoNewTemplate);
+    void saveTemplate(uint64_t templateIndex);
+    // A file named on the command line or handed over: "qcc" (case-sensitive) loads as the configuration and
+    // remembers its folder; another extension known to the file-type registry (any case) opens as a new template of
+    // its family's controller, which is then selected. Nothing escapes.
+    void openFile(const std::filesystem::path& path);
+    // The first controller whose model edits files of the type, or -1.
+    static int controllerIndexOfFileType(const GP::FileType* type);
+    EditorFolders& folders() { return m_folders; }
+
+    // ---- menus and events (EditorMenus.cpp) ----
+    // The File, View and Help menus, their texts translated, attached to the application with their shortcuts.
+    void buildMenus();
+    // The application's event handler: menu commands (with a 0.3 s repeat guard), item states, the "Select Device"
+    // popup, a handed-over file and display changes; everything else goes to the base handler.
+    bool onMenuCommand(std::uint32_t code, void* data);
+    bool onEvent(std::uint32_t code, void* data) override { return onMenuCommand(code, data); }
+    // Sets the show-all-labels flag ("ShowAllLabels", stored at exit).
+    void toggleLabels(bool show);
+    UIA::HPopupMenu& selectDeviceMenu() { return m_selectDeviceMenu; }
+    // Where documents and links go; the desktop unless a test gives its own (which must outlive the application).
+    void setDocumentOpener(DocumentOpener* opener) { m_documentOpener = opener; }
+    // The repeat guard's clock; tests move it.
+    using MenuClock = std::function<std::chrono::steady_clock::time_point()>;
+    void setMenuClock(MenuClock clock) { m_menuClock = std::move(clock); }
+
     // The preference and state flags.
     bool selectByHardware = true;
     bool wrapTemplateAndPageLists = true;
@@ -147,6 +189,19 @@ private:
     ServiceState m_serviceState;
     bool m_secondInstance = false;
     StopSignalWatch* m_stopSignalWatch = nullptr;
+    // Files and menus.
+    void openCommandLineFile();
+    void registerFileTypes();
+    void unregisterFileTypes();
+    bool dispatchMenuCommand(std::uint32_t id, void* data);
+    bool acceptMenuCommand();
+    void fillSelectDeviceMenu();
+    EditorFolders m_folders;
+    GP::FileTypeRegistrationToken m_fileTypeToken;
+    UIA::HPopupMenu m_selectDeviceMenu;
+    std::optional<std::chrono::steady_clock::time_point> m_lastMenuCommand;
+    MenuClock m_menuClock;
+    DocumentOpener* m_documentOpener = nullptr;
 };
 
 // The registered application as the editor's, or null.
