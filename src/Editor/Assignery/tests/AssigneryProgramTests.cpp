@@ -290,7 +290,11 @@ TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThe
 
     const std::string geometry = m_session.run("xwininfo -id " + window).output;
     EXPECT_EQ(field(geometry, "Width:"), 1266) << "wider than the 1024-pixel screen: " << geometry;
-    EXPECT_EQ(field(geometry, "Height:"), 625) << geometry;
+    // The client area is 625 high; the menu bar's strip (its height follows the menu font) lies above it, inside
+    // the same X window.
+    const int strip = field(geometry, "Height:") - 625;
+    EXPECT_GT(strip, 0) << geometry;
+    EXPECT_LT(strip, 64) << geometry;
     const std::string icon = m_session.run("xprop -notype -id " + window + " 32c _NET_WM_ICON").output;
     EXPECT_EQ(icon.rfind("_NET_WM_ICON = 48, 48, ", 0), 0u) << icon.substr(0, 80);
     EXPECT_NE(icon.find(" 16, 16, "), std::string::npos) << "the small icon follows the large one";

@@ -72,6 +72,9 @@ protected:
         ASSERT_TRUE(m_start.started());
         manager = AssigneryApp::controllerManager();
         ASSERT_NE(manager, nullptr);
+        // The world's main port is silent: as told the service runs, the models stay attached through the ticks
+        // that the dialogs' loops run, and the template commands find the selected model.
+        app().onServiceStatus(true);
     }
 
     AssigneryApp& app() { return m_start.app(); }
