@@ -1,14 +1,19 @@
-// ovpicture [--family NAME] [--png FILE]: one device family's picture in a window, with one assignable control per
+// ovpicture [--family NAME] [--png FILE] [--attach]: one device family's picture in a window, with one assignable control per
 // control of the family's default template (FamilyPicture.h). A click selects a control, Shift+click extends the
 // selection and Ctrl+click toggles a control in or out; after every change of the model's selection the program
 // prints it ("selection Pad1 Pad2", "selection (none)"). The window prints "ready <width>x<height>" once it is
 // painted on screen. --png writes the first painted picture as a PNG file and ends, also without a display.
+//
+// --attach attaches the family's model to its device through the hardware service (devicehost on OV_PIPE_DIR, as
+// `make run` starts it), prints "bound <family>" and "unbound <family>" as the device comes and goes, and selects a
+// control touched on the device as the editor does: a pad struck with ovsim is selected and printed too.
 //
 // The family is named by its display name ("Brakka Controller MK2", the default); an unknown name lists the known
 // ones and ends with status 2.
 
 #include "FamilyPicture.h"
 
+#include "OV/Editor/AsynchronousEvents.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/EditorController.h"
 #include "OV/Editor/EditorFileTypes.h"
@@ -53,6 +58,7 @@ Bar[selected=true] :: Button { background-color: rgb(200, 120, 40); }
 struct Options {
     std::string family = "Brakka Controller MK2";
     std::string png;
+    bool attach = false;
     bool valid = true;
 };
 
@@ -64,8 +70,11 @@ Options parseOptions(int argc, char** argv) {
             options.family = argv[++i];
         } else if (std::strcmp(argv[i], "--png") == 0 && hasValue) {
             options.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--attach") == 0) {
+            options.attach = true;
         } else {
-            std::fprintf(stderr, "ovpicture: unknown argument \"%s\"\nusage: ovpicture [--family NAME] [--png FILE]\n",
+            std::fprintf(stderr,
+                         "ovpicture: unknown argument \"%s\"\nusage: ovpicture [--family NAME] [--png FILE] [--attach]\n",
                          argv[i]);
             options.valid = false;
         }
@@ -92,6 +101,40 @@ public:
 
 private:
     bool m_reported = false;
+};
+
+// The application's part of the device link: every model event is carried to the UI thread, where a device change
+// binds the shown model and a touched control is selected.
+class DeviceEventListener final : public IAsynchronousEventListener {
+public:
+    DeviceEventListener(UIA::Application& application, Model& model) : m_application(application), m_model(model) {}
+
+    void onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> event) override {
+        if (event == nullptr || event->source != &m_model)
+            return;
+        // The work runs through the application's own queue, so the application is there when it runs; the model
+        // belongs to the controller manager, which outlives the application.
+        UIA::Application* application = &m_application;
+        Model* model = &m_model;
+        m_application.postToUIThread([application, model, event] { apply(*application, *model, *event); });
+    }
+
+private:
+    static void apply(UIA::Application& application, Model& model, const AsynchronousEvent& event) {
+        if (const auto* change = dynamic_cast<const DeviceChangeEvent*>(&event)) {
+            model.setConnected(change->connected);
+            print((change->connected ? "bound " : "unbound ") + model.getDisplayName());
+        } else if (const auto* touched = dynamic_cast<const ControlTouchedEvent*>(&event)) {
+            model.selectByControlId(touched->controlId);
+            // Knobs and faders wait for the next UI tick.
+            if (model.pendingControlId != 0)
+                application.startTimer(kTickMicroseconds, [&model] { model.applyPendingControlSelection(); });
+        }
+    }
+
+    static constexpr std::int64_t kTickMicroseconds = 40'000;
+    UIA::Application& m_application;
+    Model& m_model;
 };
 
 class PictureApplication : public UIA::Application {
@@ -131,10 +174,24 @@ public:
             return true;
         }
         m_window.setVisible(true);
+        if (m_options.attach) {
+            ControllerManager& manager = ControllerManager::getInstance();
+            m_listener = std::make_unique<DeviceEventListener>(*this, m_model);
+            manager.attachModels(m_listener.get());
+            manager.start();
+            print(manager.lastServiceState() ? "service running" : "service stopped");
+        }
         return true;
     }
 
     void shutdown() {
+        if (m_listener != nullptr) {
+            // No event reaches the listener after this: the device link is down and the models let go.
+            ControllerManager& manager = ControllerManager::getInstance();
+            manager.stop();
+            manager.shutdownModels();
+            m_listener.reset();
+        }
         m_selection.disconnect();
         m_window.setRootWidget(nullptr, "picture");
         m_picture.reset();
@@ -154,6 +211,7 @@ private:
     Options m_options;
     Model& m_model;
     PictureWindow m_window;
+    std::unique_ptr<DeviceEventListener> m_listener;
     std::shared_ptr<OvPicture::FamilyPicture> m_picture;
     GP::ScopedConnection m_selection;
     bool m_failed = false;

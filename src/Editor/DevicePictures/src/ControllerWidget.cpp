@@ -107,18 +107,20 @@ void ControllerWidget::collectControlsInRect(const QWL::Rect& rect, std::vector<
         widgetMap[currentSection];
         return;
     }
-    forEachShownWidget([&](const std::string& name, AssignableWidgetBase& widget) {
+    // A name is filed at most once per group: only names given or several groups can repeat one.
+    const bool mayRepeat = !names.empty() || widgetMap[currentSection].size() > 1;
+    // The cheap tests first: a box drag asks on every pointer move, and most widgets lie outside the box.
+    forEachShownWidget([&](const std::string&, AssignableWidgetBase& widget) {
         if (!widget.isEffectivelyEnabled())
-            return;
-        const std::string* ignore = widget.findProperty(WidgetPropertyNames::ignoreWidget);
-        if (ignore != nullptr && *ignore == "true")
             return;
         const QWL::Rect label = widget.getLabelRect();
         if (isEmpty(label) || !overlaps(label, rect))
             return;
-        if (std::find(names.begin(), names.end(), widget.controlName) == names.end())
+        const std::string* ignore = widget.findProperty(WidgetPropertyNames::ignoreWidget);
+        if (ignore != nullptr && *ignore == "true")
+            return;
+        if (!mayRepeat || std::find(names.begin(), names.end(), widget.controlName) == names.end())
             names.push_back(widget.controlName);
-        (void)name;
     });
 }
 
