@@ -183,6 +183,42 @@ void ControllerWidget::centerOverlay() {
     children.front()->setPosition({size.width / 2 - content.width / 2, size.height / 2 - content.height / 2});
 }
 
+namespace {
+
+bool isTrue(const QWL::Widget& widget, GP::InternedString name) {
+    const std::string* value = widget.findProperty(name);
+    return value != nullptr && *value == "true";
+}
+
+// Button menus are known by their type name, which the widget library gives them.
+bool isButtonMenu(const QWL::Widget& widget) {
+    static const GP::InternedString type = GP::InternedString::fromString("ButtonMenu");
+    return widget.getTypeName() == type;
+}
+
+} // namespace
+
+bool ControllerWidget::boxAcceptsPointer(ControllerWidget& /*picture*/, const std::weak_ptr<QWL::Widget>& box,
+                                         const QWL::Point& point) {
+    const std::shared_ptr<QWL::Widget> shown = box.lock();
+    if (shown == nullptr || shown->isDown() || shown->getParent() == nullptr)
+        return true;
+    const QWL::Point at{shown->getAbsolutePosition().x + point.x, shown->getAbsolutePosition().y + point.y};
+    const QWL::Widget::ChildList& siblings = shown->getParent()->getChildren();
+    auto own = siblings.rbegin();
+    while (own != siblings.rend() && !((*own)->getId() == shown->getId()))
+        ++own;
+    if (own == siblings.rend())
+        return true;
+    for (auto below = std::next(own); below != siblings.rend(); ++below) {
+        const std::shared_ptr<QWL::Widget> hit = (*below)->widgetAt(at);
+        if (hit != nullptr && (isTrue(*hit, WidgetPropertyNames::mouseInput) ||
+                               isTrue(*hit, WidgetPropertyNames::ignoreWidget) || isButtonMenu(*hit)))
+            return false;
+    }
+    return true;
+}
+
 bool isShowAllLabelsEnabled() {
     const auto* setting = dynamic_cast<const IShowAllLabelsSetting*>(UIA::getApplication());
     return setting != nullptr && setting->getShowAllLabels();

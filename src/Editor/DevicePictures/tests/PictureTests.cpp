@@ -31,10 +31,15 @@ const std::string* property(const QWL::Widget& widget, GP::InternedString name) 
 // The test picture over the Brakka MK2's default template: in a container bar, Play twice (an assignable button
 // registered by creation, then one from addAssignableButton for group 0), Knob1 as a label, Pad1 as a plain
 // assignable, Pad2 marked "ignoreWidget", Pad3 disabled, and Button1 unbound.
+std::shared_ptr<QWL::Bar> makeHolder() {
+    auto holder = std::make_shared<QWL::Bar>();
+    holder->initBar(QWL::kDirectionTopToBottom, nullptr);
+    return holder;
+}
+
 // The picture fills the pane's root bar, which lays it out with the pane.
 template <class Picture> struct TestPicture {
-    TestPicture() : holder(std::make_shared<QWL::Bar>()), picture(std::make_shared<Picture>(model)), stage(holder) {
-        holder->initBar(QWL::kDirectionTopToBottom, nullptr);
+    TestPicture() : holder(makeHolder()), picture(std::make_shared<Picture>(model)), stage(holder) {
         holder->addChild(picture, "Picture");
         holder->setFlexChild(picture.get());
         picture->setMargin(5, 7, 0, 0);
@@ -338,6 +343,87 @@ TEST(PictureBoxSelection, RectanglesBecomeSelections) {
     groove.picture->selectControlsInRect(onPlay, false);
     EXPECT_EQ(selectedIds(groove.model), Ids{"Play"}) << "a groove-box picture selects the one control";
     EXPECT_EQ(empties, 1);
+}
+
+} // namespace
+} // namespace OV
+
+namespace OV {
+namespace {
+
+// Stands in for the widget library's selection box over the picture: records the presses that reach it.
+class BoxStandIn : public QWL::WidgetTemplate<BoxStandIn> {
+public:
+    GP::InternedString getTypeName() const override { return GP::InternedString::fromString("BoxDragger"); }
+    void onPointer(unsigned code, void*) override {
+        if (code == QWL::kWidgetPressCode + 1)
+            ++presses;
+    }
+    int presses = 0;
+};
+
+// A widget of the button menu's type name.
+class MenuStandIn : public QWL::WidgetTemplate<MenuStandIn> {
+public:
+    GP::InternedString getTypeName() const override { return GP::InternedString::fromString("ButtonMenu"); }
+};
+
+TEST(PictureBoxSelection, TheBoxLetsPressesThroughToWidgetsThatTakeThePointer) {
+    TestPicture<GrooveBoxPicture> t;
+    ControllerWidget& picture = *t.picture;
+    auto menu = std::make_shared<MenuStandIn>();
+    menu->init(nullptr);
+    menu->setFreePosition(true);
+    picture.addChild(menu, "PageMenu");
+    menu->setPosition({150, 10});
+    auto decor = std::make_shared<QWL::Bar>();
+    decor->initBar(QWL::kDirectionLeftToRight, nullptr);
+    decor->setFreePosition(true);
+    decor->setProperty(Names::ignoreWidget, "true");
+    picture.addChild(decor, "Decor");
+    decor->setPosition({150, 60});
+    auto box = std::make_shared<BoxStandIn>();
+    box->init(nullptr);
+    box->setFreePosition(true);
+    picture.addChild(box, "BoxDragger");
+    std::weak_ptr<QWL::Widget> weakBox = box;
+    box->setHitTest([&picture, weakBox](const QWL::Point& p) {
+        return ControllerWidget::boxAcceptsPointer(picture, weakBox, p);
+    });
+    t.stage.settle();
+    box->setPosition({0, 0});
+    box->setSize(picture.getSize());
+    t.stage.settle();
+    struct Case {
+        const char* what;
+        QWL::Point at;
+        bool accepted;
+    };
+    const auto centre = [](const QWL::Widget& w) { return PictureTesting::centreOf(w); };
+    const std::vector<Case> cases{
+        {"an assignable's label (mouseInput)", centre(*t.knob->getLabelEditor()), false},
+        {"an assignable's control: the assignable (mouseInput)", centre(*std::static_pointer_cast<AssignableLabel>(t.knob)->inner), false},
+        {"a button menu", centre(*menu), false},
+        {"a widget marked ignoreWidget", centre(*decor), false},
+        {"an empty spot", {195, 115}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QWL::Point local{c.at.x - box->getAbsolutePosition().x, c.at.y - box->getAbsolutePosition().y};
+        EXPECT_EQ(ControllerWidget::boxAcceptsPointer(picture, box, local), c.accepted);
+    }
+
+    t.stage.click(centre(*t.knob->getLabelEditor()));
+    EXPECT_EQ(selectedIds(t.model), Ids{"Knob1"}) << "the press reached the assignable beneath the box";
+    EXPECT_EQ(box->presses, 0);
+    t.stage.press({195, 115});
+    EXPECT_EQ(box->presses, 1) << "a press elsewhere starts a box";
+    EXPECT_TRUE(ControllerWidget::boxAcceptsPointer(picture, box, centre(*t.knob->getLabelEditor())))
+        << "while pressed the box takes every pointer event";
+    t.stage.release({195, 115});
+
+    std::weak_ptr<QWL::Widget> gone;
+    EXPECT_TRUE(ControllerWidget::boxAcceptsPointer(picture, gone, {1, 1}));
 }
 
 } // namespace

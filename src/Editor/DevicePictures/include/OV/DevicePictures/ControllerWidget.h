@@ -128,6 +128,13 @@ public:
     // with the box dragger of the widget library: they call this with their rectangle.
     virtual void selectControlsInRect(const QWL::Rect& rect, bool dragging);
 
+    // The hit filter of a selection box: whether the box takes the pointer at the point (box coordinates). It does
+    // not where a widget beneath it (among the box's lower siblings) takes the pointer itself: one marked
+    // "mouseInput" or "ignoreWidget" "true", or a button menu. It does while it is pressed (a drag is under way), and
+    // when it is gone or has no parent.
+    static bool boxAcceptsPointer(ControllerWidget& picture, const std::weak_ptr<QWL::Widget>& box,
+                                  const QWL::Point& point);
+
     // Creates an assignable button under the parent, filed under the owner's widgetMap[section][group][controlName]
     // (replacing what was there) and, as every created assignable, under group 8 of the current section unless a
     // widget is filed there already.
