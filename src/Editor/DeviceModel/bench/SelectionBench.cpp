@@ -13,11 +13,10 @@
 #include "OV/Editor/SpindraDirixModels.h"
 #include "OV/QHL2/AssignmentMap.h"
 #include "OV/QHL2/AssignmentMapColl.h"
+#include "OV/TestSupport/RatioBench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,6 @@ namespace {
 constexpr int kRounds = 61;
 constexpr int kCallsPerRound = 100;
 constexpr double kGoal = 1.5;
-
-using Microseconds = std::chrono::duration<double, std::micro>;
 
 // The ids of every button of the current template's own store and of the current page of deck A (section 0).
 std::vector<std::string> deckButtons(const OV::QHL2::MapHandler& handler) {
@@ -45,37 +42,9 @@ std::vector<std::string> deckButtons(const OV::QHL2::MapHandler& handler) {
     return buttons.ids;
 }
 
-template <class Call> double usPerCall(Call call) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCallsPerRound; ++i)
-        call();
-    return Microseconds(std::chrono::steady_clock::now() - start).count() / kCallsPerRound;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 template <class Measured, class Reference>
 void compare(benchmark::State& state, size_t buttons, Measured measured, Reference reference) {
-    double us = 0.0;
-    double referenceUs = 0.0;
-    for (auto _ : state) {
-        std::vector<double> rounds;
-        std::vector<double> referenceRounds;
-        for (int round = 0; round < kRounds; ++round) {
-            rounds.push_back(usPerCall(measured));
-            referenceRounds.push_back(usPerCall(reference));
-        }
-        us = median(rounds);
-        referenceUs = median(referenceRounds);
-    }
-    const double ratio = us / referenceUs;
-    state.counters["us"] = us;
-    state.counters["reference_us"] = referenceUs;
-    state.counters["times_reference"] = ratio;
-    state.counters["goal_met"] = ratio <= kGoal ? 1.0 : 0.0;
+    OV::TestSupport::compareToReference(state, kGoal, {kRounds, kCallsPerRound}, measured, reference);
     state.counters["buttons"] = static_cast<double>(buttons);
 }
 

@@ -359,12 +359,33 @@ bool Model::selectControls(const std::vector<std::string>& ids) {
 }
 
 void Model::filterByDominantKind(std::vector<std::string>& ids) const {
-    std::map<int32_t, SelectionList> byKind;
-    const SelectionList* group = groupByKind(ids, byKind);
+    // The same choice as groupByKind, from the kinds alone: a selection box asks on every pointer move, and building
+    // the entries (with their linked assignments) cost three times the lookups.
+    std::vector<std::pair<int32_t, std::string>> found;
+    found.reserve(ids.size());
+    // (kind, count) of the few kinds present.
+    std::vector<std::pair<int32_t, size_t>> counts;
+    Assignment assignment;
+    for (const std::string& id : ids)
+        if (getAssignment(id, assignment)) {
+            const auto known = std::find_if(counts.begin(), counts.end(),
+                                            [&](const auto& count) { return count.first == assignment.kind; });
+            if (known == counts.end())
+                counts.emplace_back(assignment.kind, 1);
+            else
+                ++known->second;
+            found.emplace_back(assignment.kind, std::move(assignment.id));
+        }
     std::vector<std::string> kept;
-    if (group != nullptr)
-        for (const SelectionEntry& entry : *group)
-            kept.push_back(entry.actions[0].id);
+    if (!counts.empty()) {
+        // The most frequent kind; the smaller kind on a tie.
+        const auto dominant = std::min_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        });
+        for (auto& [kind, id] : found)
+            if (kind == dominant->first)
+                kept.push_back(std::move(id));
+    }
     ids = std::move(kept);
 }
 

@@ -65,7 +65,7 @@ template <class Master, class Instance, class Widget> class IControllerWithMCSMo
 public:
     using MasterType = Master;
     using InstanceType = Instance;
-    // The class of the family's device picture, which createWidget builds once device pictures exist.
+    // The class of the family's device picture, which createWidget builds once the family's picture exists.
     using WidgetType = Widget;
 
     // Takes the family's master (created by the first controller of the family) and the unit's instance model.
@@ -81,7 +81,8 @@ public:
 
     std::string getName() const override;
 
-    // The device pictures come with the widget framework; until then no picture is made.
+    // The families' pictures (over the picture base of src/Editor/DevicePictures) come with the device editors;
+    // until a family's picture exists no picture is made.
     void createWidget() override {}
     std::weak_ptr<ControllerWidget> getWidget() const override { return widget; }
 

@@ -1,0 +1,149 @@
+#include "OV/DevicePictures/AssignableWidget.h"
+
+#include "OV/Editor/Model.h"
+#include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/GP/StringUtils.h"
+#include "OV/QWL/Pane.h"
+#include "OV/UIA/InputState.h"
+#include "OV/UIA/WindowEvents.h"
+
+namespace OV {
+
+namespace {
+
+// The pane's codes for the first pointer button.
+constexpr unsigned kLeftPressed = QWL::kWidgetPressCode + 1;
+constexpr unsigned kLeftDoubleClicked = QWL::kWidgetDoubleClickCode + 1;
+
+void initInner(QWL::Button& button) { button.initTextPanel(std::string(), nullptr); }
+void initInner(QWL::Label& label) { label.initLabel(std::string(), nullptr); }
+
+// Files, labels and binds a created assignable (the steps after its text); nothing for an unbound one.
+void bindToPicture(AssignableWidgetBase& widget, ControllerWidget& owner, const AssignableOptions& options) {
+    if (options.unbound)
+        return;
+    if (options.registerWidget) {
+        auto shared = std::static_pointer_cast<AssignableWidgetBase>(widget.getWidget());
+        owner.getWidgetGroup(owner.currentSection, IControllerWidget::kCreatedGroup)
+            .try_emplace(widget.controlName, std::move(shared));
+    }
+    widget.setLabelText(owner.getAssignmentLabel(widget.controlName));
+    Model* model = &owner.getModel();
+    IControllerWidget* picture = &owner;
+    widget.selected.connect(
+        [model](const std::string& name, AssignmentSelectionMode mode) { model->selectControlMode(name, mode); });
+    widget.activated.connect([picture] { picture->emitEditRequested(); });
+    widget.labelEdited.connect(
+        [model, name = widget.controlName](const std::string& text) { model->renameAssignment(name, text); });
+}
+
+} // namespace
+
+AssignableWidgetBase::AssignableWidgetBase() : m_label(std::make_shared<QWL::Button>()) {
+    m_label->initTextPanel(std::string(), nullptr);
+    m_label->autoSize = true;
+    addChild(m_label, "Label");
+    m_label->pressed.connect([this](QWL::Button::tSignalData* data, GP::Point&) {
+        emitSelected(controlName, selectionModeOf(data != nullptr ? data->modifiers : 0));
+    });
+    setProperty(WidgetPropertyNames::mouseInput, "true");
+    m_label->setProperty(WidgetPropertyNames::mouseInput, "true");
+    setFocusable(true);
+}
+
+AssignableWidgetBase::~AssignableWidgetBase() {
+    // Whoever holds a copy of the label keeps a view whose press no longer reaches this widget.
+    m_label->pressed.disconnectAll();
+}
+
+std::shared_ptr<IAssignable> AssignableWidgetBase::create(ControllerWidget& owner,
+                                                          const std::shared_ptr<QWL::Widget>& parent,
+                                                          const std::string& controlName, const std::string& childId,
+                                                          const AssignableOptions& options) {
+    auto widget = std::make_shared<AssignableWidgetBase>();
+    widget->setUp(*parent, controlName, childId, options);
+    bindToPicture(*widget, owner, options);
+    return widget;
+}
+
+void AssignableWidgetBase::setUp(QWL::Widget& parent, const std::string& name,
+                                 const std::string& childId, const AssignableOptions& options) {
+    initBar(options.direction, nullptr);
+    if (options.sizeFromChildren)
+        setSizeFromChildren();
+    else if (options.breadthFromChildren)
+        setBreadthFromChildren();
+    else if (options.lengthFromChildren)
+        setLengthFromChildren();
+    parent.addChild(shared_from_this(), childId);
+    controlName = name;
+}
+
+void AssignableWidgetBase::setLabelText(const std::string& text) { m_label->setText(text); }
+
+QWL::Rect AssignableWidgetBase::getLabelRect() const {
+    const QWL::Point& at = m_label->getAbsolutePosition();
+    const QWL::Size& size = m_label->getSize();
+    return {at.x, at.y, at.x + size.width, at.y + size.height};
+}
+
+AssignmentSelectionMode AssignableWidgetBase::selectionModeOf(std::uint32_t modifiers) {
+    if ((modifiers & UIA::kModifierCtrl) != 0)
+        return AssignmentSelectionMode::Toggle;
+    if ((modifiers & UIA::kModifierShift) != 0)
+        return AssignmentSelectionMode::Extend;
+    return AssignmentSelectionMode::Replace;
+}
+
+template <class T> AssignableWidget<T>::AssignableWidget() : inner(std::make_shared<T>()) {}
+
+template <class T> AssignableWidget<T>::~AssignableWidget() { inner.reset(); }
+
+template <class T>
+std::shared_ptr<IAssignable> AssignableWidget<T>::create(ControllerWidget& owner, QWL::Widget& parent,
+                                                         const std::string& controlName, const std::string& text,
+                                                         const std::string& childId,
+                                                         const AssignableOptions& options) {
+    auto widget = std::make_shared<AssignableWidget<T>>();
+    widget->setUp(parent, controlName, childId, options);
+    T& control = *widget->inner;
+    initInner(control);
+    control.autoSize = true;
+    // The control first, the label after it.
+    widget->addChild(widget->inner, "Button");
+    widget->swapChildren(widget->getLabelEditor().get(), &control);
+    control.setEnabled(false);
+    std::string shown = text;
+    GP::makeUpperCase(shown);
+    control.setText(shown);
+    bindToPicture(*widget, owner, options);
+    return widget;
+}
+
+template <class T> void AssignableWidget<T>::onPointer(unsigned code, void* data) {
+    if (code == kLeftPressed) {
+        const auto* mouse = static_cast<const UIA::MouseEventData*>(data);
+        emitSelected(controlName, selectionModeOf(mouse != nullptr ? mouse->modifiers : 0));
+    } else if (code == kLeftDoubleClicked) {
+        activated();
+    }
+}
+
+template class AssignableWidget<QWL::Button>;
+template class AssignableWidget<QWL::Label>;
+
+std::shared_ptr<IAssignable> ControllerWidget::addAssignableButton(ControllerWidget& owner, std::uint32_t section,
+                                                                   std::int32_t group,
+                                                                   std::shared_ptr<QWL::Widget> parent,
+                                                                   const std::string& controlName,
+                                                                   const std::string& text, const std::string& childId,
+                                                                   std::int32_t direction) {
+    WidgetGroup& entries = owner.getWidgetGroup(section, group);
+    AssignableOptions options;
+    options.direction = direction;
+    auto button = AssignableButton::create(owner, *parent, controlName, text, childId, options);
+    entries[controlName] = std::static_pointer_cast<AssignableWidgetBase>(button->getWidget());
+    return button;
+}
+
+} // namespace OV

@@ -1,0 +1,125 @@
+// Assignable widgets under the pointer on the headless pane: what a press with each modifier selects, what a double
+// click emits, the upper-cased control text, and a label edit that renames the assignment.
+
+#include "PictureTestSupport.h"
+
+#include "OV/Editor/BrakkaModels.h"
+#include "OV/UIA/InputState.h"
+
+#include <gtest/gtest.h>
+
+namespace OV {
+namespace {
+
+using PictureTesting::GrooveBoxPicture;
+using PictureTesting::Stage;
+using PictureTesting::centreOf;
+using PictureTesting::selectedIds;
+using PictureTesting::widgetOf;
+using Ids = std::vector<std::string>;
+
+// A picture with three buttons of the Brakka MK2 in a row: Play as an assignable button, Rec as an assignable label
+// and Mute as a plain assignable.
+struct PointerPicture {
+    PointerPicture() : picture(std::make_shared<GrooveBoxPicture>(model)), stage(picture) {
+        auto row = std::make_shared<QWL::Bar>();
+        row->initBar(QWL::kDirectionLeftToRight, nullptr);
+        row->setSpacing(4);
+        row->setBreadthFromChildren();
+        picture->addChild(row, "Row");
+        AssignableOptions sized;
+        sized.sizeFromChildren = true;
+        play = widgetOf(AssignableButton::create(*picture, *row, "Play", "play", "Play", sized));
+        knob = widgetOf(AssignableLabel::create(*picture, *row, "Rec", "rec", "Rec", sized));
+        pad = widgetOf(AssignableWidgetBase::create(*picture, row, "Mute", "Mute", sized));
+        stage.settle();
+        picture->editRequested.connect([this] { ++editRequests; });
+    }
+
+    BrakkaMK2ModelBase model;
+    std::shared_ptr<GrooveBoxPicture> picture;
+    Stage stage;
+    std::shared_ptr<AssignableWidgetBase> play, knob, pad;
+    int editRequests = 0;
+};
+
+TEST(AssignablePointer, ModifiersChooseTheSelectionMode) {
+    EXPECT_EQ(AssignableWidgetBase::selectionModeOf(0), AssignmentSelectionMode::Replace);
+    EXPECT_EQ(AssignableWidgetBase::selectionModeOf(UIA::kModifierShift), AssignmentSelectionMode::Extend);
+    EXPECT_EQ(AssignableWidgetBase::selectionModeOf(UIA::kModifierCtrl), AssignmentSelectionMode::Toggle);
+    EXPECT_EQ(AssignableWidgetBase::selectionModeOf(UIA::kModifierShift | UIA::kModifierCtrl),
+              AssignmentSelectionMode::Toggle);
+
+    PointerPicture t;
+    std::vector<std::string> modes;
+    for (const auto& widget : {t.play, t.knob, t.pad})
+        widget->selected.connect([&modes](const std::string& name, AssignmentSelectionMode mode) {
+            modes.push_back(name + " " + std::to_string(static_cast<int>(mode)));
+        });
+    const QWL::Point playControl = centreOf(*std::static_pointer_cast<AssignableButton>(t.play)->inner);
+    const QWL::Point knobControl = centreOf(*std::static_pointer_cast<AssignableLabel>(t.knob)->inner);
+    const QWL::Point padLabel = centreOf(*t.pad->getLabelEditor());
+    const QWL::Point knobLabel = centreOf(*t.knob->getLabelEditor());
+    struct Case {
+        const char* what;
+        QWL::Point at;
+        std::uint32_t modifiers;
+        std::string mode;
+        Ids selection;
+    };
+    const std::uint32_t both = UIA::kModifierShift | UIA::kModifierCtrl;
+    const std::vector<Case> cases{
+        {"a plain press on a button replaces", playControl, 0, "Play 0", {"Play"}},
+        {"Shift on a label's control extends", knobControl, UIA::kModifierShift, "Rec 1", {"Play", "Rec"}},
+        {"Ctrl on a plain assignable's label toggles in", padLabel, UIA::kModifierCtrl, "Mute 2",
+         {"Play", "Rec", "Mute"}},
+        {"Shift and Ctrl toggle out", knobLabel, both, "Rec 2", {"Play", "Mute"}},
+        {"a plain press on a label view replaces", knobLabel, 0, "Rec 0", {"Rec"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modes.clear();
+        t.stage.click(c.at, c.modifiers);
+        EXPECT_EQ(modes, Ids{c.mode});
+        EXPECT_EQ(selectedIds(t.model), c.selection);
+    }
+    modes.clear();
+    t.stage.click({195, 115});
+    EXPECT_TRUE(modes.empty()) << "beside every control";
+}
+
+TEST(AssignablePointer, ADoubleClickSelectsAndAsksOnceForAnEdit) {
+    PointerPicture t;
+    int activations = 0;
+    t.play->activated.connect([&activations] { ++activations; });
+    int selections = 0;
+    t.play->selected.connect([&selections](const std::string&, AssignmentSelectionMode) { ++selections; });
+    t.stage.doubleClick(centreOf(*std::static_pointer_cast<AssignableButton>(t.play)->inner));
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(t.editRequests, 1) << "activated reaches the picture's editRequested";
+    EXPECT_EQ(selections, 2) << "both presses select";
+    EXPECT_EQ(selectedIds(t.model), Ids{"Play"});
+}
+
+TEST(AssignableText, TheControlShowsItsTextUpperCasedAndTheLabelRenames) {
+    PointerPicture t;
+    const auto play = std::static_pointer_cast<AssignableButton>(t.play);
+    const auto knob = std::static_pointer_cast<AssignableLabel>(t.knob);
+    EXPECT_EQ(play->inner->getText(), "PLAY");
+    EXPECT_EQ(knob->inner->getText(), "REC");
+    EXPECT_FALSE(play->inner->isEffectivelyEnabled()) << "the pointer reaches the assignable";
+    EXPECT_EQ(play->inner->getId().view(), "Button");
+    EXPECT_EQ(play->getLabelEditor()->getId().view(), "Label");
+
+    // The user selects the control, then edits its label.
+    t.stage.click(centreOf(*play->inner));
+    t.play->labelEdited("Start");
+    QHL2::Assignment assignment;
+    ASSERT_TRUE(t.model.getAssignment("Play", assignment));
+    EXPECT_EQ(assignment.name, "Start");
+    t.picture->updateAllLabels();
+    EXPECT_EQ(t.play->getLabelEditor()->getText(), "Start");
+}
+
+} // namespace
+} // namespace OV

@@ -1,0 +1,98 @@
+// End to end on a real display: ovpicture (tools/ovpicture) showing the Brakka MK2's controls under a private Xvfb
+// with openbox, clicked with xdotool; the program prints the model's selection after each click. A failed run keeps
+// a screenshot of the screen in the temporary folder.
+
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/TestPaths.h"
+#include "OV/TestSupport/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace OV {
+namespace {
+
+using TestSupport::ProgramPeer;
+using TestSupport::XvfbSession;
+
+constexpr int kLineTimeoutMs = 30'000;
+const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/ovpicture";
+
+int field(const std::string& text, const std::string& name) {
+    const size_t at = text.find(name);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
+}
+
+class OvpictureX11Tests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (TestSupport::findProgram("xdotool").empty() || TestSupport::findProgram("import").empty())
+            GTEST_SKIP() << "xdotool or ImageMagick is not installed";
+        session = std::make_unique<XvfbSession>(true);
+        if (!session->ready())
+            GTEST_SKIP() << "no X server for the test: " << session->why();
+    }
+    void TearDown() override {
+        if (HasFailure() && session != nullptr && session->ready()) {
+            const std::string shot = (TestSupport::temporaryFolder() / "ovpicture-failure.png").string();
+            session->run("import -window root png:" + shot);
+            std::printf("screenshot of the failed run: %s\n", shot.c_str());
+        }
+    }
+    // Finds the picture's window by its title: its client area's top-left corner on the screen.
+    bool findWindow(const std::string& title) {
+        const std::string ids = session->run("xdotool search --name '^" + title + "$'").output;
+        const std::string id = ids.substr(0, ids.find('\n'));
+        if (id.empty())
+            return false;
+        const std::string info = session->run("xwininfo -id " + id).output;
+        x = field(info, "Absolute upper-left X:");
+        y = field(info, "Absolute upper-left Y:");
+        return x >= 0 && y >= 0;
+    }
+    // Clicks the client-area point with the keys held ("shift", "ctrl", "shift+ctrl" or none).
+    void click(int px, int py, const std::string& keys = {}) {
+        std::string command = "xdotool mousemove --sync " + std::to_string(x + px) + " " + std::to_string(y + py);
+        command += keys.empty() ? " click 1" : " keydown " + keys + " click 1 keyup " + keys;
+        ASSERT_EQ(session->run(command).status, 0) << command;
+    }
+    // Reads lines until the wanted one; other selection lines may come between (a click may change it twice).
+    void expectLine(ProgramPeer& program, const std::string& wanted) {
+        while (true) {
+            const std::string got = program.line(kLineTimeoutMs);
+            ASSERT_FALSE(got.empty()) << "no line \"" << wanted << "\" from ovpicture";
+            if (got == wanted)
+                return;
+            EXPECT_EQ(got.rfind("selection", 0), 0u) << "unexpected \"" << got << "\"";
+        }
+    }
+
+    std::unique_ptr<XvfbSession> session;
+    int x = -1;
+    int y = -1;
+};
+
+TEST_F(OvpictureX11Tests, ClicksWithModifiersSelectTheControls) {
+    ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
+    ProgramPeer program(session->display(), kProgram, {"--family", "Brakka Controller MK2"});
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x560");
+    ASSERT_TRUE(findWindow("Brakka Controller MK2"));
+
+    // The third row holds PLAY, PUSH and REC: their controls at y 140, their labels at y 168.
+    click(30, 140);
+    expectLine(program, "selection Play");
+    click(133, 140, "shift");
+    expectLine(program, "selection Play Rec");
+    click(82, 168, "ctrl");
+    expectLine(program, "selection Play Rec Push");
+    click(30, 168, "shift+ctrl");
+    expectLine(program, "selection Rec Push");
+    click(82, 140);
+    expectLine(program, "selection Push");
+}
+
+} // namespace
+} // namespace OV

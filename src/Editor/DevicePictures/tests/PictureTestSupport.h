@@ -1,0 +1,115 @@
+#pragma once
+
+// What the picture tests share: a section picture and a groove-box picture over real family models, a pane that
+// holds a picture and takes scripted pointer events, and the ids of a model's selection.
+
+#include "OV/DevicePictures/AssignableWidget.h"
+#include "OV/DevicePictures/SectionPictures.h"
+#include "OV/Editor/Model.h"
+#include "OV/GP/Region.h"
+#include "OV/QWL/Pane.h"
+#include "OV/UIA/WindowEvents.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OV::PictureTesting {
+
+// A multi-section picture with page widgets, as the section devices' pictures are built.
+class SectionPicture : public IGuiMultipleSectionSupport, public IGuiPageSupport {
+public:
+    explicit SectionPicture(Model& model) : m_model(model) { initBar(QWL::kDirectionTopToBottom, nullptr); }
+
+    Model& getModel() override { return m_model; }
+    ISectionSelector* getSectionSelector() override { return selector; }
+    void updateSectionLabel() override { ++sectionLabelUpdates; }
+
+    void updateLabels(std::int32_t group) override { updateGroupLabels(*this, group); }
+    void setPageName(std::uint32_t, const std::string&) override {}
+    void setPageWidgetVisible(std::uint32_t, bool) override {}
+    std::shared_ptr<QWL::Widget> getPageWidget(std::uint32_t pageSet) override {
+        return pageWidgetOfModelSection(*this, pageSet);
+    }
+    void setPageWidget(std::shared_ptr<QWL::Widget> widget, std::uint32_t pageSet, std::uint32_t section,
+                       bool active) override {
+        storePageWidget(*this, std::move(widget), pageSet, section, active);
+    }
+
+    AssignmentSelectionMode boxMode = AssignmentSelectionMode::Replace;
+    ISectionSelector* selector = nullptr;
+    int sectionLabelUpdates = 0;
+
+protected:
+    AssignmentSelectionMode firstBoxSelectionMode() const override { return boxMode; }
+
+private:
+    Model& m_model;
+};
+
+// A picture of the groove boxes' kind: frames its selection, shows no "all labels" choice.
+class GrooveBoxPicture : public ControllerWidget {
+public:
+    explicit GrooveBoxPicture(Model& model) : m_model(model) { initBar(QWL::kDirectionTopToBottom, nullptr); }
+    Model& getModel() override { return m_model; }
+
+private:
+    Model& m_model;
+};
+
+// A pane that shows one picture (its root) and takes pointer events at pane coordinates.
+class Stage {
+public:
+    explicit Stage(std::shared_ptr<QWL::Widget> root, QWL::Size size = {200, 120}) {
+        pane.setSize(size.width, size.height);
+        pane.setRootWidget(std::move(root), "picture");
+    }
+    void settle() {
+        GP::Region dirty;
+        pane.update(dirty);
+    }
+    void press(QWL::Point at, std::uint32_t modifiers = 0, std::int32_t kind = UIA::kMousePress) {
+        move(at);
+        UIA::MouseEventData data{at.x, at.y, modifiers, 1, kind};
+        pane.onEvent(UIA::kPointerButtonEventCode, &data);
+    }
+    void release(QWL::Point at) {
+        UIA::MouseEventData data{at.x, at.y, 0, 1, UIA::kMouseRelease};
+        pane.onEvent(UIA::kPointerButtonEventCode, &data);
+    }
+    void click(QWL::Point at, std::uint32_t modifiers = 0) {
+        press(at, modifiers);
+        release(at);
+    }
+    void doubleClick(QWL::Point at) {
+        click(at);
+        press(at, 0, UIA::kMouseDoubleClick);
+        release(at);
+    }
+    void move(QWL::Point at) {
+        UIA::MouseEventData data{at.x, at.y, 0, 0, 0};
+        pane.onEvent(UIA::kPointerMoveEventCode, &data);
+    }
+
+    QWL::Pane pane;
+};
+
+// The centre of a widget in pane coordinates.
+inline QWL::Point centreOf(const QWL::Widget& widget) {
+    const QWL::Rect r = widget.getAbsoluteRect();
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The action-0 ids of the current section's selection, in order.
+inline std::vector<std::string> selectedIds(const Model& model) {
+    std::vector<std::string> ids;
+    for (const SelectionEntry& entry : model.currentSelection.at(model.getCurrentSection()))
+        ids.push_back(entry.actions[0].id);
+    return ids;
+}
+
+inline std::shared_ptr<AssignableWidgetBase> widgetOf(const std::shared_ptr<IAssignable>& assignable) {
+    return std::static_pointer_cast<AssignableWidgetBase>(assignable->getWidget());
+}
+
+} // namespace OV::PictureTesting

@@ -1,0 +1,33 @@
+#pragma once
+
+// The picture ovpicture shows: one assignable button per control of the model's current template, in rows of twelve,
+// in template order. The control's upper-cased name is the button's text, its assignment's name the label; the
+// selected controls are marked through the "selected" property.
+
+#include "OV/DevicePictures/SectionPictures.h"
+#include "OV/GP/Signal.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OV::OvPicture {
+
+class FamilyPicture : public IGuiSingleSectionSupport {
+public:
+    explicit FamilyPicture(Model& model);
+
+    // Lays out the controls; call once the picture is held by a shared pointer.
+    void build();
+    Model& getModel() override { return m_model; }
+    // The ids of the current section's selection, in selection order.
+    std::vector<std::string> selectedControls() const;
+
+private:
+    void showSelection();
+
+    Model& m_model;
+    GP::ScopedConnection m_selectionChanged;
+};
+
+} // namespace OV::OvPicture

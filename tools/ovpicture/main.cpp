@@ -1,0 +1,291 @@
+// ovpicture [--family NAME] [--png FILE] [--attach]: one device family's picture in a window, with one assignable control per
+// control of the family's default template (FamilyPicture.h). A click selects a control, Shift+click extends the
+// selection and Ctrl+click toggles a control in or out; after every change of the model's selection the program
+// prints it ("selection Pad1 Pad2", "selection (none)"). The window prints "ready <width>x<height>" once it is
+// painted on screen. --png writes the first painted picture as a PNG file and ends, also without a display.
+//
+// --attach attaches the family's model to its device through the hardware service (devicehost on OV_PIPE_DIR, as
+// `make run` starts it), prints "bound <family>" and "unbound <family>" as the device comes and goes, and selects a
+// control touched on the device as the editor does: a pad struck with ovsim is selected and printed too.
+//
+// The family is named by its display name ("Brakka Controller MK2", the default); an unknown name lists the known
+// ones and ends with status 2.
+
+#include "FamilyPicture.h"
+
+#include "OV/Editor/AsynchronousEvents.h"
+#include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/EditorController.h"
+#include "OV/Editor/EditorFileTypes.h"
+#include "OV/Editor/Model.h"
+#include "OV/GP/FileTypes.h"
+#include "OV/GP/Init.h"
+#include "OV/GP/Registry.h"
+#include "OV/GP/ResourceRegistry.h"
+#include "OV/QWL/Canvas.h"
+#include "OV/QWL/ManagerContainer.h"
+#include "OV/QWL/StyleSheet.h"
+#include "OV/QWL/WidgetLibrary.h"
+#include "OV/QWL/Window.h"
+#include "OV/UIA/AppModule.h"
+#include "OV/UIA/Application.h"
+#include "OV/UIA/PictureFile.h"
+#include "OV/UIA/WindowEvents.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace OV;
+
+constexpr std::int32_t kClientWidth = 900;
+constexpr std::int32_t kClientHeight = 560;
+constexpr const char* kStyleSheetName = "OvPictureStyles.txt";
+constexpr char kStyleSheet[] = R"(
+Button {
+    background-color: rgb(64, 68, 84);
+    background-border-color: rgb(120, 124, 150);
+    foreground-color: rgb(235, 235, 240);
+    horizontal-alignment: center;
+    margin: 4;
+}
+Bar[selected=true] :: Button { background-color: rgb(200, 120, 40); }
+)";
+
+struct Options {
+    std::string family = "Brakka Controller MK2";
+    std::string png;
+    bool attach = false;
+    bool valid = true;
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--family") == 0 && hasValue) {
+            options.family = argv[++i];
+        } else if (std::strcmp(argv[i], "--png") == 0 && hasValue) {
+            options.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--attach") == 0) {
+            options.attach = true;
+        } else {
+            std::fprintf(stderr,
+                         "ovpicture: unknown argument \"%s\"\nusage: ovpicture [--family NAME] [--png FILE] [--attach]\n",
+                         argv[i]);
+            options.valid = false;
+        }
+    }
+    return options;
+}
+
+void print(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+class PictureWindow : public QWL::Window<UIA::StandaloneWindow> {
+public:
+    bool onEvent(std::uint32_t code, void* data) override {
+        const bool result = Window::onEvent(code, data);
+        if (code == UIA::kPaintEventCode && !m_reported) {
+            m_reported = true;
+            const UIA::Picture& buffer = getCanvas().getPicture();
+            print("ready " + std::to_string(buffer.width()) + "x" + std::to_string(buffer.height()));
+        }
+        return result;
+    }
+
+private:
+    bool m_reported = false;
+};
+
+// The application's part of the device link: every model event is carried to the UI thread, where a device change
+// binds the shown model and a touched control is selected.
+class DeviceEventListener final : public IAsynchronousEventListener {
+public:
+    DeviceEventListener(UIA::Application& application, Model& model) : m_application(application), m_model(model) {}
+
+    void onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> event) override {
+        if (event == nullptr || event->source != &m_model)
+            return;
+        // The work runs through the application's own queue, so the application is there when it runs; the model
+        // belongs to the controller manager, which outlives the application.
+        UIA::Application* application = &m_application;
+        Model* model = &m_model;
+        m_application.postToUIThread([application, model, event] { apply(*application, *model, *event); });
+    }
+
+private:
+    static void apply(UIA::Application& application, Model& model, const AsynchronousEvent& event) {
+        if (const auto* change = dynamic_cast<const DeviceChangeEvent*>(&event)) {
+            model.setConnected(change->connected);
+            print((change->connected ? "bound " : "unbound ") + model.getDisplayName());
+        } else if (const auto* touched = dynamic_cast<const ControlTouchedEvent*>(&event)) {
+            model.selectByControlId(touched->controlId);
+            // Knobs and faders wait for the next UI tick.
+            if (model.pendingControlId != 0)
+                application.startTimer(kTickMicroseconds, [&model] { model.applyPendingControlSelection(); });
+        }
+    }
+
+    static constexpr std::int64_t kTickMicroseconds = 40'000;
+    UIA::Application& m_application;
+    Model& m_model;
+};
+
+class PictureApplication : public UIA::Application {
+public:
+    PictureApplication(const Options& options, Model& model) : m_options(options), m_model(model) {}
+
+    bool init() override {
+        if (!Application::init())
+            return false;
+        setApplicationName("Device Picture");
+        QWL::Init_QWL();
+        QWL::ManagerContainer::instance()->styleSheets().setMainStyleSheet(kStyleSheetName);
+        m_picture = std::make_shared<OvPicture::FamilyPicture>(m_model);
+        m_picture->build();
+        m_selection = m_model.selectionChanged.connect([this] { printSelection(); });
+        m_window.setRootWidget(m_picture, "picture");
+        UIA::WindowDescription description;
+        description.flags = UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize |
+                            UIA::kDescClientPosition;
+        description.left = 40;
+        description.top = 40;
+        description.right = 40 + kClientWidth;
+        description.bottom = 40 + kClientHeight;
+        description.setTitle(m_model.getDisplayName().c_str());
+        UIA::createWindowFromDescription(m_window, description);
+        if (m_window.nativeHandle() == 0) {
+            std::fprintf(stderr, "ovpicture: the window could not be made\n");
+            return false;
+        }
+        if (!m_options.png.empty()) {
+            if (!UIA::writePNGFile(m_window.getCanvas().getPicture(), m_options.png)) {
+                std::fprintf(stderr, "ovpicture: cannot write \"%s\"\n", m_options.png.c_str());
+                m_failed = true;
+            }
+            printSelection();
+            startTimer(0, [this] { requestQuit(); });
+            return true;
+        }
+        m_window.setVisible(true);
+        if (m_options.attach) {
+            ControllerManager& manager = ControllerManager::getInstance();
+            m_listener = std::make_unique<DeviceEventListener>(*this, m_model);
+            manager.attachModels(m_listener.get());
+            manager.start();
+            print(manager.lastServiceState() ? "service running" : "service stopped");
+        }
+        return true;
+    }
+
+    void shutdown() {
+        if (m_listener != nullptr) {
+            // No event reaches the listener after this: the device link is down and the models let go.
+            ControllerManager& manager = ControllerManager::getInstance();
+            manager.stop();
+            manager.shutdownModels();
+            m_listener.reset();
+        }
+        m_selection.disconnect();
+        m_window.setRootWidget(nullptr, "picture");
+        m_picture.reset();
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    void printSelection() {
+        std::string line = "selection";
+        const auto ids = m_picture->selectedControls();
+        for (const std::string& id : ids)
+            line += " " + id;
+        print(ids.empty() ? line + " (none)" : line);
+    }
+
+    Options m_options;
+    Model& m_model;
+    PictureWindow m_window;
+    std::unique_ptr<DeviceEventListener> m_listener;
+    std::shared_ptr<OvPicture::FamilyPicture> m_picture;
+    GP::ScopedConnection m_selection;
+    bool m_failed = false;
+};
+
+class PictureModule : public UIA::AppModule {
+public:
+    bool init() override {
+        auto application = std::make_unique<PictureApplication>(options, *model);
+        m_application = application.get();
+        std::unique_ptr<UIA::IApplication> registered = std::move(application);
+        return registerApplication(registered);
+    }
+    void shutdown(bool) override {
+        if (m_application != nullptr) {
+            m_failed = m_application->failed();
+            m_application->shutdown();
+        }
+        m_application = nullptr;
+        unregisterApplication();
+        QWL::shutdownWidgetLibrary();
+    }
+    bool failed() const { return m_failed; }
+
+    Options options;
+    Model* model = nullptr;
+
+private:
+    PictureApplication* m_application = nullptr;
+    bool m_failed = false;
+};
+
+PictureModule g_module;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    g_module.options = parseOptions(argc, argv);
+    if (!g_module.options.valid)
+        return 2;
+    GP::setUseDeviceNotifications(false);
+    if (!GP::Init_GP(GP::fourCC('O', 'v', 'M', 'M'), nullptr)) {
+        std::fprintf(stderr, "ovpicture: the base library did not start\n");
+        return 1;
+    }
+    GP::setRegistryRoot("Assignery");
+    GP::FileTypeRegistrationToken fileTypes = GP::beginFileTypeRegistration();
+    registerEditorFileTypes();
+    GP::commitFileTypeRegistration(fileTypes);
+    GP::ResourceRegistry::add(GP::InternedString::fromString("STYLESHEET"),
+                              GP::InternedString::fromString(kStyleSheetName), 100,
+                              {reinterpret_cast<const std::uint8_t*>(kStyleSheet), sizeof(kStyleSheet) - 1});
+
+    int status = 0;
+    {
+        ControllerManager& manager = ControllerManager::getInstance();
+        manager.createFamilyControllers();
+        IController* controller = manager.findControllerByDisplayName(g_module.options.family, 0);
+        if (controller == nullptr || controller->getModel() == nullptr) {
+            std::fprintf(stderr, "ovpicture: no family \"%s\"; the families are:\n", g_module.options.family.c_str());
+            for (size_t i = 0; i < manager.getControllerCount(); ++i)
+                if (IController* known = manager.getController(i); known->getName() == known->getDisplayName())
+                    std::fprintf(stderr, "  %s\n", known->getDisplayName().c_str());
+            status = 2;
+        } else {
+            g_module.model = controller->getModel();
+            const int result = UIA::runApplicationModule();
+            status = g_module.failed() ? 1 : result;
+        }
+        ControllerManager::releaseInstance();
+    }
+    unregisterEditorFileTypes();
+    GP::rollbackFileTypeRegistration(fileTypes);
+    GP::shutdownRegistry();
+    GP::shutdownGP();
+    return status;
+}
