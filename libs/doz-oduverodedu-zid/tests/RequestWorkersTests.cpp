@@ -72,6 +72,46 @@ TEST(RequestWorkersTest, RequestsSideBySideRunOnThreadsOfTheirOwnUpToTheLimit) {
     EXPECT_EQ(entered, 2);
 }
 
+TEST(RequestWorkersTest, TheThreadThatFinishedLastTakesTheNextRequest) {
+    // So that after a burst, a steady stream keeps one thread busy and the others run out of time and end.
+    RequestWorkers workers(2, 60s);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int releasedJobs = 0;
+    std::thread::id first;
+    std::thread::id second;
+    auto holdingJob = [&](int index, std::thread::id& thread) {
+        return [&, index] {
+            std::unique_lock lock(mutex);
+            thread = std::this_thread::get_id();
+            changed.wait(lock, [&] { return releasedJobs >= index; });
+        };
+    };
+    auto release = [&](int jobs) {
+        std::lock_guard lock(mutex);
+        releasedJobs = jobs;
+        changed.notify_all();
+    };
+    ASSERT_TRUE(workers.run("worker", holdingJob(1, first)));
+    ASSERT_TRUE(workers.run("worker", holdingJob(2, second)));
+    release(1);
+    ASSERT_TRUE(IPCTesting::waitUntil([&] { return workers.runningCount() == 1; }, kDeadline));
+    release(2);
+    ASSERT_TRUE(IPCTesting::waitUntil([&] { return workers.runningCount() == 0; }, kDeadline));
+    ASSERT_NE(first, second);
+
+    std::thread::id next;
+    ASSERT_TRUE(workers.run("worker", holdingJob(0, next)));
+    ASSERT_TRUE(IPCTesting::waitUntil([&] { return workers.runningCount() == 0; }, kDeadline));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(next, second);
+    }
+    EXPECT_EQ(workers.threadCount(), 2u);
+    workers.stopAndJoin();
+    EXPECT_EQ(workers.threadCount(), 0u);
+}
+
 TEST(RequestWorkersTest, AThreadWithoutRequestsEndsAndANewOneServesTheNext) {
     RequestWorkers workers(4, 20ms);
     std::atomic<int> ran{0};
@@ -82,6 +122,23 @@ TEST(RequestWorkersTest, AThreadWithoutRequestsEndsAndANewOneServesTheNext) {
     ASSERT_TRUE(IPCTesting::waitUntil([&] { return ran.load() == 2; }, kDeadline));
     workers.stopAndJoin();
     EXPECT_EQ(workers.threadCount(), 0u);
+}
+
+TEST(RequestWorkersTest, EveryRequestRunsWhileIdleThreadsRunOutOfTimeAsTheyAreHandedOne) {
+    // Threads that wait only a millisecond: hand-overs meet ending waits all the time.
+    RequestWorkers workers(4, 1ms);
+    constexpr int kRequests = 3000;
+    std::atomic<int> ran{0};
+    for (int request = 0; request < kRequests; ++request) {
+        ASSERT_TRUE(workers.run("worker", [&] { ++ran; }));
+        if (request % 64 == 0) {
+            std::this_thread::yield();
+        }
+    }
+    workers.stopAndJoin();
+    EXPECT_EQ(ran.load(), kRequests);
+    EXPECT_EQ(workers.threadCount(), 0u);
+    EXPECT_FALSE(workers.run("worker", [] {})) << "stopped";
 }
 
 } // namespace

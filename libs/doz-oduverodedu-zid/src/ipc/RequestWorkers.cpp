@@ -1,5 +1,7 @@
 #include "RequestWorkers.h"
 
+#include <algorithm>
+
 namespace OV::QHL2 {
 
 RequestWorkers::~RequestWorkers() {
@@ -28,19 +30,23 @@ bool RequestWorkers::run(const std::string& name, std::function<void()> job) {
             return false;
         }
         ++m_running;
-        if (m_waiting > m_jobs.size()) {
-            // A waiting worker takes it: no thread starts or ends here.
-            m_jobs.push_back(std::move(job));
-            m_work.notify_one();
+        if (!m_idle.empty()) {
+            // A waiting worker takes it: no thread starts or ends here, and the post below waits for nobody.
+            Worker* idle = m_idle.back();
+            m_idle.pop_back();
+            idle->job = std::move(job);
+            lock.unlock();
+            idle->handedOver.post();
             return true;
         }
         ended = takeEnded();
         worker = m_workers.emplace(m_workers.end());
     }
     ended.clear(); // joined here, outside the lock: they have stopped waiting and are returning
-    // The worker's list node stays where it is until its thread is joined, so the iterator stays valid.
+    // The worker's list node stays where it is until its thread is joined, so the reference stays valid.
+    Worker& self = *worker;
     try {
-        worker->thread.start(name, [this, worker, job = std::move(job)]() mutable { serve(worker, std::move(job)); });
+        self.thread.start(name, [this, &self, job = std::move(job)]() mutable { serve(self, std::move(job)); });
     } catch (...) {
         std::lock_guard lock(m_mutex);
         m_workers.erase(worker);
@@ -51,45 +57,77 @@ bool RequestWorkers::run(const std::string& name, std::function<void()> job) {
     return true;
 }
 
-void RequestWorkers::serve(std::list<Worker>::iterator self, std::function<void()> job) {
-    for (;;) {
+void RequestWorkers::serve(Worker& self, std::function<void()> job) {
+    do {
         try {
-            job();
+            if (job) {
+                job();
+            }
         } catch (...) {
             // The job reports its own failures; the worker goes on.
         }
         job = nullptr; // what the job held goes before it counts as finished
-        std::unique_lock lock(m_mutex);
+        job = nextJob(self);
+    } while (job);
+}
+
+std::function<void()> RequestWorkers::nextJob(Worker& self) {
+    {
+        std::lock_guard lock(m_mutex);
         --m_running;
         m_changed.notify_all();
-        ++m_waiting;
-        m_work.wait_for(lock, m_idleEnd, [this] { return m_interrupted || !m_jobs.empty(); });
-        --m_waiting;
-        if (m_jobs.empty()) {
-            // Nothing came in time, or the workers stop: jobs already handed out are taken first.
-            self->ended = true;
-            m_changed.notify_all();
-            return;
+        if (m_interrupted) {
+            endWorker(self);
+            return nullptr;
         }
-        job = std::move(m_jobs.front());
-        m_jobs.pop_front();
+        m_idle.push_back(&self);
     }
+    const bool handedOver = self.handedOver.waitFor(m_idleEnd);
+    std::unique_lock lock(m_mutex);
+    if (!handedOver) {
+        const auto idle = std::find(m_idle.begin(), m_idle.end(), &self);
+        if (idle != m_idle.end()) {
+            m_idle.erase(idle); // nothing came in time
+            endWorker(self);
+            return nullptr;
+        }
+        // Taken out of the idle list as the wait ran out: a job (or the stop) is handed over, and its post is on
+        // its way.
+        lock.unlock();
+        self.handedOver.wait();
+        lock.lock();
+    }
+    std::function<void()> job = std::move(self.job);
+    self.job = nullptr;
+    if (!job) {
+        endWorker(self); // the workers stop
+    }
+    return job;
+}
+
+void RequestWorkers::endWorker(Worker& self) {
+    self.ended = true;
+    m_changed.notify_all();
 }
 
 void RequestWorkers::interrupt() {
-    std::lock_guard lock(m_mutex);
-    m_interrupted = true;
-    m_changed.notify_all();
-    m_work.notify_all();
+    std::vector<Worker*> idle;
+    {
+        std::lock_guard lock(m_mutex);
+        m_interrupted = true;
+        m_changed.notify_all();
+        idle.swap(m_idle);
+    }
+    for (Worker* worker : idle) {
+        worker->handedOver.post(); // without a job: the worker ends
+    }
 }
 
 void RequestWorkers::stopAndJoin() {
+    interrupt();
     std::list<Worker> workers;
     {
         std::unique_lock lock(m_mutex);
-        m_interrupted = true;
-        m_changed.notify_all();
-        m_work.notify_all();
         m_changed.wait(lock, [this] { return m_running == 0; });
         workers.swap(m_workers);
     }
