@@ -1,6 +1,6 @@
 // End to end on a real display: the demo's "values" page under a private Xvfb with openbox. A vertical value edit
-// dragged with the first button held, one in relative mode driven by raw motion, and the widget and progress
-// dialogs, seen with xwininfo, xprop, xdotool and the XFixes cursor image.
+// dragged with the first button held, one in relative mode driven by raw motion, values typed into the edits, and
+// the widget and progress dialogs, seen with xwininfo, xprop, xdotool and the XFixes cursor image.
 
 #include "X11CursorProbe.h"
 
@@ -121,15 +121,18 @@ protected:
         const std::string transient = session->run("xprop -id " + id + " WM_TRANSIENT_FOR").output;
         EXPECT_EQ(numberAfter(transient, "window id # "), mainId) << transient;
         // Escape goes to the window that has the keyboard focus: the dialog or its content window.
-        EXPECT_TRUE(TestSupport::waitUntil(
+        EXPECT_TRUE(waitForKeyboardFocus(id)) << "the dialog never took the keyboard focus";
+    }
+    // Waits until the window (its id as xwininfo takes it) or one of its children has the keyboard focus.
+    bool waitForKeyboardFocus(const std::string& id) {
+        return TestSupport::waitUntil(
             [&] {
                 const long focus = std::strtol(session->run("xdotool getwindowfocus").output.c_str(), nullptr, 10);
                 const std::string tree = session->run("xwininfo -children -id " + id).output;
                 return focus > 0 && (focus == std::strtol(id.c_str(), nullptr, 16) ||
                                      tree.find(hex(focus) + " ") != std::string::npos);
             },
-            kDeadline))
-            << "the dialog never took the keyboard focus";
+            kDeadline);
     }
     static std::string hex(long id) {
         char text[32];
@@ -205,6 +208,35 @@ TEST_F(QwlValuesX11Tests, InRelativeModeTheCursorIsHiddenAndThePointerStaysPut) 
     EXPECT_TRUE(TestSupport::waitUntil([&] { return pointer() == held; }, kDeadline));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !probe.current().transparent(); }, kDeadline))
         << "the cursor shows again";
+    demo.reset();
+}
+
+// "value", "relative" and "note" span (8, 32) to (128, 56), (8, 64) to (128, 88) and (8, 96) to (128, 120). A double
+// click opens an edit's text with it selected, so that what is typed replaces it. Return commits ("value"), Escape
+// puts the text back ("relative"), an invalid text keeps the value ("note"), and a press elsewhere commits too
+// ("value" again): only the first and the last set a value. Each edit is opened once between the others, so that
+// the demo has shown the dragger again before the next double click on it.
+TEST_F(QwlValuesX11Tests, ValuesTypedIntoTheEditsAreCommittedByReturnOrAPressElsewhere) {
+    ASSERT_NO_FATAL_FAILURE(startDemo());
+    ASSERT_TRUE(waitForKeyboardFocus(hex(mainId))) << "the demo never took the keyboard focus";
+    const auto typeInto = [this](int y, const std::string& text) {
+        xdotool("mousemove --sync " + at(onScreen(68, y)) + " click --repeat 2 --delay 60 1");
+        xdotool("type --delay 30 '" + text + "'");
+    };
+    typeInto(44, "77");
+    xdotool("key Return");
+    EXPECT_TRUE(valuesOf(linesUntil(R"(value value 77 \S+)"), "value").empty());
+
+    typeInto(76, "5");
+    xdotool("key Escape");
+    typeInto(108, "4x");
+    xdotool("key Return");
+    typeInto(44, "33");
+    xdotool("mousemove --sync " + at(onScreen(68, 290)) + " click 1");
+    const std::vector<std::string> before = linesUntil(R"(value value 33 \S+)");
+    EXPECT_TRUE(valuesOf(before, "relative").empty()) << "Escape sets no value";
+    EXPECT_TRUE(valuesOf(before, "note").empty()) << "an invalid text keeps the value";
+    EXPECT_TRUE(valuesOf(before, "value").empty());
     demo.reset();
 }
 

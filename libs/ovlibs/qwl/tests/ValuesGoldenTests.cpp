@@ -10,7 +10,7 @@
 #include "OV/QWL/DraggerableValueEdit.h"
 #include "OV/QWL/ProgressBar.h"
 #include "OV/QWL/Splitter.h"
-#include "OV/QWL/ValueTextEntry.h"
+#include "OV/QWL/TextEdit.h"
 #include "StyleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ constexpr const char* kValuesSheet =
     "Root { background-color: rgb(32, 32, 40); }\n"
     "Dragger { background-color: rgb(50, 54, 70); background-border-color: rgb(120, 126, 150);"
     " foreground-color: rgb(240, 240, 240); horizontal-alignment: center; margin: 3; }\n"
-    "ValueTextEntry { background-color: rgb(230, 230, 234); selection-background-color: rgb(40, 110, 200);"
+    "TextEdit { background-color: rgb(230, 230, 234); selection-background-color: rgb(40, 110, 200);"
     " foreground-color: rgb(20, 20, 24); margin: 3; }\n"
     "Splitter { background-color: rgb(200, 120, 40); }\n"
     "Bar.panel { background-color: rgb(60, 90, 70); }\n"
@@ -80,7 +80,7 @@ struct ValuesScene {
         tree.settle();
         for (ProgressBar* bar : bars)
             bar->layoutIndicator();
-        // The second edit types: its entry shows the value's text, selected.
+        // The second edit types: its text edit shows the value's text, selected.
         typing->beginEdit();
         tree.settle();
     }
@@ -106,7 +106,9 @@ TEST_P(ValuesGolden, SceneMatchesItsPicture) {
     Testing::LibraryScope library;
     ValuesScene scene;
     ASSERT_TRUE(scene.typing->isEditing());
-    ASSERT_TRUE(scene.typing->getTextEdit().isAllSelected());
+    const TextEdit& typed = scene.typing->getTextEdit();
+    ASSERT_EQ(typed.getSelectionStart(), 0);
+    ASSERT_EQ(typed.getSelectionEnd(), 2);
     BackgroundDrawingCanvas canvas;
     canvas.setScale(scale);
     canvas.resize({160, 84});

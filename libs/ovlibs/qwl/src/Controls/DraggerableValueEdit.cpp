@@ -1,10 +1,10 @@
-// The draggable value edit: the dragger and the text entry in one stack.
+// The draggable value edit: the dragger and the text edit in one stack.
 
 #include "OV/QWL/DraggerableValueEdit.h"
 
 #include "OV/QWL/Dragger.h"
 #include "OV/QWL/Pane.h"
-#include "OV/QWL/ValueTextEntry.h"
+#include "OV/QWL/TextEdit.h"
 #include "OV/UIA/KeyNames.h"
 
 #include <algorithm>
@@ -16,10 +16,15 @@ namespace {
 constexpr std::uint32_t kNoNote = 0xFFFF;
 constexpr float kSmallestDragScale = 0.001f;
 
+// Drops the edit's selection and composition; the caret stays where it is.
+void clearSelectionOf(TextEdit& edit) {
+    edit.setCaret(edit.getCaret(), false);
+}
+
 } // namespace
 
 DraggerableValueEdit::DraggerableValueEdit()
-    : m_dragger(std::make_shared<Dragger>()), m_textEdit(std::make_shared<ValueTextEntry>()) {
+    : m_dragger(std::make_shared<Dragger>()), m_textEdit(std::make_shared<TextEdit>()) {
     addChild(m_dragger, "Dragger");
     addChild(m_textEdit, "TextEdit");
     m_dragger->setDeferredStart(true);
@@ -42,7 +47,7 @@ DraggerableValueEdit& DraggerableValueEdit::initDraggerableValueEdit(std::int32_
                                                                      std::int32_t axis, const char* styleName,
                                                                      bool notify) {
     m_dragger->initDragger("", first, count, axis, styleName, notify);
-    m_textEdit->initValueTextEntry("", styleName, notify);
+    m_textEdit->initTextEdit("", styleName, notify);
     initPanel(styleName);
     return *this;
 }
@@ -71,7 +76,7 @@ void DraggerableValueEdit::commitText(const std::string& text) {
     if (m_noteNameMode) {
         const std::uint32_t note = UIA::parseNoteName(text.c_str());
         if (note != kNoNote) {
-            m_textEdit->clearSelection();
+            clearSelectionOf(*m_textEdit);
             showDragger();
             m_dragger->setValue(std::int32_t(note), true);
             return;
@@ -81,7 +86,7 @@ void DraggerableValueEdit::commitText(const std::string& text) {
 }
 
 void DraggerableValueEdit::setValue(std::int32_t value, bool notify) {
-    m_textEdit->clearSelection();
+    clearSelectionOf(*m_textEdit);
     showDragger();
     m_dragger->setValue(value, notify);
 }

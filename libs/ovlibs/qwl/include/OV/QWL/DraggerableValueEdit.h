@@ -1,9 +1,11 @@
 #pragma once
 
-// A value shown by a dragger that can also be typed: a stack of the dragger ("Dragger", shown) and a text entry
-// ("TextEdit"). A double click on the dragger opens the entry with the value's text selected; a committed text
-// sets the value when it reads as one (in note-name mode a note name such as "C#3" first), and the dragger shows
-// again when the editing ends. valueChanged repeats the dragger's. UI thread only.
+// A value shown by a dragger that can also be typed: a stack of the dragger ("Dragger", shown) and a one-line text
+// edit ("TextEdit"). A double click on the dragger opens the edit with the value's text selected. The editing ends
+// with Return (the typed text is committed), Escape (the text of the start is put back, nothing is committed) or
+// the edit losing the input role otherwise, such as by a press elsewhere (a changed text is committed). A committed
+// text sets the value when it reads as one (in note-name mode a note name such as "C#3" first) and leaves it as it
+// was otherwise; the dragger shows again when the editing ends. valueChanged repeats the dragger's. UI thread only.
 
 #include "OV/GP/Signal.h"
 #include "OV/QWL/Stack.h"
@@ -15,7 +17,7 @@
 namespace OV::QWL {
 
 class Dragger;
-class ValueTextEntry;
+class TextEdit;
 
 class DraggerableValueEdit : public Stack {
 public:
@@ -25,12 +27,12 @@ public:
     static GP::InternedString classSymbol();
     GP::InternedString getTypeName() const override { return classSymbol(); }
 
-    // The builder: the dragger as initDragger makes it with an empty label, the entry with an empty text and the
-    // style name, and the stack's own panel and style name.
+    // The builder: the dragger as initDragger makes it with an empty label, the text edit with an empty text and
+    // the style name, and the stack's own panel and style name.
     DraggerableValueEdit& initDraggerableValueEdit(std::int32_t first, std::int32_t count, std::int32_t axis,
                                                    const char* styleName, bool notify);
-    // Shows the entry with the dragger's text (empty for a custom text, the note name in note-name mode), makes it
-    // the pane's text-input widget and selects its text.
+    // Shows the text edit with the dragger's text (empty for a custom text, the note name in note-name mode), makes
+    // it the pane's text-input widget and selects its whole text.
     void beginEdit();
     void commitText(const std::string& text);
     // Back to the dragger, then its setValue.
@@ -44,7 +46,7 @@ public:
     DraggerableValueEdit& setDragBehaviour(bool relative);
 
     Dragger& getDragger() const { return *m_dragger; }
-    ValueTextEntry& getTextEdit() const { return *m_textEdit; }
+    TextEdit& getTextEdit() const { return *m_textEdit; }
     bool isNoteNameMode() const { return m_noteNameMode; }
     bool isEditing() const;
 
@@ -54,7 +56,7 @@ private:
     void showDragger();
 
     std::shared_ptr<Dragger> m_dragger;
-    std::shared_ptr<ValueTextEntry> m_textEdit;
+    std::shared_ptr<TextEdit> m_textEdit;
     bool m_noteNameMode = false;
     GP::ScopedConnection m_doubleClickConnection;
     GP::ScopedConnection m_valueConnection;
