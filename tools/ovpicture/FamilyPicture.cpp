@@ -64,6 +64,7 @@ void FamilyPicture::build() {
         AssignableButton::create(*this, *row, id, id, id, options);
         ++inRow;
     }
+    createBoxDraggers();
     clearSelectedMarks();
 }
 

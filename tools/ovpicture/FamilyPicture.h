@@ -2,7 +2,8 @@
 
 // The picture ovpicture shows: one assignable button per control of the model's current template, in rows of twelve,
 // in template order. The control's upper-cased name is the button's text, its assignment's name the label; the
-// selected controls are marked through the "selected" property.
+// selected controls are marked through the "selected" property. A band dragged over the picture's background
+// selects the controls under it.
 
 #include "OV/DevicePictures/SectionPictures.h"
 #include "OV/GP/Signal.h"

@@ -1,6 +1,7 @@
 // ovpicture [--family NAME] [--png FILE] [--attach]: one device family's picture in a window, with one assignable control per
 // control of the family's default template (FamilyPicture.h). A click selects a control, Shift+click extends the
-// selection and Ctrl+click toggles a control in or out; after every change of the model's selection the program
+// selection and Ctrl+click toggles a control in or out, a band dragged from the background selects the controls whose
+// labels it covers; after every change of the model's selection the program
 // prints it ("selection Pad1 Pad2", "selection (none)"). The window prints "ready <width>x<height>" once it is
 // painted on screen. --png writes the first painted picture as a PNG file and ends, also without a display.
 //

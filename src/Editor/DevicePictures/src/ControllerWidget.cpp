@@ -1,12 +1,15 @@
 #include "OV/DevicePictures/ControllerWidget.h"
 
 #include "OV/DevicePictures/AssignableWidget.h"
+#include "OV/DevicePictures/CustomBoxDragger.h"
 #include "OV/Editor/Model.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/QHL2/Assignment.h"
 #include "OV/QWL/Pane.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
+#include "OV/UIA/InputState.h"
+#include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
 
@@ -51,8 +54,21 @@ ControllerWidget::ControllerWidget() = default;
 
 ControllerWidget::~ControllerWidget() {
     m_overlayClose.disconnect();
+    for (const auto& weakBox : boxDraggers)
+        if (const auto box = weakBox.lock()) {
+            box->selectionChanging.disconnectAll();
+            box->selectionFinished.disconnectAll();
+        }
+    boxDraggers.clear();
     overlay.reset();
     afterLayoutHook = nullptr;
+}
+
+void ControllerWidget::layoutChildren() {
+    Bar::layoutChildren();
+    for (const auto& weakBox : boxDraggers)
+        if (const auto box = weakBox.lock())
+            box->requestLayout();
 }
 
 void ControllerWidget::afterLayout() {
@@ -139,6 +155,54 @@ void ControllerWidget::selectControlsInRect(const QWL::Rect& rect, bool dragging
     }
     if (!model.selectControls(names))
         boxSelectionEmpty();
+}
+
+AssignmentSelectionMode ControllerWidget::firstBoxSelectionMode() const {
+    const auto box = boxDraggers.empty() ? nullptr : boxDraggers.front().lock();
+    if (box == nullptr)
+        return AssignmentSelectionMode::Replace;
+    if (box->ctrlHeld)
+        return AssignmentSelectionMode::Toggle;
+    return box->shiftHeld ? AssignmentSelectionMode::Extend : AssignmentSelectionMode::Replace;
+}
+
+void ControllerWidget::createBoxDraggers() { createBoxDraggersFor(shared_from_this()); }
+
+void ControllerWidget::createBoxDraggersFor(std::shared_ptr<QWL::Widget> parent) {
+    auto box = std::make_shared<CustomBoxDragger>();
+    box->initStyleName("BoxDragger");
+    parent->addChild(box, "BoxDragger");
+    const std::weak_ptr<QWL::BoxDragger> weakBox = box;
+    ControllerWidget* picture = this;
+    box->selectionFinished.connect(
+        [picture, weakBox](const QWL::Rect& rect) { picture->onBoxDragged(weakBox, rect, false); });
+    box->selectionChanging.connect(
+        [picture, weakBox](const QWL::Rect& rect) { picture->onBoxDragged(weakBox, rect, true); });
+    const std::weak_ptr<QWL::Widget> hitBox = box;
+    box->setHitTest([picture, hitBox](const QWL::Point& point) { return boxAcceptsPointer(*picture, hitBox, point); });
+    boxDraggers.push_back(box);
+    parent.reset();
+}
+
+void ControllerWidget::onBoxDragged(const std::weak_ptr<QWL::BoxDragger>& box, const QWL::Rect& rect,
+                                    bool dragging) {
+    const auto shown = box.lock();
+    if (shown == nullptr)
+        return;
+    const QWL::Point& origin = shown->getAbsolutePosition();
+    const std::int32_t left = origin.x + rect.left;
+    const std::int32_t top = origin.y + rect.top;
+    const std::int32_t width = std::max(1, rect.right - rect.left);
+    const std::int32_t height = std::max(1, rect.bottom - rect.top);
+    selectControlsInRect({left, top, left + width, top + height}, dragging);
+}
+
+void CustomBoxDragger::onPointer(unsigned code, void* data) {
+    if (const auto* event = static_cast<const UIA::MouseEventData*>(data)) {
+        shiftHeld = (event->modifiers & UIA::kModifierShift) != 0;
+        ctrlHeld = (event->modifiers & UIA::kModifierCtrl) != 0;
+    }
+    BoxDragger::onPointer(code, data);
 }
 
 void ControllerWidget::showOverlay(std::shared_ptr<QWL::Widget> content) {

@@ -1,5 +1,5 @@
 // End to end on a real display: ovpicture (tools/ovpicture) showing the Brakka MK2's controls under a private Xvfb
-// with openbox, clicked with xdotool; the program prints the model's selection after each click. A failed run keeps
+// with openbox, clicked and dragged over with xdotool; the program prints the model's selection after each change. A failed run keeps
 // a screenshot of the screen in the temporary folder.
 
 #include "OV/TestSupport/FolderTestSupport.h"
@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace OV {
 namespace {
@@ -59,6 +61,15 @@ protected:
         command += keys.empty() ? " click 1" : " keydown " + keys + " click 1 keyup " + keys;
         ASSERT_EQ(session->run(command).status, 0) << command;
     }
+    // Presses the first button at the client-area point, moves with it held through the points and releases it.
+    void band(int fromX, int fromY, const std::vector<std::pair<int, int>>& through) {
+        std::string command = "xdotool mousemove --sync " + std::to_string(x + fromX) + " " +
+                              std::to_string(y + fromY) + " mousedown 1";
+        for (const auto& [px, py] : through)
+            command += " mousemove --sync " + std::to_string(x + px) + " " + std::to_string(y + py);
+        command += " mouseup 1";
+        ASSERT_EQ(session->run(command).status, 0) << command;
+    }
     // Reads lines until the wanted one; other selection lines may come between (a click may change it twice).
     void expectLine(ProgramPeer& program, const std::string& wanted) {
         while (true) {
@@ -92,6 +103,18 @@ TEST_F(OvpictureX11Tests, ClicksWithModifiersSelectTheControls) {
     expectLine(program, "selection Rec Push");
     click(82, 140);
     expectLine(program, "selection Push");
+}
+
+TEST_F(OvpictureX11Tests, ABandOverFourPadsSelectsThem) {
+    ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
+    ProgramPeer program(session->display(), kProgram, {"--family", "Brakka Controller MK2"});
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x560");
+    ASSERT_TRUE(findWindow("Brakka Controller MK2"));
+
+    // The sixth row holds PAD15, PAD16, PAD2 .. PAD9, their labels from y 335 to 361. The band starts in the gap
+    // before PAD2 (x 106 to 109) and ends on PAD5's label (x 242 to 281), short of PAD6.
+    band(108, 345, {{180, 348}, {260, 352}});
+    expectLine(program, "selection Pad2 Pad3 Pad4 Pad5");
 }
 
 } // namespace

@@ -5,11 +5,10 @@
 
 #include "OV/DevicePictures/PageSetMenu.h"
 #include "OV/Editor/BrakkaModels.h"
+#include "OV/QWL/Menu.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <utility>
 
 namespace OV {
 namespace {
@@ -17,25 +16,17 @@ namespace {
 using PictureTesting::GrooveBoxPicture;
 using Ids = std::vector<std::string>;
 
-class RecordingMenu : public PageSetMenuItems {
-public:
-    void removeAllItems() override { items.clear(); }
-    void addItem(const std::string& label, std::function<void()> action) override {
-        items.emplace_back(label, std::move(action));
-    }
-    Ids labels() const {
-        Ids out;
-        for (const auto& item : items)
-            out.push_back(item.first);
-        return out;
-    }
-    std::vector<std::pair<std::string, std::function<void()>>> items;
-};
+Ids labels(const QWL::ButtonMenu& menu) {
+    Ids out;
+    for (const QWL::MenuItem& item : menu.getMenu()->items)
+        out.push_back(item.label);
+    return out;
+}
 
 TEST(PageSetMenu, ListsThePagesAndSelectsThePickedOne) {
     BrakkaMK2ModelBase model;
     auto picture = std::make_shared<GrooveBoxPicture>(model);
-    auto menu = std::make_shared<RecordingMenu>();
+    auto menu = std::make_shared<QWL::ButtonMenu>();
     const uint64_t pagesBefore = model.getPageCount(0);
     ASSERT_GE(pagesBefore, 1u);
     model.addPage(0, "Drums");
@@ -46,18 +37,19 @@ TEST(PageSetMenu, ListsThePagesAndSelectsThePickedOne) {
 
     fillPageSetMenu(*picture, 0, menu);
     fillPageSetMenu(*picture, 0, menu);
-    ASSERT_EQ(menu->items.size(), names.size()) << "two fills give one item per page";
-    EXPECT_EQ(menu->labels()[pagesBefore], "Drums");
-    EXPECT_EQ(menu->labels()[pagesBefore + 1], "<unnamed>");
+    const Ids shown = labels(*menu);
+    ASSERT_EQ(shown.size(), names.size()) << "two fills give one item per page";
+    EXPECT_EQ(shown[pagesBefore], "Drums");
+    EXPECT_EQ(shown[pagesBefore + 1], "<unnamed>");
 
-    menu->items[pagesBefore + 1].second();
+    menu->getMenu()->items[pagesBefore + 1].action();
     EXPECT_EQ(model.getSelectedPageIndex(0), pagesBefore + 1);
-    menu->items[0].second();
+    menu->getMenu()->items[0].action();
     EXPECT_EQ(model.getSelectedPageIndex(0), 0u);
 
-    std::weak_ptr<PageSetMenuItems> gone;
+    std::weak_ptr<QWL::ButtonMenu> gone;
     {
-        auto shortLived = std::make_shared<RecordingMenu>();
+        auto shortLived = std::make_shared<QWL::ButtonMenu>();
         gone = shortLived;
     }
     fillPageSetMenu(*picture, 0, gone); // a menu that no longer exists: nothing

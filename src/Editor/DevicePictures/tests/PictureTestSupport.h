@@ -36,12 +36,8 @@ public:
         storePageWidget(*this, std::move(widget), pageSet, section, active);
     }
 
-    AssignmentSelectionMode boxMode = AssignmentSelectionMode::Replace;
     ISectionSelector* selector = nullptr;
     int sectionLabelUpdates = 0;
-
-protected:
-    AssignmentSelectionMode firstBoxSelectionMode() const override { return boxMode; }
 
 private:
     Model& m_model;
@@ -73,8 +69,8 @@ public:
         UIA::MouseEventData data{at.x, at.y, modifiers, 1, kind};
         pane.onEvent(UIA::kPointerButtonEventCode, &data);
     }
-    void release(QWL::Point at) {
-        UIA::MouseEventData data{at.x, at.y, 0, 1, UIA::kMouseRelease};
+    void release(QWL::Point at, std::uint32_t modifiers = 0) {
+        UIA::MouseEventData data{at.x, at.y, modifiers, 1, UIA::kMouseRelease};
         pane.onEvent(UIA::kPointerButtonEventCode, &data);
     }
     void click(QWL::Point at, std::uint32_t modifiers = 0) {
@@ -89,6 +85,17 @@ public:
     void move(QWL::Point at) {
         UIA::MouseEventData data{at.x, at.y, 0, 0, 0};
         pane.onEvent(UIA::kPointerMoveEventCode, &data);
+    }
+    // A move with the button held (the pane has captured the pointer).
+    void dragTo(QWL::Point at, std::uint32_t modifiers = 0) {
+        UIA::MouseEventData data{at.x, at.y, modifiers, 0, 0};
+        pane.onEvent(UIA::kPointerCapturedMoveEventCode, &data);
+    }
+    // A press, one move with the button held and the release, the keys held throughout.
+    void drag(QWL::Point from, QWL::Point to, std::uint32_t modifiers = 0) {
+        press(from, modifiers);
+        dragTo(to, modifiers);
+        release(to, modifiers);
     }
 
     QWL::Pane pane;

@@ -7,6 +7,9 @@
 #include "OV/Editor/BrakkaModels.h"
 #include "OV/Editor/SpindraDirixModels.h"
 #include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/DevicePictures/CustomBoxDragger.h"
+#include "OV/QWL/Menu.h"
+#include "OV/UIA/InputState.h"
 
 #include <gtest/gtest.h>
 
@@ -332,12 +335,31 @@ TEST(PictureBoxSelection, RectanglesBecomeSelections) {
 
     const QWL::Rect play = labelOf(*section.play);
     const QWL::Rect onPlay{play.left, play.top, play.left + 1, play.top + 1};
-    section.picture->boxMode = AssignmentSelectionMode::Toggle;
     section.model.selectControlMode("Rec", AssignmentSelectionMode::Replace);
+    section.picture->selectControlsInRect(onPlay, false);
+    EXPECT_EQ(selectedIds(section.model), Ids{"Play"}) << "one control without a box: as a plain click";
+    section.model.selectControlMode("Rec", AssignmentSelectionMode::Replace);
+    section.picture->createBoxDraggers();
+    auto box = section.picture->boxDraggers.front().lock();
+    box->ctrlHeld = true;
+    box->shiftHeld = true;
     section.picture->selectControlsInRect(onPlay, false);
     EXPECT_EQ(selectedIds(section.model), (Ids{"Rec", "Play"})) << "one control with Ctrl toggles it in";
     section.picture->selectControlsInRect(onPlay, false);
     EXPECT_EQ(selectedIds(section.model), Ids{"Rec"}) << "and out";
+    box->ctrlHeld = false;
+    section.picture->selectControlsInRect(onPlay, false);
+    EXPECT_EQ(selectedIds(section.model), (Ids{"Rec", "Play"})) << "Shift extends";
+    section.picture->createBoxDraggersFor(section.container);
+    box->shiftHeld = false;
+    section.picture->boxDraggers.back().lock()->ctrlHeld = true;
+    section.picture->selectControlsInRect(onPlay, false);
+    EXPECT_EQ(selectedIds(section.model), Ids{"Play"}) << "the first box's keys count, whichever box was dragged";
+    section.picture->removeChild(box);
+    box.reset();
+    section.model.selectControlMode("Rec", AssignmentSelectionMode::Replace);
+    section.picture->selectControlsInRect(onPlay, false);
+    EXPECT_EQ(selectedIds(section.model), Ids{"Play"}) << "a first box that is gone holds no keys";
 
     groove.model.selectControlMode("Rec", AssignmentSelectionMode::Replace);
     groove.picture->selectControlsInRect(onPlay, false);
@@ -351,28 +373,11 @@ TEST(PictureBoxSelection, RectanglesBecomeSelections) {
 namespace OV {
 namespace {
 
-// Stands in for the widget library's selection box over the picture: records the presses that reach it.
-class BoxStandIn : public QWL::WidgetTemplate<BoxStandIn> {
-public:
-    GP::InternedString getTypeName() const override { return GP::InternedString::fromString("BoxDragger"); }
-    void onPointer(unsigned code, void*) override {
-        if (code == QWL::kWidgetPressCode + 1)
-            ++presses;
-    }
-    int presses = 0;
-};
-
-// A widget of the button menu's type name.
-class MenuStandIn : public QWL::WidgetTemplate<MenuStandIn> {
-public:
-    GP::InternedString getTypeName() const override { return GP::InternedString::fromString("ButtonMenu"); }
-};
-
 TEST(PictureBoxSelection, TheBoxLetsPressesThroughToWidgetsThatTakeThePointer) {
     TestPicture<GrooveBoxPicture> t;
     ControllerWidget& picture = *t.picture;
-    auto menu = std::make_shared<MenuStandIn>();
-    menu->init(nullptr);
+    auto menu = std::make_shared<QWL::ButtonMenu>();
+    menu->initTextPanel("Pages", nullptr);
     menu->setFreePosition(true);
     picture.addChild(menu, "PageMenu");
     menu->setPosition({150, 10});
@@ -382,17 +387,13 @@ TEST(PictureBoxSelection, TheBoxLetsPressesThroughToWidgetsThatTakeThePointer) {
     decor->setProperty(Names::ignoreWidget, "true");
     picture.addChild(decor, "Decor");
     decor->setPosition({150, 60});
-    auto box = std::make_shared<BoxStandIn>();
-    box->init(nullptr);
-    box->setFreePosition(true);
-    picture.addChild(box, "BoxDragger");
-    std::weak_ptr<QWL::Widget> weakBox = box;
-    box->setHitTest([&picture, weakBox](const QWL::Point& p) {
-        return ControllerWidget::boxAcceptsPointer(picture, weakBox, p);
-    });
-    t.stage.settle();
-    box->setPosition({0, 0});
-    box->setSize(picture.getSize());
+    picture.createBoxDraggers();
+    ASSERT_EQ(picture.boxDraggers.size(), 1u);
+    const std::shared_ptr<CustomBoxDragger> box = picture.boxDraggers.front().lock();
+    EXPECT_EQ(picture.getChildren().back(), box) << "the box lies over everything";
+    EXPECT_EQ(box->getId().view(), "BoxDragger");
+    int empties = 0;
+    picture.boxSelectionEmpty.connect([&] { ++empties; });
     t.stage.settle();
     struct Case {
         const char* what;
@@ -415,15 +416,68 @@ TEST(PictureBoxSelection, TheBoxLetsPressesThroughToWidgetsThatTakeThePointer) {
 
     t.stage.click(centre(*t.knob->getLabelEditor()));
     EXPECT_EQ(selectedIds(t.model), Ids{"Knob1"}) << "the press reached the assignable beneath the box";
-    EXPECT_EQ(box->presses, 0);
+    t.stage.press(centre(*menu));
+    EXPECT_FALSE(box->isDragging()) << "a press on a button menu reaches the menu";
+    EXPECT_NE(menu->getOpenMenu(), nullptr);
+    t.stage.release(centre(*menu));
+    t.stage.click(centre(*menu));
     t.stage.press({195, 115});
-    EXPECT_EQ(box->presses, 1) << "a press elsewhere starts a box";
+    EXPECT_TRUE(box->isDragging()) << "a press elsewhere starts a box";
     EXPECT_TRUE(ControllerWidget::boxAcceptsPointer(picture, box, centre(*t.knob->getLabelEditor())))
         << "while pressed the box takes every pointer event";
     t.stage.release({195, 115});
+    EXPECT_EQ(empties, 1) << "a click on an empty spot: a 1 by 1 box over nothing";
+    EXPECT_EQ(selectedIds(t.model), Ids{"Knob1"});
 
     std::weak_ptr<QWL::Widget> gone;
     EXPECT_TRUE(ControllerWidget::boxAcceptsPointer(picture, gone, {1, 1}));
+}
+
+TEST(PictureBoxSelection, ABandDraggedWithThePointerPreviewsThenSelects) {
+    TestPicture<SectionPicture> t;
+    SectionPicture& picture = *t.picture;
+    picture.createBoxDraggers();
+    std::vector<std::vector<std::string>> changes;
+    picture.boxSelectionChanged.connect([&](const std::vector<std::string>& names) { changes.push_back(names); });
+    t.stage.settle();
+    const QWL::Rect first = t.firstPlay->getLabelRect();
+    const QWL::Rect bar = t.container->getAbsoluteRect();
+
+    t.model.selectControlMode("Rec", AssignmentSelectionMode::Replace);
+    t.stage.press({195, 115});
+    t.stage.dragTo({190, 110});
+    t.stage.dragTo({0, 0});
+    EXPECT_EQ(changes, (std::vector<std::vector<std::string>>{{}, {"Knob1"}}))
+        << "every move reports the reduced list, an empty one too";
+    EXPECT_EQ(selectedIds(t.model), Ids{"Rec"}) << "dragging leaves the selection alone";
+    t.stage.release({0, 0});
+    EXPECT_EQ(selectedIds(t.model), Ids{"Knob1"}) << "the release selects the controls of the dominant kind";
+
+    // From the empty strip below the controls up onto the first Play's label, Ctrl held: one control toggles.
+    const QWL::Point below{first.left + 1, bar.bottom + 5};
+    const QWL::Point onLabel{first.left + 2, first.bottom - 1};
+    t.model.selectControlMode("Rec", AssignmentSelectionMode::Replace);
+    t.stage.drag(below, onLabel, UIA::kModifierCtrl);
+    EXPECT_EQ(selectedIds(t.model), (Ids{"Rec", "Play"}));
+    t.stage.drag(below, onLabel, UIA::kModifierShift | UIA::kModifierCtrl);
+    EXPECT_EQ(selectedIds(t.model), Ids{"Rec"}) << "Ctrl wins over Shift";
+    t.stage.drag(below, onLabel, UIA::kModifierShift);
+    EXPECT_EQ(selectedIds(t.model), (Ids{"Rec", "Play"})) << "Shift extends";
+    t.stage.drag(below, onLabel);
+    EXPECT_EQ(selectedIds(t.model), Ids{"Play"});
+
+    const std::shared_ptr<CustomBoxDragger> box = picture.boxDraggers.front().lock();
+    t.stage.pane.setSize(300, 200);
+    t.stage.settle();
+    ASSERT_EQ(picture.getSize().width, 300);
+    EXPECT_EQ(box->getSize().width, 300 - 5) << "the box follows the picture's size, inside its margins";
+    EXPECT_EQ(box->getSize().height, picture.getSize().height - 7);
+
+    t.stage.pane.setRootWidget(nullptr, "picture");
+    t.holder.reset();
+    t.picture.reset();
+    EXPECT_EQ(box->selectionChanging.slotCount(), 0u) << "the picture cut the box's slots when it went";
+    EXPECT_EQ(box->selectionFinished.slotCount(), 0u);
 }
 
 } // namespace

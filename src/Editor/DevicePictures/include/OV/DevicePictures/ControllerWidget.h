@@ -25,8 +25,13 @@
 namespace OV {
 
 class AssignableWidgetBase;
+class CustomBoxDragger;
 class IAssignable;
 class Model;
+
+namespace QWL {
+class BoxDragger;
+}
 
 // Marks the widget classes that create their children through the creation shortcuts; no operations.
 class IWidgetCreator {
@@ -91,10 +96,14 @@ public:
     using AfterLayoutHook = std::function<void()>;
 
     ControllerWidget();
-    // Cuts the overlay content's close connection, releases the overlay and the hook, then the interface's signals
-    // and maps go.
+    // Cuts the overlay content's close connection and every slot of the finished and dragging signals of each
+    // selection box still alive (the slots hold a plain pointer to the picture), releases the overlay and the hook,
+    // then the interface's signals and maps go.
     ~ControllerWidget() override;
 
+    // Lays out the bar, then asks each selection box to cover its parent again: a box places itself only when it is
+    // laid out, and the bar does not lay out its free-positioned children when the picture's size changes.
+    void layoutChildren() override;
     // Runs the after-layout hook when set, then centres the overlay.
     void afterLayout() override;
     std::uint32_t getShownSection() const override { return currentSection; }
@@ -124,9 +133,16 @@ public:
     virtual void hideOverlay();
     virtual bool isOverlayShown() const;
     // Applies a selection box (pane coordinates): while dragging the model reduces the controls under it to one
-    // kind and boxSelectionChanged reports them; a finished box selects them. The selection boxes themselves come
-    // with the box dragger of the widget library: they call this with their rectangle.
+    // kind and boxSelectionChanged reports them; a finished box selects them (one control on a picture that shows
+    // all labels as a click with the first box's keys would select it).
     virtual void selectControlsInRect(const QWL::Rect& rect, bool dragging);
+    // Creates one selection box ("BoxDragger", topmost child) over the picture, or over the given part of it: its
+    // signals reach onBoxDragged, its hit filter is boxAcceptsPointer, and boxDraggers keeps a weak pointer to it.
+    virtual void createBoxDraggers();
+    virtual void createBoxDraggersFor(std::shared_ptr<QWL::Widget> parent);
+    // The slot of a box's signals: the rectangle (box coordinates) moved to pane coordinates, at least 1 by 1 so
+    // that a click without movement covers one pixel, is applied with selectControlsInRect.
+    virtual void onBoxDragged(const std::weak_ptr<QWL::BoxDragger>& box, const QWL::Rect& rect, bool dragging);
 
     // The hit filter of a selection box: whether the box takes the pointer at the point (box coordinates). It does
     // not where a widget beneath it (among the box's lower siblings) takes the pointer itself: one marked
@@ -151,11 +167,14 @@ public:
     std::uint32_t currentSection = 0;
     AfterLayoutHook afterLayoutHook;
     std::shared_ptr<QWL::Bar> overlay;
+    // The selection boxes the picture created; they belong to their parents.
+    std::vector<std::weak_ptr<CustomBoxDragger>> boxDraggers;
 
 protected:
     // How a finished box over one control selects it on a picture that shows all labels, as a click with the
-    // modifiers of the first selection box's last pointer event would: Replace while the picture has no box.
-    virtual AssignmentSelectionMode firstBoxSelectionMode() const { return AssignmentSelectionMode::Replace; }
+    // modifiers of the first selection box's last pointer event would (Ctrl toggles, else Shift extends): Replace
+    // while the picture has no box or its first box is gone.
+    virtual AssignmentSelectionMode firstBoxSelectionMode() const;
 
     // The assignables of every group of the current section, groups ascending, names ascending.
     template <class Visit> void forEachShownWidget(Visit visit) {
