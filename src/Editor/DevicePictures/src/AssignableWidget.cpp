@@ -4,7 +4,9 @@
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/GP/StringUtils.h"
 #include "OV/QWL/Pane.h"
+#include "OV/QWL/TextEdit.h"
 #include "OV/UIA/InputState.h"
+#include "OV/UIA/KeyTranslation.h"
 #include "OV/UIA/WindowEvents.h"
 
 namespace OV {
@@ -14,6 +16,8 @@ namespace {
 // The pane's codes for the first pointer button.
 constexpr unsigned kLeftPressed = QWL::kWidgetPressCode + 1;
 constexpr unsigned kLeftDoubleClicked = QWL::kWidgetDoubleClickCode + 1;
+// The key code of a key event without its modifier bits.
+constexpr std::uint32_t kKeyCodeBits = 0x00FFFFFF;
 
 void initInner(QWL::Button& button) { button.initTextPanel(std::string(), nullptr); }
 void initInner(QWL::Label& label) { label.initLabel(std::string(), nullptr); }
@@ -39,21 +43,35 @@ void bindToPicture(AssignableWidgetBase& widget, ControllerWidget& owner, const 
 
 } // namespace
 
-AssignableWidgetBase::AssignableWidgetBase() : m_label(std::make_shared<QWL::Button>()) {
-    m_label->initTextPanel(std::string(), nullptr);
-    m_label->autoSize = true;
+AssignableWidgetBase::AssignableWidgetBase() : m_label(std::make_shared<QWL::SelectableTextEdit>()) {
+    m_label->setText(std::string());
+    m_label->getButton().autoSize = true;
     addChild(m_label, "Label");
-    m_label->pressed.connect([this](QWL::Button::tSignalData* data, GP::Point&) {
+    m_label->getButton().pressed.connect([this](QWL::Button::tSignalData* data, GP::Point&) {
         emitSelected(controlName, selectionModeOf(data != nullptr ? data->modifiers : 0));
     });
+    m_label->getTextEdit().textCommitted.connect([this](const std::string& text) { labelEdited(text); });
     setProperty(WidgetPropertyNames::mouseInput, "true");
     m_label->setProperty(WidgetPropertyNames::mouseInput, "true");
+    m_label->getButton().setProperty(WidgetPropertyNames::mouseInput, "true");
+    m_label->getTextEdit().setProperty(WidgetPropertyNames::mouseInput, "true");
     setFocusable(true);
 }
 
 AssignableWidgetBase::~AssignableWidgetBase() {
-    // Whoever holds a copy of the label keeps a view whose press no longer reaches this widget.
-    m_label->pressed.disconnectAll();
+    // Whoever holds a copy of the label keeps a view and an edit that no longer reach this widget.
+    m_label->getButton().pressed.disconnectAll();
+    m_label->getTextEdit().textCommitted.disconnectAll();
+}
+
+bool AssignableWidgetBase::onKey(unsigned code, void* data) {
+    const auto* key = static_cast<const UIA::KeyDownEventData*>(data);
+    if (code == UIA::kKeyDownEventCode && key != nullptr && key->firstPress != 0 &&
+        (key->keyCode & kKeyCodeBits) == UIA::kKeyEnter) {
+        m_label->beginEdit();
+        return true;
+    }
+    return Bar::onKey(code, data);
 }
 
 std::shared_ptr<IAssignable> AssignableWidgetBase::create(ControllerWidget& owner,
@@ -79,7 +97,30 @@ void AssignableWidgetBase::setUp(QWL::Widget& parent, const std::string& name,
     controlName = name;
 }
 
-void AssignableWidgetBase::setLabelText(const std::string& text) { m_label->setText(text); }
+void AssignableWidgetBase::setLabelText(const std::string& text) {
+    m_label->setText(text);
+    fitLabelToView();
+}
+
+void AssignableWidgetBase::layoutChildren() {
+    fitLabelToView();
+    Bar::layoutChildren();
+}
+
+void AssignableWidgetBase::afterLayout() {
+    fitLabelToView();
+    Bar::afterLayout();
+}
+
+void AssignableWidgetBase::fitLabelToView() {
+    QWL::Button& view = m_label->getButton();
+    view.sizeToText();
+    const QWL::Size& fitted = view.getSize();
+    const QWL::Margins& inner = m_label->getMargin();
+    const QWL::Margins& outer = view.getOuterMargin();
+    m_label->setSize({fitted.width + inner.left + inner.right + outer.left + outer.right,
+                      fitted.height + inner.top + inner.bottom + outer.top + outer.bottom});
+}
 
 QWL::Rect AssignableWidgetBase::getLabelRect() const {
     const QWL::Point& at = m_label->getAbsolutePosition();

@@ -4,7 +4,10 @@
 #include "PictureTestSupport.h"
 
 #include "OV/Editor/BrakkaModels.h"
+#include "OV/QHL2/Assignment.h"
+#include "OV/QWL/TextEdit.h"
 #include "OV/UIA/InputState.h"
+#include "OV/UIA/KeyTranslation.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +114,39 @@ TEST(AssignableText, TheControlShowsItsTextUpperCasedAndTheLabelRenames) {
     EXPECT_EQ(play->inner->getId().view(), "Button");
     EXPECT_EQ(play->getLabelEditor()->getId().view(), "Label");
 
-    // The user selects the control, then edits its label.
+    // The user selects the control, opens its label with Enter, types a name and accepts it with Enter.
+    std::vector<std::string> edits;
+    t.play->labelEdited.connect([&edits](const std::string& text) { edits.push_back(text); });
     t.stage.click(centreOf(*play->inner));
-    t.play->labelEdited("Start");
+    EXPECT_TRUE(t.stage.key(UIA::kKeyEnter)) << "Enter on the focused assignable is taken";
+    t.stage.settle();
+    QWL::TextEdit& edit = t.play->getLabelEditor()->getTextEdit();
+    ASSERT_TRUE(edit.isEditing());
+    // The label keeps its view's size, so the edit opens over the view's rectangle, not as an empty one.
+    const QWL::Size& viewSize = t.play->getLabelEditor()->getButton().getSize();
+    EXPECT_GT(viewSize.width, 0);
+    EXPECT_GT(viewSize.height, 0);
+    EXPECT_EQ(edit.getSize(), viewSize);
+    t.stage.type("Start");
+    t.stage.key(UIA::kKeyEnter);
+    t.stage.settle();
+    EXPECT_FALSE(edit.isEditing());
+    EXPECT_EQ(edits, Ids{"Start"});
     QHL2::Assignment assignment;
     ASSERT_TRUE(t.model.getAssignment("Play", assignment));
     EXPECT_EQ(assignment.name, "Start");
     t.picture->updateAllLabels();
-    EXPECT_EQ(t.play->getLabelEditor()->getText(), "Start");
+    EXPECT_EQ(t.play->getLabelEditor()->getButton().getText(), "Start");
+
+    // Escape gives the edit up: the text comes back and nothing is renamed.
+    t.stage.click(centreOf(*play->inner));
+    t.stage.key(UIA::kKeyEnter);
+    t.stage.settle();
+    t.stage.type("Stop");
+    t.stage.key(UIA::kKeyEscape);
+    t.stage.settle();
+    EXPECT_EQ(edits, Ids{"Start"});
+    EXPECT_EQ(t.play->getLabelEditor()->getButton().getText(), "Start");
 }
 
 } // namespace

@@ -98,6 +98,12 @@ public:
         release(to, modifiers);
     }
 
+    bool key(std::uint32_t code) {
+        UIA::KeyDownEventData data{code};
+        return pane.onEvent(UIA::kKeyDownEventCode, &data);
+    }
+    bool type(const std::string& text) { return pane.onEvent(UIA::kTextEventCode, const_cast<char*>(text.c_str())); }
+
     QWL::Pane pane;
 };
 

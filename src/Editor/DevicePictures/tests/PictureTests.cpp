@@ -96,7 +96,7 @@ TEST(PictureRegistry, GroupsKeepTheFirstCreatedAndTheGivenGroupTheLast) {
     for (const Label& c : {Label{t.firstPlay, "CC108"}, Label{t.play, "CC108"}, Label{t.knob, "CC14"},
                            Label{t.pad1, "C-1"}, Label{t.loose, ""}}) {
         SCOPED_TRACE(c.widget->controlName);
-        EXPECT_EQ(c.widget->getLabelEditor()->getText(), c.label);
+        EXPECT_EQ(c.widget->getLabelEditor()->getButton().getText(), c.label);
         EXPECT_EQ(*property(*c.widget, Names::mouseInput), "true");
         EXPECT_EQ(*property(*c.widget->getLabelEditor(), Names::mouseInput), "true");
     }
@@ -106,7 +106,7 @@ TEST(PictureRegistry, GroupsKeepTheFirstCreatedAndTheGivenGroupTheLast) {
     t.model.selectControl("Knob1");
     t.model.renameAssignment("Knob1", "Cutoff");
     picture.updateAllLabels();
-    EXPECT_EQ(t.knob->getLabelEditor()->getText(), "Cutoff");
+    EXPECT_EQ(t.knob->getLabelEditor()->getButton().getText(), "Cutoff");
     EXPECT_EQ(picture.findAssignableWidget("Nowhere"), nullptr);
     EXPECT_EQ(text(picture.getControlLabelRect("Nowhere")), "0,0,0,0");
 }
@@ -293,7 +293,7 @@ TEST(PictureSections, SwitchingShowsOneSectionAndItsPageWidgets) {
     model.selectControl("BtnPlayButtonLeft");
     model.renameAssignment("BtnPlayButtonLeft", "Go");
     picture->updateLabels(0);
-    EXPECT_EQ(left->getLabelEditor()->getText(), "Go");
+    EXPECT_EQ(left->getLabelEditor()->getButton().getText(), "Go");
 }
 
 TEST(PictureBoxSelection, RectanglesBecomeSelections) {

@@ -5,9 +5,11 @@
 // press selects the control (Ctrl toggles, else Shift extends, else it replaces the selection), a double click asks
 // for the assignment's name to be edited, and a finished label edit renames the assignment.
 //
-// The label child is the label's view: a press on it selects like a press on the control. The label's text edit,
-// which emits labelEdited when an edit is accepted, and the dragger kind of control come with the widget library's
-// text edits and draggers; until then emitting labelEdited is the way a rename reaches the model.
+// The label child switches between a view and a text edit: a press on the view selects like a press on the control,
+// a double click on it or Enter on the focused widget opens the edit, and an edit that ends with a changed text
+// (Enter, Tab, a click elsewhere; Escape restores the text) emits labelEdited, which renames the assignment. The
+// label is a stack, which sizes its shown child from itself; this widget therefore sizes the label from its view's
+// text, so the edit opens over the view's rectangle.
 //
 // UI thread only. The bindings made at creation hold the model and the owner picture by plain pointer: the picture
 // and its model outlive the widgets they own.
@@ -17,6 +19,7 @@
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
+#include "OV/QWL/SelectableTextEdit.h"
 
 #include "OV/DevicePictures/ControllerWidget.h"
 
@@ -49,8 +52,8 @@ struct AssignableOptions {
 
 class AssignableWidgetBase : public QWL::Bar, public IAssignable, public IWidgetCreator {
 public:
-    // The empty control name, the label view (child "Label", empty text), "mouseInput" set to "true" on the widget
-    // and its label, and the keyboard focus allowed.
+    // The empty control name, the label (child "Label", empty text), "mouseInput" set to "true" on the widget, the
+    // label, its view and its edit, and the keyboard focus allowed.
     AssignableWidgetBase();
     ~AssignableWidgetBase() override;
 
@@ -59,13 +62,20 @@ public:
                                                const std::string& controlName, const std::string& childId,
                                                const AssignableOptions& options);
 
+    // Sets the label's view and edit, without notification.
     void setLabelText(const std::string& text) override;
+    // Enter (pressed, not repeated or released) opens the label for editing; other keys go to the bar.
+    bool onKey(unsigned code, void* data) override;
+    // The label takes its view's text size before the bar places its children.
+    void layoutChildren() override;
+    // Picks up a view re-sized by its style during the pass.
+    void afterLayout() override;
     std::shared_ptr<QWL::Widget> getWidget() override { return shared_from_this(); }
 
     // The label's rectangle in absolute pane coordinates.
     virtual QWL::Rect getLabelRect() const;
-    // The label's view.
-    std::shared_ptr<QWL::Button> getLabelEditor() const { return m_label; }
+    // The label: its view and its edit.
+    std::shared_ptr<QWL::SelectableTextEdit> getLabelEditor() const { return m_label; }
     const std::string& getControlName() const { return controlName; }
 
     // The selection mode of a press with these modifier bits: Ctrl wins over Shift.
@@ -87,7 +97,10 @@ protected:
                const AssignableOptions& options);
 
 private:
-    std::shared_ptr<QWL::Button> m_label;
+    // Fits the view to its text and the label around the view and its margins.
+    void fitLabelToView();
+
+    std::shared_ptr<QWL::SelectableTextEdit> m_label;
 };
 
 // An assignable that draws its control with an inner widget of type T (QWL::Button or QWL::Label), child
