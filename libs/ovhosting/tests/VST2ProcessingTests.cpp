@@ -184,11 +184,14 @@ TEST_F(VST2ProcessingTests, ABlockWith64EventsAllocatesNothing) {
     EXPECT_EQ(control->lastEventCount, 64);
 }
 
-// An effect thread sends output events while the host processes blocks and takes them.
+// An effect thread sends output events while the host processes blocks and takes them. The effect sends a bounded
+// number: the queue holds whatever the host has not taken yet, and an effect thread left spinning on a loaded
+// machine, where the host's blocks come slowly, would fill the memory.
 TEST_F(VST2ProcessingTests, OutputEventsFromAnotherThreadWhileProcessing) {
     prepare(32);
     constexpr int kBlocks = 2000;
-    std::atomic<bool> done{false};
+    constexpr std::size_t kEvents = 50000;
+    std::atomic<bool> finished{false};
     std::atomic<std::size_t> sent{0};
     std::size_t taken = 0;
     std::thread effectThread([&] {
@@ -196,23 +199,28 @@ TEST_F(VST2ProcessingTests, OutputEventsFromAnotherThreadWhileProcessing) {
         event.type = kVstMidiType;
         event.midiData[0] = char(0xB0);
         VstEventBlock<1> block{1, 0, {reinterpret_cast<VstEvent*>(&event)}};
-        while (!done.load()) {
+        for (std::size_t i = 0; i < kEvents; ++i) {
             ask(control->lastEffect, audioMasterProcessEvents, 0, 0, &block);
             sent.fetch_add(1);
         }
+        finished = true;
     });
-    ASSERT_TRUE(OV::TestSupport::waitUntil([&] { return sent.load() > 0; }, std::chrono::seconds(30)));
-    for (int i = 0; i < kBlocks; ++i) {
+    const auto takeBlock = [&] {
         events.addMidi(0, midiWord(0x90, 60, 100));
         processing->process(events, context);
         taken += processing->takeOutputEvents([](const VST2OutputEvent& event) {
             ASSERT_EQ(event.midiWord, 0x20B00000u);
         });
-    }
-    done = true;
+    };
+    EXPECT_TRUE(OV::TestSupport::waitUntil([&] { return sent.load() > 0; }, std::chrono::seconds(30)));
+    for (int i = 0; i < kBlocks; ++i)
+        takeBlock();
+    while (!finished.load())
+        takeBlock();
     effectThread.join();
     taken += processing->takeOutputEvents([](const VST2OutputEvent&) {});
-    EXPECT_EQ(taken, sent.load()) << "every event sent is taken once";
+    EXPECT_EQ(taken, kEvents) << "every event sent is taken once";
+    EXPECT_EQ(sent.load(), kEvents);
 }
 
 } // namespace
