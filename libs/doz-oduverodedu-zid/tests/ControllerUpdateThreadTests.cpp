@@ -152,7 +152,8 @@ TEST(ControllerUpdateThread, RequestsDuringACycleMakeOneMoreCycle) {
 }
 
 // What a cycle uses may be swapped only between cycles: holdCycles waits for the running cycle to end, and no cycle
-// begins while it is held.
+// begins while it is held. Both are checks that something does not happen, so there is no event to wait for: the
+// pauses give a faulty thread the time to show itself, and a sound one passes however long they last.
 TEST(ControllerUpdateThread, HoldingTheCyclesWaitsForTheRunningOneAndKeepsTheNextBack) {
     RecordingUpdateThread thread;
     thread.setRunning(true);

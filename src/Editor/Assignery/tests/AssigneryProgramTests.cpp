@@ -31,7 +31,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace OV;
@@ -78,19 +77,6 @@ long statusValue(pid_t pid, const std::string& path, const std::string& name) {
             return std::atol(line.c_str() + name.size() + 1);
     }
     return -1;
-}
-
-// The context switches of every thread of the process: each is one wake-up from a wait or a preemption.
-long contextSwitches(pid_t pid) {
-    long total = 0;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        const std::string path = "/task/" + task.path().filename().string() + "/status";
-        total += std::max(0L, statusValue(pid, path, "voluntary_ctxt_switches")) +
-                 std::max(0L, statusValue(pid, path, "nonvoluntary_ctxt_switches"));
-    }
-    return total;
 }
 
 } // namespace
@@ -299,20 +285,12 @@ TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThe
     EXPECT_EQ(icon.rfind("_NET_WM_ICON = 48, 48, ", 0), 0u) << icon.substr(0, 80);
     EXPECT_NE(icon.find(" 16, 16, "), std::string::npos) << "the small icon follows the large one";
 
-    // Idle: let the start settle, then count what the process does for five seconds.
+    // The start's figures, for the record: the idle footprint (wake-ups over a span) is measured by hand, never in a
+    // timed test.
     const pid_t pid = editor.pid();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return statusValue(pid, "/status", "Threads") > 0; }, kDeadline));
-    std::this_thread::sleep_for(2s);
-    const long switchesBefore = contextSwitches(pid);
-    const auto idleFrom = Clock::now();
-    std::this_thread::sleep_for(5s);
-    const double idleSeconds = std::chrono::duration<double>(Clock::now() - idleFrom).count();
-    const long switches = contextSwitches(pid) - switchesBefore;
-    std::printf("[ figure ] assignery start to shown window: %.0f ms; idle: %ld kB resident, %ld threads, %.1f "
-                "wake-ups per second\n",
+    std::printf("[ figure ] assignery start to shown window: %.0f ms; when shown: %ld kB resident, %ld threads\n",
                 std::chrono::duration<double, std::milli>(shown - started).count(),
-                statusValue(pid, "/status", "VmRSS"), statusValue(pid, "/status", "Threads"),
-                double(switches) / idleSeconds);
+                statusValue(pid, "/status", "VmRSS"), statusValue(pid, "/status", "Threads"));
 
     // Another window takes the focus; a second start brings the editor's window back to the front and ends.
     TestSupport::ProgramPeer other(m_session.display(), "/usr/bin/xmessage", {"-title", "ovother", "other"});
