@@ -13,10 +13,10 @@
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/Models/Spindra.h"
 #include "OV/QHL2/SpindraDirix.h"
+#include "OV/TestSupport/RatioBench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -89,11 +89,6 @@ std::vector<OV::AssigneryApp::Job> mixedJobs(const std::vector<std::unique_ptr<B
     return jobs;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_OneDrainOf1024MixedJobs(benchmark::State& state) {
     BenchApp app;
     // A touch selects nothing: the controls of the bench family are not the point.
@@ -124,8 +119,8 @@ void BM_OneDrainOf1024MixedJobs(benchmark::State& state) {
             references.push_back(Microseconds(std::chrono::steady_clock::now() - start).count());
         }
     }
-    const double drain = median(drains);
-    const double reference = median(references);
+    const double drain = OV::TestSupport::medianOf(drains);
+    const double reference = OV::TestSupport::medianOf(references);
     state.counters["us"] = drain;
     state.counters["reference_us"] = reference;
     state.counters["ratio"] = drain / reference;
