@@ -54,15 +54,6 @@ std::shared_ptr<QWL::Scrollbar> makeVerticalScrollBar() {
     return bar;
 }
 
-// The text shortened to the width with a trailing "...", measured with the label's font.
-std::string ellipsizedToWidth(const QWL::Label& label, const std::string& text, std::int32_t width) {
-    UIA::Font* font = label.getFont();
-    if (font == nullptr)
-        return text;
-    GP::TextTransform transform(GP::kTextTransformCutEnd, "...");
-    return transform.apply(text, *font, width);
-}
-
 } // namespace
 
 MainWidget::MainWidget(AssigneryWindow* owner) : m_owner(owner) {
@@ -83,6 +74,14 @@ MainWidget::~MainWidget() {
         aboutPanel->clicked.disconnectAll();
     if (inspectorHeader)
         inspectorHeader->logoPressed.disconnectAll();
+}
+
+std::string MainWidget::fitVersionText(const QWL::Label& label, const std::string& text) {
+    UIA::Font* font = label.getFont();
+    if (font == nullptr)
+        return text;
+    const GP::TextTransform transform(GP::kTextTransformCutEnd, "...");
+    return transform.apply(text, *font, kVersionWidth);
 }
 
 bool MainWidget::isShown(const QWL::Widget* widget) {
@@ -218,7 +217,7 @@ void MainWidget::buildAboutPanel() {
     aboutLabel->initLabel(kVersionText, nullptr);
     aboutLabel->setEnabled(false);
     aboutPanel->addChild(aboutLabel, "AboutLabel");
-    aboutLabel->setText(ellipsizedToWidth(*aboutLabel, kVersionText, kVersionWidth));
+    aboutLabel->setText(fitVersionText(*aboutLabel, kVersionText));
 
     aboutCopyright = std::make_shared<QWL::Label>();
     aboutCopyright->initLabel(kCopyrightText, nullptr);
@@ -542,9 +541,10 @@ void MainWidget::updateControllerScrollBar(std::int32_t availableHeight) {
     if (UIA::Picture* image = picture->getStylePicture("picture", nullptr)) {
         pictureHeight = image->height() + outer.top + outer.bottom;
     } else {
+        // Without a style height the picture's own height counts (the controller panel's would count the header
+        // twice, and every picture would scroll).
         const std::int32_t styled = picture->getStyleInt("height", 0);
-        pictureHeight = styled < 1 && controllerPanel ? controllerPanel->getSize().height
-                                                      : styled + outer.top + outer.bottom;
+        pictureHeight = (styled < 1 ? picture->getSize().height : styled) + outer.top + outer.bottom;
     }
     const std::int32_t headerHeight = header ? header->getSize().height : 0;
     const bool needed = availableHeight < headerHeight + pictureHeight + getMargin().bottom + getMargin().top;

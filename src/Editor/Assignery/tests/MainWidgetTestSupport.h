@@ -19,7 +19,12 @@
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Switcher.h"
+#include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
+#include "OV/UIA/WindowImpl.h"
+
+#include "platform/window/HeadlessWindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 #include <map>
 #include <memory>
@@ -77,8 +82,12 @@ public:
 
     explicit TestPicture(Model& model) : m_model(model) {
         initBar(QWL::kDirectionTopToBottom, nullptr);
-        setMinimumSize(kSize);
-        setSize(kSize);
+        resize(kSize);
+    }
+    void resize(QWL::Size size) {
+        setMinimumSize(size);
+        setMaximumSize(size);
+        setSize(size);
     }
 
     Model& getModel() override { return m_model; }
@@ -156,7 +165,10 @@ protected:
         // The service counts as running, so that the input's ticks leave the models attached.
         app().onServiceStatus(true);
     }
-    void TearDown() override { m_start.reset(); }
+    void TearDown() override {
+        m_start.reset();
+        setWorkArea({0, 0, 1920, 1080});
+    }
 
     AssigneryApp& app() { return m_start->app(); }
 
@@ -174,6 +186,22 @@ protected:
     void settle() {
         GP::Region dirty;
         window->update(dirty);
+    }
+    // The one monitor of the headless display, its work area `work`.
+    static void setWorkArea(Platform::ScreenRect work) {
+        auto& headless = dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
+        const Platform::ScreenRect screen{0, 0, work.right, work.bottom + 28};
+        headless.setMonitors({{screen, work}}, screen, work);
+        UIA::clearMonitorList();
+    }
+    void wheel(const QWL::Widget& target, std::int32_t notches) {
+        settle();
+        const QWL::Rect r = target.getAbsoluteRect();
+        const QWL::Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        UIA::MouseEventData move{at.x, at.y, 0, 0, 0};
+        window->onEvent(UIA::kPointerMoveEventCode, &move);
+        UIA::MouseWheelEventData data{at.x, at.y, 0, -notches * UIA::kWheelStep, 1};
+        window->onEvent(UIA::kWheelEventCode, &data);
     }
     void click(const QWL::Widget& target) {
         settle();

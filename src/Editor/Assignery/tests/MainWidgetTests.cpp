@@ -10,6 +10,7 @@
 #include "OV/GP/Registry.h"
 #include "OV/QWL/Scrollbar.h"
 #include "OV/QWL/Button.h"
+#include "OV/UIA/Font.h"
 #include "OV/QWL/Stack.h"
 #include "OV/QWL/Switcher.h"
 
@@ -226,4 +227,122 @@ TEST_F(MainWidgetTest, SelectionFramesSurroundEachControlGrownBy2AndAreReused) {
     for (const auto& child : picture.getChildren())
         framesInPicture += child->getId().view() == "SelectionWidget" ? 1 : 0;
     EXPECT_EQ(framesInPicture, 3u) << "each frame was moved, not added twice";
+}
+
+TEST_F(MainWidgetTest, TheWindowFitsThePictureWithin1266PixelsOnANarrowWorkAreaAndScrollsATallOne) {
+    setWorkArea({0, 0, 1024, 740});
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    settle();
+    const UIA::WindowSize client = window->size(UIA::kRectClient);
+    const UIA::WindowSize frame = window->size(UIA::kRectFrame);
+    EXPECT_EQ(client.width, 1266) << "a 1024-pixel work area still gives the full width";
+    const std::int32_t panel = widget->controllerPanel->getSize().height;
+    EXPECT_EQ(panel, widget->header->getSize().height + TestPicture::kSize.height);
+    EXPECT_EQ(client.height, panel + widget->getMargin().top + widget->getMargin().bottom);
+    EXPECT_GE(widget->controllerPanel->getSize().width, TestPicture::kSize.width);
+    EXPECT_FALSE(widget->controllerScrollBar->isActive()) << "the picture fits";
+    EXPECT_EQ(widget->showLabelsBar->getPosition().x,
+              widget->controllerPanel->getSize().width - widget->showLabelsBar->getSize().width - 24);
+    EXPECT_EQ(widget->showLabelsBar->getPosition().y, widget->controllerStack->getPosition().y + 24);
+
+    // A picture taller than the work area: the window takes the room there is, the scroll bar the visible part.
+    test->picture->resize({600, 1200});
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    settle();
+    const UIA::WindowSize tall = window->size(UIA::kRectClient);
+    EXPECT_EQ(tall.height, 740 - (frame.height - client.height));
+    const QWL::Scrollbar& bar = *widget->controllerScrollBar;
+    ASSERT_TRUE(bar.isActive());
+    const std::int32_t visible = 740 + tall.height - widget->controllerStack->getPosition().y -
+                                 window->size(UIA::kRectFrame).height;
+    EXPECT_EQ(bar.getSize().height, visible);
+    EXPECT_EQ(bar.getTotal(), 1200);
+    EXPECT_EQ(bar.getPage(), visible);
+    EXPECT_EQ(bar.QWL::Widget::getPosition().x + bar.getSize().width,
+              widget->controllerStack->getPosition().x + widget->controllerStack->getSize().width);
+    for (const auto& sibling : widget->getChildren()) {
+        if (sibling.get() != &bar) {
+            EXPECT_GT(bar.getZIndex(), sibling->getZIndex()) << "in front of " << sibling->getId().view();
+        }
+    }
+
+    // The wheel over the picture scrolls it by 8 a notch; the stack's content follows the bar.
+    wheel(*test->picture, 3);
+    EXPECT_EQ(bar.getPosition(), 24);
+    EXPECT_EQ(widget->controllerStack->getReservedSpace().y, -24);
+
+    // Back to a picture that fits: the bar goes.
+    test->picture->resize(TestPicture::kSize);
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    EXPECT_EQ(widget->controllerStack->getReservedSpace().y, 0) << "a new selection starts at the top";
+    settle();
+    EXPECT_FALSE(widget->controllerScrollBar->isActive());
+}
+
+TEST_F(MainWidgetTest, TheWheelReachesThePageSetsOnlyOverTheirListWhileThePictureHasNoScrollBar) {
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    click(*widget->tabButtons[1]);
+    // Four page sets of 300 pixels in a shorter viewport.
+    std::vector<std::shared_ptr<QWL::Bar>> panels;
+    for (int i = 0; i < 4; ++i) {
+        auto panel = std::make_shared<QWL::Bar>();
+        panel->initBar(QWL::kDirectionTopToBottom, nullptr);
+        panel->setMinimumSize({100, 300});
+        panel->setSize({100, 300});
+        widget->pagesPanelLeft->addChild(panel, "PagesPanel");
+        widget->pageSetPanels.push_back(panel);
+        panels.push_back(panel);
+    }
+    settle();
+    settle();
+    const auto bar = widget->pageScrollBar.lock();
+    ASSERT_TRUE(bar->isActive());
+    EXPECT_EQ(bar->getTotal(), widget->contentLength());
+    EXPECT_EQ(widget->contentLength(), 5 * widget->pagesPanelLeft->getSpacing() + 4 * 300);
+    EXPECT_EQ(bar->getPage(), widget->pagesPanelLeft->getSize().height);
+
+    wheel(*panels[0], 2);
+    EXPECT_EQ(bar->getPosition(), 32) << "16 a notch";
+    EXPECT_EQ(widget->pagesPanelLeft->getReservedSpace().y, -32);
+    wheel(*widget->tabButtons[0], 2);
+    EXPECT_EQ(bar->getPosition(), 32) << "outside the list the wheel goes to the parents";
+
+    // Panels that leave layout shorten the list; once it fits, the list goes back to its origin.
+    for (int i = 1; i < 4; ++i)
+        panels[std::size_t(i)]->setActive(false);
+    settle();
+    settle();
+    EXPECT_FALSE(bar->isActive());
+    EXPECT_EQ(widget->pagesPanelLeft->getReservedSpace().y, 0);
+}
+
+TEST_F(MainWidgetTest, AVersionWiderThan250PixelsEndsInAnEllipsis) {
+    const QWL::Label& label = *widget->aboutLabel;
+    EXPECT_EQ(MainWidget::fitVersionText(label, "2.8.2"), "2.8.2");
+    const std::string wide(200, '8');
+    const std::string shown = MainWidget::fitVersionText(label, wide);
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_LT(shown.size(), wide.size());
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_LE(label.getFont()->textWidth(shown), MainWidget::kVersionWidth);
+}
+
+TEST_F(MainWidgetTest, AResizeOfTheWindowRechecksThePicturesScrollBar) {
+    setWorkArea({0, 0, 1024, 740});
+    const int index = addTestController();
+    test->picture->resize({600, 900});
+    manager->selectController(size_t(index));
+    settle();
+    ASSERT_TRUE(widget->controllerScrollBar->isActive());
+    // A larger screen, the window made tall enough for the whole picture: the scroll bar goes.
+    setWorkArea({0, 0, 1920, 1080});
+    window->setSize({1266, 1000}, UIA::kRectClient);
+    ASSERT_EQ(window->size(UIA::kRectClient).height, 1000);
+    std::int32_t state = 0;
+    window->onEvent(UIA::kSizeChangedEventCode, &state);
+    EXPECT_FALSE(widget->controllerScrollBar->isActive());
 }

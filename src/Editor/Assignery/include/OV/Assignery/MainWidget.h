@@ -115,6 +115,9 @@ public:
     void onTimer() override;
     void afterLayout() override;
 
+    // The version as the about panel shows it: cut to 250 pixels of the label's font with a trailing "...".
+    static std::string fitVersionText(const QWL::Label& label, const std::string& text);
+
     // The picture the controller stack shows, or null.
     ControllerWidget* shownControllerWidget() const;
     AssigneryWindow* owner() const { return m_owner; }
