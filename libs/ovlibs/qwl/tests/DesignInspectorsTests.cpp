@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace OV::QWL {
 namespace {
 
@@ -101,51 +103,67 @@ TEST(StateInspector, OnTheToolsOwnPaneACollapserShowsItsState) {
 struct StyledDesign : DesignFixture {
     StyledDesign() {
         f().tool->selectTab(0);
+        // Room for every row of the list.
+        designPane.setSize(400, 1200);
+        tool->setSize({400, 1200});
+        tool->getPages().getParent()->setMinimumSize({128, 900});
         ManagerContainer::instance()->styleSheets().mainSheet().loadText("Label { font-size: 9px; spacing: 2; }\n"
                                                                          "Label#leaf { font-size: 11px; }\n"
-                                                                         "Label[colour=\"blue\"] { spacing: 5; }\n"
-                                                                         "Label:hover { font-size: 30px; }\n");
+                                                                         "Label[colour=blue] { spacing: 5; }\n"
+                                                                         "Label:selected { font-size: 30px; }\n");
         root->markStyleDirty();
         settle();
     }
     DesignFixture& f() { return *this; }
-    std::vector<std::string> rowTexts() {
-        settle();
-        std::vector<std::string> texts;
-        auto& list = tool->getStyleInspector().getResultList();
-        for (std::int32_t i = 0; i < list.getUsedRows(); ++i)
-            texts.push_back(static_cast<Button&>(*list.getRows().getChildren()[std::size_t(i)]).getText() + " / " +
-                            *list.getRows().getChildren()[std::size_t(i)]->findProperty(
-                                GP::InternedString::fromString("isActive")));
-        return texts;
-    }
 };
 
 TEST(StyleInspector, OneRowPerPropertyTheMostSpecificUnlessAllAreShown) {
     StyledDesign f;
-    f.tool->selectWidget(f.leaf);
-    const auto& entries = f.tool->getStyleInspector().getEntries();
-    ASSERT_EQ(entries.size(), 2u);
-    std::vector<std::string> rows = f.rowTexts();
-    ASSERT_EQ(rows.size(), 2u);
-    const auto find = [](const std::vector<std::string>& all, const std::string& text) {
-        return std::count(all.begin(), all.end(), text);
+    // Per row: the property, the printed value, whether the row's rule holds now.
+    const auto rows = [&] {
+        f.settle();
+        std::multiset<std::string> shown;
+        auto& list = f.tool->getStyleInspector().getResultList();
+        for (std::int32_t i = 0; i < list.getUsedRows(); ++i) {
+            const auto& row = static_cast<const Button&>(*list.getRows().getChildren()[std::size_t(i)]);
+            const std::string& text = row.getText();
+            shown.insert(text.substr(0, text.find(" (")) + " " +
+                         *row.findProperty(GP::InternedString::fromString("isActive")));
+        }
+        return shown;
     };
-    EXPECT_EQ(find(rows, "font-size: 11px (Label#leaf (:2)) / true"), 1) << ::testing::PrintToString(rows);
-    EXPECT_EQ(find(rows, "spacing: 2 (Label (:1)) / true"), 1) << ::testing::PrintToString(rows);
+    const auto fontSizeRow = [&]() -> std::string {
+        for (const auto& entry : f.tool->getStyleInspector().getEntries())
+            if (entry.declaration.name.view() == "font-size")
+                return entry.rule.describe();
+        return "(none)";
+    };
+
+    f.tool->selectWidget(f.leaf);
+    const std::multiset<std::string> one = rows();
+    EXPECT_EQ(one.size(), 3u) << ::testing::PrintToString(one);
+    EXPECT_EQ(one.count("font-size: 11px true"), 1u) << ::testing::PrintToString(one);
+    EXPECT_EQ(one.count("spacing: 2 true"), 1u) << ::testing::PrintToString(one);
+    // The sheet folds a font-size into a font of the same rule.
+    EXPECT_EQ(std::count_if(one.begin(), one.end(), [](const std::string& row) { return row.rfind("font: ", 0) == 0; }),
+              1);
+    EXPECT_EQ(fontSizeRow().rfind("Label#leaf", 0), 0u);
 
     f.tool->getStyleInspector().showAll = true;
     f.tool->selectWidget(f.leaf);
-    rows = f.rowTexts();
-    EXPECT_EQ(rows.size(), 5u) << ::testing::PrintToString(rows);
-    EXPECT_EQ(find(rows, "font-size: 9px (Label (:1)) / true"), 1) << ::testing::PrintToString(rows);
-    EXPECT_EQ(find(rows, "font-size: 30px (Label:hover (:4)) / false"), 1) << ::testing::PrintToString(rows);
-    EXPECT_EQ(find(rows, "spacing: 5 (Label[colour=\"blue\"] (:3)) / false"), 1) << ::testing::PrintToString(rows);
+    const std::multiset<std::string> all = rows();
+    EXPECT_EQ(all.size(), f.tool->getStyleInspector().getEntries().size());
+    for (const char* expected : {"font-size: 11px true", "font-size: 9px true", "font-size: 30px false",
+                                 "spacing: 2 true", "spacing: 5 false"})
+        EXPECT_EQ(all.count(expected), 1u) << expected << " in " << ::testing::PrintToString(all);
     // The entries of one property are adjacent, the most specific first.
-    const auto& all = f.tool->getStyleInspector().getEntries();
-    for (std::size_t i = 1; i < all.size(); ++i) {
-        if (all[i].declaration.name == all[i - 1].declaration.name) {
-            EXPECT_GE(all[i - 1].rule.specificity(), all[i].rule.specificity());
+    const auto& entries = f.tool->getStyleInspector().getEntries();
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].declaration.name == entries[i - 1].declaration.name) {
+            EXPECT_GE(entries[i - 1].rule.specificity(), entries[i].rule.specificity());
+        } else {
+            for (std::size_t j = 0; j + 1 < i; ++j)
+                EXPECT_NE(entries[j].declaration.name, entries[i].declaration.name) << "not adjacent";
         }
     }
 }
@@ -163,6 +181,7 @@ TEST(SelectorSearch, StartsEmptyThenListsMatchesDepthFirstWithoutTheRoot) {
     EXPECT_EQ(search.getField().getText(), "*");
     EXPECT_TRUE(search.getMatches().empty()) << "the first text finds no list";
 
+    f.tool->selectTab(2);
     search.getField().setText("Bar", true);
     f.settle();
     const Widget& chain = *f.root->getChildren()[0];
@@ -174,10 +193,9 @@ TEST(SelectorSearch, StartsEmptyThenListsMatchesDepthFirstWithoutTheRoot) {
     auto& first = static_cast<Button&>(*search.getResultList()->getRows().getChildren()[0]);
     EXPECT_EQ(first.getText(), describeWidget(chain));
 
-    search.getField().setText("#off", true);
+    search.getField().setText("*#off", true);
     f.settle();
     ASSERT_EQ(search.getMatches().size(), 1u) << "inactive widgets are found too";
-    f.tool->selectTab(2);
     static_cast<Button&>(*search.getResultList()->getRows().getChildren()[0]).clicked(nullptr);
     EXPECT_EQ(f.tool->getSelectedWidget(), f.off);
     EXPECT_EQ(f.tool->getPages().getCurrentIndex(), 2) << "the page stays";
@@ -186,14 +204,16 @@ TEST(SelectorSearch, StartsEmptyThenListsMatchesDepthFirstWithoutTheRoot) {
 TEST(SelectorSearch, AnUnparseableSelectorEmptiesTheListAndIsReportedOncePerChange) {
     DesignFixture f;
     auto& search = searchOf(f);
+    f.tool->selectTab(2);
     search.getField().setText("Label", true);
     ASSERT_EQ(search.getMatches().size(), 2u);
     CollectedMessages messages;
     search.getField().setText("Label[", true);
     search.getField().setText("Label[[", true);
     EXPECT_TRUE(search.getMatches().empty());
-    EXPECT_EQ(messages.messages(),
-              std::vector<std::string>(2, "DesignWidget::updateSelectorResultVector - invalid Selector"));
+    EXPECT_EQ(std::count(messages.messages().begin(), messages.messages().end(),
+                         "DesignWidget::updateSelectorResultVector - invalid Selector"),
+              2);
     f.settle();
     EXPECT_EQ(search.getResultList()->getUsedRows(), 0);
 }

@@ -75,6 +75,10 @@ struct DesignFixture {
         tool = std::make_shared<DesignWidget>(root);
         designPane.setRootWidget(tool, "DesignWidget");
         settle();
+        // Only the process's first tool fills its tree on its first layout; the others as a refresh would.
+        if (tree().visibleNodes().empty())
+            tree().refresh();
+        settle();
     }
 
     void settle() {

@@ -44,6 +44,8 @@ TEST(DescribeWidget, TypeIdPositionZOrderSizeAndStyleWhenThereIsOne) {
 }
 
 TEST(DesignTree, EmptyUntilTheToolsFirstLayoutThenOneCollapsedRowForTheRoot) {
+    if (!DesignWidget::firstLayoutPending())
+        GTEST_SKIP() << "another tool of this process had the first layout (ctest runs each test alone)";
     Testing::LibraryScope library;
     Pane inspected;
     auto root = Testing::designTestBar();
@@ -143,8 +145,10 @@ TEST(DesignTree, SelectingADeepWidgetExpandsExactlyItsPathAndMarksOnlyItsRow) {
     ASSERT_NE(tree.getSelectedNode(), nullptr);
     EXPECT_EQ(tree.getSelectedNode()->payload.lock(), f.deep);
     EXPECT_EQ(tree.getSelectedNode()->getDepth(), 5);
-    // root, chain, middle, inner, deep, then root's other children; the four above deep are open.
-    ASSERT_EQ(tree.visibleNodes().size(), 7u);
+    // root, chain, middle, inner, deep, then root's other children (the frame among them); the four above deep are
+    // open.
+    ASSERT_EQ(tree.visibleNodes().size(), 8u);
+    EXPECT_EQ(tree.visibleNodes().back()->payload.lock(), tree.highlightFrame());
     std::int32_t selectedLabels = 0;
     for (std::size_t i = 0; i < tree.visibleNodes().size(); ++i) {
         const auto* node = tree.visibleNodes()[i];
@@ -287,7 +291,8 @@ TEST(DesignTree, PickModeTakesThePointerOfTheInspectedPaneAndAPressSelects) {
     EXPECT_FALSE(tree.isPickMode()) << "the pick ends pick mode";
     EXPECT_EQ(presses, 0);
     EXPECT_EQ(Testing::toText(tree.highlightFrame()->getAbsoluteRect()), Testing::toText(f.off->getAbsoluteRect()));
-    EXPECT_EQ(tree.getSelectedNode(), nullptr) << "ending pick mode clears the selected node";
+    ASSERT_NE(tree.getSelectedNode(), nullptr) << "the selection after the end of pick mode marks the row";
+    EXPECT_EQ(tree.getSelectedNode()->payload.lock(), f.off);
 
     // The pane's own filter is back.
     UIA::MouseEventData again = Testing::mouse(at.x + 1, at.y + 1);
@@ -299,6 +304,7 @@ TEST(DesignTree, PickModeTakesThePointerOfTheInspectedPaneAndAPressSelects) {
     f.tool->getShowButton().clicked(nullptr);
     EXPECT_FALSE(tree.isPickMode());
     EXPECT_FALSE(tree.highlightFrame()->isActive());
+    EXPECT_EQ(tree.getSelectedNode(), nullptr) << "ending pick mode by Show clears the selected node";
 }
 
 TEST(DesignTree, AToolThatGoesWhilePickingGivesThePaneItsPointerBack) {

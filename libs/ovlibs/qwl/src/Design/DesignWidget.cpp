@@ -193,6 +193,10 @@ std::size_t DesignWidget::paneCursor() {
     return processState().paneCursor;
 }
 
+bool DesignWidget::firstLayoutPending() {
+    return processState().firstLayout;
+}
+
 void DesignWidget::layoutChildren() {
     ProcessDesignState& state = processState();
     if (state.firstLayout) {

@@ -75,6 +75,8 @@ public:
 
     // The pane cursor of "next Pane", shared by the process.
     static std::size_t paneCursor();
+    // No tool of the process has had its first-layout refresh yet.
+    static bool firstLayoutPending();
     // Where "Create YAML" proposes the manifest for a program file.
     static std::filesystem::path proposedManifestPath(const std::filesystem::path& moduleFile);
 
