@@ -4,10 +4,13 @@
 #include "InputTestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include "OV/QWL/ScrollbarExt.h"
 #include "OV/QWL/Stack.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace OV::QWL {
 namespace {
@@ -327,6 +330,38 @@ TEST(DesignTree, ContentWidthIsTheWidestShownRow) {
     tree.toggleNode(*f.nodeOf(*f.root->getChildren().front()));
     f.settle();
     EXPECT_GT(tree.contentWidth(), width) << "a deeper row is indented further";
+}
+
+} // namespace
+} // namespace OV::QWL
+
+namespace OV::QWL {
+namespace {
+
+TEST(DesignTree, TheSelectedRowIsScrolledIntoView) {
+    Testing::DesignFixture f;
+    std::shared_ptr<Label> last;
+    for (int i = 0; i < 60; ++i) {
+        last = std::make_shared<Label>();
+        last->initLabel("row " + std::to_string(i), nullptr);
+        f.root->addChild(last, "many" + std::to_string(i));
+    }
+    f.settle();
+    auto& tree = f.tree();
+    f.tool->selectWidget(last);
+    for (int tick = 0; tick < 20; ++tick) {
+        f.settle();
+        f.designPane.fireTimers();
+    }
+    const auto& nodes = tree.visibleNodes();
+    const auto at = std::find(nodes.begin(), nodes.end(), tree.getSelectedNode());
+    ASSERT_NE(at, nodes.end());
+    const std::int32_t index = std::int32_t(at - nodes.begin());
+    const auto& scrollbar = tree.getScrollbar();
+    ASSERT_GT(scrollbar.getPage(), 0);
+    ASSERT_LT(scrollbar.getPage(), std::int32_t(nodes.size())) << "the list must be longer than its page";
+    EXPECT_GE(index, scrollbar.getPosition());
+    EXPECT_LT(index, scrollbar.getPosition() + scrollbar.getPage());
 }
 
 } // namespace

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::uint32_t kAltModifier = 0x40000000;
 const char* const kRowStyle = "Design";
+// Layouts that may follow a scroll to the selected row before it counts as shown.
+constexpr std::int32_t kScrollAttempts = 4;
 
 GP::InternedString rowPropertyName(const char* name) {
     return GP::InternedString::fromString(name);
@@ -191,6 +193,7 @@ void DesignWidgetTree::showSelection() {
     rebuild();
     m_selectedNode = findNode(selected.get(), m_root);
     m_scrollPending = true;
+    m_scrollAttempts = 0;
     requestLayoutWithParent();
 }
 
@@ -346,10 +349,23 @@ void DesignWidgetTree::layoutChildren() {
         m_measuringWidget = nullptr;
     }
     if (m_scrollPending) {
-        m_scrollPending = false;
+        // The list's page depends on the rows it shows from its position: the row is checked again after the next
+        // layout, a few times at most, until the page that holds it is the one shown.
         const auto found = std::find(m_visible.begin(), m_visible.end(), m_selectedNode);
-        if (m_selectedNode != nullptr && found != m_visible.end())
-            getScrollbar().ensureVisible(std::int32_t(found - m_visible.begin()));
+        const std::int32_t index =
+            m_selectedNode != nullptr && found != m_visible.end() ? std::int32_t(found - m_visible.begin()) : -1;
+        ScrollbarExt& scrollbar = getScrollbar();
+        const bool shown =
+            index < 0 || (index >= scrollbar.getPosition() &&
+                          std::int64_t(index) < std::int64_t(scrollbar.getPosition()) + scrollbar.getPage());
+        if (shown || m_scrollAttempts >= kScrollAttempts) {
+            m_scrollPending = false;
+            m_scrollAttempts = 0;
+        } else {
+            ++m_scrollAttempts;
+            scrollbar.ensureVisible(index);
+            requestLayout();
+        }
     }
 }
 

@@ -104,6 +104,7 @@ private:
     std::int32_t m_collapserWidth = 0;
     Button* m_measuringWidget = nullptr;
     bool m_scrollPending = false;
+    std::int32_t m_scrollAttempts = 0;
     std::weak_ptr<Widget> m_rootWidget;
     // Counts the rebuilds: the nodes a row's buttons were bound to live only as long as their generation.
     std::uint64_t m_generation = 0;
