@@ -34,9 +34,9 @@ using Texts = std::vector<std::string>;
 constexpr uint32_t kListWrapMode = GP::fourCC('M', 'p', 'W', 'm');
 constexpr uint32_t kShiftMode = GP::fourCC('M', 'p', 'S', 'm');
 
-class Keywords : public ::testing::Test {
+class AutomationKeywords : public ::testing::Test {
 protected:
-    Keywords() { registerAutomationKeywords(server); }
+    AutomationKeywords() { registerAutomationKeywords(server); }
     void SetUp() override { ASSERT_TRUE(start.started()); }
 
     // run_keyword's result struct.
@@ -96,7 +96,7 @@ protected:
     ov::robot::RobotServer server;
 };
 
-TEST_F(Keywords, TheTableListsSixtySixKeywordsInRegistrationOrderOnce) {
+TEST_F(AutomationKeywords, TheTableListsSixtySixKeywordsInRegistrationOrderOnce) {
     const Texts help = passList("app.help.automation");
     ASSERT_EQ(help.size(), 66u);
     EXPECT_EQ(help.front(), "app.quit,Quit Application");
@@ -110,7 +110,7 @@ TEST_F(Keywords, TheTableListsSixtySixKeywordsInRegistrationOrderOnce) {
     EXPECT_EQ(names.getArray().size(), 66u);
 }
 
-TEST_F(Keywords, ArgumentsAreReadByPositionAsTextNumbersAndFlags) {
+TEST_F(AutomationKeywords, ArgumentsAreReadByPositionAsTextNumbersAndFlags) {
     select("Spindra Dirix Z1");
     for (const char* name : {"T1", "T2", "T3", "T4", "T5", "T6", "T7"})
         pass("template.add", {name});
@@ -135,7 +135,7 @@ TEST_F(Keywords, ArgumentsAreReadByPositionAsTextNumbersAndFlags) {
     EXPECT_EQ(pass("template.query.name", {"0", "extra", "more"}), pass("template.query.name", {"0"}));
 }
 
-TEST_F(Keywords, AnArgumentThatIsMissingOrNotATextIsTheProtocolFault) {
+TEST_F(AutomationKeywords, AnArgumentThatIsMissingOrNotATextIsTheProtocolFault) {
     struct Case {
         const char* what;
         anyrpc::Value arguments;
@@ -159,7 +159,7 @@ TEST_F(Keywords, AnArgumentThatIsMissingOrNotATextIsTheProtocolFault) {
     }
 }
 
-TEST_F(Keywords, PageSetsAnswerTheirLimitsAndPositionsOutsideTheirLists) {
+TEST_F(AutomationKeywords, PageSetsAnswerTheirLimitsAndPositionsOutsideTheirLists) {
     // A template with the shift mode holds two pages in page set 0; one without has no limit.
     select("Spindra Dirix F1");
     ASSERT_TRUE(model().templateProperties().hasProperty(kShiftMode, 0));
@@ -189,7 +189,7 @@ TEST_F(Keywords, PageSetsAnswerTheirLimitsAndPositionsOutsideTheirLists) {
     EXPECT_EQ(pass("pageset.query.count"), pageSets);
 }
 
-TEST_F(Keywords, TemplatesAreAddedRenamedSelectedAndTheLastOneIsNeverDeleted) {
+TEST_F(AutomationKeywords, TemplatesAreAddedRenamedSelectedAndTheLastOneIsNeverDeleted) {
     select("Spindra Dirix Z1");
     while (pass("template.query.count") != "1")
         pass("template.delete");
@@ -205,7 +205,7 @@ TEST_F(Keywords, TemplatesAreAddedRenamedSelectedAndTheLastOneIsNeverDeleted) {
     EXPECT_EQ(pass("template.query.name", {"2"}), "");
 }
 
-TEST_F(Keywords, SelectedAssignmentsAreNamedByActionInSelectionOrder) {
+TEST_F(AutomationKeywords, SelectedAssignmentsAreNamedByActionInSelectionOrder) {
     select("Brakka Controller MK2");
     Model& groove = model();
     // Knob 3 and knob 4 are the special actions of knobs 1 and 2.
@@ -255,7 +255,7 @@ TEST_F(Keywords, SelectedAssignmentsAreNamedByActionInSelectionOrder) {
     EXPECT_EQ(pass("assignment.query.selected.enabled", {"0"}), "1");
 }
 
-TEST_F(Keywords, DevicesAreSelectedByTheirExactNameAndListedInTheManagersOrder) {
+TEST_F(AutomationKeywords, DevicesAreSelectedByTheirExactNameAndListedInTheManagersOrder) {
     const Texts supported = passList("device.query.supported");
     ASSERT_EQ(supported.size(), manager().getControllerCount());
     for (size_t i = 0; i < supported.size(); ++i)
@@ -273,7 +273,7 @@ TEST_F(Keywords, DevicesAreSelectedByTheirExactNameAndListedInTheManagersOrder) 
         EXPECT_EQ(fail("device.generate.event", {"Knob1", value}), "Value is not a finite number") << value;
 }
 
-TEST_F(Keywords, ListWrapAndLabelsChangeTheApplicationTheModelsAndThePreference) {
+TEST_F(AutomationKeywords, ListWrapAndLabelsChangeTheApplicationTheModelsAndThePreference) {
     AssigneryApp& app = start.app();
     EXPECT_EQ(pass("config.enable.listwrap", {"0"}), "1");
     EXPECT_FALSE(app.wrapTemplateAndPageLists);
@@ -297,7 +297,7 @@ TEST_F(Keywords, ListWrapAndLabelsChangeTheApplicationTheModelsAndThePreference)
     EXPECT_EQ(pass("ui.query.window.visible"), "1");
 }
 
-TEST_F(Keywords, ConfigurationsAreSavedAndLoadedAndBadFilesChangeNothing) {
+TEST_F(AutomationKeywords, ConfigurationsAreSavedAndLoadedAndBadFilesChangeNothing) {
     select("Spindra Dirix Z1");
     pass("template.add", {"Saved"});
     const std::filesystem::path file = world.root() / "säved configuration.qcc";
@@ -322,7 +322,7 @@ TEST_F(Keywords, ConfigurationsAreSavedAndLoadedAndBadFilesChangeNothing) {
     }
 }
 
-TEST_F(Keywords, WithoutASelectedDeviceItsKeywordsFailAndTheRestAnswer) {
+TEST_F(AutomationKeywords, WithoutASelectedDeviceItsKeywordsFailAndTheRestAnswer) {
     // What the manager does when the hardware service goes: the models shut down and the selection is forgotten.
     manager().shutdownModels();
     ASSERT_EQ(manager().getSelectedController(), nullptr);

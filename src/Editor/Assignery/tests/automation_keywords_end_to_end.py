@@ -14,7 +14,6 @@ import re
 import shutil
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
@@ -28,6 +27,7 @@ sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests", "devic
 from end_to_end import check, wait_for  # noqa: E402
 import pipe_room  # noqa: E402
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
+from loopback_midi import LoopbackMidiReader  # noqa: E402
 
 BIN = sys.argv[1]
 # The build's file version ("2.8.2.0"): the editor answers its first three groups.
@@ -148,31 +148,15 @@ class Robot:
             return False
 
 
-class BusReader:
-    """The MIDI the service sends to the unit, from the loopback bus: each frame one message."""
+class BusReader(LoopbackMidiReader):
+    """The MIDI the service sends to the unit: every message kept until taken."""
 
     def __init__(self, path):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(path)
-        self.sock.setblocking(False)
-        self.buffer = b""
+        super().__init__(path)
         self.messages = []
 
     def poll(self):
-        try:
-            while True:
-                chunk = self.sock.recv(4096)
-                if not chunk:
-                    break
-                self.buffer += chunk
-        except BlockingIOError:
-            pass
-        while len(self.buffer) >= 4:
-            (length,) = struct.unpack_from("<I", self.buffer, 0)
-            if len(self.buffer) < 4 + length:
-                break
-            self.messages.append(self.buffer[4:4 + length])
-            self.buffer = self.buffer[4 + length:]
+        self.messages += self.read()
         return self.messages
 
     def take(self):
@@ -230,6 +214,8 @@ def check_generated_events(robot, bus):
     check(robot.passed("device.generate.event", "Knob1", "0.5") == "1", "the knob's event")
     wait_for(lambda: any(m[0] & 0xF0 == 0xB0 and m[1] == 14 for m in bus.poll()),
              lambda: "no control change on controller 14: %r" % bus.poll(), DEADLINE)
+    # The touched control is reported to the model, which selects it on a later tick.
+    wait_for(lambda: robot.passed("assignment.query.selected.default") == ["Knob1"], "the knob is selected", DEADLINE)
     robot.passed("assignment.select", "Pad1")
     check(robot.passed("assignment.query.selected.type", "0") == "pad-trigger", "Pad1 is a pad trigger")
     bus.take()
@@ -240,6 +226,7 @@ def check_generated_events(robot, bus):
     robot.passed("device.generate.event", "Pad1", "0")
     wait_for(lambda: any(m[1] == note and (m[0] & 0xF0 == 0x80 or (m[0] & 0xF0 == 0x90 and m[2] == 0))
                          for m in bus.poll()), lambda: "no note-off for the pad: %r" % bus.poll(), DEADLINE)
+    wait_for(lambda: robot.passed("assignment.query.selected.default") == ["Pad1"], "the pad is selected", DEADLINE)
     for value in ("nan", "inf", "1e39"):
         check(robot.failed("device.generate.event", "Knob1", value) == "Value is not a finite number", value)
     robot.passed("device.generate.event", "NoSuchControl", "1")
@@ -383,7 +370,7 @@ def main():
         print("automation keywords end to end: %d keywords checked" % len(KEYWORDS))
     finally:
         if bus:
-            bus.sock.close()
+            bus.close()
         for process in reversed(processes):
             if process.poll() is None:
                 process.kill()
