@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -35,7 +36,25 @@ uint32_t number(anyrpc::Value& arguments, size_t index) {
 
 bool flag(anyrpc::Value& arguments, size_t index) { return text(arguments, index) == "1"; }
 
-float value(anyrpc::Value& arguments, size_t index) { return std::strtof(text(arguments, index).c_str(), nullptr); }
+float value(anyrpc::Value& arguments, size_t index) {
+    const std::string& number = text(arguments, index);
+    // Plain decimals ("0.5", "-12.25") read the same either way, and from_chars reads them without the C library's
+    // locale machinery; everything else (blanks, signs, exponents, "inf", hexadecimal) is strtof's.
+    const char* first = number.data();
+    const char* last = first + number.size();
+    const char* digits = first != last && *first == '-' ? first + 1 : first;
+    const bool plain = digits != last && std::isdigit(static_cast<unsigned char>(*digits)) != 0 &&
+                       std::all_of(digits, last, [](char c) { return c == '.' || (c >= '0' && c <= '9'); }) &&
+                       std::count(digits, last, '.') <= 1;
+    float result = 0.0f;
+    if (plain) {
+        // Out of range (overflow or underflow) leaves it to strtof, which answers infinity or the nearest small value.
+        const auto [end, error] = std::from_chars(first, last, result);
+        if (error == std::errc() && end == last)
+            return result;
+    }
+    return std::strtof(number.c_str(), nullptr);
+}
 
 value_ptr answer(const std::string& text) { return ov::robot::stringResultToRpcValue(text); }
 value_ptr answer(uint64_t number) { return answer(std::to_string(number)); }

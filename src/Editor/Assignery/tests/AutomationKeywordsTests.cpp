@@ -2,6 +2,7 @@
 // how arguments are read, the template, page-set and assignment keywords on real family models, the
 // configuration keywords, the answers without a selected device, and the version walk.
 
+#include "../src/KeywordSupport.h"
 #include "EditorTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -366,6 +370,27 @@ TEST(VersionWalk, GroupsAreReadUpToTheThirdAndAMissingVersionIsEmpty) {
         EXPECT_EQ(versionComponentText(c.version, 1), c.major);
         EXPECT_EQ(versionComponentText(c.version, 2), c.minor);
         EXPECT_EQ(versionComponentText(c.version, 3), c.micro);
+    }
+}
+
+TEST(KeywordValues, ValuesReadAsTheCLibrarysStrtofReadsThem) {
+    const std::string huge = "1" + std::string(50, '0');
+    const std::string tiny = "0." + std::string(60, '0') + "1";
+    for (const std::string& text : {std::string("0.5"), std::string("-0.05"), std::string("1e-7"),
+                                    std::string("0.0000001"), std::string("0."), std::string(".5"),
+                                    std::string("5."), std::string("1.2.3"), std::string(" 0.5"),
+                                    std::string("+0.5"), std::string("0x1p-3"), std::string("-"), std::string(""),
+                                    std::string("abc"), std::string("70"), std::string("0.1000000000000000055511"),
+                                    std::string("340282356779733661637539395458142568448"), huge, tiny,
+                                    std::string("nan"), std::string("-inf"), std::string("1e39")}) {
+        anyrpc::Value arguments = anyrpc::Value::array({anyrpc::Value::string(text)});
+        const float read = OV::Keywords::value(arguments, 0);
+        const float expected = std::strtof(text.c_str(), nullptr);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(read)) << text;
+        } else {
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << ": " << read << " " << expected;
+        }
     }
 }
 
