@@ -188,8 +188,11 @@ value_ptr hwsVersionMinor(anyrpc::Value&) { return answer(uint64_t((serviceVersi
 value_ptr hwsVersionMicro(anyrpc::Value&) { return answer(uint64_t(serviceVersion() & 0xFFu)); }
 
 value_ptr uiSelectMidiTab(anyrpc::Value& arguments) {
+    using Tab = MainWindowContent::InspectorTab;
     const uint32_t index = number(arguments, 0);
-    (void)index;
+    const AssigneryApp* app = getAssigneryApp();
+    if (AssigneryWindow* window = app != nullptr ? app->mainWindow() : nullptr)
+        window->content().showInspectorTab(index == 1 ? Tab::Pages : index == 2 ? Tab::Assign : Tab::Templates);
     return done();
 }
 

@@ -86,8 +86,10 @@ void AssigneryApp::buildMenus() {
 
 void AssigneryApp::toggleLabels(bool show) {
     showAllLabels = show;
-    if (m_mainWindow != nullptr)
+    if (m_mainWindow != nullptr) {
+        m_mainWindow->content().applyShowAllLabels(show);
         m_mainWindow->invalidateRoot();
+    }
 }
 
 bool AssigneryApp::acceptMenuCommand() {

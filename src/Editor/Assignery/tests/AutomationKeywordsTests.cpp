@@ -6,6 +6,8 @@
 #include "EditorTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/MainWindowContent.h"
 #include "OV/Assignery/AssignmentVisitor.h"
 #include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Automation/RobotServer.h"
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -299,6 +302,34 @@ TEST_F(AutomationKeywords, ListWrapAndLabelsChangeTheApplicationTheModelsAndTheP
     EXPECT_EQ(pass("config.query.showlabels"), "0");
     EXPECT_EQ(pass("ui.query.labels.visible"), "0");
     EXPECT_EQ(pass("ui.query.window.visible"), "1");
+}
+
+namespace {
+
+// The main window's content as the labels and tab keywords reach it.
+class RecordingContent : public MainWindowContent {
+public:
+    void applyShowAllLabels(bool show) override { calls.push_back(show ? "labels on" : "labels off"); }
+    void showInspectorTab(InspectorTab tab) override {
+        calls.push_back(tab == InspectorTab::Pages ? "Pages" : tab == InspectorTab::Assign ? "Assign" : "Templates");
+    }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST_F(AutomationKeywords, TheLabelsAndTabKeywordsReachTheMainWindowsContent) {
+    auto owned = std::make_unique<RecordingContent>();
+    RecordingContent& content = *owned;
+    start.app().mainWindow()->setContent(std::move(owned));
+    for (const char* index : {"1", "2", "0", "7", "abc", " 2x"})
+        EXPECT_EQ(pass("ui.select.midi.tab", {index}), "1");
+    pass("config.enable.showlabels", {"1"}); // shown already: nothing to apply
+    pass("config.enable.showlabels", {"0"});
+    pass("config.enable.showlabels", {"1"});
+    EXPECT_EQ(content.calls,
+              (Texts{"Pages", "Assign", "Templates", "Templates", "Templates", "Assign", "labels off", "labels on"}));
+    start.app().mainWindow()->setContent(nullptr);
 }
 
 TEST_F(AutomationKeywords, ConfigurationsAreSavedAndLoadedAndBadFilesChangeNothing) {
