@@ -6,6 +6,7 @@
 #include "KeywordSupport.h"
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/MainWidget.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/Registry.h"
@@ -91,6 +92,13 @@ std::optional<std::string> fileVersion() {
     return version;
 }
 
+// The main window's main widget, or null.
+MainWidget* mainWidget() {
+    const AssigneryApp* app = getAssigneryApp();
+    const AssigneryWindow* window = app != nullptr ? app->mainWindow() : nullptr;
+    return window != nullptr ? window->mainWidget() : nullptr;
+}
+
 uint32_t serviceVersion() {
     ControllerManager* manager = ControllerManager::existingInstance();
     return manager != nullptr ? manager->serviceVersion.load() : 0;
@@ -141,8 +149,11 @@ value_ptr configShowLabels(anyrpc::Value& arguments) {
     const bool show = flag(arguments, 0);
     AssigneryApp* app = getAssigneryApp();
     // The preference itself is stored at exit.
-    if (app != nullptr && show != app->showAllLabels)
-        app->toggleLabels(show);
+    if (app != nullptr && show != app->showAllLabels) {
+        app->showAllLabels = show;
+        if (MainWidget* widget = mainWidget())
+            widget->applyShowAllLabels();
+    }
     return done();
 }
 
@@ -188,11 +199,15 @@ value_ptr hwsVersionMinor(anyrpc::Value&) { return answer(uint64_t((serviceVersi
 value_ptr hwsVersionMicro(anyrpc::Value&) { return answer(uint64_t(serviceVersion() & 0xFFu)); }
 
 value_ptr uiSelectMidiTab(anyrpc::Value& arguments) {
-    using Tab = MainWindowContent::InspectorTab;
     const uint32_t index = number(arguments, 0);
-    const AssigneryApp* app = getAssigneryApp();
-    if (AssigneryWindow* window = app != nullptr ? app->mainWindow() : nullptr)
-        window->content().showInspectorTab(index == 1 ? Tab::Pages : index == 2 ? Tab::Assign : Tab::Templates);
+    if (MainWidget* widget = mainWidget()) {
+        if (index == 1)
+            widget->showPagesTab();
+        else if (index == 2)
+            widget->showAssignTab();
+        else
+            widget->showTemplatesTab();
+    }
     return done();
 }
 

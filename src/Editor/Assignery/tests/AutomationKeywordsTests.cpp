@@ -7,7 +7,8 @@
 
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
-#include "OV/Assignery/MainWindowContent.h"
+#include "OV/Assignery/MainWidget.h"
+#include "OV/QWL/Button.h"
 #include "OV/Assignery/AssignmentVisitor.h"
 #include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Automation/RobotServer.h"
@@ -304,32 +305,36 @@ TEST_F(AutomationKeywords, ListWrapAndLabelsChangeTheApplicationTheModelsAndTheP
     EXPECT_EQ(pass("ui.query.window.visible"), "1");
 }
 
-namespace {
-
-// The main window's content as the labels and tab keywords reach it.
-class RecordingContent : public MainWindowContent {
-public:
-    void applyShowAllLabels(bool show) override { calls.push_back(show ? "labels on" : "labels off"); }
-    void showInspectorTab(InspectorTab tab) override {
-        calls.push_back(tab == InspectorTab::Pages ? "Pages" : tab == InspectorTab::Assign ? "Assign" : "Templates");
+TEST_F(AutomationKeywords, TheTabKeywordSelectsAnAvailableTabAndTheLabelsReachThePicture) {
+    MainWidget* widget = start.app().mainWindow()->mainWidget();
+    ASSERT_NE(widget, nullptr);
+    select("Brakka Controller MK2");
+    struct Case {
+        const char* index;
+        bool assignEnabled;
+        int32_t tab;
+    };
+    for (const Case& c : {Case{"2", true, MainWidget::kAssignTab}, Case{"7", true, MainWidget::kTemplatesTab},
+                          Case{" 2x", true, MainWidget::kAssignTab}, Case{"abc", true, MainWidget::kTemplatesTab},
+                          Case{"1", true, MainWidget::kPagesTab}, Case{"0", true, MainWidget::kTemplatesTab},
+                          // A disabled button keeps the tab shown.
+                          Case{"2", false, MainWidget::kTemplatesTab}}) {
+        SCOPED_TRACE(c.index);
+        widget->tabButtons[MainWidget::kAssignTab]->setEnabled(c.assignEnabled);
+        EXPECT_EQ(pass("ui.select.midi.tab", {c.index}), "1");
+        EXPECT_EQ(widget->currentTab(), c.tab);
     }
-    std::vector<std::string> calls;
-};
+    widget->tabButtons[MainWidget::kAssignTab]->setEnabled(true);
 
-} // namespace
-
-TEST_F(AutomationKeywords, TheLabelsAndTabKeywordsReachTheMainWindowsContent) {
-    auto owned = std::make_unique<RecordingContent>();
-    RecordingContent& content = *owned;
-    start.app().mainWindow()->setContent(std::move(owned));
-    for (const char* index : {"1", "2", "0", "7", "abc", " 2x"})
-        EXPECT_EQ(pass("ui.select.midi.tab", {index}), "1");
-    pass("config.enable.showlabels", {"1"}); // shown already: nothing to apply
+    // The labels flag changes at once; its preference is left for the exit to store.
+    ASSERT_TRUE(start.app().showAllLabels);
+    bool stored = true;
+    const bool foundBefore = GP::registryGetBool("ShowAllLabels", true, stored, GP::kRegistryScopeUser);
+    const bool storedBefore = stored;
     pass("config.enable.showlabels", {"0"});
-    pass("config.enable.showlabels", {"1"});
-    EXPECT_EQ(content.calls,
-              (Texts{"Pages", "Assign", "Templates", "Templates", "Templates", "Assign", "labels off", "labels on"}));
-    start.app().mainWindow()->setContent(nullptr);
+    EXPECT_FALSE(start.app().showAllLabels);
+    EXPECT_EQ(GP::registryGetBool("ShowAllLabels", true, stored, GP::kRegistryScopeUser), foundBefore);
+    EXPECT_EQ(stored, storedBefore);
 }
 
 TEST_F(AutomationKeywords, ConfigurationsAreSavedAndLoadedAndBadFilesChangeNothing) {

@@ -136,7 +136,7 @@ public:
     // popup, a handed-over file and display changes; everything else goes to the base handler.
     bool onMenuCommand(std::uint32_t code, void* data);
     bool onEvent(std::uint32_t code, void* data) override { return onMenuCommand(code, data); }
-    // Sets the show-all-labels flag ("ShowAllLabels", stored at exit) and lets the main window's content apply it.
+    // Sets the show-all-labels flag ("ShowAllLabels", stored at exit).
     void toggleLabels(bool show);
     UIA::HPopupMenu& selectDeviceMenu() { return m_selectDeviceMenu; }
     // Where documents and links go; the desktop unless a test gives its own (which must outlive the application).

@@ -43,11 +43,6 @@ public:
     // Shows the overlay over the controller picture, in place of one shown before.
     virtual void showErrorOverlay(const ErrorOverlayDescription& /*overlay*/) {}
     virtual void hideErrorOverlay() {}
-    // The device picture shows every assignment's label, or not.
-    virtual void applyShowAllLabels(bool /*show*/) {}
-    // Selects an inspector tab as a click on its button does, when that button is active and enabled.
-    enum class InspectorTab { Templates, Pages, Assign };
-    virtual void showInspectorTab(InspectorTab /*tab*/) {}
 
     // ---- the lamps ----
     virtual void onMidiActivity(uint32_t /*midiIn*/, uint32_t /*midiOut*/) {}
