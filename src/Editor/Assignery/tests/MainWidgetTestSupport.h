@@ -120,6 +120,11 @@ class TestModel : public EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::
 public:
     bool isPageSetVisible(uint32_t pageSet) const override { return pageSet == 0 && firstPageSetVisible; }
     void storeStandaloneDefault() override { ++standaloneDefaultsStored; }
+    bool sendToController(uint32_t mode) override {
+        sentModes.push_back(mode);
+        return true;
+    }
+    std::vector<uint32_t> sentModes;
     bool showsMidiActivity() const override { return midiActivity; }
     bool firstPageSetVisible = true;
     bool midiActivity = true;
