@@ -13,8 +13,10 @@ namespace OV {
 
 IModalOverlay::IModalOverlay() {
     initBar(QWL::kDirectionTopToBottom, "Overlay");
-    // Its width too follows its rows, so that every button stays inside it whatever the style gives.
+    // Its width too follows its rows, so that every button stays inside it whatever the style gives, and it is at
+    // least wide enough for the body lines to break into a few lines.
     setSizeFromChildren();
+    setMinimumSize({kMinimumWidth, getMinimumSize().height});
     setFreePosition(true);
     setPosition(QWL::Point{0, 0});
 

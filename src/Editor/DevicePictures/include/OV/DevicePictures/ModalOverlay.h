@@ -33,6 +33,8 @@ public:
 
     // The text that makes addCheckboxBar add the checkbox row.
     static constexpr const char* kCheckboxText = "Don't show this again.";
+    // The least width, so that body lines break into a few lines where the style gives no width.
+    static constexpr std::int32_t kMinimumWidth = 420;
 
     // The title, the message bar and the button bar, without body, link or buttons.
     IModalOverlay();
