@@ -125,6 +125,14 @@ public:
         return true;
     }
     std::vector<uint32_t> sentModes;
+    // The template's live value of every control: 99.
+    bool getAssignment(const std::string& id, QHL2::Assignment& out) const override {
+        ++liveReads;
+        out = QHL2::Assignment(QHL2::KindKnob, id);
+        out.lastValue = 99;
+        return true;
+    }
+    mutable int liveReads = 0;
     bool showsMidiActivity() const override { return midiActivity; }
     bool firstPageSetVisible = true;
     bool midiActivity = true;

@@ -465,3 +465,31 @@ TEST_F(MainWidgetTest, MidiActivityLightsTheReportedLampsUntilTheNextTimerPassAn
     manager->selectController(size_t(index));
     EXPECT_FALSE(header.midiInOut->isActive());
 }
+
+TEST_F(MainWidgetTest, MidiActivityReReadsASelectedPedalOrAbsoluteKnobOnly) {
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    struct Case {
+        std::int32_t kind;
+        std::int32_t knobType;
+        bool live;
+    };
+    const Case cases[] = {{QHL2::KindPedal, 0, true},
+                          {QHL2::KindKnob, 1, true},
+                          {QHL2::KindKnob, 0, false},
+                          {QHL2::KindButton, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.knobType));
+        SelectionEntry entry;
+        entry.actions[0] = QHL2::Assignment(c.kind, "Control1");
+        entry.actions[0].knob.knobType = c.knobType;
+        test->model.currentSelection[0] = {entry};
+        test->model.currentEntryIndex[0] = 0;
+        test->model.liveReads = 0;
+        window->onMidiActivity(1, 0);
+        const QHL2::Assignment* shown = test->model.getCurrentSelectedAssignment(0);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(test->model.liveReads, c.live ? 1 : 0);
+        EXPECT_EQ(shown->lastValue, c.live ? 99 : 0);
+    }
+}
