@@ -359,6 +359,8 @@ void MainWidget::onSelectedControllerChanged(std::int32_t index) {
     }
     AssigneryApp* application = getAssigneryApp();
     if (Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr) {
+        if (inspectorHeader)
+            inspectorHeader->midiInOut->setActive(model->showsMidiActivity());
         if (ControllerWidget* shown = shownControllerWidget()) {
             shown->setAfterLayoutHook([this] { onControllerLayout(false); });
             shown->requestLayout();

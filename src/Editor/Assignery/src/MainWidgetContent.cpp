@@ -1,12 +1,20 @@
 #include "MainWidgetContent.h"
 
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/EditorDocuments.h"
 #include "OV/Assignery/MainWidget.h"
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/Editor/EditorController.h"
 #include "OV/Editor/Model.h"
 
 namespace OV {
+
+std::string helpCentreLink(const std::string& article) {
+    if (article.empty() || article.find("://") != std::string::npos)
+        return article;
+    return std::string(kKnowledgeBaseAddress) + supportLocale() + "/" + article;
+}
 
 void MainWidgetContent::refreshAll() {
     if (MainWidget* widget = m_window.mainWidget())
@@ -25,7 +33,18 @@ bool MainWidgetContent::isErrorOverlayShown() const {
     return widget != nullptr && widget->isErrorOverlayShown();
 }
 
-void MainWidgetContent::showErrorOverlay(const ErrorOverlayDescription& /*overlay*/) {}
+void MainWidgetContent::showErrorOverlay(const ErrorOverlayDescription& description) {
+    MainWidget* widget = m_window.mainWidget();
+    if (widget == nullptr)
+        return;
+    auto overlay = std::make_shared<IModalOverlay>();
+    overlay->setTitle(description.title);
+    overlay->setBodyLines(description.bodyLines);
+    if (!description.linkLabel.empty())
+        overlay->addLink(helpCentreLink(description.linkTarget), description.linkLabel, true);
+    overlay->addCheckboxBar(description.buttonLabel, {}, true);
+    widget->showErrorOverlay(std::move(overlay));
+}
 
 void MainWidgetContent::hideErrorOverlay() {
     if (MainWidget* widget = m_window.mainWidget())

@@ -5,9 +5,14 @@
 
 #include "OV/Assignery/MainWindowContent.h"
 
+#include <string>
+
 namespace OV {
 
 class AssigneryWindow;
+
+// The address of a help-centre article in the user's support language; a full address stays as it is.
+std::string helpCentreLink(const std::string& article);
 
 class MainWidgetContent : public MainWindowContent {
 public:

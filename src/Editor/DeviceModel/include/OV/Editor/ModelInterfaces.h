@@ -242,6 +242,12 @@ public:
     // Looked up once: whether the device description file is installed.
     virtual bool isDeviceDescriptionInstalled();
     virtual bool getMapUpdateMode() const;
+    // Whether the device can keep the current template as the one it uses without the editor, and the request to
+    // store it there; neither by default.
+    virtual bool supportsStandaloneDefault() const { return false; }
+    virtual void storeStandaloneDefault() {}
+    // Whether the main window shows this model's MIDI activity.
+    virtual bool showsMidiActivity() const { return true; }
 
     uint32_t getSectionCount() const override { return 1; }
     uint32_t getUnitIndex() const override { return unitIndex.load(); }
