@@ -234,6 +234,31 @@ void AssigneryApp::exit(bool initOk) {
     GP::disableCrashHandler();
 }
 
+bool AssigneryApp::isUsageTrackingActive() const {
+    return m_usageTracker->isActive();
+}
+
+void AssigneryApp::onSelectByHardwarePreference(std::int32_t index) {
+    selectByHardware = index > 0;
+    GP::registrySetBool(kSelectByHardware, selectByHardware, GP::kRegistryScopeUser);
+}
+
+void AssigneryApp::onWrapListsPreference(std::int32_t index) {
+    wrapTemplateAndPageLists = index > 0;
+    GP::registrySetBool(kWrapTemplateAndPageLists, wrapTemplateAndPageLists, GP::kRegistryScopeUser);
+    ControllerManager* manager = controllerManager();
+    if (manager == nullptr)
+        return;
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        if (Model* model = manager->getController(i)->getModel())
+            model->setIntProperty(kListWrapMode, wrapTemplateAndPageLists ? 0 : 1, 0);
+    }
+}
+
+void AssigneryApp::onUsageTrackingPreference(std::int32_t index) {
+    m_usageTracker->setTrackingAllowed(index > 0);
+}
+
 void AssigneryApp::onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> job) {
     if (m_shuttingDown.load(std::memory_order_acquire))
         return;
