@@ -130,8 +130,13 @@ bool AssigneryWindow::onEvent(std::uint32_t code, void* data) {
     case UIA::kTickEventCode:
     case UIA::kPointerButtonEventCode:
     case UIA::kKeyDownEventCode:
-        if (AssigneryApp* application = getAssigneryApp())
+        if (AssigneryApp* application = getAssigneryApp()) {
+            // The start-up splash runs the loop before the application finished its start: the device events
+            // wait for the start's end, and so does the first tick's check.
+            if (!application->initialised)
+                break;
             application->processJobs();
+        }
         if (code == UIA::kTickEventCode && m_firstTick) {
             m_firstTick = false;
             if (ControllerManager* manager = AssigneryApp::controllerManager()) {
