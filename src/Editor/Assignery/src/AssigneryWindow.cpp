@@ -131,11 +131,11 @@ bool AssigneryWindow::onEvent(std::uint32_t code, void* data) {
     case UIA::kPointerButtonEventCode:
     case UIA::kKeyDownEventCode:
         if (AssigneryApp* application = getAssigneryApp()) {
-            // The start-up splash runs the loop before the application finished its start: the device events
-            // wait for the start's end, and so does the first tick's check.
+            application->processJobs();
+            // The start-up splash runs the loop (and the device events, which its wait for a device needs)
+            // before the application finished its start; the first tick's check comes after the start.
             if (!application->initialised)
                 break;
-            application->processJobs();
         }
         if (code == UIA::kTickEventCode && m_firstTick) {
             m_firstTick = false;
