@@ -3,6 +3,7 @@
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/EditorDocuments.h"
 #include "OV/Assignery/MainWidget.h"
+#include "OV/Assignery/PreferenceWidget.h"
 #include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/Editor/EditorController.h"
@@ -53,6 +54,25 @@ void MainWidgetContent::hideErrorOverlay() {
 
 void MainWidgetContent::onMidiActivity(uint32_t midiIn, uint32_t midiOut) {
     m_window.onMidiActivity(midiIn, midiOut);
+}
+
+bool MainWidgetContent::isPreferencesOpen() const {
+    return m_window.preferencesWidget() != nullptr;
+}
+
+void MainWidgetContent::refreshControllerViews() {
+    if (PreferenceWidget* page = m_window.preferencesWidget())
+        page->refreshControllerViews();
+}
+
+void MainWidgetContent::refreshPreferencePanel(Model& model, const PropertyRecord& property) {
+    if (PreferenceWidget* page = m_window.preferencesWidget())
+        page->refreshPreferencePanel(model, property);
+}
+
+void MainWidgetContent::onAnyCapacitiveTouch(bool touched) {
+    if (PreferenceWidget* page = m_window.preferencesWidget())
+        page->onAnyCapacitiveTouch(touched);
 }
 
 } // namespace OV

@@ -24,6 +24,11 @@ public:
     void showErrorOverlay(const ErrorOverlayDescription& overlay) override;
     void hideErrorOverlay() override;
     void onMidiActivity(uint32_t midiIn, uint32_t midiOut) override;
+    // The window's open preferences dialog.
+    bool isPreferencesOpen() const override;
+    void refreshControllerViews() override;
+    void refreshPreferencePanel(Model& model, const PropertyRecord& property) override;
+    void onAnyCapacitiveTouch(bool touched) override;
 
 private:
     AssigneryWindow& m_window;
