@@ -8,6 +8,7 @@
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Switcher.h"
 #include "OV/UIA/Application.h"
+#include "OV/UIA/AppModule.h"
 
 #include <string>
 #include <utility>

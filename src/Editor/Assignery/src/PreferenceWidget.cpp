@@ -3,6 +3,7 @@
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/EditorDocuments.h"
+#include "OV/DevicePictures/LinkLabel.h"
 #include "OV/DevicePictures/PreferencePanel.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/EditorController.h"
@@ -146,8 +147,13 @@ std::shared_ptr<QWL::Bar> PreferenceWidget::buildGeneralPage() {
     addLabel(*page, "GlobalHeading", "Usage Data Tracking");
     for (const char* line : kUserDataInfos)
         addLabel(*page, "UserDataInfos", line);
-    // "Read more..." opens usageTrackingArticleAddress() once the link label exists; until then it is a caption.
-    addLabel(*page, "OverlayLink", "Read more...");
+    // "Read more..." opens the help article on usage data tracking in the user's support language; the link keeps
+    // the row's size instead of fitting itself to its text.
+    auto link = std::make_shared<LinkLabel>();
+    page->addChild(link, "OverlayLink");
+    link->setLink(usageTrackingArticleAddress());
+    link->setText("Read more...");
+    link->autoSize = false;
     addSwitch(*page, "WrapMode", "Allow usage data tracking",
               application != nullptr && application->isUsageTrackingActive(),
               &AssigneryApp::onUsageTrackingPreference);

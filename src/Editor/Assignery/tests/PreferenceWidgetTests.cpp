@@ -7,6 +7,7 @@
 
 #include "OV/Assignery/EditorDocuments.h"
 #include "OV/Assignery/PreferenceWidget.h"
+#include "OV/DevicePictures/LinkLabel.h"
 #include "OV/DevicePictures/PreferencePanel.h"
 #include "OV/GP/Init.h"
 #include "OV/QHL2/TemplateProperties.h"
@@ -176,6 +177,14 @@ TEST_F(PreferencePage, TheTreeHoldsTheGeneralPageTheDevicePanelsOneTabPerControl
     EXPECT_EQ(page->scrollBar()->getSlider().getStep(), 8);
     EXPECT_EQ(PreferenceWidget::usageTrackingArticleAddress(),
               "https://support.orvanta.example/hc/" + supportLocale() + "/articles/usage-data-tracking");
+    const LinkLabel* link = nullptr;
+    for (const auto& child : page->tabStack()->getChildren().front()->getChildren())
+        if (child->getId().view() == "OverlayLink")
+            link = dynamic_cast<const LinkLabel*>(child.get());
+    ASSERT_NE(link, nullptr) << "\"Read more...\" is a link";
+    EXPECT_EQ(link->getLink(), PreferenceWidget::usageTrackingArticleAddress());
+    EXPECT_EQ(link->getDisplayText(), "Read more...");
+    EXPECT_FALSE(link->autoSize);
 }
 
 TEST_F(PreferencePage, TabsFollowTheDevicesAndATabWithoutAPanelShowsGeneral) {
