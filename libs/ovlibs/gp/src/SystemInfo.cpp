@@ -61,10 +61,8 @@ void readProcessorTopologyLocked(SystemFacts& facts) {
 bool initSystemInfo() {
     auto& info = state();
     const std::lock_guard guard(info.lock);
-    if (!readOsVersionLocked(info.facts))
-        return false;
-    readProcessorTopologyLocked(info.facts);
-    return true;
+    // The processor topology (some 30 files below /sys) is read at its first use: most programs never ask.
+    return readOsVersionLocked(info.facts);
 }
 
 void osVersion() {
@@ -158,6 +156,7 @@ void forgetInitThread() {
 SystemFacts systemFacts() {
     auto& info = state();
     const std::lock_guard guard(info.lock);
+    readProcessorTopologyLocked(info.facts);
     return info.facts;
 }
 

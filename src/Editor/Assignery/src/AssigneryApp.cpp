@@ -36,6 +36,14 @@ constexpr const char* kStartupSplashScreen = "StartupSplashScreen";
 constexpr uint32_t kCrashDumpMode = GP::kCrashDumpMini;
 // The template property of the lists' wrap mode: 0 the lists wrap, 1 they stop at their ends.
 constexpr uint32_t kListWrapMode = GP::fourCC('M', 'p', 'W', 'm');
+// The editor's version as its usage statistics report it.
+GP::VersionNumber trackingOptions() {
+    GP::VersionNumber version;
+    version.major = 2;
+    version.minor = 8;
+    version.patch = 2;
+    return version;
+}
 // Tests move the automation server off its fixed port.
 constexpr const char* kAutomationPortVariable = "OV_AUTOMATION_PORT";
 
@@ -117,11 +125,27 @@ bool AssigneryApp::init() {
         return false;
     }
     openCommandLineFile();
+    startUsageTracking();
     initialised = true;
     showServiceErrorOverlay();
     if (m_stopSignalWatch != nullptr)
         m_stopSignalWatch->attach(this);
     return true;
+}
+
+void AssigneryApp::startUsageTracking() {
+    m_usageTracker->init(this, trackingOptions());
+    ControllerManager* manager = controllerManager();
+    if (!m_usageTracker->isInitialised() || manager == nullptr)
+        return;
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        if (Model* model = manager->getController(i)->getModel())
+            m_usageTracker->connectModel(*model);
+    }
+}
+
+bool AssigneryApp::isUsageTrackingActive() const {
+    return m_usageTracker->isActive();
 }
 
 void AssigneryApp::startAutomationServer() {
@@ -226,6 +250,8 @@ void AssigneryApp::exit(bool initOk) {
                 GP::registrySetString(kSelectedController, selected->getName(), GP::kRegistryScopeUser);
         }
         GP::registrySetBool(kShowAllLabelsSetting, showAllLabels, GP::kRegistryScopeUser);
+        // The pending usage counters go out with the end event; the statistics end before the models go.
+        m_usageTracker->exit();
         // A window that outlived the loop goes before the models it shows.
         if (m_mainWindow != nullptr)
             m_mainWindow->destroyWindow();
@@ -234,10 +260,6 @@ void AssigneryApp::exit(bool initOk) {
     }
     Application::exit(initOk);
     GP::disableCrashHandler();
-}
-
-bool AssigneryApp::isUsageTrackingActive() const {
-    return m_usageTracker->isActive();
 }
 
 void AssigneryApp::onSelectByHardwarePreference(std::int32_t index) {

@@ -110,12 +110,15 @@ void MixpanelTracker::init(const UIA::IApplication* application, const GP::Versi
 }
 
 void MixpanelTracker::connectModel(Model& model) {
-    if (!isActive()) {
+    if (!m_initialised) {
         return;
     }
     model.editingCountdown = {0, 0};
+    m_models.push_back(&model);
     m_connections.emplace_back(
         model.editingChanged.connect([this](const Model* changed, bool kind) { onModelChange(changed, kind); }));
+    m_connections.emplace_back(
+        model.pageListChanged.connect([this, &model](uint32_t, bool) { onModelChange(&model, true); }));
     m_connections.emplace_back(model.templateListChanged.connect([this, &model] { onModelChange(&model, true); }));
 }
 
@@ -133,8 +136,8 @@ void MixpanelTracker::onModelChange(const Model* model, bool kind) {
     }
     const std::string name = removeSpaces(selected->displayName);
     const std::size_t slot = kind ? 1 : 0;
-    if (!m_reported[slot].contains(name)) {
-        m_pending[slot].insert(name);
+    // Only a set that grew is written again: a family edited again changes nothing stored.
+    if (!m_reported[slot].contains(name) && m_pending[slot].insert(name)) {
         m_pendingChanged.exchange(true);
     }
 }
@@ -193,6 +196,11 @@ void MixpanelTracker::setTrackingAllowed(bool allowed) {
         return;
     }
     ov::uret::setTransferAllowed(allowed);
+    if (allowed && !m_trackingAllowed) {
+        for (Model* model : m_models) {
+            model->editingCountdown = {0, 0};
+        }
+    }
     m_trackingAllowed = allowed;
 }
 
@@ -220,6 +228,7 @@ void MixpanelTracker::exit() {
         m_trackingAllowed = false;
     }
     m_connections.clear();
+    m_models.clear();
 }
 
 } // namespace OV

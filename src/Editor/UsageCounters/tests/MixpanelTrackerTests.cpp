@@ -140,6 +140,8 @@ TEST_F(MixpanelTrackerTest, RecordsTheSelectedFamilyOncePerKind) {
     tracker.onModelChange(&m_mk2, true);
     tracker.onModelChange(nullptr, true);
     EXPECT_EQ(tracker.pendingNames(MixpanelTracker::kUserMappings).size(), 1u) << "a second edit adds nothing";
+    tick();
+    EXPECT_EQ(tracker.pendingWrites, 2) << "and writes nothing";
 
     // A factory template loaded: the model's one-shot notification of kind false, sent once.
     m_mk2.selectionContentUpdated(SelectionContentUpdateScope::Assignments);
@@ -162,6 +164,12 @@ TEST_F(MixpanelTrackerTest, RecordsTheSelectedFamilyOncePerKind) {
     EXPECT_TRUE(tracker.pendingNames(MixpanelTracker::kUserMappings).empty());
     m_selection = true;
     m_mk2.templateListChanged();
+    EXPECT_EQ(tracker.pendingNames(MixpanelTracker::kUserMappings).size(), 1u);
+    // A page added or removed counts as well.
+    tracker.clearPending();
+    m_mk3.pageListChanged(0, false);
+    EXPECT_TRUE(tracker.pendingNames(MixpanelTracker::kUserMappings).empty());
+    m_mk2.pageListChanged(0, false);
     EXPECT_EQ(tracker.pendingNames(MixpanelTracker::kUserMappings).size(), 1u);
 }
 
@@ -199,13 +207,18 @@ TEST_F(MixpanelTrackerTest, NothingIsRecordedWhileTrackingIsNotAllowed) {
     tracker.connectModel(m_mk2);
     tracker.onModelChange(&m_mk2, true);
     m_mk2.templateListChanged();
+    m_mk2.selectionContentUpdated(SelectionContentUpdateScope::Assignments); // spends the one-shot notification
     EXPECT_TRUE(tracker.pendingNames(MixpanelTracker::kUserMappings).empty());
+    EXPECT_TRUE(tracker.pendingNames(MixpanelTracker::kFactoryContent).empty());
 
     tracker.setTrackingAllowed(true);
     EXPECT_TRUE(tracker.isActive());
     EXPECT_EQ(readFlag("uret-allow-transfer"), true);
-    tracker.onModelChange(&m_mk2, true);
+    m_mk2.pageListChanged(0, false);
     EXPECT_EQ(tracker.pendingNames(MixpanelTracker::kUserMappings).size(), 1u);
+    m_mk2.selectionContentUpdated(SelectionContentUpdateScope::Assignments);
+    EXPECT_EQ(tracker.pendingNames(MixpanelTracker::kFactoryContent).size(), 1u)
+        << "the notification spent while not allowed is armed again";
 }
 
 // The exit against the stand-in: the configuration server and the analytics service both on it.

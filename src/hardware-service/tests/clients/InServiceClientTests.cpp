@@ -107,6 +107,59 @@ TEST(MappingClientTest, UnitNumberGoesToTheHandlerAndTheClientIsRegisteredAsTheM
     empty.setUnitNumber(1);
 }
 
+// A client that builds its handler at first need goes through the states of one built at once: the focus it was
+// given before is told first. Until then nothing is built; a client detached before never builds.
+TEST(MappingClientTest, AHandlerBuiltAtFirstNeedIsToldOfTheFocusFirst) {
+    struct Step {
+        uint32_t code; // 0: the controller's detach
+        std::vector<uint32_t> words;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"focus and a leaving device build nothing",
+         {{Codes::FocusState, {kTrue}},
+          {Codes::FocusState, {kFalse}},
+          {Codes::DeviceState, {kFalse}},
+          {Codes::PingRequest, {1, 2}}},
+         {}},
+        {"the arrival with the focus",
+         {{Codes::FocusState, {kTrue}}, {Codes::DeviceState, {kTrue}}},
+         {"load, in service yes", "focus on", "device on", "focus on"}},
+        {"the arrival after the focus went",
+         {{Codes::FocusState, {kTrue}}, {Codes::FocusState, {kFalse}}, {Codes::DeviceState, {kTrue}}},
+         {"load, in service yes", "device on"}},
+        {"a value", {{Codes::ValueChangedU, {7, 5}}}, {"load, in service yes", "value 7 5"}},
+        {"a unit number", {{Codes::ButtonEvents, {}}, {1, {4}}}, {"load, in service yes", "buttons", "unit 4"}},
+        {"detached first", {{0, {}}, {Codes::FocusState, {kTrue}}, {Codes::DeviceState, {kTrue}}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        int built = 0;
+        MappingClient client(MappingClient::AtFirstNeed{}, [&] {
+            ++built;
+            return std::make_unique<RecordingHandler>(log);
+        });
+        for (const Step& step : c.steps) {
+            if (step.code == 0) {
+                client.detachController();
+            } else if (step.code == 1) {
+                client.setUnitNumber(step.words.front());
+            } else {
+                Message message = request(step.code, step.words);
+                client.handleMessage(message);
+            }
+        }
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(built, c.expected.empty() ? 0 : 1);
+        EXPECT_EQ(client.mapHandler() != nullptr, built == 1);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The focus ('CN') and device ('DN') messages of the three clients, as sequences.
 

@@ -236,6 +236,8 @@ TEST_P(BMIDIConnectTest, RetriesConnectingWithGrowingWaitsAndRemovesThePortWhenI
     TraceCapture trace(2, "MIDIDevice");
     {
         BMIDIDevice device("Spindra Dirix S2 MK3", &bus, waits.function());
+        EXPECT_TRUE(waits.ms.empty()) << "made without a wait: the bus is checked at the first open";
+        EXPECT_TRUE(bus.calls.empty());
         EXPECT_EQ(device.open(USBDeviceInfo{}), c.opens);
         EXPECT_EQ(device.isOpen(), c.opens);
         std::vector<int64_t> expected = {10};

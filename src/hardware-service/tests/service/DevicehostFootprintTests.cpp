@@ -137,11 +137,12 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
     }
     // Without a service manager's socket and a system bus the service has no use for libsystemd (with the six
     // libraries it loads, 1.3 MB resident).
+    const std::string maps = OV::QHL2::SERVER::Testing::readFile("/proc/" + std::to_string(service.pid()) + "/maps");
     if (std::getenv("NOTIFY_SOCKET") == nullptr) {
-        const std::string maps =
-            OV::QHL2::SERVER::Testing::readFile("/proc/" + std::to_string(service.pid()) + "/maps");
         EXPECT_EQ(maps.find("libsystemd"), std::string::npos);
     }
+    // The digest library is loaded at the first digest, which the service never takes (1.4 MB resident).
+    EXPECT_EQ(maps.find("libcrypto"), std::string::npos);
     const Table descriptors = {
         // The stop events of: the service, the main port, the simulated bus, the pipe hang-up watcher and the
         // driver-interface watcher (the power-event monitor holds one only while it listens).

@@ -74,9 +74,7 @@ public:
 };
 
 BMIDIDevice::BMIDIDevice(std::string portName, Platform::MidiBus* bus, WaitFunction wait)
-    : m_impl(std::make_unique<Impl>(*this, std::move(portName), bus, std::move(wait))) {
-    busReady();
-}
+    : m_impl(std::make_unique<Impl>(*this, std::move(portName), bus, std::move(wait))) {}
 
 BMIDIDevice::~BMIDIDevice() {
     close();

@@ -25,7 +25,9 @@ public:
 
     using WaitFunction = std::function<void(std::chrono::milliseconds)>;
 
-    // The process's bus and real waits, unless a test gives others.
+    // The process's bus and real waits, unless a test gives others. The bus is first looked at, and the process's
+    // first device waits for it to settle, when a device opens: the models are made at the service's start, long
+    // before a unit comes, and the start does not wait for a bus it may never use.
     explicit BMIDIDevice(std::string portName, Platform::MidiBus* bus = nullptr, WaitFunction wait = {});
     ~BMIDIDevice() override;
 

@@ -64,8 +64,8 @@ std::unique_ptr<MapHandler> makeModelMapHandler(const ModelEntry& row, Controlle
 }
 
 void InServiceLink::detachMapHandler() {
-    if (const auto mapping = m_mappingClient.lock(); mapping && mapping->mapHandler() != nullptr) {
-        mapping->mapHandler()->setController(nullptr);
+    if (const auto mapping = m_mappingClient.lock()) {
+        mapping->detachController();
     }
 }
 
@@ -75,7 +75,9 @@ void createModelClients(const ModelEntry& row, const std::shared_ptr<ControllerB
         case InServiceClient::Mapping:
         case InServiceClient::ModelMapping: {
             auto mapping = client == InServiceClient::Mapping
-                               ? std::make_shared<MappingClient>(makeModelMapHandler(row, *self))
+                               ? std::make_shared<MappingClient>(
+                                     MappingClient::AtFirstNeed{},
+                                     [&row, controller = self.get()] { return makeModelMapHandler(row, *controller); })
                                : makeOwnMappingClient(self);
             link.keepMappingClient(mapping);
             self->addInternalClient(self, mapping, deliveryOf(row, client));

@@ -17,7 +17,8 @@ inline constexpr int32_t kDigestMD5 = 1;    // 16 bytes
 inline constexpr int32_t kDigestSHA1 = 2;   // 20 bytes
 inline constexpr int32_t kDigestSHA256 = 3; // 32 bytes
 
-// The digest of size bytes at data (null data digests zero bytes); empty for an unknown kind.
+// The digest of size bytes at data (null data digests zero bytes); empty for an unknown kind, and when the system's
+// digest library cannot be loaded (it is loaded at the first call).
 std::vector<uint8_t> digest(const void* data, size_t size, int32_t kind);
 
 // The digest of the text's bytes as lowercase hexadecimal; empty for an unknown kind.

@@ -37,7 +37,8 @@ struct SystemFacts {
     std::string computerProduct;
 };
 
-// Start-up facts: the system version, architecture and processor topology. False when the version cannot be read.
+// Start-up facts: the system version and architecture. False when the version cannot be read. The processor
+// topology is read at its first use (readProcessorTopology, systemFacts).
 bool initSystemInfo();
 // Reads the system version again while it is unset.
 void osVersion();
@@ -64,6 +65,7 @@ bool processIsElevated();
 // Forgets the thread recorded by isProcessElevated (library shut-down).
 void forgetInitThread();
 
+// A copy of the facts, the processor topology read first when it was not yet.
 SystemFacts systemFacts();
 
 // Monotonic clock in nanoseconds; the frequency is 1000000000 counts per second.

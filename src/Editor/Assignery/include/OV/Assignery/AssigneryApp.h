@@ -3,8 +3,10 @@
 // The editor's one application object. The module (AssigneryAppModule.h) creates, registers and deletes it; its
 // init decides whether the program runs at all (a second instance hands over and ends), reads the preferences,
 // creates the family controllers, starts the automation server when its marker is present, and starts the editor:
-// the main window is built, the models are attached, the saved controller is selected and the window is shown.
-// Its exit saves the selection and the labels preference and takes the controller registry down.
+// the main window is built, the models are attached, the saved controller is selected and the window is shown;
+// then it starts the usage counters on every controller's model. Its exit saves the selection and the labels
+// preference, sends the pending usage counters with the "Application end" event and takes the controller registry
+// down.
 //
 // Threads: everything runs on the UI thread except onAsynchronousEvent, which device models call from any thread:
 // it only pushes the event onto the job stack, which the main window's ticks drain (processJobs, AssigneryJobs.cpp),
@@ -110,6 +112,8 @@ public:
 
     // The usage counters (not started before their init).
     MixpanelTracker& usageTracker() { return *m_usageTracker; }
+    // The usage counters were started and the user allows usage data tracking.
+    bool isUsageTrackingActive() const;
 
     // ---- files (EditorFiles.cpp) ----
     // An empty path asks through a file dialog that starts at "<last folder>/Configuration.qcc" and remembers the
@@ -148,8 +152,6 @@ public:
     // ---- the General page of the preferences: each switch is stored at once ----
     bool isSelectByHardware() const { return selectByHardware; }
     bool isWrapTemplateAndPageLists() const { return wrapTemplateAndPageLists; }
-    // Usage tracking initialised and allowed.
-    bool isUsageTrackingActive() const;
     // The switches' new index: the flag is (index > 0), stored for the user; the wrap mode also goes to every
     // model ('MpWm' 0 wrap, 1 stop at the ends); the tracking switch changes nothing before the usage counters
     // were initialised.
@@ -179,6 +181,8 @@ protected:
 
 private:
     void startAutomationServer();
+    // The usage counters started and, once started, connected to every controller's model.
+    void startUsageTracking();
     // The watcher's report goes to onServiceStatus; set before the watcher starts.
     void installServiceStatusCallback();
 

@@ -61,8 +61,9 @@ public:
     // Once: the usage statistics started for the product (their own end event off, the application's properties
     // added), then the stored names merged (while tracking is allowed) or the pending values deleted (while not).
     void init(const UIA::IApplication* application, const GP::VersionNumber& trackingOptions);
-    // While active: re-arms both of the model's one-shot editing notifications and records its editing
-    // notification (its own kind) and its template-list changes (kind 1).
+    // Once initialised: re-arms both of the model's one-shot editing notifications and records its editing
+    // notification (its own kind), its page-list and its template-list changes (kind 1) while tracking is allowed.
+    // The model must outlive the tracker's exit.
     void connectModel(Model& model);
     // Records the selected family under the kind, unless the model is of another family or loading a template file.
     // The event pump calls it with kind 1 for every assignment change of a model.
@@ -77,7 +78,8 @@ public:
     // Empties both pending sets and deletes both pending values through the product settings (the program opened
     // them for "Assignery" with GP::setRegistryRoot).
     void clearPending();
-    // The preference "Allow usage data tracking", once initialised.
+    // The preference "Allow usage data tracking", once initialised. Allowed again, the connected models' one-shot
+    // notifications are re-armed: an edit made while it was not allowed spent them without being recorded.
     void setTrackingAllowed(bool allowed);
     // The application's exit: the end event with the pending names (when active and something is pending), the
     // pending values cleared when it was sent or nothing was pending, the usage statistics shut down.
@@ -99,6 +101,7 @@ private:
     bool m_initialised = false;
     bool m_trackingAllowed = true;
     SelectedFamilyQuery m_selectedFamily;
+    std::vector<Model*> m_models;
     std::vector<GP::ScopedConnection> m_connections;
 };
 
