@@ -158,7 +158,7 @@ TEST_F(PreferencePage, TheTreeHoldsTheGeneralPageTheDevicePanelsOneTabPerControl
         Label UserDataInfos "This pseudonymized data is collected according to our Privacy"
         Label UserDataInfos "Policy and will not affect performance."
         Label OverlayLink "Read more..."
-        Switcher WrapMode "Allow usage data tracking" index=0
+        Switcher WrapMode "Allow usage data tracking" index=1
       Bar ControllerPrefs inactive
         Stack Controller current=0
           Bar AlphaPreferencePanel disabled
@@ -324,13 +324,13 @@ TEST(PreferenceSwitches, StoreAtOnceAndTheWrapModeReachesEveryModel) {
         EXPECT_EQ(stored("SelectByHardware"), index == 1);
     }
 
-    // Before the usage statistics exist the tracking switch changes nothing.
-    ASSERT_FALSE(app.usageTracker().isInitialised());
-    const auto files = world.settingsFiles();
-    tracking->setIndex(1, true);
+    // The started editor's usage counters follow the tracking switch (a fresh user allows tracking).
+    ASSERT_TRUE(app.usageTracker().isInitialised());
+    EXPECT_EQ(tracking->getIndex(), 1);
     tracking->setIndex(0, true);
     EXPECT_FALSE(app.isUsageTrackingActive());
-    EXPECT_EQ(world.settingsFiles(), files);
+    tracking->setIndex(1, true);
+    EXPECT_TRUE(app.isUsageTrackingActive());
 }
 
 TEST(PreferencesDialog, TheCommandOpensOneModalDialogAndOkClosesItTellingEveryPanel) {

@@ -196,7 +196,8 @@ def check_application(robot):
     service = robot.passed("hws.query.version")
     check(re.fullmatch(r"\d+\.\d+\.\d+", service) and service != "0.0.0", "the service's version %r" % service)
     check(service == ".".join(robot.passed("hws.query.version." + p) for p in ("major", "minor", "micro")), service)
-    check(robot.passed("ui.query.window.visible") == "1", "the window is shown")
+    # The window shows once the start-up splash has attached the controllers and a device answered (or 3 s passed).
+    wait_for(lambda: robot.passed("ui.query.window.visible") == "1", "the window is shown", DEADLINE)
     supported = robot.passed("device.query.supported")
     check(DEVICE in supported and len(supported) == 38, "the supported devices: %r" % supported)
 
