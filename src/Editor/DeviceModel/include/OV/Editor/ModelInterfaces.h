@@ -242,6 +242,11 @@ public:
     // Looked up once: whether the device description file is installed.
     virtual bool isDeviceDescriptionInstalled();
     virtual bool getMapUpdateMode() const;
+    // Whether the templates bar offers the choice of the MIDI port ('MpMp'); only a family with two MIDI ports does.
+    virtual bool offersMidiPortChoice() const { return false; }
+    // Whether the device keeps a standalone default template, and storing the current template as that default.
+    virtual bool supportsStandaloneDefault() const { return false; }
+    virtual void storeStandaloneDefault() {}
 
     uint32_t getSectionCount() const override { return 1; }
     uint32_t getUnitIndex() const override { return unitIndex.load(); }
