@@ -46,6 +46,8 @@ SimplePagePanel::SimplePagePanel(IListSupport* owner, const std::string& optionN
     m_pageList = std::make_shared<PageList>(pageSet);
     addChild(m_pageList, "PageList");
     m_pageList->initVector(false, nullptr);
+    // It never scrolls, so the scroll bar's minimum does not hold it: it is exactly as high as its pages.
+    m_pageList->setMinimumSize({0, 0});
     PageList* list = m_pageList.get();
     m_pageList->rowCount = [list] { return std::uint64_t(list->getPageNames().size()); };
     m_pageList->rowCreated = [](ListBar&) {};

@@ -8,7 +8,9 @@
 
 #include "OV/Assignery/TemplatesAndPages.h"
 #include "OV/Editor/BrakkaModels.h"
+#include "OV/Editor/SpindraDirixModels.h"
 #include "OV/QWL/Bar.h"
+#include "OV/QWL/Menu.h"
 #include "OV/QWL/Pane.h"
 #include "OV/QWL/TextEdit.h"
 #include "OV/UIA/WindowEvents.h"
@@ -21,30 +23,36 @@
 
 namespace OV::ListsTesting {
 
-// The MK2 model on its default templates; what the test sets overrides the family's answers.
-class ListModel : public BrakkaMK2ModelBase {
-public:
-    explicit ListModel(std::uint32_t unit = 0) { setUnitIndex(unit); }
-    std::uint32_t getMaxUnitCount() const override { return units; }
-    bool isPageSetVisible(std::uint32_t pageSet) const override {
-        return pageSet < visiblePageSets.size() ? visiblePageSets[pageSet] : false;
-    }
-    bool isPageSetEnabled(std::uint32_t pageSet) const override { return isPageSetVisible(pageSet); }
-    std::int64_t getMaxPageCount(std::uint32_t pageSet) const override {
-        return maxPages ? *maxPages : BrakkaMK2ModelBase::getMaxPageCount(pageSet);
-    }
-    bool offersMidiPortChoice() const override { return portChoice; }
-
+// What a test sets of a model: its unit count, which page sets it shows, the limit of every page set, and whether
+// it offers the MIDI port choice.
+struct ListSettings {
     std::uint32_t units = 1;
     std::vector<bool> visiblePageSets{true};
     std::optional<std::int64_t> maxPages;
     bool portChoice = false;
 };
 
+// A family model on its default templates; what the test sets overrides the family's answers.
+template <class Family> class ListModelOf : public Family, public ListSettings {
+public:
+    explicit ListModelOf(std::uint32_t unit = 0) : Family(unit) { this->setUnitIndex(unit); }
+    std::uint32_t getMaxUnitCount() const override { return units; }
+    bool isPageSetVisible(std::uint32_t pageSet) const override {
+        return pageSet < visiblePageSets.size() ? bool(visiblePageSets[pageSet]) : false;
+    }
+    bool isPageSetEnabled(std::uint32_t pageSet) const override { return isPageSetVisible(pageSet); }
+    std::int64_t getMaxPageCount(std::uint32_t pageSet) const override {
+        return maxPages ? *maxPages : Family::getMaxPageCount(pageSet);
+    }
+    bool offersMidiPortChoice() const override { return portChoice; }
+};
+
+using ListModel = ListModelOf<BrakkaMK2ModelBase>;
+
 // An editor controller that owns its model.
 class ListController : public IController {
 public:
-    explicit ListController(std::unique_ptr<ListModel> model) : m_model(std::move(model)) {}
+    explicit ListController(std::unique_ptr<Model> model) : m_model(std::move(model)) {}
     Model* getModel() override { return m_model.get(); }
     std::string getDisplayName() const override { return m_model->getDisplayName(); }
     std::string getName() const override { return getDisplayName(); }
@@ -62,17 +70,32 @@ public:
     void setMainWindow(IMainWindowServices*) override {}
 
 private:
-    std::unique_ptr<ListModel> m_model;
+    std::unique_ptr<Model> m_model;
 };
 
 // The lists in a 600 x 700 pane: the templates bar on the left, the page-set panels on the right.
 class ListStage {
 public:
-    explicit ListStage(std::uint32_t units = 1) {
+    // units controllers of the family, one per unit.
+    template <class Family = BrakkaMK2ModelBase> static ListStage of(std::uint32_t units = 1) {
+        return ListStage(units, [](std::uint32_t unit) {
+            auto model = std::make_unique<ListModelOf<Family>>(unit);
+            ListSettings* settings = model.get();
+            return std::make_pair(std::unique_ptr<Model>(std::move(model)), settings);
+        });
+    }
+    static std::pair<std::unique_ptr<Model>, ListSettings*> mk2(std::uint32_t unit) {
+        auto model = std::make_unique<ListModel>(unit);
+        ListSettings* settings = model.get();
+        return {std::move(model), settings};
+    }
+    using ModelFactory = std::function<std::pair<std::unique_ptr<Model>, ListSettings*>(std::uint32_t unit)>;
+    explicit ListStage(std::uint32_t units = 1, const ModelFactory& make = {}) {
         for (std::uint32_t unit = 0; unit < units; ++unit) {
-            auto owned = std::make_unique<ListModel>(unit);
-            owned->units = units;
+            auto [owned, settings] = make ? make(unit) : mk2(unit);
+            settings->units = units;
             models.push_back(owned.get());
+            allSettings.push_back(settings);
             manager->addController(std::make_unique<ListController>(std::move(owned)));
         }
         host = std::make_shared<QWL::Bar>();
@@ -98,7 +121,8 @@ public:
     }
     ~ListStage() { lists->watchModel(nullptr); }
 
-    ListModel& model(std::size_t unit = 0) const { return *models.at(unit); }
+    Model& model(std::size_t unit = 0) const { return *models.at(unit); }
+    ListSettings& settings(std::size_t unit = 0) const { return *allSettings.at(unit); }
     TemplateList& templateList() const { return *lists->templateList(); }
     PageList& pageList(std::uint32_t pageSet = 0) const { return *lists->getPageList(pageSet); }
     // What the main widget runs when the model or its template changed, then a pane update.
@@ -185,7 +209,8 @@ public:
     std::shared_ptr<EditorTesting::FakeServiceProbe::State> probe =
         std::make_shared<EditorTesting::FakeServiceProbe::State>();
     std::unique_ptr<ControllerManager> manager = EditorTesting::makeManager(probe);
-    std::vector<ListModel*> models;
+    std::vector<Model*> models;
+    std::vector<ListSettings*> allSettings;
     TemplatesAndPages::Hooks hooks;
     std::shared_ptr<QWL::Bar> host, templatesArea, pagesArea;
     std::unique_ptr<TemplatesAndPages> lists;
@@ -197,6 +222,14 @@ public:
 // The marked rows as a list.
 inline std::vector<std::uint64_t> marksOf(const EditingRowList& list) {
     return {list.marks().begin(), list.marks().end()};
+}
+
+// The labels of a menu's items, "-" for a separator and a trailing " (off)" for a disabled item.
+inline std::vector<std::string> labelsOf(const QWL::MenuBar& menu) {
+    std::vector<std::string> labels;
+    for (const QWL::MenuItem& item : menu.items)
+        labels.push_back(item.kind == QWL::kMenuItemSeparator ? "-" : item.label + (item.enabled ? "" : " (off)"));
+    return labels;
 }
 
 } // namespace OV::ListsTesting

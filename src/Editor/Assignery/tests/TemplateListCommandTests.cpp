@@ -23,6 +23,7 @@ namespace OV {
 namespace {
 
 using ListsTesting::ListStage;
+using ListsTesting::labelsOf;
 using ListsTesting::marksOf;
 using Rows = std::vector<std::uint64_t>;
 using Names = std::vector<std::string>;
@@ -34,13 +35,6 @@ std::weak_ptr<EditingRowList> asList(const std::shared_ptr<PageList>& list) {
     return std::static_pointer_cast<EditingRowList>(list);
 }
 
-// The labels of a menu's items, "-" for a separator and a trailing "(off)" for a disabled item.
-Names labelsOf(const QWL::MenuBar& menu) {
-    Names labels;
-    for (const QWL::MenuItem& item : menu.items)
-        labels.push_back(item.kind == QWL::kMenuItemSeparator ? "-" : item.label + (item.enabled ? "" : " (off)"));
-    return labels;
-}
 
 const QWL::MenuItem* itemOf(const QWL::MenuBar& menu, const std::string& label) {
     for (const QWL::MenuItem& item : menu.items)
@@ -391,7 +385,7 @@ TEST(TemplateListCommands, RenamingInPlaceStoresTheTypedName) {
 
 TEST(TemplateListCommands, PageRowsOfPageSetOneAreLettered) {
     ListStage stage;
-    stage.model().visiblePageSets = {true, true};
+    stage.settings().visiblePageSets = {true, true};
     for (const std::uint32_t pageSet : {0u, 1u}) {
         auto list = std::make_shared<PageList>(pageSet);
         for (std::uint64_t index = 0; index < 3; ++index) {
