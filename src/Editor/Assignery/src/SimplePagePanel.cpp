@@ -100,35 +100,4 @@ void SimplePagePanel::refresh() {
     requestLayout();
 }
 
-// --- the owner's accessors ---
-
-std::shared_ptr<SimplePagePanel> IListSupport::getPagePanel(std::uint32_t pageSet) const {
-    return pageSet < m_pageSetPanels.size() ? m_pageSetPanels[pageSet].lock() : nullptr;
-}
-
-std::shared_ptr<PageList> IListSupport::getPageList(std::uint32_t pageSet) const {
-    const auto panel = getPagePanel(pageSet);
-    return panel != nullptr ? panel->pageList() : nullptr;
-}
-
-std::shared_ptr<QWL::Bar> IListSupport::getPageButtons(std::uint32_t pageSet) const {
-    const auto panel = getPagePanel(pageSet);
-    return panel != nullptr ? panel->pageButtons() : nullptr;
-}
-
-std::shared_ptr<QWL::ButtonMenu> IListSupport::getPageEditMenu(std::uint32_t pageSet) const {
-    const auto panel = getPagePanel(pageSet);
-    return panel != nullptr ? panel->pageEditMenu() : nullptr;
-}
-
-std::shared_ptr<QWL::Label> IListSupport::getShiftModeLabel(std::uint32_t pageSet) const {
-    const auto panel = getPagePanel(pageSet);
-    return panel != nullptr ? panel->optionLabel() : nullptr;
-}
-
-std::shared_ptr<QWL::ButtonMenu> IListSupport::getShiftModeMenu(std::uint32_t pageSet) const {
-    const auto panel = getPagePanel(pageSet);
-    return panel != nullptr ? panel->optionMenu() : nullptr;
-}
-
 } // namespace OV

@@ -93,17 +93,23 @@ void writeTemplateCopy(Model& model, std::uint64_t index, pugi::xml_document& do
     model.writeTemplateXml(root, std::uint32_t(index));
 }
 
-TemplatesAndPages::TemplatesAndPages(ControllerManager& manager, QWL::Widget& host, Hooks hooks)
-    : m_manager(manager), m_host(host), m_hooks(std::move(hooks)) {}
+TemplatesAndPages::TemplatesAndPages(std::function<ControllerManager*()> manager, QWL::Widget& host, Hooks hooks)
+    : m_manager(std::move(manager)), m_host(host), m_hooks(std::move(hooks)) {}
 
 TemplatesAndPages::~TemplatesAndPages() = default;
 
 Model* TemplatesAndPages::selectedModel() const {
-    return m_manager.getSelectedModel();
+    const ControllerManager* manager = m_manager ? m_manager() : nullptr;
+    return manager != nullptr ? manager->getSelectedModel() : nullptr;
+}
+
+IController* TemplatesAndPages::selectedController() const {
+    const ControllerManager* manager = m_manager ? m_manager() : nullptr;
+    return manager != nullptr ? manager->getSelectedController() : nullptr;
 }
 
 bool TemplatesAndPages::isTemplateList(const EditingRowList* list) const {
-    return list != nullptr && list == m_templateList.lock().get();
+    return list != nullptr && list == m_templates.lock().get();
 }
 
 std::shared_ptr<PageList> TemplatesAndPages::findPageList(const QWL::VectorBase* list) const {
@@ -124,7 +130,7 @@ std::uint64_t TemplatesAndPages::templateRowCount() const {
 
 void TemplatesAndPages::setupTemplateRow(ListBar& row, std::uint64_t index) {
     Model* model = selectedModel();
-    const std::shared_ptr<TemplateList> list = m_templateList.lock();
+    const std::shared_ptr<TemplateList> list = m_templates.lock();
     if (model == nullptr || list == nullptr)
         return;
     const bool current = index == model->getSelectedTemplateIndex();
@@ -195,7 +201,7 @@ void TemplatesAndPages::setupPageRow(PageList& list, ListBar& row, std::uint64_t
 }
 
 void TemplatesAndPages::markTemplateRowByClick(std::uint64_t row, bool extend) {
-    if (const std::shared_ptr<TemplateList> list = m_templateList.lock()) {
+    if (const std::shared_ptr<TemplateList> list = m_templates.lock()) {
         list->markByClick(row, extend);
         list->requestLayout();
     }
@@ -228,7 +234,7 @@ std::int64_t TemplatesAndPages::dropTargetRow(UIA::DragDropReceiveEventData* dro
 }
 
 void TemplatesAndPages::dropTemplateRow(UIA::DragDropReceiveEventData* drop, std::int32_t source) {
-    const std::shared_ptr<TemplateList> list = m_templateList.lock();
+    const std::shared_ptr<TemplateList> list = m_templates.lock();
     Model* model = selectedModel();
     if (list == nullptr || model == nullptr)
         return;
@@ -251,7 +257,7 @@ void TemplatesAndPages::dropPageRow(UIA::DragDropReceiveEventData* drop, std::in
 }
 
 bool TemplatesAndPages::acceptTemplateFileDrag(UIA::DragDropRequestEventData* request) {
-    const std::shared_ptr<TemplateList> list = m_templateList.lock();
+    const std::shared_ptr<TemplateList> list = m_templates.lock();
     Model* model = selectedModel();
     if (request == nullptr || list == nullptr || model == nullptr)
         return false;
@@ -273,7 +279,7 @@ bool TemplatesAndPages::acceptTemplateFileDrag(UIA::DragDropRequestEventData* re
 }
 
 bool TemplatesAndPages::dropTemplateFiles(UIA::DragDropReceiveEventData* drop, const std::vector<std::string>& paths) {
-    const std::shared_ptr<TemplateList> list = m_templateList.lock();
+    const std::shared_ptr<TemplateList> list = m_templates.lock();
     Model* model = selectedModel();
     if (list == nullptr || model == nullptr)
         return false;
@@ -300,7 +306,7 @@ bool TemplatesAndPages::dropTemplateFiles(UIA::DragDropReceiveEventData* drop, c
 }
 
 void TemplatesAndPages::endTemplateFileDrag() {
-    if (const std::shared_ptr<TemplateList> list = m_templateList.lock())
+    if (const std::shared_ptr<TemplateList> list = m_templates.lock())
         list->hideDropIndicator();
 }
 
@@ -320,7 +326,7 @@ void TemplatesAndPages::fillTemplateEditMenu(QWL::ButtonMenu& menu) {
 
 void TemplatesAndPages::fillTemplateListMenu(QWL::MenuBar& menu) {
     Model* model = selectedModel();
-    const std::shared_ptr<TemplateList> list = m_templateList.lock();
+    const std::shared_ptr<TemplateList> list = m_templates.lock();
     if (model == nullptr || list == nullptr)
         return;
     const std::weak_ptr<EditingRowList> target = std::static_pointer_cast<EditingRowList>(list);
@@ -333,7 +339,7 @@ void TemplatesAndPages::fillTemplateListMenu(QWL::MenuBar& menu) {
         for (std::uint32_t unit = 0; unit < units; ++unit) {
             if (unit == model->getUnitIndex())
                 continue;
-            IController* controller = m_manager.findControllerByDisplayName(name, unit);
+            IController* controller = m_manager()->findControllerByDisplayName(name, unit);
             if (controller == nullptr)
                 continue;
             copyTo->addItem(name + " - " + std::to_string(unit + 1),
@@ -354,7 +360,7 @@ void TemplatesAndPages::fillTemplateListMenu(QWL::MenuBar& menu) {
 
 void TemplatesAndPages::fillPageListMenu(QWL::MenuBar& menu, std::uint32_t pageSet) {
     menu.items.clear();
-    IController* controller = m_manager.getSelectedController();
+    IController* controller = selectedController();
     Model* model = controller != nullptr ? controller->getModel() : nullptr;
     const std::shared_ptr<PageList> list = getPageList(pageSet);
     if (model == nullptr || list == nullptr)
@@ -385,7 +391,7 @@ void TemplatesAndPages::popUp(const std::shared_ptr<QWL::MenuBar>& filled, QWL::
 }
 
 void TemplatesAndPages::showTemplateContextMenu() {
-    const std::shared_ptr<TemplateList> list = m_templateList.lock();
+    const std::shared_ptr<TemplateList> list = m_templates.lock();
     if (list == nullptr || selectedModel() == nullptr)
         return;
     auto items = std::make_shared<QWL::MenuBar>();
@@ -415,7 +421,7 @@ void TemplatesAndPages::newTemplate() {
     if (const std::size_t at = name.find("%1%"); at != std::string::npos)
         name.replace(at, 3, std::to_string(model->getTemplateCount() + 1));
     model->addTemplate(name);
-    if (const std::shared_ptr<TemplateList> list = m_templateList.lock()) {
+    if (const std::shared_ptr<TemplateList> list = m_templates.lock()) {
         list->setMarked(std::int64_t(model->getSelectedTemplateIndex()));
         list->requestLayout();
     }
@@ -541,7 +547,7 @@ void TemplatesAndPages::deleteMarked(const std::weak_ptr<EditingRowList>& weakLi
 void TemplatesAndPages::syncTemplateListSelection(bool guarded) {
     if (guarded && m_commandInProgress)
         return;
-    const std::shared_ptr<TemplateList> list = m_templateList.lock();
+    const std::shared_ptr<TemplateList> list = m_templates.lock();
     Model* model = selectedModel();
     if (list == nullptr || model == nullptr)
         return;

@@ -101,7 +101,8 @@ void TemplatesAndPages::buildTemplatesBar(QWL::Widget& area) {
     m_bar.templatesPanel->setFlexChild(list.get());
     // The list takes the height the property rows leave.
     m_bar.templatesBar->setFlexChild(m_bar.templatesPanel.get());
-    m_templateList = list;
+    m_templates = list;
+    templateList = list;
 
     m_bar.templateProperties = addBar(*m_bar.templatesBar, "TemplateProperties", QWL::kDirectionTopToBottom);
     m_bar.templateProperties->setLengthFromChildren();
@@ -253,7 +254,7 @@ void TemplatesAndPages::fillFactoryTemplatesMenu(QWL::ButtonMenu& menu) {
 // --- the page-set panels ---
 
 void TemplatesAndPages::buildPagePanels(QWL::Widget& area) {
-    m_pageSetPanels.clear();
+    pageSetPanels.clear();
     m_panels.clear();
     for (std::uint32_t pageSet = 0; pageSet < kPageSetCount; ++pageSet) {
         auto panel = std::make_shared<SimplePagePanel>(this, "ShiftMode", tr("Gate"), pageSet);
@@ -269,7 +270,7 @@ void TemplatesAndPages::buildPagePanels(QWL::Widget& area) {
             if (m_hooks.pageWheel)
                 m_hooks.pageWheel(e);
         });
-        m_pageSetPanels.push_back(panel);
+        pageSetPanels.push_back(panel);
         m_panels.push_back(std::move(panel));
     }
 }
@@ -283,11 +284,11 @@ void TemplatesAndPages::watchModel(Model* model) {
         refreshTemplateOptions();
         showTemplateProperties();
         rebuildPageSetPanels(true);
-        if (const std::shared_ptr<TemplateList> list = m_templateList.lock())
+        if (const std::shared_ptr<TemplateList> list = m_templates.lock())
             list->requestLayout();
     }));
     m_modelConnections.emplace_back(model->templateListChanged.connect([this] {
-        if (const std::shared_ptr<TemplateList> list = m_templateList.lock())
+        if (const std::shared_ptr<TemplateList> list = m_templates.lock())
             list->requestLayout();
         rebuildPageSetPanels(true);
     }));

@@ -110,7 +110,7 @@ public:
         host->setFlexChild(pagesArea.get());
         hooks.saveTemplate = [this](std::uint64_t index) { exported.push_back(index); };
         hooks.openTemplate = [this](bool) { ++opens; };
-        lists = std::make_unique<TemplatesAndPages>(*manager, *host, hooks);
+        lists = std::make_unique<TemplatesAndPages>([this] { return manager.get(); }, *host, hooks);
         lists->buildTemplatesBar(*templatesArea);
         templatesArea->setFlexChild(lists->templatesBarWidgets().templatesBar.get());
         lists->buildPagePanels(*pagesArea);
@@ -123,7 +123,7 @@ public:
 
     Model& model(std::size_t unit = 0) const { return *models.at(unit); }
     ListSettings& settings(std::size_t unit = 0) const { return *allSettings.at(unit); }
-    TemplateList& templateList() const { return *lists->templateList(); }
+    TemplateList& templateList() const { return *lists->getTemplateList(); }
     PageList& pageList(std::uint32_t pageSet = 0) const { return *lists->getPageList(pageSet); }
     // What the main widget runs when the model or its template changed, then a pane update.
     void refresh() {

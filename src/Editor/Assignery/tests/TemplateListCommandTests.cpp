@@ -49,7 +49,7 @@ TEST(TemplateListCommands, DuplicateSelectsTheFirstCopyAndMarksTheCopies) {
     TemplateList& list = stage.templateList();
     list.setMarked(1);
     list.markByClick(3, false);
-    stage.lists->duplicateMarked(asList(stage.lists->templateList()));
+    stage.lists->duplicateMarked(asList(stage.lists->getTemplateList()));
     EXPECT_EQ(stage.templateNames(), (Names{"T0", "T1", "T2", "T3", "T1 copy", "T3 copy", "T4"}));
     EXPECT_EQ(stage.model().getSelectedTemplateIndex(), 4u);
     EXPECT_EQ(marksOf(list), (Rows{4, 5}));
@@ -57,7 +57,7 @@ TEST(TemplateListCommands, DuplicateSelectsTheFirstCopyAndMarksTheCopies) {
     EXPECT_FALSE(stage.lists->isCommandInProgress());
 
     list.setMarked(-1);
-    stage.lists->duplicateMarked(asList(stage.lists->templateList()));
+    stage.lists->duplicateMarked(asList(stage.lists->getTemplateList()));
     EXPECT_EQ(stage.model().getTemplateCount(), 7u) << "nothing marked, nothing duplicated";
 }
 
@@ -268,12 +268,12 @@ TEST(TemplateListCommands, DeletingSeveralTemplatesAsksFirst) {
     {
         TestSupport::ScopedEnvironment cancel;
         cancel.set("OV_MESSAGEBOX_ANSWER", "1");
-        stage.lists->deleteMarked(asList(stage.lists->templateList()));
+        stage.lists->deleteMarked(asList(stage.lists->getTemplateList()));
     }
     EXPECT_EQ(stage.model().getTemplateCount(), 5u);
     EXPECT_EQ(marksOf(list), (Rows{1, 3})) << "a cancelled delete keeps the marks";
 
-    stage.lists->deleteMarked(asList(stage.lists->templateList()));
+    stage.lists->deleteMarked(asList(stage.lists->getTemplateList()));
     EXPECT_EQ(stage.templateNames(), (Names{"T0", "T2", "T4"}));
     EXPECT_FALSE(stage.lists->isCommandInProgress());
 
@@ -281,7 +281,7 @@ TEST(TemplateListCommands, DeletingSeveralTemplatesAsksFirst) {
     TestSupport::ScopedEnvironment cancel;
     cancel.set("OV_MESSAGEBOX_ANSWER", "1");
     list.setMarked(0);
-    stage.lists->deleteMarked(asList(stage.lists->templateList()));
+    stage.lists->deleteMarked(asList(stage.lists->getTemplateList()));
     EXPECT_EQ(stage.templateNames(), (Names{"T2", "T4"}));
 }
 

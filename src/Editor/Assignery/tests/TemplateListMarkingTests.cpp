@@ -155,7 +155,7 @@ TEST(TemplateListMarking, PointerClicksSelectMarkAndShowTheRowStates) {
     stage.model().selectTemplate(0);
     EXPECT_EQ(marksOf(list), (Rows{0}));
     list.markByClick(3, false);
-    stage.lists->duplicateMarked(std::static_pointer_cast<EditingRowList>(stage.lists->templateList()));
+    stage.lists->duplicateMarked(std::static_pointer_cast<EditingRowList>(stage.lists->getTemplateList()));
     EXPECT_EQ(marksOf(list), (Rows{4, 5})) << "the command's notifications did not reset its own marks";
 }
 

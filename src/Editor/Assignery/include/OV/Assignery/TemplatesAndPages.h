@@ -23,6 +23,7 @@
 #include "OV/GP/Signal.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -83,7 +84,8 @@ public:
         std::function<void(UIA::MouseWheelEventData*)> pageWheel;
     };
 
-    TemplatesAndPages(ControllerManager& manager, QWL::Widget& host, Hooks hooks);
+    // manager answers the controller manager whose selection the lists act on (null: none).
+    TemplatesAndPages(std::function<ControllerManager*()> manager, QWL::Widget& host, Hooks hooks);
     ~TemplatesAndPages() override;
     TemplatesAndPages(const TemplatesAndPages&) = delete;
     TemplatesAndPages& operator=(const TemplatesAndPages&) = delete;
@@ -157,7 +159,7 @@ public:
 
     // The page list among the panels that is this list, or null.
     std::shared_ptr<PageList> findPageList(const QWL::VectorBase* list) const;
-    std::shared_ptr<TemplateList> templateList() const { return m_templateList.lock(); }
+    std::shared_ptr<TemplateList> getTemplateList() const { return m_templates.lock(); }
 
     // The widgets of the templates bar, by their ids.
     struct TemplatesBarWidgets {
@@ -176,11 +178,13 @@ private:
     class CommandScope;
 
     Model* selectedModel() const;
+    IController* selectedController() const;
     bool isTemplateList(const EditingRowList* list) const;
     void showTransportState(bool on);
     void popUp(const std::shared_ptr<QWL::MenuBar>& filled, QWL::VectorBase& list);
 
-    ControllerManager& m_manager;
+    std::function<ControllerManager*()> m_manager;
+    std::weak_ptr<TemplateList> m_templates;
     QWL::Widget& m_host;
     Hooks m_hooks;
     bool m_commandInProgress = false;
