@@ -6,6 +6,7 @@
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/TemplatesAndPages.h"
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/SectionPictures.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/InternedString.h"
@@ -170,6 +171,18 @@ void MainWidget::buildTemplatesBar() {
     };
     hooks.hasAssignmentPanel = [this] { return midiAssignmentPanel != nullptr; };
     hooks.refreshPicture = [this] { refreshControllerWidget(); };
+    hooks.showPageState = [this](std::uint32_t pageSet, bool enabled, const std::string& pageName) {
+        ControllerWidget* picture = shownControllerWidget();
+        if (picture == nullptr)
+            return;
+        picture->refresh();
+        if (auto* pages = dynamic_cast<IGuiPageSupport*>(picture)) {
+            pages->setPageWidgetVisible(pageSet, enabled);
+            pages->setPageName(pageSet, pageName);
+            pages->updateLabels(std::int32_t(pageSet));
+        }
+        picture->requestLayout();
+    };
     hooks.pageWheel = [this](UIA::MouseWheelEventData* data) { onWheel(data); };
     m_lists = std::make_unique<TemplatesAndPages>([] { return ControllerManager::existingInstance(); }, *this,
                                                   std::move(hooks));
