@@ -265,9 +265,11 @@ bool TemplatesAndPages::acceptTemplateFileDrag(UIA::DragDropRequestEventData* re
     const auto [paths, isFileList] = UIA::dragDropFileListOf(request->data);
     if (type == nullptr || !isFileList)
         return false;
-    const bool matches =
-        std::any_of(paths.begin(), paths.end(), [type](const std::string& path) { return type->matchesPath(path); });
-    if (!matches)
+    // The window system may hand the paths with the first move of a drag only: later moves keep its answer.
+    if (!paths.empty() || !m_fileDragMatches)
+        m_fileDragMatches = std::any_of(paths.begin(), paths.end(),
+                                        [type](const std::string& path) { return type->matchesPath(path); });
+    if (!*m_fileDragMatches)
         return false;
     const std::int32_t row = list->rowAtPoint({request->x, request->y});
     if (row < 0) {
@@ -306,6 +308,7 @@ bool TemplatesAndPages::dropTemplateFiles(UIA::DragDropReceiveEventData* drop, c
 }
 
 void TemplatesAndPages::endTemplateFileDrag() {
+    m_fileDragMatches.reset();
     if (const std::shared_ptr<TemplateList> list = m_templates.lock())
         list->hideDropIndicator();
 }

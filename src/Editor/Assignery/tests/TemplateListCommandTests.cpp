@@ -227,6 +227,33 @@ TEST_F(FileDrops, TheFirstFailingFileStopsTheRest) {
     EXPECT_EQ(stage.templateNames(), (Names{"T0", "One", "T1", "T2", "T3"}));
 }
 
+TEST_F(FileDrops, LaterMovesOfADragKeepTheAnswerOfItsPaths) {
+    // The window system may hand the paths with the first move of a drag only.
+    TemplateList& list = stage.templateList();
+    const auto moveOver = [&](std::uint64_t item, const std::vector<std::string>& paths) {
+        const QWL::Point at = stage.topOfRow(list, item);
+        files->files = paths;
+        UIA::DragDropRequestEventData request;
+        request.x = at.x;
+        request.y = at.y;
+        request.allowedEffects = UIA::DragDropSupport::kDropEffectCopy;
+        return list.onEvent(UIA::kDragRequestEventCode, &request);
+    };
+    const auto leave = [&] {
+        UIA::DragLeaveEventData data;
+        list.onEvent(UIA::kDragLeaveEventCode, &data);
+    };
+    const std::string text = (folder.path() / "notes.txt").string();
+    TestSupport::writeTextFile(text, "not a template");
+    EXPECT_TRUE(moveOver(1, {templateFile("One")}));
+    EXPECT_TRUE(moveOver(0, {}));
+    EXPECT_TRUE(list.getDropIndicator().isVisible());
+    leave();
+    EXPECT_FALSE(moveOver(1, {text}));
+    EXPECT_FALSE(moveOver(0, {})) << "a new drag asks its own paths";
+    leave();
+}
+
 TEST_F(FileDrops, ADragWithoutTemplateFilesIsRefused) {
     const std::string text = (folder.path() / "notes.txt").string();
     TestSupport::writeTextFile(text, "not a template");

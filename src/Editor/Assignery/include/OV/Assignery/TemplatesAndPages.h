@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,8 @@ private:
     QWL::Widget& m_host;
     Hooks m_hooks;
     bool m_commandInProgress = false;
+    // Whether the files of the drag over the template list include a template file; none between drags.
+    std::optional<bool> m_fileDragMatches;
     TemplatesBarWidgets m_bar;
     std::vector<std::shared_ptr<SimplePagePanel>> m_panels;
     std::vector<GP::ScopedConnection> m_modelConnections;
