@@ -9,6 +9,7 @@
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
+#include "OV/QWL/Popup.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/UIA/DragDrop.h"
 #include "OV/UIA/InputState.h"
@@ -22,8 +23,8 @@
 namespace OV {
 namespace {
 
-using ListsTesting::ListStage;
 using ListsTesting::labelsOf;
+using ListsTesting::ListStage;
 using ListsTesting::marksOf;
 using Rows = std::vector<std::uint64_t>;
 using Names = std::vector<std::string>;
@@ -34,7 +35,6 @@ std::weak_ptr<EditingRowList> asList(const std::shared_ptr<TemplateList>& list) 
 std::weak_ptr<EditingRowList> asList(const std::shared_ptr<PageList>& list) {
     return std::static_pointer_cast<EditingRowList>(list);
 }
-
 
 const QWL::MenuItem* itemOf(const QWL::MenuBar& menu, const std::string& label) {
     for (const QWL::MenuItem& item : menu.items)
@@ -284,6 +284,36 @@ TEST(TemplateListCommands, DeleteIsOfferedWhileATemplateWouldBeLeft) {
         stage.lists->fillTemplateListMenu(popup);
         EXPECT_EQ(labelsOf(popup), (Names{"Export", "Duplicate", remove}));
     }
+}
+
+TEST(TemplateListCommands, ARightPressOpensTheListsPopupAtThePointer) {
+    ListStage stage;
+    stage.fillTemplates(3);
+    stage.refresh();
+    const auto popupOf = [&]() -> QWL::PopupMenu* {
+        for (const auto& child : stage.host->getChildren())
+            if (child->getId().view() == "pContextMenu")
+                return dynamic_cast<QWL::PopupMenu*>(child.get());
+        return nullptr;
+    };
+    const QWL::Point at = ListStage::centreOf(*stage.rowShowing(stage.templateList(), 1));
+    stage.click(at, 0, UIA::kMouseButtonRight);
+    QWL::PopupMenu* popup = popupOf();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getStyleName().view(), "TemplateEditStyle");
+    EXPECT_EQ(labelsOf(*popup->getMenu()), (Names{"Export", "Duplicate", "Delete"}));
+    EXPECT_EQ(popup->getAnchor().left, at.x - 6);
+    EXPECT_EQ(popup->getAnchor().top, at.y - 6);
+    popup->closeMenuChain();
+    stage.settle();
+
+    PageList& pages = stage.pageList();
+    stage.click(ListStage::centreOf(*stage.rowShowing(pages, 0)), 0, UIA::kMouseButtonRight);
+    popup = popupOf();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(labelsOf(*popup->getMenu()).front(), "New");
+    popup->closeMenuChain();
+    stage.settle();
 }
 
 TEST(TemplateListCommands, DeletingSeveralTemplatesAsksFirst) {

@@ -16,12 +16,11 @@
 namespace OV {
 namespace {
 
-using ListsTesting::ListStage;
 using ListsTesting::labelsOf;
+using ListsTesting::ListStage;
 using ListsTesting::marksOf;
 using Names = std::vector<std::string>;
 namespace Key = QHL2::PropertyKey;
-
 
 bool active(const std::shared_ptr<QWL::Widget>& widget) {
     return widget->isActive();
@@ -39,6 +38,9 @@ template <class Family> std::vector<bool> rowsShown(bool portChoice) {
 }
 
 TEST(TemplatesBar, ThePropertyRowsFollowTheCurrentTemplate) {
+    EXPECT_TRUE(SpindraDirixS4ModelBase().offersMidiPortChoice()) << "the first four-deck family";
+    EXPECT_FALSE(SpindraDirixS4MK2ModelBase().offersMidiPortChoice());
+    EXPECT_FALSE(BrakkaMK2ModelBase().offersMidiPortChoice());
     using Shown = std::vector<bool>;
     EXPECT_EQ(rowsShown<BrakkaMK2ModelBase>(false), (Shown{true, false, true, true}));
     EXPECT_EQ(rowsShown<BrakkaMK2ModelBase>(true), (Shown{true, true, true, true}));
