@@ -2,6 +2,7 @@
 
 #include "AppInternals.h"
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Assignery/StopSignalWatch.h"
 #include "OV/Automation/RobotServer.h"
 #include "OV/Editor/ControllerManager.h"
@@ -123,6 +124,7 @@ bool AssigneryApp::init() {
 
 void AssigneryApp::startAutomationServer() {
     auto server = std::make_unique<ov::robot::RobotServer>();
+    registerAutomationKeywords(*server);
     try {
         server->bind(automationPort());
     } catch (const std::exception& error) {

@@ -285,11 +285,15 @@ void MainWidget::showTab(std::int32_t index) {
     }
 }
 
-void MainWidget::showAssignTab() {
-    const auto& button = tabButtons[kAssignTab];
-    if (button && button->isEffectivelyEnabled())
-        showTab(kAssignTab);
+void MainWidget::showTabIfAvailable(Tab tab) {
+    const auto& button = tabButtons[std::size_t(tab)];
+    if (button && button->isActive() && button->isEffectivelyEnabled())
+        showTab(tab);
 }
+
+void MainWidget::showTemplatesTab() { showTabIfAvailable(kTemplatesTab); }
+void MainWidget::showPagesTab() { showTabIfAvailable(kPagesTab); }
+void MainWidget::showAssignTab() { showTabIfAvailable(kAssignTab); }
 
 std::int32_t MainWidget::currentTab() const {
     return inspectorTabStack ? inspectorTabStack->getCurrentIndex() : -1;
