@@ -106,6 +106,8 @@ void AssigneryWindow::connectModel(Model& model) {
     m_connections.emplace_back(model.templateChanged.connect([widget](bool) { widget->refreshAll(false); }));
     m_connections.emplace_back(
         model.templateListChanged.connect([widget] { widget->syncTemplateListSelection(false); }));
+    m_connections.emplace_back(model.currentPageChanged.connect(
+        [widget](std::uint32_t pageSet, bool) { widget->refreshPageSet(pageSet, true, false); }));
 }
 
 void AssigneryWindow::onMidiActivity(uint32_t midiIn, uint32_t midiOut) {

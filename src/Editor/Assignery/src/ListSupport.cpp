@@ -1,5 +1,8 @@
 #include "OV/Assignery/ListSupport.h"
 
+#include "OV/Assignery/EditingLists.h"
+#include "OV/Assignery/SimplePagePanel.h"
+
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
@@ -11,15 +14,6 @@ namespace {
 
 bool isShown(const QWL::Widget& widget) {
     return widget.isActive() && widget.isVisible();
-}
-
-std::shared_ptr<QWL::Widget> childWithId(const QWL::Widget& parent, const std::string& id) {
-    const GP::InternedString name = GP::InternedString::fromString(id);
-    for (const auto& child : parent.getChildren()) {
-        if (child->getId() == name)
-            return child;
-    }
-    return {};
 }
 
 } // namespace
@@ -73,31 +67,34 @@ void IListSupport::attachScrollBar(const std::shared_ptr<QWL::Scrollbar>& bar,
     m_scrollConnection = bar->positionChanged.connect([this](std::int32_t) { onScroll(); });
 }
 
-std::shared_ptr<QWL::Widget> IListSupport::pageSetChild(std::size_t pageSet, const std::string& id) const {
-    if (pageSet >= pageSetPanels.size())
-        return {};
-    const auto panel = pageSetPanels[pageSet].lock();
-    return panel ? childWithId(*panel, id) : nullptr;
+std::shared_ptr<SimplePagePanel> IListSupport::getPagePanel(std::size_t pageSet) const {
+    return pageSet < pageSetPanels.size() ? std::dynamic_pointer_cast<SimplePagePanel>(pageSetPanels[pageSet].lock())
+                                          : nullptr;
 }
 
-std::shared_ptr<QWL::Widget> IListSupport::getPageList(std::size_t pageSet) const {
-    return pageSetChild(pageSet, "PageList");
+std::shared_ptr<PageList> IListSupport::getPageList(std::size_t pageSet) const {
+    const auto panel = getPagePanel(pageSet);
+    return panel != nullptr ? panel->pageList() : nullptr;
 }
 
-std::shared_ptr<QWL::Widget> IListSupport::getPageButtons(std::size_t pageSet) const {
-    return pageSetChild(pageSet, "PageButtons");
+std::shared_ptr<QWL::Bar> IListSupport::getPageButtons(std::size_t pageSet) const {
+    const auto panel = getPagePanel(pageSet);
+    return panel != nullptr ? panel->pageButtons() : nullptr;
 }
 
 std::shared_ptr<QWL::ButtonMenu> IListSupport::getPageEditMenu(std::size_t pageSet) const {
-    return std::dynamic_pointer_cast<QWL::ButtonMenu>(pageSetChild(pageSet, "PageEditMenu"));
+    const auto panel = getPagePanel(pageSet);
+    return panel != nullptr ? panel->pageEditMenu() : nullptr;
 }
 
 std::shared_ptr<QWL::Label> IListSupport::getShiftModeLabel(std::size_t pageSet) const {
-    return std::dynamic_pointer_cast<QWL::Label>(pageSetChild(pageSet, "ShiftModeLabel"));
+    const auto panel = getPagePanel(pageSet);
+    return panel != nullptr ? panel->optionLabel() : nullptr;
 }
 
 std::shared_ptr<QWL::ButtonMenu> IListSupport::getShiftModeMenu(std::size_t pageSet) const {
-    return std::dynamic_pointer_cast<QWL::ButtonMenu>(pageSetChild(pageSet, "ShiftModeMenu"));
+    const auto panel = getPagePanel(pageSet);
+    return panel != nullptr ? panel->optionMenu() : nullptr;
 }
 
 } // namespace OV

@@ -4,7 +4,9 @@
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/DeviceHeader.h"
 #include "OV/Assignery/InspectorHeader.h"
+#include "OV/Assignery/TemplatesAndPages.h"
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/SectionPictures.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/InternedString.h"
@@ -158,8 +160,39 @@ void MainWidget::buildInspector() {
 }
 
 void MainWidget::buildTemplatesBar() {
-    templatesBar = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, nullptr);
-    inspectorTabStack->addChild(templatesBar, "TemplatesBar");
+    TemplatesAndPages::Hooks hooks;
+    hooks.openTemplate = [](bool intoNewTemplate) {
+        if (AssigneryApp* application = getAssigneryApp())
+            application->openTemplate(intoNewTemplate);
+    };
+    hooks.saveTemplate = [](std::uint64_t index) {
+        if (AssigneryApp* application = getAssigneryApp())
+            application->saveTemplate(index);
+    };
+    hooks.hasAssignmentPanel = [this] { return midiAssignmentPanel != nullptr; };
+    hooks.refreshPicture = [this] { refreshControllerWidget(); };
+    hooks.showPageState = [this](std::uint32_t pageSet, bool enabled, const std::string& pageName) {
+        ControllerWidget* picture = shownControllerWidget();
+        if (picture == nullptr)
+            return;
+        picture->refresh();
+        if (auto* pages = dynamic_cast<IGuiPageSupport*>(picture)) {
+            pages->setPageWidgetVisible(pageSet, enabled);
+            pages->setPageName(pageSet, pageName);
+            pages->updateLabels(std::int32_t(pageSet));
+        }
+        picture->requestLayout();
+    };
+    hooks.pageWheel = [this](UIA::MouseWheelEventData* data) { onWheel(data); };
+    m_lists = std::make_unique<TemplatesAndPages>([] { return ControllerManager::existingInstance(); }, *this,
+                                                  std::move(hooks));
+    m_lists->buildTemplatesBar(*inspectorTabStack);
+    const TemplatesAndPages::TemplatesBarWidgets& bar = m_lists->templatesBarWidgets();
+    templatesBar = bar.templatesBar;
+    templatesMenuPanel = bar.templatesMenuPanel;
+    templateFactoryMenu = bar.templateFactoryMenu;
+    templatesFactoryIndicator = bar.factoryIndicator;
+    templateList = m_lists->getTemplateList();
 }
 
 void MainWidget::buildPagesPanel() {
@@ -167,6 +200,12 @@ void MainWidget::buildPagesPanel() {
     inspectorTabStack->addChild(pagesPanelBackground, "PagesPanelBackground");
     pagesPanelLeft = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, nullptr);
     pagesPanelBackground->addChild(pagesPanelLeft, "PagesPanelLeft");
+    if (m_lists) {
+        m_lists->buildPagePanels(*pagesPanelLeft);
+        pageSetPanels.clear();
+        for (std::size_t pageSet = 0; pageSet < kPageSetCount; ++pageSet)
+            pageSetPanels.push_back(m_lists->getPagePanel(pageSet));
+    }
     auto pageBar = makeVerticalScrollBar();
     pagesPanelBackground->addChild(pageBar, "ControllerScrollBar");
     attachScrollBar(pageBar, pagesPanelLeft);
@@ -427,8 +466,8 @@ void MainWidget::refreshAssignmentSelection(bool /*keepPanel*/) {
 }
 
 void MainWidget::syncTemplateListSelection(bool guarded) {
-    if (guarded && commandInProgress)
-        return;
+    if (m_lists)
+        m_lists->syncTemplateListSelection(guarded);
 }
 
 void MainWidget::refreshTemplateOptions() {
@@ -442,13 +481,54 @@ void MainWidget::refreshTemplateOptions() {
         showTab(kTemplatesTab);
     if (inspectorTabs)
         inspectorTabs->requestLayout();
+    if (m_lists)
+        m_lists->refreshTemplateOptions();
 }
 
-void MainWidget::showTemplateProperties() {}
+void MainWidget::showTemplateProperties() {
+    if (m_lists)
+        m_lists->showTemplateProperties();
+}
 
-void MainWidget::rebuildPageSetPanels(bool /*keepSelection*/) {}
+void MainWidget::rebuildPageSetPanels(bool keepSelection) {
+    if (m_lists)
+        m_lists->rebuildPageSetPanels(keepSelection);
+}
 
-void MainWidget::showFactoryTemplateCount() {}
+void MainWidget::showFactoryTemplateCount() {
+    if (m_lists)
+        m_lists->showFactoryTemplateCount();
+}
+
+void MainWidget::setupPageRow(PageList& list, ListBar& row, std::uint64_t index) {
+    if (m_lists)
+        m_lists->setupPageRow(list, row, index);
+}
+
+void MainWidget::refreshPageSetPanel(std::uint32_t pageSet, bool guarded) {
+    if (m_lists)
+        m_lists->refreshPageSetPanel(pageSet, guarded);
+}
+
+void MainWidget::refreshPageSet(std::uint32_t pageSet, bool guarded, bool keepMarks) {
+    if (m_lists)
+        m_lists->refreshPageSet(pageSet, guarded, keepMarks);
+}
+
+void MainWidget::dropPageRow(UIA::DragDropReceiveEventData* drop, std::int32_t draggedRow, PageList& list) {
+    if (m_lists)
+        m_lists->dropPageRow(drop, draggedRow, list);
+}
+
+void MainWidget::fillPageEditMenu(QWL::ButtonMenu& menu, std::uint32_t pageSet) {
+    if (m_lists)
+        m_lists->fillPageEditMenu(menu, pageSet);
+}
+
+void MainWidget::fillShiftModeMenu(QWL::ButtonMenu& menu, std::uint32_t pageSet) {
+    if (m_lists)
+        m_lists->fillShiftModeMenu(menu, pageSet);
+}
 
 void MainWidget::showSelection(const std::vector<std::string>& controlNames) {
     ControllerWidget* picture = shownControllerWidget();

@@ -54,8 +54,75 @@ constexpr const char* kBuiltTree = R"(Stack Assignery current=0
           Button AssignTabButton "Assign"
         Stack InspectorTabStack current=0
           Bar TemplatesBar
+            Bar TemplatesPanel
+              Vector<Bar> TemplateList
+                Bar widgets
+                Scrollbar scrollbar
+                Label draglabel hidden disabled free ""
+              Bar TemplatesMenuPanel
+                ButtonMenu TemplateEditMenu style=TemplateEditStyle "Edit"
+                ButtonMenu TemplateFactoryMenu style=TemplateEditStyle disabled "Factory Templates"
+            Label TemplatesFactoryIndicator inactive free "0"
+            Bar TemplateProperties inactive
+              Bar VeloCurveBar inactive
+                Label VeloCurveLabel "Pad Velocity Curve"
+                ButtonMenu VeloCurveEditMenu style=VeloCurveEditStyle "VeloCurve"
+              Bar MidiPortBar inactive
+                Label MidiPortLabel "MIDI Port"
+                ButtonMenu MidiPortMenu style=MidiPortStyle "Internal"
+              Bar TransportModeBar inactive
+                Label TransportModeLabel "Host Transport Control"
+                Switcher TransSwitch "" index=0
           Bar PagesPanelBackground
             Bar PagesPanelLeft
+              Bar PagesPanel
+                Bar PagesHeader
+                  Label PagesHeading "Pages"
+                  Switcher EnablePagesButton inactive "" index=1
+                Vector<Bar> PageList
+                  Bar widgets
+                  Scrollbar scrollbar
+                  Label draglabel hidden disabled free ""
+                Bar PageButtons
+                  ButtonMenu PageEditMenu style=PageEditStyle "Edit"
+                  Label ShiftModeLabel style=ShiftModeLabel inactive "Shift Mode"
+                  ButtonMenu ShiftModeMenu style=ShiftModeStyle inactive "Gate"
+              Bar PagesPanel inactive
+                Bar PagesHeader
+                  Label PagesHeading ""
+                  Switcher EnablePagesButton "" index=0
+                Vector<Bar> PageList
+                  Bar widgets
+                  Scrollbar scrollbar
+                  Label draglabel hidden disabled free ""
+                Bar PageButtons
+                  ButtonMenu PageEditMenu style=PageEditStyle "Edit"
+                  Label ShiftModeLabel style=ShiftModeLabel "Shift Mode"
+                  ButtonMenu ShiftModeMenu style=ShiftModeStyle "Gate"
+              Bar PagesPanel inactive
+                Bar PagesHeader
+                  Label PagesHeading ""
+                  Switcher EnablePagesButton "" index=0
+                Vector<Bar> PageList
+                  Bar widgets
+                  Scrollbar scrollbar
+                  Label draglabel hidden disabled free ""
+                Bar PageButtons
+                  ButtonMenu PageEditMenu style=PageEditStyle "Edit"
+                  Label ShiftModeLabel style=ShiftModeLabel "Shift Mode"
+                  ButtonMenu ShiftModeMenu style=ShiftModeStyle "Gate"
+              Bar PagesPanel inactive
+                Bar PagesHeader
+                  Label PagesHeading ""
+                  Switcher EnablePagesButton "" index=0
+                Vector<Bar> PageList
+                  Bar widgets
+                  Scrollbar scrollbar
+                  Label draglabel hidden disabled free ""
+                Bar PageButtons
+                  ButtonMenu PageEditMenu style=PageEditStyle "Edit"
+                  Label ShiftModeLabel style=ShiftModeLabel "Shift Mode"
+                  ButtonMenu ShiftModeMenu style=ShiftModeStyle "Gate"
             Scrollbar ControllerScrollBar
           Bar MidiAssignmentPanel
     Bar ShowLabelsBar free
@@ -290,7 +357,9 @@ TEST_F(MainWidgetTest, TheWheelReachesThePageSetsOnlyOverTheirListWhileThePictur
     const int index = addTestController();
     manager->selectController(size_t(index));
     click(*widget->tabButtons[1]);
-    // Four page sets of 300 pixels in a shorter viewport.
+    // Four page sets of 300 pixels in a shorter viewport, in place of the page-set panels.
+    widget->pagesPanelLeft->removeAllChildren();
+    widget->pageSetPanels.clear();
     std::vector<std::shared_ptr<QWL::Bar>> panels;
     for (int i = 0; i < 4; ++i) {
         auto panel = std::make_shared<QWL::Bar>();

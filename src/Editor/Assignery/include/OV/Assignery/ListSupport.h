@@ -1,11 +1,13 @@
 #pragma once
 
-// What the four page-set panels of the "Pages" tab ask of their owner. This half is the scrolling one: the list of
+// OV::IListSupport: what the four page-set panels of the "Pages" tab ask of the widget that owns them (the main
+// widget). One half fills them: wire a page row, show or hide a panel, re-read a page set, finish a row drag inside
+// a page list, and fill a panel's page "Edit" menu and its shift-mode menu. The other half scrolls them: the list of
 // page sets lies in a viewport bar ("PagesPanelLeft") beside a vertical scroll bar; the scroll bar's range follows
-// the height of the panels that take part in layout, and its position moves the viewport's content. The panels
-// themselves, their rows and menus are filled by the owner (the main widget).
+// the height of the panels that take part in layout, and its position moves the viewport's content.
 //
-// Every reference is weak: the widgets belong to the widget tree. UI thread only.
+// Every reference is weak: the widgets belong to the widget tree. The accessors of a panel's children answer empty
+// for a page set out of range, a panel that is gone or a missing child. UI thread only.
 
 #include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/GP/Signal.h"
@@ -15,6 +17,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace OV::UIA {
+struct DragDropReceiveEventData;
+}
 
 namespace OV::QWL {
 class Bar;
@@ -26,6 +32,10 @@ class Widget;
 
 namespace OV {
 
+class ListBar;
+class PageList;
+class SimplePagePanel;
+
 class IListSupport : public IWidgetCreator {
 public:
     static constexpr std::size_t kPageSetCount = 4;
@@ -34,6 +44,20 @@ public:
 
     ~IListSupport() override;
 
+    // ---- filling the panels ----
+    // Fills row `row` of the page list with page `index` and wires its signals to that page.
+    virtual void setupPageRow(PageList& list, ListBar& row, std::uint64_t index) = 0;
+    // Shows the panel of the page set (and refreshes it) when the model shows the page set, else hides it. guarded:
+    // the refresh follows a model notification that a running list command may have caused.
+    virtual void refreshPageSetPanel(std::uint32_t pageSet, bool guarded) = 0;
+    // Re-reads one page set into its panel; keepMarks leaves the page list's marks as they are.
+    virtual void refreshPageSet(std::uint32_t pageSet, bool guarded, bool keepMarks) = 0;
+    // A row of the page list dragged onto another place of the same list.
+    virtual void dropPageRow(UIA::DragDropReceiveEventData* drop, std::int32_t draggedRow, PageList& list) = 0;
+    virtual void fillPageEditMenu(QWL::ButtonMenu& menu, std::uint32_t pageSet) = 0;
+    virtual void fillShiftModeMenu(QWL::ButtonMenu& menu, std::uint32_t pageSet) = 0;
+
+    // ---- scrolling them ----
     // Fits the page scroll bar to the viewport: active only while the page sets are longer than the viewport;
     // once they fit, the viewport's content goes back to its origin.
     virtual void updateScrollBar();
@@ -46,9 +70,10 @@ public:
     // Stores both, gives the bar its step and makes onScroll the only slot of its position signal.
     void attachScrollBar(const std::shared_ptr<QWL::Scrollbar>& bar, const std::shared_ptr<QWL::Bar>& viewport);
 
-    // A child of page-set panel n; empty for an index out of range, a panel that is gone or a missing child.
-    std::shared_ptr<QWL::Widget> getPageList(std::size_t pageSet) const;
-    std::shared_ptr<QWL::Widget> getPageButtons(std::size_t pageSet) const;
+    // ---- a panel and its children ----
+    std::shared_ptr<SimplePagePanel> getPagePanel(std::size_t pageSet) const;
+    std::shared_ptr<PageList> getPageList(std::size_t pageSet) const;
+    std::shared_ptr<QWL::Bar> getPageButtons(std::size_t pageSet) const;
     std::shared_ptr<QWL::ButtonMenu> getPageEditMenu(std::size_t pageSet) const;
     std::shared_ptr<QWL::Label> getShiftModeLabel(std::size_t pageSet) const;
     std::shared_ptr<QWL::ButtonMenu> getShiftModeMenu(std::size_t pageSet) const;
@@ -61,8 +86,6 @@ public:
     std::weak_ptr<QWL::Bar> pageViewport;
 
 private:
-    std::shared_ptr<QWL::Widget> pageSetChild(std::size_t pageSet, const std::string& id) const;
-
     GP::ScopedConnection m_scrollConnection;
 };
 

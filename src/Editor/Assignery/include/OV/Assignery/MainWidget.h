@@ -35,6 +35,7 @@ class AssigneryWindow;
 class ControllerWidget;
 class InspectorHeader;
 class LargeHeader;
+class TemplatesAndPages;
 
 class MainWidget : public QWL::Bar, public IListSupport {
 public:
@@ -113,6 +114,17 @@ public:
     void placeControllerScrollBar();
     void onControllerScroll();
 
+    // ---- the page-set panels, filled by the lists of the "Templates" and "Pages" tabs (TemplatesAndPages) ----
+    void setupPageRow(PageList& list, ListBar& row, std::uint64_t index) override;
+    void refreshPageSetPanel(std::uint32_t pageSet, bool guarded) override;
+    void refreshPageSet(std::uint32_t pageSet, bool guarded, bool keepMarks) override;
+    void dropPageRow(UIA::DragDropReceiveEventData* drop, std::int32_t draggedRow, PageList& list) override;
+    void fillPageEditMenu(QWL::ButtonMenu& menu, std::uint32_t pageSet) override;
+    void fillShiftModeMenu(QWL::ButtonMenu& menu, std::uint32_t pageSet) override;
+    // The template list, the page-set panels, the template properties and the list commands; null before
+    // buildTemplatesBar.
+    TemplatesAndPages* lists() const { return m_lists.get(); }
+
     // ---- widget slots ----
     void onWheel(UIA::MouseWheelEventData* data) override;
     void onTimer() override;
@@ -154,7 +166,6 @@ public:
     std::vector<std::shared_ptr<QWL::Label>> selectionFrames;
 
     bool fitPending = true;
-    bool commandInProgress = false;
     bool assignmentRefreshPending = true;
     bool scrollBarCheckPending = false;
 
@@ -165,6 +176,7 @@ private:
 
     AssigneryWindow* m_owner;
     GP::ScopedConnection m_errorOverlayClose;
+    std::unique_ptr<TemplatesAndPages> m_lists;
 };
 
 } // namespace OV

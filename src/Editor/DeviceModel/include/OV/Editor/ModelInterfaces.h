@@ -260,6 +260,8 @@ public:
     virtual void storeStandaloneDefault() {}
     // Whether the main window shows this model's MIDI activity.
     virtual bool showsMidiActivity() const { return true; }
+    // Whether the templates bar offers the choice of the MIDI port ('MpMp'); only a family with two MIDI ports does.
+    virtual bool offersMidiPortChoice() const { return false; }
 
     uint32_t getSectionCount() const override { return 1; }
     uint32_t getUnitIndex() const override { return unitIndex.load(); }

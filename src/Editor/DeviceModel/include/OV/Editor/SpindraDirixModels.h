@@ -81,6 +81,8 @@ public:
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
     bool initLinkedControls() override;
+    // Its templates choose between the internal and the external MIDI port.
+    bool offersMidiPortChoice() const override { return true; }
 };
 
 class SpindraDirixS4MK2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS4MK2::Controller,
