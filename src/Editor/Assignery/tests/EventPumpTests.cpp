@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -471,4 +473,52 @@ TEST_F(AssigneryEventPump, AConflictRunsTheMultiUnitDialogOnceWhileTheServiceWat
         }
         model.setEventListener(nullptr);
     }
+}
+
+TEST_F(AssigneryEventPump, AConflictDialogClosesFromADeviceThreadWhileDeviceThreadsPostAndTheWatcherReports) {
+    OV_ASSERT_SET_UP(start());
+    app().processJobs();
+    content->take();
+    EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::MapHandler> model(2);
+    model.setEventListener(&app());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    const uint64_t inside = app().startTimer(1000, [&] {
+        const std::vector<IMultiInstanceDialog*> open = openConflictDialogs();
+        ASSERT_EQ(open.size(), 1u);
+        // Four device threads post, the watcher reports the service up, and another thread closes the dialog as
+        // a master reports a change of its units.
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&model, &stop, i] {
+                for (uint32_t n = 0; !stop.load(); ++n) {
+                    model.notifyMidiActivity(n, uint32_t(i));
+                    model.notifyPropertyChange(property(uint32_t(i), n));
+                    std::this_thread::yield();
+                }
+            });
+        threads.emplace_back([this, &stop] {
+            while (!stop.load()) {
+                app().onServiceStatus(true);
+                std::this_thread::yield();
+            }
+        });
+        // What the master's callback calls; the close is only posted, so the UI thread waits for that thread here.
+        std::thread([dialog = open[0]] { dialog->onInstancesChanged(); }).join();
+    });
+    const uint64_t guard = app().startTimer(20'000'000, [] {
+        ADD_FAILURE() << "the conflict dialog did not close in time";
+        for (IMultiInstanceDialog* dialog : openConflictDialogs())
+            dialog->close();
+    });
+    model.notifyDeviceConflict();
+    app().processJobs();
+    app().stopTimer(guard);
+    app().stopTimer(inside);
+    stop.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(openConflictDialogs().empty());
+    app().processJobs();
+    EXPECT_TRUE(manager->modelsAttached) << "the service stayed up";
+    model.setEventListener(nullptr);
 }
