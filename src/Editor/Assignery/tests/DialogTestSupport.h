@@ -38,6 +38,8 @@ public:
     static constexpr std::uint32_t kEscapeKeycode = 9;
 
     DialogTestHost() {
+        // Input an earlier test of the process left queued reaches no window of this one.
+        discardQueuedInput();
         GP::registerEmbeddedResources();
         QWL::Init_QWL();
         std::unique_ptr<UIA::IApplication> application = std::make_unique<UIA::Application>();
@@ -46,10 +48,7 @@ public:
         headless().setSystemDpi(96);
     }
     ~DialogTestHost() {
-        class Discard : public Platform::WindowInputSink {
-            void onWindowInput(const Platform::WindowInput&) override {}
-        } discard;
-        headless().dispatch(discard);
+        discardQueuedInput();
         m_module.unregisterApplication();
         QWL::shutdownWidgetLibrary();
     }
@@ -106,6 +105,12 @@ public:
     }
 
 private:
+    static void discardQueuedInput() {
+        class Discard : public Platform::WindowInputSink {
+            void onWindowInput(const Platform::WindowInput&) override {}
+        } discard;
+        headless().dispatch(discard);
+    }
     void scheduleNext() {
         m_pending = m_application->startTimer(kStepMicroseconds, [this] {
             if (m_dialog == nullptr || m_dialog->nativeHandle() == 0 || m_next >= m_steps.size())

@@ -186,10 +186,12 @@ TEST_F(MultiInstanceDialogs, NoCallbackIsLeftAfterRunAndALateCallDoesNothing) {
         CallbackMaster master(2);
         IMultiControllerSupport::InstancesChangedCallback lateChange;
         IMultiControllerSupport::InstanceCallback lateAttach;
+        bool ran = false;
         {
             auto dialog = std::make_unique<IMultiInstanceDialog>(row.kind, &master, 0);
             host.script(*dialog,
                         {[&] {
+                            ran = true;
                             lateChange = master.changedCallback();
                             lateAttach = master.attachedCallback();
                             EXPECT_EQ(bool(lateChange), row.kind == 1);
@@ -197,6 +199,7 @@ TEST_F(MultiInstanceDialogs, NoCallbackIsLeftAfterRunAndALateCallDoesNothing) {
                             DialogTestHost::closeBox(*dialog);
                         }},
                         [&] { dialog->run(); });
+            EXPECT_TRUE(ran) << "the dialog came up";
             EXPECT_FALSE(master.changedCallback());
             EXPECT_FALSE(master.attachedCallback());
             EXPECT_EQ(master.settings, row.settings);
