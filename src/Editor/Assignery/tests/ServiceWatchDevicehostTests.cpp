@@ -23,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace OV;
@@ -47,17 +48,27 @@ long long millisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-} // namespace
+// The service with the simulated Brakka MK2 plugged, and the editor started beside it.
+class AssigneryServiceWatchDevicehost : public ::testing::Test {
+protected:
+    void startBesideService() {
+        OV_ASSERT_SET_UP(session.start());
+        OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0001"));
+        start.emplace();
+        ASSERT_TRUE(start->started());
+    }
+    void TearDown() override { start.reset(); }
 
-TEST(AssigneryServiceWatchDevicehost, TheServicesEndShowsTheOverlayAndDisconnectsTheUnitAndItsReturnUndoesBoth) {
     EditorWorld world;
     EditorTesting::DevicehostSession session;
-    OV_ASSERT_SET_UP(session.start());
-    OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0001"));
+    std::optional<EditorStart> start;
+};
 
-    EditorStart start;
-    ASSERT_TRUE(start.started());
-    AssigneryApp& app = start.app();
+} // namespace
+
+TEST_F(AssigneryServiceWatchDevicehost, TheServicesEndShowsTheOverlayAndDisconnectsTheUnitAndItsReturnUndoesBoth) {
+    OV_ASSERT_SET_UP(startBesideService());
+    AssigneryApp& app = start->app();
     EXPECT_TRUE(app.serviceState().running.load()) << "the first check found the service";
     auto recording = std::make_unique<OverlayContent>();
     OverlayContent& content = *recording;
@@ -99,15 +110,9 @@ TEST(AssigneryServiceWatchDevicehost, TheServicesEndShowsTheOverlayAndDisconnect
     EXPECT_TRUE(ticksUntil([&] { return controller.getModel()->isConnected(); })) << "the unit is bound again";
 }
 
-TEST(AssigneryServiceWatchDevicehost, ConnectTakesTheUnitForTheEditorAndTheHeadersSwitchEndsOn) {
-    EditorWorld world;
-    EditorTesting::DevicehostSession session;
-    OV_ASSERT_SET_UP(session.start());
-    OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0001"));
-
-    EditorStart start;
-    ASSERT_TRUE(start.started());
-    AssigneryApp& app = start.app();
+TEST_F(AssigneryServiceWatchDevicehost, ConnectTakesTheUnitForTheEditorAndTheHeadersSwitchEndsOn) {
+    OV_ASSERT_SET_UP(startBesideService());
+    AssigneryApp& app = start->app();
     ControllerManager& manager = *AssigneryApp::controllerManager();
     IController& controller = *manager.findControllerByDisplayName("Brakka Controller MK2", 0);
     Model& model = *controller.getModel();
