@@ -5,6 +5,7 @@
 #include "OV/Assignery/AssigneryApp.h"
 
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/IMultiInstanceDialog.h"
 #include "OV/Assignery/MainWindowContent.h"
 #include "OV/Automation/RobotServer.h"
 #include "OV/Editor/ControllerManager.h"
@@ -46,7 +47,8 @@ void AssigneryApp::processJobs() {
         if (Model* selected = manager->getSelectedModel())
             selected->applyPendingControlSelection();
     }
-    handleServiceStateChange();
+    if (m_dispatchDepth == 0)
+        handleServiceStateChange();
     m_usageTracker->persistPending();
     if (automationEnabled && m_automationServer)
         m_automationServer->poll(kAutomationBudgetMs);
@@ -82,9 +84,18 @@ void AssigneryApp::dispatchJob(const Job& job) {
         }
         break;
     }
-    case DeviceConflictEvent::kType:
-        // The conflict is told in the multi-unit dialog, which comes with the widget library's modal dialog.
+    case DeviceConflictEvent::kType: {
+        if (!m_conflictDialogs.insert(&model).second)
+            break;
+        const std::uint8_t kind = model.getMaxUnitCount() > 1 ? IMultiInstanceDialog::kNameConflict
+                                                              : IMultiInstanceDialog::kTypeConflict;
+        IMultiInstanceDialog dialog(kind, &model, 0);
+        ++m_dispatchDepth;
+        dialog.run();
+        --m_dispatchDepth;
+        m_conflictDialogs.erase(&model);
         break;
+    }
     case FocusChangeEvent::kType:
         model.setFocused(static_cast<const FocusChangeEvent&>(*job).focused);
         if (content != nullptr && content->isPreferencesOpen())

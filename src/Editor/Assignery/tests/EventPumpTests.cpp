@@ -1,12 +1,14 @@
 // The editor's event pump and service watch in this process: the device events by type on the editor's own models
-// and on a recording family model, the device properties of one drain, and the watch's reaction to the service
-// going and coming back. The window's content is a recorder in place of the widgets.
+// and on a recording family model, the device properties of one drain, the watch's reaction to the service going
+// and coming back, and a unit conflict's dialog. The window's content is a recorder in place of the widgets.
 
+#include "DialogTestSupport.h"
 #include "EditorTestSupport.h"
 #include "ModelTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/IMultiInstanceDialog.h"
 #include "OV/Assignery/MainWindowContent.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -396,4 +400,125 @@ TEST_F(AssigneryEventPump, AtTheFirstTickAfterAStartWithoutTheServiceTheModelsGo
     app().processJobs();
     EXPECT_FALSE(manager->modelsAttached);
     EXPECT_EQ(content->take(), std::vector<std::string>{"show overlay"});
+}
+
+namespace {
+
+// The multi-unit dialogs that are up, by the headless window system's top-level windows.
+std::vector<IMultiInstanceDialog*> openConflictDialogs() {
+    std::vector<IMultiInstanceDialog*> open;
+    for (const uint64_t native : AssigneryTesting::headless().topLevelWindows())
+        if (auto* dialog = dynamic_cast<IMultiInstanceDialog*>(UIA::WindowBase::fromNative(native)))
+            open.push_back(dialog);
+    return open;
+}
+
+} // namespace
+
+TEST_F(AssigneryEventPump, AConflictRunsTheMultiUnitDialogOnceWhileTheServiceWatchWaitsForItsEnd) {
+    OV_ASSERT_SET_UP(start());
+    app().processJobs();
+    content->take();
+    struct Row {
+        uint32_t units;
+        uint8_t kind;
+        bool serviceGoes; // the service stops while the dialog is up
+    };
+    for (const Row row : {Row{1, IMultiInstanceDialog::kTypeConflict, false},
+                          Row{2, IMultiInstanceDialog::kNameConflict, true}}) {
+        SCOPED_TRACE(row.units);
+        EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::MapHandler> model(row.units);
+        model.setEventListener(&app());
+        int kind = -1;
+        std::string title;
+        size_t openInside = 0;
+        std::vector<std::string> callsInside;
+        bool ranInside = false;
+        const uint64_t inside = app().startTimer(1000, [&] {
+            const std::vector<IMultiInstanceDialog*> open = openConflictDialogs();
+            ASSERT_EQ(open.size(), 1u);
+            ranInside = true;
+            kind = open[0]->getKind();
+            title = AssigneryTesting::headless().options(open[0]->nativeHandle()).title;
+            // A tick inside the dialog's loop drains a second conflict of the model, and a change of the service.
+            model.notifyDeviceConflict();
+            if (row.serviceGoes)
+                app().onServiceStatus(false);
+            app().processJobs();
+            openInside = openConflictDialogs().size();
+            callsInside = content->take();
+            AssigneryTesting::DialogTestHost::closeBox(*open[0]);
+        });
+        const uint64_t guard = app().startTimer(20'000'000, [] {
+            ADD_FAILURE() << "the conflict dialog did not close in time";
+            for (IMultiInstanceDialog* dialog : openConflictDialogs())
+                dialog->close();
+        });
+        model.notifyDeviceConflict();
+        app().processJobs();
+        app().stopTimer(guard);
+        app().stopTimer(inside);
+        EXPECT_TRUE(ranInside) << "processJobs returns only when the dialog has closed";
+        EXPECT_EQ(kind, row.kind);
+        EXPECT_EQ(title, "Test Family");
+        EXPECT_EQ(openInside, 1u) << "no second dialog for the model";
+        EXPECT_TRUE(callsInside.empty()) << "the watch waits for a tick outside the dispatch";
+        EXPECT_TRUE(openConflictDialogs().empty());
+
+        app().processJobs();
+        EXPECT_TRUE(openConflictDialogs().empty()) << "the conflict drained inside was dropped";
+        if (row.serviceGoes) {
+            EXPECT_EQ(content->take(), std::vector<std::string>{"show overlay"}) << "the next tick follows the service";
+            EXPECT_FALSE(manager->modelsAttached);
+        }
+        model.setEventListener(nullptr);
+    }
+}
+
+TEST_F(AssigneryEventPump, AConflictDialogClosesFromADeviceThreadWhileDeviceThreadsPostAndTheWatcherReports) {
+    OV_ASSERT_SET_UP(start());
+    app().processJobs();
+    content->take();
+    EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::MapHandler> model(2);
+    model.setEventListener(&app());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    const uint64_t inside = app().startTimer(1000, [&] {
+        const std::vector<IMultiInstanceDialog*> open = openConflictDialogs();
+        ASSERT_EQ(open.size(), 1u);
+        // Four device threads post, the watcher reports the service up, and another thread closes the dialog as
+        // a master reports a change of its units.
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&model, &stop, i] {
+                for (uint32_t n = 0; !stop.load(); ++n) {
+                    model.notifyMidiActivity(n, uint32_t(i));
+                    model.notifyPropertyChange(property(uint32_t(i), n));
+                    std::this_thread::yield();
+                }
+            });
+        threads.emplace_back([this, &stop] {
+            while (!stop.load()) {
+                app().onServiceStatus(true);
+                std::this_thread::yield();
+            }
+        });
+        // What the master's callback calls; the close is only posted, so the UI thread waits for that thread here.
+        std::thread([dialog = open[0]] { dialog->onInstancesChanged(); }).join();
+    });
+    const uint64_t guard = app().startTimer(20'000'000, [] {
+        ADD_FAILURE() << "the conflict dialog did not close in time";
+        for (IMultiInstanceDialog* dialog : openConflictDialogs())
+            dialog->close();
+    });
+    model.notifyDeviceConflict();
+    app().processJobs();
+    app().stopTimer(guard);
+    app().stopTimer(inside);
+    stop.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(openConflictDialogs().empty());
+    app().processJobs();
+    EXPECT_TRUE(manager->modelsAttached) << "the service stayed up";
+    model.setEventListener(nullptr);
 }

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace ov::robot {
@@ -91,7 +92,8 @@ public:
     void processJobs();
     // UI thread: one job's effect on its model and the widgets; a job without a record or a source is dropped. A
     // device property is kept for the end of the drain unless one pushed later was kept already; called outside a
-    // drain, each call counts as later than the ones before.
+    // drain, each call counts as later than the ones before. A unit conflict runs the multi-unit dialog and returns
+    // when it has closed; a conflict of a model whose dialog is open already is dropped.
     void dispatchJob(const Job& job);
     // UI thread, at the end of a drain: applies the device properties that it collected, the latest value of each
     // key once, keys ascending, to the models that are connected and hold the device's focus (or need none).
@@ -200,6 +202,11 @@ private:
     uint64_t m_dispatchSequence = 0;
     // Cleared by the first connection that restores the selection.
     bool m_firstConnection = true;
+    // Jobs being dispatched: a drain inside a dispatch (a tick in a conflict dialog's loop) leaves the service watch
+    // to a later tick.
+    int m_dispatchDepth = 0;
+    // The models whose conflict dialog is open.
+    std::set<const Model*> m_conflictDialogs;
     AssigneryWindow* m_mainWindow = nullptr;
     std::atomic<bool> m_shuttingDown{false};
     ServiceState m_serviceState;
