@@ -12,6 +12,8 @@ namespace OV {
 inline constexpr const char* kSelectedController = "SelectedController";
 // Whether the device pictures show every control's label; stored as soon as it changes and at exit.
 inline constexpr const char* kShowAllLabelsSetting = "ShowAllLabels";
+// Set for the user: the widget library's design mode, and its design tool beside the main window.
+inline constexpr const char* kDesignerSetting = "I'm a GUI designer";
 
 // A trace line of the category "AX.App", written only while that category is enabled.
 inline void traceApp(std::string_view line) {

@@ -1,5 +1,7 @@
 #include "OV/Assignery/AssigneryAppModule.h"
 
+#include "AppInternals.h"
+
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/Registry.h"
@@ -8,12 +10,6 @@
 #include "OV/UIA/WindowBase.h"
 
 namespace OV {
-
-namespace {
-
-constexpr const char* kDesignerSetting = "I'm a GUI designer";
-
-} // namespace
 
 AssigneryAppModule::AssigneryAppModule() = default;
 

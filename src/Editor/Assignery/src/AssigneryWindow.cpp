@@ -1,12 +1,15 @@
 #include "OV/Assignery/AssigneryWindow.h"
 
+#include "AppInternals.h"
 #include "MainWidgetContent.h"
 #include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/EditorOverlays.h"
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/MainWidget.h"
 #include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
+#include "OV/GP/Registry.h"
 #include "OV/QWL/Stack.h"
 #include "OV/UIA/EventTimerManager.h"
 #include "OV/UIA/Monitors.h"
@@ -27,6 +30,9 @@ AssigneryWindow::~AssigneryWindow() {
     }
     // Nothing of the controllers and models reaches the widgets any more.
     m_connections.clear();
+    // The design tool inspects this window's widgets: it goes with them, unless it was closed before.
+    if (UIA::WindowBase* tool = UIA::WindowBase::fromNative(m_designWindow))
+        tool->destroyWindow();
 }
 
 void AssigneryWindow::setContent(std::unique_ptr<MainWindowContent> content) {
@@ -60,6 +66,11 @@ void AssigneryWindow::build() {
     m_mainWidget->buildAboutPanel();
     connectModels();
     setContent(std::make_unique<MainWidgetContent>(*this));
+
+    bool designer = false;
+    GP::registryGetBool(kDesignerSetting, false, designer, GP::kRegistryScopeUser);
+    if (designer)
+        m_designWindow = showDesignWidget(*this, kStyleSheet);
 }
 
 void AssigneryWindow::connectControllers() {

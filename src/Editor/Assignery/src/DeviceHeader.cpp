@@ -7,6 +7,7 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Switcher.h"
+#include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/AppModule.h"
 

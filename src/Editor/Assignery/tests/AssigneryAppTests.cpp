@@ -107,6 +107,13 @@ TEST(AssigneryStartUp, TheDesignerSwitchReadsOnlyTheUserAndTheLocaleFollowsTheLa
         ASSERT_TRUE(start.started());
         EXPECT_EQ(QWL::isDesignMode(), designMode);
         EXPECT_STREQ(GP::currentLocaleName(), "FRA") << "the user's language, not the setting \"Locale\"";
+        // The design tool's window beside the main window, 320 x 240, for the user's switch only.
+        int tools = 0;
+        for (const Platform::NativeWindow window : Platform::windowSystem().topLevelWindows()) {
+            if (Platform::windowSystem().title(window) == "QWL Design Widget")
+                ++tools;
+        }
+        EXPECT_EQ(tools, designMode ? 1 : 0);
     }
 }
 

@@ -88,6 +88,8 @@ private:
     std::unique_ptr<MainWindowContent> m_content = std::make_unique<MainWindowContent>();
     std::shared_ptr<PreferenceWidget> m_preferencesWidget;
     bool m_firstTick = true;
+    // The design tool's window, 0 without one.
+    std::uint64_t m_designWindow = 0;
 };
 
 } // namespace OV
