@@ -9,7 +9,6 @@
 #include "OV/QWL/Switcher.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
-#include "OV/UIA/AppModule.h"
 
 #include <string>
 #include <utility>
