@@ -52,6 +52,9 @@ public:
     // Replaces the content; null puts back the one that does nothing.
     void setContent(std::unique_ptr<MainWindowContent> content);
 
+    // Set while a drag field of the inspector is dragged; the assignment panel ends the drag before it rebuilds.
+    bool valueDragActive = false;
+
 private:
     std::shared_ptr<QWL::Stack> m_root;
     std::unique_ptr<MainWindowContent> m_content = std::make_unique<MainWindowContent>();
