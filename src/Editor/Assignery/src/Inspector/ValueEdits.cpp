@@ -1,5 +1,7 @@
 #include "OV/Assignery/Inspector/ValueEdits.h"
 
+#include "InspectorBuilders.h"
+
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Editor/WidgetPropertyNames.h"
@@ -12,6 +14,8 @@
 
 namespace OV {
 
+using Inspector::makeLabel;
+
 namespace {
 
 constexpr int32_t kDefaultCount = 128;
@@ -23,12 +27,6 @@ void setMainWindowDragFlag(bool on) {
     if (AssigneryApp* application = getAssigneryApp())
         if (AssigneryWindow* window = application->mainWindow())
             window->valueDragActive = on;
-}
-
-std::shared_ptr<QWL::Label> makeLabel(const std::string& text, const char* styleName) {
-    auto label = std::make_shared<QWL::Label>();
-    label->initLabel(text, styleName);
-    return label;
 }
 
 std::shared_ptr<QWL::DraggerableValueEdit> makeField(bool noteNames) {
