@@ -6,6 +6,7 @@
 
 #include "OV/Assignery/Inspector/ColorValueEdit.h"
 #include "OV/Assignery/Inspector/ValueEdits.h"
+#include "OV/Editor/SpindraDirixModels.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/QWL/BrightSlider.h"
 #include "OV/QWL/Dragger.h"
@@ -307,6 +308,79 @@ TEST(AssignmentPanelParameters, StartStopContinueShowOnlyTheReactionAndNoLedWidg
         EXPECT_EQ(childIds(parametersOf(*over.panel)), Texts{"ButtonReactionEdit"}) << type;
         EXPECT_TRUE(childIds(&over.panel->getVisualPanel()).empty()) << type;
         EXPECT_FALSE(over.panel->getVisualPanel().isVisible()) << type;
+    }
+}
+
+TEST(AssignmentPanelLeds, VisualPanelByLedKindAndBehaviour) {
+    struct Case {
+        const char* control;
+        Mutation change;
+        bool visible;
+        Texts widgets;
+    };
+    const auto flags = [](uint32_t bits) { return [bits](Assignment& a) { a.controlFlags = bits; }; };
+    const std::vector<Case> cases{
+        // A toggle's LED follows the button itself: no LED mode to choose.
+        {"Button1", behaving(0), false, {}},
+        {"Button1", behaving(1), true, {"ButtonLEDMode"}},
+        {"Button1", both(behaving(1), typed(QHL2::MsgSongPosition)), false, {}},
+        // Colour LEDs: the LED mode where it applies, the colour mode and one colour for colour mode 0.
+        {"Pad1", behaving(2), true, {"ButtonLEDMode", "ButtonTypeEdit", "ButtonColorMenu"}},
+        {"GroupA", behaving(0), true, {"ButtonTypeEdit", "ButtonColorMenu"}},
+        // Knobs with a ring: the LED mode and the ring's style.
+        {"Knob1", flags(QHL2::FlagLedRing), true, {"ButtonLEDMode", "ButtonLEDStyle"}},
+        {"Knob1", nullptr, false, {}},
+    };
+    for (const Case& c : cases) {
+        PanelOver<> over;
+        over.select({c.control});
+        if (c.change) {
+            c.change(over.entry(0));
+            over.panel->refresh();
+        }
+        EXPECT_EQ(over.panel->getVisualPanel().isVisible(), c.visible) << c.control;
+        EXPECT_EQ(childIds(&over.panel->getVisualPanel()), c.widgets) << c.control;
+    }
+}
+
+TEST(AssignmentPanelLeds, ColourEditsReachTheTemplatesLedChild) {
+    PanelOver<> over;
+    over.select({"Pad1"});
+    auto* colour = dynamic_cast<ColorValueEdit*>(childById(over.panel->getVisualPanel(), "ButtonColorMenu"));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->getMenuButton().getText().substr(0, 5), "     ");
+    colour->onMatrixClicked(30, 30);
+    EXPECT_EQ(over.model.getSelectedColorOnIndexState().value, 5);
+    // The mode edit offers the colour modes of the map's update mode; "Dual" gives an on and an off colour.
+    auto* mode = dynamic_cast<ColorModeEdit*>(childById(over.panel->getVisualPanel(), "ButtonTypeEdit"));
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->pickOption(1));
+    EXPECT_EQ(over.model.getSelectedLedColorModeState(0).value, 1);
+    EXPECT_EQ(childIds(&over.panel->getVisualPanel()),
+              (Texts{"ButtonLEDMode", "ButtonTypeEdit", "ButtonColorMenu", "ButtonColorMenu"}));
+}
+
+TEST(AssignmentPanelFamilies, DjControllerControls) {
+    struct Case {
+        const char* control;
+        Texts parameters;
+        Texts visual;
+    };
+    const std::vector<Case> cases{
+        {"EndKnob1Left", {"AssignChannel", "Edit", "ControllerModePanel", "RangeEdit", "Edit", "BipolarEdit"}, {}},
+        {"EncLoopKnobLeft", {"AssignChannel", "Edit", "ControllerModePanel", "StepEdit"}, {}},
+        {"BtnPlayButtonLeft", {"AssignChannel", "Edit", "ButtonTypeEdit", "RangeEdit"}, {"ButtonLEDMode"}},
+        // A knob with a position LED: no resolution, the ring's LED widgets.
+        {"TstTouchstripLeft", {"AssignChannel", "Edit", "ControllerModePanel", "RangeEdit"},
+         {"ButtonLEDMode", "ButtonLEDStyle"}},
+    };
+    for (const Case& c : cases) {
+        PanelOver<SpindraDirixS8ModelBase> over;
+        over.select({c.control});
+        EXPECT_EQ(childIds(parametersOf(*over.panel)), c.parameters) << c.control;
+        EXPECT_EQ(childIds(&over.panel->getVisualPanel()), c.visual) << c.control;
+        EXPECT_EQ(over.model.kind, 21u);
+        EXPECT_EQ(*over.panel->getNamePanel().findProperty(WidgetPropertyNames::dimension), "normal");
     }
 }
 
