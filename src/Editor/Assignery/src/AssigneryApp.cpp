@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kSelectByHardware = "SelectByHardware";
 constexpr const char* kWrapTemplateAndPageLists = "WrapTemplateAndPageLists";
-constexpr const char* kShowAllLabels = "ShowAllLabels";
 constexpr const char* kStartupSplashScreen = "StartupSplashScreen";
 constexpr uint32_t kCrashDumpMode = GP::kCrashDumpMini;
 // The template property of the lists' wrap mode: 0 the lists wrap, 1 they stop at their ends.
@@ -97,7 +96,7 @@ bool AssigneryApp::init() {
     GP::registryGetBool(kSelectByHardware, selectByHardware, selectByHardware, GP::kRegistryScopeUser);
     GP::registryGetBool(kWrapTemplateAndPageLists, wrapTemplateAndPageLists, wrapTemplateAndPageLists,
                         GP::kRegistryScopeUser);
-    GP::registryGetBool(kShowAllLabels, showAllLabels, showAllLabels, GP::kRegistryScopeUser);
+    GP::registryGetBool(kShowAllLabelsSetting, showAllLabels, showAllLabels, GP::kRegistryScopeUser);
     GP::registryGetBool(kStartupSplashScreen, startupSplashScreen, startupSplashScreen, GP::kRegistryScopeUser);
     registerFileTypes();
     automationEnabled = ov::robot::isAutomationEnabled();
@@ -206,7 +205,7 @@ void AssigneryApp::exit(bool initOk) {
             if (IController* selected = manager->getSelectedController())
                 GP::registrySetString(kSelectedController, selected->getName(), GP::kRegistryScopeUser);
         }
-        GP::registrySetBool(kShowAllLabels, showAllLabels, GP::kRegistryScopeUser);
+        GP::registrySetBool(kShowAllLabelsSetting, showAllLabels, GP::kRegistryScopeUser);
         // A window that outlived the loop goes before the models it shows.
         if (m_mainWindow != nullptr)
             m_mainWindow->destroyWindow();

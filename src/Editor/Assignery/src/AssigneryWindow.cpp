@@ -1,11 +1,17 @@
 #include "OV/Assignery/AssigneryWindow.h"
 
+#include "MainWidgetContent.h"
 #include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/InspectorHeader.h"
+#include "OV/Assignery/MainWidget.h"
+#include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/Model.h"
 #include "OV/QWL/Stack.h"
 #include "OV/UIA/EventTimerManager.h"
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
+#include "OV/UIA/WindowImpl.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,6 +25,8 @@ AssigneryWindow::~AssigneryWindow() {
         application->cancelJobs();
         application->forgetMainWindow(this);
     }
+    // Nothing of the controllers and models reaches the widgets any more.
+    m_connections.clear();
 }
 
 void AssigneryWindow::setContent(std::unique_ptr<MainWindowContent> content) {
@@ -28,6 +36,9 @@ void AssigneryWindow::setContent(std::unique_ptr<MainWindowContent> content) {
 void AssigneryWindow::build() {
     m_root = std::make_shared<QWL::Stack>();
     setRootWidget(m_root, kRootId);
+    m_mainWidget = std::make_shared<MainWidget>(this);
+    m_root->addChild(m_mainWidget, "MainWidget");
+    m_root->setCurrentWidget(m_mainWidget.get());
     setStyleSheet(kStyleSheet);
 
     UIA::WindowDescription description;
@@ -40,6 +51,78 @@ void AssigneryWindow::build() {
     description.flags |= UIA::kDescSizeGiven | UIA::kDescClientSize;
     UIA::createWindowFromDescription(*this, description);
     setIcon(kIconResource);
+
+    m_mainWidget->buildControllerAndInspectorPanels();
+    connectControllers();
+    m_mainWidget->buildInspector();
+    m_mainWidget->buildShowLabelsBar();
+    m_mainWidget->buildControllerScrollBar();
+    m_mainWidget->buildAboutPanel();
+    connectModels();
+    setContent(std::make_unique<MainWidgetContent>(*this));
+}
+
+void AssigneryWindow::connectControllers() {
+    ControllerManager* manager = AssigneryApp::controllerManager();
+    if (manager == nullptr)
+        return;
+    for (size_t i = 0; i < manager->getControllerCount(); ++i)
+        connectController(*manager->getController(i));
+    MainWidget* widget = m_mainWidget.get();
+    m_connections.emplace_back(manager->selectedControllerChanged.connect(
+        [widget](int index) { widget->onSelectedControllerChanged(index); }));
+}
+
+void AssigneryWindow::connectController(IController& controller) {
+    controller.createWidget();
+    const std::shared_ptr<ControllerWidget> picture = controller.getWidget().lock();
+    if (!picture || !m_mainWidget)
+        return; // the family's picture comes with its device editor
+    MainWidget* widget = m_mainWidget.get();
+    widget->controllerStack->addChild(picture, controller.getPanelName());
+    m_connections.emplace_back(picture->editRequested.connect([widget] { widget->showAssignTab(); }));
+    m_connections.emplace_back(picture->boxSelectionChanged.connect(
+        [widget](const std::vector<std::string>& names) { widget->showSelection(names); }));
+    m_connections.emplace_back(
+        picture->boxSelectionEmpty.connect([widget] { widget->refreshAssignmentSelection(false); }));
+}
+
+void AssigneryWindow::connectModels() {
+    ControllerManager* manager = AssigneryApp::controllerManager();
+    if (manager == nullptr)
+        return;
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        if (Model* model = manager->getController(i)->getModel())
+            connectModel(*model);
+    }
+}
+
+void AssigneryWindow::connectModel(Model& model) {
+    MainWidget* widget = m_mainWidget.get();
+    if (widget == nullptr)
+        return;
+    m_connections.emplace_back(model.selectionChanged.connect([widget] { widget->refreshAssignmentSelection(false); }));
+    m_connections.emplace_back(model.sectionChanged.connect([widget](bool keep) { widget->onSectionChanged(keep); }));
+    m_connections.emplace_back(model.templateChanged.connect([widget](bool) { widget->refreshAll(false); }));
+    m_connections.emplace_back(
+        model.templateListChanged.connect([widget] { widget->syncTemplateListSelection(false); }));
+}
+
+void AssigneryWindow::onMidiActivity(uint32_t midiIn, uint32_t midiOut) {
+    if (m_mainWidget && m_mainWidget->inspectorHeader)
+        m_mainWidget->inspectorHeader->showMidiActivity(midiIn != 0, midiOut != 0);
+    ControllerManager* manager = AssigneryApp::controllerManager();
+    Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr;
+    if (model == nullptr)
+        return;
+    QHL2::Assignment* assignment = model->getCurrentSelectedAssignment(0);
+    if (assignment == nullptr)
+        return;
+    // A knob shows a live value only as an absolute potentiometer; a pedal always does.
+    const bool live = assignment->kind == QHL2::KindPedal ||
+                      (assignment->kind == QHL2::KindKnob && assignment->knob.knobType == 1);
+    if (live)
+        model->refreshSelectedAssignment(*assignment);
 }
 
 bool AssigneryWindow::onEvent(std::uint32_t code, void* data) {
@@ -55,6 +138,12 @@ bool AssigneryWindow::onEvent(std::uint32_t code, void* data) {
                 manager->showConnectionErrors();
                 manager->checkServiceState(true);
             }
+        }
+        break;
+    case UIA::kSizeChangedEventCode:
+        if (m_mainWidget && nativeHandle() != 0) {
+            m_mainWidget->updateControllerScrollBar(size(UIA::kRectFrame).height);
+            m_mainWidget->requestLayout();
         }
         break;
     case UIA::kSizeLimitsEventCode:

@@ -2,10 +2,14 @@
 // "Select Device" popup refilled at every opening, a file handed over by a second start, and display changes.
 
 #include "OV/Assignery/AssigneryApp.h"
+
+#include "AppInternals.h"
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/EditorDocuments.h"
+#include "OV/Assignery/MainWidget.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/GP/Localizer.h"
+#include "OV/GP/Registry.h"
 #include "OV/GP/StringUtils.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/WindowEvents.h"
@@ -85,9 +89,12 @@ void AssigneryApp::buildMenus() {
 }
 
 void AssigneryApp::toggleLabels(bool show) {
+    if (showAllLabels == show)
+        return;
     showAllLabels = show;
-    if (m_mainWindow != nullptr)
-        m_mainWindow->invalidateRoot();
+    GP::registrySetBool(kShowAllLabelsSetting, show, GP::kRegistryScopeUser);
+    if (m_mainWindow != nullptr && m_mainWindow->mainWidget() != nullptr)
+        m_mainWindow->mainWidget()->applyShowAllLabels();
 }
 
 bool AssigneryApp::acceptMenuCommand() {
@@ -130,7 +137,8 @@ bool AssigneryApp::dispatchMenuCommand(uint32_t id, void* data) {
             toggleLabels(!showAllLabels);
         return true;
     case kAboutCommand:
-        // The about panel comes with the main widget.
+        if (MainWidget* widget = m_mainWindow->mainWidget())
+            widget->showAbout();
         return true;
     case kManualCommand:
         documents.openManual();

@@ -360,33 +360,40 @@ bool Model::selectControls(const std::vector<std::string>& ids) {
 
 void Model::filterByDominantKind(std::vector<std::string>& ids) const {
     // The same choice as groupByKind, from the kinds alone: a selection box asks on every pointer move, and building
-    // the entries (with their linked assignments) cost three times the lookups.
-    std::vector<std::pair<int32_t, std::string>> found;
-    found.reserve(ids.size());
+    // the entries (with their linked assignments), or even copying each assignment, cost several times the lookups.
+    const QHL2::MapHandler& handler = getMapHandler();
+    constexpr int32_t kNoAssignment = -1;
+    std::vector<int32_t> kinds(ids.size(), kNoAssignment);
     // (kind, count) of the few kinds present.
     std::vector<std::pair<int32_t, size_t>> counts;
-    Assignment assignment;
-    for (const std::string& id : ids)
-        if (getAssignment(id, assignment)) {
-            const auto known = std::find_if(counts.begin(), counts.end(),
-                                            [&](const auto& count) { return count.first == assignment.kind; });
-            if (known == counts.end())
-                counts.emplace_back(assignment.kind, 1);
-            else
-                ++known->second;
-            found.emplace_back(assignment.kind, std::move(assignment.id));
-        }
-    std::vector<std::string> kept;
-    if (!counts.empty()) {
-        // The most frequent kind; the smaller kind on a tie.
-        const auto dominant = std::min_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-            return a.second != b.second ? a.second > b.second : a.first < b.first;
-        });
-        for (auto& [kind, id] : found)
-            if (kind == dominant->first)
-                kept.push_back(std::move(id));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        int32_t kind = 0;
+        if (!handler.getAssignmentKindById(ids[i], kind))
+            continue;
+        kinds[i] = kind;
+        const auto known =
+            std::find_if(counts.begin(), counts.end(), [&](const auto& count) { return count.first == kind; });
+        if (known == counts.end())
+            counts.emplace_back(kind, 1);
+        else
+            ++known->second;
     }
-    ids = std::move(kept);
+    if (counts.empty()) {
+        ids.clear();
+        return;
+    }
+    // The most frequent kind; the smaller kind on a tie.
+    const int32_t dominant = std::min_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                 return a.second != b.second ? a.second > b.second : a.first < b.first;
+                             })->first;
+    size_t kept = 0;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (kinds[i] == dominant) {
+            if (kept != i)
+                ids[kept] = std::move(ids[i]);
+            ++kept;
+        }
+    ids.resize(kept);
 }
 
 bool Model::removeFromSelection(const std::string& id) {

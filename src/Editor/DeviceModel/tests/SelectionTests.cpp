@@ -160,6 +160,9 @@ TEST_F(S8Selection, AListSelectsItsBiggestGroupOfOneKindTheSmallerKindOnTies) {
     Ids box{"EncLoopKnobLeft", "BtnPlayButtonLeft", "Missing", "BtnCueButtonLeft"};
     model.filterByDominantKind(box);
     EXPECT_EQ(box, (Ids{"BtnPlayButtonLeft", "BtnCueButtonLeft"}));
+    Ids tie{"BtnPlayButtonLeft", "EndKnob1Left", "BtnCueButtonLeft", "EndKnob2Left"};
+    model.filterByDominantKind(tie);
+    EXPECT_EQ(tie, (Ids{"EndKnob1Left", "EndKnob2Left"})) << "the smaller kind on a tie, in the given order";
     Ids none{"Missing"};
     model.filterByDominantKind(none);
     EXPECT_TRUE(none.empty());

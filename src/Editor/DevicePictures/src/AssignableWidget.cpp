@@ -19,8 +19,22 @@ constexpr unsigned kLeftDoubleClicked = QWL::kWidgetDoubleClickCode + 1;
 // The key code of a key event without its modifier bits.
 constexpr std::uint32_t kKeyCodeBits = 0x00FFFFFF;
 
-void initInner(QWL::Button& button) { button.initTextPanel(std::string(), nullptr); }
-void initInner(QWL::Label& label) { label.initLabel(std::string(), nullptr); }
+// The inner face shows the caption: the text of a button or label, fitted to it; a dragger's label over its value.
+void initFace(QWL::Button& button, const std::string& caption) {
+    button.initTextPanel(std::string(), nullptr);
+    button.autoSize = true;
+    button.setText(caption);
+}
+void initFace(QWL::Label& label, const std::string& caption) {
+    label.initLabel(std::string(), nullptr);
+    label.autoSize = true;
+    label.setText(caption);
+}
+// A knob or fader area: the seven-bit range of the control's messages, dragged upwards.
+void initFace(QWL::Dragger& dragger, const std::string& caption) {
+    constexpr std::int32_t kMidiValues = 128;
+    dragger.initDragger(caption, 0, kMidiValues, QWL::kDraggerAxisUp, nullptr, false);
+}
 
 // Files, labels and binds a created assignable (the steps after its text); nothing for an unbound one.
 void bindToPicture(AssignableWidgetBase& widget, ControllerWidget& owner, const AssignableOptions& options) {
@@ -148,15 +162,13 @@ std::shared_ptr<IAssignable> AssignableWidget<T>::create(ControllerWidget& owner
     auto widget = std::make_shared<AssignableWidget<T>>();
     widget->setUp(parent, controlName, childId, options);
     T& control = *widget->inner;
-    initInner(control);
-    control.autoSize = true;
+    std::string shown = text;
+    GP::makeUpperCase(shown);
+    initFace(control, shown);
     // The control first, the label after it.
     widget->addChild(widget->inner, "Button");
     widget->swapChildren(widget->getLabelEditor().get(), &control);
     control.setEnabled(false);
-    std::string shown = text;
-    GP::makeUpperCase(shown);
-    control.setText(shown);
     bindToPicture(*widget, owner, options);
     return widget;
 }
@@ -171,6 +183,7 @@ template <class T> void AssignableWidget<T>::onPointer(unsigned code, void* data
 }
 
 template class AssignableWidget<QWL::Button>;
+template class AssignableWidget<QWL::Dragger>;
 template class AssignableWidget<QWL::Label>;
 
 std::shared_ptr<IAssignable> ControllerWidget::addAssignableButton(ControllerWidget& owner, std::uint32_t section,

@@ -127,10 +127,8 @@ void ControllerWidget::collectControlsInRect(const QWL::Rect& rect, std::vector<
     const bool mayRepeat = !names.empty() || widgetMap[currentSection].size() > 1;
     // The cheap tests first: a box drag asks on every pointer move, and most widgets lie outside the box.
     forEachShownWidget([&](const std::string&, AssignableWidgetBase& widget) {
-        if (!widget.isEffectivelyEnabled())
-            return;
         const QWL::Rect label = widget.getLabelRect();
-        if (isEmpty(label) || !overlaps(label, rect))
+        if (isEmpty(label) || !overlaps(label, rect) || !widget.isEffectivelyEnabled())
             return;
         const std::string* ignore = widget.findProperty(WidgetPropertyNames::ignoreWidget);
         if (ignore != nullptr && *ignore == "true")

@@ -68,6 +68,7 @@ template <class Picture> struct TestPicture {
         AssignableOptions unbound = sized;
         unbound.unbound = true;
         loose = widgetOf(AssignableButton::create(*picture, bar, "Button1", "b1", "Button1", unbound));
+        dragger = widgetOf(AssignableDragger::create(*picture, bar, "Knob2", "knob 2", "Knob2", sized));
     }
 
     BrakkaMK2ModelBase model;
@@ -75,7 +76,7 @@ template <class Picture> struct TestPicture {
     std::shared_ptr<Picture> picture;
     Stage stage;
     std::shared_ptr<QWL::Bar> container;
-    std::shared_ptr<AssignableWidgetBase> firstPlay, play, knob, pad1, pad2, pad3, loose;
+    std::shared_ptr<AssignableWidgetBase> firstPlay, play, knob, pad1, pad2, pad3, loose, dragger;
 };
 
 TEST(PictureRegistry, GroupsKeepTheFirstCreatedAndTheGivenGroupTheLast) {
@@ -86,7 +87,7 @@ TEST(PictureRegistry, GroupsKeepTheFirstCreatedAndTheGivenGroupTheLast) {
     EXPECT_EQ(picture.widgetMap.at(0).at(0).at("Play"), t.play) << "addAssignableButton replaces its own entry";
     EXPECT_EQ(picture.findAssignableWidget("Play"), t.play) << "the lowest group wins";
     EXPECT_EQ(picture.findAssignableWidget("Knob1"), t.knob);
-    EXPECT_EQ(group8.size(), 5u) << "Play, Knob1, Pad1, Pad2, Pad3; the unbound Button1 is not filed";
+    EXPECT_EQ(group8.size(), 6u) << "Play, Knob1, Pad1, Pad2, Pad3, Knob2; the unbound Button1 is not filed";
     EXPECT_EQ(group8.count("Button1"), 0u);
 
     struct Label {
@@ -94,7 +95,7 @@ TEST(PictureRegistry, GroupsKeepTheFirstCreatedAndTheGivenGroupTheLast) {
         std::string label;
     };
     for (const Label& c : {Label{t.firstPlay, "CC108"}, Label{t.play, "CC108"}, Label{t.knob, "CC14"},
-                           Label{t.pad1, "C-1"}, Label{t.loose, ""}}) {
+                           Label{t.pad1, "C-1"}, Label{t.loose, ""}, Label{t.dragger, "CC15"}}) {
         SCOPED_TRACE(c.widget->controlName);
         EXPECT_EQ(c.widget->getLabelEditor()->getButton().getText(), c.label);
         EXPECT_EQ(*property(*c.widget, Names::mouseInput), "true");
@@ -102,6 +103,12 @@ TEST(PictureRegistry, GroupsKeepTheFirstCreatedAndTheGivenGroupTheLast) {
     }
     EXPECT_EQ(t.loose->selected.slotCount(), 0u) << "an unbound assignable is not bound to the model";
     EXPECT_EQ(t.play->selected.slotCount(), 1u);
+    // The dragger form: the caption upper-cased as the face's label, the face disabled so the assignable gets the
+    // pointer, bound like the others.
+    const auto& face = *std::static_pointer_cast<AssignableDragger>(t.dragger)->inner;
+    EXPECT_EQ(face.getLabel(), "KNOB 2");
+    EXPECT_FALSE(face.isEffectivelyEnabled());
+    EXPECT_EQ(t.dragger->selected.slotCount(), 1u);
 
     t.model.selectControl("Knob1");
     t.model.renameAssignment("Knob1", "Cutoff");
@@ -308,7 +315,7 @@ TEST(PictureBoxSelection, RectanglesBecomeSelections) {
         std::vector<std::string> names{"Knob1"};
         const QWL::Rect all{0, 0, 200, 120};
         section.picture->collectControlsInRect(all, names);
-        EXPECT_EQ(names, (Ids{"Knob1", "Play", "Pad1"}))
+        EXPECT_EQ(names, (Ids{"Knob1", "Play", "Knob2", "Pad1"}))
             << "group 0, then group 8 by name, each name once; ignored, disabled and unbound ones are left out";
         names.clear();
         const QWL::Rect knob = labelOf(*section.knob);
@@ -326,8 +333,8 @@ TEST(PictureBoxSelection, RectanglesBecomeSelections) {
     section.model.selectControlMode("Pad1", AssignmentSelectionMode::Replace);
     section.picture->selectControlsInRect({0, 0, 200, 120}, true);
     section.picture->selectControlsInRect({150, 100, 151, 101}, true);
-    EXPECT_EQ(changes, (std::vector<std::vector<std::string>>{{"Knob1"}, {}}))
-        << "Knob1, Pad1 and Play reduced to one kind (the smallest on ties), then an empty spot";
+    EXPECT_EQ(changes, (std::vector<std::vector<std::string>>{{"Knob1", "Knob2"}, {}}))
+        << "the two knobs (a label and a dragger face) outnumber Pad1 and Play, then an empty spot";
     EXPECT_EQ(selectedIds(section.model), Ids{"Pad1"}) << "dragging leaves the selection alone";
 
     section.picture->selectControlsInRect({150, 100, 151, 101}, false);
@@ -447,11 +454,11 @@ TEST(PictureBoxSelection, ABandDraggedWithThePointerPreviewsThenSelects) {
     t.stage.press({195, 115});
     t.stage.dragTo({190, 110});
     t.stage.dragTo({0, 0});
-    EXPECT_EQ(changes, (std::vector<std::vector<std::string>>{{}, {"Knob1"}}))
+    EXPECT_EQ(changes, (std::vector<std::vector<std::string>>{{}, {"Knob1", "Knob2"}}))
         << "every move reports the reduced list, an empty one too";
     EXPECT_EQ(selectedIds(t.model), Ids{"Rec"}) << "dragging leaves the selection alone";
     t.stage.release({0, 0});
-    EXPECT_EQ(selectedIds(t.model), Ids{"Knob1"}) << "the release selects the controls of the dominant kind";
+    EXPECT_EQ(selectedIds(t.model), (Ids{"Knob1", "Knob2"})) << "the release selects the controls of the dominant kind";
 
     // From the empty strip below the controls up onto the first Play's label, Ctrl held: one control toggles.
     const QWL::Point below{first.left + 1, bar.bottom + 5};

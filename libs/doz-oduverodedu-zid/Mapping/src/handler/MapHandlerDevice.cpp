@@ -154,6 +154,15 @@ bool MapHandler::getAssignmentCopyById(const std::string& id, Assignment& out) c
     return true;
 }
 
+bool MapHandler::getAssignmentKindById(const std::string& id, int32_t& kind) const {
+    ReadLockGuard guard(lock);
+    const Assignment* found = findAssignmentInCurrentTemplate(id);
+    if (found == nullptr)
+        return false;
+    kind = found->kind;
+    return true;
+}
+
 bool MapHandler::getAssignmentCopyByControlId(uint32_t controlId, Assignment& out) const {
     ReadLockGuard guard(lock);
     const Assignment* found =

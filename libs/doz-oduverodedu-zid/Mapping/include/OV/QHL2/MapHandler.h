@@ -265,6 +265,8 @@ public:
     virtual bool getAssignmentCopyById(const std::string& id, Assignment& out) const;
     virtual bool getAssignmentCopyByControlId(uint32_t controlId, Assignment& out) const;
     virtual std::string getAssignmentIdOfControl(uint32_t controlId) const;
+    // The kind of the current template's assignment with this id, without copying it; false when there is none.
+    bool getAssignmentKindById(const std::string& id, int32_t& kind) const;
     virtual bool hasAssignmentForControl(uint32_t controlId) const;
     virtual bool hasAssignmentWithId(const std::string& id) const;
     virtual void forEachAssignment(AssignmentModifier& visitor);

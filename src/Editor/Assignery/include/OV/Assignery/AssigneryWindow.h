@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor's only top-level window, "Orvanta Assignery", 1266 x 625 client pixels. Its root widget is a stack
-// that will hold the main widget; it selects the editor's style sheet and carries the program's icon. It is the UI
+// that holds the main widget (MainWidget.h), connected to the controller manager, the device pictures and the
+// models; it selects the editor's style sheet and carries the program's icon. It is the UI
 // thread's heartbeat for the editor: every tick, pointer event and key event runs the application's job pump, and
 // the first tick reports the controllers' connection errors and forces a check of the hardware service. It answers
 // the size-limit query with the work area of the monitor under the foreground window, at least 1266 wide.
@@ -15,14 +16,21 @@
 #include "OV/QWL/Window.h"
 #include "OV/UIA/WindowBase.h"
 
+#include "OV/GP/Signal.h"
+
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace OV::QWL {
 class Stack;
 }
 
 namespace OV {
+
+class IController;
+class MainWidget;
+class Model;
 
 class AssigneryWindow : public QWL::Window<UIA::StandaloneWindow> {
 public:
@@ -41,11 +49,21 @@ public:
     ~AssigneryWindow() override;
 
     bool onEvent(std::uint32_t code, void* data) override;
-    // Called once by the application's start-up: the root stack, the style sheet, the platform window (hidden) and
-    // its icon.
+    // Called once by the application's start-up: the root stack with the main widget, the style sheet, the
+    // platform window (hidden) and its icon, then the main widget's builders and its connections to the controllers
+    // and their models.
     virtual void build();
+    // The selected model's MIDI activity: the inspector header's lamps, and the live value of a selected pedal or
+    // absolute knob.
+    virtual void onMidiActivity(uint32_t midiIn, uint32_t midiOut);
 
     QWL::Stack* rootStack() const { return m_root.get(); }
+    // The content of the root stack; null before build.
+    MainWidget* mainWidget() const { return m_mainWidget.get(); }
+    // What build does for each controller of the registry: its picture joins the controller stack under its panel
+    // name with its signals connected, and its model's signals reach the main widget. After build.
+    void connectController(IController& controller);
+    void connectModel(Model& model);
 
     // The widgets that the device events and the service watch reach; never null.
     MainWindowContent& content() const { return *m_content; }
@@ -56,7 +74,13 @@ public:
     bool valueDragActive = false;
 
 private:
+    // The controller wiring and the model wiring of build.
+    void connectControllers();
+    void connectModels();
+
     std::shared_ptr<QWL::Stack> m_root;
+    std::shared_ptr<MainWidget> m_mainWidget;
+    std::vector<GP::ScopedConnection> m_connections;
     std::unique_ptr<MainWindowContent> m_content = std::make_unique<MainWindowContent>();
     bool m_firstTick = true;
 };

@@ -18,6 +18,7 @@
 #include "OV/GP/Signal.h"
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Button.h"
+#include "OV/QWL/Dragger.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/SelectableTextEdit.h"
 
@@ -103,7 +104,7 @@ private:
     std::shared_ptr<QWL::SelectableTextEdit> m_label;
 };
 
-// An assignable that draws its control with an inner widget of type T (QWL::Button or QWL::Label), child
+// An assignable that draws its control with an inner widget of type T (QWL::Button, QWL::Dragger or QWL::Label), child
 // "Button"; the inner control is disabled so that the pointer reaches the assignable itself.
 template <class T> class AssignableWidget : public AssignableWidgetBase {
 public:
@@ -122,9 +123,11 @@ public:
 };
 
 extern template class AssignableWidget<QWL::Button>;
+extern template class AssignableWidget<QWL::Dragger>;
 extern template class AssignableWidget<QWL::Label>;
 
 using AssignableButton = AssignableWidget<QWL::Button>;
+using AssignableDragger = AssignableWidget<QWL::Dragger>;
 using AssignableLabel = AssignableWidget<QWL::Label>;
 
 } // namespace OV

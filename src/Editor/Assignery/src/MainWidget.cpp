@@ -1,0 +1,665 @@
+#include "OV/Assignery/MainWidget.h"
+
+#include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/DeviceHeader.h"
+#include "OV/Assignery/InspectorHeader.h"
+#include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/Model.h"
+#include "OV/GP/InternedString.h"
+#include "OV/QWL/Button.h"
+#include "OV/QWL/Label.h"
+#include "OV/QWL/Pane.h"
+#include "OV/QWL/Scrollbar.h"
+#include "OV/QWL/Stack.h"
+#include "OV/QWL/Switcher.h"
+#include "OV/UIA/Monitors.h"
+#include "OV/UIA/Picture.h"
+#include "OV/UIA/TextTransform.h"
+#include "OV/UIA/WindowImpl.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace OV {
+
+namespace {
+
+// The style property that names the control a selection frame surrounds.
+const GP::InternedString& controlNameProperty() {
+    static const GP::InternedString name = GP::InternedString::fromString("controlName");
+    return name;
+}
+
+UIA::MonitorRect workAreaOfForegroundMonitor() {
+    return UIA::monitorOfForegroundWindow().workArea;
+}
+
+template <class T> std::shared_ptr<T> makeBar(std::int32_t direction, const char* style) {
+    auto bar = std::make_shared<T>();
+    bar->initBar(direction, style);
+    return bar;
+}
+
+std::shared_ptr<QWL::Stack> makeStack() {
+    auto stack = std::make_shared<QWL::Stack>();
+    stack->initPanel(nullptr);
+    return stack;
+}
+
+std::shared_ptr<QWL::Scrollbar> makeVerticalScrollBar() {
+    auto bar = std::make_shared<QWL::Scrollbar>();
+    bar->initScrollbar(false, 100, 0, nullptr);
+    return bar;
+}
+
+} // namespace
+
+MainWidget::MainWidget(AssigneryWindow* owner) : m_owner(owner) {
+    initBar(QWL::kDirectionLeftToRight, "Group");
+}
+
+MainWidget::~MainWidget() {
+    m_errorOverlayClose.disconnect();
+    for (const auto& button : tabButtons) {
+        if (button)
+            button->clicked.disconnectAll();
+    }
+    if (showLabelsSwitcher)
+        showLabelsSwitcher->valueChanged.disconnectAll();
+    if (controllerScrollBar)
+        controllerScrollBar->positionChanged.disconnectAll();
+    if (aboutPanel)
+        aboutPanel->clicked.disconnectAll();
+    if (inspectorHeader)
+        inspectorHeader->logoPressed.disconnectAll();
+}
+
+std::string MainWidget::fitVersionText(const QWL::Label& label, const std::string& text) {
+    UIA::Font* font = label.getFont();
+    if (font == nullptr)
+        return text;
+    const GP::TextTransform transform(GP::kTextTransformCutEnd, "...");
+    return transform.apply(text, *font, kVersionWidth);
+}
+
+bool MainWidget::isShown(const QWL::Widget* widget) {
+    return widget != nullptr && widget->isActive() && widget->isVisible();
+}
+
+bool MainWidget::controllerScrollBarShown() const {
+    return isShown(controllerPanel.get()) && isShown(controllerScrollBar.get());
+}
+
+ControllerWidget* MainWidget::shownControllerWidget() const {
+    if (!controllerStack)
+        return nullptr;
+    const std::int32_t index = controllerStack->getCurrentIndex();
+    const auto& children = controllerStack->getChildren();
+    if (index < 0 || std::size_t(index) >= children.size())
+        return nullptr;
+    return dynamic_cast<ControllerWidget*>(children[std::size_t(index)].get());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Builders
+
+void MainWidget::buildControllerAndInspectorPanels() {
+    controllerPanel = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, "Panel");
+    addChild(controllerPanel, "ControllerPanel");
+    header = std::make_shared<LargeHeader>();
+    header->initBar(QWL::kDirectionLeftToRight, "SubPanel");
+    controllerPanel->addChild(header, "Header");
+    controllerStack = makeStack();
+    controllerPanel->addChild(controllerStack, "Controller");
+
+    inspectorPanel = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, "Panel");
+    addChild(inspectorPanel, "InspectorPanel");
+    setFlexChild(inspectorPanel.get());
+    inspectorHeaderStack = makeStack();
+    inspectorPanel->addChild(inspectorHeaderStack, "InspectorHeaderStack");
+    inspectorHeader = std::make_shared<InspectorHeader>();
+    inspectorHeaderStack->addChild(inspectorHeader, "InspectorHeader");
+    inspectorHeaderStack->setCurrentWidget(inspectorHeader.get());
+    inspectorHeader->logoPressed.connect([this] { showAbout(); });
+
+    inspectorTabPanel = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, "Group");
+    inspectorTabPanel->setBreadthLimitsFromChildren();
+    inspectorPanel->addChild(inspectorTabPanel, "InspectorTabPanel");
+    inspectorPanel->setFlexChild(inspectorTabPanel.get());
+
+    inspectorTabs = makeBar<QWL::Bar>(QWL::kDirectionLeftToRight, nullptr);
+    inspectorTabs->setSizeLimitsFromChildren();
+    inspectorTabs->setLengthFromChildren();
+    inspectorTabPanel->addChild(inspectorTabs, "InspectorTabs");
+    static constexpr const char* kTabTexts[] = {"Templates", "Pages", "Assign"};
+    static constexpr const char* kTabIds[] = {"TemplatesTabButton", "PagesTabButton", "AssignTabButton"};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        auto button = std::make_shared<QWL::Button>();
+        button->initTextPanel(kTabTexts[i], nullptr);
+        inspectorTabs->addChild(button, kTabIds[i]);
+        button->clicked.connect([this, i](QWL::Button::tSignalData*) { showTab(i); });
+        tabButtons[std::size_t(i)] = std::move(button);
+    }
+
+    inspectorTabStack = makeStack();
+    inspectorTabPanel->addChild(inspectorTabStack, "InspectorTabStack");
+    inspectorTabPanel->setFlexChild(inspectorTabStack.get());
+}
+
+void MainWidget::buildInspector() {
+    buildTemplatesBar();
+    buildPagesPanel();
+    midiAssignmentPanel = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, nullptr);
+    inspectorTabStack->addChild(midiAssignmentPanel, "MidiAssignmentPanel");
+    inspectorTabStack->setCurrentWidget(templatesBar.get());
+    tabButtons[kTemplatesTab]->setSelected(true);
+}
+
+void MainWidget::buildTemplatesBar() {
+    templatesBar = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, nullptr);
+    inspectorTabStack->addChild(templatesBar, "TemplatesBar");
+}
+
+void MainWidget::buildPagesPanel() {
+    pagesPanelBackground = makeBar<QWL::Bar>(QWL::kDirectionLeftToRight, nullptr);
+    inspectorTabStack->addChild(pagesPanelBackground, "PagesPanelBackground");
+    pagesPanelLeft = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, nullptr);
+    pagesPanelBackground->addChild(pagesPanelLeft, "PagesPanelLeft");
+    auto pageBar = makeVerticalScrollBar();
+    pagesPanelBackground->addChild(pageBar, "ControllerScrollBar");
+    attachScrollBar(pageBar, pagesPanelLeft);
+    pagesPanelBackground->setFlexChild(pagesPanelLeft.get());
+}
+
+void MainWidget::buildShowLabelsBar() {
+    showLabelsBar = makeBar<QWL::Bar>(QWL::kDirectionLeftToRight, nullptr);
+    showLabelsBar->setBreadthFromChildren();
+    showLabelsBar->setFreePosition(true);
+    showLabelsBar->setSize({120, 24});
+    showLabelsBar->setActive(true);
+    addChild(showLabelsBar, "ShowLabelsBar");
+
+    showLabelsSwitcher = std::make_shared<QWL::Switcher>();
+    showLabelsSwitcher->initSwitcher("Show all labels", 0, 2, nullptr);
+    const AssigneryApp* application = getAssigneryApp();
+    showLabelsSwitcher->setIndex(application != nullptr && application->showAllLabels ? 1 : 0, false);
+    showLabelsBar->addChild(showLabelsSwitcher, "ShowLabelsSwitcher");
+    showLabelsSwitcher->valueChanged.connect([](int index) {
+        if (AssigneryApp* current = getAssigneryApp())
+            current->toggleLabels(index != 0);
+    });
+}
+
+void MainWidget::buildControllerScrollBar() {
+    controllerScrollBar = makeVerticalScrollBar();
+    controllerScrollBar->setFreePosition(true);
+    controllerScrollBar->setActive(false);
+    controllerScrollBar->setStep(kControllerScrollStep);
+    controllerScrollBar->setHideWhenFull(false);
+    controllerScrollBar->setDormantWhenFull(false);
+    controllerScrollBar->setShowButtons(false);
+    controllerScrollBar->updateVisibility();
+    addChild(controllerScrollBar, "ControllerScrollBar");
+    controllerScrollBar->positionChanged.connect([this](std::int32_t) { onControllerScroll(); });
+}
+
+void MainWidget::buildAboutPanel() {
+    aboutPanel = std::make_shared<QWL::Button>();
+    aboutPanel->initTextPanel("", nullptr);
+    aboutPanel->setFreePosition(true);
+    aboutPanel->setActive(false);
+    addChild(aboutPanel, "AboutPanel");
+    aboutPanel->clicked.connect([this](QWL::Button::tSignalData*) { aboutPanel->setActive(false); });
+
+    aboutLabel = std::make_shared<QWL::Label>();
+    aboutLabel->initLabel(kVersionText, nullptr);
+    aboutLabel->setEnabled(false);
+    aboutPanel->addChild(aboutLabel, "AboutLabel");
+    aboutLabel->setText(fitVersionText(*aboutLabel, kVersionText));
+
+    aboutCopyright = std::make_shared<QWL::Label>();
+    aboutCopyright->initLabel(kCopyrightText, nullptr);
+    aboutCopyright->setEnabled(false);
+    aboutPanel->addChild(aboutCopyright, "AboutCopyright");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tabs
+
+void MainWidget::showTab(std::int32_t index) {
+    if (!inspectorTabStack || index < 0 || index >= std::int32_t(tabButtons.size()))
+        return;
+    const auto& pages = inspectorTabStack->getChildren();
+    if (std::size_t(index) < pages.size())
+        inspectorTabStack->setCurrentWidget(pages[std::size_t(index)].get());
+    for (std::size_t i = 0; i < tabButtons.size(); ++i)
+        tabButtons[i]->setSelected(std::int32_t(i) == index);
+    if (index == kTemplatesTab) {
+        if (const auto list = templateList.lock())
+            list->setFocus();
+    } else if (index == kPagesTab) {
+        if (const auto list = getPageList(0))
+            list->setFocus();
+        requestLayout();
+    }
+}
+
+void MainWidget::showAssignTab() {
+    const auto& button = tabButtons[kAssignTab];
+    if (button && button->isEffectivelyEnabled())
+        showTab(kAssignTab);
+}
+
+std::int32_t MainWidget::currentTab() const {
+    return inspectorTabStack ? inspectorTabStack->getCurrentIndex() : -1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Application operations
+
+void MainWidget::showAbout() {
+    if (!aboutPanel)
+        return;
+    if (QWL::Pane* pane = getPane())
+        pane->closePopups();
+    aboutPanel->setPosition(getPosition());
+    aboutPanel->setSize(getSize());
+    aboutPanel->setActive(true);
+    requestLayout();
+}
+
+void MainWidget::applyShowAllLabels() {
+    const AssigneryApp* application = getAssigneryApp();
+    const bool showAll = application == nullptr || application->showAllLabels;
+    ControllerWidget* picture = shownControllerWidget();
+    if (picture == nullptr || !showLabelsBar)
+        return;
+    const bool supported = picture->supportsShowAllLabels();
+    showLabelsBar->setActive(supported);
+    if (!supported)
+        return;
+    picture->showAllLabels(showAll);
+    if (showLabelsSwitcher)
+        showLabelsSwitcher->setIndex(showAll ? 1 : 0, false);
+}
+
+void MainWidget::selectControllerByIndex(std::int32_t index) {
+    if (isShown(aboutPanel.get()))
+        return;
+    ControllerManager* manager = ControllerManager::existingInstance();
+    if (manager == nullptr || index < 0 || std::size_t(index) >= manager->getControllerCount())
+        return;
+    manager->selectController(std::size_t(index));
+    if (shownControllerWidget() == nullptr)
+        return;
+    assignmentRefreshPending = false;
+    refreshAssignmentSelection(true);
+    if (controllerScrollBarShown())
+        placeControllerScrollBar();
+}
+
+void MainWidget::showErrorOverlay(std::shared_ptr<QWL::Widget> overlay) {
+    if (!overlay || errorOverlay)
+        return;
+    errorOverlay = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, "ControllerWidgetOverlayBar");
+    errorOverlay->setFreePosition(true);
+    errorOverlay->setPosition({0, 0});
+    errorOverlay->setSize(getSize());
+    if (auto* closing = dynamic_cast<IClosingOverlay*>(overlay.get()))
+        m_errorOverlayClose = closing->closed.connect([this] { hideErrorOverlay(); });
+    errorOverlay->addChild(std::move(overlay), "ErrorWidgetOverlay");
+    addChild(errorOverlay, "ControllerWidgetOverlayBackground");
+    errorOverlay->setActive(true);
+    requestLayout();
+}
+
+void MainWidget::hideErrorOverlay() {
+    if (!errorOverlay)
+        return;
+    m_errorOverlayClose.disconnect();
+    // Held for the call: the close signal that asks for it may run inside the overlay.
+    const std::shared_ptr<QWL::Bar> overlay = std::move(errorOverlay);
+    overlay->setActive(false);
+    removeChild(overlay);
+    requestLayout();
+}
+
+bool MainWidget::isErrorOverlayShown() const {
+    return isShown(errorOverlay.get());
+}
+
+void MainWidget::requestFitToController() {
+    if (m_owner == nullptr || m_owner->nativeHandle() == 0)
+        return;
+    fitPending = true;
+    requestLayout();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Handlers
+
+void MainWidget::onSelectedControllerChanged(std::int32_t index) {
+    if (header)
+        header->refresh();
+    if (ControllerWidget* before = shownControllerWidget())
+        before->setAfterLayoutHook(nullptr);
+    ControllerManager* manager = ControllerManager::existingInstance();
+    IController* controller =
+        manager != nullptr && index >= 0 ? manager->getController(std::size_t(index)) : nullptr;
+    const auto picture = controller != nullptr ? controller->getWidget().lock() : nullptr;
+    if (controllerStack) {
+        controllerStack->setCurrentWidget(picture.get());
+        controllerStack->setReservedSpace(0, 0);
+    }
+    AssigneryApp* application = getAssigneryApp();
+    if (Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr) {
+        if (ControllerWidget* shown = shownControllerWidget()) {
+            shown->setAfterLayoutHook([this] { onControllerLayout(false); });
+            shown->requestLayout();
+            if (application != nullptr)
+                application->labelsAvailable = shown->supportsShowAllLabels();
+        } else if (application != nullptr) {
+            application->labelsAvailable = false;
+        }
+        refreshTemplateOptions();
+        showFactoryTemplateCount();
+        model->templateChanged(false);
+    }
+    fitPending = true;
+    assignmentRefreshPending = true;
+    scrollBarCheckPending = true;
+    requestLayout();
+    startTimer(kTimerTicks);
+}
+
+void MainWidget::onControllerLayout(bool force) {
+    if (shownControllerWidget() == nullptr)
+        return;
+    if (assignmentRefreshPending || force) {
+        assignmentRefreshPending = false;
+        refreshAssignmentSelection(true);
+    }
+    if (controllerScrollBarShown())
+        placeControllerScrollBar();
+}
+
+void MainWidget::onSectionChanged(bool keepSelection) {
+    assignmentRefreshPending = true;
+    refreshTemplateOptions();
+    rebuildPageSetPanels(keepSelection);
+    refreshAssignmentSelection(false);
+    refreshControllerWidget();
+    requestLayout();
+}
+
+void MainWidget::refreshAll(bool keepSelection) {
+    syncTemplateListSelection(keepSelection);
+    rebuildPageSetPanels(keepSelection);
+    showTemplateProperties();
+    refreshAssignmentSelection(false);
+    refreshControllerWidget();
+}
+
+void MainWidget::refreshControllerWidget() {
+    if (ControllerWidget* picture = shownControllerWidget())
+        picture->refresh();
+}
+
+void MainWidget::refreshAssignmentSelection(bool /*keepPanel*/) {
+    std::vector<std::string> names;
+    ControllerManager* manager = ControllerManager::existingInstance();
+    if (Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr) {
+        const std::uint64_t count = model->getSelectionCount();
+        for (std::uint64_t n = 0; n < count; ++n) {
+            if (const QHL2::Assignment* assignment = model->getSelectedAssignment(std::uint32_t(n), 0))
+                names.push_back(assignment->id);
+        }
+    }
+    showSelection(names);
+}
+
+void MainWidget::syncTemplateListSelection(bool guarded) {
+    if (guarded && commandInProgress)
+        return;
+}
+
+void MainWidget::refreshTemplateOptions() {
+    ControllerManager* manager = ControllerManager::existingInstance();
+    Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr;
+    if (model == nullptr || !tabButtons[kPagesTab])
+        return;
+    const bool pagesVisible = model->isPageSetVisible(0);
+    tabButtons[kPagesTab]->setEnabled(pagesVisible);
+    if (!pagesVisible && currentTab() == kPagesTab)
+        showTab(kTemplatesTab);
+    if (inspectorTabs)
+        inspectorTabs->requestLayout();
+}
+
+void MainWidget::showTemplateProperties() {}
+
+void MainWidget::rebuildPageSetPanels(bool /*keepSelection*/) {}
+
+void MainWidget::showFactoryTemplateCount() {}
+
+void MainWidget::showSelection(const std::vector<std::string>& controlNames) {
+    ControllerWidget* picture = shownControllerWidget();
+    if (picture == nullptr)
+        return;
+    for (const auto& frame : selectionFrames)
+        frame->setVisible(false);
+    if (picture->isVisible()) {
+        picture->clearSelectedMarks();
+        for (std::size_t i = 0; i < controlNames.size(); ++i) {
+            const std::string& name = controlNames[i];
+            if (i == selectionFrames.size()) {
+                auto frame = std::make_shared<QWL::Label>();
+                frame->initLabel("", "SubPanel");
+                frame->setVisible(false);
+                frame->setEnabled(false);
+                // Frames follow the label rectangles, however small.
+                frame->setMinimumSize({0, 0});
+                frame->setPosition({100, 100});
+                frame->setSize({200, 200});
+                selectionFrames.push_back(std::move(frame));
+            }
+            const std::shared_ptr<QWL::Label>& frame = selectionFrames[i];
+            frame->removeFromParent();
+            const std::shared_ptr<QWL::Widget> layer = picture->getContainerFor(name);
+            if (!layer)
+                continue;
+            layer->addChild(frame, "SelectionWidget");
+            frame->sendToBack();
+            const bool frames = picture->framesSelection(name);
+            if (frames || picture->framesMarkedSelection(name)) {
+                const QWL::Rect rect = picture->getControlLabelRect(name);
+                frame->setPosition({rect.left - kSelectionFrameGrowth, rect.top - kSelectionFrameGrowth});
+                frame->setSize({rect.right - rect.left + 2 * kSelectionFrameGrowth,
+                                rect.bottom - rect.top + 2 * kSelectionFrameGrowth});
+                frame->setProperty(controlNameProperty(), name);
+                frame->setVisible(true);
+            }
+            if (!frames)
+                picture->markSelected(name);
+        }
+    }
+    if (!showLabelsBar)
+        return;
+    const bool supported = picture->supportsShowAllLabels();
+    showLabelsBar->setActive(supported);
+    if (supported) {
+        const AssigneryApp* application = getAssigneryApp();
+        const bool showAll = application == nullptr || application->showAllLabels;
+        picture->showAllLabels(showAll);
+        if (showLabelsSwitcher)
+            showLabelsSwitcher->setIndex(showAll ? 1 : 0, false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fitting and scrolling
+
+void MainWidget::fitWindowToController() {
+    if (isShown(controllerPanel.get()) && m_owner != nullptr && m_owner->nativeHandle() != 0) {
+        ControllerWidget* picture = shownControllerWidget();
+        if (fitPending && picture != nullptr) {
+            fitPending = false;
+            picture->applyStyle();
+            const QWL::Margins& outer = picture->getOuterMargin();
+            const QWL::Margins& margin = controllerStack->getMargin();
+            controllerStack->setSize({picture->getSize().width + outer.left + outer.right + margin.left + margin.right,
+                                      picture->getSize().height + outer.top + outer.bottom + margin.top +
+                                          margin.bottom});
+            controllerPanel->setSizeFromChildren();
+        }
+        const UIA::MonitorRect work = workAreaOfForegroundMonitor();
+        const UIA::WindowSize client = m_owner->size(UIA::kRectClient);
+        const UIA::WindowSize outer = m_owner->size(UIA::kRectFrame);
+        const std::int32_t workWidth = std::max(work.right - work.left, kMinimumClientWidth);
+        const std::int32_t width = std::min(client.width, workWidth);
+        const std::int32_t height =
+            std::min(work.bottom - work.top - (outer.height - client.height),
+                     controllerPanel->getSize().height + getMargin().top + getMargin().bottom);
+        m_owner->setSize({width, height}, UIA::kRectClient);
+        updateControllerScrollBar(height);
+    }
+    if (showLabelsBar && controllerPanel && controllerStack) {
+        showLabelsBar->setPosition({controllerPanel->getSize().width - showLabelsBar->getSize().width - 24,
+                                    controllerStack->getPosition().y + 24});
+    }
+}
+
+void MainWidget::updateControllerScrollBar(std::int32_t availableHeight) {
+    ControllerWidget* picture = shownControllerWidget();
+    if (m_owner == nullptr || m_owner->nativeHandle() == 0 || availableHeight <= 0 || picture == nullptr ||
+        !controllerScrollBar)
+        return;
+    const QWL::Margins& outer = picture->getOuterMargin();
+    std::int32_t pictureHeight = 0;
+    if (UIA::Picture* image = picture->getStylePicture("picture", nullptr)) {
+        pictureHeight = image->height() + outer.top + outer.bottom;
+    } else {
+        // Without a style height the picture's own height counts (the controller panel's would count the header
+        // twice, and every picture would scroll).
+        const std::int32_t styled = picture->getStyleInt("height", 0);
+        pictureHeight = (styled < 1 ? picture->getSize().height : styled) + outer.top + outer.bottom;
+    }
+    const std::int32_t headerHeight = header ? header->getSize().height : 0;
+    const bool needed = availableHeight < headerHeight + pictureHeight + getMargin().bottom + getMargin().top;
+    if (needed != controllerScrollBar->isActive()) {
+        controllerScrollBar->setActive(needed);
+        if (needed) {
+            placeControllerScrollBar();
+            controllerScrollBar->markStyleDirty();
+            controllerScrollBar->setPosition(0, true);
+        }
+    } else if (isShown(controllerScrollBar.get())) {
+        placeControllerScrollBar();
+    }
+}
+
+void MainWidget::placeControllerScrollBar() {
+    if (!isShown(controllerScrollBar.get()) || !controllerStack || m_owner == nullptr || m_owner->nativeHandle() == 0)
+        return;
+    const QWL::Point& stackAt = controllerStack->getPosition();
+    const QWL::Size& stackSize = controllerStack->getSize();
+    const UIA::MonitorRect work = workAreaOfForegroundMonitor();
+    const UIA::WindowSize client = m_owner->size(UIA::kRectClient);
+    const UIA::WindowSize outer = m_owner->size(UIA::kRectFrame);
+    const std::int32_t barWidth = controllerScrollBar->getSize().width;
+    const std::int32_t barHeight = work.bottom + client.height - work.top - stackAt.y - outer.height;
+    controllerScrollBar->setPosition(QWL::Point{stackAt.x + stackSize.width - barWidth, stackAt.y});
+    controllerScrollBar->setSize({barWidth, barHeight});
+    ControllerWidget* picture = shownControllerWidget();
+    controllerScrollBar->setRange(picture != nullptr ? picture->getSize().height : 0, barHeight);
+    controllerScrollBar->bringToFront();
+}
+
+void MainWidget::onControllerScroll() {
+    if (isShown(controllerScrollBar.get()) && controllerStack)
+        controllerStack->setReservedSpace(0, -controllerScrollBar->getPosition());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Widget slots
+
+void MainWidget::onWheel(UIA::MouseWheelEventData* data) {
+    const auto viewport = pageViewport.lock();
+    QWL::Pane* pane = viewport ? viewport->getPane() : nullptr;
+    if (shownControllerWidget() != nullptr && pane != nullptr) {
+        const QWL::Point& pointer = pane->getLastPointer();
+        auto inside = [&pointer](const QWL::Widget& widget) {
+            const QWL::Rect rect = widget.getAbsoluteRect();
+            return pointer.x >= rect.left && pointer.x < rect.right && pointer.y >= rect.top &&
+                   pointer.y < rect.bottom;
+        };
+        if (controllerStack && controllerStack->isVisible() && isShown(controllerScrollBar.get()) &&
+            inside(*controllerStack)) {
+            controllerScrollBar->onWheel(data);
+            return;
+        }
+        const auto bar = pageScrollBar.lock();
+        if (viewport->isVisible() && isShown(bar.get()) && inside(*viewport)) {
+            bar->onWheel(data);
+            return;
+        }
+    }
+    Bar::onWheel(data);
+}
+
+void MainWidget::onTimer() {
+    if (scrollBarCheckPending && shownControllerWidget() != nullptr) {
+        assignmentRefreshPending = false;
+        refreshAssignmentSelection(true);
+        if (controllerScrollBarShown())
+            placeControllerScrollBar();
+        scrollBarCheckPending = false;
+    }
+    startTimer(kTimerTicks);
+}
+
+void MainWidget::afterLayout() {
+    Bar::afterLayout();
+    if (m_owner == nullptr || m_owner->nativeHandle() == 0 || !controllerPanel)
+        return;
+    if (isShown(aboutPanel.get()) && !aboutPanel->getChildren().empty()) {
+        const QWL::Widget& first = *aboutPanel->getChildren().front();
+        const QWL::Size& panel = aboutPanel->getSize();
+        const QWL::Size& child = first.getSize();
+        const QWL::Margins& outer = first.getOuterMargin();
+        const std::int32_t left = (panel.width - child.width) / 2;
+        const std::int32_t top = (panel.height - child.height) / 2;
+        aboutPanel->setMargin(left, top, panel.width - child.width - left - outer.left - outer.right,
+                              panel.height - child.height - top - outer.top - outer.bottom);
+        aboutPanel->requestLayout();
+    }
+    fitWindowToController();
+    if (isShown(templatesFactoryIndicator.get()) && templatesBar && templatesMenuPanel && templateFactoryMenu) {
+        const QWL::Widget& indicator = *templatesFactoryIndicator;
+        const QWL::Margins& outer = indicator.getOuterMargin();
+        const QWL::Margins& padding = templatesBar->getMargin();
+        const std::int32_t x = templatesBar->getPosition().x + templatesMenuPanel->getPosition().x +
+                               templateFactoryMenu->getPosition().x + templateFactoryMenu->getSize().width +
+                               (padding.left + padding.right) / 2 + outer.left + outer.right -
+                               indicator.getSize().width / 2;
+        const std::int32_t y = templatesBar->getPosition().y + templatesMenuPanel->getPosition().y +
+                               templateFactoryMenu->getPosition().y + outer.top + outer.bottom -
+                               indicator.getSize().height / 2;
+        templatesFactoryIndicator->setPosition(QWL::Point{x, y});
+    }
+    updateScrollBar();
+    if (errorOverlay) {
+        errorOverlay->setPosition(QWL::Point{0, 0});
+        errorOverlay->setSize(getSize());
+        if (!errorOverlay->getChildren().empty()) {
+            QWL::Widget& content = *errorOverlay->getChildren().front();
+            const QWL::Size& size = errorOverlay->getSize();
+            content.setPosition(QWL::Point{(size.width - content.getSize().width) / 2,
+                                           (size.height - content.getSize().height) / 2});
+        }
+    }
+}
+
+} // namespace OV

@@ -1,0 +1,348 @@
+// The main window's content on the headless window system: the widget tree that the build makes, the inspector's
+// tabs, the "Show all labels" switch, the controller selection and the selection frames over a test picture.
+
+#include "MainWidgetTestSupport.h"
+
+#include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/InspectorHeader.h"
+#include "OV/Assignery/DeviceHeader.h"
+#include "OV/Editor/Model.h"
+#include "OV/GP/Registry.h"
+#include "OV/QWL/Scrollbar.h"
+#include "OV/QWL/Button.h"
+#include "OV/UIA/Font.h"
+#include "OV/QWL/Stack.h"
+#include "OV/QWL/Switcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace OV;
+using namespace OV::AssigneryTesting;
+
+namespace {
+
+// The window's tree after the start (the first controller selected), without the scroll bars' parts.
+constexpr const char* kBuiltTree = R"(Stack Assignery current=0
+  Bar MainWidget style=Group
+    Bar ControllerPanel style=Panel
+      Bar Header style=SubPanel
+        ButtonMenu ControllerSelectionMenu style=LargeControllerSelectionStyle "Plenara Dirix S - 1"
+        Switcher ConnectHWButton disabled "Connect" index=0
+        Button SubmitButton hidden disabled "Submit Changes"
+        Label Spacer style=Spacer ""
+      Stack Controller current=-1
+    Bar InspectorPanel style=Panel
+      Stack InspectorHeaderStack current=0
+        Bar InspectorHeader
+          Splitter InspectorHeaderDummy style=Dummy hidden
+          Bar MidiInOut
+            Label MidiInLabel "In"
+            Label MidiInMeter ""
+            Label MidiOutLabel "Out"
+            Label MidiOutMeter ""
+          Button OVButton "OV"
+      Bar InspectorTabPanel style=Group
+        Bar InspectorTabs
+          Button TemplatesTabButton selected "Templates"
+          Button PagesTabButton "Pages"
+          Button AssignTabButton "Assign"
+        Stack InspectorTabStack current=0
+          Bar TemplatesBar
+          Bar PagesPanelBackground
+            Bar PagesPanelLeft
+            Scrollbar ControllerScrollBar
+          Bar MidiAssignmentPanel
+    Bar ShowLabelsBar free
+      Switcher ShowLabelsSwitcher "Show all labels" index=1
+    Scrollbar ControllerScrollBar inactive free
+    Button AboutPanel inactive free ""
+      Label AboutLabel disabled "2.8.2"
+      Label AboutCopyright disabled "© 2026 Orvanta. All rights reserved."
+)";
+
+} // namespace
+
+TEST_F(MainWidgetTest, TheBuildMakesTheTreeWithItsIdsStylesOrderAndStates) {
+    EXPECT_EQ(dumpTree(*window->getRootWidget()), kBuiltTree);
+
+    // The two scroll bars: the picture's steps by 8 and never shows its arrows, the page list's steps by 16.
+    const QWL::Scrollbar& picture = *widget->controllerScrollBar;
+    EXPECT_FALSE(picture.getDecButton().isActive());
+    EXPECT_FALSE(picture.getIncButton().isActive());
+    EXPECT_FALSE(picture.isHideWhenFull());
+    EXPECT_FALSE(picture.isDormantWhenFull());
+    const auto pages = widget->pageScrollBar.lock();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_NE(pages.get(), &picture);
+    EXPECT_EQ(widget->pageViewport.lock(), widget->pagesPanelLeft);
+    EXPECT_EQ(widget->getFlex(), widget->indexOfChild(widget->inspectorPanel.get()));
+    EXPECT_EQ(widget->inspectorPanel->getFlex(), widget->inspectorPanel->indexOfChild(widget->inspectorTabPanel.get()));
+    EXPECT_EQ(widget->inspectorTabPanel->getFlex(),
+              widget->inspectorTabPanel->indexOfChild(widget->inspectorTabStack.get()));
+    EXPECT_EQ(widget->pagesPanelBackground->getFlex(), 0);
+    EXPECT_EQ(widget->showLabelsBar->getSize().height, 24);
+}
+
+TEST_F(MainWidgetTest, ATabButtonShowsItsPageAndSelectsOnlyItself) {
+    struct Case {
+        std::int32_t button;
+        const char* page;
+    };
+    for (const Case& c : {Case{2, "MidiAssignmentPanel"}, Case{1, "PagesPanelBackground"}, Case{0, "TemplatesBar"},
+                          Case{2, "MidiAssignmentPanel"}}) {
+        SCOPED_TRACE(c.page);
+        click(*widget->tabButtons[std::size_t(c.button)]);
+        ASSERT_EQ(widget->currentTab(), c.button);
+        const auto& shown = widget->inspectorTabStack->getChildren()[std::size_t(c.button)];
+        EXPECT_EQ(shown->getId().view(), c.page);
+        for (std::int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(widget->tabButtons[std::size_t(i)]->isSelected(), i == c.button) << i;
+    }
+
+    // A picture's request for the assignment shows "Assign" only while its button is enabled.
+    click(*widget->tabButtons[0]);
+    widget->tabButtons[2]->setEnabled(false);
+    widget->showAssignTab();
+    EXPECT_EQ(widget->currentTab(), 0);
+    widget->tabButtons[2]->setEnabled(true);
+    widget->showAssignTab();
+    EXPECT_EQ(widget->currentTab(), 2);
+}
+
+TEST_F(MainWidgetTest, PagesIsDisabledWhileTheFirstPageSetIsHiddenAndFallsBackToTemplates) {
+    const int index = addTestController();
+    test->model.firstPageSetVisible = false;
+    click(*widget->tabButtons[1]);
+    ASSERT_EQ(widget->currentTab(), 1);
+
+    manager->selectController(size_t(index));
+    EXPECT_FALSE(widget->tabButtons[1]->isEffectivelyEnabled());
+    EXPECT_EQ(widget->currentTab(), 0) << "back to \"Templates\"";
+    EXPECT_TRUE(widget->tabButtons[0]->isSelected());
+    click(*widget->tabButtons[1]);
+    EXPECT_EQ(widget->currentTab(), 0) << "a disabled tab does not open";
+
+    test->model.firstPageSetVisible = true;
+    widget->refreshTemplateOptions();
+    click(*widget->tabButtons[1]);
+    EXPECT_EQ(widget->currentTab(), 1);
+}
+
+TEST_F(MainWidgetTest, TheLabelsSwitchFollowsThePicturesSupportAndStoresThePreference) {
+    const int index = addTestController();
+    test->picture->labels = true;
+    manager->selectController(size_t(index));
+    EXPECT_EQ(widget->controllerStack->getCurrentIndex(), widget->controllerStack->indexOf(test->picture.get()));
+    EXPECT_TRUE(app().labelsAvailable);
+    EXPECT_TRUE(widget->showLabelsBar->isActive());
+    settle();
+    test->picture->take();
+
+    click(*widget->showLabelsSwitcher);
+    EXPECT_FALSE(app().showAllLabels);
+    EXPECT_EQ(widget->showLabelsSwitcher->getIndex(), 0);
+    EXPECT_EQ(test->picture->take(), (std::vector<std::string>{"selected labels"}));
+    bool stored = true;
+    GP::registryGetBool("ShowAllLabels", true, stored, GP::kRegistryScopeUser);
+    EXPECT_FALSE(stored) << "stored as soon as it changed";
+
+    app().toggleLabels(false);
+    EXPECT_TRUE(test->picture->take().empty()) << "the preference holds the value already";
+    app().toggleLabels(true);
+    EXPECT_EQ(test->picture->take(), (std::vector<std::string>{"all labels"}));
+    EXPECT_EQ(widget->showLabelsSwitcher->getIndex(), 1);
+
+    // A picture without labels hides the switch and makes the menu's toggle unavailable.
+    test->picture->labels = false;
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    EXPECT_FALSE(app().labelsAvailable);
+    EXPECT_FALSE(widget->showLabelsBar->isActive());
+    test->picture->take();
+    app().toggleLabels(false);
+    EXPECT_TRUE(test->picture->take().empty()) << "a picture without labels is not told";
+}
+
+TEST_F(MainWidgetTest, UnderTheAboutPanelAControllerIsNotSelected) {
+    const int index = addTestController();
+    IController* before = manager->getSelectedController();
+    click(*widget->inspectorHeader->logoButton);
+    ASSERT_TRUE(widget->aboutPanel->isActive());
+    settle();
+    EXPECT_EQ(widget->aboutPanel->getSize().width, widget->getSize().width);
+    EXPECT_EQ(widget->aboutPanel->getSize().height, widget->getSize().height);
+
+    widget->selectControllerByIndex(index);
+    EXPECT_EQ(manager->getSelectedController(), before);
+
+    click(*widget->aboutPanel);
+    EXPECT_FALSE(widget->aboutPanel->isActive()) << "a click puts it away";
+    widget->selectControllerByIndex(index);
+    EXPECT_EQ(manager->getSelectedController(), test);
+    EXPECT_EQ(widget->shownControllerWidget(), test->picture.get());
+}
+
+TEST_F(MainWidgetTest, SelectionFramesSurroundEachControlGrownBy2AndAreReused) {
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    settle();
+    TestPicture& picture = *test->picture;
+    picture.labelRects = {{"Pad1", {10, 20, 50, 40}}, {"Knob1", {100, 5, 130, 35}}, {"Fader1", {0, 0, 8, 60}}};
+    picture.framedAndMarked = {"Fader1"};
+    picture.take();
+
+    widget->showSelection({"Pad1", "Knob1", "Fader1"});
+    ASSERT_EQ(widget->selectionFrames.size(), 3u);
+    struct Frame {
+        QWL::Point position;
+        QWL::Size size;
+    };
+    const Frame expected[] = {{{8, 18}, {44, 24}}, {{98, 3}, {34, 34}}, {{-2, -2}, {12, 64}}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QWL::Label& frame = *widget->selectionFrames[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame.getParent(), &picture);
+        EXPECT_EQ(frame.getId().view(), "SelectionWidget");
+        EXPECT_EQ(frame.getStyleName().view(), "SubPanel");
+        EXPECT_TRUE(frame.isVisible());
+        EXPECT_EQ(frame.getPosition().x, expected[i].position.x);
+        EXPECT_EQ(frame.getPosition().y, expected[i].position.y);
+        EXPECT_EQ(frame.getSize(), expected[i].size);
+    }
+    EXPECT_EQ(picture.take(), (std::vector<std::string>{"clear marks", "mark Fader1"}));
+
+    // The next selection reuses the first frame, hides the others and only marks a control that is not framed.
+    const QWL::Label* first = widget->selectionFrames[0].get();
+    picture.marksOnly = {"Knob1"};
+    widget->showSelection({"Pad1", "Knob1"});
+    ASSERT_EQ(widget->selectionFrames.size(), 3u);
+    EXPECT_EQ(widget->selectionFrames[0].get(), first);
+    EXPECT_TRUE(widget->selectionFrames[0]->isVisible());
+    EXPECT_FALSE(widget->selectionFrames[1]->isVisible()) << "Knob1 is marked, not framed";
+    EXPECT_FALSE(widget->selectionFrames[2]->isVisible());
+    EXPECT_EQ(picture.take(), (std::vector<std::string>{"clear marks", "mark Knob1"}));
+    std::size_t framesInPicture = 0;
+    for (const auto& child : picture.getChildren())
+        framesInPicture += child->getId().view() == "SelectionWidget" ? 1 : 0;
+    EXPECT_EQ(framesInPicture, 3u) << "each frame was moved, not added twice";
+}
+
+TEST_F(MainWidgetTest, TheWindowFitsThePictureWithin1266PixelsOnANarrowWorkAreaAndScrollsATallOne) {
+    setWorkArea({0, 0, 1024, 740});
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    settle();
+    const UIA::WindowSize client = window->size(UIA::kRectClient);
+    const UIA::WindowSize frame = window->size(UIA::kRectFrame);
+    EXPECT_EQ(client.width, 1266) << "a 1024-pixel work area still gives the full width";
+    const std::int32_t panel = widget->controllerPanel->getSize().height;
+    EXPECT_EQ(panel, widget->header->getSize().height + TestPicture::kSize.height);
+    EXPECT_EQ(client.height, panel + widget->getMargin().top + widget->getMargin().bottom);
+    EXPECT_GE(widget->controllerPanel->getSize().width, TestPicture::kSize.width);
+    EXPECT_FALSE(widget->controllerScrollBar->isActive()) << "the picture fits";
+    EXPECT_EQ(widget->showLabelsBar->getPosition().x,
+              widget->controllerPanel->getSize().width - widget->showLabelsBar->getSize().width - 24);
+    EXPECT_EQ(widget->showLabelsBar->getPosition().y, widget->controllerStack->getPosition().y + 24);
+
+    // A picture taller than the work area: the window takes the room there is, the scroll bar the visible part.
+    test->picture->resize({600, 1200});
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    settle();
+    const UIA::WindowSize tall = window->size(UIA::kRectClient);
+    EXPECT_EQ(tall.height, 740 - (frame.height - client.height));
+    const QWL::Scrollbar& bar = *widget->controllerScrollBar;
+    ASSERT_TRUE(bar.isActive());
+    const std::int32_t visible = 740 + tall.height - widget->controllerStack->getPosition().y -
+                                 window->size(UIA::kRectFrame).height;
+    EXPECT_EQ(bar.getSize().height, visible);
+    EXPECT_EQ(bar.getTotal(), 1200);
+    EXPECT_EQ(bar.getPage(), visible);
+    EXPECT_EQ(bar.QWL::Widget::getPosition().x + bar.getSize().width,
+              widget->controllerStack->getPosition().x + widget->controllerStack->getSize().width);
+    for (const auto& sibling : widget->getChildren()) {
+        if (sibling.get() != &bar) {
+            EXPECT_GT(bar.getZIndex(), sibling->getZIndex()) << "in front of " << sibling->getId().view();
+        }
+    }
+
+    // The wheel over the picture scrolls it by 8 a notch; the stack's content follows the bar.
+    wheel(*test->picture, 3);
+    EXPECT_EQ(bar.getPosition(), 24);
+    EXPECT_EQ(widget->controllerStack->getReservedSpace().y, -24);
+
+    // Back to a picture that fits: the bar goes.
+    test->picture->resize(TestPicture::kSize);
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    EXPECT_EQ(widget->controllerStack->getReservedSpace().y, 0) << "a new selection starts at the top";
+    settle();
+    EXPECT_FALSE(widget->controllerScrollBar->isActive());
+}
+
+TEST_F(MainWidgetTest, TheWheelReachesThePageSetsOnlyOverTheirListWhileThePictureHasNoScrollBar) {
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    click(*widget->tabButtons[1]);
+    // Four page sets of 300 pixels in a shorter viewport.
+    std::vector<std::shared_ptr<QWL::Bar>> panels;
+    for (int i = 0; i < 4; ++i) {
+        auto panel = std::make_shared<QWL::Bar>();
+        panel->initBar(QWL::kDirectionTopToBottom, nullptr);
+        panel->setMinimumSize({100, 300});
+        panel->setSize({100, 300});
+        widget->pagesPanelLeft->addChild(panel, "PagesPanel");
+        widget->pageSetPanels.push_back(panel);
+        panels.push_back(panel);
+    }
+    settle();
+    settle();
+    const auto bar = widget->pageScrollBar.lock();
+    ASSERT_TRUE(bar->isActive());
+    EXPECT_EQ(bar->getTotal(), widget->contentLength());
+    EXPECT_EQ(widget->contentLength(), 5 * widget->pagesPanelLeft->getSpacing() + 4 * 300);
+    EXPECT_EQ(bar->getPage(), widget->pagesPanelLeft->getSize().height);
+
+    wheel(*panels[0], 2);
+    EXPECT_EQ(bar->getPosition(), 32) << "16 a notch";
+    EXPECT_EQ(widget->pagesPanelLeft->getReservedSpace().y, -32);
+    wheel(*widget->tabButtons[0], 2);
+    EXPECT_EQ(bar->getPosition(), 32) << "outside the list the wheel goes to the parents";
+
+    // Panels that leave layout shorten the list; once it fits, the list goes back to its origin.
+    for (int i = 1; i < 4; ++i)
+        panels[std::size_t(i)]->setActive(false);
+    settle();
+    settle();
+    EXPECT_FALSE(bar->isActive());
+    EXPECT_EQ(widget->pagesPanelLeft->getReservedSpace().y, 0);
+}
+
+TEST_F(MainWidgetTest, AVersionWiderThan250PixelsEndsInAnEllipsis) {
+    const QWL::Label& label = *widget->aboutLabel;
+    EXPECT_EQ(MainWidget::fitVersionText(label, "2.8.2"), "2.8.2");
+    const std::string wide(200, '8');
+    const std::string shown = MainWidget::fitVersionText(label, wide);
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_LT(shown.size(), wide.size());
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_LE(label.getFont()->textWidth(shown), MainWidget::kVersionWidth);
+}
+
+TEST_F(MainWidgetTest, AResizeOfTheWindowRechecksThePicturesScrollBar) {
+    setWorkArea({0, 0, 1024, 740});
+    const int index = addTestController();
+    test->picture->resize({600, 900});
+    manager->selectController(size_t(index));
+    settle();
+    ASSERT_TRUE(widget->controllerScrollBar->isActive());
+    // A larger screen, the window made tall enough for the whole picture: the scroll bar goes.
+    setWorkArea({0, 0, 1920, 1080});
+    window->setSize({1266, 1000}, UIA::kRectClient);
+    ASSERT_EQ(window->size(UIA::kRectClient).height, 1000);
+    std::int32_t state = 0;
+    window->onEvent(UIA::kSizeChangedEventCode, &state);
+    EXPECT_FALSE(widget->controllerScrollBar->isActive());
+}
