@@ -4,9 +4,15 @@
 #include "MainWidgetTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/DeviceHeader.h"
+#include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/Editor/Model.h"
+#include "OV/QHL2/AssignmentMap.h"
+#include "OV/QHL2/MapHandler.h"
+#include "OV/QWL/Menu.h"
+#include "OV/QWL/TextEdit.h"
 #include "OV/GP/Registry.h"
 #include "OV/QWL/Scrollbar.h"
 #include "OV/QWL/Button.h"
@@ -24,7 +30,7 @@ using namespace OV::AssigneryTesting;
 namespace {
 
 // The window's tree after the start (the first controller selected), without the scroll bars' parts.
-constexpr const char* kBuiltTree = R"(Stack Assignery current=0
+constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
   Bar MainWidget style=Group
     Bar ControllerPanel style=Panel
       Bar Header style=SubPanel
@@ -54,13 +60,29 @@ constexpr const char* kBuiltTree = R"(Stack Assignery current=0
             Bar PagesPanelLeft
             Scrollbar ControllerScrollBar
           Bar MidiAssignmentPanel
+            Bar AssignNamePanel
+              Bar GroupHeader
+                Label GroupPrefix hidden ""
+                Label CurrentGroup hidden ""
+              Bar PageColorPanel inactive hidden
+                Bar ButtonColorMenu
+                  Label Label style=LeftColumn "Color"
+                  ButtonMenu ColorEditMenu style=ColorEditStyle ""
+                Bar PageOptions inactive
+                  Label PageOptionsLabel "MCU Mode"
+                  Switcher WrapSwitch "" index=0
+              Bar EditNamePanel
+                Label ControlName "(none)"
+                TextEdit NameEdit disabled
+            Bar ValueEditWidget inactive
+            Bar VisualPanel inactive hidden
     Bar ShowLabelsBar free
       Switcher ShowLabelsSwitcher "Show all labels" index=1
     Scrollbar ControllerScrollBar inactive free
     Button AboutPanel inactive free ""
       Label AboutLabel disabled "2.8.2"
       Label AboutCopyright disabled "© 2026 Orvanta. All rights reserved."
-)";
+)tree";
 
 } // namespace
 
@@ -345,4 +367,39 @@ TEST_F(MainWidgetTest, AResizeOfTheWindowRechecksThePicturesScrollBar) {
     std::int32_t state = 0;
     window->onEvent(UIA::kSizeChangedEventCode, &state);
     EXPECT_FALSE(widget->controllerScrollBar->isActive());
+}
+
+TEST_F(MainWidgetTest, TheAssignTabFollowsTheSelectionAndThePictureFollowsRenames) {
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    settle();
+    // The first button of the test family's default template.
+    struct FirstButton : QHL2::AssignmentModifier {
+        void visit(QHL2::Assignment& a) override {
+            if (id.empty() && a.kind == QHL2::KindButton)
+                id = a.id;
+        }
+        std::string id;
+    } button;
+    test->model.getMapHandler().forEachAssignment(button);
+    ASSERT_FALSE(button.id.empty());
+    AssignableOptions options;
+    const auto assignable = AssignableWidgetBase::create(*test->picture, test->picture, button.id, "Button", options);
+
+    MidiAssignmentPanel& panel = *widget->midiAssignmentPanel;
+    test->model.selectControl(button.id);
+    EXPECT_EQ(panel.getControlName().getText(), MidiAssignmentPanel::formatControlName(test->model.getSelectionName()));
+    ASSERT_FALSE(panel.getTypeMenus().empty());
+    EXPECT_EQ(panel.getTypeMenus()[0]->getText(), panel.messageTypeName(test->model.getSelectedMessageTypeState(0).value));
+
+    // A rename through the name field (scope 0) reaches the picture's label without a rebuild.
+    const uint64_t rebuilds = panel.getRebuildCount();
+    panel.onNameCommitted("Renamed");
+    EXPECT_EQ(panel.getRebuildCount(), rebuilds);
+    const auto label = std::static_pointer_cast<AssignableWidgetBase>(assignable->getWidget())->getLabelEditor();
+    EXPECT_EQ(label->getTextEdit().getText(), "Renamed");
+    EXPECT_EQ(panel.getNameEdit().getText(), "Renamed");
+    // Emptying the selection shows "(none)".
+    test->model.clearSelection();
+    EXPECT_EQ(panel.getControlName().getText(), "(none)");
 }

@@ -119,7 +119,8 @@ MidiAssignmentPanel::~MidiAssignmentPanel() {
 Model* MidiAssignmentPanel::currentModel() const {
     if (m_source)
         return m_source();
-    return ControllerManager::getInstance().getSelectedModel();
+    ControllerManager* manager = ControllerManager::existingInstance();
+    return manager != nullptr ? manager->getSelectedModel() : nullptr;
 }
 
 bool MidiAssignmentPanel::firmwareVersion(Model& model, uint32_t& version) const {

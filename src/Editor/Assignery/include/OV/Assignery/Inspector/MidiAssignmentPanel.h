@@ -33,7 +33,8 @@ class Model;
 
 class MidiAssignmentPanel : public QWL::Bar, public IWidgetCreator {
 public:
-    // Where the panel finds the model it shows; by default the controller manager's selected model.
+    // Where the panel finds the model it shows; by default the controller manager's selected model (none while
+    // there is no manager).
     using ModelSource = std::function<Model*()>;
     // How the panel learns a controller's firmware version; by default from the model's device proxy.
     using FirmwareSource = std::function<bool(Model&, uint32_t&)>;
