@@ -535,6 +535,21 @@ TEST(AssignmentPanelRefresh, ScopeOneRebuildsOnceScopeZeroRefreshesTheNameOnly) 
     EXPECT_EQ(over.panel->getRebuildCount(), before + 2);
 }
 
+TEST(AssignmentPanelRefresh, AFieldWhoseOwnChangeRebuildsThePanelOutlivesItsSignal) {
+    PanelOver<> over;
+    over.select({"Button1"});
+    auto* channel = dynamic_cast<OneValueEdit*>(childById(*parametersOf(*over.panel), "AssignChannel"));
+    ASSERT_NE(channel, nullptr);
+    // As a setter that notifies scope 1 would: the rebuild runs inside the field's own value change.
+    channel->valueChanged.connect(
+        [&](int) { over.model.selectionContentUpdated(SelectionContentUpdateScope::Templates); });
+    QWL::Dragger& dragger = channel->getEdit().getDragger();
+    dragger.setValue(5, true);
+    EXPECT_EQ(dragger.getValue(), 5);
+    EXPECT_EQ(over.entry(0).midiChannel.value(), 4);
+    EXPECT_NE(childById(*parametersOf(*over.panel), "AssignChannel"), channel) << "rebuilt with a new field";
+}
+
 TEST(AssignmentPanelTouchstrip, ModeWidgetsAndTouchControlByFirmware) {
     struct Case {
         uint16_t mode;

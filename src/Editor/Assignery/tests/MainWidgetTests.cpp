@@ -403,3 +403,10 @@ TEST_F(MainWidgetTest, TheAssignTabFollowsTheSelectionAndThePictureFollowsRename
     test->model.clearSelection();
     EXPECT_EQ(panel.getControlName().getText(), "(none)");
 }
+
+TEST_F(MainWidgetTest, ARebuildDuringAValueDragEndsTheDragFirst) {
+    MidiAssignmentPanel& panel = *widget->midiAssignmentPanel;
+    window->valueDragActive = true;
+    panel.refresh();
+    EXPECT_FALSE(window->valueDragActive);
+}
