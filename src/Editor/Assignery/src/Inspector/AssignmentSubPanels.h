@@ -26,14 +26,15 @@ template <class T> TriState toTriState(const SelectionState<T>& state) {
     return {static_cast<int32_t>(state.value), state.state};
 }
 
-// A field of the action of every selected entry, as a tri-state.
-template <class Read> TriState scanSelected(Model& model, uint8_t action, Read read) {
+// A field of the action of every selected entry of the current section, as a tri-state.
+template <class Read> TriState scanSelected(const Model& model, uint8_t action, Read read) {
     TriState result;
-    for (uint64_t n = 0; n < model.getSelectionCount(); ++n) {
-        const QHL2::Assignment* a = model.getSelectedAssignment(static_cast<uint32_t>(n), action);
-        if (a != nullptr && !result.accumulate(static_cast<int32_t>(read(*a))))
+    const uint32_t section = model.getCurrentSection();
+    if (action > 2 || section >= model.currentSelection.size())
+        return result;
+    for (const SelectionEntry& entry : model.currentSelection[section])
+        if (!result.accumulate(static_cast<int32_t>(read(entry.actions[action]))))
             break;
-    }
     return result;
 }
 

@@ -191,6 +191,15 @@ void MidiAssignmentPanel::clearBodies() {
 
 void MidiAssignmentPanel::rebuildForControls(Model& model) {
     ++m_rebuilds;
+    m_visualRule = {};
+    m_rebuilding = true;
+    struct EndOfRebuild {
+        MidiAssignmentPanel& panel;
+        ~EndOfRebuild() {
+            panel.m_rebuilding = false;
+            panel.m_visualRule = {};
+        }
+    } end{*this};
     updateHeader(model);
     clearBodies();
     if (model.getSelectionCount() == 0) {
@@ -504,7 +513,16 @@ void MidiAssignmentPanel::selectAction(uint8_t action, std::weak_ptr<QWL::Bar> t
     }
 }
 
-bool MidiAssignmentPanel::visualPanelApplies(Model& model, uint8_t action) const {
+bool MidiAssignmentPanel::visualPanelApplies(Model& model, uint8_t action) {
+    if (m_rebuilding && action < m_visualRule.size()) {
+        std::optional<bool>& known = m_visualRule[action];
+        if (!known) {
+            m_rebuilding = false;
+            known = visualPanelApplies(model, action);
+            m_rebuilding = true;
+        }
+        return *known;
+    }
     const SelectionState<bool> editable = model.getSelectedLedEditableState(action);
     if (editable.state != SelectionState<bool>::kOne || !editable.value)
         return false;

@@ -12,9 +12,11 @@
 
 #include "OV/Assignery/Inspector/ChoiceEdits.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,8 +89,8 @@ private:
     void fillTypeMenu(Model& model, uint8_t action, QWL::ButtonMenu& menu);
     void updateKeyZoneHeader(Model& model);
     void buildKeyZoneTab(Model& model);
-    // The visual-panel rule for the action.
-    bool visualPanelApplies(Model& model, uint8_t action) const;
+    // The visual-panel rule for the action; within a rebuild each action's answer is read from the model once.
+    bool visualPanelApplies(Model& model, uint8_t action);
     void showVisualPanelFor(Model& model, uint8_t action);
     // Ends a running value drag, then keeps the old widgets of the two bodies until the next rebuild.
     void clearBodies();
@@ -112,6 +114,9 @@ private:
     std::shared_ptr<QWL::Bar> m_tabStack;
     std::vector<std::shared_ptr<QWL::ButtonMenu>> m_typeMenus;
     std::vector<std::shared_ptr<QWL::Widget>> m_retired;
+    // The rule's answers of the rebuild that runs (each action's, once asked); empty outside a rebuild.
+    std::array<std::optional<bool>, 3> m_visualRule;
+    bool m_rebuilding = false;
     int32_t m_currentTab = 0;
     uint64_t m_rebuilds = 0;
 };
