@@ -410,3 +410,19 @@ TEST_F(MainWidgetTest, ARebuildDuringAValueDragEndsTheDragFirst) {
     panel.refresh();
     EXPECT_FALSE(window->valueDragActive);
 }
+
+TEST_F(MainWidgetTest, LongControlNamesAreShortenedInTheMiddle) {
+    settle();
+    const QWL::Label& name = widget->midiAssignmentPanel->getControlName();
+    UIA::Font* font = name.getFont();
+    ASSERT_NE(font, nullptr);
+    const auto& fit = const_cast<QWL::Label&>(name).getPanelDrawer().textTransformer;
+    ASSERT_TRUE(fit);
+    const std::string wide = "ButtonWithAVeryLongNameThatEndsInTwelve12";
+    const std::string shown = fit(wide, *font, 80);
+    EXPECT_LT(shown.size(), wide.size());
+    EXPECT_NE(shown.find(".."), std::string::npos);
+    EXPECT_EQ(shown.substr(0, 2), "Bu");
+    EXPECT_EQ(shown.substr(shown.size() - 2), "12");
+    EXPECT_EQ(fit("Pad 1", *font, 200), "Pad 1");
+}

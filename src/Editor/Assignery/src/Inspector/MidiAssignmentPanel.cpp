@@ -17,6 +17,7 @@
 #include "OV/QWL/Pane.h"
 #include "OV/QWL/Switcher.h"
 #include "OV/QWL/TextEdit.h"
+#include "OV/UIA/TextTransform.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <algorithm>
@@ -57,7 +58,8 @@ bool defaultFirmwareVersion(Model& model, uint32_t& version) {
 } // namespace
 
 MidiAssignmentPanel::MidiAssignmentPanel(ModelSource source)
-    : m_source(std::move(source)), m_firmware(&defaultFirmwareVersion) {
+    : m_nameFitter(GP::kTextTransformBalancedMiddle, ".."), m_source(std::move(source)),
+      m_firmware(&defaultFirmwareVersion) {
     m_messageTypeNames = {{144, "Note"},        {160, "Poly Pressure"},    {176, "Control Change"},
                           {192, "Program Change"}, {208, "Channel Pressure"}, {224, "Pitchbend"},
                           {0, "Off"},           {250, "Start"},            {252, "Stop"},
@@ -93,6 +95,10 @@ MidiAssignmentPanel::MidiAssignmentPanel(ModelSource source)
     auto editNamePanel = makeBar(QWL::kDirectionLeftToRight, Sizing::Size);
     m_namePanel->addChild(editNamePanel, "EditNamePanel");
     m_controlName = makeLabel("Name", nullptr);
+    for (QWL::Label* fitted : {m_groupPrefix.get(), m_controlName.get()})
+        fitted->getPanelDrawer().textTransformer = [this](std::string_view text, UIA::Font& font, std::int32_t width) {
+            return m_nameFitter.apply(std::string(text), font, width);
+        };
     editNamePanel->addChild(m_controlName, "ControlName");
     m_nameEdit = std::make_shared<QWL::TextEdit>();
     m_nameEdit->initTextEdit(std::string(), nullptr, false);

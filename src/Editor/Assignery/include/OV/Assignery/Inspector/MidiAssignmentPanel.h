@@ -11,6 +11,7 @@
 // UI thread only; the model source's model must outlive each call that reaches it.
 
 #include "OV/Assignery/Inspector/ChoiceEdits.h"
+#include "OV/GP/TextTransform.h"
 
 #include <array>
 #include <functional>
@@ -97,6 +98,8 @@ private:
     Model* currentModel() const;
     bool firmwareVersion(Model& model, uint32_t& version) const;
 
+    // Shortens the group and control names to their labels' width: head, "..", tail.
+    GP::TextTransform m_nameFitter;
     ModelSource m_source;
     FirmwareSource m_firmware;
     std::map<int32_t, std::string> m_messageTypeNames;
