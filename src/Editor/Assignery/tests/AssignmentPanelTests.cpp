@@ -384,6 +384,86 @@ TEST(AssignmentPanelFamilies, DjControllerControls) {
     }
 }
 
+// The n-th child of the parameter panel with the id, as a widget of type W.
+template <class W> W* parameterWidget(const MidiAssignmentPanel& panel, const std::string& id, std::size_t n = 0) {
+    QWL::Widget* parameters = parametersOf(panel);
+    if (parameters == nullptr)
+        return nullptr;
+    for (const auto& child : parameters->getChildren())
+        if (idOf(*child) == id && n-- == 0)
+            return dynamic_cast<W*>(child.get());
+    return nullptr;
+}
+
+TEST(AssignmentPanelSetters, EachEditWritesItsFieldOfTheAction) {
+    struct Case {
+        const char* what;
+        const char* control;
+        Mutation change;
+        std::function<void(MidiAssignmentPanel&)> edit;
+        std::function<bool(const Assignment&)> stored;
+    };
+    const auto drag = [](QWL::DraggerableValueEdit& field, int32_t v) { field.getDragger().setValue(v, true); };
+    const std::vector<Case> cases{
+        {"bipolar", "Knob1", nullptr,
+         [](MidiAssignmentPanel& p) { parameterWidget<KnobBipolarDisplayEdit>(p, "BipolarEdit")->pickOption(1); },
+         [](const Assignment& a) { return a.knob.bipolar == 1; }},
+        {"degrees", "Knob1", nullptr,
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<OneValueEdit>(p, "Edit", 1)->getEdit(), 400); },
+         [](const Assignment& a) { return a.knob.range == 400; }},
+        {"resolution", "Knob1", [](Assignment& a) { a.controllerMode = 1; },
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<OneValueEdit>(p, "Edit", 1)->getEdit(), 50); },
+         [](const Assignment& a) { return a.knob.steps == 50; }},
+        {"relative step", "Knob1", [](Assignment& a) { a.controllerMode = 1; },
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<OneValueEdit>(p, "StepEdit")->getEdit(), -5); },
+         [](const Assignment& a) { return a.increment == -5; }},
+        {"minimum", "Knob1", nullptr,
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<RangeEdit>(p, "RangeEdit")->getFirstEdit(), 9); },
+         [](const Assignment& a) { return a.minValue == 9; }},
+        {"note-off pressure", "Pressure1", typed(QHL2::MsgNote),
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<RangeEdit>(p, "ThresholdEdit")->getFirstEdit(), 20); },
+         [](const Assignment& a) { return a.pad.noteOffPressure > 0.19f && a.pad.noteOffPressure < 0.21f; }},
+        {"note-on pressure", "Pressure1", typed(QHL2::MsgNote),
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<RangeEdit>(p, "ThresholdEdit")->getSecondEdit(), 80); },
+         [](const Assignment& a) { return a.pad.noteOnPressure > 0.79f && a.pad.noteOnPressure < 0.81f; }},
+        {"reaction", "Button1", behaving(0),
+         [](MidiAssignmentPanel& p) { parameterWidget<ButtonReactionEdit>(p, "ButtonReactionEdit")->pickOption(1); },
+         [](const Assignment& a) { return a.button.reaction == 1; }},
+        {"button value", "Button1", both(typed(QHL2::MsgNote), behaving(0)),
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<OneValueEdit>(p, "ValueEdit")->getEdit(), 64); },
+         [](const Assignment& a) { return a.maxValue == 64; }},
+        {"number", "Button1", nullptr,
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<OneValueEdit>(p, "Edit")->getEdit(), 77); },
+         [](const Assignment& a) { return a.midiNumber.value() == 77; }},
+        {"ticks", "Dial", [](Assignment& a) { a.wheel.wheelMode = 1; },
+         [&](MidiAssignmentPanel& p) { drag(parameterWidget<OneValueEdit>(p, "StepEdit", 1)->getEdit(), 300); },
+         [](const Assignment& a) { return a.wheel.ticks == 300; }},
+        {"led style", "Knob1", [](Assignment& a) { a.controlFlags = QHL2::FlagLedRing; },
+         [](MidiAssignmentPanel& p) {
+             dynamic_cast<ButtonLEDStyle*>(childById(p.getVisualPanel(), "ButtonLEDStyle"))->pickOption(1);
+         },
+         [](const Assignment& a) { return a.knob.ledPattern == 0; }},
+        {"led mode", "Button1", behaving(1),
+         [](MidiAssignmentPanel& p) {
+             dynamic_cast<ButtonLEDControl*>(childById(p.getVisualPanel(), "ButtonLEDMode"))->pickOption(0);
+         },
+         [](const Assignment& a) { return !a.isLedOnIfDown(); }},
+    };
+    for (const Case& c : cases) {
+        PanelOver<> over;
+        over.select({c.control});
+        if (c.change) {
+            c.change(over.entry(0));
+            over.panel->refresh();
+        }
+        c.edit(*over.panel);
+        EXPECT_TRUE(c.stored(over.entry(0))) << c.what;
+        Assignment stored;
+        ASSERT_TRUE(over.model.getAssignment(c.control, stored));
+        EXPECT_TRUE(c.stored(stored)) << c.what << " in the template";
+    }
+}
+
 TEST(AssignmentPanelTabs, TabBarByActions) {
     PanelOver<> over;
     over.model.addLinkedControl("Pad1", "Pressure1");
