@@ -15,10 +15,13 @@
 //
 // The style sheet is the program's linked resource; with --design (the library's design mode) it comes from the
 // "skin" folder beside the program, else the one in the current folder. Started on the "styles" page, the demo first
-// prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>".
+// prints where it took its resources from: "styles from (linked resources)" or "styles from <skin folder>". With
+// --design the library's design tool also opens, in a second window "QWL Design Widget" that inspects the demo's
+// widgets (DesignWindow.h).
 
 #include "ButtonsPage.h"
 #include "DemoBox.h"
+#include "DesignWindow.h"
 #include "DropsPage.h"
 #include "ListsPage.h"
 #include "StylePanel.h"
@@ -229,6 +232,9 @@ public:
             return true;
         }
         m_window.setVisible(true);
+        // The designer's tool in a window of its own, beside the demo's.
+        if (m_options.design && !m_designWindow.open(m_window.getRootWidget(), 40 + kClientWidth + 20, 40))
+            std::fprintf(stderr, "qwldemo: the design window could not be made\n");
         return true;
     }
 
@@ -274,6 +280,7 @@ private:
 
     Options m_options;
     DemoWindow m_window;
+    QwlDemo::DesignWindow m_designWindow;
     std::shared_ptr<Bar> m_pages;
     std::int32_t m_current = 0;
     bool m_failed = false;

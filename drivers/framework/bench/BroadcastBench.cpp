@@ -6,6 +6,7 @@
 #include "OV/Drivers/ICDevice.h"
 #include "OV/Drivers/KeyboardDevice.h"
 #include "OV/Drivers/SimulatedKeyboard.h"
+#include "OV/TestSupport/RatioBench.h"
 #include "platform/devices/DriverInterfaceHandle.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
 #include "platform/pipes/PipeFolder.h"
@@ -39,11 +40,6 @@ void settle() {
     const int64_t until = nowNs() + std::chrono::duration_cast<std::chrono::nanoseconds>(kSettle).count();
     while (nowNs() < until) {
     }
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 const uint8_t kEvent[15] = {42, 0, 0, 0, 0, 0, 0, 0, 7, 0, 3, 0, 1, 2, 3};
@@ -84,7 +80,7 @@ double socketPairMedianNs() {
     }
     writer.shutdown(); // a reader left waiting after a failed write sees the end
     readerThread.join();
-    return samples.empty() ? 0 : median(samples);
+    return samples.empty() ? 0 : OV::TestSupport::medianOf(samples);
 }
 
 struct PublishedKeyboard {
@@ -145,7 +141,7 @@ double driverMedianNs(PublishedKeyboard& keyboard) {
         samples.push_back(double(returned.load() - start));
     }
     reader.join();
-    return failed.load() || samples.empty() ? 0 : median(samples);
+    return failed.load() || samples.empty() ? 0 : OV::TestSupport::medianOf(samples);
 }
 
 void BM_BroadcastToPendingRead(benchmark::State& state) {
@@ -162,8 +158,8 @@ void BM_BroadcastToPendingRead(benchmark::State& state) {
             driver.push_back(driverMedianNs(keyboard));
         }
     }
-    const double bareNs = median(bare);
-    const double driverNs = median(driver);
+    const double bareNs = OV::TestSupport::medianOf(bare);
+    const double driverNs = OV::TestSupport::medianOf(driver);
     state.counters["socketpair_ns"] = bareNs;
     state.counters["driver_ns"] = driverNs;
     state.counters["ratio"] = bareNs > 0 ? driverNs / bareNs : 0;

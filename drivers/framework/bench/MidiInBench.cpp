@@ -6,6 +6,7 @@
 #include "OV/Drivers/KeyboardDevice.h"
 #include "OV/Drivers/SimulatedKeyboard.h"
 #include "OV/Drivers/USBMidi.h"
+#include "OV/TestSupport/RatioBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,11 +40,6 @@ std::vector<uint8_t> transfer() {
         bytes.insert(bytes.end(), packet, packet + 4);
     }
     return bytes;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 template <class Body>
@@ -84,8 +80,8 @@ void BM_MidiInToReceiveMidi(benchmark::State& state) {
     }
     device->keyboard()->clearClient();
     benchmark::DoNotOptimize(client.sum());
-    const double bareNs = median(bare);
-    const double driverNs = median(driver);
+    const double bareNs = OV::TestSupport::medianOf(bare);
+    const double driverNs = OV::TestSupport::medianOf(driver);
     state.counters["bare_ns"] = bareNs;
     state.counters["driver_ns"] = driverNs;
     state.counters["ratio"] = bareNs > 0 ? driverNs / bareNs : 0;

@@ -9,6 +9,7 @@
 #include "OV/HOSTING/VST2/VST2Discovery.h"
 #include "OV/HOSTING/VST2/VST2Parts.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
+#include "OV/TestSupport/RatioBench.h"
 #include "OV/TestSupport/TestPaths.h"
 #include "platform/library/SharedLibrary.h"
 
@@ -47,11 +48,7 @@ std::pair<double, double> interleavedMedians(Ours ours, Reference reference, int
         oursTimes.push_back(time(ours));
         referenceTimes.push_back(time(reference));
     }
-    auto median = [](std::vector<double>& times) {
-        std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-        return times[times.size() / 2];
-    };
-    return {median(oursTimes), median(referenceTimes)};
+    return {OV::TestSupport::medianOf(oursTimes), OV::TestSupport::medianOf(referenceTimes)};
 }
 
 void report(benchmark::State& state, double ours, double reference, double goal, const char* what) {

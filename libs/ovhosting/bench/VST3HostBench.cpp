@@ -8,6 +8,7 @@
 
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/VST3/VST3Plugin.h"
+#include "OV/TestSupport/RatioBench.h"
 #include "OV/TestSupport/TestPaths.h"
 #include "TestVST3Control.h"
 #include "VST3Processing.h"
@@ -49,11 +50,7 @@ std::pair<double, double> medians(Ours ours, Reference reference, int runs, int 
         oursTimes.push_back(time(ours));
         referenceTimes.push_back(time(reference));
     }
-    auto median = [](std::vector<double>& times) {
-        std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-        return times[times.size() / 2];
-    };
-    return {median(oursTimes), median(referenceTimes)};
+    return {OV::TestSupport::medianOf(oursTimes), OV::TestSupport::medianOf(referenceTimes)};
 }
 
 void BM_VST3ProcessRatio(benchmark::State& state) {

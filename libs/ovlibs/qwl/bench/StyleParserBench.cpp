@@ -3,6 +3,7 @@
 // this process; the throughput and the ratio to the bare scan are shown too.
 
 #include "OV/QWL/StyleParser2.h"
+#include "OV/TestSupport/RatioBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,11 +38,6 @@ std::string generatedSheet() {
     return sheet;
 }
 
-double median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 template <class Work> double millisecondsOf(Work&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -62,8 +58,8 @@ void BM_ParseGeneratedSheet(benchmark::State& state) {
             scanTimes.push_back(millisecondsOf(
                 [&] { benchmark::DoNotOptimize(std::count(sheet.begin(), sheet.end(), '\n')); }));
         }
-        const double parseMs = median(parseTimes);
-        const double scanMs = median(scanTimes);
+        const double parseMs = OV::TestSupport::medianOf(parseTimes);
+        const double scanMs = OV::TestSupport::medianOf(scanTimes);
         state.SetIterationTime(parseMs / 1000.0);
         state.counters["parse_ms"] = parseMs;
         state.counters["megabytes_per_s"] = double(sheet.size()) / 1e6 / (parseMs / 1000.0);

@@ -42,9 +42,10 @@ struct DemoWindow {
     int height = -1;
 };
 
-DemoWindow findWindow(const XvfbSession& session) {
+// The window whose title matches the pattern; the demo's own by default.
+DemoWindow findWindow(const XvfbSession& session, const std::string& titlePattern = "^QWL Demo$") {
     DemoWindow window;
-    const std::string ids = session.run("xdotool search --name '^QWL Demo$'").output;
+    const std::string ids = session.run("xdotool search --name '" + titlePattern + "'").output;
     window.id = ids.substr(0, ids.find('\n'));
     if (window.id.empty())
         return window;
@@ -574,6 +575,65 @@ TEST_F(QwlDemoX11Tests, TextEditsCopyPasteComposeAndDragTextToAnotherProgram) {
 
     ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
     EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
+}
+
+} // namespace
+} // namespace OV::QWL
+
+namespace OV::QWL {
+namespace {
+
+// The demo started with --design opens the library's design tool in a second window of the same process: "Show"
+// starts picking, a click on a button of the demo's window selects that button instead of pressing it (the tree
+// and the state inspector follow, a red frame covers the button), and "Show" pressed twice leaves the demo's
+// pointer input alone again.
+TEST_F(QwlDemoX11Tests, DesignWindowPicksAWidgetOfTheDemoWindow) {
+    setDpi(96);
+    const TestSupport::ScratchFolder folder;
+    ProgramPeer demo(session->display(), kDemo, {"--page", "buttons", "--design"});
+    ASSERT_EQ(demo.line(kLineTimeoutMs), "ready 1 480x320");
+    const std::string designReady = demo.line(kLineTimeoutMs);
+    std::smatch ready;
+    ASSERT_TRUE(std::regex_match(designReady, ready, std::regex(R"(design ready 360x520 show (\d+) (\d+))")))
+        << designReady;
+    const int showX = std::stoi(ready[1]);
+    const int showY = std::stoi(ready[2]);
+    const DemoWindow window = findWindow(*session);
+    ASSERT_FALSE(window.id.empty());
+    DemoWindow design;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            design = findWindow(*session, "^QWL Design Widget$");
+            return !design.id.empty() && design.width == 360;
+        },
+        std::chrono::seconds(20)));
+    const auto colourAt = [&](int x, int y) {
+        return screenColour(*session, window, folder.path() / "window.png", x, y);
+    };
+
+    moveTo(design, showX, showY, 1, "click 1");
+    ASSERT_TRUE(linesUntil(demo, "design show 1").empty());
+    // "Click me" spans (8, 32) to (71, 64).
+    moveTo(window, 30, 46, 1, "click 1");
+    const std::string description = "Button#click; pos:0,0; z:0; size:63,32";
+    const std::vector<std::string> picking = linesUntil(demo, "design selected " + description);
+    EXPECT_EQ(countOf(picking, "click pressed"), 0) << "the button saw no press";
+    EXPECT_EQ(demo.line(kLineTimeoutMs), "design state " + description);
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return colourAt(8, 48) == "srgb(255,0,0)" && colourAt(70, 48) == "srgb(255,0,0)"; },
+        std::chrono::seconds(20)))
+        << "the frame covers the button: " << colourAt(8, 48) << " " << colourAt(70, 48);
+
+    // "Show" again, and again: picking ends and the button takes its presses again.
+    moveTo(design, showX, showY, 1, "click 1");
+    ASSERT_TRUE(linesUntil(demo, "design show 1").empty());
+    // Elsewhere on the button: a move to where the pointer is already would wait for motion that never comes.
+    moveTo(design, showX + 2, showY, 1, "click 1");
+    ASSERT_TRUE(linesUntil(demo, "design show 0").empty());
+    moveTo(window, 30, 46, 1, "click 1");
+    const std::vector<std::string> pressed = linesUntil(demo, "click clicked 0 1 0");
+    EXPECT_EQ(countOf(pressed, "click pressed 0 1 0 at "), 1);
+    EXPECT_EQ(countOf(pressed, "design selected"), 0);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "OV/Assignery/AssigneryApp.h"
 
 #include "AppInternals.h"
+#include "OV/Assignery/AssignerySplashScreen.h"
+#include "OV/Assignery/AssigneryStartupJob.h"
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Assignery/StopSignalWatch.h"
 #include "OV/Automation/RobotServer.h"
 #include "OV/Editor/ControllerManager.h"
@@ -123,6 +126,7 @@ bool AssigneryApp::init() {
 
 void AssigneryApp::startAutomationServer() {
     auto server = std::make_unique<ov::robot::RobotServer>();
+    registerAutomationKeywords(*server);
     try {
         server->bind(automationPort());
     } catch (const std::exception& error) {
@@ -158,17 +162,33 @@ void AssigneryApp::startUp() {
     ControllerManager* manager = controllerManager();
     if (manager == nullptr)
         return;
-    // The splash screen's road comes with the splash; until then every start takes the direct one.
-    manager->attachModels(this);
-    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        if (Model* model = manager->getController(i)->getModel())
-            model->setIntProperty(kListWrapMode, wrapTemplateAndPageLists ? 0 : 1, 0);
-    }
     // Installed before the watcher starts, which reads it from then on.
     installServiceStatusCallback();
-    manager->start();
-    restoreSelectedController();
-    showMainWindow();
+    const uint32_t wrapValue = wrapTemplateAndPageLists ? 0 : 1;
+    if (startupSplashScreen) {
+        // The jobs attach every model on a thread of its own, start the device link, wait for a device and show
+        // the window, all inside the splash's modal loop.
+        AssignerySplashScreen splash(m_mainWindow);
+        splash.setTitle("Starting Assignery ...");
+        splash.setText("...");
+        splash.setValue(0);
+        const std::unique_ptr<StartupControllers> controllers = makeStartupControllers(*manager, *this);
+        UIA::AggregatedTimerJob jobs(&splash);
+        AssigneryStartupJob attachJob(&splash, *controllers, 0, manager->getControllerCount(), wrapValue);
+        AssigneryStartupJob waitJob(&splash, *controllers, 1, 0, 0);
+        jobs.addJob(&attachJob, false);
+        jobs.addJob(&waitJob, false);
+        jobs.runToCompletion();
+    } else {
+        manager->attachModels(this);
+        for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+            if (Model* model = manager->getController(i)->getModel())
+                model->setIntProperty(kListWrapMode, wrapValue, 0);
+        }
+        manager->start();
+        restoreSelectedController();
+        showMainWindow();
+    }
     manager->modelsAttached = true;
     m_serviceState.busy.store(false);
 }
@@ -214,6 +234,31 @@ void AssigneryApp::exit(bool initOk) {
     }
     Application::exit(initOk);
     GP::disableCrashHandler();
+}
+
+bool AssigneryApp::isUsageTrackingActive() const {
+    return m_usageTracker->isActive();
+}
+
+void AssigneryApp::onSelectByHardwarePreference(std::int32_t index) {
+    selectByHardware = index > 0;
+    GP::registrySetBool(kSelectByHardware, selectByHardware, GP::kRegistryScopeUser);
+}
+
+void AssigneryApp::onWrapListsPreference(std::int32_t index) {
+    wrapTemplateAndPageLists = index > 0;
+    GP::registrySetBool(kWrapTemplateAndPageLists, wrapTemplateAndPageLists, GP::kRegistryScopeUser);
+    ControllerManager* manager = controllerManager();
+    if (manager == nullptr)
+        return;
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        if (Model* model = manager->getController(i)->getModel())
+            model->setIntProperty(kListWrapMode, wrapTemplateAndPageLists ? 0 : 1, 0);
+    }
+}
+
+void AssigneryApp::onUsageTrackingPreference(std::int32_t index) {
+    m_usageTracker->setTrackingAllowed(index > 0);
 }
 
 void AssigneryApp::onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> job) {

@@ -132,8 +132,13 @@ bool AssigneryWindow::onEvent(std::uint32_t code, void* data) {
     case UIA::kTickEventCode:
     case UIA::kPointerButtonEventCode:
     case UIA::kKeyDownEventCode:
-        if (AssigneryApp* application = getAssigneryApp())
+        if (AssigneryApp* application = getAssigneryApp()) {
             application->processJobs();
+            // The start-up splash runs the loop (and the device events, which its wait for a device needs)
+            // before the application finished its start; the first tick's check comes after the start.
+            if (!application->initialised)
+                break;
+        }
         if (code == UIA::kTickEventCode && m_firstTick) {
             m_firstTick = false;
             if (ControllerManager* manager = AssigneryApp::controllerManager()) {

@@ -7,6 +7,7 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Switcher.h"
+#include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 
 #include <string>
@@ -70,7 +71,7 @@ void postWithApplication(std::function<void()> work) {
 
 LargeHeader::LargeHeader() {
     initBar(QWL::kDirectionLeftToRight, "Group");
-    m_events->poster = postWithApplication;
+    m_poster = postWithApplication;
 
     controllerSelectionMenu = std::make_shared<QWL::ButtonMenu>();
     controllerSelectionMenu->initTextPanel("", "LargeControllerSelectionStyle");
@@ -98,50 +99,38 @@ LargeHeader::LargeHeader() {
 LargeHeader::~LargeHeader() {
     // The model signals may still hold the event state; it forgets the header.
     m_modelConnections.clear();
-    m_events->shownModel.store(nullptr);
+    if (m_events)
+        m_events->show(nullptr);
     controllerSelectionMenu->aboutToOpen.disconnectAll();
     connectButton->valueChanged.disconnectAll();
     submitButton->clicked.disconnectAll();
-}
-
-void LargeHeader::setUIThreadPoster(UIThreadPoster poster) {
-    m_events->poster = std::move(poster);
 }
 
 void LargeHeader::connectModelSignals() {
     ControllerManager* manager = ControllerManager::existingInstance();
     if (manager == nullptr)
         return;
-    m_events->header = weak_from_this();
+    m_events = std::make_shared<EventGate>(m_poster, [header = weak_from_this()] {
+        if (const auto widget = header.lock())
+            widget->startTimer(kRefreshTicks);
+    });
     for (size_t i = 0; i < manager->getControllerCount(); ++i) {
         Model* model = manager->getController(i)->getModel();
         if (model == nullptr)
             continue;
-        auto handler = [events = m_events](Model* changed, bool) { handleModelEvent(*events, changed); };
+        auto handler = [events = m_events](Model* changed, bool) { events->onEvent(changed); };
         m_modelConnections.emplace_back(model->connectedSignal.connect(handler));
         m_modelConnections.emplace_back(model->focusedSignal.connect(handler));
     }
 }
 
 void LargeHeader::onModelEvent(Model* model, bool /*flag*/) {
-    handleModelEvent(*m_events, model);
-}
-
-void LargeHeader::handleModelEvent(EventState& events, Model* model) {
-    if (model == nullptr || model != events.shownModel.load())
-        return;
-    if (events.refreshPending.exchange(true))
-        return; // the timer armed for the first event refreshes for both
-    if (events.poster) {
-        events.poster([header = events.header] {
-            if (const auto widget = header.lock())
-                widget->startTimer(kRefreshTicks);
-        });
-    }
+    if (m_events)
+        m_events->onEvent(model);
 }
 
 void LargeHeader::onTimer() {
-    if (m_events->refreshPending.exchange(false))
+    if (m_events && m_events->take())
         refresh();
 }
 
@@ -149,7 +138,8 @@ void LargeHeader::refresh() {
     ControllerManager* manager = ControllerManager::existingInstance();
     IController* selected = manager != nullptr ? manager->getSelectedController() : nullptr;
     if (selected == nullptr) {
-        m_events->shownModel.store(nullptr);
+        if (m_events)
+            m_events->show(nullptr);
         connectButton->setEnabled(false);
         connectButton->valueChanged.disconnectAll();
         connectButton->setIndex(0, false);
@@ -158,7 +148,7 @@ void LargeHeader::refresh() {
         return;
     }
     if (!controllerSelectionMenu->isActive()) {
-        if (m_modelConnections.empty())
+        if (!m_events)
             connectModelSignals();
         controllerSelectionMenu->setActive(manager->getControllerCount() > 0);
         submitButton->clicked.disconnectAll();
@@ -167,7 +157,8 @@ void LargeHeader::refresh() {
     controllerSelectionMenu->setText(selected->getName());
 
     Model* model = selected->getModel();
-    m_events->shownModel.store(model);
+    if (m_events)
+        m_events->show(model);
     if (model != nullptr) {
         connectButton->setEnabled(model->isConnected());
         connectButton->valueChanged.disconnectAll();

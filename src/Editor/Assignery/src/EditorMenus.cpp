@@ -136,6 +136,10 @@ bool AssigneryApp::dispatchMenuCommand(uint32_t id, void* data) {
         if (labelsAvailable)
             toggleLabels(!showAllLabels);
         return true;
+    case kPreferencesCommand:
+        if (m_mainWindow != nullptr)
+            m_mainWindow->showPreferences();
+        return true;
     case kAboutCommand:
         if (MainWidget* widget = m_mainWindow->mainWidget())
             widget->showAbout();

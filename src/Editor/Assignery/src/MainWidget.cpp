@@ -248,11 +248,15 @@ void MainWidget::showTab(std::int32_t index) {
     }
 }
 
-void MainWidget::showAssignTab() {
-    const auto& button = tabButtons[kAssignTab];
-    if (button && button->isEffectivelyEnabled())
-        showTab(kAssignTab);
+void MainWidget::showTabIfAvailable(Tab tab) {
+    const auto& button = tabButtons[std::size_t(tab)];
+    if (button && button->isActive() && button->isEffectivelyEnabled())
+        showTab(tab);
 }
+
+void MainWidget::showTemplatesTab() { showTabIfAvailable(kTemplatesTab); }
+void MainWidget::showPagesTab() { showTabIfAvailable(kPagesTab); }
+void MainWidget::showAssignTab() { showTabIfAvailable(kAssignTab); }
 
 std::int32_t MainWidget::currentTab() const {
     return inspectorTabStack ? inspectorTabStack->getCurrentIndex() : -1;
@@ -357,6 +361,8 @@ void MainWidget::onSelectedControllerChanged(std::int32_t index) {
     }
     AssigneryApp* application = getAssigneryApp();
     if (Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr) {
+        if (inspectorHeader)
+            inspectorHeader->midiInOut->setActive(model->showsMidiActivity());
         if (ControllerWidget* shown = shownControllerWidget()) {
             shown->setAfterLayoutHook([this] { onControllerLayout(false); });
             shown->requestLayout();

@@ -5,9 +5,14 @@
 
 #include "OV/Assignery/MainWindowContent.h"
 
+#include <string>
+
 namespace OV {
 
 class AssigneryWindow;
+
+// The address of a help-centre article in the user's support language; a full address stays as it is.
+std::string helpCentreLink(const std::string& article);
 
 class MainWidgetContent : public MainWindowContent {
 public:
@@ -19,6 +24,11 @@ public:
     void showErrorOverlay(const ErrorOverlayDescription& overlay) override;
     void hideErrorOverlay() override;
     void onMidiActivity(uint32_t midiIn, uint32_t midiOut) override;
+    // The window's open preferences dialog.
+    bool isPreferencesOpen() const override;
+    void refreshControllerViews() override;
+    void refreshPreferencePanel(Model& model, const PropertyRecord& property) override;
+    void onAnyCapacitiveTouch(bool touched) override;
 
 private:
     AssigneryWindow& m_window;

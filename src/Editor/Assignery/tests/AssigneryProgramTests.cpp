@@ -138,10 +138,10 @@ int freePort() {
     return port;
 }
 
-// What python3's xmlrpc.client gets from get_keyword_names on the port.
+// How many names python3's xmlrpc.client gets from get_keyword_names on the port.
 std::string keywordNames(int port) {
-    const std::string command = "python3 -c 'import sys, xmlrpc.client; print(xmlrpc.client.ServerProxy("
-                                "\"http://127.0.0.1:%s/RPC2\" % sys.argv[1]).get_keyword_names())' " +
+    const std::string command = "python3 -c 'import sys, xmlrpc.client; print(len(xmlrpc.client.ServerProxy("
+                                "\"http://127.0.0.1:%s/RPC2\" % sys.argv[1]).get_keyword_names()))' " +
                                 std::to_string(port) + " 2>/dev/null";
     std::string output;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -163,14 +163,14 @@ TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCost
     ASSERT_FALSE(editor.empty());
     const std::filesystem::path instances = world.root() / "run" / "orvanta";
 
-    // A free port: the robot's session reaches the keyword store (no keywords are registered yet).
+    // A free port: the robot's session reaches the keyword store and its 66 keywords.
     const int port = freePort();
     ASSERT_GT(port, 0);
     world.environment().set("OV_AUTOMATION_PORT", std::to_string(port));
     {
         ChildProcess served(editor.string(), {});
         ASSERT_TRUE(served.started());
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return keywordNames(port) == "[]\n"; }, kDeadline))
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return keywordNames(port) == "66\n"; }, kDeadline))
             << "get_keyword_names answered on port " << port;
         served.kill(SIGTERM);
         served.wait();

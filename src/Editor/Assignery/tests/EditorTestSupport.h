@@ -12,6 +12,8 @@
 #include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/UIA/AppModule.h"
 
+#include "platform/window/HeadlessWindowSystem.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -111,6 +113,14 @@ public:
             UIA::runRegisteredApplication();
         }
         UIA::shutdownApplicationModule();
+        // What the headless windows still had queued (the quit command the loop did not need) must not reach the
+        // next start's windows, whose ids may be the same.
+        if (auto* headless = dynamic_cast<Platform::HeadlessWindowSystem*>(&Platform::windowSystem())) {
+            class Discard : public Platform::WindowInputSink {
+                void onWindowInput(const Platform::WindowInput&) override {}
+            } discard;
+            headless->dispatch(discard);
+        }
     }
 
 private:

@@ -119,7 +119,24 @@ private:
 class TestModel : public EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::MapHandler> {
 public:
     bool isPageSetVisible(uint32_t pageSet) const override { return pageSet == 0 && firstPageSetVisible; }
+    void storeStandaloneDefault() override { ++standaloneDefaultsStored; }
+    bool sendToController(uint32_t mode) override {
+        sentModes.push_back(mode);
+        return true;
+    }
+    std::vector<uint32_t> sentModes;
+    // The template's live value of every control: 99.
+    bool getAssignment(const std::string& id, QHL2::Assignment& out) const override {
+        ++liveReads;
+        out = QHL2::Assignment(QHL2::KindKnob, id);
+        out.lastValue = 99;
+        return true;
+    }
+    mutable int liveReads = 0;
+    bool showsMidiActivity() const override { return midiActivity; }
     bool firstPageSetVisible = true;
+    bool midiActivity = true;
+    int standaloneDefaultsStored = 0;
 };
 
 // An editor controller over a test model and its test picture.
@@ -154,6 +171,8 @@ public:
 class MainWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Without the start-up splash, whose loop would lay the window out before the test looks at it.
+        EditorWorld::writeSettings([] { GP::registrySetBool("StartupSplashScreen", false, GP::kRegistryScopeUser); });
         m_start.emplace();
         ASSERT_TRUE(m_start->started());
         window = app().mainWindow();
@@ -162,8 +181,13 @@ protected:
         ASSERT_NE(widget, nullptr);
         manager = AssigneryApp::controllerManager();
         ASSERT_NE(manager, nullptr);
-        // The service counts as running, so that the input's ticks leave the models attached.
+        // The service counts as running, so that the input's ticks leave the models attached, and the error
+        // overlay of the start without it goes (kept for the tests that look at it).
         app().onServiceStatus(true);
+        if (widget->errorOverlay) {
+            startErrorOverlay = widget->errorOverlay;
+            widget->hideErrorOverlay();
+        }
     }
     void TearDown() override {
         m_start.reset();
@@ -220,6 +244,7 @@ protected:
     MainWidget* widget = nullptr;
     ControllerManager* manager = nullptr;
     TestController* test = nullptr;
+    std::shared_ptr<QWL::Bar> startErrorOverlay;
 
 private:
     std::optional<EditorStart> m_start;

@@ -8,6 +8,9 @@
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/DeviceHeader.h"
 #include "OV/DevicePictures/AssignableWidget.h"
+#include "OV/Assignery/EditorOverlays.h"
+#include "OV/DevicePictures/LinkLabel.h"
+#include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/AssignmentMap.h"
 #include "OV/QHL2/MapHandler.h"
@@ -29,7 +32,8 @@ using namespace OV::AssigneryTesting;
 
 namespace {
 
-// The window's tree after the start (the first controller selected), without the scroll bars' parts.
+// The window's tree after the start (the first controller, a keyboard, selected: no MIDI lamps), without the scroll
+// bars' parts.
 constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
   Bar MainWidget style=Group
     Bar ControllerPanel style=Panel
@@ -43,7 +47,7 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader
           Splitter InspectorHeaderDummy style=Dummy hidden
-          Bar MidiInOut
+          Bar MidiInOut inactive
             Label MidiInLabel "In"
             Label MidiInMeter ""
             Label MidiOutLabel "Out"
@@ -390,7 +394,10 @@ TEST_F(MainWidgetTest, TheAssignTabFollowsTheSelectionAndThePictureFollowsRename
     test->model.selectControl(button.id);
     EXPECT_EQ(panel.getControlName().getText(), MidiAssignmentPanel::formatControlName(test->model.getSelectionName()));
     ASSERT_FALSE(panel.getTypeMenus().empty());
-    EXPECT_EQ(panel.getTypeMenus()[0]->getText(), panel.messageTypeName(test->model.getSelectedMessageTypeState(0).value));
+    // The type menu names the button's message type, or "Off" for a disabled button.
+    const bool enabled = test->model.getSelectedEnabledState(0).value != 0;
+    EXPECT_EQ(panel.getTypeMenus()[0]->getText(),
+              enabled ? panel.messageTypeName(test->model.getSelectedMessageTypeState(0).value) : "Off");
 
     // A rename through the name field (scope 0) reaches the picture's label without a rebuild.
     const uint64_t rebuilds = panel.getRebuildCount();
@@ -425,4 +432,147 @@ TEST_F(MainWidgetTest, LongControlNamesAreShortenedInTheMiddle) {
     EXPECT_EQ(shown.substr(0, 2), "Bu");
     EXPECT_EQ(shown.substr(shown.size() - 2), "12");
     EXPECT_EQ(fit("Pad 1", *font, 200), "Pad 1");
+}
+
+TEST_F(MainWidgetTest, TheServiceErrorCoversTheMainWidgetAndASecondOverlayWaitsUntilTheFirstIsHidden) {
+    ASSERT_NE(startErrorOverlay, nullptr) << "the start without the service showed it";
+    EXPECT_EQ(dumpTree(*startErrorOverlay), R"(Bar ControllerWidgetOverlayBackground style=ControllerWidgetOverlayBar inactive free
+  Bar ErrorWidgetOverlay style=Overlay free
+    Label OverlayTitle "Error"
+    Bar OverlayMessage style=MessageBar
+      MultilineLabel OverlayBody
+      MultilineLabel OverlayBody
+    Label OverlayLink "Read more..."
+    Bar OverlayButtonBar style=ButtonBar
+      Button OverlayButton "Close"
+)");
+    const auto& link = static_cast<LinkLabel&>(*startErrorOverlay->getChildren().front()->getChildren()[2]);
+    EXPECT_EQ(link.getLink().rfind("https://www.orvanta.example/", 0), 0u) << link.getLink();
+
+    auto first = std::make_shared<IModalOverlay>();
+    first->addCheckboxBar("Close", {}, true);
+    auto second = std::make_shared<IModalOverlay>();
+    second->addCheckboxBar("Close", {}, true);
+    widget->showErrorOverlay(first);
+    widget->showErrorOverlay(second);
+    settle();
+    ASSERT_TRUE(widget->isErrorOverlayShown());
+    EXPECT_EQ(widget->errorOverlay->getChildren().front(), first) << "the second waits";
+    EXPECT_EQ(widget->errorOverlay->getSize(), widget->getSize());
+    const QWL::Widget& content = *first;
+    EXPECT_EQ(content.getPosition().x, (widget->getSize().width - content.getSize().width) / 2);
+    EXPECT_EQ(content.getPosition().y, (widget->getSize().height - content.getSize().height) / 2);
+
+    // "Close" without a callback removes the overlay and frees it.
+    const std::weak_ptr<QWL::Widget> gone = first;
+    QWL::Widget& close = *first->buttonBar->getChildren().front();
+    first.reset();
+    click(close);
+    EXPECT_FALSE(widget->isErrorOverlayShown());
+    EXPECT_TRUE(gone.expired());
+    widget->showErrorOverlay(second);
+    EXPECT_TRUE(widget->isErrorOverlayShown());
+    widget->hideErrorOverlay();
+    widget->hideErrorOverlay();
+    EXPECT_FALSE(widget->isErrorOverlayShown());
+}
+
+TEST_F(MainWidgetTest, ALongLinkTargetIsCutToTheLabelsWidthLess20Pixels) {
+    auto link = std::make_shared<LinkLabel>();
+    link->setLink("https://www.orvanta.example/help/articles/a/rather/long/path/to/usage-data-tracking");
+    link->setFreePosition(true);
+    link->setMinimumSize({160, 20});
+    link->setSize({160, 20});
+    widget->addChild(link, "OverlayLink");
+    settle();
+    const std::string shown = link->shownText();
+    EXPECT_NE(shown, link->getLink());
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+    EXPECT_LE(link->getFont()->textWidth(shown), 160 - 20);
+    link->setText("Read more...");
+    EXPECT_EQ(link->shownText(), "Read more...");
+}
+
+TEST_F(MainWidgetTest, TheStandaloneQuestionNeedsATemplateAndAPictureAndOnlyYesStoresIt) {
+    const int index = addTestController();
+    showStandaloneDefaultPrompt(*widget);
+    EXPECT_FALSE(test->picture->isOverlayShown()) << "not the selected controller";
+    manager->selectController(size_t(index));
+    if (test->model.getTemplateCount() == 0) {
+        showStandaloneDefaultPrompt(*widget);
+        EXPECT_FALSE(test->picture->isOverlayShown()) << "no template";
+        test->model.addTemplate("Template 1");
+    }
+    ASSERT_LT(test->model.getSelectedTemplateIndex(), test->model.getTemplateCount());
+
+    struct Case {
+        std::size_t button; // from the right edge
+        int stored;
+    };
+    for (const Case& c : {Case{1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(c.button);
+        showStandaloneDefaultPrompt(*widget);
+        ASSERT_TRUE(test->picture->isOverlayShown());
+        auto& overlay = static_cast<IModalOverlay&>(*test->picture->overlay->getChildren().front());
+        EXPECT_EQ(overlay.title->getText(), "Standalone Mode");
+        ASSERT_EQ(overlay.buttonBar->getChildren().size(), 2u);
+        QWL::Button& button = static_cast<QWL::Button&>(*overlay.buttonBar->getChildren()[c.button]);
+        EXPECT_EQ(button.getText(), c.button == 0 ? "Yes" : "No");
+        click(button);
+        EXPECT_FALSE(test->picture->isOverlayShown());
+        EXPECT_EQ(test->model.standaloneDefaultsStored, c.stored);
+    }
+}
+
+TEST_F(MainWidgetTest, MidiActivityLightsTheReportedLampsUntilTheNextTimerPassAndFollowsTheModel) {
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    InspectorHeader& header = *widget->inspectorHeader;
+    window->onMidiActivity(1, 0);
+    EXPECT_TRUE(header.midiInLamp->isSelected());
+    EXPECT_FALSE(header.midiOutLamp->isSelected()) << "input only";
+    EXPECT_EQ(window->getWidgetTimers().count(&header), 1u) << "the timer that puts them out runs";
+    for (int tick = 0; tick < 4 && header.midiInLamp->isSelected(); ++tick)
+        window->fireTimers();
+    EXPECT_FALSE(header.midiInLamp->isSelected()) << "dark on the next timer pass";
+
+    window->onMidiActivity(1, 1);
+    EXPECT_TRUE(header.midiOutLamp->isSelected());
+    window->onMidiActivity(0, 0);
+    EXPECT_FALSE(header.midiInLamp->isSelected());
+
+    // A model that does not show MIDI activity hides the lamps.
+    EXPECT_TRUE(header.midiInOut->isActive());
+    test->model.midiActivity = false;
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    EXPECT_FALSE(header.midiInOut->isActive());
+}
+
+TEST_F(MainWidgetTest, MidiActivityReReadsASelectedPedalOrAbsoluteKnobOnly) {
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    struct Case {
+        std::int32_t kind;
+        std::int32_t knobType;
+        bool live;
+    };
+    const Case cases[] = {{QHL2::KindPedal, 0, true},
+                          {QHL2::KindKnob, 1, true},
+                          {QHL2::KindKnob, 0, false},
+                          {QHL2::KindButton, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.knobType));
+        SelectionEntry entry;
+        entry.actions[0] = QHL2::Assignment(c.kind, "Control1");
+        entry.actions[0].knob.knobType = c.knobType;
+        test->model.currentSelection[0] = {entry};
+        test->model.currentEntryIndex[0] = 0;
+        test->model.liveReads = 0;
+        window->onMidiActivity(1, 0);
+        const QHL2::Assignment* shown = test->model.getCurrentSelectedAssignment(0);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(test->model.liveReads, c.live ? 1 : 0);
+        EXPECT_EQ(shown->lastValue, c.live ? 99 : 0);
+    }
 }

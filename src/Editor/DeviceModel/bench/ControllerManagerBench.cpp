@@ -17,6 +17,7 @@
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/RatioBench.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -92,11 +93,6 @@ std::unique_ptr<OV::ControllerManager> makeManager() {
     return manager;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 template <class F> double timed(F&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -127,7 +123,7 @@ void BM_AttachModels(benchmark::State& state) {
             }));
         }
     }
-    report(state, median(attaching), median(loading), kAttachGoal);
+    report(state, OV::TestSupport::medianOf(attaching), OV::TestSupport::medianOf(loading), kAttachGoal);
 }
 BENCHMARK(BM_AttachModels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -154,7 +150,7 @@ void BM_LoadConfiguration(benchmark::State& state) {
             }));
         }
     }
-    report(state, median(loading), median(reference), kLoadGoal);
+    report(state, OV::TestSupport::medianOf(loading), OV::TestSupport::medianOf(reference), kLoadGoal);
 }
 BENCHMARK(BM_LoadConfiguration)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 
 #include "OV/Editor/AsynchronousEvents.h"
 #include "OV/Editor/SpindraDirixModels.h"
+#include "OV/TestSupport/RatioBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,11 +69,6 @@ template <class Post> double nsPerPost(Post post) {
     return Nanoseconds(std::chrono::steady_clock::now() - start).count() / double(kPostsPerRound);
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_NotifyControlTouched(benchmark::State& state) {
     OV::SpindraDirixZ1ModelBase model;
     BoundedJobStack modelStack;
@@ -91,8 +87,8 @@ void BM_NotifyControlTouched(benchmark::State& state) {
             bareRounds.push_back(nsPerPost(
                 [&](uint32_t control) { bareStack.push(std::make_shared<OV::ControlTouchedEvent>(source, control)); }));
         }
-        posting = median(postingRounds);
-        bare = median(bareRounds);
+        posting = OV::TestSupport::medianOf(postingRounds);
+        bare = OV::TestSupport::medianOf(bareRounds);
     }
     model.setEventListener(nullptr);
     const double ratio = posting / bare;

@@ -7,8 +7,6 @@ sound page of the default template) and a note-on/note-off pair of the pad's not
 
 import os
 import signal
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
@@ -20,6 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import pipe_room  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
+from loopback_midi import LoopbackMidiReader  # noqa: E402
 
 try:
     import mido
@@ -55,38 +54,20 @@ class Simulator:
             self.process.wait()
 
 
-class BusReader:
-    """A reader of a loopback MIDI port: each frame is one MIDI message."""
+class BusReader(LoopbackMidiReader):
+    """The messages the port passed on, parsed by mido."""
 
     def __init__(self, path):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(path)
-        self.sock.setblocking(False)
-        self.buffer = b""
+        super().__init__(path)
         self.messages = []
         self.parser = mido.Parser()
 
     def poll(self):
-        try:
-            while True:
-                chunk = self.sock.recv(4096)
-                if not chunk:
-                    break
-                self.buffer += chunk
-        except BlockingIOError:
-            pass
-        while len(self.buffer) >= 4:
-            (length,) = struct.unpack_from("<I", self.buffer, 0)
-            if len(self.buffer) < 4 + length:
-                break
-            self.parser.feed(self.buffer[4:4 + length])
-            self.buffer = self.buffer[4 + length:]
+        for frame in self.read():
+            self.parser.feed(frame)
         for message in self.parser:
             self.messages.append(message)
         return self.messages
-
-    def close(self):
-        self.sock.close()
 
 
 def run(devicehost, ovsim, root):

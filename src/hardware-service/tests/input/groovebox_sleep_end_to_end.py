@@ -8,8 +8,6 @@ mapping draws its own screens and lights its template's LEDs."""
 
 import os
 import signal
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
@@ -20,6 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import pipe_room  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
+from loopback_midi import LoopbackMidiReader  # noqa: E402
 
 SERIAL = "GBSLP1"
 PORT = "GBSLP1"
@@ -95,38 +94,18 @@ def both_screens_drawn(writes):
     return all(sum(1 for data in reports if data[0] == screen) >= 8 for screen in SCREEN_REPORTS)
 
 
-class BusReader:
-    """A reader of a loopback MIDI port (frames: a length, then one MIDI message); keeps the controllers of the
-    control changes the port passes on."""
+class BusReader(LoopbackMidiReader):
+    """Keeps the controllers of the control changes the port passes on."""
 
     def __init__(self, path):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(path)
-        self.sock.setblocking(False)
-        self.buffer = b""
+        super().__init__(path)
         self.controllers = []
 
     def poll(self):
-        try:
-            while True:
-                chunk = self.sock.recv(4096)
-                if not chunk:
-                    break
-                self.buffer += chunk
-        except BlockingIOError:
-            pass
-        while len(self.buffer) >= 4:
-            (length,) = struct.unpack_from("<I", self.buffer, 0)
-            if len(self.buffer) < 4 + length:
-                break
-            message = self.buffer[4:4 + length]
-            self.buffer = self.buffer[4 + length:]
+        for message in self.read():
             if len(message) >= 3 and message[0] & 0xF0 == 0xB0:
                 self.controllers.append(message[1])
         return self.controllers
-
-    def close(self):
-        self.sock.close()
 
 
 def shift_and(button):

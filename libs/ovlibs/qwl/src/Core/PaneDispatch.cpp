@@ -76,8 +76,7 @@ bool Pane::dispatchPointer(unsigned code, void* data) {
         hit.widget = nullptr;
     const std::shared_ptr<Widget> keepHit = hold(hit.widget);
 
-    if (m_pressed == nullptr &&
-        ((m_pointerFilter && m_pointerFilter(hit.widget, code, &record)) || hit.intercepted)) {
+    if (m_pressed == nullptr && (runPointerFilter(hit.widget, code, &record) || hit.intercepted)) {
         handleLeave(words);
         return true;
     }
@@ -286,10 +285,18 @@ double Pane::getWheelRemainder(int axis) const {
     return axis >= 0 && axis < int(m_wheelRemainder.size()) ? m_wheelRemainder[std::size_t(axis)] : 0.0;
 }
 
+bool Pane::runPointerFilter(Widget* widget, unsigned code, UIA::MouseEventData* data) {
+    if (!m_pointerFilter)
+        return false;
+    // The filter may replace itself (a pick that ends its own mode): the call runs on a copy.
+    const PointerFilter filter = m_pointerFilter;
+    return filter(widget, code, data);
+}
+
 void Pane::sendPointerEventTo(Widget* widget, unsigned code, UIA::MouseEventData* data) {
     if (widget == nullptr)
         return;
-    if (m_pointerFilter && m_pointerFilter(widget, code, data))
+    if (runPointerFilter(widget, code, data))
         return;
     const std::shared_ptr<Widget> keep = hold(widget);
     setFocusWidget(widget);

@@ -8,6 +8,7 @@
 //    picture again (only changed rows are sent), in rounds taken in turn with the bare loop (the median of the
 //    rounds' ratios); goal: ratio at most 3.
 
+#include "OV/TestSupport/RatioBench.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/x11/X11WindowSystem.h"
 
@@ -222,11 +223,7 @@ LayeredFigures layeredBesideBare(const std::vector<const Picture*>& pictures) {
         layered.push_back(secondsSince(start) / kRoundFrames * 1e6);
         ratios.push_back(layered.back() / bare.back());
     }
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + ptrdiff_t(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    };
-    return {median(bare), median(layered), median(ratios)};
+    return {OV::TestSupport::medianOf(bare), OV::TestSupport::medianOf(layered), OV::TestSupport::medianOf(ratios)};
 }
 
 void BM_LayeredPresent(benchmark::State& state) {

@@ -144,17 +144,17 @@ void RobotServer::getKeywordNames(Value&, Value& result)
 
 void RobotServer::runKeyword(Value& params, Value& result)
 {
+    // The arguments' place first: the parameters grow to hold it, and the name stays where it is from then on.
+    Value& arguments = params.element(1);
     const Value& name = params.element(0);
     if (!name.isString())
         throw AnyRpcException(anyrpc::kInvalidParams,
                               "Invalid argument type. Keyword name must be a string: " + name.toText());
-    const std::string keywordName = name.getString();
-    Value& arguments = params.element(1);
     if (!arguments.isArray())
         throw AnyRpcException(anyrpc::kInvalidParams, "Invalid argument type. Parameters are not an array!");
-    const detail::keyword* keyword = find(keywordName);
+    const detail::keyword* keyword = find(name.getString());
     if (keyword == nullptr)
-        throw AnyRpcException(anyrpc::kMethodNotFound, "Unknown method name: " + keywordName);
+        throw AnyRpcException(anyrpc::kMethodNotFound, "Unknown method name: " + name.getString());
     try {
         detail::value_ptr value = keyword->function ? keyword->function(arguments) : nullptr;
         result = makePassResult(value ? std::move(*value) : Value());
@@ -217,19 +217,21 @@ std::string RobotServer::formatDocumentation(const std::string& description, con
 
 Value makePassResult(Value value)
 {
-    Value result = Value::map();
-    result.member("status") = Value::string("PASS");
-    result.member("return") = value.isValid() ? std::move(value) : Value::string("");
-    return result;
+    Value::Map members;
+    members.reserve(2);
+    members.emplace_back("status", Value::string("PASS"));
+    members.emplace_back("return", value.isValid() ? std::move(value) : Value::string(""));
+    return Value::map(std::move(members));
 }
 
 Value makeFailResult(const std::string& message)
 {
-    Value result = Value::map();
-    result.member("status") = Value::string("FAIL");
-    result.member("error") = Value::string(message);
-    result.member("return") = Value::string("");
-    return result;
+    Value::Map members;
+    members.reserve(3);
+    members.emplace_back("status", Value::string("FAIL"));
+    members.emplace_back("error", Value::string(message));
+    members.emplace_back("return", Value::string(""));
+    return Value::map(std::move(members));
 }
 
 detail::value_ptr stringResultToRpcValue(const std::string& text)

@@ -123,6 +123,8 @@ public:
     std::int32_t getFirst() const { return m_first; }
     std::int32_t getCount() const { return m_count; }
     std::int32_t getStep() const { return m_step; }
+    // The real step of the float kind (0 for the integer kind).
+    float getStepSize() const { return m_stepSize; }
     float getDragScale() const { return m_dragScale; }
     std::int32_t getValueKind() const { return m_valueKind; }
     const std::string& getLabel() const { return m_label; }

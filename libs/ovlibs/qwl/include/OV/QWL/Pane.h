@@ -167,6 +167,8 @@ public:
     std::int32_t getTimingSetting(int index) const;
 
     void setPointerFilter(PointerFilter filter, Widget* owner);
+    const PointerFilter& getPointerFilter() const { return m_pointerFilter; }
+    Widget* getPointerFilterOwner() const { return m_pointerFilterOwner; }
     void setHoverCallback(HoverCallback callback) { m_hoverCallback = std::move(callback); }
     void setHoverHelp(HoverHelpController* controller) { m_hoverHelp = controller; }
 
@@ -205,6 +207,8 @@ private:
     void sendToWidget(Widget& widget, unsigned code, std::uint32_t modifiers, std::int32_t button,
                       std::int32_t action);
     int lowestPressedButton() const;
+    // The pointer filter's answer; false without one.
+    bool runPointerFilter(Widget* widget, unsigned code, UIA::MouseEventData* data);
 
     // The layout loop of update and updateLayoutOnly; answers the flags left for the collection.
     std::uint32_t runLayoutIterations(const Rect& rootClip, GP::Region& collected);

@@ -145,6 +145,18 @@ public:
     using MenuClock = std::function<std::chrono::steady_clock::time_point()>;
     void setMenuClock(MenuClock clock) { m_menuClock = std::move(clock); }
 
+    // ---- the General page of the preferences: each switch is stored at once ----
+    bool isSelectByHardware() const { return selectByHardware; }
+    bool isWrapTemplateAndPageLists() const { return wrapTemplateAndPageLists; }
+    // Usage tracking initialised and allowed.
+    bool isUsageTrackingActive() const;
+    // The switches' new index: the flag is (index > 0), stored for the user; the wrap mode also goes to every
+    // model ('MpWm' 0 wrap, 1 stop at the ends); the tracking switch changes nothing before the usage counters
+    // were initialised.
+    void onSelectByHardwarePreference(std::int32_t index);
+    void onWrapListsPreference(std::int32_t index);
+    void onUsageTrackingPreference(std::int32_t index);
+
     // The preference and state flags.
     bool selectByHardware = true;
     bool wrapTemplateAndPageLists = true;

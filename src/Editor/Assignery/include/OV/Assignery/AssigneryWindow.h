@@ -31,6 +31,7 @@ namespace OV {
 class IController;
 class MainWidget;
 class Model;
+class PreferenceWidget;
 
 class AssigneryWindow : public QWL::Window<UIA::StandaloneWindow> {
 public:
@@ -65,6 +66,12 @@ public:
     void connectController(IController& controller);
     void connectModel(Model& model);
 
+    // The modal "Preferences" dialog over this window, its page made for this opening; nothing while it is open.
+    // Once it closed, the page stops refreshing and every device panel hears that the dialog closed.
+    void showPreferences();
+    // The open dialog's page; null while the dialog is closed.
+    PreferenceWidget* preferencesWidget() const { return m_preferencesWidget.get(); }
+
     // The widgets that the device events and the service watch reach; never null.
     MainWindowContent& content() const { return *m_content; }
     // Replaces the content; null puts back the one that does nothing.
@@ -82,6 +89,7 @@ private:
     std::shared_ptr<MainWidget> m_mainWidget;
     std::vector<GP::ScopedConnection> m_connections;
     std::unique_ptr<MainWindowContent> m_content = std::make_unique<MainWindowContent>();
+    std::shared_ptr<PreferenceWidget> m_preferencesWidget;
     bool m_firstTick = true;
 };
 

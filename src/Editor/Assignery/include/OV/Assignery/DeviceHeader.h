@@ -13,11 +13,11 @@
 // compares the model with the one shown, raises an atomic flag and posts the arming of the widget timer to the UI
 // thread; the timer takes the flag and refreshes once, however many events came before it.
 
+#include "OV/Assignery/ModelEventGate.h"
 #include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/GP/Signal.h"
 #include "OV/QWL/Bar.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,11 +58,13 @@ public:
     void onSubmit();
     // Any thread: a model's connected or focused flag changed.
     void onModelEvent(Model* model, bool flag);
+    // The model whose events refresh the header.
+    Model* shownModel() const { return m_events ? m_events->shown() : nullptr; }
     // Takes the refresh flag and refreshes when it was raised.
     void onTimer() override;
 
-    // The posting of the timer's arming; the application's UI-thread queue unless a test gives its own.
-    void setUIThreadPoster(UIThreadPoster poster);
+    // Where the timer's arming is posted; the application's UI-thread queue unless given. Before the first refresh.
+    void setUIThreadPoster(UIThreadPoster poster) { m_poster = std::move(poster); }
 
     std::shared_ptr<QWL::ButtonMenu> controllerSelectionMenu;
     std::shared_ptr<QWL::Switcher> connectButton;
@@ -70,19 +72,13 @@ public:
     std::shared_ptr<QWL::Label> spacer;
 
 private:
-    // What the model signals reach; it outlives the header while a signal still calls it.
-    struct EventState {
-        std::atomic<bool> refreshPending{false};
-        std::atomic<Model*> shownModel{nullptr};
-        UIThreadPoster poster;
-        std::weak_ptr<QWL::Widget> header;
-    };
+    using EventGate = ModelEventGate<Model>;
 
-    // The handler of every model's connected and focused signals, on the thread that changed the model.
-    static void handleModelEvent(EventState& events, Model* model);
     void connectModelSignals();
 
-    std::shared_ptr<EventState> m_events = std::make_shared<EventState>();
+    UIThreadPoster m_poster;
+    // Made with the model connections; the model signals hold it, so it outlives the header while one still runs.
+    std::shared_ptr<EventGate> m_events;
     std::vector<GP::ScopedConnection> m_modelConnections;
 };
 

@@ -72,7 +72,10 @@ public:
     // Shows stack child i, selects button i only; "Templates" focuses the template list, "Pages" the first page
     // list. An index out of range does nothing.
     void showTab(std::int32_t index);
-    // A picture's request: "Assign" when its button is enabled.
+    // Requests of the pictures and the automation keywords: the tab, as a click on its button selects it, when that
+    // button is active and enabled; otherwise nothing changes.
+    void showTemplatesTab();
+    void showPagesTab();
     void showAssignTab();
     std::int32_t currentTab() const;
 
@@ -162,6 +165,7 @@ public:
 
 private:
     static bool isShown(const QWL::Widget* widget);
+    void showTabIfAvailable(Tab tab);
     bool controllerScrollBarShown() const;
 
     AssigneryWindow* m_owner;

@@ -175,6 +175,14 @@ protected:
     ~IMultiSectionSupport() = default;
 };
 
+// The units of a family that a device can be moved to, as the family keeps them.
+class UnitRegistry {
+public:
+    virtual ~UnitRegistry() = default;
+    // Adds the indices of the units that the family reports.
+    virtual void collectUnits(std::set<uint32_t>& units) = 0;
+};
+
 // Units of a family of which several can be attached at once. The model's defaults describe a family of one unit
 // without a master; masters and instances replace them.
 class IMultiControllerSupport {
@@ -185,6 +193,10 @@ public:
     virtual ~IMultiControllerSupport() = default;
     // How many units of the family can be attached at once.
     virtual uint32_t getMaxUnitCount() const { return 1; }
+    // How many units the model's family has: as many as can be attached unless a family says otherwise.
+    virtual uint32_t getUnitCount() const { return getMaxUnitCount(); }
+    // The family's unit registry; none unless a family keeps one.
+    virtual UnitRegistry* getUnitRegistry() { return nullptr; }
     virtual uint32_t getUnitIndex() const = 0;
     virtual void setUnitIndex(uint32_t unit) = 0;
     virtual void collectFreeUnits(std::set<uint32_t>&) {}
@@ -245,6 +257,12 @@ public:
     // Looked up once: whether the device description file is installed.
     virtual bool isDeviceDescriptionInstalled();
     virtual bool getMapUpdateMode() const;
+    // Whether the device can keep the current template as the one it uses without the editor, and the request to
+    // store it there; neither by default.
+    virtual bool supportsStandaloneDefault() const { return false; }
+    virtual void storeStandaloneDefault() {}
+    // Whether the main window shows this model's MIDI activity.
+    virtual bool showsMidiActivity() const { return true; }
 
     uint32_t getSectionCount() const override { return 1; }
     uint32_t getUnitIndex() const override { return unitIndex.load(); }

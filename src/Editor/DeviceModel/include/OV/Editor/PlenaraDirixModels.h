@@ -31,6 +31,8 @@ public:
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
     // The keyboard answers for itself, whatever its map handler says.
     bool getMapUpdateMode() const override { return false; }
+    // The keyboards' MIDI is not shown as activity.
+    bool showsMidiActivity() const override { return false; }
 };
 
 extern template class IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Controller,

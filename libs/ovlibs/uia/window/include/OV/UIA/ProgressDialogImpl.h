@@ -3,8 +3,9 @@
 // The progress interface on a dialog class D: show opens D modally (owned by the owner window given at
 // construction) unless it is open already, close ends it, and it is visible while its window is. A job's start
 // shows it (so the job runs inside its modal loop), the job steps only while it is visible, and its end closes it.
-// D must offer bool show(const WindowDescription&), bool close() and the window facade's impl(); the two hooks run
-// before the show and the close. The cancel handler is dropped here; a dialog that can cancel keeps it. UI thread.
+// D must offer bool show(const WindowDescription&), bool close() and the window facade's impl(); the hooks run
+// before the show (prepareShow, then configureWindow with the description the dialog is made from) and the close.
+// The cancel handler is dropped here; a dialog that can cancel keeps it. UI thread.
 
 #include "OV/UIA/ProgressIndicator.h"
 #include "OV/UIA/WindowBase.h"
@@ -28,6 +29,7 @@ public:
             description.parent = m_owner;
         }
         prepareShow();
+        configureWindow(description);
         D::show(description);
     }
     void close() override {
@@ -46,6 +48,8 @@ public:
 
     // Before the dialog is shown.
     virtual void prepareShow() {}
+    // Adjusts the description of the dialog's window (its place, size and style) before it is made.
+    virtual void configureWindow(WindowDescription& /*description*/) {}
     // Before the dialog is closed.
     virtual void closeHook() {}
 

@@ -1,0 +1,346 @@
+// The automation keywords of the application, its configuration, the hardware service, the window and the devices,
+// the registration of every keyword, and what the handlers share (KeywordSupport.h).
+
+#include "OV/Assignery/AutomationKeywords.h"
+
+#include "KeywordSupport.h"
+#include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/MainWidget.h"
+#include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/Model.h"
+#include "OV/GP/Registry.h"
+#include "OV/GP/Trace.h"
+#include "OV/UIA/AppModule.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <stdexcept>
+
+namespace OV {
+namespace Keywords {
+
+using ov::robot::detail::value_ptr;
+
+const std::string& text(anyrpc::Value& arguments, size_t index) { return ov::robot::argumentText(arguments, index); }
+
+uint32_t number(anyrpc::Value& arguments, size_t index) {
+    return uint32_t(std::strtoul(text(arguments, index).c_str(), nullptr, 10));
+}
+
+bool flag(anyrpc::Value& arguments, size_t index) { return text(arguments, index) == "1"; }
+
+float value(anyrpc::Value& arguments, size_t index) {
+    const std::string& number = text(arguments, index);
+    // Plain decimals ("0.5", "-12.25") read the same either way, and from_chars reads them without the C library's
+    // locale machinery; everything else (blanks, signs, exponents, "inf", hexadecimal) is strtof's.
+    const char* first = number.data();
+    const char* last = first + number.size();
+    const char* digits = first != last && *first == '-' ? first + 1 : first;
+    const bool plain = digits != last && std::isdigit(static_cast<unsigned char>(*digits)) != 0 &&
+                       std::all_of(digits, last, [](char c) { return c == '.' || (c >= '0' && c <= '9'); }) &&
+                       std::count(digits, last, '.') <= 1;
+    float result = 0.0f;
+    if (plain) {
+        // Out of range (overflow or underflow) leaves it to strtof, which answers infinity or the nearest small value.
+        const auto [end, error] = std::from_chars(first, last, result);
+        if (error == std::errc() && end == last)
+            return result;
+    }
+    return std::strtof(number.c_str(), nullptr);
+}
+
+value_ptr answer(const std::string& text) { return ov::robot::stringResultToRpcValue(text); }
+value_ptr answer(uint64_t number) { return answer(std::to_string(number)); }
+value_ptr answerFlag(bool on) { return answer(std::string(on ? "1" : "0")); }
+value_ptr done() { return answer(std::string("1")); }
+
+IController& selectedController() {
+    ControllerManager* manager = ControllerManager::existingInstance();
+    IController* selected = manager != nullptr ? manager->getSelectedController() : nullptr;
+    if (selected == nullptr || selected->getModel() == nullptr)
+        throw std::runtime_error(kNoDeviceSelected);
+    return *selected;
+}
+
+Model& selectedModel() { return *selectedController().getModel(); }
+
+namespace {
+
+constexpr const char* kAutomationTrace = "AX.Automation";
+constexpr const char* kWrapTemplateAndPageLists = "WrapTemplateAndPageLists";
+// The template property of the lists' wrap mode: 0 the lists wrap, 1 they stop at their ends.
+constexpr uint32_t kListWrapMode = 0x4D70576D; // 'MpWm'
+
+void traceLine(const std::string& line) {
+    if (GP::isTraceEnabled(kAutomationTrace))
+        GP::trace(kAutomationTrace, line.data(), line.size());
+}
+
+// The file version of the program, or nothing when it cannot be read.
+std::optional<std::string> fileVersion() {
+    std::string version;
+    if (getAssigneryApp() == nullptr || !UIA::readModuleFileVersion(version))
+        return std::nullopt;
+    return version;
+}
+
+// The main window's main widget, or null.
+MainWidget* mainWidget() {
+    const AssigneryApp* app = getAssigneryApp();
+    const AssigneryWindow* window = app != nullptr ? app->mainWindow() : nullptr;
+    return window != nullptr ? window->mainWidget() : nullptr;
+}
+
+uint32_t serviceVersion() {
+    ControllerManager* manager = ControllerManager::existingInstance();
+    return manager != nullptr ? manager->serviceVersion.load() : 0;
+}
+
+// The robot's path argument as it is (UTF-8), traced.
+std::filesystem::path robotPath(anyrpc::Value& arguments) {
+    const std::string& path = text(arguments, 0);
+    traceLine("Configuration path: " + path);
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+value_ptr appQuit(anyrpc::Value&) {
+    if (AssigneryApp* app = getAssigneryApp())
+        app->requestQuit();
+    return done();
+}
+
+value_ptr appHelp(anyrpc::Value&) { return ov::robot::stringListToRpcValue(listAutomationKeywords()); }
+
+value_ptr appVersion(anyrpc::Value&) {
+    const std::optional<std::string> version = fileVersion();
+    if (!version)
+        return answer(std::string());
+    return answer(versionComponentText(*version, 1) + "." + versionComponentText(*version, 2) + "." +
+                  versionComponentText(*version, 3));
+}
+
+value_ptr appVersionMajorKeyword(anyrpc::Value&) { return answer(appVersionMajor()); }
+value_ptr appVersionMinorKeyword(anyrpc::Value&) { return answer(appVersionMinor()); }
+value_ptr appVersionMicroKeyword(anyrpc::Value&) { return answer(appVersionMicro()); }
+
+value_ptr configLoad(anyrpc::Value& arguments) {
+    const std::filesystem::path path = robotPath(arguments);
+    if (AssigneryApp* app = getAssigneryApp())
+        app->openConfiguration(path);
+    return done();
+}
+
+value_ptr configSave(anyrpc::Value& arguments) {
+    const std::filesystem::path path = robotPath(arguments);
+    if (AssigneryApp* app = getAssigneryApp())
+        app->saveConfiguration(path);
+    return done();
+}
+
+value_ptr configShowLabels(anyrpc::Value& arguments) {
+    const bool show = flag(arguments, 0);
+    AssigneryApp* app = getAssigneryApp();
+    // The preference itself is stored at exit.
+    if (app != nullptr && show != app->showAllLabels) {
+        app->showAllLabels = show;
+        if (MainWidget* widget = mainWidget())
+            widget->applyShowAllLabels();
+    }
+    return done();
+}
+
+value_ptr configListWrap(anyrpc::Value& arguments) {
+    const bool wrap = flag(arguments, 0);
+    if (AssigneryApp* app = getAssigneryApp())
+        app->wrapTemplateAndPageLists = wrap;
+    GP::registrySetBool(kWrapTemplateAndPageLists, wrap, GP::kRegistryScopeUser);
+    if (ControllerManager* manager = ControllerManager::existingInstance()) {
+        for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+            IController* controller = manager->getController(i);
+            if (Model* model = controller != nullptr ? controller->getModel() : nullptr)
+                model->setIntProperty(kListWrapMode, wrap ? 0 : 1, 0);
+        }
+    }
+    return done();
+}
+
+value_ptr configQueryShowLabels(anyrpc::Value&) {
+    const AssigneryApp* app = getAssigneryApp();
+    return answerFlag(app != nullptr && app->showAllLabels);
+}
+
+value_ptr configQueryListWrap(anyrpc::Value&) {
+    const AssigneryApp* app = getAssigneryApp();
+    return answerFlag(app != nullptr && app->wrapTemplateAndPageLists);
+}
+
+value_ptr hwsRunning(anyrpc::Value&) {
+    ControllerManager* manager = ControllerManager::existingInstance();
+    return answerFlag(manager != nullptr && manager->isHardwareServiceRunning());
+}
+
+value_ptr hwsVersion(anyrpc::Value&) {
+    const uint32_t version = serviceVersion();
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u", (version >> 16) & 0xFFu, (version >> 8) & 0xFFu, version & 0xFFu);
+    return answer(std::string(text));
+}
+
+value_ptr hwsVersionMajor(anyrpc::Value&) { return answer(uint64_t((serviceVersion() >> 16) & 0xFFu)); }
+value_ptr hwsVersionMinor(anyrpc::Value&) { return answer(uint64_t((serviceVersion() >> 8) & 0xFFu)); }
+value_ptr hwsVersionMicro(anyrpc::Value&) { return answer(uint64_t(serviceVersion() & 0xFFu)); }
+
+value_ptr uiSelectMidiTab(anyrpc::Value& arguments) {
+    const uint32_t index = number(arguments, 0);
+    if (MainWidget* widget = mainWidget()) {
+        if (index == 1)
+            widget->showPagesTab();
+        else if (index == 2)
+            widget->showAssignTab();
+        else
+            widget->showTemplatesTab();
+    }
+    return done();
+}
+
+value_ptr uiWindowVisible(anyrpc::Value&) {
+    const AssigneryApp* app = getAssigneryApp();
+    const AssigneryWindow* window = app != nullptr ? app->mainWindow() : nullptr;
+    return answerFlag(window != nullptr && window->isVisible());
+}
+
+value_ptr deviceSelect(anyrpc::Value& arguments) {
+    const std::string& name = text(arguments, 0);
+    if (ControllerManager* manager = ControllerManager::existingInstance())
+        manager->selectControllerByName(name);
+    return done();
+}
+
+value_ptr deviceSupported(anyrpc::Value&) { return ov::robot::stringListToRpcValue(supportedDeviceNames()); }
+
+value_ptr deviceSelectedName(anyrpc::Value&) { return answer(selectedController().getName()); }
+value_ptr deviceSelectedConnected(anyrpc::Value&) { return answerFlag(selectedModel().isConnected()); }
+value_ptr deviceSelectedFocussed(anyrpc::Value&) { return answerFlag(selectedModel().isFocused()); }
+
+value_ptr deviceGenerateEvent(anyrpc::Value& arguments) {
+    const std::string& name = text(arguments, 0);
+    const float eventValue = value(arguments, 1);
+    Model& model = selectedModel();
+    if (!std::isfinite(eventValue))
+        throw std::runtime_error(kNotFinite);
+    generateHardwareEvent(model, name, eventValue);
+    return done();
+}
+
+constexpr KeywordRow kApplicationKeywords[] = {
+    {"app.quit", "Quit Application", {}, appQuit},
+    {"app.help.automation", "List all available options", {}, appHelp},
+    {"app.query.version", "Query version of AX", {}, appVersion},
+    {"app.query.version.major", "Query major version of AX", {}, appVersionMajorKeyword},
+    {"app.query.version.minor", "Query minor version of AX", {}, appVersionMinorKeyword},
+    {"app.query.version.micro", "Query micro version of AX", {}, appVersionMicroKeyword},
+    {"config.load", "Load Configuration (Param: Path)", {"Path"}, configLoad},
+    {"config.save", "Save Configuration (Param: Path)", {"Path"}, configSave},
+    {"config.enable.showlabels", "Enable assignment labels (Param: 0 or 1)", {"0 or 1"}, configShowLabels},
+    {"config.enable.listwrap", "Enable list wrapping (Param: 0 or 1)", {"0 or 1"}, configListWrap},
+    {"config.query.showlabels", "Query if assignment labels are visible", {}, configQueryShowLabels},
+    {"config.query.listwrap", "Query if list wrapping is enabled", {}, configQueryListWrap},
+    {"hws.query.running", "Query if HWS is active", {}, hwsRunning},
+    {"hws.query.version", "Query version of HWS", {}, hwsVersion},
+    {"hws.query.version.major", "Query major version of HWS", {}, hwsVersionMajor},
+    {"hws.query.version.minor", "Query minor version of HWS", {}, hwsVersionMinor},
+    {"hws.query.version.micro", "Query micro version of HWS", {}, hwsVersionMicro},
+    {"ui.select.midi.tab", "Select tab in the MIDI editing panel (Param: Index)", {"Index"}, uiSelectMidiTab},
+    {"ui.query.window.visible", "Query if UI window is visible", {}, uiWindowVisible},
+    {"ui.query.labels.visible", "Query if UI labels are visible", {}, configQueryShowLabels},
+    {"device.select", "Select device (Param: Name)", {"Name"}, deviceSelect},
+    {"device.query.supported", "Query all supported devices", {}, deviceSupported},
+    {"device.query.selected.name", "Selected device: Query name", {}, deviceSelectedName},
+    {"device.query.selected.connected", "Selected device: Query if connected", {}, deviceSelectedConnected},
+    {"device.query.selected.focussed", "Selected device: Query if focussed", {}, deviceSelectedFocussed},
+    {"device.generate.event", "Generate hardware event for assignment (Param: Name) with value (Param: Value)",
+     {"Name", "Value"}, deviceGenerateEvent},
+};
+
+} // namespace
+
+std::span<const KeywordRow> applicationKeywords() { return kApplicationKeywords; }
+
+} // namespace Keywords
+
+void registerAutomationKeywords(ov::robot::RobotServer& server) {
+    for (const auto table : {Keywords::applicationKeywords(), Keywords::templateKeywords()}) {
+        for (const Keywords::KeywordRow& row : table) {
+            std::vector<std::string> names(row.arguments.begin(), row.arguments.begin() + row.argumentCount());
+            std::vector<std::string> types(names.size(), "string");
+            server.keywordBuilder()
+                .create(row.name)
+                .setArguments(row.description, std::move(names))
+                .addKeyword(std::move(types), [&row](anyrpc::Value& arguments) {
+                    Keywords::traceLine(row.description);
+                    return row.handler(arguments);
+                });
+        }
+    }
+}
+
+std::vector<std::string> listAutomationKeywords() {
+    std::vector<std::string> entries;
+    for (const auto table : {Keywords::applicationKeywords(), Keywords::templateKeywords()}) {
+        for (const Keywords::KeywordRow& row : table)
+            entries.push_back(std::string(row.name) + "," + row.description);
+    }
+    return entries;
+}
+
+std::string versionComponentText(std::optional<std::string_view> version, int group) {
+    if (!version)
+        return {};
+    int current = 0;
+    uint64_t number = 0;
+    for (const char c : *version) {
+        if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+            if (current == 0)
+                current = 1;
+            if (current == group)
+                number = std::min<uint64_t>(number * 10 + uint64_t(c - '0'), UINT32_MAX);
+        } else if (++current >= 4) {
+            break;
+        }
+    }
+    return std::to_string(number);
+}
+
+std::string appVersionMajor() { return versionComponentText(Keywords::fileVersion(), 1); }
+std::string appVersionMinor() { return versionComponentText(Keywords::fileVersion(), 2); }
+std::string appVersionMicro() { return versionComponentText(Keywords::fileVersion(), 3); }
+
+std::vector<std::string> supportedDeviceNames() {
+    std::vector<std::string> names;
+    ControllerManager* manager = ControllerManager::existingInstance();
+    if (manager == nullptr)
+        return names;
+    const size_t count = manager->getControllerCount();
+    for (size_t i = 0; i < count; ++i) {
+        IController* controller = manager->getController(i);
+        if (controller != nullptr && controller->getModel() != nullptr)
+            names.push_back(controller->getName());
+    }
+    return names;
+}
+
+std::string controlKindName(int32_t kind) {
+    static constexpr const char* kNames[] = {"knob",         "pedal",        "button", "footswitch", "wheel",
+                                             "pad-trigger",  "pad-pressure", "led",    "touchstrip"};
+    return kind >= 0 && size_t(kind) < std::size(kNames) ? kNames[kind] : "<undefined>";
+}
+
+} // namespace OV
