@@ -113,6 +113,8 @@ void AssigneryWindow::connectModel(Model& model) {
     if (widget == nullptr)
         return;
     m_connections.emplace_back(model.selectionChanged.connect([widget] { widget->refreshAssignmentSelection(false); }));
+    m_connections.emplace_back(model.selectionContentUpdated.connect(
+        [widget](SelectionContentUpdateScope scope) { widget->onSelectionContentUpdated(scope); }));
     m_connections.emplace_back(model.sectionChanged.connect([widget](bool keep) { widget->onSectionChanged(keep); }));
     m_connections.emplace_back(model.templateChanged.connect([widget](bool) { widget->refreshAll(false); }));
     m_connections.emplace_back(

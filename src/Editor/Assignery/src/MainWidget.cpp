@@ -3,8 +3,10 @@
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/DeviceHeader.h"
+#include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/TemplatesAndPages.h"
+#include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/DevicePictures/SectionPictures.h"
 #include "OV/Editor/ControllerManager.h"
@@ -153,7 +155,7 @@ void MainWidget::buildControllerAndInspectorPanels() {
 void MainWidget::buildInspector() {
     buildTemplatesBar();
     buildPagesPanel();
-    midiAssignmentPanel = makeBar<QWL::Bar>(QWL::kDirectionTopToBottom, nullptr);
+    midiAssignmentPanel = std::make_shared<MidiAssignmentPanel>();
     inspectorTabStack->addChild(midiAssignmentPanel, "MidiAssignmentPanel");
     inspectorTabStack->setCurrentWidget(templatesBar.get());
     tabButtons[kTemplatesTab]->setSelected(true);
@@ -452,7 +454,7 @@ void MainWidget::refreshControllerWidget() {
         picture->refresh();
 }
 
-void MainWidget::refreshAssignmentSelection(bool /*keepPanel*/) {
+void MainWidget::refreshAssignmentSelection(bool keepPanel) {
     std::vector<std::string> names;
     ControllerManager* manager = ControllerManager::existingInstance();
     if (Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr) {
@@ -463,6 +465,29 @@ void MainWidget::refreshAssignmentSelection(bool /*keepPanel*/) {
         }
     }
     showSelection(names);
+    if (!keepPanel && midiAssignmentPanel)
+        midiAssignmentPanel->refresh();
+}
+
+void MainWidget::onSelectionContentUpdated(SelectionContentUpdateScope scope) {
+    if (midiAssignmentPanel)
+        midiAssignmentPanel->onSelectionContentUpdated(static_cast<std::uint8_t>(scope));
+    ControllerManager* manager = ControllerManager::existingInstance();
+    Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr;
+    ControllerWidget* picture = shownControllerWidget();
+    if (model == nullptr || picture == nullptr || model->getEditingTarget() != 0)
+        return;
+    // The picture's labels follow renames of the selected controls.
+    for (std::uint64_t n = 0; n < model->getSelectionCount(); ++n) {
+        const QHL2::Assignment* assignment = model->getSelectedAssignment(std::uint32_t(n), 0);
+        if (assignment == nullptr)
+            continue;
+        if (const auto widget = picture->findAssignableWidget(assignment->id)) {
+            std::string name;
+            assignment->getName(name);
+            widget->setLabelText(name);
+        }
+    }
 }
 
 void MainWidget::syncTemplateListSelection(bool guarded) {

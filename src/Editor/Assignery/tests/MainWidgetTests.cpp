@@ -4,12 +4,18 @@
 #include "MainWidgetTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/DeviceHeader.h"
+#include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/Assignery/EditorOverlays.h"
 #include "OV/DevicePictures/LinkLabel.h"
 #include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/Editor/Model.h"
+#include "OV/QHL2/AssignmentMap.h"
+#include "OV/QHL2/MapHandler.h"
+#include "OV/QWL/Menu.h"
+#include "OV/QWL/TextEdit.h"
 #include "OV/GP/Registry.h"
 #include "OV/QWL/Scrollbar.h"
 #include "OV/QWL/Button.h"
@@ -28,7 +34,7 @@ namespace {
 
 // The window's tree after the start (the first controller, a keyboard, selected: no MIDI lamps), without the scroll
 // bars' parts.
-constexpr const char* kBuiltTree = R"(Stack Assignery current=0
+constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
   Bar MainWidget style=Group
     Bar ControllerPanel style=Panel
       Bar Header style=SubPanel
@@ -125,13 +131,29 @@ constexpr const char* kBuiltTree = R"(Stack Assignery current=0
                   ButtonMenu ShiftModeMenu style=ShiftModeStyle "Gate"
             Scrollbar ControllerScrollBar
           Bar MidiAssignmentPanel
+            Bar AssignNamePanel
+              Bar GroupHeader
+                Label GroupPrefix hidden ""
+                Label CurrentGroup hidden ""
+              Bar PageColorPanel inactive hidden
+                Bar ButtonColorMenu
+                  Label Label style=LeftColumn "Color"
+                  ButtonMenu ColorEditMenu style=ColorEditStyle ""
+                Bar PageOptions inactive
+                  Label PageOptionsLabel "MCU Mode"
+                  Switcher WrapSwitch "" index=0
+              Bar EditNamePanel
+                Label ControlName "(none)"
+                TextEdit NameEdit disabled
+            Bar ValueEditWidget inactive
+            Bar VisualPanel inactive hidden
     Bar ShowLabelsBar free
       Switcher ShowLabelsSwitcher "Show all labels" index=1
     Scrollbar ControllerScrollBar inactive free
     Button AboutPanel inactive free ""
       Label AboutLabel disabled "2.8.2"
       Label AboutCopyright disabled "© 2026 Orvanta. All rights reserved."
-)";
+)tree";
 
 } // namespace
 
@@ -418,6 +440,67 @@ TEST_F(MainWidgetTest, AResizeOfTheWindowRechecksThePicturesScrollBar) {
     std::int32_t state = 0;
     window->onEvent(UIA::kSizeChangedEventCode, &state);
     EXPECT_FALSE(widget->controllerScrollBar->isActive());
+}
+
+TEST_F(MainWidgetTest, TheAssignTabFollowsTheSelectionAndThePictureFollowsRenames) {
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    settle();
+    // The first button of the test family's default template.
+    struct FirstButton : QHL2::AssignmentModifier {
+        void visit(QHL2::Assignment& a) override {
+            if (id.empty() && a.kind == QHL2::KindButton)
+                id = a.id;
+        }
+        std::string id;
+    } button;
+    test->model.getMapHandler().forEachAssignment(button);
+    ASSERT_FALSE(button.id.empty());
+    AssignableOptions options;
+    const auto assignable = AssignableWidgetBase::create(*test->picture, test->picture, button.id, "Button", options);
+
+    MidiAssignmentPanel& panel = *widget->midiAssignmentPanel;
+    test->model.selectControl(button.id);
+    EXPECT_EQ(panel.getControlName().getText(), MidiAssignmentPanel::formatControlName(test->model.getSelectionName()));
+    ASSERT_FALSE(panel.getTypeMenus().empty());
+    // The type menu names the button's message type, or "Off" for a disabled button.
+    const bool enabled = test->model.getSelectedEnabledState(0).value != 0;
+    EXPECT_EQ(panel.getTypeMenus()[0]->getText(),
+              enabled ? panel.messageTypeName(test->model.getSelectedMessageTypeState(0).value) : "Off");
+
+    // A rename through the name field (scope 0) reaches the picture's label without a rebuild.
+    const uint64_t rebuilds = panel.getRebuildCount();
+    panel.onNameCommitted("Renamed");
+    EXPECT_EQ(panel.getRebuildCount(), rebuilds);
+    const auto label = std::static_pointer_cast<AssignableWidgetBase>(assignable->getWidget())->getLabelEditor();
+    EXPECT_EQ(label->getTextEdit().getText(), "Renamed");
+    EXPECT_EQ(panel.getNameEdit().getText(), "Renamed");
+    // Emptying the selection shows "(none)".
+    test->model.clearSelection();
+    EXPECT_EQ(panel.getControlName().getText(), "(none)");
+}
+
+TEST_F(MainWidgetTest, ARebuildDuringAValueDragEndsTheDragFirst) {
+    MidiAssignmentPanel& panel = *widget->midiAssignmentPanel;
+    window->valueDragActive = true;
+    panel.refresh();
+    EXPECT_FALSE(window->valueDragActive);
+}
+
+TEST_F(MainWidgetTest, LongControlNamesAreShortenedInTheMiddle) {
+    settle();
+    const QWL::Label& name = widget->midiAssignmentPanel->getControlName();
+    UIA::Font* font = name.getFont();
+    ASSERT_NE(font, nullptr);
+    const auto& fit = const_cast<QWL::Label&>(name).getPanelDrawer().textTransformer;
+    ASSERT_TRUE(fit);
+    const std::string wide = "ButtonWithAVeryLongNameThatEndsInTwelve12";
+    const std::string shown = fit(wide, *font, 80);
+    EXPECT_LT(shown.size(), wide.size());
+    EXPECT_NE(shown.find(".."), std::string::npos);
+    EXPECT_EQ(shown.substr(0, 2), "Bu");
+    EXPECT_EQ(shown.substr(shown.size() - 2), "12");
+    EXPECT_EQ(fit("Pad 1", *font, 200), "Pad 1");
 }
 
 TEST_F(MainWidgetTest, TheServiceErrorCoversTheMainWidgetAndASecondOverlayWaitsUntilTheFirstIsHidden) {

@@ -77,6 +77,9 @@ public:
     // Replaces the content; null puts back the one that does nothing.
     void setContent(std::unique_ptr<MainWindowContent> content);
 
+    // Set while a drag field of the inspector is dragged; the assignment panel ends the drag before it rebuilds.
+    bool valueDragActive = false;
+
 private:
     // The controller wiring and the model wiring of build.
     void connectControllers();

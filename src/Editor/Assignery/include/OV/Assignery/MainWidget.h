@@ -12,6 +12,7 @@
 // The handlers are what the window connects to the controller manager, the pictures and the models. UI thread only.
 
 #include "OV/Assignery/ListSupport.h"
+#include "OV/Editor/ModelInterfaces.h"
 #include "OV/GP/Signal.h"
 #include "OV/QWL/Bar.h"
 
@@ -35,6 +36,7 @@ class AssigneryWindow;
 class ControllerWidget;
 class InspectorHeader;
 class LargeHeader;
+class MidiAssignmentPanel;
 class TemplatesAndPages;
 
 class MainWidget : public QWL::Bar, public IListSupport {
@@ -97,6 +99,9 @@ public:
     void refreshControllerWidget();
     // Frames the selected controls of the current section; unless keepPanel, the assignment panel re-reads them.
     void refreshAssignmentSelection(bool keepPanel);
+    // A model's editing notification: the assignment panel rebuilds (scope 1) or refreshes its name field, and for
+    // selected controls the picture's labels take their assignments' names.
+    void onSelectionContentUpdated(SelectionContentUpdateScope scope);
     // "Pages" enabled only while page set 0 is visible ("Templates" shown in its place).
     void refreshTemplateOptions();
     // The views of the template list, the page sets and the template properties; nothing while the tab stack's
@@ -152,7 +157,7 @@ public:
     std::shared_ptr<QWL::Bar> templatesBar;
     std::shared_ptr<QWL::Bar> pagesPanelBackground;
     std::shared_ptr<QWL::Bar> pagesPanelLeft;
-    std::shared_ptr<QWL::Bar> midiAssignmentPanel;
+    std::shared_ptr<MidiAssignmentPanel> midiAssignmentPanel;
     std::shared_ptr<QWL::Widget> templatesFactoryIndicator;
     std::shared_ptr<QWL::Widget> templatesMenuPanel;
     std::shared_ptr<QWL::Widget> templateFactoryMenu;

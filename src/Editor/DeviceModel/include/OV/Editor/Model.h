@@ -240,6 +240,18 @@ public:
     bool allSelectedHaveSpecialAction() const;
     bool allSelectedHaveExtraAction() const;
 
+    // ---- capabilities of the assignment panel (families override) ----
+    // The action whose tab the inspector shows (0 default, 1 special, 2 extra).
+    uint8_t currentAction = 0;
+    virtual bool supportsMcu() const { return true; }
+    virtual bool supportsColorValue(uint8_t) const { return false; }
+    virtual bool supportsDisplayDirection(uint8_t) const { return false; }
+    virtual SelectionState<int32_t> getSelectedColorValueState() const { return {0, SelectionState<int32_t>::kOne}; }
+    virtual void setSelectedColorValue(int32_t) {}
+    // The MCU mode of the current page set's page.
+    virtual bool getPageMcuMode() const { return false; }
+    virtual void setPageMcuMode(bool) {}
+
     // ---- templates (ModelTemplates.cpp) ----
     uint64_t getTemplateCount() const;
     std::string getTemplateName(uint64_t index) const;

@@ -52,6 +52,9 @@ public:
     GP::Signal<void(const Model*, bool)> editingChanged;
     // Mutes the editing notification while true (a template file being loaded). UI thread only.
     bool editingSuspended = false;
+
+    // What the selection holds: assignments (0) or key zones (1, keyboards with key zones).
+    virtual uint32_t getEditingTarget() const { return 0; }
 };
 
 // Assignments and the selection. The selection holds, per device section, copies of the selected controls'
