@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace OV {
 namespace Keywords {
@@ -57,7 +59,7 @@ float value(anyrpc::Value& arguments, size_t index) {
     return std::strtof(number.c_str(), nullptr);
 }
 
-value_ptr answer(const std::string& text) { return ov::robot::stringResultToRpcValue(text); }
+value_ptr answer(std::string text) { return ov::robot::stringResultToRpcValue(std::move(text)); }
 value_ptr answer(uint64_t number) { return answer(std::to_string(number)); }
 value_ptr answerFlag(bool on) { return answer(std::string(on ? "1" : "0")); }
 value_ptr done() { return answer(std::string("1")); }
@@ -79,7 +81,8 @@ constexpr const char* kWrapTemplateAndPageLists = "WrapTemplateAndPageLists";
 // The template property of the lists' wrap mode: 0 the lists wrap, 1 they stop at their ends.
 constexpr uint32_t kListWrapMode = 0x4D70576D; // 'MpWm'
 
-void traceLine(const std::string& line) {
+// Takes a view: the keywords' descriptions are traced on every call, and no text is built while tracing is off.
+void traceLine(std::string_view line) {
     if (GP::isTraceEnabled(kAutomationTrace))
         GP::trace(kAutomationTrace, line.data(), line.size());
 }

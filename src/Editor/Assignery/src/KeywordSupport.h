@@ -53,7 +53,7 @@ bool flag(anyrpc::Value& arguments, size_t index);
 float value(anyrpc::Value& arguments, size_t index);
 
 // ---- answers ----
-ov::robot::detail::value_ptr answer(const std::string& text);
+ov::robot::detail::value_ptr answer(std::string text);
 ov::robot::detail::value_ptr answer(uint64_t number);
 ov::robot::detail::value_ptr answerFlag(bool on);
 // The "1" of a keyword that changed something.

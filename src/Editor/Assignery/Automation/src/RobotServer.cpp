@@ -9,6 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace ov::robot {
 namespace {
@@ -27,6 +30,22 @@ constexpr std::string_view kInitDocumentation =
     "it, calls wait as long as the server needs. Each call uses a fresh connection, so a server that went away "
     "and came back is reached again without a new import of the library.";
 static_assert(kInitDocumentation.size() == 670, "the initialiser's documentation is 670 characters long");
+
+constexpr std::string_view kStatusMember = "status";
+constexpr std::string_view kReturnMember = "return";
+
+// Makes the result the PASS struct {status: "PASS", return: value, or "" for none}, built where it stays: every
+// keyword call answers one, so its members are not built elsewhere and moved in.
+void assignPassResult(Value& result, Value value)
+{
+    result = Value::map();
+    Value::Map& members = result.getMap();
+    members.reserve(2);
+    members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kStatusMember),
+                         std::forward_as_tuple(Value::string("PASS")));
+    members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kReturnMember),
+                         std::forward_as_tuple(value.isValid() ? std::move(value) : Value::string("")));
+}
 
 
 } // namespace
@@ -119,18 +138,16 @@ KeywordBuilder RobotServer::keywordBuilder()
 
 void RobotServer::insertKeyword(const std::string& name, const detail::keyword& keyword)
 {
-    const auto at = std::lower_bound(m_keywords.begin(), m_keywords.end(), name,
-                                     [](const auto& entry, const std::string& key) { return entry.first < key; });
-    if (at != m_keywords.end() && at->first == name)
+    const auto [at, inserted] = m_keywords.try_emplace(name, keyword);
+    if (!inserted)
         throw std::runtime_error("Redefining keyword \"" + name + "\"!");
-    m_keywords.insert(at, {name, keyword});
+    m_byName.emplace(at->first, &at->second);
 }
 
 const detail::keyword* RobotServer::find(const std::string& name) const
 {
-    const auto at = std::lower_bound(m_keywords.begin(), m_keywords.end(), name,
-                                     [](const auto& entry, const std::string& key) { return entry.first < key; });
-    return at != m_keywords.end() && at->first == name ? &at->second : nullptr;
+    const auto at = m_byName.find(name);
+    return at != m_byName.end() ? at->second : nullptr;
 }
 
 void RobotServer::getKeywordNames(Value&, Value& result)
@@ -157,7 +174,7 @@ void RobotServer::runKeyword(Value& params, Value& result)
         throw AnyRpcException(anyrpc::kMethodNotFound, "Unknown method name: " + name.getString());
     try {
         detail::value_ptr value = keyword->function ? keyword->function(arguments) : nullptr;
-        result = makePassResult(value ? std::move(*value) : Value());
+        assignPassResult(result, value ? std::move(*value) : Value());
     } catch (const std::exception& error) {
         result = makeFailResult(error.what());
     }
@@ -217,11 +234,9 @@ std::string RobotServer::formatDocumentation(const std::string& description, con
 
 Value makePassResult(Value value)
 {
-    Value::Map members;
-    members.reserve(2);
-    members.emplace_back("status", Value::string("PASS"));
-    members.emplace_back("return", value.isValid() ? std::move(value) : Value::string(""));
-    return Value::map(std::move(members));
+    Value result;
+    assignPassResult(result, std::move(value));
+    return result;
 }
 
 Value makeFailResult(const std::string& message)
@@ -234,9 +249,9 @@ Value makeFailResult(const std::string& message)
     return Value::map(std::move(members));
 }
 
-detail::value_ptr stringResultToRpcValue(const std::string& text)
+detail::value_ptr stringResultToRpcValue(std::string text)
 {
-    return detail::value_ptr(new Value(Value::string(text)));
+    return detail::value_ptr(new Value(Value::string(std::move(text))));
 }
 
 detail::value_ptr stringListToRpcValue(const std::vector<std::string>& texts)

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,13 +106,15 @@ private:
 
     std::string m_introduction; // "__intro__": empty, nothing sets it
     std::unique_ptr<anyrpc::XmlHttpServer> m_http;
-    std::vector<std::pair<std::string, detail::keyword>> m_keywords; // sorted by name, byte-wise
+    std::map<std::string, detail::keyword> m_keywords; // sorted by name, byte-wise
+    // The same keywords by name for run_keyword; the views are the map's own keys, which stay where they are.
+    std::unordered_map<std::string_view, const detail::keyword*> m_byName;
 };
 
 // Result helpers for keyword handlers and run_keyword.
 anyrpc::Value makePassResult(anyrpc::Value value);
 anyrpc::Value makeFailResult(const std::string& message);
-detail::value_ptr stringResultToRpcValue(const std::string& text);
+detail::value_ptr stringResultToRpcValue(std::string text);
 detail::value_ptr stringListToRpcValue(const std::vector<std::string>& texts);
 detail::value_ptr assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments);
 // Argument n of a keyword's argument array as text; a missing or non-string argument raises the kit's -32401
