@@ -52,8 +52,6 @@ void assignPassResult(Value& result, Value value)
 
 namespace detail {
 
-void anyrpc_value_deleter::operator()(anyrpc::Value* value) const noexcept { delete value; }
-
 class RPCMethod final : public anyrpc::Method {
 public:
     using Operation = void (RobotServer::*)(anyrpc::Value&, anyrpc::Value&);
@@ -173,7 +171,7 @@ void RobotServer::runKeyword(Value& params, Value& result)
     if (keyword == nullptr)
         throw AnyRpcException(anyrpc::kMethodNotFound, "Unknown method name: " + name.getString());
     try {
-        detail::value_ptr value = keyword->function ? keyword->function(arguments) : nullptr;
+        detail::keyword_answer value = keyword->function ? keyword->function(arguments) : std::nullopt;
         assignPassResult(result, value ? std::move(*value) : Value());
     } catch (const std::exception& error) {
         result = makeFailResult(error.what());
@@ -249,27 +247,27 @@ Value makeFailResult(const std::string& message)
     return Value::map(std::move(members));
 }
 
-detail::value_ptr stringResultToRpcValue(std::string text)
+detail::keyword_answer stringResultToRpcValue(std::string text)
 {
-    return detail::value_ptr(new Value(Value::string(std::move(text))));
+    return Value::string(std::move(text));
 }
 
-detail::value_ptr stringListToRpcValue(const std::vector<std::string>& texts)
+detail::keyword_answer stringListToRpcValue(const std::vector<std::string>& texts)
 {
     Value::Array elements;
     elements.reserve(texts.size());
     for (const std::string& text : texts)
         elements.push_back(Value::string(text));
-    return detail::value_ptr(new Value(Value::array(std::move(elements))));
+    return Value::array(std::move(elements));
 }
 
-detail::value_ptr assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments)
+detail::keyword_answer assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments)
 {
     Value::Map members;
     members.reserve(assignments.size());
     for (const auto& [key, text] : assignments)
         members.emplace_back(key, Value::string(text));
-    return detail::value_ptr(new Value(Value::map(std::move(members))));
+    return Value::map(std::move(members));
 }
 
 const std::string& argumentText(Value& arguments, size_t index) { return anyrpc::stringParameter(arguments, index); }
