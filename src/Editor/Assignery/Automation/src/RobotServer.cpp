@@ -43,8 +43,13 @@ void assignPassResult(Value& result, Value value)
     members.reserve(2);
     members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kStatusMember),
                          std::forward_as_tuple(Value::string("PASS")));
-    members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kReturnMember),
-                         std::forward_as_tuple(value.isValid() ? std::move(value) : Value::string("")));
+    // Two branches rather than a conditional, whose value would be one more move of the answer.
+    if (value.isValid())
+        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kReturnMember),
+                             std::forward_as_tuple(std::move(value)));
+    else
+        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kReturnMember),
+                             std::forward_as_tuple(Value::string("")));
 }
 
 
@@ -172,7 +177,10 @@ void RobotServer::runKeyword(Value& params, Value& result)
         throw AnyRpcException(anyrpc::kMethodNotFound, "Unknown method name: " + name.getString());
     try {
         detail::keyword_answer value = keyword->function ? keyword->function(arguments) : std::nullopt;
-        assignPassResult(result, value ? std::move(*value) : Value());
+        if (value)
+            assignPassResult(result, std::move(*value));
+        else
+            assignPassResult(result, Value());
     } catch (const std::exception& error) {
         result = makeFailResult(error.what());
     }
