@@ -23,11 +23,13 @@
 #include <filesystem>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace OV {
 namespace Keywords {
 
-using ov::robot::detail::value_ptr;
+using ov::robot::detail::keyword_answer;
 
 const std::string& text(anyrpc::Value& arguments, size_t index) { return ov::robot::argumentText(arguments, index); }
 
@@ -57,10 +59,10 @@ float value(anyrpc::Value& arguments, size_t index) {
     return std::strtof(number.c_str(), nullptr);
 }
 
-value_ptr answer(const std::string& text) { return ov::robot::stringResultToRpcValue(text); }
-value_ptr answer(uint64_t number) { return answer(std::to_string(number)); }
-value_ptr answerFlag(bool on) { return answer(std::string(on ? "1" : "0")); }
-value_ptr done() { return answer(std::string("1")); }
+keyword_answer answer(std::string text) { return ov::robot::stringResultToRpcValue(std::move(text)); }
+keyword_answer answer(uint64_t number) { return answer(std::to_string(number)); }
+keyword_answer answerFlag(bool on) { return answer(std::string(on ? "1" : "0")); }
+keyword_answer done() { return answer(std::string("1")); }
 
 IController& selectedController() {
     ControllerManager* manager = ControllerManager::existingInstance();
@@ -79,7 +81,8 @@ constexpr const char* kWrapTemplateAndPageLists = "WrapTemplateAndPageLists";
 // The template property of the lists' wrap mode: 0 the lists wrap, 1 they stop at their ends.
 constexpr uint32_t kListWrapMode = 0x4D70576D; // 'MpWm'
 
-void traceLine(const std::string& line) {
+// Takes a view: the keywords' descriptions are traced on every call, and no text is built while tracing is off.
+void traceLine(std::string_view line) {
     if (GP::isTraceEnabled(kAutomationTrace))
         GP::trace(kAutomationTrace, line.data(), line.size());
 }
@@ -111,15 +114,15 @@ std::filesystem::path robotPath(anyrpc::Value& arguments) {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
-value_ptr appQuit(anyrpc::Value&) {
+keyword_answer appQuit(anyrpc::Value&) {
     if (AssigneryApp* app = getAssigneryApp())
         app->requestQuit();
     return done();
 }
 
-value_ptr appHelp(anyrpc::Value&) { return ov::robot::stringListToRpcValue(listAutomationKeywords()); }
+keyword_answer appHelp(anyrpc::Value&) { return ov::robot::stringListToRpcValue(listAutomationKeywords()); }
 
-value_ptr appVersion(anyrpc::Value&) {
+keyword_answer appVersion(anyrpc::Value&) {
     const std::optional<std::string> version = fileVersion();
     if (!version)
         return answer(std::string());
@@ -127,25 +130,25 @@ value_ptr appVersion(anyrpc::Value&) {
                   versionComponentText(*version, 3));
 }
 
-value_ptr appVersionMajorKeyword(anyrpc::Value&) { return answer(appVersionMajor()); }
-value_ptr appVersionMinorKeyword(anyrpc::Value&) { return answer(appVersionMinor()); }
-value_ptr appVersionMicroKeyword(anyrpc::Value&) { return answer(appVersionMicro()); }
+keyword_answer appVersionMajorKeyword(anyrpc::Value&) { return answer(appVersionMajor()); }
+keyword_answer appVersionMinorKeyword(anyrpc::Value&) { return answer(appVersionMinor()); }
+keyword_answer appVersionMicroKeyword(anyrpc::Value&) { return answer(appVersionMicro()); }
 
-value_ptr configLoad(anyrpc::Value& arguments) {
+keyword_answer configLoad(anyrpc::Value& arguments) {
     const std::filesystem::path path = robotPath(arguments);
     if (AssigneryApp* app = getAssigneryApp())
         app->openConfiguration(path);
     return done();
 }
 
-value_ptr configSave(anyrpc::Value& arguments) {
+keyword_answer configSave(anyrpc::Value& arguments) {
     const std::filesystem::path path = robotPath(arguments);
     if (AssigneryApp* app = getAssigneryApp())
         app->saveConfiguration(path);
     return done();
 }
 
-value_ptr configShowLabels(anyrpc::Value& arguments) {
+keyword_answer configShowLabels(anyrpc::Value& arguments) {
     const bool show = flag(arguments, 0);
     AssigneryApp* app = getAssigneryApp();
     // The preference itself is stored at exit.
@@ -157,7 +160,7 @@ value_ptr configShowLabels(anyrpc::Value& arguments) {
     return done();
 }
 
-value_ptr configListWrap(anyrpc::Value& arguments) {
+keyword_answer configListWrap(anyrpc::Value& arguments) {
     const bool wrap = flag(arguments, 0);
     if (AssigneryApp* app = getAssigneryApp())
         app->wrapTemplateAndPageLists = wrap;
@@ -172,33 +175,33 @@ value_ptr configListWrap(anyrpc::Value& arguments) {
     return done();
 }
 
-value_ptr configQueryShowLabels(anyrpc::Value&) {
+keyword_answer configQueryShowLabels(anyrpc::Value&) {
     const AssigneryApp* app = getAssigneryApp();
     return answerFlag(app != nullptr && app->showAllLabels);
 }
 
-value_ptr configQueryListWrap(anyrpc::Value&) {
+keyword_answer configQueryListWrap(anyrpc::Value&) {
     const AssigneryApp* app = getAssigneryApp();
     return answerFlag(app != nullptr && app->wrapTemplateAndPageLists);
 }
 
-value_ptr hwsRunning(anyrpc::Value&) {
+keyword_answer hwsRunning(anyrpc::Value&) {
     ControllerManager* manager = ControllerManager::existingInstance();
     return answerFlag(manager != nullptr && manager->isHardwareServiceRunning());
 }
 
-value_ptr hwsVersion(anyrpc::Value&) {
+keyword_answer hwsVersion(anyrpc::Value&) {
     const uint32_t version = serviceVersion();
     char text[32];
     std::snprintf(text, sizeof text, "%u.%u.%u", (version >> 16) & 0xFFu, (version >> 8) & 0xFFu, version & 0xFFu);
     return answer(std::string(text));
 }
 
-value_ptr hwsVersionMajor(anyrpc::Value&) { return answer(uint64_t((serviceVersion() >> 16) & 0xFFu)); }
-value_ptr hwsVersionMinor(anyrpc::Value&) { return answer(uint64_t((serviceVersion() >> 8) & 0xFFu)); }
-value_ptr hwsVersionMicro(anyrpc::Value&) { return answer(uint64_t(serviceVersion() & 0xFFu)); }
+keyword_answer hwsVersionMajor(anyrpc::Value&) { return answer(uint64_t((serviceVersion() >> 16) & 0xFFu)); }
+keyword_answer hwsVersionMinor(anyrpc::Value&) { return answer(uint64_t((serviceVersion() >> 8) & 0xFFu)); }
+keyword_answer hwsVersionMicro(anyrpc::Value&) { return answer(uint64_t(serviceVersion() & 0xFFu)); }
 
-value_ptr uiSelectMidiTab(anyrpc::Value& arguments) {
+keyword_answer uiSelectMidiTab(anyrpc::Value& arguments) {
     const uint32_t index = number(arguments, 0);
     if (MainWidget* widget = mainWidget()) {
         if (index == 1)
@@ -211,26 +214,26 @@ value_ptr uiSelectMidiTab(anyrpc::Value& arguments) {
     return done();
 }
 
-value_ptr uiWindowVisible(anyrpc::Value&) {
+keyword_answer uiWindowVisible(anyrpc::Value&) {
     const AssigneryApp* app = getAssigneryApp();
     const AssigneryWindow* window = app != nullptr ? app->mainWindow() : nullptr;
     return answerFlag(window != nullptr && window->isVisible());
 }
 
-value_ptr deviceSelect(anyrpc::Value& arguments) {
+keyword_answer deviceSelect(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     if (ControllerManager* manager = ControllerManager::existingInstance())
         manager->selectControllerByName(name);
     return done();
 }
 
-value_ptr deviceSupported(anyrpc::Value&) { return ov::robot::stringListToRpcValue(supportedDeviceNames()); }
+keyword_answer deviceSupported(anyrpc::Value&) { return ov::robot::stringListToRpcValue(supportedDeviceNames()); }
 
-value_ptr deviceSelectedName(anyrpc::Value&) { return answer(selectedController().getName()); }
-value_ptr deviceSelectedConnected(anyrpc::Value&) { return answerFlag(selectedModel().isConnected()); }
-value_ptr deviceSelectedFocussed(anyrpc::Value&) { return answerFlag(selectedModel().isFocused()); }
+keyword_answer deviceSelectedName(anyrpc::Value&) { return answer(selectedController().getName()); }
+keyword_answer deviceSelectedConnected(anyrpc::Value&) { return answerFlag(selectedModel().isConnected()); }
+keyword_answer deviceSelectedFocussed(anyrpc::Value&) { return answerFlag(selectedModel().isFocused()); }
 
-value_ptr deviceGenerateEvent(anyrpc::Value& arguments) {
+keyword_answer deviceGenerateEvent(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     const float eventValue = value(arguments, 1);
     Model& model = selectedModel();

@@ -70,22 +70,23 @@ void sendGeneratedPadEvent(QHL2::MapHandler& handler, uint32_t controlId, float 
 void generateHardwareEvent(IModel& model, const std::string& controlName, float value) {
     if (!model.isFocused() || !std::isfinite(value))
         return;
-    QHL2::Assignment assignment;
-    if (!model.getAssignment(controlName, assignment))
+    // Only the control's kind and id are read, under the handler's lock: the assignment itself is not copied.
+    QHL2::MapHandler& handler = model.getMapHandler();
+    int32_t kind = QHL2::KindUnset;
+    uint32_t id = 0;
+    if (!handler.getAssignmentControlById(controlName, kind, id))
         return;
     if (GP::isTraceEnabled(kAutomationTrace)) {
         char line[128];
         const int length = std::snprintf(line, sizeof line, "Generating event for type %s (value = %.3f)",
-                                         controlKindName(assignment.kind).c_str(), double(value));
+                                         controlKindName(kind).c_str(), double(value));
         GP::trace(kAutomationTrace, line, size_t(std::min<int>(length, sizeof line - 1)));
     }
-    QHL2::MapHandler& handler = model.getMapHandler();
-    const uint32_t id = assignment.controlId;
     constexpr size_t at = EventFrame::kEntriesOffset;
-    switch (assignment.kind) {
+    switch (kind) {
     case QHL2::KindKnob:
     case QHL2::KindPedal: {
-        const bool knob = assignment.kind == QHL2::KindKnob;
+        const bool knob = kind == QHL2::KindKnob;
         Message message = eventMessage(knob ? Codes::EncoderEvents : Codes::PedalEvents, EventFrame::kEncoderEntrySize);
         message.setWord(at, id);
         message.setFloat(at + 4, value);
@@ -112,7 +113,7 @@ void generateHardwareEvent(IModel& model, const std::string& controlName, float 
     }
     case QHL2::KindPadTrigger:
     case QHL2::KindPadPressure:
-        sendGeneratedPadEvent(handler, id, value, assignment.kind == QHL2::KindPadPressure);
+        sendGeneratedPadEvent(handler, id, value, kind == QHL2::KindPadPressure);
         break;
     case QHL2::KindTouchstrip: {
         Message message = eventMessage(Codes::TouchstripEvents, EventFrame::kTouchstripEntrySize);

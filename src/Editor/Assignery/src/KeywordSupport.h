@@ -20,7 +20,7 @@ class Model;
 
 namespace Keywords {
 
-using Handler = ov::robot::detail::value_ptr (*)(anyrpc::Value& arguments);
+using Handler = ov::robot::detail::keyword_answer (*)(anyrpc::Value& arguments);
 
 // One keyword: its name, the description it documents and traces, its argument names (unused ones null) and its
 // handler.
@@ -53,11 +53,11 @@ bool flag(anyrpc::Value& arguments, size_t index);
 float value(anyrpc::Value& arguments, size_t index);
 
 // ---- answers ----
-ov::robot::detail::value_ptr answer(const std::string& text);
-ov::robot::detail::value_ptr answer(uint64_t number);
-ov::robot::detail::value_ptr answerFlag(bool on);
+ov::robot::detail::keyword_answer answer(std::string text);
+ov::robot::detail::keyword_answer answer(uint64_t number);
+ov::robot::detail::keyword_answer answerFlag(bool on);
 // The "1" of a keyword that changed something.
-ov::robot::detail::value_ptr done();
+ov::robot::detail::keyword_answer done();
 
 // ---- the device worked on ----
 // The selected controller and its model; std::runtime_error kNoDeviceSelected without them.

@@ -64,7 +64,7 @@ bool getPageNameOfSet(const Model& model, uint32_t pageSet, uint32_t page, std::
 namespace Keywords {
 namespace {
 
-using ov::robot::detail::value_ptr;
+using ov::robot::detail::keyword_answer;
 
 // The integer template properties a robot may read, by name in byte order.
 constexpr std::array<std::pair<std::string_view, uint32_t>, 6> kTemplateProperties = {{
@@ -94,7 +94,7 @@ const QHL2::Assignment& selectedEntry(anyrpc::Value& arguments) {
     return *assignment;
 }
 
-value_ptr pageName(uint32_t pageSet, uint32_t page) {
+keyword_answer pageName(uint32_t pageSet, uint32_t page) {
     std::string name;
     if (!getPageNameOfSet(selectedModel(), pageSet, page, name))
         throw std::runtime_error(kIndexOutOfRange);
@@ -103,7 +103,7 @@ value_ptr pageName(uint32_t pageSet, uint32_t page) {
 
 // ---- templates ----
 
-value_ptr templateSelect(anyrpc::Value& arguments) {
+keyword_answer templateSelect(anyrpc::Value& arguments) {
     const uint32_t index = number(arguments, 0);
     Model& model = selectedModel();
     if (index != model.getSelectedTemplateIndex())
@@ -111,41 +111,41 @@ value_ptr templateSelect(anyrpc::Value& arguments) {
     return done();
 }
 
-value_ptr templateAdd(anyrpc::Value& arguments) {
+keyword_answer templateAdd(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     selectedModel().addTemplate(name);
     return done();
 }
 
-value_ptr templateDelete(anyrpc::Value&) {
+keyword_answer templateDelete(anyrpc::Value&) {
     Model& model = selectedModel();
     model.deleteSelectedTemplate({model.getSelectedTemplateIndex()});
     return done();
 }
 
-value_ptr templateEditName(anyrpc::Value& arguments) {
+keyword_answer templateEditName(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     Model& model = selectedModel();
     model.setTemplateName(model.getSelectedTemplateIndex(), name);
     return done();
 }
 
-value_ptr templateProperties(anyrpc::Value&) {
+keyword_answer templateProperties(anyrpc::Value&) {
     std::vector<std::string> names;
     for (const auto& [name, code] : kTemplateProperties)
         names.emplace_back(name);
     return ov::robot::stringListToRpcValue(names);
 }
 
-value_ptr templateCount(anyrpc::Value&) { return answer(selectedModel().getTemplateCount()); }
+keyword_answer templateCount(anyrpc::Value&) { return answer(selectedModel().getTemplateCount()); }
 
-value_ptr templateName(anyrpc::Value& arguments) {
+keyword_answer templateName(anyrpc::Value& arguments) {
     const uint32_t index = number(arguments, 0);
     Model& model = selectedModel();
     return answer(index < model.getTemplateCount() ? model.getTemplateName(index) : std::string());
 }
 
-value_ptr templateProperty(anyrpc::Value& arguments) {
+keyword_answer templateProperty(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     Model& model = selectedModel();
     const auto found = std::find_if(kTemplateProperties.begin(), kTemplateProperties.end(),
@@ -155,32 +155,32 @@ value_ptr templateProperty(anyrpc::Value& arguments) {
     return answer(uint64_t(model.templateProperties().getIntProperty(found->second, 0)));
 }
 
-value_ptr templateSelectedIndex(anyrpc::Value&) { return answer(selectedModel().getSelectedTemplateIndex()); }
-value_ptr templateSelectedName(anyrpc::Value&) { return answer(selectedModel().getSelectedTemplateName()); }
+keyword_answer templateSelectedIndex(anyrpc::Value&) { return answer(selectedModel().getSelectedTemplateIndex()); }
+keyword_answer templateSelectedName(anyrpc::Value&) { return answer(selectedModel().getSelectedTemplateName()); }
 
 // ---- page sets ("Set", the last argument of each); the model ignores a page set the template does not have ----
 
-value_ptr pageAdd(anyrpc::Value& arguments) {
+keyword_answer pageAdd(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     const uint32_t pageSet = number(arguments, 1);
     selectedModel().addPage(pageSet, name);
     return done();
 }
 
-value_ptr pageDelete(anyrpc::Value& arguments) {
+keyword_answer pageDelete(anyrpc::Value& arguments) {
     const uint32_t pageSet = number(arguments, 0);
     selectedModel().deletePage(pageSet);
     return done();
 }
 
-value_ptr pageSelect(anyrpc::Value& arguments) {
+keyword_answer pageSelect(anyrpc::Value& arguments) {
     const uint32_t page = number(arguments, 0);
     const uint32_t pageSet = number(arguments, 1);
     selectedModel().selectPage(pageSet, page);
     return done();
 }
 
-value_ptr pageEditName(anyrpc::Value& arguments) {
+keyword_answer pageEditName(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     const uint32_t pageSet = number(arguments, 1);
     Model& model = selectedModel();
@@ -188,85 +188,85 @@ value_ptr pageEditName(anyrpc::Value& arguments) {
     return done();
 }
 
-value_ptr pageSetCount(anyrpc::Value&) { return answer(uint64_t(selectedModel().getPageSetCount())); }
+keyword_answer pageSetCount(anyrpc::Value&) { return answer(uint64_t(selectedModel().getPageSetCount())); }
 
-value_ptr pageSetEnabled(anyrpc::Value& arguments) {
+keyword_answer pageSetEnabled(anyrpc::Value& arguments) {
     const uint32_t pageSet = number(arguments, 0);
     return answerFlag(selectedModel().isPageSetEnabled(pageSet));
 }
 
-value_ptr pageSetName(anyrpc::Value& arguments) {
+keyword_answer pageSetName(anyrpc::Value& arguments) {
     const uint32_t pageSet = number(arguments, 0);
     return answer(selectedModel().getPageSetName(pageSet));
 }
 
-value_ptr pageCount(anyrpc::Value& arguments) {
+keyword_answer pageCount(anyrpc::Value& arguments) {
     const uint32_t pageSet = number(arguments, 0);
     return answer(selectedModel().getPageCount(pageSet));
 }
 
-value_ptr pageCountEditable(anyrpc::Value& arguments) {
+keyword_answer pageCountEditable(anyrpc::Value& arguments) {
     (void)number(arguments, 0); // the count of every page set is editable alike
     return answerFlag(selectedModel().isPageCountEditable());
 }
 
-value_ptr pageCountMax(anyrpc::Value& arguments) {
+keyword_answer pageCountMax(anyrpc::Value& arguments) {
     const uint32_t pageSet = number(arguments, 0);
     // No limit (-1) reads as the largest unsigned 64-bit number.
     return answer(uint64_t(selectedModel().getMaxPageCount(pageSet)));
 }
 
-value_ptr pageNameKeyword(anyrpc::Value& arguments) {
+keyword_answer pageNameKeyword(anyrpc::Value& arguments) {
     const uint32_t page = number(arguments, 0);
     const uint32_t pageSet = number(arguments, 1);
     return pageName(pageSet, page);
 }
 
-value_ptr selectedPageIndex(anyrpc::Value& arguments) {
+keyword_answer selectedPageIndex(anyrpc::Value& arguments) {
     const uint32_t pageSet = number(arguments, 0);
     return answer(selectedModel().getSelectedPageIndex(pageSet));
 }
 
-value_ptr selectedPageName(anyrpc::Value& arguments) {
+keyword_answer selectedPageName(anyrpc::Value& arguments) {
     const uint32_t pageSet = number(arguments, 0);
     return pageName(pageSet, kSelectedPage);
 }
 
 // ---- assignments ----
 
-value_ptr assignmentSelect(anyrpc::Value& arguments) {
+keyword_answer assignmentSelect(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     selectedModel().selectControl(name);
     return done();
 }
 
-value_ptr assignmentEnable(anyrpc::Value& arguments) {
+keyword_answer assignmentEnable(anyrpc::Value& arguments) {
     const bool enable = flag(arguments, 0);
     const uint8_t action = actionOf(text(arguments, 1));
     selectedModel().setSelectedActionEnabled(enable, action, true);
     return done();
 }
 
-value_ptr assignmentEditName(anyrpc::Value& arguments) {
+keyword_answer assignmentEditName(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     selectedModel().setSelectedAssignmentName(name);
     return done();
 }
 
-template <uint8_t Action> value_ptr available(anyrpc::Value&) {
+template <uint8_t Action> keyword_answer available(anyrpc::Value&) {
     return ov::robot::assignmentMapToRpcValue(availableAssignments(selectedModel(), Action));
 }
 
-template <uint8_t Action> value_ptr selected(anyrpc::Value&) {
+template <uint8_t Action> keyword_answer selected(anyrpc::Value&) {
     return ov::robot::stringListToRpcValue(selectedAssignmentNames(selectedModel(), Action));
 }
 
-value_ptr selectedCount(anyrpc::Value&) { return answer(selectedModel().getSelectionCount()); }
-value_ptr selectedEnabled(anyrpc::Value& arguments) { return answerFlag(selectedEntry(arguments).enabled); }
-value_ptr selectedId(anyrpc::Value& arguments) { return answer(selectedEntry(arguments).id); }
-value_ptr selectedType(anyrpc::Value& arguments) { return answer(controlKindName(selectedEntry(arguments).kind)); }
+keyword_answer selectedCount(anyrpc::Value&) { return answer(selectedModel().getSelectionCount()); }
+keyword_answer selectedEnabled(anyrpc::Value& arguments) { return answerFlag(selectedEntry(arguments).enabled); }
+keyword_answer selectedId(anyrpc::Value& arguments) { return answer(selectedEntry(arguments).id); }
+keyword_answer selectedType(anyrpc::Value& arguments) { return answer(controlKindName(selectedEntry(arguments).kind)); }
 
-value_ptr selectedLabel(anyrpc::Value& arguments) {
+keyword_answer selectedLabel(anyrpc::Value& arguments) {
     std::string label;
     selectedEntry(arguments).getName(label);
     return answer(label);

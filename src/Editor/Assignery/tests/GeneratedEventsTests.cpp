@@ -51,6 +51,15 @@ public:
         return true;
     }
 
+    bool getAssignmentControlById(const std::string& id, int32_t& kind, uint32_t& controlId) const override {
+        const auto found = assignments.find(id);
+        if (found == assignments.end())
+            return false;
+        kind = found->second.kind;
+        controlId = found->second.controlId;
+        return true;
+    }
+
     void add(const std::string& id, int32_t kind, uint32_t controlId) {
         QHL2::Assignment assignment(kind, id);
         assignment.controlId = controlId;

@@ -163,6 +163,16 @@ bool MapHandler::getAssignmentKindById(const std::string& id, int32_t& kind) con
     return true;
 }
 
+bool MapHandler::getAssignmentControlById(const std::string& id, int32_t& kind, uint32_t& controlId) const {
+    ReadLockGuard guard(lock);
+    const Assignment* found = findAssignmentInCurrentTemplate(id);
+    if (found == nullptr)
+        return false;
+    kind = found->kind;
+    controlId = found->controlId;
+    return true;
+}
+
 bool MapHandler::getAssignmentCopyByControlId(uint32_t controlId, Assignment& out) const {
     ReadLockGuard guard(lock);
     const Assignment* found =

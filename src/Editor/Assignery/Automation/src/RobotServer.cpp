@@ -9,6 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace ov::robot {
 namespace {
@@ -28,12 +31,31 @@ constexpr std::string_view kInitDocumentation =
     "and came back is reached again without a new import of the library.";
 static_assert(kInitDocumentation.size() == 670, "the initialiser's documentation is 670 characters long");
 
+constexpr std::string_view kStatusMember = "status";
+constexpr std::string_view kReturnMember = "return";
+
+// Makes the result the PASS struct {status: "PASS", return: value, or "" for none}, built where it stays: every
+// keyword call answers one, so its members are not built elsewhere and moved in.
+void assignPassResult(Value& result, Value value)
+{
+    result = Value::map();
+    Value::Map& members = result.getMap();
+    members.reserve(2);
+    members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kStatusMember),
+                         std::forward_as_tuple(Value::string("PASS")));
+    // Two branches rather than a conditional, whose value would be one more move of the answer.
+    if (value.isValid())
+        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kReturnMember),
+                             std::forward_as_tuple(std::move(value)));
+    else
+        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kReturnMember),
+                             std::forward_as_tuple(Value::string("")));
+}
+
 
 } // namespace
 
 namespace detail {
-
-void anyrpc_value_deleter::operator()(anyrpc::Value* value) const noexcept { delete value; }
 
 class RPCMethod final : public anyrpc::Method {
 public:
@@ -119,18 +141,16 @@ KeywordBuilder RobotServer::keywordBuilder()
 
 void RobotServer::insertKeyword(const std::string& name, const detail::keyword& keyword)
 {
-    const auto at = std::lower_bound(m_keywords.begin(), m_keywords.end(), name,
-                                     [](const auto& entry, const std::string& key) { return entry.first < key; });
-    if (at != m_keywords.end() && at->first == name)
+    const auto [at, inserted] = m_keywords.try_emplace(name, keyword);
+    if (!inserted)
         throw std::runtime_error("Redefining keyword \"" + name + "\"!");
-    m_keywords.insert(at, {name, keyword});
+    m_byName.emplace(at->first, &at->second);
 }
 
 const detail::keyword* RobotServer::find(const std::string& name) const
 {
-    const auto at = std::lower_bound(m_keywords.begin(), m_keywords.end(), name,
-                                     [](const auto& entry, const std::string& key) { return entry.first < key; });
-    return at != m_keywords.end() && at->first == name ? &at->second : nullptr;
+    const auto at = m_byName.find(name);
+    return at != m_byName.end() ? at->second : nullptr;
 }
 
 void RobotServer::getKeywordNames(Value&, Value& result)
@@ -156,8 +176,11 @@ void RobotServer::runKeyword(Value& params, Value& result)
     if (keyword == nullptr)
         throw AnyRpcException(anyrpc::kMethodNotFound, "Unknown method name: " + name.getString());
     try {
-        detail::value_ptr value = keyword->function ? keyword->function(arguments) : nullptr;
-        result = makePassResult(value ? std::move(*value) : Value());
+        detail::keyword_answer value = keyword->function ? keyword->function(arguments) : std::nullopt;
+        if (value)
+            assignPassResult(result, std::move(*value));
+        else
+            assignPassResult(result, Value());
     } catch (const std::exception& error) {
         result = makeFailResult(error.what());
     }
@@ -217,11 +240,9 @@ std::string RobotServer::formatDocumentation(const std::string& description, con
 
 Value makePassResult(Value value)
 {
-    Value::Map members;
-    members.reserve(2);
-    members.emplace_back("status", Value::string("PASS"));
-    members.emplace_back("return", value.isValid() ? std::move(value) : Value::string(""));
-    return Value::map(std::move(members));
+    Value result;
+    assignPassResult(result, std::move(value));
+    return result;
 }
 
 Value makeFailResult(const std::string& message)
@@ -234,27 +255,27 @@ Value makeFailResult(const std::string& message)
     return Value::map(std::move(members));
 }
 
-detail::value_ptr stringResultToRpcValue(const std::string& text)
+detail::keyword_answer stringResultToRpcValue(std::string text)
 {
-    return detail::value_ptr(new Value(Value::string(text)));
+    return Value::string(std::move(text));
 }
 
-detail::value_ptr stringListToRpcValue(const std::vector<std::string>& texts)
+detail::keyword_answer stringListToRpcValue(const std::vector<std::string>& texts)
 {
     Value::Array elements;
     elements.reserve(texts.size());
     for (const std::string& text : texts)
         elements.push_back(Value::string(text));
-    return detail::value_ptr(new Value(Value::array(std::move(elements))));
+    return Value::array(std::move(elements));
 }
 
-detail::value_ptr assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments)
+detail::keyword_answer assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments)
 {
     Value::Map members;
     members.reserve(assignments.size());
     for (const auto& [key, text] : assignments)
         members.emplace_back(key, Value::string(text));
-    return detail::value_ptr(new Value(Value::map(std::move(members))));
+    return Value::map(std::move(members));
 }
 
 const std::string& argumentText(Value& arguments, size_t index) { return anyrpc::stringParameter(arguments, index); }

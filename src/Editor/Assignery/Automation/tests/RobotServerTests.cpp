@@ -30,7 +30,7 @@ protected:
         m_server.keywordBuilder().create("a.join").setArguments("Join", {"first"}).addKeyword(
             {"string", "string"},
             [](Value& arguments) { return stringResultToRpcValue(argumentText(arguments, 0) + argumentText(arguments, 1)); });
-        m_server.keywordBuilder().create("c.fail").setArguments("Fail", {}).addKeyword({}, [](Value&) -> detail::value_ptr {
+        m_server.keywordBuilder().create("c.fail").setArguments("Fail", {}).addKeyword({}, [](Value&) -> detail::keyword_answer {
             throw std::out_of_range("no such page");
         });
         m_server.keywordBuilder().create("d.none").setArguments("Nothing", {}).addKeyword({}, nullptr);

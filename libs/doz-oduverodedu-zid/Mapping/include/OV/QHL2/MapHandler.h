@@ -267,6 +267,9 @@ public:
     virtual std::string getAssignmentIdOfControl(uint32_t controlId) const;
     // The kind of the current template's assignment with this id, without copying it; false when there is none.
     bool getAssignmentKindById(const std::string& id, int32_t& kind) const;
+    // The kind and control id of the current template's assignment with this id, without copying it; false when
+    // there is none.
+    virtual bool getAssignmentControlById(const std::string& id, int32_t& kind, uint32_t& controlId) const;
     virtual bool hasAssignmentForControl(uint32_t controlId) const;
     virtual bool hasAssignmentWithId(const std::string& id) const;
     virtual void forEachAssignment(AssignmentModifier& visitor);

@@ -12,7 +12,7 @@
 namespace {
 
 using ov::robot::RobotServer;
-using ov::robot::detail::value_ptr;
+using ov::robot::detail::keyword_answer;
 
 void registerTestKeywords(RobotServer& server, bool& quit)
 {
@@ -32,11 +32,11 @@ void registerTestKeywords(RobotServer& server, bool& quit)
         .addKeyword({"string", "string"}, [](anyrpc::Value& arguments) {
             return ov::robot::stringResultToRpcValue(ov::robot::argumentText(arguments, 0) + ov::robot::argumentText(arguments, 1));
         });
-    server.keywordBuilder().create("test.fail").setArguments("Fail always", {}).addKeyword({}, [](anyrpc::Value&) -> value_ptr {
+    server.keywordBuilder().create("test.fail").setArguments("Fail always", {}).addKeyword({}, [](anyrpc::Value&) -> keyword_answer {
         throw std::runtime_error("the keyword failed");
     });
     server.keywordBuilder().create("test.nothing").setArguments("Answer nothing", {}).addKeyword({}, [](anyrpc::Value&) {
-        return value_ptr();
+        return keyword_answer();
     });
     server.keywordBuilder().create("test.names").setArguments("Answer a list and a map", {}).addKeyword({}, [](anyrpc::Value&) {
         auto list = ov::robot::stringListToRpcValue({"b", "a"});

@@ -12,7 +12,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,14 +29,12 @@ class RobotServer;
 
 namespace detail {
 
-struct anyrpc_value_deleter {
-    void operator()(anyrpc::Value* value) const noexcept;
-};
-using value_ptr = std::unique_ptr<anyrpc::Value, anyrpc_value_deleter>;
+// A keyword's answer: one value, or none. It is held in place, so an answer costs no allocation of its own.
+using keyword_answer = std::optional<anyrpc::Value>;
 
 // Takes the request's argument array (read positionally; a read past its end grows it with nil values) and answers
 // one new value, or none.
-using handler = std::function<value_ptr(anyrpc::Value& arguments)>;
+using handler = std::function<keyword_answer(anyrpc::Value& arguments)>;
 
 struct keyword {
     std::string description;
@@ -104,15 +105,17 @@ private:
 
     std::string m_introduction; // "__intro__": empty, nothing sets it
     std::unique_ptr<anyrpc::XmlHttpServer> m_http;
-    std::vector<std::pair<std::string, detail::keyword>> m_keywords; // sorted by name, byte-wise
+    std::map<std::string, detail::keyword> m_keywords; // sorted by name, byte-wise
+    // The same keywords by name for run_keyword; the views are the map's own keys, which stay where they are.
+    std::unordered_map<std::string_view, const detail::keyword*> m_byName;
 };
 
 // Result helpers for keyword handlers and run_keyword.
 anyrpc::Value makePassResult(anyrpc::Value value);
 anyrpc::Value makeFailResult(const std::string& message);
-detail::value_ptr stringResultToRpcValue(const std::string& text);
-detail::value_ptr stringListToRpcValue(const std::vector<std::string>& texts);
-detail::value_ptr assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments);
+detail::keyword_answer stringResultToRpcValue(std::string text);
+detail::keyword_answer stringListToRpcValue(const std::vector<std::string>& texts);
+detail::keyword_answer assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments);
 // Argument n of a keyword's argument array as text; a missing or non-string argument raises the kit's -32401
 // "Not String, type=<type number>".
 const std::string& argumentText(anyrpc::Value& arguments, size_t index);
