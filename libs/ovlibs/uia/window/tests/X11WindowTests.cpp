@@ -194,15 +194,10 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     ASSERT_EQ(one.size(), 4u);
     ASSERT_EQ(two.size(), 4u);
 
-    // The screen with the submenu open.
+    // The screen with the submenu open. The program names the submenu's items before its window is mapped and
+    // painted: the screen is taken again until the submenu's frame shows, up to a deadline.
     const TestSupport::ScratchFolder folder;
     const std::string shot = (folder.path() / "menu.png").string();
-    ASSERT_EQ(run("import -window root png:" + shot), 0);
-    // A copy for a person to look at, where the variable says.
-    if (const char* keep = std::getenv("OV_KEEP_MENU_SCREENSHOT")) {
-        std::error_code ignored;
-        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing, ignored);
-    }
     auto pixel = [&](const std::string& file, int px, int py) {
         const std::string text = session
                                      .run("convert " + file + " -format '%[hex:p{" + std::to_string(px) + "," +
@@ -210,6 +205,16 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
                                      .output;
         return text.substr(0, 6);
     };
+    const auto shotDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        ASSERT_EQ(run("import -window root png:" + shot), 0);
+    } while (pixel(shot, recentLeft, recentTop + one[1] + 2) != "808080" &&
+             std::chrono::steady_clock::now() < shotDeadline);
+    // A copy for a person to look at, where the variable says.
+    if (const char* keep = std::getenv("OV_KEEP_MENU_SCREENSHOT")) {
+        std::error_code ignored;
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
     EXPECT_EQ(pixel(shot, x + 395, y + 2), "F0F0F0");         // the bar beyond its titles
     EXPECT_EQ(pixel(shot, x + fileX0 + 2, y + 3), "3070C0");  // "&File", open
     EXPECT_EQ(pixel(shot, x + 395, y + bar + 295), "2060A0"); // the client area below the bar
