@@ -101,11 +101,12 @@ TEST_F(MainWidgetListsTest, TemplatesAreAddedRenamedDuplicatedMovedAndDeleted) {
     EXPECT_EQ(model.getTemplateName(start + 1), "Drums copy");
     EXPECT_EQ(model.getSelectedTemplateIndex(), start + 1);
 
-    // The copy dragged onto the first row.
+    // The copy dragged onto the first row; a drop names its point in the window's coordinates.
     const QWL::Rect first = row(list, 0).getAbsoluteRect();
+    ASSERT_NE(list.getAbsolutePosition(), QWL::Point{}) << "the list lies inside the window";
     UIA::DragDropReceiveEventData drop;
-    drop.x = first.left - list.getAbsolutePosition().x + 4;
-    drop.y = first.top - list.getAbsolutePosition().y + 2;
+    drop.x = first.left + 4;
+    drop.y = first.top + 2;
     lists.dropTemplateRow(&drop, std::int32_t(start + 1));
     settle();
     EXPECT_EQ(model.getTemplateName(0), "Drums copy");
