@@ -3,6 +3,7 @@
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/DeviceHeader.h"
+#include "OV/Assignery/EditorOverlays.h"
 #include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/TemplatesAndPages.h"
@@ -186,6 +187,7 @@ void MainWidget::buildTemplatesBar() {
         picture->requestLayout();
     };
     hooks.pageWheel = [this](UIA::MouseWheelEventData* data) { onWheel(data); };
+    hooks.askStandaloneDefault = [this](Model&) { showStandaloneDefaultPrompt(*this); };
     m_lists = std::make_unique<TemplatesAndPages>([] { return ControllerManager::existingInstance(); }, *this,
                                                   std::move(hooks));
     m_lists->buildTemplatesBar(*inspectorTabStack);

@@ -61,6 +61,13 @@ void showNumber(QWL::Button& label, const std::string& text) {
     label.sizeToText();
 }
 
+// A drop names its point in the window's coordinates (a drag request's point is the widget's own): the row under
+// it is found from the list's own.
+QWL::Point dropPointIn(const QWL::Widget& list, const UIA::DragDropReceiveEventData& drop) {
+    const QWL::Point& origin = list.getAbsolutePosition();
+    return {drop.x - origin.x, drop.y - origin.y};
+}
+
 } // namespace
 
 class TemplatesAndPages::CommandScope {
@@ -221,7 +228,7 @@ std::int64_t TemplatesAndPages::dropTargetRow(UIA::DragDropReceiveEventData* dro
                                               QWL::VectorBase& list) {
     if (drop == nullptr)
         return -1;
-    const std::int32_t shown = list.rowAtPoint({drop->x, drop->y});
+    const std::int32_t shown = list.rowAtPoint(dropPointIn(list, *drop));
     std::int64_t target = shown < 0 ? -1 : std::int64_t(list.firstShownItem()) + shown;
     if (target > source)
         --target;
@@ -293,7 +300,7 @@ bool TemplatesAndPages::dropTemplateFiles(UIA::DragDropReceiveEventData* drop, c
                  [type](const std::string& path) { return type->matchesPath(path); });
     if (templates.empty())
         return false;
-    const std::int32_t shown = drop != nullptr ? list->rowAtPoint({drop->x, drop->y}) : -1;
+    const std::int32_t shown = drop != nullptr ? list->rowAtPoint(dropPointIn(*list, *drop)) : -1;
     const std::int64_t target = shown < 0 ? -1 : std::int64_t(list->firstShownItem()) + shown;
     for (const std::string& path : templates) {
         if (!model->openTemplateFile(path, true, false))

@@ -5,6 +5,7 @@
 #include "MainWidgetTestSupport.h"
 
 #include "OV/Assignery/TemplatesAndPages.h"
+#include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/Editor/Model.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
@@ -100,11 +101,12 @@ TEST_F(MainWidgetListsTest, TemplatesAreAddedRenamedDuplicatedMovedAndDeleted) {
     EXPECT_EQ(model.getTemplateName(start + 1), "Drums copy");
     EXPECT_EQ(model.getSelectedTemplateIndex(), start + 1);
 
-    // The copy dragged onto the first row.
+    // The copy dragged onto the first row; a drop names its point in the window's coordinates.
     const QWL::Rect first = row(list, 0).getAbsoluteRect();
+    ASSERT_NE(list.getAbsolutePosition(), QWL::Point{}) << "the list lies inside the window";
     UIA::DragDropReceiveEventData drop;
-    drop.x = first.left - list.getAbsolutePosition().x + 4;
-    drop.y = first.top - list.getAbsolutePosition().y + 2;
+    drop.x = first.left + 4;
+    drop.y = first.top + 2;
     lists.dropTemplateRow(&drop, std::int32_t(start + 1));
     settle();
     EXPECT_EQ(model.getTemplateName(0), "Drums copy");
@@ -134,6 +136,56 @@ TEST_F(MainWidgetListsTest, ThePagesTabShowsPageSetZeroAndAClickSelectsAPage) {
     EXPECT_EQ(pages.getCurrentPage(), 1u);
     EXPECT_EQ(std::vector<std::uint64_t>(pages.marks().begin(), pages.marks().end()), (std::vector<std::uint64_t>{1}));
     EXPECT_TRUE(row(pages, 1).isSelected());
+}
+
+TEST_F(MainWidgetListsTest, SetAsStandaloneDefaultAsksTheStandaloneQuestionAndYesStoresIt) {
+    const int index = addTestController();
+    widget->selectControllerByIndex(index);
+    TestModel& model = test->model;
+    while (model.getTemplateCount() < 2)
+        model.addTemplate("Template " + std::to_string(model.getTemplateCount() + 1));
+    settle();
+    TemplatesAndPages& lists = *widget->lists();
+    TemplateList& list = *lists.getTemplateList();
+
+    struct Case {
+        bool supported, connected, focused, twoMarked;
+        bool shown, enabled;
+    };
+    for (const Case& c : {Case{false, true, true, false, false, false}, Case{true, false, true, false, false, false},
+                          Case{true, true, true, true, false, false}, Case{true, true, false, false, true, false},
+                          Case{true, true, true, false, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.supported << c.connected << c.focused << c.twoMarked);
+        model.standaloneDefault = c.supported;
+        model.setConnected(c.connected);
+        model.setFocused(c.focused);
+        list.setMarked(0);
+        if (c.twoMarked)
+            list.addMark(1);
+        QWL::MenuBar menu;
+        lists.fillTemplateListMenu(menu);
+        const QWL::MenuItem* item = nullptr;
+        for (const QWL::MenuItem& candidate : menu.items)
+            if (candidate.label == "Set as Standalone Default")
+                item = &candidate;
+        EXPECT_EQ(item != nullptr, c.shown);
+        if (item != nullptr) {
+            EXPECT_EQ(item->enabled, c.enabled);
+        }
+    }
+
+    // Chosen from the Edit menu, it asks the question over the device picture; "Yes" stores the default once.
+    ASSERT_FALSE(test->picture->isOverlayShown());
+    choose(*lists.templatesBarWidgets().templateEditMenu, "Set as Standalone Default");
+    ASSERT_TRUE(test->picture->isOverlayShown());
+    auto& overlay = static_cast<IModalOverlay&>(*test->picture->overlay->getChildren().front());
+    EXPECT_EQ(overlay.title->getText(), "Standalone Mode");
+    EXPECT_EQ(model.standaloneDefaultsStored, 0) << "asking stores nothing";
+    auto& yes = static_cast<QWL::Button&>(*overlay.buttonBar->getChildren().front());
+    ASSERT_EQ(yes.getText(), "Yes");
+    click(yes);
+    EXPECT_FALSE(test->picture->isOverlayShown());
+    EXPECT_EQ(model.standaloneDefaultsStored, 1);
 }
 
 } // namespace

@@ -119,6 +119,7 @@ private:
 class TestModel : public EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::MapHandler> {
 public:
     bool isPageSetVisible(uint32_t pageSet) const override { return pageSet == 0 && firstPageSetVisible; }
+    bool supportsStandaloneDefault() const override { return standaloneDefault; }
     void storeStandaloneDefault() override { ++standaloneDefaultsStored; }
     bool sendToController(uint32_t mode) override {
         sentModes.push_back(mode);
@@ -136,6 +137,7 @@ public:
     bool showsMidiActivity() const override { return midiActivity; }
     bool firstPageSetVisible = true;
     bool midiActivity = true;
+    bool standaloneDefault = false;
     int standaloneDefaultsStored = 0;
 };
 

@@ -119,8 +119,9 @@ TEST(TemplateListCommands, ARowDraggedOntoAnotherRowMovesThere) {
         TemplateList& list = stage.templateList();
         const QWL::Point at = stage.topOfRow(list, c.onto);
         UIA::DragDropReceiveEventData drop;
-        drop.x = at.x;
-        drop.y = at.y;
+        // A drop's point is in the window's coordinates.
+        drop.x = at.x + list.getAbsolutePosition().x;
+        drop.y = at.y + list.getAbsolutePosition().y;
         drop.effect = move;
         stage.lists->dropTemplateRow(&drop, std::int32_t(c.from));
         EXPECT_EQ(stage.templateNames(), c.names);
@@ -163,8 +164,9 @@ struct FileDrops : ::testing::Test {
         request.allowedEffects = UIA::DragDropSupport::kDropEffectCopy;
         const bool accepted = list.onEvent(UIA::kDragRequestEventCode, &request);
         UIA::DragDropReceiveEventData drop;
-        drop.x = at.x;
-        drop.y = at.y;
+        // A drop's point is in the window's coordinates.
+        drop.x = at.x + list.getAbsolutePosition().x;
+        drop.y = at.y + list.getAbsolutePosition().y;
         const bool taken = list.onEvent(UIA::kDropEventCode, &drop);
         UIA::DragLeaveEventData leave;
         list.onEvent(UIA::kDragLeaveEventCode, &leave);
