@@ -129,4 +129,14 @@ private:
     bool m_ended = false;
 };
 
+// The built editor copied into the folder beside a skin whose main sheet is the text, for the end-to-end tests that
+// run it as its designers do; the copy's path.
+inline std::string programBesideSkin(const std::filesystem::path& built, const std::filesystem::path& folder,
+                                     const std::string& sheet) {
+    std::filesystem::create_directories(folder / "skin" / "stylesheets");
+    std::filesystem::copy_file(built, folder / "assignery");
+    TestSupport::writeTextFile(folder / "skin" / "stylesheets" / "DefaultStyles.txt", sheet);
+    return (folder / "assignery").string();
+}
+
 } // namespace OV::AssigneryTesting

@@ -169,11 +169,7 @@ protected:
         if (!std::filesystem::exists(built))
             GTEST_SKIP() << built << " was not built";
         // The program beside a skin whose sheet colours what the screenshots look at.
-        const std::filesystem::path folder = m_folder.path() / "program";
-        std::filesystem::create_directories(folder / "skin" / "stylesheets");
-        std::filesystem::copy_file(built, folder / "assignery");
-        m_editor = (folder / "assignery").string();
-        TestSupport::writeTextFile(folder / "skin" / "stylesheets" / "DefaultStyles.txt", kSheet);
+        m_editor = programBesideSkin(built, m_folder.path() / "program", kSheet);
         m_session.emplace(true, 1600, 1000);
         if (!m_session->ready())
             GTEST_SKIP() << "no X server for the test: " << m_session->why();
