@@ -8,8 +8,12 @@
 
 #include "OV/QHL2/MapHandler.h"
 
+#include <algorithm>
 #include <optional>
+#include <ranges>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace OV {
 
@@ -20,29 +24,59 @@ namespace {
 
 using QHL2::Assignment;
 
-// What the queries read of an assignment's LED children.
-struct LedChildren {
-    size_t count = 0;
-    bool firstIsColourLed = false; // an LED of the colour unit with colours by index
-    int32_t firstColorMode = 0;
-};
+using LedChildren = Model::LedChildrenFacts;
 
-LedChildren readLedChildren(const QHL2::MapHandler& handler, const Assignment& a) {
-    LedChildren facts;
-    if (a.id.empty())
-        return facts;
-    handler.readLedChildren(a.id, [&](std::span<const Assignment* const> children) {
-        facts.count = children.size();
+// The LED children of the action of every selected entry, in the selection's order, read in one pass under one
+// reader lock: a query over a large selection takes the lock once, not once per entry.
+std::vector<LedChildren> readLedChildrenOfSelection(const QHL2::MapHandler& handler, const SelectionList& list,
+                                                    uint8_t action) {
+    std::vector<LedChildren> facts(list.size());
+    const auto ids = list | std::views::transform([action](const SelectionEntry& e) -> const std::string& {
+                         return e.actions[action].id;
+                     });
+    handler.readLedChildrenOfEach(ids, [&](std::size_t index, std::span<const Assignment* const> children) {
+        if (list[index].actions[action].id.empty())
+            return;
+        LedChildren& entry = facts[index];
+        entry.count = children.size();
         if (children.empty() || children.front() == nullptr)
             return;
         const Assignment& first = *children.front();
-        facts.firstIsColourLed = first.kind == QHL2::KindLed && first.led.displayType == 0 && first.led.colorType == 1;
-        facts.firstColorMode = first.led.colorMode;
+        entry.firstIsColourLed = first.kind == QHL2::KindLed && first.led.displayType == 0 && first.led.colorType == 1;
+        entry.firstColorMode = first.led.colorMode;
     });
     return facts;
 }
 
 } // namespace
+
+Model::LedChildrenReadingScope::LedChildrenReadingScope(const Model& model)
+    : m_model(model), m_outermost(!model.m_ledReadingScoped) {
+    if (!m_outermost)
+        return;
+    m_model.m_ledReadingScoped = true;
+    for (auto& reading : m_model.m_ledChildrenReadings)
+        reading.reset();
+}
+
+Model::LedChildrenReadingScope::~LedChildrenReadingScope() {
+    if (!m_outermost)
+        return;
+    m_model.m_ledReadingScoped = false;
+    for (auto& reading : m_model.m_ledChildrenReadings)
+        reading.reset();
+}
+
+const std::vector<Model::LedChildrenFacts>& Model::selectedLedChildren(uint8_t action,
+                                                                       std::vector<LedChildrenFacts>& unscoped) const {
+    const SelectionList& list = currentList();
+    if (!m_ledReadingScoped)
+        return unscoped = readLedChildrenOfSelection(getMapHandler(), list, action);
+    std::optional<std::vector<LedChildrenFacts>>& reading = m_ledChildrenReadings[action];
+    if (!reading || reading->size() != list.size())
+        reading = readLedChildrenOfSelection(getMapHandler(), list, action);
+    return *reading;
+}
 
 SelectionState<int32_t> Model::getSelectedLedModeState(uint8_t action) const {
     SelectionState<int32_t> result;
@@ -61,10 +95,13 @@ SelectionState<int32_t> Model::getSelectedLedTypeState(uint8_t action) const {
     SelectionState<int32_t> result;
     if (!validAction(action))
         return result;
-    for (const SelectionEntry& entry : currentList()) {
-        const Assignment& a = entry.actions[action];
+    const SelectionList& list = currentList();
+    std::vector<LedChildren> unscoped;
+    const std::vector<LedChildren>& leds = selectedLedChildren(action, unscoped);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Assignment& a = list[i].actions[action];
         int32_t type = 0;
-        if (readLedChildren(getMapHandler(), a).firstIsColourLed)
+        if (leds[i].firstIsColourLed)
             type = 2;
         else if (a.kind == QHL2::KindKnob && (a.controlFlags & QHL2::FlagKnobLed) != 0)
             type = 1;
@@ -80,8 +117,8 @@ SelectionState<int32_t> Model::getSelectedLedColorModeState(uint8_t action) cons
     SelectionState<int32_t> result;
     if (!validAction(action))
         return result;
-    for (const SelectionEntry& entry : currentList()) {
-        const LedChildren children = readLedChildren(getMapHandler(), entry.actions[action]);
+    std::vector<LedChildren> unscoped;
+    for (const LedChildren& children : selectedLedChildren(action, unscoped)) {
         // Without LED children there is no colour mode: read as the first one, 0.
         const int32_t mode = children.count == 0 || children.firstColorMode >= 4 ? 0 : children.firstColorMode;
         if (!result.accumulate(mode))
@@ -202,13 +239,15 @@ int32_t Model::getFirstSelectedControlKind(uint8_t action) const {
 bool Model::allSelectedHaveLedChildren(uint8_t action) const {
     if (!isPageSetEnabled(1) || !validAction(action))
         return false;
-    for (const SelectionEntry& entry : currentList()) {
+    const SelectionList& list = currentList();
+    for (const SelectionEntry& entry : list) {
         const Assignment& a = entry.actions[action];
-        const bool buttonLike = a.kind == QHL2::KindButton || a.kind == QHL2::KindFootswitch || a.isPad();
-        if (!buttonLike || readLedChildren(getMapHandler(), a).count == 0)
+        if (a.kind != QHL2::KindButton && a.kind != QHL2::KindFootswitch && !a.isPad())
             return false;
     }
-    return true;
+    std::vector<LedChildren> unscoped;
+    const std::vector<LedChildren>& leds = selectedLedChildren(action, unscoped);
+    return std::all_of(leds.begin(), leds.end(), [](const LedChildren& children) { return children.count != 0; });
 }
 
 bool Model::allSelectedHaveSpecialAction() const {

@@ -206,6 +206,8 @@ void MidiAssignmentPanel::rebuildForControls(Model& model) {
             panel.m_visualRule = {};
         }
     } end{*this};
+    // The rebuild asks the LED queries many times over with nothing edited meanwhile.
+    const Model::LedChildrenReadingScope ledReading(model);
     updateHeader(model);
     clearBodies();
     if (model.getSelectionCount() == 0) {

@@ -291,6 +291,17 @@ public:
         use(std::span<const Assignment* const>(found->ledChildren.data(), found->ledChildren.size()));
         return true;
     }
+    // readLedChildren for each id of ids under one reader lock: use(index, children) for every id that has an
+    // assignment, in the order of ids (index counts every id, found or not).
+    template <class Ids, class Use> void readLedChildrenOfEach(const Ids& ids, Use&& use) const {
+        ReadLockGuard guard(lock);
+        std::size_t index = 0;
+        for (const std::string& id : ids) {
+            if (const Assignment* found = findAssignmentInCurrentTemplate(id))
+                use(index, std::span<const Assignment* const>(found->ledChildren.data(), found->ledChildren.size()));
+            ++index;
+        }
+    }
     template <class Edit> bool editLedChildren(const std::string& id, Edit&& edit) {
         WriteLockGuard guard(lock);
         Assignment* found = findAssignmentInCurrentTemplate(id);

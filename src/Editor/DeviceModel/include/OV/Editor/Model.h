@@ -8,6 +8,7 @@
 #include "OV/Editor/ModelInterfaces.h"
 #include "platform/threads/OwnedThread.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -227,6 +228,26 @@ public:
     virtual bool canEditSelectedKnobDisplay(uint8_t action) const;
     SelectionState<int32_t> getSelectedMainLedModeState() const { return getSelectedLedModeState(0); }
     SelectionState<int32_t> getSelectedMainLedTypeState() const { return getSelectedLedTypeState(0); }
+    // While one lives, the LED queries read the selected entries' LED children (in the template, under the map
+    // handler's lock) once per action and answer from that reading, for a caller that asks many of them in a row
+    // with nothing edited in between: a panel's rebuild. The selection and the template stay as they are meanwhile.
+    class LedChildrenReadingScope {
+    public:
+        explicit LedChildrenReadingScope(const Model& model);
+        ~LedChildrenReadingScope();
+        LedChildrenReadingScope(const LedChildrenReadingScope&) = delete;
+        LedChildrenReadingScope& operator=(const LedChildrenReadingScope&) = delete;
+
+    private:
+        const Model& m_model;
+        bool m_outermost;
+    };
+    // What the LED queries read of an action's LED children.
+    struct LedChildrenFacts {
+        size_t count = 0;
+        bool firstIsColourLed = false; // an LED of the colour unit with colours by index
+        int32_t firstColorMode = 0;
+    };
 
     // ---- selection summaries ----
     // The page name shared by the selected controls that lie on a page; false when they lie on different pages or
@@ -314,6 +335,12 @@ protected:
     void finishDetach();
 
 private:
+    // The LED children facts of the current selection's action: the scope's reading while a LedChildrenReadingScope
+    // lives, else read afresh into unscoped.
+    const std::vector<LedChildrenFacts>& selectedLedChildren(uint8_t action,
+                                                             std::vector<LedChildrenFacts>& unscoped) const;
+    mutable bool m_ledReadingScoped = false;
+    mutable std::array<std::optional<std::vector<LedChildrenFacts>>, 3> m_ledChildrenReadings;
     // The current section, with per-section lists grown to hold it.
     uint32_t selectionSection();
     // The current section's selection, or an empty one when the section has none.
