@@ -99,7 +99,8 @@ private:
 
 TEST_F(ServiceShellTest, TheServiceReportsItsStatesFromStartToStopAndJoinsItsThreads) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
-    const size_t threadsBefore = threadCount();
+    // A joined thread can still be listed for a moment after its join returns: the counts wait for that to pass.
+    const size_t threadsBefore = OV::QHL2::SERVER::Testing::settledThreadCount();
     start();
     ASSERT_TRUE(waitUntilRunning());
 
@@ -119,7 +120,8 @@ TEST_F(ServiceShellTest, TheServiceReportsItsStatesFromStartToStopAndJoinsItsThr
     EXPECT_EQ(devices->shutdowns(), 1);
     EXPECT_EQ(devices->ipcServer(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(environment.socket("OVHWMainHandler")));
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_TRUE(waitUntil([&] { return threadCount() == threadsBefore; }))
+        << threadCount() << " threads, " << threadsBefore << " before";
 }
 
 TEST_F(ServiceShellTest, ReReportingWhileStopPendingAdvancesTheCheckpoint) {
