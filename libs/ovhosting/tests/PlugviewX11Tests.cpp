@@ -32,12 +32,6 @@ std::string testEditorEffect() {
     return (std::filesystem::path(OV_TEST_PLUGIN_DIR) / "TestEditorEffect.so").string();
 }
 
-// "Width: 320" and the like from xwininfo; -1 when missing.
-int field(const std::string& text, const std::string& name) {
-    const size_t at = text.find(name);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
 // The window id and client size of plugview's "open <id> <width>x<height>" line.
 struct Opened {
     std::string window;
@@ -102,8 +96,8 @@ TEST_F(PlugviewX11Tests, ATopLevelEditorHasItsSizeAndHintsFollowsTheEffectAndSta
     EXPECT_EQ(opened.height, 240);
     ASSERT_TRUE(waitFor([&] { return viewable(opened.window); }));
     const std::string geometry = info(opened.window);
-    EXPECT_EQ(field(geometry, "Width:"), 320) << geometry;
-    EXPECT_EQ(field(geometry, "Height:"), 240) << geometry;
+    EXPECT_EQ(TestSupport::xwininfoField(geometry, "Width:"), 320) << geometry;
+    EXPECT_EQ(TestSupport::xwininfoField(geometry, "Height:"), 240) << geometry;
     const std::string hints =
         m_session.run("xprop -id " + opened.window + " WM_NORMAL_HINTS _NET_WM_WINDOW_TYPE").output;
     EXPECT_NE(hints.find("minimum size: 320 by 240"), std::string::npos) << hints;
@@ -115,8 +109,8 @@ TEST_F(PlugviewX11Tests, ATopLevelEditorHasItsSizeAndHintsFollowsTheEffectAndSta
     EXPECT_TRUE(waitFor([&] { return colours(opened.window) >= 2; }));
 
     // A click makes the effect ask for 480 x 360 (audioMasterSizeWindow); it reads its clicks on effEditIdle.
-    const int x = field(geometry, "Absolute upper-left X:");
-    const int y = field(geometry, "Absolute upper-left Y:");
+    const int x = TestSupport::xwininfoField(geometry, "Absolute upper-left X:");
+    const int y = TestSupport::xwininfoField(geometry, "Absolute upper-left Y:");
     ASSERT_EQ(
         m_session
             .run("xdotool mousemove --sync " + std::to_string(x + 200) + " " + std::to_string(y + 150) + " click 1")
@@ -124,7 +118,7 @@ TEST_F(PlugviewX11Tests, ATopLevelEditorHasItsSizeAndHintsFollowsTheEffectAndSta
         0);
     EXPECT_TRUE(waitFor([&] {
         const std::string now = info(opened.window);
-        return field(now, "Width:") == 480 && field(now, "Height:") == 360;
+        return TestSupport::xwininfoField(now, "Width:") == 480 && TestSupport::xwininfoField(now, "Height:") == 360;
     })) << info(opened.window);
     EXPECT_NE(m_session.run("xprop -id " + opened.window + " WM_NORMAL_HINTS").output.find("minimum size: 480 by 360"),
               std::string::npos);
@@ -185,7 +179,7 @@ TEST_F(PlugviewX11Tests, AVST3ViewShowsInAPluginWindowAndItsSizeRequestResizesWi
     ASSERT_TRUE(waitFor([&] { return viewable(opened.window); }));
     EXPECT_TRUE(waitFor([&] {
         const std::string now = info(opened.window);
-        return field(now, "Width:") == 480 && field(now, "Height:") == 360;
+        return TestSupport::xwininfoField(now, "Width:") == 480 && TestSupport::xwininfoField(now, "Height:") == 360;
     })) << info(opened.window);
     // The window's resize reached the view (onSize), which resized its own window inside ours.
     std::string children;

@@ -28,11 +28,6 @@ using Testing::X11CursorProbe;
 constexpr int kLineTimeoutMs = 30'000;
 const std::string kDemo = std::string(OV_TEST_BIN_DIR) + "/qwldemo";
 
-int field(const std::string& text, const std::string& name) {
-    const size_t at = text.find(name);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
 // The demo's window and its client area on the screen.
 struct DemoWindow {
     std::string id;
@@ -50,10 +45,10 @@ DemoWindow findWindow(const XvfbSession& session, const std::string& titlePatter
     if (window.id.empty())
         return window;
     const std::string info = session.run("xwininfo -id " + window.id).output;
-    window.x = field(info, "Absolute upper-left X:");
-    window.y = field(info, "Absolute upper-left Y:");
-    window.width = field(info, "Width:");
-    window.height = field(info, "Height:");
+    window.x = TestSupport::xwininfoField(info, "Absolute upper-left X:");
+    window.y = TestSupport::xwininfoField(info, "Absolute upper-left Y:");
+    window.width = TestSupport::xwininfoField(info, "Width:");
+    window.height = TestSupport::xwininfoField(info, "Height:");
     return window;
 }
 

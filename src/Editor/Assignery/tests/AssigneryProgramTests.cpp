@@ -62,12 +62,6 @@ bool hasEntries(const std::filesystem::path& folder) {
     return std::filesystem::exists(folder, error) && !std::filesystem::is_empty(folder, error);
 }
 
-// "Width: 1266" and the like from xwininfo; -1 when missing.
-int field(const std::string& text, const std::string& name) {
-    const size_t at = text.find(name);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
 // A value of /proc/<pid>/status ("VmRSS", "Threads", ...) as a number; -1 when missing.
 long statusValue(pid_t pid, const std::string& path, const std::string& name) {
     std::ifstream status("/proc/" + std::to_string(pid) + path);
@@ -275,10 +269,10 @@ TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThe
     const auto shown = Clock::now();
 
     const std::string geometry = m_session.run("xwininfo -id " + window).output;
-    EXPECT_EQ(field(geometry, "Width:"), 1266) << "wider than the 1024-pixel screen: " << geometry;
+    EXPECT_EQ(TestSupport::xwininfoField(geometry, "Width:"), 1266) << "wider than the 1024-pixel screen: " << geometry;
     // The client area is 625 high; the menu bar's strip (its height follows the menu font) lies above it, inside
     // the same X window.
-    const int strip = field(geometry, "Height:") - 625;
+    const int strip = TestSupport::xwininfoField(geometry, "Height:") - 625;
     EXPECT_GT(strip, 0) << geometry;
     EXPECT_LT(strip, 64) << geometry;
     const std::string icon = m_session.run("xprop -notype -id " + window + " 32c _NET_WM_ICON").output;

@@ -153,11 +153,6 @@ void measureLayout(Layout& layout) {
     ASSERT_EQ(header.controllerSelectionMenu->getText(), layout.deviceName) << "the headless run picks it";
 }
 
-int field(const std::string& text, const std::string& name) {
-    const size_t at = text.find(name);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
 class MainWindowX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -190,8 +185,8 @@ protected:
         if (m_window.empty())
             return false;
         const std::string info = m_session->run("xwininfo -id " + m_window).output;
-        m_x = field(info, "Absolute upper-left X:");
-        m_y = field(info, "Absolute upper-left Y:") + field(info, "Height:") - AssigneryWindow::kClientHeight;
+        m_x = TestSupport::xwininfoField(info, "Absolute upper-left X:");
+        m_y = TestSupport::xwininfoField(info, "Absolute upper-left Y:") + TestSupport::xwininfoField(info, "Height:") - AssigneryWindow::kClientHeight;
         return m_x >= 0 && m_y >= 0;
     }
     void click(const Spot& spot) {

@@ -122,11 +122,6 @@ void measureDialog(AssigneryApp& app, Layout& layout) {
     ASSERT_GT(layout.ok.y, layout.link.y) << "the sheet gave the page its size";
 }
 
-int field(const std::string& text, const std::string& name) {
-    const size_t at = text.find(name);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
 class PreferencesX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -158,9 +153,9 @@ protected:
         if (id.empty())
             return false;
         const std::string info = m_session->run("xwininfo -id " + id).output;
-        x = field(info, "Absolute upper-left X:");
-        y = field(info, "Absolute upper-left Y:");
-        m_height = field(info, "Height:");
+        x = TestSupport::xwininfoField(info, "Absolute upper-left X:");
+        y = TestSupport::xwininfoField(info, "Absolute upper-left Y:");
+        m_height = TestSupport::xwininfoField(info, "Height:");
         return x >= 0 && y >= 0;
     }
     int visibleWindows(const std::string& title) {

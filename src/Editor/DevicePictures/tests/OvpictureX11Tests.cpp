@@ -23,11 +23,6 @@ using TestSupport::XvfbSession;
 constexpr int kLineTimeoutMs = 30'000;
 const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/ovpicture";
 
-int field(const std::string& text, const std::string& name) {
-    const size_t at = text.find(name);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
 class OvpictureX11Tests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,8 +46,8 @@ protected:
         if (id.empty())
             return false;
         const std::string info = session->run("xwininfo -id " + id).output;
-        x = field(info, "Absolute upper-left X:");
-        y = field(info, "Absolute upper-left Y:");
+        x = TestSupport::xwininfoField(info, "Absolute upper-left X:");
+        y = TestSupport::xwininfoField(info, "Absolute upper-left Y:");
         return x >= 0 && y >= 0;
     }
     // Clicks the client-area point with the keys held ("shift", "ctrl", "shift+ctrl" or none).

@@ -38,12 +38,6 @@ public:
                       argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument}) {}
 };
 
-// "Absolute upper-left X:  12" and the like from xwininfo.
-int field(const std::string& text, const std::string& name) {
-    const size_t at = text.find(name);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
-}
-
 TEST(X11WindowTests, ProgramWindowsShowTheirPicturesAt144DpiAndTakePointerAndClose) {
     XvfbSession session(true);
     if (!session.ready()) {
@@ -60,10 +54,10 @@ TEST(X11WindowTests, ProgramWindowsShowTheirPicturesAt144DpiAndTakePointerAndClo
     EXPECT_NE(session.run("xprop -id " + window + " _NET_WM_NAME").output.find("\"Window Peer*\""),
               std::string::npos);
     const std::string info = session.run("xwininfo -id " + window).output;
-    EXPECT_EQ(field(info, "Width:"), 600) << info;
-    EXPECT_EQ(field(info, "Height:"), 450) << info;
-    const int x = field(info, "Absolute upper-left X:");
-    const int y = field(info, "Absolute upper-left Y:");
+    EXPECT_EQ(TestSupport::xwininfoField(info, "Width:"), 600) << info;
+    EXPECT_EQ(TestSupport::xwininfoField(info, "Height:"), 450) << info;
+    const int x = TestSupport::xwininfoField(info, "Absolute upper-left X:");
+    const int y = TestSupport::xwininfoField(info, "Absolute upper-left Y:");
 
     // The layered popup: the one 200 x 120 window of the tree.
     const std::string tree = session.run("xwininfo -root -tree").output;
@@ -145,10 +139,10 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     ASSERT_FALSE(id.empty());
     const std::string window = id.substr(0, id.find('\n'));
     std::string info = session.run("xwininfo -id " + window).output;
-    EXPECT_EQ(field(info, "Width:"), 400) << info;
-    EXPECT_EQ(field(info, "Height:"), 300) << info;
-    const int x = field(info, "Absolute upper-left X:");
-    const int y = field(info, "Absolute upper-left Y:");
+    EXPECT_EQ(TestSupport::xwininfoField(info, "Width:"), 400) << info;
+    EXPECT_EQ(TestSupport::xwininfoField(info, "Height:"), 300) << info;
+    const int x = TestSupport::xwininfoField(info, "Absolute upper-left X:");
+    const int y = TestSupport::xwininfoField(info, "Absolute upper-left Y:");
     auto run = [&](const std::string& command) { return session.run(command).status; };
     auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
 
@@ -159,13 +153,13 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     const int bar = geometry.barHeight;
     ASSERT_GT(bar, 10);
     EXPECT_EQ(peer.line(), "client 400 300") << "the program sees its client size once the window grew";
-    for (int i = 0; i < 100 && field(info, "Height:") != 300 + bar; ++i) {
+    for (int i = 0; i < 100 && TestSupport::xwininfoField(info, "Height:") != 300 + bar; ++i) {
         ::usleep(20'000);
         info = session.run("xwininfo -id " + window).output;
     }
-    EXPECT_EQ(field(info, "Width:"), 400) << info;
-    EXPECT_EQ(field(info, "Height:"), 300 + bar) << info;
-    EXPECT_EQ(field(info, "Absolute upper-left Y:"), y) << "the window keeps its place";
+    EXPECT_EQ(TestSupport::xwininfoField(info, "Width:"), 400) << info;
+    EXPECT_EQ(TestSupport::xwininfoField(info, "Height:"), 300 + bar) << info;
+    EXPECT_EQ(TestSupport::xwininfoField(info, "Absolute upper-left Y:"), y) << "the window keeps its place";
     ASSERT_EQ(geometry.titles.size(), 2u);
 
     // Pressing "&File" asks for the menu, then each of its items but the submenu entry.
@@ -361,9 +355,9 @@ TEST(X11KeyTests, AShortcutSwitchesFullScreenOnTheMonitorAndBack) {
     ASSERT_FALSE(window.empty());
     const auto geometry = [&] {
         const std::string info = session.run("xwininfo -id " + window).output;
-        return std::to_string(field(info, "Absolute upper-left X:")) + "," +
-               std::to_string(field(info, "Absolute upper-left Y:")) + " " + std::to_string(field(info, "Width:")) +
-               "x" + std::to_string(field(info, "Height:"));
+        return std::to_string(TestSupport::xwininfoField(info, "Absolute upper-left X:")) + "," +
+               std::to_string(TestSupport::xwininfoField(info, "Absolute upper-left Y:")) + " " + std::to_string(TestSupport::xwininfoField(info, "Width:")) +
+               "x" + std::to_string(TestSupport::xwininfoField(info, "Height:"));
     };
     // A loaded machine's window manager can take seconds to place the window or to carry out a state.
     const auto waitFor = [&](const std::string& expected) {

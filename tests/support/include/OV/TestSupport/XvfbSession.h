@@ -38,6 +38,13 @@ inline std::string findProgram(const std::string& name) {
     return {};
 }
 
+// The number after a label in xwininfo's text ("Width: 320", "Absolute upper-left X:  12"); -1 when the label is
+// missing.
+inline int xwininfoField(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
 struct CommandResult {
     int status = -1;
     std::string output;
