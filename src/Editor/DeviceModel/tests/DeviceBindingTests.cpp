@@ -145,5 +145,8 @@ TEST_F(DeviceBinding, AModelDestroyedDuringAnAsynchronousDetachWaitsForIt) {
     EXPECT_GE(took, std::chrono::milliseconds(1500));
     std::lock_guard lock(mutex);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "device off done"), seen.end()) << "the detach ended first";
+    // The detach request is on its way when the detach thread ends; the server's receive thread counts it a moment
+    // later.
+    EXPECT_TRUE(server.waitFor(Codes::Detach));
     EXPECT_EQ(server.countOf(Codes::Detach), 1u);
 }
