@@ -8,7 +8,7 @@
 //   maptool types                                                    the device types it knows
 
 #include "OV/QHL2/BrakkaHandlers.h"
-#include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateCollectionFile.h"
@@ -74,13 +74,8 @@ const std::vector<DeviceType>& deviceTypes() {
 }
 
 // A device proxy that keeps the MIDI words the handler sends and answers nothing else.
-class RecordingProxy : public ControllerBase {
+class RecordingProxy : public DevicelessController {
 public:
-    RecordingProxy() : ControllerBase(ModelDescription{}) {}
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
     bool sendShortMidi(uint32_t word, uint8_t, uint32_t) override {
         words.push_back(word);
         return true;
@@ -90,13 +85,6 @@ public:
         return true;
     }
     bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return true; }
-    bool setMidiUsage(uint32_t) override { return true; }
-    bool getHostTransportControl() override { return false; }
-    bool setHostTransportControl(bool) override { return true; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
     std::vector<uint32_t> words;
 };

@@ -12,6 +12,7 @@
 // press refreshes the screen cells or wakes the thread for them.
 
 #include "OV/QHL2/Controller.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SpindraDirix.h"
@@ -27,26 +28,12 @@ using namespace OV::QHL2;
 
 namespace {
 
-class CountingF1Proxy : public ControllerBase {
+class CountingF1Proxy : public DevicelessController {
 public:
-    CountingF1Proxy() : ControllerBase(ModelDescription{}) {}
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
-    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
     bool sendMidiWords(std::span<const uint32_t> words, uint8_t, uint32_t) override {
         wordsSent += words.size();
         return true;
     }
-    bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return false; }
-    bool setMidiUsage(uint32_t) override { return true; }
-    bool getHostTransportControl() override { return false; }
-    bool setHostTransportControl(bool) override { return true; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
     size_t wordsSent = 0;
 };

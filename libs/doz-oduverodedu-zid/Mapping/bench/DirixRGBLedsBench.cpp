@@ -4,6 +4,7 @@
 // Goal: S4MK2ColourStep within 3x of ColourStepReference.
 
 #include "OV/QHL2/Controller.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/LEDTables.h"
 #include "OV/QHL2/SpindraDirix.h"
 
@@ -23,24 +24,11 @@ public:
     bool flush(bool) override { return true; }
 };
 
-class LEDProxy : public ControllerBase {
+class LEDProxy : public DevicelessController {
 public:
-    explicit LEDProxy(Interfaces::LEDs& leds) : ControllerBase(ModelDescription{}), m_leds(leds) {}
+    explicit LEDProxy(Interfaces::LEDs& leds) : DevicelessController(), m_leds(leds) {}
     Interfaces::LEDs* getLEDs() override { return &m_leds; }
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
-    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
     bool sendMidiWords(std::span<const uint32_t>, uint8_t, uint32_t) override { return true; }
-    bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return false; }
-    bool setMidiUsage(uint32_t) override { return true; }
-    bool getHostTransportControl() override { return false; }
-    bool setHostTransportControl(bool) override { return true; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
 private:
     Interfaces::LEDs& m_leds;

@@ -5,7 +5,7 @@
 
 #include "OV/GP/ResourceLists.h"
 #include "OV/QHL2/Assignment.h"
-#include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/DisplayPacking.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/SpindraDirix.h"
@@ -51,27 +51,18 @@ private:
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(480 * 272 * 4 + 80);
 };
 
-class ScreenDevice : public ControllerBase {
+class ScreenDevice : public DevicelessController {
 public:
-    ScreenDevice() : ControllerBase(ModelDescription{}) {}
     Interfaces::LCDDisplay* getLCDDisplay() override { return &screen; }
     bool getValueU(uint32_t, uint32_t& value) override {
         value = 1;
         return true;
     }
     bool setValueU(uint32_t, uint32_t) override { return true; }
-    bool getValueF(uint32_t, float&) override { return false; }
     bool setValueF(uint32_t, float) override { return true; }
     bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return true; }
     bool sendMidiWords(std::span<const uint32_t>, uint8_t, uint32_t) override { return true; }
     bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return true; }
-    bool setMidiUsage(uint32_t) override { return true; }
-    bool getHostTransportControl() override { return false; }
-    bool setHostTransportControl(bool) override { return true; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
     EncodingScreen screen;
 };

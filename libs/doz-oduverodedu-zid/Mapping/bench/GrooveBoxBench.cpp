@@ -9,7 +9,7 @@
 // the screen's values (the "allocs" counter of StudioKnobToDrawRequest is that of the MIDI path alone).
 
 #include "OV/QHL2/BrakkaHandlers.h"
-#include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/LEDTables.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/Palette.h"
@@ -43,31 +43,19 @@ public:
 };
 
 // A proxy that counts the words it is given and, when asked, offers LEDs and a level meter.
-class CountingController : public ControllerBase {
+class CountingController : public DevicelessController {
 public:
     CountingController(Model model, bool withLeds)
-        : ControllerBase(ModelDescription{}), m_withLeds(withLeds),
+        : m_withLeds(withLeds),
           m_leds(model == Model::Studio ? LEDTables::BrakkaStudio : LEDTables::BrakkaRove,
                  model == Model::Studio ? Interfaces::Palettes::Studio : Interfaces::Palettes::Default) {}
     Interfaces::LEDs* getLEDs() override { return m_withLeds ? &m_leds : nullptr; }
     Interfaces::LevelMeter* getLevelMeter() override { return m_withLeds ? &m_meter : nullptr; }
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
-    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
     bool sendMidiWords(std::span<const uint32_t> words, uint8_t, uint32_t) override {
         wordsSent += words.size();
         return true;
     }
     bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return true; }
-    bool setMidiUsage(uint32_t) override { return true; }
-    bool getHostTransportControl() override { return false; }
-    bool setHostTransportControl(bool) override { return true; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
     size_t wordsSent = 0;
 

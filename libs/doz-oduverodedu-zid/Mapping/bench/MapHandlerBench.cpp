@@ -3,6 +3,7 @@
 
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/Message.h"
 
@@ -21,26 +22,12 @@ namespace {
 constexpr uint32_t kControlsPerKind = 200; // buttons, knobs and pads: 600 assignments
 
 // A device proxy that only counts what it is given to send.
-class CountingController : public ControllerBase {
+class CountingController : public DevicelessController {
 public:
-    CountingController() : ControllerBase(ModelDescription{}) {}
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
-    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
     bool sendMidiWords(std::span<const uint32_t> words, uint8_t, uint32_t) override {
         wordsSent += words.size();
         return true;
     }
-    bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return false; }
-    bool setMidiUsage(uint32_t) override { return true; }
-    bool getHostTransportControl() override { return false; }
-    bool setHostTransportControl(bool) override { return true; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
     size_t wordsSent = 0;
 };

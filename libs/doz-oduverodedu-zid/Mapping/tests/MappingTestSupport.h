@@ -5,6 +5,7 @@
 
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/ControllerMap.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MapHandler.h"
@@ -190,29 +191,22 @@ public:
 };
 
 // A device proxy that records what the handler sends.
-class FakeController : public ControllerBase {
+class FakeController : public DevicelessController {
 public:
     struct Sent {
         std::vector<uint32_t> words;
         uint8_t port;
     };
 
-    FakeController() : ControllerBase(ModelDescription{}) {}
 
     Interfaces::LEDs* getLEDs() override { return leds; }
     Interfaces::LevelMeter* getLevelMeter() override { return meter; }
 
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
-    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
     bool sendMidiWords(std::span<const uint32_t> words, uint8_t port, uint32_t) override {
         std::lock_guard<std::mutex> hold(mutex);
         sent.push_back({{words.begin(), words.end()}, port});
         return true;
     }
-    bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return false; }
     bool setMidiUsage(uint32_t usage) override {
         std::lock_guard<std::mutex> hold(mutex);
         midiUsages.push_back(usage);
@@ -224,10 +218,6 @@ public:
         hostTransport.push_back(enabled);
         return true;
     }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
     // Everything sent so far, one word after the other, as hex; clears the record.
     Hex takeSent() {

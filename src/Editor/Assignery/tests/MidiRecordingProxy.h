@@ -3,7 +3,7 @@
 // A device proxy that keeps the MIDI words a map handler sends through it and answers nothing else; for the
 // generated-event tests and benchmark, which look at what a control event became.
 
-#include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/DevicelessController.h"
 
 #include <cstdint>
 #include <span>
@@ -12,27 +12,13 @@
 
 namespace OV::AssigneryTesting {
 
-class MidiRecordingProxy : public QHL2::ControllerBase {
+class MidiRecordingProxy : public QHL2::DevicelessController {
 public:
-    MidiRecordingProxy() : ControllerBase(QHL2::ModelDescription{}) {}
-
     bool sendMidiWords(std::span<const uint32_t> sent, uint8_t, uint32_t) override {
         words.insert(words.end(), sent.begin(), sent.end());
         return true;
     }
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
-    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
     bool sendMidiBytes(const QHL2::SysExRecord&, uint8_t, uint32_t) override { return false; }
-    bool setMidiUsage(uint32_t) override { return true; }
-    bool getHostTransportControl() override { return false; }
-    bool setHostTransportControl(bool) override { return true; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
     // The status byte and the two data bytes of each word.
     std::vector<std::vector<uint8_t>> messages() const {

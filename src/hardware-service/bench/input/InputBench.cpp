@@ -14,7 +14,7 @@
 #include "input/ControllerInput.h"
 
 #include "OV/QHL2/BrakkaHandlers.h"
-#include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/Message.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 
@@ -50,13 +50,8 @@ public:
 };
 
 // The controller the map handler sends its MIDI to: keeps the words.
-class RecordingController : public ControllerBase {
+class RecordingController : public DevicelessController {
 public:
-    RecordingController() : ControllerBase(ModelDescription{}) {}
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
     bool sendShortMidi(uint32_t word, uint8_t, uint32_t) override {
         last = word;
         ++words;
@@ -70,13 +65,6 @@ public:
         return true;
     }
     bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return true; }
-    bool setMidiUsage(uint32_t) override { return true; }
-    bool getHostTransportControl() override { return false; }
-    bool setHostTransportControl(bool) override { return true; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
 
     uint32_t last = 0;
     uint64_t words = 0;

@@ -4,7 +4,7 @@
 #include "clients/ModelInServiceClients.h"
 
 #include "OV/GP/ResourceLists.h"
-#include "OV/QHL2/ControllerBase.h"
+#include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/DisplayPacking.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDInterface.h"
@@ -45,25 +45,12 @@ public:
 };
 
 // The client-side view of a controller: LEDs and screens, nothing else answers.
-class Controller : public OV::QHL2::ControllerBase {
+class Controller : public OV::QHL2::DevicelessController {
 public:
-    Controller() : OV::QHL2::ControllerBase(ModelDescription{}) {}
     Interfaces::LEDs* getLEDs() override { return &leds; }
     Interfaces::LCDDisplay* getLCDDisplay() override { return &screens; }
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    bool setValueU(uint32_t, uint32_t) override { return false; }
-    bool getValueF(uint32_t, float&) override { return false; }
-    bool setValueF(uint32_t, float) override { return false; }
-    bool sendShortMidi(uint32_t, uint8_t, uint32_t) override { return false; }
-    bool sendMidiWords(std::span<const uint32_t>, uint8_t, uint32_t) override { return false; }
-    bool sendMidiBytes(const SysExRecord&, uint8_t, uint32_t) override { return false; }
     bool setMidiUsage(uint32_t) override { return false; }
-    bool getHostTransportControl() override { return false; }
     bool setHostTransportControl(bool) override { return false; }
-    bool getServiceVersion(uint32_t&) override { return false; }
-    bool getHardwareRevision(uint32_t&) override { return false; }
-    bool getFirmwareVersion(uint32_t&) override { return false; }
-    bool getDriverVersion(std::string&) override { return false; }
     Leds leds;
     Screens screens;
 };
