@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -79,6 +80,63 @@ TEST(MessageTest, FreshRecordHeaderAndBounds) {
     EXPECT_EQ(message.timestamp(), -2);
     message.setFloat(20, 0.5f);
     EXPECT_EQ(message.word(20), 0x3F000000u);
+}
+
+// Records of every size class (short ones held in the message, long ones in a block of their own, and the sizes at
+// the border) keep their bytes through copies, moves and growth, and bytes that come into being are zero even where
+// an earlier, longer record left others.
+TEST(MessageTest, RecordsKeepTheirBytesThroughCopiesMovesAndGrowth) {
+    const auto filled = [](size_t size, uint8_t seed) {
+        Message message(Codes::EncoderEvents, size);
+        for (size_t i = 0; i < size; ++i)
+            message.setByte(i, uint8_t(seed + i));
+        return message;
+    };
+    const auto bytesOf = [](const Message& message) {
+        return Bytes(message.data(), message.data() + message.recordSize());
+    };
+    for (const size_t size : {size_t(16), size_t(36), size_t(63), size_t(64), size_t(65), size_t(540)}) {
+        SCOPED_TRACE(size);
+        const Message original = filled(size, 1);
+        const Bytes expected = bytesOf(original);
+
+        Message copy(original);
+        EXPECT_EQ(bytesOf(copy), expected);
+        copy.setByte(0, 0xEE);
+        EXPECT_EQ(bytesOf(original), expected) << "a copy has bytes of its own";
+
+        Message source(original);
+        Message target(std::move(source));
+        EXPECT_EQ(bytesOf(target), expected);
+        EXPECT_EQ(source.recordSize(), 0u) << "a moved-from record is empty";
+
+        // Assigned over a longer and over a shorter record, then grown over what the longer one held.
+        for (const size_t other : {size_t(64), size_t(600), size_t(16)}) {
+            SCOPED_TRACE(other);
+            Message copied = filled(other, 0x80);
+            copied = original;
+            EXPECT_EQ(bytesOf(copied), expected);
+            Message assigned = filled(other, 0x80);
+            assigned = Message(original);
+            EXPECT_EQ(bytesOf(assigned), expected);
+            for (Message* grown : {&copied, &assigned}) {
+                grown->ensureRecordSize(std::max(other, size) + 8);
+                Bytes expectedGrown = expected;
+                expectedGrown.resize(std::max(other, size) + 8, 0);
+                EXPECT_EQ(bytesOf(*grown), expectedGrown);
+            }
+        }
+
+        // Growing word by word past the end keeps the bytes and zeroes the gap.
+        Message growing(original);
+        growing.setWord(size, 0x04030201);
+        growing.setWord(size + 100, 0x08070605);
+        Bytes expectedGrown = expected;
+        expectedGrown.insert(expectedGrown.end(), {1, 2, 3, 4});
+        expectedGrown.resize(size + 100, 0);
+        expectedGrown.insert(expectedGrown.end(), {5, 6, 7, 8});
+        EXPECT_EQ(bytesOf(growing), expectedGrown);
+    }
 }
 
 TEST(MessageTest, StringMessagesAreCountedAndCapped) {

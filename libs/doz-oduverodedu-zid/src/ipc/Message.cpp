@@ -76,17 +76,11 @@ Message::Message() : Message(0, kStringRecordSize) {
 
 Message::Message(uint32_t code) : Message(code, kStringRecordSize) {}
 
-Message::Message(uint32_t code, size_t recordSize) : m_bytes(std::max<size_t>(recordSize, kPayloadOffset), 0) {
+Message::Message(uint32_t code, size_t recordSize) : m_bytes(std::max<size_t>(recordSize, kPayloadOffset)) {
     setRequestSize(4);
     setReplyOffset(kDefaultReplyOffset);
     setReplySize(0);
     setId(makeMessageId(code));
-}
-
-void Message::ensureRecordSize(size_t size) {
-    if (m_bytes.size() < size) {
-        m_bytes.resize(size, 0);
-    }
 }
 
 void Message::clearBytes(size_t from, size_t to) {
@@ -104,40 +98,16 @@ uint32_t Message::word(size_t offset) const {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-void Message::setWord(size_t offset, uint32_t value) {
-    ensureRecordSize(offset + 4);
-    uint8_t* p = m_bytes.data() + offset;
-    p[0] = uint8_t(value);
-    p[1] = uint8_t(value >> 8);
-    p[2] = uint8_t(value >> 16);
-    p[3] = uint8_t(value >> 24);
-}
-
 uint8_t Message::byteAt(size_t offset) const {
-    return offset < m_bytes.size() ? m_bytes[offset] : 0;
-}
-
-void Message::setByte(size_t offset, uint8_t value) {
-    ensureRecordSize(offset + 1);
-    m_bytes[offset] = value;
+    return offset < m_bytes.size() ? m_bytes.data()[offset] : 0;
 }
 
 float Message::floatAt(size_t offset) const {
     return std::bit_cast<float>(word(offset));
 }
 
-void Message::setFloat(size_t offset, float value) {
-    setWord(offset, std::bit_cast<uint32_t>(value));
-}
-
 int64_t Message::timestamp() const {
     return int64_t((uint64_t(word(kPayloadOffset)) << 32) | uint64_t(word(kPayloadOffset + 4)));
-}
-
-void Message::setTimestamp(int64_t nanoseconds) {
-    const auto bits = uint64_t(nanoseconds);
-    setWord(kPayloadOffset, uint32_t(bits >> 32));
-    setWord(kPayloadOffset + 4, uint32_t(bits));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -184,8 +154,8 @@ void Message::writeUTF16(size_t offset, const std::u16string& units, size_t coun
     ensureRecordSize(offset + 2 * count);
     for (size_t i = 0; i < count; ++i) {
         const char16_t unit = i + 1 < count && i < units.size() ? units[i] : u'\0';
-        m_bytes[offset + 2 * i] = uint8_t(unit);
-        m_bytes[offset + 2 * i + 1] = uint8_t(unit >> 8);
+        m_bytes.data()[offset + 2 * i] = uint8_t(unit);
+        m_bytes.data()[offset + 2 * i + 1] = uint8_t(unit >> 8);
     }
 }
 
@@ -210,7 +180,7 @@ Message& Message::initWithString(uint32_t code, std::string_view text) {
     const size_t count = cappedCount(text.size(), kMaxStringCount);
     setWord(kStringCountOffset, uint32_t(count));
     std::memcpy(m_bytes.data() + kStringOffset, text.data(), count - 1);
-    m_bytes[kStringOffset + count - 1] = 0;
+    m_bytes.data()[kStringOffset + count - 1] = 0;
     setRequestSize(uint32_t(16 + count));
     return *this;
 }
@@ -234,7 +204,7 @@ Message& Message::setName(std::string_view text) {
     const size_t count = cappedCount(text.size(), kMaxNameCount);
     setWord(kNameCountOffset, uint32_t(count));
     std::memcpy(m_bytes.data() + kNameOffset, text.data(), count - 1);
-    m_bytes[kNameOffset + count - 1] = 0;
+    m_bytes.data()[kNameOffset + count - 1] = 0;
     setRequestSize(uint32_t(20 + count));
     return *this;
 }
@@ -265,7 +235,7 @@ Message& Message::setReplyStringUTF8(std::string_view text) {
     const size_t count = cappedCount(text.size(), kMaxStringCount);
     setWord(kStringCountOffset, uint32_t(count));
     std::memcpy(m_bytes.data() + kStringOffset, text.data(), count - 1);
-    m_bytes[kStringOffset + count - 1] = 0;
+    m_bytes.data()[kStringOffset + count - 1] = 0;
     setReply(kStringCountOffset, uint32_t(count + 4));
     return *this;
 }

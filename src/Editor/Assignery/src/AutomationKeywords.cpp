@@ -39,17 +39,55 @@ uint32_t number(anyrpc::Value& arguments, size_t index) {
 
 bool flag(anyrpc::Value& arguments, size_t index) { return text(arguments, index) == "1"; }
 
+namespace {
+
+// A short plain decimal ("0.5", "-12.25", "70"): an optional minus, at least one digit before an optional point.
+// When its digits read as a whole number are at most 2^24 and at most ten of them follow the point, that number
+// and the power of ten are both exact floats, and their quotient is the correctly rounded float of the text, the
+// one strtof answers. False for every other text, which is left to the general reading.
+bool readShortDecimal(std::string_view text, float& result) {
+    constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    constexpr uint32_t kExactLimit = uint32_t(1) << 24;
+    constexpr size_t kMostFractionDigits = std::size(kPowersOfTen) - 1;
+    size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool negative = at == 1;
+    if (at == text.size() || text[at] < '0' || text[at] > '9')
+        return false;
+    uint32_t digits = 0;
+    size_t fractionDigits = 0;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        digits = digits * 10 + uint32_t(c - '0');
+        if (digits > kExactLimit || (point && ++fractionDigits > kMostFractionDigits))
+            return false;
+    }
+    const float magnitude = float(digits) / kPowersOfTen[fractionDigits];
+    result = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
 float value(anyrpc::Value& arguments, size_t index) {
     const std::string& number = text(arguments, index);
-    // Plain decimals ("0.5", "-12.25") read the same either way, and from_chars reads them without the C library's
-    // locale machinery; everything else (blanks, signs, exponents, "inf", hexadecimal) is strtof's.
+    float result = 0.0f;
+    if (readShortDecimal(number, result))
+        return result;
+    // Longer plain decimals read the same either way, and from_chars reads them without the C library's locale
+    // machinery; everything else (blanks, signs, exponents, "inf", hexadecimal) is strtof's.
     const char* first = number.data();
     const char* last = first + number.size();
     const char* digits = first != last && *first == '-' ? first + 1 : first;
     const bool plain = digits != last && std::isdigit(static_cast<unsigned char>(*digits)) != 0 &&
                        std::all_of(digits, last, [](char c) { return c == '.' || (c >= '0' && c <= '9'); }) &&
                        std::count(digits, last, '.') <= 1;
-    float result = 0.0f;
     if (plain) {
         // Out of range (overflow or underflow) leaves it to strtof, which answers infinity or the nearest small value.
         const auto [end, error] = std::from_chars(first, last, result);
@@ -61,8 +99,11 @@ float value(anyrpc::Value& arguments, size_t index) {
 
 keyword_answer answer(std::string text) { return ov::robot::stringResultToRpcValue(std::move(text)); }
 keyword_answer answer(uint64_t number) { return answer(std::to_string(number)); }
-keyword_answer answerFlag(bool on) { return answer(std::string(on ? "1" : "0")); }
-keyword_answer done() { return answer(std::string("1")); }
+// The constant answers are built in their place, their short text inside the string itself.
+keyword_answer answerFlag(bool on) {
+    return keyword_answer(std::in_place, std::in_place_type<std::string>, on ? "1" : "0");
+}
+keyword_answer done() { return answerFlag(true); }
 
 IController& selectedController() {
     ControllerManager* manager = ControllerManager::existingInstance();
@@ -287,8 +328,9 @@ void registerAutomationKeywords(ov::robot::RobotServer& server) {
             server.keywordBuilder()
                 .create(row.name)
                 .setArguments(row.description, std::move(names))
-                .addKeyword(std::move(types), [&row](anyrpc::Value& arguments) {
-                    Keywords::traceLine(row.description);
+                .addKeyword(std::move(types), [&row, description = std::string_view(row.description)](
+                                                  anyrpc::Value& arguments) {
+                    Keywords::traceLine(description);
                     return row.handler(arguments);
                 });
         }

@@ -418,7 +418,12 @@ TEST(KeywordValues, ValuesReadAsTheCLibrarysStrtofReadsThem) {
                                     std::string("+0.5"), std::string("0x1p-3"), std::string("-"), std::string(""),
                                     std::string("abc"), std::string("70"), std::string("0.1000000000000000055511"),
                                     std::string("340282356779733661637539395458142568448"), huge, tiny,
-                                    std::string("nan"), std::string("-inf"), std::string("1e39")}) {
+                                    std::string("nan"), std::string("-inf"), std::string("1e39"),
+                                    // the short decimals' limits: 2^24 digits and ten after the point, and past them
+                                    std::string("16777216"), std::string("16777217"), std::string("1677721.7"),
+                                    std::string("0.0000000001"), std::string("0.00000000001"),
+                                    std::string("9999999.999"), std::string("0.3"), std::string("-0"),
+                                    std::string("007.50"), std::string("-.5"), std::string("1..5")}) {
         anyrpc::Value arguments = anyrpc::Value::array({anyrpc::Value::string(text)});
         const float read = OV::Keywords::value(arguments, 0);
         const float expected = std::strtof(text.c_str(), nullptr);

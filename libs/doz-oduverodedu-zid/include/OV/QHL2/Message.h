@@ -13,7 +13,9 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
+#include "OV/QHL2/RecordBytes.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -113,16 +115,31 @@ public:
     uint8_t version() const { return versionOf(id()); }
     void setVersion(uint8_t version) { setId(makeMessageId(code(), version)); }
 
-    // --- payload values at record offsets. Reads past the record give 0; writes past it grow the record. ---
+    // --- payload values at record offsets. Reads past the record give 0; writes past it grow the record. The writes
+    // are inline: building a record is a few stores. ---
     uint32_t word(size_t offset) const;
-    void setWord(size_t offset, uint32_t value);
+    void setWord(size_t offset, uint32_t value) {
+        ensureRecordSize(offset + 4);
+        uint8_t* p = m_bytes.data() + offset;
+        p[0] = uint8_t(value);
+        p[1] = uint8_t(value >> 8);
+        p[2] = uint8_t(value >> 16);
+        p[3] = uint8_t(value >> 24);
+    }
     uint8_t byteAt(size_t offset) const;
-    void setByte(size_t offset, uint8_t value);
+    void setByte(size_t offset, uint8_t value) {
+        ensureRecordSize(offset + 1);
+        m_bytes.data()[offset] = value;
+    }
     float floatAt(size_t offset) const;
-    void setFloat(size_t offset, float value);
+    void setFloat(size_t offset, float value) { setWord(offset, std::bit_cast<uint32_t>(value)); }
     // The signed 64-bit timestamp: high word at 16, low word at 20.
     int64_t timestamp() const;
-    void setTimestamp(int64_t nanoseconds);
+    void setTimestamp(int64_t nanoseconds) {
+        const auto bits = uint64_t(nanoseconds);
+        setWord(kPayloadOffset, uint32_t(bits >> 32));
+        setWord(kPayloadOffset + 4, uint32_t(bits));
+    }
     // The word at 16 is 'true' (a status reply such as that of 'dsD' or '@C').
     bool isTrue() const { return word(WordFrame::kStatusOffset) == FourCC::True; }
 
@@ -187,14 +204,17 @@ public:
     const uint8_t* data() const { return m_bytes.data(); }
     size_t recordSize() const { return m_bytes.size(); }
     // Grows the record with zero bytes to at least size; never shrinks it.
-    void ensureRecordSize(size_t size);
+    void ensureRecordSize(size_t size) { m_bytes.growTo(size); }
     // Sets every byte in [from, to) to zero, within the record.
     void clearBytes(size_t from, size_t to);
 
 private:
     void writeUTF16(size_t offset, const std::u16string& units, size_t count);
 
-    std::vector<uint8_t> m_bytes;
+    RecordBytes m_bytes;
 };
+
+// Every device event record with one entry, the largest being a touch strip's, is held without an allocation.
+static_assert(EventFrame::kEntriesOffset + EventFrame::kTouchstripEntrySize <= RecordBytes::kInlineSize);
 
 } // namespace OV::QHL2

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -34,24 +35,21 @@ static_assert(kInitDocumentation.size() == 670, "the initialiser's documentation
 constexpr std::string_view kStatusMember = "status";
 constexpr std::string_view kReturnMember = "return";
 
-// Makes the result the PASS struct {status: "PASS", return: value, or "" for none}, built where it stays: every
-// keyword call answers one, so its members are not built elsewhere and moved in.
-void assignPassResult(Value& result, Value value)
+// Makes the result the PASS struct {status: "PASS", return: the answer, or "" for none}, built where it stays: every
+// keyword call answers one, so its members are built in place and the answer is moved once, into its member.
+void assignPassResult(Value& result, detail::keyword_answer& answer)
 {
-    result = Value::map();
-    Value::Map& members = result.getMap();
-    members.reserve(2);
+    Value::Map& members = result.becomeMap(2);
     members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kStatusMember),
-                         std::forward_as_tuple(Value::string("PASS")));
+                         std::forward_as_tuple(std::in_place_type<std::string>, "PASS"));
     // Two branches rather than a conditional, whose value would be one more move of the answer.
-    if (value.isValid())
+    if (answer && answer->isValid())
         members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kReturnMember),
-                             std::forward_as_tuple(std::move(value)));
+                             std::forward_as_tuple(std::move(*answer)));
     else
         members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kReturnMember),
-                             std::forward_as_tuple(Value::string("")));
+                             std::forward_as_tuple(std::in_place_type<std::string>));
 }
-
 
 } // namespace
 
@@ -147,6 +145,18 @@ void RobotServer::insertKeyword(const std::string& name, const detail::keyword& 
     m_byName.emplace(at->first, &at->second);
 }
 
+size_t RobotServer::NameHash::operator()(std::string_view name) const noexcept
+{
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (!name.empty())
+        std::memcpy(&head, name.data(), std::min<size_t>(name.size(), sizeof head));
+    if (name.size() > sizeof tail)
+        std::memcpy(&tail, name.data() + name.size() - sizeof tail, sizeof tail);
+    const uint64_t mixed = (head * 0x9E3779B97F4A7C15u) ^ ((tail + name.size()) * 0xC2B2AE3D27D4EB4Fu);
+    return size_t(mixed ^ (mixed >> 29));
+}
+
 const detail::keyword* RobotServer::find(const std::string& name) const
 {
     const auto at = m_byName.find(name);
@@ -176,11 +186,8 @@ void RobotServer::runKeyword(Value& params, Value& result)
     if (keyword == nullptr)
         throw AnyRpcException(anyrpc::kMethodNotFound, "Unknown method name: " + name.getString());
     try {
-        detail::keyword_answer value = keyword->function ? keyword->function(arguments) : std::nullopt;
-        if (value)
-            assignPassResult(result, std::move(*value));
-        else
-            assignPassResult(result, Value());
+        detail::keyword_answer answer = keyword->function ? keyword->function(arguments) : std::nullopt;
+        assignPassResult(result, answer);
     } catch (const std::exception& error) {
         result = makeFailResult(error.what());
     }
@@ -241,7 +248,8 @@ std::string RobotServer::formatDocumentation(const std::string& description, con
 Value makePassResult(Value value)
 {
     Value result;
-    assignPassResult(result, std::move(value));
+    detail::keyword_answer answer(std::move(value));
+    assignPassResult(result, answer);
     return result;
 }
 
@@ -257,7 +265,7 @@ Value makeFailResult(const std::string& message)
 
 detail::keyword_answer stringResultToRpcValue(std::string text)
 {
-    return Value::string(std::move(text));
+    return detail::keyword_answer(std::in_place, std::in_place_type<std::string>, std::move(text));
 }
 
 detail::keyword_answer stringListToRpcValue(const std::vector<std::string>& texts)

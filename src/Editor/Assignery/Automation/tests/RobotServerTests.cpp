@@ -153,6 +153,28 @@ TEST_F(RobotServerTest, TheKitsSystemMethods)
               Value::array({Value::array({strings({"text"})}), fault(-32601, "Method not found")}));
 }
 
+// Names alike in length and in their first and last eight bytes, and names of up to eight bytes, are each found as
+// themselves.
+TEST_F(RobotServerTest, NamesAlikeAtBothEndsAreEachTheirOwnKeyword)
+{
+    const char* names[] = {"device.query.one.selected", "device.query.two.selected", "x", "", "abcdefgh", "abcdefg"};
+    for (const char* name : names) {
+        if (*name != '\0')
+            m_server.keywordBuilder().create(name).setArguments("Answer the name", {}).addKeyword(
+                {}, [name](Value&) { return stringResultToRpcValue(name); });
+    }
+    for (const char* name : names) {
+        Value params = Value::array({Value::string(name), Value::array()});
+        Value result;
+        if (*name == '\0') {
+            EXPECT_THROW(m_server.runKeyword(params, result), anyrpc::AnyRpcException);
+            continue;
+        }
+        m_server.runKeyword(params, result);
+        EXPECT_EQ(result, Value::map({{"status", Value::string("PASS")}, {"return", Value::string(name)}})) << name;
+    }
+}
+
 TEST_F(RobotServerTest, RegistrationErrors)
 {
     EXPECT_THROW(

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     using Map = std::vector<Member>;
 
     Value() = default;
+    // Builds the held value of type T in place from the arguments (T one of the held types: std::string, Array,
+    // Map, ...), so that a value made inside a container or an optional is not built elsewhere and moved in.
+    template <typename T, typename... Args>
+    explicit Value(std::in_place_type_t<T> type, Args&&... args) : m_data(type, std::forward<Args>(args)...) {}
     static Value null() { return Value(NullTag{}); }
     static Value boolean(bool value) { return Value(value); }
     static Value integer(int64_t value) { return Value(value); }
@@ -70,6 +75,14 @@ public:
     const Map& getMap() const { return std::get<Map>(m_data); }
     Map& getMap() { return std::get<Map>(m_data); }
 
+    // Makes this an empty struct with room for `count` members and answers its members.
+    Map& becomeMap(size_t count)
+    {
+        Map& members = m_data.emplace<Map>();
+        members.reserve(count);
+        return members;
+    }
+
     // Element `index` of an array, which grows with nil values up to it first. A value that is not an array
     // becomes an empty one before it grows.
     Value& element(size_t index);
@@ -88,7 +101,8 @@ public:
 
 private:
     template <typename T>
-    explicit Value(T value) : m_data(std::move(value)) {}
+        requires(!std::is_same_v<std::remove_cvref_t<T>, Value>)
+    explicit Value(T&& value) : m_data(std::forward<T>(value)) {}
 
     std::variant<std::monostate, NullTag, bool, int64_t, double, std::string, DateTime, Bytes, Array, Map> m_data;
 

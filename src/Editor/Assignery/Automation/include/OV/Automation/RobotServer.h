@@ -106,8 +106,13 @@ private:
     std::string m_introduction; // "__intro__": empty, nothing sets it
     std::unique_ptr<anyrpc::XmlHttpServer> m_http;
     std::map<std::string, detail::keyword> m_keywords; // sorted by name, byte-wise
+    // A keyword name's hash from its length and its first and last eight bytes: cheap for the call of every
+    // run_keyword, and names that share all three only share a bucket, where their texts are compared.
+    struct NameHash {
+        size_t operator()(std::string_view name) const noexcept;
+    };
     // The same keywords by name for run_keyword; the views are the map's own keys, which stay where they are.
-    std::unordered_map<std::string_view, const detail::keyword*> m_byName;
+    std::unordered_map<std::string_view, const detail::keyword*, NameHash> m_byName;
 };
 
 // Result helpers for keyword handlers and run_keyword.
