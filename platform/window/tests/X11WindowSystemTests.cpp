@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -460,17 +462,17 @@ TEST_F(X11WindowSystemTests, DialogIsAModalDialogOfItsOwnerAndEscapeCancelsIt) {
     m_system->destroyWindow(owner);
 }
 
-// Another client that owns CLIPBOARD and serves its requests on a thread of its own. A derived owner answers the
-// events and calls start() once it is made and stop() before it goes.
+// Another client that owns CLIPBOARD (or another selection) and serves its requests on a thread of its own. A
+// derived owner answers the events and calls start() once it is made and stop() before it goes.
 class ForeignOwner {
 public:
-    explicit ForeignOwner(const std::string& display) {
+    explicit ForeignOwner(const std::string& display, const char* selection = "CLIPBOARD") {
         m_display = XOpenDisplay(display.c_str());
         if (m_display == nullptr) {
             return;
         }
         m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
-        const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        const Atom clipboard = XInternAtom(m_display, selection, False);
         XSetSelectionOwner(m_display, clipboard, m_window, CurrentTime);
         m_owns = XGetSelectionOwner(m_display, clipboard) == m_window;
         XSync(m_display, False);
@@ -486,6 +488,7 @@ public:
     ForeignOwner(const ForeignOwner&) = delete;
     ForeignOwner& operator=(const ForeignOwner&) = delete;
     bool owns() const { return m_owns; }
+    Window window() const { return m_window; }
 
 protected:
     void start() {
@@ -903,6 +906,21 @@ TEST_F(X11ClipboardTests, ForeignBlocksUnderOtherNamesAreRefused) {
     EXPECT_FALSE(m_system->clipboardData(kClipboardTextName).has_value()) << "no text was offered";
 }
 
+// Sends the XDND message of the type to the target over the display, from the source window, with the rest of its
+// data after the source.
+void sendXdndMessage(Display* display, Window target, Window source, const char* type, const std::array<long, 4>& rest) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(source);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        event.xclient.data.l[i + 1] = rest[i];
+    }
+    XSendEvent(display, target, False, NoEventMask, &event);
+}
+
 // Drag and drop against a GTK 3 program (the peer script) and a hostile client.
 class X11DragDropTests : public X11WindowSystemTests {
 protected:
@@ -913,11 +931,17 @@ protected:
         uint32_t effect = 1;
         std::vector<WindowInput> inputs;
         std::optional<std::vector<uint8_t>> dropped;
+        // Whether moves read the file list too, as a target that looks at the paths before it answers; what they read.
+        bool readWhileOver = false;
+        std::vector<std::optional<std::vector<uint8_t>>> readOver;
         void onWindowInput(const WindowInput& input) override {
             inputs.push_back(input);
             switch (input.kind) {
             case WindowInputKind::DragEnter:
             case WindowInputKind::DragOver:
+                if (readWhileOver && input.drag) {
+                    readOver.push_back(input.drag->data(kClipboardFileListName));
+                }
                 system->answerDrag(input.window, effect);
                 break;
             case WindowInputKind::Drop:
@@ -1173,17 +1197,7 @@ TEST_F(X11DragDropTests, ADragThatEndsWhileItsDataIsOnTheWayEndsTheRead) {
         const Window sourceWindow = XCreateSimpleWindow(source, DefaultRootWindow(source), 0, 0, 1, 1, 0, 0, 0);
         XSetSelectionOwner(source, XInternAtom(source, "XdndSelection", False), sourceWindow, CurrentTime);
         const auto message = [&](const char* type, long l1, long l2, long l3, long l4) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = Window(window);
-            event.xclient.message_type = XInternAtom(source, type, False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = long(sourceWindow);
-            event.xclient.data.l[1] = l1;
-            event.xclient.data.l[2] = l2;
-            event.xclient.data.l[3] = l3;
-            event.xclient.data.l[4] = l4;
-            XSendEvent(source, Window(window), False, NoEventMask, &event);
+            sendXdndMessage(source, Window(window), sourceWindow, type, {l1, l2, l3, l4});
             XFlush(source);
         };
         const long here = (long(origin.x + 10) << 16) | long(origin.y + 10);
@@ -1226,6 +1240,100 @@ TEST_F(X11DragDropTests, ADragThatEndsWhileItsDataIsOnTheWayEndsTheRead) {
         XCloseDisplay(source);
         m_system->destroyWindow(window);
     }
+}
+
+// The source of a drag on a connection of its own: owns XdndSelection, answers text/uri-list with a file list and
+// keeps the XDND messages its window gets.
+class UriListSource : public ForeignOwner {
+public:
+    explicit UriListSource(const std::string& display) : ForeignOwner(display, "XdndSelection") {
+        if (m_display != nullptr) {
+            m_uriList = XInternAtom(m_display, "text/uri-list", False);
+            m_status = XInternAtom(m_display, "XdndStatus", False);
+            m_finished = XInternAtom(m_display, "XdndFinished", False);
+        }
+        start();
+    }
+    ~UriListSource() override { stop(); }
+    // "status 1" / "status 0" and "finished 1" / "finished 0" (accepted or not), in the order they came.
+    std::vector<std::string> answers() const {
+        std::lock_guard lock(m_mutex);
+        return m_answers;
+    }
+
+private:
+    void onEvent(const XEvent& event) override {
+        if (event.type == SelectionRequest) {
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            if (request.target != m_uriList) {
+                notify(request, None);
+                return;
+            }
+            static constexpr char kList[] = "file:///tmp/held%20back\r\n";
+            XChangeProperty(m_display, request.requestor, request.property, m_uriList, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(kList), int(sizeof kList - 1));
+            notify(request, request.property);
+        } else if (event.type == ClientMessage &&
+                   (event.xclient.message_type == m_status || event.xclient.message_type == m_finished)) {
+            std::lock_guard lock(m_mutex);
+            m_answers.push_back(std::string(event.xclient.message_type == m_status ? "status " : "finished ") +
+                                std::to_string(event.xclient.data.l[1] & 1));
+        }
+    }
+
+    Atom m_uriList = 0;
+    Atom m_status = 0;
+    Atom m_finished = 0;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_answers;
+};
+
+// A drag over a window with a menu bar's strip, whose source releases the button while the target reads the paths
+// for its answer to the move (the read turns the loop): the move and the drop name client points, the drop comes
+// after the move's answer and finds the paths.
+TEST_F(X11DragDropTests, ADropDuringTheAnswerToAMoveWaitsForItAndDragsNameClientPoints) {
+    ScreenPoint origin;
+    const NativeWindow window = dropTarget(origin);
+    ASSERT_TRUE(m_system->setTopStrip(window, 24));
+    ASSERT_TRUE(pumpAnswering([&] {
+        const auto moved = m_system->clientOrigin(window);
+        return moved && moved->y == origin.y + 24;
+    }));
+    origin = *m_system->clientOrigin(window);
+    // The drop's point is where the pointer is when it comes.
+    ASSERT_EQ(run("xdotool mousemove --sync " + std::to_string(origin.x + 30) + " " + std::to_string(origin.y + 10))
+                  .status,
+              0);
+    UriListSource source(s_session->display());
+    ASSERT_TRUE(source.owns());
+    m_answers.readWhileOver = true;
+    TurningLoop loop(*m_system, m_answers);
+
+    Display* sender = XOpenDisplay(s_session->display().c_str());
+    ASSERT_NE(sender, nullptr);
+    const auto message = [&](const char* type, long l1, long l2, long l3, long l4) {
+        sendXdndMessage(sender, Window(window), source.window(), type, {l1, l2, l3, l4});
+    };
+    // All three are queued before the target reads anything: the drop is there while the move's read waits.
+    message("XdndEnter", 5L << 24, long(XInternAtom(sender, "text/uri-list", False)), 0, 0);
+    message("XdndPosition", 0, (long(origin.x + 30) << 16) | long(origin.y + 10), CurrentTime,
+            long(XInternAtom(sender, "XdndActionCopy", False)));
+    message("XdndDrop", 0, CurrentTime, 0, 0);
+    XSync(sender, False);
+    XCloseDisplay(sender);
+
+    ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::Drop) != nullptr; }));
+    ASSERT_TRUE(pumpAnswering([&] { return source.answers().size() >= 2; }));
+    const WindowInput& enter = *m_answers.find(WindowInputKind::DragEnter);
+    EXPECT_EQ(enter.position, (ScreenPoint{30, 10})) << "below the strip";
+    EXPECT_EQ(m_answers.find(WindowInputKind::Drop)->position, (ScreenPoint{30, 10}));
+    ASSERT_EQ(m_answers.readOver.size(), 1u);
+    ASSERT_TRUE(m_answers.readOver[0].has_value()) << "the move's read was not cut short by the drop";
+    EXPECT_EQ(pathsFromFileListBlock(*m_answers.readOver[0]), (std::vector<std::string>{"/tmp/held back"}));
+    ASSERT_TRUE(m_answers.dropped.has_value());
+    EXPECT_EQ(pathsFromFileListBlock(*m_answers.dropped), (std::vector<std::string>{"/tmp/held back"}));
+    EXPECT_EQ(source.answers(), (std::vector<std::string>{"status 1", "finished 1"}));
+    m_system->destroyWindow(window);
 }
 
 TEST_F(X11DragDropTests, HostileMessagesLeaveTheTargetAlive) {

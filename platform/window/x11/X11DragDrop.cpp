@@ -113,9 +113,10 @@ private:
 
 } // namespace
 
-X11DragDrop::X11DragDrop(Display* display, Window root, X11Clipboard& converter, std::function<bool(Window)> isOurs)
+X11DragDrop::X11DragDrop(Display* display, Window root, X11Clipboard& converter, std::function<bool(Window)> isOurs,
+                         std::function<int(Window)> clientTop)
     : m_display(display), m_root(root), m_converter(converter), m_isOurs(std::move(isOurs)),
-      m_selection(display, root, "XdndSelection") {
+      m_clientTop(std::move(clientTop)), m_selection(display, root, "XdndSelection") {
     m_aware = atom("XdndAware");
     m_enter = atom("XdndEnter");
     m_position = atom("XdndPosition");
@@ -307,7 +308,7 @@ void X11DragDrop::onPosition(const XClientMessageEvent& message, WindowInputSink
     input.kind = incoming.entered ? WindowInputKind::DragOver : WindowInputKind::DragEnter;
     incoming.entered = true;
     input.window = incoming.target;
-    input.position = {x, y};
+    input.position = {x, y - m_clientTop(incoming.target)};
     input.root = {rootX, rootY};
     input.drag = incoming.offer;
     input.effects = effectBits(allowed);
@@ -315,6 +316,37 @@ void X11DragDrop::onPosition(const XClientMessageEvent& message, WindowInputSink
     input.modifiers.control = (mask & ControlMask) != 0;
     input.modifiers.alt = (mask & Mod1Mask) != 0;
     sink.onWindowInput(input);
+}
+
+void X11DragDrop::handOver(const XClientMessageEvent& message, WindowInputSink& sink) {
+    if (m_handingOver) {
+        // The source released the button while the last move was being answered: the drop follows that answer.
+        // A leave or another drag's enter still ends the drag at once (and with it a read of its data).
+        if (!m_held.empty() && m_held.back().message_type == m_position && message.message_type == m_position) {
+            m_held.back() = message;
+        } else if (m_held.size() < kMaxHeldMessages) {
+            m_held.push_back(message);
+        }
+        return;
+    }
+    struct Handing {
+        X11DragDrop& dnd;
+        ~Handing() {
+            dnd.m_handingOver = false;
+            dnd.m_held.clear();
+        }
+    } handing{*this};
+    m_handingOver = true;
+    m_held.push_back(message);
+    while (!m_held.empty()) {
+        const XClientMessageEvent next = m_held.front();
+        m_held.pop_front();
+        if (next.message_type == m_position) {
+            onPosition(next, sink);
+        } else {
+            onDrop(next, sink);
+        }
+    }
 }
 
 void X11DragDrop::answer(Window window, uint32_t effect) {
@@ -368,7 +400,7 @@ void X11DragDrop::onDrop(const XClientMessageEvent& message, WindowInputSink& si
     WindowInput input;
     input.kind = WindowInputKind::Drop;
     input.window = incoming.target;
-    input.position = {wx, wy};
+    input.position = {wx, wy - m_clientTop(incoming.target)};
     input.root = {px, py};
     input.drag = incoming.offer;
     input.effects = effectBits(incoming.allowed != 0 ? incoming.allowed : 0x7);
@@ -613,12 +645,10 @@ bool X11DragDrop::handle(const XEvent& event, WindowInputSink& sink) {
             }
             if (type == m_enter) {
                 onEnter(message);
-            } else if (type == m_position) {
-                onPosition(message, sink);
             } else if (type == m_leave) {
                 onLeave(message, sink);
             } else {
-                onDrop(message, sink);
+                handOver(message, sink);
             }
             return true;
         }

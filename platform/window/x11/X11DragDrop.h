@@ -3,7 +3,9 @@
 // Drag and drop by the XDND convention (version 5) for the X11 window system. Drop targets carry XdndAware;
 // another program's XdndEnter, XdndPosition, XdndLeave and XdndDrop become DragEnter (at the first position),
 // DragOver, DragLeave and Drop inputs, whose answers go back as XdndStatus and XdndFinished. The drag's data is
-// read from XdndSelection when asked for. A drag started here owns XdndSelection, grabs the pointer and the
+// read from XdndSelection when asked for; a position or drop that arrives while the input of an earlier one is being
+// answered (its receiver reading the data turns the loop) waits and comes after it, in order. Inputs name points of
+// the client area, below the strip of a menu bar. A drag started here owns XdndSelection, grabs the pointer and the
 // keyboard, and speaks to the XdndAware window under the pointer until the button is released or Escape pressed.
 // Part of the X11 backend only.
 
@@ -13,6 +15,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +26,10 @@ namespace OV::Platform {
 
 class X11DragDrop {
 public:
-    // `converter` reads other programs' selections; `isOurs` tells the windows of this connection.
-    X11DragDrop(Display* display, Window root, X11Clipboard& converter, std::function<bool(Window)> isOurs);
+    // `converter` reads other programs' selections; `isOurs` tells the windows of this connection; `clientTop` how
+    // far below a window's top its client area starts (the strip of a menu bar), since inputs name client points.
+    X11DragDrop(Display* display, Window root, X11Clipboard& converter, std::function<bool(Window)> isOurs,
+                std::function<int(Window)> clientTop);
     ~X11DragDrop();
     X11DragDrop(const X11DragDrop&) = delete;
     X11DragDrop& operator=(const X11DragDrop&) = delete;
@@ -44,6 +49,8 @@ public:
     bool finishPending() const { return m_finished.has_value(); }
     // A drop sent here waits this long for the target's XdndFinished; then the drag ends as taken by nobody.
     static constexpr std::chrono::milliseconds kFinishedTimeout{5000};
+    // At most this many positions and drops wait while an earlier one is answered; more are dropped.
+    static constexpr size_t kMaxHeldMessages = 4;
     // When the drag started here ends by itself if nothing answers: its drop's deadline.
     std::optional<std::chrono::steady_clock::time_point> deadline() const;
     // Ends the drag whose deadline passed.
@@ -70,6 +77,8 @@ private:
     void onPosition(const XClientMessageEvent& message, WindowInputSink& sink);
     void onLeave(const XClientMessageEvent& message, WindowInputSink& sink);
     void onDrop(const XClientMessageEvent& message, WindowInputSink& sink);
+    // Hands the position or drop to the sink, then those that arrived meanwhile.
+    void handOver(const XClientMessageEvent& message, WindowInputSink& sink);
     void endIncoming();
     // Source side.
     Window awareWindowAt(int x, int y, int& version) const;
@@ -82,9 +91,13 @@ private:
     Window m_root;
     X11Clipboard& m_converter;
     std::function<bool(Window)> m_isOurs;
+    std::function<int(Window)> m_clientTop;
     X11Clipboard m_selection; // XdndSelection while a drag started here runs
     std::set<Window> m_targets;
     std::unique_ptr<Incoming> m_incoming;
+    // While a position or drop is with the sink: the positions and drops that came since, the latest position only.
+    bool m_handingOver = false;
+    std::deque<XClientMessageEvent> m_held;
     std::optional<Outgoing> m_outgoing;
     std::optional<uint32_t> m_finished;
     std::optional<DragPicture> m_nextPicture;

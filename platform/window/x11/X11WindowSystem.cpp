@@ -426,8 +426,12 @@ struct X11WindowSystem::State {
     X11DragDrop& dragDrop() {
         if (!dnd) {
             X11Clipboard& converter = clipboardOwner();
-            dnd = std::make_unique<X11DragDrop>(display, root, converter,
-                                                [this](Window window) { return find(window) != nullptr; });
+            dnd = std::make_unique<X11DragDrop>(
+                display, root, converter, [this](Window window) { return find(window) != nullptr; },
+                [this](Window window) {
+                    const Record* record = find(window);
+                    return record != nullptr ? int(record->strip) : 0;
+                });
         }
         return *dnd;
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # A GTK 3 program as the other side of a drag: "source X Y URI..." offers the URIs from a 200 x 200 window at X, Y;
-# "target X Y" takes text dropped on such a window; "watched X Y" does the same and prints "over" once it has
+# "watchedsource X Y URI..." does the same and prints "accepted" once a target has first taken the drag; "target X Y" takes text dropped on such a window; "watched X Y" does the same and prints "over" once it has
 # answered the first move of a drag over it; "silent X Y" takes the drop and never says how it ended. It prints
 # "ready" once shown and what happened, then ends.
 import sys
@@ -20,7 +20,7 @@ def main():
     area = Gtk.EventBox()
     area.set_size_request(200, 200)
     window.add(area)
-    if mode == "source":
+    if mode in ("source", "watchedsource"):
         uris = sys.argv[4:]
         area.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
         area.drag_source_add_uri_targets()
@@ -31,6 +31,16 @@ def main():
             GLib.timeout_add(300, Gtk.main_quit)
 
         area.connect("drag-end", ended)
+        if mode == "watchedsource":
+            told = []
+
+            def changed(ctx, action):
+                # The target's status named an action: it takes the drag.
+                if action != 0 and not told:
+                    told.append(True)
+                    print("accepted", flush=True)
+
+            area.connect("drag-begin", lambda widget, ctx: ctx.connect("action-changed", changed))
     elif mode == "silent":
         area.drag_dest_set(Gtk.DestDefaults.MOTION, [], Gdk.DragAction.COPY | Gdk.DragAction.MOVE)
         area.drag_dest_add_text_targets()

@@ -117,21 +117,6 @@ std::filesystem::path programBesideMarker(const std::filesystem::path& folder) {
     return error ? std::filesystem::path() : linked;
 }
 
-// A TCP port of the loopback address that nobody listens on now.
-int freePort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = -1;
-    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(probe);
-    return port;
-}
-
 // How many names python3's xmlrpc.client gets from get_keyword_names on the port.
 std::string keywordNames(int port) {
     const std::string command = "python3 -c 'import sys, xmlrpc.client; print(len(xmlrpc.client.ServerProxy("
@@ -158,7 +143,7 @@ TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCost
     const std::filesystem::path instances = world.root() / "run" / "orvanta";
 
     // A free port: the robot's session reaches the keyword store and its 66 keywords.
-    const int port = freePort();
+    const int port = TestSupport::freeLoopbackPort();
     ASSERT_GT(port, 0);
     world.environment().set("OV_AUTOMATION_PORT", std::to_string(port));
     {
@@ -213,13 +198,7 @@ protected:
         m_world.environment().set("OV_DEVICE_BUS", "simulated");
         m_service.emplace(program("devicehost"), std::vector<std::string>{});
         ASSERT_TRUE(m_service->started());
-        ASSERT_TRUE(TestSupport::waitUntil(
-            [this] {
-                return std::filesystem::exists(TestSupport::socketPath(m_world.pipeFolder(), "OVHWMainHandler")) &&
-                       std::filesystem::exists(TestSupport::socketPath(m_world.pipeFolder(), "OVDeviceBus"));
-            },
-            kDeadline))
-            << "the service's main port and device bus";
+        ASSERT_TRUE(m_world.serviceListensWithin(kDeadline)) << "the service's main port and device bus";
         // What the service writes to the unit is not the test's business.
         m_unit.emplace("/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" --model 'Brakka MK2' --serial OVSIM0001 "
                                                                  ">/dev/null",

@@ -10,12 +10,15 @@
 #include "OV/GP/Registry.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/SocketTestSupport.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/UIA/AppModule.h"
 
 #include "platform/window/HeadlessWindowSystem.h"
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -52,6 +55,15 @@ public:
     std::filesystem::path settingsFolder() const { return m_root.path() / "settings"; }
     std::filesystem::path logFile() const { return m_root.path() / "state" / "Orvanta" / "logs" / "Assignery.log"; }
     const std::string& pipeFolder() const { return m_pipes.path(); }
+    // Whether a hardware service started in this world opened its main port and device bus within the time.
+    bool serviceListensWithin(std::chrono::milliseconds time) const {
+        return TestSupport::waitUntil(
+            [this] {
+                return std::filesystem::exists(TestSupport::socketPath(pipeFolder(), "OVHWMainHandler")) &&
+                       std::filesystem::exists(TestSupport::socketPath(pipeFolder(), "OVDeviceBus"));
+            },
+            time);
+    }
     TestSupport::ScopedEnvironment& environment() { return m_environment; }
 
     // Runs the writes with the product settings open, and closes them again.

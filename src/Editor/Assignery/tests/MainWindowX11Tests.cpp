@@ -3,7 +3,9 @@
 // whose name the button shows and the editor keeps at its end. Where to click comes from the same window laid out on
 // the headless window system in this process (the same fonts, the same 1266 x 625 client area). The program runs as
 // its designers run it, with a style sheet from the "skin" folder beside it that only colours the about panel and
-// the device menu's text, so that a screenshot sees them. A failed run keeps a screenshot in the temporary folder.
+// the device menu's text, so that a screenshot sees them. Beside the hardware service on the simulated bus, a GTK
+// program drags a template file and a text file onto the first row of the "Templates" tab; the editor's automation
+// keywords tell what its list holds. A failed run keeps a screenshot in the temporary folder.
 
 #include "EditorTestSupport.h"
 
@@ -11,14 +13,21 @@
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/MainWidget.h"
 #include "OV/Assignery/DeviceHeader.h"
+#include "OV/Assignery/TemplatesAndPages.h"
+#include "OV/Editor/ControllerManager.h"
+#include "OV/Editor/EditorFileTypes.h"
+#include "OV/Editor/Model.h"
 #include "OV/GP/Region.h"
 #include "OV/GP/Registry.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Pane.h"
+#include "OV/QWL/Stack.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
@@ -26,13 +35,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace OV;
 using namespace OV::AssigneryTesting;
@@ -169,14 +183,28 @@ protected:
         if (!m_session->ready())
             GTEST_SKIP() << "no X server for the test: " << m_session->why();
     }
-    void TearDown() override {
-        if (HasFailure() && m_session && m_session->ready()) {
-            const auto shot = TestSupport::temporaryFolder() / "assignery-main-window-failure.png";
-            m_session->run("import -window root png:" + shot.string());
-            std::printf("the screen at the failure: %s\n", shot.c_str());
-        }
+    void TearDown() override { keepScreenshotOfAFailure(); }
+
+    // Once a check failed, the screen goes into the temporary folder (once: a test calls it before it closes the
+    // editor, the tear-down after an early end).
+    void keepScreenshotOfAFailure() {
+        if (!HasFailure() || m_screenshotKept || !m_session || !m_session->ready())
+            return;
+        m_screenshotKept = true;
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const auto shot = TestSupport::temporaryFolder() / ("assignery-main-window-" + test + ".png");
+        m_session->run("import -window root png:" + shot.string());
+        std::printf("the screen at the failure: %s\n", shot.c_str());
     }
 
+    // The editor started below gets a runtime folder of its own: this process's claim of the single instance stays
+    // with the headless start.
+    void useRuntimeFolderOfItsOwn() {
+        const std::filesystem::path runtime = m_folder.path() / "run";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        m_world.environment().set("XDG_RUNTIME_DIR", runtime.string());
+    }
     // The client area's top-left corner on the screen: below the menu bar's strip of the window.
     bool findWindow() {
         const std::string found =
@@ -212,6 +240,7 @@ protected:
     std::string m_window;
     int m_x = 0;
     int m_y = 0;
+    bool m_screenshotKept = false;
 };
 
 } // namespace
@@ -222,11 +251,7 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
     if (HasFatalFailure())
         return;
 
-    // A runtime folder of its own: this process's claim of the single instance stays with the one above.
-    const std::filesystem::path runtime = m_folder.path() / "run";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    m_world.environment().set("XDG_RUNTIME_DIR", runtime.string());
+    useRuntimeFolderOfItsOwn();
     // The headless run's pick is not the start's selection.
     EditorWorld::writeSettings([&] {
         GP::registrySetBool("I'm a GUI designer", true, GP::kRegistryScopeUser);
@@ -264,7 +289,203 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
     EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.menuButton) != beforeName; }, kDeadline))
         << "the button shows another name";
 
+    keepScreenshotOfAFailure();
     ASSERT_EQ(m_session->run("wmctrl -i -c " + m_window).status, 0);
     EXPECT_EQ(editor.waitExit(kDeadlineMs), 0);
     EXPECT_EQ(EditorWorld::readString("SelectedController"), layout.deviceName) << "the device picked";
+}
+
+namespace {
+
+constexpr const char* kModelName = "Brakka Controller MK2";
+constexpr const char* kDroppedName = "Dropped from the desktop";
+// The GTK program's window: 200 x 200 at the screen's bottom right corner, off the editor's window.
+constexpr int kPeerX = 1380;
+constexpr int kPeerY = 780;
+
+// Where the drop goes, from the window laid out headless with the model picked, and the template file dropped.
+struct ListLayout {
+    Spot templatesTab;
+    Spot firstRow;
+    // The model's controller as the selection setting names it, and the template on the first row.
+    std::string controllerName;
+    std::string firstName;
+    std::filesystem::path templateFile;
+};
+
+// Lays the window out as with the service running (the models attached) and writes the first template, renamed,
+// into a file of the family's extension in the folder, as "Copy To" writes one.
+void measureTemplateList(ListLayout& layout, const std::filesystem::path& folder) {
+    EditorStart start;
+    ASSERT_TRUE(start.started());
+    AssigneryWindow& window = *start.app().mainWindow();
+    MainWidget& widget = *window.mainWidget();
+    start.app().onServiceStatus(true);
+    if (widget.isErrorOverlayShown())
+        widget.hideErrorOverlay();
+    ControllerManager& manager = *AssigneryApp::controllerManager();
+    const int index = manager.indexOfDisplayName(kModelName);
+    ASSERT_GE(index, 0);
+    widget.selectControllerByIndex(index);
+    settle(window);
+    ASSERT_NE(manager.getSelectedController(), nullptr);
+    layout.controllerName = manager.getSelectedController()->getName();
+    Model& model = *manager.getSelectedModel();
+    ASSERT_GE(model.getTemplateCount(), 1u);
+
+    layout.templatesTab = {widget.tabButtons[MainWidget::kTemplatesTab]->getAbsoluteRect()};
+    clickAt(window, layout.templatesTab);
+    ASSERT_EQ(widget.inspectorTabStack->getCurrentIndex(), MainWidget::kTemplatesTab) << "the \"Templates\" tab shows";
+    TemplateList& list = *widget.lists()->getTemplateList();
+    ASSERT_EQ(list.firstShownItem(), 0);
+    layout.firstRow = {list.getRows().getChildren().front()->getAbsoluteRect()};
+    layout.firstName = model.getTemplateName(0);
+    ASSERT_NE(layout.firstName, kDroppedName);
+
+    const GP::FileType* type = findRegisteredFileType(model.kind);
+    ASSERT_TRUE(type != nullptr && !type->extensions.empty());
+    layout.templateFile = folder / (kDroppedName + ("." + type->extensions.front()));
+    model.setTemplateName(0, kDroppedName);
+    ASSERT_TRUE(model.saveTemplateFile(0, layout.templateFile));
+    model.setTemplateName(0, layout.firstName);
+}
+
+// A file URI of the path: every byte but the unreserved ones and the slashes percent-encoded.
+std::string fileUri(const std::filesystem::path& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const unsigned char c : path.string()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    return uri;
+}
+
+// The main window beside the hardware service on the simulated device bus, so that its models stay attached, with
+// the automation marker beside the program: its keywords are served on a port of its own.
+class MainWindowX11Drops : public MainWindowX11 {
+protected:
+    void SetUp() override {
+        MainWindowX11::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (m_session->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
+                           "from gi.repository import Gtk'")
+                .status != 0)
+            GTEST_SKIP() << "GTK 3 for Python is not installed (Debian packages python3-gi and gir1.2-gtk-3.0)";
+        if (!std::filesystem::exists(m_serviceProgram))
+            GTEST_SKIP() << m_serviceProgram << " was not built";
+        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_world.pipeFolder());
+        std::filesystem::create_directory(m_folder.path() / "program" / "Assignery.robot_enable");
+        m_port = TestSupport::freeLoopbackPort();
+        ASSERT_GT(m_port, 0);
+        m_world.environment().set("OV_AUTOMATION_PORT", std::to_string(m_port)).set("OV_DEVICE_BUS", "simulated");
+    }
+    void TearDown() override {
+        MainWindowX11::TearDown();
+        if (m_service) {
+            m_service->kill(SIGTERM);
+            m_service->wait();
+        }
+    }
+
+    void startService() {
+        m_service.emplace(m_serviceProgram, std::vector<std::string>{});
+        ASSERT_TRUE(m_service->started());
+        ASSERT_TRUE(m_world.serviceListensWithin(kDeadline)) << "the service's main port and device bus";
+    }
+    // What the keyword returned, through python3's xmlrpc.client; "FAIL: " and the error for a keyword that
+    // failed, empty without an answer.
+    std::string keyword(const std::string& name, const std::string& argument = {}) const {
+        std::string command = "/usr/bin/python3 -c 'import sys, xmlrpc.client; "
+                              "r = xmlrpc.client.ServerProxy(\"http://127.0.0.1:%s/RPC2\" % sys.argv[1])"
+                              ".run_keyword(sys.argv[2], sys.argv[3:]); "
+                              "sys.stdout.write(str(r[\"return\"]) if r[\"status\"] == \"PASS\" else "
+                              "\"FAIL: \" + r[\"error\"])' " +
+                              std::to_string(m_port) + " " + name;
+        if (!argument.empty())
+            command += " " + argument;
+        return m_session->run(command).output;
+    }
+    void moveTo(int x, int y, const std::string& then = {}) {
+        ASSERT_EQ(m_session->run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " " +
+                                 then)
+                      .status,
+                  0);
+    }
+
+    const std::string m_serviceProgram = std::string(OV_TEST_BIN_DIR) + "/devicehost";
+    std::optional<QHL2::IPCTesting::ChildProcess> m_service;
+    int m_port = -1;
+};
+
+} // namespace
+
+// A GTK program drags a template file and a text file from its window onto the first row of the template list:
+// the list takes the drag, the template lands on the first row and the text file adds nothing.
+TEST_F(MainWindowX11Drops, ATemplateFileAndATextFileDroppedOnTheFirstRowAddOneTemplateThere) {
+    const std::filesystem::path files = m_folder.path() / "files with spaces";
+    std::filesystem::create_directories(files);
+    ListLayout layout;
+    measureTemplateList(layout, files);
+    if (HasFatalFailure())
+        return;
+    const std::filesystem::path text = files / "notes.txt";
+    TestSupport::writeTextFile(text, "not a template");
+
+    useRuntimeFolderOfItsOwn();
+    EditorWorld::writeSettings([&] {
+        GP::registrySetBool("I'm a GUI designer", true, GP::kRegistryScopeUser);
+        GP::registrySetString("SelectedController", layout.controllerName, GP::kRegistryScopeUser);
+    });
+    startService();
+    if (HasFatalFailure())
+        return;
+    TestSupport::ProgramPeer editor(m_session->display(), m_editor, {});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow(); }, kDeadline))
+        << "the editor's window; the editor ended with " << editor.waitExit(100);
+    m_session->run("xdotool windowactivate --sync " + m_window);
+    // The models attached beside the service, the model of the setting selected.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return keyword("device.query.selected.name") == kModelName; }, kDeadline))
+        << keyword("device.query.selected.name");
+    const int before = std::atoi(keyword("template.query.count").c_str());
+    ASSERT_GE(before, 1);
+    ASSERT_EQ(keyword("template.query.name", "0"), layout.firstName);
+    click(layout.templatesTab);
+
+    const std::string script = std::string(OV_TEST_SOURCE_DIR) + "/platform/window/tests/data/xdnd_peer.py";
+    TestSupport::ProgramPeer peer(m_session->display(), "/usr/bin/python3",
+                                  {script, "watchedsource", std::to_string(kPeerX), std::to_string(kPeerY),
+                                   fileUri(layout.templateFile), fileUri(text)});
+    ASSERT_EQ(peer.line(kDeadlineMs), "ready");
+    // In the row's upper half: a drop there goes before the row's template.
+    const int toX = m_x + layout.firstRow.x();
+    const int toY = m_y + layout.firstRow.rect.top + (layout.firstRow.rect.bottom - layout.firstRow.rect.top) / 4;
+    ASSERT_FALSE(toX >= kPeerX && toY >= kPeerY) << "the GTK window covers the row";
+    // A press in the GTK window, a glide onto the row, and the release after a last small move once the list has
+    // taken the drag (released before, nothing would be dropped).
+    moveTo(kPeerX + 100, kPeerY + 100, "mousedown 1");
+    std::string glide;
+    for (int step = 1; step <= 12; ++step)
+        glide += " mousemove --sync " + std::to_string(kPeerX + 100 + (toX - kPeerX - 100) * step / 12) + " " +
+                 std::to_string(kPeerY + 100 + (toY - kPeerY - 100) * step / 12);
+    ASSERT_EQ(m_session->run("xdotool" + glide).status, 0);
+    ASSERT_EQ(peer.line(kDeadlineMs), "accepted") << "the template list took the drag";
+    moveTo(toX + 2, toY, "mouseup 1");
+    EXPECT_EQ(peer.line(kDeadlineMs), "end");
+
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return std::atoi(keyword("template.query.count").c_str()) != before; },
+                                       kDeadline));
+    EXPECT_EQ(keyword("template.query.count"), std::to_string(before + 1)) << "one template more, none for the text";
+    EXPECT_EQ(keyword("template.query.name", "0"), kDroppedName) << "the dropped template on the first row";
+    EXPECT_EQ(keyword("template.query.name", "1"), layout.firstName);
+
+    keepScreenshotOfAFailure();
+    ASSERT_EQ(m_session->run("wmctrl -i -c " + m_window).status, 0);
+    EXPECT_EQ(editor.waitExit(kDeadlineMs), 0);
 }
