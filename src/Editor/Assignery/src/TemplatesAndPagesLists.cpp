@@ -272,7 +272,8 @@ bool TemplatesAndPages::acceptTemplateFileDrag(UIA::DragDropRequestEventData* re
     const auto [paths, isFileList] = UIA::dragDropFileListOf(request->data);
     if (type == nullptr || !isFileList)
         return false;
-    // The window system may hand the paths with the first move of a drag only: later moves keep its answer.
+    // A move whose data names no paths (a source that hands them with the first move only) keeps the drag's first
+    // answer.
     if (!paths.empty() || !m_fileDragMatches)
         m_fileDragMatches = std::any_of(paths.begin(), paths.end(),
                                         [type](const std::string& path) { return type->matchesPath(path); });
