@@ -199,6 +199,20 @@ public:
     uint32_t getCollectionPageCountLocked(uint32_t collection) const;
     int32_t getCurrentPageIndexOfCollectionLocked(uint32_t collection) const;
     bool findAssignmentPage(const std::string& id, std::string& pageName, uint32_t& collection, uint32_t& page) const;
+    // findAssignmentPage for each id of ids under one reader lock: use(index, collection, page, pageName) for every
+    // id that lies on a current page, in the order of ids (index counts every id, found or not; pageName is the
+    // page's own name, empty when it has none).
+    template <class Ids, class Use> void findAssignmentPagesOfEach(const Ids& ids, Use&& use) const {
+        ReadLockGuard guard(lock);
+        std::size_t index = 0;
+        for (const std::string& id : ids) {
+            uint32_t collection = 0;
+            uint32_t page = 0;
+            if (const AssignmentMap* found = findCurrentPageHolding(id, collection, page))
+                use(index, collection, page, found->displayName());
+            ++index;
+        }
+    }
     virtual bool isTemplateOptionEnabled(uint32_t collection) const;
     virtual void setTemplateOptionEnabled(uint32_t collection, bool on);
 
@@ -412,6 +426,9 @@ private:
     // has an assignment is reported as touched and, when the assignment is enabled, handed to act; then sending
     // and the kind-5 report.
     template <class Entries, class Act> void dispatchEntries(const Entries& entries, uint32_t controlClass, Act act);
+    // The current page of section 0 that holds the id, with its collection and index; null when none does. No lock
+    // of its own.
+    const AssignmentMap* findCurrentPageHolding(const std::string& id, uint32_t& collection, uint32_t& page) const;
 
     // MIDI words collected by the event operation that holds the writer lock.
     MidiWords m_eventWords;
