@@ -285,6 +285,25 @@ const AssignmentMap* MapHandler::findCurrentPageHolding(const std::string& id, u
     return nullptr;
 }
 
+void MapHandler::findCurrentPagesHoldingEach(const IdsInStoreOrder& ids, std::span<PagePlace> places) const {
+    const ControllerMap* map = currentTemplate;
+    if (map == nullptr)
+        return;
+    std::vector<Assignment*> found(ids.size());
+    for (uint32_t c = 0; c < map->getPageCollectionCount(); ++c) {
+        const AssignmentMapCollBase* pages = map->getPageCollection(c, 0);
+        const AssignmentMap* current = pages == nullptr ? nullptr : pages->currentPage();
+        if (current == nullptr)
+            continue;
+        // Ids found on an earlier collection's page are not looked for again.
+        current->findEachInStoreById(ids, found);
+        const int32_t index = pages->indexOf(current);
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (found[i] != nullptr && places[i].page == nullptr)
+                places[i] = {current, c, index < 0 ? 0 : static_cast<uint32_t>(index)};
+    }
+}
+
 bool MapHandler::isTemplateOptionEnabled(uint32_t collection) const {
     ReadLockGuard guard(lock);
     return currentTemplate != nullptr && currentTemplate->isTemplateOptionEnabled(collection);
