@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,47 @@ protected:
         handler->onButtonEvents(message);
     }
 };
+
+// The passes over many ids under one lock answer as the lookups of one id each: the own control, the current pages'
+// controls (of the current section for the LED children, of section 0 for the pages), missing and repeated ids.
+TEST_F(SectionNavigation, PassesOverManyIdsAnswerAsOneLookupEach) {
+    handler->getCurrentTemplate()->setCurrentPage(0, 0, 2);
+    handler->setPageName(0, 2, "Third");
+    handler->setCurrentSection(1);
+    ASSERT_EQ(handler->getCurrentSection(), 1u);
+    const std::vector<std::string> ids{"PageKnob", "Hold", "Missing", "PageButton", "", "Hold", "PageKnob"};
+
+    std::vector<bool> withChildren(ids.size());
+    handler->readLedChildrenOfEach(ids, [&](std::size_t index, std::span<const Assignment* const>) {
+        withChildren.at(index) = true;
+    });
+    struct Place {
+        bool found = false;
+        uint32_t collection = 9;
+        uint32_t page = 9;
+        std::string name;
+    };
+    std::vector<Place> places(ids.size());
+    handler->findAssignmentPagesOfEach(
+        ids, [&](std::size_t index, uint32_t collection, uint32_t page, const std::string& name) {
+            places.at(index) = {true, collection, page, name};
+        });
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(withChildren[i], handler->readLedChildren(ids[i], [](std::span<const Assignment* const>) {})) << i;
+        Place one;
+        one.found = handler->findAssignmentPage(ids[i], one.name, one.collection, one.page);
+        EXPECT_EQ(places[i].found, one.found) << i;
+        if (one.found) {
+            EXPECT_EQ(places[i].collection, one.collection) << i;
+            EXPECT_EQ(places[i].page, one.page) << i;
+            EXPECT_EQ(places[i].name, one.name) << i;
+        }
+    }
+    EXPECT_EQ(withChildren, (std::vector<bool>{true, true, false, true, false, true, true}));
+    EXPECT_EQ(places[0].page, 2u) << "section 0's current page";
+    EXPECT_EQ(places[0].name, "Third");
+    EXPECT_FALSE(places[1].found) << "an own control lies on no page";
+}
 
 TEST_F(SectionNavigation, LatchingAndMomentaryShift) {
     // Without 'MpSm' the shift latches: a press toggles, a release is consumed without effect.

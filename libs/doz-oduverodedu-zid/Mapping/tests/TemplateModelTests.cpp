@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -252,6 +253,20 @@ TEST_P(StoreIdOrder, FollowsTheWholeIdInEveryInsertionOrder) {
         EXPECT_EQ(map.assignmentCount(), c.ids.size());
         for (const std::string& id : c.absent)
             EXPECT_EQ(map.findAssignmentById(id), nullptr) << testing::PrintToString(id);
+
+        // All of them at once, the absent ones between and every stored one twice: the answers of one lookup each,
+        // and a place that holds an assignment already keeps it.
+        std::vector<std::string> queries = c.ids;
+        queries.insert(queries.end(), c.absent.begin(), c.absent.end());
+        queries.insert(queries.end(), reversed.begin(), reversed.end());
+        const std::vector<std::string_view> views(queries.begin(), queries.end());
+        std::vector<Assignment*> found(views.size());
+        Assignment kept(KindButton, "kept");
+        found.back() = &kept;
+        map.findEachInStoreById(IdsInStoreOrder(views), found);
+        for (size_t i = 0; i + 1 < queries.size(); ++i)
+            EXPECT_EQ(found[i], map.findAssignmentById(queries[i])) << testing::PrintToString(queries[i]);
+        EXPECT_EQ(found.back(), &kept);
     }
 }
 

@@ -143,18 +143,10 @@ SelectionState<int32_t> Model::getSelectedPressureOffThresholdState(uint8_t acti
 
 SelectionState<int32_t> Model::colorIndexState(bool on) const {
     SelectionState<int32_t> result;
-    for (const SelectionEntry& entry : currentList()) {
-        bool hasChild = false;
-        int32_t index = 0;
-        getMapHandler().readLedChildren(entry.actions[0].id, [&](std::span<const Assignment* const> children) {
-            if (children.empty() || children.front() == nullptr)
-                return;
-            hasChild = true;
-            index = on ? children.front()->led.colorOnIndex : children.front()->led.colorOffIndex;
-        });
-        if (hasChild && !result.accumulate(index))
+    std::vector<LedChildrenFacts> unscoped;
+    for (const LedChildrenFacts& children : selectedLedChildren(0, unscoped))
+        if (children.hasFirst && !result.accumulate(on ? children.firstColorOnIndex : children.firstColorOffIndex))
             break;
-    }
     return result;
 }
 

@@ -44,6 +44,9 @@ std::vector<LedChildren> readLedChildrenOfSelection(const QHL2::MapHandler& hand
         const Assignment& first = *children.front();
         entry.firstIsColourLed = first.kind == QHL2::KindLed && first.led.displayType == 0 && first.led.colorType == 1;
         entry.firstColorMode = first.led.colorMode;
+        entry.hasFirst = true;
+        entry.firstColorOnIndex = first.led.colorOnIndex;
+        entry.firstColorOffIndex = first.led.colorOffIndex;
     });
     return facts;
 }
@@ -197,13 +200,33 @@ bool Model::canEditSelectedKnobDisplay(uint8_t action) const {
 // --- summaries ---
 
 bool Model::getSelectionPageName(std::string& name, std::string& pageOwnName) const {
-    std::optional<std::string> shared;
-    for (const SelectionEntry& entry : currentList()) {
+    // Where each selected entry lies, read in one pass under one reader lock; the names are made afterwards, outside
+    // the lock, once for each page that differs from the one before.
+    struct Found {
+        bool onPage = false;
         uint32_t pageSet = 0;
         uint32_t page = 0;
-        if (!getMapHandler().findAssignmentPage(entry.actions[0].id, pageOwnName, pageSet, page))
+        std::string ownName;
+    };
+    const SelectionList& list = currentList();
+    std::vector<Found> places(list.size());
+    const auto ids =
+        list | std::views::transform([](const SelectionEntry& e) -> const std::string& { return e.actions[0].id; });
+    getMapHandler().findAssignmentPagesOfEach(
+        ids, [&](std::size_t index, uint32_t pageSet, uint32_t page, const std::string& ownName) {
+            places[index] = {true, pageSet, page, ownName};
+        });
+    std::optional<std::string> shared;
+    const Found* named = nullptr;
+    for (const Found& place : places) {
+        if (!place.onPage)
             continue;
-        std::string text = getPageName(pageSet, page);
+        if (!place.ownName.empty())
+            pageOwnName = place.ownName;
+        if (named != nullptr && named->pageSet == place.pageSet && named->page == place.page)
+            continue;
+        std::string text = getPageName(place.pageSet, place.page);
+        named = &place;
         if (!shared)
             shared = std::move(text);
         else if (*shared != text)

@@ -337,6 +337,10 @@ TEST(SelectionSummaries, PageNameBehaviourKindAndLedChildren) {
     name = "unchanged";
     EXPECT_TRUE(model.getSelectionPageName(name, own));
     EXPECT_EQ(name, "Page 2");
+    model.setPageName(0, 1, "Drums");
+    EXPECT_TRUE(model.getSelectionPageName(name, own));
+    EXPECT_EQ(own, "Drums") << "the page's own name";
+    EXPECT_EQ(name, "Page 2") << "the page set's numbering";
 
     model.selectPage(1, 2);
     ASSERT_EQ(model.getSelectedPageIndex(1), 2u);

@@ -19,6 +19,8 @@ TEST(LedChildrenReadingScope, AnswersAsWithoutItAndTheNextScopeReadsAnEdit) {
     const SelectionState<bool> editable = model.getSelectedLedEditableState(0);
     ASSERT_EQ(model.getSelectedLedColorModeState(0).value, Mode::ColorFromHostValue);
     const bool withChildren = model.allSelectedHaveLedChildren(0);
+    model.setSelectedColorOnIndex(5);
+    model.setSelectedColorOffIndex(9);
     {
         const Model::LedChildrenReadingScope scope(model);
         for (int twice = 0; twice < 2; ++twice) {
@@ -27,12 +29,34 @@ TEST(LedChildrenReadingScope, AnswersAsWithoutItAndTheNextScopeReadsAnEdit) {
             EXPECT_EQ(model.getSelectedLedEditableState(0).value, editable.value);
             EXPECT_EQ(model.getSelectedLedColorModeState(0).value, Mode::ColorFromHostValue);
             EXPECT_EQ(model.allSelectedHaveLedChildren(0), withChildren);
+            EXPECT_EQ(model.getSelectedColorOnIndexState().value, 5);
+            EXPECT_EQ(model.getSelectedColorOffIndexState().value, 9);
         }
     }
     model.setSelectedLedColorMode(Mode::ColorOnOffIndexes, 0);
+    model.setSelectedColorOnIndex(7);
     EXPECT_EQ(model.getSelectedLedColorModeState(0).value, Mode::ColorOnOffIndexes);
+    EXPECT_EQ(model.getSelectedColorOnIndexState().value, 7);
     const Model::LedChildrenReadingScope next(model);
     EXPECT_EQ(model.getSelectedLedColorModeState(0).value, Mode::ColorOnOffIndexes);
+    EXPECT_EQ(model.getSelectedColorOnIndexState().value, 7);
+}
+
+// Colour indices over a selection whose entries differ, and whose last entry has no LED children: the same state
+// with a scope as without.
+TEST(LedChildrenReadingScope, ColourIndicesOfAMixedSelection) {
+    BrakkaMK2ModelBase model;
+    model.selectControl("Pad2");
+    model.setSelectedColorOnIndex(3);
+    model.selectControl("Pad1");
+    model.setSelectedColorOnIndex(5);
+    ASSERT_TRUE(model.selectControls({"Pad1", "Pad2", "Button1"}));
+    const SelectionState<int32_t> unscoped = model.getSelectedColorOnIndexState();
+    EXPECT_EQ(unscoped.value, 5);
+    EXPECT_EQ(unscoped.state, 2) << "Pad1 and Pad2 differ; Button1 is skipped";
+    const Model::LedChildrenReadingScope scope(model);
+    EXPECT_EQ(model.getSelectedColorOnIndexState().value, unscoped.value);
+    EXPECT_EQ(model.getSelectedColorOnIndexState().state, unscoped.state);
 }
 
 } // namespace

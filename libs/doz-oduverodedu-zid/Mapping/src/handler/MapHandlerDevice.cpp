@@ -145,6 +145,17 @@ Assignment* MapHandler::findAssignmentInCurrentTemplate(const std::string& id) c
     return nullptr;
 }
 
+void MapHandler::findEachInCurrentTemplate(const IdsInStoreOrder& ids, std::span<Assignment*> found) const {
+    const ControllerMap* map = currentTemplate;
+    if (map == nullptr)
+        return;
+    map->findEachInStoreById(ids, found);
+    const uint32_t section = currentSection.load();
+    for (uint32_t c = 0; c < map->getPageCollectionCount(); ++c)
+        if (const AssignmentMap* page = map->getCurrentPage(c, section))
+            page->findEachInStoreById(ids, found);
+}
+
 bool MapHandler::getAssignmentCopyById(const std::string& id, Assignment& out) const {
     ReadLockGuard guard(lock);
     const Assignment* found = findAssignmentInCurrentTemplate(id);

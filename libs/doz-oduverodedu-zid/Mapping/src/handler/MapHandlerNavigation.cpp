@@ -261,22 +261,47 @@ int32_t MapHandler::getCurrentPageIndexOfCollectionLocked(uint32_t collection) c
 bool MapHandler::findAssignmentPage(const std::string& id, std::string& pageName, uint32_t& collection,
                                     uint32_t& page) const {
     ReadLockGuard guard(lock);
+    const AssignmentMap* found = findCurrentPageHolding(id, collection, page);
+    if (found != nullptr && !found->displayName().empty())
+        pageName = found->displayName();
+    return found != nullptr;
+}
+
+const AssignmentMap* MapHandler::findCurrentPageHolding(const std::string& id, uint32_t& collection,
+                                                        uint32_t& page) const {
     const ControllerMap* map = currentTemplate;
     if (map == nullptr)
-        return false;
+        return nullptr;
     for (uint32_t c = 0; c < map->getPageCollectionCount(); ++c) {
         const AssignmentMapCollBase* pages = map->getPageCollection(c, 0);
         const AssignmentMap* current = pages == nullptr ? nullptr : pages->currentPage();
         if (current == nullptr || current->findAssignmentById(id) == nullptr)
             continue;
-        if (!current->displayName().empty())
-            pageName = current->displayName();
         collection = c;
         const int32_t index = pages->indexOf(current);
         page = index < 0 ? 0 : static_cast<uint32_t>(index);
-        return true;
+        return current;
     }
-    return false;
+    return nullptr;
+}
+
+void MapHandler::findCurrentPagesHoldingEach(const IdsInStoreOrder& ids, std::span<PagePlace> places) const {
+    const ControllerMap* map = currentTemplate;
+    if (map == nullptr)
+        return;
+    std::vector<Assignment*> found(ids.size());
+    for (uint32_t c = 0; c < map->getPageCollectionCount(); ++c) {
+        const AssignmentMapCollBase* pages = map->getPageCollection(c, 0);
+        const AssignmentMap* current = pages == nullptr ? nullptr : pages->currentPage();
+        if (current == nullptr)
+            continue;
+        // Ids found on an earlier collection's page are not looked for again.
+        current->findEachInStoreById(ids, found);
+        const int32_t index = pages->indexOf(current);
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (found[i] != nullptr && places[i].page == nullptr)
+                places[i] = {current, c, index < 0 ? 0 : static_cast<uint32_t>(index)};
+    }
 }
 
 bool MapHandler::isTemplateOptionEnabled(uint32_t collection) const {

@@ -44,6 +44,17 @@ Assignment* IMapAssignmentStorage::findAssignmentById(std::string_view id) const
     return orders().findById(id);
 }
 
+IdsInStoreOrder::IdsInStoreOrder(std::span<const std::string_view> ids) : m_ids(ids) {
+    m_order.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        m_order.push_back({AssignmentStore::idPrefix(ids[i]), i});
+    std::sort(m_order.begin(), m_order.end(), [this](const Wanted& a, const Wanted& b) { return before(a, b); });
+}
+
+void IMapAssignmentStorage::findEachInStoreById(const IdsInStoreOrder& batch, std::span<Assignment*> found) const {
+    orders().findEachById(batch, found);
+}
+
 Assignment* IMapAssignmentStorage::findAssignmentByControlId(uint32_t controlId) const {
     return orders().findByControlId(controlId);
 }

@@ -64,6 +64,47 @@ public:
                                                                                              : nullptr;
     }
 
+    // findById for each id of the batch whose place in found (one place per id) is still null; places that hold an
+    // assignment stay. The batch comes in the id order, so each id is searched for from where the one before it was
+    // found, in steps that double (a few comparisons when the ids lie close together, a binary search's when not).
+    void findEachById(const IdsInStoreOrder& batch, std::span<Assignment*> found) const {
+        size_t at = 0;
+        const IdsInStoreOrder::Wanted* previous = nullptr;
+        for (const IdsInStoreOrder::Wanted& wanted : batch.m_order) {
+            if (found[wanted.index] != nullptr)
+                continue;
+            // The same id again (adjacent in the order): the same answer.
+            if (previous != nullptr && batch.same(*previous, wanted)) {
+                found[wanted.index] = found[previous->index];
+                continue;
+            }
+            previous = &wanted;
+            const std::string_view id = batch.m_ids[wanted.index];
+            const auto before = [&](size_t i) {
+                return m_idPrefixes[i] != wanted.prefix ? m_idPrefixes[i] < wanted.prefix : m_idOrder[i]->id < id;
+            };
+            size_t low = at;
+            size_t high = at;
+            for (size_t step = 1; high < m_size && before(high); step *= 2) {
+                low = high + 1;
+                high += step;
+            }
+            high = std::min(high, m_size);
+            while (low < high) {
+                const size_t middle = low + (high - low) / 2;
+                if (before(middle))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            at = low;
+            if (at == m_size)
+                return;
+            if (m_idPrefixes[at] == wanted.prefix && m_idOrder[at]->id == id)
+                found[wanted.index] = m_idOrder[at];
+        }
+    }
+
     // The assignment stored under the control id, or null: one or two neighbouring slots are read, and no
     // assignment besides the one found.
     Assignment* findByControlId(uint32_t controlId) const {
@@ -231,6 +272,7 @@ private:
             place(m_controlOrder[i].controlId, m_controlOrder[i].assignment);
     }
 
+public:
     // The first eight characters, the first in the top byte and missing ones zero. Two ids whose numbers differ
     // are ordered as their numbers are (characters compare as unsigned bytes, as the strings compare them); equal
     // numbers leave the order to the whole ids.
@@ -241,6 +283,8 @@ private:
         std::memcpy(&prefix, bytes, sizeof prefix);
         return std::endian::native == std::endian::big ? prefix : __builtin_bswap64(prefix);
     }
+
+private:
 
     // The index of the first stored id that is not less than id (whose idPrefix is prefix). Beside each id the
     // prefix array holds its idPrefix: most steps end at these numbers without reading the assignment and its id.

@@ -31,6 +31,40 @@ public:
 
 class AssignmentStore;
 
+// Many ids to look up at once in one or more stores (IMapAssignmentStorage::findEachInStoreById), put once in the
+// order every store keeps its ids in: each store then finds them all in one pass along its own order. The ids are
+// viewed, not copied: they must outlive the batch.
+class IdsInStoreOrder {
+public:
+    explicit IdsInStoreOrder(std::span<const std::string_view> ids);
+    size_t size() const { return m_ids.size(); }
+
+private:
+    friend class AssignmentStore;
+    struct Wanted {
+        uint64_t prefix;
+        size_t index;
+    };
+    // Whether a's id comes before b's in the stores' order; whether the two are the same id. Ids of at most eight
+    // characters are whole in their prefixes: equal prefixes leave only their lengths to compare.
+    bool before(const Wanted& a, const Wanted& b) const {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const std::string_view first = m_ids[a.index];
+        const std::string_view second = m_ids[b.index];
+        // Both ids within their equal prefixes: the shorter one ends in zeros the longer one holds as characters.
+        if (first.size() <= sizeof a.prefix && second.size() <= sizeof b.prefix)
+            return first.size() < second.size();
+        return first < second;
+    }
+    bool same(const Wanted& a, const Wanted& b) const {
+        return a.prefix == b.prefix && m_ids[a.index].size() == m_ids[b.index].size() &&
+               (m_ids[a.index].size() <= sizeof a.prefix || m_ids[a.index] == m_ids[b.index]);
+    }
+    std::span<const std::string_view> m_ids;
+    std::vector<Wanted> m_order;
+};
+
 // A stored assignment beside its control id, for walks over a range of control ids.
 struct ControlEntry {
     uint32_t controlId;
@@ -51,6 +85,10 @@ public:
     virtual bool findAssignment(uint32_t controlId, int32_t section) const;
     virtual void setSectionOfAll(int32_t section);
     virtual Assignment* findAssignmentById(std::string_view id) const;
+    // This store's own findAssignmentById (never an override) for each id of the batch whose place in found (one
+    // place per id, in the order the ids were given) is still null; places that hold an assignment stay. For many
+    // ids at once: cheaper than one call each.
+    void findEachInStoreById(const IdsInStoreOrder& batch, std::span<Assignment*> found) const;
     virtual Assignment* findAssignmentByControlId(uint32_t controlId) const;
     // Every own assignment takes the values of the other store's assignment of the same id when that one is a pedal
     // or an absolute knob without an LED ring, so that physical positions carry over.

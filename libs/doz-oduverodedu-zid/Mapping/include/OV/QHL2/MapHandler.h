@@ -20,6 +20,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OV::QHL2 {
@@ -199,6 +200,19 @@ public:
     uint32_t getCollectionPageCountLocked(uint32_t collection) const;
     int32_t getCurrentPageIndexOfCollectionLocked(uint32_t collection) const;
     bool findAssignmentPage(const std::string& id, std::string& pageName, uint32_t& collection, uint32_t& page) const;
+    // findAssignmentPage for each id of ids under one reader lock: use(index, collection, page, pageName) for every
+    // id that lies on a current page, in the order of ids (index counts every id, found or not; pageName is the
+    // page's own name, empty when it has none).
+    template <class Ids, class Use> void findAssignmentPagesOfEach(const Ids& ids, Use&& use) const {
+        const std::vector<std::string_view> wanted = viewsOf(ids);
+        const IdsInStoreOrder batch(wanted);
+        std::vector<PagePlace> places(wanted.size());
+        ReadLockGuard guard(lock);
+        findCurrentPagesHoldingEach(batch, places);
+        for (std::size_t index = 0; index < places.size(); ++index)
+            if (const PagePlace& place = places[index]; place.page != nullptr)
+                use(index, place.collection, place.index, place.page->displayName());
+    }
     virtual bool isTemplateOptionEnabled(uint32_t collection) const;
     virtual void setTemplateOptionEnabled(uint32_t collection, bool on);
 
@@ -294,13 +308,14 @@ public:
     // readLedChildren for each id of ids under one reader lock: use(index, children) for every id that has an
     // assignment, in the order of ids (index counts every id, found or not).
     template <class Ids, class Use> void readLedChildrenOfEach(const Ids& ids, Use&& use) const {
+        const std::vector<std::string_view> wanted = viewsOf(ids);
+        const IdsInStoreOrder batch(wanted);
+        std::vector<Assignment*> found(wanted.size());
         ReadLockGuard guard(lock);
-        std::size_t index = 0;
-        for (const std::string& id : ids) {
-            if (const Assignment* found = findAssignmentInCurrentTemplate(id))
-                use(index, std::span<const Assignment* const>(found->ledChildren.data(), found->ledChildren.size()));
-            ++index;
-        }
+        findEachInCurrentTemplate(batch, found);
+        for (std::size_t index = 0; index < found.size(); ++index)
+            if (const Assignment* a = found[index])
+                use(index, std::span<const Assignment* const>(a->ledChildren.data(), a->ledChildren.size()));
     }
     template <class Edit> bool editLedChildren(const std::string& id, Edit&& edit) {
         WriteLockGuard guard(lock);
@@ -412,6 +427,26 @@ private:
     // has an assignment is reported as touched and, when the assignment is enabled, handed to act; then sending
     // and the kind-5 report.
     template <class Entries, class Act> void dispatchEntries(const Entries& entries, uint32_t controlClass, Act act);
+    // The current page of section 0 that holds the id, with its collection and index; null when none does. No lock
+    // of its own.
+    const AssignmentMap* findCurrentPageHolding(const std::string& id, uint32_t& collection, uint32_t& page) const;
+    // What findCurrentPageHolding answers for one id.
+    struct PagePlace {
+        const AssignmentMap* page = nullptr;
+        uint32_t collection = 0;
+        uint32_t index = 0;
+    };
+    // findCurrentPageHolding and findAssignmentInCurrentTemplate for each of ids, into the same place of places or
+    // found: the same answers, each store walked once for all the ids (the pages' lookups are their stores', as for
+    // every kind of page). No lock of their own.
+    void findCurrentPagesHoldingEach(const IdsInStoreOrder& ids, std::span<PagePlace> places) const;
+    void findEachInCurrentTemplate(const IdsInStoreOrder& ids, std::span<Assignment*> found) const;
+    template <class Ids> static std::vector<std::string_view> viewsOf(const Ids& ids) {
+        std::vector<std::string_view> views;
+        for (const std::string& id : ids)
+            views.emplace_back(id);
+        return views;
+    }
 
     // MIDI words collected by the event operation that holds the writer lock.
     MidiWords m_eventWords;

@@ -247,6 +247,9 @@ public:
         size_t count = 0;
         bool firstIsColourLed = false; // an LED of the colour unit with colours by index
         int32_t firstColorMode = 0;
+        bool hasFirst = false; // the first child is there (not null)
+        int32_t firstColorOnIndex = 0;
+        int32_t firstColorOffIndex = 0;
     };
 
     // ---- selection summaries ----
