@@ -10,15 +10,14 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "devicemanager"))
-from hotplug_end_to_end import wait_until_plugged  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
 from loopback_midi import LoopbackMidiReader  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from groovebox_unit import Simulator, asleep, shift_and  # noqa: E402
 
 try:
     import mido
@@ -33,25 +32,6 @@ KNOB1_CONTROLLER = 14
 # pad group the default template starts with) is 12.
 PAD1_INDEX = 12
 PAD1_NOTE = 12
-
-
-class Simulator:
-    """One ovsim process plugging one interface of the unit."""
-
-    def __init__(self, ovsim, environment, *arguments):
-        self.process = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL, *arguments],
-                                        env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        wait_until_plugged(self.process, str(arguments))
-
-    def say(self, *lines):
-        for line in lines:
-            self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
 
 class BusReader(LoopbackMidiReader):
@@ -85,16 +65,17 @@ def run(devicehost, ovsim, root):
     try:
         wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(pipes, "OVDeviceBus")),
                  "the main port and the device bus did not appear")
-        units.append(Simulator(ovsim, environment, "--interface", "class", "--midi-port", PORT))
+        units.append(Simulator(ovsim, environment, SERIAL, "--interface", "class", "--midi-port", PORT))
         port_path = pipe_room.socket_path(pipes, "ovsim.%s.midiport" % PORT)
         wait_for(lambda: os.path.exists(port_path), "the simulated MIDI port did not appear")
         reader = BusReader(port_path)
-        controls = Simulator(ovsim, environment)
+        controls = Simulator(ovsim, environment, SERIAL)
         units.append(controls)
-        time.sleep(1.0)  # the unit opens, its in-service clients start
+        # The unit is open and the service's own clients run once it shows their sleep state.
+        wait_for(lambda: asleep(controls.writes()), "the sleep screen did not reach the unit: %r" % controls.snapshot()[:8])
 
         # shift+8: MIDI mode.
-        controls.say("button 39 1", "sleep 50", "button 8 1", "sleep 50", "button 8 0", "button 39 0", "sleep 500")
+        controls.say(*shift_and(8), "sleep 500")
         controls.say("knob 0 200", "sleep 300")
         wait_for(lambda: any(m.type == "control_change" and m.control == KNOB1_CONTROLLER for m in reader.poll()),
                  "no control change on controller %d for knob 1: %r" % (KNOB1_CONTROLLER, reader.poll()))

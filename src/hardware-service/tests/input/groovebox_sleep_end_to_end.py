@@ -11,7 +11,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -19,79 +18,13 @@ import pipe_room  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
 from loopback_midi import LoopbackMidiReader  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from groovebox_unit import (ASLEEP_BACKLIGHT, LED_REPORTS, Simulator, asleep, backlights,  # noqa: E402
+                            both_screens_drawn, last_led_reports, screen_reports, shift_and)
 
 SERIAL = "GBSLP1"
 PORT = "GBSLP1"
-LED_REPORTS = (0x80, 0x81, 0x82)
-SCREEN_REPORTS = (0xE0, 0xE1)  # the left and right screen's pixel reports, one per band of 8 rows
-SETTINGS_REPORT = 0xF8  # the first screen's settings; byte 8 is the backlight of both
-BACKLIGHT_BYTE = 8
-ASLEEP_BACKLIGHT = 5
 KNOB1_CONTROLLER = 14
-
-
-class Simulator:
-    """One ovsim process plugging one interface of the unit; every line it prints is kept, from the first (the
-    service may write to the unit before ovsim says that it plugged it)."""
-
-    def __init__(self, ovsim, environment, *arguments):
-        self.process = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL, *arguments],
-                                        env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.lines = []
-        self.lock = threading.Lock()
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-        wait_for(lambda: any(line.startswith("plugged ") for line in self.snapshot()), "ovsim did not plug %r" % (arguments,))
-
-    def _read(self):
-        for line in self.process.stdout:
-            with self.lock:
-                self.lines.append(line.rstrip("\n"))
-
-    def snapshot(self):
-        with self.lock:
-            return list(self.lines)
-
-    def writes(self, since=0):
-        """The host's writes after the first `since` lines: (kind, bytes)."""
-        found = []
-        for line in self.snapshot()[since:]:
-            parts = line.split()
-            if len(parts) >= 3 and parts[0] == "write" and parts[1] in ("report", "feature"):
-                found.append((parts[1], bytes(int(b, 16) for b in parts[2:])))
-        return found
-
-    def say(self, *lines):
-        for line in lines:
-            self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-
-def screen_reports(writes):
-    return [data for kind, data in writes if kind == "report" and data and data[0] in SCREEN_REPORTS]
-
-
-def backlights(writes):
-    return [data[BACKLIGHT_BYTE] for kind, data in writes
-            if kind == "feature" and len(data) > BACKLIGHT_BYTE and data[0] == SETTINGS_REPORT]
-
-
-def last_led_reports(writes):
-    last = {}
-    for kind, data in writes:
-        if kind == "report" and data and data[0] in LED_REPORTS:
-            last[data[0]] = data
-    return last
-
-
-def both_screens_drawn(writes):
-    reports = screen_reports(writes)
-    return all(sum(1 for data in reports if data[0] == screen) >= 8 for screen in SCREEN_REPORTS)
 
 
 class BusReader(LoopbackMidiReader):
@@ -106,10 +39,6 @@ class BusReader(LoopbackMidiReader):
             if len(message) >= 3 and message[0] & 0xF0 == 0xB0:
                 self.controllers.append(message[1])
         return self.controllers
-
-
-def shift_and(button):
-    return ("button 39 1", "sleep 50", "button %d 1" % button, "sleep 50", "button %d 0" % button, "button 39 0")
 
 
 def run(devicehost, ovsim, root):
@@ -127,15 +56,15 @@ def run(devicehost, ovsim, root):
     try:
         wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(pipes, "OVDeviceBus")),
                  "the main port and the device bus did not appear")
-        units.append(Simulator(ovsim, environment, "--interface", "class", "--midi-port", PORT))
+        units.append(Simulator(ovsim, environment, SERIAL, "--interface", "class", "--midi-port", PORT))
         port_path = pipe_room.socket_path(pipes, "ovsim.%s.midiport" % PORT)
         wait_for(lambda: os.path.exists(port_path), "the simulated MIDI port did not appear")
         reader = BusReader(port_path)
-        controls = Simulator(ovsim, environment)
+        controls = Simulator(ovsim, environment, SERIAL)
         units.append(controls)
 
         # Asleep: every LED dark, the sleep pictures on both screens, the backlight at 5.
-        wait_for(lambda: both_screens_drawn(controls.writes()) and ASLEEP_BACKLIGHT in backlights(controls.writes()),
+        wait_for(lambda: asleep(controls.writes()),
                  "the sleep screen did not reach the unit: %r" % controls.snapshot()[:8])
         leds = last_led_reports(controls.writes())
         check(sorted(leds) == list(LED_REPORTS), "not every LED report was written: %r" % sorted(leds))
