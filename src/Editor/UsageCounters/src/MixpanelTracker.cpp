@@ -1,6 +1,7 @@
 #include "OV/Editor/MixpanelTracker.h"
 
 #include "OV/Editor/Model.h"
+#include "OV/GP/ProductRegistryKey.h"
 #include "OV/GP/Registry.h"
 #include "OV/GP/RegistryKey.h"
 #include "OV/URET/UsageStatistics.h"
@@ -8,9 +9,6 @@
 namespace OV {
 
 namespace {
-
-constexpr uint32_t kRead = GP::RegistryKey::kRead | GP::RegistryKey::kCurrentUser;          // 9
-constexpr uint32_t kReadWrite = kRead | GP::RegistryKey::kWrite | GP::RegistryKey::kCreate; // 15
 
 struct KindNames {
     const char* reported;
@@ -26,16 +24,13 @@ const KindNames& namesOf(int kind) {
     return kKindNames[kind == MixpanelTracker::kFactoryContent ? 0 : 1];
 }
 
-bool openProductRegistryKey(GP::RegistryKey& key, uint32_t access) {
-    return key.open(std::string("Software\\Orvanta\\") + MixpanelTracker::kProductName, access);
-}
-
 // The stored text, or nothing when the key or the value cannot be read.
 std::optional<std::string> readStored(const char* valueName) {
     GP::registryFlush();
     GP::RegistryKey key;
     std::string text;
-    if (!openProductRegistryKey(key, kRead) || !key.getString(valueName, text)) {
+    if (!GP::openProductRegistryKey(key, MixpanelTracker::kProductName, GP::kProductKeyUserRead) ||
+        !key.getString(valueName, text)) {
         return std::nullopt;
     }
     return text;
@@ -44,7 +39,8 @@ std::optional<std::string> readStored(const char* valueName) {
 bool writeStored(const char* valueName, const NameSet& names) {
     GP::registryFlush();
     GP::RegistryKey key;
-    if (!openProductRegistryKey(key, kReadWrite) || !key.setString(valueName, joinNames(names))) {
+    if (!GP::openProductRegistryKey(key, MixpanelTracker::kProductName, GP::kProductKeyUserWrite) ||
+        !key.setString(valueName, joinNames(names))) {
         return false;
     }
     key.flush();

@@ -37,10 +37,6 @@ void setProductKeyName(const std::string& name) {
     key.name = name;
 }
 
-bool openProductRegistryKey(OV::GP::RegistryKey& key, const std::string& keyName, uint32_t access) {
-    return key.open("Software\\Orvanta\\" + keyName, access);
-}
-
 int readAllowTransfer() {
     if (const int cached = g_allowState.load(); cached != kAllowUnread) {
         return cached;

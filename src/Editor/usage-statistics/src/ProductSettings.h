@@ -4,6 +4,7 @@
 // key named by init ("Shared" before and after), the user's transfer permission with its cache, and the settings
 // that default to the build's values.
 
+#include "OV/GP/ProductRegistryKey.h"
 #include "OV/GP/RegistryKey.h"
 
 #include <cstdint>
@@ -12,16 +13,15 @@
 namespace ov::uret {
 
 inline constexpr const char* kSharedKeyName = "Shared";
-inline constexpr uint32_t kUserRead = OV::GP::RegistryKey::kRead | OV::GP::RegistryKey::kCurrentUser; // 9
-inline constexpr uint32_t kUserReadWrite =
-    kUserRead | OV::GP::RegistryKey::kWrite | OV::GP::RegistryKey::kCreate; // 15, created when missing
+inline constexpr uint32_t kUserRead = OV::GP::kProductKeyUserRead;       // 9
+inline constexpr uint32_t kUserReadWrite = OV::GP::kProductKeyUserWrite; // 15, created when missing
 
 // The product key name: the product name after init, "Shared" before and after shutdown.
 std::string productKeyName();
 void setProductKeyName(const std::string& name);
 
-// Opens "Software\Orvanta\" + keyName with kUserRead or kUserReadWrite.
-bool openProductRegistryKey(OV::GP::RegistryKey& key, const std::string& keyName, uint32_t access);
+// Opens "Software\Orvanta\" + a key name with kUserRead or kUserReadWrite.
+using OV::GP::openProductRegistryKey;
 
 // The cached permission: 0 not read yet, 1 no value stored, 2 stored no, 3 stored yes.
 enum AllowState : int { kAllowUnread = 0, kAllowUnset = 1, kAllowNo = 2, kAllowYes = 3 };
