@@ -118,7 +118,7 @@ TEST(AssigneryStartUp, TheDesignerSwitchReadsOnlyTheUserAndTheLocaleFollowsTheLa
 }
 
 TEST(AssigneryStartUp, StartsWithItsWindowControllersAndDefaultPreferencesAndEndsInOrder) {
-    EditorWorld world;
+    EditorWorld world(EditorWorld::StartupSplash::Default);
     {
         EditorStart start;
         ASSERT_TRUE(start.started());

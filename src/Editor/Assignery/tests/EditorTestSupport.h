@@ -28,7 +28,10 @@ namespace OV::AssigneryTesting {
 
 class EditorWorld {
 public:
-    EditorWorld() {
+    // Whether the world stores "StartupSplashScreen" off or leaves the preference at its default (on).
+    enum class StartupSplash { Off, Default };
+
+    explicit EditorWorld(StartupSplash splash = StartupSplash::Off) {
         for (const char* sub : {"settings", "run", "state", "config", "home", "common", "programdata", "documents"})
             std::filesystem::create_directories(m_root.path() / sub);
         ::chmod((m_root.path() / "run").c_str(), 0700);
@@ -45,9 +48,13 @@ public:
             .set("OV_WINDOW_SYSTEM", "headless")
             .set("OV_MESSAGEBOX", "stderr")
             .set("DISPLAY", "");
-        // A main port that does not answer must not start a service.
-        writeSettings([] {
+        // A main port that does not answer must not start a service. The start-up splash attaches every controller
+        // and then waits up to 3 s for a device, about 6 s of every start without one: only the tests of the splash
+        // and of what happens inside it turn it on.
+        writeSettings([splash] {
             GP::registrySetString("HardwareServiceProgram", "/bin/true", GP::kRegistryScopeUser);
+            if (splash == StartupSplash::Off)
+                GP::registrySetBool("StartupSplashScreen", false, GP::kRegistryScopeUser);
         });
     }
 

@@ -173,8 +173,6 @@ public:
 class MainWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Without the start-up splash, whose loop would lay the window out before the test looks at it.
-        EditorWorld::writeSettings([] { GP::registrySetBool("StartupSplashScreen", false, GP::kRegistryScopeUser); });
         m_start.emplace();
         ASSERT_TRUE(m_start->started());
         window = app().mainWindow();

@@ -82,7 +82,6 @@ private:
 class PreferencePage : public ::testing::Test {
 protected:
     void SetUp() override {
-        EditorWorld::writeSettings([] { GP::registrySetBool("StartupSplashScreen", false, GP::kRegistryScopeUser); });
         m_start.emplace();
         ASSERT_TRUE(m_start->started());
         registry = EditorTesting::makeManager(std::make_shared<EditorTesting::FakeServiceProbe::State>());
@@ -280,7 +279,6 @@ TEST_F(PreferencePage, APanelTallerThan500ScrollsUnderABarAtTheTabStacksRightEdg
 
 TEST(PreferenceSwitches, StoreAtOnceAndTheWrapModeReachesEveryModel) {
     EditorWorld world;
-    EditorWorld::writeSettings([] { GP::registrySetBool("StartupSplashScreen", false, GP::kRegistryScopeUser); });
     EditorStart start;
     ASSERT_TRUE(start.started());
     AssigneryApp& app = start.app();
@@ -335,7 +333,6 @@ TEST(PreferenceSwitches, StoreAtOnceAndTheWrapModeReachesEveryModel) {
 
 TEST(PreferencesDialog, TheCommandOpensOneModalDialogAndOkClosesItTellingEveryPanel) {
     EditorWorld world;
-    EditorWorld::writeSettings([] { GP::registrySetBool("StartupSplashScreen", false, GP::kRegistryScopeUser); });
     EditorStart start;
     ASSERT_TRUE(start.started());
     AssigneryApp& app = start.app();

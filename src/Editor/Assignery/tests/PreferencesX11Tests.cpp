@@ -180,7 +180,6 @@ protected:
 TEST_F(PreferencesX11, ChosenTwiceQuicklyOneDialogReadMoreOpensTheFrenchArticleAndOkClosesIt) {
     Layout layout;
     {
-        EditorWorld::writeSettings([] { GP::registrySetBool("StartupSplashScreen", false, GP::kRegistryScopeUser); });
         EditorStart start;
         ASSERT_TRUE(start.started());
         measureMenus(*static_cast<UIA::Application*>(UIA::getApplication()), layout);

@@ -53,7 +53,6 @@ private:
 
 TEST(AssignerySplashScreen, ItsTreeHoldsTheProgressLabelAndItIsCentredInThePrimaryWorkArea) {
     EditorWorld world;
-    EditorWorld::writeSettings([] { GP::registrySetBool("StartupSplashScreen", false, GP::kRegistryScopeUser); });
     EditorStart start;
     ASSERT_TRUE(start.started());
     auto& headless = dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
