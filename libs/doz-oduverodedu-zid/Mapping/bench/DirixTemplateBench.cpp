@@ -14,6 +14,7 @@
 #include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/XmlOutput.h"
+#include "xml/TemplateDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -68,10 +69,11 @@ void S8Template_Build(benchmark::State& state) {
     benchmark::DoNotOptimize(templates.data());
 }
 
+// As the template file is read: parsed by the reader's own parser (the XML library's for texts it does not take).
 [[gnu::noinline]] void s8LoadOnce(const std::string& bytes, MapHandler& handler) {
-    pugi::xml_document document;
-    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
-    benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+    TemplateDocument document;
+    document.parse(bytes);
+    benchmark::DoNotOptimize(readTemplatesXml(handler, document.root(), false));
 }
 
 void S8Templates_LoadVsParse(benchmark::State& state) {

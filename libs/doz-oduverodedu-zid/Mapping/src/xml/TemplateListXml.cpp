@@ -33,13 +33,13 @@ std::unique_ptr<ControllerMap> scratchFor(MapHandler& handler, const ControllerM
 
 } // namespace
 
-bool readTemplatesXml(MapHandler& handler, pugi::xml_node element, bool append) {
+bool readTemplatesXml(MapHandler& handler, XmlNode element, bool append) {
     const uint32_t listWrap = Xml::unsignedText(element.child("wrapmode"));
     const size_t currentIndex = Xml::unsignedText(element.child("current_index"));
 
     TemplateStore::TemplateList read;
     try {
-        for (pugi::xml_node child : element.children(kTemplateElement)) {
+        for (XmlNode child : element.children(kTemplateElement)) {
             std::unique_ptr<ControllerMap> created = handler.createTemplateForReading();
             if (!created || !readControllerMapXml(*created, child, true))
                 break;
@@ -84,7 +84,7 @@ void printTemplateFile(MapHandler& handler, XmlTextSink& sink, size_t blockBytes
     out.finish();
 }
 
-bool readTemplateXml(MapHandler& handler, pugi::xml_node element, size_t templateIndex) {
+bool readTemplateXml(MapHandler& handler, XmlNode element, size_t templateIndex) {
     TemplateStore store(handler);
     const ControllerMap* replaced = nullptr;
     std::unique_ptr<ControllerMap> scratch;
@@ -113,7 +113,7 @@ void writeTemplateXml(MapHandler& handler, pugi::xml_node parent, size_t templat
                                         });
 }
 
-bool readPageXml(MapHandler& handler, pugi::xml_node element, uint32_t collectionIndex, uint32_t pageIndex) {
+bool readPageXml(MapHandler& handler, XmlNode element, uint32_t collectionIndex, uint32_t pageIndex) {
     return TemplateStore(handler).editPage(
         collectionIndex, pageIndex, [&](AssignmentMap& page) { return readAssignmentMapXml(page, element, true); });
 }
@@ -127,8 +127,8 @@ bool writeCurrentPageXml(MapHandler& handler, uint32_t collectionIndex, pugi::xm
     return writePageXml(handler, parent, collectionIndex, kCurrentPageIndex);
 }
 
-bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, pugi::xml_node element, size_t position) {
-    const pugi::xml_node pageElement = element.first_child();
+bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, XmlNode element, size_t position) {
+    const XmlNode pageElement = element.first_child();
     if (!pageElement)
         return false;
     const bool inserted = TemplateStore(handler).insertPage(
