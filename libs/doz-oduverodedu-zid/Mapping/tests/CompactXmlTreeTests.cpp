@@ -27,39 +27,7 @@ namespace {
 
 using TemplateFileTesting::fileText;
 using TemplateFileTesting::printedList;
-
-// The tree as the readers see it: kinds, names, attributes in order, an element's text and every text node's value.
-std::string dump(XmlNode node) {
-    std::string out;
-    switch (node.type()) {
-    case XmlNodeKind::Null:
-        return "null";
-    case XmlNodeKind::Document:
-        out = "doc";
-        break;
-    case XmlNodeKind::Element:
-        out = std::string("<") + node.name();
-        for (XmlAttribute attribute : node.attributes())
-            out += std::string(" ") + attribute.name() + "=[" + attribute.value() + "]";
-        out += ">";
-        break;
-    case XmlNodeKind::Text:
-        out = "text";
-        break;
-    case XmlNodeKind::Other:
-        out = "other";
-        break;
-    }
-    if (!node.text().empty())
-        out += "{" + std::string(node.text().get()) + "}";
-    if (node.first_child()) {
-        out += "(";
-        for (XmlNode child : node.children())
-            out += dump(child) + " ";
-        out += ")";
-    }
-    return out;
-}
+using TemplateFileTesting::treeOutline;
 
 struct TextCase {
     const char* name;
@@ -99,8 +67,8 @@ TEST(CompactXmlTree, TakesPlainTextsAndGivesTheLibrarysTree) {
         ASSERT_TRUE(compact.parse(c.text)) << c.name;
         pugi::xml_document library;
         ASSERT_TRUE(library.load_buffer(c.text.data(), c.text.size(), pugi::parse_full, pugi::encoding_auto)) << c.name;
-        EXPECT_EQ(dump(compact.document()), dump(library)) << c.name;
-        EXPECT_EQ(dump(compact.documentElement()), dump(library.document_element())) << c.name;
+        EXPECT_EQ(treeOutline(compact.document()), treeOutline(library)) << c.name;
+        EXPECT_EQ(treeOutline(compact.documentElement()), treeOutline(library.document_element())) << c.name;
     }
 }
 
@@ -158,7 +126,7 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
         const bool libraryParsed =
             static_cast<bool>(library.load_buffer(c.text.data(), c.text.size(), pugi::parse_full, pugi::encoding_auto));
         EXPECT_EQ(parsed, libraryParsed) << c.name;
-        EXPECT_EQ(dump(document.root()), dump(library.document_element())) << c.name;
+        EXPECT_EQ(treeOutline(document.root()), treeOutline(library.document_element())) << c.name;
     }
 }
 

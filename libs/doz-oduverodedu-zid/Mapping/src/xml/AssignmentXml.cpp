@@ -436,14 +436,16 @@ constexpr std::array<uint8_t, kChildSlots> kChildBySlot = [] {
 }();
 
 std::optional<Child> childOf(const char* name) {
-    const size_t length = std::strlen(name);
+    // Measured here, no further than one past the longest name: names are short.
+    size_t length = 0;
+    while (length <= kLongestChildName && name[length] != '\0')
+        ++length;
     if (length < kShortestChildName || length > kLongestChildName)
         return std::nullopt;
     const uint8_t index = kChildBySlot[childSlot(name, length, kChildSeed)];
     if (index == kNoChild)
         return std::nullopt;
-    const std::string_view candidate = kChildNames[index].name;
-    if (candidate.size() != length || std::memcmp(candidate.data(), name, length) != 0)
+    if (!isWord(name, kChildNames[index].name))
         return std::nullopt;
     return kChildNames[index].child;
 }

@@ -1,6 +1,7 @@
 #include "CompactXmlTree.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,8 @@ using XmlRecords::Attribute;
 using XmlRecords::Node;
 
 constexpr size_t kMaxDepth = 64;
+// NULs after the text: its end, and room for reading eight bytes at a time.
+constexpr size_t kPadding = 8;
 
 // kText: ends or changes a run of character data; kValue: ends or changes an attribute value.
 enum CharClass : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kText = 8, kValue = 16 };
@@ -53,14 +56,21 @@ bool isValueSpecial(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kValue;
 }
 
-// The white space at text, eight spaces of an indentation at a time.
+// The white space at text: a line end, then the indentation eight bytes at a time (the buffer ends in eight NULs,
+// which are no spaces), then the rest.
 char* skipSpace(char* text) {
+    if (*text == '\n')
+        ++text;
     constexpr uint64_t kEightSpaces = 0x2020202020202020u;
     for (;;) {
         uint64_t eight = 0;
         std::memcpy(&eight, text, sizeof eight);
-        if (eight != kEightSpaces)
+        const uint64_t different = eight ^ kEightSpaces;
+        if (different != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                text += __builtin_ctzll(different) / 8;
             break;
+        }
         text += sizeof eight;
     }
     while (isSpace(*text))
@@ -168,11 +178,13 @@ bool decodeInPlace(char* begin, char* end) {
 
 class CompactXmlTree::Parser {
 public:
-    Parser(char* text, std::vector<Node>& nodes, std::vector<Attribute>& attributes)
-        : m_at(text), m_nodes(nodes), m_attributes(attributes) {}
+    // The text ends at end, where a NUL stands; a NUL before it is a text this parser does not take.
+    // base: the tree's text, a NUL before the text's first byte.
+    Parser(char* base, const char* end, std::vector<Node>& nodes, std::vector<Attribute>& attributes)
+        : m_base(base), m_at(base + 1), m_end(end), m_nodes(nodes), m_attributes(attributes) {}
 
     bool run() {
-        m_nodes.push_back({"", nullptr, 0, 0, 0, 0, XmlNodeKind::Document});
+        m_nodes.push_back({0, 0, 0, 0, 0, 0, XmlNodeKind::Document});
         m_open[0] = {0, 0};
         if (startsWith(m_at, "<?xml") && !declaration())
             return false;
@@ -181,7 +193,7 @@ public:
             while (isSpace(*m_at))
                 ++m_at;
             if (*m_at == '\0')
-                return rootSeen;
+                return rootSeen && m_at == m_end;
             if (*m_at != '<')
                 return false;
             if (startsWith(m_at, "<!--")) {
@@ -212,7 +224,7 @@ private:
         else
             m_nodes[parent.lastChild].nextSibling = index;
         parent.lastChild = index;
-        if (node.kind == XmlNodeKind::Text && m_nodes[parent.node].text == nullptr)
+        if (node.kind == XmlNodeKind::Text && m_nodes[parent.node].text == 0)
             m_nodes[parent.node].text = node.text;
         return index;
     }
@@ -224,7 +236,7 @@ private:
               std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
             if (startsWith(m_at, form)) {
                 m_at += form.size();
-                append({"", nullptr, 0, 0, 0, 0, XmlNodeKind::Other});
+                append({0, 0, 0, 0, 0, 0, XmlNodeKind::Other});
                 return true;
             }
         }
@@ -237,7 +249,7 @@ private:
         if (end == nullptr || end[2] != '>')
             return false;
         m_at = const_cast<char*>(end) + 3;
-        append({"", nullptr, 0, 0, 0, 0, XmlNodeKind::Other});
+        append({0, 0, 0, 0, 0, 0, XmlNodeKind::Other});
         return true;
     }
 
@@ -273,7 +285,7 @@ private:
         while (isNameChar(*at))
             ++at;
         const uint32_t firstAttribute = static_cast<uint32_t>(m_attributes.size());
-        const uint32_t index = append({name, nullptr, 0, 0, firstAttribute, firstAttribute, XmlNodeKind::Element});
+        const uint32_t index = append({offsetOf(name), 0, 0, 0, firstAttribute, 0, XmlNodeKind::Element});
         // The character after the name, then after each attribute: white space, '>' or "/>".
         char after = *at;
         *at = '\0';
@@ -292,7 +304,10 @@ private:
         if (after == '\0')
             return false;
         ++at;
-        m_nodes[index].attributeEnd = static_cast<uint32_t>(m_attributes.size());
+        const size_t attributes = m_attributes.size() - firstAttribute;
+        if (attributes > UINT16_MAX)
+            return false;
+        m_nodes[index].attributeCount = static_cast<uint16_t>(attributes);
         if (after == '/') {
             if (*at != '>')
                 return false;
@@ -368,13 +383,13 @@ private:
         } else {
             *end = '\0';
         }
-        append({"", begin, 0, 0, 0, 0, XmlNodeKind::Text});
+        append({0, offsetOf(begin), 0, 0, 0, 0, XmlNodeKind::Text});
         return true;
     }
 
     // "</name>" of the innermost open element.
     bool endTag() {
-        const char* open = m_nodes[m_open[m_depth].node].name;
+        const char* open = m_base + m_nodes[m_open[m_depth].node].name;
         const char* at = m_at + 2;
         while (*open != '\0' && *at == *open) {
             ++open;
@@ -387,7 +402,11 @@ private:
         return true;
     }
 
+    uint32_t offsetOf(const char* text) const { return static_cast<uint32_t>(text - m_base); }
+
+    const char* m_base;
     char* m_at;
+    const char* m_end;
     std::vector<Node>& m_nodes;
     std::vector<Attribute>& m_attributes;
     std::array<Open, kMaxDepth> m_open{};
@@ -398,20 +417,24 @@ bool CompactXmlTree::parse(std::string_view bytes) {
     m_parsed = false;
     m_nodes.clear();
     m_attributes.clear();
-    if (bytes.empty() || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
+    if (bytes.empty())
         return false;
-    m_text = std::make_unique_for_overwrite<char[]>(bytes.size() + 1);
-    std::memcpy(m_text.get(), bytes.data(), bytes.size());
-    m_text[bytes.size()] = '\0';
-    // Template files hold an element or a text about every twenty bytes, an attribute about every forty.
+    if (bytes.size() > UINT32_MAX - 2 * kPadding)
+        return false;
+    m_text = std::make_unique_for_overwrite<char[]>(1 + bytes.size() + kPadding);
+    m_text[0] = '\0';
+    std::memcpy(m_text.get() + 1, bytes.data(), bytes.size());
+    std::memset(m_text.get() + 1 + bytes.size(), 0, kPadding);
+    // Template files hold a node (an element or a text) about every twenty bytes and an attribute about every hundred;
+    // room for more is reserved, so that the arrays rarely grow.
     m_nodes.reserve(bytes.size() / 16 + 8);
     m_attributes.reserve(bytes.size() / 32 + 8);
-    if (!Parser(m_text.get(), m_nodes, m_attributes).run()) {
+    if (!Parser(m_text.get(), m_text.get() + 1 + bytes.size(), m_nodes, m_attributes).run()) {
         m_nodes.clear();
         m_attributes.clear();
         return false;
     }
-    m_view = {m_nodes.data(), m_attributes.data()};
+    m_view = {m_nodes.data(), m_attributes.data(), m_text.get()};
     m_parsed = true;
     return true;
 }

@@ -25,15 +25,16 @@ namespace OV::QHL2 {
 enum class XmlNodeKind : uint8_t { Null, Document, Element, Text, Other };
 
 // The records of a CompactXmlTree; a node index of 0 (the document, never anyone's child or sibling) stands for no
-// node.
+// node. Texts are offsets into the tree's text, whose first byte is a NUL: offset 0 is "" for names and no text
+// for texts.
 namespace XmlRecords {
 struct Node {
-    const char* name;     // the element's name, "" for other nodes
-    const char* text;     // a text node's value; an element's first text child's value; nullptr for none
+    uint32_t name;        // the element's name; 0 ("") for other nodes
+    uint32_t text;        // a text node's value; an element's first text child's value; 0 for none
     uint32_t firstChild;  // 0: none
     uint32_t nextSibling; // 0: none
     uint32_t firstAttribute;
-    uint32_t attributeEnd;
+    uint16_t attributeCount;
     XmlNodeKind kind;
 };
 struct Attribute {
@@ -43,6 +44,7 @@ struct Attribute {
 struct View {
     const Node* nodes = nullptr;
     const Attribute* attributes = nullptr;
+    const char* text = nullptr;
 };
 } // namespace XmlRecords
 
@@ -154,7 +156,7 @@ public:
             return record().kind;
         return m_node != nullptr ? libraryKind() : XmlNodeKind::Null;
     }
-    const char* name() const { return m_tree != nullptr ? record().name : libraryName(); }
+    const char* name() const { return m_tree != nullptr ? m_tree->text + record().name : libraryName(); }
 
     XmlNode first_child() const { return m_tree != nullptr ? compact(record().firstChild) : libraryFirstChild(); }
     XmlNode next_sibling() const { return m_tree != nullptr ? compact(record().nextSibling) : libraryNextSibling(); }
@@ -166,14 +168,20 @@ public:
         if (m_tree == nullptr)
             return libraryFirstAttribute();
         const XmlRecords::Node& node = record();
-        if (node.firstAttribute == node.attributeEnd)
+        if (node.attributeCount == 0)
             return {};
-        return {m_tree->attributes + node.firstAttribute, m_tree->attributes + node.attributeEnd};
+        const XmlRecords::Attribute* first = m_tree->attributes + node.firstAttribute;
+        return {first, first + node.attributeCount};
     }
     // The first attribute of the name.
     XmlAttribute attribute(std::string_view attributeName) const;
 
-    XmlText text() const { return XmlText(m_tree != nullptr ? record().text : libraryText()); }
+    XmlText text() const {
+        if (m_tree == nullptr)
+            return XmlText(libraryText());
+        const uint32_t text = record().text;
+        return XmlText(text != 0 ? m_tree->text + text : nullptr);
+    }
     // The text's value, "" without one.
     const char* child_value() const { return text().get(); }
 
