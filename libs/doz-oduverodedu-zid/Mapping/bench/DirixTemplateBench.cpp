@@ -73,7 +73,7 @@ void S8Template_Build(benchmark::State& state) {
 [[gnu::noinline]] void s8LoadOnce(const std::string& bytes, MapHandler& handler) {
     TemplateDocument document;
     document.parse(bytes);
-    benchmark::DoNotOptimize(readTemplatesXml(handler, document.root(), false));
+    benchmark::DoNotOptimize(readTemplateDocument(handler, document, false));
 }
 
 void S8Templates_LoadVsParse(benchmark::State& state) {

@@ -98,7 +98,8 @@ void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
 
 [[gnu::noinline]] void ownParseOnce(const std::string& bytes) {
     TemplateDocument document;
-    benchmark::DoNotOptimize(document.parse(bytes));
+    document.parse(bytes);
+    benchmark::DoNotOptimize(document.finish());
 }
 
 [[gnu::noinline]] void buildOnce() {
@@ -116,7 +117,7 @@ void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
 [[gnu::noinline]] void readOnce(const std::string& bytes, MapHandler& handler) {
     TemplateDocument document;
     document.parse(bytes);
-    benchmark::DoNotOptimize(readTemplatesXml(handler, document.root(), false));
+    benchmark::DoNotOptimize(readTemplateDocument(handler, document, false));
 }
 
 void Pugi_Parse(benchmark::State& state) {

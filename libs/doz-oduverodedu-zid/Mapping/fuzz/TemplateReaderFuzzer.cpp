@@ -2,13 +2,15 @@
 // crashes, and the model they built writes a document that reads back into the same document and that the template
 // file's printing gives byte for byte. A template element of a DJ type is also read into a new template of that
 // model and written again. A text that the reader's own parser takes, the library parses to the same tree, and
-// every reader reads from either tree alike.
+// every reader reads from either tree alike; read as template files are read, any bytes give the library's verdict
+// and the list read from the library's tree.
 
 #include "TemplateFileTestSupport.h"
 
 #include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "xml/CompactXmlTree.h"
+#include "xml/TemplateDocument.h"
 
 #include <pugixml.hpp>
 
@@ -136,10 +138,30 @@ void compareParsers(const uint8_t* data, size_t size) {
         __builtin_trap();
 }
 
+// Any bytes read as template files are read (the compact parser in steps, the library where it gives up) and from
+// the library's tree: the same verdict and the same list.
+void compareDocumentRead(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    TemplateDocument document;
+    document.parse(text);
+    BoxHandler fromDocument;
+    const DocumentRead read = readTemplateDocument(fromDocument, document, false);
+
+    pugi::xml_document library;
+    BoxHandler fromLibrary;
+    DocumentRead expected = DocumentRead::Unparsable;
+    if (library.load_buffer(data, size, pugi::parse_full, pugi::encoding_auto))
+        expected = readTemplatesXml(fromLibrary, library.document_element(), false) ? DocumentRead::Read
+                                                                                    : DocumentRead::Refused;
+    if (read != expected || writtenList(fromDocument) != writtenList(fromLibrary))
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compareParsers(data, size);
+    compareDocumentRead(data, size);
 
     pugi::xml_document document;
     if (!document.load_buffer(data, size, pugi::parse_full, pugi::encoding_auto))

@@ -118,9 +118,10 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
         CompactXmlTree compact;
         EXPECT_FALSE(compact.parse(c.text)) << c.name;
         EXPECT_FALSE(compact.document()) << c.name;
-        // The document falls back to the library: its verdict and its tree.
+        // The document falls back to the library, at once or once the rest is parsed: its verdict and its tree.
         TemplateDocument document;
-        const bool parsed = document.parse(c.text);
+        document.parse(c.text);
+        const bool parsed = document.finish();
         EXPECT_FALSE(document.isCompact()) << c.name;
         pugi::xml_document library;
         const bool libraryParsed =
@@ -177,10 +178,11 @@ std::vector<HandlerFamily> everyFamily() {
     return all;
 }
 
-// The text read into a new handler of the family from each tree: whether it was read and the list it then prints.
+// The text read into a new handler of the family as template files are read (the compact parser in steps, the
+// library where it gives up) and from the library's tree: the results and the lists the handlers then print.
 struct BothReads {
-    bool compactRead = false;
-    bool libraryRead = false;
+    DocumentRead compactRead = DocumentRead::Refused;
+    DocumentRead libraryRead = DocumentRead::Refused;
     std::string compactList;
     std::string libraryList;
 };
@@ -188,16 +190,17 @@ struct BothReads {
 BothReads readBoth(const HandlerFamily& family, const std::string& text) {
     BothReads reads;
     TemplateDocument document;
-    EXPECT_TRUE(document.parse(text));
-    EXPECT_TRUE(document.isCompact());
-    const auto fromCompact = family.make();
-    reads.compactRead = readTemplatesXml(*fromCompact, document.root(), false);
-    reads.compactList = printedList(*fromCompact);
+    document.parse(text);
+    const auto fromDocument = family.make();
+    reads.compactRead = readTemplateDocument(*fromDocument, document, false);
+    reads.compactList = printedList(*fromDocument);
 
     pugi::xml_document library;
-    EXPECT_TRUE(library.load_buffer(text.data(), text.size(), pugi::parse_full, pugi::encoding_auto));
     const auto fromLibrary = family.make();
-    reads.libraryRead = readTemplatesXml(*fromLibrary, library.document_element(), false);
+    if (!library.load_buffer(text.data(), text.size(), pugi::parse_full, pugi::encoding_auto))
+        reads.libraryRead = DocumentRead::Unparsable;
+    else if (readTemplatesXml(*fromLibrary, library.document_element(), false))
+        reads.libraryRead = DocumentRead::Read;
     reads.libraryList = printedList(*fromLibrary);
     return reads;
 }
@@ -207,9 +210,12 @@ TEST(CompactXmlTree, EveryFamilysTemplatesReadBackByteIdenticalFromIt) {
         const auto written = family.make();
         written->addTemplate("Second <&> \"quoted\" \xc3\xa9", false);
         const std::string text = printedList(*written);
+        TemplateDocument document;
+        ASSERT_TRUE(document.parse(text));
+        EXPECT_TRUE(document.finish() && document.isCompact()) << family.name;
         const BothReads reads = readBoth(family, text);
-        EXPECT_TRUE(reads.compactRead) << family.name;
-        EXPECT_TRUE(reads.libraryRead) << family.name;
+        EXPECT_EQ(reads.compactRead, DocumentRead::Read) << family.name;
+        EXPECT_EQ(reads.libraryRead, DocumentRead::Read) << family.name;
         EXPECT_EQ(reads.compactList, text) << family.name;
         EXPECT_EQ(reads.libraryList, text) << family.name;
     }
@@ -241,6 +247,12 @@ TEST(CompactXmlTree, EditedTemplateFilesReadAsFromTheLibrarysTree) {
         {"no templates", "<?xml version=\"1.0\"?><ov-controller-midi-map version=\"1\"><wrapmode>1</wrapmode>"
                          "</ov-controller-midi-map>"},
         {"a template of another type", replaced("type=\"TestBox\"", "type=\"Other\"")},
+        // The compact parser takes the start and gives up later: the library's tree is read instead.
+        {"CDATA late", replaced("<last>3</last>", "<last><![CDATA[3]]></last>")},
+        {"unknown entity late", replaced("</ov-controller-midi-map>", "&nbsp;</ov-controller-midi-map>")},
+        {"root not closed", replaced("</ov-controller-midi-map>", "")},
+        {"a second root", base + "<again/>"},
+        {"malformed in a template", replaced("</wheel>", "</whee1>")},
     };
     const HandlerFamily box{"TestBox", [] { return std::make_unique<TemplateFileTesting::BoxHandler>(); }};
     for (const TextCase& c : cases) {
@@ -248,6 +260,10 @@ TEST(CompactXmlTree, EditedTemplateFilesReadAsFromTheLibrarysTree) {
         EXPECT_EQ(reads.compactRead, reads.libraryRead) << c.name;
         EXPECT_EQ(reads.compactList, reads.libraryList) << c.name;
     }
+    // A text the library refuses leaves the handler as it was; one it reads replaces the list.
+    EXPECT_EQ(readBoth(box, replaced("</ov-controller-midi-map>", "")).compactRead, DocumentRead::Unparsable);
+    EXPECT_EQ(readBoth(box, replaced("<last>3</last>", "<last><![CDATA[3]]></last>")).compactRead,
+              DocumentRead::Read);
 }
 
 } // namespace

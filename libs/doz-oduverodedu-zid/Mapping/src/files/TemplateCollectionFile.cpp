@@ -80,7 +80,14 @@ FileCheck checkTemplateFileForReading(const fs::path& path, TemplateDocument& do
         return error == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
     if (!document.parseInPlace(buffer))
         return FileCheck::Unparsable;
-    const FileCheck root = checkTemplateRoot(document.root());
+    FileCheck root = checkTemplateRoot(document.root());
+    // A text parsed in steps is known to parse completely once it is read; a root refused here is refused only
+    // once the whole text is known to parse (the library's tree then decides, if the library parsed the text).
+    if (root != FileCheck::Valid) {
+        if (!document.finish())
+            return FileCheck::Unparsable;
+        root = checkTemplateRoot(document.root());
+    }
     if (root == FileCheck::Valid)
         stamp = versionStamp;
     return root;
@@ -300,9 +307,14 @@ bool TemplateCollectionFile::loadTemplates() {
         break;
     }
     lock.release();
-    if (!readTemplatesXml(m_handler, document.root(), false)) {
+    switch (readTemplateDocument(m_handler, document, false)) {
+    case DocumentRead::Unparsable:
+        return false; // refused whole: the templates in memory stay
+    case DocumentRead::Refused:
         m_handler.resetTemplates();
         return true;
+    case DocumentRead::Read:
+        break;
     }
     store.setTemplateFileTime(stamp);
     return true;

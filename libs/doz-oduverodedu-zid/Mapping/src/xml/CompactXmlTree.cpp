@@ -183,33 +183,81 @@ public:
     Parser(char* base, const char* end, std::vector<Node>& nodes, std::vector<Attribute>& attributes)
         : m_base(base), m_at(base + 1), m_end(end), m_nodes(nodes), m_attributes(attributes) {}
 
-    bool run() {
-        m_nodes.push_back({0, 0, 0, 0, 0, 0, XmlNodeKind::Document});
+    // The prolog and the root element: whole, or in steps its start tag only (the rest then comes by step()).
+    bool start(bool inSteps) {
+        m_inSteps = inSteps;
+        m_nodes.push_back({0, 0, 0, 0, 0, 0, XmlNodeKind::Document, 0});
         m_open[0] = {0, 0};
         if (startsWith(m_at, "<?xml") && !declaration())
             return false;
-        bool rootSeen = false;
+        return documentLevel();
+    }
+
+    // One more child of the root (with a text or comment before it), or the root's end tag and the rest of the
+    // text. False for a text this parser does not take.
+    bool step() {
+        if (!contentItem())
+            return false;
+        if (m_depth == 0) {
+            closeSteps();
+            return documentLevel();
+        }
+        while (m_depth > 1)
+            if (!contentItem())
+                return false;
+        return true;
+    }
+
+    bool done() const { return m_depth == 0 && m_complete; }
+
+    // The open marks of a text parsed in steps, cleared (at the root's end, or when the rest is not taken).
+    void closeSteps() {
+        m_nodes[0].toCome = 0;
+        if (m_root != 0) {
+            m_nodes[m_root].toCome = 0;
+            if (const uint32_t last = m_open[1].lastChild; last != 0 && m_open[1].node == m_root)
+                m_nodes[last].toCome = 0;
+        }
+    }
+
+private:
+    // Outside the root: white space and comments, the root (whole, or its start tag when parsing in steps), the end.
+    bool documentLevel() {
         for (;;) {
             while (isSpace(*m_at))
                 ++m_at;
-            if (*m_at == '\0')
-                return rootSeen && m_at == m_end;
+            if (*m_at == '\0') {
+                m_complete = m_rootSeen && m_at == m_end;
+                if (m_complete)
+                    m_nodes[0].toCome = 0;
+                return m_complete;
+            }
             if (*m_at != '<')
                 return false;
             if (startsWith(m_at, "<!--")) {
                 if (!comment())
                     return false;
-            } else if (isNameStart(m_at[1]) && !rootSeen) {
-                rootSeen = true;
-                if (!element())
+            } else if (isNameStart(m_at[1]) && !m_rootSeen) {
+                m_rootSeen = true;
+                m_root = static_cast<uint32_t>(m_nodes.size());
+                if (!m_inSteps) {
+                    if (!element())
+                        return false;
+                    continue;
+                }
+                if (!startTag())
                     return false;
+                if (m_depth == 1) {
+                    m_nodes[0].toCome = XmlRecords::kChildrenToCome;
+                    m_nodes[m_root].toCome = XmlRecords::kChildrenToCome | XmlRecords::kSiblingToCome;
+                    return true; // the root's content comes by step()
+                }
             } else {
                 return false;
             }
         }
     }
 
-private:
     struct Open {
         uint32_t node;
         uint32_t lastChild;
@@ -223,6 +271,12 @@ private:
             m_nodes[parent.node].firstChild = index;
         else
             m_nodes[parent.lastChild].nextSibling = index;
+        // In steps the root's last child so far is open: its next sibling may come.
+        if (m_inSteps && m_depth == 1 && parent.node == m_root) {
+            if (parent.lastChild != 0)
+                m_nodes[parent.lastChild].toCome = 0;
+            m_nodes[index].toCome = XmlRecords::kSiblingToCome;
+        }
         parent.lastChild = index;
         if (node.kind == XmlNodeKind::Text && m_nodes[parent.node].text == 0)
             m_nodes[parent.node].text = node.text;
@@ -236,7 +290,7 @@ private:
               std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
             if (startsWith(m_at, form)) {
                 m_at += form.size();
-                append({0, 0, 0, 0, 0, 0, XmlNodeKind::Other});
+                append({0, 0, 0, 0, 0, 0, XmlNodeKind::Other, 0});
                 return true;
             }
         }
@@ -249,7 +303,7 @@ private:
         if (end == nullptr || end[2] != '>')
             return false;
         m_at = const_cast<char*>(end) + 3;
-        append({0, 0, 0, 0, 0, 0, XmlNodeKind::Other});
+        append({0, 0, 0, 0, 0, 0, XmlNodeKind::Other, 0});
         return true;
     }
 
@@ -258,25 +312,25 @@ private:
         const size_t base = m_depth;
         if (!startTag())
             return false;
-        while (m_depth > base) {
-            if (!textRun())
+        while (m_depth > base)
+            if (!contentItem())
                 return false;
-            // m_at is at a '<' (perhaps overwritten by the end of the text before it).
-            const char next = m_at[1];
-            if (next == '/') {
-                if (!endTag())
-                    return false;
-            } else if (next == '!') {
-                if (!startsWith(m_at + 1, "!--") || !comment())
-                    return false;
-            } else if (isNameStart(next)) {
-                if (!startTag())
-                    return false;
-            } else {
-                return false;
-            }
-        }
         return true;
+    }
+
+    // Inside an element: the character data up to the next '<', then the end tag, comment or start tag there.
+    bool contentItem() {
+        if (!textRun())
+            return false;
+        // m_at is at a '<' (perhaps overwritten by the end of the text before it).
+        const char next = m_at[1];
+        if (next == '/')
+            return endTag();
+        if (next == '!')
+            return startsWith(m_at + 1, "!--") && comment();
+        if (isNameStart(next))
+            return startTag();
+        return false;
     }
 
     bool startTag() {
@@ -285,7 +339,7 @@ private:
         while (isNameChar(*at))
             ++at;
         const uint32_t firstAttribute = static_cast<uint32_t>(m_attributes.size());
-        const uint32_t index = append({offsetOf(name), 0, 0, 0, firstAttribute, 0, XmlNodeKind::Element});
+        const uint32_t index = append({offsetOf(name), 0, 0, 0, firstAttribute, 0, XmlNodeKind::Element, 0});
         // The character after the name, then after each attribute: white space, '>' or "/>".
         char after = *at;
         *at = '\0';
@@ -352,7 +406,7 @@ private:
         } else {
             *end = '\0';
         }
-        m_attributes.push_back({name, value});
+        m_attributes.push_back({offsetOf(name), offsetOf(value)});
         at = end + 1;
         return true;
     }
@@ -383,7 +437,7 @@ private:
         } else {
             *end = '\0';
         }
-        append({0, offsetOf(begin), 0, 0, 0, 0, XmlNodeKind::Text});
+        append({0, offsetOf(begin), 0, 0, 0, 0, XmlNodeKind::Text, 0});
         return true;
     }
 
@@ -407,19 +461,34 @@ private:
     const char* m_base;
     char* m_at;
     const char* m_end;
+    bool m_inSteps = false;
+    bool m_rootSeen = false;
+    bool m_complete = false;
+    uint32_t m_root = 0;
     std::vector<Node>& m_nodes;
     std::vector<Attribute>& m_attributes;
     std::array<Open, kMaxDepth> m_open{};
     size_t m_depth = 0;
 };
 
+CompactXmlTree::CompactXmlTree() = default;
+CompactXmlTree::~CompactXmlTree() = default;
+
 bool CompactXmlTree::parse(std::string_view bytes) {
+    return begin(bytes, false);
+}
+
+bool CompactXmlTree::parseInSteps(std::string_view bytes) {
+    return begin(bytes, true);
+}
+
+bool CompactXmlTree::begin(std::string_view bytes, bool inSteps) {
     m_parsed = false;
+    m_failed = false;
+    m_parser.reset();
     m_nodes.clear();
     m_attributes.clear();
-    if (bytes.empty())
-        return false;
-    if (bytes.size() > UINT32_MAX - 2 * kPadding)
+    if (bytes.empty() || bytes.size() > UINT32_MAX - 2 * kPadding)
         return false;
     m_text = std::make_unique_for_overwrite<char[]>(1 + bytes.size() + kPadding);
     m_text[0] = '\0';
@@ -429,14 +498,37 @@ bool CompactXmlTree::parse(std::string_view bytes) {
     // room for more is reserved, so that the arrays rarely grow.
     m_nodes.reserve(bytes.size() / 16 + 8);
     m_attributes.reserve(bytes.size() / 32 + 8);
-    if (!Parser(m_text.get(), m_text.get() + 1 + bytes.size(), m_nodes, m_attributes).run()) {
+    m_parser = std::make_unique<Parser>(m_text.get(), m_text.get() + 1 + bytes.size(), m_nodes, m_attributes);
+    if (!m_parser->start(inSteps)) {
+        m_parser.reset();
         m_nodes.clear();
         m_attributes.clear();
         return false;
     }
-    m_view = {m_nodes.data(), m_attributes.data(), m_text.get()};
+    m_view = {m_nodes.data(), m_attributes.data(), m_text.get(), this};
     m_parsed = true;
+    if (m_parser->done())
+        m_parser.reset();
     return true;
+}
+
+void CompactXmlTree::parseStep() {
+    if (!m_parser)
+        return;
+    if (!m_parser->step()) {
+        // The rest is not a text this parser takes: the tree ends where it is, closed, and says so.
+        m_parser->closeSteps();
+        m_failed = true;
+    }
+    m_view.nodes = m_nodes.data();
+    m_view.attributes = m_attributes.data();
+    if (m_failed || m_parser->done())
+        m_parser.reset();
+}
+
+void CompactXmlTree::parseRest() {
+    while (m_parser)
+        parseStep();
 }
 
 XmlNode CompactXmlTree::documentElement() const {

@@ -20,12 +20,23 @@ namespace OV::QHL2 {
 
 class CompactXmlTree {
 public:
-    CompactXmlTree() = default;
+    CompactXmlTree();
+    ~CompactXmlTree();
     CompactXmlTree(const CompactXmlTree&) = delete;
     CompactXmlTree& operator=(const CompactXmlTree&) = delete;
 
-    // Parses a copy of the bytes; false when the text is not one this parser takes (the tree is then empty).
+    // Parses a copy of the bytes whole; false when the text is not one this parser takes (the tree is then empty).
     bool parse(std::string_view bytes);
+    // Parses a copy of the bytes as far as the root element's start tag; the rest is parsed as the readers reach it
+    // (a reader walking the root's children parses one child at a time, while its bytes are fresh), or by
+    // parseRest(). False when the start is not one this parser takes. Whether the rest is, failed() tells once it
+    // is parsed: the tree then ends where the parser gave up.
+    bool parseInSteps(std::string_view bytes);
+    // The next step of a text parsed in steps (nothing once it is parsed), and all of them.
+    void parseStep();
+    void parseRest();
+    // Whether the rest of a text parsed in steps turned out not to be one this parser takes.
+    bool failed() const { return m_failed; }
 
     XmlNode document() const { return m_parsed ? XmlNode(&m_view, 0) : XmlNode(); }
     // The first element child of the document.
@@ -34,11 +45,15 @@ public:
 private:
     class Parser;
 
+    bool begin(std::string_view bytes, bool inSteps);
+
     std::unique_ptr<char[]> m_text;
     std::vector<XmlRecords::Node> m_nodes;
     std::vector<XmlRecords::Attribute> m_attributes;
     XmlRecords::View m_view;
+    std::unique_ptr<Parser> m_parser; // while a text parsed in steps has a rest
     bool m_parsed = false;
+    bool m_failed = false;
 };
 
 } // namespace OV::QHL2

@@ -2,6 +2,8 @@
 
 #include "OV/QHL2/XmlNode.h"
 
+#include "xml/CompactXmlTree.h"
+
 #include <pugixml.hpp>
 
 namespace OV::QHL2 {
@@ -32,12 +34,12 @@ pugi::xml_attribute scratchAttribute(pugi::xml_document& document, const char* t
     return attribute;
 }
 
-pugi::xml_node libraryNode(const void* node) {
-    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(node)));
+pugi::xml_node libraryNode(uintptr_t node) {
+    return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(node));
 }
 
-pugi::xml_attribute libraryAttribute(const void* attribute) {
-    return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(attribute)));
+pugi::xml_attribute libraryAttribute(uintptr_t attribute) {
+    return pugi::xml_attribute(reinterpret_cast<pugi::xml_attribute_struct*>(attribute));
 }
 
 } // namespace
@@ -56,45 +58,57 @@ uint32_t libraryUint(const char* text) {
 
 } // namespace XmlConvert
 
-XmlAttribute::XmlAttribute(pugi::xml_attribute attribute) : m_other(attribute.internal_object()) {}
+XmlAttribute::XmlAttribute(pugi::xml_attribute attribute)
+    : m_handle(reinterpret_cast<uintptr_t>(attribute.internal_object())) {}
 
 const char* XmlAttribute::libraryName() const {
-    return libraryAttribute(m_other).name();
+    return libraryAttribute(m_handle).name();
 }
 
 const char* XmlAttribute::libraryValue() const {
-    return libraryAttribute(m_other).value();
+    return libraryAttribute(m_handle).value();
 }
 
 XmlAttribute XmlAttribute::libraryNext() const {
-    return libraryAttribute(m_other).next_attribute();
+    return libraryAttribute(m_handle).next_attribute();
 }
 
-XmlNode::XmlNode(pugi::xml_node node) : m_node(node.internal_object()) {}
+XmlNode::XmlNode(pugi::xml_node node) : m_handle(reinterpret_cast<uintptr_t>(node.internal_object())) {}
 
 XmlNodeKind XmlNode::libraryKind() const {
-    return kindOf(libraryNode(m_node).type());
+    return kindOf(libraryNode(m_handle).type());
 }
 
 const char* XmlNode::libraryName() const {
-    return libraryNode(m_node).name();
+    return libraryNode(m_handle).name();
 }
 
 XmlNode XmlNode::libraryFirstChild() const {
-    return libraryNode(m_node).first_child();
+    return libraryNode(m_handle).first_child();
 }
 
 XmlNode XmlNode::libraryNextSibling() const {
-    return libraryNode(m_node).next_sibling();
+    return libraryNode(m_handle).next_sibling();
 }
 
 XmlAttribute XmlNode::libraryFirstAttribute() const {
-    return libraryNode(m_node).first_attribute();
+    return libraryNode(m_handle).first_attribute();
 }
 
 const char* XmlNode::libraryText() const {
-    const pugi::xml_text text = libraryNode(m_node).text();
+    const pugi::xml_text text = libraryNode(m_handle).text();
     return text.empty() ? nullptr : text.get();
+}
+
+XmlNode XmlNode::stepTo(uint32_t XmlRecords::Node::*link, uint8_t toCome) const {
+    while (record().*link == 0 && (record().toCome & toCome))
+        m_tree->steps->parseStep();
+    return compact(record().*link);
+}
+
+void XmlNode::stepToEnd() const {
+    while (record().toCome & XmlRecords::kChildrenToCome)
+        m_tree->steps->parseStep();
 }
 
 XmlNode XmlNode::child(std::string_view childName) const {

@@ -8,7 +8,7 @@
 // first character-data child, numbers convert as the library converts them). A null handle answers as a null node
 // of the library does: empty names and values, null children and attributes.
 //
-// A handle is a small value; it stays valid while its tree lives.
+// A handle is a small value; it stays valid while its tree lives, also while a tree parsed step by step grows.
 
 #include <cstdint>
 #include <string_view>
@@ -24,10 +24,16 @@ namespace OV::QHL2 {
 
 enum class XmlNodeKind : uint8_t { Null, Document, Element, Text, Other };
 
+class CompactXmlTree;
+
 // The records of a CompactXmlTree; a node index of 0 (the document, never anyone's child or sibling) stands for no
 // node. Texts are offsets into the tree's text, whose first byte is a NUL: offset 0 is "" for names and no text
-// for texts.
+// for texts. A tree parsed step by step marks the nodes whose children or next sibling may still come: the
+// document's and the root's children, the root's and its last child's next sibling.
 namespace XmlRecords {
+inline constexpr uint8_t kChildrenToCome = 1;
+inline constexpr uint8_t kSiblingToCome = 2;
+
 struct Node {
     uint32_t name;        // the element's name; 0 ("") for other nodes
     uint32_t text;        // a text node's value; an element's first text child's value; 0 for none
@@ -36,15 +42,17 @@ struct Node {
     uint32_t firstAttribute;
     uint16_t attributeCount;
     XmlNodeKind kind;
+    uint8_t toCome; // kChildrenToCome, kSiblingToCome
 };
 struct Attribute {
-    const char* name;
-    const char* value;
+    uint32_t name;
+    uint32_t value;
 };
 struct View {
     const Node* nodes = nullptr;
     const Attribute* attributes = nullptr;
     const char* text = nullptr;
+    CompactXmlTree* steps = nullptr; // the tree that parses the open nodes' rest
 };
 } // namespace XmlRecords
 
@@ -92,36 +100,40 @@ constexpr bool isName(const char* name, std::string_view word) {
     return name[i] == '\0';
 }
 
-// Two words, passed in registers: for the compact tree the attribute's record and the end of its element's
-// attributes, for the library's tree null and the library's attribute.
+// Two words, passed in registers: for the compact tree its records and the indices of the attribute and of the end
+// of its element's attributes, for the library's tree null and the library's attribute.
 class XmlAttribute {
 public:
     XmlAttribute() = default;
     XmlAttribute(pugi::xml_attribute attribute);
-    XmlAttribute(const XmlRecords::Attribute* at, const XmlRecords::Attribute* end) : m_compact(at), m_other(end) {}
+    XmlAttribute(const XmlRecords::View* tree, uint32_t index, uint32_t end)
+        : m_tree(tree), m_handle(uint64_t{index} | uint64_t{end} << 32) {}
 
-    explicit operator bool() const { return m_compact != nullptr || m_other != nullptr; }
+    explicit operator bool() const { return m_tree != nullptr || m_handle != 0; }
     bool empty() const { return !*this; }
-    const char* name() const { return m_compact != nullptr ? m_compact->name : libraryName(); }
-    const char* value() const { return m_compact != nullptr ? m_compact->value : libraryValue(); }
+    const char* name() const { return m_tree != nullptr ? m_tree->text + record().name : libraryName(); }
+    const char* value() const { return m_tree != nullptr ? m_tree->text + record().value : libraryValue(); }
     XmlAttribute next_attribute() const {
-        if (m_compact != nullptr) {
-            const auto* end = static_cast<const XmlRecords::Attribute*>(m_other);
-            return m_compact + 1 < end ? XmlAttribute(m_compact + 1, end) : XmlAttribute();
+        if (m_tree != nullptr) {
+            const uint32_t next = index() + 1;
+            const uint32_t end = static_cast<uint32_t>(m_handle >> 32);
+            return next < end ? XmlAttribute(m_tree, next, end) : XmlAttribute();
         }
         return libraryNext();
     }
     int32_t as_int(int32_t otherwise = 0) const { return *this ? XmlConvert::toInt(value()) : otherwise; }
     uint32_t as_uint(uint32_t otherwise = 0) const { return *this ? XmlConvert::toUint(value()) : otherwise; }
-    bool same(const XmlAttribute& other) const { return m_compact == other.m_compact && m_other == other.m_other; }
+    bool same(const XmlAttribute& other) const { return m_tree == other.m_tree && m_handle == other.m_handle; }
 
 private:
+    uint32_t index() const { return static_cast<uint32_t>(m_handle); }
+    const XmlRecords::Attribute& record() const { return m_tree->attributes[index()]; }
     const char* libraryName() const;
     const char* libraryValue() const;
     XmlAttribute libraryNext() const;
 
-    const XmlRecords::Attribute* m_compact = nullptr;
-    const void* m_other = nullptr;
+    const XmlRecords::View* m_tree = nullptr;
+    uint64_t m_handle = 0; // compact: index and end; the library's: its attribute
 };
 
 // The text of an element: its first character-data child (null when it has none).
@@ -141,25 +153,39 @@ private:
 
 class XmlNodeRange;
 
-// Two words, passed in registers: for the compact tree its records and the node's record, for the library's tree
+// Two words, passed in registers: for the compact tree its records and the node's index, for the library's tree
 // null and the library's node.
 class XmlNode {
 public:
     XmlNode() = default;
     XmlNode(pugi::xml_node node);
-    XmlNode(const XmlRecords::View* tree, uint32_t index) : m_tree(tree), m_node(tree->nodes + index) {}
+    XmlNode(const XmlRecords::View* tree, uint32_t index) : m_tree(tree), m_handle(index) {}
 
-    explicit operator bool() const { return m_node != nullptr; }
+    explicit operator bool() const { return m_tree != nullptr || m_handle != 0; }
     bool empty() const { return !*this; }
     XmlNodeKind type() const {
         if (m_tree != nullptr)
             return record().kind;
-        return m_node != nullptr ? libraryKind() : XmlNodeKind::Null;
+        return m_handle != 0 ? libraryKind() : XmlNodeKind::Null;
     }
     const char* name() const { return m_tree != nullptr ? m_tree->text + record().name : libraryName(); }
 
-    XmlNode first_child() const { return m_tree != nullptr ? compact(record().firstChild) : libraryFirstChild(); }
-    XmlNode next_sibling() const { return m_tree != nullptr ? compact(record().nextSibling) : libraryNextSibling(); }
+    XmlNode first_child() const {
+        if (m_tree == nullptr)
+            return libraryFirstChild();
+        const XmlRecords::Node& node = record();
+        if (node.firstChild == 0 && (node.toCome & XmlRecords::kChildrenToCome))
+            return stepTo(&XmlRecords::Node::firstChild, XmlRecords::kChildrenToCome);
+        return compact(node.firstChild);
+    }
+    XmlNode next_sibling() const {
+        if (m_tree == nullptr)
+            return libraryNextSibling();
+        const XmlRecords::Node& node = record();
+        if (node.nextSibling == 0 && (node.toCome & XmlRecords::kSiblingToCome))
+            return stepTo(&XmlRecords::Node::nextSibling, XmlRecords::kSiblingToCome);
+        return compact(node.nextSibling);
+    }
     // The first child of the name (for the compact tree only elements have names; the library's tree also names
     // processing instructions).
     XmlNode child(std::string_view childName) const;
@@ -170,8 +196,7 @@ public:
         const XmlRecords::Node& node = record();
         if (node.attributeCount == 0)
             return {};
-        const XmlRecords::Attribute* first = m_tree->attributes + node.firstAttribute;
-        return {first, first + node.attributeCount};
+        return {m_tree, node.firstAttribute, node.firstAttribute + node.attributeCount};
     }
     // The first attribute of the name.
     XmlAttribute attribute(std::string_view attributeName) const;
@@ -179,6 +204,8 @@ public:
     XmlText text() const {
         if (m_tree == nullptr)
             return XmlText(libraryText());
+        if (record().toCome & XmlRecords::kChildrenToCome)
+            stepToEnd();
         const uint32_t text = record().text;
         return XmlText(text != 0 ? m_tree->text + text : nullptr);
     }
@@ -210,11 +237,14 @@ public:
     XmlNodeRange children(std::string_view childName) const;
 
     // Whether both handles are of the same node.
-    bool same(const XmlNode& other) const { return m_node == other.m_node; }
+    bool same(const XmlNode& other) const { return m_tree == other.m_tree && m_handle == other.m_handle; }
 
 private:
-    const XmlRecords::Node& record() const { return *static_cast<const XmlRecords::Node*>(m_node); }
+    const XmlRecords::Node& record() const { return m_tree->nodes[m_handle]; }
     XmlNode compact(uint32_t index) const { return index != 0 ? XmlNode(m_tree, index) : XmlNode(); }
+    // An open node's link, parsing the text's rest as far as it takes to know it.
+    XmlNode stepTo(uint32_t XmlRecords::Node::*link, uint8_t toCome) const;
+    void stepToEnd() const;
 
     XmlNodeKind libraryKind() const;
     const char* libraryName() const;
@@ -224,7 +254,7 @@ private:
     const char* libraryText() const;
 
     const XmlRecords::View* m_tree = nullptr;
-    const void* m_node = nullptr;
+    uintptr_t m_handle = 0; // compact: the node's index; the library's: its node
 };
 
 class XmlNodeIterator {
