@@ -4,7 +4,7 @@
 //
 //   S8Template_Build        one default S8 template, made and dropped
 //   S8Templates_LoadVsParse bytes -> XML tree (parse_ms), 32 default templates made and dropped (build_ms) and
-//                           bytes -> XML tree -> 32 templates (load_ms), in turns
+//                           bytes -> 32 templates as template files are read (load_ms), in turns
 //   S8Templates_WriteVsPrint XML tree -> bytes (print_ms) and 32 templates -> bytes as the file is printed (write_ms)
 
 #include "AllocationCounter.h"

@@ -515,7 +515,19 @@ bool CompactXmlTree::begin(std::string_view bytes, bool inSteps) {
 void CompactXmlTree::parseStep() {
     if (!m_parser)
         return;
-    if (!m_parser->step()) {
+    bool stepped = false;
+    try {
+        stepped = m_parser->step();
+    } catch (...) {
+        // Out of memory half-way through a step: the tree ends where it is, as for a rest it does not take.
+        m_parser->closeSteps();
+        m_failed = true;
+        m_view.nodes = m_nodes.data();
+        m_view.attributes = m_attributes.data();
+        m_parser.reset();
+        throw;
+    }
+    if (!stepped) {
         // The rest is not a text this parser takes: the tree ends where it is, closed, and says so.
         m_parser->closeSteps();
         m_failed = true;

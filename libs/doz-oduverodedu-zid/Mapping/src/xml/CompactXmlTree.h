@@ -30,7 +30,8 @@ public:
     // Parses a copy of the bytes as far as the root element's start tag; the rest is parsed as the readers reach it
     // (a reader walking the root's children parses one child at a time, while its bytes are fresh), or by
     // parseRest(). False when the start is not one this parser takes. Whether the rest is, failed() tells once it
-    // is parsed: the tree then ends where the parser gave up.
+    // is parsed: the tree then ends where the parser gave up. The readers of such a tree parse it as they go, so
+    // that one thread at a time reads it.
     bool parseInSteps(std::string_view bytes);
     // The next step of a text parsed in steps (nothing once it is parsed), and all of them.
     void parseStep();
