@@ -105,6 +105,13 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
         {"NUL byte", std::string("<r>\0</r>", 8)},
         {"empty", ""},
         {"comment with '--'", "<r><!-- a -- b --></r>"},
+        {"name of 256 characters", "<r><" + std::string(256, 'n') + "/></r>"},
+        {"256 attributes", [] {
+             std::string text = "<r";
+             for (int i = 0; i < 256; ++i)
+                 text += " a" + std::to_string(i) + "=\"\"";
+             return text + "/>";
+         }()},
         {"too deep", [] {
              std::string open, close;
              for (int i = 0; i < 70; ++i) {

@@ -435,18 +435,19 @@ constexpr std::array<uint8_t, kChildSlots> kChildBySlot = [] {
     return table;
 }();
 
-std::optional<Child> childOf(const char* name) {
-    // Measured here, no further than one past the longest name: names are short.
-    size_t length = 0;
-    while (length <= kLongestChildName && name[length] != '\0')
-        ++length;
+std::optional<Child> childOf(std::string_view name) {
+    const size_t length = name.size();
     if (length < kShortestChildName || length > kLongestChildName)
         return std::nullopt;
-    const uint8_t index = kChildBySlot[childSlot(name, length, kChildSeed)];
+    const uint8_t index = kChildBySlot[childSlot(name.data(), length, kChildSeed)];
     if (index == kNoChild)
         return std::nullopt;
-    if (!isWord(name, kChildNames[index].name))
+    const std::string_view candidate = kChildNames[index].name;
+    if (candidate.size() != length)
         return std::nullopt;
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] != candidate[i])
+            return std::nullopt;
     return kChildNames[index].child;
 }
 
@@ -945,7 +946,7 @@ bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAt
             break;
         if (type != XmlNodeKind::Element)
             continue;
-        const std::optional<Child> what = childOf(child.name());
+        const std::optional<Child> what = childOf(child.nameView());
         if (!what)
             continue;
         const ChildText text(child);

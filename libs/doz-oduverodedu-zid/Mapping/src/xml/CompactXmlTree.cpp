@@ -186,7 +186,7 @@ public:
     // The prolog and the root element: whole, or in steps its start tag only (the rest then comes by step()).
     bool start(bool inSteps) {
         m_inSteps = inSteps;
-        m_nodes.push_back({0, 0, 0, 0, 0, 0, XmlNodeKind::Document, 0});
+        m_nodes.push_back({0, 0, 0, 0, 0, 0, 0, XmlNodeKind::Document, 0});
         m_open[0] = {0, 0};
         if (startsWith(m_at, "<?xml") && !declaration())
             return false;
@@ -290,7 +290,7 @@ private:
               std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
             if (startsWith(m_at, form)) {
                 m_at += form.size();
-                append({0, 0, 0, 0, 0, 0, XmlNodeKind::Other, 0});
+                append({0, 0, 0, 0, 0, 0, 0, XmlNodeKind::Other, 0});
                 return true;
             }
         }
@@ -303,7 +303,7 @@ private:
         if (end == nullptr || end[2] != '>')
             return false;
         m_at = const_cast<char*>(end) + 3;
-        append({0, 0, 0, 0, 0, 0, XmlNodeKind::Other, 0});
+        append({0, 0, 0, 0, 0, 0, 0, XmlNodeKind::Other, 0});
         return true;
     }
 
@@ -339,7 +339,11 @@ private:
         while (isNameChar(*at))
             ++at;
         const uint32_t firstAttribute = static_cast<uint32_t>(m_attributes.size());
-        const uint32_t index = append({offsetOf(name), 0, 0, 0, firstAttribute, 0, XmlNodeKind::Element, 0});
+        const size_t nameLength = static_cast<size_t>(at - name);
+        if (nameLength > UINT8_MAX)
+            return false;
+        const uint32_t index = append(
+            {offsetOf(name), 0, 0, 0, firstAttribute, 0, static_cast<uint8_t>(nameLength), XmlNodeKind::Element, 0});
         // The character after the name, then after each attribute: white space, '>' or "/>".
         char after = *at;
         *at = '\0';
@@ -359,9 +363,9 @@ private:
             return false;
         ++at;
         const size_t attributes = m_attributes.size() - firstAttribute;
-        if (attributes > UINT16_MAX)
+        if (attributes > UINT8_MAX)
             return false;
-        m_nodes[index].attributeCount = static_cast<uint16_t>(attributes);
+        m_nodes[index].attributeCount = static_cast<uint8_t>(attributes);
         if (after == '/') {
             if (*at != '>')
                 return false;
@@ -437,7 +441,7 @@ private:
         } else {
             *end = '\0';
         }
-        append({0, offsetOf(begin), 0, 0, 0, 0, XmlNodeKind::Text, 0});
+        append({0, offsetOf(begin), 0, 0, 0, 0, 0, XmlNodeKind::Text, 0});
         return true;
     }
 

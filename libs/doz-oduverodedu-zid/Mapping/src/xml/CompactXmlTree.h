@@ -6,7 +6,8 @@
 // leading declaration (version 1.0, UTF-8 or no encoding), one root element, comments, ASCII names, attributes
 // quoted and separated by white space, the five named entities and character references, line ends. For anything
 // else (a document type, CDATA sections, processing instructions, other encodings, tabs or line ends inside
-// attribute values, malformed text) parse answers false and the caller parses the text with the library instead,
+// attribute values, names longer than 255 characters, more than 255 attributes on an element, malformed text)
+// parse answers false and the caller parses the text with the library instead,
 // so that every text reads as it does there.
 
 #include "OV/QHL2/XmlNode.h"

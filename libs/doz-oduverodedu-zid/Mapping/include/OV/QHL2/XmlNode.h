@@ -40,7 +40,8 @@ struct Node {
     uint32_t firstChild;  // 0: none
     uint32_t nextSibling; // 0: none
     uint32_t firstAttribute;
-    uint16_t attributeCount;
+    uint8_t attributeCount;
+    uint8_t nameLength; // the element's name's
     XmlNodeKind kind;
     uint8_t toCome; // kChildrenToCome, kSiblingToCome
 };
@@ -169,6 +170,13 @@ public:
         return m_handle != 0 ? libraryKind() : XmlNodeKind::Null;
     }
     const char* name() const { return m_tree != nullptr ? m_tree->text + record().name : libraryName(); }
+    // The name with its length (the compact tree knows it, the library's is measured).
+    std::string_view nameView() const {
+        if (m_tree == nullptr)
+            return libraryName();
+        const XmlRecords::Node& node = record();
+        return {m_tree->text + node.name, node.nameLength};
+    }
 
     XmlNode first_child() const {
         if (m_tree == nullptr)
