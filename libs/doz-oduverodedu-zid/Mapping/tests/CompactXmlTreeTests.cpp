@@ -36,7 +36,8 @@ struct TextCase {
 
 const std::vector<TextCase>& takenTexts() {
     static const std::vector<TextCase> cases = {
-        {"declaration, attributes in both quotes", "<?xml version=\"1.0\"?>\n<r a=\"1\" b='two' c=\"it's\" d='say \"x\"'/>"},
+        {"declaration, attributes in both quotes",
+         "<?xml version=\"1.0\"?>\n<r a=\"1\" b='two' c=\"it's\" d='say \"x\"'/>"},
         {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>"},
         {"named entities", "<r a=\"&lt;&gt;&amp;&quot;&apos;\">x &lt;&gt;&amp;&quot;&apos; y</r>"},
         {"character references", "<r a=\"&#65;&#x42;&#xe9;\">&#0065;&#x20AC;&#x1F600;&#10;&#x10FFFF;</r>"},
@@ -47,7 +48,8 @@ const std::vector<TextCase>& takenTexts() {
         {"mixed content and split text", "<r>one<a/>two<!-- c -->three<b>four</b></r>"},
         {"comments everywhere", "<!-- before --><r><!----><a><!-- in --></a></r><!-- after -->\n"},
         {"empty and unknown elements", "<r><a/><b></b><c /><x-y.z:w_1 q=\"\"/></r>"},
-        {"deep nesting", [] {
+        {"deep nesting",
+         [] {
              std::string open, close;
              for (int i = 0; i < 60; ++i) {
                  open += "<e" + std::to_string(i) + ">";
@@ -106,13 +108,15 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
         {"empty", ""},
         {"comment with '--'", "<r><!-- a -- b --></r>"},
         {"name of 256 characters", "<r><" + std::string(256, 'n') + "/></r>"},
-        {"256 attributes", [] {
+        {"256 attributes",
+         [] {
              std::string text = "<r";
              for (int i = 0; i < 256; ++i)
                  text += " a" + std::to_string(i) + "=\"\"";
              return text + "/>";
          }()},
-        {"too deep", [] {
+        {"too deep",
+         [] {
              std::string open, close;
              for (int i = 0; i < 70; ++i) {
                  open += "<e>";
@@ -139,10 +143,11 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
 }
 
 TEST(CompactXmlTree, NumbersConvertAsTheLibraryConvertsThem) {
-    const std::string text = "<r><n a=\"7\">7</n><n a=\"-12\">-12</n><n a=\" 5\"> 5</n><n a=\"+3\">+3</n>"
-                             "<n a=\"0x1F\">0x1F</n><n a=\"99999999999\">99999999999</n><n a=\"-99999999999\">-9999999999"
-                             "9</n><n a=\"1.5\">1.5</n><n a=\"x\">x</n><n a=\"1234567890\">1234567890</n>"
-                             "<n a=\"4294967295\">4294967295</n><n a=\"-1\">-1</n><n a=\"\"/></r>";
+    const std::string text =
+        "<r><n a=\"7\">7</n><n a=\"-12\">-12</n><n a=\" 5\"> 5</n><n a=\"+3\">+3</n>"
+        "<n a=\"0x1F\">0x1F</n><n a=\"99999999999\">99999999999</n><n a=\"-99999999999\">-9999999999"
+        "9</n><n a=\"1.5\">1.5</n><n a=\"x\">x</n><n a=\"1234567890\">1234567890</n>"
+        "<n a=\"4294967295\">4294967295</n><n a=\"-1\">-1</n><n a=\"\"/></r>";
     CompactXmlTree compact;
     ASSERT_TRUE(compact.parse(text));
     pugi::xml_document library;
@@ -174,8 +179,9 @@ std::vector<HandlerFamily> everyFamily() {
         all.push_back({family.name, [&family] { return family.makeHandler(nullptr); }});
     for (size_t m = 0; m < Spindra::kDirixModelCount; ++m) {
         const auto model = static_cast<Spindra::DirixModel>(m);
-        all.push_back({std::string(Spindra::dirixModelInfo(model).typeName),
-                       [model] { return std::unique_ptr<MapHandler>(Spindra::makeDirixMapHandler(model, nullptr, 0)); }});
+        all.push_back({std::string(Spindra::dirixModelInfo(model).typeName), [model] {
+                           return std::unique_ptr<MapHandler>(Spindra::makeDirixMapHandler(model, nullptr, 0));
+                       }});
     }
     all.push_back({"keyboard", [] { return std::make_unique<Plenara::DirixMK1::MapHandler>(); }});
     all.push_back({"pedal board", [] { return std::make_unique<Chordane::MapHandler>(); }});
@@ -230,7 +236,8 @@ TEST(CompactXmlTree, EveryFamilysTemplatesReadBackByteIdenticalFromIt) {
 
 // Template files changed by hand in the ways that the parser takes: each reads as from the library's tree.
 TEST(CompactXmlTree, EditedTemplateFilesReadAsFromTheLibrarysTree) {
-    const std::string base = fileText(std::filesystem::path(OV_TEST_DATA_DIR) / "templates" / "every-kind-with-values.qcs");
+    const std::string base =
+        fileText(std::filesystem::path(OV_TEST_DATA_DIR) / "templates" / "every-kind-with-values.qcs");
     ASSERT_FALSE(base.empty());
     const auto replacedIn = [](std::string text, const std::string& from, const std::string& to) {
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -247,10 +254,12 @@ TEST(CompactXmlTree, EditedTemplateFilesReadAsFromTheLibrarysTree) {
         {"single quotes", replaced("version=\"1\"", "version='1'")},
         {"comments between elements", replaced("</wheel>", "</wheel><!-- edited -->")},
         {"comments inside values", replaced("<last>3</last>", "<last>3<!-- x -->9</last>")},
-        {"unknown elements and attributes", replaced("<controls>", "<controls extra=\"1\"><unknown a=\"b\"><x/></unknown>")},
+        {"unknown elements and attributes",
+         replaced("<controls>", "<controls extra=\"1\"><unknown a=\"b\"><x/></unknown>")},
         {"empty elements written open", replaced("<disabled />", "<disabled></disabled>")},
         {"text around elements", replaced("<controls>", "<controls>stray text")},
-        {"an element of another kind refused", replacedIn(replaced("<wheel ticks", "<knob ticks"), "</wheel>", "</knob>")},
+        {"an element of another kind refused",
+         replacedIn(replaced("<wheel ticks", "<knob ticks"), "</wheel>", "</knob>")},
         {"no templates", "<?xml version=\"1.0\"?><ov-controller-midi-map version=\"1\"><wrapmode>1</wrapmode>"
                          "</ov-controller-midi-map>"},
         {"a template of another type", replaced("type=\"TestBox\"", "type=\"Other\"")},
@@ -269,8 +278,7 @@ TEST(CompactXmlTree, EditedTemplateFilesReadAsFromTheLibrarysTree) {
     }
     // A text the library refuses leaves the handler as it was; one it reads replaces the list.
     EXPECT_EQ(readBoth(box, replaced("</ov-controller-midi-map>", "")).compactRead, DocumentRead::Unparsable);
-    EXPECT_EQ(readBoth(box, replaced("<last>3</last>", "<last><![CDATA[3]]></last>")).compactRead,
-              DocumentRead::Read);
+    EXPECT_EQ(readBoth(box, replaced("<last>3</last>", "<last><![CDATA[3]]></last>")).compactRead, DocumentRead::Read);
 }
 
 } // namespace

@@ -430,8 +430,7 @@ constexpr std::array<uint8_t, kChildSlots> kChildBySlot = [] {
     std::array<uint8_t, kChildSlots> table{};
     table.fill(kNoChild);
     for (size_t i = 0; i < std::size(kChildNames); ++i)
-        table[childSlot(kChildNames[i].name.data(), kChildNames[i].name.size(), kChildSeed)] =
-            static_cast<uint8_t>(i);
+        table[childSlot(kChildNames[i].name.data(), kChildNames[i].name.size(), kChildSeed)] = static_cast<uint8_t>(i);
     return table;
 }();
 
@@ -714,8 +713,7 @@ void readChild(Assignment& a, XmlNode child, const ChildText& text, Child what, 
         a.knob.bipolar = text.is(Words::On) ? IKnobAssignment::BipolarOn : IKnobAssignment::BipolarOff;
         break;
     case Child::Vertical:
-        a.knob.vertical =
-            text.is(Words::On) ? IKnobAssignment::DisplayVertical : IKnobAssignment::DisplayHorizontal;
+        a.knob.vertical = text.is(Words::On) ? IKnobAssignment::DisplayVertical : IKnobAssignment::DisplayHorizontal;
         break;
     case Child::BehaviorWord:
         readBehavior(a, child, text);
@@ -909,8 +907,8 @@ bool readAssignmentXml(Assignment& a, XmlNode element, bool withValues, bool all
     return readAssignmentElementXml(a, element, assignmentAttributesOf(element), withValues, allowRetype);
 }
 
-bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAttributes& attributes,
-                              bool withValues, bool allowRetype) {
+bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAttributes& attributes, bool withValues,
+                              bool allowRetype) {
     a.applyKindDefaults();
     a.name.clear();
     a.enabled = true;

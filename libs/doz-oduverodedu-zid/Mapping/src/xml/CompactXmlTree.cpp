@@ -149,7 +149,8 @@ bool decodeInPlace(char* begin, char* end) {
             std::string_view entity;
             char character;
         };
-        static constexpr Named kNamed[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        static constexpr Named kNamed[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
         bool named = false;
         for (const Named& entry : kNamed) {
             if (static_cast<size_t>(end - in) >= entry.entity.size() && startsWith(in, entry.entity)) {
@@ -285,9 +286,9 @@ private:
 
     // The declaration of the files this system writes, with or without a UTF-8 encoding.
     bool declaration() {
-        for (const std::string_view form :
-             {std::string_view("<?xml version=\"1.0\"?>"), std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
-              std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
+        for (const std::string_view form : {std::string_view("<?xml version=\"1.0\"?>"),
+                                            std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+                                            std::string_view("<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
             if (startsWith(m_at, form)) {
                 m_at += form.size();
                 append({0, 0, 0, 0, 0, 0, 0, XmlNodeKind::Other, 0});

@@ -8,8 +8,9 @@
 // template collection file and in-memory copies are written and read with values, a one-template export without.
 //
 // The writers build the XML library's tree; include <pugixml.hpp> to build or inspect one. The readers read an
-// XmlNode: a node of the library's tree (it converts) or of the template reader's own compact tree (XmlNode.h). Every writer also writes to an
-// XmlOutput (XmlOutput.h), which the tree forms use: the template file is printed through it without a tree.
+// XmlNode: a node of the library's tree (it converts) or of the template reader's own compact tree (XmlNode.h).
+// Every writer also writes to an XmlOutput (XmlOutput.h), which the tree forms use: the template file is printed
+// through it without a tree.
 
 #include "OV/QHL2/XmlNode.h"
 
