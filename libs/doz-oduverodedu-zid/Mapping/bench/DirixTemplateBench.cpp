@@ -4,7 +4,7 @@
 //
 //   S8Template_Build        one default S8 template, made and dropped
 //   S8Templates_LoadVsParse bytes -> XML tree (parse_ms), 32 default templates made and dropped (build_ms) and
-//                           bytes -> XML tree -> 32 templates (load_ms), in turns
+//                           bytes -> 32 templates as template files are read (load_ms), in turns
 //   S8Templates_WriteVsPrint XML tree -> bytes (print_ms) and 32 templates -> bytes as the file is printed (write_ms)
 
 #include "AllocationCounter.h"
@@ -14,6 +14,7 @@
 #include "OV/QHL2/SpindraDirix.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/XmlOutput.h"
+#include "xml/TemplateDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -68,10 +69,11 @@ void S8Template_Build(benchmark::State& state) {
     benchmark::DoNotOptimize(templates.data());
 }
 
+// As the template file is read: parsed by the reader's own parser (the XML library's for texts it does not take).
 [[gnu::noinline]] void s8LoadOnce(const std::string& bytes, MapHandler& handler) {
-    pugi::xml_document document;
-    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
-    benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+    TemplateDocument document;
+    document.parse(bytes);
+    benchmark::DoNotOptimize(readTemplateDocument(handler, document, false));
 }
 
 void S8Templates_LoadVsParse(benchmark::State& state) {

@@ -1,13 +1,13 @@
 // Loading and saving a large template collection beside the XML library parsing and printing the same file.
 //
-//   Pugi_Parse        bytes -> XML tree                     Templates_Read   bytes -> XML tree -> templates
+//   Pugi_Parse        bytes -> XML tree                     Templates_Read   bytes -> templates (read as files are)
 //   Pugi_Print        XML tree -> bytes                     Templates_Write  templates -> bytes (printed directly)
 //   Pugi_SaveFile     XML tree -> file (no flush)           Templates_Save   templates -> file, whole and flushed
 //   Pugi_SaveFlushed  XML tree -> file, whole and flushed (the save's replacement file): the floor under Templates_Save
 //                                                           Templates_Load   file -> templates, under the lock
 //   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
 //   Templates_ReadVsParseBuild  the three in turns, so that all meet the same load: the read per (parse + build),
-//                               goal within 1.3
+//                               goal within 1.3; own_parse_ms: the reader's own parse of the bytes (part of the read)
 
 #include "../tests/TemplateFileTestSupport.h"
 #include "AllocationCounter.h"
@@ -18,6 +18,7 @@
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/XmlOutput.h"
 #include "platform/process/ReplacementFile.h"
+#include "xml/TemplateDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -95,6 +96,12 @@ void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
     benchmark::DoNotOptimize(document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full));
 }
 
+[[gnu::noinline]] void ownParseOnce(const std::string& bytes) {
+    TemplateDocument document;
+    document.parse(bytes);
+    benchmark::DoNotOptimize(document.finish());
+}
+
 [[gnu::noinline]] void buildOnce() {
     std::vector<std::unique_ptr<ControllerMap>> templates;
     for (size_t t = 0; t < kTemplates; ++t) {
@@ -106,10 +113,11 @@ void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
     benchmark::DoNotOptimize(templates.data());
 }
 
+// As the template file is read: parsed by the reader's own parser (the XML library's for texts it does not take).
 [[gnu::noinline]] void readOnce(const std::string& bytes, MapHandler& handler) {
-    pugi::xml_document document;
-    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
-    benchmark::DoNotOptimize(readTemplatesXml(handler, document.document_element(), false));
+    TemplateDocument document;
+    document.parse(bytes);
+    benchmark::DoNotOptimize(readTemplateDocument(handler, document, false));
 }
 
 void Pugi_Parse(benchmark::State& state) {
@@ -147,14 +155,16 @@ void Templates_ReadVsParseBuild(benchmark::State& state) {
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_full);
         readTemplatesXml(handler, document.document_element(), false);
     }
-    Bench::StepTotals parse, build, read;
+    Bench::StepTotals parse, build, read, ownParse;
     for (auto _ : state) {
         parse.run([&] { parseOnce(bytes); });
         build.run([&] { buildOnce(); });
         read.run([&] { readOnce(bytes, handler); });
+        ownParse.run([&] { ownParseOnce(bytes); });
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["parse_ms"] = parse.ms(n);
+    state.counters["own_parse_ms"] = ownParse.ms(n);
     state.counters["build_ms"] = build.ms(n);
     state.counters["read_ms"] = read.ms(n);
     state.counters["read_per_parse_build"] = read.ms(n) / (parse.ms(n) + build.ms(n));

@@ -432,7 +432,7 @@ TEST(UpdateWorker, RequestsBeforeAWakeGiveOneRedrawOfTheCurrentMode) {
 class ScreenHandler : public BoxHandler, public IXmlDisplaySettings {
 public:
     ScreenHandler() : display(*this, &thread) {}
-    void readDisplaySettingsXml(pugi::xml_node element) override { display.readDisplaySettingsXml(element); }
+    void readDisplaySettingsXml(XmlNode element) override { display.readDisplaySettingsXml(element); }
     void writeDisplaySettingsXml(XmlOutput& out) override { display.writeDisplaySettingsXml(out); }
     void setDeviceOn() { deviceState.store(true); }
 

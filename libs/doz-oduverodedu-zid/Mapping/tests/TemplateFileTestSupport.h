@@ -76,6 +76,40 @@ inline std::string treeList(MapHandler& handler) {
     return documentText(document);
 }
 
+// A tree as the readers see it through its node handles: kinds, names, attributes in order, an element's text and
+// every text node's value.
+inline std::string treeOutline(XmlNode node) {
+    std::string out;
+    switch (node.type()) {
+    case XmlNodeKind::Null:
+        return "null";
+    case XmlNodeKind::Document:
+        out = "doc";
+        break;
+    case XmlNodeKind::Element:
+        out = std::string("<") + node.name();
+        for (XmlAttribute attribute : node.attributes())
+            out += std::string(" ") + attribute.name() + "=[" + attribute.value() + "]";
+        out += ">";
+        break;
+    case XmlNodeKind::Text:
+        out = "text";
+        break;
+    case XmlNodeKind::Other:
+        out = "other";
+        break;
+    }
+    if (!node.text().empty())
+        out += "{" + std::string(node.text().get()) + "}";
+    if (node.first_child()) {
+        out += "(";
+        for (XmlNode child : node.children())
+            out += treeOutline(child) + " ";
+        out += ")";
+    }
+    return out;
+}
+
 // A parsed fragment; the document owns the nodes.
 struct Fragment {
     explicit Fragment(const std::string& xml) { result = document.load_string(xml.c_str(), pugi::parse_full); }

@@ -33,16 +33,16 @@ bool hasHintTables(DirixModel model) {
 }
 
 
-pugi::xml_node nextChildElement(pugi::xml_node node) {
+XmlNode nextChildElement(XmlNode node) {
     do
         node = node.next_sibling();
-    while (node && node.type() != pugi::node_element);
+    while (node && node.type() != XmlNodeKind::Element);
     return node;
 }
 
-pugi::xml_node firstChildElement(pugi::xml_node parent) {
-    pugi::xml_node node = parent.first_child();
-    while (node && node.type() != pugi::node_element)
+XmlNode firstChildElement(XmlNode parent) {
+    XmlNode node = parent.first_child();
+    while (node && node.type() != XmlNodeKind::Element)
         node = node.next_sibling();
     return node;
 }
@@ -80,10 +80,10 @@ void writeHintedCollection(const AssignmentMapCollBase& collection, std::span<co
 // Reads the deck collection format: the hint carries over to the pages that follow it until the next "hint"; a
 // page that fails to read is left out and the rest still reads. False for an element of another name, a trailing
 // "wrapmode", "current_index" or "hint", or a page that failed.
-bool readHintedCollection(AssignmentMapCollBase& collection, pugi::xml_node element, bool withValues) {
+bool readHintedCollection(AssignmentMapCollBase& collection, XmlNode element, bool withValues) {
     if (collection.name() != element.name())
         return false;
-    pugi::xml_node child = firstChildElement(element);
+    XmlNode child = firstChildElement(element);
     if (!child)
         return true;
     if (std::string_view(child.name()) == "wrapmode") {
@@ -169,7 +169,7 @@ void DirixMap::writeDeviceXml(XmlOutput& out, bool withValues) const {
     }
 }
 
-bool DirixMap::readDeviceXml(pugi::xml_node element, bool withValues) {
+bool DirixMap::readDeviceXml(XmlNode element, bool withValues) {
     std::vector<AssignmentMapCollBase*> collections;
     for (size_t c = 0; c < m_info.sections; ++c)
         if (isFileCollection(c))
@@ -180,8 +180,8 @@ bool DirixMap::readDeviceXml(pugi::xml_node element, bool withValues) {
     // A file holds the footswitch as a button; a footswitch would refuse that element and stop the reading.
     if (m_info.model == DirixModel::S4MK1)
         convertFootswitch(*this, KindButton);
-    for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element || readPropertyXmlElement(*this, child))
+    for (XmlNode child : element.children()) {
+        if (child.type() != XmlNodeKind::Element || readPropertyXmlElement(*this, child))
             continue;
         const std::string_view name = child.name();
         if (name == this->name()) {

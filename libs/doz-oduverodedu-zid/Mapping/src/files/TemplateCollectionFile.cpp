@@ -10,6 +10,8 @@
 
 #include "platform/process/ReplacementFile.h"
 
+#include "xml/TemplateDocument.h"
+
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -44,32 +46,51 @@ void shareWithGroup(const fs::path& folder) {
 
 enum class FileCheck { Valid, Missing, Invalid, Unparsable };
 
+// The root element of a template document of a version this reader knows.
+FileCheck checkTemplateRoot(XmlNode root) {
+    if (!root || std::string_view(root.name()) != kTemplateRootElement)
+        return FileCheck::Invalid;
+    const XmlAttribute version = root.attribute("version");
+    if (!version || version.as_int(0) >= 2)
+        return FileCheck::Invalid;
+    return FileCheck::Valid;
+}
+
 // Reads and parses the file into the document (all XML constructs kept, encoding detected) and checks its root.
-// With a buffer the document is built inside it, which must then outlive the document; without one the document
-// keeps a copy of its own.
-FileCheck checkTemplateFile(const fs::path& path, pugi::xml_document& document, bool strict, uint64_t* stamp,
-                            std::string* buffer = nullptr) {
-    std::string ownContent;
-    std::string& content = buffer != nullptr ? *buffer : ownContent;
+FileCheck checkTemplateFile(const fs::path& path, pugi::xml_document& document, bool strict) {
+    std::string content;
     uint64_t versionStamp = 0;
     std::error_code error;
     if (!Platform::readRegularFile(path, kMaxTemplateFileBytes, content, versionStamp, error))
         return error == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
     const pugi::xml_parse_result result =
-        buffer != nullptr
-            ? document.load_buffer_inplace(content.data(), content.size(), pugi::parse_full, pugi::encoding_auto)
-            : document.load_buffer(content.data(), content.size(), pugi::parse_full, pugi::encoding_auto);
+        document.load_buffer(content.data(), content.size(), pugi::parse_full, pugi::encoding_auto);
     if (strict && !result)
         return FileCheck::Unparsable;
-    const pugi::xml_node root = document.document_element();
-    if (!root || std::string_view(root.name()) != kTemplateRootElement)
-        return FileCheck::Invalid;
-    const pugi::xml_attribute version = root.attribute("version");
-    if (!version || version.as_int(0) >= 2)
-        return FileCheck::Invalid;
-    if (stamp != nullptr)
-        *stamp = versionStamp;
-    return FileCheck::Valid;
+    return checkTemplateRoot(document.document_element());
+}
+
+// The same for reading the templates, strict (the text must parse completely): parsed by whichever parser takes
+// the text (TemplateDocument.h), inside buffer, which must outlive the document.
+FileCheck checkTemplateFileForReading(const fs::path& path, TemplateDocument& document, uint64_t& stamp,
+                                      std::string& buffer) {
+    uint64_t versionStamp = 0;
+    std::error_code error;
+    if (!Platform::readRegularFile(path, kMaxTemplateFileBytes, buffer, versionStamp, error))
+        return error == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
+    if (!document.parseInPlace(buffer))
+        return FileCheck::Unparsable;
+    FileCheck root = checkTemplateRoot(document.root());
+    // A text parsed in steps is known to parse completely once it is read; a root refused here is refused only
+    // once the whole text is known to parse (the library's tree then decides, if the library parsed the text).
+    if (root != FileCheck::Valid) {
+        if (!document.finish())
+            return FileCheck::Unparsable;
+        root = checkTemplateRoot(document.root());
+    }
+    if (root == FileCheck::Valid)
+        stamp = versionStamp;
+    return root;
 }
 
 pugi::xml_node firstElementChild(pugi::xml_node parent) {
@@ -196,11 +217,11 @@ fs::path cachedTempFolder() {
 }
 
 bool validateTemplateFile(const fs::path& path, pugi::xml_document& document) {
-    return checkTemplateFile(path, document, false, nullptr) == FileCheck::Valid;
+    return checkTemplateFile(path, document, false) == FileCheck::Valid;
 }
 
 bool validateTemplateFileStrict(const fs::path& path, pugi::xml_document& document) {
-    return checkTemplateFile(path, document, true, nullptr) == FileCheck::Valid;
+    return checkTemplateFile(path, document, true) == FileCheck::Valid;
 }
 
 bool exportToFile(const ControllerMap& map, const fs::path& path) {
@@ -273,9 +294,9 @@ bool TemplateCollectionFile::loadTemplates() {
     if (m_skipBusyFile && lock.isBusy())
         return false;    // another writer is at work: its file is read next time
     std::string content; // declared first: the document lives inside it
-    pugi::xml_document document;
+    TemplateDocument document;
     uint64_t stamp = 0;
-    switch (checkTemplateFile(path, document, true, &stamp, &content)) {
+    switch (checkTemplateFileForReading(path, document, stamp, content)) {
     case FileCheck::Unparsable:
         return false; // refused whole: the templates in memory stay
     case FileCheck::Missing:
@@ -286,9 +307,14 @@ bool TemplateCollectionFile::loadTemplates() {
         break;
     }
     lock.release();
-    if (!readTemplatesXml(m_handler, document.document_element(), false)) {
+    switch (readTemplateDocument(m_handler, document, false)) {
+    case DocumentRead::Unparsable:
+        return false; // refused whole: the templates in memory stay
+    case DocumentRead::Refused:
         m_handler.resetTemplates();
         return true;
+    case DocumentRead::Read:
+        break;
     }
     store.setTemplateFileTime(stamp);
     return true;

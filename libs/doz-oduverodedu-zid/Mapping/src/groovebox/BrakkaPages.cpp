@@ -90,13 +90,13 @@ void ColourIndexPage::writeXmlAttributes(XmlOutput& out, bool) const {
     out.numberAttribute("color-index", static_cast<uint32_t>(colorIndex));
 }
 
-bool ColourIndexPage::readXmlAttributes(pugi::xml_node element, bool) {
+bool ColourIndexPage::readXmlAttributes(XmlNode element, bool) {
     if (m_style.legacy == LegacyColour::None) {
-        if (const pugi::xml_attribute index = element.attribute("color-index"))
+        if (const XmlAttribute index = element.attribute("color-index"))
             colorIndex = static_cast<int32_t>(index.as_uint(0));
         return true;
     }
-    for (const pugi::xml_attribute attribute : element.attributes()) {
+    for (const XmlAttribute attribute : element.attributes()) {
         const char* name = attribute.name();
         if (std::strcmp(name, "color-index") == 0) {
             colorIndex = static_cast<int32_t>(attribute.as_uint(0));
@@ -129,9 +129,9 @@ void ColumnColourPage::writeXmlAttributes(XmlOutput& out, bool) const {
     out.numberAttribute("explicitMCU", explicitMCU ? 1u : 0u);
 }
 
-bool ColumnColourPage::readXmlAttributes(pugi::xml_node element, bool) {
+bool ColumnColourPage::readXmlAttributes(XmlNode element, bool) {
     explicitMCU = false;
-    for (const pugi::xml_attribute attribute : element.attributes()) {
+    for (const XmlAttribute attribute : element.attributes()) {
         const std::string_view name = attribute.name();
         if (name == "explicitMCU") {
             explicitMCU = attribute.as_int(0) != 0;

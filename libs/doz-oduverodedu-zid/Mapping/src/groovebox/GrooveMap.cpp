@@ -172,15 +172,15 @@ void GrooveMap::writeDeviceXml(XmlOutput& out, bool withValues) const {
         writePageCollectionXml(*collection, out, withValues);
 }
 
-bool GrooveMap::readDeviceXml(pugi::xml_node element, bool withValues) {
+bool GrooveMap::readDeviceXml(XmlNode element, bool withValues) {
     for (const auto& collection : m_collections)
         collection->clearPages();
     resetToDefaults();
     m_options.fill(true);
     m_liveScriptMode = false;
 
-    for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element || readPropertyXmlElement(*this, child))
+    for (XmlNode child : element.children()) {
+        if (child.type() != XmlNodeKind::Element || readPropertyXmlElement(*this, child))
             continue;
         const std::string_view name = child.name();
         bool taken = false;

@@ -49,7 +49,7 @@ void MapHandlerUT::onValueChangedF(uint32_t key, float value) {
     m_thread->onDeviceValueF(key, value);
 }
 
-void MapHandlerUT::readDisplaySettingsXml(pugi::xml_node element) {
+void MapHandlerUT::readDisplaySettingsXml(XmlNode element) {
     m_display.readDisplaySettingsXml(element);
 }
 

@@ -22,7 +22,7 @@ uint8_t atMost(uint32_t value, uint8_t limit) {
 }
 
 // An unsigned number read from a file; a text that is no such number reads as 0.
-uint32_t unsignedText(pugi::xml_node element) {
+uint32_t unsignedText(XmlNode element) {
     return Xml::unsignedText(element);
 }
 
@@ -73,13 +73,13 @@ void KeyZone::setLedMode(uint32_t mode) {
     m_ledMode = atMost(mode, kMaxLedMode);
 }
 
-bool KeyZone::readXml(pugi::xml_node element) {
+bool KeyZone::readXml(XmlNode element) {
     if (std::string_view(element.name()) != kZoneElement)
         return false;
     *this = KeyZone{};
     m_id = element.attribute("id").value();
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
+    for (XmlNode child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != XmlNodeKind::Element)
             continue;
         const std::string_view name = child.name();
         if (name == "label")
@@ -257,13 +257,13 @@ bool KeyZones::isValid() const {
     return true;
 }
 
-bool KeyZones::readXml(pugi::xml_node element) {
+bool KeyZones::readXml(XmlNode element) {
     if (std::string_view(element.name()) != Map::kKeyZonesName)
         return false;
     m_zones.clear();
     bool allZones = true;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
+    for (XmlNode child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != XmlNodeKind::Element)
             continue;
         KeyZone zone;
         if (!zone.readXml(child)) {

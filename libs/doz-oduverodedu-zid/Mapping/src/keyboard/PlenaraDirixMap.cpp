@@ -158,11 +158,11 @@ void Map::writeDeviceXml(XmlOutput& out, bool withValues) const {
     m_keyZones.writeXml(out);
 }
 
-bool Map::readDeviceXml(pugi::xml_node element, bool withValues) {
+bool Map::readDeviceXml(XmlNode element, bool withValues) {
     m_knobsPages->clearPages();
     resetToDefaults();
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element || readPropertyXmlElement(*this, child))
+    for (XmlNode child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != XmlNodeKind::Element || readPropertyXmlElement(*this, child))
             continue;
         const std::string_view childName = child.name();
         if (childName == name())

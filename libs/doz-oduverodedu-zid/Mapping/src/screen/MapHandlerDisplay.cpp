@@ -28,9 +28,9 @@ ScreenshotSettings& storedScreenshotSettings() {
     return settings;
 }
 
-pugi::xml_node childElement(pugi::xml_node parent, const char* name) {
-    for (pugi::xml_node child : parent.children(name))
-        if (child.type() == pugi::node_element)
+XmlNode childElement(XmlNode parent, const char* name) {
+    for (XmlNode child : parent.children(name))
+        if (child.type() == XmlNodeKind::Element)
             return child;
     return {};
 }
@@ -147,12 +147,12 @@ void MapHandlerDisplay::drawCurrentTemplateListLocked(uint32_t mode) {
     });
 }
 
-void MapHandlerDisplay::readDisplaySettingsXml(pugi::xml_node element) {
+void MapHandlerDisplay::readDisplaySettingsXml(XmlNode element) {
     if (m_thread == nullptr)
         return;
     // The worker reads both fields while it draws: they change under the screen-data lock.
     const auto data = m_thread->lockScreenData();
-    if (const pugi::xml_node state = childElement(element, "display_state")) {
+    if (const XmlNode state = childElement(element, "display_state")) {
         const int32_t mode = Xml::signedText(childElement(state, "display_mode"));
         // A mode that no screen has is a damaged file: the values page, as after construction.
         std::atomic_ref<uint32_t>(m_thread->screenMode)

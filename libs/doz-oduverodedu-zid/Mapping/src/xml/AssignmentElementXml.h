@@ -6,26 +6,26 @@
 
 #include "OV/QHL2/Assignment.h"
 
-#include <pugixml.hpp>
+#include "OV/QHL2/XmlNode.h"
 
 namespace OV::QHL2 {
 
 // The attributes of an assignment element; of several with one name the first counts, as a lookup by name finds
 // it. Null where the element has none.
 struct AssignmentAttributes {
-    pugi::xml_attribute id;
-    pugi::xml_attribute version;
-    pugi::xml_attribute ticks;
-    pugi::xml_attribute subtype;
+    XmlAttribute id;
+    XmlAttribute version;
+    XmlAttribute ticks;
+    XmlAttribute subtype;
     // Set by a reader that found the assignment by this "id": the assignment's id is known to be the same.
     bool idMatched = false;
 };
 
 // One walk over the element's attributes.
-AssignmentAttributes assignmentAttributesOf(pugi::xml_node element);
+AssignmentAttributes assignmentAttributesOf(XmlNode element);
 
 // readAssignmentXml with the element's attributes found by assignmentAttributesOf.
-bool readAssignmentElementXml(Assignment& assignment, pugi::xml_node element, const AssignmentAttributes& attributes,
+bool readAssignmentElementXml(Assignment& assignment, XmlNode element, const AssignmentAttributes& attributes,
                               bool withValues, bool allowRetype);
 
 } // namespace OV::QHL2

@@ -18,21 +18,21 @@ namespace OV::QHL2 {
 
 namespace {
 
-// The node itself when it is an element or null, else its next sibling that is one (the type of a null node is
-// node_null: each node is asked for its type once).
-pugi::xml_node elementFrom(pugi::xml_node node) {
+// The node itself when it is an element or null, else its next sibling that is one (the kind of a null node is
+// Null: each node is asked for its kind once).
+XmlNode elementFrom(XmlNode node) {
     for (;; node = node.next_sibling()) {
-        const pugi::xml_node_type type = node.type();
-        if (type == pugi::node_element || type == pugi::node_null)
+        const XmlNodeKind kind = node.type();
+        if (kind == XmlNodeKind::Element || kind == XmlNodeKind::Null)
             return node;
     }
 }
 
-pugi::xml_node nextElement(pugi::xml_node node) {
+XmlNode nextElement(XmlNode node) {
     return elementFrom(node.next_sibling());
 }
 
-pugi::xml_node firstElement(pugi::xml_node parent) {
+XmlNode firstElement(XmlNode parent) {
     return elementFrom(parent.first_child());
 }
 
@@ -82,7 +82,7 @@ void writeAssignmentMapXml(const AssignmentMap& map, XmlOutput& out, bool withVa
     writeMap(map, out, withValues, &replacement);
 }
 
-bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withValues) {
+bool readAssignmentMapXml(AssignmentMap& map, XmlNode element, bool withValues) {
     map.setDisplayName({});
     if (map.name() != element.name())
         return false;
@@ -94,7 +94,7 @@ bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withV
     // before the lookup. That one is what the lookup would find, as every lookup searches the own store first.
     const std::span<Assignment* const> ordered = map.assignments();
     size_t next = 0;
-    for (pugi::xml_node child = firstElement(element); child; child = nextElement(child)) {
+    for (XmlNode child = firstElement(element); child; child = nextElement(child)) {
         AssignmentAttributes attributes = assignmentAttributesOf(child);
         const char* id = attributes.id.value();
         if (*id == '\0')
@@ -131,10 +131,10 @@ void writePageCollectionXml(const AssignmentMapCollBase& collection, XmlOutput& 
     out.closeElement();
 }
 
-bool readPageCollectionXml(AssignmentMapCollBase& collection, pugi::xml_node element, bool withValues) {
+bool readPageCollectionXml(AssignmentMapCollBase& collection, XmlNode element, bool withValues) {
     if (collection.name() != element.name())
         return false;
-    pugi::xml_node child = firstElement(element);
+    XmlNode child = firstElement(element);
     if (!child)
         return true;
 

@@ -37,11 +37,7 @@ constexpr bool isWord(const char* text, const char* word) {
 }
 // The same with a word of known length: the text is not measured, nor read past its end.
 constexpr bool isWord(const char* text, std::string_view word) {
-    size_t i = 0;
-    for (; i < word.size(); ++i)
-        if (text[i] != word[i])
-            return false;
-    return text[i] == '\0';
+    return isName(text, word);
 }
 
 // --- attribute names ---
@@ -126,7 +122,7 @@ const char* elementNameOfKind(int32_t kind) {
     return "unknown";
 }
 
-std::optional<int32_t> kindOfElement(const char* name, pugi::xml_attribute subtype) {
+std::optional<int32_t> kindOfElement(const char* name, XmlAttribute subtype) {
     for (const KindElement& entry : kKindElements) {
         if (!isWord(name, entry.name))
             continue;
@@ -434,21 +430,23 @@ constexpr std::array<uint8_t, kChildSlots> kChildBySlot = [] {
     std::array<uint8_t, kChildSlots> table{};
     table.fill(kNoChild);
     for (size_t i = 0; i < std::size(kChildNames); ++i)
-        table[childSlot(kChildNames[i].name.data(), kChildNames[i].name.size(), kChildSeed)] =
-            static_cast<uint8_t>(i);
+        table[childSlot(kChildNames[i].name.data(), kChildNames[i].name.size(), kChildSeed)] = static_cast<uint8_t>(i);
     return table;
 }();
 
-std::optional<Child> childOf(const char* name) {
-    const size_t length = std::strlen(name);
+std::optional<Child> childOf(std::string_view name) {
+    const size_t length = name.size();
     if (length < kShortestChildName || length > kLongestChildName)
         return std::nullopt;
-    const uint8_t index = kChildBySlot[childSlot(name, length, kChildSeed)];
+    const uint8_t index = kChildBySlot[childSlot(name.data(), length, kChildSeed)];
     if (index == kNoChild)
         return std::nullopt;
     const std::string_view candidate = kChildNames[index].name;
-    if (candidate.size() != length || std::memcmp(candidate.data(), name, length) != 0)
+    if (candidate.size() != length)
         return std::nullopt;
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] != candidate[i])
+            return std::nullopt;
     return kChildNames[index].child;
 }
 
@@ -477,16 +475,15 @@ bool needsText(Child child) {
 // conversion is asked only for texts that are not plain decimal numbers.
 class ChildText {
 public:
-    explicit ChildText(pugi::xml_node element) : m_element(element), m_value(element.child_value()) {}
+    explicit ChildText(XmlNode element) : m_value(element.child_value()) {}
     bool empty() const { return *m_value == '\0'; }
     std::string_view word() const { return m_value; }
     // Whether the text is the word, compared in place without measuring the text.
     bool is(std::string_view word) const { return isWord(m_value, word); }
-    int32_t signedValue() const { return Xml::signedTextValue(m_element, m_value); }
-    uint32_t unsignedValue() const { return Xml::unsignedTextValue(m_element, m_value); }
+    int32_t signedValue() const { return XmlConvert::toInt(m_value); }
+    uint32_t unsignedValue() const { return XmlConvert::toUint(m_value); }
 
 private:
-    pugi::xml_node m_element;
     const char* m_value; // "" when the element has no character data
 };
 
@@ -532,17 +529,17 @@ float pressureOf(const ChildText& text) {
     return std::clamp(static_cast<float>(text.signedValue()) / 1000.0f, 0.0f, 1.0f);
 }
 
-void readLedDisplay(Assignment& a, pugi::xml_node display) {
-    const pugi::xml_attribute type = display.attribute("type");
+void readLedDisplay(Assignment& a, XmlNode display) {
+    const XmlAttribute type = display.attribute("type");
     if (!type)
         return;
     a.led.displayType = Xml::signedValue(type);
     if (a.led.displayType != 0)
         return;
-    const pugi::xml_node unit = display.first_child();
-    if (unit.type() != pugi::node_element)
+    const XmlNode unit = display.first_child();
+    if (unit.type() != XmlNodeKind::Element)
         return;
-    for (pugi::xml_attribute attribute = unit.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    for (XmlAttribute attribute = unit.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         switch (attributeNameOf(attribute.name())) {
         case AttributeName::ColorType:
             a.led.colorType = Xml::signedValue(attribute);
@@ -574,7 +571,7 @@ void readLedDisplay(Assignment& a, pugi::xml_node display) {
     }
 }
 
-void readBehavior(Assignment& a, pugi::xml_node child, const ChildText& text) {
+void readBehavior(Assignment& a, XmlNode child, const ChildText& text) {
     if (text.is(Words::Trigger))
         a.setBehavior(Behavior::BehaviorTrigger, true);
     else if (text.is(Words::Gate))
@@ -597,7 +594,7 @@ struct PendingValues {
     std::optional<int32_t> lastExt;
 };
 
-void readChild(Assignment& a, pugi::xml_node child, const ChildText& text, Child what, bool withValues,
+void readChild(Assignment& a, XmlNode child, const ChildText& text, Child what, bool withValues,
                PendingValues& pending) {
     switch (what) {
     case Child::Name:
@@ -716,8 +713,7 @@ void readChild(Assignment& a, pugi::xml_node child, const ChildText& text, Child
         a.knob.bipolar = text.is(Words::On) ? IKnobAssignment::BipolarOn : IKnobAssignment::BipolarOff;
         break;
     case Child::Vertical:
-        a.knob.vertical =
-            text.is(Words::On) ? IKnobAssignment::DisplayVertical : IKnobAssignment::DisplayHorizontal;
+        a.knob.vertical = text.is(Words::On) ? IKnobAssignment::DisplayVertical : IKnobAssignment::DisplayHorizontal;
         break;
     case Child::BehaviorWord:
         readBehavior(a, child, text);
@@ -881,10 +877,10 @@ void writeAssignmentXml(const Assignment& a, XmlOutput& out, bool withValues) {
     out.closeElement();
 }
 
-AssignmentAttributes assignmentAttributesOf(pugi::xml_node element) {
+AssignmentAttributes assignmentAttributesOf(XmlNode element) {
     AssignmentAttributes found;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        pugi::xml_attribute* slot = nullptr;
+    for (XmlAttribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        XmlAttribute* slot = nullptr;
         switch (attributeNameOf(attribute.name())) {
         case AttributeName::Id:
             slot = &found.id;
@@ -907,12 +903,12 @@ AssignmentAttributes assignmentAttributesOf(pugi::xml_node element) {
     return found;
 }
 
-bool readAssignmentXml(Assignment& a, pugi::xml_node element, bool withValues, bool allowRetype) {
+bool readAssignmentXml(Assignment& a, XmlNode element, bool withValues, bool allowRetype) {
     return readAssignmentElementXml(a, element, assignmentAttributesOf(element), withValues, allowRetype);
 }
 
-bool readAssignmentElementXml(Assignment& a, pugi::xml_node element, const AssignmentAttributes& attributes,
-                              bool withValues, bool allowRetype) {
+bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAttributes& attributes, bool withValues,
+                              bool allowRetype) {
     a.applyKindDefaults();
     a.name.clear();
     a.enabled = true;
@@ -941,14 +937,14 @@ bool readAssignmentElementXml(Assignment& a, pugi::xml_node element, const Assig
 
     PendingValues pending;
     pending.version = Xml::unsignedValue(attributes.version);
-    // A null node has the type node_null: each child is asked for its type once, which also ends the walk.
-    for (pugi::xml_node child = element.first_child();; child = child.next_sibling()) {
-        const pugi::xml_node_type type = child.type();
-        if (type == pugi::node_null)
+    // A null node has the type Null: each child is asked for its type once, which also ends the walk.
+    for (XmlNode child = element.first_child();; child = child.next_sibling()) {
+        const XmlNodeKind type = child.type();
+        if (type == XmlNodeKind::Null)
             break;
-        if (type != pugi::node_element)
+        if (type != XmlNodeKind::Element)
             continue;
-        const std::optional<Child> what = childOf(child.name());
+        const std::optional<Child> what = childOf(child.nameView());
         if (!what)
             continue;
         const ChildText text(child);

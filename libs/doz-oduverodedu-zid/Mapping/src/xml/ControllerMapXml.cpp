@@ -68,11 +68,11 @@ void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties,
     }
 }
 
-void readPropertyXml(IMapTemplatePropertiesSupport& properties, pugi::xml_node element) {
+void readPropertyXml(IMapTemplatePropertiesSupport& properties, XmlNode element) {
     for (const auto& [key, name] : templatePropertyFileNames()) {
         if (!properties.hasProperty(key, 0))
             continue;
-        const pugi::xml_attribute attribute = element.attribute(name.c_str());
+        const XmlAttribute attribute = element.attribute(name);
         if (!attribute)
             continue;
         if (key == PropertyKey::MidiPort)
@@ -82,7 +82,7 @@ void readPropertyXml(IMapTemplatePropertiesSupport& properties, pugi::xml_node e
     }
 }
 
-bool readPropertyXmlElement(IMapTemplatePropertiesSupport& properties, pugi::xml_node child) {
+bool readPropertyXmlElement(IMapTemplatePropertiesSupport& properties, XmlNode child) {
     const auto& keys = elementPropertyKeys();
     const auto found = keys.find(child.name());
     if (found == keys.end())
@@ -117,13 +117,13 @@ void writeStandardDeviceXml(const ControllerMap& map, XmlOutput& out, bool withV
             writePageCollectionXml(*collection, out, withValues);
 }
 
-bool readStandardDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues) {
+bool readStandardDeviceXml(ControllerMap& map, XmlNode element, bool withValues) {
     for (uint32_t c = 0; c < map.getPageCollectionCount(); ++c)
         if (AssignmentMapCollBase* collection = map.getPageCollection(c, 0))
             collection->clearPages();
     map.resetToDefaults();
-    for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element || readPropertyXmlElement(map, child))
+    for (XmlNode child : element.children()) {
+        if (child.type() != XmlNodeKind::Element || readPropertyXmlElement(map, child))
             continue;
         const std::string_view name = child.name();
         if (name == map.name()) {
@@ -154,7 +154,7 @@ void writeDeviceXml(const ControllerMap& map, XmlOutput& out, bool withValues) {
         writeStandardDeviceXml(map, out, withValues);
 }
 
-bool readDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues) {
+bool readDeviceXml(ControllerMap& map, XmlNode element, bool withValues) {
     if (auto* content = dynamic_cast<IXmlDeviceContent*>(&map))
         return content->readDeviceXml(element, withValues);
     return readStandardDeviceXml(map, element, withValues);
@@ -175,13 +175,13 @@ void writeControllerMapXml(const ControllerMap& map, XmlOutput& out, bool withVa
     out.closeElement();
 }
 
-bool readControllerMapXml(ControllerMap& map, pugi::xml_node element, bool withValues) {
+bool readControllerMapXml(ControllerMap& map, XmlNode element, bool withValues) {
     if (std::string_view(element.name()) != kTemplateElement)
         return false;
     const std::string_view type = element.attribute("type").value();
     if (type.empty() || type != map.typeName())
         return false;
-    if (const pugi::xml_attribute name = element.attribute("name"))
+    if (const XmlAttribute name = element.attribute("name"))
         map.setTemplateName(name.value());
     readPropertyXml(map, element);
     return readDeviceXml(map, element, withValues);

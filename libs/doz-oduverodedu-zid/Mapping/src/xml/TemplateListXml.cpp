@@ -6,6 +6,7 @@
 #include "OV/QHL2/TemplateXml.h"
 #include "OV/QHL2/XmlOutput.h"
 
+#include "TemplateDocument.h"
 #include "XmlValues.h"
 
 #include <algorithm>
@@ -33,29 +34,63 @@ std::unique_ptr<ControllerMap> scratchFor(MapHandler& handler, const ControllerM
 
 } // namespace
 
-bool readTemplatesXml(MapHandler& handler, pugi::xml_node element, bool append) {
-    const uint32_t listWrap = Xml::unsignedText(element.child("wrapmode"));
-    const size_t currentIndex = Xml::unsignedText(element.child("current_index"));
+namespace {
 
-    TemplateStore::TemplateList read;
+// What a template list element holds, read apart from the handler.
+struct ReadList {
+    TemplateStore::TemplateList templates;
+    uint32_t listWrap = 0;
+    size_t currentIndex = 0;
+};
+
+// Reads the templates up to the first refused one; false when a reader threw (nothing is to be installed).
+bool readList(MapHandler& handler, XmlNode element, ReadList& list) {
+    list.listWrap = Xml::unsignedText(element.child("wrapmode"));
+    list.currentIndex = Xml::unsignedText(element.child("current_index"));
     try {
-        for (pugi::xml_node child : element.children(kTemplateElement)) {
+        for (XmlNode child : element.children(kTemplateElement)) {
             std::unique_ptr<ControllerMap> created = handler.createTemplateForReading();
             if (!created || !readControllerMapXml(*created, child, true))
                 break;
-            read.push_back(std::move(created));
+            list.templates.push_back(std::move(created));
         }
     } catch (...) {
         return false; // the templates read so far are not installed
     }
-    if (read.empty())
-        return false;
+    return true;
+}
 
-    TemplateStore(handler).installTemplates(std::move(read), append, currentIndex, listWrap);
+// Installs a list that holds a template; false for an empty one (the handler is unchanged).
+bool installList(MapHandler& handler, XmlNode element, ReadList& list, bool append) {
+    if (list.templates.empty())
+        return false;
+    TemplateStore(handler).installTemplates(std::move(list.templates), append, list.currentIndex, list.listWrap);
     // The display settings belong to the list that was installed; a refused list leaves them as they were.
     if (auto* display = dynamic_cast<IXmlDisplaySettings*>(&handler))
         display->readDisplaySettingsXml(element);
     return true;
+}
+
+} // namespace
+
+bool readTemplatesXml(MapHandler& handler, XmlNode element, bool append) {
+    ReadList list;
+    return readList(handler, element, list) && installList(handler, element, list, append);
+}
+
+DocumentRead readTemplateDocument(MapHandler& handler, TemplateDocument& document, bool append) {
+    const bool compact = document.isCompact();
+    ReadList list;
+    bool read = readList(handler, document.root(), list);
+    // The verdict on the whole text comes before anything is installed.
+    if (!document.finish())
+        return DocumentRead::Unparsable;
+    if (compact && !document.isCompact()) {
+        // The compact parser gave up on the rest: what it read is dropped, the library's tree is read.
+        list = ReadList();
+        read = readList(handler, document.root(), list);
+    }
+    return read && installList(handler, document.root(), list, append) ? DocumentRead::Read : DocumentRead::Refused;
 }
 
 void writeTemplatesXml(MapHandler& handler, pugi::xml_node parent) {
@@ -84,7 +119,7 @@ void printTemplateFile(MapHandler& handler, XmlTextSink& sink, size_t blockBytes
     out.finish();
 }
 
-bool readTemplateXml(MapHandler& handler, pugi::xml_node element, size_t templateIndex) {
+bool readTemplateXml(MapHandler& handler, XmlNode element, size_t templateIndex) {
     TemplateStore store(handler);
     const ControllerMap* replaced = nullptr;
     std::unique_ptr<ControllerMap> scratch;
@@ -113,7 +148,7 @@ void writeTemplateXml(MapHandler& handler, pugi::xml_node parent, size_t templat
                                         });
 }
 
-bool readPageXml(MapHandler& handler, pugi::xml_node element, uint32_t collectionIndex, uint32_t pageIndex) {
+bool readPageXml(MapHandler& handler, XmlNode element, uint32_t collectionIndex, uint32_t pageIndex) {
     return TemplateStore(handler).editPage(
         collectionIndex, pageIndex, [&](AssignmentMap& page) { return readAssignmentMapXml(page, element, true); });
 }
@@ -127,8 +162,8 @@ bool writeCurrentPageXml(MapHandler& handler, uint32_t collectionIndex, pugi::xm
     return writePageXml(handler, parent, collectionIndex, kCurrentPageIndex);
 }
 
-bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, pugi::xml_node element, size_t position) {
-    const pugi::xml_node pageElement = element.first_child();
+bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, XmlNode element, size_t position) {
+    const XmlNode pageElement = element.first_child();
     if (!pageElement)
         return false;
     const bool inserted = TemplateStore(handler).insertPage(

@@ -110,7 +110,7 @@ public:
     bool stripControlNamePrefix(std::string& controlName) const override;
 
     void writeDeviceXml(XmlOutput& out, bool withValues) const override;
-    bool readDeviceXml(pugi::xml_node element, bool withValues) override;
+    bool readDeviceXml(XmlNode element, bool withValues) override;
 
     bool liveScriptMode() const { return m_liveScriptMode; }
     void setLiveScriptMode(bool on) { m_liveScriptMode = on; }

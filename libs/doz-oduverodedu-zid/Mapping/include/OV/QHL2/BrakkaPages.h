@@ -31,7 +31,7 @@ public:
     ColourIndexPage(const char* name, const Style& style);
 
     void writeXmlAttributes(XmlOutput& out, bool withValues) const override;
-    bool readXmlAttributes(pugi::xml_node element, bool withValues) override;
+    bool readXmlAttributes(XmlNode element, bool withValues) override;
 
     int32_t colorIndex;
 
@@ -49,7 +49,7 @@ public:
     ColumnColourPage(const char* name, bool withLegacyColours);
 
     void writeXmlAttributes(XmlOutput& out, bool withValues) const override;
-    bool readXmlAttributes(pugi::xml_node element, bool withValues) override;
+    bool readXmlAttributes(XmlNode element, bool withValues) override;
 
     std::array<int32_t, kColumns> columnColors;
     std::array<int32_t, kColumns> columnColorsB;

@@ -6,14 +6,11 @@
 // thread owns one and hands these operations to it.
 
 #include "OV/QHL2/MapHandlerUpdateThread.h"
+#include "OV/QHL2/XmlNode.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
-
-namespace pugi {
-class xml_node;
-}
 
 namespace OV::QHL2 {
 
@@ -49,7 +46,7 @@ public:
     void requestFullRefresh();
 
     // The "display_state" of a template list element; the three modes follow the thread's screen mode.
-    void readDisplaySettingsXml(pugi::xml_node element);
+    void readDisplaySettingsXml(XmlNode element);
     // Returns the thread to the last page, then appends "display_state".
     void writeDisplaySettingsXml(XmlOutput& out);
 

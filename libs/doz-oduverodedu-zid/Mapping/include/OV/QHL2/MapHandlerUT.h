@@ -78,7 +78,7 @@ public:
     bool handleNavigationEncoder(uint32_t encoder, float delta) override;
     bool handleNavigationWheel(uint32_t ignored, int32_t rows) override;
 
-    void readDisplaySettingsXml(pugi::xml_node element) override;
+    void readDisplaySettingsXml(XmlNode element) override;
     void writeDisplaySettingsXml(XmlOutput& out) override;
 
     void setDisplayMode(uint32_t mode, bool locked) { m_display.setDisplayMode(mode, locked); }

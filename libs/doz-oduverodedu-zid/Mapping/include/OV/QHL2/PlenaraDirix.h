@@ -70,7 +70,7 @@ public:
 
     // The element must be "KeyZone", else false. The zone takes the defaults (empty id) first, then what the
     // element holds, with numbers kept within the limits; unknown children are ignored.
-    bool readXml(pugi::xml_node element);
+    bool readXml(XmlNode element);
     // Writes one "KeyZone" element.
     void writeXml(XmlOutput& out) const;
 
@@ -127,7 +127,7 @@ public:
     // The element must be "KeyZones", else false and the set stays as it was. Zones are read up to the first child
     // that is not a "KeyZone" (the answer is then false); a set that is empty or does not cover 0-127 without gaps
     // becomes the default zone.
-    bool readXml(pugi::xml_node element);
+    bool readXml(XmlNode element);
     // Writes the "KeyZones" element.
     void writeXml(XmlOutput& out) const;
 
@@ -172,7 +172,7 @@ public:
 
     void writeDeviceXml(XmlOutput& out, bool withValues) const override;
     // Reads properties, own controls, knob pages and key zones; "ButtonKeys" and "ButtonArp" stay disabled.
-    bool readDeviceXml(pugi::xml_node element, bool withValues) override;
+    bool readDeviceXml(XmlNode element, bool withValues) override;
 
     KeyZones& keyZones() { return m_keyZones; }
     const KeyZones& keyZones() const { return m_keyZones; }

@@ -159,7 +159,7 @@ public:
     // Replaces the pages of the collections the model reads and the properties, reads what the element holds and
     // brings it up to date (F1 knob flavour, S2 MK2/S4 MK2 cue LEDs, S4 MK1 footswitch kind). A page or collection
     // that fails to read is left out; the rest still reads. Always true.
-    bool readDeviceXml(pugi::xml_node element, bool withValues) override;
+    bool readDeviceXml(XmlNode element, bool withValues) override;
     // The label of a control: the F1, S2 MK2, S4 MK1, S4 MK2, S8 and Z2 shorten or replace the control name (kind
     // prefix, section suffix, a few other labels); the other models keep it. True when the name changed.
     bool stripControlNamePrefix(std::string& controlName) const override;

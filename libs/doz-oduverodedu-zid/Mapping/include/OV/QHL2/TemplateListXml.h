@@ -5,13 +5,11 @@
 // in-memory document. Templates read from XML are built apart from the handler and installed under its writer
 // lock; none of these operations may be called while the caller already holds the handler's lock.
 
+#include "OV/QHL2/XmlNode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-namespace pugi {
-class xml_node;
-}
 
 namespace OV::QHL2 {
 
@@ -27,7 +25,7 @@ class IXmlDisplaySettings {
 public:
     virtual ~IXmlDisplaySettings() = default;
     // Reads the "display_state" child of the template list element, if any.
-    virtual void readDisplaySettingsXml(pugi::xml_node element) = 0;
+    virtual void readDisplaySettingsXml(XmlNode element) = 0;
     // Writes "display_state" as a child of the template list element.
     virtual void writeDisplaySettingsXml(XmlOutput& out) = 0;
 };
@@ -35,7 +33,7 @@ public:
 // Reads "wrapmode", "current_index", the display settings and every "midi-map" child into new templates. A refused
 // template ends the list there; without any readable template the handler is unchanged and the result is false.
 // With append the templates are added after the existing ones, else they replace them.
-bool readTemplatesXml(MapHandler& handler, pugi::xml_node element, bool append);
+bool readTemplatesXml(MapHandler& handler, XmlNode element, bool append);
 // "wrapmode", "current_index", the display settings and every template with values, under the reader lock.
 void writeTemplatesXml(MapHandler& handler, pugi::xml_node parent);
 // The same as children of the element open in out (the template file prints them without a tree in between).
@@ -46,20 +44,20 @@ void printTemplateFile(MapHandler& handler, XmlTextSink& sink, size_t blockBytes
 
 // Reads a "midi-map" element into the template at templateIndex, or into a new template appended and made current
 // when the index is outside the list. The template is replaced only when the element was read.
-bool readTemplateXml(MapHandler& handler, pugi::xml_node element, size_t templateIndex);
+bool readTemplateXml(MapHandler& handler, XmlNode element, size_t templateIndex);
 // The template at templateIndex, or the current one when the index is outside the list, with values.
 void writeTemplateXml(MapHandler& handler, pugi::xml_node parent, size_t templateIndex);
 
 // A page of the current template: collection collectionIndex of the current section, the page at pageIndex or the
 // current page for kCurrentPageIndex. False when there is no such page.
-bool readPageXml(MapHandler& handler, pugi::xml_node element, uint32_t collectionIndex, uint32_t pageIndex);
+bool readPageXml(MapHandler& handler, XmlNode element, uint32_t collectionIndex, uint32_t pageIndex);
 bool writePageXml(MapHandler& handler, pugi::xml_node parent, uint32_t collectionIndex, uint32_t pageIndex);
 bool writeCurrentPageXml(MapHandler& handler, uint32_t collectionIndex, pugi::xml_node parent);
 // A new page in collection collectionIndex of the current section, read from the first child element of element (a
 // page element as writePageXml writes it), made current and moved to position (it stays last when position is past
 // the end). Reported as a page-list change, then to the page callback with (collection, false). A refused element
 // adds no page: false.
-bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, pugi::xml_node element, size_t position);
+bool insertPageFromXml(MapHandler& handler, uint32_t collectionIndex, XmlNode element, size_t position);
 
 // A copy of template templateIndex (which must exist) named name, inserted at position (at most the list's size).
 bool duplicateTemplate(MapHandler& handler, size_t templateIndex, size_t position, const std::string& name,

@@ -7,14 +7,14 @@
 // withValues: an assignment also carries its current device state (last value, tick delta, host value). The
 // template collection file and in-memory copies are written and read with values, a one-template export without.
 //
-// The XML tree is the XML library's; include <pugixml.hpp> to build or inspect one. Every writer also writes to an
-// XmlOutput (XmlOutput.h), which the tree forms use: the template file is printed through it without a tree.
+// The writers build the XML library's tree; include <pugixml.hpp> to build or inspect one. The readers read an
+// XmlNode: a node of the library's tree (it converts) or of the template reader's own compact tree (XmlNode.h).
+// Every writer also writes to an XmlOutput (XmlOutput.h), which the tree forms use: the template file is printed
+// through it without a tree.
+
+#include "OV/QHL2/XmlNode.h"
 
 #include <cstdint>
-
-namespace pugi {
-class xml_node;
-}
 
 namespace OV::QHL2 {
 
@@ -36,7 +36,7 @@ class IXmlPageAttributes {
 public:
     virtual ~IXmlPageAttributes() = default;
     virtual void writeXmlAttributes(XmlOutput& out, bool withValues) const = 0;
-    virtual bool readXmlAttributes(pugi::xml_node element, bool withValues) = 0;
+    virtual bool readXmlAttributes(XmlNode element, bool withValues) = 0;
 };
 
 // A family template implements this beside ControllerMap to give the content of its "midi-map" element: its flag
@@ -48,7 +48,7 @@ class IXmlDeviceContent {
 public:
     virtual ~IXmlDeviceContent() = default;
     virtual void writeDeviceXml(XmlOutput& out, bool withValues) const = 0;
-    virtual bool readDeviceXml(pugi::xml_node element, bool withValues) = 0;
+    virtual bool readDeviceXml(XmlNode element, bool withValues) = 0;
 };
 
 // --- assignments ---
@@ -58,7 +58,7 @@ void writeAssignmentXml(const Assignment& assignment, pugi::xml_node parent, boo
 void writeAssignmentXml(const Assignment& assignment, XmlOutput& out, bool withValues);
 // Resets the assignment to its kind defaults, then reads the element. With allowRetype false an element of another
 // kind, or with another "id", is refused; with true the assignment takes the element's kind and id.
-bool readAssignmentXml(Assignment& assignment, pugi::xml_node element, bool withValues, bool allowRetype);
+bool readAssignmentXml(Assignment& assignment, XmlNode element, bool withValues, bool allowRetype);
 
 // --- assignment maps and page collections ---
 
@@ -69,12 +69,12 @@ void writeAssignmentMapXml(const AssignmentMap& map, XmlOutput& out, bool withVa
 void writeAssignmentMapXml(const AssignmentMap& map, XmlOutput& out, bool withValues, const Assignment& replacement);
 // Updates the assignments whose ids the element holds; never adds or removes assignments. A refused assignment
 // stops the reading and makes the result false.
-bool readAssignmentMapXml(AssignmentMap& map, pugi::xml_node element, bool withValues);
+bool readAssignmentMapXml(AssignmentMap& map, XmlNode element, bool withValues);
 
 void writePageCollectionXml(const AssignmentMapCollBase& collection, pugi::xml_node parent, bool withValues);
 void writePageCollectionXml(const AssignmentMapCollBase& collection, XmlOutput& out, bool withValues);
 // Appends the pages the element holds (the collection is not emptied first).
-bool readPageCollectionXml(AssignmentMapCollBase& collection, pugi::xml_node element, bool withValues);
+bool readPageCollectionXml(AssignmentMapCollBase& collection, XmlNode element, bool withValues);
 
 // --- templates ---
 
@@ -82,13 +82,13 @@ bool readPageCollectionXml(AssignmentMapCollBase& collection, pugi::xml_node ele
 void writeControllerMapXml(const ControllerMap& map, pugi::xml_node parent, bool withValues);
 void writeControllerMapXml(const ControllerMap& map, XmlOutput& out, bool withValues);
 // The element must be "midi-map" whose "type" equals the template's type name; else false and nothing changes.
-bool readControllerMapXml(ControllerMap& map, pugi::xml_node element, bool withValues);
+bool readControllerMapXml(ControllerMap& map, XmlNode element, bool withValues);
 
 // The content of a "midi-map" element: the template's IXmlDeviceContent, or the standard content. The tree form also
 // gives the element the attribute-stored properties; the XmlOutput form writes the children only.
 void writeDeviceXml(const ControllerMap& map, pugi::xml_node element, bool withValues);
 void writeDeviceXml(const ControllerMap& map, XmlOutput& out, bool withValues);
-bool readDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues);
+bool readDeviceXml(ControllerMap& map, XmlNode element, bool withValues);
 
 // What ControllerMap itself writes as content: the element-stored properties, then the "port" attribute. The
 // XmlOutput form writes the property elements only (the attribute goes with the start tag: writeControllerMapXml).
@@ -100,7 +100,7 @@ void writeStandardDeviceXml(const ControllerMap& map, pugi::xml_node element, bo
 void writeStandardDeviceXml(const ControllerMap& map, XmlOutput& out, bool withValues);
 // Empties the page collections, gives the element-stored properties their defaults, then reads every child:
 // property elements, the own controls and the collections by name. Refusals inside do not stop it; true.
-bool readStandardDeviceXml(ControllerMap& map, pugi::xml_node element, bool withValues);
+bool readStandardDeviceXml(ControllerMap& map, XmlNode element, bool withValues);
 
 // --- template properties ---
 
@@ -111,8 +111,8 @@ void writePropertyXmlElements(const IMapTemplatePropertiesSupport& properties, X
 void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties, pugi::xml_node element);
 void writePropertyXmlAttributes(const IMapTemplatePropertiesSupport& properties, XmlOutput& out);
 // Every property the template has that appears as an attribute of the element (also the element-stored ones).
-void readPropertyXml(IMapTemplatePropertiesSupport& properties, pugi::xml_node element);
+void readPropertyXml(IMapTemplatePropertiesSupport& properties, XmlNode element);
 // One property element; true when the child's name is a property name (whether or not the template has it).
-bool readPropertyXmlElement(IMapTemplatePropertiesSupport& properties, pugi::xml_node child);
+bool readPropertyXmlElement(IMapTemplatePropertiesSupport& properties, XmlNode child);
 
 } // namespace OV::QHL2
