@@ -215,6 +215,9 @@ function(ov_add_bench lib)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   if(srcs)
     add_executable(${lib}_bench ${srcs})
+    # One source per translation unit: a benchmark's timed loops are optimised as the file spells them, without
+    # another file's code inlined beside them.
+    set_target_properties(${lib}_bench PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} ovtestsupport benchmark::benchmark_main)
   endif()
 endfunction()
