@@ -15,7 +15,7 @@ option(OV_UNITY_BUILD "Build the libraries, the test binaries and the sanitizer 
 set(OV_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit")
 # Every target defined after this point is a unity build in batches of OV_UNITY_BATCH sources, unless it says
 # otherwise: the test binaries and the sanitizer binaries (which compile library sources in) as well as the libraries.
-# A source that cannot share a translation unit is marked SKIP_UNITY_BUILD_INCLUSION where it is listed.
+# A source that cannot share a translation unit is named to ov_build_alone where it is listed.
 set(CMAKE_UNITY_BUILD ${OV_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH})
 set(OV_TEST_PRECOMPILED_HEADERS
