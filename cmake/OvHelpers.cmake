@@ -3,15 +3,21 @@
 # A library folder holds include/ (public headers), src/ (sources, any depth) and tests/ (GoogleTest sources,
 # one test binary per library). Sources are globbed so that adding a file needs no CMake edit.
 
-# Build time: libraries are unity builds (batches of OV_UNITY_BATCH sources; NO_UNITY for a library whose sources
-# cannot share one translation unit), and the test binaries precompile GoogleTest, gmock and the common standard
-# headers. Test sources are optimised for debugging (-Og) outside Debug builds: the code under test is the
-# libraries, built with the build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
+# Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources;
+# ov_build_alone for a source that cannot share a batch), and the test binaries precompile GoogleTest, gmock and the
+# common standard headers. Test sources are optimised for debugging (-Og) outside Debug builds: the code under test
+# is the libraries, built with the build type's flags; the tests' own code is mostly assertion macros, costly to
+# optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
 # information.
-option(OV_UNITY_BUILD "Build the libraries as unity builds" ON)
+option(OV_UNITY_BUILD "Build the libraries, the test binaries and the sanitizer binaries as unity builds" ON)
 set(OV_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit")
+# Every target defined after this point is a unity build in batches of OV_UNITY_BATCH sources, unless it says
+# otherwise: the test binaries and the sanitizer binaries (which compile library sources in) as well as the libraries.
+# A source that cannot share a translation unit is named to ov_build_alone where it is listed.
+set(CMAKE_UNITY_BUILD ${OV_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH})
 set(OV_TEST_PRECOMPILED_HEADERS
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
@@ -37,13 +43,59 @@ function(ov_exclude_dirs var)
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# ov_add_library(<name> [NO_UNITY] [INCLUDE_DIRS dirs...] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...]
-#                [PRIVATE_DEPS libs...] [PRECOMPILE_HEADERS headers...])
+# ov_unity_by_folder(<target> sources...): the target's unity batches each hold sources of one folder only (up to
+# OV_UNITY_BATCH of them). For a library whose sanitizer test binaries compile whole folders of it in, instrumented,
+# and link the rest from the library: a batch that mixed folders would bring a second copy of the instrumented sources.
+function(ov_unity_by_folder target)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(folder ${file} DIRECTORY)
+    file(RELATIVE_PATH folder ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "f_${folder}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${OV_UNITY_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${file} PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# ov_build_alone(files...): sources (relative to the current folder, or absolute) that cannot share a unity batch with
+# others, each compiled on its own wherever it is listed, also by targets of other folders (the sanitizer binaries
+# compile library sources in). The caller says why beside the call. ov_apply_build_alone() at the end of the top-level
+# CMakeLists.txt marks them in every folder.
+function(ov_build_alone)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(file ${file} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY OV_BUILD_ALONE ${file})
+  endforeach()
+endfunction()
+
+function(ov_apply_build_alone)
+  get_property(files GLOBAL PROPERTY OV_BUILD_ALONE)
+  if(NOT files)
+    return()
+  endif()
+  set(folders ${PROJECT_SOURCE_DIR})
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    list(APPEND pending ${subfolders})
+  endwhile()
+  set_source_files_properties(${files} DIRECTORY ${folders} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# ov_add_library(<name> [NO_UNITY] [UNITY_BY_FOLDER] [INCLUDE_DIRS dirs...] [SOURCES globs...] [EXCLUDE_DIRS dirs...]
+#                [DEPS libs...] [PRIVATE_DEPS libs...] [PRECOMPILE_HEADERS headers...])
+# UNITY_BY_FOLDER: unity batches that never mix folders (see ov_unity_by_folder).
 # EXCLUDE_DIRS: sub-folders (relative to the current one) whose sources belong to another target.
 # PRECOMPILE_HEADERS: heavy headers that most of the library's sources include.
 function(ov_add_library name)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "INCLUDE_DIRS;SOURCES;EXCLUDE_DIRS;DEPS;PRIVATE_DEPS;PRECOMPILE_HEADERS"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;UNITY_BY_FOLDER" ""
+                        "INCLUDE_DIRS;SOURCES;EXCLUDE_DIRS;DEPS;PRIVATE_DEPS;PRECOMPILE_HEADERS" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES src/*.cpp src/*.c)
   endif()
@@ -67,8 +119,10 @@ function(ov_add_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_DIRS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  if(OV_UNITY_BUILD AND NOT ARG_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH})
+  if(ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  elseif(ARG_UNITY_BY_FOLDER)
+    ov_unity_by_folder(${name} ${srcs})
   endif()
   if(ARG_PRECOMPILE_HEADERS)
     target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE_HEADERS})
@@ -161,6 +215,9 @@ function(ov_add_bench lib)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   if(srcs)
     add_executable(${lib}_bench ${srcs})
+    # One source per translation unit: a benchmark's timed loops are optimised as the file spells them, without
+    # another file's code inlined beside them.
+    set_target_properties(${lib}_bench PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} ovtestsupport benchmark::benchmark_main)
   endif()
 endfunction()
