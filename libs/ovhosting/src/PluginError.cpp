@@ -15,7 +15,7 @@ std::string plugin_error::compose(const char* file, unsigned line, const std::st
     return std::string(path) + "(" + std::to_string(line) + "): " + message;
 }
 
-plugin_error::plugin_error(const std::string& message, std::source_location where)
-    : std::runtime_error(compose(where.file_name(), where.line(), message)) {}
+plugin_error::plugin_error(const std::string& message, const char* file, unsigned line)
+    : std::runtime_error(compose(file, line, message)) {}
 
 } // namespace OV::HOSTING

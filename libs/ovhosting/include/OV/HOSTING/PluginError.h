@@ -3,7 +3,6 @@
 // The hosting library's runtime error. Its text names where it was thrown: the library source's path relative to
 // the repository (without its extension), "(", the line, "): " and the message.
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -11,7 +10,10 @@ namespace OV::HOSTING {
 
 class plugin_error : public std::runtime_error {
 public:
-    explicit plugin_error(const std::string& message, std::source_location where = std::source_location::current());
+    // The place is the thrower's: the builtins as default arguments give the caller's file and line
+    // (std::source_location is not there for every compiler the build supports).
+    explicit plugin_error(const std::string& message, const char* file = __builtin_FILE(),
+                          unsigned line = __builtin_LINE());
 
     // The text for a message thrown at file:line.
     static std::string compose(const char* file, unsigned line, const std::string& message);
