@@ -279,6 +279,18 @@ TEST_F(X11WindowSystemTests, OwnedWindowIsTransientForItsOwner) {
     EXPECT_NE(run("xprop -id " + hex(owned) + " WM_TRANSIENT_FOR").output.find(hex(owner)), std::string::npos);
 }
 
+// A dialog made at once after its owner was shown finds the owner among the top-level windows before the window
+// manager has listed it (it was made without an owner, so without its transient hint).
+TEST_F(X11WindowSystemTests, AWindowJustShownIsATopLevelWindowBeforeTheManagerListsIt) {
+    NativeWindowOptions options;
+    options.rect = {0, 0, 200, 100};
+    const NativeWindow window = m_system->createNativeWindow(options);
+    ASSERT_NE(window, 0u);
+    m_system->show(window, true);
+    const auto windows = m_system->topLevelWindows();
+    EXPECT_NE(std::find(windows.begin(), windows.end(), window), windows.end());
+}
+
 TEST_F(X11WindowSystemTests, SizesAndSubwindowsAsXwininfoSeesThem) {
     NativeWindowOptions options;
     options.rect = {50, 60, 50 + 1266, 60 + 625};

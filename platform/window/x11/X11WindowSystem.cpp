@@ -1979,19 +1979,26 @@ std::vector<NativeWindow> X11WindowSystem::topLevelWindows() const {
     if (!stacking.empty()) {
         // The window manager lists bottom to top.
         result.assign(stacking.rbegin(), stacking.rend());
-        return result;
-    }
-    Window rootReturn = 0;
-    Window parentReturn = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(s.display, s.root, &rootReturn, &parentReturn, &children, &count) && children != nullptr) {
-        for (unsigned i = count; i-- > 0;) {
-            if (const State::Record* record = s.find(children[i]); record != nullptr && record->parent == 0) {
-                result.push_back(children[i]);
+    } else {
+        Window rootReturn = 0;
+        Window parentReturn = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(s.display, s.root, &rootReturn, &parentReturn, &children, &count) && children != nullptr) {
+            for (unsigned i = count; i-- > 0;) {
+                if (const State::Record* record = s.find(children[i]); record != nullptr && record->parent == 0) {
+                    result.push_back(children[i]);
+                }
             }
+            XFree(children);
         }
-        XFree(children);
+    }
+    // A window manager lists a window a moment after it was shown, and may have moved it into its frame (out of the
+    // root's children) by then: our shown top-level windows that are not listed yet come last, below the others.
+    for (const auto& [window, record] : s.windows) {
+        if (record.parent == 0 && record.visible && std::find(result.begin(), result.end(), window) == result.end()) {
+            result.push_back(window);
+        }
     }
     return result;
 }
