@@ -208,9 +208,7 @@ protected:
     void TearDown() override {
         if (HasFailure() && m_session.ready()) {
             const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-            const auto shot = TestSupport::temporaryFolder() / (std::string("assignery-") + test->name() + ".png");
-            m_session.run("import -window root png:" + shot.string());
-            std::printf("the screen at the failure: %s\n", shot.c_str());
+            m_session.keepScreenshot(std::string("assignery-") + test->name());
         }
         m_unit.reset();
         if (m_service) {

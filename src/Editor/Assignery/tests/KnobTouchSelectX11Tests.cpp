@@ -127,11 +127,8 @@ protected:
         ASSERT_TRUE(start->started());
     }
     void TearDown() override {
-        if (HasFailure() && screen != nullptr) {
-            const auto shot = TestSupport::temporaryFolder() / "assignery-knob-touch-failure.png";
-            screen->run("import -window root png:" + shot.string());
-            std::printf("the screen at the failure: %s\n", shot.c_str());
-        }
+        if (HasFailure() && screen != nullptr)
+            screen->keepScreenshot("assignery-knob-touch-failure");
         start.reset();
         unit.reset();
     }

@@ -192,9 +192,7 @@ protected:
             return;
         m_screenshotKept = true;
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const auto shot = TestSupport::temporaryFolder() / ("assignery-main-window-" + test + ".png");
-        m_session->run("import -window root png:" + shot.string());
-        std::printf("the screen at the failure: %s\n", shot.c_str());
+        m_session->keepScreenshot("assignery-main-window-" + test);
     }
 
     // The editor started below gets a runtime folder of its own: this process's claim of the single instance stays

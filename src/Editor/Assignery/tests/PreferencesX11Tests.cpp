@@ -139,11 +139,8 @@ protected:
             GTEST_SKIP() << "no X server for the test: " << m_session->why();
     }
     void TearDown() override {
-        if (HasFailure() && m_session && m_session->ready()) {
-            const auto shot = TestSupport::temporaryFolder() / "assignery-preferences-failure.png";
-            m_session->run("import -window root png:" + shot.string());
-            std::printf("the screen at the failure: %s\n", shot.c_str());
-        }
+        if (HasFailure() && m_session && m_session->ready())
+            m_session->keepScreenshot("assignery-preferences-failure");
     }
 
     // The first visible window with the title, as its client area's id and top-left corner on the screen.

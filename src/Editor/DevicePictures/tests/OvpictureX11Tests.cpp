@@ -33,11 +33,8 @@ protected:
             GTEST_SKIP() << "no X server for the test: " << session->why();
     }
     void TearDown() override {
-        if (HasFailure() && session != nullptr && session->ready()) {
-            const std::string shot = (TestSupport::temporaryFolder() / "ovpicture-failure.png").string();
-            session->run("import -window root png:" + shot);
-            std::printf("screenshot of the failed run: %s\n", shot.c_str());
-        }
+        if (HasFailure() && session != nullptr && session->ready())
+            session->keepScreenshot("ovpicture-failure");
     }
     // Finds the picture's window by its title: its client area's top-left corner on the screen.
     bool findWindow(const std::string& title) {

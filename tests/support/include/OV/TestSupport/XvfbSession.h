@@ -4,6 +4,8 @@
 // (-displayfd), optionally with the openbox window manager, and both end with the session. Commands run with
 // DISPLAY set to it. Header-only; nothing of Xlib.
 
+#include "OV/TestSupport/FolderTestSupport.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -185,6 +187,13 @@ public:
         const int status = ::pclose(pipe);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;
+    }
+
+    // What a failed end-to-end run keeps: the whole screen as name + ".png" in the temporary folder, its path printed.
+    void keepScreenshot(const std::string& name) const {
+        const std::filesystem::path shot = temporaryFolder() / (name + ".png");
+        run("import -window root png:" + shot.string());
+        std::printf("the screen at the failure: %s\n", shot.c_str());
     }
 
 private:
