@@ -1,6 +1,7 @@
 // Loading and saving a large template collection beside the XML library parsing and printing the same file.
 //
 //   Pugi_Parse        bytes -> XML tree                     Templates_Read   bytes -> templates (read as files are)
+//   Own_Parse         bytes -> the reader's own tree
 //   Pugi_Print        XML tree -> bytes                     Templates_Write  templates -> bytes (printed directly)
 //   Pugi_SaveFile     XML tree -> file (no flush)           Templates_Save   templates -> file, whole and flushed
 //   Pugi_SaveFlushed  XML tree -> file, whole and flushed (the save's replacement file): the floor under Templates_Save
@@ -125,6 +126,14 @@ void Pugi_Parse(benchmark::State& state) {
     const uint64_t allocations = Bench::threadAllocations();
     for (auto _ : state)
         parseOnce(bytes);
+    reportBytes(state, allocations);
+}
+
+void Own_Parse(benchmark::State& state) {
+    const std::string& bytes = collection().bytes;
+    const uint64_t allocations = Bench::threadAllocations();
+    for (auto _ : state)
+        ownParseOnce(bytes);
     reportBytes(state, allocations);
 }
 
@@ -287,6 +296,7 @@ void Templates_Save(benchmark::State& state) {
 }
 
 BENCHMARK(Pugi_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(Own_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(Model_Build)->Unit(benchmark::kMillisecond);

@@ -59,6 +59,13 @@ const std::vector<TextCase>& takenTexts() {
          }()},
         {"bytes beyond ASCII, '>' in text and values", "<r a=\"\xc3\xa9>\">\xe2\x82\xac > \xf0\x9f\x98\x80</r>"},
         {"several attributes of one name", "<r id=\"first\" id=\"second\"/>"},
+        // Names, values, texts and indentation are scanned sixteen bytes at a time: runs across those blocks.
+        {"long names, values, texts and indentation",
+         "<r>\n" + std::string(37, ' ') + "<TouchstripSpringStrength a-long.attribute:name_1=\"a value longer than "
+         "sixteen bytes &amp; more\">a text longer than sixteen bytes, and longer still</TouchstripSpringStrength>"
+         "<abcdefghijklmnop>16</abcdefghijklmnop><abcdefghijklmnopabcdefghijklmnop>32</abcdefghijklmnopabcdefghijklmnop>"
+         "\n" + std::string(16, ' ') + "</r>"},
+        {"every kind of name character", "<aZ09_:.-b c_.-:9=\"1\" Zz=\"2\"/>"},
     };
     return cases;
 }
@@ -95,6 +102,12 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
         {"unclosed element", "<r><a></r>"},
         {"end of text inside", "<r><a>"},
         {"other end tag", "<r></q>"},
+        {"end tag differing after sixteen characters", "<r><abcdefghijklmnopqr></abcdefghijklmnopqX></r>"},
+        {"end tag longer than its start tag", "<r><abcdefghijklmnopq></abcdefghijklmnopqr></r>"},
+        {"end tag cut at the end", "<r><abcdefghijklmnopqrstuvwxyz></abcdefghijklmno"},
+        {"long text cut at the end", "<r>" + std::string(40, 'x')},
+        {"long value cut at the end", "<r a=\"" + std::string(40, 'x')},
+
         {"end tag with space", "<r></r >"},
         {"two roots", "<r/><s/>"},
         {"text after the root", "<r/>x"},
@@ -125,9 +138,13 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
              return open + close;
          }()},
     };
-    for (const TextCase& c : cases) {
+    // Each character just beside a range of name characters, inside a name.
+    std::vector<TextCase> all = cases;
+    for (const char* beside : {"@", "[", "`", "{", "/", ",", ";", "\x7f", "\xc3\xa9"})
+        all.push_back({"a name holding a character beside the name ranges", std::string("<r><ab") + beside + "c/></r>"});
+    for (const TextCase& c : all) {
         CompactXmlTree compact;
-        EXPECT_FALSE(compact.parse(c.text)) << c.name;
+        EXPECT_FALSE(compact.parse(c.text)) << c.name << ": " << c.text;
         EXPECT_FALSE(compact.document()) << c.name;
         // The document falls back to the library, at once or once the rest is parsed: its verdict and its tree.
         TemplateDocument document;

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace OV::QHL2 {
 
 namespace {
@@ -13,8 +17,8 @@ using XmlRecords::Attribute;
 using XmlRecords::Node;
 
 constexpr size_t kMaxDepth = 64;
-// NULs after the text: its end, and room for reading eight bytes at a time.
-constexpr size_t kPadding = 8;
+// NULs after the text: its end, and room for reading sixteen bytes at a time.
+constexpr size_t kPadding = 16;
 
 // kText: ends or changes a run of character data; kValue: ends or changes an attribute value.
 enum CharClass : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kText = 8, kValue = 16 };
@@ -46,33 +50,127 @@ bool isSpace(char c) {
 bool isNameStart(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kNameStart;
 }
-bool isNameChar(char c) {
+[[maybe_unused]] bool isNameChar(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kName;
 }
-bool isTextSpecial(char c) {
+[[maybe_unused]] bool isTextSpecial(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kText;
 }
-bool isValueSpecial(char c) {
+[[maybe_unused]] bool isValueSpecial(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kValue;
 }
 
-// The white space at text: a line end, then the indentation eight bytes at a time (the buffer ends in eight NULs,
-// which are no spaces), then the rest.
+#if defined(__SSE2__)
+// Sixteen bytes at text (the buffer ends in sixteen NULs, so that a read from any byte of the text stays inside it).
+__m128i sixteenAt(const char* text) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+}
+__m128i bytesEqual(__m128i bytes, char c) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+}
+// The bytes from lo to lo + count - 1, compared as unsigned bytes.
+__m128i bytesInRange(__m128i bytes, uint8_t lo, uint8_t count) {
+    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(lo + 128)));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(count - 128)));
+}
+uint32_t maskOf(__m128i bytes) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+}
+
+// The first byte at text or after it that is not a space: the indentation of a line sixteen bytes at a time.
+char* skipBlanks(char* text) {
+    for (;; text += 16) {
+        const uint32_t blanks = maskOf(bytesEqual(sixteenAt(text), ' '));
+        if (blanks != 0xFFFF)
+            return text + __builtin_ctz(~blanks);
+    }
+}
+// The first byte at text or after it that ends or changes a run of character data: '<', '&', '\r' or a NUL.
+char* findTextSpecial(char* text) {
+    for (;; text += 16) {
+        const __m128i bytes = sixteenAt(text);
+        const uint32_t found = maskOf(_mm_or_si128(_mm_or_si128(bytesEqual(bytes, '<'), bytesEqual(bytes, '&')),
+                                                   _mm_or_si128(bytesEqual(bytes, '\r'), bytesEqual(bytes, '\0'))));
+        if (found != 0)
+            return text + __builtin_ctz(found);
+    }
+}
+// The first byte at text or after it that ends or changes an attribute value (isValueSpecial).
+char* findValueSpecial(char* text) {
+    for (;; text += 16) {
+        const __m128i bytes = sixteenAt(text);
+        const __m128i quotes = _mm_or_si128(bytesEqual(bytes, '"'), bytesEqual(bytes, '\''));
+        const __m128i markup = _mm_or_si128(bytesEqual(bytes, '<'), bytesEqual(bytes, '&'));
+        const __m128i controls =
+            _mm_or_si128(_mm_or_si128(bytesEqual(bytes, '\0'), bytesEqual(bytes, '\t')),
+                         _mm_or_si128(bytesEqual(bytes, '\n'), bytesEqual(bytes, '\r')));
+        const uint32_t found = maskOf(_mm_or_si128(_mm_or_si128(quotes, markup), controls));
+        if (found != 0)
+            return text + __builtin_ctz(found);
+    }
+}
+// The first byte at text or after it that is not a name character (isNameChar): letters, digits, '_', ':', '.', '-'.
+char* findNameEnd(char* text) {
+    for (;; text += 16) {
+        const __m128i bytes = sixteenAt(text);
+        const __m128i letters = bytesInRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26);
+        // '-', '.', '/', the digits and ':', without '/'.
+        const __m128i digitsAndMarks = _mm_andnot_si128(bytesEqual(bytes, '/'), bytesInRange(bytes, '-', 14));
+        const uint32_t name = maskOf(_mm_or_si128(_mm_or_si128(letters, digitsAndMarks), bytesEqual(bytes, '_')));
+        if (name != 0xFFFF)
+            return text + __builtin_ctz(~name);
+    }
+}
+// Whether the length bytes at text are the name's, sixteen at a time. The name has no NUL, so that text holds no NUL
+// before a block that is read: a read past the text's end starts at its first NUL at the latest.
+bool sameName(const char* name, const char* text, size_t length) {
+    for (size_t at = 0;; at += 16) {
+        const uint32_t equal = maskOf(_mm_cmpeq_epi8(sixteenAt(name + at), sixteenAt(text + at)));
+        const size_t left = length - at;
+        if (left <= 16) {
+            const uint32_t wanted = (1u << left) - 1;
+            return (equal & wanted) == wanted;
+        }
+        if (equal != 0xFFFF)
+            return false;
+    }
+}
+#else
+char* skipBlanks(char* text) {
+    while (*text == ' ')
+        ++text;
+    return text;
+}
+char* findTextSpecial(char* text) {
+    while (!isTextSpecial(*text))
+        ++text;
+    return text;
+}
+char* findValueSpecial(char* text) {
+    while (!isValueSpecial(*text))
+        ++text;
+    return text;
+}
+char* findNameEnd(char* text) {
+    while (isNameChar(*text))
+        ++text;
+    return text;
+}
+// Whether the length bytes at text are the name's; the comparison stops at the first byte that differs (the text's
+// end at the latest: the name has no NUL).
+bool sameName(const char* name, const char* text, size_t length) {
+    for (size_t at = 0; at < length; ++at)
+        if (name[at] != text[at])
+            return false;
+    return true;
+}
+#endif
+
+// The white space at text: a line end, then the indentation, then the rest.
 char* skipSpace(char* text) {
     if (*text == '\n')
         ++text;
-    constexpr uint64_t kEightSpaces = 0x2020202020202020u;
-    for (;;) {
-        uint64_t eight = 0;
-        std::memcpy(&eight, text, sizeof eight);
-        const uint64_t different = eight ^ kEightSpaces;
-        if (different != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                text += __builtin_ctzll(different) / 8;
-            break;
-        }
-        text += sizeof eight;
-    }
+    text = skipBlanks(text);
     while (isSpace(*text))
         ++text;
     return text;
@@ -188,6 +286,7 @@ public:
     bool start(bool inSteps) {
         m_inSteps = inSteps;
         m_nodes.push_back({0, 0, 0, 0, 0, 0, 0, XmlNodeKind::Document, 0});
+        m_nodeCount = 1;
         m_open[0] = {0, 0};
         if (startsWith(m_at, "<?xml") && !declaration())
             return false;
@@ -240,7 +339,7 @@ private:
                     return false;
             } else if (isNameStart(m_at[1]) && !m_rootSeen) {
                 m_rootSeen = true;
-                m_root = static_cast<uint32_t>(m_nodes.size());
+                m_root = m_nodeCount;
                 if (!m_inSteps) {
                     if (!element())
                         return false;
@@ -259,13 +358,16 @@ private:
         }
     }
 
+    // An element whose end tag is to come, with its name, which the end tag must repeat.
     struct Open {
         uint32_t node;
         uint32_t lastChild;
+        const char* name = nullptr;
+        size_t nameLength = 0;
     };
 
     uint32_t append(const Node& node) {
-        const uint32_t index = static_cast<uint32_t>(m_nodes.size());
+        const uint32_t index = m_nodeCount++;
         m_nodes.push_back(node);
         Open& parent = m_open[m_depth];
         if (parent.lastChild == 0)
@@ -273,7 +375,7 @@ private:
         else
             m_nodes[parent.lastChild].nextSibling = index;
         // In steps the root's last child so far is open: its next sibling may come.
-        if (m_inSteps && m_depth == 1 && parent.node == m_root) {
+        if (m_depth == 1 && m_inSteps && parent.node == m_root) {
             if (parent.lastChild != 0)
                 m_nodes[parent.lastChild].toCome = 0;
             m_nodes[index].toCome = XmlRecords::kSiblingToCome;
@@ -336,10 +438,8 @@ private:
 
     bool startTag() {
         char* name = m_at + 1;
-        char* at = name;
-        while (isNameChar(*at))
-            ++at;
-        const uint32_t firstAttribute = static_cast<uint32_t>(m_attributes.size());
+        char* at = findNameEnd(name);
+        const uint32_t firstAttribute = m_attributeCount;
         const size_t nameLength = static_cast<size_t>(at - name);
         if (nameLength > UINT8_MAX)
             return false;
@@ -363,7 +463,7 @@ private:
         if (after == '\0')
             return false;
         ++at;
-        const size_t attributes = m_attributes.size() - firstAttribute;
+        const size_t attributes = m_attributeCount - firstAttribute;
         if (attributes > UINT8_MAX)
             return false;
         m_nodes[index].attributeCount = static_cast<uint8_t>(attributes);
@@ -378,15 +478,14 @@ private:
         m_at = at;
         if (m_depth + 1 >= kMaxDepth)
             return false;
-        m_open[++m_depth] = {index, 0};
+        m_open[++m_depth] = {index, 0, name, nameLength};
         return true;
     }
 
     // name="value" or name='value' at at; at ends on the character after the closing quote.
     bool attribute(char*& at) {
         char* name = at;
-        while (isNameChar(*at))
-            ++at;
+        at = findNameEnd(at);
         if (at[0] != '=' || (at[1] != '"' && at[1] != '\''))
             return false;
         *at = '\0';
@@ -395,8 +494,7 @@ private:
         char* end = value;
         bool escaped = false;
         for (;; ++end) {
-            while (!isValueSpecial(*end))
-                ++end;
+            end = findValueSpecial(end);
             const char c = *end;
             if (c == quote)
                 break;
@@ -412,6 +510,7 @@ private:
             *end = '\0';
         }
         m_attributes.push_back({offsetOf(name), offsetOf(value)});
+        ++m_attributeCount;
         at = end + 1;
         return true;
     }
@@ -426,8 +525,7 @@ private:
         }
         bool escaped = false;
         for (end = begin;; ++end) {
-            while (!isTextSpecial(*end))
-                ++end;
+            end = findTextSpecial(end);
             const char c = *end;
             if (c == '<')
                 break;
@@ -448,15 +546,11 @@ private:
 
     // "</name>" of the innermost open element.
     bool endTag() {
-        const char* open = m_base + m_nodes[m_open[m_depth].node].name;
+        const Open& open = m_open[m_depth];
         const char* at = m_at + 2;
-        while (*open != '\0' && *at == *open) {
-            ++open;
-            ++at;
-        }
-        if (*open != '\0' || *at != '>')
+        if (!sameName(open.name, at, open.nameLength) || at[open.nameLength] != '>')
             return false;
-        m_at = const_cast<char*>(at) + 1;
+        m_at = const_cast<char*>(at) + open.nameLength + 1;
         --m_depth;
         return true;
     }
@@ -472,6 +566,9 @@ private:
     uint32_t m_root = 0;
     std::vector<Node>& m_nodes;
     std::vector<Attribute>& m_attributes;
+    // Their sizes, counted here: the vectors' own are computed from their ends.
+    uint32_t m_nodeCount = 0;
+    uint32_t m_attributeCount = 0;
     std::array<Open, kMaxDepth> m_open{};
     size_t m_depth = 0;
 };
