@@ -434,6 +434,31 @@ constexpr std::array<uint8_t, kChildSlots> kChildBySlot = [] {
     return table;
 }();
 
+// The bytes at text as one number, read where they stand.
+template <class Word> Word wordAt(const char* text) {
+    Word word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+// Whether the first length characters of both are the same, for a length of kShortestChildName to
+// kLongestChildName: compared as up to three overlapping words, without reading past the length of either.
+bool sameCharacters(const char* a, const char* b, size_t length) {
+    static_assert(kShortestChildName >= 2 && kLongestChildName <= 24);
+    if (length >= 8) {
+        bool same = wordAt<uint64_t>(a) == wordAt<uint64_t>(b) &&
+                    wordAt<uint64_t>(a + length - 8) == wordAt<uint64_t>(b + length - 8);
+        if (length > 16)
+            same = same && wordAt<uint64_t>(a + 8) == wordAt<uint64_t>(b + 8);
+        return same;
+    }
+    if (length >= 4)
+        return wordAt<uint32_t>(a) == wordAt<uint32_t>(b) &&
+               wordAt<uint32_t>(a + length - 4) == wordAt<uint32_t>(b + length - 4);
+    return wordAt<uint16_t>(a) == wordAt<uint16_t>(b) &&
+           wordAt<uint16_t>(a + length - 2) == wordAt<uint16_t>(b + length - 2);
+}
+
 std::optional<Child> childOf(std::string_view name) {
     const size_t length = name.size();
     if (length < kShortestChildName || length > kLongestChildName)
@@ -442,11 +467,8 @@ std::optional<Child> childOf(std::string_view name) {
     if (index == kNoChild)
         return std::nullopt;
     const std::string_view candidate = kChildNames[index].name;
-    if (candidate.size() != length)
+    if (candidate.size() != length || !sameCharacters(name.data(), candidate.data(), length))
         return std::nullopt;
-    for (size_t i = 0; i < length; ++i)
-        if (name[i] != candidate[i])
-            return std::nullopt;
     return kChildNames[index].child;
 }
 
@@ -594,8 +616,9 @@ struct PendingValues {
     std::optional<int32_t> lastExt;
 };
 
-void readChild(Assignment& a, XmlNode child, const ChildText& text, Child what, bool withValues,
-               PendingValues& pending) {
+// Inlined into the walk over the children, which calls it for each of them.
+[[gnu::always_inline]] inline void readChild(Assignment& a, XmlNode child, const ChildText& text, Child what,
+                                             bool withValues, PendingValues& pending) {
     switch (what) {
     case Child::Name:
         a.name = text.word();
