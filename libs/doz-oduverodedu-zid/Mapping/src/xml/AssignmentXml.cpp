@@ -27,15 +27,9 @@ using Behavior = IButtonAssignment::eButtonBehavior;
 
 // --- element names ---
 
-// Whether the text is the word, compared in place: neither is measured first, and the comparison stops at the
-// first character that differs.
-constexpr bool isWord(const char* text, const char* word) {
-    for (; *word != '\0'; ++text, ++word)
-        if (*text != *word)
-            return false;
-    return *text == '\0';
-}
-// The same with a word of known length: the text is not measured, nor read past its end.
+// Whether the text is the word, compared in place: the text is not measured, nor read past its end or the first
+// character that differs. The words are mostly literals, whose length the compiler knows: the comparison is then
+// unrolled.
 constexpr bool isWord(const char* text, std::string_view word) {
     return isName(text, word);
 }
@@ -101,7 +95,7 @@ AttributeName attributeNameOf(const char* name) {
 // The element of each kind; both pad kinds are "pad", told apart by the "subtype" attribute "pressure".
 struct KindElement {
     int32_t kind;
-    const char* name;
+    std::string_view name; // a literal: its data ends in a NUL
 };
 constexpr std::array<KindElement, 9> kKindElements = {{
     {KindKnob, "knob"},
@@ -118,13 +112,13 @@ constexpr std::array<KindElement, 9> kKindElements = {{
 const char* elementNameOfKind(int32_t kind) {
     for (const KindElement& entry : kKindElements)
         if (entry.kind == kind)
-            return entry.name;
+            return entry.name.data();
     return "unknown";
 }
 
-std::optional<int32_t> kindOfElement(const char* name, XmlAttribute subtype) {
+std::optional<int32_t> kindOfElement(std::string_view name, XmlAttribute subtype) {
     for (const KindElement& entry : kKindElements) {
-        if (!isWord(name, entry.name))
+        if (entry.name.size() != name.size() || !isWord(name.data(), entry.name))
             continue;
         if (entry.kind == KindPadTrigger && isWord(subtype.value(), "pressure"))
             return KindPadPressure;
@@ -936,7 +930,7 @@ bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAt
     a.name.clear();
     a.enabled = true;
 
-    const std::optional<int32_t> kind = kindOfElement(element.name(), attributes.subtype);
+    const std::optional<int32_t> kind = kindOfElement(element.nameView(), attributes.subtype);
     if (!kind)
         return false;
     if (*kind != a.kind) {
@@ -952,7 +946,7 @@ bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAt
         }
     }
     const char* id = attributes.id.value();
-    if (!attributes.idMatched && !isWord(a.id.c_str(), id)) {
+    if (!attributes.idMatched && !isWord(id, a.id)) {
         if (!allowRetype)
             return false;
         a.id = id;
