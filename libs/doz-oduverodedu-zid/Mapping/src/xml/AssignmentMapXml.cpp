@@ -51,7 +51,7 @@ void writeMap(const AssignmentMap& map, XmlOutput& out, bool withValues, const A
     out.openElement(map.name());
     if (!map.displayName().empty())
         out.attribute("name", map.displayName());
-    if (const auto* attributes = dynamic_cast<const IXmlPageAttributes*>(&map))
+    if (const IXmlPageAttributes* attributes = map.xmlPageAttributes())
         attributes->writeXmlAttributes(out, withValues);
     const std::span<Assignment* const> assignments = map.assignments();
     for (size_t i = 0; i < assignments.size(); ++i) {
@@ -87,7 +87,7 @@ bool readAssignmentMapXml(AssignmentMap& map, XmlNode element, bool withValues) 
     if (element.nameView() != map.name())
         return false;
     map.setDisplayName(element.attribute("name").value());
-    if (auto* attributes = dynamic_cast<IXmlPageAttributes*>(&map))
+    if (IXmlPageAttributes* attributes = map.xmlPageAttributes())
         if (!attributes->readXmlAttributes(element, withValues))
             return false;
     // Files list a map's assignments in id order, as writing does: the next one in the map's own order is tried
