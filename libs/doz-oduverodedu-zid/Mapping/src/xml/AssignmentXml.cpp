@@ -596,9 +596,9 @@ void readBehavior(Assignment& a, XmlNode child, const ChildText& text) {
         a.setBehavior(Behavior::BehaviorToggle, true);
     else if (text.is(Words::Increment))
         a.setBehavior(Behavior::BehaviorIncrement, true);
-    const std::string_view onIfDown = child.attribute("onIfDown").value();
-    if (!onIfDown.empty())
-        a.setOnIfDown(onIfDown == Words::On, false);
+    const char* onIfDown = child.attribute("onIfDown").value();
+    if (*onIfDown != '\0')
+        a.setOnIfDown(isWord(onIfDown, Words::On), false);
     else if (a.supportsOnIfDown())
         a.setOnIfDown(false, false);
 }
@@ -634,10 +634,10 @@ struct PendingValues {
     case Child::Controller: {
         a.messageType = MsgControlChange;
         a.midiNumber = dataByte(text.unsignedValue());
-        const std::string_view mode = child.attribute("mode").value();
-        if (mode == Words::TwosComplement)
+        const char* mode = child.attribute("mode").value();
+        if (isWord(mode, Words::TwosComplement))
             a.controllerMode = IMidiAssignment::ControllerRelativeTwosComplement;
-        else if (mode == Words::Offset)
+        else if (isWord(mode, Words::Offset))
             a.controllerMode = IMidiAssignment::ControllerRelativeOffset;
         else
             a.controllerMode = IMidiAssignment::ControllerAbsolute;
