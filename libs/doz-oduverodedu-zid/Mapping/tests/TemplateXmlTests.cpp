@@ -504,6 +504,8 @@ TEST(AssignmentReading, ChildNamesAreMatchedExactly) {
         {"<mcu_button>3</mcu_button>", MsgProgramChange},
         {"<piXchbend/>", MsgProgramChange},
         {"<sonXpos/>", MsgProgramChange},
+        {"<mcu-wXeel/>", MsgProgramChange},
+        {"<TouchstriXSpringStrength>1</TouchstriXSpringStrength>", MsgProgramChange},
     };
     for (const Case& c : cases) {
         Assignment a(KindButton, "X");

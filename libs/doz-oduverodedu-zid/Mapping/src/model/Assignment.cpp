@@ -211,7 +211,8 @@ void Assignment::applyKindDefaults() {
         break;
     }
     if (isButtonLike() || kind == KindPadPressure) {
-        setBehavior(defaultButtonBehavior(), true);
+        // Without the reset: the values it would set are all set below.
+        setBehavior(defaultButtonBehavior(), false);
         button.reaction = IButtonAssignment::ReactionOnPress;
         setOnIfDownFlag(defaultOnIfDown());
         button.pressed = 0;

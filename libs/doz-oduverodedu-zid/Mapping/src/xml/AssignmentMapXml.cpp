@@ -51,7 +51,7 @@ void writeMap(const AssignmentMap& map, XmlOutput& out, bool withValues, const A
     out.openElement(map.name());
     if (!map.displayName().empty())
         out.attribute("name", map.displayName());
-    if (const auto* attributes = dynamic_cast<const IXmlPageAttributes*>(&map))
+    if (const IXmlPageAttributes* attributes = map.xmlPageAttributes())
         attributes->writeXmlAttributes(out, withValues);
     const std::span<Assignment* const> assignments = map.assignments();
     for (size_t i = 0; i < assignments.size(); ++i) {
@@ -84,10 +84,10 @@ void writeAssignmentMapXml(const AssignmentMap& map, XmlOutput& out, bool withVa
 
 bool readAssignmentMapXml(AssignmentMap& map, XmlNode element, bool withValues) {
     map.setDisplayName({});
-    if (map.name() != element.name())
+    if (element.nameView() != map.name())
         return false;
     map.setDisplayName(element.attribute("name").value());
-    if (auto* attributes = dynamic_cast<IXmlPageAttributes*>(&map))
+    if (IXmlPageAttributes* attributes = map.xmlPageAttributes())
         if (!attributes->readXmlAttributes(element, withValues))
             return false;
     // Files list a map's assignments in id order, as writing does: the next one in the map's own order is tried
@@ -132,20 +132,20 @@ void writePageCollectionXml(const AssignmentMapCollBase& collection, XmlOutput& 
 }
 
 bool readPageCollectionXml(AssignmentMapCollBase& collection, XmlNode element, bool withValues) {
-    if (collection.name() != element.name())
+    if (element.nameView() != collection.name())
         return false;
     XmlNode child = firstElement(element);
     if (!child)
         return true;
 
     // An old form kept the list-wrap setting here; its value is not used.
-    if (std::string_view(child.name()) == "wrapmode") {
+    if (child.nameView() == "wrapmode") {
         child = nextElement(child);
         if (!child)
             return false;
     }
     size_t index = 0;
-    if (std::string_view(child.name()) == "current_index") {
+    if (child.nameView() == "current_index") {
         index = Xml::unsignedText(child);
         child = nextElement(child);
         if (!child)
@@ -153,7 +153,7 @@ bool readPageCollectionXml(AssignmentMapCollBase& collection, XmlNode element, b
     }
     for (; child; child = nextElement(child)) {
         uint32_t hint = 0;
-        if (std::string_view(child.name()) == "hint") {
+        if (child.nameView() == "hint") {
             hint = Xml::unsignedText(child);
             child = nextElement(child);
             if (!child)

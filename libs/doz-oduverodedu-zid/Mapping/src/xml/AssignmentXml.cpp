@@ -27,15 +27,9 @@ using Behavior = IButtonAssignment::eButtonBehavior;
 
 // --- element names ---
 
-// Whether the text is the word, compared in place: neither is measured first, and the comparison stops at the
-// first character that differs.
-constexpr bool isWord(const char* text, const char* word) {
-    for (; *word != '\0'; ++text, ++word)
-        if (*text != *word)
-            return false;
-    return *text == '\0';
-}
-// The same with a word of known length: the text is not measured, nor read past its end.
+// Whether the text is the word, compared in place: the text is not measured, nor read past its end or the first
+// character that differs. The words are mostly literals, whose length the compiler knows: the comparison is then
+// unrolled.
 constexpr bool isWord(const char* text, std::string_view word) {
     return isName(text, word);
 }
@@ -101,7 +95,7 @@ AttributeName attributeNameOf(const char* name) {
 // The element of each kind; both pad kinds are "pad", told apart by the "subtype" attribute "pressure".
 struct KindElement {
     int32_t kind;
-    const char* name;
+    std::string_view name; // a literal: its data ends in a NUL
 };
 constexpr std::array<KindElement, 9> kKindElements = {{
     {KindKnob, "knob"},
@@ -118,13 +112,13 @@ constexpr std::array<KindElement, 9> kKindElements = {{
 const char* elementNameOfKind(int32_t kind) {
     for (const KindElement& entry : kKindElements)
         if (entry.kind == kind)
-            return entry.name;
+            return entry.name.data();
     return "unknown";
 }
 
-std::optional<int32_t> kindOfElement(const char* name, XmlAttribute subtype) {
+std::optional<int32_t> kindOfElement(std::string_view name, XmlAttribute subtype) {
     for (const KindElement& entry : kKindElements) {
-        if (!isWord(name, entry.name))
+        if (entry.name.size() != name.size() || !isWord(name.data(), entry.name))
             continue;
         if (entry.kind == KindPadTrigger && isWord(subtype.value(), "pressure"))
             return KindPadPressure;
@@ -434,6 +428,31 @@ constexpr std::array<uint8_t, kChildSlots> kChildBySlot = [] {
     return table;
 }();
 
+// The bytes at text as one number, read where they stand.
+template <class Word> Word wordAt(const char* text) {
+    Word word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+// Whether the first length characters of both are the same, for a length of kShortestChildName to
+// kLongestChildName: compared as up to three overlapping words, without reading past the length of either.
+bool sameCharacters(const char* a, const char* b, size_t length) {
+    static_assert(kShortestChildName >= 2 && kLongestChildName <= 24);
+    if (length >= 8) {
+        bool same = wordAt<uint64_t>(a) == wordAt<uint64_t>(b) &&
+                    wordAt<uint64_t>(a + length - 8) == wordAt<uint64_t>(b + length - 8);
+        if (length > 16)
+            same = same && wordAt<uint64_t>(a + 8) == wordAt<uint64_t>(b + 8);
+        return same;
+    }
+    if (length >= 4)
+        return wordAt<uint32_t>(a) == wordAt<uint32_t>(b) &&
+               wordAt<uint32_t>(a + length - 4) == wordAt<uint32_t>(b + length - 4);
+    return wordAt<uint16_t>(a) == wordAt<uint16_t>(b) &&
+           wordAt<uint16_t>(a + length - 2) == wordAt<uint16_t>(b + length - 2);
+}
+
 std::optional<Child> childOf(std::string_view name) {
     const size_t length = name.size();
     if (length < kShortestChildName || length > kLongestChildName)
@@ -442,11 +461,8 @@ std::optional<Child> childOf(std::string_view name) {
     if (index == kNoChild)
         return std::nullopt;
     const std::string_view candidate = kChildNames[index].name;
-    if (candidate.size() != length)
+    if (candidate.size() != length || !sameCharacters(name.data(), candidate.data(), length))
         return std::nullopt;
-    for (size_t i = 0; i < length; ++i)
-        if (name[i] != candidate[i])
-            return std::nullopt;
     return kChildNames[index].child;
 }
 
@@ -580,9 +596,9 @@ void readBehavior(Assignment& a, XmlNode child, const ChildText& text) {
         a.setBehavior(Behavior::BehaviorToggle, true);
     else if (text.is(Words::Increment))
         a.setBehavior(Behavior::BehaviorIncrement, true);
-    const std::string_view onIfDown = child.attribute("onIfDown").value();
-    if (!onIfDown.empty())
-        a.setOnIfDown(onIfDown == Words::On, false);
+    const char* onIfDown = child.attribute("onIfDown").value();
+    if (*onIfDown != '\0')
+        a.setOnIfDown(isWord(onIfDown, Words::On), false);
     else if (a.supportsOnIfDown())
         a.setOnIfDown(false, false);
 }
@@ -594,8 +610,9 @@ struct PendingValues {
     std::optional<int32_t> lastExt;
 };
 
-void readChild(Assignment& a, XmlNode child, const ChildText& text, Child what, bool withValues,
-               PendingValues& pending) {
+// Inlined into the walk over the children, which calls it for each of them.
+[[gnu::always_inline]] inline void readChild(Assignment& a, XmlNode child, const ChildText& text, Child what,
+                                             bool withValues, PendingValues& pending) {
     switch (what) {
     case Child::Name:
         a.name = text.word();
@@ -617,10 +634,10 @@ void readChild(Assignment& a, XmlNode child, const ChildText& text, Child what, 
     case Child::Controller: {
         a.messageType = MsgControlChange;
         a.midiNumber = dataByte(text.unsignedValue());
-        const std::string_view mode = child.attribute("mode").value();
-        if (mode == Words::TwosComplement)
+        const char* mode = child.attribute("mode").value();
+        if (isWord(mode, Words::TwosComplement))
             a.controllerMode = IMidiAssignment::ControllerRelativeTwosComplement;
-        else if (mode == Words::Offset)
+        else if (isWord(mode, Words::Offset))
             a.controllerMode = IMidiAssignment::ControllerRelativeOffset;
         else
             a.controllerMode = IMidiAssignment::ControllerAbsolute;
@@ -913,7 +930,7 @@ bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAt
     a.name.clear();
     a.enabled = true;
 
-    const std::optional<int32_t> kind = kindOfElement(element.name(), attributes.subtype);
+    const std::optional<int32_t> kind = kindOfElement(element.nameView(), attributes.subtype);
     if (!kind)
         return false;
     if (*kind != a.kind) {
@@ -929,7 +946,7 @@ bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAt
         }
     }
     const char* id = attributes.id.value();
-    if (!attributes.idMatched && !isWord(a.id.c_str(), id)) {
+    if (!attributes.idMatched && !isWord(id, a.id)) {
         if (!allowRetype)
             return false;
         a.id = id;

@@ -84,7 +84,7 @@ void readPropertyXml(IMapTemplatePropertiesSupport& properties, XmlNode element)
 
 bool readPropertyXmlElement(IMapTemplatePropertiesSupport& properties, XmlNode child) {
     const auto& keys = elementPropertyKeys();
-    const auto found = keys.find(child.name());
+    const auto found = keys.find(child.nameView());
     if (found == keys.end())
         return false;
     if (properties.hasProperty(found->second, 0))
@@ -125,7 +125,7 @@ bool readStandardDeviceXml(ControllerMap& map, XmlNode element, bool withValues)
     for (XmlNode child : element.children()) {
         if (child.type() != XmlNodeKind::Element || readPropertyXmlElement(map, child))
             continue;
-        const std::string_view name = child.name();
+        const std::string_view name = child.nameView();
         if (name == map.name()) {
             readAssignmentMapXml(map, child, withValues);
             continue;
@@ -176,7 +176,7 @@ void writeControllerMapXml(const ControllerMap& map, XmlOutput& out, bool withVa
 }
 
 bool readControllerMapXml(ControllerMap& map, XmlNode element, bool withValues) {
-    if (std::string_view(element.name()) != kTemplateElement)
+    if (element.nameView() != kTemplateElement)
         return false;
     const std::string_view type = element.attribute("type").value();
     if (type.empty() || type != map.typeName())

@@ -30,6 +30,7 @@ public:
 };
 
 class AssignmentStore;
+class IXmlPageAttributes;
 
 // Many ids to look up at once in one or more stores (IMapAssignmentStorage::findEachInStoreById), put once in the
 // order every store keeps its ids in: each store then finds them all in one pass along its own order. The ids are
@@ -169,6 +170,12 @@ public:
     const std::string& displayName() const { return m_displayName; }
     void setDisplayName(std::string displayName) { m_displayName = std::move(displayName); }
     int32_t mapKind() const { return m_mapKind; }
+    // The further attributes the map keeps in template files: a page class that has some implements
+    // IXmlPageAttributes and answers itself; null for the others. The readers and writers ask once per map element.
+    virtual IXmlPageAttributes* xmlPageAttributes() { return nullptr; }
+    const IXmlPageAttributes* xmlPageAttributes() const {
+        return const_cast<AssignmentMap*>(this)->xmlPageAttributes();
+    }
 
 private:
     std::string m_name;        // the map's element name in the template file

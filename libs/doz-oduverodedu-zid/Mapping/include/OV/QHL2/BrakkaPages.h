@@ -30,6 +30,7 @@ public:
 
     ColourIndexPage(const char* name, const Style& style);
 
+    IXmlPageAttributes* xmlPageAttributes() override { return this; }
     void writeXmlAttributes(XmlOutput& out, bool withValues) const override;
     bool readXmlAttributes(XmlNode element, bool withValues) override;
 
@@ -48,6 +49,7 @@ public:
     // withLegacyColours: "colorColumnN" and out-of-range "-index" values are read as ARGB colours of palette 5.
     ColumnColourPage(const char* name, bool withLegacyColours);
 
+    IXmlPageAttributes* xmlPageAttributes() override { return this; }
     void writeXmlAttributes(XmlOutput& out, bool withValues) const override;
     bool readXmlAttributes(XmlNode element, bool withValues) override;
 
