@@ -31,7 +31,8 @@ inline constexpr const char* kTemplateElement = "midi-map";
 inline constexpr int kTemplateFormatVersion = 1;
 
 // Pages whose class keeps further attributes in the file implement this beside AssignmentMap and answer themselves
-// from AssignmentMap::xmlPageAttributes. The map reader refuses the element when readXmlAttributes answers false. The writer gives the attributes of the page element just opened.
+// from AssignmentMap::xmlPageAttributes. The map reader refuses the element when readXmlAttributes answers false.
+// The writer gives the attributes of the page element just opened.
 class IXmlPageAttributes {
 public:
     virtual ~IXmlPageAttributes() = default;
