@@ -362,7 +362,8 @@ bool BrakkaMK2::MapHandler::updateButtonLEDs(Interfaces::LEDsV1& leds, uint32_t 
             const uint32_t ledA = 6 * b - 96;
             const uint32_t ledB = 6 * b - 93;
             if (!a->enabled) {
-                changed |= leds.clearLED(ledA) | leds.clearLED(ledB);
+                changed |= leds.clearLED(ledA);
+                changed |= leds.clearLED(ledB);
             } else {
                 changed |= setGroupButtonRgb(leds, ledA, *a, &ledLevels[2]);
                 changed |= setGroupButtonRgb(leds, ledB, *a, &ledLevels[2]);

@@ -413,7 +413,8 @@ bool BrakkaStudio::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
     changed |= leds.setBrightness(kStudioPreviousLED, pass.previousLevel);
     changed |= leds.setBrightness(kStudioNextLED, pass.nextLevel);
     if (mode == ScreenStart) {
-        changed |= leds.clearLED(32) | leds.clearLED(33);
+        changed |= leds.clearLED(32);
+        changed |= leds.clearLED(33);
         for (uint32_t led = 34; led <= 39; ++led)
             changed |= leds.setBrightness(led, kLevelLit);
     } else if (mode == ScreenTemplateList || mode == ScreenPageList || mode == ScreenDeviceSettings) {

@@ -491,7 +491,8 @@ bool needsText(Child child) {
 // conversion is asked only for texts that are not plain decimal numbers.
 class ChildText {
 public:
-    explicit ChildText(XmlNode element) : m_value(element.child_value()) {}
+    // The text as the element's facts give it (null when it has none).
+    explicit ChildText(const char* text) : m_value(text != nullptr ? text : "") {}
     bool empty() const { return *m_value == '\0'; }
     std::string_view word() const { return m_value; }
     // Whether the text is the word, compared in place without measuring the text.
@@ -954,17 +955,17 @@ bool readAssignmentElementXml(Assignment& a, XmlNode element, const AssignmentAt
 
     PendingValues pending;
     pending.version = Xml::unsignedValue(attributes.version);
-    // A null node has the type Null: each child is asked for its type once, which also ends the walk.
+    // A null node has the kind Null: each child is read once, which also ends the walk.
     for (XmlNode child = element.first_child();; child = child.next_sibling()) {
-        const XmlNodeKind type = child.type();
-        if (type == XmlNodeKind::Null)
+        const XmlNodeFacts facts = child.facts();
+        if (facts.kind == XmlNodeKind::Null)
             break;
-        if (type != XmlNodeKind::Element)
+        if (facts.kind != XmlNodeKind::Element)
             continue;
-        const std::optional<Child> what = childOf(child.nameView());
+        const std::optional<Child> what = childOf(facts.name);
         if (!what)
             continue;
-        const ChildText text(child);
+        const ChildText text(facts.text);
         if (needsText(*what) && text.empty())
             continue;
         readChild(a, child, text, *what, withValues, pending);

@@ -305,6 +305,7 @@ public:
         while (m_depth > 1)
             if (!contentItem())
                 return false;
+        markLastRootChild();
         return true;
     }
 
@@ -313,11 +314,11 @@ public:
     // The open marks of a text parsed in steps, cleared (at the root's end, or when the rest is not taken).
     void closeSteps() {
         m_nodes[0].toCome = 0;
-        if (m_root != 0) {
+        if (m_root != 0)
             m_nodes[m_root].toCome = 0;
-            if (const uint32_t last = m_open[1].lastChild; last != 0 && m_open[1].node == m_root)
-                m_nodes[last].toCome = 0;
-        }
+        if (m_markedChild != 0)
+            m_nodes[m_markedChild].toCome = 0;
+        m_markedChild = 0;
     }
 
 private:
@@ -366,24 +367,26 @@ private:
         size_t nameLength = 0;
     };
 
-    uint32_t append(const Node& node) {
+    // The node as the last child of the innermost open element.
+    void append(const Node& node) {
         const uint32_t index = m_nodeCount++;
         m_nodes.push_back(node);
         Open& parent = m_open[m_depth];
-        if (parent.lastChild == 0)
-            m_nodes[parent.node].firstChild = index;
-        else
-            m_nodes[parent.lastChild].nextSibling = index;
-        // In steps the root's last child so far is open: its next sibling may come.
-        if (m_depth == 1 && m_inSteps && parent.node == m_root) {
-            if (parent.lastChild != 0)
-                m_nodes[parent.lastChild].toCome = 0;
-            m_nodes[index].toCome = XmlRecords::kSiblingToCome;
-        }
+        uint32_t& link =
+            parent.lastChild == 0 ? m_nodes[parent.node].firstChild : m_nodes[parent.lastChild].nextSibling;
+        link = index;
         parent.lastChild = index;
-        if (node.kind == XmlNodeKind::Text && m_nodes[parent.node].text == 0)
-            m_nodes[parent.node].text = node.text;
-        return index;
+    }
+
+    // After a step inside the root: the root's last child so far is open, its next sibling may come.
+    void markLastRootChild() {
+        const uint32_t last = m_open[1].lastChild;
+        if (last == m_markedChild || last == 0)
+            return;
+        if (m_markedChild != 0)
+            m_nodes[m_markedChild].toCome = 0;
+        m_nodes[last].toCome = XmlRecords::kSiblingToCome;
+        m_markedChild = last;
     }
 
     // The declaration of the files this system writes, with or without a UTF-8 encoding.
@@ -443,8 +446,6 @@ private:
         const size_t nameLength = static_cast<size_t>(at - name);
         if (nameLength > UINT8_MAX)
             return false;
-        const uint32_t index = append(
-            {offsetOf(name), 0, 0, 0, firstAttribute, 0, static_cast<uint8_t>(nameLength), XmlNodeKind::Element, 0});
         // The character after the name, then after each attribute: white space, '>' or "/>".
         char after = *at;
         *at = '\0';
@@ -466,7 +467,9 @@ private:
         const size_t attributes = m_attributeCount - firstAttribute;
         if (attributes > UINT8_MAX)
             return false;
-        m_nodes[index].attributeCount = static_cast<uint8_t>(attributes);
+        const uint32_t index = m_nodeCount;
+        append({offsetOf(name), 0, 0, 0, firstAttribute, static_cast<uint8_t>(attributes),
+                static_cast<uint8_t>(nameLength), XmlNodeKind::Element, 0});
         if (after == '/') {
             if (*at != '>')
                 return false;
@@ -540,7 +543,11 @@ private:
         } else {
             *end = '\0';
         }
-        append({0, offsetOf(begin), 0, 0, 0, 0, 0, XmlNodeKind::Text, 0});
+        const uint32_t text = offsetOf(begin);
+        append({0, text, 0, 0, 0, 0, 0, XmlNodeKind::Text, 0});
+        // An element's text is its first character-data child's.
+        if (uint32_t& elementText = m_nodes[m_open[m_depth].node].text; elementText == 0)
+            elementText = text;
         return true;
     }
 
@@ -569,6 +576,7 @@ private:
     // Their sizes, counted here: the vectors' own are computed from their ends.
     uint32_t m_nodeCount = 0;
     uint32_t m_attributeCount = 0;
+    uint32_t m_markedChild = 0; // the root's child whose next sibling may still come (kSiblingToCome)
     std::array<Open, kMaxDepth> m_open{};
     size_t m_depth = 0;
 };

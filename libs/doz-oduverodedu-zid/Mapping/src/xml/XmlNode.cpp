@@ -100,6 +100,12 @@ const char* XmlNode::libraryText() const {
     return text.empty() ? nullptr : text.get();
 }
 
+XmlNodeFacts XmlNode::libraryFacts() const {
+    if (m_handle == 0)
+        return {};
+    return {libraryKind(), libraryName(), libraryText()};
+}
+
 XmlNode XmlNode::stepTo(uint32_t XmlRecords::Node::*link, uint8_t toCome) const {
     while (record().*link == 0 && (record().toCome & toCome))
         m_tree->steps->parseStep();

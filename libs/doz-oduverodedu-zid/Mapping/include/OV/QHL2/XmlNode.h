@@ -154,6 +154,14 @@ private:
 
 class XmlNodeRange;
 
+// What a walk over an element's children asks of each child, read at once: its kind, its name (an element's; ""
+// for other nodes) and its text as text() finds it (null when it has none).
+struct XmlNodeFacts {
+    XmlNodeKind kind = XmlNodeKind::Null;
+    std::string_view name;
+    const char* text = nullptr;
+};
+
 // Two words, passed in registers: for the compact tree its records and the node's index, for the library's tree
 // null and the library's node.
 class XmlNode {
@@ -220,6 +228,17 @@ public:
     // The text's value, "" without one.
     const char* child_value() const { return text().get(); }
 
+    // type(), nameView() and text() in one reading of the node.
+    XmlNodeFacts facts() const {
+        if (m_tree == nullptr)
+            return libraryFacts();
+        if (record().toCome & XmlRecords::kChildrenToCome)
+            stepToEnd();
+        const XmlRecords::Node& node = record();
+        return {node.kind, {m_tree->text + node.name, node.nameLength},
+                node.text != 0 ? m_tree->text + node.text : nullptr};
+    }
+
     class AttributeIterator {
     public:
         explicit AttributeIterator(XmlAttribute attribute) : m_attribute(attribute) {}
@@ -260,6 +279,7 @@ private:
     XmlNode libraryNextSibling() const;
     XmlAttribute libraryFirstAttribute() const;
     const char* libraryText() const;
+    XmlNodeFacts libraryFacts() const;
 
     const XmlRecords::View* m_tree = nullptr;
     uintptr_t m_handle = 0; // compact: the node's index; the library's: its node
