@@ -66,6 +66,10 @@ const std::vector<TextCase>& takenTexts() {
          "<abcdefghijklmnop>16</abcdefghijklmnop><abcdefghijklmnopabcdefghijklmnop>32</abcdefghijklmnopabcdefghijklmnop>"
          "\n" + std::string(16, ' ') + "</r>"},
         {"every kind of name character", "<aZ09_:.-b c_.-:9=\"1\" Zz=\"2\"/>"},
+        // Elements of plain text or nothing are taken with their end tags at once; others as they come.
+        {"elements of text, of blanks, of nothing and of more",
+         "<r><a>x</a><b> \n </b><c></c><d>&amp;</d><e>a\r\nb</e><f>t<g/>u</f><h>\n  v</h>\n</r>"},
+        {"a root of plain text", "<r>text</r>"},
     };
     return cases;
 }
@@ -78,6 +82,12 @@ TEST(CompactXmlTree, TakesPlainTextsAndGivesTheLibrarysTree) {
         ASSERT_TRUE(library.load_buffer(c.text.data(), c.text.size(), pugi::parse_full, pugi::encoding_auto)) << c.name;
         EXPECT_EQ(treeOutline(compact.document()), treeOutline(library)) << c.name;
         EXPECT_EQ(treeOutline(compact.documentElement()), treeOutline(library.document_element())) << c.name;
+        // Parsed in steps as the readers walk it.
+        CompactXmlTree inSteps;
+        ASSERT_TRUE(inSteps.parseInSteps(c.text)) << c.name;
+        EXPECT_EQ(treeOutline(inSteps.documentElement()), treeOutline(library.document_element())) << c.name;
+        EXPECT_EQ(treeOutline(inSteps.document()), treeOutline(library)) << c.name;
+        EXPECT_FALSE(inSteps.failed()) << c.name;
     }
 }
 
@@ -104,6 +114,9 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
         {"other end tag", "<r></q>"},
         {"end tag differing after sixteen characters", "<r><abcdefghijklmnopqr></abcdefghijklmnopqX></r>"},
         {"end tag longer than its start tag", "<r><abcdefghijklmnopq></abcdefghijklmnopqr></r>"},
+        {"end tag of another name after a text", "<r><a>x</b></r>"},
+        {"end tag longer than its start tag after a text", "<r><a>x</ab></r>"},
+        {"end tag shorter than its start tag after a text", "<r><ab>x</a></r>"},
         {"end tag cut at the end", "<r><abcdefghijklmnopqrstuvwxyz></abcdefghijklmno"},
         {"long text cut at the end", "<r>" + std::string(40, 'x')},
         {"long value cut at the end", "<r a=\"" + std::string(40, 'x')},

@@ -468,20 +468,50 @@ private:
         if (attributes > UINT8_MAX)
             return false;
         const uint32_t index = m_nodeCount;
-        append({offsetOf(name), 0, 0, 0, firstAttribute, static_cast<uint8_t>(attributes),
-                static_cast<uint8_t>(nameLength), XmlNodeKind::Element, 0});
+        const Node element{offsetOf(name), 0, 0, 0, firstAttribute, static_cast<uint8_t>(attributes),
+                           static_cast<uint8_t>(nameLength), XmlNodeKind::Element, 0};
         if (after == '/') {
             if (*at != '>')
                 return false;
+            append(element);
             m_at = at + 1;
             return true;
         }
         if (after != '>')
             return false;
-        m_at = at;
         if (m_depth + 1 >= kMaxDepth)
             return false;
+        if (closesAfterText(at, name, nameLength, element))
+            return true;
+        append(element);
+        m_at = at;
         m_open[++m_depth] = {index, 0, name, nameLength};
+        return true;
+    }
+
+    // An element that holds plain text or nothing up to its end tag, most elements of template files: its text and
+    // its end tag taken at once, as the text run and the end tag would take them. at: after the start tag. False
+    // (nothing taken) for any other content.
+    bool closesAfterText(char* at, const char* name, size_t nameLength, Node element) {
+        char* end = findTextSpecial(at);
+        if (*end != '<' || end[1] != '/')
+            return false;
+        const char* close = end + 2;
+        if (!sameName(name, close, nameLength) || close[nameLength] != '>')
+            return false;
+        // White space only is dropped, as by a text run.
+        const bool text = skipSpace(at) != end;
+        if (text) {
+            *end = '\0';
+            element.text = offsetOf(at);
+            element.firstChild = m_nodeCount + 1;
+        }
+        append(element);
+        if (text) {
+            m_nodes.push_back({0, element.text, 0, 0, 0, 0, 0, XmlNodeKind::Text, 0});
+            ++m_nodeCount;
+        }
+        m_at = const_cast<char*>(close) + nameLength + 1;
         return true;
     }
 
