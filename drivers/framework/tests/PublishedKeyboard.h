@@ -24,6 +24,10 @@ namespace DeviceStatus = Platform::DeviceStatus;
 namespace DI = Platform::DriverInterface;
 
 inline constexpr int kWaitMs = 5000;
+// A raw connect waits while the interface socket's queue of connections the host has not taken yet is full. The host
+// takes them one at a time, starting a connection thread for each and joining the ended ones; on a loaded machine,
+// in an instrumented build above all, one of those steps has been seen to take seconds.
+inline constexpr int kConnectWaitMs = 30000;
 
 template <typename Condition>
 bool waitUntil(Condition condition, std::chrono::milliseconds limit = 10s) {
@@ -63,7 +67,7 @@ protected:
     // A raw connection to the interface socket, for clients that break the rules.
     std::unique_ptr<PipeConnection> connectRaw() {
         auto connection = std::make_unique<PipeConnection>();
-        EXPECT_TRUE(connection->connect(*Platform::pipeSocketPath(m_folder, m_device->path()), 2000).ok());
+        EXPECT_TRUE(connection->connect(*Platform::pipeSocketPath(m_folder, m_device->path()), kConnectWaitMs).ok());
         return connection;
     }
 

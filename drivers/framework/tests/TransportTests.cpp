@@ -265,10 +265,13 @@ TEST_F(PublishedKeyboard, HostileClientsGetClearErrorsAndTheDriverLives) {
     expectDriverAlive();
 }
 
+// The connections come faster than the host takes them: its queue fills with connections their client already
+// closed, and each further connect waits for room.
 TEST_F(PublishedKeyboard, RandomFramesNeverEndTheDriver) {
     std::mt19937 random(84);
     for (int round = 0; round < 200; ++round) {
         auto connection = connectRaw();
+        ASSERT_TRUE(connection->isOpen()) << "round " << round;
         if (round % 2 == 0) {
             writeFrame(*connection, DI::makeOpenFrame("", 8));
         }
@@ -285,6 +288,12 @@ TEST_F(PublishedKeyboard, RandomFramesNeverEndTheDriver) {
             }
         }
     }
+    // The host takes queued connections in order: once it answered this one, it took all of the above, and the
+    // device layer's own connect (which waits for room a shorter time) finds the queue empty.
+    auto last = connectRaw();
+    writeFrame(*last, DI::makeOpenFrame("", 8));
+    uint8_t answer[64] = {};
+    ASSERT_TRUE(last->readFrame(answer, sizeof answer, kConnectWaitMs).ok());
     expectDriverAlive();
 }
 
