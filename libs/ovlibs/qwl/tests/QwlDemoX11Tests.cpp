@@ -374,7 +374,10 @@ std::vector<std::string> linesUntil(ProgramPeer& demo, const std::string& wanted
     while (true) {
         const std::string got = demo.line(kLineTimeoutMs);
         if (got.empty()) {
-            ADD_FAILURE() << "no line \"" << wanted << "\" from the demo";
+            std::string seen;
+            for (const std::string& line : before)
+                seen += "\n  " + line;
+            ADD_FAILURE() << "no line \"" << wanted << "\" from the demo; its lines before:" << seen;
             return {};
         }
         if (got == wanted)
