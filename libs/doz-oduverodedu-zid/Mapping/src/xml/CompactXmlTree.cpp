@@ -1,7 +1,6 @@
 #include "CompactXmlTree.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
