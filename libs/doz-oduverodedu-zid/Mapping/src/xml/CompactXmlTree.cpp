@@ -49,13 +49,13 @@ bool isSpace(char c) {
 bool isNameStart(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kNameStart;
 }
-[[maybe_unused]] bool isNameChar(char c) {
+bool isNameChar(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kName;
 }
-[[maybe_unused]] bool isTextSpecial(char c) {
+bool isTextSpecial(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kText;
 }
-[[maybe_unused]] bool isValueSpecial(char c) {
+bool isValueSpecial(char c) {
     return kClasses[static_cast<unsigned char>(c)] & kValue;
 }
 
@@ -64,67 +64,24 @@ bool isNameStart(char c) {
 __m128i sixteenAt(const char* text) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
 }
-__m128i bytesEqual(__m128i bytes, char c) {
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
-}
-// The bytes from lo to lo + count - 1, compared as unsigned bytes.
-__m128i bytesInRange(__m128i bytes, uint8_t lo, uint8_t count) {
-    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(lo + 128)));
-    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(count - 128)));
-}
-uint32_t maskOf(__m128i bytes) {
-    return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+uint32_t equalBytes(const char* a, const char* b) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteenAt(a), sixteenAt(b))));
 }
 
-// The first byte at text or after it that is not a space: the indentation of a line sixteen bytes at a time.
+// The indentation at text, sixteen bytes at a time.
 char* skipBlanks(char* text) {
     for (;; text += 16) {
-        const uint32_t blanks = maskOf(bytesEqual(sixteenAt(text), ' '));
+        const uint32_t blanks = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(sixteenAt(text), _mm_set1_epi8(' '))));
         if (blanks != 0xFFFF)
             return text + __builtin_ctz(~blanks);
-    }
-}
-// The first byte at text or after it that ends or changes a run of character data: '<', '&', '\r' or a NUL.
-char* findTextSpecial(char* text) {
-    for (;; text += 16) {
-        const __m128i bytes = sixteenAt(text);
-        const uint32_t found = maskOf(_mm_or_si128(_mm_or_si128(bytesEqual(bytes, '<'), bytesEqual(bytes, '&')),
-                                                   _mm_or_si128(bytesEqual(bytes, '\r'), bytesEqual(bytes, '\0'))));
-        if (found != 0)
-            return text + __builtin_ctz(found);
-    }
-}
-// The first byte at text or after it that ends or changes an attribute value (isValueSpecial).
-char* findValueSpecial(char* text) {
-    for (;; text += 16) {
-        const __m128i bytes = sixteenAt(text);
-        const __m128i quotes = _mm_or_si128(bytesEqual(bytes, '"'), bytesEqual(bytes, '\''));
-        const __m128i markup = _mm_or_si128(bytesEqual(bytes, '<'), bytesEqual(bytes, '&'));
-        const __m128i controls =
-            _mm_or_si128(_mm_or_si128(bytesEqual(bytes, '\0'), bytesEqual(bytes, '\t')),
-                         _mm_or_si128(bytesEqual(bytes, '\n'), bytesEqual(bytes, '\r')));
-        const uint32_t found = maskOf(_mm_or_si128(_mm_or_si128(quotes, markup), controls));
-        if (found != 0)
-            return text + __builtin_ctz(found);
-    }
-}
-// The first byte at text or after it that is not a name character (isNameChar): letters, digits, '_', ':', '.', '-'.
-char* findNameEnd(char* text) {
-    for (;; text += 16) {
-        const __m128i bytes = sixteenAt(text);
-        const __m128i letters = bytesInRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26);
-        // '-', '.', '/', the digits and ':', without '/'.
-        const __m128i digitsAndMarks = _mm_andnot_si128(bytesEqual(bytes, '/'), bytesInRange(bytes, '-', 14));
-        const uint32_t name = maskOf(_mm_or_si128(_mm_or_si128(letters, digitsAndMarks), bytesEqual(bytes, '_')));
-        if (name != 0xFFFF)
-            return text + __builtin_ctz(~name);
     }
 }
 // Whether the length bytes at text are the name's, sixteen at a time. The name has no NUL, so that text holds no NUL
 // before a block that is read: a read past the text's end starts at its first NUL at the latest.
 bool sameName(const char* name, const char* text, size_t length) {
     for (size_t at = 0;; at += 16) {
-        const uint32_t equal = maskOf(_mm_cmpeq_epi8(sixteenAt(name + at), sixteenAt(text + at)));
+        const uint32_t equal = equalBytes(name + at, text + at);
         const size_t left = length - at;
         if (left <= 16) {
             const uint32_t wanted = (1u << left) - 1;
@@ -140,21 +97,6 @@ char* skipBlanks(char* text) {
         ++text;
     return text;
 }
-char* findTextSpecial(char* text) {
-    while (!isTextSpecial(*text))
-        ++text;
-    return text;
-}
-char* findValueSpecial(char* text) {
-    while (!isValueSpecial(*text))
-        ++text;
-    return text;
-}
-char* findNameEnd(char* text) {
-    while (isNameChar(*text))
-        ++text;
-    return text;
-}
 // Whether the length bytes at text are the name's; the comparison stops at the first byte that differs (the text's
 // end at the latest: the name has no NUL).
 bool sameName(const char* name, const char* text, size_t length) {
@@ -164,6 +106,29 @@ bool sameName(const char* name, const char* text, size_t length) {
     return true;
 }
 #endif
+
+// The scans below go byte by byte: the names, texts and values of template files are short and repeat their
+// lengths, which the processor predicts, so that it reads on ahead; scanning them sixteen bytes at a time made each
+// next position wait for the scan before it, which was slower on an unloaded processor. The comparison of an end
+// tag's name and the skip over a line's indentation take sixteen bytes at a time.
+// The first byte at text or after it that ends or changes a run of character data: '<', '&', '\r' or a NUL.
+char* findTextSpecial(char* text) {
+    while (!isTextSpecial(*text))
+        ++text;
+    return text;
+}
+// The first byte at text or after it that ends or changes an attribute value.
+char* findValueSpecial(char* text) {
+    while (!isValueSpecial(*text))
+        ++text;
+    return text;
+}
+// The first byte at text or after it that is not a name character.
+char* findNameEnd(char* text) {
+    while (isNameChar(*text))
+        ++text;
+    return text;
+}
 
 // The white space at text: a line end, then the indentation, then the rest.
 char* skipSpace(char* text) {
