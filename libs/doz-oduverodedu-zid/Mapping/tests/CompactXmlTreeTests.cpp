@@ -59,7 +59,8 @@ const std::vector<TextCase>& takenTexts() {
          }()},
         {"bytes beyond ASCII, '>' in text and values", "<r a=\"\xc3\xa9>\">\xe2\x82\xac > \xf0\x9f\x98\x80</r>"},
         {"several attributes of one name", "<r id=\"first\" id=\"second\"/>"},
-        // Names, values, texts and indentation are scanned sixteen bytes at a time: runs across those blocks.
+        // Indentation is skipped and end tags are compared sixteen bytes at a time: runs across those blocks, and long
+        // names, values and texts beside them.
         {"long names, values, texts and indentation",
          "<r>\n" + std::string(37, ' ') + "<TouchstripSpringStrength a-long.attribute:name_1=\"a value longer than "
          "sixteen bytes &amp; more\">a text longer than sixteen bytes, and longer still</TouchstripSpringStrength>"
