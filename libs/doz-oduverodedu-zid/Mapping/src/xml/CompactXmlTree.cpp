@@ -250,7 +250,6 @@ public:
     bool start(bool inSteps) {
         m_inSteps = inSteps;
         m_nodes.push_back({0, 0, 0, 0, 0, 0, 0, XmlNodeKind::Document, 0});
-        m_nodeCount = 1;
         m_open[0] = {0, 0};
         if (startsWith(m_at, "<?xml") && !declaration())
             return false;
@@ -304,7 +303,7 @@ private:
                     return false;
             } else if (isNameStart(m_at[1]) && !m_rootSeen) {
                 m_rootSeen = true;
-                m_root = m_nodeCount;
+                m_root = nodeCount();
                 if (!m_inSteps) {
                     if (!element())
                         return false;
@@ -333,7 +332,7 @@ private:
 
     // The node as the last child of the innermost open element.
     void append(const Node& node) {
-        const uint32_t index = m_nodeCount++;
+        const uint32_t index = nodeCount();
         m_nodes.push_back(node);
         Open& parent = m_open[m_depth];
         uint32_t& link =
@@ -406,7 +405,7 @@ private:
     bool startTag() {
         char* name = m_at + 1;
         char* at = findNameEnd(name);
-        const uint32_t firstAttribute = m_attributeCount;
+        const uint32_t firstAttribute = static_cast<uint32_t>(m_attributes.size());
         const size_t nameLength = static_cast<size_t>(at - name);
         if (nameLength > UINT8_MAX)
             return false;
@@ -428,10 +427,10 @@ private:
         if (after == '\0')
             return false;
         ++at;
-        const size_t attributes = m_attributeCount - firstAttribute;
+        const size_t attributes = m_attributes.size() - firstAttribute;
         if (attributes > UINT8_MAX)
             return false;
-        const uint32_t index = m_nodeCount;
+        const uint32_t index = nodeCount();
         const Node element{offsetOf(name), 0, 0, 0, firstAttribute, static_cast<uint8_t>(attributes),
                            static_cast<uint8_t>(nameLength), XmlNodeKind::Element, 0};
         if (after == '/') {
@@ -468,12 +467,11 @@ private:
         if (text) {
             *end = '\0';
             element.text = offsetOf(at);
-            element.firstChild = m_nodeCount + 1;
+            element.firstChild = nodeCount() + 1;
         }
         append(element);
         if (text) {
             m_nodes.push_back({0, element.text, 0, 0, 0, 0, 0, XmlNodeKind::Text, 0});
-            ++m_nodeCount;
         }
         m_at = const_cast<char*>(close) + nameLength + 1;
         return true;
@@ -507,7 +505,6 @@ private:
             *end = '\0';
         }
         m_attributes.push_back({offsetOf(name), offsetOf(value)});
-        ++m_attributeCount;
         at = end + 1;
         return true;
     }
@@ -556,6 +553,7 @@ private:
         return true;
     }
 
+    uint32_t nodeCount() const { return static_cast<uint32_t>(m_nodes.size()); }
     uint32_t offsetOf(const char* text) const { return static_cast<uint32_t>(text - m_base); }
 
     const char* m_base;
@@ -567,9 +565,6 @@ private:
     uint32_t m_root = 0;
     std::vector<Node>& m_nodes;
     std::vector<Attribute>& m_attributes;
-    // Their sizes, counted here: the vectors' own are computed from their ends.
-    uint32_t m_nodeCount = 0;
-    uint32_t m_attributeCount = 0;
     uint32_t m_markedChild = 0; // the root's child whose next sibling may still come (kSiblingToCome)
     std::array<Open, kMaxDepth> m_open{};
     size_t m_depth = 0;

@@ -189,18 +189,12 @@ public:
     XmlNode first_child() const {
         if (m_tree == nullptr)
             return libraryFirstChild();
-        const XmlRecords::Node& node = record();
-        if (node.firstChild == 0 && (node.toCome & XmlRecords::kChildrenToCome))
-            return stepTo(&XmlRecords::Node::firstChild, XmlRecords::kChildrenToCome);
-        return compact(node.firstChild);
+        return compactLink(&XmlRecords::Node::firstChild, XmlRecords::kChildrenToCome);
     }
     XmlNode next_sibling() const {
         if (m_tree == nullptr)
             return libraryNextSibling();
-        const XmlRecords::Node& node = record();
-        if (node.nextSibling == 0 && (node.toCome & XmlRecords::kSiblingToCome))
-            return stepTo(&XmlRecords::Node::nextSibling, XmlRecords::kSiblingToCome);
-        return compact(node.nextSibling);
+        return compactLink(&XmlRecords::Node::nextSibling, XmlRecords::kSiblingToCome);
     }
     // The first child of the name (for the compact tree only elements have names; the library's tree also names
     // processing instructions).
@@ -269,6 +263,13 @@ public:
 private:
     const XmlRecords::Node& record() const { return m_tree->nodes[m_handle]; }
     XmlNode compact(uint32_t index) const { return index != 0 ? XmlNode(m_tree, index) : XmlNode(); }
+    // A compact node's link (its first child or next sibling), parsed first while it may still come.
+    XmlNode compactLink(uint32_t XmlRecords::Node::*link, uint8_t toCome) const {
+        const XmlRecords::Node& node = record();
+        if (node.*link == 0 && (node.toCome & toCome))
+            return stepTo(link, toCome);
+        return compact(node.*link);
+    }
     // An open node's link, parsing the text's rest as far as it takes to know it.
     XmlNode stepTo(uint32_t XmlRecords::Node::*link, uint8_t toCome) const;
     void stepToEnd() const;
