@@ -9,6 +9,9 @@
 //   Model_Build       the same templates made and dropped without any XML: the floor under Templates_Read
 //   Templates_ReadVsParseBuild  the three in turns, so that all meet the same load: the read per (parse + build),
 //                               goal within 1.3; own_parse_ms: the reader's own parse of the bytes (part of the read)
+//   Templates_FirstReadVsParseBuild  the same, but each read goes into a handler that holds only its first template
+//                               (as the first read after start-up does), and the list it read is dropped in the next
+//                               turn, cold by then, as a read that replaces a list drops it: drop_ms
 
 #include "../tests/TemplateFileTestSupport.h"
 #include "AllocationCounter.h"
@@ -155,6 +158,17 @@ void Model_Build(benchmark::State& state) {
     reportBytes(state, allocations);
 }
 
+// The figures of a read against the library's parse and the model's build, measured in turns.
+void reportReadVsParseBuild(benchmark::State& state, const Bench::StepTotals& parse, const Bench::StepTotals& build,
+                            const Bench::StepTotals& read) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["parse_ms"] = parse.ms(n);
+    state.counters["build_ms"] = build.ms(n);
+    state.counters["read_ms"] = read.ms(n);
+    state.counters["read_per_parse_build"] = read.ms(n) / (parse.ms(n) + build.ms(n));
+    state.counters["read_allocs"] = read.allocations(n);
+}
+
 void Templates_ReadVsParseBuild(benchmark::State& state) {
     const std::string& bytes = collection().bytes;
     BoxHandler handler;
@@ -171,14 +185,26 @@ void Templates_ReadVsParseBuild(benchmark::State& state) {
         read.run([&] { readOnce(bytes, handler); });
         ownParse.run([&] { ownParseOnce(bytes); });
     }
+    reportReadVsParseBuild(state, parse, build, read);
     const double n = static_cast<double>(state.iterations());
-    state.counters["parse_ms"] = parse.ms(n);
     state.counters["own_parse_ms"] = ownParse.ms(n);
-    state.counters["build_ms"] = build.ms(n);
-    state.counters["read_ms"] = read.ms(n);
-    state.counters["read_per_parse_build"] = read.ms(n) / (parse.ms(n) + build.ms(n));
-    state.counters["read_allocs"] = read.allocations(n);
     state.counters["parse_build_allocs"] = parse.allocations(n) + build.allocations(n);
+}
+
+void Templates_FirstReadVsParseBuild(benchmark::State& state) {
+    const std::string& bytes = collection().bytes;
+    std::unique_ptr<BoxHandler> previous; // the handler read in the turn before, with its list
+    Bench::StepTotals parse, build, read, drop;
+    for (auto _ : state) {
+        parse.run([&] { parseOnce(bytes); });
+        drop.run([&] { previous.reset(); });
+        build.run([&] { buildOnce(); });
+        auto handler = std::make_unique<BoxHandler>();
+        read.run([&] { readOnce(bytes, *handler); });
+        previous = std::move(handler);
+    }
+    reportReadVsParseBuild(state, parse, build, read);
+    state.counters["drop_ms"] = drop.ms(static_cast<double>(state.iterations()));
 }
 
 void Templates_Load(benchmark::State& state) {
@@ -301,6 +327,7 @@ BENCHMARK(Templates_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(Model_Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_ReadVsParseBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(Templates_FirstReadVsParseBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_Print)->Unit(benchmark::kMillisecond);
 BENCHMARK(Templates_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pugi_SaveFile)->Unit(benchmark::kMillisecond);
