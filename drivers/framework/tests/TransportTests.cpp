@@ -279,6 +279,7 @@ TEST_F(PublishedKeyboard, ARemovalEndsTheInterfaceAndItsHandlesBeforeTheDeviceOb
     ASSERT_TRUE(device);
     const std::string path = device->path();
     std::mutex mutex;
+    bool arrived = false;
     bool announced = false;
     const struct Listening {
         Platform::DeviceBackend& backend;
@@ -286,8 +287,14 @@ TEST_F(PublishedKeyboard, ARemovalEndsTheInterfaceAndItsHandlesBeforeTheDeviceOb
         ~Listening() { backend.removeListener(token); }
     } listening{*m_backend, m_backend->addListener([&](const Platform::DeviceInterfaceEvent& event) {
                     std::lock_guard lock(mutex);
-                    announced = announced || (event.removed && event.path == path);
+                    if (event.path == path) {
+                        (event.removed ? announced : arrived) = true;
+                    }
                 })};
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return arrived;
+    })) << "the interface present at the start is announced: the listener watches from now on";
     handle = m_backend->open(path);
     ASSERT_TRUE(handle);
     inProcess = device->open();
