@@ -164,7 +164,7 @@ void InterfaceServer::stop() {
     m_acceptThread.join();
     // The connections end before the socket's path goes: once the interface's removal can be seen, a request on
     // one of its handles is answered by the connection's end (the device is not connected), never by the device.
-    // A client that connects meanwhile is never taken and finds the connection reset when the listener closes.
+    // A client that connects meanwhile is never taken: its connection ends when the listener closes.
     reap(true);
     m_listener.close();
 }
