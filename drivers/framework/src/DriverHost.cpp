@@ -234,6 +234,12 @@ void DriverHost::unplug(const std::shared_ptr<HostDevice>& device) {
     if (!device->m_present.exchange(false)) {
         return;
     }
+    // The interface goes first, its handles' connections before its socket: from here on their callers are told the
+    // device is not connected, and none of their requests reaches the device while it is suspended and released
+    // (after release hardware the routing would find no object and answer an invalid parameter).
+    if (device->m_server) {
+        device->m_server->stop();
+    }
     FrameworkDevice& framework = *device->m_framework;
     for (const auto& function : device->m_midiFunctions) {
         function->unbind(); // the children go before their parent
@@ -244,9 +250,6 @@ void DriverHost::unplug(const std::shared_ptr<HostDevice>& device) {
     Routing::d0Exit(framework, PowerState::D3Final);
     Routing::releaseHardware(framework);
     Routing::selfManagedIoCleanup(framework);
-    if (device->m_server) {
-        device->m_server->stop(); // the interface goes, and its handles' connections end
-    }
 }
 
 void DriverHost::unplugLater(const std::shared_ptr<HostDevice>& device) {

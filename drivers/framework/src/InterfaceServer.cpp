@@ -162,8 +162,11 @@ PipeResult InterfaceServer::start() {
 void InterfaceServer::stop() {
     m_stop.set();
     m_acceptThread.join();
-    m_listener.close();
+    // The connections end before the socket's path goes: once the interface's removal can be seen, a request on
+    // one of its handles is answered by the connection's end (the device is not connected), never by the device.
+    // A client that connects meanwhile is never taken: its connection ends when the listener closes.
     reap(true);
+    m_listener.close();
 }
 
 size_t InterfaceServer::connectionCount() const {
@@ -188,7 +191,10 @@ void InterfaceServer::reap(bool all) {
             }
         }
     }
-    done.clear(); // ends and joins outside the lock
+    for (const auto& connection : done) {
+        connection->end(); // all at once: none waits for another's thread to be joined
+    }
+    done.clear(); // joins outside the lock
 }
 
 void InterfaceServer::acceptLoop() {

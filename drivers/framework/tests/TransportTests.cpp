@@ -11,7 +11,9 @@
 #include "platform/devices/LinuxDeviceBackend.h"
 #include "platform/devices/SimulatedBus.h"
 
+#include <condition_variable>
 #include <random>
+#include <thread>
 
 namespace OV::Drivers::Testing {
 namespace {
@@ -175,6 +177,156 @@ TEST_F(PublishedKeyboard, ArrivalsAndRemovalsReachTheListenersAndOpenHandlesSeeT
     EXPECT_EQ(control(*handle, 0x80892884, {}, mode), DeviceStatus::kDeviceNotConnected);
     EXPECT_FALSE(openInterface());
     m_backend->removeListener(token);
+}
+
+// A keyboard's USB device whose deconfiguration, the last thing release hardware does before the device object
+// goes, waits until the test lets it go on: the removal then stands inside release hardware, holding the object
+// lock, and a request routed after it sees no object.
+class ReleaseHoldingTarget : public Platform::UsbTarget {
+public:
+    explicit ReleaseHoldingTarget(std::shared_ptr<SimulatedUsbDevice> device) : m_device(std::move(device)) {}
+
+    bool waitUntilHeld(std::chrono::milliseconds limit) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [this] { return m_held; });
+    }
+    void letGo() {
+        std::lock_guard lock(m_mutex);
+        m_letGo = true;
+        m_changed.notify_all();
+    }
+
+    std::vector<uint8_t> deviceDescriptor() override { return m_device->deviceDescriptor(); }
+    Platform::UsbStatus configurationDescriptor(std::vector<uint8_t>& descriptor) override {
+        return m_device->configurationDescriptor(descriptor);
+    }
+    size_t interfaceCount() override { return m_device->interfaceCount(); }
+    Platform::UsbStatus controlTransfer(const Platform::UsbSetupPacket& setup, std::span<uint8_t> data,
+                                        size_t& transferred, int timeoutMs) override {
+        return m_device->controlTransfer(setup, data, transferred, timeoutMs);
+    }
+    Platform::UsbStatus bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred,
+                                  int timeoutMs) override {
+        return m_device->bulkWrite(endpoint, data, transferred, timeoutMs);
+    }
+    Platform::UsbStatus startContinuousReader(uint8_t endpoint, size_t transferLength,
+                                              ReaderCallback callback) override {
+        return m_device->startContinuousReader(endpoint, transferLength, std::move(callback));
+    }
+    void stop() override { m_device->stop(); }
+    void start() override { m_device->start(); }
+    void deconfigure() override {
+        std::unique_lock lock(m_mutex);
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_letGo; });
+        lock.unlock();
+        m_device->deconfigure();
+    }
+    bool isConnected() override { return m_device->isConnected(); }
+
+private:
+    const std::shared_ptr<SimulatedUsbDevice> m_device;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_letGo = false;
+};
+
+// The removal held where the device object goes: by then the interface is gone and announced, and a request on the
+// open interface handle is answered DEVICE_NOT_CONNECTED at once. A request on an in-process handle reaches the
+// framework's own routing, which waits for the release and then finds no object: INVALID_PARAMETER.
+TEST_F(PublishedKeyboard, ARemovalEndsTheInterfaceAndItsHandlesBeforeTheDeviceObjectGoes) {
+    constexpr uint32_t kGetDeviceMode = 0x80892884;
+    constexpr uint32_t kNotAnswered = 0xFFFFFFFF;
+    constexpr int kCallerWaitMs = 30000; // longer than any wait below: a caller ends with an answer
+    struct Caller {
+        const char* handle;
+        std::function<uint32_t()> call;
+        uint32_t expected;
+        bool answeredWhileHeld;
+        std::atomic<uint32_t> status;
+        std::jthread thread;
+    };
+    // Declared before the hold, so that when an assertion ends the test early the removal is let go on first, then
+    // the callers are joined, then their handles go.
+    std::unique_ptr<DeviceHandle> handle;
+    std::unique_ptr<HostHandle> inProcess;
+    Caller callers[] = {
+        {"interface socket",
+         [&] {
+             std::vector<uint8_t> mode(4);
+             return control(*handle, kGetDeviceMode, {}, mode, kCallerWaitMs);
+         },
+         DeviceStatus::kDeviceNotConnected,
+         true,
+         {kNotAnswered},
+         {}},
+        {"in-process",
+         [&] { return DI::deviceStatusFromNtStatus(inProcess->ioControl(kGetDeviceMode, {}, 4).status); },
+         DeviceStatus::kInvalidParameter,
+         false,
+         {kNotAnswered},
+         {}},
+    };
+    auto usb = makeSimulatedKeyboard(ovpdsm2usbBuild(), KeyboardLayout::Keyboard, "HELD");
+    auto target = std::make_shared<ReleaseHoldingTarget>(usb);
+    const struct LetGoAtEnd {
+        ReleaseHoldingTarget& target;
+        ~LetGoAtEnd() { target.letGo(); }
+    } letGoAtEnd{*target};
+    auto device = m_host->plug(target);
+    ASSERT_TRUE(device);
+    const std::string path = device->path();
+    std::mutex mutex;
+    bool arrived = false;
+    bool announced = false;
+    const struct Listening {
+        Platform::DeviceBackend& backend;
+        uint64_t token;
+        ~Listening() { backend.removeListener(token); }
+    } listening{*m_backend, m_backend->addListener([&](const Platform::DeviceInterfaceEvent& event) {
+                    std::lock_guard lock(mutex);
+                    if (event.path == path) {
+                        (event.removed ? announced : arrived) = true;
+                    }
+                })};
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return arrived;
+    })) << "the interface present at the start is announced: the listener watches from now on";
+    handle = m_backend->open(path);
+    ASSERT_TRUE(handle);
+    inProcess = device->open();
+    ASSERT_TRUE(inProcess);
+    std::vector<uint8_t> mode(4);
+    ASSERT_EQ(control(*handle, kGetDeviceMode, {}, mode), DeviceStatus::kSuccess);
+
+    usb->disconnect();
+    m_host->unplugLater(device);
+    ASSERT_TRUE(target->waitUntilHeld(10s)) << "the removal reaches release hardware";
+    EXPECT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return announced;
+    })) << "the removal is announced before the device is released";
+    EXPECT_FALSE(m_backend->open(path));
+    for (Caller& caller : callers) {
+        caller.thread = std::jthread([&caller] { caller.status = caller.call(); });
+    }
+    for (const Caller& caller : callers) {
+        if (caller.answeredWhileHeld) {
+            EXPECT_TRUE(waitUntil([&] { return caller.status.load() != kNotAnswered; }))
+                << caller.handle << ": answered while the device is being released";
+        }
+    }
+    target->letGo();
+    m_host->settle();
+    for (Caller& caller : callers) {
+        caller.thread.join();
+        EXPECT_EQ(caller.status.load(), caller.expected) << caller.handle;
+    }
+    mode.resize(4);
+    EXPECT_EQ(control(*handle, kGetDeviceMode, {}, mode), DeviceStatus::kDeviceNotConnected) << "after the removal";
 }
 
 TEST_F(PublishedKeyboard, HostileClientsGetClearErrorsAndTheDriverLives) {

@@ -2,8 +2,9 @@
 
 // Runs a driver build in a process: the driver's entry, a simulated PnP and power manager that adds each plugged
 // USB device and takes it through prepare hardware, D0 entry and self-managed I/O init, suspends and restarts it on
-// request and, when the device leaves, through D0 exit and release hardware. Each device's interface can be
-// published as a socket (the driver programs) and opened in-process (tests).
+// request and, when the device leaves, ends its published interface and then takes it through D0 exit and release
+// hardware. Each device's interface can be published as a socket (the driver programs) and opened in-process
+// (tests).
 
 #include "OV/Drivers/DriverBuild.h"
 #include "OV/Drivers/FileHandle.h"
@@ -127,7 +128,7 @@ public:
     // test make framework calls fail. A simulated device that disconnects is removed on the host's PnP thread.
     std::shared_ptr<HostDevice> plug(std::shared_ptr<Platform::UsbTarget> target, NTSTATUS* status = nullptr,
                                      std::map<FrameworkCall, NTSTATUS> failures = {});
-    // The device left: D0 exit, release hardware; its interface closes and its connections end.
+    // The device left: its interface closes (its connections end first), then D0 exit and release hardware.
     void unplug(const std::shared_ptr<HostDevice>& device);
     // Removes the device on the PnP thread (from a callback that runs inside the device).
     void unplugLater(const std::shared_ptr<HostDevice>& device);

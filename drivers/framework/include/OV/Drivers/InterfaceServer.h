@@ -24,7 +24,8 @@ public:
     InterfaceServer& operator=(const InterfaceServer&) = delete;
 
     Platform::PipeResult start();
-    // Stops accepting, ends every connection (their handles are cleaned up and closed) and joins the threads.
+    // Stops accepting, ends every connection (their handles are cleaned up and closed), joins the threads, and only
+    // then removes the socket.
     void stop();
 
     const std::string& socketPath() const { return m_socketPath; }
