@@ -55,12 +55,12 @@ public:
     Screens screens;
 };
 
-struct RegisteredResources {
-    RegisteredResources() { GP::registerHardwareLibraryResources(); }
+struct HardwareLibraryResources {
+    HardwareLibraryResources() { GP::registerHardwareLibraryResources(); }
 };
 
 struct LinkRig {
-    RegisteredResources resources;
+    HardwareLibraryResources resources;
     Controller controller;
     std::vector<std::string> log;
     ControllerPageLink link{controller,
@@ -69,7 +69,7 @@ struct LinkRig {
                              [this] { log.push_back("pads reset"); }}};
 };
 
-bool hasClient(const ModelEntry& model, InServiceClient client) {
+bool catalogueListsClient(const ModelEntry& model, InServiceClient client) {
     return std::find(model.clients.begin(), model.clients.end(), client) != model.clients.end();
 }
 
@@ -89,7 +89,7 @@ TEST(ModelInServiceClients, InstancePagesOfTheModels) {
         {"BrakkaQuillMK2", typeid(BQInstanceModeHandler)},
     };
     for (const ModelEntry& model : modelCatalogue()) {
-        if (!hasClient(model, InServiceClient::InstanceMode))
+        if (!catalogueListsClient(model, InServiceClient::InstanceMode))
             continue;
         const auto row = std::find_if(std::begin(rows), std::end(rows),
                                       [&](const Row& r) { return std::string_view(r.model) == model.className; });
@@ -103,11 +103,12 @@ TEST(ModelInServiceClients, InstancePagesOfTheModels) {
 TEST(ModelInServiceClients, SleepClientsOfTheModels) {
     LinkRig rig;
     for (const ModelEntry& model : modelCatalogue()) {
-        if (!hasClient(model, InServiceClient::SleepMode) && !hasClient(model, InServiceClient::ModelSleep))
+        if (!catalogueListsClient(model, InServiceClient::SleepMode) &&
+            !catalogueListsClient(model, InServiceClient::ModelSleep))
             continue;
         auto client = makeModelSleepClient(model, nullptr, rig.link);
         EXPECT_EQ(dynamic_cast<ModelSleepClient*>(client.get()) != nullptr,
-                  hasClient(model, InServiceClient::ModelSleep))
+                  catalogueListsClient(model, InServiceClient::ModelSleep))
             << model.className;
     }
 }

@@ -129,8 +129,6 @@ std::chrono::milliseconds medianVersionQueryTime() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(times[2]);
 }
 
-} // namespace
-
 TEST_F(EndToEndTest, TheClientLibraryQueriesTheVersionAndSubscribes) {
     ASSERT_TRUE(answersAsDevicehost());
 
@@ -316,8 +314,6 @@ TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
     EXPECT_TRUE(answersAsDevicehost());
 }
 
-namespace {
-
 // An outside client process: attaches to the groove box, confirms its notification pipe, then waits to be killed.
 const std::string kConfirmingClient = R"(import os,socket,struct,sys,time
 pipes=sys.argv[1]
@@ -347,8 +343,6 @@ if read(q)!=struct.pack('<I',fourcc('true')): sys.exit(5)
 c,_=l.accept()
 time.sleep(60)
 )";
-
-} // namespace
 
 TEST_F(EndToEndTest, AClientKilledAfterConfirmingIsRemovedWithinASecondWithEverythingItHeld) {
     ASSERT_TRUE(answersAsDevicehost()); // the main port's first use is paid for before counting
@@ -488,3 +482,5 @@ TEST_F(EndToEndTest, AForwardPortNamingThisServersOwnPortIsRefused) {
     EXPECT_EQ(attach.replyStatus(), ErrorCode::UnknownController);
     EXPECT_TRUE(server->clients().empty());
 }
+
+} // namespace
