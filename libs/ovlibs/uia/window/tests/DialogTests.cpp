@@ -1,10 +1,9 @@
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/UIA/Application.h"
 #include "OV/UIA/Dialog.h"
 #include "OV/UIA/WindowEvents.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +24,7 @@ using Platform::WindowInputKind;
 using Testing::RecordingApplication;
 using Testing::TestModule;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // Records the codes that reach a facade and lets a test act when one arrives.
 template <typename Base> class Recording : public Base {

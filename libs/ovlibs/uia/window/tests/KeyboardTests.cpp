@@ -1,13 +1,12 @@
 #include "../src/Window/WindowImplSystem.h"
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/KeyTranslation.h"
 #include "OV/UIA/WindowBase.h"
 #include "OV/UIA/WindowEvents.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +22,7 @@
 namespace OV::UIA {
 namespace {
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // Native key numbers (kernel key code + 8) of the keys the tests press.
 constexpr uint32_t kEscape = 9, kE = 26, kQPosition = 24, kCircumflexPosition = 34, kControl = 37, kA = 38, kS = 39,
