@@ -58,8 +58,6 @@ protected:
     std::shared_ptr<ElevatedWriterLog> log;
 };
 
-} // namespace
-
 TEST_F(RegistryKeyTest, OpenFlagsChooseHiveViewAccessAndCreation) {
     struct Case {
         const char* label;
@@ -323,3 +321,5 @@ TEST_F(RegistryKeyTest, WithoutRightsAMachineKeyOpensOnlyForReading) {
     });
     EXPECT_EQ(exitCode, 0);
 }
+
+} // namespace

@@ -65,8 +65,6 @@ protected:
     std::shared_ptr<ElevatedWriterLog> log;
 };
 
-} // namespace
-
 TEST_F(RegistryTest, EachScopeReadsItsPlacesAndTheFirstPlaceWins) {
     store(SettingsHive::User, "OnlyUser", SettingsValue::number(1));
     store(SettingsHive::Machine, "OnlyMachine", SettingsValue::number(2));
@@ -377,3 +375,5 @@ TEST_F(RegistryTest, MachineWritesWithoutRightsGoThroughTheElevatedWriterOnlyWhe
     });
     EXPECT_EQ(exitCode, 0);
 }
+
+} // namespace
