@@ -1,3 +1,5 @@
+#include "PictureTestSupport.h"
+
 #include "OV/QHL2/DisplayPacking.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +14,13 @@
 #include <vector>
 
 using namespace OV::QHL2;
+using OV::QHL2::Testing::kBlack;
+using OV::QHL2::Testing::kWhite;
+using OV::QHL2::Testing::picture;
+using OV::QHL2::Testing::set;
 using OV::UIA::Picture;
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-
-std::unique_ptr<Picture> picture(int32_t width, int32_t height, uint32_t colour = kWhite) {
-    auto p = std::make_unique<Picture>();
-    EXPECT_TRUE(p->setSize(width, height, true));
-    p->fill(colour);
-    return p;
-}
-
-void set(Picture& p, int32_t x, int32_t y, uint32_t colour) {
-    p.pixels()[y * p.width() + x] = colour;
-}
 
 // A picture of one row of the given pixels.
 std::unique_ptr<Picture> row(std::initializer_list<uint32_t> pixels) {

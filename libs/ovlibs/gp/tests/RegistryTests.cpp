@@ -17,7 +17,6 @@ using OV::Platform::SettingsValue;
 using OV::Platform::SettingsValueType;
 using OV::Platform::Testing::ElevatedWriterLog;
 using OV::Platform::Testing::installRecordingElevatedWriter;
-using OV::Platform::Testing::runInChildProcess;
 using OV::Platform::Testing::runWithoutRights;
 using OV::Platform::Testing::SettingsTestFolder;
 
@@ -283,7 +282,7 @@ TEST_F(RegistryTest, AProductNameThatIsNotANameOpensNothing) {
 
 TEST_F(RegistryTest, AValueWrittenByOneProcessIsReadByAnother) {
     ASSERT_TRUE(setRegistryRoot(kProduct));
-    const int exitCode = runInChildProcess([] {
+    const int exitCode = OV::Platform::Testing::runInChildProcess([] {
         setRegistryRoot(kProduct);
         EXPECT_TRUE(registrySetInt("Shared", 42, 0));
         EXPECT_TRUE(registrySetString("Name", "from child", 2));

@@ -43,10 +43,6 @@ namespace {
 
 constexpr const char* kTitle = "Orvanta Assignery";
 
-std::string program(const char* name) {
-    return std::string(OV_TEST_BIN_DIR) + "/" + name;
-}
-
 // The exit status of the child once it ended within the deadline, else -1 (the child is left running).
 int exitStatusWithin(pid_t pid, std::chrono::milliseconds deadline) {
     int status = 0;

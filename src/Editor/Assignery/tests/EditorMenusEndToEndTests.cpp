@@ -25,10 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string program(const char* name) {
-    return std::string(OV_TEST_BIN_DIR) + "/" + name;
-}
-
 class EditorMenusEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {

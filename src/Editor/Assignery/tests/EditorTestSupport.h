@@ -148,6 +148,11 @@ private:
     bool m_ended = false;
 };
 
+// The program of that name in the build's program folder.
+inline std::string program(const char* name) {
+    return std::string(OV_TEST_BIN_DIR) + "/" + name;
+}
+
 // How long the program, window and service tests wait for the editor, its windows or the service before they fail.
 inline constexpr std::chrono::seconds kProgramDeadline{30};
 inline constexpr int kProgramDeadlineMs = 30'000;
