@@ -19,7 +19,7 @@
 namespace OV::QHL2::SERVER {
 namespace {
 
-class Screens : public Interfaces::LCDDisplay {
+class TwoScreens : public Interfaces::LCDDisplay {
 public:
     uint32_t getDisplayCount() const override { return 2; }
     uint32_t getPixelFormat() const override { return 0; }
@@ -52,7 +52,7 @@ public:
     bool setMidiUsage(uint32_t) override { return false; }
     bool setHostTransportControl(bool) override { return false; }
     Leds leds;
-    Screens screens;
+    TwoScreens screens;
 };
 
 struct HardwareLibraryResources {
@@ -155,7 +155,7 @@ class LinkDimming : public testing::TestWithParam<DimCase> {};
 TEST_P(LinkDimming, TheWakeRestoresTheLevelsFromBeforeTheSleep) {
     const DimCase& c = GetParam();
     LinkRig rig;
-    class SharedScreens : public Screens {
+    class SharedScreens : public TwoScreens {
     public:
         uint32_t getBrightness(uint32_t) override { return levels[0]; }
         bool setBrightness(uint32_t, uint32_t level) override {
@@ -176,7 +176,7 @@ TEST_P(LinkDimming, TheWakeRestoresTheLevelsFromBeforeTheSleep) {
     SharedController sharedController(shared);
     ControllerPageLink sharedLink(sharedController, {});
     ControllerPageLink& link = c.sharedBacklight ? sharedLink : rig.link;
-    Screens& screens = c.sharedBacklight ? shared : rig.controller.screens;
+    TwoScreens& screens = c.sharedBacklight ? shared : rig.controller.screens;
     const uint32_t before[2] = {screens.levels[0], screens.levels[1]};
 
     for (int i = 0; i < c.dims; ++i)

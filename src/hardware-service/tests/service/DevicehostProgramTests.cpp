@@ -58,7 +58,7 @@ TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASec
     Message attach;
     attach.initAttachRequest(Codes::AttachDevice, 0x1121, FourCC::EditorApplication, FourCC::Primary);
     attach.setName("Don't care");
-    IPCConnection device;
+    OV::QHL2::IPCConnection device;
     EXPECT_FALSE(device.connect(attach, {}, {}, false));
     // The service serves the model, but no unit of it is plugged.
     EXPECT_EQ(device.getLastError(), ErrorCode::UnknownClientId);

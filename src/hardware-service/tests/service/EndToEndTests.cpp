@@ -51,7 +51,7 @@ protected:
 
     // A device client attached through the client library; its notifications are counted by code.
     struct DeviceClient {
-        std::shared_ptr<IPCConnection> connection = std::make_shared<IPCConnection>();
+        std::shared_ptr<OV::QHL2::IPCConnection> connection = std::make_shared<OV::QHL2::IPCConnection>();
         std::mutex mutex;
         std::vector<uint32_t> notifications;
         bool attach(const std::string& identifier) {
@@ -269,7 +269,7 @@ TEST_F(EndToEndTest, HostileRequestsAreRefusedOrDroppedAndOthersAreStillServed) 
     std::atomic<int> answered{0};
     for (int i = 0; i < 48; ++i) {
         burst.emplace_back([&] {
-            IPCConnection connection;
+            OV::QHL2::IPCConnection connection;
             uint32_t version = 0;
             uint32_t protocol = 0;
             if (connection.queryServiceVersion(version, protocol) && version == 0x20802u) {
