@@ -98,8 +98,6 @@ protected:
     std::atomic<int> m_drops{0};
 };
 
-} // namespace
-
 TEST_F(ConnectionTest, HandshakeWithACurrentServer) {
     ASSERT_NO_FATAL_FAILURE(startServer());
     IPCConnection connection;
@@ -400,3 +398,5 @@ TEST_F(ConnectionTest, AKilledServerIsNoticedOnTheNextSendOnce) {
     EXPECT_FALSE(connection.sendMessage(usage));
     EXPECT_EQ(m_drops, 1);
 }
+
+} // namespace

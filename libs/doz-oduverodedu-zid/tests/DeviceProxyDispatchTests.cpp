@@ -81,8 +81,6 @@ Bytes touchEntry(uint32_t index) {
     return b;
 }
 
-} // namespace
-
 TEST_F(DeviceProxyDispatch, EventsReachTheEntryOperationsInOrder) {
     const std::string touchHex = hexBytes(touchEntry(2).get());
     std::vector<DispatchCase> cases;
@@ -314,3 +312,5 @@ TEST(DeviceProxyDispatchWithoutCallback, IsNotHandled) {
     EXPECT_EQ(proxy.deviceState(), -1);
     EXPECT_EQ(proxy.getErrorText(), "");
 }
+
+} // namespace

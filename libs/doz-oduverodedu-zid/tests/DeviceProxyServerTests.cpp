@@ -61,8 +61,6 @@ Message withStamp(Message message, int64_t stamp) {
     return message;
 }
 
-} // namespace
-
 TEST_F(DeviceProxyServer, AttachSendsTheDeviceRequestAndOpensTheMidiPipe) {
     attach();
     const Message request = lastAttachRequest(server);
@@ -355,3 +353,5 @@ TEST(DeviceProxyOldServer, AttachNameTravelsAsUtf16WithVersion2) {
     EXPECT_EQ(request.textUTF16At(32, 1024), "Dirix \xC3\xBC");
     EXPECT_EQ(request.word(28), 8u); // units with the NUL
 }
+
+} // namespace

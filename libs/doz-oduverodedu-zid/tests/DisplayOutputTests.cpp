@@ -1,4 +1,5 @@
 #include "InterfacesTestSupport.h"
+#include "PictureTestSupport.h"
 
 #include "OV/QHL2/DisplayPacking.h"
 #include "OV/QHL2/Models/Brakka.h"
@@ -19,20 +20,7 @@ using OV::UIA::Picture;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kDisplayDataId = 0x03647344;
-
-std::unique_ptr<Picture> picture(int32_t width, int32_t height, uint32_t colour) {
-    auto p = std::make_unique<Picture>();
-    EXPECT_TRUE(p->setSize(width, height, true));
-    p->fill(colour);
-    return p;
-}
-
-void set(Picture& p, int32_t x, int32_t y, uint32_t colour) {
-    p.pixels()[y * p.width() + x] = colour;
-}
 
 // The 'dsD' wire bytes from the id on: screen word, x and y, width and height, byte count, data.
 std::string dsD(uint32_t screenWord, uint32_t x, uint32_t y, uint32_t width, uint32_t height,

@@ -1,3 +1,5 @@
+#include "PictureTestSupport.h"
+
 #include "OV/QHL2/DisplayPacking.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +14,13 @@
 #include <vector>
 
 using namespace OV::QHL2;
+using OV::QHL2::Testing::kBlack;
+using OV::QHL2::Testing::kWhite;
+using OV::QHL2::Testing::picture;
+using OV::QHL2::Testing::set;
 using OV::UIA::Picture;
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-
-std::unique_ptr<Picture> picture(int32_t width, int32_t height, uint32_t colour = kWhite) {
-    auto p = std::make_unique<Picture>();
-    EXPECT_TRUE(p->setSize(width, height, true));
-    p->fill(colour);
-    return p;
-}
-
-void set(Picture& p, int32_t x, int32_t y, uint32_t colour) {
-    p.pixels()[y * p.width() + x] = colour;
-}
 
 // A picture of one row of the given pixels.
 std::unique_ptr<Picture> row(std::initializer_list<uint32_t> pixels) {
@@ -39,7 +31,7 @@ std::unique_ptr<Picture> row(std::initializer_list<uint32_t> pixels) {
     return p;
 }
 
-std::string hex(const uint8_t* from, const uint8_t* to) {
+std::string hexText(const uint8_t* from, const uint8_t* to) {
     std::string text;
     char buffer[4];
     for (const uint8_t* b = from; b < to; ++b) {
@@ -60,13 +52,11 @@ template <class Encode> std::string encoded(std::size_t capacity, Encode encode)
         EXPECT_EQ(cursor, buffer.data()) << "a failed encoder leaves the cursor";
         return "false";
     }
-    return hex(buffer.data(), cursor);
+    return hexText(buffer.data(), cursor);
 }
 
 // Pixel pairs of code 96: A = 0xFF0000 (F800), B = 0x00FF00 (07E0), C = 0x0000FF (001F), D = white (FFFF).
 constexpr uint32_t A = 0xFFFF0000, B = 0xFF00FF00, C = 0xFF0000FF, D = 0xFFFFFFFF;
-
-} // namespace
 
 TEST(DisplayRect, AlignsToEachFormat) {
     struct Case {
@@ -110,16 +100,16 @@ TEST(DisplayPacking, GreyThreeInSixteen) {
     auto p = row({0xFF0000F8, 0xFF0000FF, 0xFF000008, 0xFF000000, 0xFF000018, 0xFF0000F0});
     uint8_t out[8] = {};
     EXPECT_EQ(packGrey3In16(1, *p, 0, Rect{0, 0, 6, 1}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "FFC1"
-                                 "00DE");
+    EXPECT_EQ(hexText(out, out + 4), "FFC1"
+                                     "00DE");
 
     // The channel selects the byte; a second row follows the first.
     auto two = picture(3, 2, 0xFF804000);
     EXPECT_EQ(packGrey3In16(1, *two, 2, Rect{0, 0, 3, 2}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "8410"
-                                 "8410");
+    EXPECT_EQ(hexText(out, out + 4), "8410"
+                                     "8410");
     EXPECT_EQ(packGrey3In16(2, *two, 1, Rect{1, 0, 3, 2}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "40404040");
+    EXPECT_EQ(hexText(out, out + 4), "40404040");
 
     // Refusals write nothing: another mode, columns not divisible by 3, a buffer that is too small.
     EXPECT_EQ(packGrey3In16(3, *p, 0, Rect{0, 0, 6, 1}, out), 0u);
@@ -135,33 +125,33 @@ TEST(DisplayPacking, MonoRowsAndPages) {
     set(*p, 15, 1, 0xFF00FF00); // dark in blue, bright in green
     uint8_t out[32] = {};
     EXPECT_EQ(packMonoRows(*p, 0, Rect{0, 0, 16, 2}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "8040"
-                                 "0001");
+    EXPECT_EQ(hexText(out, out + 4), "8040"
+                                     "0001");
     EXPECT_EQ(packMonoRows(*p, 1, Rect{8, 1, 16, 2}, out), 1u);
-    EXPECT_EQ(hex(out, out + 1), "00");
+    EXPECT_EQ(hexText(out, out + 1), "00");
 
     // Pages: a byte per column, bit 0 the page's top row.
     set(*p, 2, 3, kBlack);
     EXPECT_EQ(packMonoPages(*p, 0, Rect{0, 0, 4, 8}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "01000800");
+    EXPECT_EQ(hexText(out, out + 4), "01000800");
     auto white = picture(8, 8);
     auto black = picture(8, 8, kBlack);
     EXPECT_EQ(packMonoPages(*white, 0, Rect{0, 0, 8, 8}, out), 8u);
-    EXPECT_EQ(hex(out, out + 8), "0000000000000000");
+    EXPECT_EQ(hexText(out, out + 8), "0000000000000000");
     EXPECT_EQ(packMonoPages(*black, 0, Rect{0, 0, 8, 8}, out), 8u);
-    EXPECT_EQ(hex(out, out + 8), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(hexText(out, out + 8), "FFFFFFFFFFFFFFFF");
 
     // Both read at drawing coordinates: the origin moves what they see.
     black->setOrigin({4, 0});
     set(*black, 4, 0, kWhite);
     EXPECT_EQ(packMonoPages(*black, 0, Rect{0, 0, 1, 8}, out), 1u);
-    EXPECT_EQ(hex(out, out + 1), "FE");
+    EXPECT_EQ(hexText(out, out + 1), "FE");
     EXPECT_EQ(packMonoRows(*black, 0, Rect{-4, 0, 4, 1}, out), 1u);
-    EXPECT_EQ(hex(out, out + 1), "F7");
+    EXPECT_EQ(hexText(out, out + 1), "F7");
 
     // Pixels outside the picture read as black; a short buffer gets nothing.
     EXPECT_EQ(packMonoPages(*white, 0, Rect{6, 0, 10, 8}, out), 4u);
-    EXPECT_EQ(hex(out, out + 4), "0000FFFF");
+    EXPECT_EQ(hexText(out, out + 4), "0000FFFF");
     EXPECT_EQ(packMonoPages(*white, 0, Rect{0, 0, 8, 16}, std::span<uint8_t>(out, 15)), 0u);
 }
 
@@ -202,7 +192,7 @@ TEST(PixelEncoder, WritesEachPixelFormat) {
         uint8_t out[8] = {};
         uint8_t* cursor = out;
         PixelEncoder::writePixel(0x80112233, c.format, cursor);
-        EXPECT_EQ(hex(out, cursor), c.bytes) << "format " << c.format;
+        EXPECT_EQ(hexText(out, cursor), c.bytes) << "format " << c.format;
     }
 }
 
@@ -574,8 +564,6 @@ TEST(PixelEncoder, WorstCaseStreamsFitTheColourCapacity) {
     }
 }
 
-namespace {
-
 // Reads a pair stream back into the units it stands for (the previous picture's units where it skips), checking
 // that it is in its shortest form: no literal holds three equal units in a row or two unchanged ones in a row,
 // repeats cover at least three units and skips at least two.
@@ -645,11 +633,8 @@ std::vector<uint64_t> unitsOf(const Picture& p) {
     return units;
 }
 
-} // namespace
-
 // Mixed pictures (noise, flat stretches, unchanged stretches of every length) decode back to themselves and are
 // encoded in their shortest form, whichever path the encoder takes through them.
-namespace {
 
 // The commands of a run stream, as "S5 L1 E": operation letter and count; a literal's units and a repeat's unit are
 // stepped over.
@@ -667,8 +652,6 @@ std::string commandsOf(const std::string& hexStream) {
     }
     return commands;
 }
-
-} // namespace
 
 // One changed pixel at every place of a 128-pixel row: the unchanged units before and after it are skipped up to
 // exactly the changed unit, wherever it lies against the blocks the row is compared in. Units of the pair codes
@@ -746,8 +729,6 @@ TEST(PixelEncoder, StreamsDecodeBackToThePicture) {
     }
 }
 
-namespace {
-
 // A colour frame of the region into a buffer of the given size with guard bytes behind it; "none" when nothing is
 // to be sent.
 std::string frame(std::size_t size, uint32_t screen, uint32_t format, const Picture& p, const Rect& rect,
@@ -757,10 +738,8 @@ std::string frame(std::size_t size, uint32_t screen, uint32_t format, const Pict
         buildColourFrame(std::span<uint8_t>(buffer.data(), size), screen, format, p, rect, previous);
     for (std::size_t i = size; i < buffer.size(); ++i)
         EXPECT_EQ(buffer[i], 0xEE) << "a byte past the frame buffer at " << i;
-    return length == 0 ? "none" : hex(buffer.data(), buffer.data() + length);
+    return length == 0 ? "none" : hexText(buffer.data(), buffer.data() + length);
 }
-
-} // namespace
 
 TEST(ColourFrame, HeaderEncodedRegionAndClosingWord) {
     auto p = row({0xFF112233, 0xFF445566, 0xFF778899, A, A, A});
@@ -840,3 +819,5 @@ TEST(ColourFrame, ADiffStreamThatDoesNotFitGoesOutWhole) {
                                        "02000002")
         << "with room the diff stream goes out";
 }
+
+} // namespace

@@ -57,8 +57,6 @@ protected:
     PipeFolderScope m_pipes;
 };
 
-} // namespace
-
 TEST_F(IPCPortTest, OneShotCallsOnAListeningPort) {
     std::atomic<int> handled{0};
     auto server = serve("MainPort", true, [&](uint64_t context, Message& message) {
@@ -429,3 +427,5 @@ TEST_F(IPCPortTest, AQuickRequestIsAnsweredWhileEveryWorkerIsBusy) {
     EXPECT_TRUE(answered) << "the version query waited for the busy worker";
     EXPECT_EQ(version.word(16), 0x00020802u);
 }
+
+} // namespace

@@ -55,8 +55,6 @@ protected:
     std::FILE* m_file;
 };
 
-} // namespace
-
 TEST_F(LogTest, DetailsNeedTheirChannelWarningsAndErrorsDoNot) {
     setLogOutput(2, m_file);
     setLogLevel(1);
@@ -220,3 +218,5 @@ TEST(EditorIPCLogTest, TraceSettingOpensAPrivateLogFile) {
     ::unsetenv("OV_SETTINGS_DIR");
     ::unsetenv("XDG_STATE_HOME");
 }
+
+} // namespace

@@ -36,8 +36,6 @@ Bytes text(const std::string& characters) {
     return Bytes(characters.begin(), characters.end());
 }
 
-} // namespace
-
 TEST(MessageTest, IdsAreLittleEndianWithTheVersionOnTop) {
     const Message query(Codes::ServiceVersion);
     EXPECT_EQ(query.id(), 0x03536756u);
@@ -384,3 +382,5 @@ TEST(MessageTest, AttachReplyReaders) {
     EXPECT_EQ(broken.replySendPortName(), "ReqPipe");
     EXPECT_LE(broken.replyReceivePortName().size(), Message::kMaxNameCount);
 }
+
+} // namespace

@@ -34,13 +34,13 @@ struct ModelFacts {
     bool pad;
 };
 
-template <class Model> std::function<std::unique_ptr<ModelController>()> maker() {
+template <class Model> std::function<std::unique_ptr<ModelController>()> controllerFactory() {
     return [] { return std::make_unique<Model>(); };
 }
 
 const ModelFacts kModels[] = {
     {"BrakkaMK1",
-     maker<BrakkaMK1::Controller>(),
+     controllerFactory<BrakkaMK1::Controller>(),
      Product::kBrakkaMK1,
      false,
      {57, 42, 0, 11, 0, 0, 16, 0},
@@ -52,7 +52,7 @@ const ModelFacts kModels[] = {
      0,
      true},
     {"BrakkaMK2",
-     maker<BrakkaMK2::Controller>(),
+     controllerFactory<BrakkaMK2::Controller>(),
      Product::kBrakkaMK2,
      false,
      {135, 48, 0, 8, 0, 1, 16, 0},
@@ -64,7 +64,7 @@ const ModelFacts kModels[] = {
      0,
      true},
     {"BrakkaMK3",
-     maker<BrakkaMK3::Controller>(),
+     controllerFactory<BrakkaMK3::Controller>(),
      Product::kBrakkaMK3,
      true,
      {103, 80, 1, 8, 3, 1, 16, 1},
@@ -76,7 +76,7 @@ const ModelFacts kModels[] = {
      0,
      false},
     {"BrakkaPlus",
-     maker<BrakkaPlus::Controller>(),
+     controllerFactory<BrakkaPlus::Controller>(),
      Product::kBrakkaPlus,
      true,
      {103, 80, 1, 8, 3, 1, 16, 1},
@@ -88,7 +88,7 @@ const ModelFacts kModels[] = {
      0,
      false},
     {"BrakkaQuillMK1",
-     maker<BrakkaQuillMK1::Controller>(),
+     controllerFactory<BrakkaQuillMK1::Controller>(),
      Product::kBrakkaQuillMK1,
      false,
      {60, 32, 0, 0, 0, 1, 16, 0},
@@ -100,7 +100,7 @@ const ModelFacts kModels[] = {
      0,
      true},
     {"BrakkaQuillMK2",
-     maker<BrakkaQuillMK2::Controller>(),
+     controllerFactory<BrakkaQuillMK2::Controller>(),
      Product::kBrakkaQuillMK2,
      false,
      {78, 32, 0, 0, 0, 1, 16, 0},
@@ -112,7 +112,7 @@ const ModelFacts kModels[] = {
      0,
      true},
     {"BrakkaQuillMK3",
-     maker<BrakkaQuillMK3::Controller>(),
+     controllerFactory<BrakkaQuillMK3::Controller>(),
      Product::kBrakkaQuillMK3,
      true,
      {80, 41, 0, 0, 0, 1, 16, 1},
@@ -124,7 +124,7 @@ const ModelFacts kModels[] = {
      0,
      false},
     {"BrakkaStudio",
-     maker<BrakkaStudio::Controller>(),
+     controllerFactory<BrakkaStudio::Controller>(),
      Product::kBrakkaStudio,
      false,
      {213, 96, 0, 9, 0, 1, 16, 0},
@@ -136,7 +136,7 @@ const ModelFacts kModels[] = {
      2,
      true},
     {"BrakkaRove",
-     maker<BrakkaRove::Controller>(),
+     controllerFactory<BrakkaRove::Controller>(),
      Product::kBrakkaRove,
      false,
      {221, 119, 0, 0, 0, 1, 0, 8},
@@ -148,7 +148,7 @@ const ModelFacts kModels[] = {
      2,
      false},
     {"PlenaraDirixMK1",
-     maker<Plenara::DirixMK1::Controller>(),
+     controllerFactory<Plenara::DirixMK1::Controller>(),
      Product::kPlenaraDirixS49MK1,
      true,
      {289, 37, 1, 8, 0, 1, 0, 2},
@@ -160,7 +160,7 @@ const ModelFacts kModels[] = {
      0,
      false},
     {"DirixD2",
-     maker<Spindra::DirixD2::Controller>(),
+     controllerFactory<Spindra::DirixD2::Controller>(),
      Product::kSpindraDirixD2,
      false,
      {122, 72, 0, 4, 8, 2, 0, 1},
@@ -172,7 +172,7 @@ const ModelFacts kModels[] = {
      2,
      false},
     {"DirixF1",
-     maker<Spindra::DirixF1::Controller>(),
+     controllerFactory<Spindra::DirixF1::Controller>(),
      Product::kSpindraDirixF1,
      false,
      {80, 32, 0, 0, 8, 1, 0, 0},
@@ -184,7 +184,7 @@ const ModelFacts kModels[] = {
      0,
      false},
     {"DirixS2MK1",
-     maker<Spindra::DirixS2MK1::Controller>(),
+     controllerFactory<Spindra::DirixS2MK1::Controller>(),
      Product::kSpindraDirixS2MK1,
      false,
      {61, 50, 0, 0, 23, 7, 0, 0},
@@ -196,7 +196,7 @@ const ModelFacts kModels[] = {
      2,
      false},
     {"DirixS2MK2",
-     maker<Spindra::DirixS2MK2::Controller>(),
+     controllerFactory<Spindra::DirixS2MK2::Controller>(),
      Product::kSpindraDirixS2MK2,
      false,
      {69, 53, 0, 0, 23, 7, 0, 0},
@@ -208,7 +208,7 @@ const ModelFacts kModels[] = {
      2,
      false},
     {"DirixS4MK1",
-     maker<Spindra::DirixS4MK1::Controller>(),
+     controllerFactory<Spindra::DirixS4MK1::Controller>(),
      Product::kSpindraDirixS4MK1,
      false,
      {192, 96, 0, 0, 40, 12, 0, 0},
@@ -220,7 +220,7 @@ const ModelFacts kModels[] = {
      4,
      false},
     {"DirixS4MK2",
-     maker<Spindra::DirixS4MK2::Controller>(),
+     controllerFactory<Spindra::DirixS4MK2::Controller>(),
      Product::kSpindraDirixS4MK2,
      false,
      {174, 85, 0, 0, 36, 9, 0, 0},
@@ -232,7 +232,7 @@ const ModelFacts kModels[] = {
      4,
      false},
     {"DirixS5",
-     maker<Spindra::DirixS5::Controller>(),
+     controllerFactory<Spindra::DirixS5::Controller>(),
      Product::kSpindraDirixS5,
      false,
      {281, 112, 0, 0, 39, 5, 0, 2},
@@ -244,7 +244,7 @@ const ModelFacts kModels[] = {
      8,
      false},
     {"DirixS8",
-     maker<Spindra::DirixS8::Controller>(),
+     controllerFactory<Spindra::DirixS8::Controller>(),
      Product::kSpindraDirixS8,
      false,
      {309, 176, 0, 8, 46, 5, 0, 2},
@@ -256,7 +256,7 @@ const ModelFacts kModels[] = {
      8,
      false},
     {"DirixX1MK1",
-     maker<Spindra::DirixX1MK1::Controller>(),
+     controllerFactory<Spindra::DirixX1MK1::Controller>(),
      Product::kSpindraDirixX1MK1,
      false,
      {31, 40, 0, 0, 8, 4, 0, 0},
@@ -268,7 +268,7 @@ const ModelFacts kModels[] = {
      0,
      false},
     {"DirixX1MK2",
-     maker<Spindra::DirixX1MK2::Controller>(),
+     controllerFactory<Spindra::DirixX1MK2::Controller>(),
      Product::kSpindraDirixX1MK2,
      false,
      {141, 37, 0, 0, 8, 3, 0, 1},
@@ -280,7 +280,7 @@ const ModelFacts kModels[] = {
      2,
      false},
     {"DirixZ1",
-     maker<Spindra::DirixZ1::Controller>(),
+     controllerFactory<Spindra::DirixZ1::Controller>(),
      Product::kSpindraDirixZ1,
      false,
      {21, 5, 0, 0, 14, 0, 0, 0},
@@ -292,7 +292,7 @@ const ModelFacts kModels[] = {
      2,
      false},
     {"DirixZ2",
-     maker<Spindra::DirixZ2::Controller>(),
+     controllerFactory<Spindra::DirixZ2::Controller>(),
      Product::kSpindraDirixZ2,
      false,
      {134, 48, 0, 0, 26, 3, 0, 0},
@@ -318,8 +318,6 @@ std::vector<uint8_t> words(uint32_t id, std::initializer_list<uint32_t> values) 
         appendLE32(bytes, value);
     return bytes;
 }
-
-} // namespace
 
 TEST(Models, EachProxyHasItsModelsParts) {
     for (const ModelFacts& facts : kModels) {
@@ -560,3 +558,5 @@ TEST(Models, KeyboardKeysAndPadSensitivity) {
     EXPECT_EQ(set.word(16), makeFourCC('P', 'a', 'd', 'S'));
     EXPECT_FLOAT_EQ(set.floatAt(20), 0.5f);
 }
+
+} // namespace

@@ -17,11 +17,11 @@ namespace {
 using UIA::WindowPlacementInfo;
 using UIA::WindowSize;
 
-Platform::HeadlessWindowSystem& headless() {
+Platform::HeadlessWindowSystem& headlessWindows() {
     return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
 }
 
-WindowPlacementInfo placement(std::int32_t state) {
+WindowPlacementInfo placementInState(std::int32_t state) {
     WindowPlacementInfo result;
     result.state = state;
     return result;
@@ -37,7 +37,7 @@ protected:
         class Discard : public Platform::WindowInputSink {
             void onWindowInput(const Platform::WindowInput&) override {}
         } discard;
-        headless().dispatch(discard);
+        headlessWindows().dispatch(discard);
     }
 };
 
@@ -47,7 +47,7 @@ TEST_F(VST3EditorTests, TheViewIsAttachedToAWindowOfItsSizeAndFollowsItsSizeRequ
     EXPECT_TRUE(editor.hasEditor());
     EXPECT_TRUE(editor.hasPluginView());
     EXPECT_EQ(editor.rect(), (UIA::WindowRect{0, 0, 320, 240}));
-    editor.open(0, placement(5));
+    editor.open(0, placementInState(5));
     ASSERT_TRUE(editor.isOpen());
     EXPECT_EQ(control->attachedParent, editor.nativeHandle());
     EXPECT_EQ(editor.size(UIA::kRectClient), (WindowSize{320, 240}));
@@ -68,7 +68,7 @@ TEST_F(VST3EditorTests, ASizeTheViewAsksForWhileBeingAttachedOutlastsThePlacemen
     control->attachResizeHeight = 360;
     auto plugin = load();
     VST3Editor& editor = *plugin->vst3Editor();
-    editor.open(0, placement(5));
+    editor.open(0, placementInState(5));
     ASSERT_TRUE(editor.isOpen());
     EXPECT_EQ(editor.size(UIA::kRectClient), (WindowSize{480, 360}));
 }
@@ -94,7 +94,7 @@ TEST_F(VST3EditorTests, SizeLimitsComeFromTheViewsConstraints) {
         control->maxHeight = c.maxHeight;
         auto plugin = load();
         VST3Editor& editor = *plugin->vst3Editor();
-        editor.open(0, placement(5));
+        editor.open(0, placementInState(5));
         ASSERT_TRUE(editor.isOpen()) << c.what;
         EXPECT_EQ(editor.canResize(), c.canResize) << c.what;
         EXPECT_EQ(editor.minimumSize(), c.minimum) << c.what;
@@ -107,11 +107,11 @@ TEST_F(VST3EditorTests, ClosingDropsTheViewAndReopeningAsksForANewOne) {
     VST3Editor& editor = *plugin->vst3Editor();
     int closed = 0;
     editor.setClosedCallback([&] { ++closed; });
-    editor.open(0, placement(5));
+    editor.open(0, placementInState(5));
     const std::uint64_t first = editor.nativeHandle();
-    editor.open(0, placement(5));
+    editor.open(0, placementInState(5));
     ASSERT_TRUE(editor.isOpen()) << "an open editor is closed, then opened with a new view";
-    EXPECT_FALSE(headless().exists(first));
+    EXPECT_FALSE(headlessWindows().exists(first));
     EXPECT_EQ(control->viewsCreated, 2);
     EXPECT_EQ(control->viewsReleased, 1);
     EXPECT_EQ(control->attachedParent, editor.nativeHandle());
@@ -124,14 +124,14 @@ TEST_F(VST3EditorTests, ClosingDropsTheViewAndReopeningAsksForANewOne) {
     EXPECT_EQ(editor.view(), nullptr);
     EXPECT_EQ(control->viewsReleased, 2);
 
-    const std::uint64_t host = headless().createWindow("host");
-    editor.open(host, placement(1));
+    const std::uint64_t host = headlessWindows().createWindow("host");
+    editor.open(host, placementInState(1));
     ASSERT_TRUE(editor.isOpen());
     EXPECT_TRUE(editor.isChildWindow());
-    EXPECT_EQ(headless().parentOf(editor.nativeHandle()), host);
+    EXPECT_EQ(headlessWindows().parentOf(editor.nativeHandle()), host);
     editor.close();
-    headless().destroyWindow(host);
-    editor.open(host, placement(1));
+    headlessWindows().destroyWindow(host);
+    editor.open(host, placementInState(1));
     EXPECT_FALSE(editor.isOpen()) << "a parent that is gone opens nothing";
     EXPECT_EQ(editor.view(), nullptr);
     EXPECT_EQ(control->viewsCreated, control->viewsReleased);
@@ -142,7 +142,7 @@ TEST_F(VST3EditorTests, APluginWithoutViewHasNoEditor) {
     auto plugin = load();
     VST3Editor& editor = *plugin->vst3Editor();
     EXPECT_FALSE(editor.hasEditor());
-    editor.open(0, placement(5));
+    editor.open(0, placementInState(5));
     EXPECT_FALSE(editor.isOpen());
     EXPECT_EQ(editor.window(), nullptr);
     EXPECT_EQ(editor.rect(), (UIA::WindowRect{}));

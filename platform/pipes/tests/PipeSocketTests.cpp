@@ -71,8 +71,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PipeSocketTest, FramesKeepTheirBoundariesAtAnySize) {
     PipeListener listener;
     PipeConnection client;
@@ -646,3 +644,5 @@ TEST(PipePassedDescriptors, AreClosedUnlessTakenAndEndTheConnectionPastTheQueue)
     EXPECT_EQ(receiver.readFrame(read, sizeof read, 1000).status, PipeStatus::Closed);
     EXPECT_EQ(receiver.readFrame(read, sizeof read, 1000).status, PipeStatus::Closed) << "and stays ended";
 }
+
+} // namespace

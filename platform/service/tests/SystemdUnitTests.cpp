@@ -40,8 +40,6 @@ protected:
     std::string m_folder;
 };
 
-} // namespace
-
 TEST_F(SystemdUnitTest, TheUnitRunsTheProgramHardenedAsTheDedicatedAccount) {
     const std::string text = renderServiceUnit(unit("/opt/my tools/100%/$x\"y\\z"));
     EXPECT_NE(text.find("ExecStart=\"/opt/my tools/100%%/$$x\\\"y\\\\z\"\n"), std::string::npos) << text;
@@ -148,3 +146,5 @@ TEST(ServiceManagerControl, OnlySystemdsOwnUnitFolderIsManagedBySystemd) {
     EXPECT_EQ(dynamic_cast<UnmanagedUnitFolder*>(serviceManagerFor(kSystemUnitFolder).get()) == nullptr,
               isSystemdRunning());
 }
+
+} // namespace

@@ -119,8 +119,6 @@ protected:
     std::string m_folder;
 };
 
-} // namespace
-
 TEST_F(ServiceLauncherTest, RunProgramAnswersTheExitStatusOrTheError) {
     int status = -1;
     EXPECT_EQ(runProgram("/bin/sh", {"-c", "exit 3"}, status), 0);
@@ -177,3 +175,5 @@ TEST_F(ServiceLauncherTest, WithoutSystemdTheServiceProgramIsStarted) {
     EXPECT_EQ(SystemServiceLauncher("").startService("Devicehost"), ENOENT);
     EXPECT_EQ(SystemServiceLauncher(m_folder + "/missing").startService("Devicehost"), ENOENT);
 }
+
+} // namespace

@@ -49,8 +49,6 @@ protected:
     SettingsTestFolder folder;
 };
 
-} // namespace
-
 TEST_F(SettingsKeyTest, EveryValueTypeRoundTripsThroughAnotherKeyObject) {
     const std::vector<std::pair<std::string, SettingsValue>> cases = {
         {"Text", {SettingsValueType::String, {'h', 0, 'i', 0, 0, 0}}},
@@ -395,3 +393,5 @@ TEST(SettingsStoreTest, HiveRootsFollowTheEnvironment) {
         set(variable.name.c_str(), variable.value ? variable.value->c_str() : nullptr);
     }
 }
+
+} // namespace

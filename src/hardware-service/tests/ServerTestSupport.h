@@ -261,6 +261,11 @@ inline std::string readFile(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// The service program, as built beside the tests.
+inline std::string devicehostProgram() {
+    return std::string(OV_TEST_BIN_DIR) + "/devicehost";
+}
+
 // The version query of the client library at the main port: true when the service answered as Devicehost does,
 // with its version word and protocol 3.
 inline bool answersAsDevicehost() {

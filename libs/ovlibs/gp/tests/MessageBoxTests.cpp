@@ -43,8 +43,6 @@ protected:
 
 using B = MessageBoxButton;
 
-} // namespace
-
 TEST_F(MessageBoxTest, ButtonSetsAndDefaultButton) {
     const struct {
         int buttons;
@@ -128,3 +126,5 @@ TEST_F(MessageBoxTest, TitleAndText) {
     ASSERT_EQ(m_provider.requests.size(), 1u);
     EXPECT_EQ(m_provider.requests[0].text, "abc");
 }
+
+} // namespace

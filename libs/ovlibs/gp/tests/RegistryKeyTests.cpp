@@ -20,7 +20,6 @@ using OV::Platform::SettingsValue;
 using OV::Platform::SettingsValueType;
 using OV::Platform::Testing::ElevatedWriterLog;
 using OV::Platform::Testing::installRecordingElevatedWriter;
-using OV::Platform::Testing::runInChildProcess;
 using OV::Platform::Testing::runWithoutRights;
 using OV::Platform::Testing::SettingsTestFolder;
 
@@ -57,8 +56,6 @@ protected:
     SettingsTestFolder folder;
     std::shared_ptr<ElevatedWriterLog> log;
 };
-
-} // namespace
 
 TEST_F(RegistryKeyTest, OpenFlagsChooseHiveViewAccessAndCreation) {
     struct Case {
@@ -290,7 +287,7 @@ TEST_F(RegistryKeyTest, AnElevatedProcessOpensMachineKeysItself) {
         GTEST_SKIP() << "needs the super-user";
     }
     // The elevation state is process-wide, so it is recorded in a child of its own.
-    const int exitCode = runInChildProcess([this] {
+    const int exitCode = OV::Platform::Testing::runInChildProcess([this] {
         isProcessElevated();
         RegistryKey key;
         ASSERT_TRUE(key.open("Software\\Orvanta\\X", kElevated32 | RegistryKey::kCreate));
@@ -323,3 +320,5 @@ TEST_F(RegistryKeyTest, WithoutRightsAMachineKeyOpensOnlyForReading) {
     });
     EXPECT_EQ(exitCode, 0);
 }
+
+} // namespace

@@ -17,7 +17,6 @@ using OV::Platform::SettingsValue;
 using OV::Platform::SettingsValueType;
 using OV::Platform::Testing::ElevatedWriterLog;
 using OV::Platform::Testing::installRecordingElevatedWriter;
-using OV::Platform::Testing::runInChildProcess;
 using OV::Platform::Testing::runWithoutRights;
 using OV::Platform::Testing::SettingsTestFolder;
 
@@ -64,8 +63,6 @@ protected:
     SettingsTestFolder folder;
     std::shared_ptr<ElevatedWriterLog> log;
 };
-
-} // namespace
 
 TEST_F(RegistryTest, EachScopeReadsItsPlacesAndTheFirstPlaceWins) {
     store(SettingsHive::User, "OnlyUser", SettingsValue::number(1));
@@ -285,7 +282,7 @@ TEST_F(RegistryTest, AProductNameThatIsNotANameOpensNothing) {
 
 TEST_F(RegistryTest, AValueWrittenByOneProcessIsReadByAnother) {
     ASSERT_TRUE(setRegistryRoot(kProduct));
-    const int exitCode = runInChildProcess([] {
+    const int exitCode = OV::Platform::Testing::runInChildProcess([] {
         setRegistryRoot(kProduct);
         EXPECT_TRUE(registrySetInt("Shared", 42, 0));
         EXPECT_TRUE(registrySetString("Name", "from child", 2));
@@ -377,3 +374,5 @@ TEST_F(RegistryTest, MachineWritesWithoutRightsGoThroughTheElevatedWriterOnlyWhe
     });
     EXPECT_EQ(exitCode, 0);
 }
+
+} // namespace

@@ -13,10 +13,6 @@ using OV::GP::InternedString;
 using OV::GP::ResourceId;
 namespace ResourceRegistry = OV::GP::ResourceRegistry;
 
-InternedString intern(const std::string& text) {
-    return InternedString::fromString(text);
-}
-
 // The registry is process-wide: every test registers names and numbers of its own.
 const std::uint8_t kFirst[] = {1, 2, 3};
 const std::uint8_t kSecond[] = {4, 5};
@@ -46,68 +42,79 @@ TEST(ResourceRegistry, IdKeyHashIsFnvOfTheIdPlusTheScaledTypeHash) {
         {1, "", 0x949981f02f95d764ULL},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(OV::GP::ResourceIdHash{}(ResourceId{c.id, intern(c.type)}), c.hash) << c.id << ' ' << c.type;
+        EXPECT_EQ(OV::GP::ResourceIdHash{}(ResourceId{c.id, InternedString::fromString(c.type)}), c.hash)
+            << c.id << ' ' << c.type;
     }
 }
 
 TEST(ResourceRegistry, FindsARegisteredResourceByNameAndByTypeAndNumber) {
-    auto& entry = ResourceRegistry::add(intern("test.png"), intern("test/found.png"), 9001, {kFirst, sizeof kFirst});
+    auto& entry = ResourceRegistry::add(InternedString::fromString("test.png"),
+                                        InternedString::fromString("test/found.png"), 9001, {kFirst, sizeof kFirst});
     EXPECT_EQ(entry.first.id, 9001);
-    EXPECT_TRUE(entry.first.type == intern("test.png"));
+    EXPECT_TRUE(entry.first.type == InternedString::fromString("test.png"));
     expectRange(entry.second, kFirst, sizeof kFirst);
 
     // Keys are interned handles: the same texts interned again find the entry.
-    expectRange(ResourceRegistry::findByName(intern(std::string("test/") + "found.png")), kFirst, sizeof kFirst);
-    expectRange(ResourceRegistry::findById(intern("test.png"), 9001), kFirst, sizeof kFirst);
-    EXPECT_EQ(OV::GP::resourceMapByName().count(intern("test/found.png")), 1u);
+    expectRange(ResourceRegistry::findByName(InternedString::fromString(std::string("test/") + "found.png")), kFirst,
+                sizeof kFirst);
+    expectRange(ResourceRegistry::findById(InternedString::fromString("test.png"), 9001), kFirst, sizeof kFirst);
+    EXPECT_EQ(OV::GP::resourceMapByName().count(InternedString::fromString("test/found.png")), 1u);
 }
 
 TEST(ResourceRegistry, OneNumberMayExistUnderSeveralTypes) {
-    ResourceRegistry::add(intern("test.ttf"), intern("test/one.ttf"), 1, {kFirst, sizeof kFirst});
-    ResourceRegistry::add(intern("test.css"), intern("test/one.css"), 1, {kSecond, sizeof kSecond});
-    expectRange(ResourceRegistry::findById(intern("test.ttf"), 1), kFirst, sizeof kFirst);
-    expectRange(ResourceRegistry::findById(intern("test.css"), 1), kSecond, sizeof kSecond);
+    ResourceRegistry::add(InternedString::fromString("test.ttf"), InternedString::fromString("test/one.ttf"), 1,
+                          {kFirst, sizeof kFirst});
+    ResourceRegistry::add(InternedString::fromString("test.css"), InternedString::fromString("test/one.css"), 1,
+                          {kSecond, sizeof kSecond});
+    expectRange(ResourceRegistry::findById(InternedString::fromString("test.ttf"), 1), kFirst, sizeof kFirst);
+    expectRange(ResourceRegistry::findById(InternedString::fromString("test.css"), 1), kSecond, sizeof kSecond);
 }
 
 TEST(ResourceRegistry, DuplicatesAreRefused) {
-    ResourceRegistry::add(intern("test.dup"), intern("test/dup-a"), 7, {kFirst, sizeof kFirst});
+    ResourceRegistry::add(InternedString::fromString("test.dup"), InternedString::fromString("test/dup-a"), 7,
+                          {kFirst, sizeof kFirst});
 
     // The same name under another type and number.
     expectError(
         [] {
-            ResourceRegistry::add(intern("test.other"), intern("test/dup-a"), 8, {kSecond, 2});
+            ResourceRegistry::add(InternedString::fromString("test.other"), InternedString::fromString("test/dup-a"), 8,
+                                  {kSecond, 2});
         },
         "resource already registered");
-    expectRange(ResourceRegistry::findByName(intern("test/dup-a")), kFirst, sizeof kFirst);
-    expectError([] { ResourceRegistry::findById(intern("test.other"), 8); }, "resource not found");
+    expectRange(ResourceRegistry::findByName(InternedString::fromString("test/dup-a")), kFirst, sizeof kFirst);
+    expectError([] { ResourceRegistry::findById(InternedString::fromString("test.other"), 8); }, "resource not found");
 
     // A new name with a type and number that are taken: refused, but the name stays registered.
     expectError(
         [] {
-            ResourceRegistry::add(intern("test.dup"), intern("test/dup-b"), 7, {kSecond, 2});
+            ResourceRegistry::add(InternedString::fromString("test.dup"), InternedString::fromString("test/dup-b"), 7,
+                                  {kSecond, 2});
         },
         "resource already registered");
-    expectRange(ResourceRegistry::findByName(intern("test/dup-b")), kSecond, 2);
-    expectRange(ResourceRegistry::findById(intern("test.dup"), 7), kFirst, sizeof kFirst);
+    expectRange(ResourceRegistry::findByName(InternedString::fromString("test/dup-b")), kSecond, 2);
+    expectRange(ResourceRegistry::findById(InternedString::fromString("test.dup"), 7), kFirst, sizeof kFirst);
 }
 
 TEST(ResourceRegistry, UnknownKeysAreNotFoundAndChangeNothing) {
-    ResourceRegistry::add(intern("test.known"), intern("test/known"), 3, {kFirst, sizeof kFirst});
+    ResourceRegistry::add(InternedString::fromString("test.known"), InternedString::fromString("test/known"), 3,
+                          {kFirst, sizeof kFirst});
     const std::size_t byName = OV::GP::resourceMapByName().size();
     const std::size_t byId = OV::GP::resourceMapById().size();
 
-    expectError([] { ResourceRegistry::findByName(intern("test/unknown")); }, "resource not found");
-    expectError([] { ResourceRegistry::findByName(intern("test/KNOWN")); }, "resource not found");
-    expectError([] { ResourceRegistry::findById(intern("test.known"), 4); }, "resource not found");
-    expectError([] { ResourceRegistry::findById(intern("test.unknown"), 3); }, "resource not found");
+    expectError([] { ResourceRegistry::findByName(InternedString::fromString("test/unknown")); }, "resource not found");
+    expectError([] { ResourceRegistry::findByName(InternedString::fromString("test/KNOWN")); }, "resource not found");
+    expectError([] { ResourceRegistry::findById(InternedString::fromString("test.known"), 4); }, "resource not found");
+    expectError([] { ResourceRegistry::findById(InternedString::fromString("test.unknown"), 3); },
+                "resource not found");
     EXPECT_EQ(OV::GP::resourceMapByName().size(), byName);
     EXPECT_EQ(OV::GP::resourceMapById().size(), byId);
 }
 
 TEST(ResourceRegistry, AnEmptyResourceIsKeptAsRegistered) {
-    ResourceRegistry::add(intern("test.empty"), intern("test/empty"), 0, {kFirst, 0});
-    expectRange(ResourceRegistry::findByName(intern("test/empty")), kFirst, 0);
-    expectRange(ResourceRegistry::findById(intern("test.empty"), 0), kFirst, 0);
+    ResourceRegistry::add(InternedString::fromString("test.empty"), InternedString::fromString("test/empty"), 0,
+                          {kFirst, 0});
+    expectRange(ResourceRegistry::findByName(InternedString::fromString("test/empty")), kFirst, 0);
+    expectRange(ResourceRegistry::findById(InternedString::fromString("test.empty"), 0), kFirst, 0);
 }
 
 } // namespace

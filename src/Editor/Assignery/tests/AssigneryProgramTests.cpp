@@ -41,12 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kDeadline = 30s;
 constexpr const char* kTitle = "Orvanta Assignery";
-
-std::string program(const char* name) {
-    return std::string(OV_TEST_BIN_DIR) + "/" + name;
-}
 
 // The exit status of the child once it ended within the deadline, else -1 (the child is left running).
 int exitStatusWithin(pid_t pid, std::chrono::milliseconds deadline) {
@@ -73,35 +68,31 @@ long statusValue(pid_t pid, const std::string& path, const std::string& name) {
     return -1;
 }
 
-} // namespace
-
 TEST(AssigneryProgram, ASecondStartEndsWithStatusZeroAndLeavesTheSettingsAloneAndSIGTERMEndsInOrder) {
     EditorWorld world;
     ChildProcess first(program("assignery"), {});
     ASSERT_TRUE(first.started());
     const std::filesystem::path instances = world.root() / "run" / "orvanta";
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return hasEntries(instances); }, kDeadline))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return hasEntries(instances); }, kProgramDeadline))
         << "the first start claims the instance";
     ASSERT_EQ(exitStatusWithin(first.pid(), 0ms), -1) << "the first start runs";
     // Without the service its first tick shuts the models down and keeps the selection: from then on it is steady.
     ASSERT_TRUE(TestSupport::waitUntil([] { return !EditorWorld::readString("SelectedController").empty(); },
-                                       kDeadline));
+                                       kProgramDeadline));
     const auto before = world.settingsFiles();
 
     ChildProcess second(program("assignery"), {});
     ASSERT_TRUE(second.started());
-    EXPECT_EQ(exitStatusWithin(second.pid(), kDeadline), 0);
+    EXPECT_EQ(exitStatusWithin(second.pid(), kProgramDeadline), 0);
     EXPECT_EQ(world.settingsFiles(), before) << "the second start wrote no setting";
     EXPECT_EQ(exitStatusWithin(first.pid(), 0ms), -1) << "the first start still runs";
 
     // SIGTERM ends it as closing its window does: status 0, the preferences saved.
     first.kill(SIGTERM);
-    EXPECT_EQ(exitStatusWithin(first.pid(), kDeadline), 0);
+    EXPECT_EQ(exitStatusWithin(first.pid(), kProgramDeadline), 0);
     bool labels = false;
     EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", labels)) << "stored at the orderly end";
 }
-
-namespace {
 
 // The program as a hard link (or a copy) in a scratch folder, so that a marker beside it concerns it alone.
 std::filesystem::path programBesideMarker(const std::filesystem::path& folder) {
@@ -132,8 +123,6 @@ std::string keywordNames(int port) {
     return output;
 }
 
-} // namespace
-
 TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCostsTheServer) {
     if (TestSupport::findProgram("python3").empty())
         GTEST_SKIP() << "python3 is not installed";
@@ -149,7 +138,7 @@ TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCost
     {
         ChildProcess served(editor.string(), {});
         ASSERT_TRUE(served.started());
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return keywordNames(port) == "66\n"; }, kDeadline))
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return keywordNames(port) == "66\n"; }, kProgramDeadline))
             << "get_keyword_names answered on port " << port;
         served.kill(SIGTERM);
         served.wait();
@@ -172,14 +161,12 @@ TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCost
     EXPECT_TRUE(TestSupport::waitUntil(
         [&] { return TestSupport::readTextFile(errors).find("can't bind to port for robotframework") !=
                      std::string::npos; },
-        kDeadline))
+        kProgramDeadline))
         << TestSupport::readTextFile(errors);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return hasEntries(instances); }, kDeadline));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return hasEntries(instances); }, kProgramDeadline));
     EXPECT_EQ(exitStatusWithin(refused.pid(), 200ms), -1) << "the editor runs on";
     ::close(taken);
 }
-
-namespace {
 
 class AssigneryEndToEnd : public ::testing::Test {
 protected:
@@ -198,7 +185,7 @@ protected:
         m_world.environment().set("OV_DEVICE_BUS", "simulated");
         m_service.emplace(program("devicehost"), std::vector<std::string>{});
         ASSERT_TRUE(m_service->started());
-        ASSERT_TRUE(m_world.serviceListensWithin(kDeadline)) << "the service's main port and device bus";
+        ASSERT_TRUE(m_world.serviceListensWithin(kProgramDeadline)) << "the service's main port and device bus";
         // What the service writes to the unit is not the test's business.
         m_unit.emplace("/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" --model 'Brakka MK2' --serial OVSIM0001 "
                                                                  ">/dev/null",
@@ -235,13 +222,11 @@ protected:
     std::optional<ChildProcess> m_unit;
 };
 
-} // namespace
-
 TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThePreferences) {
     const auto started = Clock::now();
     TestSupport::ProgramPeer editor(m_session.display(), program("assignery"), {});
     std::string window;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !(window = editorWindow()).empty(); }, kDeadline))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !(window = editorWindow()).empty(); }, kProgramDeadline))
         << "the window \"" << kTitle << "\" is shown";
     const auto shown = Clock::now();
 
@@ -272,23 +257,25 @@ TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThe
             otherWindow = found.substr(0, found.find('\n'));
             return !otherWindow.empty();
         },
-        kDeadline));
+        kProgramDeadline));
     m_session.run("xdotool windowactivate --sync " + otherWindow);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return activeWindow() == otherWindow; }, kDeadline));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return activeWindow() == otherWindow; }, kProgramDeadline));
     const auto settingsBefore = m_world.settingsFiles();
     {
         TestSupport::ProgramPeer second(m_session.display(), program("assignery"), {});
-        EXPECT_EQ(second.waitExit(int(std::chrono::milliseconds(kDeadline).count())), 0);
+        EXPECT_EQ(second.waitExit(int(std::chrono::milliseconds(kProgramDeadline).count())), 0);
     }
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return activeWindow() == window; }, kDeadline))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return activeWindow() == window; }, kProgramDeadline))
         << "the first window becomes the active one; active: " << activeWindow();
     EXPECT_EQ(m_world.settingsFiles(), settingsBefore) << "the second start changed no setting";
 
     // Closing the window ends the editor with status 0 and saves the labels and the selection.
     ASSERT_EQ(m_session.run("wmctrl -i -c " + window).status, 0);
-    EXPECT_EQ(editor.waitExit(int(std::chrono::milliseconds(kDeadline).count())), 0);
+    EXPECT_EQ(editor.waitExit(int(std::chrono::milliseconds(kProgramDeadline).count())), 0);
     bool labels = false;
     EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", labels));
     EXPECT_TRUE(labels);
     EXPECT_FALSE(EditorWorld::readString("SelectedController").empty());
 }
+
+} // namespace

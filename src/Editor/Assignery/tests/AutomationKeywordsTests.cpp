@@ -39,7 +39,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr uint32_t kListWrapMode = GP::fourCC('M', 'p', 'W', 'm');
+constexpr uint32_t kListWrapProperty = GP::fourCC('M', 'p', 'W', 'm');
 constexpr uint32_t kShiftMode = GP::fourCC('M', 'p', 'S', 'm');
 
 class AutomationKeywords : public ::testing::Test {
@@ -287,13 +287,13 @@ TEST_F(AutomationKeywords, ListWrapAndLabelsChangeTheApplicationTheModelsAndTheP
     EXPECT_FALSE(app.wrapTemplateAndPageLists);
     EXPECT_EQ(pass("config.query.listwrap"), "0");
     for (size_t i = 0; i < manager().getControllerCount(); ++i)
-        EXPECT_EQ(manager().getController(i)->getModel()->templateProperties().getIntProperty(kListWrapMode, 0), 1u)
+        EXPECT_EQ(manager().getController(i)->getModel()->templateProperties().getIntProperty(kListWrapProperty, 0), 1u)
             << manager().getController(i)->getName();
     bool stored = true;
     EXPECT_TRUE(GP::registryGetBool("WrapTemplateAndPageLists", true, stored, GP::kRegistryScopeUser));
     EXPECT_FALSE(stored);
     pass("config.enable.listwrap", {"1"});
-    EXPECT_EQ(model().templateProperties().getIntProperty(kListWrapMode, 0), 0u);
+    EXPECT_EQ(model().templateProperties().getIntProperty(kListWrapProperty, 0), 0u);
 
     ASSERT_TRUE(app.showAllLabels);
     EXPECT_EQ(pass("config.enable.showlabels", {"1"}), "1");

@@ -63,8 +63,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DeviceHeaderTest, TheMenuGroupsTheControllersByFamilyAndModelAndMarksConnectedOnes) {
     QWL::MenuBar& top = openMenu();
     ASSERT_EQ(labels(top), (std::vector<std::string>{"Plenara", "Brakka", "Spindra"}));
@@ -208,3 +206,5 @@ TEST_F(DeviceHeaderTest, ModelEventsFromAnotherThreadRefreshTheHeaderOnceOnTheUI
     other->setConnected(false);
     header->removeFromParent();
 }
+
+} // namespace

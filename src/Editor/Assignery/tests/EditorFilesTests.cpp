@@ -96,8 +96,6 @@ protected:
     ControllerManager* manager = nullptr;
 };
 
-} // namespace
-
 TEST_F(EditorFilesTest, TheStartRegistersTheTypesOfItsFamiliesAndTheEndRollsThemBack) {
     for (uint32_t row : {0u, 2u, 3u, 13u, 26u}) {
         EXPECT_EQ(findRegisteredFileType(row), nullptr) << row;
@@ -349,3 +347,5 @@ TEST_F(EditorFilesTest, AHandedOverPathOpensOnlyAsAnExistingRegularFile) {
     app().sendEvent(UIA::kOpenFileEventCode, &data);
     EXPECT_EQ(setting("ConfigurationDir"), folder.string());
 }
+
+} // namespace

@@ -25,13 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kDeadline = 30s;
-constexpr int kDeadlineMs = 30'000;
-
-std::string program(const char* name) {
-    return std::string(OV_TEST_BIN_DIR) + "/" + name;
-}
-
 class EditorMenusEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,12 +77,10 @@ protected:
     std::filesystem::path record;
 };
 
-} // namespace
-
 TEST_F(EditorMenusEndToEnd, F1OpensTheManualCtrlLNeedsAPictureWithLabelsAndASecondStartHandsAConfigurationOver) {
     TestSupport::ProgramPeer first(m_session.display(), editor, {});
     std::string window;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !(window = editorWindow()).empty(); }, kDeadline));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !(window = editorWindow()).empty(); }, kProgramDeadline));
     m_session.run("xdotool windowactivate --sync " + window);
 
     m_session.run("xdotool key --window " + window + " ctrl+l");
@@ -101,7 +92,7 @@ TEST_F(EditorMenusEndToEnd, F1OpensTheManualCtrlLNeedsAPictureWithLabelsAndASeco
             m_session.run("xdotool key --window " + window + " F1");
             return TestSupport::waitUntil([&] { return !recorded().empty(); }, 1s);
         },
-        kDeadline));
+        kProgramDeadline));
     EXPECT_EQ(recorded(), manual.string() + "\n") << "the absolute path as one argument";
 
     // Second starts: a folder and a FIFO are not opened, a configuration is loaded and its folder stored.
@@ -113,14 +104,14 @@ TEST_F(EditorMenusEndToEnd, F1OpensTheManualCtrlLNeedsAPictureWithLabelsAndASeco
     for (const std::filesystem::path& path : {bad / "Folder.qcc", bad / "Fifo.qcc", good / "Configuration.qcc"}) {
         SCOPED_TRACE(path.string());
         TestSupport::ProgramPeer second(m_session.display(), editor, {path.string()});
-        EXPECT_EQ(second.waitExit(kDeadlineMs), 0);
+        EXPECT_EQ(second.waitExit(kProgramDeadlineMs), 0);
     }
     ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return !EditorWorld::readString("ConfigurationDir").empty(); }, kDeadline));
+        TestSupport::waitUntil([&] { return !EditorWorld::readString("ConfigurationDir").empty(); }, kProgramDeadline));
     EXPECT_EQ(EditorWorld::readString("ConfigurationDir"), good.string());
 
     ASSERT_EQ(m_session.run("wmctrl -i -c " + window).status, 0);
-    EXPECT_EQ(first.waitExit(kDeadlineMs), 0);
+    EXPECT_EQ(first.waitExit(kProgramDeadlineMs), 0);
     bool labels = false;
     EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", labels));
     // The toggle needs a shown device picture that has labels; the families' pictures come with their editors.
@@ -133,8 +124,11 @@ TEST(EditorCommandLine, AConfigurationNamedAtTheFirstStartIsLoadedAndItsFolderSt
     TestSupport::writeTextFile(folder / "Configuration.qcc", "<ov-controller-midi-map version=\"3\"/>\n");
     QHL2::IPCTesting::ChildProcess editor(program("assignery"), {(folder / "Configuration.qcc").string()});
     ASSERT_TRUE(editor.started());
-    EXPECT_TRUE(TestSupport::waitUntil([] { return !EditorWorld::readString("ConfigurationDir").empty(); }, kDeadline));
+    EXPECT_TRUE(
+        TestSupport::waitUntil([] { return !EditorWorld::readString("ConfigurationDir").empty(); }, kProgramDeadline));
     EXPECT_EQ(EditorWorld::readString("ConfigurationDir"), folder.string());
     editor.kill(SIGTERM);
     editor.wait();
 }
+
+} // namespace

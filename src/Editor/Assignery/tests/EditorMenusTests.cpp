@@ -92,8 +92,6 @@ protected:
     ControllerManager* manager = nullptr;
 };
 
-} // namespace
-
 TEST_F(EditorMenusTest, TheBarHoldsTheFileViewAndHelpMenusWithTheirIdsAndShortcuts) {
     using K = UIA::MenuItemInfo::Kind;
     const std::vector<ItemRow> rows = {
@@ -294,8 +292,6 @@ TEST(EditorDocumentsTest, LocaleNamesGiveTheDocumentsLanguageAndTheSupportSitesC
     EXPECT_EQ(documentationFolder().filename(), "Documentation");
 }
 
-namespace {
-
 // Compiles a catalogue with msgfmt; empty when that fails.
 std::vector<uint8_t> compileCatalogue(const std::filesystem::path& folder, const std::string& po) {
     std::ofstream(folder / "in.po", std::ios::binary) << po;
@@ -306,8 +302,6 @@ std::vector<uint8_t> compileCatalogue(const std::filesystem::path& folder, const
     std::ifstream in(folder / "out.mo", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-} // namespace
 
 TEST(EditorMenuTranslation, AFrenchCatalogueTranslatesTheMenuTextsAtTheStart) {
     TestSupport::ScratchFolder folder(TestSupport::temporaryFolder(), "ovassignery-mo");
@@ -339,3 +333,5 @@ TEST(EditorMenuTranslation, AFrenchCatalogueTranslatesTheMenuTextsAtTheStart) {
         },
         ::testing::ExitedWithCode(0), "\\[&Fichier\\|&Etiquettes\tCtrl\\+L\\|&Help\\]");
 }
+
+} // namespace

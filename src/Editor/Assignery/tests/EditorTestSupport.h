@@ -148,6 +148,15 @@ private:
     bool m_ended = false;
 };
 
+// The program of that name in the build's program folder.
+inline std::string program(const char* name) {
+    return std::string(OV_TEST_BIN_DIR) + "/" + name;
+}
+
+// How long the program, window and service tests wait for the editor, its windows or the service before they fail.
+inline constexpr std::chrono::seconds kProgramDeadline{30};
+inline constexpr int kProgramDeadlineMs = 30'000;
+
 // The built editor copied into the folder beside a skin whose main sheet is the text, for the end-to-end tests that
 // run it as its designers do; the copy's path.
 inline std::string programBesideSkin(const std::filesystem::path& built, const std::filesystem::path& folder,

@@ -164,8 +164,6 @@ private:
     std::optional<EditorStart> m_start;
 };
 
-} // namespace
-
 TEST_F(AssigneryEventPump, ConnectionFocusAndMidiReachTheModelsAndTheWidgetsTheyConcern) {
     OV_ASSERT_SET_UP(start());
     IController* selected = nullptr;
@@ -402,8 +400,6 @@ TEST_F(AssigneryEventPump, AtTheFirstTickAfterAStartWithoutTheServiceTheModelsGo
     EXPECT_EQ(content->take(), std::vector<std::string>{"show overlay"});
 }
 
-namespace {
-
 // The multi-unit dialogs that are up, by the headless window system's top-level windows.
 std::vector<IMultiInstanceDialog*> openConflictDialogs() {
     std::vector<IMultiInstanceDialog*> open;
@@ -412,8 +408,6 @@ std::vector<IMultiInstanceDialog*> openConflictDialogs() {
             open.push_back(dialog);
     return open;
 }
-
-} // namespace
 
 TEST_F(AssigneryEventPump, AConflictRunsTheMultiUnitDialogOnceWhileTheServiceWatchWaitsForItsEnd) {
     OV_ASSERT_SET_UP(start());
@@ -522,3 +516,5 @@ TEST_F(AssigneryEventPump, AConflictDialogClosesFromADeviceThreadWhileDeviceThre
     EXPECT_TRUE(manager->modelsAttached) << "the service stayed up";
     model.setEventListener(nullptr);
 }
+
+} // namespace

@@ -45,7 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::chrono::seconds kDeadline{30};
 // Between two turns of the knob while the test waits for the selection: the unit's clients may still be starting
 // when the first turn goes out, so the knob is turned again until the editor answers.
 constexpr std::chrono::milliseconds kTurnAgainAfter{300};
@@ -145,8 +144,6 @@ std::string firstSelectedId(Model& model) {
     return first == nullptr ? std::string() : first->id;
 }
 
-} // namespace
-
 TEST_F(KnobTouchSelectX11, TurningKnobOneWithConnectOnSelectsItAndTheAssignTabShowsItsControlChange) {
     AssigneryApp& app = start->app();
     ControllerManager& manager = *AssigneryApp::controllerManager();
@@ -157,7 +154,7 @@ TEST_F(KnobTouchSelectX11, TurningKnobOneWithConnectOnSelectsItAndTheAssignTabSh
     MainWidget& widget = *app.mainWindow()->mainWidget();
     LargeHeader& header = *widget.header;
     const auto loopUntil = [&app](const std::function<bool()>& condition) {
-        const auto deadline = Clock::now() + kDeadline;
+        const auto deadline = Clock::now() + kProgramDeadline;
         app.runModalLoop([&] { return condition() || Clock::now() > deadline; });
         return condition();
     };
@@ -197,3 +194,5 @@ TEST_F(KnobTouchSelectX11, TurningKnobOneWithConnectOnSelectsItAndTheAssignTabSh
         << (typeMenuOf(panel) == nullptr ? std::string("(no menu)") : typeMenuOf(panel)->getText());
     EXPECT_EQ(widget.currentTab(), 2) << "the \"Assign\" tab stays";
 }
+
+} // namespace

@@ -54,9 +54,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kDeadline = 30s;
-constexpr int kDeadlineMs = 30'000;
-
 // Colours only: the layout stays the one measured headless with the program's own sheet.
 constexpr const char* kSheet = R"(Button#AboutPanel { background-color: rgb(200, 40, 40); }
 ButtonMenu#ControllerSelectionMenu { foreground-color: rgb(255, 255, 255); }
@@ -241,8 +238,6 @@ protected:
     bool m_screenshotKept = false;
 };
 
-} // namespace
-
 TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
     Layout layout;
     measureLayout(layout);
@@ -256,7 +251,7 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
         GP::registrySetString("SelectedController", layout.firstName, GP::kRegistryScopeUser);
     });
     TestSupport::ProgramPeer editor(m_session->display(), m_editor, {});
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow(); }, kDeadline))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow(); }, kProgramDeadline))
         << "the editor's window; the editor ended with " << editor.waitExit(100);
     m_session->run("xdotool windowactivate --sync " + m_window);
 
@@ -269,31 +264,29 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
             click(layout.close);
             return false;
         },
-        kDeadline))
+        kProgramDeadline))
         << "the error overlay and its link went";
     const std::string withoutAbout = pixels(layout.version);
 
     click(layout.logo);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.version) != withoutAbout; }, kDeadline))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.version) != withoutAbout; }, kProgramDeadline))
         << "the version shows where the about panel puts it";
     click(layout.version);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.version) == withoutAbout; }, kDeadline))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.version) == withoutAbout; }, kProgramDeadline))
         << "a click puts the panel away";
 
     const std::string beforeName = pixels(layout.menuButton);
     click(layout.menuButton);
     click(layout.family);
     click(layout.device);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.menuButton) != beforeName; }, kDeadline))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.menuButton) != beforeName; }, kProgramDeadline))
         << "the button shows another name";
 
     keepScreenshotOfAFailure();
     ASSERT_EQ(m_session->run("wmctrl -i -c " + m_window).status, 0);
-    EXPECT_EQ(editor.waitExit(kDeadlineMs), 0);
+    EXPECT_EQ(editor.waitExit(kProgramDeadlineMs), 0);
     EXPECT_EQ(EditorWorld::readString("SelectedController"), layout.deviceName) << "the device picked";
 }
-
-namespace {
 
 constexpr const char* kModelName = "Brakka Controller MK2";
 constexpr const char* kDroppedName = "Dropped from the desktop";
@@ -395,7 +388,7 @@ protected:
     void startService() {
         m_service.emplace(m_serviceProgram, std::vector<std::string>{});
         ASSERT_TRUE(m_service->started());
-        ASSERT_TRUE(m_world.serviceListensWithin(kDeadline)) << "the service's main port and device bus";
+        ASSERT_TRUE(m_world.serviceListensWithin(kProgramDeadline)) << "the service's main port and device bus";
     }
     // What the keyword returned, through python3's xmlrpc.client; "FAIL: " and the error for a keyword that
     // failed, empty without an answer.
@@ -422,8 +415,6 @@ protected:
     int m_port = -1;
 };
 
-} // namespace
-
 // A GTK program drags a template file and a text file from its window onto the first row of the template list:
 // the list takes the drag, the template lands on the first row and the text file adds nothing.
 TEST_F(MainWindowX11Drops, ATemplateFileAndATextFileDroppedOnTheFirstRowAddOneTemplateThere) {
@@ -445,11 +436,12 @@ TEST_F(MainWindowX11Drops, ATemplateFileAndATextFileDroppedOnTheFirstRowAddOneTe
     if (HasFatalFailure())
         return;
     TestSupport::ProgramPeer editor(m_session->display(), m_editor, {});
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow(); }, kDeadline))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow(); }, kProgramDeadline))
         << "the editor's window; the editor ended with " << editor.waitExit(100);
     m_session->run("xdotool windowactivate --sync " + m_window);
     // The models attached beside the service, the model of the setting selected.
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return keyword("device.query.selected.name") == kModelName; }, kDeadline))
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return keyword("device.query.selected.name") == kModelName; }, kProgramDeadline))
         << keyword("device.query.selected.name");
     const int before = std::atoi(keyword("template.query.count").c_str());
     ASSERT_GE(before, 1);
@@ -460,7 +452,7 @@ TEST_F(MainWindowX11Drops, ATemplateFileAndATextFileDroppedOnTheFirstRowAddOneTe
     TestSupport::ProgramPeer peer(m_session->display(), "/usr/bin/python3",
                                   {script, "watchedsource", std::to_string(kPeerX), std::to_string(kPeerY),
                                    fileUri(layout.templateFile), fileUri(text)});
-    ASSERT_EQ(peer.line(kDeadlineMs), "ready");
+    ASSERT_EQ(peer.line(kProgramDeadlineMs), "ready");
     // In the row's upper half: a drop there goes before the row's template.
     const int toX = m_x + layout.firstRow.x();
     const int toY = m_y + layout.firstRow.rect.top + (layout.firstRow.rect.bottom - layout.firstRow.rect.top) / 4;
@@ -473,17 +465,19 @@ TEST_F(MainWindowX11Drops, ATemplateFileAndATextFileDroppedOnTheFirstRowAddOneTe
         glide += " mousemove --sync " + std::to_string(kPeerX + 100 + (toX - kPeerX - 100) * step / 12) + " " +
                  std::to_string(kPeerY + 100 + (toY - kPeerY - 100) * step / 12);
     ASSERT_EQ(m_session->run("xdotool" + glide).status, 0);
-    ASSERT_EQ(peer.line(kDeadlineMs), "accepted") << "the template list took the drag";
+    ASSERT_EQ(peer.line(kProgramDeadlineMs), "accepted") << "the template list took the drag";
     moveTo(toX + 2, toY, "mouseup 1");
-    EXPECT_EQ(peer.line(kDeadlineMs), "end");
+    EXPECT_EQ(peer.line(kProgramDeadlineMs), "end");
 
     EXPECT_TRUE(TestSupport::waitUntil([&] { return std::atoi(keyword("template.query.count").c_str()) != before; },
-                                       kDeadline));
+                                       kProgramDeadline));
     EXPECT_EQ(keyword("template.query.count"), std::to_string(before + 1)) << "one template more, none for the text";
     EXPECT_EQ(keyword("template.query.name", "0"), kDroppedName) << "the dropped template on the first row";
     EXPECT_EQ(keyword("template.query.name", "1"), layout.firstName);
 
     keepScreenshotOfAFailure();
     ASSERT_EQ(m_session->run("wmctrl -i -c " + m_window).status, 0);
-    EXPECT_EQ(editor.waitExit(kDeadlineMs), 0);
+    EXPECT_EQ(editor.waitExit(kProgramDeadlineMs), 0);
 }
+
+} // namespace

@@ -45,33 +45,31 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kDeadline = 30s;
-constexpr int kDeadlineMs = 30'000;
 // The page takes its size from the skin's sheet, as the designers' sheet gives it.
-constexpr const char* kSheet = "Bar.Preferences { width: 900; height: 700; }\n";
+constexpr const char* kPreferencesSheet = "Bar.Preferences { width: 900; height: 700; }\n";
 constexpr const char* kFrenchArticle = "https://support.orvanta.example/hc/fr/articles/usage-data-tracking";
 
-struct Spot {
+struct ClickPoint {
     int x = 0;
     int y = 0;
 };
 
-Spot centre(const QWL::Rect& rect) {
+ClickPoint centre(const QWL::Rect& rect) {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 // Where the clicks go: the "File" title in the bar, the "Pre&ferences..." row in its drop-down (from the drop-down's
 // top-left corner), and the link and "OK" in the dialog's client area.
-struct Layout {
+struct ClickLayout {
     int barHeight = 0;
     int fileLeft = 0;
-    Spot fileTitle;
-    Spot preferencesRow;
-    Spot link;
-    Spot ok;
+    ClickPoint fileTitle;
+    ClickPoint preferencesRow;
+    ClickPoint link;
+    ClickPoint ok;
 };
 
-void measureMenus(UIA::Application& application, Layout& layout) {
+void measureMenus(UIA::Application& application, ClickLayout& layout) {
     const UIA::MenuHandle bar = application.menuBar().handle;
     ASSERT_NE(bar, UIA::MenuHandle{});
     const auto& painter = UIA::DETAIL::MenuPainter::instance();
@@ -89,7 +87,7 @@ void measureMenus(UIA::Application& application, Layout& layout) {
     ASSERT_GT(layout.preferencesRow.y, 0) << "the File menu holds Preferences";
 }
 
-void measureDialog(AssigneryApp& app, Layout& layout) {
+void measureDialog(AssigneryApp& app, ClickLayout& layout) {
     AssigneryWindow& window = *app.mainWindow();
     auto* application = static_cast<UIA::Application*>(UIA::getApplication());
     // While the dialog runs its page is laid out: the link on the General page and "OK" at the bottom.
@@ -114,7 +112,7 @@ void measureDialog(AssigneryApp& app, Layout& layout) {
         if (PreferenceWidget* page = window.preferencesWidget())
             page->setClosing(true);
     });
-    QWL::ManagerContainer::instance()->styleSheets().mainSheet().loadText(kSheet);
+    QWL::ManagerContainer::instance()->styleSheets().mainSheet().loadText(kPreferencesSheet);
     window.showPreferences();
     application->stopTimer(guard);
     application->stopTimer(work);
@@ -133,7 +131,7 @@ protected:
         if (!std::filesystem::exists(built))
             GTEST_SKIP() << built << " was not built";
         // The program beside a skin whose sheet sizes the page.
-        m_editor = programBesideSkin(built, m_world.root() / "program", kSheet);
+        m_editor = programBesideSkin(built, m_world.root() / "program", kPreferencesSheet);
         m_session.emplace(true, 1600, 1000);
         if (!m_session->ready())
             GTEST_SKIP() << "no X server for the test: " << m_session->why();
@@ -172,10 +170,8 @@ protected:
     int m_height = 0;
 };
 
-} // namespace
-
 TEST_F(PreferencesX11, ChosenTwiceQuicklyOneDialogReadMoreOpensTheFrenchArticleAndOkClosesIt) {
-    Layout layout;
+    ClickLayout layout;
     {
         EditorStart start;
         ASSERT_TRUE(start.started());
@@ -211,7 +207,7 @@ TEST_F(PreferencesX11, ChosenTwiceQuicklyOneDialogReadMoreOpensTheFrenchArticleA
     std::string window;
     int x = 0;
     int y = 0;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow("Orvanta Assignery", window, x, y); }, kDeadline))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow("Orvanta Assignery", window, x, y); }, kProgramDeadline))
         << "the editor's window; the editor ended with " << editor.waitExit(100);
     m_session->run("xdotool windowactivate --sync " + window);
     // The bar is the strip above the client area; the drop-down opens below the "File" title.
@@ -220,7 +216,7 @@ TEST_F(PreferencesX11, ChosenTwiceQuicklyOneDialogReadMoreOpensTheFrenchArticleA
             findWindow("Orvanta Assignery", window, x, y);
             return m_height == AssigneryWindow::kClientHeight + layout.barHeight;
         },
-        kDeadline))
+        kProgramDeadline))
         << "the window grew by the bar";
     const int barTop = y;
     const int dropLeft = x + layout.fileLeft;
@@ -233,19 +229,21 @@ TEST_F(PreferencesX11, ChosenTwiceQuicklyOneDialogReadMoreOpensTheFrenchArticleA
     std::string dialog;
     int dx = 0;
     int dy = 0;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow("Preferences", dialog, dx, dy); }, kDeadline))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow("Preferences", dialog, dx, dy); }, kProgramDeadline))
         << "the Preferences dialog";
     ASSERT_EQ(m_session->run("xdotool" + moveAndClick(dx + layout.link.x, dy + layout.link.y)).status, 0);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::readTextFile(record).empty(); }, kDeadline))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::readTextFile(record).empty(); }, kProgramDeadline))
         << "the opener was called";
     EXPECT_EQ(TestSupport::readTextFile(record), std::string(kFrenchArticle) + "\n");
     // The clicks reached the editor in order: both choices were handled before the link's.
     EXPECT_EQ(visibleWindows("Preferences"), 1) << "one dialog for the two choices";
 
     ASSERT_EQ(m_session->run("xdotool" + moveAndClick(dx + layout.ok.x, dy + layout.ok.y)).status, 0);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return visibleWindows("Preferences") == 0; }, kDeadline))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return visibleWindows("Preferences") == 0; }, kProgramDeadline))
         << "OK closes the dialog";
 
     ASSERT_EQ(m_session->run("wmctrl -i -c " + window).status, 0);
-    EXPECT_EQ(editor.waitExit(kDeadlineMs), 0);
+    EXPECT_EQ(editor.waitExit(kProgramDeadlineMs), 0);
 }
+
+} // namespace

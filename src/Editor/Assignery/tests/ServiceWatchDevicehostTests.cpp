@@ -42,7 +42,6 @@ public:
 };
 
 // A report of the watcher waits for one poll interval and one timed wait; a loaded machine gets room.
-constexpr std::chrono::seconds kDeadline{30};
 
 long long millisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -64,8 +63,6 @@ protected:
     std::optional<EditorStart> start;
 };
 
-} // namespace
-
 TEST_F(AssigneryServiceWatchDevicehost, TheServicesEndShowsTheOverlayAndDisconnectsTheUnitAndItsReturnUndoesBoth) {
     OV_ASSERT_SET_UP(startBesideService());
     AssigneryApp& app = start->app();
@@ -82,7 +79,7 @@ TEST_F(AssigneryServiceWatchDevicehost, TheServicesEndShowsTheOverlayAndDisconne
                 app.processJobs();
                 return condition();
             },
-            kDeadline);
+            kProgramDeadline);
     };
 
     ASSERT_TRUE(ticksUntil([&] { return controller.getModel()->isConnected(); })) << "bound and dispatched";
@@ -120,7 +117,7 @@ TEST_F(AssigneryServiceWatchDevicehost, ConnectTakesTheUnitForTheEditorAndTheHea
     LargeHeader& header = *app.mainWindow()->mainWidget()->header;
     // The window's own loop: its ticks run the job pump and the header's timer.
     const auto loopUntil = [&app](const std::function<bool()>& condition) {
-        const auto deadline = Clock::now() + kDeadline;
+        const auto deadline = Clock::now() + kProgramDeadline;
         app.runModalLoop([&] { return condition() || Clock::now() > deadline; });
         return condition();
     };
@@ -137,3 +134,5 @@ TEST_F(AssigneryServiceWatchDevicehost, ConnectTakesTheUnitForTheEditorAndTheHea
     EXPECT_TRUE(loopUntil([&] { return model.isFocused() && header.connectButton->getIndex() == 1; }))
         << "the service granted the focus and the switch follows";
 }
+
+} // namespace

@@ -52,8 +52,6 @@ protected:
     std::filesystem::path file = world.root() / "Configuration.qcc";
 };
 
-} // namespace
-
 TEST_F(ConfigurationTest, OtherXmlReadersFindEveryControllerAndTheVersion) {
     ASSERT_TRUE(manager->saveConfiguration(file));
     const std::string text = EditorWorld::readFile(file);
@@ -184,3 +182,5 @@ TEST_F(ConfigurationTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(manager->saveConfiguration(world.root() / "link.qcc")) << "a link is not written through";
     EXPECT_FALSE(std::filesystem::exists(world.root() / "elsewhere.qcc"));
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     Model& model = *controller.getModel();
 };
 
-} // namespace
-
 TEST_F(ContentTest, AFirstRunCountsEveryInstalledTemplateAsSeen) {
     EXPECT_EQ(EditorWorld::setting(kSetting), "<none>");
     model.loadTemplates();
@@ -146,8 +144,6 @@ TEST_F(ContentTest, DeviceDescriptionFilesAreLookedUpWithTheirOwnExtension) {
 
 // ---- file types ----
 
-namespace {
-
 class FileTypeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -163,8 +159,6 @@ protected:
 private:
     GP::FileTypeRegistrationToken m_token;
 };
-
-} // namespace
 
 TEST_F(FileTypeTest, RowsRegisterOnceWithTheirOwnFilterAndRowThreeBorrowsRowTwo) {
     EXPECT_TRUE(registerTemplateFileType(3));
@@ -260,3 +254,5 @@ TEST_F(ContentTest, UnitSpecificTemplatesMeanOneHistoryFilePerUnit) {
         EXPECT_EQ(collectFactoryTemplateNames(*second.getModel()), std::set<std::string>{"Pads Unit 2.qcbr"});
     }
 }
+
+} // namespace

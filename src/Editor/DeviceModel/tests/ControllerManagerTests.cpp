@@ -67,8 +67,6 @@ template <int N> struct Watching : SingleUnitController<WatchedFamily<N>, QHL2::
     IMainWindowServices* seen = nullptr;
 };
 
-} // namespace
-
 TEST_F(ManagerTest, TheThirtyEightControllersComeInTheFamilyTableOrderAndSortingKeepsIt) {
     const std::vector<std::pair<std::string, uint32_t>> expected = {
         {"Plenara Dirix S - 1", 1},      {"Plenara Dirix S - 2", 1},      {"Plenara Dirix S - 3", 1},
@@ -271,8 +269,6 @@ TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAlsoWhenAddedLater) {
 
 // ---- the device link ----
 
-namespace {
-
 // A master of the test family that records the device events the watcher hands it.
 class RecordingMaster : public UnitTestFamily {
 public:
@@ -306,8 +302,6 @@ protected:
     std::shared_ptr<FakeServiceProbe::State> probe = std::make_shared<FakeServiceProbe::State>();
     std::unique_ptr<ControllerManager> manager = makeManager(probe);
 };
-
-} // namespace
 
 TEST_F(DeviceLinkTest, WithoutARegisteredModelNothingStartsAndNothingPolls) {
     manager->statusCallback = [](bool) {};
@@ -551,3 +545,5 @@ TEST(HardwareServiceProbes, TheUnitRunsWhenActiveOrActivatingAndThePortWhenItTak
     EXPECT_TRUE(port->isHardwareServiceRunning());
     EXPECT_EQ(server.received().size(), 0u) << "the probe sends nothing";
 }
+
+} // namespace

@@ -51,8 +51,6 @@ protected:
     std::unique_ptr<RecordingModel> model;
 };
 
-} // namespace
-
 TEST_F(DeviceBinding, TheClientModeIsSentThroughTheProxyAndNothingAfterTheProxyIsReleased) {
     OV_ASSERT_SET_UP(attach());
     ASSERT_TRUE(model->sendToController(FourCC::Start));
@@ -150,3 +148,5 @@ TEST_F(DeviceBinding, AModelDestroyedDuringAnAsynchronousDetachWaitsForIt) {
     EXPECT_TRUE(server.waitFor(Codes::Detach));
     EXPECT_EQ(server.countOf(Codes::Detach), 1u);
 }
+
+} // namespace

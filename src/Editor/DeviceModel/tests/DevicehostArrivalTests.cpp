@@ -71,8 +71,6 @@ protected:
     Model* model = nullptr;
 };
 
-} // namespace
-
 TEST_F(DevicehostArrival, TheMasterFollowsTheServiceFromTheFirstUnitToTheSecondAndLetsGoWhenItLeaves) {
     OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0001"));
     const auto took = handOver("OVSIM0001", true);
@@ -104,3 +102,5 @@ TEST_F(DevicehostArrival, TheMasterFollowsTheServiceFromTheFirstUnitToTheSecondA
     EXPECT_EQ(instanceCalls, (std::vector<uint32_t>{0, 0}));
     EXPECT_TRUE(waitUntil([&] { return !model->isConnected() && !hasConnectedController(*model); }));
 }
+
+} // namespace

@@ -34,8 +34,6 @@ protected:
     std::unique_ptr<RecordingMK2Model> model = std::make_unique<RecordingMK2Model>();
 };
 
-} // namespace
-
 TEST_F(DevicehostBinding, AnAttachedProxyIsAnsweredDetachedOnItsOwnThreadAndShutDownAfterASave) {
     auto& handler = model->getMapHandler();
     auto proxy = std::make_unique<QHL2::BrakkaMK2::Controller>();
@@ -77,3 +75,5 @@ TEST_F(DevicehostBinding, AnAttachedProxyIsAnsweredDetachedOnItsOwnThreadAndShut
     EXPECT_LT(save, off);
     EXPECT_FALSE(model->getController()->isConnected());
 }
+
+} // namespace

@@ -29,8 +29,6 @@ template <class Controller> std::function<std::unique_ptr<IController>()> unit(u
     return [index] { return std::make_unique<Controller>(index); };
 }
 
-} // namespace
-
 TEST(EditorControllers, EveryFamilyNamesItselfItsPanelAndItsUnit) {
     const struct {
         std::function<std::unique_ptr<IController>()> make;
@@ -91,8 +89,6 @@ TEST(EditorControllers, TheMultiUnitMastersLetDeviceEventsPass) {
     EXPECT_FALSE(hasConnectedController(*keyboard.getModel()));
 }
 
-namespace {
-
 // Brings a device of the controller's family in through the family's master, as the controller manager would.
 template <class Controller> std::string arriveThroughMaster(const std::string& deviceName) {
     Controller controller;
@@ -100,8 +96,6 @@ template <class Controller> std::string arriveThroughMaster(const std::string& d
     std::lock_guard lock(Controller::sharedMaster->masterMutex);
     return Controller::sharedMaster->deviceUnits.contains(deviceName) ? controller.getName() : std::string();
 }
-
-} // namespace
 
 TEST(EditorControllers, TheAgentsFamiliesAttachTheirDevicesAtTheAgentsPort) {
     QHL2::IPCTesting::PipeFolderScope pipes;
@@ -114,8 +108,6 @@ TEST(EditorControllers, TheAgentsFamiliesAttachTheirDevicesAtTheAgentsPort) {
     EXPECT_EQ(agent.countOf(QHL2::Codes::AttachDevice), 3u);
 }
 
-namespace {
-
 class TestWidget;
 
 // A master that counts its destructions.
@@ -127,8 +119,6 @@ public:
     inline static int destroyed = 0;
 };
 using CountingController = MultiUnitController<CountingMaster, UnitTestInstance, TestWidget>;
-
-} // namespace
 
 TEST(EditorControllers, TheLastControllerOfAFamilyDeletesItsMasterOnceAndTheNextOneStartsEmpty) {
     CountingMaster::destroyed = 0;
@@ -165,8 +155,6 @@ TEST(EditorControllers, TheLastControllerOfAFamilyDeletesItsMasterOnceAndTheNext
     EXPECT_EQ(renewed->getManager(), nullptr);
     EXPECT_EQ(CountingMaster::destroyed, 1);
 }
-
-namespace {
 
 // An instance that writes the device properties it is given into the test's journal.
 class JournalingInstance final : public ISingleControllerInstanceModel<UnitTestFamily, UnitTestProxy, FiringHandler> {
@@ -226,8 +214,6 @@ protected:
     UnitChangeController controller{0};
 };
 
-} // namespace
-
 TEST_F(UnitChange, NothingHappensForTheCurrentUnitOrWithoutAConnectedDevice) {
     controller.changeUnit(2);
     EXPECT_TRUE(journal.empty()) << "the fresh proxy is not connected";
@@ -261,3 +247,5 @@ TEST_F(UnitChange, WithoutAMainWindowTheDeviceStillGetsItsNumberAndTheProxyIsRep
     EXPECT_EQ(journal, (std::vector<std::string>{"property 1231964484 = 1 type 1 flags 0"}));
     EXPECT_FALSE(hasConnectedController(instance()));
 }
+
+} // namespace

@@ -255,8 +255,6 @@ template <class F> std::string_view defaultControlOf() {
         return {};
 }
 
-} // namespace
-
 TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOwn) {
     ASSERT_EQ(families().size(), 22u);
     for (const Family& f : families()) {
@@ -343,3 +341,5 @@ TEST(FamilyModels, ShutdownWithoutAConnectedProxySavesClearsTheLinksAndDetachesN
     EXPECT_EQ(model.getMapHandler().callNames(), std::vector<std::string>{"save"});
     EXPECT_TRUE(model.linkedControls.empty());
 }
+
+} // namespace

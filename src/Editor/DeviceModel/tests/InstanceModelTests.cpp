@@ -59,8 +59,6 @@ protected:
     std::unique_ptr<UnitTestMaster> master = std::make_unique<UnitTestMaster>();
 };
 
-} // namespace
-
 TEST_F(InstanceModels, EachUnitHasOneModelBuiltOnFirstUseWithItsOwnHandlerAndProxy) {
     UnitTestInstance* unit0 = master->getInstanceModel(0);
     ASSERT_NE(unit0, nullptr);
@@ -238,3 +236,5 @@ TEST_F(InstanceModels, TheListenerOfAnInstanceReachesTheMasterButTheMastersDoesN
     EXPECT_EQ(listener.countOf(AssignmentChangeEvent::kType), 1u);
     EXPECT_TRUE(other.events().empty());
 }
+
+} // namespace

@@ -129,8 +129,6 @@ private:
     std::vector<std::pair<bool, Clock::time_point>> m_reports;
 };
 
-} // namespace
-
 TEST_F(ManagerDevicehost, AUnitIsBoundWhenItArrivesAndLetGoWhenItLeaves) {
     EXPECT_TRUE(manager->lastServiceState()) << "the service ran at start";
     EXPECT_NE(manager->serviceVersion.load(), 0u);
@@ -204,3 +202,5 @@ TEST_F(ManagerDevicehost, TheServicesEndAndReturnReachTheStatusCallbackOnce) {
     std::this_thread::sleep_for(ControllerManager::kServicePollInterval);
     EXPECT_EQ(reports().size(), 2u) << "no value twice";
 }
+
+} // namespace

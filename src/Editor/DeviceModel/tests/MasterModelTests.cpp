@@ -120,8 +120,6 @@ void expectBookkeeping(const Bookkeeping& actual, const Bookkeeping& expected) {
     EXPECT_EQ(actual.instanceCalls, expected.instanceCalls);
 }
 
-} // namespace
-
 TEST_F(MasterModels, DevicesArriveAndLeaveByTheTable) {
     const struct Step {
         const char* action;
@@ -370,3 +368,5 @@ TEST_F(MasterModels, ArrivalsAndRemovalsRunWhileTheUiThreadSetsCallbacksAsksForT
     expectBookkeeping(bookkeeping(), {"", {}, 3, instancesChanged, instanceCalls});
     EXPECT_EQ(SpindraDirixZ2Controller::sharedMaster, nullptr);
 }
+
+} // namespace

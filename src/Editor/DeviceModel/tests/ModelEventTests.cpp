@@ -69,8 +69,6 @@ protected:
     RecordingListener listener;
 };
 
-} // namespace
-
 TEST_F(ModelEvents, EachNotifyPostsItsTypeAndPayloadFromTheModel) {
     model.setEventListener(&listener);
     for (const EventCase& c : eventCases()) {
@@ -250,3 +248,5 @@ TEST_F(ModelEvents, ControlGroupsAreMovedIn) {
     ASSERT_EQ(model.controlGroups.size(), 1u);
     EXPECT_EQ(model.controlGroups[0], (std::vector<std::string>{"Pad1", "Pad2"}));
 }
+
+} // namespace

@@ -17,8 +17,6 @@ protected:
     std::optional<std::string> cached() { return readText(kProduct, "uret-configuration"); }
 };
 
-} // namespace
-
 TEST_F(ConfigurationTest, ParseTakesTheTwoOptionsAndNothingFromAFaultyFile) {
     struct Case {
         const char* label;
@@ -132,3 +130,5 @@ TEST(AsyncHttpResult, WaitEndsAtCompletionOrTimeout) {
     EXPECT_TRUE(later.isComplete());
     EXPECT_EQ(later.text(), "HTTP status code not in 2xx range");
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     ScopedEnvironment m_environment;
 };
 
-} // namespace
-
 TEST_F(IdentityTest, PersistentIdsAreSharedByTheFamily) {
     // Found only in the product key: used and copied into "Shared".
     writeText(kProduct, kMachineIdValue, "machine-of-the-product");
@@ -216,3 +214,5 @@ TEST(Identity, MachineIdFromTheFirmwareOrTheHardware) {
     ASSERT_TRUE(child.exited);
     EXPECT_EQ(child.exitCode, 0) << "the child printed its failures above";
 }
+
+} // namespace

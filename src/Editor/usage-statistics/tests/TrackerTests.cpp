@@ -75,8 +75,6 @@ protected:
     StandIn m_standIn;
 };
 
-} // namespace
-
 TEST_F(UploadTest, QueuedEventsLeaveInBatchesOfFiftyInQueueOrder) {
     serveUploadsTo("/status/204");
     Tracker& uploads = tracker();
@@ -413,3 +411,5 @@ TEST_F(UretTest, BetaAndTestFlavoursUploadWithTheSecondToken) {
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.exitCode, 0);
 }
+
+} // namespace

@@ -19,7 +19,7 @@
 namespace OV::QHL2::SERVER {
 namespace {
 
-class Screens : public Interfaces::LCDDisplay {
+class TwoScreens : public Interfaces::LCDDisplay {
 public:
     uint32_t getDisplayCount() const override { return 2; }
     uint32_t getPixelFormat() const override { return 0; }
@@ -52,15 +52,15 @@ public:
     bool setMidiUsage(uint32_t) override { return false; }
     bool setHostTransportControl(bool) override { return false; }
     Leds leds;
-    Screens screens;
+    TwoScreens screens;
 };
 
-struct RegisteredResources {
-    RegisteredResources() { GP::registerHardwareLibraryResources(); }
+struct HardwareLibraryResources {
+    HardwareLibraryResources() { GP::registerHardwareLibraryResources(); }
 };
 
 struct LinkRig {
-    RegisteredResources resources;
+    HardwareLibraryResources resources;
     Controller controller;
     std::vector<std::string> log;
     ControllerPageLink link{controller,
@@ -69,7 +69,7 @@ struct LinkRig {
                              [this] { log.push_back("pads reset"); }}};
 };
 
-bool hasClient(const ModelEntry& model, InServiceClient client) {
+bool catalogueListsClient(const ModelEntry& model, InServiceClient client) {
     return std::find(model.clients.begin(), model.clients.end(), client) != model.clients.end();
 }
 
@@ -89,7 +89,7 @@ TEST(ModelInServiceClients, InstancePagesOfTheModels) {
         {"BrakkaQuillMK2", typeid(BQInstanceModeHandler)},
     };
     for (const ModelEntry& model : modelCatalogue()) {
-        if (!hasClient(model, InServiceClient::InstanceMode))
+        if (!catalogueListsClient(model, InServiceClient::InstanceMode))
             continue;
         const auto row = std::find_if(std::begin(rows), std::end(rows),
                                       [&](const Row& r) { return std::string_view(r.model) == model.className; });
@@ -103,11 +103,12 @@ TEST(ModelInServiceClients, InstancePagesOfTheModels) {
 TEST(ModelInServiceClients, SleepClientsOfTheModels) {
     LinkRig rig;
     for (const ModelEntry& model : modelCatalogue()) {
-        if (!hasClient(model, InServiceClient::SleepMode) && !hasClient(model, InServiceClient::ModelSleep))
+        if (!catalogueListsClient(model, InServiceClient::SleepMode) &&
+            !catalogueListsClient(model, InServiceClient::ModelSleep))
             continue;
         auto client = makeModelSleepClient(model, nullptr, rig.link);
         EXPECT_EQ(dynamic_cast<ModelSleepClient*>(client.get()) != nullptr,
-                  hasClient(model, InServiceClient::ModelSleep))
+                  catalogueListsClient(model, InServiceClient::ModelSleep))
             << model.className;
     }
 }
@@ -154,7 +155,7 @@ class LinkDimming : public testing::TestWithParam<DimCase> {};
 TEST_P(LinkDimming, TheWakeRestoresTheLevelsFromBeforeTheSleep) {
     const DimCase& c = GetParam();
     LinkRig rig;
-    class SharedScreens : public Screens {
+    class SharedScreens : public TwoScreens {
     public:
         uint32_t getBrightness(uint32_t) override { return levels[0]; }
         bool setBrightness(uint32_t, uint32_t level) override {
@@ -175,7 +176,7 @@ TEST_P(LinkDimming, TheWakeRestoresTheLevelsFromBeforeTheSleep) {
     SharedController sharedController(shared);
     ControllerPageLink sharedLink(sharedController, {});
     ControllerPageLink& link = c.sharedBacklight ? sharedLink : rig.link;
-    Screens& screens = c.sharedBacklight ? shared : rig.controller.screens;
+    TwoScreens& screens = c.sharedBacklight ? shared : rig.controller.screens;
     const uint32_t before[2] = {screens.levels[0], screens.levels[1]};
 
     for (int i = 0; i < c.dims; ++i)

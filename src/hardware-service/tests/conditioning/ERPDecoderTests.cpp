@@ -73,7 +73,7 @@ TEST(ERPDecoderTest, ResetMakesTheNextReadingInitialiseAgain) {
 }
 
 TEST(ERPDecoderTest, WritesItsDataLines) {
-    Testing::TraceCapture trace({"ERP.Data"});
+    OV::QHL2::Testing::TraceCapture trace({"ERP.Data"});
     ERPDecoder decoder(3);
     float step = 0.0f;
     decoder.update(1000, step);

@@ -182,7 +182,7 @@ TEST(JogPushCalibratorTest, ErrorClearsWithStageZeroAndResetKeepsTheCalibration)
 }
 
 TEST(JogPushCalibratorTest, WritesThresholdsAndWarnings) {
-    Testing::TraceCapture trace({"JWPush.Calibration"});
+    OV::QHL2::Testing::TraceCapture trace({"JWPush.Calibration"});
     JogPushCalibrator top;
     top.setIndex(1);
     top.setCalibration(1000, 1300, 0);

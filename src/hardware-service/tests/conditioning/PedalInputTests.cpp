@@ -128,7 +128,7 @@ TEST(PedalInputTest, ZeroFullScaleIsRefused) {
 }
 
 TEST(PedalInputTest, WritesItsDataLine) {
-    Testing::TraceCapture trace({"Pedal.Data"});
+    OV::QHL2::Testing::TraceCapture trace({"Pedal.Data"});
     PedalInput pedal(2);
     float value = 0.0f;
     pedal.update(0x1234, value);

@@ -278,7 +278,7 @@ TEST(PotiCalibratorTest, AConfigurationWithoutRoomGivesNoValues) {
 }
 
 TEST(PotiCalibratorTest, WritesItsCalibrationLines) {
-    Testing::TraceCapture trace({"Poti.Calibration"});
+    OV::QHL2::Testing::TraceCapture trace({"Poti.Calibration"});
     PotiCalibrator poti(5);
     poti.setCalibration(1607, 2048, 4080);
     EXPECT_EQ(trace.text(), "Poti.Calibration: 05: discarded values [0x0647 - 0x0800 - 0x0FF0]\n"

@@ -14,12 +14,7 @@
 #include <string>
 #include <vector>
 
-using namespace OV::QHL2::SERVER;
-using OV::QHL2::HIDReport;
-using OV::QHL2::Message;
-using OV::QHL2::ModelDescription;
-namespace Testing = OV::QHL2::Testing;
-
+namespace OV::QHL2::SERVER {
 namespace {
 
 class NotingClientManager : public ClientManager {
@@ -33,7 +28,7 @@ public:
     bool getClientProperties(const ControllerBase*, uint64_t, ClientProperties&) override { return false; }
     void moveClient(const ControllerBase*, uint64_t, bool) override {}
     void sendToClients(const ControllerBase*, Message& message, uint64_t onlyId, uint64_t) override {
-        sent.push_back(std::to_string(onlyId) + " " + Testing::describe(message));
+        sent.push_back(std::to_string(onlyId) + " " + QHL2::Testing::describe(message));
     }
     void updateClients(const ControllerBase*) override {}
     void removeClientsOfDevice(const ControllerBase*) override {}
@@ -46,17 +41,17 @@ public:
 template <class Base> class Recording : public Base {
 public:
     using Base::Base;
-    void handleButtons(Message& event) override { events.push_back(Testing::describe(event)); }
-    void handleEncoders(Message& event) override { events.push_back(Testing::describe(event)); }
-    void handleValues(Message& event) override { events.push_back(Testing::describe(event)); }
-    void handlePedals(Message& event) override { events.push_back(Testing::describe(event)); }
+    void handleButtons(Message& event) override { events.push_back(QHL2::Testing::describe(event)); }
+    void handleEncoders(Message& event) override { events.push_back(QHL2::Testing::describe(event)); }
+    void handleValues(Message& event) override { events.push_back(QHL2::Testing::describe(event)); }
+    void handlePedals(Message& event) override { events.push_back(QHL2::Testing::describe(event)); }
     std::vector<std::string> events;
 };
 
 class TestHID : public Recording<HIDController> {
 public:
     explicit TestHID(const char* displayName) : Recording(ModelDescription{}, displayName) {}
-    void decode(const Testing::Bytes& bytes) {
+    void decode(const QHL2::Testing::Bytes& bytes) {
         HIDReport report(bytes.bytes.size() - 1, bytes.bytes[0]);
         std::copy(bytes.bytes.begin(), bytes.bytes.end(), report.buffer());
         decodeInputReport(report, 42);
@@ -70,19 +65,19 @@ public:
 
 TEST(ControllerInputWiringTest, HIDReportsReachTheEventOperations) {
     TestHID quill("Brakka Quill");
-    quill.decode(Testing::Bytes(6, 0x01).set(5, 2));
-    quill.decode(Testing::Bytes(6, 0x01).set(5, 3).bit(1, 0));
-    quill.decode(Testing::Bytes(5, 0x01).set(1, 0xFF)); // short: dropped
-    quill.decode(Testing::Bytes(6, 0x07).set(1, 0xFF)); // not the model's
+    quill.decode(QHL2::Testing::Bytes(6, 0x01).set(5, 2));
+    quill.decode(QHL2::Testing::Bytes(6, 0x01).set(5, 3).bit(1, 0));
+    quill.decode(QHL2::Testing::Bytes(5, 0x01).set(1, 0xFF)); // short: dropped
+    quill.decode(QHL2::Testing::Bytes(6, 0x07).set(1, 0xFF)); // not the model's
     EXPECT_EQ(quill.events, (std::vector<std::string>{"sN 0:1", "wN 0:+1"}));
 }
 
 TEST(ControllerInputWiringTest, DetectorsGoToEveryClient) {
     NotingClientManager clients;
     TestHID studio("Brakka Studio Controller");
-    studio.decode(Testing::Bytes(33, 0x01).bit(8, 6)); // without a client manager: nothing sent
+    studio.decode(QHL2::Testing::Bytes(33, 0x01).bit(8, 6)); // without a client manager: nothing sent
     studio.setClientManager(&clients);
-    studio.decode(Testing::Bytes(33, 0x01).bit(8, 6).bit(8, 2));
+    studio.decode(QHL2::Testing::Bytes(33, 0x01).bit(8, 6).bit(8, 2));
     EXPECT_EQ(clients.sent, std::vector<std::string>{"0 VNf FS01=1"});
     EXPECT_EQ(studio.events, (std::vector<std::string>{"sN 62:1", "sN 58:1"}));
     studio.setClientManager(nullptr);
@@ -101,9 +96,9 @@ TEST(ControllerInputWiringTest, MIDIWithoutAFocusClientIsNotSent) {
 
 TEST(ControllerInputWiringTest, ResetReportsHeldButtonsAgain) {
     TestHID quill("Brakka Quill");
-    quill.decode(Testing::Bytes(6, 0x01).bit(2, 1));
+    quill.decode(QHL2::Testing::Bytes(6, 0x01).bit(2, 1));
     quill.resetInputState();
-    quill.decode(Testing::Bytes(6, 0x01).bit(2, 1));
+    quill.decode(QHL2::Testing::Bytes(6, 0x01).bit(2, 1));
     EXPECT_EQ(quill.events, (std::vector<std::string>{"sN 9:1", "sN 9:1"}));
 }
 
@@ -135,3 +130,4 @@ TEST(ControllerInputWiringTest, ZeffaEndlessKnobsUseTheModelsWiperChannels) {
 }
 
 } // namespace
+} // namespace OV::QHL2::SERVER

@@ -29,10 +29,6 @@ std::vector<EventKey> valueEvents(ControlHandler& handler, EventLog& log, const 
     return result;
 }
 
-uint32_t fl(float x) {
-    return DeviceEvent::floatBits(x);
-}
-
 std::string caseName(const ::testing::TestParamInfo<StepCase>& info) {
     return info.param.name;
 }

@@ -57,4 +57,9 @@ inline std::vector<EventKey> keys(const std::vector<DeviceEvent>& events) {
     return result;
 }
 
+// A float value's bits, as a device event carries them.
+inline uint32_t fl(float x) {
+    return DeviceEvent::floatBits(x);
+}
+
 } // namespace OV::QHL2::Testing

@@ -18,6 +18,9 @@
 
 namespace OV::QHL2::Testing {
 
+// Eight dark dots: a byte of a one-bit screen filled black.
+inline constexpr uint8_t kDark = 0xFF;
+
 // The owner of the screens in the tests: a connected flag, the HID device, the bulk transfer size it was asked for.
 class TestDisplayOwner : public DisplayOwner {
 public:

@@ -30,10 +30,6 @@ template <class Model> std::function<std::shared_ptr<ControllerDevice>()> model(
     return [] { return std::make_shared<Model>(); };
 }
 
-uint32_t fl(float x) {
-    return DeviceEvent::floatBits(x);
-}
-
 constexpr uint32_t kMinus1 = uint32_t(-1);
 
 using S2 = Spindra::DirixS2MK3::Device;

@@ -17,8 +17,8 @@ namespace {
 
 struct HIDInput {
     explicit HIDInput(const char* model) : input(*findInputLayout(model), tolerance, sink) {}
-    Testing::FixedNoiseTolerance tolerance;
-    Testing::RecordingSink sink;
+    OV::QHL2::Testing::FixedNoiseTolerance tolerance;
+    OV::QHL2::Testing::RecordingSink sink;
     HIDReportInput input;
 };
 
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeviceCommandTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FX2EventInputTest, EventsDecodeUnderTheModelsLayout) {
-    Testing::FixedNoiseTolerance tolerance;
-    Testing::RecordingSink sink;
+    OV::QHL2::Testing::FixedNoiseTolerance tolerance;
+    OV::QHL2::Testing::RecordingSink sink;
     FX2EventInput tolvo(*findFX2InputLayout("TolvoControl3"), tolerance, sink);
     tolvo.onControls(Bytes(2).set(1, 0x01).span(), 0);
     tolvo.onAnalog(Bytes(6).span(), 0);
@@ -100,10 +100,6 @@ TEST(FX2EventInputTest, EventsDecodeUnderTheModelsLayout) {
     EXPECT_EQ(sink.lines, (std::vector<std::string>{"sN 8:1", "pN 2:1.0000"}));
     EXPECT_TRUE(sink.padFrames.empty());
 }
-
-} // namespace
-
-namespace {
 
 TEST(HIDReportInputTest, TryPollStepsAsideWhileAnotherThreadDecodes) {
     HIDInput quill("BrakkaQuillMK1");
@@ -126,15 +122,11 @@ TEST(HIDReportInputTest, TryPollStepsAsideWhileAnotherThreadDecodes) {
     EXPECT_EQ(quill.sink.lines, std::vector<std::string>{"sN 0:1"});
 }
 
-} // namespace
-
-namespace {
-
 // A sink whose button operation reaches back into the input side, as a focus change on the input thread does.
-class ReentrantSink : public Testing::RecordingSink {
+class ReentrantSink : public OV::QHL2::Testing::RecordingSink {
 public:
     void handleButtons(Message& message) override {
-        Testing::RecordingSink::handleButtons(message);
+        OV::QHL2::Testing::RecordingSink::handleButtons(message);
         if (input != nullptr) {
             polledInside = input->tryPoll([](std::span<uint8_t>) { return true; }, 0);
             settingReached = input->withInput([](InputState& state) { return state.counts().buttons; }) != 0;
@@ -146,7 +138,7 @@ public:
 };
 
 TEST(HIDReportInputTest, TheInputThreadMayReachItsSettingsButNotPollInsideADecode) {
-    Testing::FixedNoiseTolerance tolerance;
+    OV::QHL2::Testing::FixedNoiseTolerance tolerance;
     ReentrantSink sink;
     HIDReportInput input(*findInputLayout("BrakkaQuillMK1"), tolerance, sink);
     sink.input = &input;

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransportFeedbackTest, ChangesFlushAndGoToTheTransportClient) {
-    Testing::TraceCapture trace({"Transport"});
+    OV::QHL2::Testing::TraceCapture trace({"Transport"});
     FakeOwner owner;
     owner.transport = 11;
     ControllerMIDIInput input(owner, 0, 1);

@@ -38,7 +38,7 @@ struct FX2Input {
     const std::vector<std::string>& lines() const { return input.sink.lines; }
 
     const FX2InputLayout* layout;
-    Testing::InputFixture input;
+    OV::QHL2::Testing::InputFixture input;
     S4MK1InputState s4;
     FakeS4MK1Controls s4Controls;
 };
@@ -81,7 +81,7 @@ TEST(ZeffaControlsTest, FirstEventOnlyStoresTheCounter) {
 }
 
 TEST(ZeffaControlsTest, ShortPayloadIsDroppedWithADeviceError) {
-    Testing::TraceCapture trace({});
+    OV::QHL2::Testing::TraceCapture trace({});
     FX2Input zeffa("Zeffa1Dirix");
     EXPECT_FALSE(zeffa.controls(Bytes(4)));
     EXPECT_EQ(trace.text(), "Device: Zeffa1Dirix: control event of 4 bytes dropped (5 expected)\n");

@@ -29,7 +29,7 @@ TEST_P(EncoderStepTest, NibbleChangesWrapAtSixteen) {
     const StepCase& c = GetParam();
     InputCounts counts;
     counts.encoders = 2;
-    Testing::InputFixture input(counts);
+    OV::QHL2::Testing::InputFixture input(counts);
     InputContext context = input.context();
     // Encoder 1 sits in the high nibble and moves the same way.
     decodeEncoders(context, Bytes(1).set(0, uint8_t(c.from | c.from << 4)).span(), 0);
@@ -52,7 +52,7 @@ TEST_P(JogStepTest, TenBitPositionsWrapAt1024) {
     const StepCase& c = GetParam();
     InputCounts counts;
     counts.jogwheels = 1;
-    Testing::InputFixture input(counts);
+    OV::QHL2::Testing::InputFixture input(counts);
     InputContext context = input.context();
     const auto group = [](int position) { return Bytes(4).set(0, uint8_t(position)).set(1, uint8_t(position >> 8)); };
     decodeJogwheels(context, group(c.from).span(), 0, 0);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, JogStepTest,
 TEST(InputDecoderTest, ButtonChangesPastTheMessageMaximumAreStoredUnreported) {
     InputCounts counts;
     counts.buttons = 176;
-    Testing::InputFixture input(counts);
+    OV::QHL2::Testing::InputFixture input(counts);
     input.sink.keepMessages = true;
     InputContext context = input.context();
     std::vector<uint8_t> allPressed(22, 0xFF);
@@ -90,7 +90,7 @@ TEST(InputDecoderTest, ButtonChangesPastTheMessageMaximumAreStoredUnreported) {
 TEST(InputDecoderTest, ButtonMessageCarriesStampAndLayout) {
     InputCounts counts;
     counts.buttons = 16;
-    Testing::InputFixture input(counts);
+    OV::QHL2::Testing::InputFixture input(counts);
     input.sink.keepMessages = true;
     InputContext context = input.context();
     decodeButtons(context, Bytes(2).set(1, 0x81).span(), 0x0000000123456789ull);
@@ -111,7 +111,7 @@ TEST(InputDecoderTest, ButtonMessageCarriesStampAndLayout) {
 
 TEST(InputDecoderTest, PadRecordOfAnUnknownKindTravelsWithoutValue) {
     InputCounts counts;
-    Testing::InputFixture input(counts);
+    OV::QHL2::Testing::InputFixture input(counts);
     InputContext context = input.context();
     decodePads(context, Bytes(4, 0x28).set(1, 3).set(2, 0x7F).set(3, 0xFF).span(), 0);
     EXPECT_EQ(input.sink.lines, std::vector<std::string>{"PN 3/7/0.0000"});
@@ -119,7 +119,7 @@ TEST(InputDecoderTest, PadRecordOfAnUnknownKindTravelsWithoutValue) {
 
 TEST(InputDecoderTest, MoreThanThirtyTwoPadRecordsKeepTheFirstThirtyTwo) {
     InputCounts counts;
-    Testing::InputFixture input(counts);
+    OV::QHL2::Testing::InputFixture input(counts);
     input.sink.keepMessages = true;
     InputContext context = input.context();
     Bytes report(1 + 3 * 40, 0x28);
@@ -134,7 +134,7 @@ TEST(InputDecoderTest, MoreThanThirtyTwoPadRecordsKeepTheFirstThirtyTwo) {
 TEST(InputDecoderTest, TouchStripReportsOnlyPositionChanges) {
     InputCounts counts;
     counts.touchstrips = 2;
-    Testing::InputFixture input(counts);
+    OV::QHL2::Testing::InputFixture input(counts);
     InputContext context = input.context();
     decodeTouchstrips(context, Bytes(12).le16(0, 5).le16(6, 9).span(), 0);
     EXPECT_TRUE(input.sink.lines.empty()) << "first words alone";
@@ -145,7 +145,7 @@ TEST(InputDecoderTest, TouchStripReportsOnlyPositionChanges) {
 TEST(InputDecoderTest, ResetForgetsPositionsAndReleasesButtons) {
     const ModelInputLayout* layout = findInputLayout("BrakkaMK2");
     ASSERT_NE(layout, nullptr);
-    Testing::InputFixture input(layout->counts);
+    OV::QHL2::Testing::InputFixture input(layout->counts);
     InputContext context = input.context();
     decodeInputReport(*layout, context, Bytes(25, 1).bit(1, 0).set(8, 4).span(), 0);
     input.state.reset();
@@ -164,7 +164,7 @@ TEST(InputDecoderTest, FieldsShorterThanTheCountsReadOnlyWhatIsThere) {
     counts.jogwheels = 2;
     counts.touchstrips = 2;
     counts.pedals = 4;
-    Testing::InputFixture input(counts);
+    OV::QHL2::Testing::InputFixture input(counts);
     InputContext context = input.context();
     const Bytes one = Bytes(1).set(0, 0xFF);
     for (int i = 0; i < 2; ++i) {
@@ -182,11 +182,7 @@ TEST(InputDecoderTest, FieldsShorterThanTheCountsReadOnlyWhatIsThere) {
     EXPECT_EQ(input.sink.lines, std::vector<std::string>{"sN 0:1 1:1 2:1 3:1 4:1 5:1 6:1 7:1"});
 }
 
-} // namespace
-
 // --- the report path allocates nothing ---
-
-namespace {
 
 // Counts what it is handed and keeps nothing.
 class CountingSink : public InputEventSink {
@@ -199,13 +195,11 @@ public:
     std::size_t messages = 0;
 };
 
-} // namespace
-
 TEST(InputAllocationTest, DecodingReportsAllocatesNothing) {
     std::size_t allocations = 0;
     std::size_t handedOn = 0;
     for (const ModelInputLayout& layout : inputLayouts()) {
-        Testing::FixedNoiseTolerance tolerance;
+        OV::QHL2::Testing::FixedNoiseTolerance tolerance;
         InputState state(layout.counts, tolerance);
         EventMessages messages;
         CountingSink sink;
@@ -218,7 +212,7 @@ TEST(InputAllocationTest, DecodingReportsAllocatesNothing) {
                 reports.push_back(bytes);
             }
         }
-        Testing::AllocationCounter counter;
+        OV::QHL2::Testing::AllocationCounter counter;
         for (int round = 0; round < 50; ++round) {
             for (const auto& report : reports) {
                 decodeInputReport(layout, context, report, uint64_t(round));
@@ -230,3 +224,5 @@ TEST(InputAllocationTest, DecodingReportsAllocatesNothing) {
     EXPECT_EQ(allocations, 0u);
     EXPECT_GT(handedOn, 1000u);
 }
+
+} // namespace

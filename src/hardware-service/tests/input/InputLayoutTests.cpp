@@ -35,7 +35,7 @@ TEST_P(ModelReportTest, ReportsBecomeTheseMessages) {
     const ModelCase& c = GetParam();
     const ModelInputLayout* layout = findInputLayout(c.model);
     ASSERT_NE(layout, nullptr) << c.model;
-    Testing::InputFixture input(layout->counts);
+    OV::QHL2::Testing::InputFixture input(layout->counts);
     if (c.setup) {
         c.setup(input.state);
     }
@@ -212,10 +212,10 @@ TEST(InputLayoutTest, FieldsHoldTheModelsControls) {
 }
 
 TEST(InputLayoutTest, ShortReportWritesADeviceError) {
-    Testing::TraceCapture trace({});
+    OV::QHL2::Testing::TraceCapture trace({});
     const ModelInputLayout* layout = findInputLayout("BrakkaMK2");
     ASSERT_NE(layout, nullptr);
-    Testing::InputFixture input(layout->counts);
+    OV::QHL2::Testing::InputFixture input(layout->counts);
     InputContext context = input.context();
     EXPECT_FALSE(decodeInputReport(*layout, context, Bytes(10, 0x01).span(), 0));
     EXPECT_FALSE(decodeInputReport(*layout, context, std::span<const uint8_t>{}, 0));
@@ -225,7 +225,7 @@ TEST(InputLayoutTest, ShortReportWritesADeviceError) {
 TEST(InputLayoutTest, Z2ModeSwitchesSetTheDeckModes) {
     const ModelInputLayout* layout = findInputLayout("SpindraDirixZ2");
     ASSERT_NE(layout, nullptr);
-    Testing::InputFixture input(layout->counts);
+    OV::QHL2::Testing::InputFixture input(layout->counts);
     InputContext context = input.context();
     decodeInputReport(*layout, context, Bytes(10, 0x01).set(9, 0x18).span(), 0);
     EXPECT_EQ(input.state.deckModeFlags(), 3u);
@@ -238,7 +238,7 @@ TEST(InputLayoutTest, Z2ModeSwitchesSetTheDeckModes) {
 TEST(InputLayoutTest, PadFramesReachThePadDetector) {
     const ModelInputLayout* mk2 = findInputLayout("BrakkaMK2");
     ASSERT_NE(mk2, nullptr);
-    Testing::InputFixture input(mk2->counts);
+    OV::QHL2::Testing::InputFixture input(mk2->counts);
     InputContext context = input.context();
     Bytes frame(65, 0x20);
     for (uint16_t i = 0; i < 32; ++i) {
@@ -256,7 +256,7 @@ TEST(InputLayoutTest, PadFramesReachThePadDetector) {
 TEST(InputLayoutTest, StudioPadsAreUnpackedOnlyForAnActiveFocusClient) {
     const ModelInputLayout* studio = findInputLayout("BrakkaStudio");
     ASSERT_NE(studio, nullptr);
-    Testing::InputFixture input(studio->counts);
+    OV::QHL2::Testing::InputFixture input(studio->counts);
     InputContext context = input.context();
     Bytes report(49, 0x20);
     report.set(1, 0x12).set(2, 0x34).set(3, 0x56);    // group 0

@@ -45,7 +45,7 @@ struct BatchCase {
 class ProxyBatchTest : public ::testing::TestWithParam<BatchCase> {};
 
 TEST_P(ProxyBatchTest, EventsBecomeTheseMessages) {
-    Testing::RecordingSink sink;
+    OV::QHL2::Testing::RecordingSink sink;
     ProxyEventBatcher batcher(sink);
     for (const DeviceEvent& e : GetParam().events) {
         batcher.onDeviceEvent(e);
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProxyEventBatcherTest, FullBatchDropsTheRest) {
-    Testing::RecordingSink sink;
+    OV::QHL2::Testing::RecordingSink sink;
     sink.keepMessages = true;
     ProxyEventBatcher batcher(sink);
     batcher.onDeviceEvent(begin(3));
@@ -101,7 +101,7 @@ TEST(ProxyEventBatcherTest, FullBatchDropsTheRest) {
 }
 
 TEST(ProxyEventBatcherTest, BatchIsStampedWhenItBegins) {
-    Testing::RecordingSink sink;
+    OV::QHL2::Testing::RecordingSink sink;
     sink.keepMessages = true;
     ProxyEventBatcher batcher(sink);
     batcher.onDeviceEvent(begin(3));
@@ -111,10 +111,6 @@ TEST(ProxyEventBatcherTest, BatchIsStampedWhenItBegins) {
     EXPECT_GT(EventListReader(sink.messages[0]).stamp(), 0u);
     EXPECT_EQ(batcher.lastBegunKind(), 3u);
 }
-
-} // namespace
-
-namespace {
 
 class CountingSink : public InputEventSink {
 public:
@@ -129,7 +125,7 @@ public:
 TEST(ProxyEventBatcherTest, BatchesAllocateNothing) {
     CountingSink sink;
     ProxyEventBatcher batcher(sink);
-    Testing::AllocationCounter counter;
+    OV::QHL2::Testing::AllocationCounter counter;
     for (uint32_t round = 0; round < 100; ++round) {
         for (uint32_t kind = 3; kind <= 15; ++kind) {
             batcher.onDeviceEvent(begin(kind));

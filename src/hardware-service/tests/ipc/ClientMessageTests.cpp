@@ -14,7 +14,6 @@ using namespace OV::QHL2::SERVER::Testing;
 
 namespace {
 
-constexpr uint32_t kPrimary = FourCC::Primary;
 constexpr uint32_t kGetSerial = makeCode('I', 'g', 'I');
 constexpr uint32_t kGetTransport = makeCode('I', 'g', 'T');
 constexpr uint32_t kSetTransport = makeCode('I', 's', 'T');
@@ -33,7 +32,7 @@ protected:
         auto connection = std::make_shared<RecordingConnection>(name);
         ClientProperties properties;
         properties.owner = makeFourCC('A', 'p', 'p', '1');
-        properties.type = kPrimary;
+        properties.type = FourCC::Primary;
         properties.transport = transport;
         properties.name = name;
         server.addInternalClient(padBox, properties, connection);
@@ -53,8 +52,6 @@ protected:
     IPCServer server{devices};
     std::shared_ptr<TestController> padBox = std::make_shared<TestController>("Pad Box");
 };
-
-} // namespace
 
 TEST_F(ClientMessageTest, ClientListQueriesAnswerInFocusOrder) {
     const Client first = addClient("first", 1);
@@ -235,7 +232,7 @@ TEST_F(ClientMessageTest, DetachRemovesTheClientAndOtherRequestsGoToTheControlle
 
 TEST_F(ClientMessageTest, DeviceListRequestsWalkTheSubscribedFamilyInAscendingOrder) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
-    Message all = request(Codes::SubscribeArrivals, {kFamilyAll, 0, kPrimary, 0});
+    Message all = request(Codes::SubscribeArrivals, {kFamilyAll, 0, FourCC::Primary, 0});
     ASSERT_TRUE(server.dispatchRequest(0, all, "IPC"));
     Message accessibility = request(Codes::AccessibilityAttach);
     ASSERT_TRUE(server.dispatchRequest(0, accessibility, "IPC"));
@@ -321,3 +318,5 @@ TEST_F(ClientMessageTest, DeviceCommandsOnTheMainPortReachTheControllerOutsideTh
     EXPECT_LT(levels[0], kLockLevelFocusClient) << "no lock held: the controller may take its own";
     EXPECT_TRUE(padBox->isTracing());
 }
+
+} // namespace

@@ -13,7 +13,6 @@ using namespace OV::QHL2::SERVER::Testing;
 
 namespace {
 
-constexpr uint32_t kPrimary = FourCC::Primary;
 constexpr uint32_t kInstance = makeFourCC('I', 'n', 's', 't');
 constexpr uint32_t kService = makeFourCC('S', 'r', 'v', 'c');
 
@@ -25,8 +24,8 @@ protected:
         uint32_t serial = 0;
     };
 
-    Client addClient(const std::shared_ptr<TestController>& device, const std::string& name, uint32_t type = kPrimary,
-                     uint32_t flags = 0) {
+    Client addClient(const std::shared_ptr<TestController>& device, const std::string& name,
+                     uint32_t type = FourCC::Primary, uint32_t flags = 0) {
         auto connection = std::make_shared<RecordingConnection>(name);
         ClientProperties properties;
         properties.owner = kService;
@@ -53,8 +52,6 @@ protected:
     std::shared_ptr<TestController> padBox = std::make_shared<TestController>("Pad Box 2");
     std::shared_ptr<TestController> deck = std::make_shared<TestController>("Deck");
 };
-
-} // namespace
 
 TEST_F(ClientTableTest, SerialsCountUpOverEveryKindOfClientAndIdsCarryTheCreationTime) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
@@ -120,7 +117,7 @@ TEST_F(ClientTableTest, FindClientWithACountingPredicateAnswersTheNthDeviceClien
 }
 
 TEST_F(ClientTableTest, GetClientPropertiesCopiesTheWholeRecordOfAKnownClient) {
-    const Client a = addClient(padBox, "named", kPrimary, 4);
+    const Client a = addClient(padBox, "named", FourCC::Primary, 4);
     ClientProperties properties;
     ASSERT_TRUE(server.getClientProperties(padBox.get(), a.id, properties));
     EXPECT_EQ(properties.name, "named");
@@ -136,7 +133,7 @@ TEST_F(ClientTableTest, GetClientPropertiesCopiesTheWholeRecordOfAKnownClient) {
 
 TEST_F(ClientTableTest, RemovingAClientTwiceTellsTheControllerOnceAndReleasesItsConnection) {
     Client a = addClient(padBox, "a");
-    const Client b = addClient(padBox, "b", kPrimary, kClientFlagWantsUpdates);
+    const Client b = addClient(padBox, "b", FourCC::Primary, kClientFlagWantsUpdates);
     std::weak_ptr<RecordingConnection> released = a.connection;
     a.connection.reset();
 
@@ -153,7 +150,7 @@ TEST_F(ClientTableTest, RemovingAClientTwiceTellsTheControllerOnceAndReleasesIts
 
 TEST_F(ClientTableTest, UpdateClientsTellsInstanceClientsAndClientsThatAskedForUpdates) {
     const Client instance = addClient(padBox, "instance", kInstance);
-    const Client asked = addClient(padBox, "asked", kPrimary, kClientFlagWantsUpdates);
+    const Client asked = addClient(padBox, "asked", FourCC::Primary, kClientFlagWantsUpdates);
     const Client plain = addClient(padBox, "plain");
 
     server.updateClients(padBox.get());
@@ -214,8 +211,6 @@ TEST_F(ClientTableTest, TakingADeviceClassLockUnderTheClientTableEndsTheProcess)
     EXPECT_DEATH(takeClassLockInsideTheTable(), "Server: lock order violation");
 }
 
-namespace {
-
 // A derived server, as the service's own is: it hears the client updates of the removals.
 class CountingServer : public IPCServer {
 public:
@@ -228,8 +223,6 @@ public:
     std::atomic<int> updates{0};
 };
 
-} // namespace
-
 // A hang-up removes its client on the worker, through the derived server's own overrides; once the background work
 // has stopped (a derived server stops it before its own part goes), a hang-up removes nothing and calls nothing.
 TEST_F(ClientTableTest, HangUpsReachADerivedServerUntilItsBackgroundWorkStops) {
@@ -237,7 +230,7 @@ TEST_F(ClientTableTest, HangUpsReachADerivedServerUntilItsBackgroundWorkStops) {
     const auto add = [&](const std::string& name) {
         ClientProperties properties;
         properties.owner = kService;
-        properties.type = kPrimary;
+        properties.type = FourCC::Primary;
         properties.name = name;
         counting.addInternalClient(padBox, properties, std::make_shared<RecordingConnection>(name));
         return counting.clients().back();
@@ -257,3 +250,5 @@ TEST_F(ClientTableTest, HangUpsReachADerivedServerUntilItsBackgroundWorkStops) {
     EXPECT_EQ(counting.updates.load(), 1);
     EXPECT_EQ(padBox->removed(), std::vector<uint64_t>{first->clientId});
 }
+
+} // namespace

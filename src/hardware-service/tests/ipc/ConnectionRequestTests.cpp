@@ -17,14 +17,13 @@ using namespace OV::QHL2::SERVER::Testing;
 
 namespace {
 
-constexpr uint32_t kPrimary = FourCC::Primary;
 constexpr uint32_t kPadBoxType = 0x1121;
 constexpr uint32_t kAbsentType = 0x1122;
 constexpr uint32_t kForeignType = 0x2001;
 constexpr uint32_t kOwner = makeFourCC('O', 'v', 'M', 'M');
 
 Message attach(uint32_t code, uint32_t type, const std::string& name, uint8_t version = kProtocolVersion,
-               uint32_t clientType = kPrimary) {
+               uint32_t clientType = FourCC::Primary) {
     Message message;
     message.initAttachRequest(code, type, kOwner, clientType);
     if (version < kProtocolVersion) {
@@ -90,8 +89,6 @@ protected:
     OV::VAR1::IPCServer server{devices};
     std::shared_ptr<TestController> padBox = std::make_shared<TestController>("Pad Box 2");
 };
-
-} // namespace
 
 TEST_F(ConnectionRequestTest, VersionAndNameQueriesAnswerThePartsOfTheRequestsProtocol) {
     Message older = request(Codes::ServiceVersion, {}, 2);
@@ -289,3 +286,5 @@ TEST_F(ConnectionRequestTest, DeviceCommandsOnTheMainPortActForTheDevicesFirstCl
     EXPECT_EQ(first->sentCodes(), std::vector<uint32_t>{Codes::SetEventThreshold});
     EXPECT_EQ(second->sentCodes(), std::vector<uint32_t>{Codes::SetEventThreshold});
 }
+
+} // namespace

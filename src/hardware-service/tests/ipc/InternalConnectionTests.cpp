@@ -83,7 +83,7 @@ struct ServerSide {
     }
 };
 
-Message event(uint32_t word) {
+Message eventMessage(uint32_t word) {
     return request(kEvent, {word});
 }
 
@@ -99,7 +99,7 @@ TEST(InternalConnectionTest, KeepAlivesAreAnsweredForTheClientInBothModes) {
         Message ping = request(Codes::PingRequest, {0xAAAA0001, 0xBBBB0002});
         ping.setRequestSize(12);
         ASSERT_TRUE(connection.send(ping));
-        Message marker = event(7);
+        Message marker = eventMessage(7);
         ASSERT_TRUE(connection.send(marker));
         client->waitForArrivals(1);
         connection.close(); // a queued connection delivers what is queued first
@@ -125,11 +125,11 @@ TEST(InternalConnectionTest, AFullQueueDropsAndCountsTheRestAndKeepsTheOrder) {
     connection.setReceiver(server.handler());
 
     client->holdDeliveries();
-    Message first = event(0);
+    Message first = eventMessage(0);
     ASSERT_TRUE(connection.send(first));
     client->waitForArrivals(1); // the delivery thread is now held inside the first message
     for (uint32_t i = 1; i <= InternalConnection::kQueueCapacity + 1; ++i) {
-        Message message = event(i);
+        Message message = eventMessage(i);
         EXPECT_TRUE(connection.send(message)) << "a drop is still accepted";
     }
     EXPECT_EQ(connection.droppedCount(), 1u);
@@ -156,7 +156,7 @@ TEST(InternalConnectionTest, ManyThreadsMaySendAtOnce) {
     for (uint32_t t = 0; t < kThreads; ++t) {
         senders.emplace_back([&, t] {
             for (uint32_t i = 0; i < kEach; ++i) {
-                Message message = event(t << 16 | i);
+                Message message = eventMessage(t << 16 | i);
                 connection.send(message);
             }
         });
@@ -182,12 +182,12 @@ TEST(InternalConnectionTest, ManyThreadsMaySendAtOnce) {
 TEST(InternalConnectionTest, RefusedSends) {
     auto client = std::make_shared<RecordingClient>();
     InternalConnection unknownMode(client, Mode(7));
-    Message message = event(1);
+    Message message = eventMessage(1);
     EXPECT_FALSE(unknownMode.send(message));
 
     InternalConnection direct(client, Mode::Direct);
     EXPECT_TRUE(direct.isConnected());
-    Message noId = event(1);
+    Message noId = eventMessage(1);
     noId.setRequestSize(3);
     EXPECT_FALSE(direct.send(noId));
     direct.close();
@@ -211,7 +211,7 @@ TEST(InternalConnectionTest, AClientMayCloseItsConnectionFromInsideADelivery) {
     ServerSide server;
     connection->setReceiver(server.handler());
     client->onMessage = [&](Message&) { connection.reset(); }; // the last reference goes on the delivery thread
-    Message message = event(1);
+    Message message = eventMessage(1);
     ASSERT_TRUE(connection->send(message));
     ASSERT_TRUE(IPCTesting::waitUntil([&] { return client->arrivals().size() == 1 && !client->sendToServer(message); }))
         << "closing takes the server's handler back from the client";
@@ -237,7 +237,7 @@ TEST(InternalConnectionTest, TheServerKeepsInServiceClientsLikeOthers) {
     EXPECT_EQ(count.word(20), 1u);
 
     // Messages to the device's clients reach it on its delivery thread.
-    Message note = event(42);
+    Message note = eventMessage(42);
     server.sendToClients(padBox.get(), note, 0, 0);
     client->waitForArrivals(1);
     EXPECT_EQ(client->arrivals()[0].word, 42u);

@@ -67,8 +67,6 @@ protected:
     SERVER::IPCConnection connection{"OVHWTest0001", std::nullopt};
 };
 
-} // namespace
-
 TEST_F(PipeConnectionTest, OpeningWritesTheReplyAndCreatesTheRequestPipes) {
     Message attach = attachRequest(2);
     EXPECT_TRUE(connection.openReceivePorts(
@@ -298,3 +296,5 @@ TEST_F(PipeConnectionTest, ASocketOfAnotherUserUnderTheRequestPipeNameFailsTheAt
         EXPECT_EQ(after.st_ino, before.st_ino) << "the other user's socket is not replaced";
     }
 }
+
+} // namespace

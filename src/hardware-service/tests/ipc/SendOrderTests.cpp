@@ -15,7 +15,8 @@
 namespace OV::QHL2::SERVER::Testing {
 namespace {
 
-constexpr auto kDeadline = std::chrono::seconds(10);
+// How long a test waits for a write to stall.
+constexpr auto kStallDeadline = std::chrono::seconds(10);
 
 // A pipe-like client (its writes may wait for the peer) that keeps the focus states it was sent. Armed, its next
 // write stalls until the test lets it go, as a client that stopped reading would.
@@ -34,7 +35,7 @@ public:
     }
     bool waitUntilStalled() {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, kDeadline, [this] { return m_stalled; });
+        return m_changed.wait_for(lock, kStallDeadline, [this] { return m_stalled; });
     }
     void releaseStall() {
         std::lock_guard lock(m_mutex);

@@ -62,8 +62,6 @@ protected:
     IPCServer server{std::make_shared<TestDeviceManager>()};
 };
 
-} // namespace
-
 TEST_F(TraceCommandTest, CategoryCommandsEditTheSortedSet) {
     settings().setTraceReportLevel(3); // no quieting pause
     EXPECT_TRUE(textCommand(kSet, "IPC;;Server;"));
@@ -206,3 +204,5 @@ TEST_F(TraceCommandTest, OnlyTheServicesUsersMayChangeTheSettings) {
     EXPECT_EQ(streamKind(0), 0u);
     EXPECT_EQ(categoriesText(), "IPC") << "reading stays open to every peer";
 }
+
+} // namespace

@@ -25,7 +25,7 @@ using Testing::request;
 namespace Product = DeviceIds::Product;
 
 // A client table that also holds the in-service clients' connections (and with them the clients).
-class HoldingClients : public Testing::RecordingClients {
+class RecordingClientsHoldingConnections : public Testing::RecordingClients {
 public:
     void addInternalClient(const std::shared_ptr<ControllerBase>&, const ClientProperties&,
                            const std::shared_ptr<Connection>& connection) override {
@@ -72,7 +72,7 @@ protected:
     // The touch-strip configuration: report 0xA3 below firmware 48, 0xA6 from 48 on.
     size_t stripReports() const { return outputCount(0xA3) + outputCount(0xA6); }
 
-    HoldingClients m_clients;
+    RecordingClientsHoldingConnections m_clients;
     std::shared_ptr<ControllerBase> m_controller;
     PlenaraDirixMK1* m_keyboard = nullptr;
     std::shared_ptr<QHL2::Testing::SimulatedDevice> m_device;

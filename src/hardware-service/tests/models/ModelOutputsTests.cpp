@@ -29,8 +29,7 @@
 namespace OV::QHL2::SERVER {
 namespace {
 
-// Eight dark dots: a byte of a one-bit screen filled black.
-constexpr uint8_t kDark = 0xFF;
+using QHL2::Testing::kDark;
 
 using Platform::SimulatedRequestOp;
 namespace DriverCode = QHL2::Testing::DriverCode;

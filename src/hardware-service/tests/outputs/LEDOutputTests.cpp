@@ -27,10 +27,6 @@ template <uint32_t N> struct Store : Interfaces::NumLEDsV1<N> {
     bool flush(bool) override { return false; }
 };
 
-constexpr uint8_t percent(uint32_t p) {
-    return uint8_t(0x80 + p);
-}
-
 std::unique_ptr<ServerLEDs> hidLEDs(std::string_view model, std::shared_ptr<RecordingPort> port,
                                     uint8_t maximum = 127) {
     const auto* layout = findHIDLEDLayout(model);
@@ -38,15 +34,6 @@ std::unique_ptr<ServerLEDs> hidLEDs(std::string_view model, std::shared_ptr<Reco
     LEDSetup setup;
     setup.maximum = maximum;
     return std::make_unique<ServerLEDs>(layout->ledCount, setup, std::make_unique<HIDLEDOutput>(*layout), port);
-}
-
-std::vector<RecordedWrite> outputReports(const RecordingPort& port) {
-    std::vector<RecordedWrite> reports;
-    for (auto& write : port.writes()) {
-        if (write.kind == RecordedWrite::Output)
-            reports.push_back(write);
-    }
-    return reports;
 }
 
 std::vector<uint8_t> reportIds(const RecordingPort& port) {

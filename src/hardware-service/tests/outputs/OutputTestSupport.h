@@ -121,4 +121,19 @@ private:
     std::vector<uint8_t> m_memory = std::vector<uint8_t>(256 * 32, 0xFF);
 };
 
+// An LED value of p percent as the LED stores take it (0x80 plus the percentage).
+constexpr uint8_t percent(uint32_t p) {
+    return uint8_t(0x80 + p);
+}
+
+// The output reports among the port's writes, in their order.
+inline std::vector<RecordedWrite> outputReports(const RecordingPort& port) {
+    std::vector<RecordedWrite> reports;
+    for (auto& write : port.writes()) {
+        if (write.kind == RecordedWrite::Output)
+            reports.push_back(write);
+    }
+    return reports;
+}
+
 } // namespace OV::QHL2::Testing

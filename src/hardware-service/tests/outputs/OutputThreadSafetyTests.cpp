@@ -16,19 +16,6 @@ namespace {
 
 using namespace SERVER::Outputs;
 
-constexpr uint8_t percent(uint32_t p) {
-    return uint8_t(0x80 + p);
-}
-
-std::vector<RecordedWrite> outputReports(const RecordingPort& port) {
-    std::vector<RecordedWrite> reports;
-    for (auto& write : port.writes()) {
-        if (write.kind == RecordedWrite::Output)
-            reports.push_back(write);
-    }
-    return reports;
-}
-
 // Two threads change LEDs and update while a third forces updates: afterwards one more update leaves the device
 // showing exactly the store. Without the output mutex the updaters share the conversion buffer and the shadow
 // (ThreadSanitizer reports the race), and a writer could copy its bytes into the shadow after another writer's

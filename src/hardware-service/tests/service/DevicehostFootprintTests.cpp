@@ -16,12 +16,12 @@
 
 using OV::QHL2::IPCTesting::ChildProcess;
 using OV::QHL2::SERVER::Testing::answersAsDevicehost;
+using OV::QHL2::SERVER::Testing::devicehostProgram;
 using OV::QHL2::SERVER::Testing::ServerEnvironment;
 using OV::QHL2::SERVER::Testing::waitUntil;
 
 namespace {
 
-const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/devicehost";
 // Runs only where the system bus answers (logind's power events); the table leaves it out.
 const std::string kPowerEventThread = "ovPowerEvents";
 
@@ -107,11 +107,9 @@ protected:
     ServerEnvironment environment;
 };
 
-} // namespace
-
 TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAndNoMore) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
-    ChildProcess service(kProgram, {});
+    ChildProcess service(devicehostProgram(), {});
     ASSERT_TRUE(service.started());
     ASSERT_TRUE(waitUntil([this] { return std::filesystem::exists(environment.socket("OVHWMainHandler")); }));
     ASSERT_TRUE(answersAsDevicehost()); // start-up is over: the main port serves
@@ -162,3 +160,5 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
     EXPECT_TRUE(waitUntil([&] { return descriptorsOf(service.pid()) == descriptors; }));
     EXPECT_EQ(descriptorsOf(service.pid()), descriptors);
 }
+
+} // namespace

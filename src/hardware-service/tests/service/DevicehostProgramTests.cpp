@@ -21,13 +21,12 @@
 using namespace OV::QHL2;
 using OV::QHL2::IPCTesting::ChildProcess;
 using OV::QHL2::SERVER::Testing::answersAsDevicehost;
+using OV::QHL2::SERVER::Testing::devicehostProgram;
 using OV::QHL2::SERVER::Testing::readFile;
 using OV::QHL2::SERVER::Testing::ServerEnvironment;
 using OV::QHL2::SERVER::Testing::waitUntil;
 
 namespace {
-
-const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/devicehost";
 
 class DevicehostProgramTest : public ::testing::Test {
 protected:
@@ -37,18 +36,16 @@ protected:
     // Runs the program with the arguments to its end; answers its exit status.
     int run(const std::vector<std::string>& arguments) {
         int status = -1;
-        EXPECT_EQ(OV::Platform::runProgram(kProgram, arguments, status), 0);
+        EXPECT_EQ(OV::Platform::runProgram(devicehostProgram(), arguments, status), 0);
         return status;
     }
 
     ServerEnvironment environment;
 };
 
-} // namespace
-
 TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASecond) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
-    ChildProcess service(kProgram, {});
+    ChildProcess service(devicehostProgram(), {});
     ASSERT_TRUE(service.started());
     ASSERT_TRUE(waitForMainPort());
 
@@ -61,7 +58,7 @@ TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASec
     Message attach;
     attach.initAttachRequest(Codes::AttachDevice, 0x1121, FourCC::EditorApplication, FourCC::Primary);
     attach.setName("Don't care");
-    IPCConnection device;
+    OV::QHL2::IPCConnection device;
     EXPECT_FALSE(device.connect(attach, {}, {}, false));
     // The service serves the model, but no unit of it is plugged.
     EXPECT_EQ(device.getLastError(), ErrorCode::UnknownClientId);
@@ -78,7 +75,7 @@ TEST_F(DevicehostProgramTest, TheServiceAnswersClientsAndEndsOnSIGTERMWithinASec
 
 TEST_F(DevicehostProgramTest, ASecondInstanceFailsToStartAndTheFirstKeepsServing) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
-    ChildProcess first(kProgram, {});
+    ChildProcess first(devicehostProgram(), {});
     ASSERT_TRUE(waitForMainPort());
     EXPECT_EQ(run({}), 1);
 
@@ -94,7 +91,7 @@ TEST_F(DevicehostProgramTest, APipeFolderOthersMayWriteIntoStopsTheServiceBefore
     EXPECT_FALSE(std::filesystem::exists(environment.socket("OVHWMainHandler")));
 
     ASSERT_EQ(::chmod(environment.pipes().c_str(), 0700), 0);
-    ChildProcess service(kProgram, {});
+    ChildProcess service(devicehostProgram(), {});
     ASSERT_TRUE(waitForMainPort()) << "a private folder serves";
     service.kill(SIGTERM);
     EXPECT_EQ(service.wait(), 0);
@@ -113,7 +110,7 @@ TEST_F(DevicehostProgramTest, InstallAndRemoveWriteAndDeleteTheUnitInTheConfigur
 
     EXPECT_EQ(run({"-install"}), 0);
     ASSERT_TRUE(std::filesystem::exists(unit));
-    EXPECT_NE(readFile(unit).find("ExecStart=\"" + std::filesystem::canonical(kProgram).string() + "\"\n"),
+    EXPECT_NE(readFile(unit).find("ExecStart=\"" + std::filesystem::canonical(devicehostProgram()).string() + "\"\n"),
               std::string::npos);
     int verified = -1;
     const bool canVerify = std::filesystem::exists("/usr/bin/systemd-analyze") &&
@@ -144,3 +141,5 @@ TEST_F(DevicehostProgramTest, AnInstallThatCannotWriteTheUnitFails) {
     const std::string log = readFile(environment.logFolder() + "/Installer Log/devicehost 2.8.2.0 Setup PC Log.ini");
     EXPECT_NE(log.find("installService OpenSCManager Error. ERROR_DATABASE_DOES_NOT_EXIST\n"), std::string::npos);
 }
+
+} // namespace

@@ -51,7 +51,7 @@ protected:
 
     // A device client attached through the client library; its notifications are counted by code.
     struct DeviceClient {
-        std::shared_ptr<IPCConnection> connection = std::make_shared<IPCConnection>();
+        std::shared_ptr<OV::QHL2::IPCConnection> connection = std::make_shared<OV::QHL2::IPCConnection>();
         std::mutex mutex;
         std::vector<uint32_t> notifications;
         bool attach(const std::string& identifier) {
@@ -128,8 +128,6 @@ std::chrono::milliseconds medianVersionQueryTime() {
     std::sort(times.begin(), times.end());
     return std::chrono::duration_cast<std::chrono::milliseconds>(times[2]);
 }
-
-} // namespace
 
 TEST_F(EndToEndTest, TheClientLibraryQueriesTheVersionAndSubscribes) {
     ASSERT_TRUE(answersAsDevicehost());
@@ -271,7 +269,7 @@ TEST_F(EndToEndTest, HostileRequestsAreRefusedOrDroppedAndOthersAreStillServed) 
     std::atomic<int> answered{0};
     for (int i = 0; i < 48; ++i) {
         burst.emplace_back([&] {
-            IPCConnection connection;
+            OV::QHL2::IPCConnection connection;
             uint32_t version = 0;
             uint32_t protocol = 0;
             if (connection.queryServiceVersion(version, protocol) && version == 0x20802u) {
@@ -316,8 +314,6 @@ TEST_F(EndToEndTest, APeerOfAnotherUserIsRefusedBeforeItIsRead) {
     EXPECT_TRUE(answersAsDevicehost());
 }
 
-namespace {
-
 // An outside client process: attaches to the groove box, confirms its notification pipe, then waits to be killed.
 const std::string kConfirmingClient = R"(import os,socket,struct,sys,time
 pipes=sys.argv[1]
@@ -347,8 +343,6 @@ if read(q)!=struct.pack('<I',fourcc('true')): sys.exit(5)
 c,_=l.accept()
 time.sleep(60)
 )";
-
-} // namespace
 
 TEST_F(EndToEndTest, AClientKilledAfterConfirmingIsRemovedWithinASecondWithEverythingItHeld) {
     ASSERT_TRUE(answersAsDevicehost()); // the main port's first use is paid for before counting
@@ -488,3 +482,5 @@ TEST_F(EndToEndTest, AForwardPortNamingThisServersOwnPortIsRefused) {
     EXPECT_EQ(attach.replyStatus(), ErrorCode::UnknownController);
     EXPECT_TRUE(server->clients().empty());
 }
+
+} // namespace

@@ -107,8 +107,6 @@ protected:
     uint64_t clockStep = 0;
 };
 
-} // namespace
-
 TEST(ProcessEntry, TheCommandLineIsASwitchCharacterAndOneWord) {
     struct Case {
         const char* line;
@@ -293,3 +291,5 @@ TEST(ServiceInstallerSleeps, TheFirstLoopSleepsATenthOfTheWaitHintWithinBounds) 
         EXPECT_EQ(ServiceInstaller::stopPendingSleep(hint), sleep) << hint;
     }
 }
+
+} // namespace

@@ -95,8 +95,6 @@ private:
     std::thread m_thread;
 };
 
-} // namespace
-
 TEST_F(ServiceShellTest, TheServiceReportsItsStatesFromStartToStopAndJoinsItsThreads) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
     // A joined thread can still be listed for a moment after its join returns: the counts wait for that to pass.
@@ -236,3 +234,5 @@ TEST_F(ServiceShellTest, AShutDownWhileRunningEndsTheServiceWithoutAStopPendingR
     EXPECT_EQ(std::count(states.begin(), states.end(), kServiceStopPending), 0);
     EXPECT_EQ(std::count(states.begin(), states.end(), kServiceStopped), 2);
 }
+
+} // namespace

@@ -39,7 +39,7 @@ UserDataValues everyValue(const UserBlockLayout& layout) {
         v.pots[pot] = {uint16_t(next + 3 * pot), std::nullopt, uint16_t(next + 3 * pot + 2)};
     if (layout.unitOffset != kNone)
         v.unitNumber = layout.unitMaximum;
-    if (layout.ledLevels != LEDLevelForm::None) {
+    if (layout.ledLevels != SERVER::UserData::LEDLevelForm::None) {
         v.ledOn = 110;
         v.ledOff = 30;
     }

@@ -102,8 +102,6 @@ protected:
     std::unique_ptr<FontFaceCache> cache = createFreeTypeHolder();
 };
 
-} // namespace
-
 TEST(TextCursor, ComposesBaseAndCombiningMarks) {
     struct Case {
         std::string text;
@@ -676,3 +674,5 @@ TEST_F(FontTest, TextTransformApplyMeasuresWithTheFont) {
     const OV::GP::TextTransform balanced(OV::GP::kTextTransformBalancedMiddle, "..");
     EXPECT_LE(font.textWidth(balanced.apply(label, font, 60)), 60);
 }
+
+} // namespace

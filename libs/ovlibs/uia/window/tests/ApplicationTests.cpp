@@ -1,5 +1,6 @@
 #include "../src/App/ApplicationDispatchWindow.h"
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/UIA/Application.h"
 #include "OV/UIA/AsyncEventWindow.h"
@@ -7,7 +8,6 @@
 #include "OV/UIA/WindowBase.h"
 
 #include "platform/eventloop/EventLoop.h"
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,7 @@ using Testing::guardLoop;
 using Testing::RecordingApplication;
 using Testing::TestModule;
 
-Platform::HeadlessWindowSystem& headless() {
-    auto* system = dynamic_cast<Platform::HeadlessWindowSystem*>(&Platform::windowSystem());
-    EXPECT_NE(system, nullptr);
-    return *system;
-}
+using Testing::headless;
 
 TEST(ApplicationTests, PostsFromFourThreadsRunOnTheUIThreadInEachThreadsOrder) {
     constexpr int kThreads = 4;

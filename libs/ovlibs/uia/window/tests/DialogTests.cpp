@@ -1,10 +1,9 @@
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/UIA/Application.h"
 #include "OV/UIA/Dialog.h"
 #include "OV/UIA/WindowEvents.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +24,16 @@ using Platform::WindowInputKind;
 using Testing::RecordingApplication;
 using Testing::TestModule;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // Records the codes that reach a facade and lets a test act when one arrives.
-template <typename Base> class Recording : public Base {
+template <typename Base> class RecordingFacade : public Base {
 public:
     std::vector<uint32_t> codes;
     std::function<void(uint32_t, void*)> hook;
     int* destructions = nullptr;
 
-    ~Recording() override {
+    ~RecordingFacade() override {
         if (destructions != nullptr) {
             ++*destructions;
         }
@@ -52,9 +49,9 @@ public:
     bool received(uint32_t code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
 };
 
-using RecordingDialog = Recording<Dialog>;
-using RecordingPopup = Recording<PopupWindow>;
-using RecordingChild = Recording<ChildWindow>;
+using RecordingDialog = RecordingFacade<Dialog>;
+using RecordingPopupFacade = RecordingFacade<PopupWindow>;
+using RecordingChildFacade = RecordingFacade<ChildWindow>;
 
 WindowInput inputFor(uint64_t window, WindowInputKind kind) {
     WindowInput input;
@@ -105,7 +102,7 @@ protected:
 
     TestModule m_module;
     RecordingApplication* m_application = nullptr;
-    RecordingPopup m_owner;
+    RecordingPopupFacade m_owner;
 };
 
 TEST_F(DialogTests, TemplateSizeMakesTheWindowCentredOnTheWorkAreaAndKeptWithItsOwner) {
@@ -307,7 +304,7 @@ TEST_F(DialogTests, CloseFromAnotherThreadEndsTheDialogWhileTimersAndPostedWorkG
 
 TEST_F(DialogTests, OwnerInputIsIgnoredWhileTheDialogsChildTakesItsOwn) {
     RecordingDialog dialog;
-    RecordingChild content;
+    RecordingChildFacade content;
     size_t ownerCodesBefore = 0;
     dialog.hook = [&](uint32_t code, void*) {
         if (code != kWindowCreatedEventCode) {
@@ -350,7 +347,7 @@ TEST_F(DialogTests, OwnerInputIsIgnoredWhileTheDialogsChildTakesItsOwn) {
 
 TEST_F(DialogTests, DialogsAreNotMadeInsideAnotherCreationOrWithoutALoop) {
     // Inside a window's creation.
-    RecordingPopup popup;
+    RecordingPopupFacade popup;
     bool nestedRan = true;
     popup.hook = [&](uint32_t code, void*) {
         if (code == kWindowCreatedEventCode) {

@@ -1,13 +1,12 @@
 #include "../src/Window/WindowImplSystem.h"
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/GP/StringUtils.h"
 #include "OV/UIA/DragDrop.h"
 #include "OV/UIA/InputState.h"
 #include "OV/UIA/Picture.h"
 #include "OV/UIA/WindowBase.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +24,7 @@ using namespace DragDropSupport;
 using Platform::WindowInput;
 using Platform::WindowInputKind;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // What a target heard: codes of events and of notifications, with the effect of 1301 and 1304.
 class RecordingTarget : public EventTarget {
@@ -500,7 +497,6 @@ TEST_F(DragDropTests, HostileDragInputIsAnsweredWithNothing) {
         EXPECT_EQ(std::count(m_window->codes.begin(), m_window->codes.end(), kDropEventCode), 0);
     }
 }
-
 
 // Offers what a drag started here put into the window system, as the window system hands it to a drop target.
 std::shared_ptr<TestOffer> offerOfRunningDrag() {

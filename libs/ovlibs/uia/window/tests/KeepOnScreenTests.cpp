@@ -1,6 +1,6 @@
 #include "OV/UIA/KeepOnScreen.h"
 
-#include "platform/window/HeadlessWindowSystem.h"
+#include "HeadlessTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"FirstMonitorStaysWhenTheOtherIsLargerInOneDirection", kTwo, 2000, 100, 800, 1670, 100}),
     [](const ::testing::TestParamInfo<KeepCase>& info) { return info.param.name; });
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 TEST(KeepOnScreenTests, UsesTheMonitorListAndBuildsItWhenEmpty) {
     const Platform::ScreenRect screen{0, 0, 1920, 1080};

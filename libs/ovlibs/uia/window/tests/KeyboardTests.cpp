@@ -1,13 +1,12 @@
 #include "../src/Window/WindowImplSystem.h"
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/KeyTranslation.h"
 #include "OV/UIA/WindowBase.h"
 #include "OV/UIA/WindowEvents.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +22,11 @@
 namespace OV::UIA {
 namespace {
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // Native key numbers (kernel key code + 8) of the keys the tests press.
 constexpr uint32_t kEscape = 9, kE = 26, kQPosition = 24, kCircumflexPosition = 34, kControl = 37, kA = 38, kS = 39,
-                   kF = 41, kShift = 50, kAlt = 64, kF5 = 71, kNumLock = 77, kKeypad7 = 79, kKeypadDecimal = 91,
+                   kF = 41, kLeftShift = 50, kAlt = 64, kF5 = 71, kNumLock = 77, kKeypad7 = 79, kKeypadDecimal = 91,
                    kKeypadEnter = 104, kRightAlt = 108, kHome = 110, kZ = 52;
 
 std::string hex(uint32_t value) {
@@ -232,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "fr",
                 {{kQPosition}},
                 {"down 41 id 51", "text a"}},
-        KeyCase{"Shift alone", "us", {{kShift}}, {"down 10000000 id -1"}},
+        KeyCase{"Shift alone", "us", {{kLeftShift}}, {"down 10000000 id -1"}},
         KeyCase{"Escape", "us", {{kEscape}}, {"down 1 id 1"}},
         KeyCase{"Ctrl+S fires its accelerator from the key-down and types nothing",
                 "us",
@@ -325,7 +322,7 @@ TEST_F(KeyboardTests, AutoRepeatIsNoFirstPressAndSetsNoAccelerator) {
 TEST_F(KeyboardTests, ModifierChangesAndKeyUpsAreReported) {
     createWindow();
     m_window.watched = {kKeyDownEventCode, kKeyUpEventCode, kModifiersChangedEventCode};
-    chord({kShift, kA});
+    chord({kLeftShift, kA});
     EXPECT_EQ(m_window.events, (std::vector<std::string>{"mods 10000000", "down 10000000 id -1", "down 10000041 id 41",
                                                          "up 10000041 id 41", "up 0 id -1", "mods 0"}));
 }

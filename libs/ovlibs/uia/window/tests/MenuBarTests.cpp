@@ -5,13 +5,12 @@
 #include "../src/Window/MenuTracker.h"
 #include "../src/Window/WindowImplSystem.h"
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/UIA/Application.h"
 #include "OV/UIA/HMenu.h"
 #include "OV/UIA/WindowBase.h"
 #include "OV/UIA/WindowEvents.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +30,7 @@ using Platform::WindowInputKind;
 using Testing::RecordingApplication;
 using Testing::TestModule;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // --- item texts ------------------------------------------------------------------------------------------------
 

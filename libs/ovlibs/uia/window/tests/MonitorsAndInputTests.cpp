@@ -1,8 +1,7 @@
+#include "HeadlessTestSupport.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/InputState.h"
 #include "OV/UIA/Monitors.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +15,7 @@ using Platform::HeadlessKey;
 using Platform::MonitorArea;
 using Platform::ScreenRect;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // Scripted monitors for one test; the default single screen comes back afterwards.
 class MonitorsTests : public ::testing::Test {

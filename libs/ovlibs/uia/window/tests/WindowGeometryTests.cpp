@@ -1,11 +1,10 @@
 #include "../src/Window/WindowImplSystem.h"
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowBase.h"
 #include "OV/UIA/WindowEvents.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +18,7 @@ namespace {
 
 using Platform::ScreenRect;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // One 1920 x 1080 monitor whose work area leaves 40 pixels for a panel, with a registered application.
 class WindowGeometryTests : public ::testing::Test {

@@ -2,11 +2,10 @@
 // frames chosen piece by piece, raising without activation, positions, placements and re-parenting. Headless.
 
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/UIA/WindowBase.h"
 #include "OV/UIA/WindowEvents.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +14,7 @@
 namespace OV::UIA {
 namespace {
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // A top-level window that records the codes of its events.
 class RecordingWindow : public Window {

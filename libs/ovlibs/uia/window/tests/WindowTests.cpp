@@ -1,5 +1,6 @@
 #include "../src/Window/WindowImplSystem.h"
 #include "AppTestSupport.h"
+#include "HeadlessTestSupport.h"
 
 #include "OV/GP/Region.h"
 #include "OV/UIA/Application.h"
@@ -8,8 +9,6 @@
 #include "OV/UIA/Picture.h"
 #include "OV/UIA/WindowBase.h"
 #include "OV/UIA/WindowEvents.h"
-
-#include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +28,7 @@ using Platform::WindowInputKind;
 using Testing::RecordingApplication;
 using Testing::TestModule;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
+using Testing::headless;
 
 // What reached a facade: the code, and the pointer record of pointer events.
 struct Seen {

@@ -1,0 +1,13 @@
+#pragma once
+
+// The headless window system that the window layer's tests script: monitors, input and what reached the windows.
+
+#include "platform/window/HeadlessWindowSystem.h"
+
+namespace OV::UIA::Testing {
+
+inline Platform::HeadlessWindowSystem& headless() {
+    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
+}
+
+} // namespace OV::UIA::Testing
