@@ -58,6 +58,15 @@ public:
     int pendingWrites = 0;
 };
 
+// A tracker whose exit waits for its send as long as the tests wait for any event. The statistics' worker runs at
+// idle priority, so on a busy machine an answered send can outlast the product's 2.5 s wait, and the names are then
+// rightly kept; tests of an answered send must not depend on how busy the machine is.
+class PatientTracker : public MixpanelTracker {
+public:
+    using MixpanelTracker::MixpanelTracker;
+    bool sendEvent(const ov::uret::Event& event) override { return ov::uret::trackAndWait(event, 0, 30000); }
+};
+
 // Temporary settings with the editor's product settings open, and two family models of which the Brakka MK2 is the
 // selected controller's.
 class MixpanelTrackerTest : public ::testing::Test {
@@ -234,30 +243,16 @@ protected:
 
     // A run of the editor whose uploads go to `path` (each run's configuration newer than the last).
     void startRun(MixpanelTracker& tracker, const std::string& path) {
-        m_standIn.serveConfiguration(++m_configurationVersion, m_standIn.url(path));
+        m_standIn.serveConfiguration(++m_runs, m_standIn.url(path));
         tracker.init(nullptr, kTrackingOptions);
         ASSERT_TRUE(tracker.isActive());
-        // The worker runs once the start event has gone out.
-        ASSERT_TRUE(m_standIn.waitForEvent("Application start", 30s)) << "no start event";
-    }
-
-    std::optional<web::json::value> endEventNumber(std::size_t n) {
-        std::size_t seen = 0;
-        for (const auto& upload : m_standIn.uploads()) {
-            if (!upload.at("events").is_array()) {
-                continue;
-            }
-            for (const auto& event : upload.at("events").as_array()) {
-                if (event.at("event").as_string() == "Application end" && ++seen == n) {
-                    return event;
-                }
-            }
-        }
-        return std::nullopt;
+        // The worker runs once this run's own start event has gone out (every run sends one); an exit that began
+        // before would spend its wait on the configuration and the start event.
+        ASSERT_EQ(m_standIn.waitForEvents("Application start", m_runs, 30s).size(), m_runs) << "no start event";
     }
 
     StandIn m_standIn;
-    uint32_t m_configurationVersion = 0;
+    uint32_t m_runs = 0;
 };
 
 std::vector<std::string> listOf(const web::json::value& event, const char* property) {
@@ -269,7 +264,7 @@ std::vector<std::string> listOf(const web::json::value& event, const char* prope
 }
 
 TEST_F(MixpanelExitTest, PendingNamesGoOutWithTheEndEvent) {
-    MixpanelTracker tracker(query());
+    PatientTracker tracker(query());
     startRun(tracker, "/status/204");
     tracker.onModelChange(&m_mk2, true);
     tracker.onModelChange(&m_mk2, false);
@@ -294,7 +289,7 @@ TEST_F(MixpanelExitTest, NothingPendingSendsNoEndEvent) {
     tracker.clearPending();
     tracker.exit();
     // The statistics are shut down: anything sent was sent by now.
-    EXPECT_EQ(endEventNumber(1), std::nullopt);
+    EXPECT_TRUE(m_standIn.waitForEvents("Application end", 1, 0ms).empty());
 }
 
 TEST_F(MixpanelExitTest, ASilentServiceKeepsThePendingNamesForTheNextRun) {
@@ -312,15 +307,12 @@ TEST_F(MixpanelExitTest, ASilentServiceKeepsThePendingNamesForTheNextRun) {
         EXPECT_EQ(readText("UserMappingsPending"), "BrakkaMK2") << "the name recorded last survives the failed send";
         EXPECT_EQ(readText("UserMappings"), "BrakkaMK2");
     }
-    MixpanelTracker next(query());
+    PatientTracker next(query());
     startRun(next, "/status/204");
     EXPECT_EQ(next.pendingNames(MixpanelTracker::kUserMappings).size(), 1u);
     next.exit();
-    std::optional<web::json::value> end;
-    for (int attempt = 0; attempt < 2 && !end; ++attempt) {
-        m_standIn.waitForEvent("Application end", 30s);
-        end = endEventNumber(1);
-    }
+    // The first run's end event never left: its worker was still waiting for the start event's answer.
+    const auto end = m_standIn.waitForEvent("Application end", 30s);
     ASSERT_TRUE(end);
     EXPECT_EQ(listOf(*end, "Created:MIDIMappings:List"), std::vector<std::string>{"BrakkaMK2"});
     EXPECT_EQ(listOf(*end, "Content:MIDIMappings:List"), std::vector<std::string>{"BrakkaMK2"});

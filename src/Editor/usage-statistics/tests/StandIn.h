@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -152,18 +151,22 @@ public:
     // first such event as decoded, nothing when none came within the timeout.
     std::optional<web::json::value> waitForEvent(const std::string& name,
                                                  std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
-        std::optional<web::json::value> found;
+        const std::vector<web::json::value> events = waitForEvents(name, 1, timeout);
+        if (events.empty()) {
+            return std::nullopt;
+        }
+        return events.front();
+    }
+
+    // Waits until the uploads have carried the named event `count` times in all; answers those events as decoded,
+    // in the order they arrived (fewer when the timeout passed first).
+    std::vector<web::json::value> waitForEvents(const std::string& name, std::size_t count,
+                                                std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        std::vector<web::json::value> found;
         std::unique_lock lock(m_mutex);
         m_changed.wait_for(lock, timeout, [&] {
-            for (const auto& upload : uploadsLocked()) {
-                const auto names = eventNames(upload);
-                const auto position = std::find(names.begin(), names.end(), name);
-                if (position != names.end()) {
-                    found = upload.at("events").as_array().at(static_cast<std::size_t>(position - names.begin()));
-                    return true;
-                }
-            }
-            return m_ended;
+            found = eventsLocked(name);
+            return found.size() >= count || m_ended;
         });
         return found;
     }
@@ -177,6 +180,21 @@ private:
             }
         }
         return posts;
+    }
+
+    std::vector<web::json::value> eventsLocked(const std::string& name) const {
+        std::vector<web::json::value> events;
+        for (const auto& upload : uploadsLocked()) {
+            if (!upload.at("events").is_array()) {
+                continue;
+            }
+            for (const auto& event : upload.at("events").as_array()) {
+                if (event.at("event").as_string() == name) {
+                    events.push_back(event);
+                }
+            }
+        }
+        return events;
     }
 
     // Parses the stand-in's lines until its output ends.
