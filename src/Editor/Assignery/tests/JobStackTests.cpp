@@ -43,23 +43,49 @@ TEST(JobStack, HoldsTheCapacityDrainsNewestFirstAndRefusesOnceClosed) {
     EXPECT_EQ(stack.drain([](const auto&) { ADD_FAILURE() << "nothing left"; }), 0u);
 }
 
-TEST(JobStack, APushDuringTheDrainIsHandledByTheSameDrainAndNumberedLater) {
+TEST(JobStack, APushDuringTheDrainWaitsForTheNextDrainAndIsNumberedLater) {
     TestStack stack;
     stack.push(std::make_shared<NumberedJob>(NumberedJob{0}));
     stack.push(std::make_shared<NumberedJob>(NumberedJob{1}));
     std::vector<std::pair<int, uint64_t>> order;
-    stack.drain([&](const std::shared_ptr<NumberedJob>& job, uint64_t sequence) {
+    const auto record = [&](const std::shared_ptr<NumberedJob>& job, uint64_t sequence) {
         order.emplace_back(job->number, sequence);
         if (job->number == 0)
             stack.push(std::make_shared<NumberedJob>(NumberedJob{2}));
-    });
+    };
+    EXPECT_EQ(stack.drain(record), 2u) << "a drain takes the jobs that waited when it began";
+    EXPECT_FALSE(stack.empty());
+    EXPECT_EQ(stack.drain(record), 1u);
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order[0].first, 1);
     EXPECT_EQ(order[1].first, 0);
-    EXPECT_EQ(order[2].first, 2) << "pushed while draining, handled by the same drain";
+    EXPECT_EQ(order[2].first, 2) << "pushed while draining, handled by the next drain";
     // Handed out 1, 0, 2; numbered in the order of the pushes.
     EXPECT_LT(order[1].second, order[0].second);
     EXPECT_LT(order[0].second, order[2].second);
+}
+
+TEST(JobStack, ADrainInsideAHandlerTakesTheNewerJobsThenWhatTheOuterDrainStillHolds) {
+    // A modal loop inside a handler drains again: it hands out what was pushed since the outer drain began, then the
+    // outer drain's older jobs, so that it leaves nothing older waiting; the outer drain then ends.
+    TestStack stack;
+    for (int i = 0; i < 3; ++i)
+        stack.push(std::make_shared<NumberedJob>(NumberedJob{i}));
+    std::vector<int> outer;
+    std::vector<int> inner;
+    const std::size_t handled = stack.drain([&](const std::shared_ptr<NumberedJob>& job) {
+        outer.push_back(job->number);
+        if (job->number != 2)
+            return;
+        stack.push(std::make_shared<NumberedJob>(NumberedJob{3}));
+        stack.push(std::make_shared<NumberedJob>(NumberedJob{4}));
+        EXPECT_EQ(stack.drain([&](const std::shared_ptr<NumberedJob>& nested) { inner.push_back(nested->number); }),
+                  4u);
+    });
+    EXPECT_EQ(handled, 1u);
+    EXPECT_EQ(outer, std::vector<int>{2});
+    EXPECT_EQ(inner, (std::vector<int>{4, 3, 1, 0}));
+    EXPECT_TRUE(stack.empty());
 }
 
 TEST(AssigneryJobs, AFullStackAndAShutDownReleaseTheEventAtOnceAndPostingAllocatesNothing) {

@@ -1,11 +1,14 @@
-// The job stack under eight producer threads while the UI thread drains; also built with ThreadSanitizer
-// (ovassignery_tsan_tests), which then watches every access of the stack's nodes.
+// The job stack under producer threads while the UI thread drains: nothing that fitted is lost, and every drain
+// ends. Also built with ThreadSanitizer (ovassignery_tsan_tests), which then watches every access of the stack's
+// nodes.
 
 #include "JobStackTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -40,4 +43,40 @@ TEST(JobStack, EightProducersWhileTheUIThreadDrainsLoseNothingThatFitted) {
     drained += int(stack.drain([](const auto&) {}));
     EXPECT_EQ(drained, pushed.load());
     EXPECT_EQ(pushed.load() + refused.load(), kProducers * kPerProducer);
+}
+
+TEST(JobStack, ADrainEndsWhileAnotherThreadPushesWithoutPause) {
+    TestStack stack;
+    std::atomic<bool> stop{false};
+    std::atomic<int> pushed{0};
+    std::thread producer([&] {
+        while (!stop.load()) {
+            if (stack.push(std::make_shared<NumberedJob>(NumberedJob{0})))
+                ++pushed;
+        }
+    });
+    // Wait for the producer's first push, up to a deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pushed.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    // Every job the handler sees lets the producer push one more: a drain that ran until it saw the stack empty
+    // would never end.
+    std::size_t handled = 0;
+    for (int round = 0; round < 3; ++round) {
+        handled += stack.drain([&](const std::shared_ptr<NumberedJob>&) {
+            const int before = pushed.load();
+            while (pushed.load() == before && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            // Past the deadline the producer stops, so that a drain that does not end by itself fails, not hangs.
+            if (std::chrono::steady_clock::now() >= deadline)
+                stop.store(true);
+        });
+    }
+    const bool inTime = std::chrono::steady_clock::now() < deadline;
+    stop.store(true);
+    producer.join();
+    EXPECT_TRUE(inTime) << "the drains ended while the producer pushed";
+    EXPECT_GT(handled, 0u);
+    EXPECT_LE(handled, 3 * TestStack::kCapacity);
+    stack.drain([](const auto&) {});
 }

@@ -87,8 +87,9 @@ public:
     // releases it on return.
     void onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> job) override;
     // UI thread, on the main window's ticks and input: the selected model's pending control selection, the service
-    // watch, the usage counters, the automation server for at most 16 ms, then the drain of the job stack, newest
-    // first, and the device properties that the drain collected.
+    // watch, the usage counters, the automation server for at most 16 ms, then the drain of the job stack (the jobs
+    // waiting when it begins, newest first; later ones wait for the next call, so that device threads that post
+    // without pause cannot hold the UI thread here), and the device properties that the drain collected.
     void processJobs();
     // UI thread: one job's effect on its model and the widgets; a job without a record or a source is dropped. A
     // device property is kept for the end of the drain unless one pushed later was kept already; called outside a

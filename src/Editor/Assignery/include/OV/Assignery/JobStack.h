@@ -3,14 +3,18 @@
 // The bounded job stack between the threads that report device events and the UI thread that handles them: any
 // thread pushes, the UI thread drains. It is lock-free and holds at most Capacity jobs in nodes made once with the
 // stack, so a push never allocates; a push onto a full stack, or once the stack was closed, fails and leaves the
-// job with the caller. A drain hands every job to the handler, newest first, until it sees the stack empty: jobs
-// pushed while it runs are handled by the same drain when they arrive before that. Every push is numbered, so that
-// a handler can tell which of two jobs was pushed later whatever order the drain hands them out in.
+// job with the caller. A drain takes every job waiting when it begins and hands each to the handler, newest first;
+// jobs pushed while it runs wait for the next drain, so that threads that push without pause cannot keep a drain
+// (and the UI thread) from returning. A drain started from a handler (a modal loop inside a handler) takes the jobs
+// pushed since, then the ones the outer drain has not handled yet: when it returns, nothing older than its last job
+// is left waiting, and the outer drain, when it resumes, finds nothing more. Every push is numbered, so that a
+// handler can tell which of two jobs was pushed later whatever order the drain hands them out in.
 //
 // Two lists of node indexes, the free nodes and the waiting jobs, each a last-in-first-out list whose head carries
 // a change count beside the index, so that a head that went and came back between a read and the exchange is not
-// taken for unchanged. Every link between nodes is atomic; a node's job is touched only by the thread that took the
-// node off a list, and the exchange that puts the node on the other list publishes it.
+// taken for unchanged; and the drains' own list of the jobs they took, which only the UI thread touches. Every link
+// between nodes is atomic; a node's job is touched only by the thread that took the node off a list, and the
+// exchange that puts the node on the other list publishes it.
 
 #include <array>
 #include <atomic>
@@ -49,12 +53,14 @@ public:
         return true;
     }
 
-    // UI thread. Pops until empty, calling handler(job), or handler(job, sequence) with the push's number (higher
-    // for a later push), for each; the popped job is released after the handler returned. Answers how many jobs were
-    // handled.
+    // UI thread. Takes the waiting jobs and calls handler(job), or handler(job, sequence) with the push's number
+    // (higher for a later push), for each of them and for those an outer drain still holds; the job is released
+    // after the handler returned. Answers how many jobs were handled.
     template <class Handler> std::size_t drain(Handler&& handler) {
+        takeWaiting();
         std::size_t handled = 0;
-        for (uint32_t node = take(m_used); node != kNone; node = take(m_used)) {
+        for (uint32_t node = m_taken; node != kNone; node = m_taken) {
+            m_taken = m_nodes[node].next.load(std::memory_order_relaxed);
             Job job = std::move(m_nodes[node].job);
             const uint64_t sequence = m_nodes[node].sequence;
             m_nodes[node].job = Job();
@@ -74,7 +80,8 @@ public:
         drain([](const Job&) {});
     }
     bool isClosed() const { return m_closed.load(std::memory_order_acquire); }
-    bool empty() const { return index(m_used.load(std::memory_order_acquire)) == kNone; }
+    // UI thread: no job waits, none is held by a drain.
+    bool empty() const { return index(m_used.load(std::memory_order_acquire)) == kNone && m_taken == kNone; }
 
 private:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -102,6 +109,24 @@ private:
         return kNone;
     }
 
+    // Moves every waiting job, in one exchange, in front of the jobs the drains hold: the newest stays first.
+    void takeWaiting() {
+        uint64_t first = m_used.load(std::memory_order_acquire);
+        while (index(first) != kNone && !m_used.compare_exchange_weak(first, head(kNone, count(first) + 1),
+                                                                      std::memory_order_acq_rel,
+                                                                      std::memory_order_acquire)) {
+        }
+        const uint32_t newest = index(first);
+        if (newest == kNone)
+            return;
+        uint32_t oldest = newest;
+        for (uint32_t next = m_nodes[oldest].next.load(std::memory_order_relaxed); next != kNone;
+             next = m_nodes[oldest].next.load(std::memory_order_relaxed))
+            oldest = next;
+        m_nodes[oldest].next.store(m_taken, std::memory_order_relaxed);
+        m_taken = newest;
+    }
+
     // Puts the node, which this thread holds, first on the list.
     void put(std::atomic<uint64_t>& list, uint32_t node) {
         uint64_t first = list.load(std::memory_order_relaxed);
@@ -115,6 +140,8 @@ private:
     alignas(64) std::atomic<uint64_t> m_free{0};
     alignas(64) std::atomic<bool> m_closed{false};
     alignas(64) std::atomic<uint64_t> m_pushes{0};
+    // The first of the jobs the drains took and have not handled yet; UI thread only.
+    uint32_t m_taken = kNone;
     alignas(64) std::array<Node, Capacity> m_nodes;
 };
 
