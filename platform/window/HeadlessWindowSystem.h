@@ -240,4 +240,10 @@ private:
     std::optional<DragPicture> m_dragPicture;
 };
 
+// The installed window system as the headless one, for code that runs only on it (tests and scripted runs); throws
+// std::bad_cast when another one is installed.
+inline HeadlessWindowSystem& headlessWindowSystem() {
+    return dynamic_cast<HeadlessWindowSystem&>(windowSystem());
+}
+
 } // namespace OV::Platform

@@ -24,10 +24,6 @@ using UIA::WindowPoint;
 using UIA::WindowRect;
 using UIA::WindowSize;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
-
 // A plug-in window that keeps the options it was created from and the codes of its events.
 template <class Window> class RecordingWindow : public Window {
 public:
@@ -88,13 +84,13 @@ protected:
         class Discard : public Platform::WindowInputSink {
             void onWindowInput(const Platform::WindowInput&) override {}
         } discard;
-        headless().dispatch(discard);
+        Platform::headlessWindowSystem().dispatch(discard);
     }
     TestEditor m_editor;
 };
 
 TEST_F(EditorBaseTests, OpenWindowBuildsTheOptionsFromRectPlacementParentAndResizability) {
-    const std::uint64_t host = headless().createWindow("host");
+    const std::uint64_t host = Platform::headlessWindowSystem().createWindow("host");
     struct Case {
         const char* name;
         bool withParent;
@@ -125,30 +121,30 @@ TEST_F(EditorBaseTests, OpenWindowBuildsTheOptionsFromRectPlacementParentAndResi
         ASSERT_TRUE(editor.isOpen());
         EXPECT_EQ(editor.position(), c.at);
         EXPECT_EQ(editor.size(UIA::kRectClient), (WindowSize{200, 100}));
-        EXPECT_EQ(headless().options(editor.nativeHandle()).owner, c.withParent ? host : 0u);
-        EXPECT_EQ(headless().options(editor.nativeHandle()).fixedSize, !c.resizable);
-        EXPECT_TRUE(headless().options(editor.nativeHandle()).utility);
+        EXPECT_EQ(Platform::headlessWindowSystem().options(editor.nativeHandle()).owner, c.withParent ? host : 0u);
+        EXPECT_EQ(Platform::headlessWindowSystem().options(editor.nativeHandle()).fixedSize, !c.resizable);
+        EXPECT_TRUE(Platform::headlessWindowSystem().options(editor.nativeHandle()).utility);
         // Opening an open editor makes nothing new.
         editor.openWindow(0, placementAt(0, 0));
         EXPECT_EQ(window->created.size(), 1u);
         editor.close();
     }
-    headless().destroyWindow(host);
+    Platform::headlessWindowSystem().destroyWindow(host);
 }
 
 TEST_F(EditorBaseTests, AChildWindowIsMadeInsideTheParentWithTheChildBit) {
-    const std::uint64_t host = headless().createWindow("host");
+    const std::uint64_t host = Platform::headlessWindowSystem().createWindow("host");
     auto* window = m_editor.useWindow<RecordingChild>();
     m_editor.open(host, placementAt(0, 0, 1));
     ASSERT_TRUE(m_editor.isOpen());
     EXPECT_TRUE(m_editor.isChildWindow());
-    EXPECT_EQ(headless().parentOf(m_editor.nativeHandle()), host);
+    EXPECT_EQ(Platform::headlessWindowSystem().parentOf(m_editor.nativeHandle()), host);
     EXPECT_EQ(window->parentNative(), host);
     ASSERT_EQ(window->created.size(), 1u);
     EXPECT_EQ(window->created.front().style & 0x4000u, 0u); // the editor's options stay as built
     m_editor.close();
     EXPECT_FALSE(m_editor.isOpen());
-    headless().destroyWindow(host);
+    Platform::headlessWindowSystem().destroyWindow(host);
 }
 
 TEST_F(EditorBaseTests, TheCloseButtonKeepsTheWindowAndAsksTheOwnerOnce) {
@@ -162,7 +158,7 @@ TEST_F(EditorBaseTests, TheCloseButtonKeepsTheWindowAndAsksTheOwnerOnce) {
     EXPECT_FALSE(pressCloseButton(m_editor));
     EXPECT_EQ(requested, 1);
     EXPECT_EQ(closed, 0);
-    EXPECT_TRUE(headless().exists(native));
+    EXPECT_TRUE(Platform::headlessWindowSystem().exists(native));
     EXPECT_TRUE(m_editor.isOpen());
     EXPECT_EQ(window->count(UIA::kCloseRequestEventCode), 1);
 
@@ -174,7 +170,7 @@ TEST_F(EditorBaseTests, TheCloseButtonKeepsTheWindowAndAsksTheOwnerOnce) {
     EXPECT_FALSE(pressCloseButton(m_editor));
     EXPECT_EQ(requested, 2);
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(headless().exists(native));
+    EXPECT_FALSE(Platform::headlessWindowSystem().exists(native));
     EXPECT_FALSE(m_editor.isOpen());
     m_editor.requestClose();
     m_editor.notifyClosed();
@@ -203,7 +199,7 @@ TEST_F(EditorBaseTests, SizeLimitsComeFromTheEditorAndResizesAreReported) {
               (WindowRect{120, 60, 800, 600}));
     // The window system gets them when the window is shown.
     m_editor.show();
-    const auto limits = headless().sizeLimits(m_editor.nativeHandle());
+    const auto limits = Platform::headlessWindowSystem().sizeLimits(m_editor.nativeHandle());
     ASSERT_TRUE(limits.has_value());
     EXPECT_EQ(*limits, (Platform::ScreenRect{120, 60, 800, 600}));
 
@@ -219,34 +215,34 @@ TEST_F(EditorBaseTests, ShowMakesVisibleOnceAndThenOnlyRaises) {
     m_editor.open(0, placementAt(0, 0, 0));
     ASSERT_TRUE(m_editor.isOpen());
     EXPECT_FALSE(m_editor.isVisible());
-    const std::uint64_t other = headless().createWindow("other");
-    headless().show(other, true);
-    headless().raise(other);
+    const std::uint64_t other = Platform::headlessWindowSystem().createWindow("other");
+    Platform::headlessWindowSystem().show(other, true);
+    Platform::headlessWindowSystem().raise(other);
 
     m_editor.show();
     EXPECT_TRUE(m_editor.isVisible());
     EXPECT_EQ(window->count(UIA::kBeforeShowEventCode), 1);
-    EXPECT_EQ(headless().topLevelWindows().front(), m_editor.nativeHandle());
+    EXPECT_EQ(Platform::headlessWindowSystem().topLevelWindows().front(), m_editor.nativeHandle());
 
-    headless().raise(other);
+    Platform::headlessWindowSystem().raise(other);
     m_editor.show();
     EXPECT_EQ(window->count(UIA::kBeforeShowEventCode), 1);
-    EXPECT_EQ(headless().topLevelWindows().front(), m_editor.nativeHandle());
-    EXPECT_EQ(headless().foregroundWindow(), other);
+    EXPECT_EQ(Platform::headlessWindowSystem().topLevelWindows().front(), m_editor.nativeHandle());
+    EXPECT_EQ(Platform::headlessWindowSystem().foregroundWindow(), other);
 
     m_editor.hide();
     EXPECT_FALSE(m_editor.isVisible());
-    headless().destroyWindow(other);
+    Platform::headlessWindowSystem().destroyWindow(other);
 }
 
 TEST_F(EditorBaseTests, PlacementsTakeTheEditorSizeAndAParentMayChange) {
-    const std::uint64_t first = headless().createWindow("first");
-    const std::uint64_t second = headless().createWindow("second");
+    const std::uint64_t first = Platform::headlessWindowSystem().createWindow("first");
+    const std::uint64_t second = Platform::headlessWindowSystem().createWindow("second");
     m_editor.useWindow<ChildWindowWin32>();
     m_editor.open(first, placementAt(0, 0, 1));
     ASSERT_TRUE(m_editor.isOpen());
     m_editor.setParentWindow(second);
-    EXPECT_EQ(headless().parentOf(m_editor.nativeHandle()), second);
+    EXPECT_EQ(Platform::headlessWindowSystem().parentOf(m_editor.nativeHandle()), second);
     m_editor.close();
 
     m_editor.useWindow<PluginWindowWin32>();
@@ -261,8 +257,8 @@ TEST_F(EditorBaseTests, PlacementsTakeTheEditorSizeAndAParentMayChange) {
     m_editor.placement(read);
     EXPECT_EQ(read.normalPosition, (WindowPoint{400, 300}));
     EXPECT_EQ(read.minimisedPosition, (WindowPoint{-10000, -10000}));
-    headless().destroyWindow(first);
-    headless().destroyWindow(second);
+    Platform::headlessWindowSystem().destroyWindow(first);
+    Platform::headlessWindowSystem().destroyWindow(second);
 }
 
 TEST_F(EditorBaseTests, AClosedEditorDoesNothingAndAnswersDefaults) {

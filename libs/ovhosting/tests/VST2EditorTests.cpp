@@ -18,10 +18,6 @@ using namespace VST2;
 using UIA::WindowPlacementInfo;
 using UIA::WindowSize;
 
-Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
-
 // A tick source the test drives itself.
 class ManualTickSource : public UIA::AbstractEventTimerManagerOsBridge {
 public:
@@ -54,7 +50,7 @@ protected:
         class Discard : public Platform::WindowInputSink {
             void onWindowInput(const Platform::WindowInput&) override {}
         } discard;
-        headless().dispatch(discard);
+        Platform::headlessWindowSystem().dispatch(discard);
     }
 
     VST2Editor& editorOf(VST2Plugin& plugin) { return *plugin.vst2Editor(); }
@@ -115,18 +111,18 @@ TEST_F(VST2EditorTests, WithoutARectangleTheWindowIsEmptyUntilTheEffectAsksForAS
 }
 
 TEST_F(VST2EditorTests, AChildEditorOpensInsideTheHostWindowAndAParentThatIsNoWindowOpensNothing) {
-    const std::uint64_t host = headless().createWindow("host");
+    const std::uint64_t host = Platform::headlessWindowSystem().createWindow("host");
     auto plugin = load();
     VST2Editor& editor = editorOf(*plugin);
     editor.open(host, placement(1, 30, 30));
     ASSERT_TRUE(editor.isOpen());
     EXPECT_TRUE(editor.isChildWindow());
-    EXPECT_EQ(headless().parentOf(editor.nativeHandle()), host);
+    EXPECT_EQ(Platform::headlessWindowSystem().parentOf(editor.nativeHandle()), host);
     EXPECT_EQ(reinterpret_cast<std::uint64_t>(control->editParent), editor.nativeHandle());
     EXPECT_EQ(editor.position(), (UIA::WindowPoint{0, 0}));
     editor.close();
 
-    headless().destroyWindow(host);
+    Platform::headlessWindowSystem().destroyWindow(host);
     for (const std::uint64_t gone : {host, std::uint64_t{0x1234567}}) {
         int closed = 0;
         editor.setClosedCallback([&] { ++closed; });
@@ -151,7 +147,7 @@ TEST_F(VST2EditorTests, ClosingTwiceIsHarmlessAndReopeningClosesFirst) {
     editor.open(0, placement(5));
     const std::uint64_t first = editor.nativeHandle();
     editor.open(0, placement(5));
-    EXPECT_FALSE(headless().exists(first));
+    EXPECT_FALSE(Platform::headlessWindowSystem().exists(first));
     EXPECT_EQ(control->calls[effEditClose], 1);
     EXPECT_EQ(control->calls[effEditOpen], 2);
     EXPECT_EQ(closed, 2); // the closing callback, and the window's before it was destroyed
@@ -159,7 +155,7 @@ TEST_F(VST2EditorTests, ClosingTwiceIsHarmlessAndReopeningClosesFirst) {
 
     editor.close();
     editor.close();
-    EXPECT_FALSE(headless().exists(second));
+    EXPECT_FALSE(Platform::headlessWindowSystem().exists(second));
     EXPECT_FALSE(editor.isOpen());
     EXPECT_EQ(editor.window(), nullptr);
     EXPECT_EQ(control->calls[effEditClose], 2);
@@ -203,7 +199,7 @@ TEST_F(VST2EditorTests, DestroyingThePluginClosesItsEditor) {
     ASSERT_NE(native, 0u);
     plugin.reset();
     EXPECT_EQ(control->calls[effEditClose], 1);
-    EXPECT_FALSE(headless().exists(native));
+    EXPECT_FALSE(Platform::headlessWindowSystem().exists(native));
     EXPECT_TRUE(m_timers.empty());
 }
 

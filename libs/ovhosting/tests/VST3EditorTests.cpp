@@ -17,10 +17,6 @@ namespace {
 using UIA::WindowPlacementInfo;
 using UIA::WindowSize;
 
-Platform::HeadlessWindowSystem& headlessWindows() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
-}
-
 WindowPlacementInfo placementInState(std::int32_t state) {
     WindowPlacementInfo result;
     result.state = state;
@@ -37,7 +33,7 @@ protected:
         class Discard : public Platform::WindowInputSink {
             void onWindowInput(const Platform::WindowInput&) override {}
         } discard;
-        headlessWindows().dispatch(discard);
+        Platform::headlessWindowSystem().dispatch(discard);
     }
 };
 
@@ -111,7 +107,7 @@ TEST_F(VST3EditorTests, ClosingDropsTheViewAndReopeningAsksForANewOne) {
     const std::uint64_t first = editor.nativeHandle();
     editor.open(0, placementInState(5));
     ASSERT_TRUE(editor.isOpen()) << "an open editor is closed, then opened with a new view";
-    EXPECT_FALSE(headlessWindows().exists(first));
+    EXPECT_FALSE(Platform::headlessWindowSystem().exists(first));
     EXPECT_EQ(control->viewsCreated, 2);
     EXPECT_EQ(control->viewsReleased, 1);
     EXPECT_EQ(control->attachedParent, editor.nativeHandle());
@@ -124,13 +120,13 @@ TEST_F(VST3EditorTests, ClosingDropsTheViewAndReopeningAsksForANewOne) {
     EXPECT_EQ(editor.view(), nullptr);
     EXPECT_EQ(control->viewsReleased, 2);
 
-    const std::uint64_t host = headlessWindows().createWindow("host");
+    const std::uint64_t host = Platform::headlessWindowSystem().createWindow("host");
     editor.open(host, placementInState(1));
     ASSERT_TRUE(editor.isOpen());
     EXPECT_TRUE(editor.isChildWindow());
-    EXPECT_EQ(headlessWindows().parentOf(editor.nativeHandle()), host);
+    EXPECT_EQ(Platform::headlessWindowSystem().parentOf(editor.nativeHandle()), host);
     editor.close();
-    headlessWindows().destroyWindow(host);
+    Platform::headlessWindowSystem().destroyWindow(host);
     editor.open(host, placementInState(1));
     EXPECT_FALSE(editor.isOpen()) << "a parent that is gone opens nothing";
     EXPECT_EQ(editor.view(), nullptr);

@@ -10,7 +10,7 @@
 namespace OV::QWL::Testing {
 
 inline Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
+    return Platform::headlessWindowSystem();
 }
 
 class HostModule : public UIA::AppModule {

@@ -27,7 +27,7 @@
 namespace OV::AssigneryTesting {
 
 inline Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
+    return Platform::headlessWindowSystem();
 }
 
 class DialogTestHost {

@@ -213,7 +213,7 @@ protected:
     }
     // The one monitor of the headless display, its work area `work`.
     static void setWorkArea(Platform::ScreenRect work) {
-        auto& headless = dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
+        auto& headless = Platform::headlessWindowSystem();
         const Platform::ScreenRect screen{0, 0, work.right, work.bottom + 28};
         headless.setMonitors({{screen, work}}, screen, work);
         UIA::clearMonitorList();

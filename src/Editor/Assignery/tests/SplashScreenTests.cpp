@@ -55,7 +55,7 @@ TEST(AssignerySplashScreen, ItsTreeHoldsTheProgressLabelAndItIsCentredInThePrima
     EditorWorld world;
     EditorStart start;
     ASSERT_TRUE(start.started());
-    auto& headless = dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
+    auto& headless = Platform::headlessWindowSystem();
     // Panels at the left and the top: the work area does not start at the screen's origin.
     const Platform::ScreenRect screen{0, 0, 1920, 1080};
     const Platform::ScreenRect work{100, 50, 1820, 1030};

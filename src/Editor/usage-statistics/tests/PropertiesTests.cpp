@@ -300,7 +300,7 @@ TEST_F(UretTest, TimeIsTakenWhenAnEventIsQueued) {
 namespace {
 
 OV::Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<OV::Platform::HeadlessWindowSystem&>(OV::Platform::windowSystem());
+    return OV::Platform::headlessWindowSystem();
 }
 
 } // namespace

@@ -254,7 +254,7 @@ TEST_F(FileDialogTest, TheUiLoopTurnsWhileTheDialogIsOpenAndOtherWindowsAreHeldO
         Platform::WindowInput press;
         press.kind = Platform::WindowInputKind::Button;
         press.window = window.nativeHandle();
-        dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem()).scriptInput(press);
+        Platform::headlessWindowSystem().scriptInput(press);
     });
     SlowFileDialog slow;
     Platform::FileDialogProviderOverride scope(slow);

@@ -7,7 +7,7 @@
 namespace OV::UIA::Testing {
 
 inline Platform::HeadlessWindowSystem& headless() {
-    return dynamic_cast<Platform::HeadlessWindowSystem&>(Platform::windowSystem());
+    return Platform::headlessWindowSystem();
 }
 
 } // namespace OV::UIA::Testing
