@@ -59,23 +59,22 @@ TEST(JobStack, ADrainEndsWhileAnotherThreadPushesWithoutPause) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (pushed.load() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    // Every job the handler sees lets the producer push one more: a drain that ran until it saw the stack empty
-    // would never end.
+    // The handler pushes a job for every job it sees, and the producer pushes into whatever room is left: the stack
+    // is never seen empty, so a drain that ran until it saw it empty would never end. Past the deadline both stop
+    // pushing, so that such a drain fails, not hangs.
     std::size_t handled = 0;
     for (int round = 0; round < 3; ++round) {
         handled += stack.drain([&](const std::shared_ptr<NumberedJob>&) {
-            const int before = pushed.load();
-            while (pushed.load() == before && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
-            // Past the deadline the producer stops, so that a drain that does not end by itself fails, not hangs.
             if (std::chrono::steady_clock::now() >= deadline)
                 stop.store(true);
+            else
+                stack.push(std::make_shared<NumberedJob>(NumberedJob{1}));
         });
     }
     const bool inTime = std::chrono::steady_clock::now() < deadline;
     stop.store(true);
     producer.join();
-    EXPECT_TRUE(inTime) << "the drains ended while the producer pushed";
+    EXPECT_TRUE(inTime) << "the drains ended while jobs were pushed";
     EXPECT_GT(handled, 0u);
     EXPECT_LE(handled, 3 * TestStack::kCapacity);
     stack.drain([](const auto&) {});
