@@ -588,6 +588,25 @@ void X11DragDrop::moveTo(int x, int y, unsigned state, Time time) {
     }
     send(target, m_position, long(source), 0, (long(x) << 16) | (long(y) & 0xFFFF), long(time),
          long(actionOf(proposed)));
+    outgoing.statusPending = true;
+}
+
+void X11DragDrop::release(Time time) {
+    Outgoing& outgoing = *m_outgoing;
+    if (outgoing.target != 0 && outgoing.accepted) {
+        send(outgoing.target, m_drop, long(m_selection.window()), 0, long(time), 0, 0);
+        outgoing.dropSent = true;
+        outgoing.finishedBy = std::chrono::steady_clock::now() + kFinishedTimeout;
+        // The pointer is free again while the target takes the data.
+        XUngrabPointer(m_display, CurrentTime);
+        XFlush(m_display);
+        return;
+    }
+    if (outgoing.target != 0) {
+        send(outgoing.target, m_leave, long(m_selection.window()), 0, 0, 0, 0);
+    }
+    finish(0);
+    m_selection.disown();
 }
 
 void X11DragDrop::finish(uint32_t effect) {
@@ -609,13 +628,19 @@ void X11DragDrop::cancelDrag() {
 }
 
 std::optional<std::chrono::steady_clock::time_point> X11DragDrop::deadline() const {
-    if (m_outgoing && m_outgoing->dropSent) {
+    if (m_outgoing && (m_outgoing->dropSent || m_outgoing->released)) {
         return m_outgoing->finishedBy;
     }
     return std::nullopt;
 }
 
 void X11DragDrop::expire(std::chrono::steady_clock::time_point now) {
+    if (m_outgoing && m_outgoing->released && !m_outgoing->dropSent && now >= m_outgoing->finishedBy) {
+        // The target never answered the last position: as a refusal.
+        m_outgoing->accepted = false;
+        release(m_outgoing->releaseTime);
+        return;
+    }
     if (m_outgoing && m_outgoing->dropSent && now >= m_outgoing->finishedBy) {
         // The target took the drop and never said how it ended: nothing took it.
         finish(0);
@@ -658,6 +683,10 @@ bool X11DragDrop::handle(const XEvent& event, WindowInputSink& sink) {
                 if (type == m_status) {
                     m_outgoing->accepted = (message.data.l[1] & 1) != 0;
                     m_outgoing->action = Atom(message.data.l[4]);
+                    m_outgoing->statusPending = false;
+                    if (m_outgoing->released && !m_outgoing->dropSent) {
+                        release(m_outgoing->releaseTime);
+                    }
                 } else if (m_outgoing->dropSent) {
                     const bool accepted = m_outgoing->version < 5 || (message.data.l[1] & 1) != 0;
                     const Atom action = m_outgoing->version >= 5 ? Atom(message.data.l[2]) : m_outgoing->action;
@@ -674,29 +703,23 @@ bool X11DragDrop::handle(const XEvent& event, WindowInputSink& sink) {
     }
     switch (event.type) {
     case MotionNotify:
-        if (!m_outgoing->dropSent) {
+        if (!m_outgoing->dropSent && !m_outgoing->released) {
             moveTo(event.xmotion.x_root, event.xmotion.y_root, event.xmotion.state, event.xmotion.time);
         }
         return true;
     case ButtonRelease:
-        if (m_outgoing->dropSent) {
+        if (m_outgoing->dropSent || m_outgoing->released) {
             return true;
         }
         moveTo(event.xbutton.x_root, event.xbutton.y_root, event.xbutton.state, event.xbutton.time);
-        if (m_outgoing->target != 0 && m_outgoing->accepted) {
-            send(m_outgoing->target, m_drop, long(m_selection.window()), 0, long(event.xbutton.time), 0, 0);
-            m_outgoing->dropSent = true;
+        if (m_outgoing->target != 0 && m_outgoing->statusPending) {
+            // The target has not answered the position of the release yet: whether it takes the drop is its answer.
+            m_outgoing->released = true;
+            m_outgoing->releaseTime = event.xbutton.time;
             m_outgoing->finishedBy = std::chrono::steady_clock::now() + kFinishedTimeout;
-            // The pointer is free again while the target takes the data.
-            XUngrabPointer(m_display, CurrentTime);
-            XFlush(m_display);
-        } else {
-            if (m_outgoing->target != 0) {
-                send(m_outgoing->target, m_leave, long(m_selection.window()), 0, 0, 0, 0);
-            }
-            finish(0);
-            m_selection.disown();
+            return true;
         }
+        release(event.xbutton.time);
         return true;
     case KeyPress:
         if (XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0) == XK_Escape) {

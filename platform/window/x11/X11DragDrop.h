@@ -47,11 +47,12 @@ public:
     bool dragRunning() const { return m_outgoing.has_value(); }
     // Whether a finished drag waits to be reported.
     bool finishPending() const { return m_finished.has_value(); }
-    // A drop sent here waits this long for the target's XdndFinished; then the drag ends as taken by nobody.
+    // A drop sent here waits this long for the target's XdndFinished, and a release this long for the status of the
+    // last position; then the drag ends as taken by nobody.
     static constexpr std::chrono::milliseconds kFinishedTimeout{5000};
     // At most this many positions and drops wait while an earlier one is answered; more are dropped.
     static constexpr size_t kMaxHeldMessages = 4;
-    // When the drag started here ends by itself if nothing answers: its drop's deadline.
+    // When the drag started here ends by itself if nothing answers: its drop's (or its release's) deadline.
     std::optional<std::chrono::steady_clock::time_point> deadline() const;
     // Ends the drag whose deadline passed.
     void expire(std::chrono::steady_clock::time_point now);
@@ -65,8 +66,14 @@ private:
         bool accepted = false;
         Atom action = None;
         bool dropSent = false;
+        // A position was sent to the target and its status has not come yet.
+        bool statusPending = false;
+        // The button was released while a status was pending: the drop waits for that status (releaseTime: the
+        // release's time, which the drop carries).
+        bool released = false;
+        Time releaseTime = CurrentTime;
         Time time = CurrentTime;
-        std::chrono::steady_clock::time_point finishedBy{}; // once the drop was sent
+        std::chrono::steady_clock::time_point finishedBy{}; // once the drop was sent, or the release came
     };
 
     Atom atom(const char* name) const;
@@ -83,6 +90,9 @@ private:
     // Source side.
     Window awareWindowAt(int x, int y, int& version) const;
     void moveTo(int x, int y, unsigned state, Time time);
+    // The release's end of the drag, once the target's status for the last position is known: the drop when the
+    // target accepts it, else the drag ends as taken by nobody.
+    void release(Time time);
     void finish(uint32_t effect);
     void showPicture(int x, int y);
     void hidePicture();
