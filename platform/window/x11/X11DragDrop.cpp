@@ -717,6 +717,9 @@ bool X11DragDrop::handle(const XEvent& event, WindowInputSink& sink) {
             m_outgoing->released = true;
             m_outgoing->releaseTime = event.xbutton.time;
             m_outgoing->finishedBy = std::chrono::steady_clock::now() + kFinishedTimeout;
+            // The pointer is free again meanwhile.
+            XUngrabPointer(m_display, CurrentTime);
+            XFlush(m_display);
             return true;
         }
         release(event.xbutton.time);
