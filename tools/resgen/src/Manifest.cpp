@@ -14,7 +14,7 @@ std::runtime_error lineError(const std::string& path, int line, const std::strin
 }
 
 std::size_t argumentCount(const std::string& kind) {
-    if (kind == "truetype")
+    if (kind == "truetype" || kind == "file")
         return 1;
     if (kind == "pixelfont" || kind == "picture" || kind == "boxskin")
         return 2;

@@ -1,10 +1,12 @@
 // ovresgen: makes the resources compiled into the programs.
 //
-//   ovresgen MANIFEST FONT_FOLDER OUTPUT_FOLDER
+//   ovresgen MANIFEST FONT_FOLDER OUTPUT_FOLDER [SOURCE_FOLDER...]
 //
-// Reads the manifest (resources.list), takes TrueType fonts from FONT_FOLDER, draws pixel fonts, placeholder
-// pictures and style sheets into OUTPUT_FOLDER/blocks, and writes OUTPUT_FOLDER/EmbeddedResourceData.cpp, which
-// embeds every distinct block once and lists the entries in registration order.
+// Reads the manifest (resources.list), takes TrueType fonts from FONT_FOLDER and the files that `file` entries name
+// from the first SOURCE_FOLDER that holds them (the repository's resources, then the artwork rendered by the build),
+// draws pixel fonts, placeholder pictures and style sheets into OUTPUT_FOLDER/blocks, and writes
+// OUTPUT_FOLDER/EmbeddedResourceData.cpp, which embeds every distinct block once and lists the entries in
+// registration order.
 
 #include "DataSource.h"
 #include "Manifest.h"
@@ -86,9 +88,26 @@ private:
     std::size_t m_generated = 0;
 };
 
-std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, BlockStore& store) {
+// The first of the source folders that holds the file an entry names; the relative path may not leave its folder.
+fs::path findSourceFile(const ManifestEntry& entry, const std::vector<fs::path>& sourceFolders) {
+    const fs::path relative = fs::path(entry.args[0]).lexically_normal();
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..")
+        throw std::runtime_error("line " + std::to_string(entry.line) + ": file path must stay inside its folder: " +
+                                 entry.args[0]);
+    for (const fs::path& folder : sourceFolders) {
+        std::error_code error;
+        if (fs::is_regular_file(folder / relative, error))
+            return folder / relative;
+    }
+    throw std::runtime_error("line " + std::to_string(entry.line) + ": no source folder holds " + entry.args[0]);
+}
+
+std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, const std::vector<fs::path>& sourceFolders,
+                      BlockStore& store) {
     if (entry.kind == "truetype")
         return store.addFile(fontFolder / entry.args[0]);
+    if (entry.kind == "file")
+        return store.addFile(findSourceFile(entry, sourceFolders));
     if (entry.kind == "pixelfont") {
         const Picture font = renderPixelFont((fontFolder / entry.args[0]).string(), parseSize(entry, 1));
         return store.addContent(encodeTga(font), ".tga");
@@ -105,19 +124,20 @@ std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, Bl
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: ovresgen MANIFEST FONT_FOLDER OUTPUT_FOLDER\n";
+    if (argc < 4) {
+        std::cerr << "usage: ovresgen MANIFEST FONT_FOLDER OUTPUT_FOLDER [SOURCE_FOLDER...]\n";
         return 2;
     }
     try {
         const std::vector<ManifestEntry> entries = readManifest(argv[1]);
         const fs::path fontFolder = argv[2];
         const fs::path output = argv[3];
+        const std::vector<fs::path> sourceFolders(argv + 4, argv + argc);
         BlockStore store(output / "blocks");
         std::vector<std::size_t> blockOfEntry;
         blockOfEntry.reserve(entries.size());
         for (const ManifestEntry& entry : entries)
-            blockOfEntry.push_back(makeBlock(entry, fontFolder, store));
+            blockOfEntry.push_back(makeBlock(entry, fontFolder, sourceFolders, store));
         const std::string source = dataSourceText(entries, blockOfEntry, store.blocks());
         writeFileIfChanged(output / "EmbeddedResourceData.cpp",
                            std::vector<std::uint8_t>(source.begin(), source.end()));
