@@ -6,6 +6,7 @@
 // the factory template files, the family's control sets and the forwarding of template properties.
 
 #include "OV/Editor/ModelInterfaces.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
