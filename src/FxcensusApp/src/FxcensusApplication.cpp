@@ -4,6 +4,7 @@
 #include "OV/BRAKKA/HOSTING/ScanMediator.h"
 #include "OV/BRAKKA/Logger.h"
 #include "OV/UIA/EventTimerManager.h"
+#include "platform/process/ParentWatch.h"
 
 namespace OV::BRAKKA::HOSTING {
 
@@ -45,9 +46,14 @@ bool FxcensusApplication::onTimerEvent(std::uint32_t code, void* data) {
     return Application::onEvent(code, data);
 }
 
-bool HostFxcensusApp::run(FxcensusApplication& application, const MediatorPolling& polling) {
+bool HostFxcensusApp::run(FxcensusApplication& application, const MediatorPolling& given) {
     OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() called");
     ScanMediator mediator;
+    MediatorPolling polling = given;
+    if (!polling.hostAlive && application.hostWatch() != nullptr)
+        polling.hostAlive = [watch = application.hostWatch()] { return watch->parentAlive(); };
+    if (!polling.sectionWhole)
+        polling.sectionWhole = [&mediator] { return mediator.section.holdsView(); };
     if (openScanMediator(mediator))
         OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() opened shared memory");
     else
@@ -61,7 +67,10 @@ bool HostFxcensusApp::run(FxcensusApplication& application, const MediatorPollin
             OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() Event Loop successfully returned");
         } else {
             OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE");
-            setStateAndWaitFor(mediator.view(), EXIT_STATE, kExitWriteLimit, polling.poll);
+            MediatorPolling exitWrite;
+            exitWrite.poll = polling.poll;
+            exitWrite.sectionWhole = polling.sectionWhole; // the host may be gone: the exit is written all the same
+            setStateAndWaitFor(mediator.view(), EXIT_STATE, kExitWriteLimit, exitWrite);
         }
     } else {
         OV_BRAKKA_LOG(LOG_TRACE, "could not access mediator object in shared memory");

@@ -35,8 +35,13 @@ ScanEventLoop::ScanEventLoop(std::uint8_t* section, MediatorPolling polling)
 }
 
 bool ScanEventLoop::runScanEventLoop() {
-    while (!mediatorStateIs(m_section, EXIT_STATE)) {
-        setStateAndWaitFor(m_section, READY_STATE, kReadyPollLimit, m_polling.poll);
+    for (;;) {
+        if (!m_polling.isSectionWhole())
+            return sectionLost();
+        if (mediatorStateIs(m_section, EXIT_STATE))
+            break;
+        if (!setStateAndWaitFor(m_section, READY_STATE, kReadyPollLimit, m_polling))
+            return m_polling.isSectionWhole() ? false : sectionLost(); // or the host is gone
         const std::uint32_t state = mediatorState(m_section);
         if (state == EXIT_STATE)
             break;
@@ -105,9 +110,19 @@ bool ScanEventLoop::handleValidateRequest() {
     return answer(bytes, VALIDATE_RESULT_STATE);
 }
 
+bool ScanEventLoop::sectionLost() {
+    OV_BRAKKA_LOG(LOG_ERROR, "ScanEventLoop: the host shrank the shared memory: the exchange ends");
+    return false;
+}
+
 bool ScanEventLoop::answer(const std::string& bytes, std::uint32_t resultState) {
-    if (!pushMediatorString(m_section, bytes))
+    if (!m_polling.isSectionWhole())
+        return sectionLost();
+    if (!pushMediatorString(m_section, bytes)) {
+        OV_BRAKKA_LOG(LOG_ERROR, "ScanEventLoop: the result of " + std::to_string(bytes.size()) +
+                                     " bytes does not fit the shared memory: the request fails");
         return false;
+    }
     return setStateAndWait(m_section, resultState, m_polling);
 }
 

@@ -34,6 +34,8 @@ public:
 private:
     // Pushes the answer and waits until the host takes its turn.
     bool answer(const std::string& bytes, std::uint32_t resultState);
+    // Logs that the section no longer holds its bytes; false.
+    static bool sectionLost();
 
     std::uint8_t* m_section;
     MediatorPolling m_polling;
