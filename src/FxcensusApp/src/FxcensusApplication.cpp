@@ -6,11 +6,16 @@
 #include "OV/UIA/EventTimerManager.h"
 #include "platform/process/ParentWatch.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace OV::BRAKKA::HOSTING {
 
 namespace {
 
 constexpr std::uint32_t kExitWriteLimit = 1000;
+// The status of a scanner that ended itself because a plug-in's work passed the request's time limit.
+constexpr int kRequestTimedOutExitStatus = 4;
 
 } // namespace
 
@@ -54,6 +59,17 @@ bool HostFxcensusApp::run(FxcensusApplication& application, const MediatorPollin
         polling.hostAlive = [watch = application.hostWatch()] { return watch->parentAlive(); };
     if (!polling.sectionWhole)
         polling.sectionWhole = [&mediator] { return mediator.section.holdsView(); };
+    if (!polling.requestTimedOut) {
+        // The plug-in holds the only thread and may never give it back: the failed request's 10 is written from
+        // here and the process ends, with its log line on the standard error stream (the log file needs the
+        // thread).
+        polling.requestTimedOut = [&mediator, sectionWhole = polling.sectionWhole] {
+            if (sectionWhole())
+                writeMediatorState(mediator.view(), EXIT_STATE);
+            std::fputs("FxcensusApp: a plug-in's work passed the request's time limit: the scanner ends\n", stderr);
+            std::_Exit(kRequestTimedOutExitStatus);
+        };
+    }
     if (openScanMediator(mediator))
         OV_BRAKKA_LOG(LOG_TRACE, "HostFxcensusApp::run() opened shared memory");
     else

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +175,9 @@ TEST_F(HostileScanTests, ShellsTooLargeForTheSectionEndTheRequestWithAReason) {
         SCOPED_TRACE(behaviour);
         ASSERT_EQ(discover(hostile(behaviour)), EXIT_STATE);
         EXPECT_EQ(scannerExit(), 0);
+        std::printf("[ figure ] %s: answered 10 after %lld ms, scanner peak %ld kB\n", behaviour,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(m_took).count()),
+                    m_peakKb);
         EXPECT_LT(m_took, 20s);
         EXPECT_LT(m_peakKb, 200 * 1024) << "kB at the peak";
         EXPECT_NE(log().find("does not fit the shared memory: the request fails"), std::string::npos) << log();
@@ -240,6 +246,37 @@ TEST_F(HostileScanTests, AScannerWhoseHostEndsWhileAPluginLoopsIsGoneWithinASeco
         ::kill(scanner, SIGKILL);
         ::waitpid(scanner, nullptr, 0);
     }
+}
+
+// A plug-in whose work passes the request's time limit: the expiry runs while the plug-in still holds the scanner's
+// thread (the program writes 10 there and ends itself), and the request ends without an answer.
+TEST_F(HostileScanTests, APluginPastTheRequestTimeLimitFailsItsRequest) {
+    const auto file = hostile("slow");
+    std::atomic<bool> expired{false};
+    std::atomic<bool> pluginReturned{false};
+    MediatorPolling polling;
+    polling.poll = 100us;
+    polling.hostAlive = [] { return true; };
+    polling.requestTimeLimit = 200ms;
+    polling.requestTimedOut = [&] {
+        expired = true;
+        EXPECT_FALSE(pluginReturned.load()) << "the expiry came while the plug-in ran";
+        writeMediatorState(words(), EXIT_STATE);
+    };
+    std::thread host([&] {
+        OV::TestSupport::waitUntil([&] { return mediatorStateIs(words(), READY_STATE); }, kScanDeadline);
+        pushPathRequest(words(), file.string());
+        writeMediatorState(words(), DISCOVER_REQUEST_STATE);
+    });
+    ScanEventLoop loop(words(), polling);
+    const auto start = Clock::now();
+    EXPECT_FALSE(loop.runScanEventLoop());
+    pluginReturned = true;
+    host.join();
+    EXPECT_TRUE(expired.load());
+    EXPECT_GE(Clock::now() - start, 1s) << "the loop waited for the plug-in to give its thread back";
+    EXPECT_EQ(mediatorState(words()), EXIT_STATE);
+    EXPECT_EQ(mediatorStackTop(words()), 0u) << "no answer was pushed";
 }
 
 // A link planted at the log's name: the scanner neither follows it nor writes to its target.

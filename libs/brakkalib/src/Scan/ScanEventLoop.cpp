@@ -6,6 +6,7 @@
 #include "OV/GP/StringUtils.h"
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/PluginDiscovery.h"
+#include "RequestDeadline.h"
 #include "platform/process/ProcessIds.h"
 
 #include <boost/archive/archive_exception.hpp>
@@ -32,6 +33,18 @@ ScanEventLoop::ScanEventLoop(std::uint8_t* section, MediatorPolling polling)
         // The host that started the scanner is its parent; when it ends, the scanner is handed to another process.
         m_polling.hostAlive = [parent = Platform::parentProcessId()] { return Platform::parentProcessId() == parent; };
     }
+    m_deadline = std::make_unique<RequestDeadline>(m_polling.requestTimeLimit, m_polling.requestTimedOut);
+}
+
+ScanEventLoop::~ScanEventLoop() = default;
+
+bool ScanEventLoop::withinTimeLimit(const std::function<void()>& work) {
+    m_deadline->arm();
+    work();
+    if (m_deadline->disarm())
+        return true;
+    OV_BRAKKA_LOG(LOG_ERROR, "ScanEventLoop: the plug-in's work passed the request's time limit: the request fails");
+    return false;
 }
 
 bool ScanEventLoop::runScanEventLoop() {
@@ -82,9 +95,13 @@ bool ScanEventLoop::handleDiscoverRequest() {
     if (!popMediatorWideString(m_section, path))
         return false;
     PluginCollection collection;
-    for (auto& descriptor :
-         OV::HOSTING::discoverPluginsInFile(std::filesystem::path(GP::toUtf8(path)), scannerHostIdentity()))
-        collection.insert(std::move(descriptor));
+    const bool inTime = withinTimeLimit([&] {
+        for (auto& descriptor :
+             OV::HOSTING::discoverPluginsInFile(std::filesystem::path(GP::toUtf8(path)), scannerHostIdentity()))
+            collection.insert(std::move(descriptor));
+    });
+    if (!inTime)
+        return false;
     std::string bytes;
     writeCollectionToString(collection, bytes);
     return answer(bytes, DISCOVER_RESULT_STATE);
@@ -101,9 +118,11 @@ bool ScanEventLoop::handleValidateRequest() {
     PluginCollection result;
     if (descriptor->formatName() == "VST3") {
         result.insert(descriptor);
-    } else {
-        for (auto& validated : OV::HOSTING::revalidateDescriptor(*descriptor))
-            result.insert(std::move(validated));
+    } else if (!withinTimeLimit([&] {
+                   for (auto& validated : OV::HOSTING::revalidateDescriptor(*descriptor))
+                       result.insert(std::move(validated));
+               })) {
+        return false;
     }
     std::string bytes;
     writeCollectionToString(result, bytes);

@@ -7,6 +7,7 @@
 //   long-name      an effect that writes 4 KB into the 64-byte effect-name buffer
 //   exit           an entry point that ends the process with status 0
 //   loop           an entry point that never returns
+//   slow           an entry point that takes 1.5 s
 // Anything else: a plain effect.
 
 #include "OV/HOSTING/VST2/VST2Interface.h"
@@ -63,6 +64,8 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(AudioMa
     const std::string_view kind = behaviour();
     if (kind == "exit")
         ::_exit(0);
+    if (kind == "slow")
+        ::usleep(1'500'000);
     if (kind == "loop") {
         volatile unsigned long spin = 0;
         for (;;)

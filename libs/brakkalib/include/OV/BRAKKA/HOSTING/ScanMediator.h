@@ -46,6 +46,9 @@ inline constexpr std::uint32_t kPushLimit = 102395;
 inline constexpr std::uint32_t kReadyPollLimit = 30000;
 // One poll: the steady clock's now plus this.
 inline constexpr std::chrono::microseconds kDefaultPoll{1000};
+// The most time the plug-in work of one request may take: far beyond what loading a plug-in takes, and as long as a
+// host waits for an answer by default.
+inline constexpr std::chrono::seconds kDefaultRequestTimeLimit{120};
 
 // The section's name: "/OVHosting_Plugin_Scan-<uid>" for the effective user, or "/" and the value of OV_SCAN_SECTION
 // when that is set (tests): a name without "/" of 1 to 64 bytes; any other value gives the empty text (no section).
@@ -85,10 +88,16 @@ bool popMediatorWideString(std::uint8_t* section, std::u16string& out);
 // How the waits poll: the length of one poll, a test of the host that ends a wait when it fails, and a test of the
 // section that comes before each access after a wait (the host may shrink the section, and a page past its end
 // ends the process with SIGBUS when touched). Empty tests pass.
+//
+// A request whose plug-in work passes the time limit has failed: requestTimedOut runs on another thread while the
+// work still holds the scanner's (the program writes 10 and ends itself, status 4); once the work returns, the request
+// ends without an answer.
 struct MediatorPolling {
     std::chrono::nanoseconds poll = kDefaultPoll;
     std::function<bool()> hostAlive;
     std::function<bool()> sectionWhole;
+    std::chrono::nanoseconds requestTimeLimit = kDefaultRequestTimeLimit;
+    std::function<void()> requestTimedOut;
 
     bool isHostAlive() const { return !hostAlive || hostAlive(); }
     bool isSectionWhole() const { return !sectionWhole || sectionWhole(); }
