@@ -10,7 +10,12 @@
 #include "LookTestSupport.h"
 #include "MainWidgetTestSupport.h"
 
+#include "OV/Assignery/AssignerySplashScreen.h"
+#include "OV/Assignery/IMultiInstanceDialog.h"
+#include "OV/Assignery/JogwheelCalibrationDialog.h"
 #include "OV/Assignery/PotiCalibrationDialog.h"
+#include "OV/UIA/TimerJob.h"
+#include "ModelTestSupport.h"
 #include "OV/Assignery/PreferenceWidget.h"
 #include "OV/QWL/Dialog.h"
 #include "OV/QWL/Window.h"
@@ -205,6 +210,33 @@ TEST_P(EditorLook, ThePreferencesDialogIsStyledReadableAndAsItsGoldenPicture) {
     EXPECT_TRUE(seen);
 }
 
+// The start-up splash while its job runs.
+TEST_P(EditorLook, TheSplashIsStyledAndReadable) {
+    AssignerySplashScreen splash(window);
+    splash.setText("Querying controllers ...");
+    class Looking : public UIA::TimerJob {
+    public:
+        explicit Looking(AssignerySplashScreen& shown) : TimerJob(&shown), m_splash(shown) {}
+        void step() override {}
+        bool advance() override {
+            if (looked || !m_splash.isVisible())
+                return !looked;
+            looked = true;
+            QWL::Window<UIA::ChildWindow>& content = m_splash.getContentHost();
+            content.updateAndRepaint();
+            SCOPED_TRACE("the splash");
+            EditorLook::checkWidgets(*content.getRootWidget());
+            return false;
+        }
+        bool looked = false;
+
+    private:
+        AssignerySplashScreen& m_splash;
+    } job(splash);
+    job.runToCompletion();
+    EXPECT_TRUE(job.looked);
+}
+
 // The faders calibration's first page in the editor's sheet.
 class CalibrationLook : public ::testing::TestWithParam<int> {
 protected:
@@ -243,6 +275,36 @@ TEST_P(CalibrationLook, TheFirstPageIsStyledReadableAndAsItsGoldenPicture) {
                 }},
                 [&dialog] { dialog.start(); });
     EXPECT_TRUE(seen);
+    if (!messages.messages().empty()) {
+        ADD_FAILURE() << messages.messages().front();
+    }
+}
+
+// The other dialogs, each page looked at once: the jogwheel calibration's first page and the multi-unit dialog of
+// each kind (a renamed device, two devices of one name, two of one type).
+TEST_P(CalibrationLook, TheJogwheelWizardAndTheMultiUnitDialogsAreStyledAndReadable) {
+    const auto look = [this](QWL::Dialog& dialog, const std::string& what, const std::function<void()>& run) {
+        bool seen = false;
+        host.script(dialog,
+                    {[&] {
+                        seen = true;
+                        QWL::Window<UIA::ChildWindow>& content = dialog.getContentHost();
+                        content.updateAndRepaint();
+                        SCOPED_TRACE(what);
+                        EditorLook::checkWidgets(*content.getRootWidget());
+                        dialog.close();
+                    }},
+                    run);
+        EXPECT_TRUE(seen) << what;
+    };
+    JogwheelCalibrationDialog jogwheel({}, {}, {});
+    look(jogwheel, "the jogwheel calibration", [&] { jogwheel.start(); });
+    for (const std::uint8_t kind :
+         {IMultiInstanceDialog::kNameChanged, IMultiInstanceDialog::kNameConflict, IMultiInstanceDialog::kTypeConflict}) {
+        EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::MapHandler> master(2);
+        IMultiInstanceDialog dialog(kind, &master, 0);
+        look(dialog, "the multi-unit dialog " + std::to_string(kind), [&] { dialog.run(); });
+    }
     if (!messages.messages().empty()) {
         ADD_FAILURE() << messages.messages().front();
     }
