@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
             std::string refusal;
             const bool saved = manager.writeConfiguration(*savePath, &refusal) == ConfigurationWriteResult::Written;
             print("save " + *savePath +
-                  (saved ? ": written" : ": not written, the old file is kept" + (refusal.empty() ? "" : " (" + refusal + ")")));
+                  (saved ? ": written"
+                         : ": not written, the old file is kept" + (refusal.empty() ? "" : " (" + refusal + ")")));
             status = saved ? status : 1;
         }
         if (!once) {

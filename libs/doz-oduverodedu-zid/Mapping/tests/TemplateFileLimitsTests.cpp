@@ -80,15 +80,15 @@ TEST(TemplateListLimit, EveryPathThatAddsATemplateStopsAtTheLimit) {
     // A list read from a file: as many as the list holds, or refused whole.
     BoxHandler reader;
     reader.setTemplateName(0, "kept");
-    EXPECT_FALSE(readTemplatesXml(reader, Fragment(listOfEmptyTemplates(kMaxTemplatesPerController + 1)).root(), false));
+    EXPECT_FALSE(
+        readTemplatesXml(reader, Fragment(listOfEmptyTemplates(kMaxTemplatesPerController + 1)).root(), false));
     EXPECT_EQ(reader.getTemplateCount(), 1u);
     EXPECT_EQ(reader.current().templateName(), "kept");
     EXPECT_TRUE(readTemplatesXml(reader, Fragment(listOfEmptyTemplates(kMaxTemplatesPerController)).root(), false));
     EXPECT_EQ(reader.getTemplateCount(), kMaxTemplatesPerController);
     // Appended, only the room that is left.
     BoxHandler appending;
-    EXPECT_FALSE(
-        readTemplatesXml(appending, Fragment(listOfEmptyTemplates(kMaxTemplatesPerController)).root(), true));
+    EXPECT_FALSE(readTemplatesXml(appending, Fragment(listOfEmptyTemplates(kMaxTemplatesPerController)).root(), true));
     EXPECT_TRUE(
         readTemplatesXml(appending, Fragment(listOfEmptyTemplates(kMaxTemplatesPerController - 1)).root(), true));
     EXPECT_EQ(appending.getTemplateCount(), kMaxTemplatesPerController);

@@ -33,9 +33,9 @@ public:
 
 std::filesystem::path makeWorld() {
     const char* temporary = std::getenv("TMPDIR");
-    const std::filesystem::path root = std::filesystem::path(temporary != nullptr && *temporary != '\0' ? temporary
-                                                                                                          : "/tmp") /
-                                       ("ov-configuration-fuzz-" + std::to_string(::getpid()));
+    const std::filesystem::path root =
+        std::filesystem::path(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") /
+        ("ov-configuration-fuzz-" + std::to_string(::getpid()));
     for (const char* sub : {"common", "home", "documents", "config", "state", "settings", "programdata", "pipes"})
         std::filesystem::create_directories(root / sub);
     const auto set = [&](const char* name, const char* sub) { ::setenv(name, (root / sub).c_str(), 1); };
@@ -75,7 +75,8 @@ struct World {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World* world = new World;
     const std::filesystem::path input = world->root / "input.qcc";
-    std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream(input, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     if (world->manager->loadConfiguration(input) != ConfigurationReadResult::Read)
         return 0;
     const std::filesystem::path saved = world->root / "saved.qcc";

@@ -199,7 +199,10 @@ public:
         m_start = statusKilobytes("VmRSS:");
     }
     bool available() const { return m_available; }
-    uint64_t megabytes() const { return (statusKilobytes("VmHWM:") - std::min(m_start, statusKilobytes("VmHWM:"))) >> 10; }
+    uint64_t megabytes() const {
+        const uint64_t peak = statusKilobytes("VmHWM:");
+        return (peak - std::min(m_start, peak)) >> 10;
+    }
 
 private:
     static uint64_t statusKilobytes(const std::string& field) {
@@ -275,8 +278,8 @@ TEST_F(ConfigurationLimitsTest, TemplatesOfEmptyPagesCostNoMoreThanTheFileMayCos
     std::string groups;
     for (size_t i = 0; i < 2000; ++i)
         groups += "<group/>";
-    const std::string crafted =
-        "<midi-map type=\"BrakkaMK2\" name=\"x\"><pages>" + pages + "</pages><groups>" + groups + "</groups></midi-map>";
+    const std::string crafted = "<midi-map type=\"BrakkaMK2\" name=\"x\"><pages>" + pages + "</pages><groups>" +
+                                groups + "</groups></midi-map>";
     EditorWorld::writeFile(file, configurationRepeating("Brakka Controller MK2", crafted,
                                                         QHL2::kMaxTemplatesPerController));
     const PeakMemoryGrowth memory;

@@ -4,7 +4,6 @@
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/MapHandler.h"
 
-
 #include <cstring>
 
 namespace OV::QHL2 {
@@ -62,7 +61,8 @@ std::string fileSizeRefusal(const XmlSizeCount& written, const XmlFileLimits& li
     if (written.bytes() > limits.maxBytes)
         return "The file would hold more than the " + std::to_string(limits.maxBytes >> 20) + " MB that it may hold.";
     if (written.elements() > limits.maxElements)
-        return "The file would hold more than the " + std::to_string(limits.maxElements) + " elements that it may hold.";
+        return "The file would hold more than the " + std::to_string(limits.maxElements) +
+               " elements that it may hold.";
     return {};
 }
 
