@@ -67,6 +67,8 @@ const char* describe(ConfigurationReadResult result) {
         return "not a configuration file";
     case ConfigurationReadResult::Newer:
         return "written by a newer editor (version above 3): nothing read";
+    case ConfigurationReadResult::TooLarge:
+        return "holds more than a configuration holds (elements, or templates for a controller): refused";
     }
     return "?";
 }
@@ -120,8 +122,11 @@ int main(int argc, char** argv) {
             status = result == ConfigurationReadResult::Read ? 0 : 1;
         }
         if (savePath) {
-            const bool saved = manager.saveConfiguration(*savePath);
-            print("save " + *savePath + (saved ? ": written" : ": not written, the old file is kept"));
+            std::string refusal;
+            const bool saved = manager.writeConfiguration(*savePath, &refusal) == ConfigurationWriteResult::Written;
+            print("save " + *savePath +
+                  (saved ? ": written"
+                         : ": not written, the old file is kept" + (refusal.empty() ? "" : " (" + refusal + ")")));
             status = saved ? status : 1;
         }
         if (!once) {

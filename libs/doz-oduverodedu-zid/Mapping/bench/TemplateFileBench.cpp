@@ -19,6 +19,7 @@
 #include "StepTotals.h"
 
 #include "OV/QHL2/TemplateCollectionFile.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/XmlOutput.h"
 #include "platform/process/ReplacementFile.h"
@@ -40,7 +41,7 @@ using namespace OV::QHL2;
 using namespace OV::QHL2::TemplateFileTesting;
 namespace fs = std::filesystem;
 
-constexpr size_t kTemplates = 200;
+constexpr size_t kTemplates = kMaxTemplatesPerController;
 constexpr size_t kPagesPerTemplate = 8;
 
 struct Collection {

@@ -210,8 +210,10 @@ TEST_F(TemplateFolderTest, SaveWritesOnlyWhatChangedAndKeepsTheMarkOnFailure) {
 // prints it, declaration first.
 TEST_F(TemplateFolderTest, SavedFileIsExactlyThePrintedDocument) {
     BoxHandler handler;
-    for (int i = 1; i < 150; ++i)
+    for (int i = 1; i < 128; ++i)
         handler.addTemplate("Template " + std::to_string(i + 1), false);
+    for (size_t i = 0; i < handler.getTemplateCount(); ++i)
+        handler.at(i).pages().addPage("Page 2", false, 0);
     ASSERT_TRUE(handler.saveTemplates());
 
     pugi::xml_document expected;

@@ -186,9 +186,9 @@ TEST(SelectorSearch, StartsEmptyThenListsMatchesDepthFirstWithoutTheRoot) {
     f.settle();
     const Widget& chain = *f.root->getChildren()[0];
     ASSERT_EQ(search.getMatches().size(), 3u) << "the root bar is not listed";
-    EXPECT_EQ(search.getMatches()[0].get(), &chain);
-    EXPECT_EQ(search.getMatches()[1].get(), chain.getChildren()[0].get());
-    EXPECT_EQ(search.getMatches()[2].get(), chain.getChildren()[0]->getChildren()[0].get());
+    EXPECT_EQ(search.getMatches()[0].lock().get(), &chain);
+    EXPECT_EQ(search.getMatches()[1].lock().get(), chain.getChildren()[0].get());
+    EXPECT_EQ(search.getMatches()[2].lock().get(), chain.getChildren()[0]->getChildren()[0].get());
     ASSERT_EQ(search.getResultList()->getUsedRows(), 3);
     auto& first = static_cast<Button&>(*search.getResultList()->getRows().getChildren()[0]);
     EXPECT_EQ(first.getText(), describeWidget(chain));

@@ -180,6 +180,17 @@ TEST(DesignTree, ASelectionOutsideTheInspectedRootMarksNothing) {
         EXPECT_FALSE(f.row(i).getLabel().isSelected());
 }
 
+// The tool selected in itself is still destroyed with the pane that holds it.
+TEST(DesignTree, AToolThatSelectedItselfGoesWithItsOwners) {
+    std::weak_ptr<DesignWidget> gone;
+    {
+        DesignFixture f;
+        f.tool->selectWidget(f.tool);
+        gone = f.tool;
+    }
+    EXPECT_TRUE(gone.expired()) << "the selection does not keep the tool alive";
+}
+
 TEST(DesignTree, RowsOfDeletedWidgetsSayToRefreshAndAClickRebuilds) {
     DesignFixture f;
     auto& tree = f.tree();

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,10 +132,86 @@ TEST(StyleSheetHostile, ImportsOfMissingFilesFoldersAndThemselvesEnd) {
     CollectedMessages collected;
     StyleParser2 parser;
     EXPECT_TRUE(parser.parseFile((folder / "self.css").string()));
-    // Each distinct text is read once; the reads nest no deeper than the number of texts.
-    EXPECT_EQ(parser.imports().size(), 4u);
+    // The four spellings name one sheet: it is read once through its imports.
+    EXPECT_EQ(parser.imports(), std::set<std::string>{"self.css"});
     EXPECT_FALSE(parser.rules().empty());
     EXPECT_FALSE(collected.messages().empty());
+}
+
+// A sheet of about 200 KB that names itself in 4000 spellings, a sheet that imports itself through 20,000 symbolic
+// links, and a chain of 7000 sheets each importing the next. Each sheet is read at most once through imports and
+// the imports nest at most kMaxImportDepth deep, so each parse ends within seconds with a message per refused
+// import, where the spellings took minutes and gigabytes of messages, the links and the chain overflowed the stack.
+class StyleSheetHostileImports : public ::testing::Test {
+protected:
+    static constexpr auto kDeadline = std::chrono::seconds(20);
+    static constexpr const char* kRule = "A { p: 1; }\n";
+
+    // Parses the file, checking that the parse ends before the deadline.
+    void parse(const std::filesystem::path& file) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(m_parser.parseFile(file.string()));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kDeadline);
+    }
+    size_t messagesContaining(const std::string& text) const {
+        size_t count = 0;
+        for (const std::string& message : m_messages.messages())
+            count += message.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    TestSupport::ScratchFolder m_folder;
+    CollectedMessages m_messages;
+    StyleParser2 m_parser;
+};
+
+TEST_F(StyleSheetHostileImports, ASheetNamingItselfInThousandsOfSpellingsIsReadTwice) {
+    std::string sheet = kRule;
+    // Twelve elements "./" or ".//", chosen by the bits of i, in front of the name: 4000 different spellings.
+    for (int i = 0; i < 4000; ++i) {
+        std::string spelling;
+        for (int bit = 0; bit < 12; ++bit)
+            spelling += (i >> bit & 1) != 0 ? ".//" : "./";
+        sheet += "@import url('" + spelling + "Y.txt');\n";
+    }
+    ASSERT_GT(sheet.size(), 200000u);
+    std::ofstream(m_folder / "Y.txt") << sheet;
+    parse(m_folder / "Y.txt");
+    // Once as the file given, once through its first import; every other import is refused once per reading.
+    EXPECT_EQ(m_parser.rules().size(), 2u);
+    EXPECT_EQ(m_parser.imports().size(), 1u);
+    EXPECT_EQ(messagesContaining("recursive import of stylesheet"), 2u * 4000u - 1u);
+    EXPECT_EQ(m_messages.messages().size(), 2u * 4000u - 1u);
+}
+
+TEST_F(StyleSheetHostileImports, LinksToOneSheetAreThatSheet) {
+    constexpr int kLinks = 20000;
+    std::string sheet = kRule;
+    for (int i = 0; i < kLinks; ++i) {
+        const std::string name = "L" + std::to_string(i) + ".css";
+        std::filesystem::create_symlink("Y.css", m_folder / name);
+        sheet += "@import url('" + name + "');\n";
+    }
+    std::ofstream(m_folder / "Y.css") << sheet;
+    parse(m_folder / "Y.css");
+    EXPECT_EQ(m_parser.rules().size(), 2u);
+    EXPECT_EQ(m_messages.messages().size(), 2u * kLinks - 1u);
+    EXPECT_EQ(messagesContaining("recursive import of stylesheet"), 2u * kLinks - 1u);
+}
+
+TEST_F(StyleSheetHostileImports, AChainOfImportsEndsAtTheDepthLimit) {
+    constexpr int kSheets = 7000;
+    for (int i = 0; i < kSheets; ++i)
+        std::ofstream(m_folder / ("s" + std::to_string(i) + ".css"))
+            << kRule << "@import url('s" << (i + 1) % kSheets << ".css');\n";
+    parse(m_folder / "s0.css");
+    // The first sheet and kMaxImportDepth imported ones; the next import is refused with its own message, at the
+    // line of the import in the last sheet read.
+    EXPECT_EQ(m_parser.rules().size(), size_t(StyleParser2::kMaxImportDepth) + 1);
+    const std::string last = (m_folder / ("s" + std::to_string(StyleParser2::kMaxImportDepth) + ".css")).string();
+    EXPECT_EQ(m_messages.messages(),
+              std::vector<std::string>{"Stylesheet error: " + last + ":2 - PARSER ERROR at line 2: import of "
+                                       "stylesheet s33.css nested deeper than 32 levels"});
 }
 
 } // namespace

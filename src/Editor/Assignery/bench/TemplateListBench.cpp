@@ -1,7 +1,7 @@
-// One layout pass of the template list: a list ten rows high over a Brakka Controller MK2 model holding 10,000
-// templates, beside the same list over a model holding 10, timed in the same run and the same way. The list makes
-// widgets only for the rows it shows and fills them from the model on each pass, so the long list should cost about
-// what the short one does.
+// One layout pass of the template list: a list ten rows high over a Brakka Controller MK2 model holding the most
+// templates a controller holds (128), beside the same list over a model holding 10, timed in the same run and the
+// same way. The list makes widgets only for the rows it shows and fills them from the model on each pass, so the long
+// list should cost about what the short one does.
 //
 // Goal: at most 1.2 times the reference. Counters: us (one pass of the long list), reference_us, times_reference and
 // goal_met (1 when times_reference <= 1.2).
@@ -11,6 +11,7 @@
 #include "OV/Editor/ControllerManager.h"
 #include "OV/GP/Region.h"
 #include "OV/QWL/Bar.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QWL/Pane.h"
 #include "OV/TestSupport/RatioBench.h"
 
@@ -92,7 +93,7 @@ private:
 };
 
 void BM_LayoutPassOfATenRowTemplateList(benchmark::State& state) {
-    ListPane longList(10000);
+    ListPane longList(OV::QHL2::kMaxTemplatesPerController);
     ListPane shortList(10);
     OV::TestSupport::compareToReference(
         state, kGoal, {41, 50}, [&] { longList.layoutPass(); }, [&] { shortList.layoutPass(); });

@@ -77,6 +77,9 @@ const char* configurationReadFailure(ConfigurationReadResult result) {
         return "The file is not a configuration file.";
     case ConfigurationReadResult::Newer:
         return "The configuration file was written by a newer version of Assignery.";
+    case ConfigurationReadResult::TooLarge:
+        return "The configuration file holds more than Assignery reads (more elements, or more templates for a "
+               "controller, than a configuration holds).";
     }
     return nullptr;
 }
@@ -231,8 +234,13 @@ bool AssigneryApp::saveConfiguration(const std::filesystem::path& path) {
     const std::filesystem::path chosen = runDialog(options, UIA::kFileDialogSave, m_mainWindow);
     if (chosen.empty())
         return false;
-    const bool saved = manager->saveConfiguration(chosen);
-    if (!saved)
+    std::string refusal;
+    const ConfigurationWriteResult result = manager->writeConfiguration(chosen, &refusal);
+    const bool saved = result == ConfigurationWriteResult::Written;
+    if (result == ConfigurationWriteResult::TooLarge)
+        reportFileFailure(("The configuration is too large to be saved; the file was not changed.\n" + refusal).c_str(),
+                          chosen);
+    else if (!saved)
         reportFileFailure("The configuration file could not be written.", chosen);
     m_folders.rememberConfigurationFolder(chosen);
     return saved;

@@ -8,6 +8,7 @@
 #include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -113,7 +114,8 @@ keyword_answer templateSelect(anyrpc::Value& arguments) {
 
 keyword_answer templateAdd(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
-    selectedModel().addTemplate(name);
+    if (!selectedModel().addTemplate(name))
+        throw std::runtime_error(QHL2::templateListFullMessage());
     return done();
 }
 

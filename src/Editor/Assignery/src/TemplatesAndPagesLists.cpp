@@ -11,6 +11,7 @@
 #include "OV/GP/Localizer.h"
 #include "OV/GP/MessageBox.h"
 #include "OV/GP/StringUtils.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QHL2/TemplateProperties.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Menu.h"
@@ -431,7 +432,12 @@ void TemplatesAndPages::newTemplate() {
     std::string name = translated("Template %1%");
     if (const std::size_t at = name.find("%1%"); at != std::string::npos)
         name.replace(at, 3, std::to_string(model->getTemplateCount() + 1));
-    model->addTemplate(name);
+    if (!model->addTemplate(name)) {
+        const std::string message = QHL2::templateListFullMessage();
+        GP::showMessageBox(message.c_str(), message.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
+                           GP::kMessageBoxIconWarning, nullptr);
+        return;
+    }
     if (const std::shared_ptr<TemplateList> list = m_templates.lock()) {
         list->setMarked(std::int64_t(model->getSelectedTemplateIndex()));
         list->requestLayout();

@@ -18,6 +18,7 @@
 #include "OV/GP/Registry.h"
 #include "OV/UIA/AppModule.h"
 #include "anyrpc/Method.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,16 @@ TEST_F(AutomationKeywords, TemplatesAreAddedRenamedSelectedAndTheLastOneIsNeverD
     pass("template.select", {"0"});
     EXPECT_EQ(pass("template.query.selected.index"), "0");
     EXPECT_EQ(pass("template.query.name", {"2"}), "");
+}
+
+TEST_F(AutomationKeywords, AFullTemplateListRefusesAFurtherTemplateWithItsReason) {
+    select("Spindra Dirix Z1");
+    const std::string full = std::to_string(QHL2::kMaxTemplatesPerController);
+    while (pass("template.query.count") != full)
+        pass("template.add", {"T"});
+    EXPECT_EQ(fail("template.add", {"one more"}),
+              "A controller holds at most " + full + " templates: delete one before adding another.");
+    EXPECT_EQ(pass("template.query.count"), full);
 }
 
 TEST_F(AutomationKeywords, SelectedAssignmentsAreNamedByActionInSelectionOrder) {

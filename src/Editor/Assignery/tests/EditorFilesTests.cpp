@@ -227,11 +227,15 @@ TEST_F(EditorFilesTest, TemplateDialogsUseTheFamilysFilterAndFolder) {
 }
 
 TEST_F(EditorFilesTest, WithoutTheMainWindowTheDialogCommandsDoNothing) {
-    app().forgetMainWindow(app().mainWindow());
+    AssigneryWindow* window = app().mainWindow();
+    ASSERT_NE(window, nullptr);
+    app().forgetMainWindow(window);
     app().openConfiguration({});
     app().openTemplate(true);
     app().saveTemplate(0);
     EXPECT_TRUE(dialogs.requests.empty());
+    // The application only forgot the window: it is destroyed here, as closing it would.
+    window->destroyWindow();
 }
 
 TEST_F(EditorFilesTest, TheLastFolderComesFromTheCacheTheSettingOrTheDefault) {

@@ -4,6 +4,7 @@
 
 #include "ListsTestSupport.h"
 
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QWL/Button.h"
 #include "OV/UIA/InputState.h"
 #include "OV/UIA/KeyTranslation.h"
@@ -178,17 +179,18 @@ TEST(TemplateListMarking, KeysReachTheFocusedListAndTheRowComesIntoView) {
 
 TEST(TemplateListMarking, ARecycledRowActsOnTheItemItShows) {
     ListStage stage;
-    stage.fillTemplates(1000);
+    // The longest list a controller holds.
+    stage.fillTemplates(QHL2::kMaxTemplatesPerController);
     stage.refresh();
     TemplateList& list = stage.templateList();
     const std::int32_t used = list.getUsedRows();
     ASSERT_GT(used, 3);
-    ASSERT_LT(used, 100) << "only the visible rows have widgets";
+    ASSERT_LT(used, 60) << "only the visible rows have widgets";
     const ListBar* first = stage.rowShowing(list, 0);
 
-    stage.model().selectTemplate(999);
+    stage.model().selectTemplate(QHL2::kMaxTemplatesPerController - 1);
     stage.settle();
-    ASSERT_GT(list.firstShownItem(), 900);
+    ASSERT_GT(list.firstShownItem(), 60);
     const std::uint64_t shown = std::uint64_t(list.firstShownItem()) + 1;
     ListBar* row = stage.rowShowing(list, shown);
     ASSERT_NE(row, nullptr);

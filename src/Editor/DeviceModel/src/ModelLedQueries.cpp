@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <ranges>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,14 +26,22 @@ using QHL2::Assignment;
 
 using LedChildren = Model::LedChildrenFacts;
 
+// The id of the action of every selected entry, in the selection's order. A list of references rather than a view
+// over the selection: clang 14 with this standard library (the fuzz build's compiler) cannot compile the views.
+std::vector<std::reference_wrapper<const std::string>> actionIds(const SelectionList& list, uint8_t action) {
+    std::vector<std::reference_wrapper<const std::string>> ids;
+    ids.reserve(list.size());
+    for (const SelectionEntry& entry : list)
+        ids.emplace_back(entry.actions[action].id);
+    return ids;
+}
+
 // The LED children of the action of every selected entry, in the selection's order, read in one pass under one
 // reader lock: a query over a large selection takes the lock once, not once per entry.
 std::vector<LedChildren> readLedChildrenOfSelection(const QHL2::MapHandler& handler, const SelectionList& list,
                                                     uint8_t action) {
     std::vector<LedChildren> facts(list.size());
-    const auto ids = list | std::views::transform([action](const SelectionEntry& e) -> const std::string& {
-                         return e.actions[action].id;
-                     });
+    const auto ids = actionIds(list, action);
     handler.readLedChildrenOfEach(ids, [&](std::size_t index, std::span<const Assignment* const> children) {
         if (list[index].actions[action].id.empty())
             return;
@@ -210,8 +218,7 @@ bool Model::getSelectionPageName(std::string& name, std::string& pageOwnName) co
     };
     const SelectionList& list = currentList();
     std::vector<Found> places(list.size());
-    const auto ids =
-        list | std::views::transform([](const SelectionEntry& e) -> const std::string& { return e.actions[0].id; });
+    const auto ids = actionIds(list, 0);
     getMapHandler().findAssignmentPagesOfEach(
         ids, [&](std::size_t index, uint32_t pageSet, uint32_t page, const std::string& ownName) {
             places[index] = {true, pageSet, page, ownName};

@@ -6,6 +6,7 @@
 
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateCollectionFile.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QHL2/TemplateListXml.h"
 
 #include <pugixml.hpp>
@@ -68,12 +69,15 @@ void Model::selectPreviousTemplate() {
     templateChanged(false);
 }
 
-void Model::addTemplate(const std::string& name) {
+bool Model::addTemplate(const std::string& name) {
+    if (getMapHandler().getTemplateCount() >= QHL2::kMaxTemplatesPerController)
+        return false;
     const std::vector<SelectionList> taken = takeAllSelections();
-    getMapHandler().addTemplate(name, true);
+    const bool added = getMapHandler().addTemplate(name, true);
     rebuildEverySection(taken);
     templateListChanged();
     templateChanged(false);
+    return added;
 }
 
 void Model::deleteSelectedTemplate(const std::set<uint64_t>& indices) {
@@ -82,10 +86,14 @@ void Model::deleteSelectedTemplate(const std::set<uint64_t>& indices) {
         const uint64_t count = handler.getTemplateCount();
         // Only indices of templates count: the list must never end up empty.
         const auto doomed = static_cast<uint64_t>(std::distance(indices.begin(), indices.lower_bound(count)));
+        // A full list makes room for the replacement by deleting its last template, which is doomed anyway.
+        const bool makeRoom = doomed >= count && count >= QHL2::kMaxTemplatesPerController;
+        if (makeRoom)
+            handler.deleteTemplate(count - 1);
         if (doomed >= count)
             handler.addTemplate(kReplacementTemplate, true);
         for (auto index = indices.rbegin(); index != indices.rend(); ++index)
-            if (*index < count)
+            if (*index < count && !(makeRoom && *index == count - 1))
                 handler.deleteTemplate(*index);
     });
     templateListChanged();
@@ -126,8 +134,11 @@ bool Model::openTemplateFile(const std::filesystem::path& path, bool asNewTempla
     QHL2::MapHandler& handler = getMapHandler();
     const std::vector<SelectionList> taken = takeAllSelections();
     const uint64_t previousIndex = getSelectedTemplateIndex();
-    if (asNewTemplate)
-        handler.addTemplate(std::string(), true);
+    if (asNewTemplate && !handler.addTemplate(std::string(), true)) {
+        // A full list takes no further template; the current one is not replaced either.
+        rebuildEverySection(taken);
+        return false;
+    }
     const bool ok = QHL2::TemplateCollectionFile(handler).importTemplateFromFile(path);
     if (!ok && asNewTemplate) {
         // A file that cannot be read adds no empty template: the one made for it goes again.
@@ -168,8 +179,13 @@ void Model::writeTemplateXml(pugi::xml_node element, uint32_t index) {
 }
 
 bool Model::readTemplatesXml(pugi::xml_node element) {
+    QHL2::TemplateReadBudget budget = QHL2::TemplateReadBudget::unlimited();
+    return readTemplatesXml(element, budget);
+}
+
+bool Model::readTemplatesXml(pugi::xml_node element, QHL2::TemplateReadBudget& budget) {
     const std::vector<SelectionList> taken = takeAllSelections();
-    const bool changed = QHL2::readTemplatesXml(getMapHandler(), element, false);
+    const bool changed = QHL2::readTemplatesXml(getMapHandler(), element, false, budget);
     rebuildEverySection(taken);
     if (changed)
         templateChanged(false);

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include "OV/QHL2/TemplateFileLimits.h"
+
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -181,6 +185,143 @@ TEST_F(ConfigurationTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
     std::filesystem::create_symlink(world.root() / "elsewhere.qcc", world.root() / "link.qcc");
     EXPECT_FALSE(manager->saveConfiguration(world.root() / "link.qcc")) << "a link is not written through";
     EXPECT_FALSE(std::filesystem::exists(world.root() / "elsewhere.qcc"));
+}
+
+// The growth of the process's peak resident memory from the moment it is made: the kernel's peak is reset to the
+// present size first (clear_refs 5). Zero when the kernel does not offer that (the measure is then skipped).
+class PeakMemoryGrowth {
+public:
+    PeakMemoryGrowth() {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.flush();
+        m_available = reset.good();
+        m_start = statusKilobytes("VmRSS:");
+    }
+    bool available() const { return m_available; }
+    uint64_t megabytes() const {
+        const uint64_t peak = statusKilobytes("VmHWM:");
+        return (peak - std::min(m_start, peak)) >> 10;
+    }
+
+private:
+    static uint64_t statusKilobytes(const std::string& field) {
+        std::ifstream status("/proc/self/status");
+        std::string word;
+        while (status >> word)
+            if (word == field) {
+                uint64_t kilobytes = 0;
+                status >> kilobytes;
+                return kilobytes;
+            }
+        return 0;
+    }
+
+    bool m_available = false;
+    uint64_t m_start = 0;
+};
+
+// A configuration of one "controller" element holding the given text n times.
+std::string configurationRepeating(const std::string& controller, const std::string& element, size_t n) {
+    std::string text = "<?xml version=\"1.0\"?>\n<ov-controller-midi-map version=\"3\">\n<controller type=\"" +
+                       controller + "\">\n";
+    text.reserve(text.size() + n * (element.size() + 1) + 64);
+    for (size_t i = 0; i < n; ++i)
+        text += element + "\n";
+    return text + "</controller>\n</ov-controller-midi-map>\n";
+}
+
+class ConfigurationLimitsTest : public ConfigurationTest {
+protected:
+    Model& mk2() { return *manager->findControllerByDisplayName("Brakka Controller MK2", 0)->getModel(); }
+    // Loads the file within the deadline and answers the result; the model of the MK2 keeps its one template.
+    ConfigurationReadResult loadWithin(std::chrono::seconds deadline) {
+        const auto start = std::chrono::steady_clock::now();
+        const ConfigurationReadResult result = manager->loadConfiguration(file);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, deadline);
+        return result;
+    }
+};
+
+// The file of the report: 200,000 empty template elements for one controller (7.6 MB) took 5.8 GB and 6 s to read.
+// It is refused whole once parsed, for its count, before a template is built: about 40 MB (the file and its tree).
+TEST_F(ConfigurationLimitsTest, AFileOfThousandsOfEmptyTemplatesIsRefusedWholeAtTheCostOfItsTree) {
+    mk2().setTemplateName(0, "mine");
+    EditorWorld::writeFile(file, configurationRepeating("Brakka Controller MK2",
+                                                        "<midi-map type=\"BrakkaMK2\" name=\"x\"/>", 200000));
+    const PeakMemoryGrowth memory;
+    EXPECT_EQ(loadWithin(std::chrono::seconds(10)), ConfigurationReadResult::TooLarge);
+    if (memory.available()) {
+        EXPECT_LT(memory.megabytes(), 100u);
+    }
+    EXPECT_EQ(mk2().getTemplateCount(), 1u);
+    EXPECT_EQ(mk2().getTemplateName(0), "mine");
+
+    // At the limit the list is read; one past it, refused.
+    const std::string empty = "<midi-map type=\"BrakkaMK2\" name=\"x\"/>";
+    EditorWorld::writeFile(file, configurationRepeating("Brakka Controller MK2", empty,
+                                                        QHL2::kMaxTemplatesPerController + 1));
+    EXPECT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::TooLarge);
+    EXPECT_EQ(mk2().getTemplateCount(), 1u);
+    EditorWorld::writeFile(file,
+                           configurationRepeating("Brakka Controller MK2", empty, QHL2::kMaxTemplatesPerController));
+    EXPECT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
+    EXPECT_EQ(mk2().getTemplateCount(), QHL2::kMaxTemplatesPerController);
+}
+
+// Templates of empty pages: each page element of seven bytes builds a whole page. A collection reads at most 256,
+// and the templates are charged to the file's budget, which these run through long before the last one.
+TEST_F(ConfigurationLimitsTest, TemplatesOfEmptyPagesCostNoMoreThanTheFileMayCost) {
+    std::string pages;
+    for (size_t i = 0; i < 2000; ++i)
+        pages += "<page/>";
+    std::string groups;
+    for (size_t i = 0; i < 2000; ++i)
+        groups += "<group/>";
+    const std::string crafted = "<midi-map type=\"BrakkaMK2\" name=\"x\"><pages>" + pages + "</pages><groups>" +
+                                groups + "</groups></midi-map>";
+    EditorWorld::writeFile(file, configurationRepeating("Brakka Controller MK2", crafted,
+                                                        QHL2::kMaxTemplatesPerController));
+    const PeakMemoryGrowth memory;
+    EXPECT_EQ(loadWithin(std::chrono::seconds(20)), ConfigurationReadResult::TooLarge);
+    if (memory.available()) {
+        EXPECT_LT(memory.megabytes(), 150u);
+    }
+    EXPECT_EQ(mk2().getTemplateCount(), 1u);
+}
+
+// The fullest list a controller takes is written and read back; a further template is refused with a message, and a
+// template that its reader would not read whole is not written: the old file stays.
+TEST_F(ConfigurationLimitsTest, AFullListIsWrittenAndReadBackAndWhatTheReaderRefusesIsNotWritten) {
+    Model& z1 = *manager->findControllerByDisplayName("Spindra Dirix Z1", 0)->getModel();
+    while (z1.getTemplateCount() < QHL2::kMaxTemplatesPerController)
+        ASSERT_TRUE(z1.addTemplate("Template " + std::to_string(z1.getTemplateCount() + 1)));
+    EXPECT_FALSE(z1.addTemplate("one more"));
+    EXPECT_EQ(z1.getTemplateCount(), QHL2::kMaxTemplatesPerController);
+    ASSERT_EQ(manager->writeConfiguration(file), ConfigurationWriteResult::Written);
+    z1.deleteSelectedTemplate({0, 1, 2});
+    ASSERT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
+    EXPECT_EQ(z1.getTemplateCount(), QHL2::kMaxTemplatesPerController);
+    EXPECT_EQ(z1.getTemplateName(127), "Template 128");
+
+    // Deleting every template of a full list leaves the one fresh template, as for any list.
+    std::set<uint64_t> every;
+    for (uint64_t i = 0; i < QHL2::kMaxTemplatesPerController; ++i)
+        every.insert(i);
+    z1.deleteSelectedTemplate(every);
+    EXPECT_EQ(z1.getTemplateCount(), 1u);
+
+    const std::string saved = EditorWorld::readFile(file);
+    QHL2::MapHandler& handler = mk2().getMapHandler();
+    while (handler.getCollectionPageCountLocked(0) <= QHL2::kMaxPagesPerCollection)
+        handler.addPageToCollection(0, "Page", false);
+    std::string refusal;
+    EXPECT_EQ(manager->writeConfiguration(file, &refusal), ConfigurationWriteResult::TooLarge);
+    EXPECT_NE(refusal.find("Brakka Controller MK2: The template \"Template 1\" has more than 256 pages"),
+              std::string::npos)
+        << refusal;
+    EXPECT_FALSE(manager->saveConfiguration(file));
+    EXPECT_EQ(EditorWorld::readFile(file), saved);
 }
 
 } // namespace

@@ -15,6 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long the tracker's end waits for its cancelled last request to finish.
+constexpr std::chrono::seconds kCancelledRequestWait{2};
+
 // The singleton's slot. It is made after the settings store's process-wide state, so its exit-time destruction (a
 // program that ends without shutdown) still finds the store working.
 struct TrackerSlot {
@@ -63,7 +66,11 @@ Tracker::~Tracker() {
         last = std::move(m_lastRequest);
     }
     if (last) {
+        // A request cancelled at its window's end still runs its continuations on the HTTP threads; they hold the
+        // request's state until they have run, so the tracker waits for them (briefly: a cancelled request ends at
+        // once) rather than leave them to a process that is ending.
         last->cancel();
+        last->waitUntil(Clock::now() + kCancelledRequestWait);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "OV/QHL2/SpindraDirix.h"
 
 #include "OV/GP/Trace.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QHL2/XmlOutput.h"
 
 #include <pugixml.hpp>
@@ -107,6 +108,12 @@ bool readHintedCollection(AssignmentMapCollBase& collection, XmlNode element, bo
             child = nextChildElement(child);
             if (!child)
                 return false;
+        }
+        // Each page element builds a whole page: past the limit the rest is not read.
+        if (collection.pageCount() >= kMaxPagesPerCollection) {
+            traceSkipped("skipped the pages of " + collection.name() + " past the most a collection holds");
+            complete = false;
+            break;
         }
         std::unique_ptr<AssignmentMap> page = collection.createPage(hint);
         if (!readAssignmentMapXml(*page, child, withValues)) {

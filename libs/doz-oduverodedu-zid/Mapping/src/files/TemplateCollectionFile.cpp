@@ -3,6 +3,7 @@
 #include "OV/GP/KnownFolders.h"
 #include "OV/QHL2/ControllerMap.h"
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/TemplateLock.h"
 #include "OV/QHL2/TemplateXml.h"
@@ -63,6 +64,8 @@ FileCheck checkTemplateFile(const fs::path& path, pugi::xml_document& document, 
     std::error_code error;
     if (!Platform::readRegularFile(path, kMaxTemplateFileBytes, content, versionStamp, error))
         return error == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
+    if (!XmlSizeCount::of(content).fits(kTemplateFileLimits))
+        return FileCheck::Invalid;
     const pugi::xml_parse_result result =
         document.load_buffer(content.data(), content.size(), pugi::parse_full, pugi::encoding_auto);
     if (strict && !result)
@@ -78,6 +81,9 @@ FileCheck checkTemplateFileForReading(const fs::path& path, TemplateDocument& do
     std::error_code error;
     if (!Platform::readRegularFile(path, kMaxTemplateFileBytes, buffer, versionStamp, error))
         return error == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
+    // Refused before it is parsed: a file of more elements than a template file holds would cost its tree.
+    if (!XmlSizeCount::of(buffer).fits(kTemplateFileLimits))
+        return FileCheck::Invalid;
     if (!document.parseInPlace(buffer))
         return FileCheck::Unparsable;
     FileCheck root = checkTemplateRoot(document.root());
@@ -110,6 +116,9 @@ public:
 
     explicit ReplacementWriter(Platform::ReplacementFile& file) : m_file(file) { m_block.reserve(kBlockBytes); }
     void write(const void* data, size_t size) override {
+        m_count.add(std::string_view(static_cast<const char*>(data), size));
+        if (!m_count.fits(kTemplateFileLimits))
+            return; // past the limits: the file will not be committed
         if (m_block.size() + size > kBlockBytes)
             flush();
         if (size >= kBlockBytes)
@@ -122,20 +131,29 @@ public:
             m_file.write(m_block.data(), m_block.size());
         m_block.clear();
     }
+    const XmlSizeCount& count() const { return m_count; }
 
 private:
     Platform::ReplacementFile& m_file;
     std::string m_block;
+    XmlSizeCount m_count;
 };
 
-// The printed text goes to the file as it comes, in the output's blocks.
+// The printed text goes to the file as it comes, in the output's blocks, counted; past the limits of a template file
+// nothing more is written (the file will not be committed).
 class ReplacementSink : public XmlTextSink {
 public:
     explicit ReplacementSink(Platform::ReplacementFile& file) : m_file(file) {}
-    void write(std::string_view bytes) override { m_file.write(bytes.data(), bytes.size()); }
+    void write(std::string_view bytes) override {
+        m_count.add(bytes);
+        if (m_count.fits(kTemplateFileLimits))
+            m_file.write(bytes.data(), bytes.size());
+    }
+    const XmlSizeCount& count() const { return m_count; }
 
 private:
     Platform::ReplacementFile& m_file;
+    XmlSizeCount m_count;
 };
 
 pugi::xml_node appendTemplateRoot(pugi::xml_document& document) {
@@ -145,13 +163,15 @@ pugi::xml_node appendTemplateRoot(pugi::xml_document& document) {
 }
 
 // UTF-8, an XML declaration without encoding, two spaces per level; the old file is replaced only once the new one
-// is complete on the disk.
+// is complete on the disk. print answers whether the text it wrote may be read back; when it may not, the old file
+// stays.
 template <class Print> bool saveReplacement(const fs::path& path, uint64_t* stamp, Print print) {
     std::error_code error;
     std::optional<Platform::ReplacementFile> file = Platform::ReplacementFile::create(path, error);
     if (!file)
         return false;
-    print(*file);
+    if (!print(*file))
+        return false;
     if (!file->commit(error))
         return false;
     if (stamp != nullptr)
@@ -164,6 +184,7 @@ bool saveDocument(const pugi::xml_document& document, const fs::path& path, uint
         ReplacementWriter writer(file);
         document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
         writer.flush();
+        return writer.count().fits(kTemplateFileLimits);
     });
 }
 
@@ -225,6 +246,8 @@ bool validateTemplateFileStrict(const fs::path& path, pugi::xml_document& docume
 }
 
 bool exportToFile(const ControllerMap& map, const fs::path& path) {
+    if (!templateRefusal(map).empty())
+        return false; // its reader would not read it whole
     pugi::xml_document document;
     writeControllerMapXml(map, appendTemplateRoot(document), false);
     return saveDocument(document, path, nullptr);
@@ -307,7 +330,8 @@ bool TemplateCollectionFile::loadTemplates() {
         break;
     }
     lock.release();
-    switch (readTemplateDocument(m_handler, document, false)) {
+    TemplateReadBudget budget(content.size());
+    switch (readTemplateDocument(m_handler, document, false, budget)) {
     case DocumentRead::Unparsable:
         return false; // refused whole: the templates in memory stay
     case DocumentRead::Refused:
@@ -352,6 +376,10 @@ bool TemplateCollectionFile::writeTemplateFile(const fs::path& path) {
     const bool saved = saveReplacement(path, &stamp, [&](Platform::ReplacementFile& file) {
         ReplacementSink sink(file);
         printTemplateFile(m_handler, sink, XmlTextOutput::kBlockBytes);
+        // What the reader would refuse is not written: the old file stays.
+        TemplateReadBudget budget(sink.count().bytes());
+        return fileSizeRefusal(sink.count(), kTemplateFileLimits).empty() &&
+               templateListRefusal(m_handler, budget).empty();
     });
     if (!saved)
         return false;
@@ -384,7 +412,7 @@ bool TemplateCollectionFile::exportTemplateToFile(size_t index, const fs::path& 
     pugi::xml_document document;
     bool found = false;
     TemplateStore(m_handler).readTemplate(index, TemplateStore::OutsideList::Nothing, [&](const ControllerMap* map) {
-        found = map != nullptr;
+        found = map != nullptr && templateRefusal(*map).empty(); // what its reader would not read whole is not written
         if (found)
             writeControllerMapXml(*map, appendTemplateRoot(document), false);
     });

@@ -1,6 +1,7 @@
 // The map handler's template list, template properties, change reports and notifications.
 
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 
 #include "OV/QHL2/Controller.h"
 
@@ -131,12 +132,14 @@ void MapHandler::switchTemplate(ControllerMap* target, bool deactivateOld) {
                 newPage->copyValuesFrom(*page);
 }
 
-void MapHandler::addTemplate(const std::string& name, bool select) {
+bool MapHandler::addTemplate(const std::string& name, bool select) {
     {
         WriteLockGuard guard(lock);
+        if (templates.size() >= kMaxTemplatesPerController)
+            return false;
         std::unique_ptr<ControllerMap> created = createTemplate();
         if (!created)
-            return;
+            return false;
         created->setTemplateName(name);
         ControllerMap* const added = created.get();
         templates.push_back(std::move(created));
@@ -147,6 +150,7 @@ void MapHandler::addTemplate(const std::string& name, bool select) {
             reportChange(ChangeCurrentTemplate);
     }
     notifyTemplateChanged(false);
+    return true;
 }
 
 void MapHandler::deleteTemplate(size_t index) {

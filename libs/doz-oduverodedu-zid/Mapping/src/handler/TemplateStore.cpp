@@ -3,6 +3,7 @@
 
 #include "OV/QHL2/AssignmentMapColl.h"
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 
 #include <algorithm>
 #include <iterator>
@@ -102,7 +103,7 @@ void TemplateStore::installTemplates(TemplateList read, bool append, size_t curr
     replaced.clear();
 }
 
-void TemplateStore::installReadTemplate(const ControllerMap* replaced, size_t index,
+bool TemplateStore::installReadTemplate(const ControllerMap* replaced, size_t index,
                                         std::unique_ptr<ControllerMap> read) {
     std::unique_ptr<ControllerMap> old;
     {
@@ -116,6 +117,8 @@ void TemplateStore::installReadTemplate(const ControllerMap* replaced, size_t in
             if (m_handler.currentTemplate == old.get())
                 m_handler.switchTemplate(installed, true);
         } else {
+            if (list.size() >= kMaxTemplatesPerController)
+                return false;
             list.push_back(std::move(read));
             m_handler.switchTemplate(installed, true);
         }
@@ -124,6 +127,7 @@ void TemplateStore::installReadTemplate(const ControllerMap* replaced, size_t in
         m_handler.applyTemplateMidiPort();
         m_handler.onMapChanged(MapChange{ChangeTemplateList, 0});
     }
+    return true;
 }
 
 bool TemplateStore::replaceTemplate(const ControllerMap* replaced, std::unique_ptr<ControllerMap> imported) {
@@ -144,14 +148,17 @@ bool TemplateStore::replaceTemplate(const ControllerMap* replaced, std::unique_p
     return true;
 }
 
-void TemplateStore::insertTemplate(std::unique_ptr<ControllerMap> copy, size_t position, bool makeCurrent) {
+bool TemplateStore::insertTemplate(std::unique_ptr<ControllerMap> copy, size_t position, bool makeCurrent) {
     WriteLockGuard guard(m_handler.lock);
     TemplateList& list = m_handler.templates;
+    if (list.size() >= kMaxTemplatesPerController)
+        return false;
     ControllerMap* added = copy.get();
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), std::move(copy));
     if (makeCurrent)
         m_handler.switchTemplate(added, true);
     m_handler.onMapChanged(MapChange{ChangeTemplateList, 0});
+    return true;
 }
 
 void TemplateStore::reapplyMidiPort() {

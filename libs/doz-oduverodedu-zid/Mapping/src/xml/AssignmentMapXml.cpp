@@ -2,6 +2,7 @@
 
 #include "OV/QHL2/AssignmentMap.h"
 #include "OV/QHL2/AssignmentMapColl.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QHL2/TemplateXml.h"
 #include "OV/QHL2/XmlOutput.h"
 
@@ -159,6 +160,9 @@ bool readPageCollectionXml(AssignmentMapCollBase& collection, XmlNode element, b
             if (!child)
                 return false;
         }
+        // Each page element builds a whole page: past the limit the rest is not read.
+        if (collection.pageCount() >= kMaxPagesPerCollection)
+            return false;
         std::unique_ptr<AssignmentMap> page = collection.createPage(hint);
         if (!page || !readAssignmentMapXml(*page, child, withValues))
             return false;

@@ -18,6 +18,7 @@
 namespace OV::QHL2 {
 
 class MapHandler;
+class TemplateReadBudget;
 
 class TemplateDocument {
 public:
@@ -51,5 +52,8 @@ enum class DocumentRead { Read, Refused, Unparsable };
 // readTemplatesXml of the document's root: Read, Refused (the handler is unchanged, as readTemplatesXml answers
 // false) or Unparsable (the library finds the text malformed; the handler is unchanged).
 DocumentRead readTemplateDocument(MapHandler& handler, TemplateDocument& document, bool append);
+// The same, the templates read charged to the budget.
+DocumentRead readTemplateDocument(MapHandler& handler, TemplateDocument& document, bool append,
+                                  TemplateReadBudget& budget);
 
 } // namespace OV::QHL2

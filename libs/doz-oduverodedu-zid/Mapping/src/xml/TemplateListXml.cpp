@@ -3,6 +3,7 @@
 #include "OV/QHL2/TemplateListXml.h"
 
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "OV/QHL2/TemplateXml.h"
 #include "OV/QHL2/XmlOutput.h"
 
@@ -43,15 +44,22 @@ struct ReadList {
     size_t currentIndex = 0;
 };
 
-// Reads the templates up to the first refused one; false when a reader threw (nothing is to be installed).
-bool readList(MapHandler& handler, XmlNode element, ReadList& list) {
+// Reads the templates up to the first refused one; false when a reader threw, when the element holds more templates
+// than the list has room for, or when the templates read have cost the budget (nothing is to be installed).
+bool readList(MapHandler& handler, XmlNode element, bool append, TemplateReadBudget& budget, ReadList& list) {
     list.listWrap = Xml::unsignedText(element.child("wrapmode"));
     list.currentIndex = Xml::unsignedText(element.child("current_index"));
+    const size_t kept = append ? handler.getTemplateCount() : 0;
+    const size_t room = kept < kMaxTemplatesPerController ? kMaxTemplatesPerController - kept : 0;
     try {
         for (XmlNode child : element.children(kTemplateElement)) {
+            if (list.templates.size() >= room)
+                return false; // refused whole: a list never grows past the limit
             std::unique_ptr<ControllerMap> created = handler.createTemplateForReading();
             if (!created || !readControllerMapXml(*created, child, true))
                 break;
+            if (!budget.charge(templateModelBytes(*created)))
+                return false;
             list.templates.push_back(std::move(created));
         }
     } catch (...) {
@@ -74,22 +82,36 @@ bool installList(MapHandler& handler, XmlNode element, ReadList& list, bool appe
 } // namespace
 
 bool readTemplatesXml(MapHandler& handler, XmlNode element, bool append) {
+    TemplateReadBudget budget = TemplateReadBudget::unlimited();
+    return readTemplatesXml(handler, element, append, budget);
+}
+
+bool readTemplatesXml(MapHandler& handler, XmlNode element, bool append, TemplateReadBudget& budget) {
     ReadList list;
-    return readList(handler, element, list) && installList(handler, element, list, append);
+    return readList(handler, element, append, budget, list) && installList(handler, element, list, append);
 }
 
 DocumentRead readTemplateDocument(MapHandler& handler, TemplateDocument& document, bool append) {
+    TemplateReadBudget budget = TemplateReadBudget::unlimited();
+    return readTemplateDocument(handler, document, append, budget);
+}
+
+DocumentRead readTemplateDocument(MapHandler& handler, TemplateDocument& document, bool append,
+                                  TemplateReadBudget& budget) {
     const bool compact = document.isCompact();
     ReadList list;
-    bool read = readList(handler, document.root(), list);
+    TemplateReadBudget first = budget;
+    bool read = readList(handler, document.root(), append, first, list);
     // The verdict on the whole text comes before anything is installed.
     if (!document.finish())
         return DocumentRead::Unparsable;
     if (compact && !document.isCompact()) {
         // The compact parser gave up on the rest: what it read is dropped, the library's tree is read.
         list = ReadList();
-        read = readList(handler, document.root(), list);
+        first = budget;
+        read = readList(handler, document.root(), append, first, list);
     }
+    budget = first;
     return read && installList(handler, document.root(), list, append) ? DocumentRead::Read : DocumentRead::Refused;
 }
 
@@ -135,7 +157,8 @@ bool readTemplateXml(MapHandler& handler, XmlNode element, size_t templateIndex)
     } catch (...) {
         return false;
     }
-    store.installReadTemplate(replaced, templateIndex, std::move(scratch));
+    if (!store.installReadTemplate(replaced, templateIndex, std::move(scratch)))
+        return false;
     handler.notifyTemplateChanged(false);
     return true;
 }
@@ -194,7 +217,8 @@ bool duplicateTemplate(MapHandler& handler, size_t templateIndex, size_t positio
     readPropertyXml(*copy, root);
     readDeviceXml(*copy, root, true);
 
-    store.insertTemplate(std::move(copy), position, makeCurrent);
+    if (!store.insertTemplate(std::move(copy), position, makeCurrent))
+        return false;
     if (notify)
         handler.notifyTemplateChanged(false);
     return true;

@@ -216,7 +216,8 @@ void DesignWidgetSelectorSearch::updateSelectorResultVector(const std::string& t
     // Without a living root there is nothing to walk.
     if (const std::shared_ptr<Widget> root = m_tool->getTree().getRootWidget()) {
         try {
-            m_matches = StyleParser2::selectWidgets(text, *root);
+            for (const std::shared_ptr<Widget>& match : StyleParser2::selectWidgets(text, *root))
+                m_matches.push_back(match);
         } catch (const std::runtime_error&) {
             m_matches.clear();
             reportWidgetLibraryError("DesignWidget::updateSelectorResultVector - invalid Selector");
@@ -228,10 +229,15 @@ void DesignWidgetSelectorSearch::updateSelectorResultVector(const std::string& t
 void DesignWidgetSelectorSearch::updateRow(Button& row, std::uint64_t index) {
     if (index >= m_matches.size())
         return;
-    const std::shared_ptr<Widget> match = m_matches[index];
-    showResultText(row, describeWidget(*match));
+    const std::shared_ptr<Widget> match = m_matches[index].lock();
+    showResultText(row, match ? describeWidget(*match) : std::string());
     row.clicked.disconnectAll();
-    row.clicked.connect([this, match](Button::tSignalData*) { m_tool->selectWidget(match); });
+    if (!match)
+        return; // gone since the search
+    row.clicked.connect([this, weak = m_matches[index]](Button::tSignalData*) {
+        if (const std::shared_ptr<Widget> widget = weak.lock())
+            m_tool->selectWidget(widget);
+    });
 }
 
 } // namespace OV::QWL::DETAIL

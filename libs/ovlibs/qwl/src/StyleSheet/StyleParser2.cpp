@@ -134,26 +134,37 @@ bool StyleParser2::parseFile(const std::string& path) {
 void StyleParser2::onImport(std::int32_t line, const std::string& path) {
     const std::string savedPath = m_currentPath;
     const std::int32_t savedEncoding = m_encoding;
-    m_currentPath = path;
     const std::string key = StyleSheetPaths::withForwardSlashes(path);
-    if (m_imports.count(key) != 0) {
+    const bool throughOwner = !StyleSheetPaths::isAbsolute(path) && m_owner != nullptr;
+    m_currentPath = StyleSheetPaths::isAbsolute(path) || throughOwner
+                        ? path
+                        : StyleSheetPaths::join(StyleSheetPaths::parentDirectory(savedPath), path);
+    const std::string sheet = throughOwner ? StyleSheetPaths::resourceIdentity(path)
+                                           : StyleSheetPaths::fileIdentity(m_currentPath);
+    if (m_imports.count(key) != 0 || m_importedSheets.count(sheet) != 0) {
         reportError(savedPath, line, parserMessage(line, "recursive import of stylesheet " + path));
+    } else if (m_importDepth >= kMaxImportDepth) {
+        // A chain of sheets each importing the next would otherwise nest as deep as the chain is long.
+        reportError(savedPath, line,
+                    parserMessage(line, fmt::format("import of stylesheet {} nested deeper than {} levels", path,
+                                                    kMaxImportDepth)));
     } else {
         m_imports.insert(key);
+        m_importedSheets.insert(sheet);
+        ++m_importDepth;
         bool read = false;
-        if (StyleSheetPaths::isAbsolute(path)) {
-            read = parseFile(m_currentPath);
-        } else if (m_owner != nullptr) {
+        if (throughOwner) {
             const std::shared_ptr<GP::Stream> stream =
                 m_owner->owner().getResourceStream(path, kStyleSheetResource, true);
             read = stream && parseStream(stream.get(), path);
         } else {
-            m_currentPath = StyleSheetPaths::join(StyleSheetPaths::parentDirectory(savedPath), path);
             read = parseFile(m_currentPath);
         }
+        --m_importDepth;
         if (!read) {
             reportError(savedPath, line, parserMessage(line, "Failed to import stylesheet " + m_currentPath));
             m_imports.erase(key);
+            m_importedSheets.erase(sheet);
         }
     }
     m_currentPath = savedPath;

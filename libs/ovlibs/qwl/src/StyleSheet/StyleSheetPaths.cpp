@@ -49,4 +49,14 @@ std::string fileName(const std::string& path) {
     return last == std::string::npos ? path : path.substr(last + 1);
 }
 
+std::string fileIdentity(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(toFileSystem(path), error);
+    return error ? "file:" + withForwardSlashes(path) : "file:" + resolved.string();
+}
+
+std::string resourceIdentity(const std::string& name) {
+    return "resource:" + toFileSystem(name).lexically_normal().generic_string();
+}
+
 } // namespace OV::QWL::StyleSheetPaths

@@ -19,5 +19,10 @@ std::string parentDirectory(const std::string& path);
 // empty.
 std::string join(const std::string& folder, const std::string& path);
 std::string fileName(const std::string& path);
+// What a sheet is, whatever the spelling of the path that names it: the file's path with every link, "." and ".."
+// resolved; the path as given when it names no file.
+std::string fileIdentity(const std::string& path);
+// The same for a resource name: "." and ".." elements and doubled separators folded away.
+std::string resourceIdentity(const std::string& name);
 
 } // namespace OV::QWL::StyleSheetPaths

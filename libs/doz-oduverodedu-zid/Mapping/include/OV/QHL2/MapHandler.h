@@ -173,7 +173,9 @@ public:
     virtual bool reloadTemplatesIfChanged();
 
     // ---- template list ----
-    void addTemplate(const std::string& name, bool select);
+    // A new template at the end of the list, made current when select; false, and nothing added, when the list
+    // holds kMaxTemplatesPerController already (TemplateFileLimits.h).
+    bool addTemplate(const std::string& name, bool select);
     void deleteTemplate(size_t index);
     void moveTemplate(size_t from, size_t to);
     bool resetTemplates();
@@ -496,12 +498,14 @@ public:
     // A template read from XML for the one that stood at index (null: none): it takes that template's place when it
     // is still there (and becomes current when that one was); otherwise it is added at the end and becomes current.
     // The press and touch filters are reset, the MIDI port applied and the template list reported changed.
-    void installReadTemplate(const ControllerMap* replaced, size_t index, std::unique_ptr<ControllerMap> read);
+    // False, and nothing changed, when the read template would be added to a full list.
+    bool installReadTemplate(const ControllerMap* replaced, size_t index, std::unique_ptr<ControllerMap> read);
     // An imported template in place of `replaced` wherever that one now is; it becomes current when that one was.
     // Reported as a change of the current template. False when `replaced` is no longer in the list.
     bool replaceTemplate(const ControllerMap* replaced, std::unique_ptr<ControllerMap> imported);
     // A copy inserted at position (at most the list's size), made current when asked; reported as a list change.
-    void insertTemplate(std::unique_ptr<ControllerMap> copy, size_t position, bool makeCurrent);
+    // False, and nothing inserted, when the list is full (kMaxTemplatesPerController).
+    bool insertTemplate(std::unique_ptr<ControllerMap> copy, size_t position, bool makeCurrent);
     // Applies the current template's MIDI port again.
     void reapplyMidiPort();
     // Reports a refresh of everything shown (change kind ChangeRefresh); resetTouchFilter also forgets the last touched

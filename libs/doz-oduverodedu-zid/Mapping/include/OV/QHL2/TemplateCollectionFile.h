@@ -6,6 +6,8 @@
 // it), so a reader always finds the old or the new content. Besides the collection file, a single template can be
 // exported to a file of its own and imported from one.
 
+#include "OV/QHL2/TemplateFileLimits.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,8 @@ class MapHandler;
 inline constexpr const char* kTemplateFileExtension = ".qcs";
 // Files larger than this are not template files of ours and are refused unread.
 inline constexpr size_t kMaxTemplateFileBytes = 64u * 1024u * 1024u;
+// The same for the elements; writers refuse to pass either (TemplateFileLimits.h).
+inline constexpr XmlFileLimits kTemplateFileLimits = XmlFileLimits::forBytes(kMaxTemplateFileBytes);
 
 // The shared template folder: the program-data folder / "Assignery", created on first use with its parents, owned by
 // the suite's group with group write access (setgid, 2770). Computed once per process (again only when the

@@ -14,6 +14,7 @@
 namespace OV::QHL2 {
 
 class MapHandler;
+class TemplateReadBudget;
 class XmlOutput;
 class XmlTextSink;
 
@@ -32,8 +33,11 @@ public:
 
 // Reads "wrapmode", "current_index", the display settings and every "midi-map" child into new templates. A refused
 // template ends the list there; without any readable template the handler is unchanged and the result is false.
-// With append the templates are added after the existing ones, else they replace them.
+// With append the templates are added after the existing ones, else they replace them. A list that would pass
+// kMaxTemplatesPerController (TemplateFileLimits.h), or whose templates cost more than the budget, is refused whole:
+// false, the handler unchanged. Without a budget only the count is bounded.
 bool readTemplatesXml(MapHandler& handler, XmlNode element, bool append);
+bool readTemplatesXml(MapHandler& handler, XmlNode element, bool append, TemplateReadBudget& budget);
 // "wrapmode", "current_index", the display settings and every template with values, under the reader lock.
 void writeTemplatesXml(MapHandler& handler, pugi::xml_node parent);
 // The same as children of the element open in out (the template file prints them without a tree in between).

@@ -64,7 +64,9 @@ public:
     void setEditorPath(const std::string& path);
 
     const std::string& getEditorPath() const { return m_editorPath; }
-    const std::shared_ptr<Widget>& getSelectedWidget() const { return m_selectedWidget; }
+    // The selected widget while it lives. The tool does not keep it alive: it may be the tool itself or one of the
+    // tool's ancestors, which own the tool.
+    std::shared_ptr<Widget> getSelectedWidget() const { return m_selectedWidget.lock(); }
     Button& getShowButton() const { return *m_showButton; }
     DETAIL::DesignWidgetTree& getTree() const { return *m_tree; }
     DETAIL::DesignWidgetStyleInspector& getStyleInspector() const { return *m_styleInspector; }
@@ -84,7 +86,7 @@ public:
     GP::Signal<void()> selectionChanged;
 
 private:
-    std::shared_ptr<Widget> m_selectedWidget;
+    std::weak_ptr<Widget> m_selectedWidget;
     std::shared_ptr<Button> m_showButton;
     std::shared_ptr<DETAIL::DesignWidgetTree> m_tree;
     std::shared_ptr<DETAIL::DesignWidgetStateInspector> m_stateInspector;

@@ -80,7 +80,8 @@ public:
     // The matches of the selector text; an unparseable one empties the list and is reported.
     void updateSelectorResultVector(const std::string& text);
 
-    const std::vector<std::shared_ptr<Widget>>& getMatches() const { return m_matches; }
+    // Held weakly: a match may be the tool or one of its ancestors, which own this panel.
+    const std::vector<std::weak_ptr<Widget>>& getMatches() const { return m_matches; }
     TextEdit& getField() const { return *m_field; }
     Vector<Button>* getResultList() const { return m_resultList.get(); }
 
@@ -88,7 +89,7 @@ private:
     void updateRow(Button& row, std::uint64_t index);
 
     std::shared_ptr<Vector<Button>> m_resultList;
-    std::vector<std::shared_ptr<Widget>> m_matches;
+    std::vector<std::weak_ptr<Widget>> m_matches;
     DesignWidget* m_tool;
     std::shared_ptr<TextEdit> m_field;
     GP::ScopedConnection m_changed;

@@ -166,6 +166,8 @@ public:
     const std::map<std::string, tPropertyValue>& constants() const { return m_constants; }
     // Import paths with "\" read as "/".
     const std::set<std::string>& imports() const { return m_imports; }
+    // How many imports may nest inside the sheet read first; a deeper one is refused with its own message.
+    static constexpr std::int32_t kMaxImportDepth = 32;
     std::int32_t encoding() const { return m_encoding; }
     const std::string& currentPath() const { return m_currentPath; }
 
@@ -179,6 +181,10 @@ private:
     // UTF-8 path of the sheet file being read, as given; empty for a string or stream.
     std::string m_currentPath;
     std::set<std::string> m_imports;
+    // The sheets imported so far, by what they are (the file's resolved path, the resource's normal name) rather
+    // than by spelling: "./a.css", "a.css" and a link to it are one sheet.
+    std::set<std::string> m_importedSheets;
+    std::int32_t m_importDepth = 0;
 };
 
 } // namespace OV::QWL

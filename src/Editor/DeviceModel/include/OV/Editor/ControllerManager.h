@@ -16,6 +16,7 @@
 #include "OV/Editor/IControllerManager.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/GP/Signal.h"
+#include "OV/QHL2/TemplateFileLimits.h"
 #include "platform/threads/OwnedThread.h"
 
 #include <atomic>
@@ -139,6 +140,15 @@ enum class ConfigurationReadResult {
     Missing,          // no such file, or it could not be read
     NotAConfiguration, // not XML, another root element, no "version", or larger than the editor reads
     Newer,            // a version above 3: refused as a whole
+    TooLarge,         // more elements than a configuration holds, or more templates for a controller than it
+                      // holds: refused as a whole; or templates that cost more than the file may: refused from there
+};
+
+// What saveConfiguration did.
+enum class ConfigurationWriteResult {
+    Written,
+    NotWritten, // the file could not be written: the old file is kept
+    TooLarge,   // the file would be refused by its reader (configurationLimits): not written, the old file is kept
 };
 
 class ControllerManager : public ControllerSubscriptionMonitor, public QHL2::ProductDB {
@@ -154,6 +164,8 @@ public:
     static constexpr int kConfigurationVersion = 3;
     // The most bytes a configuration file may hold to be read.
     static constexpr size_t kMaxConfigurationBytes = size_t(256) << 20;
+    // The bytes and elements a configuration file may hold, for its writer and its reader.
+    static constexpr QHL2::XmlFileLimits kConfigurationLimits = QHL2::XmlFileLimits::forBytes(kMaxConfigurationBytes);
 
     // The process's manager, created on first use; releaseInstance deletes it.
     static ControllerManager& getInstance();
@@ -223,6 +235,9 @@ public:
     // Writes every controller's templates beside the file and renames it over the file; false (the old file kept)
     // when it could not be written.
     bool saveConfiguration(const std::filesystem::path& path);
+    // The same, with the reason of a refusal: a file its reader would refuse is not written, and refusal (when
+    // given) tells why.
+    ConfigurationWriteResult writeConfiguration(const std::filesystem::path& path, std::string* refusal = nullptr);
     // Reads the controllers' templates into their models; a file that is refused changes nothing.
     ConfigurationReadResult loadConfiguration(const std::filesystem::path& path);
 

@@ -25,6 +25,10 @@ namespace pugi {
 class xml_node;
 }
 
+namespace OV::QHL2 {
+class TemplateReadBudget;
+}
+
 namespace OV::GP {
 struct FileType;
 }
@@ -290,7 +294,9 @@ public:
     void selectTemplate(uint64_t index);
     void selectNextTemplate();
     void selectPreviousTemplate();
-    void addTemplate(const std::string& name);
+    // Adds a template and selects it; false, and nothing changed, when the list is full
+    // (QHL2::kMaxTemplatesPerController).
+    bool addTemplate(const std::string& name);
     void deleteSelectedTemplate(const std::set<uint64_t>& indices);
     void duplicateTemplates(const std::set<uint64_t>& indices);
     void moveTemplate(uint64_t from, uint64_t to);
@@ -302,6 +308,8 @@ public:
     // The whole template list as a configuration file's element holds it. Reading replaces the templates, rebuilds
     // every section's selection by control name and, when the templates changed, emits templateChanged (false).
     bool readTemplatesXml(pugi::xml_node element);
+    // The same, the templates charged to the budget of the file they come from (TemplateFileLimits.h).
+    bool readTemplatesXml(pugi::xml_node element, QHL2::TemplateReadBudget& budget);
     void writeTemplatesXml(pugi::xml_node element);
 
     // ---- pages (ModelPages.cpp) ----
