@@ -5,9 +5,8 @@
 
 namespace OV::Platform {
 
-void failThreadCheck(const char* check, std::source_location where) {
-    std::fprintf(stderr, "%s:%u: %s: thread check failed: %s\n", where.file_name(),
-                 static_cast<unsigned>(where.line()), where.function_name(), check);
+void failThreadCheck(const char* check, const char* file, int line, const char* function) {
+    std::fprintf(stderr, "%s:%d: %s: thread check failed: %s\n", file, line, function, check);
     std::fflush(stderr);
     std::abort();
 }

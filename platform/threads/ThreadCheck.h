@@ -12,24 +12,23 @@
 // These are the threads' own stand-ins for the project's debug-check macro: once that exists, each becomes its check
 // of owner.isCurrentThread().
 
-#include <source_location>
-
 namespace OV::Platform {
 
-// Writes what failed to standard error and aborts.
-[[noreturn]] void failThreadCheck(const char* check, std::source_location where);
+// Writes what failed and where to standard error and aborts. The place comes as the preprocessor's file, line and
+// function (std::source_location is not in every compiler the project builds with: the fuzz build's clang lacks it).
+[[noreturn]] void failThreadCheck(const char* check, const char* file, int line, const char* function);
 
 } // namespace OV::Platform
 
 #if !defined(NDEBUG) || defined(OV_THREAD_DCHECKS)
 #define OV_DCHECK_RUNS_ON(owner)                                                                                      \
     ((owner).isCurrentThread() ? void()                                                                                \
-                               : ::OV::Platform::failThreadCheck("runs on the thread of " #owner,                      \
-                                                                 std::source_location::current()))
+                               : ::OV::Platform::failThreadCheck("runs on the thread of " #owner, __FILE__, __LINE__,  \
+                                                                 __func__))
 #define OV_DCHECK_RUNS_OFF(owner)                                                                                     \
     (!(owner).isCurrentThread() ? void()                                                                               \
-                                : ::OV::Platform::failThreadCheck("runs off the thread of " #owner,                    \
-                                                                  std::source_location::current()))
+                                : ::OV::Platform::failThreadCheck("runs off the thread of " #owner, __FILE__, __LINE__, \
+                                                                  __func__))
 #else
 #define OV_DCHECK_RUNS_ON(owner) void()
 #define OV_DCHECK_RUNS_OFF(owner) void()
