@@ -81,7 +81,7 @@ protected:
 TEST_F(OvpictureX11Tests, ClicksWithModifiersSelectTheControls) {
     ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
     ProgramPeer program(session->display(), kProgram, {"--family", "Brakka Controller MK2"});
-    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x560");
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x720");
     ASSERT_TRUE(findWindow("Brakka Controller MK2"));
 
     // The third row holds PLAY, PUSH and REC: their controls at y 140, their labels at y 168.
@@ -100,7 +100,7 @@ TEST_F(OvpictureX11Tests, ClicksWithModifiersSelectTheControls) {
 TEST_F(OvpictureX11Tests, ABandOverFourPadsSelectsThem) {
     ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
     ProgramPeer program(session->display(), kProgram, {"--family", "Brakka Controller MK2"});
-    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x560");
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x720");
     ASSERT_TRUE(findWindow("Brakka Controller MK2"));
 
     // The sixth row holds PAD15, PAD16, PAD2 .. PAD9, their labels from y 335 to 361. The band starts in the gap
