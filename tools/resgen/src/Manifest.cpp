@@ -16,7 +16,7 @@ std::runtime_error lineError(const std::string& path, int line, const std::strin
 std::size_t argumentCount(const std::string& kind) {
     if (kind == "truetype")
         return 1;
-    if (kind == "pixelfont" || kind == "picture" || kind == "boxskin")
+    if (kind == "pixelfont" || kind == "boxskin")
         return 2;
     if (kind == "stylesheet")
         return 0;

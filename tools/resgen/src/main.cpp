@@ -4,7 +4,7 @@
 //
 // Reads the manifest (resources.list), takes TrueType fonts from FONT_FOLDER and the files that `file` entries name
 // from the first SOURCE_FOLDER that holds them (the repository's resources, then the artwork rendered by the build),
-// draws pixel fonts, placeholder pictures and style sheets into OUTPUT_FOLDER/blocks, and writes
+// draws pixel fonts, the box skin and comment-only style sheets into OUTPUT_FOLDER/blocks, and writes
 // OUTPUT_FOLDER/EmbeddedResourceData.cpp, which embeds every distinct block once and lists the entries in
 // registration order. A `file` entry with several paths is their contents joined in order (a family's style sheet
 // is the shared device-picture rules followed by its own). A widget picture ("PICTURE") whose file has a scale-2
@@ -144,9 +144,6 @@ std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, co
         const Picture font = renderPixelFont((fontFolder / entry.args[0]).string(), parseSize(entry, 1));
         return store.addContent(encodeTga(font), ".tga");
     }
-    if (entry.kind == "picture")
-        return store.addContent(encodePng(placeholderPicture(entry.name, parseSize(entry, 0), parseSize(entry, 1))),
-                                ".png");
     if (entry.kind == "boxskin")
         return store.addContent(encodePng(boxSkin(parseSize(entry, 0), parseSize(entry, 1))), ".png");
     const std::string sheet = placeholderStyleSheet(entry.name);
