@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -312,6 +315,29 @@ TEST(ResourceListsTest, PixelFontsHaveAMarkerRowAnd256Glyphs) {
         for (int x = starts['g']; x < starts['g' + 1]; ++x)
             lowInk = lowInk || pixel(x, height - 2) == 0xff000000 || pixel(x, height - 1) == 0xff000000;
         EXPECT_TRUE(lowInk);
+    }
+}
+
+std::string sourceText(const std::string& relative) {
+    std::ifstream in(std::string(OV_TEST_SOURCE_DIR) + "/resources/" + relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A family's style sheet is the shared device-picture sheet followed by the family's own, joined byte for byte;
+// a sheet kept as one source is that file.
+TEST(ResourceListsTest, FamilySheetsJoinTheSharedLookAndTheirOwnRules) {
+    const std::string shared = sourceText("stylesheets/DevicePictures.txt");
+    ASSERT_FALSE(shared.empty());
+    for (const char* family : {"PlenaraDirix.txt", "Brakka.txt", "SpindraDirixS5.txt", "SpindraDirixZ2.txt"}) {
+        SCOPED_TRACE(family);
+        const std::string own = sourceText(std::string("stylesheets/families/") + family);
+        ASSERT_FALSE(own.empty());
+        const std::string joined = shared + (shared.back() == '\n' ? "" : "\n") + own;
+        const auto table = embeddedResourceTable();
+        const auto entry = std::find_if(table.begin(), table.end(),
+                                        [family](const EmbeddedResource& r) { return std::string(r.name) == family; });
+        ASSERT_NE(entry, table.end());
+        EXPECT_EQ(bytesOf({entry->data, entry->size}), joined);
     }
 }
 
