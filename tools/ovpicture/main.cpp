@@ -1,5 +1,6 @@
 // ovpicture [--family NAME] [--png FILE] [--attach]: one device family's picture in a window, with one assignable control per
-// control of the family's default template (FamilyPicture.h). A click selects a control, Shift+click extends the
+// control of the family's default template (FamilyPicture.h), in the look the editor's device-picture sheets give
+// it (the shared device-picture rules and the family's own). A click selects a control, Shift+click extends the
 // selection and Ctrl+click toggles a control in or out, a band dragged from the background selects the controls whose
 // labels it covers; after every change of the model's selection the program
 // prints it ("selection Pad1 Pad2", "selection (none)"). The window prints "ready <width>x<height>" once it is
