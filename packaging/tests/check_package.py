@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 EXPECTED = {
-    "usr/bin/devicehost", "usr/bin/assignery", "usr/bin/ovpdsm2usb", "usr/bin/ovpdbdusb",
+    "usr/bin/devicehost", "usr/bin/assignery", "usr/bin/voicebridge", "usr/bin/ovpdsm2usb", "usr/bin/ovpdbdusb",
     "usr/libexec/orvanta/FxcensusApp",
     "usr/lib/orvanta/PlenaraDirixS-Series.so", "usr/lib/orvanta/PlenaraDirixAM-Series.so",
     "usr/lib/orvanta/libBrakkaLibAVX.so",
