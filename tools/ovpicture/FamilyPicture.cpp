@@ -4,27 +4,67 @@
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/AssignmentMap.h"
 #include "OV/QHL2/MapHandler.h"
-#include "OV/QWL/Canvas.h"
+
+#include <string_view>
 
 namespace OV::OvPicture {
 
 namespace {
 
 constexpr int kControlsPerRow = 12;
-constexpr std::uint32_t kBackground = 0xFF26282E;
 
-// The ids of the template's controls, in template order; LEDs are shown through their controls.
-class ControlIds : public QHL2::AssignmentModifier {
+// The bar property that picks the control's face in the shared device-picture sheet (DevicePictures.txt).
+const GP::InternedString& faceProperty() {
+    static const GP::InternedString name = GP::InternedString::fromString("face");
+    return name;
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The face a control of the kind shows; faders and jog wheels share their kinds with knobs and encoders and are
+// told apart by their names.
+std::string faceOf(const QHL2::Assignment& assignment) {
+    const std::string& id = assignment.id;
+    switch (assignment.kind) {
+    case QHL2::KindKnob:
+        return startsWith(id, "Fad") || startsWith(id, "Sld") || startsWith(id, "Slider") ||
+                       id.find("Fader") != std::string::npos
+                   ? "fader"
+                   : "knob";
+    case QHL2::KindWheel:
+        return id.find("Jog") != std::string::npos ? "jog" : "encoder";
+    case QHL2::KindPadTrigger:
+    case QHL2::KindPadPressure:
+        return "pad";
+    case QHL2::KindTouchstrip:
+        return "touchstrip";
+    case QHL2::KindPedal:
+    case QHL2::KindFootswitch:
+        return "pedal";
+    default:
+        return "button";
+    }
+}
+
+struct Control {
+    std::string id;
+    std::string face;
+};
+
+// The template's controls, in template order; LEDs are shown through their controls.
+class Controls : public QHL2::AssignmentModifier {
 public:
     void visit(QHL2::Assignment& assignment) override {
         if (assignment.id.empty() || assignment.kind == QHL2::KindLed)
             return;
-        for (const std::string& known : ids)
-            if (known == assignment.id)
+        for (const Control& known : list)
+            if (known.id == assignment.id)
                 return;
-        ids.push_back(assignment.id);
+        list.push_back({assignment.id, faceOf(assignment)});
     }
-    std::vector<std::string> ids;
+    std::vector<Control> list;
 };
 
 std::shared_ptr<QWL::Bar> makeRow() {
@@ -42,26 +82,25 @@ FamilyPicture::FamilyPicture(Model& model) : m_model(model) {
     initBar(QWL::kDirectionTopToBottom, nullptr);
     setSpacing(4);
     setMargin(6, 6, 6, 6);
-    setPaintFunction([](QWL::Bar& bar, QWL::PaintContext& context) {
-        context.canvas->fillRect({0, 0, bar.getSize().width, bar.getSize().height}, kBackground);
-    });
     m_selectionChanged = m_model.selectionChanged.connect([this] { showSelection(); });
 }
 
 void FamilyPicture::build() {
-    ControlIds controls;
+    Controls controls;
     m_model.getMapHandler().forEachAssignment(controls);
     std::shared_ptr<QWL::Bar> row;
     int inRow = 0;
     AssignableOptions options;
     options.sizeFromChildren = true;
-    for (const std::string& id : controls.ids) {
+    for (const Control& control : controls.list) {
         if (row == nullptr || inRow == kControlsPerRow) {
             row = makeRow();
             addChild(row, "Row" + std::to_string(getChildren().size() + 1));
             inRow = 0;
         }
-        AssignableButton::create(*this, *row, id, id, id, options);
+        const std::shared_ptr<IAssignable> made =
+            AssignableButton::create(*this, *row, control.id, control.id, control.id, options);
+        made->getWidget()->setProperty(faceProperty(), control.face);
         ++inRow;
     }
     createBoxDraggers();

@@ -1,8 +1,9 @@
 #pragma once
 
 // The picture ovpicture shows: one assignable button per control of the model's current template, in rows of twelve,
-// in template order. The control's upper-cased name is the button's text, its assignment's name the label; the
-// selected controls are marked through the "selected" property. A band dragged over the picture's background
+// in template order, each with the face of its kind (the bar's property "face", which the shared device-picture sheet
+// reads). The control's upper-cased name is the button's text, its assignment's name the label; the selected controls
+// are marked through the "selected" property. A band dragged over the picture's background
 // selects the controls under it.
 
 #include "OV/DevicePictures/SectionPictures.h"

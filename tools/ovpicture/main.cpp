@@ -1,5 +1,6 @@
 // ovpicture [--family NAME] [--png FILE] [--attach]: one device family's picture in a window, with one assignable control per
-// control of the family's default template (FamilyPicture.h). A click selects a control, Shift+click extends the
+// control of the family's default template (FamilyPicture.h), in the look the editor's device-picture sheets give
+// it (the shared device-picture rules and the family's own). A click selects a control, Shift+click extends the
 // selection and Ctrl+click toggles a control in or out, a band dragged from the background selects the controls whose
 // labels it covers; after every change of the model's selection the program
 // prints it ("selection Pad1 Pad2", "selection (none)"). The window prints "ready <width>x<height>" once it is
@@ -43,17 +44,31 @@ namespace {
 using namespace OV;
 
 constexpr std::int32_t kClientWidth = 900;
-constexpr std::int32_t kClientHeight = 560;
+constexpr std::int32_t kClientHeight = 720;
 constexpr const char* kStyleSheetName = "OvPictureStyles.txt";
+// The device pictures' sheets as the editor's main sheet takes them in: every family's sheet, each the shared look
+// followed by the family's own rules, which apply under the picture's panel id.
 constexpr char kStyleSheet[] = R"(
-Button {
-    background-color: rgb(64, 68, 84);
-    background-border-color: rgb(120, 124, 150);
-    foreground-color: rgb(235, 235, 240);
-    horizontal-alignment: center;
-    margin: 4;
-}
-Bar[selected=true] :: Button { background-color: rgb(200, 120, 40); }
+@import url("PlenaraDirix.txt");
+@import url("Brakka.txt");
+@import url("BrakkaRove.txt");
+@import url("BrakkaMK3.txt");
+@import url("BrakkaQuill.txt");
+@import url("BrakkaQuillMK3.txt");
+@import url("BrakkaPlus.txt");
+@import url("BrakkaStudio.txt");
+@import url("SpindraDirixD2.txt");
+@import url("SpindraDirixF1.txt");
+@import url("SpindraDirixS2.txt");
+@import url("SpindraDirixS2MK2.txt");
+@import url("SpindraDirixS4.txt");
+@import url("SpindraDirixS4MK2.txt");
+@import url("SpindraDirixS5.txt");
+@import url("SpindraDirixS8.txt");
+@import url("SpindraDirixX1.txt");
+@import url("SpindraDirixX1MK2.txt");
+@import url("SpindraDirixZ1.txt");
+@import url("SpindraDirixZ2.txt");
 )";
 
 struct Options {
@@ -140,7 +155,8 @@ private:
 
 class PictureApplication : public UIA::Application {
 public:
-    PictureApplication(const Options& options, Model& model) : m_options(options), m_model(model) {}
+    PictureApplication(const Options& options, Model& model, std::string panelId)
+        : m_options(options), m_model(model), m_panelId(std::move(panelId)) {}
 
     bool init() override {
         if (!Application::init())
@@ -151,7 +167,8 @@ public:
         m_picture = std::make_shared<OvPicture::FamilyPicture>(m_model);
         m_picture->build();
         m_selection = m_model.selectionChanged.connect([this] { printSelection(); });
-        m_window.setRootWidget(m_picture, "picture");
+        // The picture's id is its family's panel id, as in the editor, so that the family's rules apply.
+        m_window.setRootWidget(m_picture, m_panelId);
         UIA::WindowDescription description;
         description.flags = UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize |
                             UIA::kDescClientPosition;
@@ -194,7 +211,7 @@ public:
             m_listener.reset();
         }
         m_selection.disconnect();
-        m_window.setRootWidget(nullptr, "picture");
+        m_window.setRootWidget(nullptr, m_panelId);
         m_picture.reset();
     }
 
@@ -211,6 +228,7 @@ private:
 
     Options m_options;
     Model& m_model;
+    std::string m_panelId;
     PictureWindow m_window;
     std::unique_ptr<DeviceEventListener> m_listener;
     std::shared_ptr<OvPicture::FamilyPicture> m_picture;
@@ -221,7 +239,7 @@ private:
 class PictureModule : public UIA::AppModule {
 public:
     bool init() override {
-        auto application = std::make_unique<PictureApplication>(options, *model);
+        auto application = std::make_unique<PictureApplication>(options, *model, panelId);
         m_application = application.get();
         std::unique_ptr<UIA::IApplication> registered = std::move(application);
         return registerApplication(registered);
@@ -239,6 +257,7 @@ public:
 
     Options options;
     Model* model = nullptr;
+    std::string panelId;
 
 private:
     PictureApplication* m_application = nullptr;
@@ -279,6 +298,7 @@ int main(int argc, char** argv) {
             status = 2;
         } else {
             g_module.model = controller->getModel();
+            g_module.panelId = controller->getPanelName();
             const int result = UIA::runApplicationModule();
             status = g_module.failed() ? 1 : result;
         }

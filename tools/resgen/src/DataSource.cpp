@@ -37,10 +37,27 @@ std::uint64_t fnv1a64(const std::vector<std::uint8_t>& bytes) {
     return h;
 }
 
-std::string dataSourceText(const std::vector<ManifestEntry>& entries, const std::vector<std::size_t>& blockOfEntry,
-                           const std::vector<Block>& blocks) {
+namespace {
+
+void writeTable(std::ostringstream& out, const char* name, const EntryBlocks& table, const std::vector<Block>& blocks) {
+    // An empty table still needs one element; the span below leaves it out.
+    out << "const EmbeddedResource " << name << "[] = {\n";
+    for (std::size_t e = 0; e < table.entries.size(); ++e) {
+        const ManifestEntry& entry = table.entries[e];
+        const Block& block = blocks[table.blockOfEntry[e]];
+        out << "    {" << entry.list << ", " << literal(entry.type) << ", " << literal(entry.name) << ", "
+            << entry.number << ", " << symbol(table.blockOfEntry[e]) << ", " << block.size << "u},\n";
+    }
+    if (table.entries.empty())
+        out << "    {0, \"\", \"\", 0, nullptr, 0u},\n";
+    out << "};\n\n";
+}
+
+} // namespace
+
+std::string dataSourceText(const EntryBlocks& entries, const EntryBlocks& twins, const std::vector<Block>& blocks) {
     std::ostringstream out;
-    out << "// Made by ovresgen from resources.list: the compiled-in resource blocks and their table. Do not edit.\n"
+    out << "// Made by ovresgen from resources.list: the compiled-in resource blocks and their tables. Do not edit.\n"
            "#include \"OV/GP/ResourceLists.h\"\n\n"
            "#include <cstdint>\n\n"
            "__asm__(\".section .rodata.ov_embedded,\\\"a\\\",@progbits\\n\"\n";
@@ -65,18 +82,16 @@ std::string dataSourceText(const std::vector<ManifestEntry>& entries, const std:
         out << "__attribute__((visibility(\"hidden\"))) extern const std::uint8_t " << symbol(i) << "[];\n";
     out << "}\n\n"
            "namespace OV::GP {\n\n"
-           "namespace {\n\n"
-           "const EmbeddedResource kEmbeddedResources[] = {\n";
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-        const ManifestEntry& entry = entries[e];
-        const Block& block = blocks[blockOfEntry[e]];
-        out << "    {" << entry.list << ", " << literal(entry.type) << ", " << literal(entry.name) << ", "
-            << entry.number << ", " << symbol(blockOfEntry[e]) << ", " << block.size << "u},\n";
-    }
-    out << "};\n\n"
-           "} // namespace\n\n"
+           "namespace {\n\n";
+    writeTable(out, "kEmbeddedResources", entries, blocks);
+    writeTable(out, "kScaleTwins", twins, blocks);
+    out << "} // namespace\n\n"
            "std::span<const EmbeddedResource> embeddedResourceTable() {\n"
            "    return kEmbeddedResources;\n"
+           "}\n\n"
+           "std::span<const EmbeddedResource> embeddedScaleTwinTable() {\n"
+           "    return std::span<const EmbeddedResource>(kScaleTwins, "
+        << twins.entries.size() << ");\n"
            "}\n\n"
            "} // namespace OV::GP\n";
     return out.str();

@@ -19,9 +19,14 @@ struct Block {
     std::uint64_t contentHash = 0; // FNV-1a 64 of the bytes; puts the content into the source text
 };
 
-// The entries' block indices run parallel to the entries.
-std::string dataSourceText(const std::vector<ManifestEntry>& entries, const std::vector<std::size_t>& blockOfEntry,
-                           const std::vector<Block>& blocks);
+// Entries and their block indices, parallel.
+struct EntryBlocks {
+    const std::vector<ManifestEntry>& entries;
+    const std::vector<std::size_t>& blockOfEntry;
+};
+
+// The table of the manifest's entries and the table of the widget pictures' scale-2 twins.
+std::string dataSourceText(const EntryBlocks& entries, const EntryBlocks& twins, const std::vector<Block>& blocks);
 
 std::uint64_t fnv1a64(const std::vector<std::uint8_t>& bytes);
 

@@ -14,9 +14,9 @@ std::runtime_error lineError(const std::string& path, int line, const std::strin
 }
 
 std::size_t argumentCount(const std::string& kind) {
-    if (kind == "truetype" || kind == "file")
+    if (kind == "truetype")
         return 1;
-    if (kind == "pixelfont" || kind == "picture" || kind == "boxskin")
+    if (kind == "pixelfont" || kind == "boxskin")
         return 2;
     if (kind == "stylesheet")
         return 0;
@@ -48,7 +48,8 @@ std::vector<ManifestEntry> readManifest(const std::string& path) {
             entry.args.push_back(arg);
         if (entry.list < 1 || entry.list > 7)
             throw lineError(path, line, "list must be 1 to 7");
-        if (argumentCount(entry.kind) != entry.args.size())
+        const bool fileArguments = entry.kind == "file" && !entry.args.empty();
+        if (!fileArguments && argumentCount(entry.kind) != entry.args.size())
             throw lineError(path, line, "unknown kind or wrong number of arguments for '" + entry.kind + "'");
         if (!entries.empty() && entry.list < entries.back().list)
             throw lineError(path, line, "lists must appear in registration order");

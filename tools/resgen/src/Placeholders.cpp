@@ -7,27 +7,6 @@ namespace OV::ResGen {
 
 namespace {
 
-std::uint32_t nameHash(const std::string& name) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : name) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
-
-// Channels kept in the middle range so that pictures stay muted.
-std::uint32_t mutedColour(std::uint32_t seed) {
-    const std::uint32_t r = 0x40 + (seed & 0x7f);
-    const std::uint32_t g = 0x40 + ((seed >> 8) & 0x7f);
-    const std::uint32_t b = 0x40 + ((seed >> 16) & 0x7f);
-    return 0xff000000 | (r << 16) | (g << 8) | b;
-}
-
-std::uint32_t darker(std::uint32_t colour) {
-    return (colour & 0xff000000) | ((colour >> 1) & 0x007f7f7f);
-}
-
 void frame(Picture& picture, int left, int top, int width, int height, int thickness, std::uint32_t colour) {
     for (int y = top; y < top + height; ++y)
         for (int x = left; x < left + width; ++x)
@@ -37,13 +16,6 @@ void frame(Picture& picture, int left, int top, int width, int height, int thick
 }
 
 } // namespace
-
-Picture placeholderPicture(const std::string& name, int width, int height) {
-    const std::uint32_t fill = mutedColour(nameHash(name));
-    Picture picture(width, height, fill);
-    frame(picture, 0, 0, width, height, 1, darker(fill));
-    return picture;
-}
 
 Picture boxSkin(int cellSize, int frames) {
     static constexpr std::array<std::uint32_t, 6> kFills = {0xff303030, 0xff808080, 0xffffffff,

@@ -1,15 +1,13 @@
 #pragma once
 
-// Placeholder contents for the pictures and style sheets whose real artwork the programs do not ship.
+// Contents ovresgen computes: the box skin of the device screens' pages, and a comment-only style sheet for a sheet
+// that is not yet written as a source.
 
 #include "PictureEncoder.h"
 
 #include <string>
 
 namespace OV::ResGen {
-
-// A picture filled with a colour derived from its name, with a darker one-pixel frame.
-Picture placeholderPicture(const std::string& name, int width, int height);
 
 // Square cells stacked vertically, each with a 3-pixel border: neutral, grey, white, blue, yellow, black, and then
 // the same colours again.

@@ -4,9 +4,11 @@
 //
 // Reads the manifest (resources.list), takes TrueType fonts from FONT_FOLDER and the files that `file` entries name
 // from the first SOURCE_FOLDER that holds them (the repository's resources, then the artwork rendered by the build),
-// draws pixel fonts, placeholder pictures and style sheets into OUTPUT_FOLDER/blocks, and writes
+// draws pixel fonts, the box skin and comment-only style sheets into OUTPUT_FOLDER/blocks, and writes
 // OUTPUT_FOLDER/EmbeddedResourceData.cpp, which embeds every distinct block once and lists the entries in
-// registration order.
+// registration order. A `file` entry with several paths is their contents joined in order (a family's style sheet
+// is the shared device-picture rules followed by its own). A widget picture ("PICTURE") whose file has a scale-2
+// twin beside it ("name@2x.png") brings the twin along, listed in a table of its own.
 
 #include "DataSource.h"
 #include "Manifest.h"
@@ -26,6 +28,10 @@ namespace fs = std::filesystem;
 using namespace OV::ResGen;
 
 namespace {
+
+// The type under which the scale-2 twins are registered: their names are what the widget library asks for, their
+// numbers those of the pictures they double.
+constexpr const char* kTwinType = "PICTURE@2x";
 
 std::vector<std::uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,17 +95,43 @@ private:
 };
 
 // The first of the source folders that holds the file an entry names; the relative path may not leave its folder.
-fs::path findSourceFile(const ManifestEntry& entry, const std::vector<fs::path>& sourceFolders) {
-    const fs::path relative = fs::path(entry.args[0]).lexically_normal();
+fs::path findSourceFile(const ManifestEntry& entry, const std::string& path,
+                        const std::vector<fs::path>& sourceFolders) {
+    const fs::path relative = fs::path(path).lexically_normal();
     if (relative.empty() || relative.is_absolute() || *relative.begin() == "..")
         throw std::runtime_error("line " + std::to_string(entry.line) + ": file path must stay inside its folder: " +
-                                 entry.args[0]);
+                                 path);
     for (const fs::path& folder : sourceFolders) {
         std::error_code error;
         if (fs::is_regular_file(folder / relative, error))
             return folder / relative;
     }
-    throw std::runtime_error("line " + std::to_string(entry.line) + ": no source folder holds " + entry.args[0]);
+    throw std::runtime_error("line " + std::to_string(entry.line) + ": no source folder holds " + path);
+}
+
+// The scale-2 twin beside a widget picture's file ("a/b.png" -> "a/b@2x.png"), or an empty path.
+fs::path twinOf(const fs::path& file) {
+    const fs::path twin = file.parent_path() / (file.stem().string() + "@2x" + file.extension().string());
+    std::error_code error;
+    return fs::is_regular_file(twin, error) ? twin : fs::path();
+}
+
+std::string twinName(const std::string& name) {
+    const fs::path path(name);
+    return (path.parent_path() / (path.stem().string() + "@2x" + path.extension().string())).string();
+}
+
+std::size_t makeFileBlock(const ManifestEntry& entry, const std::vector<fs::path>& sourceFolders, BlockStore& store) {
+    if (entry.args.size() == 1)
+        return store.addFile(findSourceFile(entry, entry.args[0], sourceFolders));
+    std::vector<std::uint8_t> joined;
+    for (const std::string& path : entry.args) {
+        const std::vector<std::uint8_t> part = readFile(findSourceFile(entry, path, sourceFolders));
+        joined.insert(joined.end(), part.begin(), part.end());
+        if (!part.empty() && part.back() != '\n')
+            joined.push_back('\n');
+    }
+    return store.addContent(joined, fs::path(entry.args.back()).extension().string());
 }
 
 std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, const std::vector<fs::path>& sourceFolders,
@@ -107,14 +139,11 @@ std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, co
     if (entry.kind == "truetype")
         return store.addFile(fontFolder / entry.args[0]);
     if (entry.kind == "file")
-        return store.addFile(findSourceFile(entry, sourceFolders));
+        return makeFileBlock(entry, sourceFolders, store);
     if (entry.kind == "pixelfont") {
         const Picture font = renderPixelFont((fontFolder / entry.args[0]).string(), parseSize(entry, 1));
         return store.addContent(encodeTga(font), ".tga");
     }
-    if (entry.kind == "picture")
-        return store.addContent(encodePng(placeholderPicture(entry.name, parseSize(entry, 0), parseSize(entry, 1))),
-                                ".png");
     if (entry.kind == "boxskin")
         return store.addContent(encodePng(boxSkin(parseSize(entry, 0), parseSize(entry, 1))), ".png");
     const std::string sheet = placeholderStyleSheet(entry.name);
@@ -136,9 +165,23 @@ int main(int argc, char** argv) {
         BlockStore store(output / "blocks");
         std::vector<std::size_t> blockOfEntry;
         blockOfEntry.reserve(entries.size());
-        for (const ManifestEntry& entry : entries)
+        std::vector<ManifestEntry> twins;
+        std::vector<std::size_t> blockOfTwin;
+        for (const ManifestEntry& entry : entries) {
             blockOfEntry.push_back(makeBlock(entry, fontFolder, sourceFolders, store));
-        const std::string source = dataSourceText(entries, blockOfEntry, store.blocks());
+            if (entry.type != "PICTURE" || entry.kind != "file" || entry.args.size() != 1)
+                continue;
+            const fs::path twin = twinOf(findSourceFile(entry, entry.args[0], sourceFolders));
+            if (twin.empty())
+                continue;
+            ManifestEntry scaled = entry;
+            scaled.type = kTwinType;
+            scaled.name = twinName(entry.name);
+            twins.push_back(scaled);
+            blockOfTwin.push_back(store.addFile(twin));
+        }
+        const std::string source =
+            dataSourceText({entries, blockOfEntry}, {twins, blockOfTwin}, store.blocks());
         writeFileIfChanged(output / "EmbeddedResourceData.cpp",
                            std::vector<std::uint8_t>(source.begin(), source.end()));
     } catch (const std::exception& error) {

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -207,7 +210,7 @@ TEST(ResourceListsTest, AnEarlierConflictingRegistrationSkipsOnlyThatEntry) {
         // BSTMIDIBox's name went in before its number was found taken.
         EXPECT_NE(ResourceRegistry::findByName(intern("BSTMIDIBox")).data, other);
         EXPECT_EQ(ResourceRegistry::findById(intern("PNG"), 13001).data, other);
-        EXPECT_EQ(resourceMapByName().size(), namesBefore + 389u + 2u - 1u);
+        EXPECT_EQ(resourceMapByName().size(), namesBefore + 389u + embeddedScaleTwinTable().size() + 2u - 1u);
         EXPECT_NO_THROW(ResourceRegistry::findByName(intern("tree_bg.png")));
         if (testing::Test::HasFailure())
             _exit(1);
@@ -242,9 +245,15 @@ TEST(ResourceListsTest, BlocksAreCompleteFilesOfTheirKind) {
             EXPECT_GT(bigEndian32(p + 16), 0u);
             EXPECT_GT(bigEndian32(p + 20), 0u);
             EXPECT_EQ(std::memcmp(p + r.size - 8, "IEND", 4), 0);
-            if (type == "PICTURE") {
-                EXPECT_EQ(bigEndian32(p + 16), 32u);
-                EXPECT_EQ(bigEndian32(p + 20), 32u);
+            // The device-screen pictures fit the screens they are drawn on.
+            static const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> screenSizes = {
+                {"BSTMIDINav", {16, 48}},         {"BSTMIDICalibration", {480, 233}}, {"DS8MIDICalibration", {480, 272}},
+                {"DS8MIDISideoverlay", {40, 272}}, {"DS4m3SleepLeft", {320, 240}},    {"DS4m3SleepRight", {320, 240}},
+                {"DD2Sleep", {320, 240}},          {"BSTSleepLeft", {480, 272}},      {"DS8SleepRight", {480, 272}},
+                {"B3PControllerLeft", {480, 272}}};
+            if (const auto size = screenSizes.find(r.name); size != screenSizes.end()) {
+                EXPECT_EQ(bigEndian32(p + 16), size->second.first);
+                EXPECT_EQ(bigEndian32(p + 20), size->second.second);
             }
             if (type == "ICON") {
                 EXPECT_EQ(bigEndian32(p + 16), 48u);
@@ -253,7 +262,7 @@ TEST(ResourceListsTest, BlocksAreCompleteFilesOfTheirKind) {
         } else if (type == "STYLESHEET") {
             const std::string text = bytesOf({p, r.size});
             EXPECT_EQ(text.find('\0'), std::string::npos);
-            EXPECT_EQ(text.rfind("/*", 0), 0u);
+            EXPECT_TRUE(text.rfind("/*", 0) == 0 || text.rfind("//", 0) == 0) << "a sheet opens with its comment";
         } else {
             ASSERT_EQ(type, "PFnt");
         }
@@ -309,6 +318,62 @@ TEST(ResourceListsTest, PixelFontsHaveAMarkerRowAnd256Glyphs) {
     }
 }
 
+std::string sourceText(const std::string& relative) {
+    std::ifstream in(std::string(OV_TEST_SOURCE_DIR) + "/resources/" + relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A family's style sheet is the shared device-picture sheet followed by the family's own, joined byte for byte;
+// a sheet kept as one source is that file.
+TEST(ResourceListsTest, FamilySheetsJoinTheSharedLookAndTheirOwnRules) {
+    const std::string shared = sourceText("stylesheets/DevicePictures.txt");
+    ASSERT_FALSE(shared.empty());
+    for (const char* family : {"PlenaraDirix.txt", "Brakka.txt", "SpindraDirixS5.txt", "SpindraDirixZ2.txt"}) {
+        SCOPED_TRACE(family);
+        const std::string own = sourceText(std::string("stylesheets/families/") + family);
+        ASSERT_FALSE(own.empty());
+        const std::string joined = shared + (shared.back() == '\n' ? "" : "\n") + own;
+        const auto table = embeddedResourceTable();
+        const auto entry = std::find_if(table.begin(), table.end(),
+                                        [family](const EmbeddedResource& r) { return std::string(r.name) == family; });
+        ASSERT_NE(entry, table.end());
+        EXPECT_EQ(bytesOf({entry->data, entry->size}), joined);
+    }
+}
+
+// Every widget picture has its scale-2 twin: a PNG of twice its size, registered by its "@2x" name under the type
+// "PICTURE@2x" and the picture's number. The device-screen pictures and the icon have none.
+TEST(ResourceListsTest, EveryWidgetPictureHasATwinOfTwiceItsSize) {
+    registerOnce();
+    std::map<std::string, const EmbeddedResource*> pictures;
+    for (const EmbeddedResource& r : embeddedResourceTable())
+        if (std::string(r.type) == "PICTURE")
+            pictures[r.name] = &r;
+    const auto twins = embeddedScaleTwinTable();
+    ASSERT_EQ(twins.size(), pictures.size());
+    const auto sizeOf = [](const EmbeddedResource& r) {
+        EXPECT_GE(r.size, 24u) << r.name;
+        return std::pair{bigEndian32(r.data + 16), bigEndian32(r.data + 20)};
+    };
+    for (const EmbeddedResource& twin : twins) {
+        SCOPED_TRACE(twin.name);
+        std::string name = twin.name;
+        const std::size_t at = name.rfind("@2x.png");
+        ASSERT_NE(at, std::string::npos);
+        name.erase(at, 3);
+        ASSERT_EQ(pictures.count(name), 1u);
+        const EmbeddedResource& picture = *pictures[name];
+        EXPECT_STREQ(twin.type, "PICTURE@2x");
+        EXPECT_EQ(twin.number, picture.number);
+        const auto [width, height] = sizeOf(picture);
+        const auto [twinWidth, twinHeight] = sizeOf(twin);
+        EXPECT_EQ(twinWidth, 2 * width);
+        EXPECT_EQ(twinHeight, 2 * height);
+        EXPECT_EQ(ResourceRegistry::findByName(intern(twin.name)).data, twin.data);
+        EXPECT_EQ(ResourceRegistry::findById(intern("PICTURE@2x"), twin.number).data, twin.data);
+    }
+}
+
 // A program that links the start-up object has every entry registered before main.
 TEST(ResourceListsTest, ProgramsCarryingTheResourcesRegisterThemBeforeMain) {
     const std::string probe = std::string(OV_TEST_BIN_DIR) + "/ovresprobe";
@@ -328,8 +393,9 @@ TEST(ResourceListsTest, ProgramsCarryingTheResourcesRegisterThemBeforeMain) {
         if (std::string(r.name) == "midimapping/s4_knob.png")
             knobSize = r.size;
     }
-    EXPECT_EQ(output, "389 389\nDefaultStyles.txt " + std::to_string(sheetSize) + "\nmidimapping/s4_knob.png " +
-                          std::to_string(knobSize) + "\ns4_knob.png -\n")
+    const std::string registered = std::to_string(389 + embeddedScaleTwinTable().size());
+    EXPECT_EQ(output, registered + " " + registered + "\nDefaultStyles.txt " + std::to_string(sheetSize) +
+                          "\nmidimapping/s4_knob.png " + std::to_string(knobSize) + "\ns4_knob.png -\n")
         << "built " << probe << "?";
 }
 

@@ -81,31 +81,33 @@ protected:
 TEST_F(OvpictureX11Tests, ClicksWithModifiersSelectTheControls) {
     ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
     ProgramPeer program(session->display(), kProgram, {"--family", "Brakka Controller MK2"});
-    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x560");
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x720");
     ASSERT_TRUE(findWindow("Brakka Controller MK2"));
 
-    // The third row holds PLAY, PUSH and REC: their controls at y 140, their labels at y 168.
-    click(30, 140);
+    // The third row holds PLAY, PUSH and REC: their faces at y 159 (x 9, 77 and 145, 58 wide), their labels at
+    // y 183.
+    click(38, 159);
     expectLine(program, "selection Play");
-    click(133, 140, "shift");
+    click(174, 159, "shift");
     expectLine(program, "selection Play Rec");
-    click(82, 168, "ctrl");
+    click(100, 183, "ctrl");
     expectLine(program, "selection Play Rec Push");
-    click(30, 168, "shift+ctrl");
+    click(32, 183, "shift+ctrl");
     expectLine(program, "selection Rec Push");
-    click(82, 140);
+    click(106, 159);
     expectLine(program, "selection Push");
 }
 
 TEST_F(OvpictureX11Tests, ABandOverFourPadsSelectsThem) {
     ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
     ProgramPeer program(session->display(), kProgram, {"--family", "Brakka Controller MK2"});
-    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x560");
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x720");
     ASSERT_TRUE(findWindow("Brakka Controller MK2"));
 
-    // The sixth row holds PAD15, PAD16, PAD2 .. PAD9, their labels from y 335 to 361. The band starts in the gap
-    // before PAD2 (x 106 to 109) and ends on PAD5's label (x 242 to 281), short of PAD6.
-    band(108, 345, {{180, 348}, {260, 352}});
+    // The sixth row holds PAD15, PAD16, PAD2 .. PAD9, pads from y 371 to 425 and labels from y 433 to 452. The
+    // band starts in the gap before PAD2 (x 135 to 137) and ends on PAD5's label (x 339 to 369), short of PAD6 (x
+    // 405).
+    band(136, 400, {{200, 410}, {355, 442}});
     expectLine(program, "selection Pad2 Pad3 Pad4 Pad5");
 }
 

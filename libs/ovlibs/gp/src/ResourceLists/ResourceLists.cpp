@@ -22,8 +22,8 @@ InternedString internText(const char* text) {
 
 // Registers the table's entries of one list. A repeated name or type and number is reported and skipped, so that
 // a program that runs a list twice, or two lists that overlap, still starts.
-void registerList(int list) {
-    for (const EmbeddedResource& resource : embeddedResourceTable()) {
+void registerList(int list, std::span<const EmbeddedResource> table = embeddedResourceTable()) {
+    for (const EmbeddedResource& resource : table) {
         if (resource.list != list)
             continue;
         try {
@@ -64,6 +64,7 @@ void registerEditorTrueTypeFonts() {
 
 void registerStyleSheetsAndPictures() {
     registerList(7);
+    registerList(7, embeddedScaleTwinTable());
 }
 
 void registerHardwareLibraryResources() {

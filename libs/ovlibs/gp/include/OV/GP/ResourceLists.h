@@ -26,6 +26,10 @@ struct EmbeddedResource {
 // The generated table, in registration order.
 std::span<const EmbeddedResource> embeddedResourceTable();
 
+// The scale-2 twins of the widget pictures ("midimapping/s4_knob@2x.png"), type "PICTURE@2x" under the numbers of
+// the pictures they double; list 7 registers them after its own entries, where the widget library finds them by name.
+std::span<const EmbeddedResource> embeddedScaleTwinTable();
+
 // The seven lists, each registering its entries in table order. An entry whose name, or type and number, is
 // registered already is reported on standard error ("resource already registered: ") and skipped; the other
 // entries are still registered.
@@ -35,7 +39,7 @@ void registerStudioGrooveBoxPictures(); // 3: "PNG" 13001 to 13005
 void registerGrooveBoxPictures();       // 4: "PNG" 13040, 13041, 13052, 13053
 void registerDJControllerPictures();    // 5: "PNG" 13050, 13051, 13021, 13022, 13013 to 13017
 void registerEditorTrueTypeFonts();     // 6: "TTFd" 1 to 3
-void registerStyleSheetsAndPictures();  // 7: "STYLESHEET" 1 to 23, then "PICTURE" 1 to 332
+void registerStyleSheetsAndPictures();  // 7: "STYLESHEET" 1 to 23, "PICTURE" 1 to 332, "ICON" 1, the twins
 
 // Lists 1 to 5 in order, at most once per process.
 void registerHardwareLibraryResources();

@@ -1,0 +1,76 @@
+// ovpicture's first painted picture of one family of each line (groove boxes, keyboards, DJ controllers): the
+// default template's controls in the shared device-picture look, against golden PNGs. The program draws without a
+// display. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
+
+#include "OV/GP/FileStream.h"
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/TestPaths.h"
+#include "OV/UIA/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace OV {
+namespace {
+
+constexpr int kDrawTimeoutMs = 60'000;
+const std::string kPictureProgram = std::string(OV_TEST_BIN_DIR) + "/ovpicture";
+
+struct FamilyCase {
+    const char* family;
+    const char* golden;
+};
+
+void PrintTo(const FamilyCase& c, std::ostream* out) {
+    *out << c.family;
+}
+
+bool loadPng(const std::filesystem::path& file, UIA::Picture& picture) {
+    GP::FileStream stream;
+    return stream.fileStorage()->open(file, GP::kStorageRead) && picture.loadPNG(stream, false);
+}
+
+class OvpictureGolden : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
+    const FamilyCase& c = GetParam();
+    TestSupport::ScratchFolder folder;
+    const std::filesystem::path drawn = folder / "picture.png";
+    TestSupport::ProgramPeer program("", kPictureProgram, {"--family", c.family, "--png", drawn.string()});
+    EXPECT_EQ(program.line(kDrawTimeoutMs), "selection (none)");
+    ASSERT_EQ(program.waitExit(kDrawTimeoutMs), 0);
+
+    UIA::Picture picture;
+    ASSERT_TRUE(loadPng(drawn, picture)) << drawn;
+    const std::filesystem::path golden = std::filesystem::path(OV_TEST_DATA_DIR) / "golden" / c.golden;
+    if (std::getenv("OV_UPDATE_GOLDEN") != nullptr) {
+        std::filesystem::copy_file(drawn, golden, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    UIA::Picture expected;
+    ASSERT_TRUE(loadPng(golden, expected)) << golden;
+    ASSERT_EQ(picture.width(), expected.width());
+    ASSERT_EQ(picture.height(), expected.height());
+    const std::size_t count = std::size_t(picture.width()) * std::size_t(picture.height());
+    EXPECT_TRUE(std::equal(expected.pixels(), expected.pixels() + count, picture.pixels())) << "differs from " << golden;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
+                         ::testing::Values(FamilyCase{"Brakka Controller MK2", "ovpicture-brakka-mk2.png"},
+                                           FamilyCase{"Plenara Dirix S", "ovpicture-plenara-dirix-s.png"},
+                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2.png"}),
+                         [](const ::testing::TestParamInfo<FamilyCase>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.family))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+} // namespace
+} // namespace OV
