@@ -4,6 +4,7 @@
 
 #include "platform/pipes/PipeFolder.h"
 #include "platform/pipes/PipeRequestQueue.h"
+#include "platform/threads/ThreadControl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -314,9 +315,9 @@ void IPCPort::OSImpl::stopReceiveThread() {
 }
 
 void IPCPort::OSImpl::threadMain() {
-    if (const int error = Platform::raiseCurrentThreadPriority(); error != 0) {
+    if (const GP::Status raised = Platform::raiseCurrentThreadPriority(); !raised) {
         ipcLog(kLogDetail, "%s: Could not raise the priority of the receive thread for pipe %s (errno == %d)\n",
-               m_name.c_str(), error);
+               m_name.c_str(), raised.error().errorNumber());
     }
     std::shared_ptr<Platform::PipeListener> listener;
     {
