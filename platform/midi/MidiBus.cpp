@@ -12,6 +12,10 @@ std::string MidiBus::errorString(int code) const {
     return code == 0 ? std::string("no error") : std::string(std::strerror(code));
 }
 
+GP::Unexpected<GP::Error> MidiBus::failure(int code) const {
+    return GP::unexpectedErrno(code, errorString(code));
+}
+
 void MidiBus::setLogSink(LogSink sink) {
     m_logSink = std::move(sink);
 }
