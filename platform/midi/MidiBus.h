@@ -46,6 +46,14 @@ public:
     // The backend's description of an error number.
     virtual std::string errorString(int code) const;
 
+    struct SendingPort {
+        int index = -1;
+        Handle handle = 0;
+    };
+    // Adds a port this process only sends on and connects it; what other programs send into it is dropped. A port
+    // that cannot be connected is removed again.
+    GP::Expected<SendingPort> addSendingPort(const std::string& bus, const std::string& port);
+
     // Where the backend reports what it drops; set by the program before it adds ports.
     void setLogSink(LogSink sink);
 

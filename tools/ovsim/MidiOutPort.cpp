@@ -73,18 +73,13 @@ std::vector<std::vector<uint8_t>> splitMidiMessages(std::span<const uint8_t> byt
 }
 
 MidiOutPort::MidiOutPort(const std::string& name) : m_bus(Platform::processMidiBus()) {
-    const GP::Expected<int> added = m_bus.addPort(kBus, name, name);
-    if (!added) {
-        m_error = added.error().errorNumber();
+    const auto port = m_bus.addSendingPort(kBus, name);
+    if (!port) {
+        m_error = port.error().errorNumber();
         return;
     }
-    m_index = *added;
-    const GP::Expected<Platform::MidiBus::Handle> connected = m_bus.connect(kBus, m_index, 0, [](const uint8_t*, size_t) {});
-    if (!connected) {
-        m_error = connected.error().errorNumber();
-        return;
-    }
-    m_handle = *connected;
+    m_index = port->index;
+    m_handle = port->handle;
 }
 
 MidiOutPort::~MidiOutPort() {

@@ -3,19 +3,14 @@
 namespace OV::RemoteHost {
 
 MidiOutputPort::MidiOutputPort(Platform::MidiBus& bus, const std::string& name) : m_bus(bus), m_name(name) {
-    const GP::Expected<int> added = m_bus.addPort(kBus, name, name);
-    if (!added) {
-        m_error = added.error().errorNumber();
+    // The surfaces read no MIDI: what arrives at the port is not theirs.
+    const auto port = m_bus.addSendingPort(kBus, name);
+    if (!port) {
+        m_error = port.error().errorNumber();
         return;
     }
-    m_index = *added;
-        // The surfaces read no MIDI: what arrives at the port is not theirs.
-    const GP::Expected<Platform::MidiBus::Handle> connected = m_bus.connect(kBus, m_index, 0, [](const uint8_t*, size_t) {});
-    if (!connected) {
-        m_error = connected.error().errorNumber();
-        return;
-    }
-    m_handle = *connected;
+    m_index = port->index;
+    m_handle = port->handle;
 }
 
 MidiOutputPort::~MidiOutputPort() {
