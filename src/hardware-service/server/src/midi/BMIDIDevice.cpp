@@ -1,5 +1,7 @@
 #include "midi/BMIDIDevice.h"
 
+#include "OV/GP/Check.h"
+
 #include "core/ServerTrace.h"
 
 #include "OV/QHL2/Timestamp.h"
@@ -121,6 +123,8 @@ void BMIDIDevice::send(uint8_t port, std::span<const uint8_t> packet) {
     if (!isOpen() || port == kSecondPort || m_impl->m_connection == 0 || length == 0) {
         return;
     }
+    // The layout check proved the count: the bytes it names are all in the packet.
+    OV_DCHECK(length == MidiPacketFrame::kBytesOffset + packet[MidiPacketFrame::kCountOffset]);
     // What the bus cannot take is dropped, as a MIDI cable drops what nobody reads.
     static_cast<void>(m_impl->bus()->send(m_impl->m_connection, packet.data() + MidiPacketFrame::kBytesOffset,
                                           packet[MidiPacketFrame::kCountOffset]));
