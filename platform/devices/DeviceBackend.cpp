@@ -121,7 +121,7 @@ std::shared_ptr<DeviceBackend> makeSelectedBackend() {
     if (isSimulatedBusSelected()) {
         auto bus = std::make_shared<SimulatedBus>();
         const std::string folder = defaultPipeFolder();
-        if (preparePipeFolder(folder) == 0) {
+        if (preparePipeFolder(folder)) {
             if (const auto path = pipeSocketPath(folder, kDeviceBusPipeName)) {
                 bus->listen(*path);
             }

@@ -423,7 +423,7 @@ LoopbackMidiBus::~LoopbackMidiBus() {
 }
 
 bool LoopbackMidiBus::isBusInstalled(const std::string& bus) {
-    return loopbackPortPipeName(bus, "port").has_value() && preparePipeFolder(defaultPipeFolder()) == 0;
+    return loopbackPortPipeName(bus, "port").has_value() && preparePipeFolder(defaultPipeFolder()).has_value();
 }
 
 int LoopbackMidiBus::portIndexByName(const std::string& bus, const std::string& port) {
@@ -442,8 +442,8 @@ GP::Expected<int> LoopbackMidiBus::addPort(const std::string& bus, const std::st
         return failure(EINVAL);
     }
     const std::string folder = defaultPipeFolder();
-    if (const int error = preparePipeFolder(folder); error != 0) {
-        return failure(error);
+    if (const GP::Status prepared = preparePipeFolder(folder); !prepared) {
+        return failure(prepared.error().errorNumber());
     }
     // Readers find a port by the names in its socket's file name: a folder too deep for the whole name (where the
     // pipe layer would shorten it) makes no port.
@@ -455,8 +455,8 @@ GP::Expected<int> LoopbackMidiBus::addPort(const std::string& bus, const std::st
         return failure(EEXIST);
     }
     ListeningSocket listening;
-    if (const int error = listening.listenReplacingStale(*path, kPortMode, kListenBacklog); error != 0) {
-        return failure(error);
+    if (const GP::Status listened = listening.listenReplacingStale(*path, kPortMode, kListenBacklog); !listened) {
+        return failure(listened.error().errorNumber());
     }
     auto created =
         std::make_shared<Port>(bus, port, std::move(listening), [this](const std::string& line) { log(line); });

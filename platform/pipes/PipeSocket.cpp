@@ -613,8 +613,8 @@ PipeResult PipeListener::create(const std::string& path) {
     if (!socketAddress(path, address)) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
-    if (const int error = m_socket.listenReplacingStale(path, kSocketMode, kListenBacklog); error != 0) {
-        return {PipeStatus::Failed, error};
+    if (const GP::Status listened = m_socket.listenReplacingStale(path, kSocketMode, kListenBacklog); !listened) {
+        return {PipeStatus::Failed, listened.error().errorNumber()};
     }
     return {};
 }

@@ -296,7 +296,7 @@ TEST_F(LoopbackTest, APortIsListeningOnceItsPathExists) {
 
 // A stale port socket of this user is replaced; another user's, stale or not, never is, not even by the super-user.
 TEST_F(LoopbackTest, OnlyThisUsersStalePortSocketsAreReplaced) {
-    ASSERT_EQ(preparePipeFolder(std::getenv("OV_PIPE_DIR")), 0);
+    ASSERT_EQ(errorNumberOf(preparePipeFolder(std::getenv("OV_PIPE_DIR"))), 0);
     ASSERT_TRUE(OV::TestSupport::makeStaleSocket(*portSocketPath("Stale")));
     LoopbackMidiBus bus;
     int index = -1;

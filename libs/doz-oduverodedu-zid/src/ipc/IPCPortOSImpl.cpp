@@ -101,7 +101,8 @@ bool IPCPort::OSImpl::createPipe() {
     if (!mayTakePipe(true, path)) {
         return false;
     }
-    int error = Platform::preparePipeFolder(m_folder);
+    const GP::Status prepared = Platform::preparePipeFolder(m_folder);
+    int error = prepared ? 0 : prepared.error().errorNumber();
     if (error == 0) {
         auto listener = std::make_shared<Platform::PipeListener>();
         const Platform::PipeResult created =
