@@ -67,14 +67,24 @@ std::error_code refusedTarget(const fs::path& target) {
     return {};
 }
 
+// The permission bits of the regular file that the new version replaces; none when there is none (a new file).
+std::optional<mode_t> replacedMode(const fs::path& target) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        return std::nullopt;
+    return existing.st_mode & 0777;
+}
+
 } // namespace
 
 std::optional<ReplacementFile> ReplacementFile::create(const fs::path& target, std::error_code& error) {
     error.clear();
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::optional<mode_t> keptMode = replacedMode(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
         fs::path temporary = folder / (temporaryPrefix(target) + randomPart() + kTemporarySuffix);
-        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+        // Created 0666 less the umask (or as the folder's default access list says), as other programs make files.
+        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             // The lock marks the file as being written until it is renamed: removeLeftovers passes it by. A file
             // that a remover took between its creation and the lock is given up for a new one.
@@ -88,7 +98,9 @@ std::optional<ReplacementFile> ReplacementFile::create(const fs::path& target, s
                 ::close(descriptor);
                 continue;
             }
-            (void)::fchmod(descriptor, 0660); // readable by the folder's group whatever the umask
+            // A replaced file keeps its permissions: a file the user made private stays private.
+            if (keptMode)
+                (void)::fchmod(descriptor, *keptMode);
             return ReplacementFile(target, std::move(temporary), descriptor);
         }
         if (errno != EEXIST) {

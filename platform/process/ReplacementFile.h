@@ -11,7 +11,7 @@ namespace OV::Platform {
 
 // A new version of a file shared between processes, written beside it and renamed over it: readers see the old
 // file or the new one, never a part. The temporary file is created new (never following or reusing anything at its
-// name), readable and writable for the owner and the folder's group.
+// name) with the permissions of the file it replaces, or, for a new file, 0666 less the umask.
 class ReplacementFile {
 public:
     static std::optional<ReplacementFile> create(const std::filesystem::path& target, std::error_code& error);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -253,6 +254,43 @@ TEST(ReplacementFile, AGroupWritableFolderKeepsSaving) {
                        InterProcessLock::Open::CreateIfMissing, 0ms, error);
     ASSERT_TRUE(lock) << error.message();
     EXPECT_TRUE(lock->replaceContent("1234"));
+}
+
+TEST(ReplacementFile, ASaveKeepsTheReplacedFilesModeAndANewFileFollowsTheUmask) {
+    struct Case {
+        const char* label;
+        mode_t umask;
+        std::optional<mode_t> existing; // the replaced file's mode; none: a new file
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"private file, usual umask", 022, 0600, 0600},
+        {"group-readable file", 022, 0640, 0640},
+        {"group-writable file, strict umask", 077, 0664, 0664},
+        {"new file, usual umask", 022, std::nullopt, 0644},
+        {"new file, strict umask", 077, std::nullopt, 0600},
+        {"new file, group umask", 002, std::nullopt, 0664},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        ScratchFolder scratch;
+        const fs::path target = scratch / "set.qcs";
+        if (testCase.existing) {
+            std::ofstream(target) << "old";
+            ASSERT_EQ(::chmod(target.c_str(), *testCase.existing), 0);
+        }
+        const mode_t previousUmask = ::umask(testCase.umask);
+        std::error_code error;
+        auto file = ReplacementFile::create(target, error);
+        ::umask(previousUmask);
+        ASSERT_TRUE(file) << error.message();
+        file->write("new", 3);
+        ASSERT_TRUE(file->commit(error)) << error.message();
+        struct stat status {};
+        ASSERT_EQ(::stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, testCase.expected);
+        EXPECT_EQ(contentOf(target), "new");
+    }
 }
 
 TEST(ReplacementFile, LeftoversOfTheTargetAloneAreRemoved) {

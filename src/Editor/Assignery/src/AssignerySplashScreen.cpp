@@ -36,6 +36,9 @@ AssignerySplashScreen::AssignerySplashScreen(UIA::WindowBase* owner, std::int32_
     std::string headline = kHeadlineFormat;
     headline.replace(headline.find("%s"), 2, AssigneryApp::kProductName);
     setTitle(headline);
+    // The main window appears while the splash still runs: a close the user gives it then is carried out once the
+    // splash has gone, not dropped.
+    keepOtherWindowsCloseRequests(true);
 }
 
 AssignerySplashScreen::~AssignerySplashScreen() {

@@ -40,11 +40,19 @@ bool AssigneryStartupJob::isRunning() {
 }
 
 bool AssigneryStartupJob::attachStep() {
+    const auto pieceEnd = std::chrono::steady_clock::now() + kAttachPiece;
+    bool running = true;
+    while (attachOnce(running, pieceEnd) && std::chrono::steady_clock::now() < pieceEnd) {
+    }
+    return running;
+}
+
+bool AssigneryStartupJob::attachOnce(bool& running, std::chrono::steady_clock::time_point pieceEnd) {
     if (const uint64_t busySize = m_busySize.load(std::memory_order_acquire); busySize != 0) {
         // The thread reads a template file: the progress moves on by the file's share of a controller.
         const int64_t time = now();
         if (double(time) / 1e6 - double(m_lastStepTime) / 1e6 < kProgressStepMilliseconds)
-            return true;
+            return false;
         m_lastStepTime = time;
         const uint64_t steps = uint64_t(0.05 * double(busySize / 1024) + 0.5);
         const double before = m_completed;
@@ -53,9 +61,15 @@ bool AssigneryStartupJob::attachStep() {
         m_completed = steps == 0 ? next : std::min(m_completed + 1.0 / double(steps), next);
         if (std::fabs(m_completed - before) >= 0.00001)
             step();
-        return true;
+        return false;
     }
     if (m_attachThread.isStarted()) {
+        // An attach without a template file is waited for until the piece ends; the UI thread never blocks longer.
+        {
+            std::unique_lock lock(m_attachMutex);
+            if (!m_attachEndedChanged.wait_until(lock, pieceEnd, [this] { return m_attachEnded; }))
+                return false;
+        }
         m_attachThread.join();
         m_completed = double(m_currentIndex + 1);
         m_currentIndex = -1;
@@ -65,18 +79,30 @@ bool AssigneryStartupJob::attachStep() {
     if (index >= m_controllerCount) {
         if (m_completed == double(m_controllerCount))
             m_controllers.sortControllers();
+        running = false;
         return false;
     }
     if (!m_controllers.hasModel(index))
-        return true;
-    m_busySize.store(m_controllers.templateFileSize(index), std::memory_order_relaxed);
+        return false;
+    const uint64_t templateSize = m_controllers.templateFileSize(index);
+    m_busySize.store(templateSize, std::memory_order_relaxed);
     m_lastStepTime = now();
     m_currentIndex = int64_t(index);
+    {
+        const std::lock_guard lock(m_attachMutex);
+        m_attachEnded = false;
+    }
     m_attachThread.start(kThreadName, [this, index] {
         m_controllers.attach(index, m_wrapValue);
         m_busySize.store(0, std::memory_order_release);
+        {
+            const std::lock_guard lock(m_attachMutex);
+            m_attachEnded = true;
+        }
+        m_attachEndedChanged.notify_all();
     });
-    return true;
+    // With a template file the progress is animated from the next tick on; without one the join follows at once.
+    return templateSize == 0;
 }
 
 bool AssigneryStartupJob::waitStep() {

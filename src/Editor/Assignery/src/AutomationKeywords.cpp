@@ -175,17 +175,28 @@ keyword_answer appVersionMajorKeyword(anyrpc::Value&) { return answer(appVersion
 keyword_answer appVersionMinorKeyword(anyrpc::Value&) { return answer(appVersionMinor()); }
 keyword_answer appVersionMicroKeyword(anyrpc::Value&) { return answer(appVersionMicro()); }
 
+// A robot names its file: a file dialog inside a request would wait for a person and never answer.
+std::filesystem::path robotFilePath(anyrpc::Value& arguments) {
+    std::filesystem::path path = robotPath(arguments);
+    if (path.empty())
+        throw std::runtime_error("No path given: the robot must name the configuration file");
+    return path;
+}
+
 keyword_answer configLoad(anyrpc::Value& arguments) {
-    const std::filesystem::path path = robotPath(arguments);
-    if (AssigneryApp* app = getAssigneryApp())
-        app->openConfiguration(path);
+    const std::filesystem::path path = robotFilePath(arguments);
+    if (AssigneryApp* app = getAssigneryApp()) {
+        if (const char* failure = app->loadConfigurationFile(path))
+            throw std::runtime_error(std::string(failure) + " (" + path.string() + ")");
+    }
     return done();
 }
 
 keyword_answer configSave(anyrpc::Value& arguments) {
-    const std::filesystem::path path = robotPath(arguments);
-    if (AssigneryApp* app = getAssigneryApp())
-        app->saveConfiguration(path);
+    const std::filesystem::path path = robotFilePath(arguments);
+    AssigneryApp* app = getAssigneryApp();
+    if (app != nullptr && !app->saveConfiguration(path))
+        throw std::runtime_error("The configuration file could not be written (" + path.string() + ")");
     return done();
 }
 

@@ -196,7 +196,7 @@ void AssigneryApp::openConfiguration(const std::filesystem::path& path) {
     if (m_mainWindow == nullptr || manager == nullptr)
         return;
     if (!path.empty()) {
-        manager->loadConfiguration(path);
+        loadConfigurationFile(path);
         return;
     }
     std::filesystem::path folder;
@@ -209,6 +209,13 @@ void AssigneryApp::openConfiguration(const std::filesystem::path& path) {
     if (const char* failure = configurationReadFailure(manager->loadConfiguration(chosen)))
         reportFileFailure(failure, chosen);
     m_folders.rememberConfigurationFolder(chosen);
+}
+
+const char* AssigneryApp::loadConfigurationFile(const std::filesystem::path& path) {
+    ControllerManager* manager = controllerManager();
+    if (m_mainWindow == nullptr || manager == nullptr)
+        return nullptr;
+    return configurationReadFailure(manager->loadConfiguration(path));
 }
 
 bool AssigneryApp::saveConfiguration(const std::filesystem::path& path) {

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -357,9 +359,48 @@ TEST_F(AutomationKeywords, ConfigurationsAreSavedAndLoadedAndBadFilesChangeNothi
             out << block;
     }
     for (const std::filesystem::path& bad : {world.root(), world.root() / "missing.qcc", garbage}) {
-        EXPECT_EQ(pass("config.load", {bad.string()}), "1") << bad;
+        EXPECT_NE(fail("config.load", {bad.string()}).find(bad.string()), std::string::npos) << bad;
         EXPECT_EQ(pass("template.query.count"), count) << bad;
     }
+}
+
+TEST_F(AutomationKeywords, AnEmptyPathFailsWithItsReasonInsteadOfOpeningADialog) {
+    // A dialog would wait for a person inside the request, and the robot would get no answer.
+    for (const char* keyword : {"config.load", "config.save"}) {
+        EXPECT_EQ(fail(keyword, {""}), "No path given: the robot must name the configuration file") << keyword;
+    }
+}
+
+TEST_F(AutomationKeywords, ARefusedSaveFailsAndLeavesWhatWasThere) {
+    select("Spindra Dirix Z1");
+    const std::filesystem::path root = world.root();
+    std::filesystem::create_directories(root / "read-only");
+    std::filesystem::permissions(root / "read-only", std::filesystem::perms(0555));
+    {
+        std::ofstream(root / "precious.qcc") << "precious";
+    }
+    std::filesystem::create_symlink(root / "precious.qcc", root / "soft.qcc");
+    std::filesystem::create_hard_link(root / "precious.qcc", root / "hard.qcc");
+    const bool asRoot = ::geteuid() == 0; // root writes into a read-only folder
+    struct Case {
+        const char* label;
+        std::filesystem::path file;
+    };
+    std::vector<Case> cases = {
+        {"missing folder", root / "missing" / "c.qcc"},
+        {"symbolic link", root / "soft.qcc"},
+        {"hard link", root / "hard.qcc"},
+    };
+    if (!asRoot)
+        cases.push_back({"read-only folder", root / "read-only" / "c.qcc"});
+    for (const Case& testCase : cases) {
+        EXPECT_EQ(fail("config.save", {testCase.file.string()}),
+                  "The configuration file could not be written (" + testCase.file.string() + ")")
+            << testCase.label;
+    }
+    std::ifstream in(root / "precious.qcc");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    std::filesystem::permissions(root / "read-only", std::filesystem::perms(0755));
 }
 
 TEST_F(AutomationKeywords, WithoutASelectedDeviceItsKeywordsFailAndTheRestAnswer) {

@@ -137,40 +137,77 @@ TEST(AssigneryStartupJob, AReadTemplateFileMovesTheProgressByItsShareEvery100MsN
             EXPECT_NEAR(job.completed(), expected, 1e-9);
         }
         controllers.releaseOne();
-        // The thread clears the busy size just after its attach: until then the job keeps animating.
+        // The thread clears the busy size just after its attach: until then the job keeps animating. The piece
+        // that joins it goes on with the next controller.
         EXPECT_TRUE(TestSupport::waitUntil(
             [&] {
                 EXPECT_TRUE(job.isRunning());
-                return !job.holdsAttachThread();
+                return job.currentIndex() == 1;
             },
             std::chrono::seconds(20)))
-            << "joins the ended thread";
+            << "joins the ended thread and starts the next";
         EXPECT_DOUBLE_EQ(job.completed(), 1.0);
+        controllers.open();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !job.isRunning(); }, std::chrono::seconds(20)));
+        EXPECT_DOUBLE_EQ(job.completed(), 2.0);
         EXPECT_EQ(job.currentIndex(), -1);
     }
 }
 
-TEST(AssigneryStartupJob, WithoutATemplateFileTheNextStepJoinsAndTheTextsNameTheControllerAndTheTotal) {
+TEST(AssigneryStartupJob, ControllersWithoutATemplateFileFollowEachOtherWithinAPieceAndTheTextsNameThem) {
     std::vector<GatedControllers::Entry> entries;
     for (int i = 0; i < 8; ++i)
         entries.push_back({"Unit " + std::to_string(i), 0});
     entries[3].name = "Brakka MK2";
+    {
+        // Each attach ends when the test lets it: the piece that sees it end goes on with the next one.
+        GatedControllers controllers(entries);
+        RecordingIndicator indicator;
+        TestClock time;
+        AssigneryStartupJob job(&indicator, controllers, 0, 8, 1, time.clock());
+        job.step(); // as when the job starts
+        EXPECT_EQ(indicator.texts.front(), "Loading Unit 0 ... (total: 0.00 % done)");
+        EXPECT_TRUE(job.isRunning()) << "starts the first attach";
+        for (int64_t next = 1; next < 8; ++next) {
+            controllers.releaseOne();
+            ASSERT_TRUE(TestSupport::waitUntil(
+                [&] {
+                    EXPECT_TRUE(job.isRunning());
+                    return job.currentIndex() == next;
+                },
+                std::chrono::seconds(20)));
+            job.step();
+            if (next == 3) {
+                EXPECT_EQ(indicator.texts.back(), "Loading Brakka MK2 ... (total: 37.50 % done)");
+            }
+        }
+        EXPECT_EQ(indicator.texts.back(), "Loading Unit 7 ... (total: 87.50 % done)");
+        EXPECT_EQ(controllers.sorts, 0) << "not before the last controller";
+        controllers.releaseOne();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !job.isRunning(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(controllers.sorts, 1);
+    }
+
     GatedControllers controllers(entries);
     controllers.open();
     RecordingIndicator indicator;
     TestClock time;
     AssigneryStartupJob job(&indicator, controllers, 0, 8, 1, time.clock());
-
     int pieces = 0;
-    while (job.isRunning()) {
+    for (;;) {
+        const auto begun = std::chrono::steady_clock::now();
+        const bool running = job.isRunning();
+        const auto spent = std::chrono::steady_clock::now() - begun;
+        if (!running)
+            break;
         job.step();
         ASSERT_LT(++pieces, 100);
-        if (job.completed() == 3.0 && !job.holdsAttachThread()) {
-            EXPECT_EQ(indicator.texts.back(), "Loading Brakka MK2 ... (total: 37.50 % done)");
-            EXPECT_EQ(controllers.sorts, 0) << "not before the last controller";
+        // A piece ends early only to wait for an attach, or once its time is spent, never after each controller
+        // as a tick of its own.
+        if (!job.holdsAttachThread()) {
+            EXPECT_GE(spent, AssigneryStartupJob::kAttachPiece) << "a piece ended after a join";
         }
     }
-    EXPECT_EQ(pieces, 16) << "a start and a join for each controller, nothing waits for the clock";
     EXPECT_EQ(controllers.sorts, 1);
     ASSERT_EQ(controllers.attached.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
@@ -178,8 +215,6 @@ TEST(AssigneryStartupJob, WithoutATemplateFileTheNextStepJoinsAndTheTextsNameThe
         EXPECT_EQ(controllers.attached[i].wrapValue, 1u);
         EXPECT_NE(controllers.attached[i].thread, std::this_thread::get_id()) << "on an attach thread";
     }
-    EXPECT_EQ(indicator.texts.front(), "Loading Unit 0 ... (total: 0.00 % done)");
-    EXPECT_EQ(indicator.texts.back(), "Loading Unit 7 ... (total: 87.50 % done)") << "nothing after the last";
     EXPECT_EQ(controllers.starts, 0) << "the device link is the wait job's";
 }
 

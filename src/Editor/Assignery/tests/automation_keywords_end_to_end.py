@@ -291,9 +291,14 @@ def check_arguments_and_models(robot, root):
         out.write(os.urandom(10 * 1024 * 1024))
     count = robot.passed("template.query.count")
     for bad in (root, os.path.join(root, "missing.qcc"), garbage):
-        check(robot.passed("config.load", bad) == "1", bad)
+        check(bad in robot.failed("config.load", bad), bad)
         check(robot.passed("template.query.count") == count, "a bad file changed the templates: " + bad)
     check(robot.passed("config.load", saved) == "1", "the saved configuration loads")
+    # A robot names its file: no dialog is opened inside the request; a refused save is a failure.
+    for keyword in ("config.load", "config.save"):
+        check("No path given" in robot.failed(keyword, ""), keyword + " with an empty path")
+    check("could not be written" in robot.failed("config.save", os.path.join(root, "missing", "c.qcc")),
+          "a save into a missing folder fails")
 
 
 def check_without_service(robot, service):

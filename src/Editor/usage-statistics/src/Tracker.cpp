@@ -30,17 +30,6 @@ TrackerSlot& trackerSlot() {
     return slot;
 }
 
-// At exit, a tracker still there gets its worker's window to send while the HTTP thread pool still runs: the pool,
-// made on first use, goes before objects made earlier, so the tracker is destroyed by an exit handler registered
-// right after the pool was made. The pool (dozens of idle threads) is made only once a request is about to start.
-void prepareHttpForTrackers() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        prepareHttpThreads();
-        std::atexit([] { trackerSlot().tracker.reset(); });
-    });
-}
-
 int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -142,8 +131,7 @@ void Tracker::fetchConfigurationThenStartWorker() {
 }
 
 std::shared_ptr<HttpRequest> Tracker::post(const std::string& url, const std::string& body, HttpCallback callback) {
-    prepareHttpForTrackers();
-    auto request = startPost(url, body, std::move(callback));
+    auto request = m_http.post(url, body, std::move(callback));
     if (request) {
         const std::lock_guard lock(m_mutex);
         m_lastRequest = request;
@@ -152,8 +140,7 @@ std::shared_ptr<HttpRequest> Tracker::post(const std::string& url, const std::st
 }
 
 std::shared_ptr<HttpRequest> Tracker::get(const std::string& url, HttpCallback callback) {
-    prepareHttpForTrackers();
-    auto request = startGet(url, std::move(callback));
+    auto request = m_http.get(url, Redirects::SameOrigin, std::move(callback));
     if (request) {
         const std::lock_guard lock(m_mutex);
         m_lastRequest = request;

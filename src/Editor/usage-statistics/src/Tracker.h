@@ -44,6 +44,7 @@ public:
     // fetchConfiguration, then Worker::start whatever the outcome.
     void fetchConfigurationThenStartWorker();
     std::shared_ptr<HttpRequest> post(const std::string& url, const std::string& body, HttpCallback callback);
+    // The configuration download's GET: it follows redirects to the configured scheme, host and port only.
     std::shared_ptr<HttpRequest> get(const std::string& url, HttpCallback callback);
     // Sleeps until deadline, then cancels the most recent request when it has not finished.
     void waitForRequests(SteadyTime deadline);
@@ -61,6 +62,8 @@ public:
 private:
     void readLocation();
 
+    // First, so that it goes last: the worker's requests, and a download's completion, end before it joins them.
+    HttpClient m_http;
     EventQueue m_queue;
     std::shared_ptr<Worker> m_worker;
     mutable std::mutex m_mutex; // the location and the most recent request

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <spawn.h>
@@ -171,6 +172,16 @@ public:
         return found;
     }
 
+    // How many bytes of a streaming answer (a path of the stand-in's too-large answers) the client took before it
+    // stopped taking them; none when the stand-in has not stopped sending within the timeout.
+    std::optional<uint64_t> waitForSent(const std::string& path,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, timeout, [&] { return m_sent.count(path) != 0 || m_ended; });
+        const auto found = m_sent.find(path);
+        return found == m_sent.end() ? std::nullopt : std::optional<uint64_t>(found->second);
+    }
+
 private:
     std::vector<web::json::value> uploadsLocked() const {
         std::vector<web::json::value> posts;
@@ -215,6 +226,9 @@ private:
                     const std::lock_guard lock(m_mutex);
                     if (m_port == 0 && line.rfind("ready ", 0) == 0) {
                         m_port = std::stoi(line.substr(6));
+                    } else if (line.rfind("sent ", 0) == 0) {
+                        const std::size_t blank = line.rfind(' ');
+                        m_sent[line.substr(5, blank - 5)] = std::stoull(line.substr(blank + 1));
                     } else {
                         m_requests.push_back(web::json::value::parse(line));
                     }
@@ -239,6 +253,7 @@ private:
     int m_port = 0;
     bool m_ended = false;
     std::vector<web::json::value> m_requests;
+    std::map<std::string, uint64_t> m_sent;
 };
 
 } // namespace ov::uret::testing

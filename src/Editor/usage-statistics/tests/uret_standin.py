@@ -9,6 +9,12 @@ method, path, content type, the raw body and, for an upload body ("ip=1&data=<ba
   /hang...         reads the request and never answers (any path under /hang too)
   /reset...        reads the request and resets the connection
   /endless...      answers 200 with a body that never ends
+  /chunked-endless answers 200 with chunks that never end
+  /huge-length     answers 200 with a Content-Length of 200 MB and sends it
+  /huge-chunk      answers 200 with one chunk that announces 2 GB and sends it
+  /endless-header  answers a status line and then one header line that never ends
+  /redirect?to=U   answers 302 (or ?code=C) with the Location U
+The streaming answers print "sent <path> <bytes>" once the client stopped taking them.
 
 Run by hand (Ctrl-C ends it):  python3 uret_standin.py --folder /tmp/uret --port 8765
 """
@@ -21,6 +27,7 @@ import socket
 import struct
 import sys
 import threading
+import urllib.parse
 
 
 def decode_upload(body):
@@ -85,6 +92,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             self.connection.close()
             self.close_connection = True
+        elif path == "/redirect":
+            query = urllib.parse.parse_qs(self.path.split("?", 1)[1] if "?" in self.path else "")
+            self.send_response(int(query.get("code", ["302"])[0]))
+            self.send_header("Location", query.get("to", [""])[0])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path in ("/chunked-endless", "/huge-length", "/huge-chunk", "/endless-header"):
+            self.stream(path)
         elif path.startswith("/endless"):
             self.send_response(200)
             self.send_header("Content-Type", "text/plain")
@@ -99,6 +114,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
         else:
             self.answer(404)
+
+    def stream(self, path):
+        """Sends an answer that is too large, counting the bytes the client took before it stopped."""
+        self.close_connection = True
+        block = b"Version=1\n" * 6553
+        sent = 0
+        try:
+            if path == "/endless-header":
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Endless: ")
+                while not self.server.stopping.is_set():
+                    self.wfile.write(block.replace(b"\n", b" "))
+                    sent += len(block)
+            else:
+                self.send_response(200)
+                self.send_header("Content-Type", "text/plain")
+                if path == "/huge-length":
+                    self.send_header("Content-Length", str(200 * 1024 * 1024))
+                else:
+                    self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                if path == "/huge-chunk":
+                    self.wfile.write(b"7fffffff\r\n")
+                while not self.server.stopping.is_set() and sent < 200 * 1024 * 1024:
+                    if path == "/chunked-endless":
+                        self.wfile.write(b"%x\r\n" % len(block) + block + b"\r\n")
+                    else:
+                        self.wfile.write(block)
+                    sent += len(block)
+        except OSError:
+            pass
+        with self.server.output_lock:
+            sys.stdout.write("sent %s %d\n" % (path, sent))
+            sys.stdout.flush()
 
     do_GET = handle_any
     do_POST = handle_any

@@ -132,6 +132,11 @@ bool DirixMapHandler::isTouchControl(uint32_t controlId) const {
                        [button](const auto& range) { return button >= range.first && button <= range.second; });
 }
 
+void DirixMapHandler::stopThreads() {
+    if (m_thread)
+        m_thread->setRunning(false);
+}
+
 void DirixMapHandler::setController(ControllerBase* proxy) {
     // The update thread's cycles use the screen and the proxy through pointers they took before; the previous proxy
     // may be freed as soon as this returns, so no cycle runs while they change.

@@ -34,6 +34,10 @@ void MapHandlerUT::setController(ControllerBase* proxy) {
     m_thread->setController(proxy);
 }
 
+void MapHandlerUT::stopThreads() {
+    m_thread->setRunning(false);
+}
+
 bool MapHandlerUT::showsKnobValues() const {
     const auto data = m_thread->lockScreenData();
     return m_thread->knobMode == 0;

@@ -302,6 +302,29 @@ TEST_F(DialogTests, CloseFromAnotherThreadEndsTheDialogWhileTimersAndPostedWorkG
     EXPECT_FALSE(dialog.close());
 }
 
+TEST_F(DialogTests, ADialogThatKeepsCloseRequestsHandsTheOwnersCloseOnOnceItEndedAndTheLoopTurns) {
+    for (const bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps ? "kept" : "dropped");
+        m_owner.codes.clear();
+        RecordingDialog dialog;
+        dialog.keepOtherWindowsCloseRequests(keeps);
+        dialog.hook = [&](uint32_t code, void*) {
+            if (code != kWindowCreatedEventCode) {
+                return;
+            }
+            // The user closes the window behind a start-up splash, twice.
+            headless().scriptCloseRequest(m_owner.nativeHandle());
+            headless().scriptCloseRequest(m_owner.nativeHandle());
+            later(150, [&] { dialog.close(); });
+        };
+        ASSERT_TRUE(runDialogFromDescription(dialog, describe(200, 100)));
+        EXPECT_FALSE(m_owner.received(kCloseRequestEventCode)) << "not while the dialog ran";
+        later(100, [&] { m_application->requestQuit(); });
+        m_application->run();
+        EXPECT_EQ(std::count(m_owner.codes.begin(), m_owner.codes.end(), kCloseRequestEventCode), keeps ? 1 : 0);
+    }
+}
+
 TEST_F(DialogTests, OwnerInputIsIgnoredWhileTheDialogsChildTakesItsOwn) {
     RecordingDialog dialog;
     RecordingChildFacade content;

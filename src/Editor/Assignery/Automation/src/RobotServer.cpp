@@ -124,8 +124,14 @@ RobotServer::~RobotServer()
 
 void RobotServer::bind(uint16_t port)
 {
-    if (!m_http->bindAndListen(port, 5))
+    switch (m_http->bindAndListen(port, 5)) {
+    case anyrpc::XmlHttpServer::Listening::Both:
+        return;
+    case anyrpc::XmlHttpServer::Listening::Ipv4Refused:
         throw std::runtime_error("can't bind to port for robotframework");
+    case anyrpc::XmlHttpServer::Listening::Ipv6Refused:
+        throw std::runtime_error("can't bind to port for robotframework on ::1");
+    }
 }
 
 uint16_t RobotServer::port() const { return m_http->port(); }

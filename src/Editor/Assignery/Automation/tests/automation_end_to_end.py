@@ -176,11 +176,12 @@ def raw_http(port):
 
 
 def connection_limit(port):
-    """Sixteen open connections are served; a seventeenth is closed at once and unread, until one of them goes."""
+    """Sixteen idle connections do not shut a seventeenth out: the one idle longest gives way to it."""
     held = [socket.create_connection(("127.0.0.1", port), timeout=10) for _ in range(16)]
     try:
-        check(raw_exchange(port, post(call_body("run_keyword", "test.echo", ["x"]))) == b"",
-              "a seventeenth connection was served")
+        reply = raw_exchange(port, post(call_body("run_keyword", "test.echo", ["x"])))
+        check(b"<string>x</string>" in reply, "a seventeenth connection was shut out: %r" % reply[:200])
+        check(held[0].recv(1) == b"", "the connection idle longest was not the one closed")
     finally:
         for connection in held:
             connection.close()

@@ -143,6 +143,9 @@ public:
     virtual void deactivateTemplate(AssignmentMap* map);
     virtual void setController(ControllerBase* controller);
     virtual void attachController(ControllerBase* controller, bool on);
+    // Stops (and joins) the threads of the handler that use the proxy, before its owner lets the proxy go; the
+    // next connection starts them again. The base handler has none.
+    virtual void stopThreads() {}
     virtual void setUnitIndex(uint32_t) {}
     virtual uint32_t getUnitIndex() const { return 0; }
     // Sends words produced by a family operation exactly as the event operations send theirs. Runs inside the

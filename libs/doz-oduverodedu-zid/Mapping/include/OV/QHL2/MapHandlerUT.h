@@ -70,6 +70,7 @@ public:
     void refreshAll() override;
     // The update thread never uses a previous proxy after this returns.
     void setController(ControllerBase* controller) override;
+    void stopThreads() override;
     // The base notification, then the update thread's settings pages follow the device value.
     void onValueChangedU(uint32_t key, uint32_t value) override;
     void onValueChangedF(uint32_t key, float value) override;

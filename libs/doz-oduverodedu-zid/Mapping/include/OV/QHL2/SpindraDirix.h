@@ -292,6 +292,7 @@ public:
     bool handleNavigationButton(uint32_t button, bool pressed) override;
     // The S4 MK2 reads its footswitch mode 'FSMd' once from a new proxy.
     void setController(ControllerBase* proxy) override;
+    void stopThreads() override;
     // The milliseconds clock of the device's up time and the settings button's early-press window (the
     // performance counter unless set). Set before the handler is in use.
     void setClock(std::function<uint64_t()> milliseconds) { m_clock = std::move(milliseconds); }

@@ -19,9 +19,29 @@ namespace {
 // The dialog whose window is being made; one at a time on the UI thread.
 DialogImpl* g_dialogBeingCreated = nullptr;
 // The running dialogs' windows, innermost last. UI thread.
-std::vector<uint64_t>& runningDialogs() {
-    static std::vector<uint64_t> stack;
+// One running dialog's window, and the windows whose close requests it kept.
+struct RunningDialog {
+    uint64_t window = 0;
+    bool keepsCloseRequests = false;
+    std::vector<uint64_t> keptCloses;
+};
+
+std::vector<RunningDialog>& runningDialogs() {
+    static std::vector<RunningDialog> stack;
     return stack;
+}
+
+// A kept close request, delivered as the loop delivers one: to the window, unless a dialog runs again by then.
+void deliverKeptClose(uint64_t window) {
+    Platform::WindowInput input;
+    input.kind = Platform::WindowInputKind::CloseRequest;
+    input.window = window;
+    if (inputBlockedByModalDialog(input)) {
+        return;
+    }
+    if (auto* impl = WindowImplBase::fromNative(window)) {
+        impl->handleInput(input);
+    }
 }
 
 class DialogCreationScope {
@@ -53,33 +73,51 @@ bool belongsToDialog(uint64_t window, uint64_t dialog) {
 
 } // namespace
 
-ModalInputScope::ModalInputScope(uint64_t dialogWindow) : m_window(dialogWindow) {
-    runningDialogs().push_back(dialogWindow);
+ModalInputScope::ModalInputScope(uint64_t dialogWindow, bool keepsCloseRequests) : m_window(dialogWindow) {
+    runningDialogs().push_back(RunningDialog{dialogWindow, keepsCloseRequests, {}});
 }
 
 ModalInputScope::~ModalInputScope() {
     auto& stack = runningDialogs();
-    const auto found = std::find(stack.rbegin(), stack.rend(), m_window);
-    if (found != stack.rend()) {
-        stack.erase(std::next(found).base());
+    const auto found = std::find_if(stack.rbegin(), stack.rend(),
+                                    [this](const RunningDialog& running) { return running.window == m_window; });
+    if (found == stack.rend()) {
+        return;
+    }
+    const std::vector<uint64_t> kept = std::move(found->keptCloses);
+    stack.erase(std::next(found).base());
+    Application* application = getApplication();
+    for (const uint64_t window : kept) {
+        if (application != nullptr) {
+            application->postToUIThread([window] { deliverKeptClose(window); });
+        }
     }
 }
 
 bool inputBlockedByModalDialog(const Platform::WindowInput& input) {
     using Kind = Platform::WindowInputKind;
-    const auto& stack = runningDialogs();
+    auto& stack = runningDialogs();
     if (stack.empty()) {
         return false;
     }
+    RunningDialog& innermost = stack.back();
     switch (input.kind) {
+    case Kind::CloseRequest:
+        if (belongsToDialog(input.window, innermost.window)) {
+            return false;
+        }
+        if (innermost.keepsCloseRequests && std::find(innermost.keptCloses.begin(), innermost.keptCloses.end(),
+                                                      input.window) == innermost.keptCloses.end()) {
+            innermost.keptCloses.push_back(input.window);
+        }
+        return true;
     case Kind::Button:
     case Kind::Motion:
     case Kind::Wheel:
     case Kind::RawMotion:
-    case Kind::CloseRequest:
     case Kind::KeyDown:
     case Kind::KeyUp:
-        return !belongsToDialog(input.window, stack.back());
+        return !belongsToDialog(input.window, innermost.window);
     default:
         return false;
     }
@@ -354,7 +392,7 @@ bool runDialogFromDescription(Dialog& dialog, const WindowDescription& descripti
     dialog.m_run = &run;
     dialog.m_runThread = std::this_thread::get_id();
     dialog.m_runningNative.store(native, std::memory_order_release);
-    DETAIL::ModalInputScope modal(native);
+    DETAIL::ModalInputScope modal(native, dialog.m_keepsCloseRequests);
 
     impl->handleCreated();
     if (!run.implGone && !run.ended) {

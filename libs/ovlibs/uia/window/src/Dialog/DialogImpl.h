@@ -56,10 +56,11 @@ private:
 };
 
 // While it lives, the program's windows other than the dialog's (all of them for 0) take no pointer or key input
-// and no close request. Scopes nest; the innermost counts.
+// and no close request. Scopes nest; the innermost counts. A scope that keeps close requests hands those it blocked
+// to their windows, through the UI thread's queue, when it ends.
 class ModalInputScope {
 public:
-    explicit ModalInputScope(uint64_t dialogWindow);
+    explicit ModalInputScope(uint64_t dialogWindow, bool keepsCloseRequests = false);
     ~ModalInputScope();
     ModalInputScope(const ModalInputScope&) = delete;
     ModalInputScope& operator=(const ModalInputScope&) = delete;
@@ -68,7 +69,8 @@ private:
     uint64_t m_window;
 };
 
-// True when the input is pointer or key input or a close request for a window outside the innermost running dialog.
+// True when the input is pointer or key input or a close request for a window outside the innermost running dialog
+// (a close request the dialog keeps is blocked now and delivered later).
 bool inputBlockedByModalDialog(const Platform::WindowInput& input);
 
 } // namespace OV::UIA::DETAIL

@@ -68,6 +68,33 @@ private:
     std::vector<std::unique_ptr<Method>> m_methods; // in registration order, the system methods first
 };
 
+// A "system.multicall" in progress, run one call at a time so that its caller can spread the calls over several
+// turns of its loop. At most kMaxCalls calls (more: -32602 before any runs), and the answers together at most
+// kMaxAnswerBytes of XML (past that no further call runs and the whole call answers -32603 "Answer too large").
+class MultiCallRun {
+public:
+    static constexpr size_t kMaxCalls = 64;
+    static constexpr size_t kMaxAnswerBytes = 1024 * 1024;
+
+    // Takes the call array (parameter 0); raises -32602 for anything but an array of at most kMaxCalls.
+    MultiCallRun(MethodManager& manager, Value& params);
+
+    bool finished() const { return m_next >= m_calls.size(); }
+    // Runs the next call and keeps its answer: a one-element array holding the result, or a fault struct.
+    void runNext();
+    // The answers in call order, once finished.
+    Value takeResult();
+
+private:
+    Value runOne(Value& call);
+
+    MethodManager& m_manager;
+    Value::Array m_calls;
+    size_t m_next = 0;
+    size_t m_answerBytes = 0;
+    Value m_answers = Value::array();
+};
+
 // Reads element `index` of a parameter array as text: a missing element reads as nil, and anything that is not a
 // string raises -32401 "Not String, type=<type number>".
 const std::string& stringParameter(Value& params, size_t index);

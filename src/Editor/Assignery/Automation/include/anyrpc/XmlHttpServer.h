@@ -4,9 +4,16 @@
 // the calling thread for the time given, so every method runs there. It listens on the loopback addresses only
 // and serves only connections whose client socket belongs to the user running it; others are closed unread.
 //
-// Limits: a body over kMaxBodyBytes is answered 413, a method other than POST 405; a connection idle for
-// kIdleTimeout is closed; at most kMaxConnections are open at once (further ones are closed at once). Any request
-// path is accepted. Replies are HTTP 200 with "text/xml", faults included.
+// Requests are answered one after the other, in the order they arrived, each between the socket work and never
+// inside another: a `work` called from inside a method (a modal loop's tick) serves the sockets only, and requests
+// that waited kRequestWait behind a method that has not returned are answered with a fault. A multicall runs one
+// call per turn, so its calls spread over as many `work` calls as their time needs.
+//
+// Limits: a body over kMaxBodyBytes is answered 413, a method other than POST 405, a reply over kMaxAnswerBytes
+// becomes the fault -32603 "Answer too large"; a connection idle for kIdleTimeout is closed. At most
+// kMaxConnections are open at once: a newcomer takes the slot of the connection that has waited longest without a
+// request being answered, and is closed at once only while every slot has one. Any request path is accepted.
+// Replies are HTTP 200 with "text/xml", faults included.
 
 #include "anyrpc/Method.h"
 
@@ -23,6 +30,8 @@ public:
     static constexpr size_t kMaxBodyBytes = 1024 * 1024;
     static constexpr std::chrono::seconds kIdleTimeout{30};
     static constexpr size_t kMaxConnections = 16;
+    static constexpr size_t kMaxAnswerBytes = 1024 * 1024;
+    static constexpr std::chrono::seconds kRequestWait{30};
 
     XmlHttpServer();
     ~XmlHttpServer(); // closes the sockets; requests in progress are dropped
@@ -32,10 +41,15 @@ public:
     MethodManager& methodManager();
 
     // Listens on 127.0.0.1 and, where the machine has it, ::1 at the port (0: one the system picks), with address
-    // reuse and the backlog. False when the IPv4 loopback address cannot be bound.
-    bool bindAndListen(uint16_t port, int backlog);
+    // reuse and the backlog. Where ::1 exists and cannot be bound (another program took it), nothing listens: the
+    // robot's calls to [::1] would reach that program.
+    enum class Listening { Both, Ipv4Refused, Ipv6Refused };
+    Listening bindAndListen(uint16_t port, int backlog);
     // The port listened on, 0 before a successful bind.
     uint16_t port() const;
+
+    // How long a request may wait behind a method that has not returned (kRequestWait; shorter in tests).
+    void setRequestWait(std::chrono::milliseconds wait);
 
     // Serves for the time given and returns when it has passed.
     void work(std::chrono::milliseconds budget);

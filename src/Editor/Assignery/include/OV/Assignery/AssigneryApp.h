@@ -124,6 +124,9 @@ public:
     // main window; a load or save that the user chose and that failed is said in a warning box.
     void openConfiguration(const std::filesystem::path& path);
     bool saveConfiguration(const std::filesystem::path& path);
+    // Loads the configuration at a given path at once (needs the main window; without one nothing is read and
+    // nothing fails); the warning text of a failed read, null when it was read.
+    const char* loadConfigurationFile(const std::filesystem::path& path);
     // The selected family's template through a dialog in its last folder; needs the main window and a selected
     // model.
     void openTemplate(bool intoNewTemplate);

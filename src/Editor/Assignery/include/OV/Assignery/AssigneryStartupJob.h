@@ -19,6 +19,9 @@
 #include "platform/threads/OwnedThread.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +61,10 @@ public:
     static constexpr int64_t kAttachWaitNanoseconds = 3'000'000'000;
     static constexpr double kProgressStepMilliseconds = 100.0;
     static constexpr const char* kThreadName = "AttachCtrl";
+    // How long (in real time) one piece of the attach job goes on with the next controller once one is done, and
+    // waits for an attach without a template file: the splash's 40 ms tick keeps time to paint, and controllers
+    // follow each other as fast as they attach instead of one per tick.
+    static constexpr std::chrono::milliseconds kAttachPiece{20};
 
     // The controllers must outlive the job. Phase 0 attaches controllerCount controllers with the wrap value;
     // phase 1 waits for a device.
@@ -78,6 +85,8 @@ public:
 
 private:
     bool attachStep();
+    // Moves the attach on by one state; true when the piece may go on at once with the next state.
+    bool attachOnce(bool& running, std::chrono::steady_clock::time_point pieceEnd);
     bool waitStep();
     void setDetailText(const std::string& text);
     int64_t now() const;
@@ -93,6 +102,10 @@ private:
     int64_t m_lastStepTime = 0;
     uint8_t m_phase;
     std::atomic<uint64_t> m_busySize{0};
+    // Set by the attach thread when its attach is done (with or without a template file).
+    std::mutex m_attachMutex;
+    std::condition_variable m_attachEndedChanged;
+    bool m_attachEnded = false;
     int64_t m_currentIndex = -1;
     Clock m_clock;
 };

@@ -33,11 +33,14 @@ public:
         this->setSectionCount(N);
     }
 
-    // Detaches a connected proxy on this thread (or waits for and joins a detach that runs) before the proxy and the
-    // map handler go.
+    // Detaches a connected proxy on this thread (or waits for and joins a detach that runs), then stops the map
+    // handler's threads and takes the proxy from the handler, and only then lets the proxy go: whoever destroys the
+    // model (its owner or another thread, shut down first or not), no handler thread draws to a freed proxy.
     ~IModelWithControllerAndMap() override {
         this->detachController(true);
         this->finishDetach();
+        m_mapHandler.stopThreads();
+        m_mapHandler.setController(nullptr);
         m_controller.reset();
     }
 

@@ -40,6 +40,11 @@ public:
     // UI thread: ends the running dialog (nothing when none runs).
     void end();
 
+    // While the dialog runs, a close request for another of the program's windows is kept instead of dropped, and
+    // handed to that window once the dialog has ended and the loop turns again (a start-up splash: the user's close
+    // of the window behind it is carried out once that window is up). Set before the dialog runs.
+    void keepOtherWindowsCloseRequests(bool keep) { m_keepsCloseRequests = keep; }
+
     std::atomic<int32_t> closeFlags{kDialogMayClose | kDialogMayCancel};
     int32_t result = -1; // for the dialog's users; this layer does not read it
 
@@ -52,6 +57,7 @@ private:
     std::atomic<uint64_t> m_runningNative{0};
     std::thread::id m_runThread;
     DETAIL::DialogRun* m_run = nullptr; // UI thread
+    bool m_keepsCloseRequests = false;
 };
 
 // Creates the dialog's window from the description (its own reading of style, Dialog template rules) and runs it

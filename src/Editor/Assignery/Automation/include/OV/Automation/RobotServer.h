@@ -76,7 +76,8 @@ public:
     static constexpr int kReplyDrainMilliseconds = 200;
 
     // Listens on the loopback addresses with a backlog of 5; std::runtime_error "can't bind to port for
-    // robotframework" when the port cannot be bound. Port 0 takes one the system picks (tests).
+    // robotframework" when the port cannot be bound on 127.0.0.1, the same text followed by " on ::1" when the
+    // machine has ::1 and it cannot be bound there (then nothing listens). Port 0 takes one the system picks.
     void bind(uint16_t port);
     uint16_t port() const;
 
