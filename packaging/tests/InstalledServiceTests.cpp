@@ -33,12 +33,10 @@ class StagedInstallation {
 public:
     StagedInstallation() {
         ::setenv("DESTDIR", m_folder.path().c_str(), 1);
-        int status = -1;
-        const int started = OV::Platform::runProgram(
-            OV_CMAKE_COMMAND, {"--install", fs::path(OV_TEST_BIN_DIR).parent_path().string(), "--prefix", "/usr"},
-            status);
+        const OV::GP::Expected<int> status = OV::Platform::runProgram(
+            OV_CMAKE_COMMAND, {"--install", fs::path(OV_TEST_BIN_DIR).parent_path().string(), "--prefix", "/usr"});
         ::unsetenv("DESTDIR");
-        m_installed = started == 0 && status == 0;
+        m_installed = status.value_or(-1) == 0;
     }
 
     bool installed() const { return m_installed; }
@@ -64,9 +62,9 @@ TEST(InstalledServiceTest, TheInstalledServiceInstallsTheUnitTheInstallationShip
     ASSERT_TRUE(OV::GP::registrySetString("ServiceUnitFolder", units.string(), OV::GP::kRegistryScopeUser));
     OV::GP::shutdownRegistry();
 
-    int status = -1;
-    ASSERT_EQ(OV::Platform::runProgram(program.string(), {"-install"}, status), 0);
-    EXPECT_EQ(status, 0);
+    const OV::GP::Expected<int> installed = OV::Platform::runProgram(program.string(), {"-install"});
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(*installed, 0);
     const std::string written = readText(units / "Devicehost.service");
     const std::string execStart = "ExecStart=\"" + fs::canonical(program).string() + "\"\n";
     ASSERT_NE(written.find(execStart), std::string::npos) << written;
@@ -78,7 +76,7 @@ TEST(InstalledServiceTest, TheInstalledServiceInstallsTheUnitTheInstallationShip
     expected.replace(expected.find(shippedStart), shippedStart.size(), execStart);
     EXPECT_EQ(written, expected);
 
-    EXPECT_EQ(OV::Platform::runProgram(program.string(), {"-remove"}, status), 0);
+    EXPECT_TRUE(OV::Platform::runProgram(program.string(), {"-remove"}));
     EXPECT_FALSE(fs::exists(units / "Devicehost.service"));
 }
 

@@ -30,6 +30,38 @@ uint32_t DeviceHandle::ioControlWithDescriptors(uint32_t code, std::span<const u
     return ioControl(code, input, output, returned, timeoutMs, abort);
 }
 
+namespace {
+
+GP::Unexpected<GP::Error> notHid(const char* what) {
+    return GP::unexpected(std::errc::operation_not_supported, std::string(what) + " of an interface that is no HID interface");
+}
+
+} // namespace
+
+GP::Expected<HidAttributes> DeviceHandle::hidAttributes() {
+    return notHid("HID attributes");
+}
+
+GP::Expected<std::string> DeviceHandle::hidString(HidStringKind) {
+    return notHid("HID string");
+}
+
+GP::Expected<std::vector<uint8_t>> DeviceHandle::hidReportDescriptor() {
+    return notHid("HID report descriptor");
+}
+
+GP::Status DeviceHandle::getInputReport(std::span<uint8_t>) {
+    return notHid("HID input report");
+}
+
+GP::Expected<size_t> DeviceHandle::getFeature(std::span<uint8_t>) {
+    return notHid("HID feature report");
+}
+
+GP::Status DeviceHandle::setFeature(std::span<const uint8_t>) {
+    return notHid("HID feature report");
+}
+
 uint64_t DeviceBackend::addListener(Listener listener) {
     bool first = false;
     uint64_t token = 0;
@@ -89,7 +121,7 @@ std::shared_ptr<DeviceBackend> makeSelectedBackend() {
     if (isSimulatedBusSelected()) {
         auto bus = std::make_shared<SimulatedBus>();
         const std::string folder = defaultPipeFolder();
-        if (preparePipeFolder(folder) == 0) {
+        if (preparePipeFolder(folder)) {
             if (const auto path = pipeSocketPath(folder, kDeviceBusPipeName)) {
                 bus->listen(*path);
             }

@@ -7,6 +7,7 @@
 // A device path is a lower-case text carrying "#vid_xxxx&pid_xxxx&rev_xxxx"; only the backend that made it knows
 // what the rest means. An interface class is a braced GUID text; backends compare classes without regard to case.
 
+#include "OV/GP/Expected.h"
 #include "platform/pipes/PipeSocket.h"
 
 #include <cstdint>
@@ -60,15 +61,17 @@ public:
                                               std::span<const int> descriptors, std::span<uint8_t> output,
                                               uint32_t& returned, int timeoutMs, const StopEvent* abort);
 
-    // HID interfaces. Reports are whole buffers with the report id in byte 0.
-    virtual bool hidAttributes(HidAttributes& attributes) = 0;
-    virtual bool hidString(HidStringKind kind, std::string& text) = 0;
-    virtual bool hidReportDescriptor(std::vector<uint8_t>& descriptor) = 0;
-    virtual bool getInputReport(std::span<uint8_t> report) = 0;
-    // Reads the feature report named by byte 0 into report; length receives how many bytes the device answered,
-    // id included (a device may answer fewer than the buffer holds; the rest of the buffer is left as it was).
-    virtual bool getFeature(std::span<uint8_t> report, size_t& length) = 0;
-    virtual bool setFeature(std::span<const uint8_t> report) = 0;
+    // HID interfaces. Reports are whole buffers with the report id in byte 0. An interface that is no HID interface
+    // (the base) fails with operation_not_supported, one whose device left with no_such_device.
+    virtual GP::Expected<HidAttributes> hidAttributes();
+    // A string the device does not have fails with no_such_file_or_directory.
+    virtual GP::Expected<std::string> hidString(HidStringKind kind);
+    virtual GP::Expected<std::vector<uint8_t>> hidReportDescriptor();
+    virtual GP::Status getInputReport(std::span<uint8_t> report);
+    // Reads the feature report named by byte 0 into report; answers how many bytes the device answered, id
+    // included (a device may answer fewer than the buffer holds; the rest of the buffer is left as it was).
+    virtual GP::Expected<size_t> getFeature(std::span<uint8_t> report);
+    virtual GP::Status setFeature(std::span<const uint8_t> report);
     // Writes one output report; waits as ioControl does.
     virtual uint32_t writeReport(std::span<const uint8_t> report, int timeoutMs, const StopEvent* abort) = 0;
     // Reads the next input report into buffer, id byte first: kSuccess with its length (a longer report is cut to

@@ -1,6 +1,7 @@
 #include "platform/devices/DeviceStatus.h"
 
 #include <cerrno>
+#include <string>
 
 namespace OV::Platform::DeviceStatus {
 
@@ -41,6 +42,21 @@ uint32_t fromErrno(int error) {
     default:
         return kGenFailure;
     }
+}
+
+namespace {
+
+class DeviceStatusCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "device status"; }
+    std::string message(int value) const override { return "device status " + std::to_string(uint32_t(value)); }
+};
+
+} // namespace
+
+const std::error_category& category() {
+    static const DeviceStatusCategory instance;
+    return instance;
 }
 
 } // namespace OV::Platform::DeviceStatus

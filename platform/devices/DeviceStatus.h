@@ -4,6 +4,7 @@
 // always used (the Windows error codes), so each has a name here; errno values of the Linux calls map onto them.
 
 #include <cstdint>
+#include <system_error>
 
 namespace OV::Platform::DeviceStatus {
 
@@ -30,5 +31,11 @@ inline constexpr uint32_t kDriverQueueNotReady = 0xE0000050;  // the event queue
 
 // The status of a failed Linux call's errno.
 uint32_t fromErrno(int error);
+
+// The statuses as error codes of their own category, for the Error of an Expected.
+const std::error_category& category();
+inline std::error_code errorCode(uint32_t status) {
+    return {int(status), category()};
+}
 
 } // namespace OV::Platform::DeviceStatus

@@ -31,13 +31,7 @@ public:
                                       std::span<uint8_t> output, uint32_t& returned, int timeoutMs,
                                       const StopEvent* abort) override;
 
-    // A driver interface is no HID interface: these all fail.
-    bool hidAttributes(HidAttributes&) override { return false; }
-    bool hidString(HidStringKind, std::string&) override { return false; }
-    bool hidReportDescriptor(std::vector<uint8_t>&) override { return false; }
-    bool getInputReport(std::span<uint8_t>) override { return false; }
-    bool getFeature(std::span<uint8_t>, size_t&) override { return false; }
-    bool setFeature(std::span<const uint8_t>) override { return false; }
+    // A driver interface is no HID interface: the HID calls fail as the base's do.
     uint32_t writeReport(std::span<const uint8_t>, int, const StopEvent*) override;
     uint32_t readReport(std::span<uint8_t>, size_t&, int, const StopEvent*) override;
 

@@ -189,8 +189,8 @@ int prepareDriverInterfaceFolder(const std::string& folder) {
     const std::string parent = folder.substr(0, folder.find_last_of('/'));
     const bool system = parent == systemPipeFolder();
     if (!system) {
-        if (const int error = preparePipeFolder(parent); error != 0) {
-            return error;
+        if (const GP::Status prepared = preparePipeFolder(parent); !prepared) {
+            return prepared.error().errorNumber();
         }
     }
     struct stat info {};

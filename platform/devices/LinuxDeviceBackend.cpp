@@ -217,9 +217,8 @@ int waitReady(int fd, short events, int timeoutMs, const StopEvent* abort) {
 class HidrawHandle : public DeviceHandle {
 public:
     HidrawHandle(int fd, Identity identity) : m_fd(fd), m_identity(std::move(identity)) {
-        std::vector<uint8_t> descriptor;
-        if (hidReportDescriptor(descriptor)) {
-            if (const auto lengths = parseHidReportLengths(descriptor)) {
+        if (const auto descriptor = hidReportDescriptor()) {
+            if (const auto lengths = parseHidReportLengths(*descriptor)) {
                 m_numbered = lengths->usesReportIds;
             }
         }
@@ -231,59 +230,66 @@ public:
         returned = 0;
         return DeviceStatus::kInvalidFunction;
     }
-    bool hidAttributes(HidAttributes& attributes) override {
+    GP::Expected<HidAttributes> hidAttributes() override {
         hidraw_devinfo info{};
         if (::ioctl(m_fd, HIDIOCGRAWINFO, &info) < 0) {
-            return false;
+            return GP::unexpectedErrno(errno, "HID attributes");
         }
-        attributes = {uint16_t(info.vendor), uint16_t(info.product), m_identity.revision};
-        return true;
+        return HidAttributes{uint16_t(info.vendor), uint16_t(info.product), m_identity.revision};
     }
-    bool hidString(HidStringKind kind, std::string& value) override {
+    GP::Expected<std::string> hidString(HidStringKind kind) override {
         const std::string& found = kind == HidStringKind::Manufacturer ? m_identity.manufacturer
                                    : kind == HidStringKind::Product    ? m_identity.product
                                                                        : m_identity.serialNumber;
         if (found.empty()) {
-            return false;
+            return GP::unexpected(std::errc::no_such_file_or_directory, "HID string");
         }
-        value = found;
-        return true;
+        return found;
     }
-    bool hidReportDescriptor(std::vector<uint8_t>& descriptor) override {
+    GP::Expected<std::vector<uint8_t>> hidReportDescriptor() override {
         int size = 0;
-        if (::ioctl(m_fd, HIDIOCGRDESCSIZE, &size) < 0 || size < 0 || size > HID_MAX_DESCRIPTOR_SIZE) {
-            return false;
+        if (::ioctl(m_fd, HIDIOCGRDESCSIZE, &size) < 0) {
+            return GP::unexpectedErrno(errno, "HID report descriptor");
+        }
+        if (size < 0 || size > HID_MAX_DESCRIPTOR_SIZE) {
+            return GP::unexpected(std::errc::bad_message, "HID report descriptor");
         }
         hidraw_report_descriptor raw{};
         raw.size = uint32_t(size);
         if (::ioctl(m_fd, HIDIOCGRDESC, &raw) < 0) {
-            return false;
+            return GP::unexpectedErrno(errno, "HID report descriptor");
         }
-        descriptor.assign(raw.value, raw.value + size);
-        return true;
+        return std::vector<uint8_t>(raw.value, raw.value + size);
     }
-    bool getInputReport(std::span<uint8_t> report) override {
-        return !report.empty() && ::ioctl(m_fd, HIDIOCGINPUT(report.size()), report.data()) >= 0;
-    }
-    bool getFeature(std::span<uint8_t> report, size_t& length) override {
-        length = 0;
+    GP::Status getInputReport(std::span<uint8_t> report) override {
         if (report.empty()) {
-            return false;
+            return GP::unexpected(std::errc::invalid_argument, "HID input report");
+        }
+        if (::ioctl(m_fd, HIDIOCGINPUT(report.size()), report.data()) < 0) {
+            return GP::unexpectedErrno(errno, "HID input report");
+        }
+        return {};
+    }
+    GP::Expected<size_t> getFeature(std::span<uint8_t> report) override {
+        if (report.empty()) {
+            return GP::unexpected(std::errc::invalid_argument, "HID feature report");
         }
         // hidraw answers the number of bytes the device sent, id included.
         const int answered = ::ioctl(m_fd, HIDIOCGFEATURE(report.size()), report.data());
         if (answered < 0) {
-            return false;
+            return GP::unexpectedErrno(errno, "HID feature report");
         }
-        length = std::min(size_t(answered), report.size());
-        return true;
+        return std::min(size_t(answered), report.size());
     }
-    bool setFeature(std::span<const uint8_t> report) override {
+    GP::Status setFeature(std::span<const uint8_t> report) override {
         if (report.empty()) {
-            return false;
+            return GP::unexpected(std::errc::invalid_argument, "HID feature report");
         }
         std::vector<uint8_t> copy(report.begin(), report.end());
-        return ::ioctl(m_fd, HIDIOCSFEATURE(copy.size()), copy.data()) >= 0;
+        if (::ioctl(m_fd, HIDIOCSFEATURE(copy.size()), copy.data()) < 0) {
+            return GP::unexpectedErrno(errno, "HID feature report");
+        }
+        return {};
     }
     uint32_t writeReport(std::span<const uint8_t> report, int timeoutMs, const StopEvent* abort) override {
         if (report.empty()) {
@@ -360,15 +366,6 @@ public:
         }
         return DeviceStatus::kInvalidFunction;
     }
-    bool hidAttributes(HidAttributes&) override { return false; }
-    bool hidString(HidStringKind, std::string&) override { return false; }
-    bool hidReportDescriptor(std::vector<uint8_t>&) override { return false; }
-    bool getInputReport(std::span<uint8_t>) override { return false; }
-    bool getFeature(std::span<uint8_t>, size_t& length) override {
-        length = 0;
-        return false;
-    }
-    bool setFeature(std::span<const uint8_t>) override { return false; }
     uint32_t writeReport(std::span<const uint8_t>, int, const StopEvent*) override {
         return DeviceStatus::kInvalidFunction;
     }

@@ -153,48 +153,50 @@ public:
         return request(SimulatedRequestOp::IoControl, code, input, output, returned, timeoutMs, abort);
     }
 
-    bool hidAttributes(HidAttributes& attributes) override {
+    GP::Expected<HidAttributes> hidAttributes() override {
         const auto& d = m_node->description;
-        if (!d.hid || m_state->gone.load()) {
-            return false;
+        if (const GP::Status usable = usableAsHid("HID attributes"); !usable) {
+            return GP::unexpected(usable.error());
         }
-        attributes = {d.vendorId, d.productId, d.revision};
-        return true;
+        return HidAttributes{d.vendorId, d.productId, d.revision};
     }
-    bool hidString(HidStringKind kind, std::string& text) override {
+    GP::Expected<std::string> hidString(HidStringKind kind) override {
         const auto& d = m_node->description;
         const std::string& value = kind == HidStringKind::Manufacturer ? d.manufacturer
                                    : kind == HidStringKind::Product    ? d.product
                                                                        : d.serialNumber;
-        if (!d.hid || value.empty() || m_state->gone.load()) {
-            return false;
+        if (const GP::Status usable = usableAsHid("HID string"); !usable) {
+            return GP::unexpected(usable.error());
         }
-        text = value;
-        return true;
-    }
-    bool hidReportDescriptor(std::vector<uint8_t>& descriptor) override {
-        if (!m_node->description.hid || m_state->gone.load()) {
-            return false;
+        if (value.empty()) {
+            return GP::unexpected(std::errc::no_such_file_or_directory, "HID string");
         }
-        descriptor = m_node->description.reportDescriptor;
-        return true;
+        return value;
     }
-    bool getInputReport(std::span<uint8_t> report) override {
-        uint32_t returned = 0;
-        return !report.empty() && request(SimulatedRequestOp::GetInputReport, 0, report, report, returned,
-                                          kSynchronousTimeoutMs, nullptr) == DeviceStatus::kSuccess;
+    GP::Expected<std::vector<uint8_t>> hidReportDescriptor() override {
+        if (const GP::Status usable = usableAsHid("HID report descriptor"); !usable) {
+            return GP::unexpected(usable.error());
+        }
+        return m_node->description.reportDescriptor;
     }
-    bool getFeature(std::span<uint8_t> report, size_t& length) override {
-        uint32_t returned = 0;
-        const bool answered = !report.empty() && request(SimulatedRequestOp::GetFeature, 0, report, report, returned,
-                                                         kSynchronousTimeoutMs, nullptr) == DeviceStatus::kSuccess;
-        length = answered ? returned : 0;
-        return answered;
+    GP::Status getInputReport(std::span<uint8_t> report) override {
+        const GP::Expected<size_t> answered = reportRequest(SimulatedRequestOp::GetInputReport, report, report,
+                                                            "HID input report");
+        if (!answered) {
+            return GP::unexpected(answered.error());
+        }
+        return {};
     }
-    bool setFeature(std::span<const uint8_t> report) override {
-        uint32_t returned = 0;
-        return !report.empty() && request(SimulatedRequestOp::SetFeature, 0, report, {}, returned,
-                                          kSynchronousTimeoutMs, nullptr) == DeviceStatus::kSuccess;
+    GP::Expected<size_t> getFeature(std::span<uint8_t> report) override {
+        return reportRequest(SimulatedRequestOp::GetFeature, report, report, "HID feature report");
+    }
+    GP::Status setFeature(std::span<const uint8_t> report) override {
+        const GP::Expected<size_t> answered =
+            reportRequest(SimulatedRequestOp::SetFeature, report, {}, "HID feature report");
+        if (!answered) {
+            return GP::unexpected(answered.error());
+        }
+        return {};
     }
     uint32_t writeReport(std::span<const uint8_t> report, int timeoutMs, const StopEvent* abort) override {
         uint32_t returned = 0;
@@ -232,6 +234,31 @@ public:
     }
 
 private:
+    // The HID calls the description answers itself: only a HID device's, and only while it is there.
+    GP::Status usableAsHid(const char* what) const {
+        if (!m_node->description.hid) {
+            return GP::unexpected(std::errc::operation_not_supported, what);
+        }
+        if (m_state->gone.load()) {
+            return GP::unexpected(std::errc::no_such_device, what);
+        }
+        return {};
+    }
+
+    // A report request the device answers: how many bytes it answered, or its status as the error.
+    GP::Expected<size_t> reportRequest(SimulatedRequestOp op, std::span<const uint8_t> report,
+                                       std::span<uint8_t> answer, const char* what) {
+        if (report.empty()) {
+            return GP::unexpected(std::errc::invalid_argument, what);
+        }
+        uint32_t returned = 0;
+        if (const uint32_t status = request(op, 0, report, answer, returned, kSynchronousTimeoutMs, nullptr);
+            status != DeviceStatus::kSuccess) {
+            return GP::unexpected(DeviceStatus::errorCode(status), what);
+        }
+        return size_t(returned);
+    }
+
     uint32_t request(SimulatedRequestOp op, uint32_t code, std::span<const uint8_t> input, std::span<uint8_t> output,
                      uint32_t& returned, int timeoutMs, const StopEvent* abort) {
         const auto send = [&](uint32_t id) {

@@ -270,42 +270,41 @@ int AlsaSequencerBus::portIndexByName(const std::string& bus, const std::string&
     return -1;
 }
 
-int AlsaSequencerBus::addPort(const std::string& bus, const std::string& port, const std::string&, int& index) {
+GP::Expected<int> AlsaSequencerBus::addPort(const std::string& bus, const std::string& port, const std::string&) {
     std::lock_guard lock(m_state->mutex);
     if (const int error = m_state->open(bus); error != 0) {
-        return error;
+        return failure(error);
     }
     const int number = m_state->library->createPort(m_state->sequencer, port.c_str(),
                                                     SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ |
                                                         SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
                                                     SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (number < 0) {
-        return -number;
+        return failure(-number);
     }
     m_state->ports[number] = port;
-    index = number;
-    return 0;
+    return number;
 }
 
-int AlsaSequencerBus::connect(const std::string& bus, int index, uint32_t, InputCallback input, Handle& handle) {
+GP::Expected<MidiBus::Handle> AlsaSequencerBus::connect(const std::string& bus, int index, uint32_t,
+                                                        InputCallback input) {
     std::lock_guard lock(m_state->mutex);
     if (bus != m_state->busName || m_state->ports.count(index) == 0) {
-        return ENOENT;
+        return failure(ENOENT);
     }
     std::lock_guard inputLock(m_state->inputMutex);
     if (m_state->connected.count(index) != 0) {
-        return EBUSY;
+        return failure(EBUSY);
     }
     m_state->connected[index] = std::make_shared<const InputCallback>(std::move(input));
-    handle = Handle(index) + 1;
-    return 0;
+    return Handle(index) + 1;
 }
 
-int AlsaSequencerBus::send(Handle handle, const uint8_t* bytes, size_t length) {
+GP::Status AlsaSequencerBus::send(Handle handle, const uint8_t* bytes, size_t length) {
     std::lock_guard lock(m_state->mutex);
     const int port = int(handle) - 1;
     if (handle == 0 || m_state->sequencer == nullptr || m_state->ports.count(port) == 0) {
-        return ENOTCONN;
+        return failure(ENOTCONN);
     }
     size_t done = 0;
     while (done < length) {
@@ -313,7 +312,7 @@ int AlsaSequencerBus::send(Handle handle, const uint8_t* bytes, size_t length) {
         snd_seq_ev_clear(&event);
         const long used = m_state->library->encode(m_state->encoder, bytes + done, long(length - done), &event);
         if (used <= 0) {
-            return used < 0 ? int(-used) : EINVAL;
+            return failure(used < 0 ? int(-used) : EINVAL);
         }
         done += size_t(used);
         if (event.type == SND_SEQ_EVENT_NONE) {
@@ -324,22 +323,25 @@ int AlsaSequencerBus::send(Handle handle, const uint8_t* bytes, size_t length) {
         snd_seq_ev_set_direct(&event);
         if (const int error = m_state->library->outputDirect(m_state->sequencer, &event);
             error < 0 && error != -EAGAIN) {
-            return -error;
+            return failure(-error);
         }
     }
-    return 0;
+    return {};
 }
 
-int AlsaSequencerBus::disconnect(Handle handle, uint32_t) {
-    return handle != 0 && m_state->dropConnection(int(handle) - 1) ? 0 : ENOTCONN;
+GP::Status AlsaSequencerBus::disconnect(Handle handle, uint32_t) {
+    if (handle == 0 || !m_state->dropConnection(int(handle) - 1)) {
+        return failure(ENOTCONN);
+    }
+    return {};
 }
 
-int AlsaSequencerBus::removePort(const std::string& bus, int index) {
+GP::Status AlsaSequencerBus::removePort(const std::string& bus, int index) {
     int error = 0;
     {
         std::lock_guard lock(m_state->mutex);
         if (bus != m_state->busName || m_state->ports.erase(index) == 0) {
-            return ENOENT;
+            return failure(ENOENT);
         }
         {
             std::lock_guard inputLock(m_state->inputMutex);
@@ -350,7 +352,10 @@ int AlsaSequencerBus::removePort(const std::string& bus, int index) {
     // A delivery to the port that began before the removal ends first; it may send on the bus, so the handle's
     // lock is not held while waiting.
     m_state->dropConnection(index);
-    return error < 0 ? -error : 0;
+    if (error < 0) {
+        return failure(-error);
+    }
+    return {};
 }
 
 std::string AlsaSequencerBus::errorString(int code) const {

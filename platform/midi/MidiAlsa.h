@@ -22,11 +22,12 @@ public:
     const char* backendName() const override { return "alsa"; }
     bool isBusInstalled(const std::string& bus) override;
     int portIndexByName(const std::string& bus, const std::string& port) override;
-    int addPort(const std::string& bus, const std::string& port, const std::string& displayName, int& index) override;
-    int connect(const std::string& bus, int index, uint32_t mode, InputCallback input, Handle& handle) override;
-    int send(Handle handle, const uint8_t* bytes, size_t length) override;
-    int disconnect(Handle handle, uint32_t mode) override;
-    int removePort(const std::string& bus, int index) override;
+    GP::Expected<int> addPort(const std::string& bus, const std::string& port,
+                              const std::string& displayName) override;
+    GP::Expected<Handle> connect(const std::string& bus, int index, uint32_t mode, InputCallback input) override;
+    GP::Status send(Handle handle, const uint8_t* bytes, size_t length) override;
+    GP::Status disconnect(Handle handle, uint32_t mode) override;
+    GP::Status removePort(const std::string& bus, int index) override;
     std::string errorString(int code) const override;
 
     // The sequencer client number of the bus, -1 before the first port.

@@ -7,7 +7,10 @@
 // Two backends: the ALSA sequencer (MidiAlsa.h) where /dev/snd/seq exists and its library loads, otherwise the
 // loopback bus of MidiLoopback.h. Which one serves the process is decided once (processMidiBus).
 //
-// Operations answer 0 or an error number (errno values); errorString names one.
+// Operations answer their result or the error: an errno value whose text is the backend's own description of it
+// (errorString).
+
+#include "OV/GP/Expected.h"
 
 #include <atomic>
 #include <cstddef>
@@ -30,16 +33,26 @@ public:
     virtual bool isBusInstalled(const std::string& bus) = 0;
     // The index of a port this process added, -1 when there is none of that name.
     virtual int portIndexByName(const std::string& bus, const std::string& port) = 0;
-    virtual int addPort(const std::string& bus, const std::string& port, const std::string& displayName,
-                        int& index) = 0;
+    // Adds a port; answers its index.
+    virtual GP::Expected<int> addPort(const std::string& bus, const std::string& port,
+                                      const std::string& displayName) = 0;
     // Takes the port for this process: the input callback receives each MIDI message sent into the port (on the
-    // backend's thread). The mode word is kept for the caller's bookkeeping. One connection per port.
-    virtual int connect(const std::string& bus, int index, uint32_t mode, InputCallback input, Handle& handle) = 0;
+    // backend's thread). The mode word is kept for the caller's bookkeeping. One connection per port (EBUSY).
+    virtual GP::Expected<Handle> connect(const std::string& bus, int index, uint32_t mode, InputCallback input) = 0;
     // Sends one MIDI message to the port's readers. Never blocks on a reader that does not read.
-    virtual int send(Handle handle, const uint8_t* bytes, size_t length) = 0;
-    virtual int disconnect(Handle handle, uint32_t mode) = 0;
-    virtual int removePort(const std::string& bus, int index) = 0;
+    virtual GP::Status send(Handle handle, const uint8_t* bytes, size_t length) = 0;
+    virtual GP::Status disconnect(Handle handle, uint32_t mode) = 0;
+    virtual GP::Status removePort(const std::string& bus, int index) = 0;
+    // The backend's description of an error number.
     virtual std::string errorString(int code) const;
+
+    struct SendingPort {
+        int index = -1;
+        Handle handle = 0;
+    };
+    // Adds a port this process only sends on and connects it; what other programs send into it is dropped. A port
+    // that cannot be connected is removed again.
+    GP::Expected<SendingPort> addSendingPort(const std::string& bus, const std::string& port);
 
     // Where the backend reports what it drops; set by the program before it adds ports.
     void setLogSink(LogSink sink);
@@ -49,6 +62,8 @@ public:
 
 protected:
     void log(const std::string& line) const;
+    // The failure of an operation: the error number with the backend's description as its text.
+    GP::Unexpected<GP::Error> failure(int code) const;
 
 private:
     LogSink m_logSink;

@@ -95,29 +95,32 @@ public:
     const std::string& bus() const { return m_bus; }
     const std::string& name() const { return m_name; }
 
-    int connect(InputCallback input) {
+    // False when the port is connected already.
+    bool connect(InputCallback input) {
         std::lock_guard lock(m_inputMutex);
         if (m_connected) {
-            return EBUSY;
+            return false;
         }
         m_connected = true;
         m_input = std::move(input);
-        return 0;
+        return true;
     }
 
-    int disconnect() {
+    // False when the port was not connected.
+    bool disconnect() {
         std::lock_guard lock(m_inputMutex); // waits for a callback in progress
         if (!m_connected) {
-            return ENOTCONN;
+            return false;
         }
         m_connected = false;
         m_input = nullptr;
-        return 0;
+        return true;
     }
 
-    int send(const uint8_t* bytes, size_t length) {
+    // False for a message longer than a frame holds; a reader that cannot take it is dropped or stalls alone.
+    bool send(const uint8_t* bytes, size_t length) {
         if (length > kMaxFrameLength) {
-            return EMSGSIZE;
+            return false;
         }
         uint8_t header[kFrameHeaderSize];
         putLength(header, uint32_t(length));
@@ -161,7 +164,7 @@ public:
         if (wake) {
             signal();
         }
-        return 0;
+        return true;
     }
 
     void stop() {
@@ -420,7 +423,7 @@ LoopbackMidiBus::~LoopbackMidiBus() {
 }
 
 bool LoopbackMidiBus::isBusInstalled(const std::string& bus) {
-    return loopbackPortPipeName(bus, "port").has_value() && preparePipeFolder(defaultPipeFolder()) == 0;
+    return loopbackPortPipeName(bus, "port").has_value() && preparePipeFolder(defaultPipeFolder()).has_value();
 }
 
 int LoopbackMidiBus::portIndexByName(const std::string& bus, const std::string& port) {
@@ -433,34 +436,33 @@ int LoopbackMidiBus::portIndexByName(const std::string& bus, const std::string& 
     return -1;
 }
 
-int LoopbackMidiBus::addPort(const std::string& bus, const std::string& port, const std::string&, int& index) {
+GP::Expected<int> LoopbackMidiBus::addPort(const std::string& bus, const std::string& port, const std::string&) {
     const std::optional<std::string> name = loopbackPortPipeName(bus, port);
     if (!name) {
-        return EINVAL;
+        return failure(EINVAL);
     }
     const std::string folder = defaultPipeFolder();
-    if (const int error = preparePipeFolder(folder); error != 0) {
-        return error;
+    if (const GP::Status prepared = preparePipeFolder(folder); !prepared) {
+        return failure(prepared.error().errorNumber());
     }
     // Readers find a port by the names in its socket's file name: a folder too deep for the whole name (where the
     // pipe layer would shorten it) makes no port.
     const std::optional<std::string> path = pipeSocketPath(folder, *name);
     if (!path || !path->ends_with("/" + *name)) {
-        return ENAMETOOLONG;
+        return failure(ENAMETOOLONG);
     }
     if (portIndexByName(bus, port) >= 0) {
-        return EEXIST;
+        return failure(EEXIST);
     }
     ListeningSocket listening;
-    if (const int error = listening.listenReplacingStale(*path, kPortMode, kListenBacklog); error != 0) {
-        return error;
+    if (const GP::Status listened = listening.listenReplacingStale(*path, kPortMode, kListenBacklog); !listened) {
+        return failure(listened.error().errorNumber());
     }
     auto created =
         std::make_shared<Port>(bus, port, std::move(listening), [this](const std::string& line) { log(line); });
     std::lock_guard lock(m_mutex);
     m_ports.push_back(std::move(created));
-    index = int(m_ports.size() - 1);
-    return 0;
+    return int(m_ports.size() - 1);
 }
 
 std::shared_ptr<LoopbackMidiBus::Port> LoopbackMidiBus::portAt(int index) const {
@@ -468,40 +470,49 @@ std::shared_ptr<LoopbackMidiBus::Port> LoopbackMidiBus::portAt(int index) const 
     return index >= 0 && size_t(index) < m_ports.size() ? m_ports[size_t(index)] : nullptr;
 }
 
-int LoopbackMidiBus::connect(const std::string& bus, int index, uint32_t, InputCallback input, Handle& handle) {
+GP::Expected<MidiBus::Handle> LoopbackMidiBus::connect(const std::string& bus, int index, uint32_t,
+                                                       InputCallback input) {
     const std::shared_ptr<Port> port = portAt(index);
     if (!port || port->bus() != bus) {
-        return ENOENT;
+        return failure(ENOENT);
     }
-    if (const int error = port->connect(std::move(input)); error != 0) {
-        return error;
+    if (!port->connect(std::move(input))) {
+        return failure(EBUSY);
     }
-    handle = Handle(index) + 1;
-    return 0;
+    return Handle(index) + 1;
 }
 
-int LoopbackMidiBus::send(Handle handle, const uint8_t* bytes, size_t length) {
+GP::Status LoopbackMidiBus::send(Handle handle, const uint8_t* bytes, size_t length) {
     const std::shared_ptr<Port> port = handle == 0 ? nullptr : portAt(int(handle - 1));
-    return port ? port->send(bytes, length) : ENOTCONN;
+    if (!port) {
+        return failure(ENOTCONN);
+    }
+    if (!port->send(bytes, length)) {
+        return failure(EMSGSIZE);
+    }
+    return {};
 }
 
-int LoopbackMidiBus::disconnect(Handle handle, uint32_t) {
+GP::Status LoopbackMidiBus::disconnect(Handle handle, uint32_t) {
     const std::shared_ptr<Port> port = handle == 0 ? nullptr : portAt(int(handle - 1));
-    return port ? port->disconnect() : ENOTCONN;
+    if (!port || !port->disconnect()) {
+        return failure(ENOTCONN);
+    }
+    return {};
 }
 
-int LoopbackMidiBus::removePort(const std::string& bus, int index) {
+GP::Status LoopbackMidiBus::removePort(const std::string& bus, int index) {
     std::shared_ptr<Port> port;
     {
         std::lock_guard lock(m_mutex);
         if (index < 0 || size_t(index) >= m_ports.size() || !m_ports[size_t(index)] ||
             m_ports[size_t(index)]->bus() != bus) {
-            return ENOENT;
+            return failure(ENOENT);
         }
         port = std::move(m_ports[size_t(index)]);
     }
     port->stop();
-    return 0;
+    return {};
 }
 
 uint64_t LoopbackMidiBus::droppedFrames(int index) const {
@@ -525,23 +536,23 @@ LoopbackMidiReader::~LoopbackMidiReader() {
     close();
 }
 
-int LoopbackMidiReader::open(const std::string& path) {
+GP::Status LoopbackMidiReader::open(const std::string& path) {
     close();
     sockaddr_un address;
     if (!socketAddress(path, address)) {
-        return ENAMETOOLONG;
+        return GP::unexpected(std::errc::filename_too_long, "loopback port " + path);
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return errno;
+        return GP::unexpectedErrno(errno, "loopback port " + path);
     }
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         const int error = errno;
         ::close(fd);
-        return error;
+        return GP::unexpectedErrno(error, "loopback port " + path);
     }
     m_fd = fd;
-    return 0;
+    return {};
 }
 
 bool LoopbackMidiReader::fill(size_t wanted, int timeoutMs) {

@@ -48,11 +48,12 @@ public:
     const char* backendName() const override { return "loopback"; }
     bool isBusInstalled(const std::string& bus) override;
     int portIndexByName(const std::string& bus, const std::string& port) override;
-    int addPort(const std::string& bus, const std::string& port, const std::string& displayName, int& index) override;
-    int connect(const std::string& bus, int index, uint32_t mode, InputCallback input, Handle& handle) override;
-    int send(Handle handle, const uint8_t* bytes, size_t length) override;
-    int disconnect(Handle handle, uint32_t mode) override;
-    int removePort(const std::string& bus, int index) override;
+    GP::Expected<int> addPort(const std::string& bus, const std::string& port,
+                              const std::string& displayName) override;
+    GP::Expected<Handle> connect(const std::string& bus, int index, uint32_t mode, InputCallback input) override;
+    GP::Status send(Handle handle, const uint8_t* bytes, size_t length) override;
+    GP::Status disconnect(Handle handle, uint32_t mode) override;
+    GP::Status removePort(const std::string& bus, int index) override;
 
     // Frames dropped for full reader queues on the port, since it was added; readers connected now; readers
     // refused by the peer check.
@@ -77,8 +78,8 @@ public:
     LoopbackMidiReader(const LoopbackMidiReader&) = delete;
     LoopbackMidiReader& operator=(const LoopbackMidiReader&) = delete;
 
-    // Connects to the socket at path; 0 or the error number.
-    int open(const std::string& path);
+    // Connects to the socket at path.
+    GP::Status open(const std::string& path);
     bool isOpen() const { return m_fd >= 0; }
     // One MIDI message, waiting up to timeoutMs (-1: no limit). False on time-out, end of stream or a frame
     // longer than LoopbackMidiBus::kMaxFrameLength.

@@ -104,11 +104,11 @@ ListeningSocket& ListeningSocket::operator=(ListeningSocket&& other) noexcept {
     return *this;
 }
 
-int ListeningSocket::listen(const std::string& path, unsigned mode, int backlog) {
+GP::Status ListeningSocket::listen(const std::string& path, unsigned mode, int backlog) {
     close();
     sockaddr_un address;
     if (!socketAddress(path, address)) {
-        return ENAMETOOLONG;
+        return GP::unexpectedErrno(ENAMETOOLONG, "socket " + path);
     }
     int error = 0;
     struct stat bound {};
@@ -126,16 +126,16 @@ int ListeningSocket::listen(const std::string& path, unsigned mode, int backlog)
         fd = bindAndListen(path, mode, backlog, bound, error); // a socket that took path meanwhile: EADDRINUSE
     }
     if (fd < 0) {
-        return error;
+        return GP::unexpectedErrno(error, "socket " + path);
     }
     m_fd = fd;
     m_path = path;
     m_device = uint64_t(bound.st_dev);
     m_inode = uint64_t(bound.st_ino);
-    return 0;
+    return {};
 }
 
-int ListeningSocket::listenReplacingStale(const std::string& path, unsigned mode, int backlog) {
+GP::Status ListeningSocket::listenReplacingStale(const std::string& path, unsigned mode, int backlog) {
     close();
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) != 0) {
@@ -145,7 +145,7 @@ int ListeningSocket::listenReplacingStale(const std::string& path, unsigned mode
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) {
-        return errno;
+        return GP::unexpectedErrno(errno, "socket " + path);
     }
     int error = 0;
     while (::flock(folderFd, LOCK_EX) != 0) {
@@ -164,11 +164,12 @@ int ListeningSocket::listenReplacingStale(const std::string& path, unsigned mode
             ::unlink(path.c_str());
         }
     }
+    GP::Status listened = GP::unexpectedErrno(error, "socket " + path);
     if (error == 0) {
-        error = listen(path, mode, backlog);
+        listened = listen(path, mode, backlog);
     }
     ::close(folderFd); // ends the lock
-    return error;
+    return listened;
 }
 
 void ListeningSocket::close() {

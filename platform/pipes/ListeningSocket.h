@@ -8,6 +8,8 @@
 // Where no such link can be made (a short name in a folder too deep for the name of its own, a file system without
 // links), the socket is bound at the path itself.
 
+#include "OV/GP/Expected.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,14 +32,14 @@ public:
     ListeningSocket(const ListeningSocket&) = delete;
     ListeningSocket& operator=(const ListeningSocket&) = delete;
 
-    // Makes a non-blocking socket listening at path with the mode, in place of the one it held. Answers 0 or the
-    // error number: ENAMETOOLONG for a path that does not fit in a socket address, EADDRINUSE when path is taken.
-    int listen(const std::string& path, unsigned mode, int backlog);
+    // Makes a non-blocking socket listening at path with the mode, in place of the one it held. Fails with
+    // ENAMETOOLONG for a path that does not fit in a socket address, EADDRINUSE when path is taken.
+    GP::Status listen(const std::string& path, unsigned mode, int backlog);
     // listen, first removing a socket of this user that nobody listens on any more (its process died). Anything
     // else at path stays: EEXIST for a file that is no socket, EADDRINUSE for a live socket and for another user's
     // socket, live or not (not even the super-user replaces it). Listeners that find the same stale socket take
     // turns under a lock on the path's folder, so that one never removes the fresh socket of another.
-    int listenReplacingStale(const std::string& path, unsigned mode, int backlog);
+    GP::Status listenReplacingStale(const std::string& path, unsigned mode, int backlog);
 
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }

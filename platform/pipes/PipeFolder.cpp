@@ -124,7 +124,9 @@ std::optional<std::string> pipeSocketPath(const std::string& folder, std::string
     return path + std::string(name.substr(0, prefix)) + suffix;
 }
 
-int checkServingPipeFolder(const std::string& folder) {
+namespace {
+
+int servingPipeFolderError(const std::string& folder) {
     if (folder.empty()) {
         return ENOENT;
     }
@@ -141,7 +143,7 @@ int checkServingPipeFolder(const std::string& folder) {
     return 0;
 }
 
-int preparePipeFolder(const std::string& folder) {
+int preparedPipeFolderError(const std::string& folder) {
     if (folder.empty()) {
         return ENOENT;
     }
@@ -180,6 +182,22 @@ int preparePipeFolder(const std::string& folder) {
         return 0;
     }
     return EPERM;
+}
+
+} // namespace
+
+GP::Status checkServingPipeFolder(const std::string& folder) {
+    if (const int error = servingPipeFolderError(folder); error != 0) {
+        return GP::unexpectedErrno(error, "pipe folder " + folder);
+    }
+    return {};
+}
+
+GP::Status preparePipeFolder(const std::string& folder) {
+    if (const int error = preparedPipeFolderError(folder); error != 0) {
+        return GP::unexpectedErrno(error, "pipe folder " + folder);
+    }
+    return {};
 }
 
 } // namespace OV::Platform

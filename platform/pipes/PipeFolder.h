@@ -6,6 +6,8 @@
 // the service user and the group "orvanta", mode 2770) and per-user servers in $XDG_RUNTIME_DIR/orvanta (0700).
 // A pipe name is a name, never a path: no "/", no control characters, not "." or "..", at most 255 bytes.
 
+#include "OV/GP/Expected.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,13 +40,12 @@ std::string findPipeFolder(std::string_view name);
 std::optional<std::string> pipeSocketPath(const std::string& folder, std::string_view name);
 
 // The folder a service serves its pipes from is safe to serve from: missing (it is created when the first pipe is),
-// or a real folder (not a link) owned by this user or the super-user that other users may not write into. Answers
-// 0 or the error number (ENOTDIR, EPERM).
-int checkServingPipeFolder(const std::string& folder);
+// or a real folder (not a link) owned by this user or the super-user that other users may not write into. Fails
+// with ENOTDIR or EPERM.
+GP::Status checkServingPipeFolder(const std::string& folder);
 
 // Makes sure the folder exists as a real folder (not a link) owned by this user or the super-user: creates it when
 // missing (the system folder 2770 with the group "orvanta", so that its sockets get that group; others 0700).
-// Answers 0 or the error number.
-int preparePipeFolder(const std::string& folder);
+GP::Status preparePipeFolder(const std::string& folder);
 
 } // namespace OV::Platform

@@ -12,10 +12,8 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <thread>
@@ -29,7 +27,6 @@ constexpr size_t kStageSize = 64 * 1024;
 constexpr int kSocketMode = 0660;
 constexpr int kListenBacklog = 64;
 constexpr int kBusyRetryMs = 10;
-constexpr int kRaisedNice = -5;
 
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -630,8 +627,8 @@ PipeResult PipeListener::create(const std::string& path) {
     if (!socketAddress(path, address)) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
-    if (const int error = m_socket.listenReplacingStale(path, kSocketMode, kListenBacklog); error != 0) {
-        return {PipeStatus::Failed, error};
+    if (const GP::Status listened = m_socket.listenReplacingStale(path, kSocketMode, kListenBacklog); !listened) {
+        return {PipeStatus::Failed, listened.error().errorNumber()};
     }
     return {};
 }
@@ -667,14 +664,6 @@ PipeResult PipeListener::accept(PipeConnection& connection, PeerCredentials& pee
 
 void PipeListener::close() {
     m_socket.close();
-}
-
-int raiseCurrentThreadPriority() {
-    const auto thread = id_t(::syscall(SYS_gettid));
-    if (::setpriority(PRIO_PROCESS, thread, kRaisedNice) != 0) {
-        return errno;
-    }
-    return 0;
 }
 
 } // namespace OV::Platform

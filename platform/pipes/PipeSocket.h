@@ -192,8 +192,4 @@ private:
     ListeningSocket m_socket;
 };
 
-// Raises the calling thread's scheduling priority a few steps above normal. Answers 0 or the error number (a
-// process without the right keeps the normal priority).
-int raiseCurrentThreadPriority();
-
 } // namespace OV::Platform

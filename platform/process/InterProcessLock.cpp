@@ -39,28 +39,25 @@ int openLockFile(const fs::path& file, InterProcessLock::Mode mode, InterProcess
 
 } // namespace
 
-std::optional<InterProcessLock> InterProcessLock::acquire(const fs::path& file, Mode mode, Open open,
-                                                          std::chrono::milliseconds timeout, std::error_code& error) {
-    error.clear();
+GP::Expected<InterProcessLock> InterProcessLock::acquire(const fs::path& file, Mode mode, Open open,
+                                                         std::chrono::milliseconds timeout) {
+    const auto failed = [&file](std::error_code error) { return GP::unexpected(error, "lock file " + file.string()); };
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     for (;;) {
         const int descriptor = openLockFile(file, mode, open);
         if (descriptor < 0) {
-            error = lastError();
             if (errno == ELOOP)
-                error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-            return std::nullopt;
+                return failed(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+            return failed(lastError());
         }
         InterProcessLock candidate(file, descriptor);
         struct stat opened {};
         if (::fstat(descriptor, &opened) != 0) {
-            error = lastError();
-            return std::nullopt;
+            return failed(lastError());
         }
         if (!S_ISREG(opened.st_mode)) {
-            error = std::make_error_code(std::errc::invalid_argument);
-            return std::nullopt;
+            return failed(std::make_error_code(std::errc::invalid_argument));
         }
         // The holder before us removed the file between our open and now: open what the path names now.
         if (opened.st_nlink == 0)
@@ -68,8 +65,7 @@ std::optional<InterProcessLock> InterProcessLock::acquire(const fs::path& file, 
         // A file with a second name is a hard link planted at the path (the folder may be writable by a group):
         // locking it would let the holder write another file. Left untouched.
         if (opened.st_nlink != 1) {
-            error = std::make_error_code(std::errc::too_many_links);
-            return std::nullopt;
+            return failed(std::make_error_code(std::errc::too_many_links));
         }
         // Whoever creates the file makes it readable and writable for the folder's group, whatever the umask.
         if (opened.st_uid == ::geteuid() && (opened.st_mode & 0777) != 0660)
@@ -85,18 +81,15 @@ std::optional<InterProcessLock> InterProcessLock::acquire(const fs::path& file, 
                 return candidate;
             // The holder before us removed or replaced the file: lock the file the path names now.
             if (open == Open::ExistingOnly && errno == ENOENT) {
-                error = std::make_error_code(std::errc::no_such_file_or_directory);
-                return std::nullopt;
+                return failed(std::make_error_code(std::errc::no_such_file_or_directory));
             }
             continue;
         }
         if (errno != EWOULDBLOCK) {
-            error = lastError();
-            return std::nullopt;
+            return failed(lastError());
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            error = std::make_error_code(std::errc::timed_out);
-            return std::nullopt;
+            return failed(std::make_error_code(std::errc::timed_out));
         }
         std::this_thread::sleep_for(kRetryInterval);
     }
@@ -122,29 +115,41 @@ InterProcessLock::~InterProcessLock() {
         ::close(m_descriptor); // closing the only descriptor of the open file releases the lock
 }
 
-bool InterProcessLock::replaceContent(std::string_view text) {
-    if (m_descriptor < 0 || ::ftruncate(m_descriptor, 0) != 0)
-        return false;
+GP::Status InterProcessLock::replaceContent(std::string_view text) {
+    const auto failed = [this](std::error_code error) { return GP::unexpected(error, "writing " + m_path.string()); };
+    if (m_descriptor < 0)
+        return failed(std::make_error_code(std::errc::bad_file_descriptor));
+    if (::ftruncate(m_descriptor, 0) != 0)
+        return failed(lastError());
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t n =
             ::pwrite(m_descriptor, text.data() + written, text.size() - written, static_cast<off_t>(written));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
+        if (n < 0)
+            return failed(lastError());
+        if (n == 0)
+            return failed(std::make_error_code(std::errc::io_error));
         written += static_cast<size_t>(n);
     }
-    return true;
+    return {};
 }
 
-bool InterProcessLock::removeFile() {
+GP::Status InterProcessLock::removeFile() {
+    const auto failed = [this](std::error_code error) { return GP::unexpected(error, "removing " + m_path.string()); };
     struct stat opened {};
     struct stat named {};
-    if (m_descriptor < 0 || ::fstat(m_descriptor, &opened) != 0 || ::lstat(m_path.c_str(), &named) != 0 ||
-        !sameFile(opened, named))
-        return false;
-    return ::unlink(m_path.c_str()) == 0;
+    if (m_descriptor < 0)
+        return failed(std::make_error_code(std::errc::bad_file_descriptor));
+    if (::fstat(m_descriptor, &opened) != 0 || ::lstat(m_path.c_str(), &named) != 0)
+        return failed(lastError());
+    // The path names another file now: this lock's file is gone already.
+    if (!sameFile(opened, named))
+        return failed(std::make_error_code(std::errc::no_such_file_or_directory));
+    if (::unlink(m_path.c_str()) != 0)
+        return failed(lastError());
+    return {};
 }
 
 } // namespace OV::Platform

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "OV/GP/Expected.h"
+
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -22,8 +23,8 @@ public:
     // errc::no_such_file_or_directory when the file is missing (ExistingOnly) or was removed while waiting,
     // errc::timed_out when another holder kept it, and with the system's error otherwise (a symbolic link at the path
     // gives errc::too_many_symbolic_link_levels, a hard link errc::too_many_links).
-    static std::optional<InterProcessLock> acquire(const std::filesystem::path& file, Mode mode, Open open,
-                                                   std::chrono::milliseconds timeout, std::error_code& error);
+    static GP::Expected<InterProcessLock> acquire(const std::filesystem::path& file, Mode mode, Open open,
+                                                  std::chrono::milliseconds timeout);
 
     InterProcessLock(InterProcessLock&& other) noexcept;
     InterProcessLock& operator=(InterProcessLock&& other) noexcept;
@@ -31,10 +32,10 @@ public:
     InterProcessLock& operator=(const InterProcessLock&) = delete;
     ~InterProcessLock(); // releases the lock
 
-    // Replaces the file's whole content; false when it could not be written.
-    bool replaceContent(std::string_view text);
+    // Replaces the file's whole content.
+    GP::Status replaceContent(std::string_view text);
     // Removes the lock file from its folder while the lock is held; the lock goes when this object does.
-    bool removeFile();
+    GP::Status removeFile();
 
     const std::filesystem::path& path() const { return m_path; }
 

@@ -69,12 +69,12 @@ UnitActiveState parseActiveState(const std::string& word) {
     return UnitActiveState::Unknown;
 }
 
-int runProgramForOutput(const std::string& path, const std::vector<std::string>& arguments, std::string& output,
-                        int& exitStatus) {
-    output.clear();
+GP::Expected<ProgramOutput> runProgramForOutput(const std::string& path, const std::vector<std::string>& arguments) {
+    ProgramOutput result;
+    std::string& output = result.output;
     Pipe pipe;
     if (!pipe.isOpen()) {
-        return errno;
+        return GP::unexpectedErrno(errno, "running " + path);
     }
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
@@ -90,7 +90,7 @@ int runProgramForOutput(const std::string& path, const std::vector<std::string>&
     ::posix_spawn_file_actions_destroy(&actions);
     pipe.closeEnd(1);
     if (spawned != 0) {
-        return spawned;
+        return GP::unexpectedErrno(spawned, "running " + path);
     }
     char buffer[4096];
     for (;;) {
@@ -108,54 +108,56 @@ int runProgramForOutput(const std::string& path, const std::vector<std::string>&
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
-            return errno;
+            return GP::unexpectedErrno(errno, "waiting for " + path);
         }
     }
-    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return 0;
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
 }
 
-int SystemctlControl::run(const std::vector<std::string>& arguments) {
-    int status = 0;
-    if (const int error = runProgram(m_program, arguments, status); error != 0) {
-        return error;
+GP::Status SystemctlControl::run(const std::vector<std::string>& arguments) {
+    const GP::Expected<int> status = runProgram(m_program, arguments);
+    if (!status) {
+        return GP::unexpected(status.error());
     }
-    return status == 0 ? 0 : EIO;
+    if (*status != 0) {
+        return GP::unexpected(std::errc::io_error, "systemctl " + arguments.front() + " ended with status " +
+                                                       std::to_string(*status));
+    }
+    return {};
 }
 
-int SystemctlControl::reload() {
+GP::Status SystemctlControl::reload() {
     return run({"daemon-reload"});
 }
 
-int SystemctlControl::enable(const std::string& unit) {
+GP::Status SystemctlControl::enable(const std::string& unit) {
     return run({"enable", unit});
 }
 
-int SystemctlControl::disable(const std::string& unit) {
+GP::Status SystemctlControl::disable(const std::string& unit) {
     return run({"disable", unit});
 }
 
-int SystemctlControl::start(const std::string& unit) {
+GP::Status SystemctlControl::start(const std::string& unit) {
     return run({"start", "--no-block", unit});
 }
 
-int SystemctlControl::stop(const std::string& unit) {
+GP::Status SystemctlControl::stop(const std::string& unit) {
     return run({"stop", "--no-block", unit});
 }
 
-int SystemctlControl::activeState(const std::string& unit, UnitActiveState& state) {
-    std::string output;
-    int status = 0;
-    if (const int error =
-            runProgramForOutput(m_program, {"show", "--property=ActiveState", "--value", unit}, output, status);
-        error != 0) {
-        return error;
+GP::Expected<UnitActiveState> SystemctlControl::activeState(const std::string& unit) {
+    const GP::Expected<ProgramOutput> shown =
+        runProgramForOutput(m_program, {"show", "--property=ActiveState", "--value", unit});
+    if (!shown) {
+        return GP::unexpected(shown.error());
     }
-    if (status != 0) {
-        return EIO;
+    if (shown->exitStatus != 0) {
+        return GP::unexpected(std::errc::io_error, "systemctl show ended with status " +
+                                                       std::to_string(shown->exitStatus));
     }
-    state = parseActiveState(output);
-    return 0;
+    return parseActiveState(shown->output);
 }
 
 std::unique_ptr<ServiceManagerControl> serviceManagerFor(const std::string& unitFolder) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // The service manager as an installer sees it: reloading unit files, enabling, starting and stopping a unit and
-// asking for its state. Every operation answers 0 or an error number.
+// asking for its state. Every operation answers success or the error.
+
+#include "OV/GP/Expected.h"
 
 #include <memory>
 #include <string>
@@ -15,29 +17,29 @@ class ServiceManagerControl {
 public:
     virtual ~ServiceManagerControl() = default;
     // Reads the unit files again.
-    virtual int reload() = 0;
+    virtual GP::Status reload() = 0;
     // Makes the unit start at boot, or no longer.
-    virtual int enable(const std::string& unit) = 0;
-    virtual int disable(const std::string& unit) = 0;
-    virtual int start(const std::string& unit) = 0;
+    virtual GP::Status enable(const std::string& unit) = 0;
+    virtual GP::Status disable(const std::string& unit) = 0;
+    virtual GP::Status start(const std::string& unit) = 0;
     // Asks the unit to stop and returns without waiting for it.
-    virtual int stop(const std::string& unit) = 0;
-    virtual int activeState(const std::string& unit, UnitActiveState& state) = 0;
+    virtual GP::Status stop(const std::string& unit) = 0;
+    virtual GP::Expected<UnitActiveState> activeState(const std::string& unit) = 0;
 };
 
-// systemd, asked through its systemctl program. A command that ends with a non-zero status answers EIO.
+// systemd, asked through its systemctl program. A command that ends with a non-zero status fails with EIO.
 class SystemctlControl : public ServiceManagerControl {
 public:
     explicit SystemctlControl(std::string program = "/usr/bin/systemctl") : m_program(std::move(program)) {}
-    int reload() override;
-    int enable(const std::string& unit) override;
-    int disable(const std::string& unit) override;
-    int start(const std::string& unit) override;
-    int stop(const std::string& unit) override;
-    int activeState(const std::string& unit, UnitActiveState& state) override;
+    GP::Status reload() override;
+    GP::Status enable(const std::string& unit) override;
+    GP::Status disable(const std::string& unit) override;
+    GP::Status start(const std::string& unit) override;
+    GP::Status stop(const std::string& unit) override;
+    GP::Expected<UnitActiveState> activeState(const std::string& unit) override;
 
 private:
-    int run(const std::vector<std::string>& arguments);
+    GP::Status run(const std::vector<std::string>& arguments);
     std::string m_program;
 };
 
@@ -45,15 +47,12 @@ private:
 // reloading, enabling, starting and stopping have nothing to do and every unit is inactive.
 class UnmanagedUnitFolder : public ServiceManagerControl {
 public:
-    int reload() override { return 0; }
-    int enable(const std::string&) override { return 0; }
-    int disable(const std::string&) override { return 0; }
-    int start(const std::string&) override { return 0; }
-    int stop(const std::string&) override { return 0; }
-    int activeState(const std::string&, UnitActiveState& state) override {
-        state = UnitActiveState::Inactive;
-        return 0;
-    }
+    GP::Status reload() override { return {}; }
+    GP::Status enable(const std::string&) override { return {}; }
+    GP::Status disable(const std::string&) override { return {}; }
+    GP::Status start(const std::string&) override { return {}; }
+    GP::Status stop(const std::string&) override { return {}; }
+    GP::Expected<UnitActiveState> activeState(const std::string&) override { return UnitActiveState::Inactive; }
 };
 
 // systemd when it runs and the folder is its system unit folder; otherwise the unmanaged folder.
@@ -62,9 +61,13 @@ std::unique_ptr<ServiceManagerControl> serviceManagerFor(const std::string& unit
 // The state word systemd shows for a unit ("active", "deactivating", ...).
 UnitActiveState parseActiveState(const std::string& word);
 
+struct ProgramOutput {
+    int exitStatus = 0; // 128 plus the signal's number for a program ended by a signal
+    std::string output;
+};
+
 // Runs the program with the arguments (without a shell), collects what it writes to standard output (at most
-// 64 KiB) and waits for it. Answers 0 with its exit status, or the error number when it could not be run.
-int runProgramForOutput(const std::string& path, const std::vector<std::string>& arguments, std::string& output,
-                        int& exitStatus);
+// 64 KiB) and waits for it. Answers its exit status and output, or the error when it could not be run.
+GP::Expected<ProgramOutput> runProgramForOutput(const std::string& path, const std::vector<std::string>& arguments);
 
 } // namespace OV::Platform

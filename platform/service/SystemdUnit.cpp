@@ -104,24 +104,27 @@ std::string renderServiceUnit(const ServiceUnit& unit) {
     return text;
 }
 
-int checkUnitFolder(const std::string& folder) {
+GP::Status checkUnitFolder(const std::string& folder) {
     struct stat info {};
     if (folder.empty()) {
-        return ENOENT;
+        return GP::unexpected(std::errc::no_such_file_or_directory, "no unit folder");
     }
     if (::lstat(folder.c_str(), &info) != 0) {
-        return errno;
+        return GP::unexpectedErrno(errno, "unit folder " + folder);
     }
     if (!S_ISDIR(info.st_mode)) {
-        return ENOTDIR;
+        return GP::unexpected(std::errc::not_a_directory, "unit folder " + folder);
     }
-    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return GP::unexpectedErrno(errno, "unit folder " + folder);
+    }
+    return {};
 }
 
-int writeUnitFile(const std::string& folder, const ServiceUnit& unit, bool replace) {
+GP::Status writeUnitFile(const std::string& folder, const ServiceUnit& unit, bool replace) {
     const std::string text = renderServiceUnit(unit);
     if (text.empty()) {
-        return EINVAL;
+        return GP::unexpected(std::errc::invalid_argument, "unit " + unit.name + " cannot be written");
     }
     const std::string target = unitPath(folder, unit.name);
     std::string pattern = folder + "/." + unitFileName(unit.name) + ".XXXXXX";
@@ -129,7 +132,7 @@ int writeUnitFile(const std::string& folder, const ServiceUnit& unit, bool repla
     temporary.push_back('\0');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return errno;
+        return GP::unexpectedErrno(errno, "writing " + target);
     }
     int error = writeAll(fd, text);
     if (error == 0 && ::fchmod(fd, 0644) != 0) {
@@ -149,15 +152,20 @@ int writeUnitFile(const std::string& folder, const ServiceUnit& unit, bool repla
     }
     if (error != 0) {
         ::unlink(temporary.data());
+        return GP::unexpectedErrno(error, "writing " + target);
     }
-    return error;
+    return {};
 }
 
-int removeUnitFile(const std::string& folder, const std::string& name) {
+GP::Status removeUnitFile(const std::string& folder, const std::string& name) {
     if (!isPlainName(name)) {
-        return EINVAL;
+        return GP::unexpected(std::errc::invalid_argument, "unit name " + name);
     }
-    return ::unlink(unitPath(folder, name).c_str()) == 0 ? 0 : errno;
+    const std::string path = unitPath(folder, name);
+    if (::unlink(path.c_str()) != 0) {
+        return GP::unexpectedErrno(errno, "removing " + path);
+    }
+    return {};
 }
 
 bool unitFileExists(const std::string& folder, const std::string& name) {

@@ -2,6 +2,8 @@
 
 // The systemd unit of a service program: its text, and writing it into and removing it from a unit folder.
 
+#include "OV/GP/Expected.h"
+
 #include <string>
 
 namespace OV::Platform {
@@ -28,16 +30,16 @@ std::string unitFileName(const std::string& name);
 // letters, digits, '-' and '_'.
 std::string renderServiceUnit(const ServiceUnit& unit);
 
-// 0 when the folder exists as a folder (not a link) that this process may write into, else the error number.
-int checkUnitFolder(const std::string& folder);
+// Success when the folder exists as a folder (not a link) that this process may write into.
+GP::Status checkUnitFolder(const std::string& folder);
 
 // Writes the unit file through a temporary file in the same folder and a rename, so that readers see the old or
 // the new file whole; a link of that name is replaced, never followed. Without replace, an existing unit file
-// gives EEXIST and stays as it is. Answers 0 or the error number (EINVAL for a unit that cannot be rendered).
-int writeUnitFile(const std::string& folder, const ServiceUnit& unit, bool replace);
+// fails with EEXIST and stays as it is. EINVAL for a unit that cannot be rendered.
+GP::Status writeUnitFile(const std::string& folder, const ServiceUnit& unit, bool replace);
 
-// Removes the unit file. Answers 0, ENOENT when there is none, or the error number.
-int removeUnitFile(const std::string& folder, const std::string& name);
+// Removes the unit file; ENOENT when there is none.
+GP::Status removeUnitFile(const std::string& folder, const std::string& name);
 
 bool unitFileExists(const std::string& folder, const std::string& name);
 

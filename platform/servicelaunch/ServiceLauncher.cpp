@@ -59,17 +59,17 @@ bool redirectStandardStreamsToNull() {
 }
 
 // Forks a child that runs the program (detached: from a grandchild in a session of its own, so that the program
-// is adopted by init) and waits for that child. Answers 0 or the error number of the fork or the exec, and the
-// child's wait status.
-int runChild(const std::string& path, const std::vector<std::string>& arguments, bool detached, int& status) {
+// is adopted by init) and waits for that child. Answers the child's wait status, or the error of the fork or the
+// exec.
+GP::Expected<int> runChild(const std::string& path, const std::vector<std::string>& arguments, bool detached) {
     std::vector<char*> argv = argumentVector(path, arguments);
     ExecReport report;
     if (!report.open()) {
-        return errno;
+        return GP::unexpectedErrno(errno, "starting " + path);
     }
     const pid_t child = ::fork();
     if (child < 0) {
-        return errno;
+        return GP::unexpectedErrno(errno, "starting " + path);
     }
     if (child == 0) {
         if (detached) {
@@ -95,12 +95,16 @@ int runChild(const std::string& path, const std::vector<std::string>& arguments,
     // Answers at the exec (the write end closes with it) or with the exec's error.
     int execError = 0;
     const bool execFailed = ::read(report.fds[0], &execError, sizeof execError) == sizeof execError;
+    int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
-            return errno;
+            return GP::unexpectedErrno(errno, "waiting for " + path);
         }
     }
-    return execFailed ? execError : 0;
+    if (execFailed) {
+        return GP::unexpectedErrno(execError, "starting " + path);
+    }
+    return status;
 }
 
 } // namespace
@@ -110,18 +114,20 @@ bool isSystemdRunning() {
     return ::lstat("/run/systemd/system", &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int runProgram(const std::string& path, const std::vector<std::string>& arguments, int& exitStatus) {
-    int status = 0;
-    if (const int error = runChild(path, arguments, false, status); error != 0) {
-        return error;
+GP::Expected<int> runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    const GP::Expected<int> status = runChild(path, arguments, false);
+    if (!status) {
+        return GP::unexpected(status.error());
     }
-    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return 0;
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
 }
 
-int spawnDetachedProgram(const std::string& path, const std::vector<std::string>& arguments) {
-    int status = 0;
-    return runChild(path, arguments, true, status);
+GP::Status spawnDetachedProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    const GP::Expected<int> status = runChild(path, arguments, true);
+    if (!status) {
+        return GP::unexpected(status.error());
+    }
+    return {};
 }
 
 std::string runningProgramFolder() {
@@ -135,13 +141,18 @@ std::string runningProgramFolder() {
     return slash == std::string::npos || slash == 0 ? std::string("/") : program.substr(0, slash);
 }
 
-int SystemServiceLauncher::startService(const std::string& serviceName) {
+GP::Status SystemServiceLauncher::startService(const std::string& serviceName) {
     if (isSystemdRunning()) {
-        int exitStatus = 0;
-        return runProgram("/bin/systemctl", {"start", "--no-ask-password", serviceName + ".service"}, exitStatus);
+        // Asked for: whether systemctl then starts the unit is not waited for.
+        const GP::Expected<int> asked =
+            runProgram("/bin/systemctl", {"start", "--no-ask-password", serviceName + ".service"});
+        if (!asked) {
+            return GP::unexpected(asked.error());
+        }
+        return {};
     }
     if (m_programPath.empty()) {
-        return ENOENT;
+        return GP::unexpected(std::errc::no_such_file_or_directory, "no program for the service " + serviceName);
     }
     return spawnDetachedProgram(m_programPath, {});
 }

@@ -26,6 +26,15 @@ std::error_code lastError() {
     return {errno, std::system_category()};
 }
 
+// A failure of a key operation or of a value's, named by the key's path or the value's name.
+GP::Unexpected<GP::Error> keyFailure(std::error_code error, std::string_view path) {
+    return GP::unexpected(error, path.empty() ? std::string("settings key") : "settings key '" + std::string(path) + "'");
+}
+
+GP::Unexpected<GP::Error> valueFailure(std::error_code error, std::string_view name) {
+    return GP::unexpected(error, "settings value '" + std::string(name) + "'");
+}
+
 std::error_code errorOf(std::errc code) {
     return std::make_error_code(code);
 }
@@ -371,32 +380,30 @@ SettingsKey::SettingsKey(SettingsKey&&) noexcept = default;
 SettingsKey& SettingsKey::operator=(SettingsKey&&) noexcept = default;
 SettingsKey::SettingsKey(std::shared_ptr<State> state) : m_state(std::move(state)) {}
 
-std::error_code SettingsKey::open(SettingsHive hive, std::string_view path, SettingsAccess access, SettingsKey& key) {
-    key.close();
+GP::Expected<SettingsKey> SettingsKey::open(SettingsHive hive, std::string_view path, SettingsAccess access) {
     UniqueFd root(::open(SettingsStore::hiveRoot(hive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.valid()) {
-        return lastError();
+        return keyFailure(lastError(), path);
     }
     const SettingsKey rootKey(std::make_shared<State>(std::move(root), hive, SettingsAccess::Read));
-    return rootKey.openSubKey(path, access, key);
+    return rootKey.openSubKey(path, access);
 }
 
-std::error_code SettingsKey::create(SettingsHive hive, std::string_view path, SettingsKey& key) {
-    key.close();
+GP::Expected<SettingsKey> SettingsKey::create(SettingsHive hive, std::string_view path) {
     std::vector<std::string> names;
     if (auto error = SettingsStore::splitKeyPath(path, names)) {
-        return error;
+        return keyFailure(error, path);
     }
     const auto rootPath = SettingsStore::hiveRoot(hive);
     if (auto error = createRootFolders(rootPath, hive)) {
-        return error;
+        return keyFailure(error, path);
     }
     UniqueFd root(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.valid()) {
-        return lastError();
+        return keyFailure(lastError(), path);
     }
     const SettingsKey rootKey(std::make_shared<State>(std::move(root), hive, SettingsAccess::Full));
-    return rootKey.createSubKey(path, key);
+    return rootKey.createSubKey(path);
 }
 
 namespace {
@@ -457,40 +464,35 @@ std::error_code walkKeyPath(const SettingsKey& startKey, int start, SettingsHive
 
 } // namespace
 
-std::error_code SettingsKey::openSubKey(std::string_view path, SettingsAccess access, SettingsKey& key) const {
-    return openOrCreateSubKey(path, access, false, key);
+GP::Expected<SettingsKey> SettingsKey::openSubKey(std::string_view path, SettingsAccess access) const {
+    return subKey(path, access, false);
 }
 
-std::error_code SettingsKey::createSubKey(std::string_view path, SettingsKey& key) const {
-    return openOrCreateSubKey(path, SettingsAccess::Full, true, key);
+GP::Expected<SettingsKey> SettingsKey::createSubKey(std::string_view path) const {
+    return subKey(path, SettingsAccess::Full, true);
 }
 
-std::error_code SettingsKey::openOrCreateSubKey(std::string_view path, SettingsAccess access, bool create,
-                                                SettingsKey& key) const {
-    if (&key != this) {
-        key.close();
-    }
+GP::Expected<SettingsKey> SettingsKey::subKey(std::string_view path, SettingsAccess access, bool create) const {
     if (!isOpen()) {
-        return errorOf(std::errc::bad_file_descriptor);
+        return keyFailure(errorOf(std::errc::bad_file_descriptor), path);
     }
     if (create && m_state->access == SettingsAccess::Read) {
-        return errorOf(std::errc::permission_denied);
+        return keyFailure(errorOf(std::errc::permission_denied), path);
     }
     std::vector<std::string> names;
     if (auto error = SettingsStore::splitKeyPath(path, names)) {
-        return error;
+        return keyFailure(error, path);
     }
     UniqueFd folder;
     if (auto error = walkKeyPath(*this, m_state->folder.get(), m_state->hive, names, create, folder)) {
-        return error;
+        return keyFailure(error, path);
     }
     if (access != SettingsAccess::Read) {
         if (auto error = checkWritable(folder.get())) {
-            return error;
+            return keyFailure(error, path);
         }
     }
-    key = SettingsKey(std::make_shared<State>(std::move(folder), m_state->hive, access));
-    return {};
+    return SettingsKey(std::make_shared<State>(std::move(folder), m_state->hive, access));
 }
 
 bool SettingsKey::isOpen() const {
@@ -509,31 +511,30 @@ void SettingsKey::close() {
     m_state.reset();
 }
 
-std::error_code SettingsKey::getValue(std::string_view name, SettingsValue& value) const {
+GP::Expected<SettingsValue> SettingsKey::getValue(std::string_view name) const {
     if (!isOpen()) {
-        return errorOf(std::errc::bad_file_descriptor);
+        return valueFailure(errorOf(std::errc::bad_file_descriptor), name);
     }
     if (!SettingsStore::isValidValueName(name)) {
-        return errorOf(std::errc::invalid_argument);
+        return valueFailure(errorOf(std::errc::invalid_argument), name);
     }
     std::vector<NamedSettingsValue> values;
     if (auto error = readValues(m_state->folder.get(), values)) {
-        return error;
+        return valueFailure(error, name);
     }
     const auto found = findValue(values, name);
     if (found == values.end()) {
-        return errorOf(std::errc::no_such_file_or_directory);
+        return valueFailure(errorOf(std::errc::no_such_file_or_directory), name);
     }
-    value = std::move(found->value);
-    return {};
+    return std::move(found->value);
 }
 
-std::error_code SettingsKey::setValue(std::string_view name, const SettingsValue& value) {
+GP::Status SettingsKey::setValue(std::string_view name, const SettingsValue& value) {
     if (!isKnownSettingsValueType(static_cast<std::uint32_t>(value.type))) {
-        return errorOf(std::errc::invalid_argument);
+        return valueFailure(errorOf(std::errc::invalid_argument), name);
     }
     if (value.data.size() > UINT32_MAX) {
-        return errorOf(std::errc::value_too_large);
+        return valueFailure(errorOf(std::errc::value_too_large), name);
     }
     return changeValues(name, [name, &value](std::vector<NamedSettingsValue>& values) {
         if (auto found = findValue(values, name); found != values.end()) {
@@ -545,7 +546,7 @@ std::error_code SettingsKey::setValue(std::string_view name, const SettingsValue
     });
 }
 
-std::error_code SettingsKey::deleteValue(std::string_view name) {
+GP::Status SettingsKey::deleteValue(std::string_view name) {
     return changeValues(name, [name](std::vector<NamedSettingsValue>& values) {
         const auto found = findValue(values, name);
         if (found == values.end()) {
@@ -556,65 +557,71 @@ std::error_code SettingsKey::deleteValue(std::string_view name) {
     });
 }
 
-std::error_code SettingsKey::changeValues(std::string_view name, const ValuesChange& change) {
+GP::Status SettingsKey::changeValues(std::string_view name, const ValuesChange& change) {
     if (!isOpen()) {
-        return errorOf(std::errc::bad_file_descriptor);
+        return valueFailure(errorOf(std::errc::bad_file_descriptor), name);
     }
     if (m_state->access == SettingsAccess::Read) {
-        return errorOf(std::errc::permission_denied);
+        return valueFailure(errorOf(std::errc::permission_denied), name);
     }
     if (!SettingsStore::isValidValueName(name)) {
-        return errorOf(std::errc::invalid_argument);
+        return valueFailure(errorOf(std::errc::invalid_argument), name);
     }
     const UpdateLock lock = lockForUpdate();
     if (!lock) {
-        return lock.error();
+        return valueFailure(lock.error(), name);
     }
     std::vector<NamedSettingsValue> values;
     if (auto error = readValues(m_state->folder.get(), values)) {
-        return error;
+        return valueFailure(error, name);
     }
     if (auto error = change(values)) {
-        return error;
+        return valueFailure(error, name);
     }
-    return writeValues(m_state->folder.get(), m_state->hive, values);
+    if (auto error = writeValues(m_state->folder.get(), m_state->hive, values)) {
+        return valueFailure(error, name);
+    }
+    return {};
 }
 
-std::error_code SettingsKey::deleteTree(std::string_view path) {
+GP::Status SettingsKey::deleteTree(std::string_view path) {
     if (!isOpen()) {
-        return errorOf(std::errc::bad_file_descriptor);
+        return keyFailure(errorOf(std::errc::bad_file_descriptor), path);
     }
     if (m_state->access == SettingsAccess::Read) {
-        return errorOf(std::errc::permission_denied);
+        return keyFailure(errorOf(std::errc::permission_denied), path);
     }
     std::vector<std::string> names;
     if (auto error = SettingsStore::splitKeyPath(path, names)) {
-        return error;
+        return keyFailure(error, path);
     }
     if (names.empty()) {
-        return errorOf(std::errc::invalid_argument);
+        return keyFailure(errorOf(std::errc::invalid_argument), path);
     }
     const std::string leaf = names.back();
     names.pop_back();
     UniqueFd parent;
     if (auto error = walkKeyPath(*this, m_state->folder.get(), m_state->hive, names, false, parent)) {
-        return error;
+        return keyFailure(error, path);
     }
     std::string actual;
     if (auto error = findSubKeyFolder(parent.get(), leaf, actual)) {
-        return error;
+        return keyFailure(error, path);
     }
-    return removeFolderTree(parent.get(), actual);
+    if (auto error = removeFolderTree(parent.get(), actual)) {
+        return keyFailure(error, path);
+    }
+    return {};
 }
 
-std::error_code SettingsKey::enumerateSubKeys(std::vector<std::string>& names) const {
-    names.clear();
+GP::Expected<std::vector<std::string>> SettingsKey::enumerateSubKeys() const {
+    std::vector<std::string> names;
     if (!isOpen()) {
-        return errorOf(std::errc::bad_file_descriptor);
+        return keyFailure(errorOf(std::errc::bad_file_descriptor), "");
     }
     std::vector<FolderEntry> entries;
     if (auto error = listFolder(m_state->folder.get(), entries)) {
-        return error;
+        return keyFailure(error, "");
     }
     for (auto& entry : entries) {
         if (entry.isFolder && SettingsStore::isValidKeyName(entry.name)) {
@@ -632,15 +639,15 @@ std::error_code SettingsKey::enumerateSubKeys(std::vector<std::string>& names) c
         const auto foldedRight = folded(right);
         return foldedLeft != foldedRight ? foldedLeft < foldedRight : left < right;
     });
-    return {};
+    return names;
 }
 
-std::error_code SettingsKey::flush() {
+GP::Status SettingsKey::flush() {
     if (!isOpen()) {
-        return errorOf(std::errc::bad_file_descriptor);
+        return keyFailure(errorOf(std::errc::bad_file_descriptor), "");
     }
     if (::fsync(m_state->folder.get()) != 0) {
-        return lastError();
+        return keyFailure(lastError(), "");
     }
     return {};
 }

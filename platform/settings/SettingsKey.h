@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OV/GP/Expected.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/settings/SettingsValue.h"
 
@@ -22,7 +23,7 @@ struct NamedSettingsValue;
 // lock (a rename is atomic), so a reader sees either the old or the new file. A values file that is not well formed
 // is refused (bad_message) for reads and writes alike and is left as it is.
 //
-// Errors are errno values: no_such_file_or_directory for a missing key or value, permission_denied for a change
+// Errors carry errno values: no_such_file_or_directory for a missing key or value, permission_denied for a change
 // without the rights (from the key's access or from the files), invalid_argument for a bad name, bad_message for a
 // damaged values file, bad_file_descriptor on a closed key.
 //
@@ -59,27 +60,27 @@ public:
     SettingsKey& operator=(SettingsKey&&) noexcept;
 
     // Opens an existing key of a hive with the given access. Write and Full need write rights on the key's folder.
-    static std::error_code open(SettingsHive hive, std::string_view path, SettingsAccess access, SettingsKey& key);
+    static GP::Expected<SettingsKey> open(SettingsHive hive, std::string_view path, SettingsAccess access);
     // Opens a key with full access, creating it, the keys above it and the hive root where they are missing.
-    static std::error_code create(SettingsHive hive, std::string_view path, SettingsKey& key);
+    static GP::Expected<SettingsKey> create(SettingsHive hive, std::string_view path);
 
-    std::error_code openSubKey(std::string_view path, SettingsAccess access, SettingsKey& key) const;
-    std::error_code createSubKey(std::string_view path, SettingsKey& key) const;
+    GP::Expected<SettingsKey> openSubKey(std::string_view path, SettingsAccess access) const;
+    GP::Expected<SettingsKey> createSubKey(std::string_view path) const;
 
     bool isOpen() const;
     SettingsHive hive() const;
     SettingsAccess access() const;
     void close();
 
-    std::error_code getValue(std::string_view name, SettingsValue& value) const;
-    std::error_code setValue(std::string_view name, const SettingsValue& value);
-    std::error_code deleteValue(std::string_view name);
+    GP::Expected<SettingsValue> getValue(std::string_view name) const;
+    GP::Status setValue(std::string_view name, const SettingsValue& value);
+    GP::Status deleteValue(std::string_view name);
     // Deletes the sub-key at `path` with everything below it. Stops at the first failure and reports it.
-    std::error_code deleteTree(std::string_view path);
+    GP::Status deleteTree(std::string_view path);
     // The names of the sub-keys, sorted without regard to letter case.
-    std::error_code enumerateSubKeys(std::vector<std::string>& names) const;
+    GP::Expected<std::vector<std::string>> enumerateSubKeys() const;
     // Makes the changes made so far durable.
-    std::error_code flush();
+    GP::Status flush();
 
     UpdateLock lockForUpdate() const;
 
@@ -87,9 +88,8 @@ private:
     explicit SettingsKey(std::shared_ptr<State> state);
     using ValuesChange = std::function<std::error_code(std::vector<NamedSettingsValue>&)>;
     // Reads the values file, applies `change` and writes the result, all under the update lock.
-    std::error_code changeValues(std::string_view name, const ValuesChange& change);
-    std::error_code openOrCreateSubKey(std::string_view path, SettingsAccess access, bool create,
-                                       SettingsKey& key) const;
+    GP::Status changeValues(std::string_view name, const ValuesChange& change);
+    GP::Expected<SettingsKey> subKey(std::string_view path, SettingsAccess access, bool create) const;
 
     std::shared_ptr<State> m_state;
 };

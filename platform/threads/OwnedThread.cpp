@@ -85,7 +85,7 @@ void OwnedThread::start(std::string name, std::function<void()> body) {
     m_thread = std::thread([name = std::move(name), body = std::move(body), finished = m_finished,
                             owned = owned.get_future()]() mutable {
         owned.wait();
-        setCurrentThreadName(name);
+        static_cast<void>(setCurrentThreadName(name)); // naming never fails a thread
         body();
         body = nullptr; // what the body held goes before the thread counts as ended
         finished->store(true);

@@ -1,22 +1,46 @@
 #include "platform/threads/ThreadControl.h"
 
+#include <cerrno>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace OV::Platform {
+
+namespace {
+
+constexpr int kRaisedNice = -5;
+
+} // namespace
 
 pthread_t currentThread() {
     return pthread_self();
 }
 
-bool setCurrentThreadName(const std::string& name) {
+GP::Status setCurrentThreadName(const std::string& name) {
     // c_str() also ends the name at an embedded NUL, as the system would.
     const std::string cut = name.substr(0, MaxThreadNameLength);
-    return pthread_setname_np(pthread_self(), cut.c_str()) == 0;
+    if (const int error = pthread_setname_np(pthread_self(), cut.c_str()); error != 0) {
+        return GP::unexpectedErrno(error, "naming the thread " + cut);
+    }
+    return {};
 }
 
-int setThreadIdlePriority(pthread_t thread) {
+GP::Status setThreadIdlePriority(pthread_t thread) {
     const sched_param parameters{.sched_priority = 0};
-    return pthread_setschedparam(thread, SCHED_IDLE, &parameters);
+    if (const int error = pthread_setschedparam(thread, SCHED_IDLE, &parameters); error != 0) {
+        return GP::unexpectedErrno(error, "lowering a thread's priority");
+    }
+    return {};
+}
+
+GP::Status raiseCurrentThreadPriority() {
+    const auto thread = id_t(::syscall(SYS_gettid));
+    if (::setpriority(PRIO_PROCESS, thread, kRaisedNice) != 0) {
+        return GP::unexpectedErrno(errno, "raising the thread's priority");
+    }
+    return {};
 }
 
 } // namespace OV::Platform

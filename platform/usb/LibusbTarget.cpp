@@ -10,6 +10,10 @@ namespace {
 
 constexpr int kReaderPollMs = 100; // how soon a reader sees a stop
 
+GP::Unexpected<UsbStatus> failed(UsbStatus status) {
+    return GP::Unexpected<UsbStatus>(status);
+}
+
 UsbStatus fromLibusb(int result) {
     switch (result) {
     case LIBUSB_SUCCESS:
@@ -149,30 +153,34 @@ std::vector<uint8_t> LibusbTarget::deviceDescriptor() {
     return bytes;
 }
 
-UsbStatus LibusbTarget::configurationDescriptor(std::vector<uint8_t>& descriptor) {
+UsbResult<std::vector<uint8_t>> LibusbTarget::configurationDescriptor() {
     // The raw bytes, as the device sent them: first the 9-byte header for the total length, then the whole.
     uint8_t header[9] = {};
+    std::vector<uint8_t> descriptor;
     int result = libusb_get_descriptor(m_handle, LIBUSB_DT_CONFIG, 0, header, sizeof header);
     if (result < 0) {
         // Without the bus (a mocked device), the copy libusb keeps serves.
         libusb_config_descriptor* config = nullptr;
         if (libusb_get_active_config_descriptor(libusb_get_device(m_handle), &config) != 0) {
-            return fromLibusb(result);
+            return failed(fromLibusb(result));
         }
         const uint16_t total = config->wTotalLength;
         libusb_free_config_descriptor(config);
         descriptor.assign(total, 0);
         result = libusb_get_descriptor(m_handle, LIBUSB_DT_CONFIG, 0, descriptor.data(), total);
-        return result < 0 ? fromLibusb(result) : UsbStatus::Success;
+        if (result < 0) {
+            return failed(fromLibusb(result));
+        }
+        return descriptor;
     }
     const uint16_t total = uint16_t(header[2] | (header[3] << 8));
     descriptor.assign(total, 0);
     result = libusb_get_descriptor(m_handle, LIBUSB_DT_CONFIG, 0, descriptor.data(), total);
     if (result < 0) {
-        return fromLibusb(result);
+        return failed(fromLibusb(result));
     }
     descriptor.resize(size_t(result));
-    return UsbStatus::Success;
+    return descriptor;
 }
 
 size_t LibusbTarget::interfaceCount() {
@@ -185,14 +193,12 @@ size_t LibusbTarget::interfaceCount() {
     return count;
 }
 
-UsbStatus LibusbTarget::controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data, size_t& transferred,
-                                        int timeoutMs) {
-    transferred = 0;
+UsbResult<size_t> LibusbTarget::controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data, int timeoutMs) {
     if (m_stopped.load()) {
-        return UsbStatus::Cancelled;
+        return failed(UsbStatus::Cancelled);
     }
     if (data.size() < setup.length) {
-        return UsbStatus::InvalidParameter;
+        return failed(UsbStatus::InvalidParameter);
     }
     const int result = libusb_control_transfer(m_handle, setup.requestType, setup.request, setup.value, setup.index,
                                                data.data(), setup.length, unsigned(std::max(timeoutMs, 0)));
@@ -200,29 +206,28 @@ UsbStatus LibusbTarget::controlTransfer(const UsbSetupPacket& setup, std::span<u
         if (result == LIBUSB_ERROR_NO_DEVICE) {
             m_gone.store(true);
         }
-        return fromLibusb(result);
+        return failed(fromLibusb(result));
     }
-    transferred = size_t(result);
-    return UsbStatus::Success;
+    return size_t(result);
 }
 
-UsbStatus LibusbTarget::bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred,
-                                  int timeoutMs) {
-    transferred = 0;
+UsbResult<size_t> LibusbTarget::bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, int timeoutMs) {
     if (m_stopped.load()) {
-        return UsbStatus::Cancelled;
+        return failed(UsbStatus::Cancelled);
     }
     if (data.size() > size_t(INT32_MAX)) {
-        return UsbStatus::InvalidParameter;
+        return failed(UsbStatus::InvalidParameter);
     }
     int moved = 0;
     const int result = libusb_bulk_transfer(m_handle, endpoint, const_cast<uint8_t*>(data.data()), int(data.size()),
                                             &moved, unsigned(std::max(timeoutMs, 0)));
-    transferred = size_t(moved);
     if (result == LIBUSB_ERROR_NO_DEVICE) {
         m_gone.store(true);
     }
-    return fromLibusb(result);
+    if (result != LIBUSB_SUCCESS) {
+        return failed(fromLibusb(result));
+    }
+    return size_t(moved);
 }
 
 bool LibusbTarget::isInterruptEndpoint(uint8_t endpoint) {
@@ -245,12 +250,12 @@ bool LibusbTarget::isInterruptEndpoint(uint8_t endpoint) {
     return interrupt;
 }
 
-UsbStatus LibusbTarget::startContinuousReader(uint8_t endpoint, size_t transferLength, ReaderCallback callback) {
+UsbResult<void> LibusbTarget::startContinuousReader(uint8_t endpoint, size_t transferLength, ReaderCallback callback) {
     if ((endpoint & 0x80) == 0 || transferLength == 0 || transferLength > 65536 || !callback) {
-        return UsbStatus::InvalidParameter;
+        return failed(UsbStatus::InvalidParameter);
     }
     if (m_gone.load()) {
-        return UsbStatus::NotConnected;
+        return failed(UsbStatus::NotConnected);
     }
     const bool interrupt = isInterruptEndpoint(endpoint);
     std::lock_guard lock(m_readerMutex);
@@ -259,7 +264,7 @@ UsbStatus LibusbTarget::startContinuousReader(uint8_t endpoint, size_t transferL
         readLoop(endpoint, transferLength, interrupt, callback);
     });
     m_readers.push_back(std::move(thread));
-    return UsbStatus::Success;
+    return {};
 }
 
 void LibusbTarget::readLoop(uint8_t endpoint, size_t transferLength, bool interrupt, const ReaderCallback& callback) {

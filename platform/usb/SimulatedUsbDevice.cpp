@@ -157,13 +157,12 @@ std::vector<uint8_t> SimulatedUsbDevice::deviceDescriptor() {
     return m_description.deviceDescriptor;
 }
 
-UsbStatus SimulatedUsbDevice::configurationDescriptor(std::vector<uint8_t>& descriptor) {
+UsbResult<std::vector<uint8_t>> SimulatedUsbDevice::configurationDescriptor() {
     std::lock_guard lock(m_mutex);
     if (!m_connected) {
-        return UsbStatus::NotConnected;
+        return GP::Unexpected(UsbStatus::NotConnected);
     }
-    descriptor = m_description.configurationDescriptor;
-    return UsbStatus::Success;
+    return m_description.configurationDescriptor;
 }
 
 size_t SimulatedUsbDevice::interfaceCount() {
@@ -195,18 +194,16 @@ std::optional<SimulatedUsbDevice::ControlAnswer> SimulatedUsbDevice::defaultAnsw
     return ControlAnswer{UsbStatus::Stall, {}};
 }
 
-UsbStatus SimulatedUsbDevice::controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data,
-                                              size_t& transferred, int) {
-    transferred = 0;
+UsbResult<size_t> SimulatedUsbDevice::controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data, int) {
     ControlHandler handler;
     bool leaveNow = false;
     {
         std::lock_guard lock(m_mutex);
         if (!m_connected) {
-            return UsbStatus::NotConnected;
+            return GP::Unexpected(UsbStatus::NotConnected);
         }
         if (m_stopped) {
-            return UsbStatus::Cancelled;
+            return GP::Unexpected(UsbStatus::Cancelled);
         }
         const size_t length = std::min<size_t>(setup.length, data.size());
         m_controlRequests.push_back(
@@ -217,7 +214,7 @@ UsbStatus SimulatedUsbDevice::controlTransfer(const UsbSetupPacket& setup, std::
     }
     if (leaveNow) {
         leave();
-        return UsbStatus::NotConnected;
+        return GP::Unexpected(UsbStatus::NotConnected);
     }
     const std::span<const uint8_t> hostData =
         setup.isDeviceToHost() ? std::span<const uint8_t>{} : std::span<const uint8_t>(data.first(
@@ -227,19 +224,17 @@ UsbStatus SimulatedUsbDevice::controlTransfer(const UsbSetupPacket& setup, std::
         answer = defaultAnswer(setup);
     }
     if (answer->status != UsbStatus::Success) {
-        return answer->status;
+        return GP::Unexpected(answer->status);
     }
     if (setup.isDeviceToHost()) {
-        transferred = std::min({answer->data.size(), data.size(), size_t(setup.length)});
+        const size_t transferred = std::min({answer->data.size(), data.size(), size_t(setup.length)});
         std::memcpy(data.data(), answer->data.data(), transferred);
-    } else {
-        transferred = std::min<size_t>(setup.length, data.size());
+        return transferred;
     }
-    return UsbStatus::Success;
+    return std::min<size_t>(setup.length, data.size());
 }
 
-UsbStatus SimulatedUsbDevice::bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred, int) {
-    transferred = 0;
+UsbResult<size_t> SimulatedUsbDevice::bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, int) {
     std::unique_lock lock(m_mutex);
     if (m_holdWrites) {
         ++m_heldWrites;
@@ -247,38 +242,37 @@ UsbStatus SimulatedUsbDevice::bulkWrite(uint8_t endpoint, std::span<const uint8_
         --m_heldWrites;
     }
     if (!m_connected) {
-        return UsbStatus::NotConnected;
+        return GP::Unexpected(UsbStatus::NotConnected);
     }
     if (m_stopped) {
-        return UsbStatus::Cancelled;
+        return GP::Unexpected(UsbStatus::Cancelled);
     }
     if (m_bulkWriteStatus != UsbStatus::Success) {
-        return m_bulkWriteStatus;
+        return GP::Unexpected(m_bulkWriteStatus);
     }
     m_bulkWrites[endpoint].emplace_back(data.begin(), data.end());
-    transferred = data.size();
     const auto observer = m_bulkWriteObserver;
     lock.unlock();
     if (observer) {
         observer(endpoint, data);
     }
-    return UsbStatus::Success;
+    return data.size();
 }
 
-UsbStatus SimulatedUsbDevice::startContinuousReader(uint8_t endpoint, size_t, ReaderCallback callback) {
+UsbResult<void> SimulatedUsbDevice::startContinuousReader(uint8_t endpoint, size_t, ReaderCallback callback) {
     if ((endpoint & 0x80) == 0 || !callback) {
-        return UsbStatus::InvalidParameter;
+        return GP::Unexpected(UsbStatus::InvalidParameter);
     }
     std::lock_guard change(m_readerChangeMutex);
     ReaderSlot& slot = m_readers[endpoint & 0x0F];
     retire(slot, true); // outside the device's lock: a running callback may call into the device
     std::lock_guard lock(m_mutex);
     if (!m_connected) {
-        return UsbStatus::NotConnected;
+        return GP::Unexpected(UsbStatus::NotConnected);
     }
     slot.callback = std::move(callback);
     slot.active.store(!m_stopped); // a reader set up while stopped runs from start()
-    return UsbStatus::Success;
+    return {};
 }
 
 void SimulatedUsbDevice::stop() {

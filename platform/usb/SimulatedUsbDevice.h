@@ -71,12 +71,11 @@ public:
     bool configured() const;
 
     std::vector<uint8_t> deviceDescriptor() override;
-    UsbStatus configurationDescriptor(std::vector<uint8_t>& descriptor) override;
+    UsbResult<std::vector<uint8_t>> configurationDescriptor() override;
     size_t interfaceCount() override;
-    UsbStatus controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data, size_t& transferred,
-                              int timeoutMs) override;
-    UsbStatus bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred, int timeoutMs) override;
-    UsbStatus startContinuousReader(uint8_t endpoint, size_t transferLength, ReaderCallback callback) override;
+    UsbResult<size_t> controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data, int timeoutMs) override;
+    UsbResult<size_t> bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, int timeoutMs) override;
+    UsbResult<void> startContinuousReader(uint8_t endpoint, size_t transferLength, ReaderCallback callback) override;
     void stop() override;
     void start() override;
     void deconfigure() override;

@@ -6,6 +6,8 @@
 //
 // Any thread may call any operation, also several at once.
 
+#include "OV/GP/Expected.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,16 @@ enum class UsbStatus {
     NoMemory,
     Failed, // any other error
 };
+
+// A transfer's result: its value, or the status that says why it did not happen (never Success).
+template <class T>
+using UsbResult = GP::Expected<T, UsbStatus>;
+
+// Success, or the status the result failed with.
+template <class T>
+UsbStatus usbStatusOf(const UsbResult<T>& result) {
+    return result ? UsbStatus::Success : result.error();
+}
 
 struct UsbSetupPacket {
     uint8_t requestType = 0; // bmRequestType
@@ -55,19 +67,17 @@ public:
     // The 18-byte device descriptor.
     virtual std::vector<uint8_t> deviceDescriptor() = 0;
     // The whole descriptor of the active configuration.
-    virtual UsbStatus configurationDescriptor(std::vector<uint8_t>& descriptor) = 0;
+    virtual UsbResult<std::vector<uint8_t>> configurationDescriptor() = 0;
     virtual size_t interfaceCount() = 0;
 
-    // A control transfer on the default pipe. data holds wLength bytes (sent or received); transferred receives how
-    // many moved.
-    virtual UsbStatus controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data, size_t& transferred,
-                                      int timeoutMs) = 0;
-    virtual UsbStatus bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred,
-                                int timeoutMs) = 0;
+    // A control transfer on the default pipe. data holds wLength bytes (sent or received); answers how many moved.
+    virtual UsbResult<size_t> controlTransfer(const UsbSetupPacket& setup, std::span<uint8_t> data, int timeoutMs) = 0;
+    // Answers how many bytes moved.
+    virtual UsbResult<size_t> bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, int timeoutMs) = 0;
 
     // Reads the input endpoint over and over, transferLength bytes a time, and hands each read to callback, until
-    // stop(). Answers Success when the reader runs.
-    virtual UsbStatus startContinuousReader(uint8_t endpoint, size_t transferLength, ReaderCallback callback) = 0;
+    // stop(). Succeeds when the reader runs.
+    virtual UsbResult<void> startContinuousReader(uint8_t endpoint, size_t transferLength, ReaderCallback callback) = 0;
     // Stops every reader and cancels the transfers in flight; waits until no callback runs. Later transfers answer
     // Cancelled until start() is called again.
     virtual void stop() = 0;

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,8 +62,9 @@ int monitor(const std::string& name, long count, double seconds) {
         return 1;
     }
     LoopbackMidiReader reader;
-    if (const int error = reader.open(port.path); error != 0) {
-        std::fprintf(stderr, "ovmidimon: cannot reach '%s': %s\n", port.port.c_str(), std::strerror(error));
+    if (const OV::GP::Status opened = reader.open(port.path); !opened) {
+        std::fprintf(stderr, "ovmidimon: cannot reach '%s': %s\n", port.port.c_str(),
+                     opened.error().code().message().c_str());
         return 1;
     }
     std::printf("# %s: %s\n", port.bus.c_str(), port.port.c_str());
@@ -110,8 +110,9 @@ int send(const std::string& name, const std::vector<std::string>& words) {
         return 1;
     }
     LoopbackMidiReader writer;
-    if (const int error = writer.open(port.path); error != 0) {
-        std::fprintf(stderr, "ovmidimon: cannot reach '%s': %s\n", port.port.c_str(), std::strerror(error));
+    if (const OV::GP::Status opened = writer.open(port.path); !opened) {
+        std::fprintf(stderr, "ovmidimon: cannot reach '%s': %s\n", port.port.c_str(),
+                     opened.error().code().message().c_str());
         return 1;
     }
     return writer.write(bytes.data(), bytes.size()) ? 0 : 1;

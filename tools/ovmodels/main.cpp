@@ -6,6 +6,7 @@
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/EditorFileTypes.h"
 #include "OV/Editor/Model.h"
+#include "OV/GP/Check.h"
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/Registry.h"
@@ -151,7 +152,9 @@ int main(int argc, char** argv) {
                     manager.shutdownModels();
                 }
             }
-            manager.stop();
+            // Stopped from the main thread, never the watcher: the stop is not refused.
+            const GP::Status stopped = manager.stop();
+            OV_CHECK(stopped.has_value());
         }
         ControllerManager::releaseInstance();
     }

@@ -20,6 +20,7 @@
 #include "OV/Editor/EditorController.h"
 #include "OV/Editor/EditorFileTypes.h"
 #include "OV/Editor/Model.h"
+#include "OV/GP/Check.h"
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/Registry.h"
@@ -206,7 +207,9 @@ public:
         if (m_listener != nullptr) {
             // No event reaches the listener after this: the device link is down and the models let go.
             ControllerManager& manager = ControllerManager::getInstance();
-            manager.stop();
+            // Stopped from the main thread, never the watcher: the stop is not refused.
+            const GP::Status stopped = manager.stop();
+            OV_CHECK(stopped.has_value());
             manager.shutdownModels();
             m_listener.reset();
         }

@@ -73,19 +73,22 @@ std::vector<std::vector<uint8_t>> splitMidiMessages(std::span<const uint8_t> byt
 }
 
 MidiOutPort::MidiOutPort(const std::string& name) : m_bus(Platform::processMidiBus()) {
-    m_error = m_bus.addPort(kBus, name, name, m_index);
-    if (m_error == 0) {
-        m_error = m_bus.connect(
-            kBus, m_index, 0, [](const uint8_t*, size_t) {}, m_handle);
+    const auto port = m_bus.addSendingPort(kBus, name);
+    if (!port) {
+        m_error = port.error().errorNumber();
+        return;
     }
+    m_index = port->index;
+    m_handle = port->handle;
 }
 
 MidiOutPort::~MidiOutPort() {
+    // Closing goes on whatever the bus answers: the port is given up either way.
     if (m_handle != 0) {
-        m_bus.disconnect(m_handle, 0);
+        static_cast<void>(m_bus.disconnect(m_handle, 0));
     }
     if (m_index >= 0) {
-        m_bus.removePort(kBus, m_index);
+        static_cast<void>(m_bus.removePort(kBus, m_index));
     }
 }
 
@@ -95,7 +98,7 @@ void MidiOutPort::sendPacket(std::span<const uint8_t> packet) {
     }
     const size_t count = std::min<size_t>(packet[1], packet.size() - 2);
     for (const auto& message : splitMidiMessages(packet.subspan(2, count))) {
-        m_bus.send(m_handle, message.data(), message.size());
+        static_cast<void>(m_bus.send(m_handle, message.data(), message.size())); // a port nobody reads drops it
     }
 }
 

@@ -314,7 +314,8 @@ int main(int argc, char** argv) {
 
     auto bus = std::make_shared<Platform::SimulatedBus>();
     const std::string folder = Platform::defaultPipeFolder();
-    Platform::preparePipeFolder(folder);
+    // A folder that cannot be prepared shows as the listen's failure just below.
+    static_cast<void>(Platform::preparePipeFolder(folder));
     const auto socket = Platform::pipeSocketPath(folder, Platform::kDeviceBusPipeName);
     if (!socket || !bus->listen(*socket).ok()) {
         std::fprintf(stderr, "testhost: cannot listen in %s\n", folder.c_str());

@@ -42,28 +42,32 @@ std::unique_ptr<MidiChildFunction> MidiChildFunction::bind(ChildDevice& child, P
         return fail("the MIDI bus is not there");
     }
     // The first keyboard's port carries the child's description; a second keyboard of the build adds " 2", and so on.
-    std::string portName = child.description;
-    int index = -1;
-    int code = EEXIST;
-    for (int number = 2; code == EEXIST && number <= kMaxSameNamedPorts + 1; ++number) {
-        code = bus.portIndexByName(busName, portName) >= 0 ? EEXIST : bus.addPort(busName, portName, portName, index);
-        if (code == EEXIST) {
-            portName = child.description + " " + std::to_string(number);
+    const auto addPortNamed = [&](const std::string& name) -> GP::Expected<int> {
+        if (bus.portIndexByName(busName, name) >= 0) {
+            return GP::unexpectedErrno(EEXIST, bus.errorString(EEXIST));
         }
+        return bus.addPort(busName, name, name);
+    };
+    std::string portName = child.description;
+    GP::Expected<int> added = addPortNamed(portName);
+    for (int number = 2; !added && added.error() == std::errc::file_exists && number <= kMaxSameNamedPorts;
+         ++number) {
+        portName = child.description + " " + std::to_string(number);
+        added = addPortNamed(portName);
     }
-    if (code != 0) {
-        return fail("cannot add the port \"" + child.description + "\": " + bus.errorString(code));
+    if (!added) {
+        return fail("cannot add the port \"" + child.description + "\": " + added.error().text());
     }
     std::unique_ptr<MidiChildFunction> function(new MidiChildFunction(*interface->client, bus, busName, portName));
-    function->m_portIndex = index;
+    function->m_portIndex = *added;
     MidiChildFunction* raw = function.get();
-    if (const int code = bus.connect(
-            busName, function->m_portIndex, 0,
-            [raw](const uint8_t* bytes, size_t length) { raw->sendToDevice(bytes, length); }, function->m_handle);
-        code != 0) {
-        function->m_handle = 0;
-        return fail("cannot open the port \"" + function->m_portName + "\": " + bus.errorString(code));
+    const GP::Expected<Platform::MidiBus::Handle> connected =
+        bus.connect(busName, function->m_portIndex, 0,
+                    [raw](const uint8_t* bytes, size_t length) { raw->sendToDevice(bytes, length); });
+    if (!connected) {
+        return fail("cannot open the port \"" + function->m_portName + "\": " + connected.error().text());
     }
+    function->m_handle = *connected;
     interface->client->setClient(raw);
     return function;
 }
@@ -71,6 +75,11 @@ std::unique_ptr<MidiChildFunction> MidiChildFunction::bind(ChildDevice& child, P
 MidiChildFunction::MidiChildFunction(AudioMidiDeviceClientImpl& device, Platform::MidiBus& bus, std::string busName,
                                      std::string portName)
     : m_device(&device), m_bus(bus), m_busName(std::move(busName)), m_portName(std::move(portName)) {}
+
+void MidiChildFunction::sendToPort(const uint8_t* bytes, size_t count) {
+    // What the bus cannot take is dropped, as a MIDI cable drops what nobody reads.
+    static_cast<void>(m_bus.send(m_handle, bytes, count));
+}
 
 MidiChildFunction::~MidiChildFunction() {
     unbind();
@@ -84,12 +93,13 @@ void MidiChildFunction::unbind() {
         }
         m_device = nullptr;
     }
+    // The function is unbound whatever the bus answers: the port is given up either way.
     if (m_handle != 0) {
-        m_bus.disconnect(m_handle, 0);
+        static_cast<void>(m_bus.disconnect(m_handle, 0));
         m_handle = 0;
     }
     if (m_portIndex >= 0) {
-        m_bus.removePort(m_busName, m_portIndex);
+        static_cast<void>(m_bus.removePort(m_busName, m_portIndex));
         m_portIndex = -1;
     }
 }
@@ -99,7 +109,7 @@ void MidiChildFunction::receiveMidi(uint8_t, const uint8_t* bytes, size_t count)
         return;
     }
     if (bytes[0] >= kChildFirstRealTime || (m_sysEx.empty() && !m_sysExDropped && bytes[0] != kChildSysExStart)) {
-        m_bus.send(m_handle, bytes, count);
+        sendToPort(bytes, count);
         return;
     }
     // A system-exclusive message arrives three bytes a packet; the port gets it whole.
@@ -109,7 +119,7 @@ void MidiChildFunction::receiveMidi(uint8_t, const uint8_t* bytes, size_t count)
     }
     for (size_t i = 0; i < count; ++i) {
         if (bytes[i] >= kChildFirstRealTime) {
-            m_bus.send(m_handle, &bytes[i], 1);
+            sendToPort(&bytes[i], 1);
             continue;
         }
         if (m_sysEx.size() < kMaxSysExLength) {
@@ -119,7 +129,7 @@ void MidiChildFunction::receiveMidi(uint8_t, const uint8_t* bytes, size_t count)
         }
         if (bytes[i] == kChildSysExEnd) {
             if (!m_sysExDropped) {
-                m_bus.send(m_handle, m_sysEx.data(), m_sysEx.size());
+                sendToPort(m_sysEx.data(), m_sysEx.size());
             }
             m_sysEx.clear();
             m_sysExDropped = false;

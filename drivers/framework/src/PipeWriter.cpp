@@ -68,9 +68,7 @@ void PipeWriter::run() {
         const std::shared_ptr<Platform::UsbTarget> target = m_target;
         const uint8_t endpoint = m_endpoint;
         lock.unlock();
-        size_t transferred = 0;
-        const NTSTATUS status =
-            ntStatusFromUsb(target->bulkWrite(endpoint, write.bytes, transferred, kWriteTimeoutMs));
+        const NTSTATUS status = ntStatusFromUsb(target->bulkWrite(endpoint, write.bytes, kWriteTimeoutMs));
         write.completion(status);
         lock.lock();
     }

@@ -296,8 +296,9 @@ void USBAudioDevice::writeRegistrySettings() {
         stream = m_streamSettings;
         buffer = m_bufferSettings;
     }
-    Platform::SettingsKey key;
-    std::error_code error = Platform::SettingsKey::create(Platform::SettingsHive::Machine, registryKeyPath(), key);
+    GP::Expected<Platform::SettingsKey> key =
+        Platform::SettingsKey::create(Platform::SettingsHive::Machine, registryKeyPath());
+    GP::Status written = key ? GP::Status() : GP::Status(GP::unexpected(key.error()));
     const std::pair<const char*, uint32_t> values[] = {
         {"Version", kRegistryVersion},
         {"SampleRate", stream.sampleRate},
@@ -306,14 +307,14 @@ void USBAudioDevice::writeRegistrySettings() {
         {"USBBufferMS", buffer.usbBufferMs},
     };
     for (const auto& [name, value] : values) {
-        if (error) {
+        if (!written) {
             break;
         }
-        error = key.setValue(name, Platform::SettingsValue::number(value));
+        written = key->setValue(name, Platform::SettingsValue::number(value));
     }
-    if (error) {
+    if (!written) {
         driverPrint("USBAudioDevice::writeRegistrySettings: WdfDeviceOpenRegistryKey() failed: %s\n",
-                    error.message().c_str());
+                    written.error().code().message().c_str());
     }
 }
 

@@ -128,8 +128,9 @@ void USBDevice::readDeviceDescriptor() {
 }
 
 NTSTATUS USBDevice::getConfigurationDescriptor() {
-    std::vector<uint8_t> descriptor;
-    const NTSTATUS status = ntStatusFromUsb(m_usbDevice->configurationDescriptor(descriptor));
+    Platform::UsbResult<std::vector<uint8_t>> read = m_usbDevice->configurationDescriptor();
+    const NTSTATUS status = ntStatusFromUsb(read);
+    std::vector<uint8_t> descriptor = std::move(read).value_or(std::vector<uint8_t>{});
     if (!ntSuccess(status) || descriptor.size() > 0xFFFF) {
         const NTSTATUS failure = ntSuccess(status) ? NtStatus::kInvalidParameter : status;
         driverPrint("USBDevice::getConfigurationDescriptor: UsbTargetDeviceRetrieveConfigDescriptor() failed with "
@@ -200,7 +201,9 @@ NTSTATUS USBDevice::sendControl(uint8_t requestType, uint8_t request, uint16_t v
     setup.value = value;
     setup.index = index;
     setup.length = uint16_t(std::min<size_t>(data.size(), 0xFFFF));
-    return ntStatusFromUsb(m_usbDevice->controlTransfer(setup, data.first(setup.length), transferred, timeoutMs));
+    const Platform::UsbResult<size_t> moved = m_usbDevice->controlTransfer(setup, data.first(setup.length), timeoutMs);
+    transferred = moved.value_or(0);
+    return ntStatusFromUsb(moved);
 }
 
 NTSTATUS USBDevice::controlTransfer(const ControlTransferHeader& header, std::span<uint8_t> data,
@@ -315,9 +318,7 @@ NTSTATUS USBDevice::ioctlWriteBulkData(const RequestPtr& request) {
     if (!ntSuccess(status)) {
         return status;
     }
-    size_t transferred = 0;
-    status = ntStatusFromUsb(
-        m_usbDevice->bulkWrite(m_bulkDisplayPipe->endpointAddress, input, transferred, kSynchronousTimeoutMs));
+    status = ntStatusFromUsb(m_usbDevice->bulkWrite(m_bulkDisplayPipe->endpointAddress, input, kSynchronousTimeoutMs));
     if (!ntSuccess(status)) {
         driverPrintFrequent("USBDevice::ioctlWriteBulkData: UsbTargetPipeWriteSynchronously() failed with status %X "
                             "(%s)!\n",

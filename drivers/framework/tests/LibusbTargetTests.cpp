@@ -90,8 +90,7 @@ protected:
 TEST_F(LibusbTargetTest, ListsOpensAndAnswersDescriptorAndControlRequests) {
     const auto keyboard = makeSimulatedKeyboard(ovpdsm2usbBuild());
     const std::vector<uint8_t> device = keyboard->deviceDescriptor();
-    std::vector<uint8_t> configuration;
-    keyboard->configurationDescriptor(configuration);
+    const std::vector<uint8_t> configuration = keyboard->configurationDescriptor().value();
     std::vector<uint8_t> descriptors = device;
     descriptors.insert(descriptors.end(), configuration.begin(), configuration.end());
     const std::string description = std::string("P: ") + kSysfsPath +
@@ -135,14 +134,14 @@ TEST_F(LibusbTargetTest, ListsOpensAndAnswersDescriptorAndControlRequests) {
     EXPECT_EQ(target->interfaceCount(), 3u);
 
     std::vector<uint8_t> answer(255);
-    size_t transferred = 0;
     Platform::UsbSetupPacket packet;
     packet.requestType = 0x80;
     packet.request = 6;
     packet.value = 0x0300;
     packet.length = 255;
-    ASSERT_EQ(target->controlTransfer(packet, answer, transferred, 1000), Platform::UsbStatus::Success);
-    answer.resize(transferred);
+    const Platform::UsbResult<size_t> transferred = target->controlTransfer(packet, answer, 1000);
+    ASSERT_EQ(Platform::usbStatusOf(transferred), Platform::UsbStatus::Success);
+    answer.resize(*transferred);
     EXPECT_EQ(answer, languages);
 }
 

@@ -356,7 +356,7 @@ TEST_F(MidiPortFixture, ANoteIntoThePortReachesTheKeyboardAndItsMidiReachesThePo
     const std::string path = portPath("Plenara Dirix MIDI");
     ASSERT_FALSE(path.empty());
     Platform::LoopbackMidiReader reader;
-    ASSERT_EQ(reader.open(path), 0);
+    ASSERT_TRUE(reader.open(path));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return m_bus->readerCount(0) == 1; }, 10s));
     call(0x80892008, le32(10));
     auto pendingEvent = m_handle->send(0x80892048, {}, 64);

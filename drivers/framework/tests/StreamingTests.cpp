@@ -42,12 +42,13 @@ protected:
         return handle.ioControl(StreamCode::kRegisterClient, input, 0, std::move(fds)).status;
     }
     uint32_t registryValue(const char* name) {
-        Platform::SettingsKey key;
-        EXPECT_FALSE(Platform::SettingsKey::open(Platform::SettingsHive::Machine,
-                                                 m_device->keyboard()->registryKeyPath(), Platform::SettingsAccess::Read,
-                                                 key));
-        Platform::SettingsValue value;
-        EXPECT_FALSE(key.getValue(name, value)) << name;
+        const auto key = Platform::SettingsKey::open(Platform::SettingsHive::Machine,
+                                                     m_device->keyboard()->registryKeyPath(),
+                                                     Platform::SettingsAccess::Read);
+        EXPECT_TRUE(key);
+        const auto stored = key ? key->getValue(name) : OV::GP::Expected<Platform::SettingsValue>(OV::GP::unexpected(key.error()));
+        EXPECT_TRUE(stored) << name;
+        const Platform::SettingsValue value = stored.value_or(Platform::SettingsValue{});
         EXPECT_EQ(value.type, Platform::SettingsValueType::Number) << name;
         return value.data.size() == 4 ? Platform::loadLE32(value.data.data()) : 0;
     }

@@ -197,20 +197,19 @@ public:
     }
 
     std::vector<uint8_t> deviceDescriptor() override { return m_device->deviceDescriptor(); }
-    Platform::UsbStatus configurationDescriptor(std::vector<uint8_t>& descriptor) override {
-        return m_device->configurationDescriptor(descriptor);
+    Platform::UsbResult<std::vector<uint8_t>> configurationDescriptor() override {
+        return m_device->configurationDescriptor();
     }
     size_t interfaceCount() override { return m_device->interfaceCount(); }
-    Platform::UsbStatus controlTransfer(const Platform::UsbSetupPacket& setup, std::span<uint8_t> data,
-                                        size_t& transferred, int timeoutMs) override {
-        return m_device->controlTransfer(setup, data, transferred, timeoutMs);
+    Platform::UsbResult<size_t> controlTransfer(const Platform::UsbSetupPacket& setup, std::span<uint8_t> data,
+                                                int timeoutMs) override {
+        return m_device->controlTransfer(setup, data, timeoutMs);
     }
-    Platform::UsbStatus bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, size_t& transferred,
-                                  int timeoutMs) override {
-        return m_device->bulkWrite(endpoint, data, transferred, timeoutMs);
+    Platform::UsbResult<size_t> bulkWrite(uint8_t endpoint, std::span<const uint8_t> data, int timeoutMs) override {
+        return m_device->bulkWrite(endpoint, data, timeoutMs);
     }
-    Platform::UsbStatus startContinuousReader(uint8_t endpoint, size_t transferLength,
-                                              ReaderCallback callback) override {
+    Platform::UsbResult<void> startContinuousReader(uint8_t endpoint, size_t transferLength,
+                                                    ReaderCallback callback) override {
         return m_device->startContinuousReader(endpoint, transferLength, std::move(callback));
     }
     void stop() override { m_device->stop(); }

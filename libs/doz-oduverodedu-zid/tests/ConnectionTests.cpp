@@ -22,13 +22,13 @@ namespace {
 class TestLauncher : public OV::Platform::ServiceLauncher {
 public:
     explicit TestLauncher(std::function<void()> action = {}) : m_action(std::move(action)) {}
-    int startService(const std::string& serviceName) override {
+    OV::GP::Status startService(const std::string& serviceName) override {
         ++calls;
         lastService = serviceName;
         if (m_action) {
             m_action();
         }
-        return 0;
+        return {};
     }
     std::atomic<int> calls{0};
     std::string lastService;

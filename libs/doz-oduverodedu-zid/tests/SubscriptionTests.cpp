@@ -64,9 +64,9 @@ Message deviceNotification(uint32_t code, uint32_t productId, const std::string&
 
 class CountingLauncher : public OV::Platform::ServiceLauncher {
 public:
-    int startService(const std::string&) override {
+    OV::GP::Status startService(const std::string&) override {
         ++starts;
-        return 0;
+        return {};
     }
     std::atomic<int> starts{0};
 };

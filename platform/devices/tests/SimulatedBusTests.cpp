@@ -77,9 +77,9 @@ TEST_F(SimulatedBusTest, PlugListOpenUnplug) {
 
     auto handle = m_bus.open("SIM#VID_F7A1&PID_1120&REV_0100#A1");
     ASSERT_NE(handle, nullptr);
-    HidAttributes attributes;
-    ASSERT_TRUE(handle->hidAttributes(attributes));
-    EXPECT_EQ(attributes.productId, 0x1120);
+    const auto attributes = handle->hidAttributes();
+    ASSERT_TRUE(attributes);
+    EXPECT_EQ(attributes->productId, 0x1120);
 
     EXPECT_TRUE(m_bus.unplug(path));
     EXPECT_FALSE(m_bus.unplug(path));
@@ -134,18 +134,20 @@ TEST_F(SimulatedBusTest, FeatureReadsTellTheLengthOfTheAnswer) {
 
     std::vector<uint8_t> buffer(8, 0xEE);
     buffer[0] = 0x0D;
-    size_t length = 99;
-    ASSERT_TRUE(handle->getFeature(buffer, length));
-    EXPECT_EQ(length, 3u);
+    const auto length = handle->getFeature(buffer);
+    ASSERT_TRUE(length);
+    EXPECT_EQ(*length, 3u);
     EXPECT_EQ(buffer, (std::vector<uint8_t>{0x0D, 1, 2, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
 
     std::vector<uint8_t> exact{0x0D, 0, 0};
-    ASSERT_TRUE(handle->getFeature(exact, length));
-    EXPECT_EQ(length, 3u);
+    const auto exactLength = handle->getFeature(exact);
+    ASSERT_TRUE(exactLength);
+    EXPECT_EQ(*exactLength, 3u);
 
     std::vector<uint8_t> unknown{0x0E, 0, 0};
-    EXPECT_FALSE(handle->getFeature(unknown, length));
-    EXPECT_EQ(length, 0u);
+    const auto unknownLength = handle->getFeature(unknown);
+    EXPECT_FALSE(unknownLength);
+    EXPECT_EQ(unknownLength.value_or(0), 0u);
     EXPECT_TRUE(m_bus.unplug(device->description().path));
 }
 

@@ -24,10 +24,12 @@ TEST(AlsaSequencerTest, AseqdumpSeesTheNotesAPortSends) {
     }
     AlsaSequencerBus bus;
     ASSERT_TRUE(bus.isBusInstalled("Devicehost"));
-    int index = -1;
-    ASSERT_EQ(bus.addPort("Devicehost", "Test Port", "Test Port", index), 0);
-    MidiBus::Handle handle = 0;
-    ASSERT_EQ(bus.connect("Devicehost", index, 3, nullptr, handle), 0);
+    const auto added = bus.addPort("Devicehost", "Test Port", "Test Port");
+    ASSERT_TRUE(added);
+    const int index = *added;
+    const auto connected = bus.connect("Devicehost", index, 3, nullptr);
+    ASSERT_TRUE(connected);
+    const MidiBus::Handle handle = *connected;
     const std::string command =
         "timeout 3 aseqdump -p " + std::to_string(bus.clientId()) + ":" + std::to_string(index) + " 2>&1";
     std::string output;
@@ -43,10 +45,10 @@ TEST(AlsaSequencerTest, AseqdumpSeesTheNotesAPortSends) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // aseqdump subscribes
     const uint8_t note[3] = {0x90, 0x3C, 0x64};
-    EXPECT_EQ(bus.send(handle, note, 3), 0);
+    EXPECT_TRUE(bus.send(handle, note, 3));
     dump.join();
     EXPECT_NE(output.find("Note on"), std::string::npos) << output;
-    EXPECT_EQ(bus.removePort("Devicehost", index), 0);
+    EXPECT_TRUE(bus.removePort("Devicehost", index));
 }
 
 // A port's input callback sends on the same bus while another thread adds, connects and removes ports: the
@@ -59,19 +61,24 @@ TEST(AlsaSequencerTest, AnInputCallbackSendsWhilePortsComeAndGo) {
         GTEST_SKIP() << "aconnect is not installed (Debian package alsa-utils)";
     }
     AlsaSequencerBus bus;
-    int input = -1;
-    ASSERT_EQ(bus.addPort("Devicehost", "Echo", "Echo", input), 0);
-    MidiBus::Handle echo = 0;
+    const auto addedInput = bus.addPort("Devicehost", "Echo", "Echo");
+    ASSERT_TRUE(addedInput);
+    const int input = *addedInput;
+    std::atomic<MidiBus::Handle> echo{0};
     std::atomic<int> echoed{0};
-    ASSERT_EQ(bus.connect("Devicehost", input, 3, [&](const uint8_t* bytes, size_t length) {
-        bus.send(echo, bytes, length);
+    const auto connectedEcho = bus.connect("Devicehost", input, 3, [&](const uint8_t* bytes, size_t length) {
+        static_cast<void>(bus.send(echo.load(), bytes, length));
         ++echoed;
-    }, echo), 0);
+    });
+    ASSERT_TRUE(connectedEcho);
+    echo = *connectedEcho;
     AlsaSequencerBus source;
-    int output = -1;
-    ASSERT_EQ(source.addPort("Source", "Notes", "Notes", output), 0);
-    MidiBus::Handle notes = 0;
-    ASSERT_EQ(source.connect("Source", output, 3, nullptr, notes), 0);
+    const auto addedOutput = source.addPort("Source", "Notes", "Notes");
+    ASSERT_TRUE(addedOutput);
+    const int output = *addedOutput;
+    const auto connectedNotes = source.connect("Source", output, 3, nullptr);
+    ASSERT_TRUE(connectedNotes);
+    const MidiBus::Handle notes = *connectedNotes;
     const std::string route = "aconnect " + std::to_string(source.clientId()) + ":" + std::to_string(output) + " " +
                               std::to_string(bus.clientId()) + ":" + std::to_string(input);
     ASSERT_EQ(std::system(route.c_str()), 0) << route;
@@ -80,18 +87,16 @@ TEST(AlsaSequencerTest, AnInputCallbackSendsWhilePortsComeAndGo) {
     std::thread sender([&] {
         const uint8_t note[3] = {0x90, 0x3C, 0x64};
         while (!stop.load()) {
-            source.send(notes, note, 3);
+            static_cast<void>(source.send(notes, note, 3));
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     auto churn = std::async(std::launch::async, [&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (int i = 0; (i < 300 || echoed.load() < 20) && std::chrono::steady_clock::now() < deadline; ++i) {
-            int index = -1;
-            MidiBus::Handle handle = 0;
-            if (bus.addPort("Devicehost", "Passing", "Passing", index) == 0 &&
-                bus.connect("Devicehost", index, 3, nullptr, handle) == 0) {
-                bus.removePort("Devicehost", index);
+            const auto index = bus.addPort("Devicehost", "Passing", "Passing");
+            if (index && bus.connect("Devicehost", *index, 3, nullptr)) {
+                static_cast<void>(bus.removePort("Devicehost", *index));
             }
         }
     });
@@ -100,7 +105,7 @@ TEST(AlsaSequencerTest, AnInputCallbackSendsWhilePortsComeAndGo) {
     sender.join();
     ASSERT_TRUE(ended) << "adding and removing ports waited for ever beside the input callback";
     EXPECT_GE(echoed.load(), 20);
-    EXPECT_EQ(bus.disconnect(echo, 3), 0);
+    EXPECT_TRUE(bus.disconnect(echo, 3));
 }
 
 } // namespace

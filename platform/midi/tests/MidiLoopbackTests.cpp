@@ -1,6 +1,7 @@
 #include "platform/midi/MidiLoopback.h"
 #include "platform/pipes/PipeFolder.h"
 
+#include "OV/TestSupport/ExpectedTestSupport.h"
 #include "OV/TestSupport/OtherUser.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace OV::Platform;
+using OV::TestSupport::errorNumberOf;
 
 namespace {
 
@@ -65,19 +67,25 @@ protected:
         return path && path->ends_with("/" + *loopbackPortPipeName(kBus, port));
     }
 
+    // Adds a port: 0 with its index, or the error number.
+    static int addPortAt(MidiBus& bus, const std::string& busName, const std::string& port, const std::string& shown,
+                         int& index) {
+        const OV::GP::Expected<int> added = bus.addPort(busName, port, shown);
+        index = added.value_or(-1);
+        return errorNumberOf(added);
+    }
+
     // Adds and connects a port whose input is collected.
     int addConnected(LoopbackMidiBus& bus, const std::string& port, MidiBus::Handle& handle) {
         int index = -1;
-        EXPECT_EQ(bus.addPort(kBus, port, port, index), 0);
-        EXPECT_EQ(bus.connect(
-                      kBus, index, 3,
-                      [this](const uint8_t* bytes, size_t length) {
-                          std::lock_guard lock(m_mutex);
-                          m_input.emplace_back(bytes, bytes + length);
-                          m_changed.notify_all();
-                      },
-                      handle),
-                  0);
+        EXPECT_EQ(addPortAt(bus, kBus, port, port, index), 0);
+        const auto connected = bus.connect(kBus, index, 3, [this](const uint8_t* bytes, size_t length) {
+            std::lock_guard lock(m_mutex);
+            m_input.emplace_back(bytes, bytes + length);
+            m_changed.notify_all();
+        });
+        EXPECT_TRUE(connected);
+        handle = connected.value_or(0);
         return index;
     }
     std::string portPath(const std::string& port) {
@@ -113,13 +121,13 @@ TEST_F(LoopbackTest, ReadersGetWhatThePortSendsAndWhatTheySendArrivesAsInput) {
 
     LoopbackMidiReader first;
     LoopbackMidiReader second;
-    ASSERT_EQ(first.open(path), 0);
-    ASSERT_EQ(second.open(path), 0);
+    ASSERT_EQ(errorNumberOf(first.open(path)), 0);
+    ASSERT_EQ(errorNumberOf(second.open(path)), 0);
     ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 2; }));
     const uint8_t note[3] = {0x90, 0x3C, 0x64};
     const uint8_t clock[1] = {0xF8};
-    ASSERT_EQ(bus.send(handle, note, 3), 0);
-    ASSERT_EQ(bus.send(handle, clock, 1), 0);
+    ASSERT_EQ(errorNumberOf(bus.send(handle, note, 3)), 0);
+    ASSERT_EQ(errorNumberOf(bus.send(handle, clock, 1)), 0);
     for (LoopbackMidiReader* reader : {&first, &second}) {
         std::vector<uint8_t> message;
         ASSERT_TRUE(reader->read(message, 2000));
@@ -135,11 +143,11 @@ TEST_F(LoopbackTest, ReadersGetWhatThePortSendsAndWhatTheySendArrivesAsInput) {
     ASSERT_EQ(input.size(), 2u);
     EXPECT_TRUE((input[0] == std::vector<uint8_t>(cc, cc + 3)) || (input[1] == std::vector<uint8_t>(cc, cc + 3)));
 
-    EXPECT_EQ(bus.connect(kBus, index, 3, nullptr, handle), EBUSY) << "one connection per port";
-    EXPECT_EQ(bus.disconnect(handle, 3), 0);
-    EXPECT_EQ(bus.removePort(kBus, index), 0);
+    EXPECT_EQ(errorNumberOf(bus.connect(kBus, index, 3, nullptr)), EBUSY) << "one connection per port";
+    EXPECT_EQ(errorNumberOf(bus.disconnect(handle, 3)), 0);
+    EXPECT_EQ(errorNumberOf(bus.removePort(kBus, index)), 0);
     EXPECT_TRUE(portPath("Spindra Dirix S2 MK3").empty()) << "the socket goes with the port";
-    EXPECT_EQ(bus.send(handle, note, 3), ENOTCONN);
+    EXPECT_EQ(errorNumberOf(bus.send(handle, note, 3)), ENOTCONN);
 }
 
 TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessagesOnly) {
@@ -147,7 +155,7 @@ TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessa
     MidiBus::Handle handle = 0;
     const int index = addConnected(bus, "Stalled", handle);
     LoopbackMidiReader stalled;
-    ASSERT_EQ(stalled.open(portPath("Stalled")), 0);
+    ASSERT_EQ(errorNumberOf(stalled.open(portPath("Stalled"))), 0);
     ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 1; }));
 
     // Far more than the socket and the queue hold: 40 MB in messages of 61 bytes, each numbered.
@@ -156,7 +164,7 @@ TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessa
     const auto start = std::chrono::steady_clock::now();
     for (uint32_t i = 0; i < kMessages; ++i) {
         std::memcpy(message.data(), &i, sizeof(i));
-        ASSERT_EQ(bus.send(handle, message.data(), message.size()), 0);
+        ASSERT_EQ(errorNumberOf(bus.send(handle, message.data(), message.size())), 0);
     }
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(20));
@@ -189,7 +197,7 @@ TEST_F(LoopbackTest, AReaderSendingGarbageIsDisconnectedAndTheOthersStayServed) 
     const std::string path = portPath("Garbage");
 
     LoopbackMidiReader good;
-    ASSERT_EQ(good.open(path), 0);
+    ASSERT_EQ(errorNumberOf(good.open(path)), 0);
     const int raw = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -206,7 +214,7 @@ TEST_F(LoopbackTest, AReaderSendingGarbageIsDisconnectedAndTheOthersStayServed) 
     ASSERT_EQ(input.size(), 1u);
     EXPECT_EQ(input[0], (std::vector<uint8_t>{0xC0, 0x05}));
     const uint8_t note[3] = {0x90, 0x3C, 0x64};
-    ASSERT_EQ(bus.send(handle, note, 3), 0);
+    ASSERT_EQ(errorNumberOf(bus.send(handle, note, 3)), 0);
     std::vector<uint8_t> message;
     ASSERT_TRUE(good.read(message, 2000));
     EXPECT_EQ(message, std::vector<uint8_t>(note, note + 3));
@@ -229,7 +237,7 @@ TEST_F(LoopbackTest, AReaderOfAnotherUserIsRefused) {
     const bool connected = OV::TestSupport::runInChild(
         [&] {
             LoopbackMidiReader reader;
-            if (reader.open(path) != 0) {
+            if (!reader.open(path)) {
                 return false;
             }
             std::vector<uint8_t> message;
@@ -254,14 +262,14 @@ TEST_F(LoopbackTest, APortIsListeningOnceItsPathExists) {
     std::thread creator([&] {
         for (int round = 0; round < kRounds && !failed.load(); ++round) {
             int index = -1;
-            if (bus.addPort(kBus, portName(round), portName(round), index) != 0) {
+            if (addPortAt(bus, kBus, portName(round), portName(round), index) != 0) {
                 failed.store(true);
                 break;
             }
             while (probed.load() < round) { // kept until the reader has tried it
                 std::this_thread::yield();
             }
-            bus.removePort(kBus, index);
+            static_cast<void>(bus.removePort(kBus, index));
         }
     });
     std::vector<std::string> refused;
@@ -271,7 +279,7 @@ TEST_F(LoopbackTest, APortIsListeningOnceItsPathExists) {
         while (::lstat(path.c_str(), &found) != 0 && !failed.load()) {
         }
         LoopbackMidiReader reader;
-        if (const int error = reader.open(path); !failed.load() && error != 0) {
+        if (const int error = errorNumberOf(reader.open(path)); !failed.load() && error != 0) {
             refused.push_back("round " + std::to_string(round) + ": error " + std::to_string(error));
         }
         probed.store(round);
@@ -288,39 +296,39 @@ TEST_F(LoopbackTest, APortIsListeningOnceItsPathExists) {
 
 // A stale port socket of this user is replaced; another user's, stale or not, never is, not even by the super-user.
 TEST_F(LoopbackTest, OnlyThisUsersStalePortSocketsAreReplaced) {
-    ASSERT_EQ(preparePipeFolder(std::getenv("OV_PIPE_DIR")), 0);
+    ASSERT_EQ(errorNumberOf(preparePipeFolder(std::getenv("OV_PIPE_DIR"))), 0);
     ASSERT_TRUE(OV::TestSupport::makeStaleSocket(*portSocketPath("Stale")));
     LoopbackMidiBus bus;
     int index = -1;
-    EXPECT_EQ(bus.addPort(kBus, "Stale", "Stale", index), 0);
+    EXPECT_EQ(addPortAt(bus, kBus, "Stale", "Stale", index), 0);
     EXPECT_FALSE(portPath("Stale").empty());
     if (::geteuid() != 0) {
         return; // only the super-user can leave another user's socket here
     }
     ASSERT_TRUE(OV::TestSupport::makeStaleSocket(*portSocketPath("Theirs")));
     ASSERT_EQ(::lchown(portSocketPath("Theirs")->c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
-    EXPECT_EQ(bus.addPort(kBus, "Theirs", "Theirs", index), EADDRINUSE);
+    EXPECT_EQ(addPortAt(bus, kBus, "Theirs", "Theirs", index), EADDRINUSE);
 }
 
 TEST_F(LoopbackTest, PortNamesThatAreNoPipeNamesAreRefused) {
     LoopbackMidiBus bus;
     int index = -1;
-    EXPECT_EQ(bus.addPort(kBus, "a/b", "a/b", index), EINVAL);
-    EXPECT_EQ(bus.addPort("Dev.host", "P", "P", index), EINVAL);
-    EXPECT_EQ(bus.addPort(kBus, std::string(300, 'x'), "x", index), EINVAL);
-    ASSERT_EQ(bus.addPort(kBus, "Twice", "Twice", index), 0);
+    EXPECT_EQ(addPortAt(bus, kBus, "a/b", "a/b", index), EINVAL);
+    EXPECT_EQ(addPortAt(bus, "Dev.host", "P", "P", index), EINVAL);
+    EXPECT_EQ(addPortAt(bus, kBus, std::string(300, 'x'), "x", index), EINVAL);
+    ASSERT_EQ(addPortAt(bus, kBus, "Twice", "Twice", index), 0);
     int again = -1;
-    EXPECT_EQ(bus.addPort(kBus, "Twice", "Twice", again), EEXIST);
+    EXPECT_EQ(addPortAt(bus, kBus, "Twice", "Twice", again), EEXIST);
     LoopbackMidiBus otherProcessBus;
-    EXPECT_EQ(otherProcessBus.addPort(kBus, "Twice", "Twice", again), EADDRINUSE) << "a live port is not taken over";
+    EXPECT_EQ(addPortAt(otherProcessBus, kBus, "Twice", "Twice", again), EADDRINUSE) << "a live port is not taken over";
 
     // Readers find ports by the names in their sockets' file names: a name that would have to be shortened to fit
     // in a socket address makes no port, and neither does a folder too deep for any name.
     const std::string longName(100, 'L');
-    EXPECT_EQ(bus.addPort(kBus, longName, longName, index), ENAMETOOLONG);
+    EXPECT_EQ(addPortAt(bus, kBus, longName, longName, index), ENAMETOOLONG);
     const std::string deep = m_folder.path() / std::string(120, 'd');
     ::setenv("OV_PIPE_DIR", deep.c_str(), 1);
-    EXPECT_EQ(bus.addPort(kBus, "P", "P", index), ENAMETOOLONG);
+    EXPECT_EQ(addPortAt(bus, kBus, "P", "P", index), ENAMETOOLONG);
     EXPECT_TRUE(std::filesystem::is_empty(deep));
 }
 
@@ -334,7 +342,7 @@ TEST_F(LoopbackTest, SendersOnSeveralThreadsDeliverWholeMessagesWhileReadersCome
     const int index = addConnected(bus, "Busy", handle);
     const std::string path = portPath("Busy");
     LoopbackMidiReader steady;
-    ASSERT_EQ(steady.open(path), 0);
+    ASSERT_EQ(errorNumberOf(steady.open(path)), 0);
     ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 1; }));
 
     constexpr int kSenders = 3;
@@ -343,7 +351,7 @@ TEST_F(LoopbackTest, SendersOnSeveralThreadsDeliverWholeMessagesWhileReadersCome
     std::thread visitor([&] { // readers that connect and leave at once
         while (!done.load()) {
             LoopbackMidiReader passing;
-            passing.open(path);
+            static_cast<void>(passing.open(path));
         }
     });
     std::vector<std::thread> senders;
@@ -352,7 +360,7 @@ TEST_F(LoopbackTest, SendersOnSeveralThreadsDeliverWholeMessagesWhileReadersCome
             // Each sender's messages have their own length: a mixed-up frame shows as a wrong length.
             const std::vector<uint8_t> message(size_t(3 + s), uint8_t(0x10 + s));
             for (int i = 0; i < kPerSender; ++i) {
-                EXPECT_EQ(bus.send(handle, message.data(), message.size()), 0);
+                EXPECT_EQ(errorNumberOf(bus.send(handle, message.data(), message.size())), 0);
             }
         });
     }

@@ -6,6 +6,7 @@
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 
+#include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,6 +29,7 @@
 
 using namespace OV::Platform;
 using namespace std::chrono_literals;
+using OV::TestSupport::errorNumberOf;
 
 namespace {
 
@@ -375,22 +377,22 @@ TEST_F(PipeFolderTest, PipeFolders) {
     EXPECT_EQ(userPipeFolder(), "");
 
     const std::string created = m_folder + "/pipes";
-    EXPECT_EQ(preparePipeFolder(created), 0);
+    EXPECT_EQ(errorNumberOf(preparePipeFolder(created)), 0);
     EXPECT_EQ(std::filesystem::status(created).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     std::filesystem::create_directory_symlink(created, m_folder + "/link");
-    EXPECT_EQ(preparePipeFolder(m_folder + "/link"), ENOTDIR) << "a link is not a pipe folder";
+    EXPECT_EQ(errorNumberOf(preparePipeFolder(m_folder + "/link")), ENOTDIR) << "a link is not a pipe folder";
     std::ofstream(m_folder + "/plain") << "x";
-    EXPECT_EQ(preparePipeFolder(m_folder + "/plain"), ENOTDIR);
+    EXPECT_EQ(errorNumberOf(preparePipeFolder(m_folder + "/plain")), ENOTDIR);
 
     // The folder a service serves from: missing (made later) or private; never one others may write into.
-    EXPECT_EQ(checkServingPipeFolder(m_folder + "/missing"), 0);
-    EXPECT_EQ(checkServingPipeFolder(created), 0);
-    EXPECT_EQ(checkServingPipeFolder(m_folder + "/link"), ENOTDIR);
+    EXPECT_EQ(errorNumberOf(checkServingPipeFolder(m_folder + "/missing")), 0);
+    EXPECT_EQ(errorNumberOf(checkServingPipeFolder(created)), 0);
+    EXPECT_EQ(errorNumberOf(checkServingPipeFolder(m_folder + "/link")), ENOTDIR);
     std::filesystem::permissions(created, std::filesystem::perms(0777));
-    EXPECT_EQ(checkServingPipeFolder(created), EPERM);
+    EXPECT_EQ(errorNumberOf(checkServingPipeFolder(created)), EPERM);
     std::filesystem::permissions(created, std::filesystem::perms(0770));
-    EXPECT_EQ(checkServingPipeFolder(created), 0) << "the group may share it";
+    EXPECT_EQ(errorNumberOf(checkServingPipeFolder(created)), 0) << "the group may share it";
 }
 
 TEST_F(PipeSocketTest, PendingRequestsAreHandedOutFirstCompleteFirstAndSilentOnesExpire) {

@@ -33,7 +33,13 @@ std::string contentOf(const fs::path& path) {
 
 std::optional<InterProcessLock> lockOf(const fs::path& file, InterProcessLock::Mode mode, InterProcessLock::Open open,
                                        std::chrono::milliseconds wait, std::error_code& error) {
-    return InterProcessLock::acquire(file, mode, open, wait, error);
+    OV::GP::Expected<InterProcessLock> lock = InterProcessLock::acquire(file, mode, open, wait);
+    if (!lock) {
+        error = lock.error().code();
+        return std::nullopt;
+    }
+    error.clear();
+    return std::move(*lock);
 }
 
 // --- process ids ---
@@ -152,7 +158,7 @@ TEST(InterProcessLock, HoldersRemovingTheFileNeverRefuseEachOther) {
                     ++refused;
                     continue;
                 }
-                lock->removeFile();
+                static_cast<void>(lock->removeFile()); // another holder may have removed it first
             }
         });
     for (std::thread& holder : holders)
@@ -167,9 +173,8 @@ TEST(InterProcessLock, KilledHolderReleasesTheLock) {
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
-        std::error_code error;
         auto lock = InterProcessLock::acquire(file, InterProcessLock::Mode::Exclusive,
-                                              InterProcessLock::Open::CreateIfMissing, 1s, error);
+                                              InterProcessLock::Open::CreateIfMissing, 1s);
         const char byte = lock ? '1' : '0';
         (void)!::write(ready[1], &byte, 1);
         pause();

@@ -2,6 +2,8 @@
 #include "platform/service/SystemdUnit.h"
 #include "platform/servicelaunch/ServiceLauncher.h"
 
+#include "OV/TestSupport/ExpectedTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <vector>
 
 using namespace OV::Platform;
+using OV::TestSupport::errorNumberOf;
 
 namespace {
 
@@ -67,29 +70,29 @@ TEST_F(SystemdUnitTest, FieldsThatCannotBeWrittenIntoAUnitAreRefused) {
     bad[4].name = "../Example";
     for (const ServiceUnit& u : bad) {
         EXPECT_EQ(renderServiceUnit(u), "");
-        EXPECT_EQ(writeUnitFile(m_folder, u, true), EINVAL);
+        EXPECT_EQ(errorNumberOf(writeUnitFile(m_folder, u, true)), EINVAL);
     }
 }
 
 TEST_F(SystemdUnitTest, WritingReplacesOnlyWhenAskedAndNeverFollowsALink) {
-    ASSERT_EQ(writeUnitFile(m_folder, unit(), false), 0);
+    ASSERT_EQ(errorNumberOf(writeUnitFile(m_folder, unit(), false)), 0);
     EXPECT_TRUE(unitFileExists(m_folder, "Example"));
     ServiceUnit changed = unit();
     changed.description = "Changed";
-    EXPECT_EQ(writeUnitFile(m_folder, changed, false), EEXIST);
+    EXPECT_EQ(errorNumberOf(writeUnitFile(m_folder, changed, false)), EEXIST);
     EXPECT_NE(readFile(unitPath()).find("Description=An example service"), std::string::npos);
-    EXPECT_EQ(writeUnitFile(m_folder, changed, true), 0);
+    EXPECT_EQ(errorNumberOf(writeUnitFile(m_folder, changed, true)), 0);
     EXPECT_NE(readFile(unitPath()).find("Description=Changed"), std::string::npos);
     EXPECT_EQ(std::filesystem::status(unitPath()).permissions(), std::filesystem::perms(0644));
 
-    ASSERT_EQ(removeUnitFile(m_folder, "Example"), 0);
-    EXPECT_EQ(removeUnitFile(m_folder, "Example"), ENOENT);
+    ASSERT_EQ(errorNumberOf(removeUnitFile(m_folder, "Example")), 0);
+    EXPECT_EQ(errorNumberOf(removeUnitFile(m_folder, "Example")), ENOENT);
 
     const std::string target = m_folder + "/target";
     std::ofstream(target) << "untouched";
     std::filesystem::create_symlink(target, unitPath());
-    EXPECT_EQ(writeUnitFile(m_folder, unit(), false), EEXIST);
-    EXPECT_EQ(writeUnitFile(m_folder, unit(), true), 0);
+    EXPECT_EQ(errorNumberOf(writeUnitFile(m_folder, unit(), false)), EEXIST);
+    EXPECT_EQ(errorNumberOf(writeUnitFile(m_folder, unit(), true)), 0);
     EXPECT_EQ(readFile(target), "untouched");
     EXPECT_FALSE(std::filesystem::is_symlink(unitPath()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()),
@@ -97,11 +100,11 @@ TEST_F(SystemdUnitTest, WritingReplacesOnlyWhenAskedAndNeverFollowsALink) {
 }
 
 TEST_F(SystemdUnitTest, TheUnitFolderMustBeAFolder) {
-    EXPECT_EQ(checkUnitFolder(m_folder), 0);
-    EXPECT_EQ(checkUnitFolder(m_folder + "/missing"), ENOENT);
+    EXPECT_EQ(errorNumberOf(checkUnitFolder(m_folder)), 0);
+    EXPECT_EQ(errorNumberOf(checkUnitFolder(m_folder + "/missing")), ENOENT);
     std::ofstream(m_folder + "/file") << "x";
-    EXPECT_EQ(checkUnitFolder(m_folder + "/file"), ENOTDIR);
-    EXPECT_EQ(checkUnitFolder(""), ENOENT);
+    EXPECT_EQ(errorNumberOf(checkUnitFolder(m_folder + "/file")), ENOTDIR);
+    EXPECT_EQ(errorNumberOf(checkUnitFolder("")), ENOENT);
 }
 
 TEST_F(SystemdUnitTest, SystemdAcceptsTheUnitOfAProgramWhosePathHasBlanks) {
@@ -111,10 +114,10 @@ TEST_F(SystemdUnitTest, SystemdAcceptsTheUnitOfAProgramWhosePathHasBlanks) {
     const std::string program = m_folder + "/my tools/100% true";
     std::filesystem::create_directories(m_folder + "/my tools");
     std::filesystem::copy_file("/usr/bin/true", program);
-    ASSERT_EQ(writeUnitFile(m_folder, unit(program), false), 0);
-    int status = -1;
-    ASSERT_EQ(runProgram("/usr/bin/systemd-analyze", {"verify", unitPath()}, status), 0);
-    EXPECT_EQ(status, 0);
+    ASSERT_EQ(errorNumberOf(writeUnitFile(m_folder, unit(program), false)), 0);
+    const auto status = runProgram("/usr/bin/systemd-analyze", {"verify", unitPath()});
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
 }
 
 TEST(ServiceManagerControl, StateWordsAndProgramOutput) {
@@ -132,20 +135,19 @@ TEST(ServiceManagerControl, StateWordsAndProgramOutput) {
         EXPECT_EQ(parseActiveState(word), state) << word;
     }
 
-    std::string output;
-    int status = -1;
-    ASSERT_EQ(runProgramForOutput("/bin/sh", {"-c", "echo deactivating; exit 4"}, output, status), 0);
-    EXPECT_EQ(output, "deactivating\n");
-    EXPECT_EQ(status, 4);
-    EXPECT_NE(runProgramForOutput("/no/such/program", {}, output, status), 0);
+    const auto shown = runProgramForOutput("/bin/sh", {"-c", "echo deactivating; exit 4"});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->output, "deactivating\n");
+    EXPECT_EQ(shown->exitStatus, 4);
+    EXPECT_FALSE(runProgramForOutput("/no/such/program", {}));
 }
 
 TEST(ServiceManagerControl, OnlySystemdsOwnUnitFolderIsManagedBySystemd) {
-    UnitActiveState state = UnitActiveState::Active;
     const auto unmanaged = serviceManagerFor("/tmp/somewhere");
-    EXPECT_EQ(unmanaged->activeState("Example.service", state), 0);
-    EXPECT_EQ(state, UnitActiveState::Inactive);
-    EXPECT_EQ(unmanaged->start("Example.service"), 0);
+    const auto state = unmanaged->activeState("Example.service");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(*state, UnitActiveState::Inactive);
+    EXPECT_EQ(errorNumberOf(unmanaged->start("Example.service")), 0);
     EXPECT_EQ(dynamic_cast<UnmanagedUnitFolder*>(serviceManagerFor(kSystemUnitFolder).get()) == nullptr,
               isSystemdRunning());
 }

@@ -1,5 +1,7 @@
 #include "platform/servicelaunch/ServiceLauncher.h"
 
+#include "OV/TestSupport/ExpectedTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <vector>
 
 using namespace OV::Platform;
+using OV::TestSupport::errorCodeOf;
 
 namespace {
 
@@ -120,17 +123,18 @@ protected:
 };
 
 TEST_F(ServiceLauncherTest, RunProgramAnswersTheExitStatusOrTheError) {
-    int status = -1;
-    EXPECT_EQ(runProgram("/bin/sh", {"-c", "exit 3"}, status), 0);
-    EXPECT_EQ(status, 3);
-    EXPECT_EQ(runProgram("/bin/true", {}, status), 0);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(runProgram(m_folder + "/missing", {}, status), ENOENT);
+    const auto three = runProgram("/bin/sh", {"-c", "exit 3"});
+    ASSERT_TRUE(three);
+    EXPECT_EQ(*three, 3);
+    const auto zero = runProgram("/bin/true", {});
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(*zero, 0);
+    EXPECT_EQ(errorCodeOf(runProgram(m_folder + "/missing", {})), std::errc::no_such_file_or_directory);
 }
 
 TEST_F(ServiceLauncherTest, ADetachedProgramIsNoChildOfTheCaller) {
     const std::string script = writeScript("service");
-    ASSERT_EQ(spawnDetachedProgram(script, {}), 0);
+    ASSERT_TRUE(spawnDetachedProgram(script, {}));
     ASSERT_TRUE(waitForFile(m_folder + "/ran"));
     std::ifstream ran(m_folder + "/ran");
     long parent = 0;
@@ -138,7 +142,7 @@ TEST_F(ServiceLauncherTest, ADetachedProgramIsNoChildOfTheCaller) {
     ran >> parent >> session;
     EXPECT_NE(parent, long(::getpid()));
     EXPECT_NE(session, long(::getsid(0))) << "a session of its own";
-    EXPECT_EQ(spawnDetachedProgram(m_folder + "/missing", {}), ENOENT);
+    EXPECT_EQ(errorCodeOf(spawnDetachedProgram(m_folder + "/missing", {})), std::errc::no_such_file_or_directory);
 }
 
 TEST_F(ServiceLauncherTest, ADetachedProgramKeepsNoneOfTheCallersStandardStreams) {
@@ -150,9 +154,9 @@ TEST_F(ServiceLauncherTest, ADetachedProgramKeepsNoneOfTheCallersStandardStreams
 
     CapturedStandardStreams captured;
     ASSERT_TRUE(captured.ok());
-    const int started = spawnDetachedProgram(script, {});
+    const OV::GP::Status started = spawnDetachedProgram(script, {});
     captured.restore();
-    ASSERT_EQ(started, 0);
+    ASSERT_TRUE(started);
     ASSERT_TRUE(waitForFile(m_folder + "/pid"));
     pid_t program = 0;
     std::ifstream(m_folder + "/pid") >> program;
@@ -170,10 +174,11 @@ TEST_F(ServiceLauncherTest, WithoutSystemdTheServiceProgramIsStarted) {
         GTEST_SKIP() << "systemd runs here: the launcher asks systemctl";
     }
     SystemServiceLauncher launcher(writeScript("Devicehost"));
-    EXPECT_EQ(launcher.startService("Devicehost"), 0);
+    EXPECT_TRUE(launcher.startService("Devicehost"));
     EXPECT_TRUE(waitForFile(m_folder + "/ran"));
-    EXPECT_EQ(SystemServiceLauncher("").startService("Devicehost"), ENOENT);
-    EXPECT_EQ(SystemServiceLauncher(m_folder + "/missing").startService("Devicehost"), ENOENT);
+    EXPECT_EQ(errorCodeOf(SystemServiceLauncher("").startService("Devicehost")), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(errorCodeOf(SystemServiceLauncher(m_folder + "/missing").startService("Devicehost")),
+              std::errc::no_such_file_or_directory);
 }
 
 } // namespace

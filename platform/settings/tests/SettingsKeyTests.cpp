@@ -2,6 +2,7 @@
 #include "platform/settings/SettingsValuesFile.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
 
+#include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +15,8 @@
 using namespace OV::Platform;
 using OV::Platform::Testing::runWithoutRights;
 using OV::Platform::Testing::SettingsTestFolder;
+using OV::TestSupport::errorCodeInto;
+using OV::TestSupport::errorCodeOf;
 
 namespace {
 
@@ -60,15 +63,15 @@ TEST_F(SettingsKeyTest, EveryValueTypeRoundTripsThroughAnotherKeyObject) {
         {"", SettingsValue::number(7)}, // the key's unnamed value
     };
     SettingsKey writer;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\Product", writer));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\Product"), writer));
     for (const auto& [name, value] : cases) {
-        EXPECT_FALSE(writer.setValue(name, value)) << name;
+        EXPECT_FALSE(errorCodeOf(writer.setValue(name, value))) << name;
     }
     SettingsKey reader;
-    ASSERT_FALSE(SettingsKey::open(SettingsHive::User, "Software\\Orvanta\\Product", SettingsAccess::Read, reader));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::open(SettingsHive::User, "Software\\Orvanta\\Product", SettingsAccess::Read), reader));
     for (const auto& [name, value] : cases) {
         SettingsValue read;
-        EXPECT_FALSE(reader.getValue(name, read)) << name;
+        EXPECT_FALSE(errorCodeInto(reader.getValue(name), read)) << name;
         EXPECT_EQ(read, value) << name;
     }
     // Only the values file is left in the key's folder: no temporary file survives a write.
@@ -77,15 +80,15 @@ TEST_F(SettingsKeyTest, EveryValueTypeRoundTripsThroughAnotherKeyObject) {
 
 TEST_F(SettingsKeyTest, KeyAndValueNamesMatchWithoutLetterCase) {
     SettingsKey created;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Product", created));
-    ASSERT_FALSE(created.setValue("Locale", SettingsValue::number(1)));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Product"), created));
+    ASSERT_FALSE(errorCodeOf(created.setValue("Locale", SettingsValue::number(1))));
 
     SettingsKey reopened;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::Machine, "SOFTWARE\\orvanta\\PRODUCT", reopened));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::Machine, "SOFTWARE\\orvanta\\PRODUCT"), reopened));
     SettingsValue value;
-    ASSERT_FALSE(reopened.getValue("LOCALE", value));
+    ASSERT_FALSE(errorCodeInto(reopened.getValue("LOCALE"), value));
     EXPECT_EQ(numberOf(value), 1u);
-    ASSERT_FALSE(reopened.setValue("locale", SettingsValue::number(2)));
+    ASSERT_FALSE(errorCodeOf(reopened.setValue("locale", SettingsValue::number(2))));
 
     // One folder per key and one value, under the first spelling.
     EXPECT_EQ(folderEntries(folder.machine()), std::vector<std::string>{"Software"});
@@ -115,11 +118,11 @@ TEST_F(SettingsKeyTest, KeyPathsAreNamesNeverPaths) {
     };
     for (const auto& testCase : cases) {
         SettingsKey key;
-        const auto error = SettingsKey::create(SettingsHive::User, testCase.path, key);
+        const auto error = errorCodeInto(SettingsKey::create(SettingsHive::User, testCase.path), key);
         EXPECT_EQ(!error, testCase.valid) << testCase.path << ": " << error.message();
         if (!testCase.valid) {
             EXPECT_EQ(error, std::errc::invalid_argument) << testCase.path;
-            EXPECT_EQ(SettingsKey::open(SettingsHive::User, testCase.path, SettingsAccess::Read, key),
+            EXPECT_EQ(errorCodeInto(SettingsKey::open(SettingsHive::User, testCase.path, SettingsAccess::Read), key),
                       std::errc::invalid_argument)
                 << testCase.path;
         }
@@ -133,82 +136,82 @@ TEST_F(SettingsKeyTest, LinksInsideTheHiveAreNotFollowed) {
     std::filesystem::create_directories(outside);
     writeFile(outside / "victim", {'k', 'e', 'e', 'p'});
     SettingsKey key;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::User, "Product", key));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Product"), key));
     std::filesystem::create_directory_symlink(outside, folder.user() / "Linked");
 
     SettingsKey linked;
-    EXPECT_TRUE(SettingsKey::open(SettingsHive::User, "Linked", SettingsAccess::Read, linked));
-    EXPECT_TRUE(SettingsKey::create(SettingsHive::User, "Linked\\Inner", linked));
+    EXPECT_TRUE(errorCodeInto(SettingsKey::open(SettingsHive::User, "Linked", SettingsAccess::Read), linked));
+    EXPECT_TRUE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Linked\\Inner"), linked));
     EXPECT_FALSE(std::filesystem::exists(outside / "Inner"));
 
     // A values file that is a link is refused for reading and writing and its target stays untouched.
     std::filesystem::create_symlink(outside / "victim", folder.user() / "Product" / ".values");
     SettingsValue value;
-    EXPECT_TRUE(key.getValue("X", value));
-    EXPECT_TRUE(key.setValue("X", SettingsValue::number(1)));
+    EXPECT_TRUE(errorCodeInto(key.getValue("X"), value));
+    EXPECT_TRUE(errorCodeOf(key.setValue("X", SettingsValue::number(1))));
     EXPECT_EQ(readFile(outside / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
 TEST_F(SettingsKeyTest, MissingKeysAndValuesAndClosedKeys) {
     SettingsKey key;
     SettingsValue value;
-    EXPECT_EQ(SettingsKey::open(SettingsHive::User, "Nowhere", SettingsAccess::Read, key),
+    EXPECT_EQ(errorCodeInto(SettingsKey::open(SettingsHive::User, "Nowhere", SettingsAccess::Read), key),
               std::errc::no_such_file_or_directory);
-    EXPECT_EQ(key.getValue("X", value), std::errc::bad_file_descriptor);
-    EXPECT_EQ(key.setValue("X", value), std::errc::bad_file_descriptor);
+    EXPECT_EQ(errorCodeInto(key.getValue("X"), value), std::errc::bad_file_descriptor);
+    EXPECT_EQ(errorCodeOf(key.setValue("X", value)), std::errc::bad_file_descriptor);
 
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::User, "Product", key));
-    EXPECT_EQ(key.getValue("X", value), std::errc::no_such_file_or_directory);
-    EXPECT_EQ(key.deleteValue("X"), std::errc::no_such_file_or_directory);
-    ASSERT_FALSE(key.setValue("X", SettingsValue::number(1)));
-    EXPECT_FALSE(key.deleteValue("x"));
-    EXPECT_EQ(key.getValue("X", value), std::errc::no_such_file_or_directory);
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Product"), key));
+    EXPECT_EQ(errorCodeInto(key.getValue("X"), value), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(errorCodeOf(key.deleteValue("X")), std::errc::no_such_file_or_directory);
+    ASSERT_FALSE(errorCodeOf(key.setValue("X", SettingsValue::number(1))));
+    EXPECT_FALSE(errorCodeOf(key.deleteValue("x")));
+    EXPECT_EQ(errorCodeInto(key.getValue("X"), value), std::errc::no_such_file_or_directory);
     // The last value gone, its file goes too.
     EXPECT_TRUE(folderEntries(folder.user() / "Product").empty());
 }
 
 TEST_F(SettingsKeyTest, AKeyOpenedForReadingRefusesChanges) {
     SettingsKey created;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::User, "Product\\Child", created));
-    ASSERT_FALSE(created.setValue("X", SettingsValue::number(1)));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Product\\Child"), created));
+    ASSERT_FALSE(errorCodeOf(created.setValue("X", SettingsValue::number(1))));
 
     SettingsKey readOnly;
-    ASSERT_FALSE(SettingsKey::open(SettingsHive::User, "Product", SettingsAccess::Read, readOnly));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::open(SettingsHive::User, "Product", SettingsAccess::Read), readOnly));
     SettingsKey child;
-    EXPECT_EQ(readOnly.createSubKey("Other", child), std::errc::permission_denied);
-    EXPECT_EQ(readOnly.deleteTree("Child"), std::errc::permission_denied);
-    ASSERT_FALSE(readOnly.openSubKey("child", SettingsAccess::Read, child));
-    EXPECT_EQ(child.setValue("X", SettingsValue::number(2)), std::errc::permission_denied);
-    EXPECT_EQ(child.deleteValue("X"), std::errc::permission_denied);
+    EXPECT_EQ(errorCodeInto(readOnly.createSubKey("Other"), child), std::errc::permission_denied);
+    EXPECT_EQ(errorCodeOf(readOnly.deleteTree("Child")), std::errc::permission_denied);
+    ASSERT_FALSE(errorCodeInto(readOnly.openSubKey("child", SettingsAccess::Read), child));
+    EXPECT_EQ(errorCodeOf(child.setValue("X", SettingsValue::number(2))), std::errc::permission_denied);
+    EXPECT_EQ(errorCodeOf(child.deleteValue("X")), std::errc::permission_denied);
     SettingsValue value;
-    ASSERT_FALSE(child.getValue("X", value));
+    ASSERT_FALSE(errorCodeInto(child.getValue("X"), value));
     EXPECT_EQ(numberOf(value), 1u);
 }
 
 TEST_F(SettingsKeyTest, SubKeysAreListedAndTreesDeleted) {
     SettingsKey product;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::User, "Product", product));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Product"), product));
     for (const char* path : {"beta\\Deep\\Deeper", "Alpha", "gamma"}) {
         SettingsKey child;
-        ASSERT_FALSE(product.createSubKey(path, child));
-        ASSERT_FALSE(child.setValue("V", SettingsValue::number(1)));
+        ASSERT_FALSE(errorCodeInto(product.createSubKey(path), child));
+        ASSERT_FALSE(errorCodeOf(child.setValue("V", SettingsValue::number(1))));
     }
     // A left-over temporary file of a writer that died does not stop the deletion.
     writeFile(folder.user() / "Product" / "beta" / "Deep" / ".values.1.0.tmp", {1, 2, 3});
 
     std::vector<std::string> names;
-    ASSERT_FALSE(product.enumerateSubKeys(names));
+    ASSERT_FALSE(errorCodeInto(product.enumerateSubKeys(), names));
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
 
-    EXPECT_FALSE(product.deleteTree("BETA"));
-    EXPECT_EQ(product.deleteTree("beta"), std::errc::no_such_file_or_directory);
-    EXPECT_EQ(product.deleteTree(""), std::errc::invalid_argument);
-    ASSERT_FALSE(product.enumerateSubKeys(names));
+    EXPECT_FALSE(errorCodeOf(product.deleteTree("BETA")));
+    EXPECT_EQ(errorCodeOf(product.deleteTree("beta")), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(errorCodeOf(product.deleteTree("")), std::errc::invalid_argument);
+    ASSERT_FALSE(errorCodeInto(product.enumerateSubKeys(), names));
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "gamma"}));
-    EXPECT_FALSE(product.deleteTree("Alpha\\"));
-    ASSERT_FALSE(product.enumerateSubKeys(names));
+    EXPECT_FALSE(errorCodeOf(product.deleteTree("Alpha\\")));
+    ASSERT_FALSE(errorCodeInto(product.enumerateSubKeys(), names));
     EXPECT_EQ(names, (std::vector<std::string>{"gamma"}));
-    EXPECT_FALSE(product.flush());
+    EXPECT_FALSE(errorCodeOf(product.flush()));
 }
 
 TEST_F(SettingsKeyTest, DamagedValuesFilesAreRefusedAndKept) {
@@ -243,14 +246,14 @@ TEST_F(SettingsKeyTest, DamagedValuesFilesAreRefusedAndKept) {
         {"duplicate names", duplicated},
     };
     SettingsKey key;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::User, "Product", key));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Product"), key));
     const auto file = folder.user() / "Product" / ".values";
     for (const auto& [label, content] : cases) {
         writeFile(file, content);
         SettingsValue value;
-        EXPECT_EQ(key.getValue("A", value), std::errc::bad_message) << label;
-        EXPECT_EQ(key.setValue("C", SettingsValue::number(1)), std::errc::bad_message) << label;
-        EXPECT_EQ(key.deleteValue("A"), std::errc::bad_message) << label;
+        EXPECT_EQ(errorCodeInto(key.getValue("A"), value), std::errc::bad_message) << label;
+        EXPECT_EQ(errorCodeOf(key.setValue("C", SettingsValue::number(1))), std::errc::bad_message) << label;
+        EXPECT_EQ(errorCodeOf(key.deleteValue("A")), std::errc::bad_message) << label;
         EXPECT_EQ(readFile(file), content) << label;
     }
     // Every shorter prefix of a good file is refused by the decoder.
@@ -266,19 +269,19 @@ TEST_F(SettingsKeyTest, DamagedValuesFilesAreRefusedAndKept) {
 TEST_F(SettingsKeyTest, TwoProcessesIncrementingUnderTheLockLoseNoUpdate) {
     constexpr int perProcess = 300;
     SettingsKey key;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::User, "Counter", key));
-    ASSERT_FALSE(key.setValue("Count", SettingsValue::number(0)));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Counter"), key));
+    ASSERT_FALSE(errorCodeOf(key.setValue("Count", SettingsValue::number(0))));
 
     auto hammer = [] {
         SettingsKey own;
-        if (SettingsKey::open(SettingsHive::User, "Counter", SettingsAccess::Write, own)) {
+        if (errorCodeInto(SettingsKey::open(SettingsHive::User, "Counter", SettingsAccess::Write), own)) {
             ::_exit(2);
         }
         for (int i = 0; i < perProcess; ++i) {
             const auto lock = own.lockForUpdate();
             SettingsValue value;
-            if (!lock || own.getValue("Count", value) ||
-                own.setValue("Count", SettingsValue::number(numberOf(value) + 1))) {
+            if (!lock || errorCodeInto(own.getValue("Count"), value) ||
+                errorCodeOf(own.setValue("Count", SettingsValue::number(numberOf(value) + 1)))) {
                 ::_exit(1);
             }
         }
@@ -298,32 +301,32 @@ TEST_F(SettingsKeyTest, TwoProcessesIncrementingUnderTheLockLoseNoUpdate) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     SettingsValue value;
-    ASSERT_FALSE(key.getValue("Count", value));
+    ASSERT_FALSE(errorCodeInto(key.getValue("Count"), value));
     EXPECT_EQ(numberOf(value), 2u * perProcess);
 }
 
 TEST_F(SettingsKeyTest, WriteRightsComeFromTheFoldersNotFromTheCaller) {
     SettingsKey machine;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Product", machine));
-    ASSERT_FALSE(machine.setValue("Shared", SettingsValue::number(3)));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Product"), machine));
+    ASSERT_FALSE(errorCodeOf(machine.setValue("Shared", SettingsValue::number(3))));
     folder.prepareForUnprivilegedChild();
 
     const int exitCode = runWithoutRights([] {
         SettingsKey key;
-        EXPECT_EQ(SettingsKey::open(SettingsHive::Machine, "Software\\Orvanta\\Product", SettingsAccess::Write, key),
+        EXPECT_EQ(errorCodeInto(SettingsKey::open(SettingsHive::Machine, "Software\\Orvanta\\Product", SettingsAccess::Write), key),
                   std::errc::permission_denied);
-        EXPECT_EQ(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Product", key),
+        EXPECT_EQ(errorCodeInto(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Product"), key),
                   std::errc::permission_denied);
-        EXPECT_EQ(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Other", key),
+        EXPECT_EQ(errorCodeInto(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Other"), key),
                   std::errc::permission_denied);
-        ASSERT_FALSE(SettingsKey::open(SettingsHive::Machine, "Software\\Orvanta\\Product", SettingsAccess::Read, key));
+        ASSERT_FALSE(errorCodeInto(SettingsKey::open(SettingsHive::Machine, "Software\\Orvanta\\Product", SettingsAccess::Read), key));
         SettingsValue value;
-        EXPECT_FALSE(key.getValue("Shared", value));
+        EXPECT_FALSE(errorCodeInto(key.getValue("Shared"), value));
         EXPECT_EQ(numberOf(value), 3u);
         // The user's own hive stays writable.
         SettingsKey user;
-        ASSERT_FALSE(SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\Product", user));
-        EXPECT_FALSE(user.setValue("Own", SettingsValue::number(4)));
+        ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\Product"), user));
+        EXPECT_FALSE(errorCodeOf(user.setValue("Own", SettingsValue::number(4))));
     });
     EXPECT_EQ(exitCode, 0);
 }
@@ -332,9 +335,9 @@ TEST_F(SettingsKeyTest, MachineSettingsStayReadableForEveryUserUnderAStrictUmask
     const mode_t previous = ::umask(077);
     SettingsKey machine;
     SettingsKey user;
-    const auto machineError = SettingsKey::create(SettingsHive::Machine, "Software\\Product", machine);
-    const auto valueError = machine.setValue("V", SettingsValue::number(1));
-    const auto userError = SettingsKey::create(SettingsHive::User, "Software", user);
+    const auto machineError = errorCodeInto(SettingsKey::create(SettingsHive::Machine, "Software\\Product"), machine);
+    const auto valueError = errorCodeOf(machine.setValue("V", SettingsValue::number(1)));
+    const auto userError = errorCodeInto(SettingsKey::create(SettingsHive::User, "Software"), user);
     ::umask(previous);
     ASSERT_FALSE(machineError);
     ASSERT_FALSE(valueError);

@@ -77,8 +77,7 @@ protected:
     // The samples the espeak-ng program writes for the text without options.
     Wave reference(const std::string& text) {
         const fs::path out = file("reference.wav");
-        int status = -1;
-        if (OV::Platform::runProgram("/usr/bin/espeak-ng", {"-w", out.string(), text}, status) != 0 || status != 0)
+        if (OV::Platform::runProgram("/usr/bin/espeak-ng", {"-w", out.string(), text}).value_or(-1) != 0)
             return {};
         return readWave(out);
     }

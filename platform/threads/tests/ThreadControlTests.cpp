@@ -34,7 +34,7 @@ TEST(ThreadControl, NamesAreCutToFifteenBytes) {
         std::string seen;
         bool accepted = false;
         std::thread([&] {
-            accepted = OV::Platform::setCurrentThreadName(given);
+            accepted = OV::Platform::setCurrentThreadName(given).has_value();
             seen = nameInProc();
         }).join();
         EXPECT_TRUE(accepted) << given;
@@ -49,7 +49,7 @@ TEST(ThreadControl, IdlePriorityAppliesToTheGivenThreadOnly) {
         lowered.wait();
         policyInThread = sched_getscheduler(0);
     });
-    EXPECT_EQ(OV::Platform::setThreadIdlePriority(worker.native_handle()), 0);
+    EXPECT_TRUE(OV::Platform::setThreadIdlePriority(worker.native_handle()));
     lowered.count_down();
     worker.join();
     EXPECT_EQ(policyInThread, SCHED_IDLE);

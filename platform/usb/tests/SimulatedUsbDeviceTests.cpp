@@ -23,14 +23,14 @@ const std::vector<uint8_t> kBytes = {0x09, 0x90, 0x3C, 0x40};
 TEST(SimulatedUsbDevice, ReadsReachTheirEndpointsReaderWithTheFeedersStamp) {
     auto device = makeDevice();
     std::vector<std::pair<std::vector<uint8_t>, uint64_t>> reads;
-    EXPECT_EQ(device->startContinuousReader(0x01, 64, [](std::span<const uint8_t>, uint64_t) {}),
+    EXPECT_EQ(usbStatusOf(device->startContinuousReader(0x01, 64, [](std::span<const uint8_t>, uint64_t) {})),
               UsbStatus::InvalidParameter)
         << "an output endpoint has no reader";
-    ASSERT_EQ(device->startContinuousReader(0x81, 64,
+    ASSERT_EQ(usbStatusOf(device->startContinuousReader(0x81, 64,
                                             [&](std::span<const uint8_t> data, uint64_t stamp) {
                                                 reads.emplace_back(std::vector<uint8_t>(data.begin(), data.end()),
                                                                    stamp);
-                                            }),
+                                            })),
               UsbStatus::Success);
     EXPECT_TRUE(device->pushInput(0x81, kBytes, 77));
     EXPECT_TRUE(device->pushInput(0x81, kBytes));
@@ -49,11 +49,11 @@ TEST(SimulatedUsbDevice, StopWaitsForTheRunningReadAndEndsTheReaders) {
     std::promise<void> entered;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    ASSERT_EQ(device->startContinuousReader(0x81, 64,
+    ASSERT_EQ(usbStatusOf(device->startContinuousReader(0x81, 64,
                                             [&](std::span<const uint8_t>, uint64_t) {
                                                 entered.set_value();
                                                 released.wait();
-                                            }),
+                                            })),
               UsbStatus::Success);
     std::thread feeder([&] { device->pushInput(0x81, kBytes); });
     entered.get_future().wait();
@@ -68,7 +68,7 @@ TEST(SimulatedUsbDevice, StopWaitsForTheRunningReadAndEndsTheReaders) {
     EXPECT_FALSE(device->pushInput(0x81, kBytes)) << "start does not bring a stopped reader back";
     device->stop();
     int count = 0;
-    ASSERT_EQ(device->startContinuousReader(0x82, 64, [&](std::span<const uint8_t>, uint64_t) { ++count; }),
+    ASSERT_EQ(usbStatusOf(device->startContinuousReader(0x82, 64, [&](std::span<const uint8_t>, uint64_t) { ++count; })),
               UsbStatus::Success);
     EXPECT_FALSE(device->pushInput(0x82, kBytes));
     device->start();
@@ -81,15 +81,15 @@ TEST(SimulatedUsbDevice, StopWaitsForTheRunningReadAndEndsTheReaders) {
 TEST(SimulatedUsbDevice, LeavingFromInsideARead) {
     auto device = makeDevice();
     int reads = 0;
-    ASSERT_EQ(device->startContinuousReader(0x81, 64,
+    ASSERT_EQ(usbStatusOf(device->startContinuousReader(0x81, 64,
                                             [&](std::span<const uint8_t>, uint64_t) {
                                                 ++reads;
                                                 device->disconnect();
-                                            }),
+                                            })),
               UsbStatus::Success);
     EXPECT_TRUE(device->pushInput(0x81, kBytes));
     EXPECT_FALSE(device->pushInput(0x81, kBytes));
-    EXPECT_EQ(device->startContinuousReader(0x81, 64, [](std::span<const uint8_t>, uint64_t) {}),
+    EXPECT_EQ(usbStatusOf(device->startContinuousReader(0x81, 64, [](std::span<const uint8_t>, uint64_t) {})),
               UsbStatus::NotConnected);
     device->stop();
     device->start();

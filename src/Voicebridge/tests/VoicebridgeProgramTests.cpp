@@ -92,8 +92,7 @@ protected:
     // The samples espeak-ng's program writes for the text.
     std::vector<std::uint8_t> reference(const std::string& text) const {
         const fs::path out = m_output.path() / "reference.wav";
-        int status = -1;
-        EXPECT_EQ(OV::Platform::runProgram("/usr/bin/espeak-ng", {"-w", out.string(), text}, status), 0);
+        EXPECT_TRUE(OV::Platform::runProgram("/usr/bin/espeak-ng", {"-w", out.string(), text}));
         return samplesOf(out);
     }
 

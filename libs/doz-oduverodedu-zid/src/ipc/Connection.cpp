@@ -18,7 +18,7 @@ constexpr const char* kServiceProgramFile = "devicehost";
 // The hardware service's program: the setting, else the service binary beside the running program.
 class DefaultServiceLauncher : public Platform::ServiceLauncher {
 public:
-    int startService(const std::string& serviceName) override {
+    GP::Status startService(const std::string& serviceName) override {
         std::string program;
         GP::registryGetStringOr(kServiceProgramSetting, Platform::runningProgramFolder() + "/" + kServiceProgramFile,
                                 program, GP::kRegistryScopeUserThenMachine);
@@ -48,8 +48,9 @@ void startHardwareService(const std::string& portName, Platform::ServiceLauncher
         return;
     }
     Platform::ServiceLauncher& starter = launcher != nullptr ? *launcher : defaultServiceLauncher();
-    if (const int error = starter.startService(kHardwareServiceName); error != 0) {
-        ipcLog(kLogDetail, "%s: Cannot start %s (GetLastError() == %dL)\n", kHardwareServiceName, error);
+    if (const GP::Status started = starter.startService(kHardwareServiceName); !started) {
+        ipcLog(kLogDetail, "%s: Cannot start %s (GetLastError() == %dL)\n", kHardwareServiceName,
+               started.error().errorNumber());
     }
 }
 

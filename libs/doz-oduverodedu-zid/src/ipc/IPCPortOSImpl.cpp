@@ -4,6 +4,7 @@
 
 #include "platform/pipes/PipeFolder.h"
 #include "platform/pipes/PipeRequestQueue.h"
+#include "platform/threads/ThreadControl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,7 +101,8 @@ bool IPCPort::OSImpl::createPipe() {
     if (!mayTakePipe(true, path)) {
         return false;
     }
-    int error = Platform::preparePipeFolder(m_folder);
+    const GP::Status prepared = Platform::preparePipeFolder(m_folder);
+    int error = prepared ? 0 : prepared.error().errorNumber();
     if (error == 0) {
         auto listener = std::make_shared<Platform::PipeListener>();
         const Platform::PipeResult created =
@@ -314,9 +316,9 @@ void IPCPort::OSImpl::stopReceiveThread() {
 }
 
 void IPCPort::OSImpl::threadMain() {
-    if (const int error = Platform::raiseCurrentThreadPriority(); error != 0) {
+    if (const GP::Status raised = Platform::raiseCurrentThreadPriority(); !raised) {
         ipcLog(kLogDetail, "%s: Could not raise the priority of the receive thread for pipe %s (errno == %d)\n",
-               m_name.c_str(), error);
+               m_name.c_str(), raised.error().errorNumber());
     }
     std::shared_ptr<Platform::PipeListener> listener;
     {

@@ -1,4 +1,5 @@
 #include "OV/GP/Assert.h"
+#include "OV/GP/Check.h"
 
 #include "OV/GP/MessageBox.h"
 
@@ -61,6 +62,12 @@ void assertionFailed(const char* file, unsigned line, const char* message) {
 
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+void checkFailed(const char* file, unsigned line, const char* condition) {
+    char message[1024];
+    std::snprintf(message, sizeof message, "Check failed: %s", condition != nullptr ? condition : "(null)");
+    assertionFailed(file, line, message);
 }
 
 } // namespace OV::GP

@@ -45,18 +45,19 @@ public:
     // that cannot be opened stays closed, and every read from it counts as not found.
     void open() {
         closeKeys();
-        SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\" + m_productName, m_userKey);
+        const auto orClosed = [](GP::Expected<SettingsKey> opened) {
+            return opened ? std::move(*opened) : SettingsKey();
+        };
+        m_userKey = orClosed(SettingsKey::create(SettingsHive::User, "Software\\Orvanta\\" + m_productName));
         const std::string machinePath = "SOFTWARE\\Orvanta\\" + m_productName;
-        if (m_forceReadOnly) {
-            m_machineReadOnly = true;
-            SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read, m_machineKey);
-        } else if (!SettingsKey::create(SettingsHive::Machine, machinePath, m_machineKey)) {
-            m_machineReadOnly = false;
-        } else {
-            m_machineReadOnly = true;
-            SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read, m_machineKey);
+        GP::Expected<SettingsKey> created = GP::unexpected(std::errc::permission_denied, "read only");
+        if (!m_forceReadOnly) {
+            created = SettingsKey::create(SettingsHive::Machine, machinePath);
         }
-        SettingsKey::open(SettingsHive::Machine32, machinePath, SettingsAccess::Read, m_machine32Key);
+        m_machineReadOnly = !created;
+        m_machineKey = created ? std::move(*created)
+                               : orClosed(SettingsKey::open(SettingsHive::Machine, machinePath, SettingsAccess::Read));
+        m_machine32Key = orClosed(SettingsKey::open(SettingsHive::Machine32, machinePath, SettingsAccess::Read));
         m_opened = true;
     }
 
@@ -105,7 +106,7 @@ public:
                    m_elevated->setNumber(orEmpty(name), static_cast<uint32_t>(value));
         }
         SettingsKey* key = writeTarget(scope);
-        return key != nullptr && key->isOpen() && !key->setValue(orEmpty(name), stored);
+        return key != nullptr && key->isOpen() && key->setValue(orEmpty(name), stored).has_value();
     }
 
     bool setString(const char* name, const std::string& value, int scope) override {
@@ -115,7 +116,7 @@ public:
         }
         SettingsKey* key = writeTarget(scope);
         return key != nullptr && key->isOpen() &&
-               !key->setValue(orEmpty(name), {SettingsValueType::String, encodeRegistryText(value)});
+               key->setValue(orEmpty(name), {SettingsValueType::String, encodeRegistryText(value)}).has_value();
     }
 
     bool openElevatedRoot(bool view32) override {
@@ -125,12 +126,12 @@ public:
 
     bool deleteValue(const char* name, bool machine) override {
         SettingsKey& key = machine ? m_machineKey : m_userKey;
-        return key.isOpen() && !key.deleteValue(orEmpty(name));
+        return key.isOpen() && key.deleteValue(orEmpty(name)).has_value();
     }
 
     bool deleteKey(const char* subKeyPath, bool machine) override {
         SettingsKey& key = machine ? m_machineKey : m_userKey;
-        return key.isOpen() && !key.deleteTree(orEmpty(subKeyPath));
+        return key.isOpen() && key.deleteTree(orEmpty(subKeyPath)).has_value();
     }
 
     bool reservedQuery() override { return false; }
@@ -138,7 +139,7 @@ public:
     void flush() override {
         for (SettingsKey* key : {&m_userKey, &m_machineKey}) {
             if (key->isOpen()) {
-                key->flush();
+                static_cast<void>(key->flush()); // the changes are written either way; only less durable
             }
         }
     }
@@ -176,7 +177,11 @@ private:
 
     bool readValue(const char* name, SettingsValue& value, int scope) const {
         for (const SettingsKey* key : readPlaces(scope)) {
-            if (key->isOpen() && !key->getValue(orEmpty(name), value)) {
+            if (!key->isOpen()) {
+                continue;
+            }
+            if (GP::Expected<SettingsValue> found = key->getValue(orEmpty(name))) {
+                value = std::move(*found);
                 return true;
             }
         }
@@ -186,10 +191,14 @@ private:
     // The first place whose value has at most 4 bytes gives the number, whatever the value's type.
     bool readNumber(const char* name, uint32_t& number, int scope) const {
         for (const SettingsKey* key : readPlaces(scope)) {
-            SettingsValue value;
-            if (!key->isOpen() || key->getValue(orEmpty(name), value) || value.data.size() > 4) {
+            if (!key->isOpen()) {
                 continue;
             }
+            const GP::Expected<SettingsValue> found = key->getValue(orEmpty(name));
+            if (!found || found->data.size() > 4) {
+                continue;
+            }
+            const SettingsValue& value = *found;
             number = 0;
             for (std::size_t i = 0; i < value.data.size(); ++i) {
                 number |= static_cast<uint32_t>(value.data[i]) << (8 * i);

@@ -90,7 +90,8 @@ bool RegistryKey::open(const std::string& path, uint32_t flags) {
         hive = SettingsHive::User;
         m_root = Root::CurrentUser;
         m_view = kViewUser;
-        if (!SettingsKey::open(SettingsHive::User, m_path, access, m_handles->key)) {
+        if (auto opened = SettingsKey::open(SettingsHive::User, m_path, access)) {
+            m_handles->key = std::move(*opened);
             return true;
         }
     } else if (flags & kLocalMachine) {
@@ -112,12 +113,16 @@ bool RegistryKey::open(const std::string& path, uint32_t flags) {
             return true;
         }
         hive = m_view == kViewMachine32 ? SettingsHive::Machine32 : SettingsHive::Machine;
-        if (!SettingsKey::open(*hive, m_path, access, m_handles->key)) {
+        if (auto opened = SettingsKey::open(*hive, m_path, access)) {
+            m_handles->key = std::move(*opened);
             return true;
         }
     }
-    if (hive && (flags & kCreate) && !SettingsKey::create(*hive, m_path, m_handles->key)) {
-        return true;
+    if (hive && (flags & kCreate)) {
+        if (auto created = SettingsKey::create(*hive, m_path)) {
+            m_handles->key = std::move(*created);
+            return true;
+        }
     }
     close();
     return false;
@@ -136,7 +141,9 @@ bool RegistryKey::openAllScopes() {
         if (i == 0 && (m_flags & kNoUser)) {
             continue;
         }
-        if (!SettingsKey::open(places[i].hive, m_path, SettingsAccess::Read, m_handles->scopes[i]) && !anyOpened) {
+        auto opened = SettingsKey::open(places[i].hive, m_path, SettingsAccess::Read);
+        m_handles->scopes[i] = opened ? std::move(*opened) : SettingsKey();
+        if (opened && !anyOpened) {
             anyOpened = true;
             m_root = places[i].root;
         }
@@ -173,7 +180,9 @@ void RegistryKey::releaseElevated() {
 void RegistryKey::close() {
     if (m_handles) {
         if (m_handles->key.isOpen() && (m_flags & (kWrite | kCreate))) {
-            m_handles->key.flush();
+            // Closing reports nothing: the changes are written either way, a failed flush only leaves them less
+            // durable.
+            static_cast<void>(m_handles->key.flush());
         }
         m_handles->key.close();
         for (auto& scope : m_handles->scopes) {
@@ -197,13 +206,21 @@ void RegistryKey::reset() {
 
 void RegistryKey::flush() {
     if (m_handles && m_handles->key.isOpen() && (m_flags & (kWrite | kCreate))) {
-        m_handles->key.flush();
+        static_cast<void>(m_handles->key.flush()); // as at closing
     }
 }
 
 bool RegistryKey::findStored(const char* name, bool (*accepts)(const SettingsValue&), SettingsValue& stored) const {
     auto foundIn = [&](const SettingsKey& key) {
-        return key.isOpen() && !key.getValue(orEmpty(name), stored) && accepts(stored);
+        if (!key.isOpen()) {
+            return false;
+        }
+        GP::Expected<SettingsValue> value = key.getValue(orEmpty(name));
+        if (!value) {
+            return false;
+        }
+        stored = std::move(*value);
+        return accepts(stored);
     };
     if (m_handles->key.isOpen()) {
         return foundIn(m_handles->key);
@@ -314,7 +331,7 @@ bool RegistryKey::writeValue(const std::string& name, const SettingsValue& store
         releaseElevated();
         return written;
     }
-    return m_handles->key.isOpen() && !m_handles->key.setValue(name, stored);
+    return m_handles->key.isOpen() && m_handles->key.setValue(name, stored).has_value();
 }
 
 } // namespace OV::GP

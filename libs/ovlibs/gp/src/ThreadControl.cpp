@@ -13,12 +13,13 @@ ThreadHandle currentThreadHandle() {
 }
 
 void setThreadPriorityLowest(ThreadHandle thread) {
-    if (const int error = Platform::setThreadIdlePriority(thread); error != 0)
-        std::cerr << "Could not set thread priority! error: " << error << std::endl;
+    if (const GP::Status lowered = Platform::setThreadIdlePriority(thread); !lowered)
+        std::cerr << "Could not set thread priority! error: " << lowered.error().errorNumber() << std::endl;
 }
 
 void setThreadName(std::string name) {
-    Platform::setCurrentThreadName(name); // a thread keeps running unnamed when the system refuses the name
+    // The platform layer names threads; a thread keeps running unnamed when the system refuses the name.
+    static_cast<void>(Platform::setCurrentThreadName(name));
 }
 
 } // namespace OV::GP

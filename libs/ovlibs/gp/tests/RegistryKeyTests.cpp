@@ -7,6 +7,7 @@
 #include "OV/TestSupport/RecordingElevatedWriter.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
 
+#include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -22,6 +23,8 @@ using OV::Platform::Testing::ElevatedWriterLog;
 using OV::Platform::Testing::installRecordingElevatedWriter;
 using OV::Platform::Testing::runWithoutRights;
 using OV::Platform::Testing::SettingsTestFolder;
+using OV::TestSupport::errorCodeInto;
+using OV::TestSupport::errorCodeOf;
 
 namespace {
 
@@ -45,8 +48,8 @@ protected:
 
     static void store(SettingsHive hive, const std::string& path, const std::string& name, const SettingsValue& value) {
         SettingsKey key;
-        ASSERT_FALSE(SettingsKey::create(hive, path, key));
-        ASSERT_FALSE(key.setValue(name, value));
+        ASSERT_FALSE(errorCodeInto(SettingsKey::create(hive, path), key));
+        ASSERT_FALSE(errorCodeOf(key.setValue(name, value)));
     }
 
     static SettingsValue text(const std::string& value, SettingsValueType type = SettingsValueType::String) {
@@ -298,9 +301,9 @@ TEST_F(RegistryKeyTest, AnElevatedProcessOpensMachineKeysItself) {
     });
     ASSERT_EQ(exitCode, 0);
     SettingsKey stored;
-    ASSERT_FALSE(SettingsKey::open(SettingsHive::Machine32, "Software\\Orvanta\\X", SettingsAccess::Read, stored));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::open(SettingsHive::Machine32, "Software\\Orvanta\\X", SettingsAccess::Read), stored));
     SettingsValue value;
-    ASSERT_FALSE(stored.getValue("Name", value));
+    ASSERT_FALSE(errorCodeInto(stored.getValue("Name"), value));
     EXPECT_EQ(DETAIL::decodeRegistryText(value.data), "direct");
 }
 

@@ -4,6 +4,7 @@
 #include "OV/TestSupport/RecordingElevatedWriter.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
 
+#include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -19,6 +20,8 @@ using OV::Platform::Testing::ElevatedWriterLog;
 using OV::Platform::Testing::installRecordingElevatedWriter;
 using OV::Platform::Testing::runWithoutRights;
 using OV::Platform::Testing::SettingsTestFolder;
+using OV::TestSupport::errorCodeInto;
+using OV::TestSupport::errorCodeOf;
 
 namespace {
 
@@ -45,16 +48,16 @@ protected:
     // Writes a value straight into one of the product's keys, creating the key.
     void store(SettingsHive hive, const std::string& name, const SettingsValue& value) {
         SettingsKey key;
-        ASSERT_FALSE(SettingsKey::create(hive, hive == SettingsHive::User ? kUserPath : kMachinePath, key));
-        ASSERT_FALSE(key.setValue(name, value));
+        ASSERT_FALSE(errorCodeInto(SettingsKey::create(hive, hive == SettingsHive::User ? kUserPath : kMachinePath), key));
+        ASSERT_FALSE(errorCodeOf(key.setValue(name, value)));
     }
 
     // The value as stored in one of the product's keys, or nullopt.
     std::optional<SettingsValue> stored(SettingsHive hive, const std::string& name) {
         SettingsKey key;
         SettingsValue value;
-        if (SettingsKey::open(hive, hive == SettingsHive::User ? kUserPath : kMachinePath, SettingsAccess::Read, key) ||
-            key.getValue(name, value)) {
+        if (errorCodeInto(SettingsKey::open(hive, hive == SettingsHive::User ? kUserPath : kMachinePath, SettingsAccess::Read), key) ||
+            errorCodeInto(key.getValue(name), value)) {
             return std::nullopt;
         }
         return value;
@@ -236,13 +239,13 @@ TEST_F(RegistryTest, DeletingValuesAndKeys) {
     EXPECT_EQ(stored(SettingsHive::User, "Both"), std::nullopt);
 
     SettingsKey sub;
-    ASSERT_FALSE(SettingsKey::create(SettingsHive::User, std::string(kUserPath) + "\\Sub\\Deeper", sub));
-    ASSERT_FALSE(sub.setValue("V", SettingsValue::number(1)));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::create(SettingsHive::User, std::string(kUserPath) + "\\Sub\\Deeper"), sub));
+    ASSERT_FALSE(errorCodeOf(sub.setValue("V", SettingsValue::number(1))));
     auto* impl = DETAIL::getRegistryImpl();
     EXPECT_TRUE(impl->deleteKey("Sub", false));
     EXPECT_FALSE(impl->deleteKey("Sub", false));
     EXPECT_FALSE(impl->deleteKey("..", false));
-    EXPECT_TRUE(SettingsKey::open(SettingsHive::User, std::string(kUserPath) + "\\Sub", SettingsAccess::Read, sub));
+    EXPECT_TRUE(errorCodeInto(SettingsKey::open(SettingsHive::User, std::string(kUserPath) + "\\Sub", SettingsAccess::Read), sub));
     registryFlush();
 }
 

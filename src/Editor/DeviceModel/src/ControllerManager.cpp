@@ -4,6 +4,7 @@
 
 #include "OV/Editor/ContentFolders.h"
 #include "OV/Editor/Model.h"
+#include "OV/GP/Check.h"
 #include "OV/GP/MessageBox.h"
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/MessageCodes.h"
@@ -79,7 +80,10 @@ ControllerManager::ControllerManager(std::unique_ptr<IHardwareServiceProbe> prob
 }
 
 ControllerManager::~ControllerManager() {
-    stop();
+    // The watcher runs the manager's callbacks and never destroys the manager: a stop from it would leave a thread
+    // running on a destroyed object.
+    const GP::Status stopped = stop();
+    OV_CHECK(stopped.has_value());
     for (std::unique_ptr<IController>& controller : m_controllers) {
         if (Model* model = controller->getModel()) {
             model->shutdown();

@@ -9,7 +9,6 @@
 #include "OV/QHL2/MessageCodes.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 namespace OV {
@@ -110,12 +109,12 @@ void ControllerSubscriptionMonitor::dropSubscriptions(bool release) {
     }
 }
 
-void ControllerSubscriptionMonitor::stop() {
+GP::Status ControllerSubscriptionMonitor::stop() {
     if (!m_active.load())
-        return;
+        return {};
     if (m_watcher.isCurrentThread())
-        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur),
-                                "the controller manager's watcher cannot stop itself");
+        return GP::unexpected(std::errc::resource_deadlock_would_occur,
+                              "the controller manager's watcher cannot stop itself");
     {
         std::lock_guard lock(m_managerMutex);
         m_watcherRunning.store(false);
@@ -127,6 +126,7 @@ void ControllerSubscriptionMonitor::stop() {
     std::lock_guard lock(m_managerMutex);
     m_registeredModels.clear();
     m_active.store(false);
+    return {};
 }
 
 void ControllerSubscriptionMonitor::onDeviceAdded(uint32_t productId, const std::string& deviceName) {

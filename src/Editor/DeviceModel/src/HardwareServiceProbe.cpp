@@ -20,10 +20,10 @@ public:
         : m_control(std::move(control)), m_unit(Platform::unitFileName(serviceName)) {}
 
     bool isHardwareServiceRunning() override {
-        Platform::UnitActiveState state = Platform::UnitActiveState::Unknown;
-        if (m_control->activeState(m_unit, state) != 0)
+        const GP::Expected<Platform::UnitActiveState> state = m_control->activeState(m_unit);
+        if (!state)
             return false;
-        return state == Platform::UnitActiveState::Active || state == Platform::UnitActiveState::Activating;
+        return *state == Platform::UnitActiveState::Active || *state == Platform::UnitActiveState::Activating;
     }
 
 private:

@@ -334,7 +334,7 @@ TEST_F(DeviceLinkTest, RecordsReachTheMasterOfTheirProductInOrderOnTheWatcher) {
     manager->unregisterModel(&master);
     manager->onDeviceAdded(product, "C");
     ASSERT_TRUE(waitUntil([&] { return other.events().size() == 1; }));
-    manager->stop();
+    EXPECT_TRUE(manager->stop());
     EXPECT_FALSE(manager->isWatcherRunning());
     EXPECT_TRUE(manager->registeredModels().empty());
 }
@@ -368,18 +368,15 @@ TEST_F(DeviceLinkTest, TheWatcherCannotStopItself) {
     manager->registerModel(&master);
     std::atomic<int> refusals{0};
     manager->statusCallback = [&](bool) {
-        try {
-            manager->stop();
-        } catch (const std::system_error& error) {
-            if (error.code() == std::errc::resource_deadlock_would_occur)
-                ++refusals;
-        }
+        if (const OV::GP::Status stopped = manager->stop();
+            !stopped && stopped.error() == std::errc::resource_deadlock_would_occur)
+            ++refusals;
     };
     manager->start();
     probe->running = true;
     ASSERT_TRUE(waitUntil([&] { return refusals.load() == 1; }, std::chrono::seconds(4)));
     EXPECT_TRUE(manager->isWatcherRunning());
-    manager->stop();
+    EXPECT_TRUE(manager->stop());
     EXPECT_FALSE(manager->isWatcherRunning());
 }
 
@@ -462,7 +459,7 @@ TEST_F(DeviceLinkTest, ReceiveThreadsQueueWhileTheWatcherHandsOutAndTheUiThreadS
         manager->checkServiceState(i % 128 == 0);
     }
     EXPECT_TRUE(waitUntil([&] { return master.events().size() > 100; }));
-    manager->stop();
+    EXPECT_TRUE(manager->stop());
     running = false;
     for (std::thread& receiver : receivers)
         receiver.join();

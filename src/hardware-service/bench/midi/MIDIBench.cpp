@@ -158,22 +158,17 @@ double loopbackRoundTripNs(int rounds) {
     double result = 0;
     {
         OV::Platform::LoopbackMidiBus bus;
-        int index = -1;
-        OV::Platform::MidiBus::Handle handle = 0;
         std::mutex mutex;
         std::condition_variable answered;
         int answers = 0;
-        bus.addPort("Devicehost", "Bench", "Bench", index);
-        bus.connect(
-            "Devicehost", index, 3,
-            [&](const uint8_t*, size_t) {
-                std::lock_guard lock(mutex);
-                ++answers;
-                answered.notify_one();
-            },
-            handle);
+        const int index = bus.addPort("Devicehost", "Bench", "Bench").value();
+        const OV::Platform::MidiBus::Handle handle = bus.connect("Devicehost", index, 3, [&](const uint8_t*, size_t) {
+                                                            std::lock_guard lock(mutex);
+                                                            ++answers;
+                                                            answered.notify_one();
+                                                        }).value();
         OV::Platform::LoopbackMidiReader reader;
-        reader.open(OV::Platform::listLoopbackPorts().at(0).path);
+        reader.open(OV::Platform::listLoopbackPorts().at(0).path).value();
         std::thread echo([&] {
             std::vector<uint8_t> message;
             while (reader.read(message, 2000)) {
@@ -186,15 +181,15 @@ double loopbackRoundTripNs(int rounds) {
         const uint8_t note[3] = {0x90, 0x3C, 0x64};
         const auto started = std::chrono::steady_clock::now();
         for (int i = 0; i < rounds; ++i) {
-            bus.send(handle, note, 3);
+            bus.send(handle, note, 3).value();
             std::unique_lock lock(mutex);
             answered.wait(lock, [&] { return answers > i; });
         }
         result = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
                             .count()) /
                  rounds;
-        bus.disconnect(handle, 3);
-        bus.removePort("Devicehost", index);
+        bus.disconnect(handle, 3).value();
+        bus.removePort("Devicehost", index).value();
         echo.join();
     }
     std::filesystem::remove_all(folder);

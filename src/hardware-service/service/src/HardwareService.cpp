@@ -153,7 +153,8 @@ void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
     try {
         initEventLog(kServiceName);
         const std::string pipeFolder = Platform::defaultPipeFolder();
-        if (const int error = Platform::checkServingPipeFolder(pipeFolder); error != 0) {
+        if (const GP::Status servable = Platform::checkServingPipeFolder(pipeFolder); !servable) {
+            const int error = servable.error().errorNumber();
             // Another user could plant sockets under the names the service and its clients use.
             const std::string text = "The pipe folder " + pipeFolder +
                                      " must belong to the service's user or root and must not be writable by others.";

@@ -86,42 +86,46 @@ bool ServiceInstaller::installService() {
     if (m_executable.empty()) {
         return false;
     }
-    if (const int error = Platform::checkUnitFolder(m_unitFolder); error != 0) {
-        m_log.logServiceError(1, openManagerCode(error));
+    if (const GP::Status folder = Platform::checkUnitFolder(m_unitFolder); !folder) {
+        m_log.logServiceError(1, openManagerCode(folder.error().errorNumber()));
         return false;
     }
     const std::string unitName = Platform::unitFileName(kServiceName);
-    if (const int error = Platform::writeUnitFile(m_unitFolder, unit(false), false); error != 0) {
-        m_log.logServiceError(2, error == EEXIST ? InstallerError::ServiceExists : managerCode(error));
+    if (const GP::Status written = Platform::writeUnitFile(m_unitFolder, unit(false), false); !written) {
+        m_log.logServiceError(2, written.error() == std::errc::file_exists
+                                     ? InstallerError::ServiceExists
+                                     : managerCode(written.error().errorNumber()));
         return false;
     }
     // An automatic service: the manager learns of the unit and starts it at boot.
-    int error = m_control.reload();
-    if (error == 0) {
-        error = m_control.enable(unitName);
+    GP::Status enabled = m_control.reload();
+    if (enabled) {
+        enabled = m_control.enable(unitName);
     }
-    if (error != 0) {
-        Platform::removeUnitFile(m_unitFolder, kServiceName);
-        m_control.reload();
-        m_log.logServiceError(2, managerCode(error));
+    if (!enabled) {
+        // Undone as far as it goes: the installation has failed either way.
+        static_cast<void>(Platform::removeUnitFile(m_unitFolder, kServiceName));
+        static_cast<void>(m_control.reload());
+        m_log.logServiceError(2, managerCode(enabled.error().errorNumber()));
         return false;
     }
-    if (Platform::writeUnitFile(m_unitFolder, unit(true), true) != 0 || m_control.reload() != 0) {
+    if (!Platform::writeUnitFile(m_unitFolder, unit(true), true) || !m_control.reload()) {
         m_log.logServiceError(3, 0);
     }
-    if (const int startError = m_control.start(unitName); startError != 0) {
-        m_log.logServiceError(4, managerCode(startError));
+    if (const GP::Status started = m_control.start(unitName); !started) {
+        m_log.logServiceError(4, managerCode(started.error().errorNumber()));
         return false;
     }
     return true;
 }
 
 bool ServiceInstaller::queryInto(ServiceStatus& status) {
-    UnitActiveState state = UnitActiveState::Unknown;
-    if (const int error = m_control.activeState(Platform::unitFileName(kServiceName), state); error != 0) {
-        m_log.logServiceError(7, managerCode(error));
+    const GP::Expected<UnitActiveState> queried = m_control.activeState(Platform::unitFileName(kServiceName));
+    if (!queried) {
+        m_log.logServiceError(7, managerCode(queried.error().errorNumber()));
         return false;
     }
+    const UnitActiveState state = *queried;
     status = ServiceStatus{};
     status.currentState = stateOf(state);
     const bool accepting = status.currentState == kServiceRunning || status.currentState == kServiceStopPending;
@@ -159,8 +163,8 @@ bool ServiceInstaller::stopService() {
         m_log.logServiceStatus(InstallerError::ServiceNotActive, m_status);
         return false;
     }
-    if (const int error = m_control.stop(Platform::unitFileName(kServiceName)); error != 0) {
-        m_log.logServiceStatus(managerCode(error), m_status);
+    if (const GP::Status stopped = m_control.stop(Platform::unitFileName(kServiceName)); !stopped) {
+        m_log.logServiceStatus(managerCode(stopped.error().errorNumber()), m_status);
         return false;
     }
     queryInto(m_status);
@@ -168,8 +172,8 @@ bool ServiceInstaller::stopService() {
 }
 
 bool ServiceInstaller::removeService() {
-    if (const int error = Platform::checkUnitFolder(m_unitFolder); error != 0) {
-        m_log.logServiceError(5, openManagerCode(error));
+    if (const GP::Status folder = Platform::checkUnitFolder(m_unitFolder); !folder) {
+        m_log.logServiceError(5, openManagerCode(folder.error().errorNumber()));
         return false;
     }
     if (!Platform::unitFileExists(m_unitFolder, kServiceName)) {
@@ -194,11 +198,12 @@ bool ServiceInstaller::removeService() {
     }
 
     const std::string unitName = Platform::unitFileName(kServiceName);
-    m_control.disable(unitName);
-    const int error = Platform::removeUnitFile(m_unitFolder, kServiceName);
-    m_control.reload();
-    if (error != 0 && error != ENOENT) {
-        m_log.logServiceError(9, managerCode(error));
+    // A unit that cannot be disabled or reloaded is still removed: its file is what decides.
+    static_cast<void>(m_control.disable(unitName));
+    const GP::Status removed = Platform::removeUnitFile(m_unitFolder, kServiceName);
+    static_cast<void>(m_control.reload());
+    if (!removed && removed.error() != std::errc::no_such_file_or_directory) {
+        m_log.logServiceError(9, managerCode(removed.error().errorNumber()));
         return false;
     }
     return true;

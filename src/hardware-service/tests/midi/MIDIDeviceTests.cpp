@@ -167,33 +167,34 @@ public:
         calls.push_back("index " + port);
         return existingIndex;
     }
-    int addPort(const std::string&, const std::string& port, const std::string&, int& index) override {
+    OV::GP::Expected<int> addPort(const std::string&, const std::string& port, const std::string&) override {
         calls.push_back("add " + port);
-        index = 4;
-        return addError;
+        if (addError != 0) {
+            return failure(addError);
+        }
+        return 4;
     }
-    int connect(const std::string&, int index, uint32_t mode, InputCallback callback, Handle& handle) override {
+    OV::GP::Expected<Handle> connect(const std::string&, int index, uint32_t mode, InputCallback callback) override {
         calls.push_back("connect " + std::to_string(index) + " mode " + std::to_string(mode));
         if (connectFailures > 0) {
             --connectFailures;
-            return EBUSY;
+            return failure(EBUSY);
         }
         input = std::move(callback);
-        handle = 77;
-        return 0;
+        return Handle(77);
     }
-    int send(Handle handle, const uint8_t* bytes, size_t length) override {
+    OV::GP::Status send(Handle handle, const uint8_t* bytes, size_t length) override {
         calls.push_back("send " + std::to_string(handle) + " " + std::to_string(length));
         sent.emplace_back(bytes, bytes + length);
-        return 0;
+        return {};
     }
-    int disconnect(Handle handle, uint32_t) override {
+    OV::GP::Status disconnect(Handle handle, uint32_t) override {
         calls.push_back("disconnect " + std::to_string(handle));
-        return 0;
+        return {};
     }
-    int removePort(const std::string&, int index) override {
+    OV::GP::Status removePort(const std::string&, int index) override {
         calls.push_back("remove " + std::to_string(index));
-        return 0;
+        return {};
     }
 
     bool installed = true;

@@ -35,9 +35,9 @@ protected:
     }
     // Runs the program with the arguments to its end; answers its exit status.
     int run(const std::vector<std::string>& arguments) {
-        int status = -1;
-        EXPECT_EQ(OV::Platform::runProgram(devicehostProgram(), arguments, status), 0);
-        return status;
+        const OV::GP::Expected<int> status = OV::Platform::runProgram(devicehostProgram(), arguments);
+        EXPECT_TRUE(status);
+        return status.value_or(-1);
     }
 
     ServerEnvironment environment;
@@ -112,11 +112,13 @@ TEST_F(DevicehostProgramTest, InstallAndRemoveWriteAndDeleteTheUnitInTheConfigur
     ASSERT_TRUE(std::filesystem::exists(unit));
     EXPECT_NE(readFile(unit).find("ExecStart=\"" + std::filesystem::canonical(devicehostProgram()).string() + "\"\n"),
               std::string::npos);
-    int verified = -1;
-    const bool canVerify = std::filesystem::exists("/usr/bin/systemd-analyze") &&
-                           OV::Platform::runProgram("/usr/bin/systemd-analyze", {"verify", unit}, verified) == 0;
+    const OV::GP::Expected<int> verified =
+        std::filesystem::exists("/usr/bin/systemd-analyze")
+            ? OV::Platform::runProgram("/usr/bin/systemd-analyze", {"verify", unit})
+            : OV::GP::Expected<int>(OV::GP::unexpected(std::errc::no_such_file_or_directory));
+    const bool canVerify = verified.has_value();
     if (canVerify) {
-        EXPECT_EQ(verified, 0);
+        EXPECT_EQ(*verified, 0);
     }
 
     EXPECT_EQ(run({"/REMOVE"}), 0);

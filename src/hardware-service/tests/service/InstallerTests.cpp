@@ -43,20 +43,20 @@ bool isTimeLine(const std::string& line) {
 // the errors of its operations.
 class ScriptedManager : public OV::Platform::ServiceManagerControl {
 public:
-    int reload() override { return record("reload", 0); }
-    int enable(const std::string& unit) override { return record("enable " + unit, 0); }
-    int disable(const std::string& unit) override { return record("disable " + unit, 0); }
-    int start(const std::string& unit) override { return record("start " + unit, startError); }
-    int stop(const std::string& unit) override { return record("stop " + unit, stopError); }
-    int activeState(const std::string&, UnitActiveState& state) override {
+    OV::GP::Status reload() override { return record("reload", 0); }
+    OV::GP::Status enable(const std::string& unit) override { return record("enable " + unit, 0); }
+    OV::GP::Status disable(const std::string& unit) override { return record("disable " + unit, 0); }
+    OV::GP::Status start(const std::string& unit) override { return record("start " + unit, startError); }
+    OV::GP::Status stop(const std::string& unit) override { return record("stop " + unit, stopError); }
+    OV::GP::Expected<UnitActiveState> activeState(const std::string&) override {
         if (queryError != 0) {
-            return queryError;
+            return OV::GP::unexpectedErrno(queryError);
         }
-        state = states.front();
+        const UnitActiveState state = states.front();
         if (states.size() > 1) {
             states.pop_front();
         }
-        return 0;
+        return state;
     }
 
     std::deque<UnitActiveState> states{UnitActiveState::Inactive};
@@ -66,9 +66,12 @@ public:
     int queryError = 0;
 
 private:
-    int record(const std::string& call, int error) {
+    OV::GP::Status record(const std::string& call, int error) {
         calls.push_back(call);
-        return error;
+        if (error != 0) {
+            return OV::GP::unexpectedErrno(error);
+        }
+        return {};
     }
 };
 
@@ -212,12 +215,14 @@ TEST_F(InstallerTest, AFreshInstallFindsNoServiceThenWritesEnablesAndStartsTheUn
     EXPECT_NE(unit.find("User=orvanta\n"), std::string::npos);
 
     std::string output;
-    int status = -1;
-    if (!std::filesystem::exists("/usr/bin/systemd-analyze") ||
-        OV::Platform::runProgram("/usr/bin/systemd-analyze", {"verify", unitFile()}, status) != 0) {
+    OV::GP::Expected<int> status = OV::GP::unexpected(std::errc::no_such_file_or_directory);
+    if (std::filesystem::exists("/usr/bin/systemd-analyze")) {
+        status = OV::Platform::runProgram("/usr/bin/systemd-analyze", {"verify", unitFile()});
+    }
+    if (!status) {
         GTEST_SKIP() << "systemd-analyze is not installed";
     }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(*status, 0);
 }
 
 TEST_F(InstallerTest, InstallingOverAnInstalledServiceOrIntoNoFolderFails) {

@@ -49,6 +49,7 @@ public:
 private:
     MidiChildFunction(AudioMidiDeviceClientImpl& device, Platform::MidiBus& bus, std::string busName,
                       std::string portName);
+    void sendToPort(const uint8_t* bytes, size_t count);
 
     std::shared_mutex m_deviceLock; // exclusive while unbinding: no call reaches the device after it
     AudioMidiDeviceClientImpl* m_device;

@@ -134,5 +134,9 @@ private:
 
 // The NTSTATUS of a USB transfer's result.
 NTSTATUS ntStatusFromUsb(Platform::UsbStatus status);
+template <class T>
+NTSTATUS ntStatusFromUsb(const Platform::UsbResult<T>& result) {
+    return ntStatusFromUsb(Platform::usbStatusOf(result));
+}
 
 } // namespace OV::Drivers

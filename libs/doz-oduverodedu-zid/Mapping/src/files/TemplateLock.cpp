@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <optional>
 #include <string>
 
 namespace OV::QHL2 {
@@ -63,28 +62,29 @@ TemplateLock TemplateLock::forReading(const fs::path& templatePath, std::chrono:
     std::error_code error;
     if (!lockFileExists(lockPath, error))
         return TemplateLock(nullptr, false); // no writer at work
-    std::optional<InterProcessLock> lock = InterProcessLock::acquire(lockPath, InterProcessLock::Mode::Shared,
-                                                                     InterProcessLock::Open::ExistingOnly, wait, error);
+    GP::Expected<InterProcessLock> lock = InterProcessLock::acquire(lockPath, InterProcessLock::Mode::Shared,
+                                                                    InterProcessLock::Open::ExistingOnly, wait);
     if (!lock) // gone meanwhile, still held after the wait, or not a lock file
-        return TemplateLock(nullptr, false, error == std::errc::timed_out);
-    // Held shared, so no writer is at work: a lock file whose writer has ended is left over and goes.
+        return TemplateLock(nullptr, false, lock.error() == std::errc::timed_out);
+    // Held shared, so no writer is at work: a lock file whose writer has ended is left over and goes (unless
+    // another reader took it away first).
     uint64_t pid = 0;
     if (readLockFilePid(lockPath, pid) && !Platform::isProcessRunning(pid))
-        lock->removeFile();
+        static_cast<void>(lock->removeFile());
     return TemplateLock(std::make_unique<Hold>(std::move(*lock)), false);
 }
 
 TemplateLock TemplateLock::forWriting(const fs::path& templatePath, std::chrono::milliseconds wait) {
-    std::error_code error;
-    std::optional<InterProcessLock> lock =
-        InterProcessLock::acquire(lockFilePath(templatePath), InterProcessLock::Mode::Exclusive,
-                                  InterProcessLock::Open::CreateIfMissing, wait, error);
+    GP::Expected<InterProcessLock> lock = InterProcessLock::acquire(
+        lockFilePath(templatePath), InterProcessLock::Mode::Exclusive, InterProcessLock::Open::CreateIfMissing, wait);
     if (!lock) {
+        const GP::Error& error = lock.error();
         const bool planted = error == std::errc::too_many_symbolic_link_levels || error == std::errc::too_many_links ||
                              error == std::errc::invalid_argument;
         return TemplateLock(nullptr, true, error == std::errc::timed_out, planted);
     }
-    lock->replaceContent(std::to_string(Platform::currentProcessId()));
+    // The process id is a hint for readers that find the file left over; the lock holds without it.
+    static_cast<void>(lock->replaceContent(std::to_string(Platform::currentProcessId())));
     return TemplateLock(std::make_unique<Hold>(std::move(*lock)), true);
 }
 
@@ -105,7 +105,7 @@ bool TemplateLock::isHeld() const {
 bool TemplateLock::release() {
     if (!m_hold)
         return true;
-    const bool removed = !m_writer || m_hold->lock().removeFile();
+    const bool removed = !m_writer || m_hold->lock().removeFile().has_value();
     m_hold.reset();
     return removed;
 }

@@ -28,24 +28,23 @@ HIDReport::HIDReport(uint8_t reportId, const uint8_t* data, size_t size) : m_byt
 }
 
 bool readHIDStrings(DeviceHandle* handle, USBDeviceInfo& info, bool withStrings) {
-    HidAttributes attributes;
-    if (handle == nullptr || !handle->hidAttributes(attributes)) {
+    if (handle == nullptr) {
         return false;
     }
-    info.vendorId = attributes.vendorId;
-    info.productId = attributes.productId;
-    info.revision = attributes.version;
+    const GP::Expected<HidAttributes> attributes = handle->hidAttributes();
+    if (!attributes) {
+        return false;
+    }
+    info.vendorId = attributes->vendorId;
+    info.productId = attributes->productId;
+    info.revision = attributes->version;
     if (withStrings) {
         const std::pair<HidStringKind, std::string*> strings[] = {{HidStringKind::Manufacturer, &info.manufacturer},
                                                                   {HidStringKind::Product, &info.product},
                                                                   {HidStringKind::SerialNumber, &info.serialNumber}};
         for (const auto& [kind, text] : strings) {
-            std::string value;
-            if (handle->hidString(kind, value)) {
-                *text = value.substr(0, value.find('\0'));
-            } else {
-                text->clear();
-            }
+            const GP::Expected<std::string> value = handle->hidString(kind);
+            *text = value ? value->substr(0, value->find('\0')) : std::string();
         }
     }
     return true;
@@ -110,16 +109,18 @@ void HIDDevice::stopReading() {
 
 bool HIDDevice::getInputReport(HIDReport& report) {
     const auto handle = m_hidImpl->handle();
-    return handle && handle->getInputReport(std::span<uint8_t>(report.buffer(), report.bufferSize()));
+    return handle && handle->getInputReport(std::span<uint8_t>(report.buffer(), report.bufferSize())).has_value();
 }
 
 bool HIDDevice::readFeature(HIDReport& report, size_t& received) {
     received = 0;
     const auto handle = m_hidImpl->handle();
-    size_t length = 0;
-    if (!handle || !handle->getFeature(std::span<uint8_t>(report.buffer(), report.bufferSize()), length))
+    if (!handle)
         return false;
-    received = length > 0 ? length - 1 : 0; // the id byte is not a data byte
+    const GP::Expected<size_t> length = handle->getFeature(std::span<uint8_t>(report.buffer(), report.bufferSize()));
+    if (!length)
+        return false;
+    received = *length > 0 ? *length - 1 : 0; // the id byte is not a data byte
     return true;
 }
 
@@ -135,7 +136,7 @@ bool HIDDevice::getWholeFeature(HIDReport& report) {
 
 bool HIDDevice::setFeature(const HIDReport& report) {
     const auto handle = m_hidImpl->handle();
-    return handle && handle->setFeature(std::span<const uint8_t>(report.buffer(), report.bufferSize()));
+    return handle && handle->setFeature(std::span<const uint8_t>(report.buffer(), report.bufferSize())).has_value();
 }
 
 bool HIDDevice::writeOutputReport(const HIDReport& report) {
@@ -173,10 +174,11 @@ bool HIDDevice::OSImpl::open(const std::string& path) {
     if (!openHandle(path)) {
         return false;
     }
-    std::vector<uint8_t> descriptor;
     const auto opened = handle();
-    if (opened && opened->hidReportDescriptor(descriptor)) {
-        m_capabilities = parseHidReportLengths(descriptor);
+    const GP::Expected<std::vector<uint8_t>> descriptor =
+        opened ? opened->hidReportDescriptor() : GP::Expected<std::vector<uint8_t>>(GP::unexpected(std::errc::bad_file_descriptor));
+    if (descriptor) {
+        m_capabilities = parseHidReportLengths(*descriptor);
         m_outputLength.store(m_capabilities ? m_capabilities->output : 0);
         return true; // also when the capabilities cannot be read
     }

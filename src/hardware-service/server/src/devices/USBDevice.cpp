@@ -5,6 +5,7 @@
 #include "core/ServerTrace.h"
 
 #include "platform/devices/LittleEndian.h"
+#include "platform/threads/ThreadControl.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -67,7 +68,8 @@ uint32_t driverVersionWord(const uint8_t* record) {
 }
 
 void prepareWorkerThread() {
-    raiseCurrentThreadPriority();
+    // Without the right the worker keeps the normal priority, which only makes its answers a little later.
+    static_cast<void>(Platform::raiseCurrentThreadPriority());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

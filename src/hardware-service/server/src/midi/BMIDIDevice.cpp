@@ -1,5 +1,7 @@
 #include "midi/BMIDIDevice.h"
 
+#include "OV/GP/Check.h"
+
 #include "core/ServerTrace.h"
 
 #include "OV/QHL2/Timestamp.h"
@@ -121,8 +123,11 @@ void BMIDIDevice::send(uint8_t port, std::span<const uint8_t> packet) {
     if (!isOpen() || port == kSecondPort || m_impl->m_connection == 0 || length == 0) {
         return;
     }
-    m_impl->bus()->send(m_impl->m_connection, packet.data() + MidiPacketFrame::kBytesOffset,
-                        packet[MidiPacketFrame::kCountOffset]);
+    // The layout check proved the count: the bytes it names are all in the packet.
+    OV_DCHECK(length == MidiPacketFrame::kBytesOffset + packet[MidiPacketFrame::kCountOffset]);
+    // What the bus cannot take is dropped, as a MIDI cable drops what nobody reads.
+    static_cast<void>(m_impl->bus()->send(m_impl->m_connection, packet.data() + MidiPacketFrame::kBytesOffset,
+                                          packet[MidiPacketFrame::kCountOffset]));
 }
 
 bool BMIDIDevice::openPort() {
@@ -130,25 +135,25 @@ bool BMIDIDevice::openPort() {
     const std::string& name = m_impl->m_portName;
     m_impl->m_portIndex = bus.portIndexByName(kBusName, name);
     if (m_impl->m_portIndex < 0) {
-        int index = -1;
-        if (const int error = bus.addPort(kBusName, name, name, index); error != 0) {
+        const GP::Expected<int> added = bus.addPort(kBusName, name, name);
+        if (!added) {
             serverTrace(kTraceWarning, kTraceCategory, "%s: Unable to add BMIDI port '%s': %s\n", name.c_str(),
-                        bus.errorString(error).c_str());
+                        added.error().text().c_str());
             return false;
         }
-        m_impl->m_portIndex = index;
+        m_impl->m_portIndex = *added;
     }
-    int error = 0;
+    GP::Error error;
     int waitedMs = 0;
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-        Platform::MidiBus::Handle handle = 0;
-        error = bus.connect(
-            kBusName, m_impl->m_portIndex, kConnectionMode,
-            [impl = m_impl.get()](const uint8_t* bytes, size_t length) { impl->onInput(bytes, length); }, handle);
-        if (error == 0) {
-            m_impl->m_connection = handle;
+        const GP::Expected<Platform::MidiBus::Handle> connected =
+            bus.connect(kBusName, m_impl->m_portIndex, kConnectionMode,
+                        [impl = m_impl.get()](const uint8_t* bytes, size_t length) { impl->onInput(bytes, length); });
+        if (connected) {
+            m_impl->m_connection = *connected;
             return true;
         }
+        error = connected.error();
         if (waitedMs > kStopWaitingAfterMs || attempt >= int(kConnectWaitsMs.size())) {
             break;
         }
@@ -156,9 +161,9 @@ bool BMIDIDevice::openPort() {
         waitedMs += kConnectWaitsMs[size_t(attempt)];
     }
     serverTrace(kTraceWarning, kTraceCategory, "%s: Unable to connect to BMIDI port '%s': %s\n", name.c_str(),
-                bus.errorString(error).c_str());
-    // No orphan port stays on the bus.
-    bus.removePort(kBusName, m_impl->m_portIndex);
+                error.text().c_str());
+    // No orphan port stays on the bus; a port that cannot be removed either is gone with the bus.
+    static_cast<void>(bus.removePort(kBusName, m_impl->m_portIndex));
     m_impl->m_connection = 0;
     m_impl->m_portIndex = -1;
     return false;
@@ -171,16 +176,16 @@ void BMIDIDevice::closePort() {
     }
     const std::string& name = m_impl->m_portName;
     if (m_impl->m_connection != 0) {
-        if (const int error = bus->disconnect(m_impl->m_connection, kConnectionMode); error != 0) {
+        if (const GP::Status disconnected = bus->disconnect(m_impl->m_connection, kConnectionMode); !disconnected) {
             serverTrace(kTraceInfo, kTraceCategory, "%s: Unable to disconnect from BMIDI port '%s': %s\n", name.c_str(),
-                        bus->errorString(error).c_str());
+                        disconnected.error().text().c_str());
         }
         m_impl->m_connection = 0;
     }
     if (m_impl->m_portIndex >= 0) {
-        if (const int error = bus->removePort(kBusName, m_impl->m_portIndex); error != 0) {
+        if (const GP::Status removed = bus->removePort(kBusName, m_impl->m_portIndex); !removed) {
             serverTrace(kTraceInfo, kTraceCategory, "%s: Unable to remove BMIDI port '%s': %s\n", name.c_str(),
-                        bus->errorString(error).c_str());
+                        removed.error().text().c_str());
         }
         m_impl->m_portIndex = -1;
     }

@@ -15,6 +15,7 @@
 #include "OV/Editor/HardwareServiceProbe.h"
 #include "OV/Editor/IControllerManager.h"
 #include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/GP/Expected.h"
 #include "OV/GP/Signal.h"
 #include "OV/QHL2/TemplateFileLimits.h"
 #include "platform/threads/OwnedThread.h"
@@ -82,8 +83,8 @@ public:
     // Releases ('D-') and drops both subscriptions.
     void unsubscribe();
     // Ends the watcher, drops the subscriptions and empties the registered list. Called on the watcher thread it is
-    // refused: std::system_error (resource_deadlock_would_occur), and nothing changes.
-    void stop();
+    // refused with resource_deadlock_would_occur, and nothing changes.
+    GP::Status stop();
 
     // The subscriptions' callables: queue the record and wake the watcher.
     void onDeviceAdded(uint32_t productId, const std::string& deviceName);
