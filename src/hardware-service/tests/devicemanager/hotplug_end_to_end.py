@@ -17,57 +17,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import pipe_room  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
+from pipe_client import code, counted_text, fourcc, message_id, one_shot, read_frame, send_frame  # noqa: E402
 
 ROVE = 0x1121          # Brakka Rove: several units at once
 KEYBOARD = 0x110F      # the first keyboard generation's class, which reads its description file
 S2_ALIAS = 0x1140      # the first Spindra Dirix S2 is announced under its alias id
 FAMILY_ALL = 0xFFFF
-
-
-def code(text):
-    chars = (text + "\0\0")[:3]
-    return (ord(chars[0]) << 16) | (ord(chars[1]) << 8) | ord(chars[2])
-
-
-def message_id(text, version=3):
-    return code(text) | (version << 24)
-
-
-def fourcc(text):
-    return struct.unpack(">I", text.encode("ascii"))[0]
-
-
-def send_frame(sock, body):
-    sock.sendall(struct.pack("<I", len(body)) + body)
-
-
-def read_exactly(sock, count):
-    data = b""
-    while len(data) < count:
-        chunk = sock.recv(count - len(data))
-        if not chunk:
-            raise ConnectionError("the peer closed the pipe")
-        data += chunk
-    return data
-
-
-def read_frame(sock):
-    (length,) = struct.unpack("<I", read_exactly(sock, 4))
-    return read_exactly(sock, length)
-
-
-def one_shot(path, body):
-    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as sock:
-        sock.settimeout(5)
-        sock.connect(path)
-        send_frame(sock, body)
-        return read_frame(sock)
-
-
-def counted_text(data, offset):
-    (count,) = struct.unpack_from("<I", data, offset)
-    text = data[offset + 4:offset + 4 + count]
-    return text[:-1].decode("utf-8"), offset + 4 + count
 
 
 class Subscriber:
