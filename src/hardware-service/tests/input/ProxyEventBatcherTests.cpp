@@ -1,6 +1,6 @@
 #include "InputTestSupport.h"
 
-#include "AllocationCounter.h"
+#include "OV/TestSupport/AllocationCounter.h"
 
 #include "input/ProxyEventBatcher.h"
 
@@ -125,7 +125,7 @@ public:
 TEST(ProxyEventBatcherTest, BatchesAllocateNothing) {
     CountingSink sink;
     ProxyEventBatcher batcher(sink);
-    OV::QHL2::Testing::AllocationCounter counter;
+    OV::TestSupport::AllocationCounter counter;
     for (uint32_t round = 0; round < 100; ++round) {
         for (uint32_t kind = 3; kind <= 15; ++kind) {
             batcher.onDeviceEvent(begin(kind));
