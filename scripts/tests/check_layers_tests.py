@@ -62,6 +62,9 @@ class CheckLayersTests(unittest.TestCase):
         tree["libs/low/src/Low.cpp"] = '#include "low/Low.h"\n\n#include "middle/Middle.h"\n'
         # A reach-in: the high floor includes the lowest library's private header by its folder.
         tree["libs/high/src/High.cpp"] = '#include "high/High.h"\n#include "src/Detail.h"\n'
+        # A test reaching into another library's tests folder for a helper.
+        tree["libs/low/tests/LowFixture.h"] = "#pragma once\n"
+        tree["libs/high/tests/HighTests.cpp"] = '#include "high/High.h"\n#include "LowFixture.h"\n'
         # An upward link, on the second line of the command.
         tree["libs/low/CMakeLists.txt"] = "ov_add_library(lowlib\n  DEPS highlib)\n"
         # A private folder of another library on an include path.
@@ -73,6 +76,8 @@ class CheckLayersTests(unittest.TestCase):
             ('libs/low/src/Low.cpp:3: includes "middle/Middle.h"', "upward include of floor middle: floor low may use "
                                                                     "no other floor"),
             ('libs/high/src/High.cpp:2: includes "src/Detail.h" (libs/low/src/Detail.h)', "a private header of libs/low"),
+            ('libs/high/tests/HighTests.cpp:2: includes "LowFixture.h" (libs/low/tests/LowFixture.h)',
+             "a private header of libs/low"),
             ("libs/low/CMakeLists.txt:2: lowlib (floor low) links highlib (floor high)", "upward link: floor low may "
                                                                                          "use no other floor"),
             ("libs/high/CMakeLists.txt:2: adds libs/low/src/ to an include path", "a private folder of libs/low"),

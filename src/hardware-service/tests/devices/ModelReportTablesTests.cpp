@@ -37,7 +37,7 @@ using S3 = Spindra::DirixS3::Device;
 using V4 = Spindra::DirixS4MK3::Device;
 using X1 = Spindra::DirixX1MK3::Device;
 using Rove = BrakkaRove::Device;
-using Keyboard = Plenara::DirixMK1::Device;
+using KeyboardDevice = Plenara::DirixMK1::Device;
 
 const float kPotiStep = 1.0f / 4094.0f;
 
@@ -74,11 +74,11 @@ std::vector<TableCase> tableCases() {
         {"RoveButton118", model<Rove>(), 1, 17, 16, 0x40, {kButtonEvent, 118, 1}},
         {"RoveStrip0", model<Rove>(), 2, 49, 3, 0x01, {kTouchstripEvent, 0, DeviceEvent::pairBits(1, 0)}},
         {"RoveStrip7", model<Rove>(), 2, 49, 47, 0x01, {kTouchstripEvent, 7, DeviceEvent::pairBits(0, 1)}},
-        {"KeyboardButton0", model<Keyboard>(), 1, 38, 1, 0x01, {kButtonEvent, 0, 1}},
-        {"KeyboardButton32", model<Keyboard>(), 1, 38, 5, 0x01, {kButtonEvent, 32, 1}},
-        {"KeyboardEncoder", model<Keyboard>(), 1, 38, 6, 0x01, {kEncoderEvent, 0, 1}},
-        {"KeyboardERP0", model<Keyboard>(), 1, 38, 7, 0x01, {kERPEvent, 0, fl(0.001f)}},
-        {"KeyboardERP7", model<Keyboard>(), 1, 38, 21, 0x01, {kERPEvent, 7, fl(0.001f)}},
+        {"KeyboardButton0", model<KeyboardDevice>(), 1, 38, 1, 0x01, {kButtonEvent, 0, 1}},
+        {"KeyboardButton32", model<KeyboardDevice>(), 1, 38, 5, 0x01, {kButtonEvent, 32, 1}},
+        {"KeyboardEncoder", model<KeyboardDevice>(), 1, 38, 6, 0x01, {kEncoderEvent, 0, 1}},
+        {"KeyboardERP0", model<KeyboardDevice>(), 1, 38, 7, 0x01, {kERPEvent, 0, fl(0.001f)}},
+        {"KeyboardERP7", model<KeyboardDevice>(), 1, 38, 21, 0x01, {kERPEvent, 7, fl(0.001f)}},
     };
 }
 

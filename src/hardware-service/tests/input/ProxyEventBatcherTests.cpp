@@ -112,7 +112,7 @@ TEST(ProxyEventBatcherTest, BatchIsStampedWhenItBegins) {
     EXPECT_EQ(batcher.lastBegunKind(), 3u);
 }
 
-class CountingSink : public InputEventSink {
+class BatchCountingSink : public InputEventSink {
 public:
     void handleButtons(Message&) override { ++messages; }
     void handleEvents(EventKind, Message&) override { ++messages; }
@@ -123,7 +123,7 @@ public:
 };
 
 TEST(ProxyEventBatcherTest, BatchesAllocateNothing) {
-    CountingSink sink;
+    BatchCountingSink sink;
     ProxyEventBatcher batcher(sink);
     OV::TestSupport::AllocationCounter counter;
     for (uint32_t round = 0; round < 100; ++round) {
