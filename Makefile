@@ -10,7 +10,7 @@ export CCACHE_NOHASHDIR := true
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DOV_SANITIZE=$(OV_SANITIZE)
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench format clean install package
 
 all: build
 
@@ -28,6 +28,15 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300
+
+# `sudo make install` puts the suite under /usr/local (PREFIX=...; DESTDIR=... stages it elsewhere).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package of the suite, for /usr, into the build folder.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_BENCH=ON -DOV_BUILD_TESTS=OFF >/dev/null

@@ -90,7 +90,6 @@ std::string renderServiceUnit(const ServiceUnit& unit) {
     text += "ExecStart=" + quotedWord(unit.executable) + "\n";
     text += "User=" + unit.account + "\n";
     text += "Group=" + unit.account + "\n";
-    text += "DynamicUser=yes\n";
     text += "RuntimeDirectory=" + unit.runtimeFolder + "\n";
     text += "RuntimeDirectoryMode=0770\n";
     text += "StateDirectory=" + unit.stateFolder + "\n";

@@ -13,7 +13,7 @@ struct ServiceUnit {
     std::string name;          // the unit file is <name>.service
     std::string description;   // empty: the unit's name stands in for it
     std::string executable;    // absolute path; the program is started without arguments
-    std::string account;       // user and group the service runs as (a dynamic user unless the system has it)
+    std::string account;       // user and group the service runs as: a static system account (sysusers.d)
     std::string runtimeFolder; // /run/<runtimeFolder>: the account's and its group's (0770), for the pipes
     std::string stateFolder;   // /var/lib/<stateFolder>: the service's own (0700), for its settings and logs
 };
@@ -21,10 +21,11 @@ struct ServiceUnit {
 // "<name>.service".
 std::string unitFileName(const std::string& name);
 
-// The unit text: started in the foreground with readiness notices, as the dedicated account, without new
-// privileges, with a private temporary folder and a read-only system. Empty when a field cannot be written into
-// a unit: a line break anywhere, a relative executable, or folder and account names other than letters, digits,
-// '-' and '_'.
+// The unit text: started in the foreground with readiness notices, as the dedicated account (a static system user
+// and group that the suite's sysusers.d file declares, so that udev rules and desktop users can name the group),
+// without new privileges, with a private temporary folder and a read-only system. Empty when a field cannot be
+// written into a unit: a line break anywhere, a relative executable, or folder and account names other than
+// letters, digits, '-' and '_'.
 std::string renderServiceUnit(const ServiceUnit& unit);
 
 // 0 when the folder exists as a folder (not a link) that this process may write into, else the error number.

@@ -67,9 +67,10 @@ class CheckLayersTests(unittest.TestCase):
         tree["libs/high/tests/HighTests.cpp"] = '#include "high/High.h"\n#include "LowFixture.h"\n'
         # An upward link, on the second line of the command.
         tree["libs/low/CMakeLists.txt"] = "ov_add_library(lowlib\n  DEPS highlib)\n"
-        # A private folder of another library on an include path.
+        # A private folder of another library on an include path, and the repository root.
         tree["libs/high/CMakeLists.txt"] = ("ov_add_library(highlib DEPS middlelib)\n"
-                                            "target_include_directories(highlib PRIVATE ${PROJECT_SOURCE_DIR}/libs/low/src)\n")
+                                            "target_include_directories(highlib PRIVATE ${PROJECT_SOURCE_DIR}/libs/low/src)\n"
+                                            "target_include_directories(highlib PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../..)\n")
         status, lines = run_checker(tree)
         self.assertEqual(status, 1)
         expected = [
@@ -81,6 +82,7 @@ class CheckLayersTests(unittest.TestCase):
             ("libs/low/CMakeLists.txt:2: lowlib (floor low) links highlib (floor high)", "upward link: floor low may "
                                                                                          "use no other floor"),
             ("libs/high/CMakeLists.txt:2: adds libs/low/src/ to an include path", "a private folder of libs/low"),
+            ("libs/high/CMakeLists.txt:3: adds the repository root to an include path", "every file of the tree"),
         ]
         for where, rule in expected:
             self.assertTrue(any(line.startswith(where) and rule in line for line in lines),

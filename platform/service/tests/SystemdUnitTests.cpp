@@ -49,6 +49,9 @@ TEST_F(SystemdUnitTest, TheUnitRunsTheProgramHardenedAsTheDedicatedAccount) {
           "StateDirectory=example\n", "Description=An example service\n", "WantedBy=multi-user.target\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+    // The account is the static one the sysusers.d file declares: a dynamic user's group could not be named by the
+    // udev rules that give it the controllers, nor joined by the desktop users who talk to the service.
+    EXPECT_EQ(text.find("DynamicUser"), std::string::npos) << text;
 
     ServiceUnit percent = unit();
     percent.description = "50% done";

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace OV::VAR1 {
 
@@ -66,11 +67,11 @@ ServiceInstaller::ServiceInstaller(const InstallerLog& log, Platform::ServiceMan
       m_sleep([](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
       m_tickCount(steadyMilliseconds) {}
 
-Platform::ServiceUnit ServiceInstaller::unit(bool withDescription) const {
+Platform::ServiceUnit ServiceInstaller::unitFor(std::string executable, bool withDescription) {
     Platform::ServiceUnit unit;
     unit.name = kServiceName;
     unit.description = withDescription ? kServiceDescription : "";
-    unit.executable = m_executable;
+    unit.executable = std::move(executable);
     unit.account = kServiceAccount;
     unit.runtimeFolder = kRuntimeFolderName;
     unit.stateFolder = kStateFolderName;

@@ -106,6 +106,8 @@ inline constexpr uint32_t SetTraceWord = makeCode('#', 's', '?');
 inline constexpr uint32_t SetEventThreshold = makeCode('#', 's', 'I');
 inline constexpr uint32_t DeviceAdded = makeCode('D', 'N', '+');
 inline constexpr uint32_t DeviceRemoved = makeCode('D', 'N', '-');
+// A text to speak, sent to accessibility clients (its UTF-8 text in the string field).
+inline constexpr uint32_t SpeechText = makeCode('A', 'z');
 
 } // namespace Codes
 

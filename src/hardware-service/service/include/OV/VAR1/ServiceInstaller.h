@@ -51,7 +51,10 @@ public:
     bool waitForServiceStopped(uint32_t sleepMs, uint64_t startTick, uint32_t timeoutMs);
 
     const ServiceStatus& status() const { return m_status; }
-    Platform::ServiceUnit unit(bool withDescription) const;
+    Platform::ServiceUnit unit(bool withDescription) const { return unitFor(m_executable, withDescription); }
+    // The service's unit for a program at that path: the one an install writes, and the one the suite's package
+    // ships for the installed program.
+    static Platform::ServiceUnit unitFor(std::string executable, bool withDescription);
 
     // Test seams: the sleep and the millisecond tick count of the waits.
     void setSleep(std::function<void(uint32_t)> sleep) { m_sleep = std::move(sleep); }
