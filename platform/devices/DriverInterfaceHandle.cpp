@@ -74,9 +74,9 @@ std::unique_ptr<DriverInterfaceHandle> DriverInterfaceHandle::open(const std::st
         return nullptr;
     }
     const auto openFrame = makeOpenFrame(fileName, uint8_t(sizeof(void*)));
-    if (!handle->m_connection.writeFrame(openFrame.data(), openFrame.size(), kFrameWriteTimeoutMs).ok()) {
-        return nullptr;
-    }
+    // A driver that refuses the open (too many connections) answers before it reads the frame and hangs up: its
+    // answer is read even when the frame could not be written.
+    const bool written = handle->m_connection.writeFrame(openFrame.data(), openFrame.size(), kFrameWriteTimeoutMs).ok();
     uint8_t answer[OpenAnswerFrame::kSize] = {};
     const PipeResult read = handle->m_connection.readFrame(answer, sizeof answer, kOpenAnswerTimeoutMs);
     if (!read.ok() || read.bytes != OpenAnswerFrame::kSize || answer[0] != uint8_t(FrameKind::OpenAnswer)) {
@@ -86,7 +86,7 @@ std::unique_ptr<DriverInterfaceHandle> DriverInterfaceHandle::open(const std::st
     if (openStatus != nullptr) {
         *openStatus = status;
     }
-    if (deviceStatusFromNtStatus(status) != DeviceStatus::kSuccess) {
+    if (!written || deviceStatusFromNtStatus(status) != DeviceStatus::kSuccess) {
         return nullptr;
     }
     handle->m_frame.resize(AnswerFrame::kOutputOffset + kMaxAnswerOutput);

@@ -86,6 +86,12 @@ bool SharedMemorySection::openPrivate(const std::string& name, std::size_t size)
     return true;
 }
 
+bool SharedMemorySection::holdsView() const {
+    struct stat status {};
+    return m_view != nullptr && ::fstat(m_fd, &status) == 0 && status.st_size >= 0 &&
+           static_cast<std::uint64_t>(status.st_size) >= m_size;
+}
+
 void SharedMemorySection::close() {
     if (m_view != nullptr) {
         ::munmap(m_view, m_size);

@@ -34,6 +34,9 @@ public:
     bool isOpen() const { return m_view != nullptr; }
     std::uint8_t* data() const { return static_cast<std::uint8_t*>(m_view); }
     std::size_t size() const { return m_size; }
+    // Whether the section still holds the bytes of the view: the other side may shrink it, and touching a page of
+    // the view past its new end ends the process with SIGBUS. Asks the system each time (fstat).
+    bool holdsView() const;
 
 private:
     bool map(int fd, std::size_t size);

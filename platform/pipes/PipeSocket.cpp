@@ -478,11 +478,7 @@ PipeResult PipeConnection::readExactly(uint8_t* destination, size_t length, int6
     return {};
 }
 
-PipeResult PipeConnection::readFrame(void* buffer, size_t capacity, int timeoutMs, const StopEvent* stop) {
-    if (m_fd < 0) {
-        return {PipeStatus::Closed, EBADF};
-    }
-    const int64_t deadline = deadlineFor(timeoutMs);
+PipeResult PipeConnection::stageFrameLength(int64_t deadline, const StopEvent* stop) {
     if (m_skipBytes > 0) {
         // The rest of a frame that was dropped before it had fully arrived.
         const PipeResult skipped = readExactly(nullptr, m_skipBytes, deadline, stop);
@@ -496,6 +492,24 @@ PipeResult PipeConnection::readFrame(void* buffer, size_t capacity, int timeoutM
         if (!filled.ok()) {
             return filled; // the partial header stays staged
         }
+    }
+    return {};
+}
+
+PipeResult PipeConnection::waitForFrameLength(int timeoutMs, const StopEvent* stop) {
+    if (m_fd < 0) {
+        return {PipeStatus::Closed, EBADF};
+    }
+    return stageFrameLength(deadlineFor(timeoutMs), stop);
+}
+
+PipeResult PipeConnection::readFrame(void* buffer, size_t capacity, int timeoutMs, const StopEvent* stop) {
+    if (m_fd < 0) {
+        return {PipeStatus::Closed, EBADF};
+    }
+    const int64_t deadline = deadlineFor(timeoutMs);
+    if (const PipeResult staged = stageFrameLength(deadline, stop); !staged.ok()) {
+        return staged;
     }
     const uint8_t* header = m_stage.data() + m_stageBegin;
     const uint32_t length =

@@ -115,6 +115,10 @@ public:
     // The length the frame at the front of what arrived announces; 0 while its length has not arrived.
     size_t announcedFrameLength() const;
 
+    // Waits until the next frame's length has arrived, so that announcedFrameLength answers it: a reader checks the
+    // length and makes room before readFrame. The results are readFrame's before a frame's first byte.
+    PipeResult waitForFrameLength(int timeoutMs, const StopEvent* stop = nullptr);
+
     // Drops the whole frames that already arrived, without waiting. Answers how many were dropped.
     size_t discardArrivedFrames();
 
@@ -145,6 +149,8 @@ private:
     std::optional<PipeResult> receiveArrived(uint8_t* into, size_t room, size_t& got);
     PipeResult send(const void* header, size_t headerSize, const void* data, size_t size,
                     std::span<const int> descriptors, int timeoutMs);
+    // Skips what is left of a dropped frame, then waits until the next frame's length is staged.
+    PipeResult stageFrameLength(int64_t deadline, const StopEvent* stop);
     PipeResult readExactly(uint8_t* destination, size_t length, int64_t deadline, const StopEvent* stop);
     PipeResult lostFraming(int error);
 

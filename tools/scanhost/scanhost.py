@@ -133,7 +133,9 @@ class Scanner:
             if self.process.poll() is not None:
                 how = ("signal %d" % -self.process.returncode if self.process.returncode < 0
                        else "status %d" % self.process.returncode)
-                raise ScanFailed("scanner ended (%s) with the state word at %d" % (how, state))
+                where = (" inside the plug-in (the request was never answered)"
+                         if state in (VALIDATE_REQUEST, DISCOVER_REQUEST) else "")
+                raise ScanFailed("scanner ended (%s) with the state word at %d%s" % (how, state, where))
             if time.monotonic() > deadline:
                 raise ScanFailed("no answer within %g s (state word %d)" % (self.timeout, state))
             time.sleep(POLL)

@@ -6,6 +6,7 @@
 #include "OV/Drivers/SimulatedKeyboard.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
 #include "platform/midi/MidiBus.h"
+#include "platform/process/FreeMemory.h"
 #include "platform/service/EventLog.h"
 #include "platform/usb/LibusbTarget.h"
 
@@ -136,6 +137,9 @@ int runDriverProgram(const DriverBuild& build, int argc, char** argv) {
     if (!parse(build, argc, argv, options)) {
         return 2;
     }
+    // The driver's threads mostly wait (one per interface connection): one allocator pool keeps the memory of the
+    // connections that ended in one place, where it can be handed back.
+    Platform::useOneAllocatorPool();
     setDebugLevel(options.debugLevel);
     setBreakOnFailure(options.breakOnFailure);
     Platform::openEventLog(std::string(build.name));

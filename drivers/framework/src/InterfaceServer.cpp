@@ -4,6 +4,7 @@
 #include "OV/Drivers/FileHandle.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
 #include "platform/devices/LittleEndian.h"
+#include "platform/process/FreeMemory.h"
 
 #include <atomic>
 
@@ -11,6 +12,7 @@ namespace OV::Drivers {
 
 using namespace Platform::DriverInterface;
 using Platform::loadLE32;
+using Platform::PeerCredentials;
 using Platform::PipeConnection;
 using Platform::PipeResult;
 using Platform::PipeStatus;
@@ -24,6 +26,17 @@ constexpr int kAnswerWriteTimeoutMs = 1000;
 constexpr int kAcceptReapIntervalMs = 500;
 // Descriptors a client passed ahead of the frames that name them (a frame's own are all there once it is read).
 constexpr size_t kMaxQueuedDescriptors = 2 * Platform::kMaxPassedDescriptors;
+// The connections one interface serves at once. A client holds a few handles on a device (control, MIDI, streaming)
+// and each connection costs a thread and its buffers: a peer past these caps is answered that the resources ran
+// out, and the handles it holds keep working.
+constexpr size_t kMaxConnectionsPerProcess = 16;
+constexpr size_t kMaxConnectionsPerUser = 32;
+constexpr size_t kMaxConnections = 64;
+// A connection's own buffer: the open frame and the usual requests fit. A longer request frame gets room of its
+// announced length once that passed the size check, and gives it back once the frame was handed on.
+constexpr size_t kSmallFrameCapacity = 4096;
+// The rest of a frame arrives within this time of its length: no peer keeps a large buffer waiting for bytes.
+constexpr int kFrameBodyTimeoutMs = 5000;
 
 } // namespace
 
@@ -55,8 +68,9 @@ private:
 
 class InterfaceServer::Connection {
 public:
-    Connection(std::shared_ptr<FrameworkDevice> device, std::unique_ptr<PipeConnection> connection)
-        : m_device(std::move(device)), m_connection(std::move(connection)),
+    Connection(std::shared_ptr<FrameworkDevice> device, std::unique_ptr<PipeConnection> connection,
+               const PeerCredentials& peer)
+        : m_device(std::move(device)), m_connection(std::move(connection)), m_peer(peer),
           m_writer(std::make_shared<InterfaceAnswerWriter>(*m_connection)) {
         m_thread.start("ovdrvconn", [this] { run(); });
     }
@@ -68,6 +82,7 @@ public:
 
     void end() { m_connection->shutdown(); }
     bool finished() const { return m_finished.load(); }
+    const PeerCredentials& peer() const { return m_peer; }
 
 private:
     void run() {
@@ -82,9 +97,10 @@ private:
     }
 
     void serve() {
-        std::vector<uint8_t> frame(OpenFrame::kNameOffset + OpenFrame::kMaxNameLength);
+        std::vector<uint8_t> frame(kSmallFrameCapacity);
         m_connection->acceptDescriptors(kMaxQueuedDescriptors); // also those of requests sent right after the open
-        PipeResult read = m_connection->readFrame(frame.data(), frame.size(), kOpenFrameTimeoutMs);
+        PipeResult read = m_connection->readFrame(frame.data(), OpenFrame::kNameOffset + OpenFrame::kMaxNameLength,
+                                                  kOpenFrameTimeoutMs);
         if (!read.ok()) {
             return;
         }
@@ -98,11 +114,24 @@ private:
         if (!m_handle) {
             return;
         }
-        frame.resize(kMaxRequestFrame);
         for (;;) {
-            read = m_connection->readFrame(frame.data(), frame.size(), Platform::kWaitForever);
+            if (frame.size() > kSmallFrameCapacity) {
+                std::vector<uint8_t>(kSmallFrameCapacity).swap(frame); // the large frame's room goes back
+            }
+            if (!m_connection->waitForFrameLength(Platform::kWaitForever).ok()) {
+                return; // gone
+            }
+            const size_t length = m_connection->announcedFrameLength();
+            if (length > kMaxRequestFrame) {
+                driverPrint("InterfaceServer: frame of %zu bytes, above any request: connection ended\n", length);
+                return;
+            }
+            if (length > frame.size()) {
+                frame.resize(length);
+            }
+            read = m_connection->readFrame(frame.data(), frame.size(), kFrameBodyTimeoutMs);
             if (!read.ok()) {
-                return; // gone, or a frame longer than any request: the connection ends
+                return; // gone, or the frame stopped coming
             }
             const std::span<const uint8_t> bytes(frame.data(), read.bytes);
             if (bytes.empty()) {
@@ -136,6 +165,7 @@ private:
 
     std::shared_ptr<FrameworkDevice> m_device;
     std::unique_ptr<PipeConnection> m_connection;
+    const PeerCredentials m_peer;
     std::shared_ptr<InterfaceAnswerWriter> m_writer;
     std::unique_ptr<FileHandle> m_handle;
     std::atomic<bool> m_finished{false};
@@ -178,7 +208,7 @@ size_t InterfaceServer::connectionCount() const {
     return count;
 }
 
-void InterfaceServer::reap(bool all) {
+size_t InterfaceServer::reap(bool all) {
     std::list<std::unique_ptr<Connection>> done;
     {
         std::lock_guard lock(m_mutex);
@@ -194,23 +224,76 @@ void InterfaceServer::reap(bool all) {
     for (const auto& connection : done) {
         connection->end(); // all at once: none waits for another's thread to be joined
     }
+    const size_t count = done.size();
     done.clear(); // joins outside the lock
+    return count;
+}
+
+const char* InterfaceServer::capReachedBy(const PeerCredentials& peer) const {
+    std::lock_guard lock(m_mutex);
+    size_t all = 0;
+    size_t ofProcess = 0;
+    size_t ofUser = 0;
+    for (const auto& connection : m_connections) {
+        if (connection->finished()) {
+            continue;
+        }
+        ++all;
+        ofProcess += connection->peer().pid == peer.pid ? 1 : 0;
+        ofUser += connection->peer().uid == peer.uid ? 1 : 0;
+    }
+    if (ofProcess >= kMaxConnectionsPerProcess) {
+        return "its process";
+    }
+    if (ofUser >= kMaxConnectionsPerUser) {
+        return "its user";
+    }
+    if (all >= kMaxConnections) {
+        return "the interface";
+    }
+    return nullptr;
+}
+
+void InterfaceServer::refuse(PipeConnection& connection, const PeerCredentials& peer, const char* cap) {
+    // Answered as an open the driver could not serve, before anything of the peer is read: the answer is the
+    // connection's first frame whatever the peer sent.
+    const std::vector<uint8_t> answer = makeOpenAnswer(NtStatus::kInsufficientResources);
+    connection.writeFrame(answer.data(), answer.size(), kAnswerWriteTimeoutMs);
+    connection.discardArrivedFrames();
+    connection.close();
+    if (!m_refusing) {
+        m_refusing = true; // one line for a run of refusals, not one per connection
+        driverPrint("InterfaceServer: connection of process %d (user %u) refused: the connections of %s reached "
+                    "their cap\n",
+                    int(peer.pid), unsigned(peer.uid), cap);
+    }
 }
 
 void InterfaceServer::acceptLoop() {
+    size_t endedSinceMemoryReturned = 0;
     while (!m_stop.isSet()) {
         auto connection = std::make_unique<PipeConnection>();
         Platform::PeerCredentials peer;
         const PipeResult result = m_listener.accept(*connection, peer, kAcceptReapIntervalMs, &m_stop);
-        reap(false);
+        endedSinceMemoryReturned += reap(false);
         if (result.status == PipeStatus::Stopped) {
             break;
+        }
+        if (result.status == PipeStatus::TimedOut && endedSinceMemoryReturned > 0) {
+            // Once connections stopped coming for a while, the buffers of those that ended go back to the system.
+            Platform::returnFreeMemoryToSystem();
+            endedSinceMemoryReturned = 0;
         }
         if (!result.ok()) {
             continue; // a refused peer was disconnected before a byte was read
         }
+        if (const char* cap = capReachedBy(peer)) {
+            refuse(*connection, peer, cap);
+            continue;
+        }
+        m_refusing = false;
         std::lock_guard lock(m_mutex);
-        m_connections.push_back(std::make_unique<Connection>(m_device, std::move(connection)));
+        m_connections.push_back(std::make_unique<Connection>(m_device, std::move(connection), peer));
     }
 }
 

@@ -7,7 +7,9 @@
 #include "OV/GP/Registry.h"
 #include "OV/UIA/WindowBase.h"
 #include "platform/folders/UserFolders.h"
+#include "platform/process/ParentWatch.h"
 
+#include <chrono>
 #include <memory>
 
 namespace OV::BRAKKA::HOSTING {
@@ -17,6 +19,11 @@ namespace {
 constexpr const char* kProductName = "FxcensusApp64";
 constexpr const char* kLogFolderName = "FxcensusApp";
 constexpr const char* kLogFileName = "FxcensusApp.log";
+// Once the host ended, a scanner that does not notice it within the grace (a plug-in holds its thread) is ended
+// with this status; one that noticed has the orderly time to close its section and log and end on its own.
+constexpr int kHostGoneExitStatus = 3;
+constexpr std::chrono::milliseconds kHostGoneGrace{500};
+constexpr std::chrono::milliseconds kHostGoneOrderlyTime{10000};
 
 } // namespace
 
@@ -24,7 +31,11 @@ std::filesystem::path scannerLogFilePath() {
     return GP::knownFolderLocalAppData() / kLogFolderName / kLogFileName;
 }
 
+FxcensusMainModule::FxcensusMainModule() = default;
+FxcensusMainModule::~FxcensusMainModule() = default;
+
 bool FxcensusMainModule::init() {
+    m_hostWatch = std::make_unique<Platform::ParentWatch>(kHostGoneExitStatus, kHostGoneGrace, kHostGoneOrderlyTime);
     OV::BRKCOMMON::HOSTING::registerPluginUIDFactories();
     // The scanner hears of no device changes.
     GP::setUseDeviceNotifications(false);
@@ -40,7 +51,9 @@ bool FxcensusMainModule::init() {
         Logger::setLogFile(false, logFile, false);
     } catch (const std::filesystem::filesystem_error&) {
     }
-    std::unique_ptr<OV::UIA::IApplication> application = std::make_unique<FxcensusApplication>();
+    auto scanner = std::make_unique<FxcensusApplication>();
+    scanner->setHostWatch(m_hostWatch.get());
+    std::unique_ptr<OV::UIA::IApplication> application = std::move(scanner);
     return registerApplication(application);
 }
 
@@ -51,6 +64,7 @@ void FxcensusMainModule::shutdown(bool) {
     Logger::drain();
     GP::shutdownRegistry();
     GP::shutdownGP();
+    m_hostWatch.reset();
 }
 
 } // namespace OV::BRAKKA::HOSTING

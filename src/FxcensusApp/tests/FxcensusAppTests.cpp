@@ -3,10 +3,11 @@
 #include "OV/BRAKKA/Logger.h"
 #include "OV/GP/StringUtils.h"
 #include "OV/TestSupport/FolderTestSupport.h"
-#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/UIA/EventTimerManager.h"
+#include "ScanHostTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -126,6 +127,26 @@ TEST_F(ScanRunTests, ASilentHostMeetsTheIdleLimitAndThenExit) {
     EXPECT_EQ(mediatorState(section), EXIT_STATE);
 }
 
+// A host that never takes its turn after a result: the scanner's wait ends after the idle limit too, and it writes 10.
+TEST_F(ScanRunTests, AHostThatNeverReleasesAResultMeetsTheIdleLimit) {
+    std::uint8_t* section = createSection(0);
+    host([section] {
+        OV::TestSupport::waitUntil([&] { return mediatorStateIs(section, READY_STATE); }, 20s);
+        Testing::pushPathRequest(section, "/nothing/readme");
+        writeMediatorState(section, DISCOVER_REQUEST_STATE);
+    });
+    MediatorPolling polling;
+    polling.poll = 100us; // 30000 polls: at least 3 s
+    polling.hostAlive = [] { return true; };
+    FxcensusApplication application;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(runScan(application, polling));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(mediatorState(section), EXIT_STATE);
+    EXPECT_THAT(traces,
+                ::testing::Contains("HostFxcensusApp::run() Event Loop returned false -> entering: EXIT_STATE"));
+}
+
 // The application on this thread's UI loop, registered by a bare module.
 class ApplicationModule : public OV::UIA::AppModule {
 public:
@@ -215,17 +236,7 @@ TEST(FxcensusProgramTests, AScannerWhoseHostEndsAfterAResultEndsToo) {
         }
         if (!OV::TestSupport::waitUntil([&] { return mediatorStateIs(words, READY_STATE); }, 60s))
             ::_exit(2);
-        const std::string path = "/nothing/readme";
-        const auto k = std::uint32_t(path.size());
-        std::uint8_t* data = words + Layout::kDataOffset;
-        std::memcpy(data, &k, 4);
-        std::memcpy(data + 4, path.data(), k);
-        const std::uint32_t n = k + 4, four = 4;
-        std::memcpy(data + n, &n, 4);
-        std::memcpy(data + n + 4, &n, 4);
-        std::memcpy(data + n + 8, &four, 4);
-        const std::uint32_t top = n + 12;
-        std::memcpy(words + Layout::kStackTopOffset, &top, 4);
+        Testing::pushPathRequest(words, "/nothing/readme");
         writeMediatorState(words, DISCOVER_REQUEST_STATE);
         if (!OV::TestSupport::waitUntil([&] { return mediatorStateIs(words, DISCOVER_RESULT_STATE); }, 60s))
             ::_exit(3);

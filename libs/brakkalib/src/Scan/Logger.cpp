@@ -1,7 +1,8 @@
 #include "OV/BRAKKA/Logger.h"
 
-#include "OV/GP/FileStream.h"
 #include "OV/GP/StringUtils.h"
+#include "platform/files/FileStream.h"
+#include "platform/folders/UserFolders.h"
 #include "platform/shellopen/ShellOpen.h"
 #include "platform/timers/SystemTimeTicks.h"
 
@@ -59,7 +60,7 @@ struct LoggerState {
     bool appendSource = false;
     bool bugReportHint = false;
     std::filesystem::path path;
-    GP::FileStream stream;
+    Platform::FileStream file;
     bool fileOpen = false;
     GP::ScopedConnection writer;
 };
@@ -183,24 +184,17 @@ void Logger::foldRepeats(std::u16string lastMessage, std::uint64_t repeatCount) 
 void LoggerFile::open() {
     LoggerState& logger = state();
     std::lock_guard<std::mutex> hold(logger.fileMutex);
-    GP::FileStorage* storage = logger.stream.fileStorage();
+    // The file is appended to as a private file of this user: opened without following a link planted at its name
+    // (or waiting on a FIFO), and refused unless it is a regular file with one name.
     std::error_code error;
-    const auto status = std::filesystem::status(logger.path, error);
-    if (error || !std::filesystem::exists(status)) {
-        logger.fileOpen = storage->open(logger.path, GP::kStorageWrite);
-        if (logger.fileOpen)
-            logText(LOG_INFO, "Logfile created");
-        else
-            logText(LOG_WARN, "Logfile creation failed");
-        return;
-    }
-    logger.fileOpen = storage->open(logger.path, GP::kStorageUpdate);
-    if (logger.fileOpen) {
-        storage->seek(0, GP::kSeekFromEnd);
-        logText(LOG_INFO, "---------  Logfile open");
-    } else {
-        logText(LOG_WARN, "Opening logfile failed.");
-    }
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(logger.path, error));
+    logger.file = Platform::adoptDescriptorAsStream(Platform::openPrivateFile(logger.path, true), "ab");
+    logger.fileOpen = logger.file != nullptr;
+    const std::int32_t level = logger.fileOpen ? LOG_INFO : LOG_WARN;
+    if (!existed)
+        logText(level, logger.fileOpen ? "Logfile created" : "Logfile creation failed");
+    else
+        logText(level, logger.fileOpen ? "---------  Logfile open" : "Opening logfile failed.");
 }
 
 bool LoggerFile::isOpen() {
@@ -232,15 +226,14 @@ void LoggerFile::writeEntry(const LoggerEntry& entry) {
     std::lock_guard<std::mutex> hold(logger.fileMutex);
     if (!logger.fileOpen)
         return;
-    GP::FileStorage* storage = logger.stream.fileStorage();
     std::string line = GP::wideToUtf8(formatLine(entry));
     if (logger.appendSource && entry.level <= LOG_WARN && !entry.source.empty())
         line += " at " + GP::wideToUtf8(entry.source);
     if (line.empty())
         return;
     line += "\r\n";
-    storage->write(line.data(), line.size());
-    storage->flush();
+    std::fwrite(line.data(), 1, line.size(), logger.file.get());
+    std::fflush(logger.file.get());
 }
 
 void LoggerFile::close() {
@@ -265,7 +258,7 @@ void LoggerFile::close() {
     }
     logger.writer.disconnect();
     std::lock_guard<std::mutex> hold(logger.fileMutex);
-    logger.stream.fileStorage()->close();
+    logger.file.reset();
     logger.fileOpen = false;
 }
 

@@ -6,6 +6,7 @@
 #include "OV/GP/StringUtils.h"
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/PluginDiscovery.h"
+#include "RequestDeadline.h"
 #include "platform/process/ProcessIds.h"
 
 #include <boost/archive/archive_exception.hpp>
@@ -32,11 +33,28 @@ ScanEventLoop::ScanEventLoop(std::uint8_t* section, MediatorPolling polling)
         // The host that started the scanner is its parent; when it ends, the scanner is handed to another process.
         m_polling.hostAlive = [parent = Platform::parentProcessId()] { return Platform::parentProcessId() == parent; };
     }
+    m_deadline = std::make_unique<RequestDeadline>(m_polling.requestTimeLimit, m_polling.requestTimedOut);
+}
+
+ScanEventLoop::~ScanEventLoop() = default;
+
+bool ScanEventLoop::withinTimeLimit(const std::function<void()>& work) {
+    m_deadline->arm();
+    work();
+    if (m_deadline->disarm())
+        return true;
+    OV_BRAKKA_LOG(LOG_ERROR, "ScanEventLoop: the plug-in's work passed the request's time limit: the request fails");
+    return false;
 }
 
 bool ScanEventLoop::runScanEventLoop() {
-    while (!mediatorStateIs(m_section, EXIT_STATE)) {
-        setStateAndWaitFor(m_section, READY_STATE, kReadyPollLimit, m_polling.poll);
+    for (;;) {
+        if (!m_polling.isSectionWhole())
+            return sectionLost();
+        if (mediatorStateIs(m_section, EXIT_STATE))
+            break;
+        if (!setStateAndWaitFor(m_section, READY_STATE, kReadyPollLimit, m_polling))
+            return m_polling.isSectionWhole() ? false : sectionLost(); // or the host is gone
         const std::uint32_t state = mediatorState(m_section);
         if (state == EXIT_STATE)
             break;
@@ -77,9 +95,13 @@ bool ScanEventLoop::handleDiscoverRequest() {
     if (!popMediatorWideString(m_section, path))
         return false;
     PluginCollection collection;
-    for (auto& descriptor :
-         OV::HOSTING::discoverPluginsInFile(std::filesystem::path(GP::toUtf8(path)), scannerHostIdentity()))
-        collection.insert(std::move(descriptor));
+    const bool inTime = withinTimeLimit([&] {
+        for (auto& descriptor :
+             OV::HOSTING::discoverPluginsInFile(std::filesystem::path(GP::toUtf8(path)), scannerHostIdentity()))
+            collection.insert(std::move(descriptor));
+    });
+    if (!inTime)
+        return false;
     std::string bytes;
     writeCollectionToString(collection, bytes);
     return answer(bytes, DISCOVER_RESULT_STATE);
@@ -96,18 +118,30 @@ bool ScanEventLoop::handleValidateRequest() {
     PluginCollection result;
     if (descriptor->formatName() == "VST3") {
         result.insert(descriptor);
-    } else {
-        for (auto& validated : OV::HOSTING::revalidateDescriptor(*descriptor))
-            result.insert(std::move(validated));
+    } else if (!withinTimeLimit([&] {
+                   for (auto& validated : OV::HOSTING::revalidateDescriptor(*descriptor))
+                       result.insert(std::move(validated));
+               })) {
+        return false;
     }
     std::string bytes;
     writeCollectionToString(result, bytes);
     return answer(bytes, VALIDATE_RESULT_STATE);
 }
 
+bool ScanEventLoop::sectionLost() {
+    OV_BRAKKA_LOG(LOG_ERROR, "ScanEventLoop: the host shrank the shared memory: the exchange ends");
+    return false;
+}
+
 bool ScanEventLoop::answer(const std::string& bytes, std::uint32_t resultState) {
-    if (!pushMediatorString(m_section, bytes))
+    if (!m_polling.isSectionWhole())
+        return sectionLost();
+    if (!pushMediatorString(m_section, bytes)) {
+        OV_BRAKKA_LOG(LOG_ERROR, "ScanEventLoop: the result of " + std::to_string(bytes.size()) +
+                                     " bytes does not fit the shared memory: the request fails");
         return false;
+    }
     return setStateAndWait(m_section, resultState, m_polling);
 }
 

@@ -139,27 +139,49 @@ int waitOneMillisecond(std::chrono::nanoseconds poll) {
     return 1;
 }
 
-bool setStateAndWait(std::uint8_t* section, std::uint32_t value, const MediatorPolling& polling) {
-    writeMediatorState(section, value);
-    if (value == EXIT_STATE)
-        return true;
-    while (mediatorStateIs(section, value)) {
-        if (polling.hostAlive && !polling.hostAlive())
-            return false;
-        waitOneMillisecond(polling.poll);
-    }
-    return true;
-}
+namespace {
 
-void setStateAndWaitFor(std::uint8_t* section, std::uint32_t value, std::uint32_t limit,
-                        std::chrono::nanoseconds poll) {
-    writeMediatorState(section, value);
+enum class WaitEnd { Changed, LimitReached, Ended };
+
+// Polls while the state word holds the value (10 counts as a change), up to the limit of polls; Ended when the
+// section lost its bytes or the host is gone.
+WaitEnd waitWhileState(const std::uint8_t* section, std::uint32_t value, std::uint32_t limit,
+                       const MediatorPolling& polling) {
     for (std::uint32_t polls = 0; polls < limit; ++polls) {
+        if (!polling.isSectionWhole())
+            return WaitEnd::Ended;
         const std::uint32_t state = mediatorState(section);
         if (state != value || state == EXIT_STATE)
-            return;
-        waitOneMillisecond(poll);
+            return WaitEnd::Changed;
+        if (!polling.isHostAlive())
+            return WaitEnd::Ended;
+        waitOneMillisecond(polling.poll);
     }
+    return WaitEnd::LimitReached;
+}
+
+} // namespace
+
+bool setStateAndWait(std::uint8_t* section, std::uint32_t value, const MediatorPolling& polling) {
+    if (!polling.isSectionWhole())
+        return false;
+    writeMediatorState(section, value);
+    return value == EXIT_STATE || waitWhileState(section, value, kReadyPollLimit, polling) == WaitEnd::Changed;
+}
+
+bool setStateAndWaitFor(std::uint8_t* section, std::uint32_t value, std::uint32_t limit,
+                        const MediatorPolling& polling) {
+    if (!polling.isSectionWhole())
+        return false;
+    writeMediatorState(section, value);
+    return waitWhileState(section, value, limit, polling) != WaitEnd::Ended;
+}
+
+bool setStateAndWaitFor(std::uint8_t* section, std::uint32_t value, std::uint32_t limit,
+                        std::chrono::nanoseconds poll) {
+    MediatorPolling polling;
+    polling.poll = poll;
+    return setStateAndWaitFor(section, value, limit, polling);
 }
 
 } // namespace OV::BRAKKA::HOSTING

@@ -239,7 +239,7 @@ TEST(ScanMediatorTests, BoundedWaitEndsAtTheLimitOrWhenTheOtherSideWrites) {
     EXPECT_EQ(s.state(), DISCOVER_REQUEST_STATE);
 }
 
-TEST(ScanMediatorTests, UnboundedWaitEndsWhenTheHostAnswersOrIsGone) {
+TEST(ScanMediatorTests, ResultWaitEndsWhenTheHostAnswersOrIsGone) {
     ScanSectionFixture s;
     std::thread host([&] {
         OV::TestSupport::waitUntil([&] { return s.state() == DISCOVER_RESULT_STATE; }, 10s);

@@ -1,13 +1,21 @@
 #include "MappingTestSupport.h"
 
+#include "OV/TestSupport/WaitTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 using namespace OV::QHL2;
 using namespace OV::QHL2::Testing;
+using OV::TestSupport::waitUntil;
 
 namespace {
 
@@ -413,6 +421,48 @@ TEST_F(DeviceAndEditor, DeviceAndFocusChanges) {
     handler->setIgnoreRepeatedConnectionState(true);
     handler->onConnectionStateChanged(false);
     EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(DeviceAndEditor, ADeviceChangeThatArrivesDuringAConnectionChangeRunsOnceThatHasEnded) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool focusMayEnd = false;
+    std::atomic<bool> focusEntered{false};
+    std::vector<std::string> seen;
+    handler->setFocusChangedCallback([&](bool) {
+        focusEntered = true;
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return focusMayEnd; });
+        seen.push_back("connection change ended");
+    });
+    handler->setDeviceChangedCallback([&](bool) {
+        std::lock_guard lock(mutex);
+        seen.push_back("device change");
+    });
+    const auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            focusMayEnd = true;
+        }
+        released.notify_all();
+    };
+
+    std::jthread connection([&] { handler->onConnectionStateChanged(false); });
+    if (!waitUntil([&] { return focusEntered.load(); }, std::chrono::seconds(10)))
+        release();
+    ASSERT_TRUE(focusEntered.load());
+    std::jthread device([&] { handler->onDeviceStateChanged(false); });
+    const bool ranEarly = waitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return !seen.empty();
+        },
+        std::chrono::milliseconds(100));
+    release();
+    connection.join();
+    device.join();
+    EXPECT_FALSE(ranEarly) << "the device change ran while the connection change did";
+    EXPECT_EQ(seen, (std::vector<std::string>{"connection change ended", "device change"}));
 }
 
 TEST_F(DeviceAndEditor, EditorCopiesAndSettings) {

@@ -2,8 +2,8 @@
 
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
+#include "PluginTextBuffer.h"
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +15,9 @@ using namespace VST2;
 namespace {
 
 constexpr std::uint32_t kOldestVstVersion = 2000;
+// The answers a shell gives before it is taken as one that never ends its list: far above the members of any real
+// shell, and more than one answer of the scanner holds.
+constexpr std::size_t kMaxShellAnswers = 4096;
 
 } // namespace
 
@@ -30,17 +33,22 @@ PluginDescriptorList discoverVST2Plugins(const std::filesystem::path& path, cons
             found.push_back(std::move(file));
             return found;
         }
-        for (;;) {
-            std::array<char, 128> name{};
+        for (std::size_t answers = 0;; ++answers) {
+            if (answers == kMaxShellAnswers) {
+                std::fprintf(stderr, "VST2 shell \"%s\" lists more than %zu plug-ins: the rest is ignored\n",
+                             path.c_str(), kMaxShellAnswers);
+                break;
+            }
+            PluginTextBuffer name;
             const auto id = static_cast<std::int32_t>(plugin.dispatch(effShellGetNextPlugin, 0, 0, name.data()));
             if (id == 0)
                 break;
-            const std::size_t length = ::strnlen(name.data(), name.size());
-            if (length == 0)
-                continue;
+            const std::string text = name.text(kShellNameBytes);
+            if (text.empty())
+                continue; // counted all the same: a shell that answers only empty names ends at the bound
             auto member = std::make_shared<VST2PluginDescriptor>(*file);
             member->uid.id = static_cast<std::uint32_t>(id);
-            member->name.assign(name.data(), length);
+            member->name = text;
             found.push_back(std::move(member));
         }
     } catch (const std::exception& error) {

@@ -3,9 +3,10 @@
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/VST2/VST2Editor.h"
 #include "OV/HOSTING/VST2/VST2Parts.h"
+#include "PluginTextBuffer.h"
 #include "VST2HostValues.h"
+#include "platform/library/LibraryFile.h"
 
-#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -28,10 +29,9 @@ bool beginsWithMakerName(std::string_view text) {
     return text.starts_with(makerName());
 }
 
-// The text in a zeroed buffer up to its first zero (or its end).
-template <std::size_t N> std::string bufferText(const std::array<char, N>& buffer) {
-    return std::string(buffer.data(), ::strnlen(buffer.data(), N));
-}
+// The most channels an effect may have on either side: past any real layout. An effect that reports more is no
+// plug-in a host can run (its channel arrays are sized by the counts).
+constexpr std::int32_t kMaxChannels = 1024;
 
 std::int32_t vst2Id(const PluginDescriptor& descriptor) {
     const auto* vst2 = dynamic_cast<const VST2PluginDescriptor*>(&descriptor);
@@ -58,6 +58,11 @@ VST2Plugin::VST2Plugin(const PluginDescriptor& descriptor, const HostIdentity& h
       m_editor(std::make_unique<VST2Editor>(this)), m_host(host) {
     load(descriptor);
     try {
+        if (m_effect->numInputs < 0 || m_effect->numInputs > kMaxChannels || m_effect->numOutputs < 0 ||
+            m_effect->numOutputs > kMaxChannels) {
+            throw plugin_error("VST2 plugin reports " + std::to_string(m_effect->numInputs) + " inputs and " +
+                               std::to_string(m_effect->numOutputs) + " outputs.");
+        }
         m_processing = std::make_unique<VST2Processing>(m_effect);
     } catch (...) {
         unload();
@@ -89,7 +94,8 @@ void VST2Plugin::load(const PluginDescriptor& descriptor) {
     }
     setHostValuesForCreation(vst2Id(descriptor), m_host);
 
-    if (!m_library.open(path)) {
+    // Only a whole regular file goes to the loader: a FIFO would hold it for good, a cut-off file end the process.
+    if (!Platform::libraryFileProblem(path).empty() || !m_library.open(path)) {
         throw plugin_error("LoadLibraryW( " + path + " ) failed.");
     }
     auto entry = m_library.function<VSTPluginEntry>("VSTPluginMain");
@@ -119,14 +125,14 @@ void VST2Plugin::load(const PluginDescriptor& descriptor) {
     dispatch(effOpen);
 
     if (m_vendor.empty()) {
-        std::array<char, 128> buffer{};
+        PluginTextBuffer buffer;
         dispatch(effGetVendorString, 0, 0, buffer.data());
-        m_vendor = bufferText(buffer);
+        m_vendor = buffer.text(kVendorNameBytes);
     }
     if (m_name.empty()) {
-        std::array<char, 64> buffer{};
+        PluginTextBuffer buffer;
         dispatch(effGetEffectName, 0, 0, buffer.data());
-        m_name = bufferText(buffer);
+        m_name = buffer.text(kEffectNameBytes);
     }
     negotiateODS(descriptor.vendor);
 }

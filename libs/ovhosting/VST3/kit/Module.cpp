@@ -1,5 +1,7 @@
 #include "Module.h"
 
+#include "platform/library/LibraryFile.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -28,14 +30,26 @@ std::vector<std::string> splitSubCategories(const std::string& text) {
     return parts;
 }
 
-bool openModuleLibrary(OV::Platform::SharedLibrary& library, const std::string& path, std::string& error) {
+// Loads the file when it is a whole regular file (see libraryFileProblem); else error says why not.
+bool openLibraryFile(OV::Platform::SharedLibrary& library, const std::string& path, std::string& error) {
+    if (const std::string problem = OV::Platform::libraryFileProblem(path); !problem.empty()) {
+        error = path + ": " + problem;
+        return false;
+    }
     if (library.open(path))
         return true;
     error = library.error();
+    return false;
+}
+
+bool openModuleLibrary(OV::Platform::SharedLibrary& library, const std::string& path, std::string& error) {
+    if (openLibraryFile(library, path, error))
+        return true;
     const std::filesystem::path bundle(path);
     const std::filesystem::path folder = bundle / "Contents" / kBundleLibraryFolder;
     for (const auto& candidate : {folder / bundle.filename(), folder / (bundle.stem().string() + ".so")}) {
-        if (std::filesystem::exists(candidate) && library.open(candidate.string()))
+        std::string candidateError;
+        if (std::filesystem::exists(candidate) && openLibraryFile(library, candidate.string(), candidateError))
             return true;
     }
     return false;

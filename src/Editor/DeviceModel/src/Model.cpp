@@ -6,6 +6,7 @@
 #include "OV/Editor/EditorFileTypes.h"
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/MapHandler.h"
+#include "platform/threads/TaskThread.h"
 
 #include <cctype>
 #include <limits>

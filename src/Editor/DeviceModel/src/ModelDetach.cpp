@@ -1,28 +1,32 @@
-// Detaching the device proxy: once at a time, on the caller's thread or on a thread of its own that the model owns;
-// and whether the proxy can be talked to.
+// Detaching the device proxy: once at a time, on the caller's thread or on the model's detach worker; and whether the
+// proxy can be talked to.
 
 #include "OV/Editor/Model.h"
 
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/MapHandler.h"
+#include "platform/threads/TaskThread.h"
 
 #include <system_error>
 #include <thread>
 
 namespace OV {
 
-void Model::detachControllerBody(const std::shared_ptr<QHL2::Controller>& proxy, QHL2::MapHandler& handler,
-                                 std::atomic<bool>& detaching) {
+void Model::detachControllerBody(const std::shared_ptr<QHL2::Controller>& proxy, QHL2::MapHandler& handler) {
     if (proxy != nullptr)
         proxy->detach();
     handler.setDetaching(false);
-    detaching.store(false);
+    {
+        std::lock_guard lock(m_detachMutex);
+        m_detaching.store(false);
+    }
+    m_detachEnded.notify_all();
 }
 
 void Model::detachController(bool synchronous) {
     QHL2::MapHandler& handler = getMapHandler();
     // The proxy is held from here on, so that another thread replacing it cannot free it under this call, and so
-    // that the detach thread never calls into the model, which may be going.
+    // that the detach never asks the model for it, which may be in its destructor by then.
     std::shared_ptr<QHL2::Controller> proxy = getControllerShared();
     const bool mayDetach = !m_detaching.load() && proxy != nullptr && proxy->isConnected();
     if (!mayDetach || m_detaching.exchange(true)) {
@@ -32,34 +36,38 @@ void Model::detachController(bool synchronous) {
     }
     handler.setDetaching(true);
     if (synchronous) {
-        detachControllerBody(proxy, handler, m_detaching);
+        detachControllerBody(proxy, handler);
         return;
     }
     try {
-        std::lock_guard lock(m_detachThreadMutex);
-        m_detachThread.start("OvModelDetach",
-                             [proxy, &handler, this] { detachControllerBody(proxy, handler, m_detaching); });
+        std::lock_guard lock(m_detachWorkerMutex);
+        if (m_detachWorker == nullptr)
+            m_detachWorker = std::make_unique<Platform::TaskThread>("OvModelDetach");
+        m_detachWorker->post([proxy, &handler, this] { detachControllerBody(proxy, handler); });
     } catch (const std::system_error&) {
         // No thread: the detach runs here, so that the detaching flag never stays set.
-        detachControllerBody(proxy, handler, m_detaching);
+        detachControllerBody(proxy, handler);
         return;
     }
+    // The caller's pause after it handed the detach over: a fixed time, not a wait for the detach.
     std::this_thread::sleep_for(kAsynchronousDetachPause);
 }
 
-void Model::waitForDetach() const {
-    for (int step = 0; step < kDetachWaitSteps && m_detaching.load(); ++step)
-        std::this_thread::sleep_for(kDetachWaitStep);
+void Model::waitForDetach() {
+    std::unique_lock lock(m_detachMutex);
+    m_detachEnded.wait_for(lock, kDetachWaitLimit, [this] { return !m_detaching.load(); });
 }
 
 void Model::finishDetach() {
     waitForDetach();
-    Platform::OwnedThread thread;
+    std::unique_ptr<Platform::TaskThread> worker;
     {
-        std::lock_guard lock(m_detachThreadMutex);
-        thread = std::move(m_detachThread);
+        std::lock_guard lock(m_detachWorkerMutex);
+        worker = std::move(m_detachWorker);
     }
-    thread.join();
+    // Runs a detach still queued or running to its end and joins the worker; a later asynchronous detach starts a
+    // new one.
+    worker.reset();
 }
 
 bool hasConnectedController(IModel& model) {

@@ -7,6 +7,7 @@
 
 #include "OV/GP/Digest.h"
 #include "OV/GP/ThreadControl.h"
+#include "platform/threads/ThreadCheck.h"
 
 #include <algorithm>
 
@@ -161,6 +162,7 @@ void Worker::run() {
 }
 
 void Worker::sendBatch(std::unique_lock<std::mutex>& lock) {
+    OV_DCHECK_RUNS_ON(m_thread);
     if (!m_configuredOk && !m_downloading) {
         m_busy.store(true);
         m_downloading = true;
@@ -197,6 +199,7 @@ void Worker::sendBatch(std::unique_lock<std::mutex>& lock) {
 }
 
 std::pair<bool, std::string> Worker::post(std::unique_lock<std::mutex>& lock, const std::string& body) {
+    OV_DCHECK_RUNS_ON(m_thread);
     auto result = std::make_shared<AsyncHttpResult>();
     std::weak_ptr<AsyncHttpResult> weakResult = result;
     std::weak_ptr<Worker> weakSelf = weak_from_this();
@@ -249,6 +252,7 @@ void Worker::downloadCompleted(uint64_t generation, bool success) {
 }
 
 void Worker::cancelDownload() {
+    OV_DCHECK_RUNS_ON(m_thread);
     if (!m_downloading) {
         return;
     }
@@ -266,6 +270,7 @@ void Worker::delayNextAttempt() {
 }
 
 void Worker::reloadConfiguration() {
+    OV_DCHECK_RUNS_ON(m_thread);
     m_configuration = Configuration::current();
 }
 

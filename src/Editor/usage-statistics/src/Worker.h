@@ -7,7 +7,9 @@
 // cancelled, so every stop ends in bounded time.
 //
 // The worker mutex is held while the worker decides and sends, and released while it waits, also while it waits for
-// a post's answer: tracking never blocks on an upload in flight.
+// a post's answer: tracking never blocks on an upload in flight. The thread waits on the worker's condition only,
+// each wait ended by a wake-up or a deadline. What runs on the thread alone (sending, the configuration copy, a
+// download's cancel) checks so in debug builds.
 
 #include "Configuration.h"
 #include "HttpRequests.h"

@@ -3,7 +3,8 @@
 // Serves a device's interface as a listening socket of the pipe layer: each accepted connection (whose peer passed
 // the pipe layer's credential check) is one file object, opened by its first frame; its request frames go to the
 // device's default queue and each answer goes back as one frame. A malformed frame ends its connection (the
-// handle's cleanup runs), never the driver.
+// handle's cleanup runs), never the driver. The connections are capped per peer process, per peer user and in all; a
+// peer past a cap gets an open answer of STATUS_INSUFFICIENT_RESOURCES and the connection ends.
 
 #include "OV/Drivers/Framework.h"
 #include "platform/pipes/PipeSocket.h"
@@ -35,7 +36,11 @@ public:
 
 private:
     void acceptLoop();
-    void reap(bool all);
+    // Joins the connections that ended (all of them when all is set); answers how many went.
+    size_t reap(bool all);
+    // Null while the peer may have one more connection; else the holder of the cap it reached, for the log.
+    const char* capReachedBy(const Platform::PeerCredentials& peer) const;
+    void refuse(Platform::PipeConnection& connection, const Platform::PeerCredentials& peer, const char* cap);
 
     std::shared_ptr<FrameworkDevice> m_device;
     const std::string m_socketPath;
@@ -44,6 +49,7 @@ private:
     Platform::OwnedThread m_acceptThread;
     mutable std::mutex m_mutex;
     std::list<std::unique_ptr<Connection>> m_connections;
+    bool m_refusing = false; // the accept thread's: a refusal was logged since the last connection was taken
 };
 
 } // namespace OV::Drivers

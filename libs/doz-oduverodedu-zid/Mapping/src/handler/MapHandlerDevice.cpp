@@ -13,13 +13,17 @@ namespace OV::QHL2 {
 
 namespace {
 
-constexpr auto kStateChangeWait = std::chrono::milliseconds(200);
+// The editor's pause before it takes a connection change on.
+constexpr auto kEditorConnectionPause = std::chrono::milliseconds(200);
 
-// Sets a flag for the lifetime of the scope.
+// Sets a flag for the lifetime of the scope, and wakes whoever waits for it to clear at the end.
 class FlagScope {
 public:
     explicit FlagScope(std::atomic<bool>& flag) : m_flag(flag) { m_flag.store(true); }
-    ~FlagScope() { m_flag.store(false); }
+    ~FlagScope() {
+        m_flag.store(false);
+        m_flag.notify_all();
+    }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
@@ -58,8 +62,9 @@ void MapHandler::attachController(ControllerBase* proxy, bool on) {
 }
 
 void MapHandler::onDeviceStateChanged(bool on) {
+    // A connection change that runs goes first; this one goes on as soon as that has ended.
     while (connectionChanging.load())
-        std::this_thread::sleep_for(kStateChangeWait);
+        connectionChanging.wait(true);
     if (on == deviceState.load())
         return;
     deviceState.store(on);
@@ -82,7 +87,7 @@ void MapHandler::onConnectionStateChanged(bool state) {
     if (ignoreRepeatedConnectionState.load() && connected.load() == state)
         return;
     if (!inService.load())
-        std::this_thread::sleep_for(kStateChangeWait);
+        std::this_thread::sleep_for(kEditorConnectionPause);
     connected.store(state);
     // On the proxy's receive thread, like the device state: no wait for the lock file.
     if (state)

@@ -8,9 +8,9 @@
 #include "core/FamilyTable.h"
 #include "core/LockOrder.h"
 #include "core/ServerTrace.h"
-#include "core/TaskThread.h"
 #include "platform/pipes/PipeHangupWatcher.h"
 #include "platform/process/FreeMemory.h"
+#include "platform/threads/TaskThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -89,7 +89,7 @@ void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& m
 IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
     : m_deviceManager(std::move(deviceManager)),
       m_hangupWatcher(std::make_unique<Platform::PipeHangupWatcher>()),
-      m_worker(std::make_unique<TaskThread>("IPCServerWork")) {}
+      m_worker(std::make_unique<Platform::TaskThread>("IPCServerWork")) {}
 
 IPCServer::~IPCServer() {
     stopBackgroundWork();

@@ -8,6 +8,7 @@
 #include "OV/HOSTING/PluginRecords.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace OV::BRKCOMMON::HOSTING {
@@ -16,6 +17,8 @@ class PluginCollection;
 
 namespace OV::BRAKKA::HOSTING {
 
+class RequestDeadline;
+
 // The identity VST2 plug-ins see while the scanner discovers them.
 OV::HOSTING::HostIdentity scannerHostIdentity();
 
@@ -23,6 +26,9 @@ class ScanEventLoop {
 public:
     // The polling's hostAlive, when empty, becomes "the parent process is the one that started the loop".
     explicit ScanEventLoop(std::uint8_t* section, MediatorPolling polling = {});
+    ~ScanEventLoop();
+    ScanEventLoop(const ScanEventLoop&) = delete;
+    ScanEventLoop& operator=(const ScanEventLoop&) = delete;
 
     // True when the host ended the exchange (10); false after the idle limit (11 written) or a failed request.
     bool runScanEventLoop();
@@ -34,9 +40,15 @@ public:
 private:
     // Pushes the answer and waits until the host takes its turn.
     bool answer(const std::string& bytes, std::uint32_t resultState);
+    // Logs that the section no longer holds its bytes; false.
+    static bool sectionLost();
+
+    // Runs the plug-in work within the request's time limit; false when the limit passed first.
+    bool withinTimeLimit(const std::function<void()>& work);
 
     std::uint8_t* m_section;
     MediatorPolling m_polling;
+    std::unique_ptr<RequestDeadline> m_deadline;
 };
 
 // The collection read from a serialised archive; false (WARN logged for an archive error) when it does not read.

@@ -42,10 +42,13 @@ inline constexpr std::uint32_t kSectionSize = 103424;
 inline constexpr std::uint32_t kPushLimit = 102395;
 } // namespace ScanSectionLayout
 
-// The idle limit of a wait for a request, in polls.
+// The idle limit of a wait for the host, in polls: for a request, and for the host's turn after a result.
 inline constexpr std::uint32_t kReadyPollLimit = 30000;
 // One poll: the steady clock's now plus this.
 inline constexpr std::chrono::microseconds kDefaultPoll{1000};
+// The most time the plug-in work of one request may take: far beyond what loading a plug-in takes, and as long as a
+// host waits for an answer by default.
+inline constexpr std::chrono::seconds kDefaultRequestTimeLimit{120};
 
 // The section's name: "/OVHosting_Plugin_Scan-<uid>" for the effective user, or "/" and the value of OV_SCAN_SECTION
 // when that is set (tests): a name without "/" of 1 to 64 bytes; any other value gives the empty text (no section).
@@ -82,20 +85,36 @@ bool popMediatorString(std::uint8_t* section, std::string& out);
 // once the blob's bytes are taken the blob is consumed too.
 bool popMediatorWideString(std::uint8_t* section, std::u16string& out);
 
-// How the waits poll: the length of one poll, and a test of the host that ends a wait without limit when it fails.
+// How the waits poll: the length of one poll, a test of the host that ends a wait when it fails, and a test of the
+// section that comes before each access after a wait (the host may shrink the section, and a page past its end
+// ends the process with SIGBUS when touched). Empty tests pass.
+//
+// A request whose plug-in work passes the time limit has failed: requestTimedOut runs on another thread while the
+// work still holds the scanner's (the program writes 10 and ends itself, status 4); once the work returns, the request
+// ends without an answer.
 struct MediatorPolling {
     std::chrono::nanoseconds poll = kDefaultPoll;
     std::function<bool()> hostAlive;
+    std::function<bool()> sectionWhole;
+    std::chrono::nanoseconds requestTimeLimit = kDefaultRequestTimeLimit;
+    std::function<void()> requestTimedOut;
+
+    bool isHostAlive() const { return !hostAlive || hostAlive(); }
+    bool isSectionWhole() const { return !sectionWhole || sectionWhole(); }
 };
 
 // One poll: waits until the steady clock reaches now + poll. Answers 1.
 int waitOneMillisecond(std::chrono::nanoseconds poll = kDefaultPoll);
 // Writes the value; unless it is 10, polls until the state word differs from it. True when it did (or the value was
-// 10); false when polling.hostAlive answered false first.
+// 10); false when the host stayed silent for kReadyPollLimit polls, when polling.hostAlive answered false first,
+// or when the section no longer holds its bytes (nothing is written then).
 bool setStateAndWait(std::uint8_t* section, std::uint32_t value, const MediatorPolling& polling = {});
 // Writes the value; then, before each poll, stops when the state word differs from it or reads 10, and after the
-// limit of polls.
-void setStateAndWaitFor(std::uint8_t* section, std::uint32_t value, std::uint32_t limit,
+// limit of polls. False, ending the wait, when polling.hostAlive answers false or the section no longer holds its
+// bytes (nothing is written or read then); true otherwise.
+bool setStateAndWaitFor(std::uint8_t* section, std::uint32_t value, std::uint32_t limit,
+                        const MediatorPolling& polling);
+bool setStateAndWaitFor(std::uint8_t* section, std::uint32_t value, std::uint32_t limit,
                         std::chrono::nanoseconds poll = kDefaultPoll);
 
 } // namespace OV::BRAKKA::HOSTING

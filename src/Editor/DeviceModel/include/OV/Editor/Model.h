@@ -6,14 +6,15 @@
 // the factory template files, the family's control sets and the forwarding of template properties.
 
 #include "OV/Editor/ModelInterfaces.h"
-#include "platform/threads/OwnedThread.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -26,6 +27,10 @@ class xml_node;
 
 namespace OV::GP {
 struct FileType;
+}
+
+namespace OV::Platform {
+class TaskThread;
 }
 
 namespace OV {
@@ -63,9 +68,8 @@ private:
 
 class Model : public IModel {
 public:
-    // The longest a synchronous detach waits for one that runs on its own thread: 100 times 10 ms.
-    static constexpr int kDetachWaitSteps = 100;
-    static constexpr std::chrono::milliseconds kDetachWaitStep{10};
+    // The longest a synchronous detach waits for one that runs elsewhere: about one second.
+    static constexpr std::chrono::milliseconds kDetachWaitLimit{1000};
     // The pause of the caller after it started an asynchronous detach.
     static constexpr std::chrono::milliseconds kAsynchronousDetachPause{200};
 
@@ -95,8 +99,9 @@ public:
     QHL2::IMapTemplatePropertiesSupport& templateProperties() { return m_templateProperties; }
 
     // Detaches the device proxy when it is connected and no detach runs: synchronously on the calling thread, or
-    // on a thread of its own ("OvModelDetach") after which the caller pauses 200 ms. A synchronous call that finds a
-    // detach running waits for it at most about one second; an asynchronous one returns at once.
+    // on the model's detach worker ("OvModelDetach", started by the first such detach) after which the caller
+    // pauses 200 ms. A synchronous call that finds a detach running waits for its end at most about one second; an
+    // asynchronous one returns at once.
     void detachController(bool synchronous);
 
     // One factory template file found by the folder scan. For a family of several units, a name ending in "Unit "
@@ -333,8 +338,8 @@ protected:
     explicit Model(uint32_t familyIndex);
 
     bool isDetaching() const override { return m_detaching.load(); }
-    // Waits (bounded) for a running detach and joins its thread; the family template calls it before the proxy and
-    // the map handler go.
+    // Waits (bounded) for a running detach, then lets the detach worker finish what it was given and joins it; the
+    // family template calls it before the proxy and the map handler go.
     void finishDetach();
 
 private:
@@ -396,16 +401,20 @@ private:
     // Entries that left the selection lists, reused by the next rebuild (at most as many as the lists once held).
     SelectionList m_spareEntries;
 
-    // Detaches the proxy and then ends the detach begun by the caller.
-    static void detachControllerBody(const std::shared_ptr<QHL2::Controller>& proxy, QHL2::MapHandler& handler,
-                                     std::atomic<bool>& detaching);
-    void waitForDetach() const;
+    // Detaches the proxy and then ends the detach begun by the caller. Touches nothing of the model but the
+    // detach's own state: on the worker it may run while the family template is being destroyed.
+    void detachControllerBody(const std::shared_ptr<QHL2::Controller>& proxy, QHL2::MapHandler& handler);
+    // Waits until no detach runs, at most kDetachWaitLimit.
+    void waitForDetach();
 
     ModelTemplateProperties m_templateProperties{*this};
-    // Claimed by the detach that runs; mirrored into the map handler's detaching flag.
+    // Claimed by the detach that runs; mirrored into the map handler's detaching flag. Cleared under m_detachMutex,
+    // with m_detachEnded notified, so that a waiting detach wakes at its end.
     std::atomic<bool> m_detaching{false};
-    std::mutex m_detachThreadMutex;
-    Platform::OwnedThread m_detachThread;
+    std::mutex m_detachMutex;
+    std::condition_variable m_detachEnded;
+    std::mutex m_detachWorkerMutex;
+    std::unique_ptr<Platform::TaskThread> m_detachWorker;
 };
 
 // Whether the model's device can be talked to: no detach runs, a proxy is held and its connection is up.

@@ -10,6 +10,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+
+namespace OV::Platform {
+class ParentWatch;
+}
 
 namespace OV::UIA {
 struct TimerNode;
@@ -40,9 +45,13 @@ public:
     RunState runState() const { return m_runState; }
     void setRunState(RunState state) { m_runState = state; }
     OV::UIA::TimerNode* scanTimer() const { return m_scanTimer; }
+    // The watch on the host that the scan run's waits ask; none: they ask whether the parent changed.
+    void setHostWatch(const OV::Platform::ParentWatch* watch) { m_hostWatch = watch; }
+    const OV::Platform::ParentWatch* hostWatch() const { return m_hostWatch; }
 
 private:
     OV::UIA::TimerNode* m_scanTimer = nullptr;
+    const OV::Platform::ParentWatch* m_hostWatch = nullptr;
     RunState m_runState = Constructed;
 };
 
@@ -54,10 +63,17 @@ public:
 };
 
 // The program's module: starts the base library, settings, UI layer and logger, then registers the application.
+// The module also watches the host for the program's whole life: a scanner never outlives its host, also when a
+// plug-in never returns.
 class FxcensusMainModule : public OV::UIA::AppModule {
 public:
+    FxcensusMainModule();
+    ~FxcensusMainModule() override;
     bool init() override;
     void shutdown(bool initOk) override;
+
+private:
+    std::unique_ptr<OV::Platform::ParentWatch> m_hostWatch;
 };
 
 // <local application data>/FxcensusApp/FxcensusApp.log.

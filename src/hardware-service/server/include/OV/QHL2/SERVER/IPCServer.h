@@ -28,6 +28,7 @@
 
 namespace OV::Platform {
 class PipeHangupWatcher;
+class TaskThread;
 }
 
 namespace OV::QHL2::SERVER {
@@ -35,7 +36,6 @@ namespace OV::QHL2::SERVER {
 class Connection;
 class ControllerBase;
 class DeviceManager;
-class TaskThread;
 
 // The name the server answers and names its log file after when no application module gives one.
 inline constexpr const char* kDefaultServerName = "zoreredazaz";
@@ -196,7 +196,7 @@ private:
     std::atomic<size_t> m_maxClientsPerPeerUser{kMaxClientsPerPeerUser};
     std::atomic<size_t> m_pendingReleases{0}; // connections posted to the worker and not yet released
     std::atomic<bool> m_stopping{false};      // stopBackgroundWork began: removals are dropped
-    std::unique_ptr<TaskThread> m_worker;
+    std::unique_ptr<Platform::TaskThread> m_worker;
 };
 
 } // namespace OV::QHL2::SERVER

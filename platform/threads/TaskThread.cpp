@@ -1,14 +1,17 @@
-#include "core/TaskThread.h"
+#include "platform/threads/TaskThread.h"
+
+#include "platform/threads/ThreadCheck.h"
 
 #include <utility>
 
-namespace OV::QHL2::SERVER {
+namespace OV::Platform {
 
 TaskThread::TaskThread(std::string name) {
     m_thread.start(std::move(name), [this] { run(); });
 }
 
 TaskThread::~TaskThread() {
+    OV_DCHECK_RUNS_OFF(*this);
     stop();
 }
 
@@ -94,4 +97,4 @@ void TaskThread::run() {
     }
 }
 
-} // namespace OV::QHL2::SERVER
+} // namespace OV::Platform
