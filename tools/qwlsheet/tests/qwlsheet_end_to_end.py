@@ -1,5 +1,6 @@
-"""qwlsheet end to end: a sheet with a constant, an import and a syntax error, a sheet that cannot be read, and
-selectors good and bad. Argument: the qwlsheet program."""
+"""qwlsheet end to end: a sheet with a constant, an import and a syntax error, a sheet that cannot be read,
+selectors good and bad, and every style sheet of resources/stylesheets/ read without a message. Argument: the
+qwlsheet program."""
 import os
 import subprocess
 import sys
@@ -73,6 +74,15 @@ code, out, err = run("--selector", "A:")
 check("bad selector", (code, out),  (1, ""))
 check("bad selector messages", err,
       "Stylesheet error: :1 - PARSER ERROR at line 1: Expecting Identifier\ninvalid selector: A:\n")
+
+# Every sheet the programs are built with reads to its end without a message.
+sheets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources", "stylesheets")
+names = sorted(name for name in os.listdir(sheets) if name.endswith(".txt"))
+check("the suite's sheets", "DefaultStyles.txt" in names, True)
+for name in names:
+    code, out, err = run(os.path.join(sheets, name))
+    check(name + " status and messages", (code, err), (0, ""))
+    check(name + " has rules", out.startswith("rule "), True)
 
 code, out, err = run()
 check("usage", code, 2)

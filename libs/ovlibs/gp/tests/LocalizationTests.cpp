@@ -311,6 +311,29 @@ TEST(LocalizationTest, ACatalogueOfTheChosenLocaleIsPickedUp) {
     EXPECT_EQ(result.output, "cannot resolve resource: lib_DEU\nÖffnen|Open\n");
 }
 
+// English is the language of the texts: an English start reports no missing catalogue and still takes one the
+// program holds, while another language's missing catalogue is reported as before.
+TEST(LocalizationTest, AnEnglishStartNeedsNoCatalogue) {
+    const std::vector<std::uint8_t> catalogue =
+        compile("msgid \"Open\"\nmsgstr \"Open the file\"\n", false).bytes;
+    const auto english = OV::GP::Testing::runInChildProcess([&] {
+        registerCatalogue("lib_ENG", 7002, catalogue);
+        setGPLocale("ENG");
+        std::printf("%s|%s\n", applicationStrings().translate("Open").c_str(),
+                    libraryStrings().translate("Open").c_str());
+        std::printf("%zu\n", LocalizationTable("keys").size());
+    });
+    EXPECT_EQ(english.exitCode, 0);
+    EXPECT_EQ(english.output, "Open|Open the file\n0\n");
+
+    const auto french = OV::GP::Testing::runInChildProcess([] {
+        setGPLocale("FRA");
+        std::printf("%s\n", applicationStrings().translate("Open").c_str());
+    });
+    EXPECT_EQ(french.exitCode, 0);
+    EXPECT_EQ(french.output, "cannot resolve resource: application_FRA\nOpen\n");
+}
+
 TEST(LocalizationTest, TranslateCachesByTheAddressOfTheText) {
     LocalizationTable table;
     Stream noStorage;

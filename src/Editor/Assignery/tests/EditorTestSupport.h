@@ -11,6 +11,7 @@
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/UIA/AppModule.h"
 
@@ -158,12 +159,22 @@ inline constexpr std::chrono::seconds kProgramDeadline{30};
 inline constexpr int kProgramDeadlineMs = 30'000;
 
 // The built editor copied into the folder beside a skin whose main sheet is the text, for the end-to-end tests that
-// run it as its designers do; the copy's path.
+// run it as its designers do; the copy's path. With the editor's sheets, the text's rules come first (so that they
+// win over the editor's rules of the same weight) and the editor's own sheets follow, so that the program is laid
+// out as it is with its compiled-in sheets.
 inline std::string programBesideSkin(const std::filesystem::path& built, const std::filesystem::path& folder,
-                                     const std::string& sheet) {
-    std::filesystem::create_directories(folder / "skin" / "stylesheets");
+                                     const std::string& sheet, bool withEditorSheets = false) {
+    const std::filesystem::path sheets = folder / "skin" / "stylesheets";
+    std::filesystem::create_directories(sheets);
     std::filesystem::copy_file(built, folder / "assignery");
-    TestSupport::writeTextFile(folder / "skin" / "stylesheets" / "DefaultStyles.txt", sheet);
+    std::string text = sheet;
+    if (withEditorSheets) {
+        const std::filesystem::path sources = std::filesystem::path(OV_TEST_SOURCE_DIR) / "resources" / "stylesheets";
+        text += "\n" + TestSupport::readTextFile(sources / "DefaultStyles.txt");
+        for (const char* imported : {"PopupMenus.txt", "DesignWidget.txt"})
+            std::filesystem::copy_file(sources / imported, sheets / imported);
+    }
+    TestSupport::writeTextFile(sheets / "DefaultStyles.txt", text);
     return (folder / "assignery").string();
 }
 

@@ -221,7 +221,11 @@ protected:
     void wheel(const QWL::Widget& target, std::int32_t notches) {
         settle();
         const QWL::Rect r = target.getAbsoluteRect();
-        const QWL::Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        wheelAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, notches);
+    }
+    // The wheel at a point of the window's pane.
+    void wheelAt(QWL::Point at, std::int32_t notches) {
+        settle();
         UIA::MouseEventData move{at.x, at.y, 0, 0, 0};
         window->onEvent(UIA::kPointerMoveEventCode, &move);
         UIA::MouseWheelEventData data{at.x, at.y, 0, -notches * UIA::kWheelStep, 1};

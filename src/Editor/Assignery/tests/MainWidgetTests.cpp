@@ -361,8 +361,9 @@ TEST_F(MainWidgetTest, TheWindowFitsThePictureWithin1266PixelsOnANarrowWorkAreaA
         }
     }
 
-    // The wheel over the picture scrolls it by 8 a notch; the stack's content follows the bar.
-    wheel(*test->picture, 3);
+    // The wheel over the picture's visible top scrolls it by 8 a notch; the stack's content follows the bar.
+    const QWL::Rect shown = test->picture->getAbsoluteRect();
+    wheelAt({shown.left + 16, shown.top + 16}, 3);
     EXPECT_EQ(bar.getPosition(), 24);
     EXPECT_EQ(widget->controllerStack->getReservedSpace().y, -24);
 

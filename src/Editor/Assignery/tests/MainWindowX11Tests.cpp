@@ -2,8 +2,8 @@
 // "OVButton" that shows the about panel, a click that puts the panel away, and a device picked in the device menu,
 // whose name the button shows and the editor keeps at its end. Where to click comes from the same window laid out on
 // the headless window system in this process (the same fonts, the same 1266 x 625 client area). The program runs as
-// its designers run it, with a style sheet from the "skin" folder beside it that only colours the about panel and
-// the device menu's text, so that a screenshot sees them. Beside the hardware service on the simulated bus, a GTK
+// its designers run it, with a style sheet from the "skin" folder beside it that colours the about panel and the
+// device menu's text, so that a screenshot sees them, before the editor's own rules. Beside the hardware service on the simulated bus, a GTK
 // program drags a template file and a text file onto the first row of the "Templates" tab; the editor's automation
 // keywords tell what its list holds. A failed run keeps a screenshot in the temporary folder.
 
@@ -55,7 +55,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Colours only: the layout stays the one measured headless with the program's own sheet.
-constexpr const char* kSheet = R"(Button#AboutPanel { background-color: rgb(200, 40, 40); }
+constexpr const char* kSheet = R"(Button#AboutPanel, Button#AboutPanel:over, Button#AboutPanel:down { background-color: rgb(200, 40, 40); }
 ButtonMenu#ControllerSelectionMenu { foreground-color: rgb(255, 255, 255); }
 )";
 
@@ -175,7 +175,7 @@ protected:
         if (!std::filesystem::exists(built))
             GTEST_SKIP() << built << " was not built";
         // The program beside a skin whose sheet colours what the screenshots look at.
-        m_editor = programBesideSkin(built, m_folder.path() / "program", kSheet);
+        m_editor = programBesideSkin(built, m_folder.path() / "program", kSheet, true);
         m_session.emplace(true, 1600, 1000);
         if (!m_session->ready())
             GTEST_SKIP() << "no X server for the test: " << m_session->why();

@@ -74,12 +74,13 @@ void LinkLabel::paintLink(LinkLabel& label, QWL::PaintContext& context) {
         return;
     const std::string text = label.shownText();
     const QWL::Size& size = label.getSize();
-    const std::uint32_t colour = label.m_hover ? kHoverColour : kTextColour;
+    // A text colour from the style sheet wins over the link's own, so that the link reads on the sheet's surfaces.
+    const std::uint32_t colour = label.getStyleColor("foreground-color", label.m_hover ? kHoverColour : kTextColour);
     context.drawText(text, QWL::Rect{0, 0, size.width, size.height}, *font, colour, UIA::kAlignLeft, false);
     if (label.m_hover) {
         const std::int32_t width = font->textWidth(text) + 1;
         const std::int32_t baseline = (size.height + font->lineHeight()) / 2;
-        context.drawHorizontalLine(QWL::Point{0, baseline}, width, kHoverColour);
+        context.drawHorizontalLine(QWL::Point{0, baseline}, width, colour);
     }
 }
 

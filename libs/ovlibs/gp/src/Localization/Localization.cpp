@@ -3,6 +3,7 @@
 #include "OV/GP/Init.h"
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/ModuleHandle.h"
+#include "OV/GP/ResourceRegistry.h"
 #include "OV/GP/ResourceStream.h"
 #include "OV/GP/Storage.h"
 #include "OV/GP/Stream.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::uint32_t kMoMagic = 0x950412de;
 constexpr std::uint32_t kMoMagicSwapped = 0xde120495;
+// The language the texts are written in.
+constexpr std::string_view kSourceLocale = "ENG";
 
 // Reads the catalogue's fields through the stream and its strings through the storage, refusing any count or
 // offset that reaches past the catalogue's end before it is used.
@@ -66,12 +69,24 @@ private:
     std::uint64_t m_size;
 };
 
+// The catalogue of that table and locale, looked up without reporting a miss.
+bool hasCatalogue(std::string_view tableName, std::string_view localeName) {
+    const std::string name = std::string(tableName) + "_" + std::string(localeName);
+    const auto& byName = resourceMapByName();
+    return byName.find(InternedString::fromText(name.data(), name.size())) != byName.end();
+}
+
 } // namespace
 
 LocalizationTable::LocalizationTable(std::string_view tableName) {
     const char* locale = currentLocaleName();
-    if (locale != nullptr && *locale != '\0')
-        load(tableName, locale);
+    if (locale == nullptr || *locale == '\0')
+        return;
+    // The source texts are English: an English start needs no catalogue and does not report a missing one, but
+    // takes one that the program holds.
+    if (std::string_view(locale) == kSourceLocale && !hasCatalogue(tableName, locale))
+        return;
+    load(tableName, locale);
 }
 
 void LocalizationTable::load(std::string_view tableName, std::string_view localeName) {

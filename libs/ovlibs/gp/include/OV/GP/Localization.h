@@ -17,7 +17,9 @@ class Stream;
 class LocalizationTable {
 public:
     LocalizationTable() = default;
-    // Loads the table's catalogue for the current locale (currentLocaleName) when one has been chosen.
+    // Loads the table's catalogue for the current locale (currentLocaleName) when one has been chosen. English is
+    // the source language: for "ENG" a catalogue is loaded only when the program holds one, and none is reported
+    // missing.
     explicit LocalizationTable(std::string_view tableName);
 
     // Replaces the contents with the catalogue named tableName + "_" + localeName (the table name alone when the
