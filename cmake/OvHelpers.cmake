@@ -191,6 +191,42 @@ function(ov_add_tests lib)
                ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr;${ARG_ENVIRONMENT}")
 endfunction()
 
+# ov_add_sanitizer_tests(<target> SANITIZE <sanitizers> SOURCES files... [TEST <name>] [TIMEOUT <seconds>]
+#                        [INCLUDE_DIRS dirs...] [DEPS libs...] [COMPILE_OPTIONS options...] [ARGS args...]
+#                        [ENVIRONMENT vars...])
+# A test binary whose sources (the tests and the library sources they exercise) are compiled with the given
+# sanitizers (thread; address,undefined), linking the rest as it is built, registered with ctest as <name> (timeout
+# 120 s unless given). Under ThreadSanitizer a report fails the test (TSAN_OPTIONS halt_on_error=1 exitcode=66)
+# unless ENVIRONMENT sets TSAN_OPTIONS itself. Not built when the whole build is sanitized (OV_SANITIZE) or without
+# tests.
+function(ov_add_sanitizer_tests target)
+  cmake_parse_arguments(ARG "" "SANITIZE;TEST;TIMEOUT" "SOURCES;INCLUDE_DIRS;DEPS;COMPILE_OPTIONS;ARGS;ENVIRONMENT"
+                        ${ARGN})
+  if(NOT OV_BUILD_TESTS OR OV_SANITIZE)
+    return()
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE} -fno-omit-frame-pointer ${ARG_COMPILE_OPTIONS})
+  target_link_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE})
+  ov_test_binary_options(${target})
+  if(ARG_INCLUDE_DIRS)
+    target_include_directories(${target} PRIVATE ${ARG_INCLUDE_DIRS})
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  if(NOT ARG_TEST)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(environment ${ARG_ENVIRONMENT})
+  if(ARG_SANITIZE MATCHES "thread" AND NOT "${ARG_ENVIRONMENT}" MATCHES "TSAN_OPTIONS=")
+    list(APPEND environment "TSAN_OPTIONS=halt_on_error=1 exitcode=66")
+  endif()
+  add_test(NAME ${ARG_TEST} COMMAND ${target} ${ARG_ARGS})
+  set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
 # ov_add_fuzzer(<name> SOURCES files... [DEPS libs...] [INCLUDE_DIRS dirs...]): a libFuzzer target, built only in
 # the fuzz build (OV_BUILD_FUZZ, configured by scripts/fuzz with clang) into the build folder's top.
 function(ov_add_fuzzer name)

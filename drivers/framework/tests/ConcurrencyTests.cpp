@@ -1,4 +1,4 @@
-#include "DriverTestSupport.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 
 #include <atomic>

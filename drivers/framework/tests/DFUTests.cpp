@@ -1,4 +1,4 @@
-#include "DriverTestSupport.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 
 namespace OV::Drivers::Testing {
 namespace {

@@ -1,7 +1,7 @@
 // The latency measurement: its record, its windows and the lost-resolution rule, by hand with an injected counter,
 // and its timer running on the real clock.
 
-#include "DriverTestSupport.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/Drivers/DPCLatencyCheck.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The MIDI paths at once: MIDI IN delivery and injection while the client is set and cleared, and two callers
 // packing MIDI OUT together. Also built under ThreadSanitizer.
 
-#include "DriverTestSupport.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // The keyboard's MIDI: USB-MIDI packing of what the child sends, MIDI IN delivery, injection, the discovery of the
 // MIDI interface in each build, and the child's port pair on the loopback MIDI bus end to end.
 
-#include "DriverTestSupport.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/Drivers/MidiChildFunction.h"
 #include "OV/Drivers/USBMidi.h"
 #include "OV/TestSupport/WaitTestSupport.h"

@@ -2,7 +2,7 @@
 // passed event handles, the shared buffer's checks, notifications, the kernel client, status, and the packet sizes
 // of isochronous requests.
 
-#include "DriverTestSupport.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 #include "platform/handles/PassedHandles.h"
 #include "platform/settings/SettingsKey.h"
 

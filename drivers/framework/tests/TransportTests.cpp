@@ -1,4 +1,4 @@
-#include "PublishedKeyboard.h"
+#include "OV/TestSupport/PublishedKeyboard.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/Drivers/InterfaceServer.h"

@@ -1,4 +1,4 @@
-#include "InterfacesTestSupport.h"
+#include "OV/TestSupport/InterfacesTestSupport.h"
 
 #include "OV/QHL2/ControllerUpdateThread.h"
 #include "OV/QHL2/Models/Spindra.h"

@@ -1,4 +1,4 @@
-#include "DeviceProxyRecorder.h"
+#include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 
 #include "OV/QHL2/HWLog.h"

@@ -6,7 +6,7 @@
 // The record holds exactly the bytes received behind its 12-byte header (a receive port's buffer is larger), so a
 // read past the received bytes lands outside the allocation, where AddressSanitizer sees it.
 
-#include "DeviceProxyRecorder.h"
+#include "OV/TestSupport/DeviceProxyRecorder.h"
 
 #include "OV/QHL2/DeviceSubscription.h"
 

@@ -1,5 +1,5 @@
 #include "DeviceProxyFuzzHarness.h"
-#include "DeviceProxyRecorder.h"
+#include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 
 #include "OV/QHL2/DeviceSubscription.h"

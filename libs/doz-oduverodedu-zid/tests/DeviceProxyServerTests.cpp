@@ -1,4 +1,4 @@
-#include "DeviceProxyRecorder.h"
+#include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "DeviceProxyServerSupport.h"
 
 #include "OV/QHL2/Connection.h"

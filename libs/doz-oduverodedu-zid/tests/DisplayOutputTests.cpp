@@ -1,4 +1,4 @@
-#include "InterfacesTestSupport.h"
+#include "OV/TestSupport/InterfacesTestSupport.h"
 #include "PictureTestSupport.h"
 
 #include "OV/QHL2/DisplayPacking.h"

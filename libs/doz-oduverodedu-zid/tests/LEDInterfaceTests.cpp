@@ -1,4 +1,4 @@
-#include "InterfacesTestSupport.h"
+#include "OV/TestSupport/InterfacesTestSupport.h"
 
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/LEDTables.h"

@@ -12,10 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "AllocationCounting.h"
-
-using OV::HOSTING::Testing::g_allocations;
-using OV::HOSTING::Testing::g_countAllocations;
+#include "OV/TestSupport/AllocationCounter.h"
 
 namespace {
 
@@ -176,11 +173,11 @@ TEST_F(VST2ProcessingTests, ABlockWith64EventsAllocatesNothing) {
     events.clear();
     for (int i = 0; i < 64; ++i)
         events.addMidi(i, midiWord(0x90, std::uint8_t(i), 100));
-    g_allocations = 0;
-    g_countAllocations = true;
-    processing->process(events, context);
-    g_countAllocations = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    {
+        const OV::TestSupport::AllocationCounter counted(OV::TestSupport::CountedThreads::All);
+        processing->process(events, context);
+        EXPECT_EQ(counted.count(), 0u);
+    }
     EXPECT_EQ(control->lastEventCount, 64);
 }
 

@@ -2,7 +2,7 @@
 // controllers through the plug-in's mapping, parameter changes between the threads, silent inputs, and a block
 // without allocation; also the host context's performEdit and restartComponent as the plug-in calls them.
 
-#include "AllocationCounting.h"
+#include "OV/TestSupport/AllocationCounter.h"
 #include "OV/HOSTING/VST3/VST3Plugin.h"
 #include "TestVST3Fixture.h"
 #include "VST3Parts.h"
@@ -251,9 +251,9 @@ TEST_F(VST3ProcessingTests, ABlockWithNotesAndChangesAllocatesNothing) {
         for (std::uint32_t id = 0; id < 16; ++id)
             plugin->vst3Processing()->queueParameterChange(id, 0.5, 0, true);
         m_events.addMidi(3, midiWord(0xB0, 7, 1));
-        const Testing::CountedAllocations counted;
+        const OV::TestSupport::AllocationCounter counted(OV::TestSupport::CountedThreads::All);
         plugin->processing()->process(m_events, m_transport);
-        EXPECT_EQ(counted.count(), 0);
+        EXPECT_EQ(counted.count(), 0u);
     }
     EXPECT_EQ(control->eventCount, 32);
 }

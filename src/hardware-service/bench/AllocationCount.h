@@ -1,7 +1,7 @@
 #pragma once
 
-// Heap allocations of the whole benchmark program, counted while counting is on. The program's one replacement
-// of the allocation functions lives in AllocationCount.cpp.
+// Heap allocations of the whole benchmark program (every thread), counted while counting is on, by the test
+// support's replaced allocation functions (OV/TestSupport/AllocationCounter.h).
 
 #include <cstdint>
 

@@ -1,21 +1,31 @@
-// The replaced global operator new and delete of the test binaries that link this: every form, so that each
-// allocation is freed by the same functions that made it (also under AddressSanitizer). They count the
-// allocations of a thread while an AllocationCounter lives on it.
+// The replaced global operator new and delete of the binaries that link this: every form, so that each allocation
+// is freed by the same functions that made it (also under AddressSanitizer). They count the allocations of a thread
+// while an AllocationCounter of that thread lives, and every thread's while one for all threads lives.
 
 #include "OV/TestSupport/AllocationCounter.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-thread_local bool t_counting = false;
+// Counters alive, and the allocations made while one was: totals that only grow, so that counters nest.
+thread_local std::size_t t_counters = 0;
 thread_local std::size_t t_allocations = 0;
+std::atomic<std::size_t> g_counters{0};
+std::atomic<std::size_t> g_allocations{0};
+
+void noteAllocation() {
+    if (t_counters > 0)
+        ++t_allocations;
+    if (g_counters.load(std::memory_order_relaxed) > 0)
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
 
 void* allocate(std::size_t size, std::size_t alignment) {
-    if (t_counting)
-        ++t_allocations;
+    noteAllocation();
     size = size == 0 ? 1 : size;
     void* memory = alignment <= alignof(std::max_align_t)
                        ? std::malloc(size)
@@ -96,20 +106,31 @@ void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) no
     std::free(memory);
 }
 
-
 namespace OV::TestSupport {
 
-AllocationCounter::AllocationCounter() {
-    t_allocations = 0;
-    t_counting = true;
+AllocationCounter::AllocationCounter(CountedThreads threads) : m_threads(threads) {
+    if (m_threads == CountedThreads::Calling) {
+        m_start = t_allocations;
+        ++t_counters;
+    } else {
+        m_start = g_allocations.load();
+        g_counters.fetch_add(1);
+    }
 }
 
 AllocationCounter::~AllocationCounter() {
-    t_counting = false;
+    if (m_threads == CountedThreads::Calling)
+        --t_counters;
+    else
+        g_counters.fetch_sub(1);
 }
 
 std::size_t AllocationCounter::count() const {
-    return t_allocations;
+    return (m_threads == CountedThreads::Calling ? t_allocations : g_allocations.load()) - m_start;
+}
+
+void AllocationCounter::countAllocation() {
+    noteAllocation();
 }
 
 } // namespace OV::TestSupport

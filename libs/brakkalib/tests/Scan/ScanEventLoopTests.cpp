@@ -8,7 +8,7 @@
 #include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "ScanSectionFixture.h"
-#include "TestEffectControl.h"
+#include "OV/TestSupport/TestEffectControl.h"
 #include "platform/library/SharedLibrary.h"
 
 #include <gtest/gtest.h>

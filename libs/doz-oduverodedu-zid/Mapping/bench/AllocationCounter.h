@@ -1,7 +1,7 @@
 #pragma once
 
-// Allocations made by the calling thread since the program started (the benchmarks' own count): operator new and
-// the XML library's allocations.
+// Allocations made by the calling thread since its first call (the benchmarks take differences): operator new's,
+// counted by the test support's replaced allocation functions, and the XML library's.
 #include <cstdint>
 
 namespace OV::QHL2::Bench {

@@ -1,4 +1,4 @@
-#include "InterfacesTestSupport.h"
+#include "OV/TestSupport/InterfacesTestSupport.h"
 #include "OV/GP/FileStream.h"
 #include "OV/QHL2/ColorScreenPages.h"
 #include "OV/QHL2/Models/Brakka.h"

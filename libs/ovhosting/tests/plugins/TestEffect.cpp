@@ -1,7 +1,7 @@
 // A VST2 test effect built from our own interface declarations. Its behaviour comes from the control block
 // (TestEffectControl.h); it passes its inputs through to its outputs and records what the host asks of it.
 
-#include "TestEffectControl.h"
+#include "OV/TestSupport/TestEffectControl.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,13 +2,13 @@
 // that fit their size to their text.
 
 #include "InputTestSupport.h"
-#include "ControlTestSupport.h"
+#include "OV/TestSupport/ControlTestSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Button.h"
 #include "OV/UIA/Font.h"
 #include "OV/UIA/InputState.h"
 #include "OV/UIA/KeyTranslation.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Pane.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "OV/QWL/DraggerableValueEdit.h"
 #include "OV/UIA/KeyTranslation.h"
 #include "RangeTestSupport.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>

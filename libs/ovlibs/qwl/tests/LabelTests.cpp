@@ -1,13 +1,13 @@
 // Labels: the one-text label and the word-wrapping multi-line text and label.
 
-#include "ControlTestSupport.h"
+#include "OV/TestSupport/ControlTestSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/MultilineText.h"
 #include "OV/UIA/TextCursor.h"
 #include "OV/UIA/Font.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "OV/QWL/Vector.h"
 #include "OV/UIA/KeyTranslation.h"
 #include "OV/UIA/WindowEvents.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "OV/QWL/MultilineTextEdit.h"
 #include "OV/QWL/ScrollbarExt.h"
 #include "OV/QWL/StyleSheet.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "TextEditTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "OV/GP/MemoryStorage.h"
 #include "OV/GP/MemoryStream.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

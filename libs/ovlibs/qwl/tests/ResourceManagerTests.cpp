@@ -5,7 +5,7 @@
 #include "OV/GP/MemoryStorage.h"
 #include "OV/GP/MemoryStream.h"
 #include "OV/UIA/Font.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "OV/QWL/ScrollbarExt.h"
 #include "OV/QWL/Slider.h"
 #include "RangeTestSupport.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "OV/QWL/ScrollAnimation.h"
 #include "OV/QWL/Slider.h"
 #include "RangeTestSupport.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "OV/QWL/Bar.h"
 #include "OV/UIA/Font.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The style parser's front end: byte-order marks, strings up to NUL, constants, imports from files, single
 // selectors, widget selection, palette keys and the printed form of declarations.
 
-#include "StyleSheetTestSupport.h"
+#include "OV/TestSupport/StyleSheetTestSupport.h"
 
 #include "OV/GP/MemoryStream.h"
 #include "OV/TestSupport/FolderTestSupport.h"

@@ -1,7 +1,7 @@
 // Selector chains against widgets: specificity, template type names, the two relations, attribute operators on
 // properties and accessors, states, and the described form.
 
-#include "StyleSheetTestSupport.h"
+#include "OV/TestSupport/StyleSheetTestSupport.h"
 
 #include "OV/QWL/Bar.h"
 

@@ -2,7 +2,7 @@
 // lines, NUL bytes and imports that loop. Every parse ends and answers true (the recovery carries it to the end of
 // the input), reading nothing outside the text; run under AddressSanitizer and UBSan to see the latter.
 
-#include "StyleSheetTestSupport.h"
+#include "OV/TestSupport/StyleSheetTestSupport.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/TestPaths.h"

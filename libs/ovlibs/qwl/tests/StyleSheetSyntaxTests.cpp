@@ -2,7 +2,7 @@
 // counting and recovery. Each table row is one sheet with the rules it gives (in the short form of
 // StyleSheetTestSupport.h) and the messages it reports.
 
-#include "StyleSheetTestSupport.h"
+#include "OV/TestSupport/StyleSheetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "OV/QWL/Stack.h"
 #include "OV/QWL/Switcher.h"
 #include "OV/UIA/KeyTranslation.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

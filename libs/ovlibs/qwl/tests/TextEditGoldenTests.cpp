@@ -2,12 +2,12 @@
 // a multi-line selection with its caret, as golden pictures at scales 1 and 2. Set OV_UPDATE_GOLDEN=1 to write the
 // pictures anew (then look at each before committing it).
 
-#include "ControlTestSupport.h"
-#include "GoldenPngSupport.h"
+#include "OV/TestSupport/ControlTestSupport.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/MultilineTextEdit.h"
 #include "OV/QWL/TextEdit.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

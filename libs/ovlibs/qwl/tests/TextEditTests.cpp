@@ -11,7 +11,7 @@
 #include "OV/QWL/Window.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/WindowDescription.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "TextEditTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "OV/QWL/ProgressDialog.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/TimerJob.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

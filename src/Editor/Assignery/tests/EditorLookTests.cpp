@@ -15,7 +15,7 @@
 #include "OV/Assignery/JogwheelCalibrationDialog.h"
 #include "OV/Assignery/PotiCalibrationDialog.h"
 #include "OV/UIA/TimerJob.h"
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 #include "OV/Assignery/PreferenceWidget.h"
 #include "OV/QWL/Dialog.h"
 #include "OV/QWL/Window.h"

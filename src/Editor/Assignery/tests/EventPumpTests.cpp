@@ -4,7 +4,7 @@
 
 #include "DialogTestSupport.h"
 #include "EditorTestSupport.h"
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"

@@ -2,7 +2,7 @@
 // handler that records them receives it, what is never sent, and a real template's knob turned into MIDI.
 
 #include "MidiRecordingProxy.h"
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Editor/BrakkaModels.h"

@@ -11,9 +11,9 @@
 #include "OV/QWL/DraggerableValueEdit.h"
 #include "OV/QWL/Pane.h"
 
-#include "ControlTestSupport.h"
-#include "GoldenPngSupport.h"
-#include "StyleTestSupport.h"
+#include "OV/TestSupport/ControlTestSupport.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // they stay headless, which the widget checks do not mind. The test is the UI thread: the window's own loop runs
 // while it waits.
 
-#include "DevicehostTestSupport.h"
+#include "OV/TestSupport/DevicehostTestSupport.h"
 #include "EditorTestSupport.h"
 #include "PanelTestSupport.h"
 

@@ -4,7 +4,7 @@
 // a test can set, an editor controller that owns it, a headless pane holding the templates bar and the page-set
 // panels of a TemplatesAndPages over a controller manager of those controllers, and scripted pointer input.
 
-#include "ManagerTestSupport.h"
+#include "OV/TestSupport/ManagerTestSupport.h"
 
 #include "OV/Assignery/TemplatesAndPages.h"
 #include "OV/Editor/BrakkaModels.h"

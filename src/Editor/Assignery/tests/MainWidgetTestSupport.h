@@ -5,7 +5,7 @@
 // editors), and scripted pointer input into the main window's pane.
 
 #include "EditorTestSupport.h"
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/MainWidget.h"

@@ -3,7 +3,7 @@
 // the callbacks gone after run, and a call through a copy taken before the removal that comes too late.
 
 #include "DialogTestSupport.h"
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Assignery/IMultiInstanceDialog.h"
 #include "OV/QWL/Bar.h"

@@ -3,7 +3,7 @@
 // tall panel, the switches stored at once, and the dialog that command 30001 opens once.
 
 #include "MainWidgetTestSupport.h"
-#include "ManagerTestSupport.h"
+#include "OV/TestSupport/ManagerTestSupport.h"
 
 #include "OV/Assignery/EditorDocuments.h"
 #include "OV/Assignery/PreferenceWidget.h"

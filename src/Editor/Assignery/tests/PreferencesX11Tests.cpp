@@ -9,8 +9,6 @@
 
 #include "EditorTestSupport.h"
 
-#include "Menu/MenuPainter.h"
-
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/PreferenceWidget.h"
 #include "OV/GP/Region.h"
@@ -27,6 +25,7 @@
 #include "OV/TestSupport/XvfbSession.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/HMenu.h"
+#include "OV/UIA/MenuGeometry.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <gtest/gtest.h>
@@ -72,15 +71,14 @@ struct ClickLayout {
 void measureMenus(UIA::Application& application, ClickLayout& layout) {
     const UIA::MenuHandle bar = application.menuBar().handle;
     ASSERT_NE(bar, UIA::MenuHandle{});
-    const auto& painter = UIA::DETAIL::MenuPainter::instance();
-    layout.barHeight = painter.barHeight();
-    const UIA::DETAIL::MenuLayout titles = painter.layoutBar(bar, AssigneryWindow::kClientWidth);
-    ASSERT_FALSE(titles.rows.empty());
-    const UIA::PictureRect& file = titles.rows.front().rect;
+    layout.barHeight = UIA::menuBarHeight();
+    const std::vector<UIA::MenuItemPlace> titles = UIA::menuBarPlaces(bar, AssigneryWindow::kClientWidth);
+    ASSERT_FALSE(titles.empty());
+    const UIA::PictureRect& file = titles.front().rect;
     layout.fileLeft = file.x0;
     layout.fileTitle = {(file.x0 + file.x1) / 2, layout.barHeight / 2};
-    const UIA::MenuHandle fileMenu = titles.rows.front().item.submenu;
-    for (const UIA::DETAIL::MenuRow& row : painter.layoutPopup(fileMenu).rows) {
+    const UIA::MenuHandle fileMenu = titles.front().item.submenu;
+    for (const UIA::MenuItemPlace& row : UIA::menuPopupPlaces(fileMenu)) {
         if (row.item.id == 30001)
             layout.preferencesRow = {(row.rect.x0 + row.rect.x1) / 2, (row.rect.y0 + row.rect.y1) / 2};
     }

@@ -3,7 +3,7 @@
 // overlay, and its return attaches them again and removes it; Connect in the device header takes the unit for the
 // editor. The test is the UI thread: it runs the ticks' job pump (or the window's loop) itself while it waits.
 
-#include "DevicehostTestSupport.h"
+#include "OV/TestSupport/DevicehostTestSupport.h"
 #include "EditorTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"

@@ -17,7 +17,7 @@
 
 #include "platform/filedialog/FileDialogProvider.h"
 
-#include "StandIn.h"
+#include "OV/TestSupport/UretStandIn.h"
 
 #include <gtest/gtest.h>
 

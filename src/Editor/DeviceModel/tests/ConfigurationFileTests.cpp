@@ -1,7 +1,7 @@
 // The configuration file: what other XML readers see in it, the round trip of every controller's templates, the
 // versions that are read and refused, hostile files, and a save that is cut short.
 
-#include "ManagerTestSupport.h"
+#include "OV/TestSupport/ManagerTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // python3 as the older editor wrote them, the removal of the emptied folder, device description files, and the
 // editor's file types with the one-level walk over a folder.
 
-#include "ManagerTestSupport.h"
+#include "OV/TestSupport/ManagerTestSupport.h"
 
 #include "OV/Editor/BrakkaControllers.h"
 #include "OV/Editor/ContentFolders.h"

@@ -1,7 +1,7 @@
 // The controller manager: the 38 controllers in order and their groups, the selection and the device menu, the
 // product names of file types, and the device link (registration, the watcher's hand-out, the service's state).
 
-#include "ManagerTestSupport.h"
+#include "OV/TestSupport/ManagerTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/FamilyControllers.h"

@@ -1,7 +1,7 @@
 // A model bound to a device proxy attached to the recording test server: client mode, detaching (synchronously, on
 // its own thread, overlapping) and shutdown.
 
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/TestSupport/IPCTestSupport.h"

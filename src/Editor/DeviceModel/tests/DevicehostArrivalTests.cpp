@@ -3,7 +3,7 @@
 // at a time: a second unit takes the place of the first there, which it announces as the first one's removal and
 // the second one's arrival, and the master follows it from one unit to the other.
 
-#include "DevicehostTestSupport.h"
+#include "OV/TestSupport/DevicehostTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/BrakkaControllers.h"

@@ -1,7 +1,7 @@
 // A model bound to a unit of a running service: devicehost on the simulated device bus with a Brakka MK2 plugged by
 // ovsim, the proxy attached as the editor's MIDI client.
 
-#include "DevicehostTestSupport.h"
+#include "OV/TestSupport/DevicehostTestSupport.h"
 
 #include "OV/Editor/BrakkaModels.h"
 #include "OV/QHL2/MessageCodes.h"

@@ -1,6 +1,6 @@
 // The 22 family classes over the family template: their facts, their fresh proxy and handler, and the proxy member.
 
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/Editor/BrakkaModels.h"

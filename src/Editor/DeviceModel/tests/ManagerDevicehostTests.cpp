@@ -2,7 +2,7 @@
 // family's model through the manager's own subscription and watcher, leaves again, and the service's end and
 // return reach the status callback.
 
-#include "DevicehostTestSupport.h"
+#include "OV/TestSupport/DevicehostTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/BrakkaControllers.h"

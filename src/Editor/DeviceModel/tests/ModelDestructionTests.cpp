@@ -3,7 +3,7 @@
 // another thread, without the controller manager's shut-down first. Run under AddressSanitizer, a proxy freed
 // before the handler's thread stopped shows as a use after free.
 
-#include "DevicehostTestSupport.h"
+#include "OV/TestSupport/DevicehostTestSupport.h"
 
 #include "OV/Editor/BrakkaModels.h"
 #include "OV/QHL2/MessageCodes.h"

@@ -1,6 +1,6 @@
 // The model's events, signals, editing notification, factory template listing and property forwarding.
 
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/TestSupport/AllocationCounter.h"

@@ -3,7 +3,7 @@
 // What the selection, inspector and template tests share: real family models with their default templates, counters
 // of the model's signals, and button events as the device proxy delivers them.
 
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/Message.h"

@@ -5,7 +5,7 @@
 // moment, a small family over a recording map handler with its master and instance, and readers of what the
 // recording test server received on one pipe.
 
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Editor/IControllerManager.h"
 #include "OV/Editor/MultiControllerMaster.h"

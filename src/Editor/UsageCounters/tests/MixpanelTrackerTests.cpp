@@ -5,7 +5,7 @@
 #include "OV/TestSupport/SettingsTestFolder.h"
 #include "OV/URET/UsageStatistics.h"
 
-#include "StandIn.h"
+#include "OV/TestSupport/UretStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StandIn.h"
+#include "OV/TestSupport/UretStandIn.h"
 #include "UretTestSupport.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "StandIn.h"
+#include "OV/TestSupport/UretStandIn.h"
 #include "UretTestSupport.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"

@@ -2,7 +2,7 @@
 // an answer can be stopped only while it is read, and redirects of the configuration download to another host.
 
 #include "AsyncHttpResult.h"
-#include "StandIn.h"
+#include "OV/TestSupport/UretStandIn.h"
 #include "UretTestSupport.h"
 
 #include <cctype>

@@ -2,7 +2,7 @@
 #include "ChildProcess.h"
 #include "CommonProperties.h"
 #include "EventQueue.h"
-#include "StandIn.h"
+#include "OV/TestSupport/UretStandIn.h"
 #include "UretTestSupport.h"
 
 #include "OV/GP/Init.h"

@@ -1,7 +1,7 @@
 #include "AsyncHttpResult.h"
 #include "ChildProcess.h"
 #include "Json.h"
-#include "StandIn.h"
+#include "OV/TestSupport/UretStandIn.h"
 #include "UretTestSupport.h"
 
 #include "OV/GP/Digest.h"

@@ -14,7 +14,7 @@
 #include "OV/QHL2/Timestamp.h"
 #include "focus/FocusControl.h"
 #include "models/DeviceButtons.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include <benchmark/benchmark.h>
 

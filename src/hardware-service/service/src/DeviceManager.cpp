@@ -3,9 +3,9 @@
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/DeviceCatalog.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
-#include "core/ServerTrace.h"
-#include "devices/USBDevice.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "OV/QHL2/SERVER/USBDeviceInfo.h"
 
 #include <algorithm>
 #include <array>

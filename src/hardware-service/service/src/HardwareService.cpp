@@ -7,7 +7,7 @@
 #include "OV/VAR1/HardwareService1AppModule.h"
 #include "OV/VAR1/IPCServer.h"
 #include "OV/VAR1/ServiceIdentity.h"
-#include "core/ServerTrace.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
 
 #include "platform/devices/DeviceBackend.h"
 #include "platform/pipes/PipeFolder.h"

@@ -15,7 +15,7 @@
 #include "clients/PadControlImplementation.h"
 #include "focus/FocusControl.h"
 #include "models/GrooveBoxModels.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "models/OlderModels.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,9 @@
-// The detector's use from several threads the way its owners use it, and its allocations. This file replaces the
-// global allocation functions of the test program with counting ones (AllocationCounter.h); they count only on a
-// thread that asks.
+// The detector's use from several threads the way its owners use it, and its allocations (counted on the calling
+// thread by the test program's replaced allocation functions, OV/TestSupport/AllocationCounter.h).
 
 #include "PadTestSupport.h"
 
-#include "AllocationCounter.h"
-
+#include "OV/TestSupport/AllocationCounter.h"
 #include "conditioning/PadDetector.h"
 
 #include <gtest/gtest.h>
@@ -18,103 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
-using OV::QHL2::Testing::AllocationCounter;
-
-void* allocate(std::size_t size, std::size_t alignment) {
-    OV::QHL2::Testing::countAllocation();
-    size = size == 0 ? 1 : size;
-    void* memory = alignment <= alignof(std::max_align_t)
-                       ? std::malloc(size)
-                       : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    return allocate(size, 0);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate(size, std::size_t(alignment));
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
-// Every other form too: a runtime that provides its own (the address sanitizer does) would otherwise allocate with
-// its own operator new[] and free with the free() above.
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return allocate(size, 0);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocate(size, std::size_t(alignment));
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size, 0);
-    } catch (...) {
-        return nullptr;
-    }
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size, 0);
-    } catch (...) {
-        return nullptr;
-    }
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size, std::size_t(alignment));
-    } catch (...) {
-        return nullptr;
-    }
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size, std::size_t(alignment));
-    } catch (...) {
-        return nullptr;
-    }
-}
-[[gnu::noinline]] void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(memory);
-}
-
+using OV::TestSupport::AllocationCounter;
 using namespace OV::QHL2;
 
 namespace {

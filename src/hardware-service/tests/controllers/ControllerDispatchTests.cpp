@@ -10,7 +10,7 @@
 #include "controllers/RecordingClients.h"
 #include "focus/FocusControl.h"
 #include "catalogue/ModelCatalogue.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/GP/Registry.h"
 

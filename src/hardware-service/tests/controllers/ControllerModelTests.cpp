@@ -11,7 +11,7 @@
 #include "devicemanager/ManagerTestSupport.h"
 #include "devices/ControllerDevice.h"
 #include "focus/FocusControl.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/LEDInterface.h"

@@ -15,7 +15,7 @@
 #include "devices/ModelTestSupport.h"
 #include "focus/FocusControl.h"
 #include "catalogue/ModelCatalogue.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include <gtest/gtest.h>
 

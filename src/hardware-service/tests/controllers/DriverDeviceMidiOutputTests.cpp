@@ -11,7 +11,7 @@
 #include "catalogue/ModelCatalogue.h"
 #include "devices/DeviceTestSupport.h"
 #include "focus/FocusControl.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include <gtest/gtest.h>
 

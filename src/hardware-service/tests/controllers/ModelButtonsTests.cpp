@@ -9,7 +9,7 @@
 #include "models/DeviceButtons.h"
 #include "models/GrooveBoxModels.h"
 #include "catalogue/ModelCatalogue.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "models/OlderModels.h"
 
 #include <gtest/gtest.h>

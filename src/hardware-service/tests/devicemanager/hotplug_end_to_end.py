@@ -4,70 +4,24 @@ nothing but the standard library, and ovsim plugs and unplugs simulated units. T
 unit's type id and serial text and 'DN-' when a unit leaves, and an attach request 'DI' finds a unit by its serial."""
 
 import os
-import signal
 import socket
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
+import simulated_service  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
+from pipe_client import code, counted_text, fourcc, message_id, one_shot, read_frame, send_frame  # noqa: E402
 
 ROVE = 0x1121          # Brakka Rove: several units at once
 KEYBOARD = 0x110F      # the first keyboard generation's class, which reads its description file
 S2_ALIAS = 0x1140      # the first Spindra Dirix S2 is announced under its alias id
 FAMILY_ALL = 0xFFFF
-
-
-def code(text):
-    chars = (text + "\0\0")[:3]
-    return (ord(chars[0]) << 16) | (ord(chars[1]) << 8) | ord(chars[2])
-
-
-def message_id(text, version=3):
-    return code(text) | (version << 24)
-
-
-def fourcc(text):
-    return struct.unpack(">I", text.encode("ascii"))[0]
-
-
-def send_frame(sock, body):
-    sock.sendall(struct.pack("<I", len(body)) + body)
-
-
-def read_exactly(sock, count):
-    data = b""
-    while len(data) < count:
-        chunk = sock.recv(count - len(data))
-        if not chunk:
-            raise ConnectionError("the peer closed the pipe")
-        data += chunk
-    return data
-
-
-def read_frame(sock):
-    (length,) = struct.unpack("<I", read_exactly(sock, 4))
-    return read_exactly(sock, length)
-
-
-def one_shot(path, body):
-    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as sock:
-        sock.settimeout(5)
-        sock.connect(path)
-        send_frame(sock, body)
-        return read_frame(sock)
-
-
-def counted_text(data, offset):
-    (count,) = struct.unpack_from("<I", data, offset)
-    text = data[offset + 4:offset + 4 + count]
-    return text[:-1].decode("utf-8"), offset + 4 + count
 
 
 class Subscriber:
@@ -188,9 +142,7 @@ def run(devicehost, ovsim, root):
     pipes = os.path.join(root, "pipes")
     pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"])
     os.mkdir(pipes, 0o700)
-    environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
-                       OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
-                       XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"))
+    environment = simulated_service.service_environment(root, pipes)
     main_port = pipe_room.socket_path(pipes, "OVHWMainHandler")
     # A description file of ten megabytes that is not even XML: the keyboard class stays served.
     descriptions = os.path.join(root, "common", "Orvanta", "Hardware", "Devices")
@@ -228,19 +180,13 @@ def run(devicehost, ovsim, root):
     finally:
         for unit in units:
             unit.kill()
-        service.send_signal(signal.SIGTERM)
-        status = service.wait(timeout=10)
+        status = simulated_service.stop_service(service)
     check(status == 0, "the service ended with %d" % status)
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: hotplug_end_to_end.py <devicehost> <ovsim>", file=sys.stderr)
-        return 2
-    with tempfile.TemporaryDirectory(prefix="ovhotplug-") as root:
-        run(sys.argv[1], sys.argv[2], root)
-    print("hot-plug end to end: arrivals, removals and attach by serial seen")
-    return 0
+    return simulated_service.main_with_scratch_root("hotplug_end_to_end.py", "ovhotplug-", run,
+                                                  "hot-plug end to end: arrivals, removals and attach by serial seen")
 
 
 if __name__ == "__main__":

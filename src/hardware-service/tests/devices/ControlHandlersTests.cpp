@@ -29,7 +29,7 @@ std::vector<EventKey> valueEvents(ControlHandler& handler, EventLog& log, const 
     return result;
 }
 
-std::string caseName(const ::testing::TestParamInfo<StepCase>& info) {
+std::string stepCaseName(const ::testing::TestParamInfo<StepCase>& info) {
     return info.param.name;
 }
 
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"From0To9IsMinus7", {0x00}, {0x09}, {{kEncoderEvent, 10, uint32_t(-7)}}},
                       StepCase{"HighNibbleIsTheSecondEncoder", {0x30}, {0x50}, {{kEncoderEvent, 11, 2}}},
                       StepCase{"UnchangedSendsNothing", {0x35}, {0x35}, {}}),
-    caseName);
+    stepCaseName);
 
 class ERPSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"StepOf500IsPlus0_5", {0x00, 0x00}, {0xF4, 0x01}, {{kERPEvent, 3, fl(0.5f)}}},
         StepCase{"StepOfMinus500IsMinus0_5", {0xF4, 0x01}, {0x00, 0x00}, {{kERPEvent, 3, fl(-0.5f)}}},
         StepCase{"Unchanged", {0x10, 0x00}, {0x10, 0x00}, {}}),
-    caseName);
+    stepCaseName);
 
 class AnalogSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"Word2047IsHalf", {0, 0}, {0xFF, 0x07}, {{kFaderEvent, 2, fl(2047.0f / 4094.0f)}}},
                       // 5000 and 4095 both limit to 4094: no change
                       StepCase{"LimitedValuesCompareEqual", {0x88, 0x13}, {0xFF, 0x0F}, {}}),
-    caseName);
+    stepCaseName);
 
 class JogSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Plus513IsMinus511", {0, 0, 0, 0}, {0x01, 0x02, 0, 0}, {{kJogwheelEvent, 0, uint32_t(-511)}}},
                       StepCase{"From1023To0IsPlus1", {0xFF, 0x03, 0, 0}, {0x00, 0x00, 0, 0}, {{kJogwheelEvent, 0, 1}}},
                       StepCase{"TimeStampAloneSendsNothing", {0x05, 0x00, 0, 0}, {0x05, 0xFC, 0xFF, 0xFF}, {}}),
-    caseName);
+    stepCaseName);
 
 TEST(JogwheelHandler, EventCarriesTheTimeStampAsAux) {
     EventLog log;

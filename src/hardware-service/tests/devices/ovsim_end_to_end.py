@@ -72,18 +72,25 @@ class Program:
                 self.process.wait()
 
 
+def start_test_host(testhost, root, programs, model="Brakka MK3"):
+    """The simulated bus's environment (a pipe folder under root) and the test host listening on it, added to
+    programs so that the caller stops it; skips where the folder cannot hold the bus socket."""
+    pipes = os.path.join(root, "pipes")
+    pipe_room.skip_unless_sockets_fit(pipes, ["OVDeviceBus"])
+    os.mkdir(pipes, 0o700)
+    env = dict(os.environ, OV_PIPE_DIR=pipes)
+    host = Program("host", [testhost, model], env)
+    programs.append(host)
+    host.expect("listening ")
+    return env, host
+
+
 def main():
     ovsim, testhost = sys.argv[1], sys.argv[2]
     root = tempfile.mkdtemp(prefix="ovsim-e2e-")
     programs = []
     try:
-        pipes = os.path.join(root, "pipes")
-        pipe_room.skip_unless_sockets_fit(pipes, ["OVDeviceBus"])
-        os.mkdir(pipes, 0o700)
-        env = dict(os.environ, OV_PIPE_DIR=pipes)
-        host = Program("host", [testhost, "Brakka MK3"], env)
-        programs.append(host)
-        host.expect("listening ")
+        env, host = start_test_host(testhost, root, programs)
 
         # A HID model: the host opens it, its input reports reach the host, and ovsim prints the host's writes.
         hid = Program("ovsim hid", [ovsim, "--model", "Brakka MK3", "--interface", "hid", "--serial", "E2EHID"], env)

@@ -11,9 +11,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ovsim_end_to_end import Program  # noqa: E402
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-import pipe_room  # noqa: E402
+from ovsim_end_to_end import Program, start_test_host  # noqa: E402
 
 LIT = "7e"   # white at brightness step 2
 DARK = "7c"  # white at brightness step 0
@@ -39,13 +37,7 @@ def main():
     root = tempfile.mkdtemp(prefix="ovsim-s2mk3-")
     programs = []
     try:
-        pipes = os.path.join(root, "pipes")
-        pipe_room.skip_unless_sockets_fit(pipes, ["OVDeviceBus"])
-        os.mkdir(pipes, 0o700)
-        env = dict(os.environ, OV_PIPE_DIR=pipes)
-        host = Program("host", [testhost, "Brakka MK3"], env)
-        programs.append(host)
-        host.expect("listening ")
+        env, host = start_test_host(testhost, root, programs)
         s2 = Program("ovsim", [ovsim, "--model", "Spindra Dirix S2 MK3", "--interface", "hid", "--serial", "DEMO"],
                      env)
         programs.append(s2)

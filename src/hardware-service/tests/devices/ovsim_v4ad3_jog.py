@@ -14,9 +14,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ovsim_end_to_end import Program  # noqa: E402
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-import pipe_room  # noqa: E402
+from ovsim_end_to_end import Program, start_test_host  # noqa: E402
 
 
 def drain(program, settle=0.4):
@@ -67,13 +65,7 @@ def main():
     root = tempfile.mkdtemp(prefix="ovsim-v4ad3-")
     programs = []
     try:
-        pipes = os.path.join(root, "pipes")
-        pipe_room.skip_unless_sockets_fit(pipes, ["OVDeviceBus"])
-        os.mkdir(pipes, 0o700)
-        env = dict(os.environ, OV_PIPE_DIR=pipes)
-        host = Program("host", [testhost, "Brakka MK3"], env)
-        programs.append(host)
-        host.expect("listening ")
+        env, host = start_test_host(testhost, root, programs)
         v4 = Program("ovsim", [ovsim, "--model", "Spindra Dirix V4 AD3", "--interface", "hid", "--serial", "JOG"], env)
         programs.append(v4)
         v4.expect("plugged ")

@@ -1,6 +1,6 @@
 #include "InputTestSupport.h"
 
-#include "AllocationCounter.h"
+#include "OV/TestSupport/AllocationCounter.h"
 
 #include "input/InputDecoders.h"
 #include "input/InputLayouts.h"
@@ -212,7 +212,7 @@ TEST(InputAllocationTest, DecodingReportsAllocatesNothing) {
                 reports.push_back(bytes);
             }
         }
-        OV::QHL2::Testing::AllocationCounter counter;
+        OV::TestSupport::AllocationCounter counter;
         for (int round = 0; round < 50; ++round) {
             for (const auto& report : reports) {
                 decodeInputReport(layout, context, report, uint64_t(round));

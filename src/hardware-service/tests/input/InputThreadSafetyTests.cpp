@@ -15,7 +15,7 @@ using namespace OV::QHL2::SERVER;
 
 namespace {
 
-class Tolerance : public ERPNoiseToleranceSource {
+class NoTolerance : public ERPNoiseToleranceSource {
 public:
     uint8_t getNoiseTolerance() const override { return 0; }
 };
@@ -43,7 +43,7 @@ private:
 };
 
 TEST(InputThreadSafetyTest, DecodingPollingResetAndCalibrationTakeTurns) {
-    Tolerance tolerance;
+    NoTolerance tolerance;
     ReadingSink sink;
     const ModelInputLayout* layout = findInputLayout("SpindraDirixD2");
     ASSERT_NE(layout, nullptr);

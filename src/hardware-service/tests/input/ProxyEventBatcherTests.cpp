@@ -1,6 +1,6 @@
 #include "InputTestSupport.h"
 
-#include "AllocationCounter.h"
+#include "OV/TestSupport/AllocationCounter.h"
 
 #include "input/ProxyEventBatcher.h"
 
@@ -112,7 +112,7 @@ TEST(ProxyEventBatcherTest, BatchIsStampedWhenItBegins) {
     EXPECT_EQ(batcher.lastBegunKind(), 3u);
 }
 
-class CountingSink : public InputEventSink {
+class BatchCountingSink : public InputEventSink {
 public:
     void handleButtons(Message&) override { ++messages; }
     void handleEvents(EventKind, Message&) override { ++messages; }
@@ -123,9 +123,9 @@ public:
 };
 
 TEST(ProxyEventBatcherTest, BatchesAllocateNothing) {
-    CountingSink sink;
+    BatchCountingSink sink;
     ProxyEventBatcher batcher(sink);
-    OV::QHL2::Testing::AllocationCounter counter;
+    OV::TestSupport::AllocationCounter counter;
     for (uint32_t round = 0; round < 100; ++round) {
         for (uint32_t kind = 3; kind <= 15; ++kind) {
             batcher.onDeviceEvent(begin(kind));

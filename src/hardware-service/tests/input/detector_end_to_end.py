@@ -6,7 +6,6 @@ with footswitch 1 plugged, then unplugged: the service's input thread decodes it
 focus)."""
 
 import os
-import signal
 import socket
 import struct
 import subprocess
@@ -17,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import hotplug_end_to_end as pipes  # noqa: E402  (the pipe protocol helpers)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
+import simulated_service  # noqa: E402
 
 STUDIO = 0x1127
 SERIAL = "STPY1"
@@ -76,10 +76,7 @@ def run_with_unit(devicehost, ovsim, root, model, device_type, serial, scenario)
     folder = os.path.join(root, "pipes")
     pipe_room.skip_unless_sockets_fit(folder, ["OVHWMainHandler", "OVDeviceBus"])
     os.mkdir(folder, 0o700)
-    environment = dict(os.environ, OV_PIPE_DIR=folder, OV_DEVICE_BUS="simulated",
-                       OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
-                       XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"),
-                       OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"))
+    environment = simulated_service.service_environment(root, folder)
     main_port = pipe_room.socket_path(folder, "OVHWMainHandler")
     service = subprocess.Popen([devicehost], env=environment)
     unit = None
@@ -96,8 +93,7 @@ def run_with_unit(devicehost, ovsim, root, model, device_type, serial, scenario)
     finally:
         if unit:
             unit.kill()
-        service.send_signal(signal.SIGTERM)
-        status = service.wait(timeout=10)
+        status = simulated_service.stop_service(service)
     pipes.check(status == 0, "the service ended with %d" % status)
 
 

@@ -6,13 +6,12 @@ the device is read from the bus and parsed with mido: control changes on control
 sound page of the default template) and a note-on/note-off pair of the pad's note for the strike."""
 
 import os
-import signal
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
+import simulated_service  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
 from loopback_midi import LoopbackMidiReader  # noqa: E402
@@ -54,10 +53,7 @@ def run(devicehost, ovsim, root):
     pipes = os.path.join(root, "pipes")
     pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"], ["ovsim.%s.midiport" % PORT])
     os.mkdir(pipes, 0o700)
-    environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
-                       OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
-                       XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"),
-                       OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"))
+    environment = simulated_service.service_environment(root, pipes)
     main_port = pipe_room.socket_path(pipes, "OVHWMainHandler")
     service = subprocess.Popen([devicehost], env=environment)
     units = []
@@ -103,19 +99,13 @@ def run(devicehost, ovsim, root):
             except subprocess.TimeoutExpired:
                 pass
             unit.kill()
-        service.send_signal(signal.SIGTERM)
-        status = service.wait(timeout=10)
+        status = simulated_service.stop_service(service)
     check(status == 0, "the service ended with %d" % status)
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: groovebox_midi_end_to_end.py <devicehost> <ovsim>", file=sys.stderr)
-        return 2
-    with tempfile.TemporaryDirectory(prefix="ovgroovebox-") as root:
-        run(sys.argv[1], sys.argv[2], root)
-    print("groove box end to end: shift+8 to MIDI mode, knob and pad MIDI seen")
-    return 0
+    return simulated_service.main_with_scratch_root("groovebox_midi_end_to_end.py", "ovgroovebox-", run,
+                                                  "groove box end to end: shift+8 to MIDI mode, knob and pad MIDI seen")
 
 
 if __name__ == "__main__":

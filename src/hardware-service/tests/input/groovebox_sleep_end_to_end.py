@@ -7,14 +7,13 @@ knob 1 sends control changes on controller 14, read from the loopback MIDI bus (
 mapping draws its own screens and lights its template's LEDs."""
 
 import os
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
+import simulated_service  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
 from loopback_midi import LoopbackMidiReader  # noqa: E402
@@ -45,10 +44,7 @@ def run(devicehost, ovsim, root):
     pipes = os.path.join(root, "pipes")
     pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"], ["ovsim.%s.midiport" % PORT])
     os.mkdir(pipes, 0o700)
-    environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
-                       OV_COMMONFILES_DIR=os.path.join(root, "common"), XDG_STATE_HOME=os.path.join(root, "state"),
-                       XDG_CONFIG_HOME=os.path.join(root, "config"), OV_SETTINGS_DIR=os.path.join(root, "settings"),
-                       OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"))
+    environment = simulated_service.service_environment(root, pipes)
     main_port = pipe_room.socket_path(pipes, "OVHWMainHandler")
     service = subprocess.Popen([devicehost], env=environment)
     units = []
@@ -106,20 +102,14 @@ def run(devicehost, ovsim, root):
             except subprocess.TimeoutExpired:
                 pass
             unit.kill()
-        service.send_signal(signal.SIGTERM)
-        status = service.wait(timeout=10)
+        status = simulated_service.stop_service(service)
     check(status == 0, "the service ended with %d" % status)
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: groovebox_sleep_end_to_end.py <devicehost> <ovsim>", file=sys.stderr)
-        return 2
-    with tempfile.TemporaryDirectory(prefix="ovgbsleep-") as root:
-        run(sys.argv[1], sys.argv[2], root)
-    print("groove box sleep end to end: asleep with dark LEDs, the instance page on shift+9, the MIDI mapping on "
-          "shift+8")
-    return 0
+    return simulated_service.main_with_scratch_root(
+        "groovebox_sleep_end_to_end.py", "ovgbsleep-", run,
+        "groove box sleep end to end: asleep with dark LEDs, the instance page on shift+9, the MIDI mapping on shift+8")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 
 #include "devicemanager/ManagerTestSupport.h"
 #include "models/KeyboardModels.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/QHL2/SERVER/Connection.h"
 

@@ -7,7 +7,7 @@
 #include "controllers/RecordingClients.h"
 #include "focus/FocusControl.h"
 #include "models/KeyboardModels.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"

@@ -12,7 +12,7 @@
 #include "input/EventMessages.h"
 #include "focus/FocusControl.h"
 #include "catalogue/ModelCatalogue.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"

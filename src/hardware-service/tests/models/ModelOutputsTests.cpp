@@ -10,7 +10,7 @@
 #include "devices/DisplayTestSupport.h"
 #include "focus/FocusControl.h"
 #include "catalogue/ModelCatalogue.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "outputs/FX2LEDOutputs.h"
 #include "settings/ControllerSettings.h"
 

@@ -5,7 +5,7 @@
 #include "ServerTestSupport.h"
 #include "devices/DeviceTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "userdata/UserBlock.h"
 
 #include "OV/GP/Registry.h"

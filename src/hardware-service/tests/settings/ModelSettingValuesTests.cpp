@@ -5,7 +5,7 @@
 #include "clients/PadControlImplementation.h"
 #include "models/GrooveBoxModels.h"
 #include "catalogue/ModelCatalogue.h"
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "models/OlderModels.h"
 #include "settings/ControllerSettings.h"
 

@@ -6,6 +6,7 @@
 // cancels what did not finish. Every request answers the driver status numbers of DeviceStatus (0 success).
 
 #include "OV/QHL2/InterfaceDescriptor.h"
+#include "OV/QHL2/SERVER/USBDeviceInfo.h"
 
 #include "platform/devices/DeviceBackend.h"
 #include "platform/devices/DeviceStatus.h"
@@ -32,15 +33,6 @@ inline constexpr uint32_t kInfiniteTimeout = 0xFFFFFFFF;
 // A "direct" request (short probes and identity reads) is bounded too, so that a driver that never answers cannot
 // hold its caller for good.
 inline constexpr int kDirectRequestTimeoutMs = 5000;
-
-struct USBDeviceInfo {
-    uint16_t vendorId = 0;
-    uint16_t productId = 0;
-    uint16_t revision = 0;
-    std::string manufacturer;
-    std::string product;
-    std::string serialNumber;
-};
 
 struct USBControlTransfer {
     uint8_t requestType = 0; // bit 7 direction (1 device to host), bits 5-6 type, bits 0-1 recipient

@@ -1,4 +1,4 @@
-#include "models/ModelFactory.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "models/DJModels.h"
 #include "models/GrooveBoxModels.h"

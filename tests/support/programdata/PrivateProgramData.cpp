@@ -1,6 +1,7 @@
-// In-service map handlers read and write their template collection files in the program-data folder when their
-// device or connection state changes. Every test of this binary therefore gets a program-data folder of its own, so
-// that no test reads what another wrote and none writes into the machine's real folder.
+// Map handlers (the mapping library's, the service's and the editor's) read and write their template collection
+// files in the program-data folder when their device or connection state changes. Every test of a binary that links
+// this therefore gets a program-data folder of its own, so that no test reads what another wrote and none writes
+// into the machine's real folder.
 
 #include "OV/TestSupport/FolderTestSupport.h"
 

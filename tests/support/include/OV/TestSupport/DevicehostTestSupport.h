@@ -4,7 +4,7 @@
 // and private settings, simulated units plugged and unplugged by ovsim, and the service's arrival and removal
 // notifications as a queue that the test takes them from in order.
 
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Editor/HardwareServiceProbe.h"
 

@@ -1,13 +1,20 @@
 // The service's device class for the maker's class driver, on a user-space driver through the device layer.
 
-#include "PublishedKeyboard.h"
+#include "OV/TestSupport/PublishedKeyboard.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include "devices/OVUCDevice.h"
 
 namespace OV::Drivers::Testing {
 namespace {
 
-TEST_F(PublishedKeyboard, OVUCDeviceSetsItsLimitReadsABroadcastEventAndTheFirmwareStatus) {
+// The driver build writes its settings (the drivers' registry values) into a private folder of the test.
+class OVUCDeviceOverDriver : public PublishedKeyboard {
+private:
+    Platform::Testing::SettingsTestFolder m_settings;
+};
+
+TEST_F(OVUCDeviceOverDriver, SetsItsLimitReadsABroadcastEventAndTheFirmwareStatus) {
     Platform::ScopedDeviceBackend installed(m_backend);
     QHL2::OVUCDevice device;
     ASSERT_TRUE(device.open(m_device->path()));

@@ -3,7 +3,7 @@
 // A model proxy attached to the recording test server in a private pipe folder, with the device's focus, so that
 // its LED flushes and screen uploads go out and can be read back byte for byte.
 
-#include "DeviceProxyRecorder.h"
+#include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/TestHardwareServer.h"
 

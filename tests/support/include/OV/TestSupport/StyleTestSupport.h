@@ -11,7 +11,7 @@
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/UIA/Picture.h"
 #include "OV/UIA/PictureFile.h"
-#include "StyleSheetTestSupport.h"
+#include "OV/TestSupport/StyleSheetTestSupport.h"
 
 #include <filesystem>
 #include <memory>

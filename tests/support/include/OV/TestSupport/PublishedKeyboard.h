@@ -2,7 +2,7 @@
 
 // A keyboard whose interface is published in a private pipe folder, and the device layer that finds it.
 
-#include "DriverTestSupport.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
