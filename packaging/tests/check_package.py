@@ -19,6 +19,8 @@ EXPECTED = {
     "usr/lib/systemd/system/Devicehost.service", "usr/lib/udev/rules.d/70-orvanta.rules",
     "usr/lib/sysusers.d/orvanta.conf",
     "usr/share/applications/orvanta-assignery.desktop", "usr/share/mime/packages/orvanta-assignery.xml",
+    "usr/share/icons/hicolor/48x48/apps/orvanta-assignery.png",
+    "usr/share/icons/hicolor/256x256/apps/orvanta-assignery.png",
     "usr/share/doc/orvanta/README.md", "usr/share/doc/orvanta/copyright", "usr/share/doc/orvanta/changelog.gz",
 }
 
