@@ -208,6 +208,8 @@ TEST_F(HostileScanTests, ASectionTheHostShrinksEndsTheScannerInOrder) {
 // process takes the orphan over (child subreaper), so it sees it end.
 TEST_F(HostileScanTests, AScannerWhoseHostEndsWhileAPluginLoopsIsGoneWithinASecond) {
     const auto file = hostile("loop");
+    const auto entered = folder() / "entered";
+    m_environment.set("OV_HOSTILE_PLUGIN_ENTERED", entered.string());
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     int scannerPid[2];
     ASSERT_EQ(::pipe(scannerPid), 0);
@@ -224,8 +226,8 @@ TEST_F(HostileScanTests, AScannerWhoseHostEndsWhileAPluginLoopsIsGoneWithinASeco
             ::_exit(2);
         pushPathRequest(words(), file.string());
         writeMediatorState(words(), DISCOVER_REQUEST_STATE);
-        ::usleep(300'000); // the scanner is in the plug-in's entry by now, or soon
-        ::_exit(0);
+        // The host ends once the plug-in holds the scanner in its entry point.
+        ::_exit(OV::TestSupport::waitUntil([&] { return std::filesystem::exists(entered); }, 60s) ? 0 : 3);
     }
     ::close(scannerPid[1]);
     pid_t scanner = 0;

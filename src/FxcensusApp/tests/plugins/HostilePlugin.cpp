@@ -67,6 +67,11 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(AudioMa
     if (kind == "slow")
         ::usleep(1'500'000);
     if (kind == "loop") {
+        // The file OV_HOSTILE_PLUGIN_ENTERED names tells the test that the scanner is held here from now on.
+        if (const char* entered = std::getenv("OV_HOSTILE_PLUGIN_ENTERED")) {
+            if (std::FILE* mark = std::fopen(entered, "w"))
+                std::fclose(mark);
+        }
         volatile unsigned long spin = 0;
         for (;;)
             spin = spin + 1;
