@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -36,7 +35,8 @@ public:
     HeadlessEditor() {
         for (const char* sub : {"settings", "run", "state", "config", "home", "pipes"})
             std::filesystem::create_directories(m_root.path() / sub);
-        ::chmod((m_root.path() / "run").c_str(), 0700);
+        std::filesystem::permissions(m_root.path() / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         m_environment.set("OV_SETTINGS_DIR", (m_root.path() / "settings").string())
             .set("XDG_RUNTIME_DIR", (m_root.path() / "run").string())
             .set("XDG_STATE_HOME", (m_root.path() / "state").string())

@@ -8,6 +8,8 @@
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/Registry.h"
 
+#include "platform/process/ProcessIds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -35,7 +36,7 @@ std::filesystem::path makeWorld() {
     const char* temporary = std::getenv("TMPDIR");
     const std::filesystem::path root =
         std::filesystem::path(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") /
-        ("ov-configuration-fuzz-" + std::to_string(::getpid()));
+        ("ov-configuration-fuzz-" + std::to_string(OV::Platform::currentProcessId()));
     for (const char* sub : {"common", "home", "documents", "config", "state", "settings", "programdata", "pipes"})
         std::filesystem::create_directories(root / sub);
     const auto set = [&](const char* name, const char* sub) { ::setenv(name, (root / sub).c_str(), 1); };
