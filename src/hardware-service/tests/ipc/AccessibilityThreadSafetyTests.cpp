@@ -1,5 +1,7 @@
-// Accessibility clients attach and drop on threads of their own while another thread sends them a text after text:
-// run under ThreadSanitizer with the server's sources instrumented.
+// Accessibility clients attach and drop on threads of their own while another thread sends them text after text:
+// run under ThreadSanitizer with the server's sources instrumented. The clients never confirm their pipes, so the
+// sends find them unconnected: what runs side by side is the server's table, its collection of the clients and the
+// release of the dropped clients' connections (the last reference may go on the sending thread).
 
 #include "OV/QHL2/SERVER/IPCServer.h"
 
@@ -22,6 +24,7 @@ TEST(AccessibilityThreadSafetyTest, TextsGoOutWhileAccessibilityClientsAttachAnd
 
     std::atomic<bool> attaching{true};
     std::atomic<int> sends{0};
+    std::atomic<int> attached{0};
     std::vector<std::thread> attachers;
     for (int t = 0; t < 3; ++t) {
         attachers.emplace_back([&] {
@@ -29,6 +32,7 @@ TEST(AccessibilityThreadSafetyTest, TextsGoOutWhileAccessibilityClientsAttachAnd
                 Message attach;
                 attach.initAttachRequest(Codes::AccessibilityAttach, 0, 0, FourCC::Primary);
                 server.dispatchRequest(0, attach, "IPC");
+                attached += attach.replyStatus() == FourCC::True ? 1 : 0;
             }
         });
     }
@@ -62,6 +66,7 @@ TEST(AccessibilityThreadSafetyTest, TextsGoOutWhileAccessibilityClientsAttachAnd
         server.removeClient(entry);
     }
     server.waitForBackgroundWork();
+    EXPECT_EQ(attached.load(), 36);
     EXPECT_GT(sends.load(), 0);
     EXPECT_TRUE(server.clients().empty());
 }

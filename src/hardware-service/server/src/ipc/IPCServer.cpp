@@ -2,6 +2,7 @@
 
 #include "OV/QHL2/SERVER/IPCServer.h"
 
+#include "OV/GP/Check.h"
 #include "OV/QHL2/SERVER/Connection.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
@@ -430,6 +431,8 @@ void IPCServer::notifySubscribers(Message& message) {
 }
 
 void IPCServer::sendToAccessibilityClients(Message& message) {
+    // The pipe writes below may wait for a slow client: nobody may call this under a lock of the server's.
+    OV_DCHECK(!holdsLeveledLock());
     // Room for eight connections on the stack; a ninth moves the list to the heap.
     constexpr size_t kInlineConnections = 8;
     alignas(std::shared_ptr<Connection>) std::array<std::byte, kInlineConnections * sizeof(std::shared_ptr<Connection>)>
