@@ -16,7 +16,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import agent_room  # noqa: E402
 from agent_room import NO_PORT_TEXT, Notices, check, run_in_room, stop, wait_for  # noqa: E402
-from pipe_client import counted_text, fourcc, message_id, one_shot, read_frame, send_frame  # noqa: E402
+from pipe_client import (counted_text, fourcc, message_id, one_shot, read_frame, send_frame,  # noqa: E402
+                         string_message)
 
 # A groove box and a DJ controller that Devicehost serves and the agent does not.
 FOREIGN_TYPES = (0x111F, 0x113C)
@@ -64,6 +65,37 @@ def timed(body):
     return reply, time.monotonic() - started
 
 
+def attach_and_confirm(room, request):
+    """Attaches with the request, creates the notification pipe, confirms with '@C', asks for the devices (none
+    come) and has a keep-alive answered on the notification pipe; answers the request pipe's name."""
+    reply = one_shot(room.main_port(), request)
+    (status,) = struct.unpack_from("<I", reply, 0)
+    check(status == fourcc("true"), "the attach answered %08x" % status)
+    request_name, offset = counted_text(reply, 4)
+    notification_name, _ = counted_text(reply, offset)
+    check(request_name.endswith("Request") and notification_name == request_name[:-len("Request")] + "Notification",
+          "pipes %r and %r" % (request_name, notification_name))
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as listener, \
+            socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as requests:
+        listener.bind(room.socket(notification_name))
+        listener.listen(1)
+        listener.settimeout(5)
+        requests.settimeout(5)
+        requests.connect(room.socket(request_name))
+        send_frame(requests, string_message(notification_name, "@C"))
+        check(read_frame(requests) == struct.pack("<I", fourcc("true")), "the confirmation was refused")
+        notifications, _ = listener.accept()
+        with notifications:
+            notifications.settimeout(5)
+            send_frame(requests, struct.pack("<I", message_id("DqC")))
+            send_frame(requests, struct.pack("<III", message_id("@@"), 0x01020304, 0x05060708))
+            answer = read_frame(notifications)
+            check(struct.unpack("<III", answer) == (message_id("@#"), 0x01020304, 0x05060708),
+                  "keep-alive answer %r" % answer)
+            send_frame(requests, struct.pack("<I", message_id("D-")))
+    return request_name
+
+
 def check_answers(room):
     main_port = room.main_port()
     reply = room.version()
@@ -88,18 +120,13 @@ def check_answers(room):
         reply = one_shot(main_port, struct.pack("<II", message_id("Dg$"), device_type))
         check(reply == struct.pack("<I", 0), "'Dg$' for 0x%04X answered %s" % (device_type, reply.hex()))
 
-    # A subscription to all families is taken, as the editor's agent subscription asks for it.
-    reply = one_shot(main_port, attach_request("Du", 0xFFFF))
-    check(struct.unpack_from("<I", reply, 0)[0] == fourcc("true"), "'Du' of all families answered %s" % reply.hex())
-
-    reply = one_shot(main_port, attach_request("Au", 0))
-    (status,) = struct.unpack_from("<I", reply, 0)
-    check(status == fourcc("true"), "'Au' answered %08x" % status)
-    request_name, offset = counted_text(reply, 4)
-    notification_name, _ = counted_text(reply, offset)
+    # A subscription to all families is taken, as the editor's agent subscription asks for it, and so is an
+    # accessibility client; both confirm their pipes and are kept alive.
+    request_name = attach_and_confirm(room, attach_request("Du", 0xFFFF))
+    check(request_name.startswith("OVHWSFFFF"), request_name)
+    request_name = attach_and_confirm(room, attach_request("Au", 0))
     check(request_name.startswith("OVHWS") and request_name.endswith("AccessibilityRequest")
           and len(request_name) == len("OVHWS0000AccessibilityRequest"), request_name)
-    check(notification_name == request_name[:-len("Request")] + "Notification", notification_name)
     reply = one_shot(main_port, attach_request("Au", 0, 4))
     check(struct.unpack_from("<I", reply, 0)[0] == fourcc("uapi"), "'Au' of protocol 4 answered %s" % reply.hex())
 
