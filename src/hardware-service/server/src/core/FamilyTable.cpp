@@ -37,10 +37,6 @@ const FamilyTable& familyIdTable() {
     return table;
 }
 
-bool isFamilyId(uint32_t id) {
-    return familyIdTable().count(id) != 0;
-}
-
 FamilyTable familyTableWithout(const FamilyTable& table, uint32_t productId) {
     FamilyTable narrowed = table;
     for (auto& family : narrowed) {

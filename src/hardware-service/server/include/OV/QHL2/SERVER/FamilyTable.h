@@ -21,9 +21,6 @@ using FamilyTable = std::map<uint32_t, std::set<uint32_t>>;
 // Devicehost's families; built on first use, never changed.
 const FamilyTable& familyIdTable();
 
-// Whether the id is one of Devicehost's families.
-bool isFamilyId(uint32_t id);
-
 // A copy of the table in which no family holds the product.
 FamilyTable familyTableWithout(const FamilyTable& table, uint32_t productId);
 
