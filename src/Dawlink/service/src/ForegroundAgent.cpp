@@ -6,12 +6,14 @@
 #include "OV/QHL2/HWLog.h"
 #include "OV/QHL2/IPCPort.h"
 
+#include "devices/USBDevice.h"
+
 #include "platform/devices/DeviceBackend.h"
 #include "platform/pipes/PipeFolder.h"
+#include "platform/pipes/PipeSocket.h"
 #include "platform/service/EventLog.h"
 #include "platform/service/ServiceNotify.h"
 #include "platform/service/StopSignals.h"
-#include "platform/pipes/PipeSocket.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +68,8 @@ int runAgentInForeground() {
     Platform::StopSignals signals; // before any thread starts, so that every thread leaves the signals to it
     // The agent's own device bus, for the whole run: under OV_DEVICE_BUS=simulated it listens on its own pipe.
     const Platform::ScopedDeviceBackend deviceBus(Platform::makeSelectedDeviceBackend(kDeviceBusPipeName));
+    // The agent reads the USB string descriptors in language 0 (Devicehost in 0x0409), before any device opens.
+    QHL2::setStringDescriptorLanguage(0);
     HWS2PlenaraAppModule module;
     const bool initialised = module.init();
     Platform::openEventLog(kProgramName);
