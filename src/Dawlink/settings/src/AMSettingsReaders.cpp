@@ -194,12 +194,9 @@ Globals::Pedal readPedal(const Tree& node) {
 // Missing, or not an unsigned decimal number: no active template, which is no error.
 boost::optional<uint64_t> readActiveTemplateIndex(const Tree& node) {
     const auto child = node.get_child_optional("activeTemplateIndex");
-    if (!child)
-        return boost::none;
-    const auto value = parseUnsigned(child->data(), UINT64_MAX);
-    if (!value)
-        return boost::none;
-    return *value;
+    const auto value = child ? parseUnsigned(child->data(), UINT64_MAX) : std::nullopt;
+    // Made with its value always set, which spares GCC's sanitizer builds a false uninitialised-use warning.
+    return boost::make_optional(value.has_value(), value.value_or(0));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // Settings that use every alternative of every variant, for the tests of the documents and the encodings.
 
 #include "OV/Dawlink/Settings/AMSettings.h"
+#include "OV/Dawlink/Settings/AMSettingsJson.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,12 @@ inline Settings richSettings() {
     settings.activeTemplateIndex = 1;
     settings.globals = switchGlobals();
     return settings;
+}
+
+// readAMSettings of a text.
+inline boost::optional<Settings> readSettingsText(const std::string& text) {
+    std::istringstream stream(text);
+    return readAMSettings(stream);
 }
 
 // The text with its one occurrence of `from` replaced; the test fails on a text without exactly one.

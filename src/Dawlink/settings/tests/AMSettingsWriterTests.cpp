@@ -14,13 +14,9 @@
 namespace {
 
 using namespace OV::hw::plenara_dirix::mk1_am::cmm;
+using samples::readSettingsText;
 using samples::richSettings;
 using samples::richTemplate;
-
-boost::optional<Settings> readText(const std::string& text) {
-    std::istringstream stream(text);
-    return readAMSettings(stream);
-}
 
 TEST(AMSettingsWriter, DefaultDocumentIsEighteenLinesOf414Bytes) {
     const std::string expected = "{\n"
@@ -46,7 +42,7 @@ TEST(AMSettingsWriter, DefaultDocumentIsEighteenLinesOf414Bytes) {
     EXPECT_EQ(written.size(), 414u);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 18);
 
-    const auto read = readText(written);
+    const auto read = readSettingsText(written);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->templates.empty());
     EXPECT_FALSE(read->activeTemplateIndex);
@@ -56,7 +52,7 @@ TEST(AMSettingsWriter, DefaultDocumentIsEighteenLinesOf414Bytes) {
 TEST(AMSettingsWriter, EveryWrittenDocumentReadsBackToTheSameRecordAndBytes) {
     const Settings settings = richSettings();
     const std::string written = settingsToJson(settings);
-    const auto read = readText(written);
+    const auto read = readSettingsText(written);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, settings);
     EXPECT_EQ(settingsToJson(*read), written);
@@ -118,7 +114,7 @@ TEST(AMSettingsWriter, ActiveIndexIsABlankAndTheDecimalIndexOnlyWithTemplates) {
     empty.activeTemplateIndex = 3;
     const std::string withoutTemplates = settingsToJson(empty);
     EXPECT_EQ(withoutTemplates, settingsToJson(Settings{}));
-    const auto read = readText(withoutTemplates);
+    const auto read = readSettingsText(withoutTemplates);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->activeTemplateIndex);
 
