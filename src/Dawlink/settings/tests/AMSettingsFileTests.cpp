@@ -73,7 +73,8 @@ TEST(AMSettingsFile, FailedSaveKeepsTheOldFile) {
 
     // Settings whose text the reader would refuse are not written.
     Settings huge;
-    huge.templates.resize(kMaxSettingsDocumentSize / templateToJson(Template{}).size() + 1); // nested deeper in the document
+    huge.templates.resize(kMaxSettingsDocumentSize / templateToJson(Template{}).size() +
+                          1); // nested deeper in the document
     const auto saved = saveAMSettingsFile(amFile(), huge);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().code(), std::errc::file_too_large);

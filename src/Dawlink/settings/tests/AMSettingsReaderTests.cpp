@@ -140,24 +140,25 @@ TEST(AMSettingsReader, PagesAndKnobsLeftOutKeepTheirDefaultsTooManyRefuseTheTemp
     const Template base = editedTemplateBase();
     const std::string written = templateToJson(base);
     const std::string page = "        {\n            \"knobs\": [";
-    const size_t secondPage = written.find(page, written.find(page) + 1);
+    std::vector<size_t> pageStarts;
+    for (size_t at = written.find(page); at != std::string::npos; at = written.find(page, at + 1))
+        pageStarts.push_back(at);
+    ASSERT_EQ(pageStarts.size(), 4u);
     const size_t keyboard = written.find("    ],\n    \"keyboard\"");
-    ASSERT_NE(secondPage, std::string::npos);
 
-    // One page only: the three others are pages of eight knobs named "Off" of kind off, written back as four.
-    const std::string onePage = written.substr(0, secondPage - 2) + "\n" + written.substr(keyboard);
-    const auto read = templateFromJson(onePage);
+    // Three pages: the fourth is a page of eight knobs named "Off" of kind off, and the template is written back
+    // with four pages.
+    const std::string threePages = written.substr(0, pageStarts[3] - 2) + "\n" + written.substr(keyboard);
+    const auto read = templateFromJson(threePages);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->pages[0], base.pages[0]);
-    for (size_t p = 1; p < Template::kPageCount; ++p)
-        EXPECT_EQ(read->pages[p], Page{});
-    EXPECT_EQ(firstKnob(*read, 7).name, "Off");
     Template expected = base;
-    expected.pages[1] = expected.pages[2] = expected.pages[3] = Page{};
+    expected.pages[3] = Page{};
+    EXPECT_EQ(*read, expected);
+    EXPECT_EQ(read->pages[3].knobs[7].name, "Off");
     EXPECT_EQ(templateToJson(*read), templateToJson(expected));
 
     // Five pages.
-    const std::string firstPageText = written.substr(written.find(page), secondPage - written.find(page));
+    const std::string firstPageText = written.substr(pageStarts[0], pageStarts[1] - pageStarts[0]);
     EXPECT_FALSE(templateFromJson(replacedOnce(written, "    \"pages\": [\n", "    \"pages\": [\n" + firstPageText)));
 
     // Nine knobs.
