@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -45,6 +47,11 @@ TEST(AMSettingsFile, UnreadableFileLoadsNothing) {
     EXPECT_FALSE(loadAMSettings());
     fs::remove(amFile());
     fs::create_directory(amFile());
+    EXPECT_FALSE(loadAMSettings());
+}
+
+TEST(AMSettingsFile, FifoAtTheFileIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(amFile().c_str(), 0600), 0);
     EXPECT_FALSE(loadAMSettings());
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -94,6 +95,14 @@ TEST(SettingsFolder, LinkOrFileInPlaceOfTheFolderGivesTheEmptyPath) {
     OV::TestSupport::writeTextFile(settingsFolder(), "not a folder");
     EXPECT_TRUE(settingsFilePath("x.dat", grant.function()).empty());
     EXPECT_EQ(grant.calls, 0);
+}
+
+TEST(SettingsFolder, FolderOfAnotherUserGivesTheEmptyPath) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the super-user can give a folder to another user";
+    fs::create_directories(settingsFolder());
+    ASSERT_EQ(chown(settingsFolder().c_str(), OV::TestSupport::NobodyId, gid_t(-1)), 0);
+    EXPECT_TRUE(settingsFilePath("x.dat").empty()) << "its owner could point the writes elsewhere";
 }
 
 TEST(SettingsFolder, FolderThatCannotBeMadeGivesTheEmptyPath) {
