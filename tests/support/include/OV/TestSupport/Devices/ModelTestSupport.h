@@ -3,8 +3,8 @@
 // A simulated controller for the device-model tests: a report descriptor with the model's report lengths, input
 // reports answered to requestState per id, and the output and feature reports the service wrote.
 
-#include "DeviceEventLog.h"
-#include "DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceEventLog.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include <atomic>
 #include <map>
