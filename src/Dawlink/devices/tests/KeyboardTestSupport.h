@@ -4,11 +4,11 @@
 // the server library's device tests: input reports answered per id, writes and feature reads that can be made to
 // fail), and readers of what the device received.
 
+#include "OV/TestSupport/Devices/DeviceEventLog.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 #include "devices/ControllerDevice.h"
-#include "devices/DeviceEventLog.h"
-#include "devices/DeviceTestSupport.h"
-#include "devices/ModelTestSupport.h"
-#include "devices/TraceCapture.h"
 
 #include <string>
 

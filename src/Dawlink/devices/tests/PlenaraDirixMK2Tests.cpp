@@ -4,7 +4,7 @@
 
 #include "KeyboardTestSupport.h"
 
-#include "devices/DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
 
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 #include "OV/QHL2/DeviceCatalog.h"

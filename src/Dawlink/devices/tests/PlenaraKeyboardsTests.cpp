@@ -98,6 +98,17 @@ TEST_P(SmallKeyboard, TheFlagHandlerRunsAtItsPlaceInReportOne) {
     EXPECT_TRUE(log.ofType(kValueChangedEvent).empty()) << "the same report again changes nothing";
 }
 
+TEST_P(SmallKeyboard, AReportWithoutHandlersGivesItsThreeEvents) {
+    auto device = openDevice();
+    log.take();
+    feed(*device, {9, 1, 2, 3});
+    const auto events = log.take();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ((EventKey{events[0].type, events[0].index, events[0].value}), (EventKey{kBeginEvent, 9, 0}));
+    EXPECT_EQ(events[1].type, kRawReportEvent);
+    EXPECT_EQ((EventKey{events[2].type, events[2].index, events[2].value}), (EventKey{kEndEvent, 9, 0}));
+}
+
 TEST_P(SmallKeyboard, ARootKeyBelowMinusThreeIsTracedAndKeptOut) {
     TraceCapture trace({"Key.Event"});
     auto device = openDevice();
