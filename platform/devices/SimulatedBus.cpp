@@ -631,16 +631,15 @@ void SimulatedBus::acceptLoop() {
     // Waits without a time-out: creators that leave are reaped on the notification thread.
     while (!m_stop.isSet()) {
         auto connection = std::make_unique<PipeConnection>();
-        PeerCredentials peer;
-        const PipeResult result = m_listener.accept(*connection, peer, kWaitForever, &m_stop);
-        if (result.status == PipeStatus::Stopped) {
+        const auto peer = m_listener.accept(*connection, kWaitForever, &m_stop);
+        if (!peer && peer.error().status == PipeStatus::Stopped) {
             break;
         }
-        if (!result.ok()) {
+        if (!peer) {
             continue;
         }
         // Devices are this process's own business: only its user or root may create them.
-        if (peer.uid != ::geteuid() && peer.uid != 0) {
+        if (peer->uid != ::geteuid() && peer->uid != 0) {
             connection->close();
             continue;
         }

@@ -151,19 +151,17 @@ void InstanceServer::run() {
     std::vector<uint8_t> buffer(HandOverFrame::kMaxSize);
     while (!m_stop->isSet()) {
         PipeConnection connection;
-        PeerCredentials peer;
-        const PipeResult accepted = m_listener->accept(connection, peer, kWaitForever, m_stop.get());
-        if (accepted.status == PipeStatus::Stopped) {
+        const auto accepted = m_listener->accept(connection, kWaitForever, m_stop.get());
+        if (!accepted && accepted.error().status == PipeStatus::Stopped) {
             break;
         }
-        if (!accepted.ok()) {
-            ++m_served;
+        ++m_served;
+        if (!accepted) {
             continue;
         }
-        ++m_served;
         // Root and the suite's group may use a user's pipes; handing a file to someone's program is for that
         // user alone.
-        if (!isSameUserPeer(peer.uid)) {
+        if (!isSameUserPeer(accepted->uid)) {
             connection.close();
             continue;
         }

@@ -294,15 +294,17 @@ void PipeConnection::acceptDescriptors(size_t maxQueued) {
     m_maxPassedDescriptors = maxQueued;
 }
 
-bool PipeConnection::takeDescriptors(size_t count, std::vector<OwnedDescriptor>& descriptors) {
+GP::Expected<std::vector<OwnedDescriptor>, PipeResult> PipeConnection::takeDescriptors(size_t count) {
     if (count > m_passedDescriptors.size()) {
-        return false;
+        return GP::Unexpected(PipeResult{PipeStatus::Failed, EPROTO});
     }
+    std::vector<OwnedDescriptor> taken;
+    taken.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        descriptors.push_back(std::move(m_passedDescriptors.front()));
+        taken.push_back(std::move(m_passedDescriptors.front()));
         m_passedDescriptors.pop_front();
     }
-    return true;
+    return taken;
 }
 
 ssize_t PipeConnection::receive(uint8_t* into, size_t room, int flags) {
@@ -493,11 +495,14 @@ PipeResult PipeConnection::stageFrameLength(int64_t deadline, const StopEvent* s
     return {};
 }
 
-PipeResult PipeConnection::waitForFrameLength(int timeoutMs, const StopEvent* stop) {
+GP::Expected<size_t, PipeResult> PipeConnection::waitForFrameLength(int timeoutMs, const StopEvent* stop) {
     if (m_fd < 0) {
-        return {PipeStatus::Closed, EBADF};
+        return GP::Unexpected(PipeResult{PipeStatus::Closed, EBADF});
     }
-    return stageFrameLength(deadlineFor(timeoutMs), stop);
+    if (const PipeResult staged = stageFrameLength(deadlineFor(timeoutMs), stop); !staged.ok()) {
+        return GP::Unexpected(staged);
+    }
+    return announcedFrameLength();
 }
 
 PipeResult PipeConnection::readFrame(void* buffer, size_t capacity, int timeoutMs, const StopEvent* stop) {
@@ -633,15 +638,18 @@ PipeResult PipeListener::create(const std::string& path) {
     return {};
 }
 
-PipeResult PipeListener::accept(PipeConnection& connection, PeerCredentials& peer, int timeoutMs,
-                                const StopEvent* stop) {
+GP::Expected<PeerCredentials, PipeAcceptFailure> PipeListener::accept(PipeConnection& connection, int timeoutMs,
+                                                                      const StopEvent* stop) {
+    const auto failure = [](PipeStatus status, int error, PeerCredentials refusedPeer = {}) {
+        return GP::Unexpected(PipeAcceptFailure{{status, error}, refusedPeer});
+    };
     if (!m_socket.isOpen()) {
-        return {PipeStatus::Closed, EBADF};
+        return failure(PipeStatus::Closed, EBADF);
     }
     const int64_t deadline = deadlineFor(timeoutMs);
     for (;;) {
         if (const auto ended = waitReadable(m_socket.fd(), deadline, stop)) {
-            return *ended;
+            return failure(ended->status, ended->error);
         }
         const int fd = ::accept4(m_socket.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
@@ -649,16 +657,16 @@ PipeResult PipeListener::accept(PipeConnection& connection, PeerCredentials& pee
             if (error == EAGAIN || error == EINTR || error == ECONNABORTED) {
                 continue;
             }
-            return {PipeStatus::Failed, error};
+            return failure(PipeStatus::Failed, error);
         }
         connection.close();
         connection.m_fd = fd;
-        peer = connection.peerCredentials();
+        const PeerCredentials peer = connection.peerCredentials();
         if (!isPeerAllowed(peer)) {
             connection.close();
-            return {PipeStatus::Refused, EACCES};
+            return failure(PipeStatus::Refused, EACCES, peer);
         }
-        return {};
+        return peer;
     }
 }
 

@@ -400,22 +400,24 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
         if (m_state.load() != kPortServing) {
             return;
         }
-        const Platform::PipeResult accepted = listener.accept(connection, peer, acceptTimeout, &m_stopEvent);
-        if (accepted.ok()) {
+        const auto accepted = listener.accept(connection, acceptTimeout, &m_stopEvent);
+        if (accepted) {
+            peer = *accepted;
             break;
         }
-        if (accepted.status == PipeStatus::Refused) {
-            logRefusedPeer(peer);
+        const Platform::PipeAcceptFailure& failure = accepted.error();
+        if (failure.status == PipeStatus::Refused) {
+            logRefusedPeer(failure.refusedPeer);
             continue;
         }
-        if (accepted.status == PipeStatus::TimedOut) {
+        if (failure.status == PipeStatus::TimedOut) {
             ipcLog(kLogDetail, "%s: No peer connected to pipe %s within %d ms\n", m_name.c_str(), m_acceptTimeoutMs);
             reportPeerGone();
             return;
         }
-        if (accepted.status != PipeStatus::Stopped) {
+        if (failure.status != PipeStatus::Stopped) {
             ipcLog(kLogDetail, "%s: ConnectNamedPipe(%s) failed, giving up (GetLastError() == %luL)\n", m_name.c_str(),
-                   (unsigned long)accepted.error);
+                   (unsigned long)failure.error);
         }
         return;
     }
