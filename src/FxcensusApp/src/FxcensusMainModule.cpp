@@ -46,8 +46,9 @@ bool FxcensusMainModule::init() {
     // Without a state folder the scanner runs without its log file.
     try {
         const std::filesystem::path logFile = scannerLogFilePath();
-        // The folder is made private, as an installer would make it; the logger itself creates no folder.
-        Platform::makePrivateDirectory(logFile.parent_path());
+        // The folder is made private, as an installer would make it; the logger itself creates no folder. Without
+        // it the logger reports that it could not create its file.
+        static_cast<void>(Platform::makePrivateDirectory(logFile.parent_path()));
         Logger::setLogFile(false, logFile, false);
     } catch (const std::filesystem::filesystem_error&) {
     }
