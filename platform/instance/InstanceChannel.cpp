@@ -71,29 +71,32 @@ std::string instanceFolder() {
     return std::string(runtime) + "/orvanta";
 }
 
-int prepareInstanceFolder(const std::string& folder) {
+GP::Status prepareInstanceFolder(const std::string& folder) {
+    const auto failure = [&folder](int error) {
+        return GP::unexpectedErrno(error, "preparing the instance folder " + folder);
+    };
     if (folder.empty()) {
-        return ENOENT;
+        return failure(ENOENT);
     }
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
         if (errno != ENOENT) {
-            return errno;
+            return failure(errno);
         }
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
+            return failure(errno);
         }
         if (::lstat(folder.c_str(), &info) != 0) {
-            return errno;
+            return failure(errno);
         }
     }
     if (!S_ISDIR(info.st_mode)) {
-        return ENOTDIR;
+        return failure(ENOTDIR);
     }
     if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-        return EPERM;
+        return failure(EPERM);
     }
-    return 0;
+    return {};
 }
 
 std::optional<std::string> instanceSocketPath(std::string_view instanceName) {
@@ -122,7 +125,7 @@ InstanceClaim InstanceServer::claim(std::string_view instanceName, Handler handl
         return InstanceClaim::First;
     }
     const auto path = instanceSocketPath(instanceName);
-    if (!path || prepareInstanceFolder(instanceFolder()) != 0) {
+    if (!path || !prepareInstanceFolder(instanceFolder())) {
         return InstanceClaim::Unavailable;
     }
     auto listener = std::make_unique<PipeListener>();
