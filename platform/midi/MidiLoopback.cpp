@@ -538,15 +538,15 @@ LoopbackMidiReader::~LoopbackMidiReader() {
 
 GP::Status LoopbackMidiReader::open(const std::string& path) {
     close();
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
+    const auto address = socketAddress(path);
+    if (!address) {
         return GP::unexpected(std::errc::filename_too_long, "loopback port " + path);
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return GP::unexpectedErrno(errno, "loopback port " + path);
     }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
         const int error = errno;
         ::close(fd);
         return GP::unexpectedErrno(error, "loopback port " + path);

@@ -166,8 +166,8 @@ PipeConnection::~PipeConnection() {
 
 PipeResult PipeConnection::connect(const std::string& path, int busyTimeoutMs) {
     close();
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
+    const auto address = socketAddress(path);
+    if (!address) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
     const int64_t deadline = deadlineFor(busyTimeoutMs);
@@ -176,7 +176,7 @@ PipeResult PipeConnection::connect(const std::string& path, int busyTimeoutMs) {
         if (fd < 0) {
             return {PipeStatus::Failed, errno};
         }
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
             m_fd = fd;
             return {};
         }
@@ -628,8 +628,7 @@ PipeListener::~PipeListener() {
 
 PipeResult PipeListener::create(const std::string& path) {
     close();
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
+    if (!socketAddress(path)) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
     if (const GP::Status listened = m_socket.listenReplacingStale(path, kSocketMode, kListenBacklog); !listened) {
