@@ -4,6 +4,7 @@
 #include "platform/pipes/PipeSocket.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/OtherUser.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 
 #include "OV/TestSupport/ExpectedTestSupport.h"
@@ -181,6 +182,38 @@ TEST_F(PipeSocketTest, AFramesLengthIsAnsweredBeforeItsBody) {
     const auto gone = server.waitForFrameLength(1000);
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error().status, PipeStatus::Closed);
+}
+
+// A peer whose credentials are refused is disconnected before a byte is read, and the refusal names it, so that a
+// server can log who was turned away.
+TEST_F(PipeSocketTest, ARefusedPeerIsDisconnectedAndNamedByTheRefusal) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the super-user can connect as another user";
+    }
+    PipeListener listener;
+    ASSERT_TRUE(listener.create(path("refuse")).ok());
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path("refuse").c_str(), 0666), 0);
+    if (!OV::TestSupport::userCanReach(m_folder)) {
+        GTEST_SKIP() << "the user nobody cannot reach " << m_folder;
+    }
+    PipeConnection server;
+    OV::GP::Expected<PeerCredentials, PipeAcceptFailure> accepted;
+    std::thread acceptor([&] { accepted = listener.accept(server, 10000); });
+    const bool turnedAway = OV::TestSupport::runInChild(
+        [&] {
+            PipeConnection client;
+            uint8_t buffer[4];
+            return client.connect(path("refuse"), 1000).ok() &&
+                   client.readFrame(buffer, sizeof buffer, 10000).status == PipeStatus::Closed;
+        },
+        OV::TestSupport::NobodyId);
+    acceptor.join();
+    EXPECT_TRUE(turnedAway) << "nobody connected and was then disconnected";
+    ASSERT_FALSE(accepted);
+    EXPECT_EQ(accepted.error().status, PipeStatus::Refused);
+    EXPECT_EQ(accepted.error().refusedPeer.uid, OV::TestSupport::NobodyId);
+    EXPECT_FALSE(server.isOpen());
 }
 
 TEST_F(PipeSocketTest, ArrivedFramesCanBeDiscarded) {
