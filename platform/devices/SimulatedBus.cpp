@@ -383,7 +383,8 @@ private:
 
     void run() {
         std::vector<uint8_t> buffer(DeviceBus::kMaxFrameSize);
-        m_connection->setBlockingReads(kWaitForever); // one system call per read; shutdown() wakes it
+        // One system call per read, and shutdown() wakes it; without it each read polls first.
+        static_cast<void>(m_connection->setBlockingReads(kWaitForever));
         for (;;) {
             const PipeResult result = m_connection->readFrame(buffer.data(), buffer.size(), kWaitForever);
             if (result.status == PipeStatus::TooLong) {

@@ -76,11 +76,14 @@ void MappedFile::close() {
     m_writable = false;
 }
 
-bool MappedFile::flush() {
+GP::Status MappedFile::flush() {
     if (m_view == nullptr) {
-        return false;
+        return GP::unexpectedErrno(EBADF, "flushing a file that is not mapped");
     }
-    return !m_writable || ::msync(m_view, m_viewLength, MS_SYNC) == 0;
+    if (m_writable && ::msync(m_view, m_viewLength, MS_SYNC) != 0) {
+        return GP::unexpectedErrno(errno, "flushing a mapped file");
+    }
+    return {};
 }
 
 } // namespace OV::Platform

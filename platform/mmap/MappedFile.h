@@ -33,8 +33,9 @@ public:
     std::uint8_t* data() const { return viewBase() + m_viewOffset; }
     std::uint64_t size() const { return m_size; }
 
-    // Writes the changed pages of the range back to the file and waits for it.
-    bool flush();
+    // Writes the changed pages of the range back to the file and waits for it. Fails with EBADF when nothing is
+    // mapped.
+    GP::Status flush();
 
 private:
     int m_fd = -1;

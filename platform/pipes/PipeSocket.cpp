@@ -425,9 +425,9 @@ PipeResult PipeConnection::fill(int64_t deadline, const StopEvent* stop, bool ma
     }
 }
 
-bool PipeConnection::setBlockingReads(int timeoutMs) {
+GP::Status PipeConnection::setBlockingReads(int timeoutMs) {
     if (m_fd < 0) {
-        return false;
+        return GP::unexpectedErrno(EBADF, "making a closed pipe's reads wait");
     }
     const int flags = ::fcntl(m_fd, F_GETFL);
     timeval timeout{};
@@ -437,10 +437,10 @@ bool PipeConnection::setBlockingReads(int timeoutMs) {
     }
     if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
-        return false;
+        return GP::unexpectedErrno(errno, "making a pipe's reads wait");
     }
     m_blockingReads = true;
-    return true;
+    return {};
 }
 
 PipeResult PipeConnection::readExactly(uint8_t* destination, size_t length, int64_t deadline, const StopEvent* stop) {

@@ -110,8 +110,9 @@ public:
     PipeResult readFrame(void* buffer, size_t capacity, int timeoutMs, const StopEvent* stop = nullptr);
 
     // Reads without a stop event then wait inside the read call, timeoutMs at a time (kWaitForever: no limit),
-    // instead of polling first: one system call per read. shutdown() from another thread wakes such a reader.
-    bool setBlockingReads(int timeoutMs);
+    // instead of polling first: one system call per read. shutdown() from another thread wakes such a reader. On
+    // failure the reads keep polling first, which costs a system call and changes nothing else.
+    GP::Status setBlockingReads(int timeoutMs);
 
     // Reads what has arrived, without waiting. Ok when a whole frame is there (or, for a frame larger than the
     // staging room, its start), so that readFrame answers it without waiting for the peer; TimedOut while it is not;

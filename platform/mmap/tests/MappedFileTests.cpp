@@ -103,7 +103,7 @@ TEST_F(MappedFileTest, WritableViewChangesTheFile) {
     EXPECT_TRUE(mapped.flush());
     mapped.close();
     EXPECT_FALSE(mapped.isOpen());
-    EXPECT_FALSE(mapped.flush());
+    EXPECT_EQ(mapped.flush().error().errorNumber(), EBADF);
 
     std::string expected = data;
     expected.replace(4100, 3, "xyz");

@@ -146,7 +146,8 @@ bool IPCPort::OSImpl::openPipe() {
         ipcLog(kLogWarning, "%s: Refused pipe %s created by user %u\n", m_name.c_str(), listener.uid);
         return false;
     }
-    connection->setBlockingReads(kReplyTimeoutMs); // a reply is read in one call, which waits for it
+    // A reply is read in one call, which waits for it; without it the read polls first.
+    static_cast<void>(connection->setBlockingReads(kReplyTimeoutMs));
     lock.lock();
     if (m_listener || m_connection) {
         return false;
@@ -423,7 +424,7 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
     }
 
     // The loop waits inside its reads; stop wakes it by shutting the connection down.
-    connection.setBlockingReads(Platform::kWaitForever);
+    static_cast<void>(connection.setBlockingReads(Platform::kWaitForever)); // else each read polls first
     {
         std::lock_guard lock(m_servedMutex);
         m_served = &connection;
