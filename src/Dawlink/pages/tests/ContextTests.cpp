@@ -126,6 +126,15 @@ TEST_F(ContextTest, ShowingAPageMarksTheViewDirtyAndRenderDrawsItOnce) {
     EXPECT_EQ(page.events(), (Events{"shown", "shown", "render full", "textAdded title Mixer", "changed", "render"}));
 }
 
+TEST_F(ContextTest, AnOperationSeesTheOnesSubmittedBeforeItFromTheSameThread) {
+    for (int round = 0; round < 50; ++round) {
+        const std::string pageId = "page.round" + std::to_string(round);
+        static_cast<void>(m_context.pushPage(std::make_unique<RecordingPage>(pageId.c_str()))); // not waited for
+        m_context.showPage(id(pageId.c_str()), id("left_screen")).get();
+        EXPECT_EQ(m_left->page()->id(), id(pageId.c_str()));
+    }
+}
+
 TEST_F(ContextTest, UnknownViewsAndPagesFailWithCode3AndTheIdAsDetail) {
     RecordingPage& page = push("page.mixer");
     m_context.showPage(id("page.mixer"), id("left_screen")).get();

@@ -47,6 +47,26 @@ TEST(ThreadPoolTest, CountsPendingTasksUntilTheyFinish) {
     // The task that set the promise is still finishing; the destructor waits for it.
 }
 
+TEST(ThreadPoolTest, APoolOfTwoThreadsRunsTwoTasksAtOnce) {
+    std::promise<void> first;
+    std::promise<void> second;
+    {
+        ov::thread_pool pool(2);
+        // Each task waits for the other: they can only both end side by side.
+        std::shared_future<void> firstRan = first.get_future().share();
+        std::shared_future<void> secondRan = second.get_future().share();
+        pool.submit([&first, secondRan] {
+            first.set_value();
+            secondRan.wait();
+        });
+        pool.submit([&second, firstRan] {
+            second.set_value();
+            firstRan.wait();
+        });
+    }
+    SUCCEED();
+}
+
 TEST(ThreadPoolTest, AFailingTaskIsLoggedOnceAndTheWorkerGoesOn) {
     LogCapture log;
     std::promise<void> after;
