@@ -55,9 +55,7 @@ template <class Body> void Context::post(Body body) {
 std::future<void> Context::pushPage(std::unique_ptr<Page> page) {
     if (page == nullptr)
         throw std::invalid_argument("page is nullptr");
-    Page* const listener = page.get();
-    page->attachTo(*this, m_parameterSignal.connect(
-                              [listener](const Parameter& parameter) { listener->handleParameterAdded(parameter); }));
+    page->attachTo(*this, m_parameterSignal);
     return submitWithResult<void>([this, page = std::move(page)]() mutable { registerPage(std::move(page)); });
 }
 

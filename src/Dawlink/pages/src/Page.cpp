@@ -125,9 +125,10 @@ OV::GP::Connection Page::connectChanged(std::function<void()> slot) {
     return m_changed.connect(std::move(slot));
 }
 
-void Page::attachTo(Context& owner, OV::GP::Connection parameterConnection) {
+void Page::attachTo(Context& owner, OV::GP::Signal<void(const Parameter&)>& parameterSignal) {
     m_owner = &owner;
-    m_contextConnection = OV::GP::ScopedConnection(std::move(parameterConnection));
+    m_contextConnection = OV::GP::ScopedConnection(
+        parameterSignal.connect([this](const Parameter& parameter) { handleParameterAdded(parameter); }));
 }
 
 } // namespace ov::pic

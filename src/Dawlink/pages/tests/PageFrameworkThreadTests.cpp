@@ -4,6 +4,7 @@
 #include "RecordingPage.h"
 
 #include "ov/pic/Context.h"
+#include "ov/pic/Exception.h"
 #include "ov/thread_pool.h"
 
 #include "OV/TestSupport/RoundThreads.h"
@@ -140,6 +141,21 @@ TEST(PageFrameworkThreadTest, ValuesLookUpsRendersAndPageSwitchesSideBySide) {
         }
     });
     threads.start([&](std::uint64_t round) { context.showPage(pages[round % 2], views[round % 2]).get(); });
+    // Pages pushed while a parameter they bind to is replaced again and again: announcements reach pages whose
+    // push is still on its way. After the first 50 ids the pushes are duplicates, refused and destroyed.
+    const InternedString replaced = id("p.replaced");
+    threads.start([&](std::uint64_t round) {
+        context.addParameter(Parameter(replaced, 0, 10 + static_cast<std::int64_t>(round % 2), 0), true).get();
+    });
+    threads.start([&](std::uint64_t round) {
+        auto page = std::make_unique<CountingPage>(("page.pushed" + std::to_string(round % 50)).c_str());
+        page->bindParameter({replaced, ValueKind::Integer});
+        try {
+            context.pushPage(std::move(page)).get();
+        } catch (const Exception& failure) {
+            EXPECT_EQ(failure.code(), Exception::kIdAlreadyExists);
+        }
+    });
     EXPECT_TRUE(threads.waitForRounds(200));
     threads.stop();
     EXPECT_GT(viewChanges.load(), 0);

@@ -86,8 +86,9 @@ public:
 
 private:
     friend class Context;
-    // Called by Context::pushPage on the caller's thread.
-    void attachTo(Context& owner, OV::GP::Connection parameterConnection);
+    // Called by Context::pushPage on the caller's thread: the owner is set before the page listens to the
+    // parameter signal, whose slot may run on the worker at once.
+    void attachTo(Context& owner, OV::GP::Signal<void(const Parameter&)>& parameterSignal);
 
     using Texts = std::map<InternedString, std::string, IdOrder>;
     using Values = std::map<InternedString, boost::any, IdOrder>;
