@@ -34,10 +34,12 @@ thread_pool::~thread_pool() {
 }
 
 bool thread_pool::submit(function_wrapper task) {
-    m_pending.fetch_add(1);
     {
+        // Counted under the lock that the workers take to pop, and only once queued: a queue that cannot grow
+        // throws with nothing counted, so the destructor never waits for a task that does not exist.
         std::lock_guard<std::mutex> hold(m_lock);
         m_tasks.push_back(std::move(task));
+        m_pending.fetch_add(1);
     }
     m_work.notify_one();
     return true;
