@@ -137,14 +137,15 @@ TEST_F(ContextParameterTest, ValuesReachTheBoundPagesInTheirKinds) {
 }
 
 TEST_F(ContextParameterTest, IntegerParametersTakeTruncatedClampedValues) {
-    m_context.addParameter(Parameter(id("p.volume"), 0, 127, 0), false).get();
+    // A range around 0, so that a NaN's minimum differs from the 0 that toInteger makes of it.
+    m_context.addParameter(Parameter(id("p.volume"), -10, 127, 0), false).get();
     struct Case {
         Value sent;
         std::int64_t stored;
     };
-    for (const Case& c :
-         {Case{Value(12.9), 12}, Case{Value(std::int64_t{300}), 127}, Case{Value(-1e300), 0}, Case{Value(1e300), 127},
-          Case{Value(std::numeric_limits<double>::quiet_NaN()), 0}, Case{Value(std::int64_t{5}), 5}}) {
+    for (const Case& c : {Case{Value(12.9), 12}, Case{Value(std::int64_t{300}), 127}, Case{Value(-1e300), -10},
+                          Case{Value(1e300), 127}, Case{Value(std::numeric_limits<double>::quiet_NaN()), -10},
+                          Case{Value(-2.5), -2}, Case{Value(std::int64_t{5}), 5}}) {
         SCOPED_TRACE(toReal(c.sent));
         m_context.setParameterValue(id("p.volume"), c.sent);
         EXPECT_EQ(valueOf(m_context, "p.volume"), c.stored);
