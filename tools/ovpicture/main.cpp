@@ -21,9 +21,8 @@
 
 #include "FamilyPicture.h"
 
-#include "SpindraDirixDecks/DeckPicture.h"
-
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/DeckPicture.h"
 #include "OV/DevicePictures/FamilyPictures.h"
 #include "OV/DevicePictures/SectionPictures.h"
 #include "OV/DevicePictures/WidgetTreeText.h"

@@ -5,7 +5,7 @@
 // constructor; sizes, places and pictures come from the family's style sheet (SpindraDirixS2.txt). The picture's
 // type name, "SpindraDirixS2Widget", is what the sheet's rules select. UI thread only.
 
-#include "SpindraDirixDecks/DeckPicture.h"
+#include "OV/DevicePictures/DeckPicture.h"
 
 #include <array>
 #include <cstdint>

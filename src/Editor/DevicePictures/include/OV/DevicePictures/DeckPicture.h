@@ -32,6 +32,9 @@ public:
     ~DeckPicture() override;
 
     Model& getModel() override { return m_model; }
+    // Relabels the shown section's controls from their assignments: the main window calls it after the template,
+    // its page or a section changed.
+    void refresh() override { updateAllLabels(); }
 
     // Creates an assignable label under the parent (child id, face text upper-cased, direction of its own bar),
     // enters it in the section's control map under the name (replacing an entry of that name, whose widget stays in
@@ -44,7 +47,8 @@ public:
 
     // Shows the section (0 to 2; others change nothing) in the stack; with updateModel the model (and its map
     // handler) follows a change, with updateNavigation the strip shows the section again and the model follows
-    // when it shows another one.
+    // when it shows another one. A section the model shows too is relabelled: the assignments of a deck's controls
+    // are found only while their section is the model's.
     void selectSection(std::uint32_t section, bool updateModel, bool updateNavigation);
 
     // The page bar of the deck the stack shows, whatever the control.

@@ -1,4 +1,4 @@
-#include "SpindraDirixDecks/DeckPicture.h"
+#include "OV/DevicePictures/DeckPicture.h"
 
 #include "OV/Editor/Model.h"
 #include "OV/GP/Check.h"
@@ -100,6 +100,8 @@ void DeckPicture::selectSection(std::uint32_t section, bool updateModel, bool up
         if (m_model.getCurrentSection() != currentSection)
             m_model.setCurrentSection(currentSection);
     }
+    if (m_model.getCurrentSection() == currentSection)
+        updateAllLabels();
 }
 
 std::shared_ptr<QWL::Widget> DeckPicture::getContainerFor(const std::string& /*controlName*/) {
