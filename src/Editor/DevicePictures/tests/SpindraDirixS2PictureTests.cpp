@@ -284,6 +284,51 @@ TEST_F(S2Picture, TheTreesKeepTheDevicesOrderAndRunTheRightDeckMirrored) {
         EXPECT_TRUE(picture->getDeck(section)->arePagesBuilt());
 }
 
+TEST_F(S2Picture, TheSheetGivesEachKindOfControlAndEachContainerItsSize) {
+    const std::map<std::string, QWL::Size> byBarStyle{
+        {"s4_bar_knob", {58, 51}},     {"s4_bar_knob_big", {58, 59}},     {"s4_bar_btn_big", {58, 53}},
+        {"s4_bar_btn_small", {58, 43}}, {"s4_bar_btn_cue", {58, 45}},     {"s4_bar_button_round", {58, 44}},
+        {"s4_bar_fader", {58, 26}},
+    };
+    const std::map<std::string, QWL::Size> byChildId{
+        {"Fader", {58, 44}}, {"LevelA", {58, 98}}, {"LevelB", {58, 98}}, {"TempoFader", {58, 33}}, {"HP", {58, 45}},
+    };
+    std::size_t sized = 0;
+    for (std::uint32_t section = 0; section < 3; ++section) {
+        picture->selectSection(section, true, true);
+        stage->settle();
+        for (const auto& [name, assignable] : picture->getControlMap(section)) {
+            const QWL::Widget& widget = *assignable->getWidget();
+            const std::string id(widget.getId().view());
+            const auto byStyle = byBarStyle.find(styleOf(widget));
+            const auto byId = byChildId.find(id);
+            if (byStyle == byBarStyle.end() && byId == byChildId.end())
+                continue;
+            ++sized;
+            const QWL::Size wanted = byId != byChildId.end() ? byId->second : byStyle->second;
+            EXPECT_EQ(widget.getSize(), wanted) << name;
+        }
+        const QWL::Widget& page = *picture->getDeck(section)->getPageBar();
+        if (section != 1) {
+            EXPECT_EQ(childById(page, "PageUpper")->getSize().height, 239);
+            EXPECT_EQ(childById(*childById(page, "PageUpper"), "PageRow")->getSize(), (QWL::Size{326, 235}));
+            EXPECT_EQ(childById(page, "PageLower")->getSize().height, section == 0 ? 300 : 216);
+            EXPECT_EQ(find(page, "PageLowerFader")->getSize().width, 62);
+            EXPECT_EQ(find(*find(page, "PageLowerButtons"), "PageRow")->getSize().height, 63);
+        } else {
+            EXPECT_EQ(childById(page, "PageRowUpper")->getSize().height, 347);
+            EXPECT_EQ(childById(page, "PageRowLower")->getSize(), (QWL::Size{278, 185}));
+            const QWL::Widget& master = *find(page, "MasterStrip");
+            EXPECT_EQ(master.getSize(), (QWL::Size{117, 233}));
+            EXPECT_EQ(childById(master, "PageAssign")->getSize(), (QWL::Size{119, 46}));
+            EXPECT_EQ(childById(*find(page, "ChannelStrip"), "PageAssign")->getSize().height, 68);
+        }
+    }
+    EXPECT_EQ(sized, 68u) << "every control but the two jog wheels, which the jog row sizes";
+    EXPECT_EQ(find(*picture->getDeck(2)->getPageBar(), "PageCueMic")->getSize().height, 50);
+    EXPECT_EQ(control("Cue1_A").getOuterMargin().left, 2) << "bar styles keep 2 round the control";
+}
+
 TEST_F(S2Picture, TheStripsRightThirdShowsTheRightDeckInThePictureTheModelAndTheMapHandler) {
     std::vector<bool> sectionSignals;
     const GP::ScopedConnection changes = model.sectionChanged.connect([&](bool b) { sectionSignals.push_back(b); });
