@@ -1,6 +1,7 @@
 #include "SpindraDirixS2/SpindraDirixS2Widget.h"
 
 #include "Brakka/BrakkaWidget.h"
+#include "OV/GP/Check.h"
 #include "OV/GP/InternedString.h"
 #include "OV/QHL2/SpindraDirix.h"
 
@@ -271,7 +272,8 @@ void SpindraDirixS2MasterDeckWidget::buildLowerRow() {
 
 SpindraDirixS2MasterDeckWidget::tChannelStrip::tChannelStrip(SpindraDirixS2Widget& picture, std::uint32_t channel) {
     initBar(kTopToBottom, nullptr);
-    const char* letter = kChannelLetters[channel % std::size(kChannelLetters)];
+    OV_CHECK(channel < std::size(kChannelLetters));
+    const char* letter = kChannelLetters[channel];
     addRows(picture, kMixerSection, *this, kGainRow, letter);
     addRows(picture, kMixerSection, *addBar(*this, "PageAssign", kTopToBottom, false), kAssignRow, letter);
     addRows(picture, kMixerSection, *this, kEqRows, letter);
