@@ -1,7 +1,8 @@
-// ovpicture [--family NAME] [--section N] [--png FILE] [--tree] [--attach]: one device family's picture in a window: the family's own
-// picture where its device editor made one (the editor's picture makers, FamilyPictures.h), the window fitted to it,
-// else one assignable control per control of the family's default template (FamilyPicture.h), in the look the
-// editor's device-picture sheets give it (the shared device-picture rules and the family's own). A click selects a control, Shift+click extends the
+// ovpicture [--family NAME] [--section N] [--png FILE] [--tree] [--attach]: one device family's picture in a window:
+// the family's own picture where its device editor made one (the editor's picture makers, FamilyPictures.h), the
+// window fitted to it, else one assignable control per control of the family's default template (FamilyPicture.h),
+// in the look the editor's device-picture sheets give it (the shared device-picture rules and the family's own). A
+// click selects a control, Shift+click extends the
 // selection and Ctrl+click toggles a control in or out, a band dragged from the background selects the controls whose
 // labels it covers; after every change of the model's selection the program
 // prints it ("selection Pad1 Pad2", "selection (none)"). The window prints "ready <width>x<height>" once it is

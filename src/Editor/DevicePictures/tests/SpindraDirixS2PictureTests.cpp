@@ -95,22 +95,23 @@ std::vector<Control> expectedControls() {
                 {unit + buttons[i], section, page + "/PageFXButtons", "ButtonFX1B" + n, 16, "", kDownRight, false});
         }
         all.push_back({"JogTurn" + letter, section, page + "/PageUpper/PageRow", "JogWheel", 16, "", kPlain, true});
-        const std::string lower = page + "/PageLower";
-        all.push_back({"TempoRst" + letter, section, lower + "/PageLowerFader", "TempoReset", 16, "", kTempoReset, false});
-        all.push_back({"TempoF" + letter, section, lower + "/PageLowerFader", "TempoFader", 16, "", kPlain, false});
-        const std::string buttonsBar = lower + "/PageLowerButtons";
-        all.push_back({"LoopMT" + letter, section, buttonsBar + "/PageRow", "Control", 256, "", kBigKnob, false});
-        all.push_back({"LoopIn" + letter, section, buttonsBar + "/PageRow", "ButtonLoopIn", 256, "", kSmallButton, false});
-        all.push_back({"LoopOut" + letter, section, buttonsBar + "/PageRow", "ButtonLoopOut", 256, "", kSmallButton, false});
-        all.push_back({"LoopST" + letter, section, buttonsBar + "/PageRow", "Control", 256, "", kBigKnob, false});
+        const std::string faders = page + "/PageLower/PageLowerFader";
+        all.push_back({"TempoRst" + letter, section, faders, "TempoReset", 16, "", kTempoReset, false});
+        all.push_back({"TempoF" + letter, section, faders, "TempoFader", 16, "", kPlain, false});
+        const std::string buttonsBar = page + "/PageLower/PageLowerButtons";
+        const std::string loops = buttonsBar + "/PageRow";
+        all.push_back({"LoopMT" + letter, section, loops, "Control", 256, "", kBigKnob, false});
+        all.push_back({"LoopIn" + letter, section, loops, "ButtonLoopIn", 256, "", kSmallButton, false});
+        all.push_back({"LoopOut" + letter, section, loops, "ButtonLoopOut", 256, "", kSmallButton, false});
+        all.push_back({"LoopST" + letter, section, loops, "Control", 256, "", kBigKnob, false});
         for (int cue = 1; cue <= 4; ++cue) {
             const std::string n = std::to_string(cue);
             all.push_back({"Cue" + n + letter, section, buttonsBar + "/BarCueButtons", "ButtonCue" + n, 256, "",
                            kBigButton, false});
         }
         for (const char* transport : {"Sync", "Cue", "Play"})
-            all.push_back({transport + letter, section, buttonsBar + "/BarCtrlButtons", std::string("Button") + transport,
-                           256, "", kBigButton, false});
+            all.push_back({transport + letter, section, buttonsBar + "/BarCtrlButtons",
+                           std::string("Button") + transport, 256, "", kBigButton, false});
     }
     all.push_back({"CueMix", 2, "PageRight/PageCueMic", "HP", 16, "HP MIX", kCueMix, false});
     for (const char* letter : {"_A", "_B"}) {

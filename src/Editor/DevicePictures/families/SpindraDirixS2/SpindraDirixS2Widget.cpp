@@ -315,6 +315,8 @@ GP::InternedString SpindraDirixS2Widget::getTypeName() const {
     return name;
 }
 
-std::shared_ptr<QWL::Widget> SpindraDirixS2Widget::getCurrentDeckPage() { return m_decks.at(currentSection)->getPageBar(); }
+std::shared_ptr<QWL::Widget> SpindraDirixS2Widget::getCurrentDeckPage() {
+    return m_decks.at(currentSection)->getPageBar();
+}
 
 } // namespace OV

@@ -83,7 +83,9 @@ public:
     GP::InternedString getTypeName() const override;
     std::shared_ptr<QWL::Widget> getCurrentDeckPage() override;
 
-    const std::shared_ptr<SpindraDirixS2DeckWidget>& getDeck(std::uint32_t section) const { return m_decks.at(section); }
+    const std::shared_ptr<SpindraDirixS2DeckWidget>& getDeck(std::uint32_t section) const {
+        return m_decks.at(section);
+    }
 
 private:
     std::array<std::shared_ptr<SpindraDirixS2DeckWidget>, kSectionCount> m_decks;
