@@ -2,7 +2,8 @@
 
 #include "OV/Dawlink/Settings/AMSettingsJson.h"
 #include "OV/Dawlink/Settings/SettingsFolder.h"
-#include "platform/process/ReplacementFile.h"
+
+#include "SettingsFileText.h"
 
 #include <sstream>
 
@@ -27,27 +28,15 @@ void saveAMSettings(const cmm::Settings& settings) {
 }
 
 boost::optional<cmm::Settings> loadAMSettingsFile(const fs::path& file) {
-    std::string content;
-    uint64_t stamp = 0;
-    std::error_code error;
-    if (!Platform::readRegularFile(file, cmm::kMaxSettingsDocumentSize, content, stamp, error))
+    std::optional<std::string> content = detail::readSettingsFileText(file, cmm::kMaxSettingsDocumentSize);
+    if (!content)
         return boost::none;
-    std::istringstream stream(std::move(content));
+    std::istringstream stream(std::move(*content));
     return cmm::readAMSettings(stream);
 }
 
 GP::Status saveAMSettingsFile(const fs::path& file, const cmm::Settings& settings) {
-    const std::string text = cmm::settingsToJson(settings);
-    if (text.size() > cmm::kMaxSettingsDocumentSize)
-        return GP::unexpected(std::errc::file_too_large, "settings of " + std::to_string(text.size()) + " bytes");
-    std::error_code error;
-    std::optional<Platform::ReplacementFile> replacement = Platform::ReplacementFile::create(file, error);
-    if (!replacement)
-        return GP::unexpected(error, "writing beside " + file.string());
-    replacement->write(text.data(), text.size());
-    if (!replacement->commit(error))
-        return GP::unexpected(error, "replacing " + file.string());
-    return {};
+    return detail::replaceSettingsFileText(file, cmm::settingsToJson(settings), cmm::kMaxSettingsDocumentSize);
 }
 
 } // namespace OV::dawcontrol
