@@ -91,7 +91,8 @@ TEST(MK2SettingsFile, EverySettingsFieldReadsBackAndWritesTheSameBytes) {
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, settings);
     EXPECT_EQ(mk2SettingsToJson(*read), written);
-    // A template of five pages keeps them all; lists are objects keyed by position.
+    // Two key zones stay two; a template of five pages keeps them all; lists are objects keyed by position.
+    EXPECT_EQ(read->templates[0].keyZones.size(), 2u);
     EXPECT_EQ(read->templates[1].pages.size(), 5u);
     EXPECT_NE(written.find("\"4\": {\n                    \"knobs\""), std::string::npos);
     EXPECT_NE(written.find("\"Name\": \"Lead \\/ \\\"Bass\\\" \\\\ split\""), std::string::npos);
@@ -259,12 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"SecondObject", "\n}\n", "\n}\n{}\n", {}}, EditCase{"GarbageAfterTheObject", "\n}\n", "\n} x\n", {}},
         EditCase{"RawControlByteInAName", "\"Cut\\/off\"", "\"Cut\x01off\"", {}},
         EditCase{"MalformedUtf8InAName", "\"Cut\\/off\"", "\"Cut\xC0\xAFoff\"", {}},
-        EditCase{"TwoKeyZonesStayTwo", kVersion, kVersion,
-                 [](const Settings& s) { return s.templates[0].keyZones.size() == 2; }},
         EditCase{"EmptyKeyZonesGetTheDefaultZone",
-                 "\"keyzones\": {\n                \"0\": {\n                    \"UpperKey\": \"127\"",
+                 "\"keyzones\": {\n                \"0\": {\n                    \"UpperKey\": \"100\"",
                  "\"keyzones\": \"\",\n            \"kz\": {\n                \"0\": {\n                    "
-                 "\"UpperKey\": \"127\"",
+                 "\"UpperKey\": \"100\"",
                  [](const Settings& s) { return s.templates[1].keyZones == std::vector<KeyZone>{defaultKeyZone()}; }}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 

@@ -43,7 +43,7 @@ inline Settings richSettings() {
     Template second;
     setName(second.name, "Gr\xC3\xBC\xC3\x9F"
                          "e \xE2\x99\xAA");
-    second.keyZones = {defaultKeyZone()};
+    second.keyZones = {{100, 1, 3, false, 7}};
     second.pages = {richPage(2), richPage(3), richPage(4), richPage(5), richPage(6)};
     settings.templates = {first, second};
     settings.pedalA = {3, 4, 5, 0, -300, 200, 0};
