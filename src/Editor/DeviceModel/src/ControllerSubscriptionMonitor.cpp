@@ -180,7 +180,7 @@ void ControllerSubscriptionMonitor::processPendingDevices() {
         // By product id alone: the masters' own proxies are never attached, so asking them for a unit number would
         // only wait on the service for an answer that means nothing.
         const auto model = std::find_if(m_registeredModels.begin(), m_registeredModels.end(), [&](IModel* candidate) {
-            return candidate != nullptr && candidate->getProductId() == record.productId;
+            return candidate != nullptr && candidate->handlesProduct(record.productId);
         });
         if (model == m_registeredModels.end())
             continue;

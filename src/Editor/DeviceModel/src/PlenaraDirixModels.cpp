@@ -2,6 +2,7 @@
 
 #include "OV/Editor/PlenaraDirixModels.h"
 
+#include "OV/DeviceIds.h"
 #include "OV/QHL2/HWLog.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageViews.h"
@@ -75,6 +76,12 @@ bool PlenaraDirixModelBase::initLinkedControls() {
     m_mapHandlerChanged = Base::getMapHandler().mapChangedSignal().connect([this] { onMapHandlerChanged(); });
     m_connectedChanged = connectedSignal.connect([this](Model*, bool on) { onConnectedChanged(on); });
     return true;
+}
+
+bool PlenaraDirixModelBase::handlesProduct(uint32_t productId) const {
+    namespace Product = DeviceIds::Product;
+    return productId == Product::kPlenaraDirixS25MK1 || productId == Product::kPlenaraDirixS49MK1 ||
+           productId == Product::kPlenaraDirixS61MK1 || productId == Product::kPlenaraDirixS88MK1;
 }
 
 // ---- assignments ----

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,8 +79,20 @@ protected:
         unitAnswer = unit;
         master->onDeviceAdded(deviceName);
         const std::string pipe = server.requestPipeName();
-        std::vector<std::string> lines;
-        return describeAll(receivedOn(server, pipe));
+        // The names and the client mode go without an answer: a request that is answered comes after them.
+        std::optional<uint32_t> boundUnit;
+        {
+            std::lock_guard lock(master->masterMutex);
+            if (const auto found = master->deviceUnits.find(deviceName); found != master->deviceUnits.end())
+                boundUnit = found->second;
+        }
+        if (!boundUnit)
+            return describeAll(receivedOn(server, pipe));
+        EXPECT_TRUE(flushRequests(*master->getInstanceModel(*boundUnit)->getController()));
+        std::vector<std::string> lines = describeAll(receivedOn(server, pipe));
+        if (!lines.empty() && lines.back() == "SgV")
+            lines.pop_back(); // the flush's own request
+        return lines;
     }
     // A keyboard proxy attached to the test server as an arrival attaches it (no pause, no unit asked).
     std::unique_ptr<KeyboardMaster::ControllerType> attachedProxy(const std::string& deviceName) {

@@ -238,6 +238,8 @@ class IModel : public ITemplateSupport,
 public:
     // The family's USB product id.
     virtual uint16_t getProductId() const = 0;
+    // Whether a device of this product belongs to the family: its own product unless the family has several sizes.
+    virtual bool handlesProduct(uint32_t productId) const { return productId == getProductId(); }
     // The device proxy, or null; the pointer is not kept alive by the call (take getControllerShared for that).
     virtual QHL2::Controller* getController() = 0;
     virtual const QHL2::Controller* getController() const = 0;

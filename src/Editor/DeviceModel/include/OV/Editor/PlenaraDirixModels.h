@@ -72,6 +72,8 @@ public:
     // of the map handler's change signal and of its own connected signal. Once per model.
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+    // The generation's four sizes, 25 to 88 keys, are one family.
+    bool handlesProduct(uint32_t productId) const override;
     // The keyboard answers for itself, whatever its map handler says.
     bool getMapUpdateMode() const override { return false; }
     // The keyboards' MIDI is not shown as activity.
