@@ -93,10 +93,9 @@ void ControllerSubscriptionMonitor::subscribe() {
     // A hardware subscription that failed stays: its device request then does nothing.
     hardware->subscribe(kAllFamilies, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, added(hardwarePort),
                         removed(hardwarePort));
-    const bool agentSubscribed = agent->subscribe(kAllFamilies, QHL2::FourCC::EditorApplication,
-                                                  QHL2::FourCC::MidiClient, added(m_agentPortName),
-                                                  removed(m_agentPortName),
-                                                  std::make_shared<QHL2::IPCConnection>(m_agentPortName));
+    const bool agentSubscribed = agent->subscribe(
+        kAllFamilies, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, added(m_agentPortName),
+        removed(m_agentPortName), std::make_shared<QHL2::IPCConnection>(m_agentPortName));
     hardware->requestDevices();
     if (agentSubscribed)
         agent->requestDevices();
@@ -188,8 +187,7 @@ void ControllerSubscriptionMonitor::processPendingDevices() {
         if (record.arrived != 0) {
             (*model)->setServicePortName(record.servicePortName);
             (*model)->onDeviceAdded(name);
-        }
-        else
+        } else
             (*model)->onDeviceRemoved(name);
     }
 }

@@ -17,18 +17,24 @@ template class IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Contro
 namespace {
 
 namespace Names = ControlNames::PlenaraDirix;
-using Base = IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Controller,
-                                        QHL2::Plenara::DirixMK1::MapHandler, 1>;
+using Base =
+    IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Controller, QHL2::Plenara::DirixMK1::MapHandler, 1>;
 
 constexpr const char* kLogChannel = "PlenaraDirix";
 
 constexpr std::array<uint32_t, 13> kDeviceProperties = {
-    PlenaraDirixModelBase::kScreenBrightness, PlenaraDirixModelBase::kETSn,
-    PlenaraDirixModelBase::kSustainInvert,    PlenaraDirixModelBase::kPedalMode,
-    PlenaraDirixModelBase::kSustainSwap,      PlenaraDirixModelBase::kUnitNumber,
-    PlenaraDirixModelBase::kKeys,             PlenaraDirixModelBase::kOffBrightness,
-    PlenaraDirixModelBase::kOnBrightness,     PlenaraDirixModelBase::kExpressionInvert,
-    PlenaraDirixModelBase::kExpressionSwap,   PlenaraDirixModelBase::kRootKey,
+    PlenaraDirixModelBase::kScreenBrightness,
+    PlenaraDirixModelBase::kETSn,
+    PlenaraDirixModelBase::kSustainInvert,
+    PlenaraDirixModelBase::kPedalMode,
+    PlenaraDirixModelBase::kSustainSwap,
+    PlenaraDirixModelBase::kUnitNumber,
+    PlenaraDirixModelBase::kKeys,
+    PlenaraDirixModelBase::kOffBrightness,
+    PlenaraDirixModelBase::kOnBrightness,
+    PlenaraDirixModelBase::kExpressionInvert,
+    PlenaraDirixModelBase::kExpressionSwap,
+    PlenaraDirixModelBase::kRootKey,
     PlenaraDirixModelBase::kTSSn,
 };
 
@@ -62,10 +68,10 @@ PlenaraDirixModelBase::~PlenaraDirixModelBase() {
 
 bool PlenaraDirixModelBase::initLinkedControls() {
     addLinkedControl(std::string(Names::FSwTip), std::string(Names::FSwRing), std::string(Names::FSwPedal));
-    for (const std::string_view name : {Names::TouchstripTstLeft, Names::TouchstripTstRight, Names::EndlessKnob1,
-                                        Names::EndlessKnob2, Names::EndlessKnob3, Names::EndlessKnob4,
-                                        Names::EndlessKnob5, Names::EndlessKnob6, Names::EndlessKnob7,
-                                        Names::EndlessKnob8})
+    for (const std::string_view name :
+         {Names::TouchstripTstLeft, Names::TouchstripTstRight, Names::EndlessKnob1, Names::EndlessKnob2,
+          Names::EndlessKnob3, Names::EndlessKnob4, Names::EndlessKnob5, Names::EndlessKnob6, Names::EndlessKnob7,
+          Names::EndlessKnob8})
         excludedControlNames.emplace(name);
     addControlGroup({std::string(Names::ButtonArp), std::string(Names::ButtonKeys)});
     addControlGroup({std::string(Names::EndlessKnob1), std::string(Names::EndlessKnob2),

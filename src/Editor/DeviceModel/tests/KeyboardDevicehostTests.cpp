@@ -1,6 +1,7 @@
 // Two simulated keyboards of the first generation, both stored as unit 0, on the hardware service's simulated bus,
 // seen through the controller manager: the first is bound to unit 0 and only its controller reads connected; the
-// second waits as a conflict until the first is unplugged, and then takes unit 0.
+// second waits as a conflict until the first is unplugged, and then takes unit 0; a template edit goes to the service
+// through the unit's worker.
 
 #include "OV/TestSupport/DevicehostTestSupport.h"
 #include "UnitTestSupport.h"
@@ -118,6 +119,10 @@ TEST_F(KeyboardDevicehost, TwoKeyboardsOfUnitZeroBindTheFirstAndTheSecondTakesOv
     ASSERT_TRUE(waitUntil([&] { return connectedKeyboards() == std::vector<std::string>{"Plenara Dirix S - 1"}; },
                           std::chrono::seconds(15)));
     EXPECT_EQ(serialOfUnit0(), "OVKBD0001");
+    auto& unit0 =
+        static_cast<PlenaraDirixModelBase&>(*manager->findControllerByDisplayName("Plenara Dirix S", 0)->getModel());
+    unit0.setTemplateName(0, "Pushed");
+    EXPECT_TRUE(waitUntil([&] { return !unit0.hasPendingDeviceUpdate(); })) << "saved and sent within its 2 s";
 
     OV_ASSERT_SET_UP(session.plug("Plenara Dirix S61 MK1", "OVKBD0002"));
     ASSERT_TRUE(waitUntil([&] { return pendingKeyboards() == 1; }, std::chrono::seconds(15)));
@@ -125,8 +130,8 @@ TEST_F(KeyboardDevicehost, TwoKeyboardsOfUnitZeroBindTheFirstAndTheSecondTakesOv
     EXPECT_EQ(connectedKeyboards(), std::vector<std::string>{"Plenara Dirix S - 1"}) << "the second one waits";
 
     session.unplug("OVKBD0001");
-    ASSERT_TRUE(waitUntil([&] { return pendingKeyboards() == 0 && serialOfUnit0() == "OVKBD0002"; },
-                          std::chrono::seconds(15)));
+    ASSERT_TRUE(
+        waitUntil([&] { return pendingKeyboards() == 0 && serialOfUnit0() == "OVKBD0002"; }, std::chrono::seconds(15)));
     EXPECT_TRUE(waitUntil([&] { return connectedKeyboards() == std::vector<std::string>{"Plenara Dirix S - 1"}; },
                           std::chrono::seconds(15)));
 }

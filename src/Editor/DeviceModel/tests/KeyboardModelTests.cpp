@@ -124,11 +124,10 @@ TEST_F(KeyboardModel, SelectingFSwTipLinksRingAndPedalAsItsSecondAndThirdActions
 }
 
 TEST_F(KeyboardModel, ThePedalSettingsAnswerOnlyOnTheFirmwareAndHardwareThatHaveThem) {
-    constexpr std::array<uint32_t, 13> codes = {K::kScreenBrightness, K::kETSn,          K::kSustainInvert,
-                                                K::kPedalMode,        K::kSustainSwap,   K::kUnitNumber,
-                                                K::kKeys,             K::kOffBrightness, K::kOnBrightness,
-                                                K::kExpressionInvert, K::kExpressionSwap, K::kRootKey,
-                                                K::kTSSn};
+    constexpr std::array<uint32_t, 13> codes = {
+        K::kScreenBrightness, K::kETSn,    K::kSustainInvert, K::kPedalMode,    K::kSustainSwap,
+        K::kUnitNumber,       K::kKeys,    K::kOffBrightness, K::kOnBrightness, K::kExpressionInvert,
+        K::kExpressionSwap,   K::kRootKey, K::kTSSn};
     PlenaraDirixInstanceModel& model = unit();
     for (const uint32_t code : codes)
         EXPECT_TRUE(model.hasDeviceProperty(code));
@@ -199,9 +198,9 @@ TEST_F(KeyboardModel, ThePedalModeGoesToTheDeviceThenIntoTheTemplateWithTheLockF
     watchEditing();
     for (const uint32_t mode : {0u, 1u}) {
         model.setDeviceProperty(PropertyRecord::ofUnsigned(K::kPedalMode, mode));
-        EXPECT_EQ(model.getMapHandler().getIntProperty(QHL2::PropertyKey::FootswitchContinuous,
-                                                       QHL2::PropertyFlagLocked),
-                  mode);
+        EXPECT_EQ(
+            model.getMapHandler().getIntProperty(QHL2::PropertyKey::FootswitchContinuous, QHL2::PropertyFlagLocked),
+            mode);
     }
     EXPECT_TRUE(flushRequests(*model.getController()));
     EXPECT_EQ(setValueCodes(), (std::vector<uint32_t>{K::kPedalMode, K::kPedalMode}));

@@ -97,8 +97,8 @@ TEST_F(KeyboardWorker, TheStandaloneDefaultFollowsAWaitingChangeInTheSamePass) {
     for (const auto& message : server.received())
         if (message.code() == Codes::TemplatesSaved || message.code() == Codes::StoreStandaloneDefault)
             order.push_back(message.code());
-    EXPECT_EQ(order, (std::vector<uint32_t>{Codes::TemplatesSaved, Codes::TemplatesSaved,
-                                            Codes::StoreStandaloneDefault}));
+    EXPECT_EQ(order,
+              (std::vector<uint32_t>{Codes::TemplatesSaved, Codes::TemplatesSaved, Codes::StoreStandaloneDefault}));
     EXPECT_NE(savedFile().find("Second"), std::string::npos);
 }
 

@@ -155,14 +155,15 @@ TEST_F(MultiUnitMasters, ASecondDeviceOfATakenUnitWaitsAndTakesTheUnitUnderItsSe
     EXPECT_EQ(pending(), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(listener.countOf(DeviceConflictEvent::kType), 1u) << "posted once, when the first device waits";
     EXPECT_EQ(instancesChanged, 1);
+    master->onDeviceRemoved("C");
+    EXPECT_EQ(pending(), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(instancesChanged, 1) << "B still waits";
     serialAnswer = "B-serial";
     master->onDeviceRemoved("A");
     EXPECT_EQ(boundTo(0), "B-serial");
-    EXPECT_EQ(pending(), (std::vector<std::string>{"C"}));
-    EXPECT_EQ(instancesChanged, 1) << "C still waits";
-    master->onDeviceRemoved("C");
     EXPECT_TRUE(pending().empty());
-    EXPECT_EQ(instancesChanged, 2);
+    EXPECT_EQ(instancesChanged, 2) << "nothing waits any more";
+    EXPECT_EQ(listener.countOf(DeviceConflictEvent::kType), 1u);
 }
 
 TEST_F(MultiUnitMasters, AUnitNumberPastTheFamilysUnitsCountsAsTheFirstUnit) {

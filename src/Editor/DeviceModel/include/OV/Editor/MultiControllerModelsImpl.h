@@ -77,8 +77,7 @@ template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::att
     this->selectDefaultControl();
 }
 
-template <class B, class C, class M>
-void IMultiControllerInstance<B, C, M>::getFreeUnits(std::set<uint32_t>& units) {
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::getFreeUnits(std::set<uint32_t>& units) {
     if (master != nullptr)
         master->getFreeUnits(units);
 }

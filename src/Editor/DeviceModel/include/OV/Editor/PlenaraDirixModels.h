@@ -37,8 +37,8 @@ public:
 
     // The footswitch jack's three assignments: kind and control number (the low 28 bits of the control id).
     static constexpr uint32_t kContinuousPedalNumber = 1; // "FSwPedal", pedal kind
-    static constexpr uint32_t kRingSwitchNumber = 33; // "FSwRing", footswitch kind
-    static constexpr uint32_t kTipSwitchNumber = 34; // "FSwTip", footswitch kind
+    static constexpr uint32_t kRingSwitchNumber = 33;     // "FSwRing", footswitch kind
+    static constexpr uint32_t kTipSwitchNumber = 34;      // "FSwTip", footswitch kind
     static constexpr uint32_t kControlNumberMask = 0x0FFFFFFF;
 
     // The keyboard's device properties.
@@ -83,7 +83,8 @@ public:
     bool isActionEditable(uint8_t action) const override;
     bool isActionAvailable(uint8_t action) const override;
     bool getActionHint(uint8_t action, std::string& hint) const override;
-    std::string getActionName(uint8_t action) const override; // A click or a list of controls takes the selection back from the key zones.
+    std::string getActionName(uint8_t action) const override;
+    // A click or a list of controls takes the selection back from the key zones.
     void selectControlMode(const std::string& id, AssignmentSelectionMode mode) override;
     bool selectControls(const std::vector<std::string>& ids) override;
     void selectDefaultControl() override;
@@ -99,19 +100,29 @@ public:
 
     // ---- device properties ----
     // Exactly the thirteen codes above, whatever the connection.
-    bool hasDeviceProperty(uint32_t code) const override; // False while disconnected, for another code and when the code's firmware gate fails; otherwise asks the device
+    bool hasDeviceProperty(uint32_t code) const override;
+    // False while disconnected, for another code and when the code's firmware gate fails; otherwise asks the device
     // (an unanswered read gives 0) and answers true.
-    bool getDeviceProperty(PropertyRecord& property) override; // Dropped while disconnected and for another code.
-    void setDeviceProperty(const PropertyRecord& property) override; // ---- the template push, also for the controller's header action on the UI thread ----
+    bool getDeviceProperty(PropertyRecord& property) override;
+    // Dropped while disconnected and for another code.
+    void setDeviceProperty(const PropertyRecord& property) override;
+
+    // ---- the template push, also for the controller's header action on the UI thread ----
     // Connected and the map handler's changed flag set.
-    bool hasPendingDeviceUpdate() override; // Takes the change, saves the templates and tells the hardware service ('MY' 'MMap'), which reloads them for the
+    bool hasPendingDeviceUpdate() override;
+    // Takes the change, saves the templates and tells the hardware service ('MY' 'MMap'), which reloads them for the
     // keyboard's standalone mode. A save that fails gives the change back and sends nothing.
-    void pushDeviceUpdate() override; // True while the key-zone editor holds the selection. UI thread.
-    bool keyZonesSelected = false; // The selected key zones by index, kept by the key-zone editor. UI thread.
+    void pushDeviceUpdate() override;
+
+    // True while the key-zone editor holds the selection. UI thread.
+    bool keyZonesSelected = false;
+    // The selected key zones by index, kept by the key-zone editor. UI thread.
     std::map<int, QHL2::Plenara::DirixMK1::KeyZone> selectedKeyZones;
-    DeviceUpdateWorker deviceWorker{*this}; // Read from the keyboard on connection; -1 until read, and when the keyboard did not answer.
+    DeviceUpdateWorker deviceWorker{*this};
+    // Read from the keyboard on connection; -1 until read, and when the keyboard did not answer.
     std::atomic<int32_t> firmwareVersion{-1};
-    std::atomic<int32_t> hardwareRevision{-1}; // Caches of 'Keys' and 'RKey'.
+    std::atomic<int32_t> hardwareRevision{-1};
+    // Caches of 'Keys' and 'RKey'.
     std::atomic<uint32_t> keyCount{49};
     std::atomic<uint32_t> rKey{0};
 
@@ -122,12 +133,18 @@ protected:
     void onConnectedChanged(bool on);
 
 private:
-    void sendStandaloneDefault() override; // Connected, through calls that bind to this class: the worker calls it while a derived model may be going.
-    bool isConnectedHere() const; // The proxy, copied under the model mutex.
-    std::shared_ptr<QHL2::Plenara::DirixMK1::Controller> proxy() const; // The code's gate of firmware version, hardware revision and key count.
-    bool passesGate(uint32_t code) const; // Reads a code from the device as getDeviceProperty does; nullopt when getDeviceProperty answers false.
-    std::optional<uint32_t> readDeviceProperty(uint32_t code) const; // The pedal mode reads continuous (a disconnected or too old keyboard: not).
-    bool isJackContinuous() const; // The current entry's assignment of the action when it is of pedal or footswitch kind.
+    void sendStandaloneDefault() override;
+    // Connected, through calls that bind to this class: the worker calls it while a derived model may be going.
+    bool isConnectedHere() const;
+    // The proxy, copied under the model mutex.
+    std::shared_ptr<QHL2::Plenara::DirixMK1::Controller> proxy() const;
+    // The code's gate of firmware version, hardware revision and key count.
+    bool passesGate(uint32_t code) const;
+    // Reads a code from the device as getDeviceProperty does; nullopt when getDeviceProperty answers false.
+    std::optional<uint32_t> readDeviceProperty(uint32_t code) const;
+    // The pedal mode reads continuous (a disconnected or too old keyboard: not).
+    bool isJackContinuous() const;
+    // The current entry's assignment of the action when it is of pedal or footswitch kind.
     const QHL2::Assignment* jackAssignment(uint8_t action) const;
     void clearKeyZoneFocus();
 
