@@ -281,7 +281,9 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_FALSE(model->isFocused());
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
-        EXPECT_TRUE(model->linkedControls.empty());
+        // The keyboard links its footswitch jack's three controls; the families whose editors are still to come
+        // link nothing.
+        EXPECT_EQ(model->linkedControls.size(), std::string_view(f.name) == "PlenaraDirix" ? 1u : 0u);
 
         EXPECT_FALSE(model->sendToController(QHL2::makeFourCC('s', 't', 'r', 't'))) << "no connection";
         model->releaseController();
