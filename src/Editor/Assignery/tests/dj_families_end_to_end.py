@@ -10,11 +10,9 @@ deadline.
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import xmlrpc.client
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..", "..")
@@ -24,6 +22,7 @@ sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests", "devic
 from end_to_end import check, wait_for  # noqa: E402
 import pipe_room  # noqa: E402
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
+from editor_robot import Robot, end_processes, free_port, private_environment, start_editor, start_service  # noqa: E402
 
 BIN = sys.argv[1]
 DEADLINE = 60
@@ -39,34 +38,6 @@ FAMILIES = [
     ("Spindra Dirix S5", "KnbFX1Left", "1"),
     ("Spindra Dirix S8", "BtnSelectButtonLeft", "1"),
 ]
-
-
-class Robot:
-    """The remote library's calls: one connection per call."""
-
-    def __init__(self, port):
-        self.url = "http://127.0.0.1:%d/RPC2" % port
-
-    def run(self, name, *arguments):
-        return xmlrpc.client.ServerProxy(self.url).run_keyword(name, list(arguments))
-
-    def passed(self, name, *arguments):
-        result = self.run(name, *arguments)
-        check(result["status"] == "PASS", "%s %r: %r" % (name, arguments, result))
-        return result["return"]
-
-    def answers(self):
-        try:
-            xmlrpc.client.ServerProxy(self.url).get_keyword_names()
-            return True
-        except (OSError, xmlrpc.client.Error):
-            return False
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def check_families(robot):
@@ -93,36 +64,16 @@ def main():
     root = tempfile.mkdtemp(prefix="ovdjfamilies-")
     processes = []
     try:
-        pipes = os.path.join(root, "pipes")
-        pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"])
-        for sub in ("pipes", "run", "state", "config", "home", "common", "programdata", "settings", "program"):
-            os.mkdir(os.path.join(root, sub), 0o700)
+        pipe_room.skip_unless_sockets_fit(os.path.join(root, "pipes"), ["OVHWMainHandler", "OVDeviceBus"])
         port = free_port()
-        environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
-                           OV_SETTINGS_DIR=os.path.join(root, "settings"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
-                           XDG_STATE_HOME=os.path.join(root, "state"), XDG_DATA_HOME=os.path.join(root, "state"),
-                           XDG_CONFIG_HOME=os.path.join(root, "config"), HOME=os.path.join(root, "home"),
-                           OV_COMMONFILES_DIR=os.path.join(root, "common"),
-                           OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"), OV_WINDOW_SYSTEM="headless",
-                           OV_MESSAGEBOX="stderr", DISPLAY="", OV_AUTOMATION_PORT=str(port))
-        service = subprocess.Popen([os.path.join(BIN, "devicehost")], env=environment)
-        processes.append(service)
-        wait_for(lambda: os.path.exists(pipe_room.socket_path(pipes, "OVHWMainHandler")) and
-                 os.path.exists(pipe_room.socket_path(pipes, "OVDeviceBus")), "the service's ports", DEADLINE)
+        environment = private_environment(root, port)
+        start_service(BIN, environment, processes, DEADLINE)
         unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", PLUGGED, "--serial", SERIAL],
                                 env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         output = wait_until_plugged(unit, "the S8")
-
-        # The program with the marker beside it, alone in its folder.
-        editor_path = os.path.join(root, "program", "assignery")
-        shutil.copy2(os.path.join(BIN, "assignery"), editor_path)
-        os.mkdir(os.path.join(root, "program", "Assignery.robot_enable"))
-        editor = subprocess.Popen([editor_path], env=environment)
-        processes.append(editor)
         robot = Robot(port)
-        wait_for(lambda: robot.answers() or editor.poll() is not None, "the editor serves its keywords", DEADLINE)
-        check(editor.poll() is None, "the editor ended")
+        editor = start_editor(BIN, root, environment, robot, processes, DEADLINE)
 
         check_families(robot)
 
@@ -134,15 +85,8 @@ def main():
         output.join()
         print("DJ families end to end: %d families checked" % len(FAMILIES))
     finally:
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-            for stream in (process.stdin, process.stdout):
-                if stream:
-                    stream.close()
+        end_processes(processes)
         shutil.rmtree(root, ignore_errors=True)
-
 
 if __name__ == "__main__":
     main()
