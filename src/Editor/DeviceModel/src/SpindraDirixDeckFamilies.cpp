@@ -37,7 +37,7 @@ void addDeckLinks(IAssignmentSupport& model, std::initializer_list<std::pair<std
             model.addLinkedControl(deckControl(turn, side), deckControl(push, side));
 }
 
-// The properties every section family has, in key order within the family tables below.
+// The routes the section families share; each family table lists its keys in the order of their codes.
 constexpr PropertyRoute kOffStateRoute{kOffStateBrightness, Route::Value, kOffStateBrightness};
 constexpr PropertyRoute kOnStateRoute{kOnStateBrightness, Route::Value, kOnStateBrightness};
 constexpr PropertyRoute kStartModeRoute{kStartInMidiMode, Route::StartMode};
@@ -50,17 +50,18 @@ constexpr std::array kS4MK2Properties{
     kOffStateRoute, kOnStateRoute, kStartModeRoute};
 constexpr std::array kS5Properties{kDisplayRoute, kOffStateRoute, kOnStateRoute, kStartModeRoute};
 
-// One of the S8's four settings kept in a left and a right copy: either code writes both and reads the left one.
-constexpr std::array<PropertyRoute, 2> pairRoutes(char letter) {
-    const uint32_t left = QHL2::makeFourCC(letter, 'T', '0', 'l');
-    const uint32_t right = QHL2::makeFourCC(letter, 'T', '0', 'r');
-    return {PropertyRoute{left, Route::Pair, left, right}, PropertyRoute{right, Route::Pair, left, right}};
+// One of the S8's four settings, kept in a left and a right copy: either code writes both and reads the left one.
+constexpr PropertyRoute pairRoute(char setting, char side) {
+    return {QHL2::makeFourCC(setting, 'T', '0', side), Route::Pair, QHL2::makeFourCC(setting, 'T', '0', 'l'),
+            QHL2::makeFourCC(setting, 'T', '0', 'r')};
 }
-constexpr std::array kS8Properties{kDisplayRoute,      pairRoutes('E')[0], pairRoutes('E')[1], pairRoutes('F')[0],
-                                   pairRoutes('F')[1], kOffStateRoute,     kOnStateRoute,      pairRoutes('N')[0],
-                                   pairRoutes('N')[1], pairRoutes('P')[0], pairRoutes('P')[1], kStartModeRoute};
+constexpr std::array kS8Properties{
+    kDisplayRoute, pairRoute('E', 'l'), pairRoute('E', 'r'), pairRoute('F', 'l'), pairRoute('F', 'r'), kOffStateRoute,
+    kOnStateRoute, pairRoute('N', 'l'), pairRoute('N', 'r'), pairRoute('P', 'l'), pairRoute('P', 'r'), kStartModeRoute,
+};
 
-template <class F> DeviceProperties<typename F::ControllerType> propertiesOf(F& model, std::span<const PropertyRoute> table) {
+template <class F>
+DeviceProperties<typename F::ControllerType> propertiesOf(F& model, std::span<const PropertyRoute> table) {
     return DeviceProperties<typename F::ControllerType>(model, model.getMapHandler(), table);
 }
 
@@ -76,7 +77,8 @@ void SpindraDirixS2ModelBase::selectDefaultControl() {
 bool SpindraDirixS2ModelBase::initLinkedControls() {
     namespace N = ControlNames::SpindraDirixS2;
     addLinkedControl(std::string(N::BrowseT), std::string(N::BrowseP));
-    addDeckLinks(*this, {{N::GainT, N::GainP}, {N::JogTurn, N::JogPush}, {N::LoopMT, N::LoopMP}, {N::LoopST, N::LoopSP}},
+    addDeckLinks(*this,
+                 {{N::GainT, N::GainP}, {N::JogTurn, N::JogPush}, {N::LoopMT, N::LoopMP}, {N::LoopST, N::LoopSP}},
                  {"A", "B"});
     return true;
 }
@@ -256,7 +258,8 @@ bool SpindraDirixS5ModelBase::hasDeviceProperty(uint32_t key) const {
 
 void SpindraDirixS8ModelBase::selectDefaultControl() {
     namespace N = ControlNames::SpindraDirixS8;
-    DirixDeviceSettings::selectSectionDefaults(*this, {N::BtnSelectButtonLeft, N::KnbGainCMixer, N::BtnSelectButtonRight});
+    DirixDeviceSettings::selectSectionDefaults(*this,
+                                               {N::BtnSelectButtonLeft, N::KnbGainCMixer, N::BtnSelectButtonRight});
 }
 
 bool SpindraDirixS8ModelBase::initLinkedControls() {

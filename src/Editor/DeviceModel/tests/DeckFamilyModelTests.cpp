@@ -41,7 +41,8 @@ std::string text(uint32_t fourCC) {
     return out;
 }
 
-template <class F> using InstanceOf = ISingleControllerInstanceModel<F, typename F::ControllerType, typename F::MapHandlerType>;
+template <class F>
+using InstanceOf = ISingleControllerInstanceModel<F, typename F::ControllerType, typename F::MapHandlerType>;
 
 struct DeckFamily {
     const char* name;
@@ -53,8 +54,9 @@ struct DeckFamily {
     std::set<uint32_t> deviceProperties;
 };
 
-template <class F> DeckFamily family(const char* name, std::array<std::string, 3> defaults, std::vector<Ids> links,
-                                     bool pagesOnDecks, std::set<uint32_t> deviceProperties) {
+template <class F>
+DeckFamily family(const char* name, std::array<std::string, 3> defaults, std::vector<Ids> links, bool pagesOnDecks,
+                  std::set<uint32_t> deviceProperties) {
     return {name,
             [] { return std::make_unique<InstanceOf<F>>(0); },
             [] { return std::make_unique<F>(); },
@@ -301,8 +303,8 @@ TEST(DeckFamilies, PagesAreEditedOnTheDecksOnlyAndNeverOnTheS2) {
             ASSERT_EQ(model->getCurrentSection(), section);
             for (uint32_t pageSet : {0u, 1u}) {
                 const bool expected = f.pagesOnDecks && pageSet == 0 && section != 1;
-                EXPECT_EQ(model->isPageSetEnabled(pageSet), expected) << "section " << section << " page set "
-                                                                      << pageSet;
+                EXPECT_EQ(model->isPageSetEnabled(pageSet), expected)
+                    << "section " << section << " page set " << pageSet;
             }
         }
     }
@@ -333,8 +335,8 @@ struct Frame {
 };
 
 std::ostream& operator<<(std::ostream& out, const Frame& frame) {
-    return out << text(frame.code) << "(" << text(frame.subject) << ", "
-               << text(frame.value) << " = " << frame.value << ")";
+    return out << text(frame.code) << "(" << text(frame.subject) << ", " << text(frame.value) << " = " << frame.value
+               << ")";
 }
 
 // The device-setting requests of a proxy: values, start mode and screen brightness.
@@ -447,7 +449,9 @@ TEST_F(DeckFamilySettings, WritesReachTheUnitAsTheFamilyRoutesThem) {
          s8.get(),
          PropertyRecord::ofFloat(code("LED0"), 1.0f),
          {setValue("LED0", 0x3F800000u)}},
-        {"display brightness on a family without screens", s2mk2.get(), PropertyRecord::ofUnsigned(code("DisB"), 60),
+        {"display brightness on a family without screens",
+         s2mk2.get(),
+         PropertyRecord::ofUnsigned(code("DisB"), 60),
          {}},
         {"footswitch mode on another family", s8.get(), PropertyRecord::ofUnsigned(code("FSM1"), 1), {}},
         {"a pair code on another family", s5.get(), PropertyRecord::ofUnsigned(code("ET0l"), 1), {}},
@@ -513,7 +517,13 @@ TEST_F(DeckFamilySettings, ReadsFillIntegerRecordsFromTheUnit) {
         {"footswitch mode", s4mk2.get(), code("FSM1"), 1, true, code("FSMd") + 1, {getValue("FSMd")}},
         {"a pair's right code reads the left", s8.get(), code("ET0r"), 1, true, code("ET0l") + 1, {getValue("ET0l")}},
         {"start mode", s8.get(), code("StMM"), 1, true, 1, {{Codes::GetStartMode, s8Product, 0}}},
-        {"display brightness", s8.get(), code("DisB"), 1, true, kScreenBrightness, {{Codes::GetDisplayBrightness, 0, 0}}},
+        {"display brightness",
+         s8.get(),
+         code("DisB"),
+         1,
+         true,
+         kScreenBrightness,
+         {{Codes::GetDisplayBrightness, 0, 0}}},
         {"a float record is not filled", s8.get(), code("LED0"), 2, true, kUntouched, {getValue("LED0")}},
         {"an unknown code", s8.get(), code("FSM1"), 1, false, kUntouched, {}},
     };
@@ -537,8 +547,8 @@ TEST(DeckFamilySettingsUnanswered, ReadsAnswerThePresetsAndWritesSendNothingWith
         uint32_t key;
         uint32_t preset;
     };
-    const std::vector<Case> cases = {{&s8, code("LED1"), 0},  {&s8, code("PT0r"), 1}, {&s8, code("ET0l"), 1},
-                                     {&s8, code("StMM"), 0},  {&s8, code("DisB"), 0}, {&s4mk2, code("FSM1"), 0},
+    const std::vector<Case> cases = {{&s8, code("LED1"), 0},   {&s8, code("PT0r"), 1}, {&s8, code("ET0l"), 1},
+                                     {&s8, code("StMM"), 0},   {&s8, code("DisB"), 0}, {&s4mk2, code("FSM1"), 0},
                                      {&s4mk2, code("LED0"), 0}};
     for (bool released : {false, true}) {
         for (const Case& c : cases) {
@@ -566,9 +576,9 @@ TEST_F(DeckFamilySettings, TheDeckFamiliesSettersSendTheirSettingsAndNothingOnce
     s2->setOnStateBrightness(70);
     s2->setOffStateBrightness(3);
     s2->setStartInMidiMode(0);
-    EXPECT_EQ(framesSince(before, *s2), (std::vector<Frame>{setValue("LED1", 70),
-                                                             setValue("LED0", 3),
-                                                             {Codes::SetStartMode, s2Product, FourCC::App}}));
+    EXPECT_EQ(
+        framesSince(before, *s2),
+        (std::vector<Frame>{setValue("LED1", 70), setValue("LED0", 3), {Codes::SetStartMode, s2Product, FourCC::App}}));
     before = mark();
     s4->setStartInMidiMode(-1);
     s4->setOffStateBrightness(0);
