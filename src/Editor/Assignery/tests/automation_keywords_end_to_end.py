@@ -26,7 +26,8 @@ from end_to_end import check, wait_for  # noqa: E402
 import pipe_room  # noqa: E402
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
 from loopback_midi import LoopbackMidiReader  # noqa: E402
-from editor_robot import Robot, end_processes, free_port, private_environment, start_editor, start_service  # noqa: E402
+import editor_room  # noqa: E402
+from editor_room import Robot, end_processes, free_port, start_serving_editor, start_service  # noqa: E402
 
 BIN = sys.argv[1]
 # The build's file version ("2.8.2.0"): the editor answers its first three groups.
@@ -280,7 +281,8 @@ def main():
         pipes = os.path.join(root, "pipes")
         pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"], ["ovsim.%s.midiport" % MIDI_PORT])
         port = free_port()
-        environment = private_environment(root, port)
+        editor_room.make_folders(root)
+        environment = editor_room.editor_environment(root, port, OV_WINDOW_SYSTEM="headless", DISPLAY="")
         service = start_service(BIN, environment, processes, DEADLINE)
         ovsim = os.path.join(BIN, "ovsim")
         midi = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL, "--interface", "class",
@@ -297,7 +299,7 @@ def main():
         outputs.append(wait_until_plugged(controls, "the controls"))
 
         robot = Robot(port, keyword_count=len(KEYWORDS))
-        editor = start_editor(BIN, root, environment, robot, processes, DEADLINE)
+        editor = start_serving_editor(BIN, root, environment, robot, processes, DEADLINE)
 
         check_table(robot)
         check_application(robot)

@@ -22,7 +22,8 @@ sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests", "devic
 from end_to_end import check, wait_for  # noqa: E402
 import pipe_room  # noqa: E402
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
-from editor_robot import Robot, end_processes, free_port, private_environment, start_editor, start_service  # noqa: E402
+import editor_room  # noqa: E402
+from editor_room import Robot, end_processes, free_port, start_serving_editor, start_service  # noqa: E402
 
 BIN = sys.argv[1]
 DEADLINE = 60
@@ -66,14 +67,15 @@ def main():
     try:
         pipe_room.skip_unless_sockets_fit(os.path.join(root, "pipes"), ["OVHWMainHandler", "OVDeviceBus"])
         port = free_port()
-        environment = private_environment(root, port)
+        editor_room.make_folders(root)
+        environment = editor_room.editor_environment(root, port, OV_WINDOW_SYSTEM="headless", DISPLAY="")
         start_service(BIN, environment, processes, DEADLINE)
         unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", PLUGGED, "--serial", SERIAL],
                                 env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         output = wait_until_plugged(unit, "the S8")
         robot = Robot(port)
-        editor = start_editor(BIN, root, environment, robot, processes, DEADLINE)
+        editor = start_serving_editor(BIN, root, environment, robot, processes, DEADLINE)
 
         check_families(robot)
 

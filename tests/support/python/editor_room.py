@@ -1,6 +1,7 @@
-"""What the editor's end-to-end robots share: the remote library's calls over XML-RPC, a private folder tree and
-environment for devicehost and the editor, devicehost started on the simulated device bus, a copy of assignery
-started with its automation marker, and the processes ended once the robot is done. Every wait has a deadline."""
+"""The editor started for an end-to-end script: its folders under a scratch root, its environment (the simulated
+device bus, the pipe folder, the automation port), devicehost on the simulated bus, a copy of the program with the
+automation marker beside it, the robot's calls to its automation server, and the processes ended once the script is
+done (standard library only). Every wait has a deadline."""
 
 import os
 import shutil
@@ -11,7 +12,33 @@ import xmlrpc.client
 from end_to_end import check, wait_for
 import pipe_room
 
-SERVICE_PORTS = ["OVHWMainHandler", "OVDeviceBus"]
+SERVICE_PORTS = ("OVHWMainHandler", "OVDeviceBus")
+
+FOLDERS = ("pipes", "run", "state", "config", "home", "common", "programdata", "settings", "program")
+
+
+def make_folders(root):
+    for sub in FOLDERS:
+        os.mkdir(os.path.join(root, sub), 0o700)
+
+
+def editor_environment(root, port, **settings):
+    """The environment of the service, the simulator and the editor: everything they keep lies under root; the
+    settings given are added (DISPLAY, OV_WINDOW_SYSTEM ...)."""
+    return dict(os.environ, OV_PIPE_DIR=os.path.join(root, "pipes"), OV_DEVICE_BUS="simulated",
+                OV_SETTINGS_DIR=os.path.join(root, "settings"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
+                XDG_STATE_HOME=os.path.join(root, "state"), XDG_DATA_HOME=os.path.join(root, "state"),
+                XDG_CONFIG_HOME=os.path.join(root, "config"), HOME=os.path.join(root, "home"),
+                OV_COMMONFILES_DIR=os.path.join(root, "common"), OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"),
+                OV_MESSAGEBOX="stderr", OV_AUTOMATION_PORT=str(port), **settings)
+
+
+def start_automated_editor(bin_folder, root, environment):
+    """The editor copied alone into root's program folder with the automation marker beside it, started."""
+    editor_path = os.path.join(root, "program", "assignery")
+    shutil.copy2(os.path.join(bin_folder, "assignery"), editor_path)
+    os.mkdir(os.path.join(root, "program", "Assignery.robot_enable"))
+    return subprocess.Popen([editor_path], env=environment)
 
 
 class Robot:
@@ -59,20 +86,6 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def private_environment(root, port):
-    """The folders under root and the environment that keeps devicehost and the editor inside them: the pipe
-    folder, the settings, the XDG folders, a headless window system and the automation server's port."""
-    for sub in ("pipes", "run", "state", "config", "home", "common", "programdata", "settings", "program"):
-        os.mkdir(os.path.join(root, sub), 0o700)
-    return dict(os.environ, OV_PIPE_DIR=os.path.join(root, "pipes"), OV_DEVICE_BUS="simulated",
-                OV_SETTINGS_DIR=os.path.join(root, "settings"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
-                XDG_STATE_HOME=os.path.join(root, "state"), XDG_DATA_HOME=os.path.join(root, "state"),
-                XDG_CONFIG_HOME=os.path.join(root, "config"), HOME=os.path.join(root, "home"),
-                OV_COMMONFILES_DIR=os.path.join(root, "common"),
-                OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"), OV_WINDOW_SYSTEM="headless",
-                OV_MESSAGEBOX="stderr", DISPLAY="", OV_AUTOMATION_PORT=str(port))
-
-
 def start_service(bin_folder, environment, processes, deadline):
     """devicehost (added to processes at once), once its main port and the simulated device bus are there."""
     pipes = environment["OV_PIPE_DIR"]
@@ -84,13 +97,9 @@ def start_service(bin_folder, environment, processes, deadline):
     return service
 
 
-def start_editor(bin_folder, root, environment, robot, processes, deadline):
-    """A copy of the program with the automation marker beside it, alone in its folder (added to processes at
-    once), once it serves its keywords."""
-    editor_path = os.path.join(root, "program", "assignery")
-    shutil.copy2(os.path.join(bin_folder, "assignery"), editor_path)
-    os.mkdir(os.path.join(root, "program", "Assignery.robot_enable"))
-    editor = subprocess.Popen([editor_path], env=environment)
+def start_serving_editor(bin_folder, root, environment, robot, processes, deadline):
+    """start_automated_editor (the editor added to processes at once), once it serves its keywords."""
+    editor = start_automated_editor(bin_folder, root, environment)
     processes.append(editor)
     wait_for(lambda: robot.answers() or editor.poll() is not None, "the editor serves its keywords", deadline)
     check(editor.poll() is None, "the editor ended")
