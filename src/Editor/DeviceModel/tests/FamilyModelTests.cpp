@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <typeinfo>
 
@@ -281,7 +282,10 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_FALSE(model->isFocused());
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
-        EXPECT_TRUE(model->linkedControls.empty());
+        // Only the families whose device editor exists link their controls.
+        const std::map<std::string_view, size_t> linkingFamilies = {{"Brakka", 16}};
+        const auto links = linkingFamilies.find(f.name);
+        EXPECT_EQ(model->linkedControls.size(), links != linkingFamilies.end() ? links->second : 0);
 
         EXPECT_FALSE(model->sendToController(QHL2::makeFourCC('s', 't', 'r', 't'))) << "no connection";
         model->releaseController();
