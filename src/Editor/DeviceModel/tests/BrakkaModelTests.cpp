@@ -137,17 +137,10 @@ protected:
         handler.onDeviceStateChanged(true);
     }
 
-    // The (screen, value) words of the server's messages of the code, in order.
+    // The (screen, value) words of the server's messages of the code, once the proxy's requests arrived.
     std::vector<std::pair<uint32_t, uint32_t>> settings(uint32_t code) {
         EXPECT_TRUE(flushRequests(*model.getController()));
-        std::vector<std::pair<uint32_t, uint32_t>> words;
-        for (const auto& message : server.received())
-            if (message.code() == code) {
-                const QHL2::Message record = message.record();
-                words.emplace_back(record.word(QHL2::WordFrame::kSubjectOffset),
-                                   record.word(QHL2::WordFrame::kValueOffset));
-            }
-        return words;
+        return server.subjectsAndValues(code);
     }
 
     QHL2::IPCTesting::PipeFolderScope pipes;

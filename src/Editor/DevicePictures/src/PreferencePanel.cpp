@@ -9,6 +9,8 @@
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Switcher.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -257,6 +259,16 @@ void PreferencePanel::setSliderRowValue(std::uint32_t code, std::int32_t value) 
         withLabel->setValue(value);
     else if (auto* slider = dynamic_cast<QWL::Slider*>(widget.get()))
         slider->setPosition(value, false);
+}
+
+void PreferencePanel::setSliderPosition(std::uint32_t code, float fraction) {
+    const std::shared_ptr<QWL::Widget> widget = rowWidget(code);
+    auto* slider = dynamic_cast<QWL::BrightSlider*>(widget.get());
+    if (slider == nullptr)
+        return;
+    const float within = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
+    const auto position = static_cast<std::int32_t>(float(slider->maximumPosition()) * within + 0.5f);
+    slider->setPosition(position, false);
 }
 
 void PreferencePanel::setSwitcherRowValue(std::uint32_t code, std::int32_t index) {
