@@ -107,18 +107,18 @@ void FamilyPicture::build() {
     clearSelectedMarks();
 }
 
-std::vector<std::string> FamilyPicture::selectedControls() const {
+std::vector<std::string> selectedControls(const Model& model) {
     std::vector<std::string> ids;
-    const uint32_t section = m_model.getCurrentSection();
-    if (section < m_model.currentSelection.size())
-        for (const SelectionEntry& entry : m_model.currentSelection[section])
+    const uint32_t section = model.getCurrentSection();
+    if (section < model.currentSelection.size())
+        for (const SelectionEntry& entry : model.currentSelection[section])
             ids.push_back(entry.actions[0].id);
     return ids;
 }
 
 void FamilyPicture::showSelection() {
     clearSelectedMarks();
-    for (const std::string& id : selectedControls())
+    for (const std::string& id : selectedControls(m_model))
         markSelected(id);
 }
 

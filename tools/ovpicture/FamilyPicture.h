@@ -15,6 +15,9 @@
 
 namespace OV::OvPicture {
 
+// The ids of the model's selection in its current section, in selection order.
+std::vector<std::string> selectedControls(const Model& model);
+
 class FamilyPicture : public IGuiSingleSectionSupport {
 public:
     explicit FamilyPicture(Model& model);
@@ -22,8 +25,6 @@ public:
     // Lays out the controls; call once the picture is held by a shared pointer.
     void build();
     Model& getModel() override { return m_model; }
-    // The ids of the current section's selection, in selection order.
-    std::vector<std::string> selectedControls() const;
 
 private:
     void showSelection();

@@ -1,10 +1,12 @@
-// ovpicture [--family NAME] [--png FILE] [--attach]: one device family's picture in a window, with one assignable control per
-// control of the family's default template (FamilyPicture.h), in the look the editor's device-picture sheets give
-// it (the shared device-picture rules and the family's own). A click selects a control, Shift+click extends the
+// ovpicture [--family NAME] [--png FILE] [--tree] [--attach]: one device family's picture in a window: the family's own
+// picture where its device editor made one (the editor's picture makers, FamilyPictures.h), the window fitted to it,
+// else one assignable control per control of the family's default template (FamilyPicture.h), in the look the
+// editor's device-picture sheets give it (the shared device-picture rules and the family's own). A click selects a control, Shift+click extends the
 // selection and Ctrl+click toggles a control in or out, a band dragged from the background selects the controls whose
 // labels it covers; after every change of the model's selection the program
 // prints it ("selection Pad1 Pad2", "selection (none)"). The window prints "ready <width>x<height>" once it is
-// painted on screen. --png writes the first painted picture as a PNG file and ends, also without a display.
+// painted on screen. --png writes the first painted picture as a PNG file and ends, also without a display; --tree
+// prints the laid-out widget tree (WidgetTreeText.h) and ends the same way.
 //
 // --attach attaches the family's model to its device through the hardware service (devicehost on OV_PIPE_DIR, as
 // `make run` starts it), prints "bound <family>" and "unbound <family>" as the device comes and goes, and selects a
@@ -15,6 +17,9 @@
 
 #include "FamilyPicture.h"
 
+#include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/FamilyPictures.h"
+#include "OV/DevicePictures/WidgetTreeText.h"
 #include "OV/Editor/AsynchronousEvents.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/EditorController.h"
@@ -75,6 +80,7 @@ constexpr char kStyleSheet[] = R"(
 struct Options {
     std::string family = "Brakka Controller MK2";
     std::string png;
+    bool tree = false;
     bool attach = false;
     bool valid = true;
 };
@@ -87,11 +93,14 @@ Options parseOptions(int argc, char** argv) {
             options.family = argv[++i];
         } else if (std::strcmp(argv[i], "--png") == 0 && hasValue) {
             options.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--tree") == 0) {
+            options.tree = true;
         } else if (std::strcmp(argv[i], "--attach") == 0) {
             options.attach = true;
         } else {
             std::fprintf(stderr,
-                         "ovpicture: unknown argument \"%s\"\nusage: ovpicture [--family NAME] [--png FILE] [--attach]\n",
+                         "ovpicture: unknown argument \"%s\"\n"
+                         "usage: ovpicture [--family NAME] [--png FILE] [--tree] [--attach]\n",
                          argv[i]);
             options.valid = false;
         }
@@ -156,8 +165,9 @@ private:
 
 class PictureApplication : public UIA::Application {
 public:
-    PictureApplication(const Options& options, Model& model, std::string panelId)
-        : m_options(options), m_model(model), m_panelId(std::move(panelId)) {}
+    PictureApplication(const Options& options, IController& controller)
+        : m_options(options), m_controller(controller), m_model(*controller.getModel()),
+          m_panelId(controller.getPanelName()) {}
 
     bool init() override {
         if (!Application::init())
@@ -165,28 +175,45 @@ public:
         setApplicationName("Device Picture");
         QWL::Init_QWL();
         QWL::ManagerContainer::instance()->styleSheets().setMainStyleSheet(kStyleSheetName);
-        m_picture = std::make_shared<OvPicture::FamilyPicture>(m_model);
-        m_picture->build();
+        m_picture = m_controller.createWidget();
+        const bool ownPicture = m_picture != nullptr;
+        if (!ownPicture) {
+            auto grid = std::make_shared<OvPicture::FamilyPicture>(m_model);
+            grid->build();
+            m_picture = grid;
+        }
         m_selection = m_model.selectionChanged.connect([this] { printSelection(); });
         // The picture's id is its family's panel id, as in the editor, so that the family's rules apply.
         m_window.setRootWidget(m_picture, m_panelId);
+        QWL::Size client{kClientWidth, kClientHeight};
+        if (ownPicture) {
+            // A family's picture has the size its sheet gives it: the window is fitted to it.
+            m_window.updateLayoutOnly();
+            const QWL::Size natural = m_picture->getMinimumSize();
+            if (natural.width > 0 && natural.height > 0)
+                client = natural;
+        }
         UIA::WindowDescription description;
         description.flags = UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize |
                             UIA::kDescClientPosition;
         description.left = 40;
         description.top = 40;
-        description.right = 40 + kClientWidth;
-        description.bottom = 40 + kClientHeight;
+        description.right = 40 + client.width;
+        description.bottom = 40 + client.height;
         description.setTitle(m_model.getDisplayName().c_str());
         UIA::createWindowFromDescription(m_window, description);
         if (m_window.nativeHandle() == 0) {
             std::fprintf(stderr, "ovpicture: the window could not be made\n");
             return false;
         }
-        if (!m_options.png.empty()) {
-            if (!UIA::writePNGFile(m_window.getCanvas().getPicture(), m_options.png)) {
+        if (!m_options.png.empty() || m_options.tree) {
+            if (!m_options.png.empty() && !UIA::writePNGFile(m_window.getCanvas().getPicture(), m_options.png)) {
                 std::fprintf(stderr, "ovpicture: cannot write \"%s\"\n", m_options.png.c_str());
                 m_failed = true;
+            }
+            if (m_options.tree) {
+                std::fputs(describeWidgetTree(*m_picture).c_str(), stdout);
+                std::fflush(stdout);
             }
             printSelection();
             startTimer(0, [this] { requestQuit(); });
@@ -223,18 +250,19 @@ public:
 private:
     void printSelection() {
         std::string line = "selection";
-        const auto ids = m_picture->selectedControls();
+        const auto ids = OvPicture::selectedControls(m_model);
         for (const std::string& id : ids)
             line += " " + id;
         print(ids.empty() ? line + " (none)" : line);
     }
 
     Options m_options;
+    IController& m_controller;
     Model& m_model;
     std::string m_panelId;
     PictureWindow m_window;
     std::unique_ptr<DeviceEventListener> m_listener;
-    std::shared_ptr<OvPicture::FamilyPicture> m_picture;
+    std::shared_ptr<ControllerWidget> m_picture;
     GP::ScopedConnection m_selection;
     bool m_failed = false;
 };
@@ -242,7 +270,7 @@ private:
 class PictureModule : public UIA::AppModule {
 public:
     bool init() override {
-        auto application = std::make_unique<PictureApplication>(options, *model, panelId);
+        auto application = std::make_unique<PictureApplication>(options, *controller);
         m_application = application.get();
         std::unique_ptr<UIA::IApplication> registered = std::move(application);
         return registerApplication(registered);
@@ -259,8 +287,7 @@ public:
     bool failed() const { return m_failed; }
 
     Options options;
-    Model* model = nullptr;
-    std::string panelId;
+    IController* controller = nullptr;
 
 private:
     PictureApplication* m_application = nullptr;
@@ -290,7 +317,10 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
+        DevicePictureMakers pictureMakers;
+        registerFamilyPictures(pictureMakers);
         ControllerManager& manager = ControllerManager::getInstance();
+        manager.setPictureMakers(&pictureMakers);
         manager.createFamilyControllers();
         IController* controller = manager.findControllerByDisplayName(g_module.options.family, 0);
         if (controller == nullptr || controller->getModel() == nullptr) {
@@ -300,8 +330,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "  %s\n", known->getDisplayName().c_str());
             status = 2;
         } else {
-            g_module.model = controller->getModel();
-            g_module.panelId = controller->getPanelName();
+            g_module.controller = controller;
             const int result = UIA::runApplicationModule();
             status = g_module.failed() ? 1 : result;
         }

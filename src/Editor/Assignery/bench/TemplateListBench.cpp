@@ -41,7 +41,7 @@ public:
     OV::Model* getModel() override { return &m_model; }
     std::string getDisplayName() const override { return m_model.getDisplayName(); }
     std::string getName() const override { return getDisplayName(); }
-    void createWidget() override {}
+    std::shared_ptr<OV::ControllerWidget> createWidget() override { return nullptr; }
     std::weak_ptr<OV::ControllerWidget> getWidget() const override { return {}; }
     std::string getPanelName() const override { return "BenchPanel"; }
     std::shared_ptr<OV::PreferencePanel> createPreferencePanel() override { return nullptr; }
@@ -53,6 +53,7 @@ public:
     bool isHeaderActionEnabled() const override { return false; }
     void runHeaderAction() override {}
     void setMainWindow(OV::IMainWindowServices*) override {}
+    void setPictureMakers(const OV::DevicePictureMakers*) override {}
 
 private:
     OV::BrakkaMK2ModelBase m_model;

@@ -7,6 +7,7 @@
 #include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Assignery/StopSignalWatch.h"
 #include "OV/Automation/RobotServer.h"
+#include "OV/DevicePictures/FamilyPictures.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/MixpanelTracker.h"
 #include "OV/Editor/Model.h"
@@ -70,6 +71,7 @@ AssigneryApp* getAssigneryApp() {
 }
 
 AssigneryApp::AssigneryApp() {
+    registerFamilyPictures(m_pictureMakers);
     m_usageTracker = std::make_unique<MixpanelTracker>([]() -> std::optional<SelectedFamily> {
         ControllerManager* manager = controllerManager();
         IController* selected = manager != nullptr ? manager->getSelectedController() : nullptr;
@@ -171,6 +173,7 @@ void AssigneryApp::checkServiceAndCreateControllers() {
     m_serviceState.running.store(running);
     m_serviceState.busy.store(true);
     traceApp(running ? "Service: ALIVE." : "Service: STOPPED.");
+    manager.setPictureMakers(&m_pictureMakers);
     manager.createFamilyControllers();
 }
 

@@ -85,10 +85,11 @@ void AssigneryWindow::connectControllers() {
 }
 
 void AssigneryWindow::connectController(IController& controller) {
-    controller.createWidget();
-    const std::shared_ptr<ControllerWidget> picture = controller.getWidget().lock();
-    if (!picture || !m_mainWidget)
-        return; // the family's picture comes with its device editor
+    if (!m_mainWidget)
+        return;
+    const std::shared_ptr<ControllerWidget> picture = controller.createWidget();
+    if (!picture)
+        return; // a family without a picture of its own
     MainWidget* widget = m_mainWidget.get();
     widget->controllerStack->addChild(picture, controller.getPanelName());
     m_connections.emplace_back(picture->editRequested.connect([widget] { widget->showAssignTab(); }));

@@ -56,7 +56,7 @@ public:
     Model* getModel() override { return m_model.get(); }
     std::string getDisplayName() const override { return m_model->getDisplayName(); }
     std::string getName() const override { return getDisplayName(); }
-    void createWidget() override {}
+    std::shared_ptr<ControllerWidget> createWidget() override { return nullptr; }
     std::weak_ptr<ControllerWidget> getWidget() const override { return {}; }
     std::string getPanelName() const override { return "ListPanel"; }
     std::shared_ptr<PreferencePanel> createPreferencePanel() override { return nullptr; }
@@ -68,6 +68,7 @@ public:
     bool isHeaderActionEnabled() const override { return false; }
     void runHeaderAction() override {}
     void setMainWindow(IMainWindowServices*) override {}
+    void setPictureMakers(const DevicePictureMakers*) override {}
 
 private:
     std::unique_ptr<Model> m_model;

@@ -149,7 +149,7 @@ public:
     Model* getModel() override { return &model; }
     std::string getDisplayName() const override { return "Test Family"; }
     std::string getName() const override { return "Test Family"; }
-    void createWidget() override {}
+    std::shared_ptr<ControllerWidget> createWidget() override { return picture; }
     std::weak_ptr<ControllerWidget> getWidget() const override { return picture; }
     std::string getPanelName() const override { return "TestFamilyPanel"; }
     std::shared_ptr<PreferencePanel> createPreferencePanel() override { return {}; }
@@ -161,6 +161,7 @@ public:
     bool isHeaderActionEnabled() const override { return headerActionEnabled; }
     void runHeaderAction() override { ++headerActionRuns; }
     void setMainWindow(IMainWindowServices*) override {}
+    void setPictureMakers(const DevicePictureMakers*) override {}
 
     TestModel model;
     std::shared_ptr<TestPicture> picture;

@@ -109,6 +109,7 @@ bool ControllerManager::addController(std::unique_ptr<IController> controller) {
         return false;
     }
     controller->setMainWindow(m_mainWindow);
+    controller->setPictureMakers(m_pictureMakers);
     m_controllers.push_back(std::move(controller));
     if (m_selected == nullptr)
         m_selected = m_controllers.back().get();
@@ -119,6 +120,12 @@ void ControllerManager::setMainWindow(IMainWindowServices* window) {
     m_mainWindow = window;
     for (const auto& controller : m_controllers)
         controller->setMainWindow(window);
+}
+
+void ControllerManager::setPictureMakers(const DevicePictureMakers* makers) {
+    m_pictureMakers = makers;
+    for (const auto& controller : m_controllers)
+        controller->setPictureMakers(makers);
 }
 
 void ControllerManager::runAttachSequence(Model& model, IControllerManager& manager,

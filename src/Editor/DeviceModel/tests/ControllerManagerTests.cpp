@@ -61,10 +61,12 @@ template <int N> struct WatchedFamily : UnitTestFamily {
     using UnitTestFamily::UnitTestFamily;
 };
 
-// An editor controller that shows the main window it was given.
+// An editor controller that shows the main window and the picture makers it was given.
 template <int N> struct Watching : SingleUnitController<WatchedFamily<N>, QHL2::Spindra::DirixZ1::Subscription, void> {
     void setMainWindow(IMainWindowServices* given) override { seen = given; }
+    void setPictureMakers(const DevicePictureMakers* given) override { makers = given; }
     IMainWindowServices* seen = nullptr;
+    const DevicePictureMakers* makers = nullptr;
 };
 
 TEST_F(ManagerTest, TheThirtyEightControllersComeInTheFamilyTableOrderAndSortingKeepsIt) {
@@ -247,22 +249,26 @@ TEST_F(ManagerTest, AReleasedProxyIsLetGoByItsMapHandlerFirst) {
     }
 }
 
-TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAlsoWhenAddedLater) {
+TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAndThePictureMakersAlsoWhenAddedLater) {
     struct Window : IMainWindowServices {
         void showModelName(Model&) override {}
         void refreshListSelection() override {}
         void runMultiInstanceDialog(uint32_t, Model&, uint32_t) override {}
     } window;
+    const DevicePictureMakers makers;
     auto early = std::make_unique<Watching<1>>();
     Watching<1>* earlyView = early.get();
     EXPECT_FALSE(manager->addController(nullptr));
     ASSERT_TRUE(manager->addController(std::move(early)));
     manager->setMainWindow(&window);
+    manager->setPictureMakers(&makers);
     EXPECT_EQ(earlyView->seen, &window);
+    EXPECT_EQ(earlyView->makers, &makers);
     auto late = std::make_unique<Watching<2>>();
     Watching<2>* lateView = late.get();
     ASSERT_TRUE(manager->addController(std::move(late)));
     EXPECT_EQ(lateView->seen, &window);
+    EXPECT_EQ(lateView->makers, &makers);
     EXPECT_FALSE(manager->addController(std::unique_ptr<IController>(lateView))) << "listed once";
     EXPECT_EQ(manager->getControllerCount(), 40u);
 }

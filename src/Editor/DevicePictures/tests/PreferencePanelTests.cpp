@@ -39,7 +39,7 @@ public:
     Model* getModel() override { return &m_model; }
     std::string getDisplayName() const override { return m_model.getDisplayName(); }
     std::string getName() const override { return getDisplayName() + " - " + std::to_string(m_model.getUnitIndex() + 1); }
-    void createWidget() override {}
+    std::shared_ptr<ControllerWidget> createWidget() override { return nullptr; }
     std::weak_ptr<ControllerWidget> getWidget() const override { return {}; }
     std::string getPanelName() const override { return "TestPanel"; }
     std::shared_ptr<PreferencePanel> createPreferencePanel() override { return nullptr; }
@@ -51,6 +51,7 @@ public:
     bool isHeaderActionEnabled() const override { return false; }
     void runHeaderAction() override {}
     void setMainWindow(IMainWindowServices*) override {}
+    void setPictureMakers(const DevicePictureMakers*) override {}
 
 private:
     Model& m_model;

@@ -16,6 +16,7 @@
 #include "OV/Assignery/EditorFolders.h"
 #include "OV/Assignery/JobStack.h"
 #include "OV/Editor/AsynchronousEvents.h"
+#include "OV/Editor/DevicePictureMakers.h"
 #include "OV/GP/FileTypes.h"
 #include "OV/QWL/App.h"
 #include "OV/UIA/HMenu.h"
@@ -224,6 +225,8 @@ private:
     bool acceptMenuCommand();
     void fillSelectDeviceMenu();
     EditorFolders m_folders;
+    // The families' picture and panel makers, which every editor controller uses while the application lives.
+    DevicePictureMakers m_pictureMakers;
     GP::FileTypeRegistrationToken m_fileTypeToken;
     UIA::HPopupMenu m_selectDeviceMenu;
     std::optional<std::chrono::steady_clock::time_point> m_lastMenuCommand;

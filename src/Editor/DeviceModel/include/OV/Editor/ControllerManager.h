@@ -196,6 +196,8 @@ public:
     void shutdownModels();
     // The main window that the controllers' unit changes talk to; given to every controller, now and later.
     void setMainWindow(IMainWindowServices* window);
+    // The families' picture makers for every controller, listed and added later; they outlive the manager's use.
+    void setPictureMakers(const DevicePictureMakers* makers);
 
     // ---- lookup and selection ----
     size_t getControllerCount() const { return m_controllers.size(); }
@@ -259,6 +261,7 @@ private:
     std::vector<std::unique_ptr<IController>> m_controllers;
     IController* m_selected = nullptr;
     IMainWindowServices* m_mainWindow = nullptr;
+    const DevicePictureMakers* m_pictureMakers = nullptr;
 };
 
 // The family group of a display name: "Brakka" 1, "Spindra" 2, else 0 (case-sensitive prefixes).

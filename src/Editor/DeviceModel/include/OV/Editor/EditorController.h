@@ -5,6 +5,7 @@
 // controllers of a family share the family's master, which the first one creates and the last one deletes.
 // Controllers are made, used and destroyed on the UI thread. The operations' bodies are in MultiControllerModelsImpl.h.
 
+#include "OV/Editor/DevicePictureMakers.h"
 #include "OV/Editor/Model.h"
 
 #include <cstdint>
@@ -37,12 +38,13 @@ public:
     virtual std::string getDisplayName() const = 0;
     // The display name, with " - " and the 1-based unit number for a family of several units.
     virtual std::string getName() const = 0;
-    // Creates the family's device picture, which the main window owns.
-    virtual void createWidget() = 0;
+    // Creates the family's device picture, which the caller (the main window) owns; none for a family without one.
+    virtual std::shared_ptr<ControllerWidget> createWidget() = 0;
     // The device picture, not kept alive; empty before createWidget.
     virtual std::weak_ptr<ControllerWidget> getWidget() const = 0;
     // The display name without spaces, then "Panel": the style name of the device panel.
     virtual std::string getPanelName() const = 0;
+    // The unit's preference panel; none for a family without one.
     virtual std::shared_ptr<PreferencePanel> createPreferencePanel() = 0;
     virtual void showCalibrationDialog(uint32_t section) = 0;
     // Moves the connected device to another unit number.
@@ -55,6 +57,8 @@ public:
     virtual void runHeaderAction() = 0;
     // The main window that a unit change talks to; none: the change runs without showing anything.
     virtual void setMainWindow(IMainWindowServices* window) = 0;
+    // The makers of the families' pictures and panels, which outlive the controller; none: no picture, no panel.
+    virtual void setPictureMakers(const DevicePictureMakers* makers) = 0;
 };
 
 // The device property through which a unit change gives the device its new unit number.
@@ -65,7 +69,7 @@ template <class Master, class Instance, class Widget> class IControllerWithMCSMo
 public:
     using MasterType = Master;
     using InstanceType = Instance;
-    // The class of the family's device picture, which createWidget builds once the family's picture exists.
+    // The class of the family's device picture.
     using WidgetType = Widget;
 
     // Takes the family's master (created by the first controller of the family) and the unit's instance model.
@@ -81,10 +85,19 @@ public:
 
     std::string getName() const override;
 
-    // The families' pictures (over the picture base of src/Editor/DevicePictures) come with the device editors;
-    // until a family's picture exists no picture is made.
-    void createWidget() override {}
+    // The family's picture and panel from its maker (see DevicePictureMakers.h); the controller keeps the picture
+    // only weakly.
+    std::shared_ptr<ControllerWidget> createWidget() override {
+        const FamilyPictureMaker* maker = findPictureMaker();
+        std::shared_ptr<ControllerWidget> made = maker != nullptr && maker->picture ? maker->picture(*this) : nullptr;
+        widget = made;
+        return made;
+    }
     std::weak_ptr<ControllerWidget> getWidget() const override { return widget; }
+    std::shared_ptr<PreferencePanel> createPreferencePanel() override {
+        const FamilyPictureMaker* maker = findPictureMaker();
+        return maker != nullptr && maker->preferencePanel ? maker->preferencePanel(*this) : nullptr;
+    }
 
     std::string getPanelName() const override;
 
@@ -95,6 +108,7 @@ public:
     bool isHeaderActionEnabled() const override { return false; }
     void runHeaderAction() override {}
     void setMainWindow(IMainWindowServices* window) override { m_mainWindow = window; }
+    void setPictureMakers(const DevicePictureMakers* makers) override { m_pictureMakers = makers; }
 
     // Nothing for the current unit or while the unit's device is not connected. Otherwise the window shows the new
     // unit's model, the device is given the new number, the multi-instance dialog runs until the device came back
@@ -111,7 +125,12 @@ protected:
     Instance* instance = nullptr;
 
 private:
+    const FamilyPictureMaker* findPictureMaker() const {
+        return m_pictureMakers != nullptr ? m_pictureMakers->find(getDisplayName()) : nullptr;
+    }
+
     IMainWindowServices* m_mainWindow = nullptr;
+    const DevicePictureMakers* m_pictureMakers = nullptr;
 };
 
 } // namespace OV

@@ -26,8 +26,6 @@ class SingleUnitController
           ISingleControllerInstanceModel<B, typename B::ControllerType, typename B::MapHandlerType>, W> {
 public:
     std::string getDisplayName() const override { return std::string(B::kDisplayName); }
-    // The preference panels come with the device editors.
-    std::shared_ptr<PreferencePanel> createPreferencePanel() override { return nullptr; }
 };
 
 template <class B>
@@ -59,7 +57,6 @@ public:
     explicit MultiUnitController(uint32_t unit) : IControllerWithMCSModelsAndWidget<Master, Instance, W>(unit) {}
 
     std::string getDisplayName() const override { return std::string(Instance::kDisplayName); }
-    std::shared_ptr<PreferencePanel> createPreferencePanel() override { return nullptr; }
 };
 
 // The templates of one family, instantiated once in the family's source (PREFIX empty) and declared `extern` in its
