@@ -1,10 +1,12 @@
 #include "OV/DevicePictures/FamilyPictures.h"
 
+#include "BrakkaMK1/BrakkaMK1Pictures.h"
+
 namespace OV {
 
 void registerFamilyPictures(DevicePictureMakers& makers) {
     // Each family's folder adds its maker here, in the families' table order.
-    (void)makers;
+    registerBrakkaMK1Pictures(makers);
 }
 
 } // namespace OV

@@ -79,6 +79,15 @@ AssignableOptions assignableOptions() {
     return options;
 }
 
+// A master knob's face shows its caption alone, where the sheet puts it: the face of an assignable is never turned,
+// so the value a dragger shows beside its label means nothing there.
+void showCaptionAlone(const std::shared_ptr<IAssignable>& made) {
+    QWL::Dragger& face = *std::static_pointer_cast<AssignableDragger>(made->getWidget())->inner;
+    const std::string caption = face.getLabel();
+    face.setLabel(std::string());
+    face.setCustomText(caption);
+}
+
 } // namespace
 
 std::shared_ptr<BrakkaWidget> BrakkaWidget::create(Model& model) {
@@ -169,9 +178,12 @@ void BrakkaWidget::buildMasterAndGroups(QWL::Widget& parent) {
     const AssignableOptions options = assignableOptions();
     addLabel(parent, "MasterHeading", "MASTER");
     const auto master = addBar(parent, "MasterControls", kAcross, kSubPanel, Sizing::Size);
-    AssignableDragger::create(*this, *master, std::string(Names::Volume), "Volume", "Dragger1", options);
-    AssignableDragger::create(*this, *master, std::string(Names::Tempo), "TEMPO", "Dragger3", options);
-    AssignableDragger::create(*this, *master, std::string(Names::Swing), "Swing", "Dragger2", options);
+    showCaptionAlone(
+        AssignableDragger::create(*this, *master, std::string(Names::Volume), "Volume", "Dragger1", options));
+    showCaptionAlone(
+        AssignableDragger::create(*this, *master, std::string(Names::Tempo), "TEMPO", "Dragger3", options));
+    showCaptionAlone(
+        AssignableDragger::create(*this, *master, std::string(Names::Swing), "Swing", "Dragger2", options));
     AssignableButton::create(*this, *master, std::string(Names::Repeat), "Note\nRepeat", "Button1", options);
 
     addLabel(parent, "GroupHeading", "GROUPS");
