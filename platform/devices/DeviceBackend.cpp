@@ -117,12 +117,14 @@ std::mutex g_backendMutex;
 std::shared_ptr<DeviceBackend> g_installed;
 std::shared_ptr<DeviceBackend> g_chosen;
 
-std::shared_ptr<DeviceBackend> makeSelectedBackend() {
+} // namespace
+
+std::shared_ptr<DeviceBackend> makeSelectedDeviceBackend(std::string_view busPipeName) {
     if (isSimulatedBusSelected()) {
         auto bus = std::make_shared<SimulatedBus>();
         const std::string folder = defaultPipeFolder();
         if (preparePipeFolder(folder)) {
-            if (const auto path = pipeSocketPath(folder, kDeviceBusPipeName)) {
+            if (const auto path = pipeSocketPath(folder, busPipeName)) {
                 bus->listen(*path);
             }
         }
@@ -130,8 +132,6 @@ std::shared_ptr<DeviceBackend> makeSelectedBackend() {
     }
     return std::make_shared<LinuxDeviceBackend>();
 }
-
-} // namespace
 
 bool isSimulatedBusSelected() {
     const char* value = std::getenv("OV_DEVICE_BUS");
@@ -144,7 +144,7 @@ std::shared_ptr<DeviceBackend> deviceBackend() {
         return g_installed;
     }
     if (!g_chosen) {
-        g_chosen = makeSelectedBackend();
+        g_chosen = makeSelectedDeviceBackend(kDeviceBusPipeName);
     }
     return g_chosen;
 }

@@ -114,6 +114,11 @@ std::shared_ptr<DeviceBackend> deviceBackend();
 bool isSimulatedBusSelected();
 inline constexpr std::string_view kDeviceBusPipeName = "OVDeviceBus";
 
+// A new backend of the kind OV_DEVICE_BUS picks, a simulated bus listening on the named pipe of the pipe folder.
+// A second service installs one of these (ScopedDeviceBackend) under a pipe name of its own, so that two services in
+// one pipe folder never take each other's simulated units.
+std::shared_ptr<DeviceBackend> makeSelectedDeviceBackend(std::string_view busPipeName);
+
 // Installs a backend for the life of the object (tests), then puts the previous one back.
 class ScopedDeviceBackend {
 public:

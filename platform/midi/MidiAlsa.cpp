@@ -4,8 +4,11 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -48,7 +51,26 @@ struct AlsaLibrary {
     decltype(&snd_midi_event_encode) encode = nullptr;
     decltype(&snd_midi_event_decode) decode = nullptr;
     decltype(&snd_midi_event_no_status) noStatus = nullptr;
+    decltype(&snd_midi_event_reset_encode) coderReset = nullptr;
     decltype(&snd_strerror) strerror = nullptr;
+    // Listing other clients' ports and writing into one.
+    decltype(&snd_seq_client_info_malloc) clientInfoMalloc = nullptr;
+    decltype(&snd_seq_client_info_free) clientInfoFree = nullptr;
+    decltype(&snd_seq_client_info_set_client) clientInfoSetClient = nullptr;
+    decltype(&snd_seq_client_info_get_client) clientInfoGetClient = nullptr;
+    decltype(&snd_seq_query_next_client) queryNextClient = nullptr;
+    decltype(&snd_seq_port_info_malloc) portInfoMalloc = nullptr;
+    decltype(&snd_seq_port_info_free) portInfoFree = nullptr;
+    decltype(&snd_seq_port_info_set_client) portInfoSetClient = nullptr;
+    decltype(&snd_seq_port_info_set_port) portInfoSetPort = nullptr;
+    decltype(&snd_seq_port_info_get_port) portInfoGetPort = nullptr;
+    decltype(&snd_seq_port_info_get_capability) portInfoGetCapability = nullptr;
+    decltype(&snd_seq_port_info_get_name) portInfoGetName = nullptr;
+    decltype(&snd_seq_query_next_port) queryNextPort = nullptr;
+    decltype(&snd_seq_connect_to) connectTo = nullptr;
+    decltype(&snd_seq_set_output_buffer_size) setOutputBufferSize = nullptr;
+    // Newer libraries only: the process of a client, to leave this process's own ports out of the listing.
+    decltype(&snd_seq_client_info_get_pid) clientInfoGetPid = nullptr;
 
     template <typename F> bool resolve(F& function, const char* name) {
         function = reinterpret_cast<F>(::dlsym(module, name));
@@ -74,7 +96,21 @@ struct AlsaLibrary {
             resolve(pollDescriptors, "snd_seq_poll_descriptors") && resolve(coderNew, "snd_midi_event_new") &&
             resolve(coderFree, "snd_midi_event_free") && resolve(encode, "snd_midi_event_encode") &&
             resolve(decode, "snd_midi_event_decode") && resolve(noStatus, "snd_midi_event_no_status") &&
-            resolve(strerror, "snd_strerror");
+            resolve(coderReset, "snd_midi_event_reset_encode") &&
+            resolve(strerror, "snd_strerror") && resolve(clientInfoMalloc, "snd_seq_client_info_malloc") &&
+            resolve(clientInfoFree, "snd_seq_client_info_free") &&
+            resolve(clientInfoSetClient, "snd_seq_client_info_set_client") &&
+            resolve(clientInfoGetClient, "snd_seq_client_info_get_client") &&
+            resolve(queryNextClient, "snd_seq_query_next_client") && resolve(portInfoMalloc, "snd_seq_port_info_malloc") &&
+            resolve(portInfoFree, "snd_seq_port_info_free") && resolve(portInfoSetClient, "snd_seq_port_info_set_client") &&
+            resolve(portInfoSetPort, "snd_seq_port_info_set_port") && resolve(portInfoGetPort, "snd_seq_port_info_get_port") &&
+            resolve(portInfoGetCapability, "snd_seq_port_info_get_capability") &&
+            resolve(portInfoGetName, "snd_seq_port_info_get_name") && resolve(queryNextPort, "snd_seq_query_next_port") &&
+            resolve(connectTo, "snd_seq_connect_to") &&
+            resolve(setOutputBufferSize, "snd_seq_set_output_buffer_size");
+        if (all) {
+            (void)resolve(clientInfoGetPid, "snd_seq_client_info_get_pid");
+        }
         if (!all) {
             ::dlclose(module);
             module = nullptr;
@@ -368,6 +404,206 @@ std::string AlsaSequencerBus::errorString(int code) const {
 int AlsaSequencerBus::clientId() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->sequencer != nullptr ? m_state->library->clientId(m_state->sequencer) : -1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Other clients' ports.
+
+namespace {
+
+// A sequencer handle of its own for one job, closed with the object.
+class SequencerHandle {
+public:
+    explicit SequencerHandle(const AlsaLibrary& library) : m_library(library) {}
+    ~SequencerHandle() {
+        if (m_handle != nullptr) {
+            m_library.seqClose(m_handle);
+        }
+    }
+    SequencerHandle(const SequencerHandle&) = delete;
+    SequencerHandle& operator=(const SequencerHandle&) = delete;
+
+    int open(int streams) {
+        const int error = m_library.seqOpen(&m_handle, "default", streams, SND_SEQ_NONBLOCK);
+        if (error < 0) {
+            m_handle = nullptr;
+        }
+        return error;
+    }
+    snd_seq_t* get() const { return m_handle; }
+
+private:
+    const AlsaLibrary& m_library;
+    snd_seq_t* m_handle = nullptr;
+};
+
+bool parseAddress(const std::string& address, int& client, int& port) {
+    const size_t colon = address.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size()) {
+        return false;
+    }
+    char* end = nullptr;
+    const long c = std::strtol(address.c_str(), &end, 10);
+    if (end != address.c_str() + colon) {
+        return false;
+    }
+    const long p = std::strtol(address.c_str() + colon + 1, &end, 10);
+    if (*end != '\0' || c < 0 || c > 255 || p < 0 || p > 255) {
+        return false;
+    }
+    client = int(c);
+    port = int(p);
+    return true;
+}
+
+} // namespace
+
+SystemMidiPorts listAlsaSequencerPorts() {
+    SystemMidiPorts ports;
+    const AlsaLibrary* library = alsaLibrary();
+    if (library == nullptr) {
+        return ports;
+    }
+    SequencerHandle sequencer(*library);
+    if (sequencer.open(SND_SEQ_OPEN_OUTPUT) < 0) {
+        return ports;
+    }
+    snd_seq_client_info_t* client = nullptr;
+    snd_seq_port_info_t* port = nullptr;
+    if (library->clientInfoMalloc(&client) < 0) {
+        return ports;
+    }
+    if (library->portInfoMalloc(&port) < 0) {
+        library->clientInfoFree(client);
+        return ports;
+    }
+    const int self = library->clientId(sequencer.get());
+    const pid_t process = ::getpid();
+    library->clientInfoSetClient(client, -1);
+    while (library->queryNextClient(sequencer.get(), client) >= 0) {
+        const int number = library->clientInfoGetClient(client);
+        if (number == SND_SEQ_CLIENT_SYSTEM || number == self ||
+            (library->clientInfoGetPid != nullptr && library->clientInfoGetPid(client) == process)) {
+            continue;
+        }
+        library->portInfoSetClient(port, number);
+        library->portInfoSetPort(port, -1);
+        while (library->queryNextPort(sequencer.get(), port) >= 0) {
+            const unsigned caps = library->portInfoGetCapability(port);
+            if ((caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
+                continue;
+            }
+            const char* name = library->portInfoGetName(port);
+            SystemMidiPort found{name != nullptr ? name : "",
+                                 std::to_string(number) + ":" + std::to_string(library->portInfoGetPort(port))};
+            const unsigned readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+            const unsigned writable = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+            if ((caps & readable) == readable) {
+                ports.inputs.push_back(found);
+            }
+            if ((caps & writable) == writable) {
+                ports.outputs.push_back(std::move(found));
+            }
+        }
+    }
+    library->portInfoFree(port);
+    library->clientInfoFree(client);
+    return ports;
+}
+
+namespace {
+
+// A client of its own with one source port subscribed to the destination; a system-exclusive message goes as one
+// variable-length event of exactly its bytes, any other message through the encoder.
+class AlsaSequencerOutput final : public SystemMidiOutput {
+public:
+    explicit AlsaSequencerOutput(const AlsaLibrary& library) : m_library(library), m_sequencer(library) {}
+    ~AlsaSequencerOutput() override {
+        if (m_encoder != nullptr) {
+            m_library.coderFree(m_encoder);
+        }
+    }
+
+    int open(int client, int port) {
+        if (const int error = m_sequencer.open(SND_SEQ_OPEN_OUTPUT); error < 0) {
+            return error;
+        }
+        m_library.setClientName(m_sequencer.get(), "Orvanta MIDI output");
+        m_port = m_library.createPort(m_sequencer.get(), "output", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                      SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        if (m_port < 0) {
+            return m_port;
+        }
+        if (const int error = m_library.setOutputBufferSize(m_sequencer.get(), kCoderBufferSize + 256); error < 0) {
+            return error;
+        }
+        if (const int error = m_library.coderNew(kCoderBufferSize, &m_encoder); error < 0) {
+            m_encoder = nullptr;
+            return error;
+        }
+        return m_library.connectTo(m_sequencer.get(), m_port, client, port);
+    }
+
+    GP::Status send(std::span<const uint8_t> message) override {
+        if (message.empty() || message.size() > kCoderBufferSize) {
+            return GP::unexpected(std::errc::invalid_argument, "MIDI message of " + std::to_string(message.size()) +
+                                                                   " bytes");
+        }
+        snd_seq_event_t event;
+        snd_seq_ev_clear(&event);
+        if (message[0] == 0xF0) {
+            // The library only reads the bytes.
+            snd_seq_ev_set_sysex(&event, unsigned(message.size()), const_cast<uint8_t*>(message.data()));
+        } else {
+            m_library.coderReset(m_encoder);
+            const long used = m_library.encode(m_encoder, message.data(), long(message.size()), &event);
+            if (used <= 0 || event.type == SND_SEQ_EVENT_NONE) {
+                return GP::unexpected(std::errc::invalid_argument, "incomplete MIDI message");
+            }
+        }
+        snd_seq_ev_set_source(&event, m_port);
+        snd_seq_ev_set_subs(&event);
+        snd_seq_ev_set_direct(&event);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+        for (;;) {
+            const int result = m_library.outputDirect(m_sequencer.get(), &event);
+            if (result >= 0) {
+                return {};
+            }
+            if (result != -EAGAIN || std::chrono::steady_clock::now() >= deadline) {
+                return GP::unexpectedErrno(-result, "MIDI sequencer output");
+            }
+            // The kernel's pool is full while the reader does not read: wait for room.
+            std::vector<pollfd> fds(size_t(std::max(m_library.pollCount(m_sequencer.get(), POLLOUT), 1)));
+            m_library.pollDescriptors(m_sequencer.get(), fds.data(), unsigned(fds.size()), POLLOUT);
+            (void)::poll(fds.data(), fds.size(), 50);
+        }
+    }
+
+private:
+    const AlsaLibrary& m_library;
+    SequencerHandle m_sequencer;
+    snd_midi_event_t* m_encoder = nullptr;
+    int m_port = -1;
+};
+
+} // namespace
+
+GP::Expected<std::unique_ptr<SystemMidiOutput>> openAlsaSequencerOutput(const SystemMidiPort& port) {
+    const AlsaLibrary* library = alsaLibrary();
+    int client = 0;
+    int number = 0;
+    if (library == nullptr) {
+        return GP::unexpected(std::errc::no_such_device, "no MIDI sequencer");
+    }
+    if (!parseAddress(port.address, client, number)) {
+        return GP::unexpected(std::errc::invalid_argument, "MIDI port address \"" + port.address + "\"");
+    }
+    auto output = std::make_unique<AlsaSequencerOutput>(*library);
+    if (const int error = output->open(client, number); error < 0) {
+        return GP::unexpectedErrno(-error, "MIDI port " + port.address);
+    }
+    return std::unique_ptr<SystemMidiOutput>(std::move(output));
 }
 
 } // namespace OV::Platform

@@ -5,6 +5,7 @@
 // its soname from the system library folders only; nothing of it is linked.
 
 #include "platform/midi/MidiBus.h"
+#include "platform/midi/MidiSystemPorts.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +14,11 @@ namespace OV::Platform {
 
 // /dev/snd/seq exists and the library loads (decided once).
 bool isAlsaSequencerUsable();
+
+// The ports of every other client but the system's (MidiSystemPorts.h), this process's own left out.
+SystemMidiPorts listAlsaSequencerPorts();
+// A client of its own subscribed to the port at "client:port".
+GP::Expected<std::unique_ptr<SystemMidiOutput>> openAlsaSequencerOutput(const SystemMidiPort& port);
 
 class AlsaSequencerBus : public MidiBus {
 public:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <poll.h>
@@ -542,7 +543,9 @@ GP::Status LoopbackMidiReader::open(const std::string& path) {
     if (!socketAddress(path, address)) {
         return GP::unexpected(std::errc::filename_too_long, "loopback port " + path);
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Connected without blocking: a local connect completes at once or fails (EAGAIN while the owner's backlog is
+    // full), so a stuck owner cannot hold the caller. The reads and writes then wait through poll.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return GP::unexpectedErrno(errno, "loopback port " + path);
     }
@@ -567,6 +570,9 @@ bool LoopbackMidiReader::fill(size_t wanted, int timeoutMs) {
         }
         uint8_t chunk[4096];
         const ssize_t got = ::recv(m_fd, chunk, sizeof(chunk), 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue; // the socket does not block: a wake-up without bytes
+        }
         if (got <= 0) {
             return false;
         }
@@ -588,25 +594,53 @@ bool LoopbackMidiReader::read(std::vector<uint8_t>& message, int timeoutMs) {
     return true;
 }
 
-bool LoopbackMidiReader::write(const uint8_t* bytes, size_t length) {
+bool LoopbackMidiReader::write(const uint8_t* bytes, size_t length, int timeoutMs) {
     if (m_fd < 0 || length > LoopbackMidiBus::kMaxFrameLength) {
         return false;
     }
     std::vector<uint8_t> frame(kFrameHeaderSize + length);
     putLength(frame.data(), uint32_t(length));
     std::copy(bytes, bytes + length, frame.begin() + kFrameHeaderSize);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     size_t done = 0;
     while (done < frame.size()) {
         const ssize_t written = ::send(m_fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+        if (written >= 0) {
+            done += size_t(written);
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return false;
+        }
+        int waitMs = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            waitMs = int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
+        pollfd fd{m_fd, POLLOUT, 0};
+        const int ready = ::poll(&fd, 1, waitMs);
+        if (ready == 0 || (ready < 0 && errno != EINTR)) {
+            if (done > 0) {
+                close();
             }
             return false;
         }
-        done += size_t(written);
     }
     return true;
+}
+
+void LoopbackMidiReader::discardPending() {
+    if (m_fd < 0) {
+        return;
+    }
+    m_buffer.clear();
+    uint8_t chunk[4096];
+    while (::recv(m_fd, chunk, sizeof(chunk), MSG_DONTWAIT) > 0) {
+    }
 }
 
 void LoopbackMidiReader::close() {

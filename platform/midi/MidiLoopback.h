@@ -78,14 +78,18 @@ public:
     LoopbackMidiReader(const LoopbackMidiReader&) = delete;
     LoopbackMidiReader& operator=(const LoopbackMidiReader&) = delete;
 
-    // Connects to the socket at path.
+    // Connects to the socket at path; a port whose owner no longer takes connections fails at once.
     GP::Status open(const std::string& path);
     bool isOpen() const { return m_fd >= 0; }
     // One MIDI message, waiting up to timeoutMs (-1: no limit). False on time-out, end of stream or a frame
     // longer than LoopbackMidiBus::kMaxFrameLength.
     bool read(std::vector<uint8_t>& message, int timeoutMs);
-    // Sends one message into the port's input direction.
-    bool write(const uint8_t* bytes, size_t length);
+    // Sends one message into the port's input direction, waiting up to timeoutMs (-1: no limit) for an owner that
+    // does not read. A frame cut off by the time-out would garble the stream: the connection is closed then.
+    bool write(const uint8_t* bytes, size_t length, int timeoutMs = -1);
+    // Throws away what the port sent and nobody read, without waiting: for a connection that only writes, so that
+    // the port never drops frames for it.
+    void discardPending();
     void close();
 
 private:

@@ -72,14 +72,20 @@ std::vector<std::vector<uint8_t>> splitMidiMessages(std::span<const uint8_t> byt
     return messages;
 }
 
-MidiOutPort::MidiOutPort(const std::string& name) : m_bus(Platform::processMidiBus()) {
-    const auto port = m_bus.addSendingPort(kBus, name);
-    if (!port) {
-        m_error = port.error().errorNumber();
+MidiOutPort::MidiOutPort(const std::string& name, Platform::MidiBus::InputCallback input)
+    : m_bus(Platform::processMidiBus()) {
+    const auto index = m_bus.addPort(kBus, name, name);
+    if (!index) {
+        m_error = index.error().errorNumber();
         return;
     }
-    m_index = port->index;
-    m_handle = port->handle;
+    m_index = *index;
+    const auto handle = m_bus.connect(kBus, m_index, 0, std::move(input));
+    if (!handle) {
+        m_error = handle.error().errorNumber();
+        return; // the destructor removes the port
+    }
+    m_handle = *handle;
 }
 
 MidiOutPort::~MidiOutPort() {

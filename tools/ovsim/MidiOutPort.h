@@ -2,7 +2,7 @@
 
 // The MIDI a host sends to a simulated device's MIDI function (driver packets: a value byte, the byte count, the
 // bytes), offered as a port on the process's MIDI bus (the ALSA sequencer, else the loopback bus), one message a
-// frame, so that a MIDI monitor can show it.
+// frame, so that a MIDI monitor can show it. What other programs send into the port reaches the input callback.
 
 #include "platform/midi/MidiBus.h"
 
@@ -20,8 +20,8 @@ class MidiOutPort {
 public:
     static constexpr const char* kBus = "ovsim";
 
-    // Adds the port; error() tells whether that worked.
-    explicit MidiOutPort(const std::string& name);
+    // Adds the port and takes it; error() tells whether that worked. The input callback runs on the bus's thread.
+    MidiOutPort(const std::string& name, Platform::MidiBus::InputCallback input);
     ~MidiOutPort();
     MidiOutPort(const MidiOutPort&) = delete;
     MidiOutPort& operator=(const MidiOutPort&) = delete;

@@ -4,7 +4,8 @@
 //   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT] [--midi-port NAME]
 //
 // With --midi-port, the MIDI the host sends to the device's MIDI function is also offered on the MIDI bus (the
-// ALSA sequencer, else the loopback bus) as port NAME of the bus "ovsim", one message a frame, for a monitor.
+// ALSA sequencer, else the loopback bus) as port NAME of the bus "ovsim", one message a frame, for a monitor; what
+// other programs send into that port is printed ("midi in <hex>", one message a line).
 //
 // Commands on standard input, one a line:
 //   report <hex bytes>      send an input report (id byte first)
@@ -219,7 +220,9 @@ int main(int argc, char** argv) {
     });
     std::unique_ptr<Tools::MidiOutPort> midiOut;
     if (!midiPortName.empty()) {
-        midiOut = std::make_unique<Tools::MidiOutPort>(midiPortName);
+        midiOut = std::make_unique<Tools::MidiOutPort>(midiPortName, [](const uint8_t* bytes, size_t length) {
+            say("midi in " + hex(std::vector<uint8_t>(bytes, bytes + length)));
+        });
         if (midiOut->error() != 0) {
             std::fprintf(stderr, "ovsim: cannot offer the MIDI port %s (error %d)\n", midiPortName.c_str(),
                          midiOut->error());

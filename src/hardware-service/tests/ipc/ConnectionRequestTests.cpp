@@ -1,7 +1,7 @@
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/VAR1/IPCServer.h"
-#include "core/FamilyTable.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
 #include "core/ReplyHelpers.h"
 #include "core/RequestText.h"
 

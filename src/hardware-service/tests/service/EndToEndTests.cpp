@@ -4,7 +4,7 @@
 #include "OV/QHL2/DeviceSubscription.h"
 #include "OV/QHL2/IPCPort.h"
 #include "OV/VAR1/IPCServer.h"
-#include "core/FamilyTable.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
 
 #include "platform/pipes/PipeSocket.h"
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""`make run`'s main job as a user sees it: scripts/run-main starts the service with a simulated Brakka MK2 and shows,
-in its own output, what the service writes to the unit (each line after "unit:") and the MIDI it sends (after
-"midi:"). The sleeping unit's screens and settings appear at once; shift+9 draws the instance page; shift+8 and a
-knob send MIDI. Ctrl-C (SIGINT to the script) ends the service and its helpers.
+"""`make run`'s main job as a user sees it: scripts/run-main starts the service with a simulated Brakka MK2, and the
+agent beside it (each service on its own main port and device bus), and shows, in its own output, what the service
+writes to the unit (each line after "unit:") and the MIDI it sends (after "midi:"). The sleeping unit's screens and
+settings appear at once; shift+9 draws the instance page; shift+8 and a knob send MIDI. Ctrl-C (SIGINT to the script)
+ends the services and their helpers.
 
-Arguments: the run-main script and the build folder that holds bin/devicehost, bin/ovsim and bin/ovmidimon."""
+Arguments: the run-main script and the build folder that holds bin/devicehost, bin/dawlink, bin/ovsim and
+bin/ovmidimon."""
 
 import os
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -17,6 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import pipe_room  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
+from pipe_client import message_id, one_shot  # noqa: E402
 
 
 class Output:
@@ -53,7 +57,8 @@ def writes(lines, kind, report):
 
 def run(script, build, root):
     pipes = os.path.join(root, "pipes")
-    pipe_room.skip_unless_sockets_fit(pipes, [], ["OVHWMainHandler", "OVDeviceBus", "ovsim.BrakkaMK2.midiport"])
+    pipe_room.skip_unless_sockets_fit(pipes, [], ["OVHWMainHandler", "OVDeviceBus", "ovsim.BrakkaMK2.midiport",
+                                                  "com.orvanta.Dawlink", "OVDeviceBus.Dawlink"])
     environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_COMMONFILES_DIR=os.path.join(root, "common"),
                        XDG_STATE_HOME=os.path.join(root, "state"), XDG_CONFIG_HOME=os.path.join(root, "config"),
                        OV_SETTINGS_DIR=os.path.join(root, "settings"),
@@ -73,6 +78,17 @@ def run(script, build, root):
         def say(*lines):
             with open(commands, "w") as pipe:
                 pipe.write("".join(line + "\n" for line in lines))
+
+        # The agent beside the service, on its own main port and its own device bus, says where; each service
+        # answers as itself.
+        for port, service in (("OVHWMainHandler", "Devicehost"), ("com.orvanta.Dawlink", "Dawlink")):
+            line = "%s listens on %s" % (service, os.path.join(pipes, port))
+            check(any(printed.startswith(line) for printed in output.head(20)), "no line %r: %r" % (line, output.head()))
+        for name in ("OVDeviceBus", "OVDeviceBus.Dawlink", "com.orvanta.Dawlink"):
+            wait_for(lambda: os.path.exists(os.path.join(pipes, name)), "no pipe %s" % name)
+        for port, version in (("OVHWMainHandler", 0x20802), ("com.orvanta.Dawlink", 0x10C2C)):
+            reply = one_shot(os.path.join(pipes, port), struct.pack("<I", message_id("SgV")))
+            check(struct.unpack("<II", reply) == (version, 3), "%s answered 'SgV' with %r" % (port, reply))
 
         # Shift+9: the instance page is drawn anew.
         mark = output.count()

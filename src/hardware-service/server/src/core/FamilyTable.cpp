@@ -1,4 +1,4 @@
-#include "core/FamilyTable.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
 
 #include "OV/DeviceIds.h"
 
@@ -37,8 +37,12 @@ const FamilyTable& familyIdTable() {
     return table;
 }
 
-bool isFamilyId(uint32_t id) {
-    return familyIdTable().count(id) != 0;
+FamilyTable familyTableWithout(const FamilyTable& table, uint32_t productId) {
+    FamilyTable narrowed = table;
+    for (auto& family : narrowed) {
+        family.second.erase(productId);
+    }
+    return narrowed;
 }
 
 } // namespace OV::QHL2::SERVER

@@ -2,10 +2,11 @@
 
 #include "OV/QHL2/SERVER/IPCServer.h"
 
+#include "OV/GP/Check.h"
 #include "OV/QHL2/SERVER/Connection.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
-#include "core/FamilyTable.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
 #include "core/LockOrder.h"
 #include "core/ServerTrace.h"
 #include "platform/pipes/PipeHangupWatcher.h"
@@ -13,8 +14,11 @@
 #include "platform/threads/TaskThread.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <memory_resource>
 
 namespace OV::QHL2::SERVER {
 
@@ -86,8 +90,11 @@ void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& m
 
 } // namespace
 
-IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager)
+IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager, std::optional<ServerModule> module,
+                     FamilyTable families)
     : m_deviceManager(std::move(deviceManager)),
+      m_module(std::move(module)),
+      m_families(std::move(families)),
       m_hangupWatcher(std::make_unique<Platform::PipeHangupWatcher>()),
       m_worker(std::make_unique<Platform::TaskThread>("IPCServerWork")) {}
 
@@ -406,7 +413,6 @@ void IPCServer::notifySubscribers(Message& message) {
         return;
     }
     const uint32_t deviceType = message.word(StringFrame::kDeviceTypeOffset);
-    const FamilyTable& families = familyIdTable();
     std::vector<std::shared_ptr<Connection>> connections;
     {
         TableLock lock(m_tableMutex, kLockLevelClientTable);
@@ -414,14 +420,38 @@ void IPCServer::notifySubscribers(Message& message) {
             if (entry->kind != kSubscription || !entry->connection) {
                 continue;
             }
-            const auto family = families.find(entry->subscribedId);
+            const auto family = m_families.find(entry->subscribedId);
             if (entry->subscribedId == deviceType ||
-                (family != families.end() && family->second.count(deviceType) != 0)) {
+                (family != m_families.end() && family->second.count(deviceType) != 0)) {
                 connections.push_back(entry->connection);
             }
         }
     }
     sendOnEach(std::move(connections), message);
+}
+
+void IPCServer::sendToAccessibilityClients(Message& message) {
+    // The pipe writes below may wait for a slow client: nobody may call this under a lock of the server's.
+    OV_DCHECK(!holdsLeveledLock());
+    // Room for eight connections on the stack; a ninth moves the list to the heap.
+    constexpr size_t kInlineConnections = 8;
+    alignas(std::shared_ptr<Connection>) std::array<std::byte, kInlineConnections * sizeof(std::shared_ptr<Connection>)>
+        room;
+    std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+    std::pmr::vector<std::shared_ptr<Connection>> connections(&arena);
+    connections.reserve(kInlineConnections);
+    {
+        TableLock lock(m_tableMutex, kLockLevelClientTable);
+        for (const EntryPointer& entry : m_clients) {
+            if (entry->kind == kAccessibilityClient && entry->connection) {
+                connections.push_back(entry->connection);
+            }
+        }
+    }
+    for (const std::shared_ptr<Connection>& connection : connections) {
+        // A client whose pipe broke fails here and is removed by its drop report; the others still get the message.
+        static_cast<void>(connection->send(message));
+    }
 }
 
 } // namespace OV::QHL2::SERVER

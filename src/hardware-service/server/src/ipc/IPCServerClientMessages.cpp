@@ -7,7 +7,7 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
 #include "OV/QHL2/Timestamp.h"
-#include "core/FamilyTable.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
 #include "core/LockOrder.h"
 #include "core/ReplyHelpers.h"
 #include "core/RequestText.h"
@@ -99,9 +99,8 @@ void IPCServer::sendDeviceList(const EntryPointer& entry) {
     if (!connection) {
         return;
     }
-    const FamilyTable& families = familyIdTable();
-    const auto family = families.find(entry->subscribedId);
-    if (family == families.end()) {
+    const auto family = m_families.find(entry->subscribedId);
+    if (family == m_families.end()) {
         m_deviceManager->forEachDeviceOfType(entry->subscribedId, *connection);
         return;
     }

@@ -5,7 +5,7 @@
 
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/DeviceManager.h"
-#include "core/FamilyTable.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
 #include "core/LockOrder.h"
 #include "core/ReplyHelpers.h"
 #include "core/RequestText.h"
@@ -13,6 +13,7 @@
 #include "ipc/IPCConnection.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace OV::QHL2::SERVER {
@@ -72,12 +73,26 @@ std::string formatted(const char* format, const std::string& a, unsigned number)
 
 } // namespace
 
+uint32_t moduleVersionWord(std::string_view fileVersion) {
+    uint32_t parts[3] = {};
+    std::string_view rest = fileVersion;
+    for (size_t index = 0; index < 3; ++index) {
+        const char* const end = rest.data() + rest.size();
+        const auto [next, error] = std::from_chars(rest.data(), end, parts[index]);
+        if (error != std::errc() || (next != end && *next != '.') || (next == end && index < 2)) {
+            return 0;
+        }
+        rest = next == end ? std::string_view() : std::string_view(next + 1, size_t(end - next - 1));
+    }
+    return parts[0] << 16 | (parts[1] & 0xFF) << 8 | (parts[2] & 0xFF);
+}
+
 uint32_t IPCServer::getVersion() {
-    return kDefaultServerVersion;
+    return m_module ? m_module->versionWord : kDefaultServerVersion;
 }
 
 std::string IPCServer::getName() {
-    return kDefaultServerName;
+    return m_module && !m_module->name.empty() ? m_module->name : std::string(kDefaultServerName);
 }
 
 bool IPCServer::isQuickRequest(const uint8_t* bytes, size_t count) {
@@ -161,7 +176,7 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
         return true;
 
     case Codes::SubscribeArrivals:
-        if (isFamilyId(deviceType) || m_deviceManager->isOwnedDeviceType(deviceType)) {
+        if (m_families.count(deviceType) != 0 || m_deviceManager->isOwnedDeviceType(deviceType)) {
             subscribeClient(request, boundText);
         } else if (forwardPortOf(deviceType)) {
             forwardRequest(request, forwardPort);

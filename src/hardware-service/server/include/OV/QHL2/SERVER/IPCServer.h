@@ -15,6 +15,7 @@
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OV::Platform {
@@ -48,6 +50,18 @@ inline constexpr size_t kMaxClientsPerPeerUser = 1024;
 // The most main-port requests handled side by side; dispatchRequest may run on that many threads at once.
 inline constexpr size_t kMainPortConcurrentRequests = 32;
 
+// The program module that runs a server, as the server's clients see it: the name 'SgN' answers and the log file
+// is named after, and the version word 'SgV' answers. A server without one answers kDefaultServerName and
+// kDefaultServerVersion.
+struct ServerModule {
+    std::string name;
+    uint32_t versionWord = 0;
+};
+
+// The version word of a file version "major.minor.third[.fourth]": major << 16 | (minor & 0xFF) << 8 |
+// (third & 0xFF); 2.8.2 gives 0x20802. 0 when the text is no such version (empty, a part missing or not a number).
+uint32_t moduleVersionWord(std::string_view fileVersion);
+
 class IPCServer : public ClientManager {
 public:
     enum ClientKind : uint32_t {
@@ -70,7 +84,10 @@ public:
     };
     using EntryPointer = std::shared_ptr<ClientEntry>;
 
-    explicit IPCServer(std::shared_ptr<DeviceManager> deviceManager);
+    // The module, when given, names the server and gives its version word; the families are those 'Du' subscribes
+    // to.
+    explicit IPCServer(std::shared_ptr<DeviceManager> deviceManager, std::optional<ServerModule> module = std::nullopt,
+                       FamilyTable families = familyIdTable());
     // Stops the background work, then releases every client's connection (in table order).
     ~IPCServer() override;
     IPCServer(const IPCServer&) = delete;
@@ -89,10 +106,21 @@ public:
     void removeClientsOfDevice(const ControllerBase* device) override;
     void notifySubscribers(Message& message) override;
 
+    // Sends the message to every accessibility client, in the order they attached; a failed send stops none of the
+    // others (a client whose pipe broke is removed by the drop handling). The clients' connections are collected
+    // under the table lock, without allocating for up to eight of them, and written after unlocking; a client
+    // attached meanwhile does not get this message.
+    void sendToAccessibilityClients(Message& message);
+
+    // The families 'Du' subscribes to at this server.
+    const FamilyTable& families() const { return m_families; }
+
     // --- tracing ---
     // Applies the settings "TraceCategories" and "TraceReportLevel" (user, then machine).
     virtual void initTracing();
+    // The module's version word, else kDefaultServerVersion.
     virtual uint32_t getVersion();
+    // The module's name, else (also when it is empty) kDefaultServerName.
     virtual std::string getName();
     // "TraceReportLevel": 0-4 kept, anything else or absent 2.
     virtual void readTraceReportLevel();
@@ -183,6 +211,8 @@ private:
     bool mayActForClientNumber(const ControllerBase* device, uint32_t clientNumber) const;
 
     std::shared_ptr<DeviceManager> m_deviceManager;
+    const std::optional<ServerModule> m_module;
+    const FamilyTable m_families;
     // Watches the clients' notification pipes; stopped once the connections of the table are released.
     std::unique_ptr<Platform::PipeHangupWatcher> m_hangupWatcher;
     mutable std::recursive_mutex m_tableMutex;

@@ -1,0 +1,82 @@
+#include "OV/HWS2/HWS2PlenaraAppModule.h"
+
+#include "OV/GP/Check.h"
+#include "OV/GP/Init.h"
+#include "OV/GP/ModuleHandle.h"
+#include "OV/GP/Registry.h"
+#include "OV/HWS2/AgentIdentity.h"
+#include "OV/HWS2/PlenaraDeviceManager.h"
+#include "OV/QHL2/Connection.h"
+#include "OV/QHL2/IPCPort.h"
+#include "OV/QHL2/SERVER/IPCServer.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
+
+namespace OV::HWS2 {
+
+namespace {
+
+using QHL2::SERVER::IPCServer;
+
+} // namespace
+
+HWS2PlenaraAppModule::HWS2PlenaraAppModule() = default;
+
+HWS2PlenaraAppModule::~HWS2PlenaraAppModule() {
+    m_mainPort.reset();
+    m_ipcServer.reset();
+    m_deviceManager.reset();
+}
+
+bool HWS2PlenaraAppModule::init() {
+    // Device changes reach the agent through its device backend, never through the base library's own listener.
+    GP::setUseDeviceNotifications(false);
+    GP::setGPLocale(nullptr);
+    GP::Init_GP(kApplicationCode, kProgramName);
+    GP::setRegistryRoot(kSettingsProduct);
+
+    const std::string& portName = QHL2::agentPortName();
+    m_deviceManager = std::make_shared<PlenaraDeviceManager>();
+    m_ipcServer = std::make_shared<IPCServer>(
+        m_deviceManager, QHL2::SERVER::ServerModule{moduleName(), QHL2::SERVER::moduleVersionWord(kFileVersion)},
+        PlenaraDeviceManager::familyTable());
+    m_deviceManager->setIPCServer(m_ipcServer.get());
+    // A listening port: one request per pipe connection, as the clients' one-shot requests need; each handled on a
+    // thread of its own, the version, name and ownership queries at once.
+    m_mainPort = std::make_shared<QHL2::MessageReceivePort>(portName, true, 0);
+    m_mainPort->setConcurrentRequests(QHL2::SERVER::kMainPortConcurrentRequests);
+    m_mainPort->setQuickRequests(&IPCServer::isQuickRequest);
+    m_ipcServer->setMainPortName(portName);
+    m_ipcServer->initTracing();
+    return true;
+}
+
+bool HWS2PlenaraAppModule::start() {
+    OV_CHECK(m_deviceManager && m_ipcServer && m_mainPort); // init ran
+    static_cast<void>(m_deviceManager->registerSupportedDevices()); // a class that failed is simply not served
+    if (!m_mainPort->open()) {
+        serverTrace(QHL2::SERVER::kTraceWarning, "Server", "%s: %s\n", kNoPortText);
+        m_deviceManager->shutdown();
+        return false;
+    }
+    IPCServer* const server = m_ipcServer.get(); // the module holds it for as long as the port serves
+    return m_mainPort->start([server](uint64_t context, QHL2::Message& request) {
+        return server->dispatchRequest(context, request, "IPC");
+    });
+}
+
+void HWS2PlenaraAppModule::release(bool) {
+    m_mainPort.reset();
+    if (m_deviceManager) {
+        m_deviceManager->setIPCServer(nullptr); // the server goes first
+    }
+    m_ipcServer.reset();
+    m_deviceManager.reset();
+    GP::shutdownRegistry();
+    GP::shutdownGP();
+}
+
+std::string HWS2PlenaraAppModule::moduleName() {
+    return GP::moduleHandle().path.stem().string();
+}
+
+} // namespace OV::HWS2
