@@ -75,14 +75,27 @@ check("bad selector", (code, out),  (1, ""))
 check("bad selector messages", err,
       "Stylesheet error: :1 - PARSER ERROR at line 1: Expecting Identifier\ninvalid selector: A:\n")
 
-# Every sheet the programs are built with reads to its end without a message.
+# Every sheet the programs are built with reads to its end without a message. A family's sheet is built as the shared
+# device-picture sheet followed by the family's own rules (tools/resgen/resources.list), under the family's name
+# beside the others, where the editor's sheet imports it: the sheets are read from such a folder.
 sheets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources", "stylesheets")
-names = sorted(name for name in os.listdir(sheets) if name.endswith(".txt"))
-check("the suite's sheets", "DefaultStyles.txt" in names, True)
-for name in names:
-    code, out, err = run(os.path.join(sheets, name))
-    check(name + " status and messages", (code, err), (0, ""))
-    check(name + " has rules", out.startswith("rule "), True)
+families = os.path.join(sheets, "families")
+with tempfile.TemporaryDirectory() as built:
+    for name in os.listdir(sheets):
+        if name.endswith(".txt"):
+            with open(os.path.join(sheets, name), "rb") as source, open(os.path.join(built, name), "wb") as copy:
+                copy.write(source.read())
+    with open(os.path.join(sheets, "DevicePictures.txt"), "rb") as shared:
+        shared_rules = shared.read()
+    for name in os.listdir(families):
+        with open(os.path.join(families, name), "rb") as own, open(os.path.join(built, name), "wb") as joined:
+            joined.write(shared_rules + b"\n" + own.read())
+    names = sorted(name for name in os.listdir(built) if name.endswith(".txt"))
+    check("the suite's sheets", "DefaultStyles.txt" in names and "Brakka.txt" in names, True)
+    for name in names:
+        code, out, err = run(os.path.join(built, name))
+        check(name + " status and messages", (code, err), (0, ""))
+        check(name + " has rules", out.startswith("rule "), True)
 
 code, out, err = run()
 check("usage", code, 2)

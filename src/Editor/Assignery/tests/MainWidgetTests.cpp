@@ -43,6 +43,391 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Button SubmitButton hidden disabled "Submit Changes"
         Label Spacer style=Spacer ""
       Stack Controller current=-1
+        Bar BrakkaControllerPanel style=Group
+          Bar UpperPanel style=SubPanel
+            Bar UpperLeftPanel style=SubPanel
+              Bar 1stRow style=SubPanel
+                Bar Button1
+                  Button Button disabled "CONTROL"
+                  SelectableTextEdit Label current=0
+                    Button button "CC85"
+                    TextEdit textedit
+                Bar Button2
+                  Button Button disabled "STEP"
+                  SelectableTextEdit Label current=0
+                    Button button "CC86"
+                    TextEdit textedit
+              Bar 3rdRow style=SubPanel
+                Bar Button1
+                  Button Button disabled "BROWSE"
+                  SelectableTextEdit Label current=0
+                    Button button "CC87"
+                    TextEdit textedit
+                Bar Button2
+                  Button Button disabled "SAMPLING"
+                  SelectableTextEdit Label current=0
+                    Button button "CC88"
+                    TextEdit textedit
+              Label 2ndRowLabel ""
+              Bar 2ndRowButtons style=SubPanel
+                Button 2ndRowLeftButton ""
+                Button 2ndRowRightButton ""
+              Bar 4thRow style=SubPanel
+                Bar Button1
+                  Button Button disabled "SNAP"
+                  SelectableTextEdit Label current=0
+                    Button button "CC89"
+                    TextEdit textedit
+                Bar Button2
+                  Button Button disabled "AUTO WRITE"
+                  SelectableTextEdit Label current=0
+                    Button button "CC90"
+                    TextEdit textedit
+            Bar BrakkaPage
+              ButtonMenu PageSelectionMenu style=GBXPageSelectionStyle "Page1"
+              Bar PageControlPanel style=Panel
+                Bar Page1stBar style=Panel
+                  Bar Button1
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC46"
+                      TextEdit textedit
+                  Bar Button2
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC47"
+                      TextEdit textedit
+                  Bar Button3
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC48"
+                      TextEdit textedit
+                  Bar Button4
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC49"
+                      TextEdit textedit
+                  Bar Button5
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC50"
+                      TextEdit textedit
+                  Bar Button6
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC51"
+                      TextEdit textedit
+                  Bar Button7
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC52"
+                      TextEdit textedit
+                  Bar Button8
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC53"
+                      TextEdit textedit
+                Bar DisplayRow style=Group
+                  Label LeftDisplay ""
+                  Label RightDisplay ""
+                Bar Page2ndBar style=Panel
+                  Bar Knob1
+                    Dragger Button disabled
+                    SelectableTextEdit Label current=0
+                      Button button "CC14"
+                      TextEdit textedit
+                  Bar Knob2
+                    Dragger Button disabled
+                    SelectableTextEdit Label current=0
+                      Button button "CC15"
+                      TextEdit textedit
+                  Bar Knob3
+                    Dragger Button disabled
+                    SelectableTextEdit Label current=0
+                      Button button "CC16"
+                      TextEdit textedit
+                  Bar Knob4
+                    Dragger Button disabled
+                    SelectableTextEdit Label current=0
+                      Button button "CC17"
+                      TextEdit textedit
+                  Bar Knob5
+                    Dragger Button disabled
+                    SelectableTextEdit Label current=0
+                      Button button "CC18"
+                      TextEdit textedit
+                  Bar Knob6
+                    Dragger Button disabled
+                    SelectableTextEdit Label current=0
+                      Button button "CC19"
+                      TextEdit textedit
+                  Bar Knob7
+                    Dragger Button disabled
+                    SelectableTextEdit Label current=0
+                      Button button "CC20"
+                      TextEdit textedit
+                  Bar Knob8
+                    Dragger Button disabled
+                    SelectableTextEdit Label current=0
+                      Button button "CC21"
+                      TextEdit textedit
+          Bar LowerPanel style=SubPanel
+            Bar LowerLeftPanel style=SubPanel
+              Label MasterHeading "MASTER"
+              Bar MasterControls style=SubPanel
+                Bar Dragger1
+                  Dragger Button disabled
+                  SelectableTextEdit Label current=0
+                    Button button "CC7"
+                    TextEdit textedit
+                Bar Dragger3
+                  Dragger Button disabled
+                  SelectableTextEdit Label current=0
+                    Button button "CC3"
+                    TextEdit textedit
+                Bar Dragger2
+                  Dragger Button disabled
+                  SelectableTextEdit Label current=0
+                    Button button "CC9"
+                    TextEdit textedit
+                Bar Button1
+                  Button Button disabled "NOTE
+REPEAT"
+                  SelectableTextEdit Label current=0
+                    Button button "CC111"
+                    TextEdit textedit
+              Label GroupHeading "GROUPS"
+              Stack GroupButtonStack current=1
+                Bar AssignableGroupButtons
+                  Bar UpperGroupButtons style=SubPanel
+                    Bar ButtonA
+                      Button Button disabled "A"
+                      SelectableTextEdit Label current=0
+                        Button button "CC80"
+                        TextEdit textedit
+                    Bar ButtonB
+                      Button Button disabled "B"
+                      SelectableTextEdit Label current=0
+                        Button button "CC81"
+                        TextEdit textedit
+                    Bar ButtonC
+                      Button Button disabled "C"
+                      SelectableTextEdit Label current=0
+                        Button button "CC82"
+                        TextEdit textedit
+                    Bar ButtonD
+                      Button Button disabled "D"
+                      SelectableTextEdit Label current=0
+                        Button button "CC83"
+                        TextEdit textedit
+                  Bar LowerGroupButtons style=SubPanel
+                    Bar ButtonE
+                      Button Button disabled "E"
+                      SelectableTextEdit Label current=0
+                        Button button "CC91"
+                        TextEdit textedit
+                    Bar ButtonF
+                      Button Button disabled "F"
+                      SelectableTextEdit Label current=0
+                        Button button "CC92"
+                        TextEdit textedit
+                    Bar ButtonG
+                      Button Button disabled "G"
+                      SelectableTextEdit Label current=0
+                        Button button "CC93"
+                        TextEdit textedit
+                    Bar ButtonH
+                      Button Button disabled "H"
+                      SelectableTextEdit Label current=0
+                        Button button "CC94"
+                        TextEdit textedit
+                Bar NotAssignableGroupButtons
+                  Bar UpperGroupButtons style=SubPanel
+                    Button ButtonA "A"
+                    Button ButtonB "B"
+                    Button ButtonC "C"
+                    Button ButtonD "D"
+                  Bar LowerGroupButtons style=SubPanel
+                    Button ButtonE "E"
+                    Button ButtonF "F"
+                    Button ButtonG "G"
+                    Button ButtonH "H"
+              Label TransportHeading "TRANSPORT"
+              Bar TransportPanel style=SubPanel
+                Bar TransportButtons1stRow style=SubPanel
+                  Bar Button1
+                    Button Button disabled "RESTART"
+                    SelectableTextEdit Label current=0
+                      Button button "CC104"
+                      TextEdit textedit
+                  Bar Button2
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC105"
+                      TextEdit textedit
+                  Bar Button3
+                    Button Button disabled ""
+                    SelectableTextEdit Label current=0
+                      Button button "CC106"
+                      TextEdit textedit
+                  Bar Button4
+                    Button Button disabled "GRID"
+                    SelectableTextEdit Label current=0
+                      Button button "CC107"
+                      TextEdit textedit
+                Bar TransportButtons2ndRow style=SubPanel
+                  Bar Button1
+                    Button Button disabled "PLAY"
+                    SelectableTextEdit Label current=0
+                      Button button "CC108"
+                      TextEdit textedit
+                  Bar Button2
+                    Button Button disabled "REC"
+                    SelectableTextEdit Label current=0
+                      Button button "CC109"
+                      TextEdit textedit
+                  Bar Button3
+                    Button Button disabled "ERASE"
+                    SelectableTextEdit Label current=0
+                      Button button "CC110"
+                      TextEdit textedit
+                  Button Button4 ""
+            Bar LowerMiddlePanel style=SubPanel
+              Label PadsHeading "PADS"
+              Bar PadsSpacerBar style=SubPanel
+                Bar PadsButtonBar style=SubPanel
+                  Bar SceneButton
+                    Button Button disabled "SCENE"
+                    SelectableTextEdit Label current=0
+                      Button button "CC112"
+                      TextEdit textedit
+                  Bar PatternButton
+                    Button Button disabled "PATTERN"
+                    SelectableTextEdit Label current=0
+                      Button button "CC113"
+                      TextEdit textedit
+                  Bar 16LvlButton
+                    Button Button disabled "PAD MODE"
+                    SelectableTextEdit Label current=0
+                      Button button "CC114"
+                      TextEdit textedit
+                  Bar NavButton
+                    Button Button disabled "NAVIGATE"
+                    SelectableTextEdit Label current=0
+                      Button button "CC115"
+                      TextEdit textedit
+                  Bar DuplicateButton
+                    Button Button disabled "DUPLICATE"
+                    SelectableTextEdit Label current=0
+                      Button button "CC116"
+                      TextEdit textedit
+                  Bar SelectButton
+                    Button Button disabled "SELECT"
+                    SelectableTextEdit Label current=0
+                      Button button "CC117"
+                      TextEdit textedit
+                  Bar SoloButton
+                    Button Button disabled "SOLO"
+                    SelectableTextEdit Label current=0
+                      Button button "CC118"
+                      TextEdit textedit
+                  Bar MuteButton
+                    Button Button disabled "MUTE"
+                    SelectableTextEdit Label current=0
+                      Button button "CC119"
+                      TextEdit textedit
+                Label PadsSpacerLabel ""
+            Bar LowerRightGroupPanel style=SubPanel selected
+              Stack GroupSelectionMenuStack current=1
+                Bar EmptyGroupSelectionMenuHeader
+                ButtonMenu GroupSelectionMenu style=GroupSelectionStyle "Group1"
+              Bar LowerRightPanel style=SubPanel
+                Bar Group1stBar style=Panel
+                  Bar Buton1
+                    Button Button disabled "13"
+                    SelectableTextEdit Label current=0
+                      Button button "C0"
+                      TextEdit textedit
+                  Bar Buton2
+                    Button Button disabled "14"
+                    SelectableTextEdit Label current=0
+                      Button button "C#0"
+                      TextEdit textedit
+                  Bar Buton3
+                    Button Button disabled "15"
+                    SelectableTextEdit Label current=0
+                      Button button "D0"
+                      TextEdit textedit
+                  Bar Buton4
+                    Button Button disabled "16"
+                    SelectableTextEdit Label current=0
+                      Button button "D#0"
+                      TextEdit textedit
+                Bar Group2ndBar style=Panel
+                  Bar Buton1
+                    Button Button disabled "9"
+                    SelectableTextEdit Label current=0
+                      Button button "G#-1"
+                      TextEdit textedit
+                  Bar Buton2
+                    Button Button disabled "10"
+                    SelectableTextEdit Label current=0
+                      Button button "A-1"
+                      TextEdit textedit
+                  Bar Buton3
+                    Button Button disabled "11"
+                    SelectableTextEdit Label current=0
+                      Button button "A#-1"
+                      TextEdit textedit
+                  Bar Buton4
+                    Button Button disabled "12"
+                    SelectableTextEdit Label current=0
+                      Button button "B-1"
+                      TextEdit textedit
+                Bar Group3rdBar style=Panel
+                  Bar Buton1
+                    Button Button disabled "5"
+                    SelectableTextEdit Label current=0
+                      Button button "E-1"
+                      TextEdit textedit
+                  Bar Buton2
+                    Button Button disabled "6"
+                    SelectableTextEdit Label current=0
+                      Button button "F-1"
+                      TextEdit textedit
+                  Bar Buton3
+                    Button Button disabled "7"
+                    SelectableTextEdit Label current=0
+                      Button button "F#-1"
+                      TextEdit textedit
+                  Bar Buton4
+                    Button Button disabled "8"
+                    SelectableTextEdit Label current=0
+                      Button button "G-1"
+                      TextEdit textedit
+                Bar Group4thBar style=Panel
+                  Bar Buton1
+                    Button Button disabled "1"
+                    SelectableTextEdit Label current=0
+                      Button button "C-1"
+                      TextEdit textedit
+                  Bar Buton2
+                    Button Button disabled "2"
+                    SelectableTextEdit Label current=0
+                      Button button "C#-1"
+                      TextEdit textedit
+                  Bar Buton3
+                    Button Button disabled "3"
+                    SelectableTextEdit Label current=0
+                      Button button "D-1"
+                      TextEdit textedit
+                  Bar Buton4
+                    Button Button disabled "4"
+                    SelectableTextEdit Label current=0
+                      Button button "D#-1"
+                      TextEdit textedit
+          BoxDragger BoxDragger style=BoxDragger free
+            Label label hidden disabled free ""
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader
