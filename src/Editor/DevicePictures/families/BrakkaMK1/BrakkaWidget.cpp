@@ -79,13 +79,13 @@ AssignableOptions assignableOptions() {
     return options;
 }
 
-// A master knob's face shows its caption alone, where the sheet puts it: the face of an assignable is never turned,
-// so the value a dragger shows beside its label means nothing there.
+// A knob's face shows its caption alone (a blank for a knob without one), where the sheet puts it: the face of an
+// assignable is never turned, so the value a dragger shows beside its label means nothing there.
 void showCaptionAlone(const std::shared_ptr<IAssignable>& made) {
     QWL::Dragger& face = *std::static_pointer_cast<AssignableDragger>(made->getWidget())->inner;
     const std::string caption = face.getLabel();
     face.setLabel(std::string());
-    face.setCustomText(caption);
+    face.setCustomText(caption.empty() ? std::string(" ") : caption);
 }
 
 } // namespace
@@ -162,6 +162,7 @@ void BrakkaWidget::buildPageArea(QWL::Widget& parent) {
     for (std::string_view name : knobs) {
         const std::string control(name);
         pageSet0Widgets[control] = AssignableDragger::create(*this, *lowerKnobs, control, "", control, options);
+        showCaptionAlone(pageSet0Widgets[control]);
     }
 }
 
