@@ -1,12 +1,14 @@
 #include "OV/DevicePictures/FamilyPictures.h"
 
 #include "BrakkaMK1/BrakkaMK1Pictures.h"
+#include "SpindraDirixS2/SpindraDirixS2Pictures.h"
 
 namespace OV {
 
 void registerFamilyPictures(DevicePictureMakers& makers) {
     // Each family's folder adds its maker here, in the families' table order.
     registerBrakkaMK1Pictures(makers);
+    registerSpindraDirixS2Pictures(makers);
 }
 
 } // namespace OV
