@@ -12,6 +12,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <typeinfo>
 
 using namespace OV;
@@ -249,6 +251,13 @@ const std::vector<Family>& families() {
     return table;
 }
 
+// The deck and section families link their turn controls already (DeckFamilyModelTests.cpp).
+bool linksTurnControls(const Family& f) {
+    static const std::set<std::string_view> linking = {"SpindraDirixS2",    "SpindraDirixS4", "SpindraDirixS2MK2",
+                                                       "SpindraDirixS4MK2", "SpindraDirixS5", "SpindraDirixS8"};
+    return linking.contains(f.name);
+}
+
 template <class F> std::string_view defaultControlOf() {
     if constexpr (requires { F::kDefaultControl; })
         return F::kDefaultControl;
@@ -282,10 +291,14 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_FALSE(model->isFocused());
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
-        // Only the families whose device editor exists link their controls.
-        const std::map<std::string_view, size_t> linkingFamilies = {{"Brakka", 16}};
-        const auto links = linkingFamilies.find(f.name);
-        EXPECT_EQ(model->linkedControls.size(), links != linkingFamilies.end() ? links->second : 0);
+        // The keyboard links its footswitch jack's three controls, the Brakka Controller its pads with their
+        // pressures, the DJ families their turn controls; the families whose editors are still to come link nothing.
+        const std::map<std::string_view, size_t> linkingFamilies = {{"PlenaraDirix", 1}, {"Brakka", 16}};
+        if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
+            EXPECT_EQ(model->linkedControls.size(), links->second);
+        } else if (!linksTurnControls(f)) {
+            EXPECT_TRUE(model->linkedControls.empty()) << "its links come with its device editor";
+        }
 
         EXPECT_FALSE(model->sendToController(QHL2::makeFourCC('s', 't', 'r', 't'))) << "no connection";
         model->releaseController();
