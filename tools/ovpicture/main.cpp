@@ -1,7 +1,8 @@
-// ovpicture [--family NAME] [--png FILE] [--tree] [--attach]: one device family's picture in a window: the family's own
-// picture where its device editor made one (the editor's picture makers, FamilyPictures.h), the window fitted to it,
-// else one assignable control per control of the family's default template (FamilyPicture.h), in the look the
-// editor's device-picture sheets give it (the shared device-picture rules and the family's own). A click selects a control, Shift+click extends the
+// ovpicture [--family NAME] [--section N] [--png FILE] [--tree] [--attach]: one device family's picture in a window:
+// the family's own picture where its device editor made one (the editor's picture makers, FamilyPictures.h), the
+// window fitted to it, else one assignable control per control of the family's default template (FamilyPicture.h),
+// in the look the editor's device-picture sheets give it (the shared device-picture rules and the family's own). A
+// click selects a control, Shift+click extends the
 // selection and Ctrl+click toggles a control in or out, a band dragged from the background selects the controls whose
 // labels it covers; after every change of the model's selection the program
 // prints it ("selection Pad1 Pad2", "selection (none)"). The window prints "ready <width>x<height>" once it is
@@ -12,13 +13,19 @@
 // `make run` starts it), prints "bound <family>" and "unbound <family>" as the device comes and goes, and selects a
 // control touched on the device as the editor does: a pad struck with ovsim is selected and printed too.
 //
+// --section N shows the device's section N (0 first; a deck picture's left deck, mixer and right deck are 0, 1 and 2)
+// in the picture and the model, as choosing it in the picture does; a section the family does not have ends with
+// status 2.
+//
 // The family is named by its display name ("Brakka Controller MK2", the default); an unknown name lists the known
 // ones and ends with status 2.
 
 #include "FamilyPicture.h"
 
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/DeckPicture.h"
 #include "OV/DevicePictures/FamilyPictures.h"
+#include "OV/DevicePictures/SectionPictures.h"
 #include "OV/DevicePictures/WidgetTreeText.h"
 #include "OV/Editor/AsynchronousEvents.h"
 #include "OV/Editor/ControllerManager.h"
@@ -40,9 +47,11 @@
 #include "OV/UIA/PictureFile.h"
 #include "OV/UIA/WindowEvents.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -80,6 +89,7 @@ constexpr char kStyleSheet[] = R"(
 struct Options {
     std::string family = "Brakka Controller MK2";
     std::string png;
+    std::optional<std::uint32_t> section;
     bool tree = false;
     bool attach = false;
     bool valid = true;
@@ -93,6 +103,15 @@ Options parseOptions(int argc, char** argv) {
             options.family = argv[++i];
         } else if (std::strcmp(argv[i], "--png") == 0 && hasValue) {
             options.png = argv[++i];
+        } else if (std::strcmp(argv[i], "--section") == 0 && hasValue) {
+            const std::string_view text = argv[++i];
+            std::uint32_t section = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), section);
+            if (error != std::errc() || end != text.data() + text.size()) {
+                std::fprintf(stderr, "ovpicture: \"%s\" is not a section number\n", argv[i]);
+                options.valid = false;
+            }
+            options.section = section;
         } else if (std::strcmp(argv[i], "--tree") == 0) {
             options.tree = true;
         } else if (std::strcmp(argv[i], "--attach") == 0) {
@@ -100,7 +119,7 @@ Options parseOptions(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "ovpicture: unknown argument \"%s\"\n"
-                         "usage: ovpicture [--family NAME] [--png FILE] [--tree] [--attach]\n",
+                         "usage: ovpicture [--family NAME] [--section N] [--png FILE] [--tree] [--attach]\n",
                          argv[i]);
             options.valid = false;
         }
@@ -182,6 +201,8 @@ public:
             grid->build();
             m_picture = grid;
         }
+        if (m_options.section)
+            showSection(*m_options.section);
         m_selection = m_model.selectionChanged.connect([this] { printSelection(); });
         // The picture's id is its family's panel id, as in the editor, so that the family's rules apply.
         m_window.setRootWidget(m_picture, m_panelId);
@@ -248,6 +269,17 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    // The section as the picture's own chooser shows it: a deck picture's strip, a section picture's selector; a
+    // picture without sections of its own follows the model.
+    void showSection(std::uint32_t section) {
+        if (auto* decks = dynamic_cast<DeckPicture*>(m_picture.get()))
+            decks->selectSection(section, true, true);
+        else if (auto* sections = dynamic_cast<IGuiMultipleSectionSupport*>(m_picture.get()))
+            sections->setCurrentSection(section, true, true, false);
+        else
+            m_model.setCurrentSection(section);
+    }
+
     void printSelection() {
         std::string line = "selection";
         const auto ids = OvPicture::selectedControls(m_model);
@@ -328,6 +360,10 @@ int main(int argc, char** argv) {
             for (size_t i = 0; i < manager.getControllerCount(); ++i)
                 if (IController* known = manager.getController(i); known->getName() == known->getDisplayName())
                     std::fprintf(stderr, "  %s\n", known->getDisplayName().c_str());
+            status = 2;
+        } else if (g_module.options.section && *g_module.options.section >= controller->getModel()->getSectionCount()) {
+            std::fprintf(stderr, "ovpicture: \"%s\" has no section %u (it has %u)\n", g_module.options.family.c_str(),
+                         unsigned(*g_module.options.section), unsigned(controller->getModel()->getSectionCount()));
             status = 2;
         } else {
             g_module.controller = controller;

@@ -75,14 +75,29 @@ check("bad selector", (code, out),  (1, ""))
 check("bad selector messages", err,
       "Stylesheet error: :1 - PARSER ERROR at line 1: Expecting Identifier\ninvalid selector: A:\n")
 
-# Every sheet the programs are built with reads to its end without a message.
-sheets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources", "stylesheets")
+# Every sheet the programs are built with reads to its end without a message, its imports resolved as the programs
+# resolve them: each style sheet of the resource list (tools/resgen/resources.list) is the files it names under
+# resources/ joined in order, side by side in one folder.
+resources = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "resources")
+listed = os.path.join(resources, "..", "tools", "resgen", "resources.list")
+sheets = os.path.join(resources, "stylesheets")
 names = sorted(name for name in os.listdir(sheets) if name.endswith(".txt"))
 check("the suite's sheets", "DefaultStyles.txt" in names, True)
-for name in names:
-    code, out, err = run(os.path.join(sheets, name))
-    check(name + " status and messages", (code, err), (0, ""))
-    check(name + " has rules", out.startswith("rule "), True)
+with tempfile.TemporaryDirectory() as linked:
+    with open(listed, encoding="utf-8") as entries:
+        for entry in entries:
+            fields = entry.split()
+            if len(fields) >= 6 and fields[1] == "STYLESHEET" and fields[4] == "file":
+                with open(os.path.join(linked, fields[3]), "w", encoding="utf-8") as joined:
+                    for part in fields[5:]:
+                        with open(os.path.join(resources, part), encoding="utf-8") as text:
+                            joined.write(text.read())
+    for name in names:
+        # A sheet that is only a part of listed ones (the device pictures' shared look) is read from its file.
+        joined = os.path.join(linked, name)
+        code, out, err = run(joined if os.path.exists(joined) else os.path.join(sheets, name))
+        check(name + " status and messages", (code, err), (0, ""))
+        check(name + " has rules", out.startswith("rule "), True)
 
 code, out, err = run()
 check("usage", code, 2)

@@ -572,6 +572,9 @@ void MainWidget::showSelection(const std::vector<std::string>& controlNames) {
                 frame->initLabel("", "SubPanel");
                 frame->setVisible(false);
                 frame->setEnabled(false);
+                // Placed by its own position: the container may be a bar, which would otherwise line the frame up
+                // after its other children.
+                frame->setFreePosition(true);
                 // Frames follow the label rectangles, however small.
                 frame->setMinimumSize({0, 0});
                 frame->setPosition({100, 100});

@@ -37,7 +37,7 @@ namespace OV::AssigneryTesting {
 
 // One line per widget, indented by depth: type, id, style name when set, then the states that differ from a fresh
 // widget's (inactive, hidden, disabled, selected, free), the texts of text widgets, the index of a switcher and the
-// current child of a stack. A scroll bar's parts are left out.
+// current child of a stack. A scroll bar's parts and the trees of the families' device pictures are left out.
 inline void dumpWidget(const QWL::Widget& widget, int depth, std::string& out) {
     out += std::string(std::size_t(depth) * 2, ' ');
     out += std::string(widget.getTypeName().view()) + " " + std::string(widget.getId().view());
@@ -62,8 +62,12 @@ inline void dumpWidget(const QWL::Widget& widget, int depth, std::string& out) {
     else if (const auto* stack = dynamic_cast<const QWL::Stack*>(&widget))
         out += " current=" + std::to_string(stack->getCurrentIndex());
     out += "\n";
-    // A scroll bar's parts are the widget library's.
+    // A scroll bar's parts are the widget library's; a family's device picture in the window's picture stack is its
+    // family's, whose own tests show its tree.
     if (dynamic_cast<const QWL::Scrollbar*>(&widget) != nullptr)
+        return;
+    if (dynamic_cast<const ControllerWidget*>(&widget) != nullptr && widget.getParent() != nullptr &&
+        widget.getParent()->getId().view() == "Controller")
         return;
     for (const auto& child : widget.getChildren())
         dumpWidget(*child, depth + 1, out);

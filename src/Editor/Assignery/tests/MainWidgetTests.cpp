@@ -43,6 +43,7 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Button SubmitButton hidden disabled "Submit Changes"
         Label Spacer style=Spacer ""
       Stack Controller current=-1
+        SpindraDirixS2Widget SpindraDirixS2Panel style=Group
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader
@@ -305,6 +306,14 @@ TEST_F(MainWidgetTest, SelectionFramesSurroundEachControlGrownBy2AndAreReused) {
         EXPECT_EQ(frame.getSize(), expected[i].size);
     }
     EXPECT_EQ(picture.take(), (std::vector<std::string>{"clear marks", "mark Fader1"}));
+    // The picture is a bar: its layout leaves the frames where they were put.
+    settle();
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(widget->selectionFrames[i]->getPosition().x, expected[i].position.x);
+        EXPECT_EQ(widget->selectionFrames[i]->getPosition().y, expected[i].position.y);
+        EXPECT_EQ(widget->selectionFrames[i]->getSize(), expected[i].size);
+    }
 
     // The next selection reuses the first frame, hides the others and only marks a control that is not framed.
     const QWL::Label* first = widget->selectionFrames[0].get();

@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests", "devicemanager"))
 from end_to_end import check, wait_for  # noqa: E402
+import editor_room  # noqa: E402
 import pipe_room  # noqa: E402
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
 from loopback_midi import LoopbackMidiReader  # noqa: E402
@@ -326,16 +327,9 @@ def main():
     try:
         pipes = os.path.join(root, "pipes")
         pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"], ["ovsim.%s.midiport" % MIDI_PORT])
-        for sub in ("pipes", "run", "state", "config", "home", "common", "programdata", "settings", "program"):
-            os.mkdir(os.path.join(root, sub), 0o700)
+        editor_room.make_folders(root)
         port = free_port()
-        environment = dict(os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
-                           OV_SETTINGS_DIR=os.path.join(root, "settings"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
-                           XDG_STATE_HOME=os.path.join(root, "state"), XDG_DATA_HOME=os.path.join(root, "state"),
-                           XDG_CONFIG_HOME=os.path.join(root, "config"), HOME=os.path.join(root, "home"),
-                           OV_COMMONFILES_DIR=os.path.join(root, "common"),
-                           OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"), OV_WINDOW_SYSTEM="headless",
-                           OV_MESSAGEBOX="stderr", DISPLAY="", OV_AUTOMATION_PORT=str(port))
+        environment = editor_room.editor_environment(root, port, OV_WINDOW_SYSTEM="headless", DISPLAY="")
         service = subprocess.Popen([os.path.join(BIN, "devicehost")], env=environment)
         processes.append(service)
         wait_for(lambda: os.path.exists(pipe_room.socket_path(pipes, "OVHWMainHandler")) and
@@ -355,10 +349,7 @@ def main():
         outputs.append(wait_until_plugged(controls, "the controls"))
 
         # The program with the marker beside it, alone in its folder.
-        editor_path = os.path.join(root, "program", "assignery")
-        shutil.copy2(os.path.join(BIN, "assignery"), editor_path)
-        os.mkdir(os.path.join(root, "program", "Assignery.robot_enable"))
-        editor = subprocess.Popen([editor_path], env=environment)
+        editor = editor_room.start_automated_editor(BIN, root, environment)
         processes.append(editor)
         robot = Robot(port)
         wait_for(lambda: robot.answers() or editor.poll() is not None, "the editor serves its keywords", DEADLINE)

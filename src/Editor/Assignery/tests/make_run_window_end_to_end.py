@@ -18,6 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests",
                                 "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
+from xvfb_display import start_display  # noqa: E402
 
 # The share of the window's pixels that may differ from the golden picture by more than the fuzz.
 TOLERANCE = 0.02
@@ -28,25 +29,6 @@ DEADLINE = 60
 def skip(why):
     print(f"make run window: skipped, {why}")
     sys.exit(0)
-
-
-def start_display(root):
-    """Xvfb on a free display with openbox; the display name and the processes."""
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    with os.fdopen(read, "rb") as stream:
-        while not number.endswith(b"\n"):
-            chunk = stream.read(1)
-            if not chunk:
-                break
-            number += chunk
-    display = ":" + number.decode().strip()
-    environment = dict(os.environ, DISPLAY=display, HOME=os.path.join(root, "home"))
-    manager = subprocess.Popen(["openbox"], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return display, [manager, xvfb]
 
 
 def window_id(environment):
@@ -95,7 +77,7 @@ def main():
         for sub in ("home", "run", "state", "config", "settings", "common", "programdata"):
             os.makedirs(os.path.join(root, sub))
         os.chmod(os.path.join(root, "run"), 0o700)
-        display, processes = start_display(root)
+        display, processes = start_display(os.path.join(root, "home"))
         environment = dict(os.environ, DISPLAY=display, HOME=os.path.join(root, "home"),
                            XDG_RUNTIME_DIR=os.path.join(root, "run"), XDG_STATE_HOME=os.path.join(root, "state"),
                            XDG_DATA_HOME=os.path.join(root, "state"), XDG_CONFIG_HOME=os.path.join(root, "config"),

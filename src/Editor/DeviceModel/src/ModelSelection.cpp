@@ -358,6 +358,51 @@ bool Model::selectControls(const std::vector<std::string>& ids) {
     return true;
 }
 
+void Model::selectControlList(std::vector<std::string>& ids) {
+    const uint32_t section = selectionSection();
+    SelectionList& list = currentSelection[section];
+    const auto sameIds = [&list](const std::vector<std::string>& wanted) {
+        return std::equal(list.begin(), list.end(), wanted.begin(), wanted.end(),
+                          [](const SelectionEntry& entry, const std::string& id) { return entry.actions[0].id == id; });
+    };
+    std::vector<std::string> ordered;
+    ordered.reserve(ids.size());
+    std::vector<std::pair<uint32_t, size_t>> byControl; // (control id, position in ids) of the names with an assignment
+    byControl.reserve(ids.size());
+    const QHL2::MapHandler& handler = getMapHandler();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        int32_t kind = 0;
+        uint32_t controlId = 0;
+        if (handler.getAssignmentControlById(ids[i], kind, controlId))
+            byControl.emplace_back(controlId, i);
+    }
+    std::stable_sort(byControl.begin(), byControl.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [controlId, position] : byControl)
+        if (std::find(ordered.begin(), ordered.end(), ids[position]) == ordered.end())
+            ordered.push_back(ids[position]);
+    if (sameIds(ordered)) {
+        ids = std::move(ordered);
+        return;
+    }
+    // Rebuilt over spare entries, as a rebuild by name is: a copy into an entry that held one reuses its storage.
+    recycleEntries(list);
+    list.swap(m_spareEntries);
+    size_t kept = 0;
+    for (const std::string& id : ordered) {
+        if (kept == list.size())
+            list.emplace_back();
+        if (refillEntry(id, list[kept]))
+            ++kept;
+    }
+    for (size_t stale = kept; stale < list.size(); ++stale)
+        m_spareEntries.push_back(std::move(list[stale]));
+    list.resize(kept);
+    ids = std::move(ordered);
+    selectionChanged();
+    resetTouchedControl();
+}
+
 void Model::filterByDominantKind(std::vector<std::string>& ids) const {
     // The same choice as groupByKind, from the kinds alone: a selection box asks on every pointer move, and building
     // the entries (with their linked assignments), or even copying each assignment, cost several times the lookups.

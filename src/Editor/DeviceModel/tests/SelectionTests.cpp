@@ -169,6 +169,31 @@ TEST_F(S8Selection, AListSelectsItsBiggestGroupOfOneKindTheSmallerKindOnTies) {
     EXPECT_EQ(selectedIds(model), (Ids{"BtnPlayButtonLeft", "BtnCueButtonLeft"})) << "filtering selects nothing";
 }
 
+TEST_F(S8Selection, AControlListSelectsEveryNamedControlOnceInControlOrderAndSignalsOnlyChanges) {
+    // Control ids: Play 0x1000002c, Cue 0x1000002d, Sync 0x1000002e, Knob1 0x20000000.
+    Ids names{"EndKnob1Left", "BtnSyncButtonLeft", "Missing", "BtnPlayButtonLeft", "BtnSyncButtonLeft"};
+    model.selectControlList(names);
+    const Ids expected{"BtnPlayButtonLeft", "BtnSyncButtonLeft", "EndKnob1Left"};
+    EXPECT_EQ(selectedIds(model), expected) << "every kind, each once, unknown names dropped";
+    EXPECT_EQ(names, expected) << "the list is rewritten as the resulting selection";
+    EXPECT_EQ(log.count("selection"), 1u);
+
+    Ids again{"BtnSyncButtonLeft", "EndKnob1Left", "BtnPlayButtonLeft"};
+    model.selectControlList(again);
+    EXPECT_EQ(again, expected);
+    EXPECT_EQ(log.count("selection"), 1u) << "the same selection signals nothing";
+
+    Ids cue{"BtnCueButtonLeft"};
+    model.selectControlList(cue);
+    EXPECT_EQ(selectedIds(model), (Ids{"BtnCueButtonLeft"}));
+    EXPECT_EQ(log.count("selection"), 2u);
+
+    Ids nothing;
+    model.selectControlList(nothing);
+    EXPECT_TRUE(selectedIds(model).empty()) << "an empty list clears the selection";
+    EXPECT_EQ(log.count("selection"), 3u);
+}
+
 TEST_F(S8Selection, LinkedControlsFillActionsOneAndTwo) {
     model.addLinkedControl("EndKnob1Left", "CapKnob1Left");
     model.addLinkedControl("EncLoopKnobLeft", "BtnLoopKnobLeft", "CapLoopKnobLeft");

@@ -28,6 +28,13 @@ void INavigationWidget::setSection(std::uint32_t section) {
     sectionSignal(m_section);
 }
 
+void INavigationWidget::selectSection(std::uint32_t section, bool force) {
+    if (section == m_section && !force)
+        return;
+    m_section = section;
+    showSection();
+}
+
 ThreeEqualSectionsNavigationWidget::ThreeEqualSectionsNavigationWidget() {
     initBar(QWL::kDirectionLeftToRight, nullptr);
     setProperty(WidgetPropertyNames::mouseInput, "true");

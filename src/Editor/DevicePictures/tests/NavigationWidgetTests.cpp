@@ -94,6 +94,19 @@ TEST(NavigationStrip, ADragFromTheLeftEmitsEachSectionItEntersOnceAndNothingOnRe
     EXPECT_EQ(strip.emitted, (std::vector<std::uint32_t>{1, 2}));
 }
 
+TEST(NavigationStrip, ChoosingASectionInCodeShowsItWithoutASignalAndForcedShowsItAgain) {
+    Strip strip(300);
+    strip.strip->selectSection(0, false);
+    EXPECT_EQ(strip.property(WidgetPropertyNames::isRight), "unset") << "the stored section, not forced: nothing";
+    strip.strip->selectSection(0, true);
+    EXPECT_EQ(strip.property(WidgetPropertyNames::isMiddle), "false") << "forced: shown again";
+    strip.strip->selectSection(2, false);
+    EXPECT_EQ(strip.strip->getSection(), 2u);
+    EXPECT_EQ(strip.property(WidgetPropertyNames::isRight), "true");
+    EXPECT_EQ(strip.property(WidgetPropertyNames::isMiddle), "false");
+    EXPECT_TRUE(strip.emitted.empty());
+}
+
 TEST(NavigationStrip, AReleaseWithoutAPressAndAStripOfWidthZeroChangeNothing) {
     Strip strip(300);
     UIA::MouseEventData release{250, 5, 0, 1, UIA::kMouseRelease};

@@ -1,5 +1,6 @@
 // ovpicture's first painted picture of one family of each line (groove boxes, keyboards, DJ controllers): the
-// default template's controls in the shared device-picture look, against golden PNGs. The program draws without a
+// default template's controls in the shared device-picture look, and the three sections of the Spindra Dirix S2's own
+// picture, against golden PNGs. The program draws without a
 // display. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
 
 #include "OV/GP/FileStream.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace OV {
 namespace {
@@ -25,10 +27,14 @@ const std::string kPictureProgram = std::string(OV_TEST_BIN_DIR) + "/ovpicture";
 struct FamilyCase {
     const char* family;
     const char* golden;
+    // The section shown (--section), or none.
+    const char* section = nullptr;
 };
 
 void PrintTo(const FamilyCase& c, std::ostream* out) {
     *out << c.family;
+    if (c.section != nullptr)
+        *out << " section " << c.section;
 }
 
 bool loadPng(const std::filesystem::path& file, UIA::Picture& picture) {
@@ -42,7 +48,10 @@ TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
     const FamilyCase& c = GetParam();
     TestSupport::ScratchFolder folder;
     const std::filesystem::path drawn = folder / "picture.png";
-    TestSupport::ProgramPeer program("", kPictureProgram, {"--family", c.family, "--png", drawn.string()});
+    std::vector<std::string> arguments{"--family", c.family, "--png", drawn.string()};
+    if (c.section != nullptr)
+        arguments.insert(arguments.end(), {"--section", c.section});
+    TestSupport::ProgramPeer program("", kPictureProgram, arguments);
     EXPECT_EQ(program.line(kDrawTimeoutMs), "selection (none)");
     ASSERT_EQ(program.waitExit(kDrawTimeoutMs), 0);
 
@@ -64,11 +73,16 @@ TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
 INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
                          ::testing::Values(FamilyCase{"Brakka Controller MK2", "ovpicture-brakka-mk2.png"},
                                            FamilyCase{"Plenara Dirix S", "ovpicture-plenara-dirix-s.png"},
-                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2.png"}),
+                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2.png"},
+                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"}),
                          [](const ::testing::TestParamInfo<FamilyCase>& info) {
                              std::string name;
                              for (const char ch : std::string(info.param.family))
                                  name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             if (info.param.section != nullptr)
+                                 name += std::string("_section_") + info.param.section;
                              return name;
                          });
 

@@ -56,9 +56,9 @@ private:
 // A pane that shows one picture (its root) and takes pointer events at pane coordinates.
 class Stage {
 public:
-    explicit Stage(std::shared_ptr<QWL::Widget> root, QWL::Size size = {200, 120}) {
+    explicit Stage(std::shared_ptr<QWL::Widget> root, QWL::Size size = {200, 120}, const std::string& id = "picture") {
         pane.setSize(size.width, size.height);
-        pane.setRootWidget(std::move(root), "picture");
+        pane.setRootWidget(std::move(root), id);
     }
     void settle() {
         GP::Region dirty;

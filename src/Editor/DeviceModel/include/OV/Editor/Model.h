@@ -132,6 +132,10 @@ public:
     void renameAssignment(const std::string& id, const std::string& name) override;
     void selectControlMode(const std::string& id, AssignmentSelectionMode mode) override;
     bool selectControls(const std::vector<std::string>& ids) override;
+    // Replaces the current section's selection by the named controls that have an assignment, each once, in control
+    // order (the assignments' control ids), and rewrites the list as the resulting selection's ids. The selection
+    // signal follows only when the selection changed: a selection band asks on every pointer move.
+    void selectControlList(std::vector<std::string>& ids);
     SelectionState<std::string> getSelectionName() const override;
     std::string getActionName(uint8_t action) const override;
 

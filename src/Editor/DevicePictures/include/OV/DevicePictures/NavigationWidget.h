@@ -23,6 +23,9 @@ public:
 
     // Stores the section, shows it and signals it.
     void setSection(std::uint32_t section);
+    // Stores the section and shows it when it differs from the stored one or when forced; no signal: the caller
+    // already knows the section.
+    void selectSection(std::uint32_t section, bool force);
     std::uint32_t getSection() const { return m_section; }
 
     GP::Signal<void(std::uint32_t)> sectionSignal;
