@@ -84,7 +84,8 @@ bool DeviceBusCreator::unplug(uint32_t number) {
 
 void DeviceBusCreator::run() {
     std::vector<uint8_t> buffer(DeviceBus::kMaxFrameSize);
-    m_connection.setBlockingReads(kWaitForever); // one system call per read; close() wakes it
+    // One system call per read, and close() wakes it; without it each read polls first.
+    static_cast<void>(m_connection.setBlockingReads(kWaitForever));
     for (;;) {
         const PipeResult result = m_connection.readFrame(buffer.data(), buffer.size(), kWaitForever);
         if (result.status == PipeStatus::TooLong) {

@@ -143,12 +143,12 @@ uint32_t DriverInterfaceHandle::ioControlWithDescriptors(uint32_t code, std::spa
         markGone();
     }
     const int64_t deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
-    int outcome = 0; // 1 done, 0 time-out, 2 abort
+    WaitOutcome outcome = WaitOutcome::TimedOut;
     for (;;) {
         {
             std::lock_guard lock(m_mutex);
             if (waiting.done) {
-                outcome = 1;
+                outcome = WaitOutcome::Answered;
                 break;
             }
         }
@@ -160,7 +160,7 @@ uint32_t DriverInterfaceHandle::ioControlWithDescriptors(uint32_t code, std::spa
             if (!m_waiting.empty() && !(m_waiting.size() == 1 && m_waiting.count(id) == 1)) {
                 m_readerFree.set(); // the others wait for a reader: one of them takes over
             }
-            if (outcome != 1 || waiting.done) {
+            if (outcome != WaitOutcome::Answered || waiting.done) {
                 break;
             }
             continue;
@@ -175,11 +175,11 @@ uint32_t DriverInterfaceHandle::ioControlWithDescriptors(uint32_t code, std::spa
             continue;
         }
         if (ready == 0) {
-            outcome = 0;
+            outcome = WaitOutcome::TimedOut;
             break;
         }
         if (fds[0].revents == 0 && fds[1].revents != 0) {
-            outcome = 2;
+            outcome = WaitOutcome::Aborted;
             break;
         }
     }
@@ -188,7 +188,7 @@ uint32_t DriverInterfaceHandle::ioControlWithDescriptors(uint32_t code, std::spa
         std::lock_guard lock(m_mutex);
         if (!waiting.done) {
             m_waiting.erase(id);
-            waiting.status = outcome == 2 ? DeviceStatus::kCancelled : DeviceStatus::kWaitTimeout;
+            waiting.status = outcome == WaitOutcome::Aborted ? DeviceStatus::kCancelled : DeviceStatus::kWaitTimeout;
             cancel = !m_gone;
         }
     }
@@ -199,12 +199,13 @@ uint32_t DriverInterfaceHandle::ioControlWithDescriptors(uint32_t code, std::spa
     return waiting.status;
 }
 
-int DriverInterfaceHandle::readAsLeader(const Waiting& waiting, int64_t deadline, const StopEvent* abort) {
+DriverInterfaceHandle::WaitOutcome DriverInterfaceHandle::readAsLeader(const Waiting& waiting, int64_t deadline,
+                                                                       const StopEvent* abort) {
     for (;;) {
         {
             std::lock_guard lock(m_mutex);
             if (waiting.done) {
-                return 1;
+                return WaitOutcome::Answered;
             }
         }
         const int wait = deadline < 0 ? kWaitForever : int(std::max<int64_t>(0, deadline - nowMs()));
@@ -216,12 +217,12 @@ int DriverInterfaceHandle::readAsLeader(const Waiting& waiting, int64_t deadline
         case PipeStatus::TooLong:
             continue; // an answer larger than any output a caller asks for: nobody waits for it
         case PipeStatus::TimedOut:
-            return 0;
+            return WaitOutcome::TimedOut;
         case PipeStatus::Stopped:
-            return 2;
+            return WaitOutcome::Aborted;
         default:
             markGone();
-            return 1;
+            return WaitOutcome::Answered;
         }
     }
 }

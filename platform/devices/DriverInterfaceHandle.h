@@ -50,9 +50,10 @@ private:
 
     DriverInterfaceHandle() = default;
     PipeResult send(const std::vector<uint8_t>& frame, std::span<const int> descriptors);
-    // Reads the socket for every waiting caller until this caller's answer came, its time ran out or abort was
-    // set: answers 1 done, 0 time-out, 2 abort.
-    int readAsLeader(const Waiting& waiting, int64_t deadline, const StopEvent* abort);
+    // How a caller's wait for its answer ended. Answered also when the interface went away meanwhile.
+    enum class WaitOutcome { Answered, TimedOut, Aborted };
+    // Reads the socket for every waiting caller until this caller's answer came, its time ran out or abort was set.
+    WaitOutcome readAsLeader(const Waiting& waiting, int64_t deadline, const StopEvent* abort);
     void dispatch(std::span<const uint8_t> frame);
     void markGone();
 

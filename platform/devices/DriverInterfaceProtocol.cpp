@@ -182,45 +182,48 @@ std::string driverInterfaceFolder() {
     return base + "/drivers";
 }
 
-int prepareDriverInterfaceFolder(const std::string& folder) {
+GP::Status prepareDriverInterfaceFolder(const std::string& folder) {
+    const auto failure = [&folder](int error) {
+        return GP::unexpectedErrno(error, "preparing the driver interface folder " + folder);
+    };
     if (folder.empty()) {
-        return ENOENT;
+        return failure(ENOENT);
     }
     const std::string parent = folder.substr(0, folder.find_last_of('/'));
     const bool system = parent == systemPipeFolder();
     if (!system) {
-        if (const GP::Status prepared = preparePipeFolder(parent); !prepared) {
-            return prepared.error().errorNumber();
+        if (GP::Status prepared = preparePipeFolder(parent); !prepared) {
+            return prepared;
         }
     }
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
         if (errno != ENOENT) {
-            return errno;
+            return failure(errno);
         }
         if (::mkdir(folder.c_str(), system ? 0770 : 0700) != 0 && errno != EEXIST) {
-            return errno;
+            return failure(errno);
         }
         if (system) {
             // Clients of the drivers reach the sockets through the group, as they reach the services' pipes.
             if (const group* entry = ::getgrnam(kPipeGroupName)) {
                 if (::lchown(folder.c_str(), uid_t(-1), entry->gr_gid) != 0) {
-                    return errno;
+                    return failure(errno);
                 }
             }
             ::chmod(folder.c_str(), 02770);
         }
         if (::lstat(folder.c_str(), &info) != 0) {
-            return errno;
+            return failure(errno);
         }
     }
     if (!S_ISDIR(info.st_mode)) {
-        return ENOTDIR;
+        return failure(ENOTDIR);
     }
     if ((info.st_uid != ::geteuid() && info.st_uid != 0) || (info.st_mode & S_IWOTH) != 0) {
-        return EPERM;
+        return failure(EPERM);
     }
-    return 0;
+    return {};
 }
 
 std::string makeDriverInterfacePath(std::string_view interfaceClass, uint16_t vendorId, uint16_t productId,

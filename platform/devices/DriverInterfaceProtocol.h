@@ -7,6 +7,8 @@
 // a successful open the client sends Request and Cancel frames in any order and the driver answers each request
 // once, with its NTSTATUS, its information count and the output bytes. Anything else ends the connection.
 
+#include "OV/GP/Expected.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -91,8 +93,9 @@ uint32_t deviceStatusFromNtStatus(uint32_t status);
 std::string driverInterfaceFolder();
 
 // Makes the folder ready for a driver to serve from: created when missing (0770 with the group "orvanta" below the
-// system pipe folder, 0700 elsewhere), a real folder owned by this user or the super-user. Answers 0 or the errno.
-int prepareDriverInterfaceFolder(const std::string& folder);
+// system pipe folder, 0700 elsewhere), a real folder owned by this user or the super-user (EPERM otherwise, also for
+// a folder everybody may write to; ENOTDIR for anything but a folder).
+GP::Status prepareDriverInterfaceFolder(const std::string& folder);
 
 // The device path of a driver interface, which is also the name of its socket:
 // "{interface class}#vid_xxxx&pid_xxxx&rev_xxxx#<serial>", lower-cased; the serial keeps only letters and digits.

@@ -383,7 +383,8 @@ private:
 
     void run() {
         std::vector<uint8_t> buffer(DeviceBus::kMaxFrameSize);
-        m_connection->setBlockingReads(kWaitForever); // one system call per read; shutdown() wakes it
+        // One system call per read, and shutdown() wakes it; without it each read polls first.
+        static_cast<void>(m_connection->setBlockingReads(kWaitForever));
         for (;;) {
             const PipeResult result = m_connection->readFrame(buffer.data(), buffer.size(), kWaitForever);
             if (result.status == PipeStatus::TooLong) {
@@ -631,16 +632,15 @@ void SimulatedBus::acceptLoop() {
     // Waits without a time-out: creators that leave are reaped on the notification thread.
     while (!m_stop.isSet()) {
         auto connection = std::make_unique<PipeConnection>();
-        PeerCredentials peer;
-        const PipeResult result = m_listener.accept(*connection, peer, kWaitForever, &m_stop);
-        if (result.status == PipeStatus::Stopped) {
+        const auto peer = m_listener.accept(*connection, kWaitForever, &m_stop);
+        if (!peer && peer.error().status == PipeStatus::Stopped) {
             break;
         }
-        if (!result.ok()) {
+        if (!peer) {
             continue;
         }
         // Devices are this process's own business: only its user or root may create them.
-        if (peer.uid != ::geteuid() && peer.uid != 0) {
+        if (peer->uid != ::geteuid() && peer->uid != 0) {
             connection->close();
             continue;
         }

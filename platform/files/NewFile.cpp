@@ -3,26 +3,23 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace OV::Platform {
 
-NewFileResult writeNewFile(const std::filesystem::path& file, const void* data, size_t size, std::error_code& error) {
-    error.clear();
+GP::Status writeNewFile(const std::filesystem::path& file, const void* data, size_t size) {
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        error.assign(errno, std::generic_category());
-        return errno == EEXIST ? NewFileResult::Exists : NewFileResult::Failed;
-    }
-    if (const int failure = writeAll(descriptor, data, size); failure != 0)
-        error.assign(failure, std::generic_category());
-    if (::close(descriptor) != 0 && !error)
-        error.assign(errno, std::generic_category());
-    if (error) {
+    if (descriptor < 0)
+        return GP::unexpectedErrno(errno, "creating " + file.string());
+    int failure = writeAll(descriptor, data, size);
+    if (::close(descriptor) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0) {
         ::unlink(file.c_str());
-        return NewFileResult::Failed;
+        return GP::unexpectedErrno(failure, "writing " + file.string());
     }
-    return NewFileResult::Written;
+    return {};
 }
 
 } // namespace OV::Platform

@@ -142,22 +142,6 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 std::error_code makeDirectoryChain(const fs::path& folder) {
     fs::path current;
     for (const auto& element : folder) {
@@ -269,63 +253,68 @@ std::optional<fs::path> temporaryDirectory() {
     return std::nullopt;
 }
 
-std::error_code makePrivateDirectory(const fs::path& folder) {
+GP::Status makePrivateDirectory(const fs::path& folder) {
+    const auto failure = [&folder](std::error_code code) {
+        return GP::unexpected(code, "making the private folder " + folder.string());
+    };
     if (folder.empty() || !folder.is_absolute())
-        return std::make_error_code(std::errc::invalid_argument);
+        return failure(std::make_error_code(std::errc::invalid_argument));
     if (auto error = makeDirectoryChain(folder))
-        return error;
-    const FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return failure(error);
+    const OwnedDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (directory.get() < 0)
-        return lastError();
+        return failure(lastError());
     struct stat info {};
     if (fstat(directory.get(), &info) != 0)
-        return lastError();
+        return failure(lastError());
     if (info.st_uid != geteuid())
-        return std::make_error_code(std::errc::permission_denied);
+        return failure(std::make_error_code(std::errc::permission_denied));
     if ((info.st_mode & 07777) != 0700 && fchmod(directory.get(), 0700) != 0)
-        return lastError();
+        return failure(lastError());
     return {};
 }
 
-int openPrivateFile(const fs::path& file, bool append) {
+GP::Expected<OwnedDescriptor> openPrivateFile(const fs::path& file, bool append) {
+    const auto failure = [&file](int error) { return GP::unexpectedErrno(error, "opening " + file.string()); };
     // Opened without truncation and checked before anything changes: a regular file with one name, owned by the
     // effective user. A hard link planted under the name (a link to another file) is left untouched. O_NONBLOCK
     // keeps the open from waiting on a FIFO planted under the name; it is cleared once the file passed the check.
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
-    FileDescriptor fd(open(file.c_str(), flags, 0600));
-    if (fd.get() < 0)
-        return -1;
+    OwnedDescriptor fd(open(file.c_str(), flags, 0600));
+    if (!fd.isValid())
+        return failure(errno);
     struct stat info {};
     if (fstat(fd.get(), &info) != 0)
-        return -1;
-    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
-        errno = !S_ISREG(info.st_mode) ? EINVAL : info.st_nlink != 1 ? EMLINK : EACCES;
-        return -1;
-    }
+        return failure(errno);
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1)
+        return failure(!S_ISREG(info.st_mode) ? EINVAL : info.st_nlink != 1 ? EMLINK : EACCES);
     if (!append && ftruncate(fd.get(), 0) != 0)
-        return -1;
+        return failure(errno);
     if ((info.st_mode & 07777) != 0600 && fchmod(fd.get(), 0600) != 0)
-        return -1;
+        return failure(errno);
     const int statusFlags = fcntl(fd.get(), F_GETFL);
     if (statusFlags < 0 || fcntl(fd.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
-        return -1;
-    return fd.release();
+        return failure(errno);
+    return fd;
 }
 
-bool grantGroupWrite(const fs::path& folder, const std::string& group, bool createMissingGroup) {
+GP::Status grantGroupWrite(const fs::path& folder, const std::string& group, bool createMissingGroup) {
     if (!isValidGroupName(group))
-        return false;
+        return GP::unexpected(std::errc::invalid_argument, "not a group name: " + group);
     auto gid = groupId(group);
     if (!gid && createMissingGroup && geteuid() == 0 && runGroupAdd(group))
         gid = groupId(group);
     if (!gid)
-        return false;
-    const FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return GP::unexpected(std::errc::invalid_argument, "no group named " + group);
+    const auto failure = [&folder](std::error_code code) {
+        return GP::unexpected(code, "giving group write access to " + folder.string());
+    };
+    const OwnedDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (directory.get() < 0)
-        return false;
-    if (fchown(directory.get(), static_cast<uid_t>(-1), *gid) != 0)
-        return false;
-    return fchmod(directory.get(), 02775) == 0;
+        return failure(lastError());
+    if (fchown(directory.get(), static_cast<uid_t>(-1), *gid) != 0 || fchmod(directory.get(), 02775) != 0)
+        return failure(lastError());
+    return {};
 }
 
 } // namespace OV::Platform

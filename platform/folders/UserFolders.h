@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OV/GP/Expected.h"
+#include "platform/handles/PassedHandles.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,17 +34,19 @@ std::filesystem::path commonFilesDirectory();     // $OV_COMMONFILES_DIR, else /
 std::optional<std::filesystem::path> temporaryDirectory();
 
 // Creates the folder and its missing parents with mode 0700, then checks that the folder is a real folder (not a
-// link) owned by the effective user and takes group and other rights away from it.
-std::error_code makePrivateDirectory(const std::filesystem::path& folder);
+// link) owned by the effective user and takes group and other rights away from it. A relative path fails with
+// invalid_argument, another user's folder with permission_denied.
+GP::Status makePrivateDirectory(const std::filesystem::path& folder);
 
 // Opens or creates a regular file for writing, mode 0600, close-on-exec, refusing a symbolic link at the last
-// element, a file with more than one name (a hard link) and a file of another user; a refused file is left as it
-// was. Without append the file is emptied once it passed. Answers the descriptor, or -1 with errno set (EMLINK for
-// a hard link).
-int openPrivateFile(const std::filesystem::path& file, bool append);
+// element (ELOOP), a file with more than one name (a hard link, EMLINK), anything but a regular file (EINVAL) and a
+// file of another user (EACCES); a refused file is left as it was. Without append the file is emptied once it
+// passed.
+GP::Expected<OwnedDescriptor> openPrivateFile(const std::filesystem::path& file, bool append);
 
 // Gives the folder the named group and mode 2775. A missing group is created only when createMissingGroup is set
-// and the caller is the super-user. False when any step fails.
-bool grantGroupWrite(const std::filesystem::path& folder, const std::string& group, bool createMissingGroup);
+// and the caller is the super-user. Fails with invalid_argument for a text that is no group name and for a group
+// that does not exist, else with the failing call's error; each error names the group or the folder.
+GP::Status grantGroupWrite(const std::filesystem::path& folder, const std::string& group, bool createMissingGroup);
 
 } // namespace OV::Platform

@@ -71,29 +71,32 @@ std::string instanceFolder() {
     return std::string(runtime) + "/orvanta";
 }
 
-int prepareInstanceFolder(const std::string& folder) {
+GP::Status prepareInstanceFolder(const std::string& folder) {
+    const auto failure = [&folder](int error) {
+        return GP::unexpectedErrno(error, "preparing the instance folder " + folder);
+    };
     if (folder.empty()) {
-        return ENOENT;
+        return failure(ENOENT);
     }
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
         if (errno != ENOENT) {
-            return errno;
+            return failure(errno);
         }
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
+            return failure(errno);
         }
         if (::lstat(folder.c_str(), &info) != 0) {
-            return errno;
+            return failure(errno);
         }
     }
     if (!S_ISDIR(info.st_mode)) {
-        return ENOTDIR;
+        return failure(ENOTDIR);
     }
     if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-        return EPERM;
+        return failure(EPERM);
     }
-    return 0;
+    return {};
 }
 
 std::optional<std::string> instanceSocketPath(std::string_view instanceName) {
@@ -122,7 +125,7 @@ InstanceClaim InstanceServer::claim(std::string_view instanceName, Handler handl
         return InstanceClaim::First;
     }
     const auto path = instanceSocketPath(instanceName);
-    if (!path || prepareInstanceFolder(instanceFolder()) != 0) {
+    if (!path || !prepareInstanceFolder(instanceFolder())) {
         return InstanceClaim::Unavailable;
     }
     auto listener = std::make_unique<PipeListener>();
@@ -151,19 +154,17 @@ void InstanceServer::run() {
     std::vector<uint8_t> buffer(HandOverFrame::kMaxSize);
     while (!m_stop->isSet()) {
         PipeConnection connection;
-        PeerCredentials peer;
-        const PipeResult accepted = m_listener->accept(connection, peer, kWaitForever, m_stop.get());
-        if (accepted.status == PipeStatus::Stopped) {
+        const auto accepted = m_listener->accept(connection, kWaitForever, m_stop.get());
+        if (!accepted && accepted.error().status == PipeStatus::Stopped) {
             break;
         }
-        if (!accepted.ok()) {
-            ++m_served;
+        ++m_served;
+        if (!accepted) {
             continue;
         }
-        ++m_served;
         // Root and the suite's group may use a user's pipes; handing a file to someone's program is for that
         // user alone.
-        if (!isSameUserPeer(peer.uid)) {
+        if (!isSameUserPeer(accepted->uid)) {
             connection.close();
             continue;
         }

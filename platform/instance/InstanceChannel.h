@@ -8,6 +8,7 @@
 // instance name is a name, never a path. Every request is checked for size and layout; a malformed one is answered
 // 0 and never reaches the handler.
 
+#include "OV/GP/Expected.h"
 #include "platform/threads/OwnedThread.h"
 
 #include <atomic>
@@ -55,8 +56,8 @@ public:
 std::string instanceFolder();
 
 // Creates the folder 0700 when missing; an existing one must be a real folder of this user that nobody else may
-// enter. Answers 0 or the error number.
-int prepareInstanceFolder(const std::string& folder);
+// enter (EPERM otherwise, ENOTDIR for anything but a folder).
+GP::Status prepareInstanceFolder(const std::string& folder);
 
 // The socket path for the instance name, or nothing when the name is not a valid name or there is no folder.
 std::optional<std::string> instanceSocketPath(std::string_view instanceName);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace OV::Platform {
@@ -58,16 +59,18 @@ std::string elfProblem(int fd, std::uint64_t fileSize) {
 
 } // namespace
 
-std::string libraryFileProblem(const std::string& path) {
+GP::Status checkLibraryFile(const std::string& path) {
     const OwnedDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isValid())
-        return std::string("cannot open the file: ") + std::strerror(errno);
+        return GP::unexpectedErrno(errno, "cannot open the file");
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
-        return std::string("cannot read the file's status: ") + std::strerror(errno);
+        return GP::unexpectedErrno(errno, "cannot read the file's status");
     if (!S_ISREG(info.st_mode))
-        return "not a regular file";
-    return elfProblem(file.get(), std::uint64_t(info.st_size));
+        return GP::unexpected(std::errc::invalid_argument, "not a regular file");
+    if (std::string problem = elfProblem(file.get(), std::uint64_t(info.st_size)); !problem.empty())
+        return GP::unexpected(std::errc::executable_format_error, std::move(problem));
+    return {};
 }
 
 } // namespace OV::Platform

@@ -1,7 +1,9 @@
 #include "platform/library/SharedLibrary.h"
 
+#include <cerrno>
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -35,21 +37,24 @@ SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
     return *this;
 }
 
-bool SharedLibrary::open(const std::string& path) {
+GP::Status SharedLibrary::open(const std::string& path) {
     close();
     m_path = path;
     m_error.clear();
     if (path.empty()) {
         m_error = "no library path given";
-        return false;
+        return GP::unexpected(std::errc::invalid_argument, m_error);
     }
     ::dlerror();
     m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_handle == nullptr) {
         m_error = loaderError("cannot load the library");
-        return false;
+        // A bare name is searched for by the loader; only a path names a file whose absence is the reason.
+        struct stat info {};
+        const bool unreachable = path.find('/') != std::string::npos && ::stat(path.c_str(), &info) != 0;
+        return GP::unexpectedErrno(unreachable ? errno : ENOEXEC, m_error);
     }
-    return true;
+    return {};
 }
 
 void SharedLibrary::close() {

@@ -4,6 +4,8 @@
 // and is unloaded with it. Symbols are looked up in this library only, never in the process's global scope, and
 // every failure leaves a readable text in error().
 
+#include "OV/GP/Expected.h"
+
 #include <string>
 
 namespace OV::Platform {
@@ -18,8 +20,9 @@ public:
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
     // Loads the library at path with every symbol bound at once and none of them made global; unloads one loaded
-    // before. False with error() set when the library cannot be loaded.
-    bool open(const std::string& path);
+    // before. The error's text, also kept in error(), is the loader's; its code is the file's when the file cannot
+    // be reached, else ENOEXEC (EINVAL for an empty path).
+    GP::Status open(const std::string& path);
     void close();
     bool isOpen() const { return m_handle != nullptr; }
     const std::string& path() const { return m_path; }

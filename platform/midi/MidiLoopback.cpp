@@ -539,8 +539,8 @@ LoopbackMidiReader::~LoopbackMidiReader() {
 
 GP::Status LoopbackMidiReader::open(const std::string& path) {
     close();
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
+    const auto address = socketAddress(path);
+    if (!address) {
         return GP::unexpected(std::errc::filename_too_long, "loopback port " + path);
     }
     // Connected without blocking: a local connect completes at once or fails (EAGAIN while the owner's backlog is
@@ -549,7 +549,7 @@ GP::Status LoopbackMidiReader::open(const std::string& path) {
     if (fd < 0) {
         return GP::unexpectedErrno(errno, "loopback port " + path);
     }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
         const int error = errno;
         ::close(fd);
         return GP::unexpectedErrno(error, "loopback port " + path);
@@ -558,40 +558,53 @@ GP::Status LoopbackMidiReader::open(const std::string& path) {
     return {};
 }
 
-bool LoopbackMidiReader::fill(size_t wanted, int timeoutMs) {
+GP::Status LoopbackMidiReader::fill(size_t wanted, int timeoutMs) {
     while (m_buffer.size() < wanted) {
         pollfd fd{m_fd, POLLIN, 0};
         const int ready = ::poll(&fd, 1, timeoutMs);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        if (ready <= 0) {
-            return false;
+        if (ready < 0) {
+            return GP::unexpectedErrno(errno, "reading the loopback port");
+        }
+        if (ready == 0) {
+            return GP::unexpected(std::errc::timed_out, "reading the loopback port");
         }
         uint8_t chunk[4096];
         const ssize_t got = ::recv(m_fd, chunk, sizeof(chunk), 0);
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
             continue; // the socket does not block: a wake-up without bytes
         }
-        if (got <= 0) {
-            return false;
+        if (got < 0) {
+            return GP::unexpectedErrno(errno, "reading the loopback port");
+        }
+        if (got == 0) {
+            return GP::unexpected(std::errc::connection_reset, "the loopback port closed the connection");
         }
         m_buffer.insert(m_buffer.end(), chunk, chunk + got);
     }
-    return true;
+    return {};
 }
 
-bool LoopbackMidiReader::read(std::vector<uint8_t>& message, int timeoutMs) {
-    if (m_fd < 0 || !fill(kFrameHeaderSize, timeoutMs)) {
-        return false;
+GP::Expected<std::vector<uint8_t>> LoopbackMidiReader::read(int timeoutMs) {
+    if (m_fd < 0) {
+        return GP::unexpected(std::errc::bad_file_descriptor, "the loopback reader is not open");
+    }
+    if (GP::Status header = fill(kFrameHeaderSize, timeoutMs); !header) {
+        return GP::unexpected(std::move(header).error());
     }
     const uint32_t length = getLength(m_buffer.data());
-    if (length > LoopbackMidiBus::kMaxFrameLength || !fill(kFrameHeaderSize + length, timeoutMs)) {
-        return false;
+    if (length > LoopbackMidiBus::kMaxFrameLength) {
+        return GP::unexpected(std::errc::message_size, "a loopback frame of " + std::to_string(length) + " bytes");
     }
-    message.assign(m_buffer.begin() + kFrameHeaderSize, m_buffer.begin() + long(kFrameHeaderSize + length));
+    if (GP::Status body = fill(kFrameHeaderSize + length, timeoutMs); !body) {
+        return GP::unexpected(std::move(body).error());
+    }
+    std::vector<uint8_t> message(m_buffer.begin() + kFrameHeaderSize,
+                                 m_buffer.begin() + long(kFrameHeaderSize + length));
     m_buffer.erase(m_buffer.begin(), m_buffer.begin() + long(kFrameHeaderSize + length));
-    return true;
+    return message;
 }
 
 bool LoopbackMidiReader::write(const uint8_t* bytes, size_t length, int timeoutMs) {

@@ -81,9 +81,9 @@ public:
     // Connects to the socket at path; a port whose owner no longer takes connections fails at once.
     GP::Status open(const std::string& path);
     bool isOpen() const { return m_fd >= 0; }
-    // One MIDI message, waiting up to timeoutMs (-1: no limit). False on time-out, end of stream or a frame
-    // longer than LoopbackMidiBus::kMaxFrameLength.
-    bool read(std::vector<uint8_t>& message, int timeoutMs);
+    // One MIDI message, waiting up to timeoutMs (-1: no limit). Fails with timed_out, with connection_reset at the
+    // end of the stream and with message_size for a frame longer than LoopbackMidiBus::kMaxFrameLength.
+    GP::Expected<std::vector<uint8_t>> read(int timeoutMs);
     // Sends one message into the port's input direction, waiting up to timeoutMs (-1: no limit) for an owner that
     // does not read. A frame cut off by the time-out would garble the stream: the connection is closed then.
     bool write(const uint8_t* bytes, size_t length, int timeoutMs = -1);
@@ -93,7 +93,7 @@ public:
     void close();
 
 private:
-    bool fill(size_t wanted, int timeoutMs);
+    GP::Status fill(size_t wanted, int timeoutMs);
 
     int m_fd = -1;
     std::vector<uint8_t> m_buffer;

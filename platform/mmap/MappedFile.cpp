@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,16 +13,16 @@ MappedFile::~MappedFile() {
     close();
 }
 
-bool MappedFile::open(const std::filesystem::path& path, bool writable, std::uint64_t offset, std::uint64_t length) {
+GP::Status MappedFile::open(const std::filesystem::path& path, bool writable, std::uint64_t offset,
+                            std::uint64_t length) {
     close();
     const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return GP::unexpectedErrno(errno, "mapping " + path.string());
     }
-    auto fail = [fd](int error) {
+    auto fail = [fd, &path](int error) {
         ::close(fd);
-        errno = error;
-        return false;
+        return GP::unexpectedErrno(error, "mapping " + path.string());
     };
 
     struct stat status {};
@@ -57,7 +58,7 @@ bool MappedFile::open(const std::filesystem::path& path, bool writable, std::uin
     m_viewOffset = offset - viewStart;
     m_size = length;
     m_writable = writable;
-    return true;
+    return {};
 }
 
 void MappedFile::close() {
@@ -75,11 +76,14 @@ void MappedFile::close() {
     m_writable = false;
 }
 
-bool MappedFile::flush() {
+GP::Status MappedFile::flush() {
     if (m_view == nullptr) {
-        return false;
+        return GP::unexpectedErrno(EBADF, "flushing a file that is not mapped");
     }
-    return !m_writable || ::msync(m_view, m_viewLength, MS_SYNC) == 0;
+    if (m_writable && ::msync(m_view, m_viewLength, MS_SYNC) != 0) {
+        return GP::unexpectedErrno(errno, "flushing a mapped file");
+    }
+    return {};
 }
 
 } // namespace OV::Platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OV/GP/Expected.h"
+
 #include <cstdint>
 #include <filesystem>
 
@@ -17,10 +19,10 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     // Opens the file (read-only, or for reading and writing) and maps length bytes from offset (kToEnd: to the end
-    // of the file). An empty range or one past the end of the file cannot be mapped. False with errno set on
-    // failure; the object then holds nothing.
-    bool open(const std::filesystem::path& path, bool writable, std::uint64_t offset = 0,
-              std::uint64_t length = kToEnd);
+    // of the file). An empty range, one past the end of the file and anything but a regular file cannot be mapped
+    // (EINVAL). On failure the object holds nothing; the error names the file.
+    GP::Status open(const std::filesystem::path& path, bool writable, std::uint64_t offset = 0,
+                    std::uint64_t length = kToEnd);
     // Unmaps the view and closes the descriptor.
     void close();
 
@@ -31,8 +33,9 @@ public:
     std::uint8_t* data() const { return viewBase() + m_viewOffset; }
     std::uint64_t size() const { return m_size; }
 
-    // Writes the changed pages of the range back to the file and waits for it.
-    bool flush();
+    // Writes the changed pages of the range back to the file and waits for it. Fails with EBADF when nothing is
+    // mapped.
+    GP::Status flush();
 
 private:
     int m_fd = -1;

@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;
 
+GP::Unexpected<GP::Error> failure(int error, const char* doing, const std::string& name) {
+    return GP::unexpectedErrno(error, std::string(doing) + " the shared memory section " + name);
+}
+
 } // namespace
 
 SharedMemorySection::~SharedMemorySection() {
@@ -34,41 +38,37 @@ bool SharedMemorySection::map(int fd, std::size_t size) {
     return true;
 }
 
-bool SharedMemorySection::create(const std::string& name, std::size_t size) {
+GP::Status SharedMemorySection::create(const std::string& name, std::size_t size) {
     close();
     if (!isValidName(name) || size == 0) {
-        errno = EINVAL;
-        return false;
+        return failure(EINVAL, "creating", name);
     }
     const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        return false;
+        return failure(errno, "creating", name);
     }
     if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || !map(fd, size)) {
         const int error = errno;
         ::close(fd);
         ::shm_unlink(name.c_str());
-        errno = error;
-        return false;
+        return failure(error, "creating", name);
     }
     m_createdName = name;
-    return true;
+    return {};
 }
 
-bool SharedMemorySection::openPrivate(const std::string& name, std::size_t size) {
+GP::Status SharedMemorySection::openPrivate(const std::string& name, std::size_t size) {
     close();
     if (!isValidName(name) || size == 0) {
-        errno = EINVAL;
-        return false;
+        return failure(EINVAL, "opening", name);
     }
     const int fd = ::shm_open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) {
-        return false;
+        return failure(errno, "opening", name);
     }
-    auto fail = [fd](int error) {
+    auto fail = [fd, &name](int error) {
         ::close(fd);
-        errno = error;
-        return false;
+        return failure(error, "opening", name);
     };
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
@@ -83,7 +83,7 @@ bool SharedMemorySection::openPrivate(const std::string& name, std::size_t size)
     if (!map(fd, size)) {
         return fail(errno);
     }
-    return true;
+    return {};
 }
 
 bool SharedMemorySection::holdsView() const {

@@ -4,6 +4,8 @@
 // creates it (private to its user) and removes its name; the other side opens the existing one and checks that it is
 // a private section of its own user before it maps it.
 
+#include "OV/GP/Expected.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,12 +24,12 @@ public:
     static bool isValidName(const std::string& name);
 
     // Creates the section (it must not exist) with mode 0600, sizes it to size bytes (zero-filled) and maps it.
-    // False with errno set on failure; nothing is left behind then.
-    bool create(const std::string& name, std::size_t size);
+    // An invalid name or size 0 fails with EINVAL; nothing is left behind on failure. Each error names the section.
+    GP::Status create(const std::string& name, std::size_t size);
     // Opens an existing section without creating it and maps its first size bytes. Refused (EACCES) unless the
     // section belongs to the effective user and grants no access to group or others; refused (EINVAL) when it holds
-    // fewer than size bytes. False with errno set on failure; nothing is held then.
-    bool openPrivate(const std::string& name, std::size_t size);
+    // fewer than size bytes or for an invalid name or size. Nothing is held on failure.
+    GP::Status openPrivate(const std::string& name, std::size_t size);
     // Unmaps the view, closes the descriptor; removes the name when this object created it.
     void close();
 
@@ -39,6 +41,7 @@ public:
     bool holdsView() const;
 
 private:
+    // Maps the first size bytes of fd and takes it; false with errno set, fd still the caller's.
     bool map(int fd, std::size_t size);
 
     int m_fd = -1;

@@ -19,9 +19,9 @@ namespace {
 // A socket listening at path with the mode, and the file it made in bound; -1 and the error number when it cannot be
 // made (and nothing is left at path).
 int bindAndListen(const std::string& path, unsigned mode, int backlog, struct stat& bound, int& error) {
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
-        error = ENAMETOOLONG;
+    const auto address = socketAddress(path);
+    if (!address) {
+        error = address.error().errorNumber();
         return -1;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -29,7 +29,7 @@ int bindAndListen(const std::string& path, unsigned mode, int backlog, struct st
         error = errno;
         return -1;
     }
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
         error = errno;
         ::close(fd);
         return -1;
@@ -57,19 +57,20 @@ std::string stagingPath(const std::string& path) {
 
 } // namespace
 
-bool socketAddress(const std::string& path, sockaddr_un& address) {
+GP::Expected<sockaddr_un> socketAddress(const std::string& path) {
+    sockaddr_un address;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
-        return false;
+        return GP::unexpectedErrno(ENAMETOOLONG, "socket " + path);
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
+    return address;
 }
 
 bool isSocketListening(const std::string& path) {
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
+    const auto address = socketAddress(path);
+    if (!address) {
         return false;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -77,7 +78,7 @@ bool isSocketListening(const std::string& path) {
         return false;
     }
     const bool listening =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 || errno == EAGAIN;
     ::close(fd);
     return listening;
 }
@@ -106,9 +107,8 @@ ListeningSocket& ListeningSocket::operator=(ListeningSocket&& other) noexcept {
 
 GP::Status ListeningSocket::listen(const std::string& path, unsigned mode, int backlog) {
     close();
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
-        return GP::unexpectedErrno(ENAMETOOLONG, "socket " + path);
+    if (auto address = socketAddress(path); !address) {
+        return GP::unexpected(std::move(address).error());
     }
     int error = 0;
     struct stat bound {};

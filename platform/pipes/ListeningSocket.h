@@ -17,8 +17,8 @@ struct sockaddr_un;
 
 namespace OV::Platform {
 
-// Fills address with path; false when path does not fit in a socket address (it is never cut short).
-bool socketAddress(const std::string& path, sockaddr_un& address);
+// The socket address of path; ENAMETOOLONG when path does not fit in one (it is never cut short).
+GP::Expected<sockaddr_un> socketAddress(const std::string& path);
 
 // A socket at path accepts connections, or its queue is full (a live socket). Never waits.
 bool isSocketListening(const std::string& path);

@@ -23,38 +23,33 @@ void PipeRequestQueue::dropExpired(int64_t now) {
     std::erase_if(m_pending, [now](const Pending& pending) { return pending.deadline <= now; });
 }
 
-bool PipeRequestQueue::acceptWaiting(PipeListener& listener, PeerCredentials& refused, PipeResult& ended) {
+GP::Expected<void, PipeAcceptFailure> PipeRequestQueue::acceptWaiting(PipeListener& listener) {
     // At most one round of the limit per call, so that a flood of peers cannot keep the loop from the messages.
     for (size_t round = 0; round < kMaxPendingPipeRequests; ++round) {
         auto connection = std::make_unique<PipeConnection>();
-        PeerCredentials peer;
-        const PipeResult accepted = listener.accept(*connection, peer, 0);
-        if (accepted.status == PipeStatus::TimedOut) {
-            return false; // nobody else waiting
-        }
-        if (accepted.status == PipeStatus::Refused) {
-            refused = peer;
-            ended = accepted;
-            return true;
-        }
-        if (!accepted.ok()) {
-            if (accepted.error == EBADF || accepted.error == EINVAL || accepted.status == PipeStatus::Closed) {
-                ended = accepted;
-                return true;
+        const auto accepted = listener.accept(*connection, 0);
+        if (!accepted) {
+            const PipeAcceptFailure& failure = accepted.error();
+            if (failure.status == PipeStatus::TimedOut) {
+                return {}; // nobody else waiting
+            }
+            if (failure.status == PipeStatus::Refused || failure.status == PipeStatus::Closed ||
+                failure.error == EBADF || failure.error == EINVAL) {
+                return GP::Unexpected(failure);
             }
             // Out of descriptors and the like: the peer stays queued and the next round retries, after a pause so
             // that the still readable listener does not spin the loop.
             std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptRetryMs));
-            return false;
+            return {};
         }
         if (m_pending.size() >= kMaxPendingPipeRequests) {
             // Full: the connection silent for longest makes room, so that a flood of silent peers cannot keep a
             // prompt one waiting in the listener's queue.
             m_pending.erase(m_pending.begin());
         }
-        m_pending.push_back({std::move(connection), peer, nowMs() + m_readTimeoutMs});
+        m_pending.push_back({std::move(connection), *accepted, nowMs() + m_readTimeoutMs});
     }
-    return false;
+    return {};
 }
 
 PipeResult PipeRequestQueue::next(PipeListener& listener, std::unique_ptr<PipeConnection>& connection,
@@ -115,9 +110,9 @@ PipeResult PipeRequestQueue::next(PipeListener& listener, std::unique_ptr<PipeCo
             if (fds[1].revents & POLLNVAL) {
                 return {PipeStatus::Closed, EBADF};
             }
-            PipeResult ended;
-            if (acceptWaiting(listener, peer, ended)) {
-                return ended;
+            if (const auto accepted = acceptWaiting(listener); !accepted) {
+                peer = accepted.error().refusedPeer;
+                return accepted.error();
             }
         }
     }

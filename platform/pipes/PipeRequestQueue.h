@@ -41,8 +41,8 @@ private:
         int64_t deadline = 0;
     };
 
-    // Accepts the peers that are waiting. True when a result ends `next` (Refused, a dead listener).
-    bool acceptWaiting(PipeListener& listener, PeerCredentials& refused, PipeResult& ended);
+    // Accepts the peers that are waiting. The error is the result that ends `next` (Refused, a dead listener).
+    GP::Expected<void, PipeAcceptFailure> acceptWaiting(PipeListener& listener);
     void dropExpired(int64_t now);
 
     const int m_readTimeoutMs;

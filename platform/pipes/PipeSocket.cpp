@@ -166,8 +166,8 @@ PipeConnection::~PipeConnection() {
 
 PipeResult PipeConnection::connect(const std::string& path, int busyTimeoutMs) {
     close();
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
+    const auto address = socketAddress(path);
+    if (!address) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
     const int64_t deadline = deadlineFor(busyTimeoutMs);
@@ -176,7 +176,7 @@ PipeResult PipeConnection::connect(const std::string& path, int busyTimeoutMs) {
         if (fd < 0) {
             return {PipeStatus::Failed, errno};
         }
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
             m_fd = fd;
             return {};
         }
@@ -294,15 +294,17 @@ void PipeConnection::acceptDescriptors(size_t maxQueued) {
     m_maxPassedDescriptors = maxQueued;
 }
 
-bool PipeConnection::takeDescriptors(size_t count, std::vector<OwnedDescriptor>& descriptors) {
+GP::Expected<std::vector<OwnedDescriptor>, PipeResult> PipeConnection::takeDescriptors(size_t count) {
     if (count > m_passedDescriptors.size()) {
-        return false;
+        return GP::Unexpected(PipeResult{PipeStatus::Failed, EPROTO});
     }
+    std::vector<OwnedDescriptor> taken;
+    taken.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        descriptors.push_back(std::move(m_passedDescriptors.front()));
+        taken.push_back(std::move(m_passedDescriptors.front()));
         m_passedDescriptors.pop_front();
     }
-    return true;
+    return taken;
 }
 
 ssize_t PipeConnection::receive(uint8_t* into, size_t room, int flags) {
@@ -423,9 +425,9 @@ PipeResult PipeConnection::fill(int64_t deadline, const StopEvent* stop, bool ma
     }
 }
 
-bool PipeConnection::setBlockingReads(int timeoutMs) {
+GP::Status PipeConnection::setBlockingReads(int timeoutMs) {
     if (m_fd < 0) {
-        return false;
+        return GP::unexpectedErrno(EBADF, "making a closed pipe's reads wait");
     }
     const int flags = ::fcntl(m_fd, F_GETFL);
     timeval timeout{};
@@ -435,10 +437,10 @@ bool PipeConnection::setBlockingReads(int timeoutMs) {
     }
     if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
-        return false;
+        return GP::unexpectedErrno(errno, "making a pipe's reads wait");
     }
     m_blockingReads = true;
-    return true;
+    return {};
 }
 
 PipeResult PipeConnection::readExactly(uint8_t* destination, size_t length, int64_t deadline, const StopEvent* stop) {
@@ -493,11 +495,14 @@ PipeResult PipeConnection::stageFrameLength(int64_t deadline, const StopEvent* s
     return {};
 }
 
-PipeResult PipeConnection::waitForFrameLength(int timeoutMs, const StopEvent* stop) {
+GP::Expected<size_t, PipeResult> PipeConnection::waitForFrameLength(int timeoutMs, const StopEvent* stop) {
     if (m_fd < 0) {
-        return {PipeStatus::Closed, EBADF};
+        return GP::Unexpected(PipeResult{PipeStatus::Closed, EBADF});
     }
-    return stageFrameLength(deadlineFor(timeoutMs), stop);
+    if (const PipeResult staged = stageFrameLength(deadlineFor(timeoutMs), stop); !staged.ok()) {
+        return GP::Unexpected(staged);
+    }
+    return announcedFrameLength();
 }
 
 PipeResult PipeConnection::readFrame(void* buffer, size_t capacity, int timeoutMs, const StopEvent* stop) {
@@ -623,8 +628,7 @@ PipeListener::~PipeListener() {
 
 PipeResult PipeListener::create(const std::string& path) {
     close();
-    sockaddr_un address;
-    if (!socketAddress(path, address)) {
+    if (!socketAddress(path)) {
         return {PipeStatus::Failed, ENAMETOOLONG};
     }
     if (const GP::Status listened = m_socket.listenReplacingStale(path, kSocketMode, kListenBacklog); !listened) {
@@ -633,15 +637,18 @@ PipeResult PipeListener::create(const std::string& path) {
     return {};
 }
 
-PipeResult PipeListener::accept(PipeConnection& connection, PeerCredentials& peer, int timeoutMs,
-                                const StopEvent* stop) {
+GP::Expected<PeerCredentials, PipeAcceptFailure> PipeListener::accept(PipeConnection& connection, int timeoutMs,
+                                                                      const StopEvent* stop) {
+    const auto failure = [](PipeStatus status, int error, PeerCredentials refusedPeer = {}) {
+        return GP::Unexpected(PipeAcceptFailure{{status, error}, refusedPeer});
+    };
     if (!m_socket.isOpen()) {
-        return {PipeStatus::Closed, EBADF};
+        return failure(PipeStatus::Closed, EBADF);
     }
     const int64_t deadline = deadlineFor(timeoutMs);
     for (;;) {
         if (const auto ended = waitReadable(m_socket.fd(), deadline, stop)) {
-            return *ended;
+            return failure(ended->status, ended->error);
         }
         const int fd = ::accept4(m_socket.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
@@ -649,16 +656,16 @@ PipeResult PipeListener::accept(PipeConnection& connection, PeerCredentials& pee
             if (error == EAGAIN || error == EINTR || error == ECONNABORTED) {
                 continue;
             }
-            return {PipeStatus::Failed, error};
+            return failure(PipeStatus::Failed, error);
         }
         connection.close();
         connection.m_fd = fd;
-        peer = connection.peerCredentials();
+        const PeerCredentials peer = connection.peerCredentials();
         if (!isPeerAllowed(peer)) {
             connection.close();
-            return {PipeStatus::Refused, EACCES};
+            return failure(PipeStatus::Refused, EACCES, peer);
         }
-        return {};
+        return peer;
     }
 }
 

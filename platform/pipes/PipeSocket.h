@@ -6,6 +6,7 @@
 // All waits take a time-out in milliseconds (kWaitForever for none) and, where a loop must be stoppable, a stop
 // event that ends the wait.
 
+#include "OV/GP/Expected.h"
 #include "platform/handles/PassedHandles.h"
 #include "platform/pipes/ListeningSocket.h"
 
@@ -48,6 +49,11 @@ struct PeerCredentials {
     int32_t pid = 0;
     uint32_t uid = 0;
     uint32_t gid = 0;
+};
+
+// What ended an accept without a connection; for Refused, also the peer that was turned away.
+struct PipeAcceptFailure : PipeResult {
+    PeerCredentials refusedPeer;
 };
 
 // The peer may act on something that belongs to the user ownerUid: it is that user, the super-user, or a member
@@ -104,8 +110,9 @@ public:
     PipeResult readFrame(void* buffer, size_t capacity, int timeoutMs, const StopEvent* stop = nullptr);
 
     // Reads without a stop event then wait inside the read call, timeoutMs at a time (kWaitForever: no limit),
-    // instead of polling first: one system call per read. shutdown() from another thread wakes such a reader.
-    bool setBlockingReads(int timeoutMs);
+    // instead of polling first: one system call per read. shutdown() from another thread wakes such a reader. On
+    // failure the reads keep polling first, which costs a system call and changes nothing else.
+    GP::Status setBlockingReads(int timeoutMs);
 
     // Reads what has arrived, without waiting. Ok when a whole frame is there (or, for a frame larger than the
     // staging room, its start), so that readFrame answers it without waiting for the peer; TimedOut while it is not;
@@ -115,9 +122,10 @@ public:
     // The length the frame at the front of what arrived announces; 0 while its length has not arrived.
     size_t announcedFrameLength() const;
 
-    // Waits until the next frame's length has arrived, so that announcedFrameLength answers it: a reader checks the
-    // length and makes room before readFrame. The results are readFrame's before a frame's first byte.
-    PipeResult waitForFrameLength(int timeoutMs, const StopEvent* stop = nullptr);
+    // Waits until the next frame's length has arrived and answers it (announcedFrameLength then answers it too): a
+    // reader checks the length and makes room before readFrame. The errors are readFrame's before a frame's first
+    // byte.
+    GP::Expected<size_t, PipeResult> waitForFrameLength(int timeoutMs, const StopEvent* stop = nullptr);
 
     // Drops the whole frames that already arrived, without waiting. Answers how many were dropped.
     size_t discardArrivedFrames();
@@ -128,9 +136,9 @@ public:
     // passes more than kMaxPassedDescriptors, or more than fit in the queue, ends the connection as a broken
     // stream. Without this call, passed descriptors are closed as they arrive.
     void acceptDescriptors(size_t maxQueued);
-    // Takes the next count descriptors the peer passed; false, taking none, when fewer arrived. Those a frame
-    // carried have all arrived once readFrame answered the frame.
-    bool takeDescriptors(size_t count, std::vector<OwnedDescriptor>& descriptors);
+    // Takes the next count descriptors the peer passed, in the order they came. Fewer arrived: Failed with EPROTO,
+    // taking none. Those a frame carried have all arrived once readFrame answered the frame.
+    GP::Expected<std::vector<OwnedDescriptor>, PipeResult> takeDescriptors(size_t count);
 
     // Wakes every wait on this connection; later calls answer Closed.
     void shutdown();
@@ -178,10 +186,10 @@ public:
     bool isOpen() const { return m_socket.isOpen(); }
     const std::string& path() const { return m_socket.path(); }
 
-    // Accepts the next peer. A peer whose credentials are refused is disconnected before a byte is read and the
-    // answer is Refused with its credentials in peer.
-    PipeResult accept(PipeConnection& connection, PeerCredentials& peer, int timeoutMs,
-                      const StopEvent* stop = nullptr);
+    // Accepts the next peer into connection and answers its credentials. A peer whose credentials are refused is
+    // disconnected before a byte is read and the answer is Refused with its credentials in refusedPeer.
+    GP::Expected<PeerCredentials, PipeAcceptFailure> accept(PipeConnection& connection, int timeoutMs,
+                                                            const StopEvent* stop = nullptr);
 
     // Closes the socket and removes its path when it is still this listener's socket.
     void close();

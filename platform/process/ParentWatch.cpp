@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace OV::Platform {
 
@@ -25,22 +26,37 @@ bool readableWithin(int fd, int timeoutMs) {
 
 } // namespace
 
-ParentWatch::ParentWatch(int exitStatus, std::chrono::milliseconds grace, std::chrono::milliseconds orderly)
-    : m_stop(createEventDescriptor()) {
+GP::Expected<std::unique_ptr<ParentWatch>> ParentWatch::start(int exitStatus, std::chrono::milliseconds grace,
+                                                               std::chrono::milliseconds orderly) {
+    OwnedDescriptor stop = createEventDescriptor();
+    if (!stop.isValid()) {
+        return GP::unexpectedErrno(errno, "making the parent watch's stop event");
+    }
     const pid_t parent = ::getppid();
-    const int fd = int(::syscall(SYS_pidfd_open, parent, 0));
+    OwnedDescriptor parentDescriptor(int(::syscall(SYS_pidfd_open, parent, 0)));
     const int error = errno;
-    if (fd >= 0) {
-        m_parent = OwnedDescriptor(fd);
+    bool parentEnded = false;
+    if (parentDescriptor.isValid()) {
         // The descriptor names the process that was the parent when it was taken: still the parent, or ended.
-        m_parentEnded = ::getppid() != parent;
+        parentEnded = ::getppid() != parent;
     } else if (error == ENOSYS) {
         // A system without process descriptors: it kills this process when the parent's starting thread ends.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        m_parentEnded = ::getppid() != parent;
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+            return GP::unexpectedErrno(errno, "asking for a signal when the parent ends");
+        }
+        parentEnded = ::getppid() != parent;
+    } else if (error == ESRCH) {
+        parentEnded = true; // it ended before it could be watched
     } else {
-        m_parentEnded = true; // ESRCH: it ended before it could be watched
+        return GP::unexpectedErrno(error, "opening the parent process");
     }
+    return std::make_unique<ParentWatch>(Key(), std::move(stop), std::move(parentDescriptor), parentEnded, exitStatus,
+                                         grace, orderly);
+}
+
+ParentWatch::ParentWatch(Key, OwnedDescriptor stop, OwnedDescriptor parent, bool parentEnded, int exitStatus,
+                         std::chrono::milliseconds grace, std::chrono::milliseconds orderly)
+    : m_parent(std::move(parent)), m_stop(std::move(stop)), m_parentEnded(parentEnded) {
     m_thread.start("parentwatch", [this, exitStatus, grace, orderly] { watch(exitStatus, grace, orderly); });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/files/WriteAll.h"
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/file.h>
@@ -18,6 +19,10 @@ namespace {
 
 std::error_code lastError() {
     return std::error_code(errno, std::generic_category());
+}
+
+GP::Unexpected<GP::Error> failure(std::error_code code, const char* doing, const fs::path& file) {
+    return GP::unexpected(code, std::string(doing) + " " + file.string());
 }
 
 // ".<name>." and ".tmp" around a random part: hidden, and recognisable as belonging to the target.
@@ -77,8 +82,7 @@ std::optional<mode_t> replacedMode(const fs::path& target) {
 
 } // namespace
 
-std::optional<ReplacementFile> ReplacementFile::create(const fs::path& target, std::error_code& error) {
-    error.clear();
+GP::Expected<ReplacementFile> ReplacementFile::create(const fs::path& target) {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     const std::optional<mode_t> keptMode = replacedMode(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -103,13 +107,10 @@ std::optional<ReplacementFile> ReplacementFile::create(const fs::path& target, s
                 (void)::fchmod(descriptor, *keptMode);
             return ReplacementFile(target, std::move(temporary), descriptor);
         }
-        if (errno != EEXIST) {
-            error = lastError();
-            return std::nullopt;
-        }
+        if (errno != EEXIST)
+            return failure(lastError(), "creating", temporary);
     }
-    error = std::make_error_code(std::errc::file_exists);
-    return std::nullopt;
+    return failure(std::make_error_code(std::errc::file_exists), "creating a temporary file beside", target);
 }
 
 ReplacementFile::ReplacementFile(fs::path target, fs::path temporary, int descriptor)
@@ -137,8 +138,8 @@ bool ReplacementFile::write(const void* data, size_t size) {
     return true;
 }
 
-bool ReplacementFile::commit(std::error_code& error) {
-    error = m_writeError;
+GP::Status ReplacementFile::commit() {
+    std::error_code error = m_writeError;
     if (!error && m_descriptor < 0)
         error = std::make_error_code(std::errc::bad_file_descriptor);
     if (!error && ::fsync(m_descriptor) != 0)
@@ -146,19 +147,22 @@ bool ReplacementFile::commit(std::error_code& error) {
     struct stat written {};
     if (!error && ::fstat(m_descriptor, &written) != 0)
         error = lastError();
-    if (!error)
+    const char* doing = "writing";
+    if (!error) {
+        doing = "replacing";
         error = refusedTarget(m_target);
+    }
     // Renamed while still open, so that the file keeps its writer's lock until it has its final name.
     if (!error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         error = lastError();
     if (m_descriptor >= 0)
         ::close(std::exchange(m_descriptor, -1)); // the bytes were flushed above
     if (error)
-        return false;
+        return failure(error, doing, m_target);
     m_committed = true;
     m_versionStamp = stampOf(written); // a rename keeps the file's identity and time
     syncFolder(m_target.parent_path().empty() ? fs::path(".") : m_target.parent_path());
-    return true;
+    return {};
 }
 
 void ReplacementFile::removeLeftovers(const fs::path& target) {
@@ -181,29 +185,22 @@ void ReplacementFile::removeLeftovers(const fs::path& target) {
     }
 }
 
-uint64_t fileVersionStamp(const fs::path& file, std::error_code& error) {
-    error.clear();
+GP::Expected<uint64_t> fileVersionStamp(const fs::path& file) {
     struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
-        error = lastError();
-        return 0;
-    }
+    if (::stat(file.c_str(), &status) != 0)
+        return failure(lastError(), "examining", file);
     return stampOf(status);
 }
 
-bool readRegularFile(const fs::path& file, size_t maxBytes, std::string& content, uint64_t& versionStamp,
-                     std::error_code& error) {
-    error.clear();
-    content.clear();
-    versionStamp = 0;
+GP::Expected<RegularFileContent> readRegularFile(const fs::path& file, size_t maxBytes) {
     int descriptor = -1;
     do {
         descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) {
-        error = lastError();
-        return false;
-    }
+    if (descriptor < 0)
+        return failure(lastError(), "opening", file);
+    std::error_code error;
+    RegularFileContent content;
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
         error = lastError();
@@ -212,10 +209,10 @@ bool readRegularFile(const fs::path& file, size_t maxBytes, std::string& content
     else if (static_cast<uint64_t>(status.st_size) > maxBytes)
         error = std::make_error_code(std::errc::file_too_large);
     if (!error) {
-        content.resize(static_cast<size_t>(status.st_size));
+        content.bytes.resize(static_cast<size_t>(status.st_size));
         size_t done = 0;
-        while (done < content.size()) {
-            const ssize_t n = ::read(descriptor, content.data() + done, content.size() - done);
+        while (done < content.bytes.size()) {
+            const ssize_t n = ::read(descriptor, content.bytes.data() + done, content.bytes.size() - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -226,13 +223,13 @@ bool readRegularFile(const fs::path& file, size_t maxBytes, std::string& content
                 break; // the file shrank while it was read: what is there is the content
             done += static_cast<size_t>(n);
         }
-        content.resize(done);
-        versionStamp = stampOf(status);
+        content.bytes.resize(done);
+        content.versionStamp = stampOf(status);
     }
     ::close(descriptor);
     if (error)
-        content.clear();
-    return !error;
+        return failure(error, "reading", file);
+    return content;
 }
 
 } // namespace OV::Platform

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "OV/GP/Expected.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -14,7 +15,8 @@ namespace OV::Platform {
 // name) with the permissions of the file it replaces, or, for a new file, 0666 less the umask.
 class ReplacementFile {
 public:
-    static std::optional<ReplacementFile> create(const std::filesystem::path& target, std::error_code& error);
+    // Each error names the temporary file or the target.
+    static GP::Expected<ReplacementFile> create(const std::filesystem::path& target);
 
     ReplacementFile(ReplacementFile&& other) noexcept;
     ReplacementFile& operator=(ReplacementFile&&) = delete;
@@ -29,7 +31,7 @@ public:
     // a symbolic link, a hard link (a file with a second name) or not a regular file is not replaced
     // (too_many_symbolic_link_levels, too_many_links, invalid_argument). On failure the target is untouched and the
     // temporary file is removed.
-    bool commit(std::error_code& error);
+    GP::Status commit();
 
     const std::filesystem::path& temporaryPath() const { return m_temporary; }
     // The fileVersionStamp of the committed file; 0 before commit.
@@ -51,14 +53,18 @@ private:
     uint64_t m_versionStamp = 0;
 };
 
-// A value that changes whenever the file at the path is replaced or written (its modification time and identity);
-// 0 with error set when the path cannot be examined.
-uint64_t fileVersionStamp(const std::filesystem::path& file, std::error_code& error);
+// A value that changes whenever the file at the path is replaced or written (its modification time and identity),
+// never 0; the error when the path cannot be examined.
+GP::Expected<uint64_t> fileVersionStamp(const std::filesystem::path& file);
 
-// The whole content of a regular file, opened without following a link at the last element, and the version stamp
-// of exactly what was read. Fails with errc::invalid_argument for anything but a regular file and with
-// errc::file_too_large when the file holds more than maxBytes.
-bool readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& content, uint64_t& versionStamp,
-                     std::error_code& error);
+struct RegularFileContent {
+    std::string bytes;
+    uint64_t versionStamp = 0; // the fileVersionStamp of exactly what was read
+};
+
+// The whole content of a regular file, opened without following a link at the last element. Fails with
+// errc::invalid_argument for anything but a regular file and with errc::file_too_large when the file holds more
+// than maxBytes; each error names the file.
+GP::Expected<RegularFileContent> readRegularFile(const std::filesystem::path& file, size_t maxBytes);
 
 } // namespace OV::Platform

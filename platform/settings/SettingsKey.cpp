@@ -236,9 +236,11 @@ std::error_code readValues(int folder, std::vector<NamedSettingsValue>& values) 
         }
         filled += static_cast<std::size_t>(got);
     }
-    if (!SettingsValuesFile::decode(bytes.data(), filled, values)) {
+    auto decoded = SettingsValuesFile::decode(bytes.data(), filled);
+    if (!decoded) {
         return errorOf(std::errc::bad_message);
     }
+    values = std::move(*decoded);
     return {};
 }
 

@@ -39,22 +39,22 @@ std::vector<std::uint8_t> SettingsValuesFile::encode(const std::vector<NamedSett
     return out;
 }
 
-bool SettingsValuesFile::decode(const std::uint8_t* bytes, std::size_t size, std::vector<NamedSettingsValue>& values) {
-    values.clear();
+GP::Expected<std::vector<NamedSettingsValue>> SettingsValuesFile::decode(const std::uint8_t* bytes, std::size_t size) {
+    const auto malformed = [](const char* what) { return GP::unexpected(std::errc::bad_message, what); };
     if (size < headerSize || std::memcmp(bytes, magic, sizeof(magic)) != 0 || readU32(bytes + 4) != version) {
-        return false;
+        return malformed("no values file of this version");
     }
     const std::uint64_t count = readU32(bytes + 8);
     // Every value takes at least its own header, so a count beyond that is refused before anything is reserved.
     if (count > (size - headerSize) / entryHeaderSize) {
-        return false;
+        return malformed("more values than the file holds");
     }
     std::vector<NamedSettingsValue> decoded;
     decoded.reserve(static_cast<std::size_t>(count));
     std::uint64_t pos = headerSize;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (size - pos < entryHeaderSize) {
-            return false;
+            return malformed("a value's header is cut off");
         }
         const std::uint32_t type = readU32(bytes + pos);
         const std::uint64_t nameLength = readU32(bytes + pos + 4);
@@ -62,7 +62,7 @@ bool SettingsValuesFile::decode(const std::uint8_t* bytes, std::size_t size, std
         pos += entryHeaderSize;
         if (!isKnownSettingsValueType(type) || nameLength > SettingsStore::maxValueNameLength ||
             nameLength + dataLength > size - pos) {
-            return false;
+            return malformed("a value of an unknown type, an over-long name or cut off");
         }
         NamedSettingsValue entry;
         entry.name.assign(reinterpret_cast<const char*>(bytes + pos), static_cast<std::size_t>(nameLength));
@@ -72,16 +72,15 @@ bool SettingsValuesFile::decode(const std::uint8_t* bytes, std::size_t size, std
         pos += dataLength;
         for (const auto& earlier : decoded) {
             if (SettingsStore::namesEqual(earlier.name, entry.name)) {
-                return false;
+                return malformed("two values of one name");
             }
         }
         decoded.push_back(std::move(entry));
     }
     if (pos != size) {
-        return false;
+        return malformed("bytes after the last value");
     }
-    values = std::move(decoded);
-    return true;
+    return decoded;
 }
 
 } // namespace OV::Platform

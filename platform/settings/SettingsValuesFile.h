@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OV/GP/Expected.h"
 #include "platform/settings/SettingsValue.h"
 
 #include <cstddef>
@@ -26,8 +27,8 @@ public:
     static constexpr std::uint32_t version = 1;
 
     static std::vector<std::uint8_t> encode(const std::vector<NamedSettingsValue>& values);
-    // False when the bytes are not a well-formed values file; `values` is then left empty.
-    static bool decode(const std::uint8_t* bytes, std::size_t size, std::vector<NamedSettingsValue>& values);
+    // The values, or bad_message when the bytes are not a well-formed values file.
+    static GP::Expected<std::vector<NamedSettingsValue>> decode(const std::uint8_t* bytes, std::size_t size);
 };
 
 } // namespace OV::Platform

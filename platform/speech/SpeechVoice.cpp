@@ -180,8 +180,7 @@ bool SpeechVoice::speak(std::string_view text) {
     auto utterance = std::make_unique<Utterance>();
     utterance->text = std::string(text);
     if (!m_output.waveFile.empty()) {
-        std::error_code error;
-        std::optional<ReplacementFile> file = ReplacementFile::create(m_output.waveFile, error);
+        GP::Expected<ReplacementFile> file = ReplacementFile::create(m_output.waveFile);
         if (!file)
             return false;
         utterance->file.emplace(std::move(*file));
@@ -234,10 +233,9 @@ void SpeechVoice::sayInto(Utterance& utterance) {
             m_device->cut();
     } else if (complete) {
         const std::vector<std::uint8_t> header = waveHeader(samples.size());
-        std::error_code error;
         if (!utterance.file->write(header.data(), header.size()) ||
             !utterance.file->write(samples.data(), samples.size() * sizeof(std::int16_t)) ||
-            !utterance.file->commit(error))
+            !utterance.file->commit())
             return;
     } else {
         return; // the file goes with the utterance

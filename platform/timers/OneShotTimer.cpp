@@ -41,35 +41,34 @@ OneShotTimer::~OneShotTimer() {
     }
 }
 
-bool OneShotTimer::open() {
+GP::Status OneShotTimer::open() {
     std::lock_guard lock(m_openLock);
     if (m_timerFd >= 0) {
-        return true;
+        return {};
     }
     const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     if (timer < 0) {
-        return false;
+        return GP::unexpectedErrno(errno, "making the timer " + m_threadName);
     }
     const int quit = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (quit < 0) {
         const int error = errno;
         ::close(timer);
-        errno = error;
-        return false;
+        return GP::unexpectedErrno(error, "making the timer " + m_threadName);
     }
     m_timerFd = timer;
     m_quitFd = quit;
     m_thread.start(m_threadName, [this] { run(); });
-    return true;
+    return {};
 }
 
-bool OneShotTimer::start(uint64_t dueNs) {
-    if (!open()) {
-        return false;
+GP::Status OneShotTimer::start(uint64_t dueNs) {
+    if (GP::Status opened = open(); !opened) {
+        return opened;
     }
     m_armed.store(true);
     arm(m_timerFd, dueNs == 0 ? 1 : dueNs);
-    return true;
+    return {};
 }
 
 void OneShotTimer::stop() {

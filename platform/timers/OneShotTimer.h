@@ -4,6 +4,7 @@
 // callback; callbacks never overlap; stop() disarms it and waits for a callback that runs. The thread is made at
 // the first start and asks for real-time scheduling when told to (skipped without the right).
 
+#include "OV/GP/Expected.h"
 #include "platform/threads/OwnedThread.h"
 
 #include <atomic>
@@ -21,15 +22,15 @@ public:
     OneShotTimer(const OneShotTimer&) = delete;
     OneShotTimer& operator=(const OneShotTimer&) = delete;
 
-    // Arms the timer dueNs from now (at least 1 ns). False when the timer cannot be made (errno set).
-    bool start(uint64_t dueNs);
+    // Arms the timer dueNs from now (at least 1 ns). Fails when the timer cannot be made (the first start makes it).
+    GP::Status start(uint64_t dueNs);
     // Disarms the timer and waits for a running callback. Not from the callback.
     void stop();
     // The thread runs with real-time scheduling.
     bool isRealTime() const { return m_realTime.load(); }
 
 private:
-    bool open();
+    GP::Status open();
     void run();
 
     const std::string m_threadName;

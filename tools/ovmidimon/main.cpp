@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace OV::Platform;
@@ -70,7 +71,6 @@ int monitor(const std::string& name, long count, double seconds) {
     std::printf("# %s: %s\n", port.bus.c_str(), port.port.c_str());
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
-    std::vector<uint8_t> message;
     for (long received = 0; count < 0 || received < count;) {
         int waitMs = -1;
         if (seconds >= 0) {
@@ -81,12 +81,14 @@ int monitor(const std::string& name, long count, double seconds) {
             }
             waitMs = int(left * 1000) + 1;
         }
-        if (!reader.read(message, waitMs)) {
-            if (seconds >= 0) {
+        auto read = reader.read(waitMs);
+        if (!read) {
+            if (read.error() == std::errc::timed_out) {
                 continue; // the time is checked above
             }
             break; // the port went away
         }
+        const std::vector<uint8_t>& message = *read;
         ++received;
         const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%10.6f", at);

@@ -89,7 +89,8 @@ struct PublishedKeyboard {
         folder = ::mkdtemp(pattern.data()) != nullptr ? pattern : "";
         ::setenv("OV_PIPE_DIR", folder.c_str(), 1);
         host = std::make_unique<Drivers::DriverHost>(Drivers::ovpdsm2usbBuild());
-        host->publishInterfaces(folder + "/drivers");
+        if (!host->publishInterfaces(folder + "/drivers"))
+            std::abort();
         device = host->plug(Drivers::makeSimulatedKeyboard(Drivers::ovpdsm2usbBuild()));
         handle = Platform::DriverInterfaceHandle::open(*Platform::pipeSocketPath(folder + "/drivers", device->path()));
     }

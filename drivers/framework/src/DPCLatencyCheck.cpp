@@ -94,7 +94,9 @@ void DPCLatencyCheck::start() {
         m_resolutionNs = uint32_t(int64_t(granted) * kNsPerHns);
     }
     if (m_timer) {
-        m_timer->start(uint64_t(kFirstDueHns * kNsPerHns));
+        if (const GP::Status started = m_timer->start(uint64_t(kFirstDueHns * kNsPerHns)); !started) {
+            driverPrint("DPCLatencyCheck::start: %s\n", started.error().message().c_str());
+        }
     }
 }
 
@@ -140,7 +142,8 @@ void DPCLatencyCheck::onTimer() {
         m_lastTick = now;
     }
     if (m_timer) {
-        m_timer->start(uint64_t(kRearmIntervalHns * kNsPerHns));
+        // The timer was made by the first start; re-arming it cannot fail.
+        static_cast<void>(m_timer->start(uint64_t(kRearmIntervalHns * kNsPerHns)));
     }
 }
 

@@ -141,12 +141,12 @@ DriverHost::~DriverHost() {
     unloadDriver(m_driverObject);
 }
 
-int DriverHost::publishInterfaces(const std::string& folder) {
-    const int error = Platform::DriverInterface::prepareDriverInterfaceFolder(folder);
-    if (error == 0) {
+GP::Status DriverHost::publishInterfaces(const std::string& folder) {
+    GP::Status prepared = Platform::DriverInterface::prepareDriverInterfaceFolder(folder);
+    if (prepared) {
         m_folder = folder;
     }
-    return error;
+    return prepared;
 }
 
 std::shared_ptr<HostDevice> DriverHost::plug(std::shared_ptr<Platform::UsbTarget> target, NTSTATUS* status,

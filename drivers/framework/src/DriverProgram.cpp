@@ -157,8 +157,9 @@ int runDriverProgram(const DriverBuild& build, int argc, char** argv) {
     }
     const std::string folder =
         options.folder.empty() ? Platform::DriverInterface::driverInterfaceFolder() : options.folder;
-    if (const int error = host.publishInterfaces(folder); error != 0) {
-        std::fprintf(stderr, "cannot serve from %s: %s\n", folder.c_str(), std::strerror(error));
+    if (const GP::Status published = host.publishInterfaces(folder); !published) {
+        std::fprintf(stderr, "cannot serve from %s: %s\n", folder.c_str(),
+                     std::strerror(published.error().errorNumber()));
         return 1;
     }
     host.bindMidiChildren(&Platform::processMidiBus());

@@ -118,10 +118,11 @@ private:
             if (frame.size() > kSmallFrameCapacity) {
                 std::vector<uint8_t>(kSmallFrameCapacity).swap(frame); // the large frame's room goes back
             }
-            if (!m_connection->waitForFrameLength(Platform::kWaitForever).ok()) {
+            const auto announced = m_connection->waitForFrameLength(Platform::kWaitForever);
+            if (!announced) {
                 return; // gone
             }
-            const size_t length = m_connection->announcedFrameLength();
+            const size_t length = *announced;
             if (length > kMaxRequestFrame) {
                 driverPrint("InterfaceServer: frame of %zu bytes, above any request: connection ended\n", length);
                 return;
@@ -137,10 +138,13 @@ private:
             if (bytes.empty()) {
                 return;
             }
-            std::vector<Platform::OwnedDescriptor> descriptors;
-            if (bytes[0] == uint8_t(FrameKind::Request) && bytes.size() >= RequestFrame::kInputOffset &&
-                bytes[RequestFrame::kDescriptorCountOffset] <= Platform::kMaxPassedDescriptors &&
-                m_connection->takeDescriptors(bytes[RequestFrame::kDescriptorCountOffset], descriptors)) {
+            // A request's descriptors have all arrived with its frame; fewer than it names is a malformed frame.
+            auto descriptors =
+                bytes[0] == uint8_t(FrameKind::Request) && bytes.size() >= RequestFrame::kInputOffset &&
+                        bytes[RequestFrame::kDescriptorCountOffset] <= Platform::kMaxPassedDescriptors
+                    ? m_connection->takeDescriptors(bytes[RequestFrame::kDescriptorCountOffset])
+                    : GP::Unexpected(PipeResult{PipeStatus::Failed, EPROTO});
+            if (descriptors) {
                 const uint32_t id = loadLE32(&bytes[RequestFrame::kIdOffset]);
                 std::weak_ptr<InterfaceAnswerWriter> writer = m_writer;
                 m_handle->submit(id, loadLE32(&bytes[RequestFrame::kCodeOffset]),
@@ -152,7 +156,7 @@ private:
                                                                        done.completedOutput()));
                                      }
                                  },
-                                 std::move(descriptors));
+                                 std::move(*descriptors));
             } else if (bytes[0] == uint8_t(FrameKind::Cancel) && bytes.size() == CancelFrame::kSize) {
                 m_handle->cancel(loadLE32(&bytes[CancelFrame::kIdOffset]));
             } else {
@@ -273,20 +277,21 @@ void InterfaceServer::acceptLoop() {
     size_t endedSinceMemoryReturned = 0;
     while (!m_stop.isSet()) {
         auto connection = std::make_unique<PipeConnection>();
-        Platform::PeerCredentials peer;
-        const PipeResult result = m_listener.accept(*connection, peer, kAcceptReapIntervalMs, &m_stop);
+        const auto accepted = m_listener.accept(*connection, kAcceptReapIntervalMs, &m_stop);
         endedSinceMemoryReturned += reap(false);
-        if (result.status == PipeStatus::Stopped) {
-            break;
-        }
-        if (result.status == PipeStatus::TimedOut && endedSinceMemoryReturned > 0) {
-            // Once connections stopped coming for a while, the buffers of those that ended go back to the system.
-            Platform::returnFreeMemoryToSystem();
-            endedSinceMemoryReturned = 0;
-        }
-        if (!result.ok()) {
+        if (!accepted) {
+            if (accepted.error().status == PipeStatus::Stopped) {
+                break;
+            }
+            if (accepted.error().status == PipeStatus::TimedOut && endedSinceMemoryReturned > 0) {
+                // Once connections stopped coming for a while, the buffers of those that ended go back to the
+                // system.
+                Platform::returnFreeMemoryToSystem();
+                endedSinceMemoryReturned = 0;
+            }
             continue; // a refused peer was disconnected before a byte was read
         }
+        const Platform::PeerCredentials& peer = *accepted;
         if (const char* cap = capReachedBy(peer)) {
             refuse(*connection, peer, cap);
             continue;

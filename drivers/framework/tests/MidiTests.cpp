@@ -377,11 +377,12 @@ TEST_F(MidiPortFixture, ANoteIntoThePortReachesTheKeyboardAndItsMidiReachesThePo
     EXPECT_EQ(m_usb->bulkWrites(0x01)[1], (Bytes{0x09, 0x90, 0x3C, 0x40}));
 
     ASSERT_TRUE(m_usb->pushInput(0x81, Bytes{0x08, 0x80, 0x3C, 0x00, 0x04, 0xF0, 0x7E, 0x7F, 0x07, 0x06, 0x01, 0xF7}));
-    Bytes message;
-    ASSERT_TRUE(reader.read(message, 10000));
-    EXPECT_EQ(message, (Bytes{0x80, 0x3C, 0x00}));
-    ASSERT_TRUE(reader.read(message, 10000));
-    EXPECT_EQ(message, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})) << "a system-exclusive message arrives whole";
+    const auto noteOff = reader.read(10000);
+    ASSERT_TRUE(noteOff) << noteOff.error().message();
+    EXPECT_EQ(*noteOff, (Bytes{0x80, 0x3C, 0x00}));
+    const auto systemExclusive = reader.read(10000);
+    ASSERT_TRUE(systemExclusive) << systemExclusive.error().message();
+    EXPECT_EQ(*systemExclusive, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})) << "a system-exclusive message arrives whole";
 
     // A second keyboard of the build gets a port of its own.
     auto second = m_host->plug(makeSimulatedKeyboard(ovpdbdusbBuild(), KeyboardLayout::Keyboard, "SIM0002"));

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -140,7 +141,8 @@ void BM_DiscoverRatio(benchmark::State& state) {
     auto ours = [&] { benchmark::DoNotOptimize(discoverVST2Plugins(file, {"OV FxcensusApp", 0})); };
     auto reference = [&] {
         OV::Platform::SharedLibrary library;
-        library.open(file.string());
+        if (!library.open(file.string()))
+            std::abort(); // the file was found above
         auto entry = library.function<VSTPluginEntry>("VSTPluginMain");
         AEffect* effect = entry(vst2HostCallback);
         effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);

@@ -9,7 +9,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using OV::Platform::NewFileResult;
 using OV::Platform::writeNewFile;
 using OV::TestSupport::ScratchFolder;
 
@@ -20,23 +19,27 @@ std::string contentOf(const fs::path& file) {
 
 TEST(NewFile, WritesANewFileAndNeverReplacesOrFollowsWhatIsThere) {
     ScratchFolder folder;
-    std::error_code error;
-    EXPECT_EQ(writeNewFile(folder / "a.bin", "abc", 3, error), NewFileResult::Written);
+    EXPECT_TRUE(writeNewFile(folder / "a.bin", "abc", 3));
     EXPECT_EQ(contentOf(folder / "a.bin"), "abc");
 
-    EXPECT_EQ(writeNewFile(folder / "a.bin", "xyz", 3, error), NewFileResult::Exists);
+    const auto existing = writeNewFile(folder / "a.bin", "xyz", 3);
+    ASSERT_FALSE(existing);
+    EXPECT_EQ(existing.error(), std::errc::file_exists);
     EXPECT_EQ(contentOf(folder / "a.bin"), "abc") << "an existing file is left as it is";
 
     fs::create_symlink(folder / "target.bin", folder / "link.bin");
-    EXPECT_EQ(writeNewFile(folder / "link.bin", "xyz", 3, error), NewFileResult::Exists);
+    const auto link = writeNewFile(folder / "link.bin", "xyz", 3);
+    ASSERT_FALSE(link);
+    EXPECT_EQ(link.error(), std::errc::file_exists);
     EXPECT_FALSE(fs::exists(folder / "target.bin")) << "a dangling link is not written through";
 }
 
 TEST(NewFile, AMissingFolderFails) {
     ScratchFolder folder;
-    std::error_code error;
-    EXPECT_EQ(writeNewFile(folder / "missing" / "a.bin", "abc", 3, error), NewFileResult::Failed);
-    EXPECT_TRUE(error);
+    const auto written = writeNewFile(folder / "missing" / "a.bin", "abc", 3);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), std::errc::no_such_file_or_directory);
+    EXPECT_NE(written.error().text().find("a.bin"), std::string::npos) << written.error().message();
 }
 
 } // namespace

@@ -131,12 +131,12 @@ TEST(UserFolders, TemporaryFolderMustExist) {
 TEST(PrivateFolders, CreatedWithParentsAsOwnerOnly) {
     const ScratchFolder scratch;
     const fs::path folder = scratch / "a" / "b" / "c";
-    ASSERT_FALSE(OV::Platform::makePrivateDirectory(folder));
+    ASSERT_TRUE(OV::Platform::makePrivateDirectory(folder));
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(scratch / "a"), 0700u);
 
     fs::permissions(folder, fs::perms(0755));
-    EXPECT_FALSE(OV::Platform::makePrivateDirectory(folder)) << "an existing folder of the user is tightened";
+    EXPECT_TRUE(OV::Platform::makePrivateDirectory(folder)) << "an existing folder of the user is tightened";
     EXPECT_EQ(modeOf(folder), 0700u);
 }
 
@@ -144,16 +144,18 @@ TEST(PrivateFolders, RefusesLinksForeignFoldersAndRelativePaths) {
     const ScratchFolder scratch;
     fs::create_directory(scratch / "real");
     fs::create_directory_symlink(scratch / "real", scratch / "link");
-    EXPECT_TRUE(OV::Platform::makePrivateDirectory(scratch / "link"));
-    EXPECT_TRUE(OV::Platform::makePrivateDirectory("relative/folder"));
+    EXPECT_FALSE(OV::Platform::makePrivateDirectory(scratch / "link"));
+    EXPECT_EQ(OV::Platform::makePrivateDirectory("relative/folder").error(), std::errc::invalid_argument);
     writeTextFile(scratch / "file", "x");
-    EXPECT_TRUE(OV::Platform::makePrivateDirectory(scratch / "file"));
+    const auto onAFile = OV::Platform::makePrivateDirectory(scratch / "file");
+    ASSERT_FALSE(onAFile);
+    EXPECT_NE(onAFile.error().text().find((scratch / "file").string()), std::string::npos) << onAFile.error().message();
 
     if (geteuid() == 0) {
         fs::create_directory(scratch / "foreign");
         ASSERT_EQ(chown((scratch / "foreign").c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
         fs::permissions(scratch / "foreign", fs::perms(0777));
-        EXPECT_EQ(OV::Platform::makePrivateDirectory(scratch / "foreign"), std::errc::permission_denied);
+        EXPECT_EQ(OV::Platform::makePrivateDirectory(scratch / "foreign").error(), std::errc::permission_denied);
         EXPECT_EQ(modeOf(scratch / "foreign"), 0777u) << "a folder of another user is left alone";
     }
 }
@@ -164,19 +166,19 @@ TEST(PrivateFiles, CreatedOwnerOnlyTruncatedOrAppended) {
     for (const auto& [append, text, expected] :
          {std::tuple{false, "first", "first"}, std::tuple{true, "+more", "first+more"},
           std::tuple{false, "new", "new"}}) {
-        const int fd = OV::Platform::openPrivateFile(file, append);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(write(fd, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
-        EXPECT_TRUE((fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0);
-        EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
-        close(fd);
+        {
+            const auto opened = OV::Platform::openPrivateFile(file, append);
+            ASSERT_TRUE(opened) << opened.error().message();
+            const int fd = opened->get();
+            EXPECT_EQ(write(fd, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
+            EXPECT_TRUE((fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0);
+            EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        }
         EXPECT_EQ(OV::TestSupport::readTextFile(file), expected);
         EXPECT_EQ(modeOf(file), 0600u);
     }
     fs::permissions(file, fs::perms(0644));
-    const int fd = OV::Platform::openPrivateFile(file, true);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    ASSERT_TRUE(OV::Platform::openPrivateFile(file, true));
     EXPECT_EQ(modeOf(file), 0600u) << "an existing file of the user is tightened";
 }
 
@@ -184,29 +186,29 @@ TEST(PrivateFiles, RefusesLinksFifosAndForeignFiles) {
     const ScratchFolder scratch;
     writeTextFile(scratch / "target", "keep");
     fs::create_symlink(scratch / "target", scratch / "link");
-    EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "link", false), -1);
-    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "link", false).error().errorNumber(), ELOOP);
     EXPECT_EQ(OV::TestSupport::readTextFile(scratch / "target"), "keep") << "the link target is not truncated";
 
     fs::permissions(scratch / "target", fs::perms(0644));
     fs::create_hard_link(scratch / "target", scratch / "hard");
     for (const bool append : {false, true}) {
-        EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "hard", append), -1);
-        EXPECT_EQ(errno, EMLINK);
+        EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "hard", append).error().errorNumber(), EMLINK);
     }
     EXPECT_EQ(OV::TestSupport::readTextFile(scratch / "target"), "keep") << "a hard link's file is not truncated";
     EXPECT_EQ(modeOf(scratch / "target"), 0644u) << "nor its mode changed";
 
     ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
-    EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "fifo", false), -1) << "must fail at once, not wait for a reader";
+    EXPECT_FALSE(OV::Platform::openPrivateFile(scratch / "fifo", false)) << "must fail at once, not wait for a reader";
 
-    EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "missing-folder" / "file", false), -1);
+    const auto missing = OV::Platform::openPrivateFile(scratch / "missing-folder" / "file", false);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
+    EXPECT_NE(missing.error().text().find("missing-folder"), std::string::npos) << missing.error().message();
 
     if (geteuid() == 0) {
         writeTextFile(scratch / "foreign", "theirs");
         ASSERT_EQ(chown((scratch / "foreign").c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
-        EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "foreign", true), -1);
-        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "foreign", true).error().errorNumber(), EACCES);
     }
 }
 
@@ -239,8 +241,9 @@ TEST(GroupWrite, FailsCleanly) {
     const auto ownGroup = groupNameOf(getegid());
     ASSERT_TRUE(ownGroup);
 
-    EXPECT_FALSE(OV::Platform::grantGroupWrite(folder, "no-such-group-ov", false));
-    EXPECT_FALSE(OV::Platform::grantGroupWrite(folder, "../etc", true)) << "not a group name";
+    EXPECT_EQ(OV::Platform::grantGroupWrite(folder, "no-such-group-ov", false).error(), std::errc::invalid_argument);
+    EXPECT_EQ(OV::Platform::grantGroupWrite(folder, "../etc", true).error(), std::errc::invalid_argument)
+        << "not a group name";
     EXPECT_FALSE(OV::Platform::grantGroupWrite(scratch / "missing", *ownGroup, false));
     fs::create_directory_symlink(folder, scratch / "link");
     EXPECT_FALSE(OV::Platform::grantGroupWrite(scratch / "link", *ownGroup, false));

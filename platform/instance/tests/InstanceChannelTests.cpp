@@ -108,13 +108,13 @@ TEST_F(InstanceChannelTests, NamesThatAreNotNamesAreRefused) {
 TEST_F(InstanceChannelTests, FolderOthersMayEnterIsNotUsed) {
     ASSERT_EQ(::mkdir((m_folder + "/orvanta").c_str(), 0755), 0);
     ASSERT_EQ(::chmod((m_folder + "/orvanta").c_str(), 0755), 0);
-    EXPECT_EQ(prepareInstanceFolder(m_folder + "/orvanta"), EPERM);
+    EXPECT_EQ(prepareInstanceFolder(m_folder + "/orvanta").error().errorNumber(), EPERM);
     InstanceServer server;
     EXPECT_EQ(server.claim("Assignery", {}), InstanceClaim::Unavailable);
 
     std::filesystem::remove(m_folder + "/orvanta");
     std::filesystem::create_directory_symlink(m_folder, m_folder + "/orvanta");
-    EXPECT_EQ(prepareInstanceFolder(m_folder + "/orvanta"), ENOTDIR);
+    EXPECT_EQ(prepareInstanceFolder(m_folder + "/orvanta").error().errorNumber(), ENOTDIR);
 }
 
 TEST_F(InstanceChannelTests, WithoutRuntimeFolderThereIsNoChannel) {

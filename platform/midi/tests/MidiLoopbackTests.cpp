@@ -129,11 +129,12 @@ TEST_F(LoopbackTest, ReadersGetWhatThePortSendsAndWhatTheySendArrivesAsInput) {
     ASSERT_EQ(errorNumberOf(bus.send(handle, note, 3)), 0);
     ASSERT_EQ(errorNumberOf(bus.send(handle, clock, 1)), 0);
     for (LoopbackMidiReader* reader : {&first, &second}) {
-        std::vector<uint8_t> message;
-        ASSERT_TRUE(reader->read(message, 2000));
-        EXPECT_EQ(message, std::vector<uint8_t>(note, note + 3));
-        ASSERT_TRUE(reader->read(message, 2000));
-        EXPECT_EQ(message, std::vector<uint8_t>{0xF8});
+        const auto first = reader->read(2000);
+        ASSERT_TRUE(first) << first.error().message();
+        EXPECT_EQ(*first, std::vector<uint8_t>(note, note + 3));
+        const auto second = reader->read(2000);
+        ASSERT_TRUE(second) << second.error().message();
+        EXPECT_EQ(*second, std::vector<uint8_t>{0xF8});
     }
 
     const uint8_t cc[3] = {0xB0, 0x07, 0x40};
@@ -172,13 +173,16 @@ TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessa
 
     // What did arrive is whole messages in the order they were sent. The bus may still be draining its queue into
     // the socket on a slow machine, so the reader waits until every message is either read or counted as dropped.
-    std::vector<uint8_t> received;
     uint32_t last = 0;
     size_t count = 0;
-    while (count + bus.droppedFrames(index) < kMessages && stalled.read(received, 5000)) {
-        ASSERT_EQ(received.size(), 61u);
+    while (count + bus.droppedFrames(index) < kMessages) {
+        const auto received = stalled.read(5000);
+        if (!received) {
+            break;
+        }
+        ASSERT_EQ(received->size(), 61u);
         uint32_t number = 0;
-        std::memcpy(&number, received.data(), sizeof(number));
+        std::memcpy(&number, received->data(), sizeof(number));
         if (count != 0) {
             ASSERT_GT(number, last);
         }
@@ -187,7 +191,9 @@ TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessa
     }
     EXPECT_GT(count, 0u);
     EXPECT_EQ(count + bus.droppedFrames(index), kMessages);
-    EXPECT_FALSE(stalled.read(received, 200)) << "nothing arrives beyond what was sent";
+    const auto beyond = stalled.read(200);
+    ASSERT_FALSE(beyond) << "nothing arrives beyond what was sent";
+    EXPECT_EQ(beyond.error(), std::errc::timed_out);
 }
 
 TEST_F(LoopbackTest, AReaderSendingGarbageIsDisconnectedAndTheOthersStayServed) {
@@ -215,9 +221,9 @@ TEST_F(LoopbackTest, AReaderSendingGarbageIsDisconnectedAndTheOthersStayServed) 
     EXPECT_EQ(input[0], (std::vector<uint8_t>{0xC0, 0x05}));
     const uint8_t note[3] = {0x90, 0x3C, 0x64};
     ASSERT_EQ(errorNumberOf(bus.send(handle, note, 3)), 0);
-    std::vector<uint8_t> message;
-    ASSERT_TRUE(good.read(message, 2000));
-    EXPECT_EQ(message, std::vector<uint8_t>(note, note + 3));
+    const auto message = good.read(2000);
+    ASSERT_TRUE(message) << message.error().message();
+    EXPECT_EQ(*message, std::vector<uint8_t>(note, note + 3));
 }
 
 TEST_F(LoopbackTest, AReaderOfAnotherUserIsRefused) {
@@ -240,9 +246,8 @@ TEST_F(LoopbackTest, AReaderOfAnotherUserIsRefused) {
             if (!reader.open(path)) {
                 return false;
             }
-            std::vector<uint8_t> message;
             // Refused: the port closes the connection before anything arrives.
-            return !reader.read(message, 2000);
+            return !reader.read(2000);
         },
         OV::TestSupport::NobodyId);
     EXPECT_TRUE(connected) << "nobody reached the socket and was then turned away";
@@ -365,8 +370,12 @@ TEST_F(LoopbackTest, SendersOnSeveralThreadsDeliverWholeMessagesWhileReadersCome
         });
     }
     size_t received = 0;
-    std::vector<uint8_t> message;
-    while (received + bus.droppedFrames(index) < size_t(kSenders * kPerSender) && steady.read(message, 2000)) {
+    while (received + bus.droppedFrames(index) < size_t(kSenders * kPerSender)) {
+        const auto read = steady.read(2000);
+        if (!read) {
+            break;
+        }
+        const std::vector<uint8_t>& message = *read;
         ASSERT_FALSE(message.empty());
         const size_t sender = message[0] - 0x10u;
         ASSERT_LT(sender, size_t(kSenders));

@@ -69,7 +69,7 @@ TEST_F(MappedFileTest, RangeStartsInsideAPageAlignedView) {
     }
 }
 
-TEST_F(MappedFileTest, WhatCannotBeMappedIsRefusedWithErrno) {
+TEST_F(MappedFileTest, WhatCannotBeMappedIsRefusedWithItsError) {
     const auto empty = write("empty", "");
     const struct {
         const char* name;
@@ -87,9 +87,10 @@ TEST_F(MappedFileTest, WhatCannotBeMappedIsRefusedWithErrno) {
     };
     for (const auto& c : cases) {
         MappedFile mapped;
-        errno = 0;
-        EXPECT_FALSE(mapped.open(c.path, false, c.offset, c.length)) << c.name;
-        EXPECT_EQ(errno, c.error) << c.name;
+        const auto opened = mapped.open(c.path, false, c.offset, c.length);
+        ASSERT_FALSE(opened) << c.name;
+        EXPECT_EQ(opened.error().errorNumber(), c.error) << c.name;
+        EXPECT_NE(opened.error().text().find(c.path.string()), std::string::npos) << opened.error().message();
         EXPECT_FALSE(mapped.isOpen()) << c.name;
     }
 }
@@ -102,7 +103,7 @@ TEST_F(MappedFileTest, WritableViewChangesTheFile) {
     EXPECT_TRUE(mapped.flush());
     mapped.close();
     EXPECT_FALSE(mapped.isOpen());
-    EXPECT_FALSE(mapped.flush());
+    EXPECT_EQ(mapped.flush().error().errorNumber(), EBADF);
 
     std::string expected = data;
     expected.replace(4100, 3, "xyz");

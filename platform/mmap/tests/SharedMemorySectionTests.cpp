@@ -26,18 +26,20 @@ TEST(SharedMemorySectionTests, CreatedSectionIsSharedWithAnOpenerAndRemovedWithI
         ASSERT_TRUE(host.create(name, 8192));
         host.data()[100] = 0x5A;
         SharedMemorySection guest;
-        ASSERT_TRUE(guest.openPrivate(name, 4096)) << errno;
+        const auto opened = guest.openPrivate(name, 4096);
+        ASSERT_TRUE(opened) << opened.error().message();
         EXPECT_EQ(guest.size(), 4096u);
         EXPECT_EQ(guest.data()[100], 0x5A);
         guest.data()[200] = 0xA5;
         EXPECT_EQ(host.data()[200], 0xA5);
         SharedMemorySection second;
-        EXPECT_FALSE(second.create(name, 8192));
-        EXPECT_EQ(errno, EEXIST);
+        const auto taken = second.create(name, 8192);
+        ASSERT_FALSE(taken);
+        EXPECT_EQ(taken.error().errorNumber(), EEXIST);
+        EXPECT_NE(taken.error().text().find(name), std::string::npos) << taken.error().message();
     }
     SharedMemorySection late;
-    EXPECT_FALSE(late.openPrivate(name, 4096));
-    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(late.openPrivate(name, 4096).error().errorNumber(), ENOENT);
 }
 
 TEST(SharedMemorySectionTests, OpenRefusesSmallSectionsSharedAccessAndBadNames) {
@@ -45,16 +47,14 @@ TEST(SharedMemorySectionTests, OpenRefusesSmallSectionsSharedAccessAndBadNames) 
     SharedMemorySection host;
     ASSERT_TRUE(host.create(name, 4096));
     SharedMemorySection guest;
-    EXPECT_FALSE(guest.openPrivate(name, 4097));
-    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(guest.openPrivate(name, 4097).error().errorNumber(), EINVAL);
     EXPECT_FALSE(guest.isOpen());
 
     const int fd = ::shm_open(name.c_str(), O_RDWR, 0);
     ASSERT_GE(fd, 0);
     for (const mode_t mode : {mode_t(0640), mode_t(0604), mode_t(0660)}) {
         ASSERT_EQ(::fchmod(fd, mode), 0);
-        EXPECT_FALSE(guest.openPrivate(name, 4096)) << std::oct << mode;
-        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(guest.openPrivate(name, 4096).error().errorNumber(), EACCES) << std::oct << mode;
     }
     ASSERT_EQ(::fchmod(fd, 0600), 0);
     EXPECT_TRUE(guest.openPrivate(name, 4096));
@@ -63,7 +63,7 @@ TEST(SharedMemorySectionTests, OpenRefusesSmallSectionsSharedAccessAndBadNames) 
     for (const std::string& bad : {std::string(), std::string("/"), std::string("plain"), std::string("/a/b"),
                                    std::string("/") + std::string(255, 'x')}) {
         EXPECT_FALSE(SharedMemorySection::isValidName(bad)) << bad;
-        EXPECT_FALSE(guest.openPrivate(bad, 16));
+        EXPECT_EQ(guest.openPrivate(bad, 16).error().errorNumber(), EINVAL) << bad;
     }
 }
 
@@ -78,8 +78,7 @@ TEST(SharedMemorySectionTests, OpenRefusesAnotherUsersSection) {
     ASSERT_EQ(::fchown(fd, OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
     ::close(fd);
     SharedMemorySection guest;
-    EXPECT_FALSE(guest.openPrivate(name, 4096));
-    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(guest.openPrivate(name, 4096).error().errorNumber(), EACCES);
 }
 
 } // namespace

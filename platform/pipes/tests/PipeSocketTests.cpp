@@ -4,6 +4,7 @@
 #include "platform/pipes/PipeSocket.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/OtherUser.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 
 #include "OV/TestSupport/ExpectedTestSupport.h"
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <grp.h>
 #include <memory>
 #include <mutex>
@@ -67,9 +69,9 @@ protected:
     void connectPair(PipeListener& listener, PipeConnection& client, PipeConnection& server) {
         ASSERT_TRUE(listener.create(path("pair")).ok());
         ASSERT_TRUE(client.connect(path("pair"), 1000).ok());
-        PeerCredentials peer;
-        ASSERT_TRUE(listener.accept(server, peer, 1000).ok());
-        EXPECT_EQ(peer.uid, ::geteuid());
+        const auto peer = listener.accept(server, 1000);
+        ASSERT_TRUE(peer);
+        EXPECT_EQ(peer->uid, ::geteuid());
     }
 };
 
@@ -141,8 +143,7 @@ TEST_F(PipeSocketTest, ReadOutcomes) {
     std::strcpy(address.sun_path, path("pair").c_str());
     ASSERT_EQ(::connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     PipeConnection accepted;
-    PeerCredentials peer;
-    ASSERT_TRUE(listener.accept(accepted, peer, 1000).ok());
+    ASSERT_TRUE(listener.accept(accepted, 1000));
     const uint8_t garbage[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     ASSERT_EQ(::write(raw, garbage, sizeof garbage), 4);
     const PipeResult broken = accepted.readFrame(small, sizeof small, 1000);
@@ -153,6 +154,66 @@ TEST_F(PipeSocketTest, ReadOutcomes) {
     client.close();
     EXPECT_EQ(server.readFrame(small, sizeof small, 1000).status, PipeStatus::Closed);
     EXPECT_EQ(server.writeFrame("x", 1, 1000).status, PipeStatus::Closed);
+}
+
+// A reader learns a frame's length before it reads the frame, so that it can make room: the length is answered
+// once its four bytes are there, the frame itself stays for readFrame, and a peer that leaves ends the wait.
+TEST_F(PipeSocketTest, AFramesLengthIsAnsweredBeforeItsBody) {
+    PipeConnection client;
+    PipeConnection server;
+    ASSERT_TRUE(PipeConnection::makePair(client, server).ok());
+
+    const auto nothingYet = server.waitForFrameLength(30);
+    ASSERT_FALSE(nothingYet);
+    EXPECT_EQ(nothingYet.error().status, PipeStatus::TimedOut);
+
+    const std::vector<uint8_t> body(70000, 5); // longer than what a connection stages
+    ASSERT_TRUE(client.writeFrame(body.data(), body.size(), 1000).ok());
+    const auto length = server.waitForFrameLength(1000);
+    ASSERT_TRUE(length);
+    EXPECT_EQ(*length, body.size());
+    EXPECT_EQ(server.announcedFrameLength(), body.size());
+    std::vector<uint8_t> read(*length);
+    const PipeResult frame = server.readFrame(read.data(), read.size(), 1000);
+    ASSERT_TRUE(frame.ok());
+    EXPECT_EQ(read, body);
+
+    client.close();
+    const auto gone = server.waitForFrameLength(1000);
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error().status, PipeStatus::Closed);
+}
+
+// A peer whose credentials are refused is disconnected before a byte is read, and the refusal names it, so that a
+// server can log who was turned away.
+TEST_F(PipeSocketTest, ARefusedPeerIsDisconnectedAndNamedByTheRefusal) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the super-user can connect as another user";
+    }
+    PipeListener listener;
+    ASSERT_TRUE(listener.create(path("refuse")).ok());
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path("refuse").c_str(), 0666), 0);
+    if (!OV::TestSupport::userCanReach(m_folder)) {
+        GTEST_SKIP() << "the user nobody cannot reach " << m_folder;
+    }
+    PipeConnection server;
+    OV::GP::Expected<PeerCredentials, PipeAcceptFailure> accepted;
+    std::thread acceptor([&] { accepted = listener.accept(server, 10000); });
+    const bool turnedAway = OV::TestSupport::runInChild(
+        [&] {
+            PipeConnection client;
+            uint8_t buffer[4];
+            return client.connect(path("refuse"), 1000).ok() &&
+                   client.readFrame(buffer, sizeof buffer, 10000).status == PipeStatus::Closed;
+        },
+        OV::TestSupport::NobodyId);
+    acceptor.join();
+    EXPECT_TRUE(turnedAway) << "nobody connected and was then disconnected";
+    ASSERT_FALSE(accepted);
+    EXPECT_EQ(accepted.error().status, PipeStatus::Refused);
+    EXPECT_EQ(accepted.error().refusedPeer.uid, OV::TestSupport::NobodyId);
+    EXPECT_FALSE(server.isOpen());
 }
 
 TEST_F(PipeSocketTest, ArrivedFramesCanBeDiscarded) {
@@ -601,13 +662,22 @@ TEST(PipePassedDescriptors, ArriveWithTheirFramesInOrder) {
 
     uint8_t read[8];
     std::vector<OwnedDescriptor> passed;
+    const auto take = [&](size_t count) {
+        auto taken = receiver.takeDescriptors(count);
+        if (taken) {
+            std::move(taken->begin(), taken->end(), std::back_inserter(passed));
+        }
+        return taken;
+    };
     ASSERT_EQ(receiver.readFrame(read, sizeof read, 1000).bytes, 1u);
-    ASSERT_TRUE(receiver.takeDescriptors(2, passed));
+    ASSERT_TRUE(take(2));
     ASSERT_EQ(receiver.readFrame(read, sizeof read, 1000).bytes, 2u);
-    ASSERT_TRUE(receiver.takeDescriptors(0, passed));
+    ASSERT_TRUE(take(0));
     ASSERT_EQ(receiver.readFrame(read, sizeof read, 1000).bytes, 3u);
-    EXPECT_FALSE(receiver.takeDescriptors(2, passed)) << "the third frame passed one";
-    ASSERT_TRUE(receiver.takeDescriptors(1, passed));
+    const auto tooFew = take(2);
+    ASSERT_FALSE(tooFew) << "the third frame passed one";
+    EXPECT_EQ(tooFew.error().error, EPROTO);
+    ASSERT_TRUE(take(1));
     ASSERT_EQ(passed.size(), 3u);
 
     SignalEvent event;

@@ -198,24 +198,24 @@ TEST(ReplacementFile, CommitReplacesWholeAndAbandonedFilesLeaveNoTrace) {
     ScratchFolder scratch;
     const fs::path target = scratch / "set.qcs";
     std::ofstream(target) << "old";
-    std::error_code error;
     {
-        auto abandoned = ReplacementFile::create(target, error);
+        auto abandoned = ReplacementFile::create(target);
         ASSERT_TRUE(abandoned);
         abandoned->write("half", 4);
     }
     EXPECT_EQ(contentOf(target), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
 
-    auto file = ReplacementFile::create(target, error);
+    auto file = ReplacementFile::create(target);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->temporaryPath().parent_path(), scratch.path());
     file->write("new ", 4);
     file->write("content", 7);
-    ASSERT_TRUE(file->commit(error)) << error.message();
+    const auto committed = file->commit();
+    ASSERT_TRUE(committed) << committed.error().message();
     EXPECT_EQ(contentOf(target), "new content");
     EXPECT_NE(file->versionStamp(), 0u);
-    EXPECT_EQ(OV::Platform::fileVersionStamp(target, error), file->versionStamp());
+    EXPECT_EQ(OV::Platform::fileVersionStamp(target).value(), file->versionStamp());
 }
 
 TEST(ReplacementFile, ALinkAtTheTargetFailsTheSaveAndItsTargetStaysAsItWas) {
@@ -227,12 +227,13 @@ TEST(ReplacementFile, ALinkAtTheTargetFailsTheSaveAndItsTargetStaysAsItWas) {
     for (const auto& [name, expected] : {std::pair{"soft.qcs", std::errc::too_many_symbolic_link_levels},
                                          std::pair{"hard.qcs", std::errc::too_many_links}}) {
         SCOPED_TRACE(name);
-        std::error_code error;
-        auto file = ReplacementFile::create(scratch / name, error);
+        auto file = ReplacementFile::create(scratch / name);
         ASSERT_TRUE(file);
         file->write("mine", 4);
-        EXPECT_FALSE(file->commit(error));
-        EXPECT_EQ(error, expected);
+        const auto committed = file->commit();
+        ASSERT_FALSE(committed);
+        EXPECT_EQ(committed.error(), expected);
+        EXPECT_NE(committed.error().text().find(name), std::string::npos) << committed.error().message();
         EXPECT_EQ(contentOf(scratch / "elsewhere"), "precious");
         EXPECT_EQ(fs::status(scratch / "elsewhere").permissions(), fs::perms(0640));
     }
@@ -244,10 +245,11 @@ TEST(ReplacementFile, AGroupWritableFolderKeepsSaving) {
     fs::permissions(scratch.path(), fs::perms(0775));
     std::error_code error;
     for (const char* text : {"first", "second"}) {
-        auto file = ReplacementFile::create(scratch / "set.qcs", error);
+        auto file = ReplacementFile::create(scratch / "set.qcs");
         ASSERT_TRUE(file);
         file->write(text, std::strlen(text));
-        ASSERT_TRUE(file->commit(error)) << error.message();
+        const auto committed = file->commit();
+        ASSERT_TRUE(committed) << committed.error().message();
         EXPECT_EQ(contentOf(scratch / "set.qcs"), text);
     }
     auto lock = lockOf(scratch / "set.qcs.lock", InterProcessLock::Mode::Exclusive,
@@ -280,12 +282,12 @@ TEST(ReplacementFile, ASaveKeepsTheReplacedFilesModeAndANewFileFollowsTheUmask) 
             ASSERT_EQ(::chmod(target.c_str(), *testCase.existing), 0);
         }
         const mode_t previousUmask = ::umask(testCase.umask);
-        std::error_code error;
-        auto file = ReplacementFile::create(target, error);
+        auto file = ReplacementFile::create(target);
         ::umask(previousUmask);
-        ASSERT_TRUE(file) << error.message();
+        ASSERT_TRUE(file) << file.error().message();
         file->write("new", 3);
-        ASSERT_TRUE(file->commit(error)) << error.message();
+        const auto committed = file->commit();
+        ASSERT_TRUE(committed) << committed.error().message();
         struct stat status {};
         ASSERT_EQ(::stat(target.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, testCase.expected);
@@ -299,16 +301,16 @@ TEST(ReplacementFile, LeftoversOfTheTargetAloneAreRemoved) {
     std::ofstream(scratch / ".set.qcs.abcdefghijkl.tmp") << "left";
     std::ofstream(scratch / ".other.qcs.abcdefghijkl.tmp") << "another file's";
     std::ofstream(scratch / ".set.qcs.short.tmp") << "not ours";
-    std::error_code error;
-    auto inProgress = ReplacementFile::create(target, error); // a writer still at work
-    ASSERT_TRUE(inProgress) << error.message();
+    auto inProgress = ReplacementFile::create(target); // a writer still at work
+    ASSERT_TRUE(inProgress) << inProgress.error().message();
     inProgress->write("new", 3);
     ReplacementFile::removeLeftovers(target);
     EXPECT_FALSE(fs::exists(scratch / ".set.qcs.abcdefghijkl.tmp"));
     EXPECT_TRUE(fs::exists(scratch / ".other.qcs.abcdefghijkl.tmp"));
     EXPECT_TRUE(fs::exists(scratch / ".set.qcs.short.tmp"));
     EXPECT_TRUE(fs::exists(inProgress->temporaryPath())) << "a file being written is no leftover";
-    ASSERT_TRUE(inProgress->commit(error)) << error.message();
+    const auto committed = inProgress->commit();
+    ASSERT_TRUE(committed) << committed.error().message();
     EXPECT_EQ(contentOf(target), "new");
 }
 
@@ -316,18 +318,28 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
     ScratchFolder scratch;
     std::ofstream(scratch / "file") << "0123456789";
     fs::create_symlink(scratch / "file", scratch / "link");
-    std::string content;
-    uint64_t stamp = 0;
-    std::error_code error;
-    ASSERT_TRUE(OV::Platform::readRegularFile(scratch / "file", 10, content, stamp, error));
-    EXPECT_EQ(content, "0123456789");
-    EXPECT_EQ(stamp, OV::Platform::fileVersionStamp(scratch / "file", error));
-    EXPECT_FALSE(OV::Platform::readRegularFile(scratch / "file", 9, content, stamp, error));
-    EXPECT_EQ(error, std::errc::file_too_large);
-    EXPECT_FALSE(OV::Platform::readRegularFile(scratch / "link", 10, content, stamp, error));
-    EXPECT_FALSE(OV::Platform::readRegularFile(scratch.path(), 10, content, stamp, error));
-    EXPECT_EQ(error, std::errc::invalid_argument);
-    EXPECT_TRUE(content.empty());
+    const auto content = OV::Platform::readRegularFile(scratch / "file", 10);
+    ASSERT_TRUE(content) << content.error().message();
+    EXPECT_EQ(content->bytes, "0123456789");
+    EXPECT_EQ(content->versionStamp, OV::Platform::fileVersionStamp(scratch / "file").value());
+
+    struct Refused {
+        const char* label;
+        fs::path file;
+        size_t limit;
+        std::errc expected;
+    };
+    for (const Refused& refused : {Refused{"too large", scratch / "file", 9, std::errc::file_too_large},
+                                   Refused{"a link", scratch / "link", 10, std::errc::too_many_symbolic_link_levels},
+                                   Refused{"a folder", scratch.path(), 10, std::errc::invalid_argument},
+                                   Refused{"missing", scratch / "none", 10, std::errc::no_such_file_or_directory}}) {
+        SCOPED_TRACE(refused.label);
+        const auto read = OV::Platform::readRegularFile(refused.file, refused.limit);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), refused.expected);
+        EXPECT_NE(read.error().text().find(refused.file.string()), std::string::npos) << read.error().message();
+    }
+    EXPECT_FALSE(OV::Platform::fileVersionStamp(scratch / "none"));
 }
 
 } // namespace

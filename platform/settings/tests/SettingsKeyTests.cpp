@@ -93,12 +93,12 @@ TEST_F(SettingsKeyTest, KeyAndValueNamesMatchWithoutLetterCase) {
     // One folder per key and one value, under the first spelling.
     EXPECT_EQ(folderEntries(folder.machine()), std::vector<std::string>{"Software"});
     EXPECT_EQ(folderEntries(folder.machine() / "Software" / "Orvanta"), std::vector<std::string>{"Product"});
-    std::vector<NamedSettingsValue> stored;
     const auto bytes = readFile(folder.machine() / "Software" / "Orvanta" / "Product" / ".values");
-    ASSERT_TRUE(SettingsValuesFile::decode(bytes.data(), bytes.size(), stored));
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].name, "Locale");
-    EXPECT_EQ(numberOf(stored[0].value), 2u);
+    const auto stored = SettingsValuesFile::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ((*stored)[0].name, "Locale");
+    EXPECT_EQ(numberOf((*stored)[0].value), 2u);
 }
 
 TEST_F(SettingsKeyTest, KeyPathsAreNamesNeverPaths) {
@@ -258,12 +258,13 @@ TEST_F(SettingsKeyTest, DamagedValuesFilesAreRefusedAndKept) {
     }
     // Every shorter prefix of a good file is refused by the decoder.
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        std::vector<NamedSettingsValue> values;
-        EXPECT_FALSE(SettingsValuesFile::decode(bytes.data(), size, values)) << size;
+        const auto values = SettingsValuesFile::decode(bytes.data(), size);
+        ASSERT_FALSE(values) << size;
+        EXPECT_EQ(values.error(), std::errc::bad_message) << size;
     }
-    std::vector<NamedSettingsValue> values;
-    EXPECT_TRUE(SettingsValuesFile::decode(bytes.data(), bytes.size(), values));
-    EXPECT_EQ(values, good);
+    const auto values = SettingsValuesFile::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(*values, good);
 }
 
 TEST_F(SettingsKeyTest, TwoProcessesIncrementingUnderTheLockLoseNoUpdate) {

@@ -22,7 +22,7 @@ TEST(OneShotTimer, ReArmsFromItsCallbackUntilStopped) {
         [&] {
             overlapped = overlapped || inside.exchange(true);
             ++calls;
-            self->start(200000); // 0.2 ms
+            EXPECT_TRUE(self->start(200000)); // 0.2 ms
             inside = false;
         },
         true);
@@ -32,7 +32,7 @@ TEST(OneShotTimer, ReArmsFromItsCallbackUntilStopped) {
     timer.stop();
     const int stopped = calls.load();
     EXPECT_FALSE(overlapped.load());
-    timer.start(100000000); // 100 ms ahead, then stopped before it is due
+    ASSERT_TRUE(timer.start(100000000)); // 100 ms ahead, then stopped before it is due
     timer.stop();
     EXPECT_EQ(calls.load(), stopped);
 }

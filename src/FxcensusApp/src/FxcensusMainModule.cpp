@@ -10,6 +10,7 @@
 #include "platform/process/ParentWatch.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 namespace OV::BRAKKA::HOSTING {
@@ -35,7 +36,14 @@ FxcensusMainModule::FxcensusMainModule() = default;
 FxcensusMainModule::~FxcensusMainModule() = default;
 
 bool FxcensusMainModule::init() {
-    m_hostWatch = std::make_unique<Platform::ParentWatch>(kHostGoneExitStatus, kHostGoneGrace, kHostGoneOrderlyTime);
+    // The scanner must never outlive its host: without a watch on it, it does not start.
+    GP::Expected<std::unique_ptr<Platform::ParentWatch>> watch =
+        Platform::ParentWatch::start(kHostGoneExitStatus, kHostGoneGrace, kHostGoneOrderlyTime);
+    if (!watch) {
+        std::fprintf(stderr, "FxcensusApp: cannot watch the host: %s\n", watch.error().message().c_str());
+        return false;
+    }
+    m_hostWatch = std::move(*watch);
     OV::BRKCOMMON::HOSTING::registerPluginUIDFactories();
     // The scanner hears of no device changes.
     GP::setUseDeviceNotifications(false);
@@ -46,8 +54,9 @@ bool FxcensusMainModule::init() {
     // Without a state folder the scanner runs without its log file.
     try {
         const std::filesystem::path logFile = scannerLogFilePath();
-        // The folder is made private, as an installer would make it; the logger itself creates no folder.
-        Platform::makePrivateDirectory(logFile.parent_path());
+        // The folder is made private, as an installer would make it; the logger itself creates no folder. Without
+        // it the logger reports that it could not create its file.
+        static_cast<void>(Platform::makePrivateDirectory(logFile.parent_path()));
         Logger::setLogFile(false, logFile, false);
     } catch (const std::filesystem::filesystem_error&) {
     }

@@ -188,7 +188,8 @@ void LoggerFile::open() {
     // (or waiting on a FIFO), and refused unless it is a regular file with one name.
     std::error_code error;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(logger.path, error));
-    logger.file = Platform::adoptDescriptorAsStream(Platform::openPrivateFile(logger.path, true), "ab");
+    GP::Expected<Platform::OwnedDescriptor> opened = Platform::openPrivateFile(logger.path, true);
+    logger.file = opened ? Platform::adoptDescriptorAsStream(opened->release(), "ab") : Platform::FileStream();
     logger.fileOpen = logger.file != nullptr;
     const std::int32_t level = logger.fileOpen ? LOG_INFO : LOG_WARN;
     if (!existed)

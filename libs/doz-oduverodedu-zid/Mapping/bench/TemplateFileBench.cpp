@@ -271,14 +271,13 @@ private:
 };
 
 void saveFlushed(const pugi::xml_document& document, const fs::path& path) {
-    std::error_code error;
-    std::optional<OV::Platform::ReplacementFile> file = OV::Platform::ReplacementFile::create(path, error);
+    OV::GP::Expected<OV::Platform::ReplacementFile> file = OV::Platform::ReplacementFile::create(path);
     if (!file)
         std::abort();
     ReplacementFileWriter writer(*file);
     document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
     writer.flush();
-    benchmark::DoNotOptimize(file->commit(error));
+    benchmark::DoNotOptimize(file->commit().has_value());
 }
 
 void Pugi_SaveFlushed(benchmark::State& state) {

@@ -68,7 +68,7 @@ bool callNamedPort(std::string_view portName, const uint8_t* request, size_t req
     if (!result.ok()) {
         return fail(result.error);
     }
-    connection.setBlockingReads(kReplyTimeoutMs);
+    static_cast<void>(connection.setBlockingReads(kReplyTimeoutMs)); // else the reply's read polls first
     result = connection.writeFrame(request, requestSize, kReplyTimeoutMs);
     if (!result.ok()) {
         return fail(result.error);

@@ -146,7 +146,8 @@ bool IPCPort::OSImpl::openPipe() {
         ipcLog(kLogWarning, "%s: Refused pipe %s created by user %u\n", m_name.c_str(), listener.uid);
         return false;
     }
-    connection->setBlockingReads(kReplyTimeoutMs); // a reply is read in one call, which waits for it
+    // A reply is read in one call, which waits for it; without it the read polls first.
+    static_cast<void>(connection->setBlockingReads(kReplyTimeoutMs));
     lock.lock();
     if (m_listener || m_connection) {
         return false;
@@ -400,28 +401,30 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
         if (m_state.load() != kPortServing) {
             return;
         }
-        const Platform::PipeResult accepted = listener.accept(connection, peer, acceptTimeout, &m_stopEvent);
-        if (accepted.ok()) {
+        const auto accepted = listener.accept(connection, acceptTimeout, &m_stopEvent);
+        if (accepted) {
+            peer = *accepted;
             break;
         }
-        if (accepted.status == PipeStatus::Refused) {
-            logRefusedPeer(peer);
+        const Platform::PipeAcceptFailure& failure = accepted.error();
+        if (failure.status == PipeStatus::Refused) {
+            logRefusedPeer(failure.refusedPeer);
             continue;
         }
-        if (accepted.status == PipeStatus::TimedOut) {
+        if (failure.status == PipeStatus::TimedOut) {
             ipcLog(kLogDetail, "%s: No peer connected to pipe %s within %d ms\n", m_name.c_str(), m_acceptTimeoutMs);
             reportPeerGone();
             return;
         }
-        if (accepted.status != PipeStatus::Stopped) {
+        if (failure.status != PipeStatus::Stopped) {
             ipcLog(kLogDetail, "%s: ConnectNamedPipe(%s) failed, giving up (GetLastError() == %luL)\n", m_name.c_str(),
-                   (unsigned long)accepted.error);
+                   (unsigned long)failure.error);
         }
         return;
     }
 
     // The loop waits inside its reads; stop wakes it by shutting the connection down.
-    connection.setBlockingReads(Platform::kWaitForever);
+    static_cast<void>(connection.setBlockingReads(Platform::kWaitForever)); // else each read polls first
     {
         std::lock_guard lock(m_servedMutex);
         m_served = &connection;

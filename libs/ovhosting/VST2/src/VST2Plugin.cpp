@@ -95,7 +95,7 @@ void VST2Plugin::load(const PluginDescriptor& descriptor) {
     setHostValuesForCreation(vst2Id(descriptor), m_host);
 
     // Only a whole regular file goes to the loader: a FIFO would hold it for good, a cut-off file end the process.
-    if (!Platform::libraryFileProblem(path).empty() || !m_library.open(path)) {
+    if (!Platform::checkLibraryFile(path) || !m_library.open(path)) {
         throw plugin_error("LoadLibraryW( " + path + " ) failed.");
     }
     auto entry = m_library.function<VSTPluginEntry>("VSTPluginMain");

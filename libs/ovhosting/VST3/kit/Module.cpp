@@ -30,10 +30,10 @@ std::vector<std::string> splitSubCategories(const std::string& text) {
     return parts;
 }
 
-// Loads the file when it is a whole regular file (see libraryFileProblem); else error says why not.
+// Loads the file when it is a whole regular file (see checkLibraryFile); else error says why not.
 bool openLibraryFile(OV::Platform::SharedLibrary& library, const std::string& path, std::string& error) {
-    if (const std::string problem = OV::Platform::libraryFileProblem(path); !problem.empty()) {
-        error = path + ": " + problem;
+    if (const OV::GP::Status checked = OV::Platform::checkLibraryFile(path); !checked) {
+        error = path + ": " + checked.error().message();
         return false;
     }
     if (library.open(path))

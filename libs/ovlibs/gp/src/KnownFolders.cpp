@@ -2,6 +2,7 @@
 
 #include "platform/folders/UserFolders.h"
 
+#include <cerrno>
 #include <system_error>
 
 namespace OV::GP {
@@ -29,8 +30,8 @@ fs::path userFolderOrRaise(Platform::UserFolderKind kind) {
 }
 
 void makePrivateOrRaise(const fs::path& folder) {
-    if (const auto error = Platform::makePrivateDirectory(folder))
-        throw fs::filesystem_error("Could not create private folder", folder, error);
+    if (const GP::Status made = Platform::makePrivateDirectory(folder); !made)
+        throw fs::filesystem_error("Could not create private folder", folder, made.error().code());
 }
 
 // The vendor folder below the user's state folder and the named folder below it, each checked on its own so that
@@ -130,7 +131,7 @@ fs::path tempFolder() {
 }
 
 bool grantAuthenticatedUsersWrite(const fs::path& folder) {
-    return Platform::grantGroupWrite(folder, "orvanta", true);
+    return Platform::grantGroupWrite(folder, "orvanta", true).has_value();
 }
 
 fs::path userStateFolder() {
@@ -150,7 +151,12 @@ fs::path knownFolderLocalAppData() {
 }
 
 int openPrivateFile(const fs::path& file, PrivateFileMode mode) {
-    return Platform::openPrivateFile(file, mode == PrivateFileMode::Append);
+    Expected<Platform::OwnedDescriptor> opened = Platform::openPrivateFile(file, mode == PrivateFileMode::Append);
+    if (!opened) {
+        errno = opened.error().errorNumber();
+        return -1;
+    }
+    return opened->release();
 }
 
 } // namespace OV::GP

@@ -36,7 +36,7 @@ void MemoryMappedStorage::close() {
 }
 
 bool MemoryMappedStorage::flush() {
-    return m_file->flush();
+    return m_file->flush().has_value();
 }
 
 bool MemoryMappedStorage::isOpen() const {

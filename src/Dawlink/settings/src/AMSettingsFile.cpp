@@ -27,12 +27,10 @@ void saveAMSettings(const cmm::Settings& settings) {
 }
 
 boost::optional<cmm::Settings> loadAMSettingsFile(const fs::path& file) {
-    std::string content;
-    uint64_t stamp = 0;
-    std::error_code error;
-    if (!Platform::readRegularFile(file, cmm::kMaxSettingsDocumentSize, content, stamp, error))
+    GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(file, cmm::kMaxSettingsDocumentSize);
+    if (!read)
         return boost::none;
-    std::istringstream stream(std::move(content));
+    std::istringstream stream(std::move(read->bytes));
     return cmm::readAMSettings(stream);
 }
 
@@ -40,14 +38,11 @@ GP::Status saveAMSettingsFile(const fs::path& file, const cmm::Settings& setting
     const std::string text = cmm::settingsToJson(settings);
     if (text.size() > cmm::kMaxSettingsDocumentSize)
         return GP::unexpected(std::errc::file_too_large, "settings of " + std::to_string(text.size()) + " bytes");
-    std::error_code error;
-    std::optional<Platform::ReplacementFile> replacement = Platform::ReplacementFile::create(file, error);
+    GP::Expected<Platform::ReplacementFile> replacement = Platform::ReplacementFile::create(file);
     if (!replacement)
-        return GP::unexpected(error, "writing beside " + file.string());
+        return GP::unexpected(std::move(replacement).error());
     replacement->write(text.data(), text.size());
-    if (!replacement->commit(error))
-        return GP::unexpected(error, "replacing " + file.string());
-    return {};
+    return replacement->commit();
 }
 
 } // namespace OV::dawcontrol

@@ -62,8 +62,7 @@ ConfigurationWriteResult ControllerManager::writeConfiguration(const std::filesy
             if (Model* model = controller->getModel())
                 model->writeTemplatesXml(element);
         }
-        std::error_code error;
-        std::optional<Platform::ReplacementFile> file = Platform::ReplacementFile::create(path, error);
+        GP::Expected<Platform::ReplacementFile> file = Platform::ReplacementFile::create(path);
         if (!file)
             return ConfigurationWriteResult::NotWritten;
         ReplacementFileWriter writer(*file);
@@ -81,22 +80,21 @@ ConfigurationWriteResult ControllerManager::writeConfiguration(const std::filesy
                 *refusal = std::move(reason);
             return ConfigurationWriteResult::TooLarge;
         }
-        return file->commit(error) ? ConfigurationWriteResult::Written : ConfigurationWriteResult::NotWritten;
+        return file->commit() ? ConfigurationWriteResult::Written : ConfigurationWriteResult::NotWritten;
     } catch (const std::exception&) {
         return ConfigurationWriteResult::NotWritten;
     }
 }
 
 ConfigurationReadResult ControllerManager::loadConfiguration(const std::filesystem::path& path) {
-    std::string content;
-    uint64_t stamp = 0;
-    std::error_code error;
-    if (!Platform::readRegularFile(path, kMaxConfigurationBytes, content, stamp, error)) {
-        if (error == std::errc::file_too_large)
+    GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(path, kMaxConfigurationBytes);
+    if (!read) {
+        if (read.error() == std::errc::file_too_large)
             return ConfigurationReadResult::TooLarge;
-        return error == std::errc::invalid_argument ? ConfigurationReadResult::NotAConfiguration
-                                                    : ConfigurationReadResult::Missing;
+        return read.error() == std::errc::invalid_argument ? ConfigurationReadResult::NotAConfiguration
+                                                           : ConfigurationReadResult::Missing;
     }
+    std::string& content = read->bytes;
     // Refused before it is parsed: a file of more elements than a configuration holds would cost its tree.
     const QHL2::XmlSizeCount count = QHL2::XmlSizeCount::of(content);
     if (!count.fits(kConfigurationLimits))

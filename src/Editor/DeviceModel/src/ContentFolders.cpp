@@ -189,11 +189,10 @@ void migrateContentHistory(std::set<std::string>& names, const Model& model, Con
 }
 
 void readContentHistoryFile(const std::filesystem::path& path, std::set<std::string>& names) {
-    std::string content;
-    uint64_t stamp = 0;
-    std::error_code error;
-    if (!Platform::readRegularFile(path, kMaxContentHistoryBytes, content, stamp, error))
+    const GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(path, kMaxContentHistoryBytes);
+    if (!read)
         return;
+    const std::string& content = read->bytes;
     uint64_t position = 0;
     const uint64_t size = content.size();
     std::u16string units;

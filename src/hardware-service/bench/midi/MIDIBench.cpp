@@ -170,9 +170,8 @@ double loopbackRoundTripNs(int rounds) {
         OV::Platform::LoopbackMidiReader reader;
         reader.open(OV::Platform::listLoopbackPorts().at(0).path).value();
         std::thread echo([&] {
-            std::vector<uint8_t> message;
-            while (reader.read(message, 2000)) {
-                reader.write(message.data(), message.size());
+            for (auto message = reader.read(2000); message; message = reader.read(2000)) {
+                reader.write(message->data(), message->size());
             }
         });
         while (bus.readerCount(index) == 0) {

@@ -9,6 +9,7 @@
 #include "OV/Drivers/DriverBuild.h"
 #include "OV/Drivers/FileHandle.h"
 #include "OV/Drivers/Framework.h"
+#include "OV/GP/Expected.h"
 #include "platform/threads/OwnedThread.h"
 
 #include <condition_variable>
@@ -118,8 +119,8 @@ public:
     const DriverBuild& build() const { return m_build; }
 
     // From now on, each added device's interface is served as a socket in folder (created when missing).
-    // Answers 0 or the errno of preparing the folder.
-    int publishInterfaces(const std::string& folder);
+    // Fails with the error of preparing the folder.
+    GP::Status publishInterfaces(const std::string& folder);
     // From now on, each added device's MIDI child gets its function: a port pair on the bus (under the build's
     // name), removed again with the device.
     void bindMidiChildren(Platform::MidiBus* bus) { m_midiBus = bus; }

@@ -59,11 +59,10 @@ FileCheck checkTemplateRoot(XmlNode root) {
 
 // Reads and parses the file into the document (all XML constructs kept, encoding detected) and checks its root.
 FileCheck checkTemplateFile(const fs::path& path, pugi::xml_document& document, bool strict) {
-    std::string content;
-    uint64_t versionStamp = 0;
-    std::error_code error;
-    if (!Platform::readRegularFile(path, kMaxTemplateFileBytes, content, versionStamp, error))
-        return error == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
+    const GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(path, kMaxTemplateFileBytes);
+    if (!read)
+        return read.error() == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
+    const std::string& content = read->bytes;
     if (!XmlSizeCount::of(content).fits(kTemplateFileLimits))
         return FileCheck::Invalid;
     const pugi::xml_parse_result result =
@@ -77,10 +76,13 @@ FileCheck checkTemplateFile(const fs::path& path, pugi::xml_document& document, 
 // the text (TemplateDocument.h), inside buffer, which must outlive the document.
 FileCheck checkTemplateFileForReading(const fs::path& path, TemplateDocument& document, uint64_t& stamp,
                                       std::string& buffer) {
-    uint64_t versionStamp = 0;
-    std::error_code error;
-    if (!Platform::readRegularFile(path, kMaxTemplateFileBytes, buffer, versionStamp, error))
-        return error == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
+    GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(path, kMaxTemplateFileBytes);
+    if (!read) {
+        buffer.clear();
+        return read.error() == std::errc::no_such_file_or_directory ? FileCheck::Missing : FileCheck::Invalid;
+    }
+    buffer = std::move(read->bytes);
+    const uint64_t versionStamp = read->versionStamp;
     // Refused before it is parsed: a file of more elements than a template file holds would cost its tree.
     if (!XmlSizeCount::of(buffer).fits(kTemplateFileLimits))
         return FileCheck::Invalid;
@@ -166,13 +168,12 @@ pugi::xml_node appendTemplateRoot(pugi::xml_document& document) {
 // is complete on the disk. print answers whether the text it wrote may be read back; when it may not, the old file
 // stays.
 template <class Print> bool saveReplacement(const fs::path& path, uint64_t* stamp, Print print) {
-    std::error_code error;
-    std::optional<Platform::ReplacementFile> file = Platform::ReplacementFile::create(path, error);
+    GP::Expected<Platform::ReplacementFile> file = Platform::ReplacementFile::create(path);
     if (!file)
         return false;
     if (!print(*file))
         return false;
-    if (!file->commit(error))
+    if (!file->commit())
         return false;
     if (stamp != nullptr)
         *stamp = file->versionStamp();
@@ -398,8 +399,7 @@ bool TemplateCollectionFile::reloadTemplatesIfChanged() {
         TemplateLock lock = TemplateLock::forReading(path, m_lockWait);
         if (m_skipBusyFile && lock.isBusy())
             return false; // another writer is at work: its file is read next time
-        std::error_code error;
-        stamp = Platform::fileVersionStamp(path, error);
+        stamp = Platform::fileVersionStamp(path).value_or(0);
     }
     if (stamp == store.templateFileTime()) {
         store.reapplyMidiPort();

@@ -39,12 +39,11 @@ bool lockFileExists(const fs::path& path, std::error_code& error) {
 
 bool readLockFilePid(const fs::path& lockPath, uint64_t& pid) {
     pid = 0xFFFFFFFFFFFFFFFFu;
-    std::string content;
-    uint64_t stamp = 0;
-    std::error_code error;
     // A process id has at most 20 digits; a larger file is not a lock file of ours.
-    if (!Platform::readRegularFile(lockPath, 64, content, stamp, error))
+    const GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(lockPath, 64);
+    if (!read)
         return false;
+    const std::string& content = read->bytes;
     const char* begin = content.data();
     const char* end = begin + content.size();
     while (begin != end && std::isspace(static_cast<unsigned char>(*begin)))

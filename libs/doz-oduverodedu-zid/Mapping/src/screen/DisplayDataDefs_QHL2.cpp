@@ -71,16 +71,13 @@ bool DataDefs::writeImageFile(const fs::path& folder, const UIA::Picture& pictur
     const std::string base = old ? "screenshotold" : "screenshot";
     for (uint32_t number = 0; number <= kMaxScreenshotNumber; ++number) {
         const std::string name = number == 0 ? base + ".tga" : base + "-" + std::to_string(number) + ".tga";
-        std::error_code error;
-        switch (Platform::writeNewFile(folder / name, bytes.memoryStorage()->data(), size, error)) {
-        case Platform::NewFileResult::Written:
+        const GP::Status written = Platform::writeNewFile(folder / name, bytes.memoryStorage()->data(), size);
+        if (written)
             return true;
-        case Platform::NewFileResult::Exists:
+        if (written.error() == std::errc::file_exists)
             continue;
-        case Platform::NewFileResult::Failed:
-            logPrint(kLogWarning, "%s: Couldn't create image file!!\n", kScreenshotChannel);
-            return false;
-        }
+        logPrint(kLogWarning, "%s: Couldn't create image file!!\n", kScreenshotChannel);
+        return false;
     }
     logPrint(kLogWarning, "%s: Couldn't create image file!!\n", kScreenshotChannel);
     return false;

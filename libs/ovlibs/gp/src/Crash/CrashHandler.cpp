@@ -74,8 +74,8 @@ fs::path crashLogFolder(const std::string& applicationName) {
     if (!applicationName.empty())
         folder /= applicationName;
     folder /= "Crashlogs";
-    if (const std::error_code error = Platform::makePrivateDirectory(folder))
-        throw fs::filesystem_error("Could not create the crash-log folder", folder, error);
+    if (const GP::Status made = Platform::makePrivateDirectory(folder); !made)
+        throw fs::filesystem_error("Could not create the crash-log folder", folder, made.error().code());
     return folder;
 }
 

@@ -41,7 +41,7 @@ protected:
         m_environment.set("OV_PIPE_DIR", m_scratch.path().string());
         m_folder = DI::driverInterfaceFolder();
         m_host = std::make_unique<DriverHost>(ovpdsm2usbBuild());
-        ASSERT_EQ(m_host->publishInterfaces(m_folder), 0);
+        ASSERT_TRUE(m_host->publishInterfaces(m_folder));
         m_usb = makeSimulatedKeyboard(ovpdsm2usbBuild());
         m_device = m_host->plug(m_usb);
         ASSERT_TRUE(m_device);
