@@ -2,6 +2,8 @@
 
 #include "BrakkaMK1/BrakkaMK1Pictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
+#include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
+#include "SpindraDirixS4MK2/SpindraDirixS4MK2Pictures.h"
 
 namespace OV {
 
@@ -9,6 +11,8 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     // Each family's folder adds its maker here, in the families' table order.
     registerBrakkaMK1Pictures(makers);
     registerSpindraDirixS2Pictures(makers);
+    registerSpindraDirixS2MK2Pictures(makers);
+    registerSpindraDirixS4MK2Pictures(makers);
 }
 
 } // namespace OV
