@@ -1,15 +1,19 @@
-// ovkbsettings: the A/M keyboard settings as the agent handles them.
+// ovkbsettings: the A/M and V-OZ2 keyboard settings as the agent handles them.
 //
 //   ovkbsettings am-default             the default settings document
 //   ovkbsettings am FILE                FILE read and written again, as the agent writes it back
 //   ovkbsettings am-save FILE           FILE saved into the keyboard settings folder (prints the file's path)
 //   ovkbsettings am-encode FILE INDEX   template INDEX's 32 knob encodings, then the pedal encoding, in hex
+//   ovkbsettings mk2-default            the V-OZ2 settings file of the default settings
+//   ovkbsettings mk2 FILE               the V-OZ2 settings FILE read and written again, as the agent saves it
+//   ovkbsettings mk2-save FILE          FILE saved as the V-OZ2 settings file of the folder (prints the file's path)
 //
 // Exit status: 0 done, 1 when FILE is refused ("unreadable") or the step fails, 2 for a wrong command line.
 
 #include "OV/Dawlink/Settings/AMSettingsEncoding.h"
 #include "OV/Dawlink/Settings/AMSettingsFile.h"
 #include "OV/Dawlink/Settings/AMSettingsJson.h"
+#include "OV/Dawlink/Settings/MK2SettingsFile.h"
 #include "OV/Dawlink/Settings/SettingsFolder.h"
 
 #include <cstdint>
@@ -24,6 +28,7 @@
 namespace {
 
 namespace cmm = OV::hw::plenara_dirix::mk1_am::cmm;
+namespace mk2 = OV::dawcontrol::hw::plenara_dirix::mk2::cmm;
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -33,7 +38,10 @@ int usage() {
     std::cerr << "usage: ovkbsettings am-default\n"
                  "       ovkbsettings am FILE\n"
                  "       ovkbsettings am-save FILE\n"
-                 "       ovkbsettings am-encode FILE INDEX\n";
+                 "       ovkbsettings am-encode FILE INDEX\n"
+                 "       ovkbsettings mk2-default\n"
+                 "       ovkbsettings mk2 FILE\n"
+                 "       ovkbsettings mk2-save FILE\n";
     return kUsage;
 }
 
@@ -77,13 +85,14 @@ int printEncodings(const cmm::Settings& settings, std::string_view indexText) {
     return kDone;
 }
 
-int save(const cmm::Settings& settings) {
-    const auto file = OV::dawcontrol::settingsFilePath(OV::dawcontrol::kAMSettingsFileName);
+// Saves into the settings folder's file of that name with the saver given, and prints the file's path.
+template <class Save> int save(std::string_view fileName, Save saveFile) {
+    const auto file = OV::dawcontrol::settingsFilePath(fileName);
     if (file.empty()) {
         std::cerr << "ovkbsettings: the keyboard settings folder is not available\n";
         return kFailed;
     }
-    if (const auto saved = OV::dawcontrol::saveAMSettingsFile(file, settings); !saved) {
+    if (const auto saved = saveFile(file); !saved) {
         std::cerr << "ovkbsettings: " << saved.error().text() << ": " << saved.error().code().message() << '\n';
         return kFailed;
     }
@@ -91,10 +100,45 @@ int save(const cmm::Settings& settings) {
     return kDone;
 }
 
+boost::optional<mk2::Settings> readMK2SettingsFile(const char* path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return boost::none;
+    mk2::Settings settings;
+    try {
+        mk2::readMK2Settings(stream, settings);
+    } catch (const std::exception&) {
+        return boost::none;
+    }
+    return settings;
+}
+
+int runMK2(std::string_view command, std::span<char*> arguments) {
+    if (command == "mk2-default" && arguments.size() == 1) {
+        std::cout << mk2::mk2SettingsToJson(mk2::Settings{});
+        return kDone;
+    }
+    if (arguments.size() != 2 || command == "mk2-default")
+        return usage();
+    const auto settings = readMK2SettingsFile(arguments[1]);
+    if (!settings) {
+        std::cerr << "unreadable\n";
+        return kFailed;
+    }
+    if (command == "mk2") {
+        std::cout << mk2::mk2SettingsToJson(*settings);
+        return kDone;
+    }
+    return save(OV::dawcontrol::kMK2SettingsFileName,
+                [&](const auto& file) { return mk2::saveMK2SettingsFile(file, *settings); });
+}
+
 int run(std::span<char*> arguments) {
     if (arguments.empty())
         return usage();
     const std::string_view command = arguments[0];
+    if (command == "mk2" || command == "mk2-default" || command == "mk2-save")
+        return runMK2(command, arguments);
     if (command == "am-default" && arguments.size() == 1) {
         std::cout << cmm::settingsToJson(cmm::Settings{});
         return kDone;
@@ -114,7 +158,8 @@ int run(std::span<char*> arguments) {
         return kDone;
     }
     if (command == "am-save")
-        return save(*settings);
+        return save(OV::dawcontrol::kAMSettingsFileName,
+                    [&](const auto& file) { return OV::dawcontrol::saveAMSettingsFile(file, *settings); });
     return printEncodings(*settings, arguments[2]);
 }
 

@@ -2,7 +2,8 @@
 
 #include "OV/Dawlink/Settings/AMSettingsJson.h"
 #include "OV/Dawlink/Settings/SettingsFolder.h"
-#include "platform/process/ReplacementFile.h"
+
+#include "SettingsFileText.h"
 
 #include <sstream>
 
@@ -27,22 +28,15 @@ void saveAMSettings(const cmm::Settings& settings) {
 }
 
 boost::optional<cmm::Settings> loadAMSettingsFile(const fs::path& file) {
-    GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(file, cmm::kMaxSettingsDocumentSize);
-    if (!read)
+    std::optional<std::string> content = detail::readSettingsFileText(file, cmm::kMaxSettingsDocumentSize);
+    if (!content)
         return boost::none;
-    std::istringstream stream(std::move(read->bytes));
+    std::istringstream stream(std::move(*content));
     return cmm::readAMSettings(stream);
 }
 
 GP::Status saveAMSettingsFile(const fs::path& file, const cmm::Settings& settings) {
-    const std::string text = cmm::settingsToJson(settings);
-    if (text.size() > cmm::kMaxSettingsDocumentSize)
-        return GP::unexpected(std::errc::file_too_large, "settings of " + std::to_string(text.size()) + " bytes");
-    GP::Expected<Platform::ReplacementFile> replacement = Platform::ReplacementFile::create(file);
-    if (!replacement)
-        return GP::unexpected(std::move(replacement).error());
-    replacement->write(text.data(), text.size());
-    return replacement->commit();
+    return detail::replaceSettingsFileText(file, cmm::settingsToJson(settings), cmm::kMaxSettingsDocumentSize);
 }
 
 } // namespace OV::dawcontrol

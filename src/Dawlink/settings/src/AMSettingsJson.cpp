@@ -7,7 +7,6 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include <istream>
-#include <iterator>
 #include <sstream>
 
 namespace OV::hw::plenara_dirix::mk1_am::cmm {
@@ -38,25 +37,11 @@ boost::optional<Record> fromJson(std::string_view text, std::size_t maxBytes, Re
     }
 }
 
-// The stream's bytes, or nothing when it holds more than maxBytes or cannot be read.
-boost::optional<std::string> readAll(std::istream& stream, std::size_t maxBytes) {
-    std::string text;
-    char block[16384];
-    while (stream.read(block, sizeof block) || stream.gcount() > 0) {
-        text.append(block, std::size_t(stream.gcount()));
-        if (text.size() > maxBytes)
-            return boost::none;
-    }
-    if (stream.bad())
-        return boost::none;
-    return text;
-}
-
 } // namespace
 
 boost::optional<Settings> readAMSettings(std::istream& stream) {
     try {
-        const auto text = readAll(stream, kMaxSettingsDocumentSize);
+        const auto text = detail::readAllLimited(stream, kMaxSettingsDocumentSize);
         if (!text)
             return boost::none;
         return fromJson<Settings>(*text, kMaxSettingsDocumentSize, detail::readSettings);

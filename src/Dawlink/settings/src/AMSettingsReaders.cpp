@@ -4,7 +4,6 @@
 // array reads the same and an empty string gives an empty list.
 
 #include "AMSettingsRecords.h"
-#include "ScalarText.h"
 
 #include <functional>
 #include <map>
@@ -14,40 +13,6 @@
 namespace OV::hw::plenara_dirix::mk1_am::cmm::detail {
 
 namespace {
-
-using boost::property_tree::ptree_bad_data;
-
-const std::string& textOf(const Tree& node, const char* key) {
-    return node.get_child(key).data();
-}
-
-[[noreturn]] void badData(const char* type, const std::string& text) {
-    throw ptree_bad_data(std::string("conversion of data to type \"") + type + "\" failed", text);
-}
-
-uint8_t readUnsignedByte(const Tree& node, const char* key) {
-    const std::string& text = textOf(node, key);
-    const auto value = parseUnsigned(text, 255);
-    if (!value)
-        badData("unsigned byte", text);
-    return uint8_t(*value);
-}
-
-int8_t readSignedByte(const Tree& node, const char* key) {
-    const std::string& text = textOf(node, key);
-    const auto value = parseSigned(text, -128, 127);
-    if (!value)
-        badData("signed byte", text);
-    return int8_t(*value);
-}
-
-bool readBool(const Tree& node, const char* key) {
-    const std::string& text = textOf(node, key);
-    const auto value = parseBool(text);
-    if (!value)
-        badData("bool", text);
-    return *value;
-}
 
 // The alternatives of a variant by their "kind" texts, built on every call.
 template <class Variant> using TagTable = std::map<std::string, std::function<Variant(const Tree&)>>;
@@ -62,15 +27,16 @@ template <class Variant> Variant readTagged(const Tree& node, const TagTable<Var
 
 Knob::Mode readKnobMode(const Tree& node) {
     return readTagged<Knob::Mode>(
-        node, {
-                  {"absolute",
-                   [](const Tree& n) -> Knob::Mode {
-                       return Knob::Absolute{readUnsignedByte(n, "min"), readUnsignedByte(n, "max")};
-                   }},
-                  {"relative", [](const Tree& n) -> Knob::Mode { return Knob::Relative{readSignedByte(n, "step")}; }},
-                  {"relative_offset",
-                   [](const Tree& n) -> Knob::Mode { return Knob::RelativeOffset{readSignedByte(n, "step")}; }},
-              });
+        node,
+        {
+            {"absolute",
+             [](const Tree& n) -> Knob::Mode {
+                 return Knob::Absolute{readInteger<uint8_t>(n, "min"), readInteger<uint8_t>(n, "max")};
+             }},
+            {"relative", [](const Tree& n) -> Knob::Mode { return Knob::Relative{readInteger<int8_t>(n, "step")}; }},
+            {"relative_offset",
+             [](const Tree& n) -> Knob::Mode { return Knob::RelativeOffset{readInteger<int8_t>(n, "step")}; }},
+        });
 }
 
 Knob::Kind readKnobKind(const Tree& node) {
@@ -79,15 +45,15 @@ Knob::Kind readKnobKind(const Tree& node) {
                                              [](const Tree& n) -> Knob::Kind {
                                                  Knob::ControlChange change;
                                                  change.mode = readKnobMode(n.get_child("mode"));
-                                                 change.channel = readUnsignedByte(n, "channel");
-                                                 change.number = readUnsignedByte(n, "number");
+                                                 change.channel = readInteger<uint8_t>(n, "channel");
+                                                 change.number = readInteger<uint8_t>(n, "number");
                                                  return change;
                                              }},
                                             {"program_change",
                                              [](const Tree& n) -> Knob::Kind {
-                                                 return Knob::ProgramChange{readUnsignedByte(n, "channel"),
-                                                                            readUnsignedByte(n, "min"),
-                                                                            readUnsignedByte(n, "max")};
+                                                 return Knob::ProgramChange{readInteger<uint8_t>(n, "channel"),
+                                                                            readInteger<uint8_t>(n, "min"),
+                                                                            readInteger<uint8_t>(n, "max")};
                                              }},
                                             {"off", [](const Tree&) -> Knob::Kind { return Knob::Off{}; }},
                                         });
@@ -113,40 +79,42 @@ Page readPage(const Tree& node) {
 
 ContinuousPedal::ControlType readContinuousControl(const Tree& node) {
     using ControlType = ContinuousPedal::ControlType;
-    return readTagged<ControlType>(node, {
-                                             {"control_change",
-                                              [](const Tree& n) -> ControlType {
-                                                  return ContinuousPedal::ControlChange{
-                                                      readUnsignedByte(n, "channel"), readUnsignedByte(n, "number"),
-                                                      readUnsignedByte(n, "min"), readUnsignedByte(n, "max")};
-                                              }},
-                                             {"program_change",
-                                              [](const Tree& n) -> ControlType {
-                                                  return ContinuousPedal::ProgramChange{readUnsignedByte(n, "channel"),
-                                                                                        readUnsignedByte(n, "min"),
-                                                                                        readUnsignedByte(n, "max")};
-                                              }},
-                                         });
+    return readTagged<ControlType>(node,
+                                   {
+                                       {"control_change",
+                                        [](const Tree& n) -> ControlType {
+                                            return ContinuousPedal::ControlChange{
+                                                readInteger<uint8_t>(n, "channel"), readInteger<uint8_t>(n, "number"),
+                                                readInteger<uint8_t>(n, "min"), readInteger<uint8_t>(n, "max")};
+                                        }},
+                                       {"program_change",
+                                        [](const Tree& n) -> ControlType {
+                                            return ContinuousPedal::ProgramChange{readInteger<uint8_t>(n, "channel"),
+                                                                                  readInteger<uint8_t>(n, "min"),
+                                                                                  readInteger<uint8_t>(n, "max")};
+                                        }},
+                                   });
 }
 
 SwitchPedal::Mode readSwitchMode(const Tree& node) {
     using Mode = SwitchPedal::Mode;
     return readTagged<Mode>(
-        node, {
-                  {"toggle",
-                   [](const Tree& n) -> Mode {
-                       return SwitchPedal::Toggle{readUnsignedByte(n, "off"), readUnsignedByte(n, "on")};
-                   }},
-                  {"trigger", [](const Tree& n) -> Mode { return SwitchPedal::Trigger{readUnsignedByte(n, "value")}; }},
-                  {"gate",
-                   [](const Tree& n) -> Mode {
-                       return SwitchPedal::Gate{readUnsignedByte(n, "off"), readUnsignedByte(n, "on")};
-                   }},
-                  {"inc",
-                   [](const Tree& n) -> Mode {
-                       return SwitchPedal::Inc{readUnsignedByte(n, "min"), readUnsignedByte(n, "max")};
-                   }},
-              });
+        node,
+        {
+            {"toggle",
+             [](const Tree& n) -> Mode {
+                 return SwitchPedal::Toggle{readInteger<uint8_t>(n, "off"), readInteger<uint8_t>(n, "on")};
+             }},
+            {"trigger", [](const Tree& n) -> Mode { return SwitchPedal::Trigger{readInteger<uint8_t>(n, "value")}; }},
+            {"gate",
+             [](const Tree& n) -> Mode {
+                 return SwitchPedal::Gate{readInteger<uint8_t>(n, "off"), readInteger<uint8_t>(n, "on")};
+             }},
+            {"inc",
+             [](const Tree& n) -> Mode {
+                 return SwitchPedal::Inc{readInteger<uint8_t>(n, "min"), readInteger<uint8_t>(n, "max")};
+             }},
+        });
 }
 
 SwitchPedal::Contact readContact(const Tree& node) {
@@ -156,15 +124,15 @@ SwitchPedal::Contact readContact(const Tree& node) {
                                           [](const Tree& n) -> Contact {
                                               SwitchPedal::ControlChange change;
                                               change.mode = readSwitchMode(n.get_child("mode"));
-                                              change.channel = readUnsignedByte(n, "channel");
-                                              change.number = readUnsignedByte(n, "number");
+                                              change.channel = readInteger<uint8_t>(n, "channel");
+                                              change.number = readInteger<uint8_t>(n, "number");
                                               return change;
                                           }},
                                          {"program_change",
                                           [](const Tree& n) -> Contact {
                                               SwitchPedal::ProgramChange change;
                                               change.mode = readSwitchMode(n.get_child("mode"));
-                                              change.channel = readUnsignedByte(n, "channel");
+                                              change.channel = readInteger<uint8_t>(n, "channel");
                                               return change;
                                           }},
                                      });
@@ -212,7 +180,7 @@ Settings readSettings(const Tree& node) {
 
 Globals readGlobals(const Tree& node) {
     Globals globals;
-    globals.velocityCurve = readUnsignedByte(node, "velocityCurve");
+    globals.velocityCurve = readInteger<uint8_t>(node, "velocityCurve");
     globals.pedal = readPedal(node.get_child("pedal"));
     return globals;
 }
@@ -226,7 +194,7 @@ Template readTemplate(const Tree& node) {
     std::size_t index = 0;
     for (const auto& member : pages)
         result.pages[index++] = readPage(member.second);
-    result.midiChannel = readUnsignedByte(node.get_child("keyboard"), "midiChannel");
+    result.midiChannel = readInteger<uint8_t>(node.get_child("keyboard"), "midiChannel");
     return result;
 }
 

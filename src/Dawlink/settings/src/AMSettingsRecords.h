@@ -6,11 +6,9 @@
 
 #include "OV/Dawlink/Settings/AMSettings.h"
 
-#include <boost/property_tree/ptree.hpp>
+#include "TreeValues.h"
 
 namespace OV::hw::plenara_dirix::mk1_am::cmm::detail {
-
-using Tree = boost::property_tree::ptree;
 
 Settings readSettings(const Tree& node);
 Globals readGlobals(const Tree& node);

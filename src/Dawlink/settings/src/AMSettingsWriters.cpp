@@ -14,16 +14,8 @@ namespace OV::hw::plenara_dirix::mk1_am::cmm::detail {
 
 namespace {
 
-void putText(Tree& node, const char* key, std::string text) {
-    node.push_back(std::make_pair(key, Tree(std::move(text))));
-}
-
 void putNumber(Tree& node, const char* key, int value) {
     putText(node, key, std::to_string(value));
-}
-
-void putChild(Tree& node, const char* key, Tree child) {
-    node.push_back(std::make_pair(key, std::move(child)));
 }
 
 // An alternative's node: "kind", then the numbers in the order given.

@@ -1,6 +1,7 @@
 #include "JsonLimits.h"
 
 #include <cstdint>
+#include <istream>
 
 namespace OV::hw::plenara_dirix::mk1_am::cmm::detail {
 
@@ -79,6 +80,19 @@ bool isWellFormedUtf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+std::optional<std::string> readAllLimited(std::istream& stream, std::size_t maxBytes) {
+    std::string text;
+    char block[16384];
+    while (stream.read(block, sizeof block) || stream.gcount() > 0) {
+        text.append(block, std::size_t(stream.gcount()));
+        if (text.size() > maxBytes)
+            return std::nullopt;
+    }
+    if (stream.bad())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace OV::hw::plenara_dirix::mk1_am::cmm::detail

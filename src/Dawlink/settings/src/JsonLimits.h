@@ -1,9 +1,12 @@
 #pragma once
 
-// A look at a JSON text before it is parsed: the parser descends once per nested object or array on the stack, and
-// what it takes for UTF-8 is looser than the standard.
+// A JSON text read and looked at before it is parsed: the parser descends once per nested object or array on the stack,
+// and what it takes for UTF-8 is looser than the standard.
 
 #include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace OV::hw::plenara_dirix::mk1_am::cmm::detail {
@@ -15,5 +18,8 @@ bool fitsJsonLimits(std::string_view text, std::size_t maxBytes, std::size_t max
 // The text is well-formed UTF-8: no stray continuation byte, no sequence cut short, no over-long form, no encoded
 // surrogate, nothing above U+10FFFF. The JSON parser itself lets over-long forms and surrogates through.
 bool isWellFormedUtf8(std::string_view text);
+
+// The stream's bytes, or nothing when it holds more than maxBytes (it stops reading there) or cannot be read.
+std::optional<std::string> readAllLimited(std::istream& stream, std::size_t maxBytes);
 
 } // namespace OV::hw::plenara_dirix::mk1_am::cmm::detail

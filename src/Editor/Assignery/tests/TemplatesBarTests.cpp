@@ -39,6 +39,7 @@ template <class Family> std::vector<bool> rowsShown(bool portChoice) {
 
 TEST(TemplatesBar, ThePropertyRowsFollowTheCurrentTemplate) {
     EXPECT_TRUE(SpindraDirixS4ModelBase().offersMidiPortChoice()) << "the first four-deck family";
+    EXPECT_FALSE(SpindraDirixS2ModelBase().offersMidiPortChoice()) << "the first two-deck family";
     EXPECT_FALSE(SpindraDirixS4MK2ModelBase().offersMidiPortChoice());
     EXPECT_FALSE(BrakkaMK2ModelBase().offersMidiPortChoice());
     using Shown = std::vector<bool>;

@@ -13,11 +13,9 @@ import os
 import re
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import xmlrpc.client
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..", "..")
@@ -25,10 +23,11 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
 sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests", "devicemanager"))
 from end_to_end import check, wait_for  # noqa: E402
-import editor_room  # noqa: E402
 import pipe_room  # noqa: E402
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
 from loopback_midi import LoopbackMidiReader  # noqa: E402
+import editor_room  # noqa: E402
+from editor_room import Robot, end_processes, free_port, start_serving_editor, start_service  # noqa: E402
 
 BIN = sys.argv[1]
 # The build's file version ("2.8.2.0"): the editor answers its first three groups.
@@ -109,46 +108,6 @@ KEYWORDS = [
 ]
 
 
-class Fault(Exception):
-    pass
-
-
-class Robot:
-    """The remote library's calls: one connection per call, as the robot's library makes them."""
-
-    def __init__(self, port):
-        self.url = "http://127.0.0.1:%d/RPC2" % port
-
-    def proxy(self):
-        return xmlrpc.client.ServerProxy(self.url)
-
-    def run(self, name, *arguments):
-        return self.proxy().run_keyword(name, list(arguments))
-
-    def passed(self, name, *arguments):
-        result = self.run(name, *arguments)
-        check(result["status"] == "PASS", "%s %r: %r" % (name, arguments, result))
-        return result["return"]
-
-    def failed(self, name, *arguments):
-        result = self.run(name, *arguments)
-        check(result["status"] == "FAIL", "%s %r passed: %r" % (name, arguments, result))
-        return result["error"]
-
-    def fault(self, name, arguments):
-        try:
-            self.proxy().run_keyword(name, arguments)
-        except xmlrpc.client.Fault as fault:
-            return fault.faultCode, fault.faultString
-        raise AssertionError("%s %r: no fault" % (name, arguments))
-
-    def answers(self):
-        try:
-            return len(self.proxy().get_keyword_names()) == len(KEYWORDS)
-        except (OSError, xmlrpc.client.Error):
-            return False
-
-
 class BusReader(LoopbackMidiReader):
     """The MIDI the service sends to the unit: every message kept until taken."""
 
@@ -164,12 +123,6 @@ class BusReader(LoopbackMidiReader):
         taken = self.poll()
         self.messages = []
         return taken
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def check_table(robot):
@@ -327,13 +280,10 @@ def main():
     try:
         pipes = os.path.join(root, "pipes")
         pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"], ["ovsim.%s.midiport" % MIDI_PORT])
-        editor_room.make_folders(root)
         port = free_port()
+        editor_room.make_folders(root)
         environment = editor_room.editor_environment(root, port, OV_WINDOW_SYSTEM="headless", DISPLAY="")
-        service = subprocess.Popen([os.path.join(BIN, "devicehost")], env=environment)
-        processes.append(service)
-        wait_for(lambda: os.path.exists(pipe_room.socket_path(pipes, "OVHWMainHandler")) and
-                 os.path.exists(pipe_room.socket_path(pipes, "OVDeviceBus")), "the service's ports", DEADLINE)
+        service = start_service(BIN, environment, processes, DEADLINE)
         ovsim = os.path.join(BIN, "ovsim")
         midi = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL, "--interface", "class",
                                  "--midi-port", MIDI_PORT], env=environment, stdin=subprocess.PIPE,
@@ -348,12 +298,8 @@ def main():
         processes.append(controls)
         outputs.append(wait_until_plugged(controls, "the controls"))
 
-        # The program with the marker beside it, alone in its folder.
-        editor = editor_room.start_automated_editor(BIN, root, environment)
-        processes.append(editor)
-        robot = Robot(port)
-        wait_for(lambda: robot.answers() or editor.poll() is not None, "the editor serves its keywords", DEADLINE)
-        check(editor.poll() is None, "the editor ended")
+        robot = Robot(port, keyword_count=len(KEYWORDS))
+        editor = start_serving_editor(BIN, root, environment, robot, processes, DEADLINE)
 
         check_table(robot)
         check_application(robot)
@@ -368,13 +314,7 @@ def main():
     finally:
         if bus:
             bus.close()
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.kill()
-            process.wait()
-            for stream in (process.stdin, process.stdout):
-                if stream:
-                    stream.close()
+        end_processes(processes)
         shutil.rmtree(root, ignore_errors=True)
 
 

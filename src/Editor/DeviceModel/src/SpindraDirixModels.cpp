@@ -1,4 +1,5 @@
-// Family classes of the DJ controllers.
+// Family classes of the DJ controllers: construction, and the links of the families that have none yet (the deck
+// and section families are in SpindraDirixDeckFamilies.cpp).
 
 #include "OV/Editor/SpindraDirixModels.h"
 
@@ -58,30 +59,6 @@ bool SpindraDirixD2ModelBase::initLinkedControls() {
 }
 
 bool SpindraDirixF1ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixS2ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixS2MK2ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixS4ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixS4MK2ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixS5ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixS8ModelBase::initLinkedControls() {
     return true;
 }
 

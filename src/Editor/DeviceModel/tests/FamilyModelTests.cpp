@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string_view>
 #include <typeinfo>
 
 using namespace OV;
@@ -248,6 +250,13 @@ const std::vector<Family>& families() {
     return table;
 }
 
+// The deck and section families link their turn controls already (DeckFamilyModelTests.cpp).
+bool linksTurnControls(const Family& f) {
+    static const std::set<std::string_view> linking = {"SpindraDirixS2",    "SpindraDirixS4", "SpindraDirixS2MK2",
+                                                       "SpindraDirixS4MK2", "SpindraDirixS5", "SpindraDirixS8"};
+    return linking.contains(f.name);
+}
+
 template <class F> std::string_view defaultControlOf() {
     if constexpr (requires { F::kDefaultControl; })
         return F::kDefaultControl;
@@ -281,7 +290,9 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_FALSE(model->isFocused());
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
-        EXPECT_TRUE(model->linkedControls.empty());
+        if (!linksTurnControls(f)) {
+            EXPECT_TRUE(model->linkedControls.empty()) << "its links come with its device editor";
+        }
 
         EXPECT_FALSE(model->sendToController(QHL2::makeFourCC('s', 't', 'r', 't'))) << "no connection";
         model->releaseController();

@@ -222,6 +222,10 @@ public:
         if (hasDeviceProperty(property.key))
             setDeviceProperty(property);
     }
+    // Sets an integer property of that key; the preference panels' rows write through it.
+    void setIntDeviceProperty(uint32_t key, uint32_t value) {
+        setDeviceProperty(PropertyRecord::ofUnsigned(key, value));
+    }
 };
 
 // The model of one family (or one unit of a family): the assignment, page and template chain, and the binding to a

@@ -4,7 +4,10 @@
 //
 // Each family class binds the family template to its proxy and map-handler classes and states the family's
 // facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
-// The family's control links and groups come with its device editor; until then a family links nothing.
+// The deck and section families (S2, S4, S2 MK2, S4 MK2, S5, S8) also select a default control in each of their
+// three sections, link each turn control with its push (and touch), enable pages on the two decks only, and send
+// their device settings through the proxy held at the call (SpindraDirixDeckFamilies.cpp). The other families'
+// control links and groups come with their device editors; until then they link nothing.
 
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
@@ -55,7 +58,17 @@ public:
     explicit SpindraDirixS2ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "FX1D/W", "GainT_A", "FX2D/W".
+    void selectDefaultControl() override;
     bool initLinkedControls() override;
+    // The S2's pages are never edited.
+    bool isPageSetEnabled(uint32_t) const override { return false; }
+
+    // The preference panel's device settings: 'LED0', 'LED1' and the start mode, sent through the proxy held at the
+    // call; nothing without a proxy.
+    void setOffStateBrightness(uint32_t value);
+    void setOnStateBrightness(uint32_t value);
+    void setStartInMidiMode(int on);
 };
 
 class SpindraDirixS2MK2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS2MK2::Controller,
@@ -67,8 +80,16 @@ public:
     explicit SpindraDirixS2MK2ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    void selectDefaultControl() override;
     bool initLinkedControls() override;
     uint32_t getSectionCount() const override { return 3; }
+    // Page set 0 while a side (section 0 or 2) is current.
+    bool isPageSetEnabled(uint32_t pageSet) const override;
+
+    // The family's device properties, through the proxy held at the call.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
 };
 
 class SpindraDirixS4ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS4MK1::Controller,
@@ -80,9 +101,18 @@ public:
     explicit SpindraDirixS4ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "FX1D/W", "GainT_C", "FX2D/W".
+    void selectDefaultControl() override;
     bool initLinkedControls() override;
+    // Page set 0 while a deck (section 0 or 2) is current.
+    bool isPageSetEnabled(uint32_t pageSet) const override;
     // Its templates choose between the internal and the external MIDI port.
     bool offersMidiPortChoice() const override { return true; }
+
+    // As the S2's.
+    void setOffStateBrightness(uint32_t value);
+    void setOnStateBrightness(uint32_t value);
+    void setStartInMidiMode(int on);
 };
 
 class SpindraDirixS4MK2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS4MK2::Controller,
@@ -94,8 +124,16 @@ public:
     explicit SpindraDirixS4MK2ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    void selectDefaultControl() override;
     bool initLinkedControls() override;
     uint32_t getSectionCount() const override { return 3; }
+    // Page set 0 while a side (section 0 or 2) is current.
+    bool isPageSetEnabled(uint32_t pageSet) const override;
+
+    // The family's device properties, through the proxy held at the call.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
 };
 
 class SpindraDirixS5ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS5::Controller,
@@ -107,8 +145,16 @@ public:
     explicit SpindraDirixS5ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    void selectDefaultControl() override;
     bool initLinkedControls() override;
     uint32_t getSectionCount() const override { return 3; }
+    // Page set 0 while a side (section 0 or 2) is current.
+    bool isPageSetEnabled(uint32_t pageSet) const override;
+
+    // The family's device properties, through the proxy held at the call.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
 };
 
 class SpindraDirixS8ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS8::Controller,
@@ -120,8 +166,19 @@ public:
     explicit SpindraDirixS8ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    void selectDefaultControl() override;
     bool initLinkedControls() override;
     uint32_t getSectionCount() const override { return 3; }
+    // Page set 0 while a side (section 0 or 2) is current.
+    bool isPageSetEnabled(uint32_t pageSet) const override;
+
+    // The family's device properties, through the proxy held at the call.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
+    // A unit's report of a pair code keeps both copies equal without reporting the value back to the map handler,
+    // which reported it.
+    void updateDeviceProperty(const PropertyRecord& property) override;
 };
 
 class SpindraDirixX1ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixX1MK1::Controller,
