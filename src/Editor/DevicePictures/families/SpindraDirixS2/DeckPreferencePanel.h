@@ -56,14 +56,21 @@ protected:
         addJogwheelRow("Left", 0);
         addJogwheelRow("Right", 1);
         this->addLabelRow("LEDs", "LEDs");
-        this->addBrightnessRows([this](int position) { writeValue(PreferencePanel::kOnBrightnessCode, position); },
-                                [this](int position) { writeValue(PreferencePanel::kOffBrightnessCode, position); });
+        this->addBrightnessRows(
+            [this](int position) {
+                if (this->m_model != nullptr)
+                    this->m_model->setOnStateBrightness(std::uint32_t(position));
+            },
+            [this](int position) {
+                if (this->m_model != nullptr)
+                    this->m_model->setOffStateBrightness(std::uint32_t(position));
+            });
         if (addFamilyRows)
             addFamilyRows();
         this->addLabelRow("Status", "Status");
         this->addStartInMidiModeRow([this](int on) {
-            if (const std::shared_ptr<Proxy> proxy = modelProxy())
-                proxy->setStartInMidiMode(on != 0);
+            if (this->m_model != nullptr)
+                this->m_model->setStartInMidiMode(on);
         });
     }
 
