@@ -134,8 +134,8 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
           Bar MidiAssignmentPanel
             Bar AssignNamePanel
               Bar GroupHeader
-                Label GroupPrefix hidden ""
-                Label CurrentGroup hidden ""
+                Label GroupPrefix "Page 1"
+                Label CurrentGroup "Page 1"
               Bar PageColorPanel inactive hidden
                 Bar ButtonColorMenu
                   Label Label style=LeftColumn "Color"
@@ -144,9 +144,50 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
                   Label PageOptionsLabel "MCU Mode"
                   Switcher WrapSwitch "" index=0
               Bar EditNamePanel
-                Label ControlName "(none)"
-                TextEdit NameEdit disabled
-            Bar ValueEditWidget inactive
+                Label ControlName "Knob 1"
+                TextEdit NameEdit
+            Bar ValueEditWidget
+              Label TabLabel ""
+              Bar AssignmentTabStack
+                Bar AssignmentTab
+                  Bar TypePanel
+                    Bar MessageTypePanel
+                      Label TypeLabel style=LeftColumn "Type"
+                      ButtonMenu TypeMenu style=AssignMenuStyle "Control Change"
+                  Bar ParameterPanel
+                    Bar AssignChannel
+                      Label Label style=LeftColumn "Channel"
+                      DraggerableValueEdit Edit current=0
+                        Dragger Dragger
+                        TextEdit TextEdit
+                      Label RightLabel ""
+                    Bar Edit
+                      Label Label style=LeftColumn "Number"
+                      DraggerableValueEdit Edit current=0
+                        Dragger Dragger
+                        TextEdit TextEdit
+                      Label RightLabel ""
+                    Bar ControllerModePanel
+                      Label KnobModeLabel style=LeftColumn "Mode"
+                      ButtonMenu ControllerModeMenu style=AssignMenuStyle "Absolute"
+                    Bar RangeEdit
+                      Bar FirstRow
+                        Label LeftLabel style=LeftColumn "Range"
+                        Label MidLabel "From"
+                        DraggerableValueEdit Edit current=0
+                          Dragger Dragger
+                          TextEdit TextEdit
+                        Label RightLabel ""
+                      Bar SecondRow
+                        Label LeftLabel style=LeftColumn ""
+                        Label MidLabel "To"
+                        DraggerableValueEdit Edit current=0
+                          Dragger Dragger
+                          TextEdit TextEdit
+                        Label RightLabel ""
+                    Bar BipolarEdit
+                      Label Label style=LeftColumn "Display"
+                      ButtonMenu BipolarDisplayMenu style=AssignMenuStyle "Unipolar"
             Bar VisualPanel inactive hidden
     Bar ShowLabelsBar free
       Switcher ShowLabelsSwitcher "Show all labels" index=1

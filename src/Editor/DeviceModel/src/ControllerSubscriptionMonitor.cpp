@@ -6,6 +6,7 @@
 #include "OV/Editor/ModelInterfaces.h"
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/DeviceSubscription.h"
+#include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/MessageCodes.h"
 
 #include <algorithm>
@@ -75,19 +76,26 @@ void ControllerSubscriptionMonitor::start() {
 void ControllerSubscriptionMonitor::subscribe() {
     // The previous subscriptions go without a release ('D-'), outside any lock.
     dropSubscriptions(false);
-    auto added = [this](const QHL2::DeviceRecord& device, const std::string& name) {
-        onDeviceAdded(device.productId, name);
+    // Each subscription's records carry its service's port, which the family's master attaches the device at.
+    auto added = [this](std::string port) {
+        return [this, port](const QHL2::DeviceRecord& device, const std::string& name) {
+            onDeviceAdded(device.productId, name, port);
+        };
     };
-    auto removed = [this](const QHL2::DeviceRecord& device, const std::string& name) {
-        onDeviceRemoved(device.productId, name);
+    auto removed = [this](std::string port) {
+        return [this, port](const QHL2::DeviceRecord& device, const std::string& name) {
+            onDeviceRemoved(device.productId, name, port);
+        };
     };
+    const std::string hardwarePort = QHL2::kHardwareServicePortName;
     auto hardware = std::make_unique<QHL2::AllFamiliesSubscription>();
     auto agent = std::make_unique<QHL2::AllFamiliesSubscription>(m_agentPortName);
     // A hardware subscription that failed stays: its device request then does nothing.
-    hardware->subscribe(kAllFamilies, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, added, removed);
-    const bool agentSubscribed =
-        agent->subscribe(kAllFamilies, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, added, removed,
-                         std::make_shared<QHL2::IPCConnection>(m_agentPortName));
+    hardware->subscribe(kAllFamilies, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, added(hardwarePort),
+                        removed(hardwarePort));
+    const bool agentSubscribed = agent->subscribe(
+        kAllFamilies, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, added(m_agentPortName),
+        removed(m_agentPortName), std::make_shared<QHL2::IPCConnection>(m_agentPortName));
     hardware->requestDevices();
     if (agentSubscribed)
         agent->requestDevices();
@@ -129,18 +137,20 @@ GP::Status ControllerSubscriptionMonitor::stop() {
     return {};
 }
 
-void ControllerSubscriptionMonitor::onDeviceAdded(uint32_t productId, const std::string& deviceName) {
-    queue(1, productId, deviceName);
+void ControllerSubscriptionMonitor::onDeviceAdded(uint32_t productId, const std::string& deviceName,
+                                                  const std::string& servicePortName) {
+    queue(PendingDevice{1, deviceName, productId, servicePortName});
 }
 
-void ControllerSubscriptionMonitor::onDeviceRemoved(uint32_t productId, const std::string& deviceName) {
-    queue(0, productId, deviceName);
+void ControllerSubscriptionMonitor::onDeviceRemoved(uint32_t productId, const std::string& deviceName,
+                                                    const std::string& servicePortName) {
+    queue(PendingDevice{0, deviceName, productId, servicePortName});
 }
 
-void ControllerSubscriptionMonitor::queue(uint8_t arrived, uint32_t productId, const std::string& deviceName) {
+void ControllerSubscriptionMonitor::queue(PendingDevice record) {
     {
         std::lock_guard lock(m_managerMutex);
-        m_pendingDevices.push_back(PendingDevice{arrived, deviceName, productId});
+        m_pendingDevices.push_back(std::move(record));
     }
     m_wake.notify_one();
 }
@@ -169,14 +179,15 @@ void ControllerSubscriptionMonitor::processPendingDevices() {
         // By product id alone: the masters' own proxies are never attached, so asking them for a unit number would
         // only wait on the service for an answer that means nothing.
         const auto model = std::find_if(m_registeredModels.begin(), m_registeredModels.end(), [&](IModel* candidate) {
-            return candidate != nullptr && candidate->getProductId() == record.productId;
+            return candidate != nullptr && candidate->handlesProduct(record.productId);
         });
         if (model == m_registeredModels.end())
             continue;
         const std::string name = record.deviceName;
-        if (record.arrived != 0)
+        if (record.arrived != 0) {
+            (*model)->setServicePortName(record.servicePortName);
             (*model)->onDeviceAdded(name);
-        else
+        } else
             (*model)->onDeviceRemoved(name);
     }
 }

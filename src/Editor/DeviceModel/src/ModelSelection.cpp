@@ -594,6 +594,11 @@ Assignment* Model::getCurrentSelectedAssignment(uint8_t action) {
     return &list[static_cast<size_t>(index)].actions[action];
 }
 
+const Assignment* Model::getCurrentSelectedAssignment(uint8_t action) const {
+    const SelectionEntry* entry = currentEntry();
+    return entry != nullptr && validAction(action) ? &entry->actions[action] : nullptr;
+}
+
 bool Model::refreshSelectedAssignment(Assignment& assignment) const {
     Assignment fresh;
     if (!getAssignment(assignment.id, fresh))

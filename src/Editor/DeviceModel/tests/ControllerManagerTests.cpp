@@ -280,11 +280,24 @@ TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAndThePictureMakersAlsoWhenA
 // A master of the test family that records the device events the watcher hands it.
 class RecordingMaster : public UnitTestFamily {
 public:
-    void onDeviceAdded(const std::string& name) override { record("+" + name); }
+    void onDeviceAdded(const std::string& name) override {
+        record("+" + name);
+        std::lock_guard lock(m_mutex);
+        m_arrivalPorts.push_back(m_port);
+    }
     void onDeviceRemoved(const std::string& name) override { record("-" + name); }
+    void setServicePortName(std::string port) override {
+        std::lock_guard lock(m_mutex);
+        m_port = std::move(port);
+    }
     std::vector<std::string> events() const {
         std::lock_guard lock(m_mutex);
         return m_events;
+    }
+    // The service port the master held at each arrival.
+    std::vector<std::string> arrivalPorts() const {
+        std::lock_guard lock(m_mutex);
+        return m_arrivalPorts;
     }
     std::thread::id lastThread() const {
         std::lock_guard lock(m_mutex);
@@ -300,6 +313,8 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_events;
     std::thread::id m_thread;
+    std::string m_port;
+    std::vector<std::string> m_arrivalPorts;
 };
 
 class DeviceLinkTest : public ::testing::Test {
@@ -345,6 +360,21 @@ TEST_F(DeviceLinkTest, RecordsReachTheMasterOfTheirProductInOrderOnTheWatcher) {
     EXPECT_TRUE(manager->stop());
     EXPECT_FALSE(manager->isWatcherRunning());
     EXPECT_TRUE(manager->registeredModels().empty());
+}
+
+TEST_F(DeviceLinkTest, AnArrivalReachesTheMasterWithThePortOfTheServiceThatAnnouncedIt) {
+    manager->registerModel(&master);
+    manager->start();
+    ASSERT_TRUE(manager->isWatcherRunning());
+    const uint32_t product = master.getProductId();
+    manager->onDeviceAdded(product, "served", QHL2::kHardwareServicePortName);
+    manager->onDeviceAdded(product, "by the agent", "OVAgentPort");
+    manager->onDeviceRemoved(product, "served", QHL2::kHardwareServicePortName);
+    manager->onDeviceAdded(product, "unnamed");
+    ASSERT_TRUE(waitUntil([&] { return master.events().size() == 4; }));
+    EXPECT_EQ(master.arrivalPorts(),
+              (std::vector<std::string>{QHL2::kHardwareServicePortName, "OVAgentPort", std::string()}));
+    EXPECT_TRUE(manager->stop());
 }
 
 TEST_F(DeviceLinkTest, TheServiceStateIsReportedOnChangesOnly) {

@@ -50,13 +50,13 @@ protected:
     }
     std::string bound() {
         std::lock_guard lock(master->masterMutex);
-        const auto found = master->instanceDevices.find(master->getInstanceModel(0));
-        return found == master->instanceDevices.end() ? std::string() : found->second;
+        const auto found = master->attachedDevices.find(master->getInstanceModel(0));
+        return found == master->attachedDevices.end() ? std::string() : found->second;
     }
     std::vector<std::string> waiting() {
         std::lock_guard lock(master->masterMutex);
         std::vector<std::string> names;
-        for (const auto& [unit, device] : master->pendingControllers)
+        for (const auto& [unit, device] : master->pendingDevices)
             names.push_back(device.deviceName);
         return names;
     }

@@ -79,13 +79,13 @@ TEST(EditorControllers, EveryFamilyNamesItselfItsPanelAndItsUnit) {
     }
 }
 
-TEST(EditorControllers, TheMultiUnitMastersLetDeviceEventsPass) {
+TEST(EditorControllers, AMultiUnitMasterKeepsNothingOfADeviceItCannotAttach) {
     PlenaraDirixController keyboard(0);
     PlenaraDirixMasterModel& master = *PlenaraDirixController::sharedMaster;
     master.onDeviceAdded("KEYS1");
     master.onDeviceRemoved("KEYS1");
     EXPECT_TRUE(master.deviceUnits.empty());
-    EXPECT_TRUE(master.pendingDeviceUnits.empty());
+    EXPECT_TRUE(master.pendingIds.empty());
     EXPECT_FALSE(hasConnectedController(*keyboard.getModel()));
 }
 
@@ -150,7 +150,7 @@ TEST(EditorControllers, TheLastControllerOfAFamilyDeletesItsMasterOnceAndTheNext
     CountingMaster* renewed = CountingController::sharedMaster.get();
     ASSERT_NE(renewed, nullptr);
     EXPECT_TRUE(renewed->deviceUnits.empty());
-    EXPECT_TRUE(renewed->instanceDevices.empty());
+    EXPECT_TRUE(renewed->attachedDevices.empty());
     EXPECT_EQ(renewed->instances.size(), 1u);
     EXPECT_EQ(renewed->getManager(), nullptr);
     EXPECT_EQ(CountingMaster::destroyed, 1);

@@ -290,7 +290,11 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_FALSE(model->isFocused());
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
-        if (!linksTurnControls(f)) {
+        // The keyboard links its footswitch jack's three controls; the DJ families link their turn controls; the
+        // families whose editors are still to come link nothing.
+        if (std::string_view(f.name) == "PlenaraDirix") {
+            EXPECT_EQ(model->linkedControls.size(), 1u);
+        } else if (!linksTurnControls(f)) {
             EXPECT_TRUE(model->linkedControls.empty()) << "its links come with its device editor";
         }
 

@@ -110,8 +110,8 @@ protected:
     std::string boundToMk2() {
         auto* master = BrakkaMK2Controller::sharedMaster.get();
         std::lock_guard lock(master->masterMutex);
-        const auto found = master->instanceDevices.find(master->getInstanceModel(0));
-        return found == master->instanceDevices.end() ? std::string() : found->second;
+        const auto found = master->attachedDevices.find(master->getInstanceModel(0));
+        return found == master->attachedDevices.end() ? std::string() : found->second;
     }
     std::vector<std::pair<bool, Clock::time_point>> reports() {
         std::lock_guard lock(m_mutex);

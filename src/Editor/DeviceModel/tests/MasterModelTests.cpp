@@ -68,9 +68,9 @@ protected:
     Bookkeeping bookkeeping() {
         std::lock_guard lock(master->masterMutex);
         Bookkeeping now;
-        if (const auto bound = master->instanceDevices.find(&unit0()); bound != master->instanceDevices.end())
+        if (const auto bound = master->attachedDevices.find(&unit0()); bound != master->attachedDevices.end())
             now.bound = bound->second;
-        for (const auto& [unit, waiting] : master->pendingControllers)
+        for (const auto& [unit, waiting] : master->pendingDevices)
             now.waiting.push_back(waiting.deviceName);
         now.conflicts = listener.countOf(DeviceConflictEvent::kType);
         now.instancesChanged = instancesChanged;
@@ -80,7 +80,7 @@ protected:
         if (!now.bound.empty()) {
             EXPECT_EQ(master->deviceUnits.count(now.bound), 1u);
         }
-        EXPECT_EQ(master->pendingDeviceUnits.size(), now.waiting.size());
+        EXPECT_EQ(master->pendingIds.size(), now.waiting.size());
         return now;
     }
 
@@ -94,7 +94,7 @@ protected:
     }
     void arrive(const std::string& deviceName) { master->addInstance(attachedProxy(deviceName), deviceName, 0); }
     std::set<uint32_t> freeUnits(std::set<uint32_t> units) {
-        master->collectFreeUnits(units);
+        master->getFreeUnits(units);
         return units;
     }
 
@@ -271,7 +271,7 @@ TEST_F(MasterModels, FreeUnitsAreTheGivenOnesAndUnitZeroLessTheBoundOnes) {
     EXPECT_EQ(freeUnits({1, 2}), (std::set<uint32_t>{1, 2}));
     EXPECT_EQ(master->instances.size(), 1u) << "asking builds no instance model";
     std::set<uint32_t> throughInstance;
-    unit0().collectFreeUnits(throughInstance);
+    unit0().getFreeUnits(throughInstance);
     EXPECT_TRUE(throughInstance.empty()) << "an instance asks its master";
 }
 

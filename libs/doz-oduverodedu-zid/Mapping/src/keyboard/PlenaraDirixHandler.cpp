@@ -154,6 +154,25 @@ void MapHandler::onMapChanged(const MapChange& change) {
         leds->flush(false);
 }
 
+bool MapHandler::hasPendingChanges() const {
+    ReadLockGuard guard(lock);
+    return m_keyZonesChanged.load();
+}
+
+void MapHandler::clearChangedFlag() {
+    {
+        WriteLockGuard guard(lock);
+        m_keyZonesChanged.store(false);
+        m_signalPending.store(true);
+    }
+    emitPendingMapChanged();
+}
+
+void MapHandler::setChangedFlag() {
+    WriteLockGuard guard(lock);
+    m_keyZonesChanged.store(true);
+}
+
 void MapHandler::emitPendingMapChanged() {
     if (m_signalPending.exchange(false))
         m_mapChanged();

@@ -289,6 +289,22 @@ TEST_F(KeyboardHandler, KeyZoneEditsMarkTheTemplateAndSignalAfterTheLock) {
     EXPECT_EQ(seen, (std::vector<std::string>{"0-63 64-127 ", "0-63 64-99 100-127 "}));
 }
 
+TEST_F(KeyboardHandler, TheChangedFlagIsTakenAndGivenBackUnderTheLockAndTakingItSignalsAfterTheLock) {
+    handler.addKeyZone();
+    ASSERT_TRUE(handler.hasPendingChanges());
+    std::vector<bool> seen;
+    GP::ScopedConnection connection = handler.mapChangedSignal().connect([&] {
+        // A reader lock here would never return while the handler still held its writer lock.
+        seen.push_back(handler.hasPendingChanges());
+    });
+    handler.clearChangedFlag();
+    EXPECT_FALSE(handler.hasPendingChanges());
+    EXPECT_EQ(seen, (std::vector<bool>{false}));
+    handler.setChangedFlag();
+    EXPECT_TRUE(handler.hasPendingChanges());
+    EXPECT_EQ(seen.size(), 1u) << "giving a change back is no new change";
+}
+
 TEST_F(KeyboardHandler, TemplateStepsSignalTheObserversToo) {
     handler.addTemplate("Two", false);
     int calls = 0;

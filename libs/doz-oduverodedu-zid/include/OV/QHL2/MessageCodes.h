@@ -86,6 +86,11 @@ inline constexpr uint32_t SetJogwheelCalibration = makeCode('j', 's', 'O');
 inline constexpr uint32_t GetJogwheelCalibration = makeCode('j', 'g', 'O');
 inline constexpr uint32_t PedalCalibration = makeCode('p', 's', 'O');
 inline constexpr uint32_t ClientNameByIndex = makeCode('c', 'g', 'N');
+// The keyboard's templates were saved by the editor (payload FourCC::MMap): the service reloads them for the
+// keyboard's standalone mode. Answered with a flag word.
+inline constexpr uint32_t TemplatesSaved = makeCode('M', 'Y');
+// The keyboard keeps its current template as its standalone default. No payload; answered with a flag word.
+inline constexpr uint32_t StoreStandaloneDefault = makeCode('M', 's', 'D');
 
 // Notifications from a server on a client's notification pipe.
 inline constexpr uint32_t ButtonEvents = makeCode('s', 'N');
@@ -125,6 +130,7 @@ inline constexpr uint32_t Keys = makeFourCC('K', 'e', 'y', 's');        // value
 inline constexpr uint32_t ClientCount = makeFourCC('#', 'C', 'l', 'n'); // value id: the device's client count
 inline constexpr uint32_t AtClients = makeFourCC('@', 'C', 'l', 'n');   // value id
 inline constexpr uint32_t EditorApplication = makeFourCC('O', 'v', 'M', 'M');
+inline constexpr uint32_t MMap = makeFourCC('M', 'M', 'a', 'p');        // payload of Codes::TemplatesSaved
 } // namespace FourCC
 
 // Connection error codes kept by a connection and sent by servers in an attach reply.

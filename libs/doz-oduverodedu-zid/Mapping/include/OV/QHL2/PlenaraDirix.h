@@ -244,6 +244,13 @@ public:
     GP::Signal<void()>& mapChangedSignal() { return m_mapChanged; }
     // Set when a change of kind 1-5 was reported.
     bool keyZonesChanged() const { return m_keyZonesChanged.load(); }
+    // The same flag read, cleared and set under the writer lock, for the editor's push of the templates to the
+    // keyboard: hasPendingChanges reads it under the reader lock; clearChangedFlag takes the change to push and emits
+    // the signal once the lock is released, so that views learn nothing waits any more; setChangedFlag gives a
+    // change whose push failed back, and the next push tries it again.
+    bool hasPendingChanges() const;
+    void clearChangedFlag();
+    void setChangedFlag();
 
 private:
     template <class Edit> void editKeyZones(Edit edit);

@@ -51,6 +51,8 @@ struct PendingDevice {
     uint8_t arrived = 0; // 1 arrival, 0 removal
     std::string deviceName;
     uint32_t productId = 0;
+    // The main port of the service whose subscription announced it.
+    std::string servicePortName;
 };
 
 // The device link: the registered masters, the two subscriptions, the queue of device records, the watcher thread
@@ -86,9 +88,10 @@ public:
     // refused with resource_deadlock_would_occur, and nothing changes.
     GP::Status stop();
 
-    // The subscriptions' callables: queue the record and wake the watcher.
-    void onDeviceAdded(uint32_t productId, const std::string& deviceName);
-    void onDeviceRemoved(uint32_t productId, const std::string& deviceName);
+    // The subscriptions' callables: queue the record, with the main port of the service that announced it (empty:
+    // the family's own), and wake the watcher.
+    void onDeviceAdded(uint32_t productId, const std::string& deviceName, const std::string& servicePortName = {});
+    void onDeviceRemoved(uint32_t productId, const std::string& deviceName, const std::string& servicePortName = {});
 
     bool isHardwareServiceRunning();
     // Polls the service when statusCallback is set and, unless forced, the last poll is 2.5 s old; a change of the
@@ -109,9 +112,10 @@ public:
 
 protected:
     void watchLoop();
-    // Hands each queued record to the first registered master of its product; the manager mutex is held.
+    // Hands each queued record to the first registered master of its product, an arrival after the master was given
+    // the announcing service's port; the manager mutex is held.
     void processPendingDevices();
-    void queue(uint8_t arrived, uint32_t productId, const std::string& deviceName);
+    void queue(PendingDevice record);
     // Polls now and reports a change; the caller decided that it is time.
     void pollServiceState();
     // Takes the two subscriptions out (under no lock) so that they can be released and destroyed outside it.

@@ -2,8 +2,8 @@
 
 // What the families' editor controllers are made of. A single-unit family's controller edits unit 0 through the
 // generic master and instance model. A multi-unit family has one controller per unit and master and instance
-// classes of its own; until its device editor brings their behaviour, its master logs its device events and
-// ignores them, and its instances bind a fresh proxy like the single-unit ones.
+// classes of its own: its master binds each arriving device to the unit stored in it, and its instances bind a fresh
+// proxy like the single-unit ones.
 
 #include "OV/Editor/EditorController.h"
 #include "OV/Editor/MultiControllerMaster.h"
@@ -14,9 +14,6 @@
 #include <string_view>
 
 namespace OV {
-
-// Logs that the family's master let a device event pass ("arrival" or "removal").
-void logIgnoredDeviceEvent(std::string_view family, std::string_view event, const std::string& deviceName);
 
 // The editor controller of a single-unit family (base B, subscription S, device picture W).
 template <class B, class S, class W>
@@ -41,13 +38,6 @@ public:
 template <class Derived, class B, class Instance, class S>
 class MultiUnitMasterModel
     : public IMultiControllerMaster<Derived, B, Instance, S, typename B::ControllerType, typename B::MapHandlerType> {
-public:
-    void onDeviceAdded(const std::string& deviceName) override {
-        logIgnoredDeviceEvent(B::kDisplayName, "arrival", deviceName);
-    }
-    void onDeviceRemoved(const std::string& deviceName) override {
-        logIgnoredDeviceEvent(B::kDisplayName, "removal", deviceName);
-    }
 };
 
 // The editor controller of one unit of a multi-unit family.

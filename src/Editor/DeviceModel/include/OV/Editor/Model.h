@@ -172,6 +172,7 @@ public:
     QHL2::Assignment* getSelectedAssignment(uint32_t n, uint8_t action);
     // The action of the current entry, or null.
     QHL2::Assignment* getCurrentSelectedAssignment(uint8_t action);
+    const QHL2::Assignment* getCurrentSelectedAssignment(uint8_t action) const;
     // Copies the live values of the template's assignment into the copy; false when it has none any more.
     bool refreshSelectedAssignment(QHL2::Assignment& assignment) const;
 
@@ -281,6 +282,8 @@ public:
     // The action whose tab the inspector shows (0 default, 1 special, 2 extra).
     uint8_t currentAction = 0;
     virtual bool supportsMcu() const { return true; }
+    // Whether the assignment inspector shows its "ValueEditWidget" for the family.
+    virtual bool showsValueEditWidget() const { return true; }
     virtual bool supportsColorValue(uint8_t) const { return false; }
     virtual bool supportsDisplayDirection(uint8_t) const { return false; }
     virtual SelectionState<int32_t> getSelectedColorValueState() const { return {0, SelectionState<int32_t>::kOne}; }

@@ -199,11 +199,15 @@ public:
     virtual UnitRegistry* getUnitRegistry() { return nullptr; }
     virtual uint32_t getUnitIndex() const = 0;
     virtual void setUnitIndex(uint32_t unit) = 0;
-    virtual void collectFreeUnits(std::set<uint32_t>&) {}
+    // Adds the units of the family that no device holds; nothing for a model without units.
+    virtual void getFreeUnits(std::set<uint32_t>&) {}
     virtual IMultiControllerSupport* getMaster() { return nullptr; }
     virtual void setManager(IControllerManager*) {}
     virtual void releaseManager() {}
     virtual IControllerManager* getManager() const { return nullptr; }
+    // The main port of the service that announced the family's next arrival: the master attaches the device through
+    // a connection of its own to that port (empty: the proxy's own port). A model without units ignores it.
+    virtual void setServicePortName(std::string) {}
     // A model without units drops the callables.
     virtual void setInstancesChangedCallback(InstancesChangedCallback) {}
     virtual void setInstanceCallback(InstanceCallback) {}
@@ -238,6 +242,8 @@ class IModel : public ITemplateSupport,
 public:
     // The family's USB product id.
     virtual uint16_t getProductId() const = 0;
+    // Whether a device of this product belongs to the family: its own product unless the family has several sizes.
+    virtual bool handlesProduct(uint32_t productId) const { return productId == getProductId(); }
     // The device proxy, or null; the pointer is not kept alive by the call (take getControllerShared for that).
     virtual QHL2::Controller* getController() = 0;
     virtual const QHL2::Controller* getController() const = 0;

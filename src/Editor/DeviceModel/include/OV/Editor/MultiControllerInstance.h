@@ -46,7 +46,9 @@ public:
 
     IMultiControllerSupport* getMaster() override { return master; }
     // The family-wide operations are the master's; without a master they do nothing.
-    void collectFreeUnits(std::set<uint32_t>& units) override;
+    void getFreeUnits(std::set<uint32_t>& units) override;
+    // The master's registry, so that every unit's device-name menu offers the family's free units.
+    UnitRegistry* getUnitRegistry() override { return master != nullptr ? master->getUnitRegistry() : nullptr; }
     void setManager(IControllerManager* manager) override;
     void releaseManager() override;
 

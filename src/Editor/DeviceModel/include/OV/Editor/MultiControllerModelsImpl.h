@@ -8,9 +8,12 @@
 #include "OV/Editor/IControllerManager.h"
 #include "OV/Editor/MultiControllerInstance.h"
 #include "OV/Editor/MultiControllerMaster.h"
+#include "OV/QHL2/Connection.h"
 #include "OV/QHL2/MessageCodes.h"
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -74,10 +77,9 @@ template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::att
     this->selectDefaultControl();
 }
 
-template <class B, class C, class M>
-void IMultiControllerInstance<B, C, M>::collectFreeUnits(std::set<uint32_t>& units) {
+template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::getFreeUnits(std::set<uint32_t>& units) {
     if (master != nullptr)
-        master->collectFreeUnits(units);
+        master->getFreeUnits(units);
 }
 
 template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::setManager(IControllerManager* manager) {
@@ -170,39 +172,39 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::addInstance(std::uni
     std::lock_guard lock(masterMutex);
     Instance* instance = getInstanceModel(unit);
     instance->setEventListener(this->eventListener.load(std::memory_order_acquire));
-    const auto bound = instanceDevices.find(instance);
-    if (bound == instanceDevices.end()) {
+    const auto bound = attachedDevices.find(instance);
+    if (bound == attachedDevices.end()) {
         instance->setController(std::move(controller));
-        instanceDevices.emplace(instance, deviceName);
+        attachedDevices.emplace(instance, deviceName);
         deviceUnits.emplace(deviceName, unit);
-        if (pendingControllers.empty())
+        if (pendingDevices.empty())
             runInstancesChanged();
         return;
     }
-    if (bound->second == deviceName || pendingDeviceUnits.contains(deviceName)) {
+    if (bound->second == deviceName || pendingIds.contains(deviceName)) {
         controller->detach();
         return;
     }
     // Equal keys keep their insertion order: the entry goes after the unit's other waiting devices.
-    pendingControllers.emplace(unit, PendingController{std::move(controller), deviceName});
-    pendingDeviceUnits.emplace(deviceName, unit);
-    if (pendingControllers.size() == 1)
+    pendingDevices.emplace(unit, PendingController{std::move(controller), deviceName});
+    pendingIds.emplace(deviceName, unit);
+    if (pendingDevices.size() == 1)
         this->notifyDeviceConflict();
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
 void IMultiControllerMaster<Derived, B, Instance, S, C, M>::releaseInstance(Instance* instance) {
     std::lock_guard lock(masterMutex);
-    const auto bound = instanceDevices.find(instance);
-    if (bound == instanceDevices.end())
+    const auto bound = attachedDevices.find(instance);
+    if (bound == attachedDevices.end())
         return;
     const uint32_t unit = instance->getUnitIndex();
     deviceUnits.erase(bound->second);
-    instanceDevices.erase(bound);
-    const auto [first, last] = pendingControllers.equal_range(unit);
+    attachedDevices.erase(bound);
+    const auto [first, last] = pendingDevices.equal_range(unit);
     for (auto waiting = first; waiting != last; ++waiting)
-        pendingDeviceUnits.erase(waiting->second.deviceName);
-    pendingControllers.erase(first, last);
+        pendingIds.erase(waiting->second.deviceName);
+    pendingDevices.erase(first, last);
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
@@ -224,11 +226,38 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::attachMapHandler() {
 
 template <class Derived, class B, class Instance, class S, class C, class M>
 void IMultiControllerMaster<Derived, B, Instance, S, C, M>::onDeviceAdded(const std::string& deviceName) {
-    std::this_thread::sleep_for(kArrivalPause);
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + kArrivalPause);
+    std::shared_ptr<QHL2::IPCConnection> connection;
+    {
+        std::lock_guard lock(masterMutex);
+        if (!servicePortName.empty())
+            connection = std::make_shared<QHL2::IPCConnection>(servicePortName);
+    }
     auto controller = std::make_unique<C>();
-    if (!controller->attach(deviceName, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, nullptr))
+    if (!controller->attach(deviceName, QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, nullptr,
+                            std::move(connection)))
         return;
-    addInstance(std::move(controller), deviceName, 0);
+    const std::optional<uint32_t> unit = askUnit(*controller);
+    if (!unit) {
+        controller->detach();
+        return;
+    }
+    addInstance(std::move(controller), deviceName, *unit);
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+std::optional<uint32_t> IMultiControllerMaster<Derived, B, Instance, S, C, M>::askUnit(C& controller) {
+    const uint32_t count = this->getUnitCount();
+    if (count < 2)
+        return 0u;
+    uint8_t stored = 0;
+    if (!controller.getUnitNumber(stored))
+        return std::nullopt;
+    // A device that was never given a number reports one past the family's units (the service's 255): it is shown
+    // as the first unit rather than bound to a unit that no editor controller shows.
+    const uint32_t unit = stored < count ? stored : 0u;
+    controller.setInstanceName(std::string(kEditorInstanceName) + " #" + std::to_string(unit));
+    return unit;
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
@@ -240,30 +269,37 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::onDeviceRemoved(cons
         promotePendingDevice(unit);
         return;
     }
-    const auto waiting = pendingDeviceUnits.find(deviceName);
-    if (waiting == pendingDeviceUnits.end())
+    const auto waiting = pendingIds.find(deviceName);
+    if (waiting == pendingIds.end())
         return;
-    const auto [first, last] = pendingControllers.equal_range(waiting->second);
+    const auto [first, last] = pendingDevices.equal_range(waiting->second);
     for (auto entry = first; entry != last; ++entry) {
         if (entry->second.deviceName == deviceName) {
             entry->second.controller->detach();
-            pendingControllers.erase(entry);
+            pendingDevices.erase(entry);
             break;
         }
     }
-    pendingDeviceUnits.erase(waiting);
-    if (pendingControllers.empty())
+    pendingIds.erase(waiting);
+    if (pendingDevices.empty())
         runInstancesChanged();
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
-void IMultiControllerMaster<Derived, B, Instance, S, C, M>::collectFreeUnits(std::set<uint32_t>& units) {
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::getFreeUnits(std::set<uint32_t>& units) {
     std::lock_guard lock(masterMutex);
-    units.insert(0);
+    for (uint32_t unit = 0; unit < this->getUnitCount(); ++unit)
+        units.insert(unit);
     std::erase_if(units, [this](uint32_t unit) {
         const auto found = instances.find(unit);
-        return found != instances.end() && instanceDevices.contains(found->second.get());
+        return found != instances.end() && attachedDevices.contains(found->second.get());
     });
+}
+
+template <class Derived, class B, class Instance, class S, class C, class M>
+void IMultiControllerMaster<Derived, B, Instance, S, C, M>::setServicePortName(std::string portName) {
+    std::lock_guard lock(masterMutex);
+    servicePortName = std::move(portName);
 }
 
 template <class Derived, class B, class Instance, class S, class C, class M>
@@ -302,7 +338,7 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::removeInstance(const
                                                                            uint32_t unit) {
     std::lock_guard lock(masterMutex);
     Instance* instance = getInstanceModel(unit);
-    instanceDevices.erase(instance);
+    attachedDevices.erase(instance);
     // The service may have reported the device off before it announced the removal, so that the model already
     // reads disconnected: its proxy is let go all the same.
     if (instance->isConnected() || hasConnectedController(*instance)) {
@@ -320,15 +356,15 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::removeInstance(const
 template <class Derived, class B, class Instance, class S, class C, class M>
 void IMultiControllerMaster<Derived, B, Instance, S, C, M>::promotePendingDevice(uint32_t unit) {
     std::lock_guard lock(masterMutex);
-    const auto first = pendingControllers.lower_bound(unit);
-    if (first == pendingControllers.end() || first->first != unit)
+    const auto first = pendingDevices.lower_bound(unit);
+    if (first == pendingDevices.end() || first->first != unit)
         return;
     std::string serialNumber;
     if (!first->second.controller->getSerialNumber(serialNumber))
         return;
     std::unique_ptr<C> controller = std::move(first->second.controller);
-    pendingDeviceUnits.erase(first->second.deviceName);
-    pendingControllers.erase(first);
+    pendingIds.erase(first->second.deviceName);
+    pendingDevices.erase(first);
     addInstance(std::move(controller), serialNumber, unit);
 }
 

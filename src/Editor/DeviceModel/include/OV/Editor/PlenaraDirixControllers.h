@@ -18,10 +18,15 @@ public:
 class PlenaraDirixMasterModel final
     : public MultiUnitMasterModel<PlenaraDirixMasterModel, PlenaraDirixModelBase, PlenaraDirixInstanceModel,
                                   QHL2::Plenara::DirixMK1::Subscription> {};
+// The header action ("Submit Changes") stays hidden for the keyboard; its two siblings answer and push the unit's
+// template change, as the model's worker does.
 class PlenaraDirixController final
     : public MultiUnitController<PlenaraDirixMasterModel, PlenaraDirixInstanceModel, PlenaraDirixWidget> {
 public:
     using MultiUnitController::MultiUnitController;
+
+    bool isHeaderActionEnabled() const override { return instance->hasPendingDeviceUpdate(); }
+    void runHeaderAction() override { instance->pushDeviceUpdate(); }
 };
 
 OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, PlenaraDirixModelBase, QHL2::Plenara::DirixMK1::Subscription, PlenaraDirixWidget,

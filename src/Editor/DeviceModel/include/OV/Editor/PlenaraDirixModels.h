@@ -2,37 +2,154 @@
 
 // The family class of the first keyboard generation.
 //
-// Each family class binds the family template to its proxy and map-handler classes and states the family's
-// facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
-// The family's control links and groups come with its device editor; until then a family links nothing.
+// Beside what every family states (family index, display name, product id, sections, units), the keyboard adds the
+// rules of its footswitch jack (one continuous pedal or two switches, tip and ring), its device properties gated by
+// firmware version, hardware revision and key count, the key-zone focus that the key-zone editor shares with the
+// assignment selection, and the worker that pushes every template change to the keyboard for its standalone mode,
+// at most once every two seconds.
 
 #include "OV/Editor/ControlNames.h"
+#include "OV/Editor/DeviceUpdateWorker.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
+#include "OV/GP/Signal.h"
+#include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/Models/Plenara.h"
 #include "OV/QHL2/PlenaraDirix.h"
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace OV {
 
 class PlenaraDirixModelBase : public IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Controller,
-                                                                QHL2::Plenara::DirixMK1::MapHandler, 1> {
+                                                                QHL2::Plenara::DirixMK1::MapHandler, 1>,
+                              private DeviceUpdateTarget {
 public:
     static constexpr uint32_t kFamilyIndex = 1;
     static constexpr std::string_view kDisplayName = "Plenara Dirix S";
     static constexpr uint32_t kMaxUnitCount = 4;
+    static constexpr int64_t kMaxPageCount = 16;
+
+    // The footswitch jack's three assignments: kind and control number (the low 28 bits of the control id).
+    static constexpr uint32_t kContinuousPedalNumber = 1; // "FSwPedal", pedal kind
+    static constexpr uint32_t kRingSwitchNumber = 33;     // "FSwRing", footswitch kind
+    static constexpr uint32_t kTipSwitchNumber = 34;      // "FSwTip", footswitch kind
+    static constexpr uint32_t kControlNumberMask = 0x0FFFFFFF;
+
+    // The keyboard's device properties.
+    static constexpr uint32_t kScreenBrightness = QHL2::makeFourCC('D', 'i', 's', 'B'); // screen 0's brightness
+    static constexpr uint32_t kETSn = QHL2::makeFourCC('E', 'T', 'S', 'n');             // passed through
+    static constexpr uint32_t kSustainInvert = QHL2::makeFourCC('F', 'S', '0', '2');
+    static constexpr uint32_t kPedalMode = QHL2::makeFourCC('F', 'S', '0', 'C'); // non-zero continuous, 0 switch
+    static constexpr uint32_t kSustainSwap = QHL2::makeFourCC('F', 'S', '0', 'P');
+    static constexpr uint32_t kUnitNumber = QHL2::makeFourCC('I', 'n', 'I', 'D'); // the proxy's unit number
+    static constexpr uint32_t kKeys = QHL2::makeFourCC('K', 'e', 'y', 's');       // cached only
+    static constexpr uint32_t kOffBrightness = QHL2::makeFourCC('L', 'E', 'D', '0');
+    static constexpr uint32_t kOnBrightness = QHL2::makeFourCC('L', 'E', 'D', '1');
+    static constexpr uint32_t kExpressionInvert = QHL2::makeFourCC('P', 'd', 'l', '2'); // "Ds@" after it, old hardware
+    static constexpr uint32_t kExpressionSwap = QHL2::makeFourCC('P', 'd', 'l', 'P');
+    static constexpr uint32_t kRootKey = QHL2::makeFourCC('R', 'K', 'e', 'y'); // cached only
+    static constexpr uint32_t kTSSn = QHL2::makeFourCC('T', 'S', 'S', 'n');    // passed through
+
+    // The hint under an action that the pedal mode disables.
+    static constexpr std::string_view kContinuousModeHint =
+        "To enable Continuous mode, go to AX Preferences and change 'Pedal Mode' to 'Continuous'.";
+    static constexpr std::string_view kSwitchModeHint =
+        "To enable Tip and Ring control, go to AX Preferences and change 'Pedal Mode' to 'Switch'.";
+
     // The unit is handed to the map handler.
     explicit PlenaraDirixModelBase(uint32_t unit);
+    // Stops the worker before anything it uses goes.
+    ~PlenaraDirixModelBase() override;
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // The jack's linked group, the resolution-exempt knobs and strips, the control groups, and the model's slots
+    // of the map handler's change signal and of its own connected signal. Once per model.
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+    // The generation's four sizes, 25 to 88 keys, are one family.
+    bool handlesProduct(uint32_t productId) const override;
     // The keyboard answers for itself, whatever its map handler says.
     bool getMapUpdateMode() const override { return false; }
     // The keyboards' MIDI is not shown as activity.
     bool showsMidiActivity() const override { return false; }
+
+    // ---- assignments: the footswitch rules ----
+    bool isActionEditable(uint8_t action) const override;
+    bool isActionAvailable(uint8_t action) const override;
+    bool getActionHint(uint8_t action, std::string& hint) const override;
+    std::string getActionName(uint8_t action) const override;
+    // A click or a list of controls takes the selection back from the key zones.
+    void selectControlMode(const std::string& id, AssignmentSelectionMode mode) override;
+    bool selectControls(const std::vector<std::string>& ids) override;
+    void selectDefaultControl() override;
+    int64_t getMaxPageCount(uint32_t) const override { return kMaxPageCount; }
+    // Key zones (1) while the key-zone focus is set, else assignments (0).
+    uint32_t getEditingTarget() const override { return keyZonesSelected ? 1 : 0; }
+    bool supportsMcu() const override { return false; }
+    bool showsValueEditWidget() const override { return false; }
+
+    // ---- the standalone default ----
+    bool supportsStandaloneDefault() const override { return firmwareVersion.load() >= 50; }
+    void storeStandaloneDefault() override { deviceWorker.requestStandaloneDefault(); }
+
+    // ---- device properties ----
+    // Exactly the thirteen codes above, whatever the connection.
+    bool hasDeviceProperty(uint32_t code) const override;
+    // False while disconnected, for another code and when the code's firmware gate fails; otherwise asks the device
+    // (an unanswered read gives 0) and answers true.
+    bool getDeviceProperty(PropertyRecord& property) override;
+    // Dropped while disconnected and for another code.
+    void setDeviceProperty(const PropertyRecord& property) override;
+
+    // ---- the template push, also for the controller's header action on the UI thread ----
+    // Connected and the map handler's changed flag set.
+    bool hasPendingDeviceUpdate() override;
+    // Takes the change, saves the templates and tells the hardware service ('MY' 'MMap'), which reloads them for the
+    // keyboard's standalone mode. A save that fails gives the change back and sends nothing.
+    void pushDeviceUpdate() override;
+
+    // True while the key-zone editor holds the selection. UI thread.
+    bool keyZonesSelected = false;
+    // The selected key zones by index, kept by the key-zone editor. UI thread.
+    std::map<int, QHL2::Plenara::DirixMK1::KeyZone> selectedKeyZones;
+    DeviceUpdateWorker deviceWorker{*this};
+    // Read from the keyboard on connection; -1 until read, and when the keyboard did not answer.
+    std::atomic<int32_t> firmwareVersion{-1};
+    std::atomic<int32_t> hardwareRevision{-1};
+    // Caches of 'Keys' and 'RKey'.
+    std::atomic<uint32_t> keyCount{49};
+    std::atomic<uint32_t> rKey{0};
+
+protected:
+    // Slots: the map handler changed (views refresh the pending-update state through the focused signal), and the
+    // model connected or disconnected (the worker runs exactly while it is connected; the firmware facts are read).
+    void onMapHandlerChanged();
+    void onConnectedChanged(bool on);
+
+private:
+    void sendStandaloneDefault() override;
+    // Connected, through calls that bind to this class: the worker calls it while a derived model may be going.
+    bool isConnectedHere() const;
+    // The proxy, copied under the model mutex.
+    std::shared_ptr<QHL2::Plenara::DirixMK1::Controller> proxy() const;
+    // The code's gate of firmware version, hardware revision and key count.
+    bool passesGate(uint32_t code) const;
+    // Reads a code from the device as getDeviceProperty does; nullopt when getDeviceProperty answers false.
+    std::optional<uint32_t> readDeviceProperty(uint32_t code) const;
+    // The pedal mode reads continuous (a disconnected or too old keyboard: not).
+    bool isJackContinuous() const;
+    // The current entry's assignment of the action when it is of pedal or footswitch kind.
+    const QHL2::Assignment* jackAssignment(uint8_t action) const;
+    void clearKeyZoneFocus();
+
+    GP::ScopedConnection m_mapHandlerChanged;
+    GP::ScopedConnection m_connectedChanged;
 };
 
 extern template class IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Controller,
