@@ -1,6 +1,7 @@
 #pragma once
 
 // The picture maker of a family whose picture is made over the controller's model alone: no picture without a model.
+// A family with a preference panel too adds its panel maker to modelPictureMaker's.
 
 #include "OV/Editor/DevicePictureMakers.h"
 #include "OV/Editor/EditorController.h"
@@ -12,7 +13,7 @@
 
 namespace OV {
 
-template <class Picture> void addModelPictureMaker(DevicePictureMakers& makers, std::string_view familyName) {
+template <class Picture> FamilyPictureMaker modelPictureMaker() {
     FamilyPictureMaker maker;
     maker.picture = [](IController& controller) -> std::shared_ptr<ControllerWidget> {
         Model* model = controller.getModel();
@@ -20,7 +21,11 @@ template <class Picture> void addModelPictureMaker(DevicePictureMakers& makers, 
             return nullptr;
         return std::make_shared<Picture>(*model);
     };
-    makers.add(std::string(familyName), std::move(maker));
+    return maker;
+}
+
+template <class Picture> void addModelPictureMaker(DevicePictureMakers& makers, std::string_view familyName) {
+    makers.add(std::string(familyName), modelPictureMaker<Picture>());
 }
 
 } // namespace OV

@@ -3,6 +3,7 @@
 #include "BrakkaMK1/BrakkaMK1Pictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
+#include "SpindraDirixS4/SpindraDirixS4Pictures.h"
 #include "SpindraDirixS4MK2/SpindraDirixS4MK2Pictures.h"
 
 namespace OV {
@@ -12,6 +13,7 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerBrakkaMK1Pictures(makers);
     registerSpindraDirixS2Pictures(makers);
     registerSpindraDirixS2MK2Pictures(makers);
+    registerSpindraDirixS4Pictures(makers);
     registerSpindraDirixS4MK2Pictures(makers);
 }
 

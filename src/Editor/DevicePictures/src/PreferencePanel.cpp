@@ -276,6 +276,22 @@ void PreferencePanel::setSwitcherRowValue(std::uint32_t code, std::int32_t index
         switcher->setIndex(index, false);
 }
 
+bool PreferencePanel::refreshBrightnessOrStartMode(std::uint32_t value, std::uint32_t code) {
+    switch (code) {
+    case kOffBrightnessCode:
+        setOffStateBrightnessRow(std::int32_t(value));
+        return true;
+    case kOnBrightnessCode:
+        setOnStateBrightnessRow(std::int32_t(value));
+        return true;
+    case kStartInMidiModeCode:
+        setSwitcherRowValue(kStartInMidiModeCode, value != 0 ? 1 : 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void PreferencePanel::onDeviceNameMenuOpen(QWL::ButtonMenu& menu, IController& controller,
                                            const IndexCallback& callback) {
     Model* model = controller.getModel();
