@@ -1,5 +1,7 @@
 // ovsim: plugs a simulated device of a catalog model into a running host's simulated device bus, feeds it
-// scripted input reports and driver events, prints what the host writes to it, and unplugs it.
+// scripted input reports and driver events, prints what the host writes to it, and unplugs it. Without --socket it
+// plugs into the bus of the service that serves the model: the agent's (OVDeviceBus.Dawlink) for the keyboards only
+// the agent serves, Devicehost's (OVDeviceBus) for the rest.
 //
 //   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT] [--midi-port NAME]
 //         [--feature HEX]...
@@ -30,6 +32,8 @@
 //                           frames at 1500 per second, then 60 ms of rest
 //   unplug                  unplug the device and end
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
+
+#include "OV/QHL2/AgentDevices.h"
 
 #include "GrooveBoxReports.h"
 #include "MidiOutPort.h"
@@ -234,9 +238,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (socket.empty()) {
-        const auto path = Platform::pipeSocketPath(Platform::findPipeFolder(Platform::kDeviceBusPipeName),
-                                                   Platform::kDeviceBusPipeName);
-        socket = path.value_or("");
+        // Each unit plugs into the bus of the service that serves its product: the agent's keyboards into the
+        // agent's, everything else into Devicehost's.
+        const std::string_view bus = QHL2::isAgentOnlyProduct(description->productId) ? QHL2::kAgentDeviceBusPipeName
+                                                                                      : Platform::kDeviceBusPipeName;
+        socket = Platform::pipeSocketPath(Platform::findPipeFolder(bus), bus).value_or("");
     }
 
     auto device = std::make_shared<Platform::SimulatedDevice>(*description);
