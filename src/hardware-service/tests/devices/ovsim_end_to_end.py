@@ -104,10 +104,12 @@ def main():
         host.expect("report 01 0a 0b 0c")
 
         # The keyboards: report 1 in each model's layout (the A's pedal button, the second generation's encoder, both
-        # with the root key 48), and a feature report preset before the plug, read by the host at open.
+        # with the root key 48), and a feature report preset before the plug, read by the host at open. Unasked,
+        # ovsim plugs these keyboards into the agent's bus: the test host listens on the common one.
+        bus = pipe_room.socket_path(env["OV_PIPE_DIR"], "OVDeviceBus")
         user = "d0" + "01001811" + "03" + "ff" * 27
         keyboard = Program("ovsim keyboard", [ovsim, "--model", "Plenara Dirix A49", "--serial", "E2EKBD",
-                                              "--feature", user], env)
+                                              "--socket", bus, "--feature", user], env)
         programs.append(keyboard)
         keyboard.expect("plugged ")
         assert host.expect("opened Plenara Dirix A49") == "opened Plenara Dirix A49 E2EKBD"
@@ -118,7 +120,8 @@ def main():
         assert len(report) == 30 and report[5] == "04" and report[29] == "30", report
         keyboard.send("unplug")
         keyboard.expect("unplugged")
-        second = Program("ovsim keyboard 2", [ovsim, "--model", "Plenara Dirix S61 MK2", "--serial", "E2EMK2"], env)
+        second = Program("ovsim keyboard 2", [ovsim, "--model", "Plenara Dirix S61 MK2", "--serial", "E2EMK2",
+                                               "--socket", bus], env)
         programs.append(second)
         second.expect("plugged ")
         host.expect("opened Plenara Dirix S61 MK2 E2EMK2")
