@@ -5,6 +5,7 @@
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/Model.h"
 #include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/GP/InternedString.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Stack.h"
@@ -89,6 +90,15 @@ void showCaptionAlone(const std::shared_ptr<IAssignable>& made) {
 }
 
 } // namespace
+
+void BrakkaWidget::setSubPanelStyle(AssignableWidgetBase& control, const std::string& styleName) {
+    static const GP::InternedString face = GP::InternedString::fromString("Button");
+    for (const auto& child : control.getChildren())
+        if (child->getId() == face) {
+            child->setStyleName(styleName);
+            return;
+        }
+}
 
 std::shared_ptr<BrakkaWidget> BrakkaWidget::create(Model& model) {
     auto picture = std::make_shared<BrakkaWidget>(model);

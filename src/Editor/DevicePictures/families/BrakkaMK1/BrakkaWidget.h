@@ -16,6 +16,7 @@
 #include "OV/QWL/Button.h"
 
 #include <memory>
+#include <string>
 
 namespace OV {
 
@@ -26,6 +27,10 @@ public:
 
     // The picture over the unit's model, built and with its selection boxes.
     static std::shared_ptr<BrakkaWidget> create(Model& model);
+
+    // Gives a control's face (its child "Button") the style name; the control's bar and label keep theirs. The
+    // pictures that build their controls as assignable buttons share it; a control without a face is left alone.
+    static void setSubPanelStyle(AssignableWidgetBase& control, const std::string& styleName);
 
     explicit BrakkaWidget(Model& model);
     // The page widgets go first, then the transport part and the picture base.
