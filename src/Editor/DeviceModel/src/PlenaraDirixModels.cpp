@@ -178,6 +178,15 @@ void PlenaraDirixModelBase::selectDefaultControl() {
     selectControl(std::string(Names::EndlessKnob1));
 }
 
+SelectionState<int32_t> PlenaraDirixModelBase::commonSelectedKeyZoneValue(
+    const std::function<int32_t(const QHL2::Plenara::DirixMK1::KeyZone&)>& getter) const {
+    SelectionState<int32_t> common;
+    for (const auto& [index, zone] : selectedKeyZones)
+        if (!common.accumulate(getter(zone)))
+            break;
+    return common;
+}
+
 // ---- device properties ----
 
 bool PlenaraDirixModelBase::hasDeviceProperty(uint32_t code) const {

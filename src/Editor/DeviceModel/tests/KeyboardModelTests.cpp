@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,75 @@ TEST_F(KeyboardModel, TheFamilysFacts) {
 } // namespace
 
 namespace {
+
+TEST(KeyboardController, TheFourUnitsShareOneMasterThatGoesWithTheLastAndTheNextControllerBuildsAnew) {
+    ASSERT_EQ(PlenaraDirixController::sharedMaster, nullptr);
+    std::vector<std::unique_ptr<PlenaraDirixController>> controllers;
+    for (uint32_t unit = 0; unit < 4; ++unit)
+        controllers.push_back(std::make_unique<PlenaraDirixController>(unit));
+    PlenaraDirixMasterModel* shared = PlenaraDirixController::sharedMaster.get();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(PlenaraDirixController::masterRefCount, 4);
+    for (uint32_t unit = 0; unit < 4; ++unit) {
+        EXPECT_EQ(controllers[unit]->getModel()->getMaster(), shared);
+        EXPECT_EQ(controllers[unit]->getModel()->getUnitIndex(), unit);
+    }
+    controllers.erase(controllers.begin());
+    EXPECT_EQ(PlenaraDirixController::sharedMaster.get(), shared) << "three controllers still hold it";
+    controllers.clear();
+    EXPECT_EQ(PlenaraDirixController::sharedMaster, nullptr);
+    EXPECT_EQ(PlenaraDirixController::masterRefCount, 0);
+
+    PlenaraDirixController fifth(0);
+    ASSERT_NE(PlenaraDirixController::sharedMaster, nullptr);
+    EXPECT_EQ(PlenaraDirixController::masterRefCount, 1);
+    EXPECT_EQ(fifth.getModel()->getMaster(), PlenaraDirixController::sharedMaster.get());
+}
+
+TEST(KeyboardController, AFreshUnitsModelKnowsNothingOfItsKeyboardYet) {
+    PlenaraDirixController controller(1);
+    auto& model = static_cast<PlenaraDirixInstanceModel&>(*controller.getModel());
+    EXPECT_EQ(model.keyCount.load(), 49u);
+    EXPECT_EQ(model.firmwareVersion.load(), -1);
+    EXPECT_EQ(model.hardwareRevision.load(), -1);
+    EXPECT_EQ(model.rKey.load(), 0u);
+    EXPECT_FALSE(model.keyZonesSelected);
+    EXPECT_TRUE(model.selectedKeyZones.empty());
+    EXPECT_FALSE(model.deviceWorker.isRunning());
+}
+
+TEST(KeyboardController, TheSelectedKeyZonesCommonValueIsNoneOneOrMixed) {
+    using QHL2::Plenara::DirixMK1::KeyZone;
+    struct Case {
+        std::vector<uint32_t> channels;
+        uint8_t state;
+        int32_t value; // read only for state 1
+    };
+    const Case cases[] = {{{}, SelectionState<int32_t>::kNone, 0},
+                          {{1, 1, 2}, SelectionState<int32_t>::kMixed, 0},
+                          {{1, 1, 1}, SelectionState<int32_t>::kOne, 1},
+                          {{5}, SelectionState<int32_t>::kOne, 5}};
+    PlenaraDirixController controller(0);
+    auto& model = static_cast<PlenaraDirixInstanceModel&>(*controller.getModel());
+    for (const Case& c : cases) {
+        model.selectedKeyZones.clear();
+        for (size_t index = 0; index < c.channels.size(); ++index) {
+            KeyZone zone;
+            zone.setMidiChannel(c.channels[index]);
+            model.selectedKeyZones.emplace(int(index), zone);
+        }
+        int reads = 0;
+        const SelectionState<int32_t> common = model.commonSelectedKeyZoneValue([&reads](const KeyZone& zone) {
+            ++reads;
+            return int32_t(zone.midiChannel());
+        });
+        EXPECT_EQ(common.state, c.state) << c.channels.size() << " zones";
+        if (c.state == SelectionState<int32_t>::kOne) {
+            EXPECT_EQ(common.value, c.value);
+        }
+        EXPECT_EQ(reads, int(c.channels.size())) << "the walk ends at the zone that differs, here the last";
+    }
+}
 
 TEST(KeyboardController, TheHeaderActionStaysHiddenAndAnswersTheUnitsPendingChange) {
     PlenaraDirixController controller(3);

@@ -40,11 +40,11 @@ class MultiUnitMasterModel
     : public IMultiControllerMaster<Derived, B, Instance, S, typename B::ControllerType, typename B::MapHandlerType> {
 };
 
-// The editor controller of one unit of a multi-unit family.
+// The editor controller of one unit of a multi-unit family; unit 0 unless told.
 template <class Master, class Instance, class W>
 class MultiUnitController : public IControllerWithMCSModelsAndWidget<Master, Instance, W> {
 public:
-    explicit MultiUnitController(uint32_t unit) : IControllerWithMCSModelsAndWidget<Master, Instance, W>(unit) {}
+    explicit MultiUnitController(uint32_t unit = 0) : IControllerWithMCSModelsAndWidget<Master, Instance, W>(unit) {}
 
     std::string getDisplayName() const override { return std::string(Instance::kDisplayName); }
 };

@@ -11,6 +11,7 @@
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/DeviceUpdateWorker.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
+#include "OV/Editor/Selection.h"
 #include "OV/GP/Signal.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/Models/Plenara.h"
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -93,6 +95,11 @@ public:
     uint32_t getEditingTarget() const override { return keyZonesSelected ? 1 : 0; }
     bool supportsMcu() const override { return false; }
     bool showsValueEditWidget() const override { return false; }
+
+    // The value that the getter reads from every selected key zone, walked in index order: state 0 with no zone
+    // selected, 1 with the value when all zones agree, 2 from the first zone that differs (the walk stops there).
+    SelectionState<int32_t> commonSelectedKeyZoneValue(
+        const std::function<int32_t(const QHL2::Plenara::DirixMK1::KeyZone&)>& getter) const;
 
     // ---- the standalone default ----
     bool supportsStandaloneDefault() const override { return firmwareVersion.load() >= 50; }
