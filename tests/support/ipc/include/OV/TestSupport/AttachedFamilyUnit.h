@@ -9,6 +9,7 @@
 #include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/TestHardwareServer.h"
 
+#include "OV/QHL2/Connection.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
@@ -39,7 +40,10 @@ public:
         OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_pipes.path());
         ASSERT_TRUE(server.start());
         auto proxy = std::make_unique<Proxy>();
-        ASSERT_TRUE(proxy->attach("DEV", FourCC::EditorApplication, FourCC::MidiClient, &callback));
+        // Through a connection to the server's port (the default options'): the proxies of the families the agent serves attach at the
+        // agent's port of their own accord.
+        ASSERT_TRUE(proxy->attach("DEV", FourCC::EditorApplication, FourCC::MidiClient, &callback,
+                                  std::make_shared<IPCConnection>(kHardwareServicePortName)));
         ASSERT_TRUE(callback.waitForCalls(1));
         Proxy* attached = proxy.get();
         model().setController(std::move(proxy));
