@@ -1,7 +1,5 @@
-// ovpicture's first painted picture of one family of each line (groove boxes, keyboards, DJ controllers): the
-// default template's controls in the shared device-picture look, and the three sections of the Spindra Dirix S2's own
-// picture, against golden PNGs. The program draws without a
-// display. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
+// ovpicture's first painted picture of the families with pictures of their own (groove boxes, the keyboard's frame,
+// and the three sections of each DJ controller shown), against golden PNGs. The program draws without a display. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
 
 #include "OV/GP/FileStream.h"
 #include "OV/TestSupport/FolderTestSupport.h"

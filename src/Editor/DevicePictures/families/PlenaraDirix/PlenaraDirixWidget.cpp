@@ -1,0 +1,168 @@
+#include "PlenaraDirix/PlenaraDirixWidget.h"
+
+#include "OV/Editor/Model.h"
+#include "OV/Editor/PlenaraDirixModels.h"
+#include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/QWL/Button.h"
+#include "OV/QWL/Label.h"
+#include "OV/QWL/TextEdit.h"
+
+#include <array>
+#include <utility>
+
+namespace OV {
+
+namespace {
+
+constexpr std::int32_t kAcross = QWL::kDirectionLeftToRight;
+constexpr std::int32_t kDown = QWL::kDirectionTopToBottom;
+constexpr std::int32_t kBackwards = QWL::kDirectionRightToLeft;
+constexpr const char* kSubPanel = "SubPanel";
+// What the frame label reads until the key bed measured an attached keyboard.
+constexpr const char* kFrameTextUnset = "<not set>";
+// What the name field shows for selected zones of different names.
+constexpr const char* kMixedNames = "...";
+
+std::shared_ptr<QWL::Bar> addBar(QWL::Widget& parent, const std::string& id, std::int32_t direction,
+                                 const char* style) {
+    auto bar = std::make_shared<QWL::Bar>();
+    parent.addChild(bar, id);
+    bar->initBar(direction, style);
+    return bar;
+}
+
+} // namespace
+
+// ---- the mapping panel ----
+
+PlenaraDirixMappingWidget::PlenaraDirixMappingWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model)
+    : picture(picture), model(model) {
+    initBar(kDown, "MappingPanel");
+    mainPanel = addBar(*this, "MainPanel", kDown, kSubPanel);
+    buildLayout();
+}
+
+void PlenaraDirixMappingWidget::buildLayout() {}
+
+// ---- the key-zone editor ----
+
+PlenaraDirixKeyboardWidget::PlenaraDirixKeyboardWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model,
+                                                       int keyTotal)
+    : picture(picture), model(model), keyTotal(keyTotal) {
+    if (model != nullptr) {
+        // A selection change shows through the selection's content, which follows it.
+        m_selectionChanged = model->selectionChanged.connect([] {});
+        m_selectionContentUpdated = model->selectionContentUpdated.connect([this](SelectionContentUpdateScope scope) {
+            refreshKeyDisplay(scope == SelectionContentUpdateScope::Templates);
+        });
+        m_templateChanged = model->templateChanged.connect([this](bool) { refreshKeyDisplay(true); });
+    }
+    refreshKeyDisplay(true);
+}
+
+PlenaraDirixKeyboardWidget::~PlenaraDirixKeyboardWidget() {
+    m_templateChanged.disconnect();
+    m_selectionContentUpdated.disconnect();
+    m_selectionChanged.disconnect();
+}
+
+void PlenaraDirixKeyboardWidget::refreshKeyDisplay(bool /*full*/) { invalidate(); }
+
+// ---- the key bed ----
+
+PlenaraDirixKeybedWidget::PlenaraDirixKeybedWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model)
+    : picture(picture), model(model) {
+    initBar(kDown, "KeybedPanel");
+    keyboardFrame = std::make_shared<QWL::Label>();
+    addChild(keyboardFrame, "KeyboardFrame");
+    keyboardFrame->initLabel(kFrameTextUnset, nullptr);
+    keyboardFrame->setFreePosition(true);
+    keyboardFrame->setVisible(false);
+    keyzoneEditor = std::make_shared<PlenaraDirixKeyboardWidget>(picture, model, kKeyTotal);
+    addChild(keyzoneEditor, "KeyzoneEditor");
+    keyzoneEditor->initBar(kDown, kSubPanel);
+    octaveLabels = addBar(*this, "OctaveLabels", kBackwards, "OctaveLabels");
+}
+
+// ---- the picture ----
+
+PlenaraDirixWidget::PlenaraDirixWidget(Model& model)
+    : model(dynamic_cast<PlenaraDirixModelBase*>(&model)), connectedAtCreation(model.isConnected()),
+      m_shownModel(model) {
+    initBar(kDown, "Group");
+    mappingPanel = std::make_shared<PlenaraDirixMappingWidget>(this, this->model);
+    addChild(mappingPanel, "MappingPanel");
+    mappingPanel->setVisible(true);
+    mappingPanel->setActive(true);
+    keybedPanel = std::make_shared<PlenaraDirixKeybedWidget>(this, this->model);
+    addChild(keybedPanel, "KeybedPanel");
+    createBoxDraggersFor(mappingPanel);
+    buildFooter();
+}
+
+PlenaraDirixWidget::~PlenaraDirixWidget() = default;
+
+void PlenaraDirixWidget::buildFooter() {
+    footerPanel = addBar(*this, "FooterPanel", kAcross, "FooterPanel");
+    for (std::size_t index = 0; index < std::size(footerSections); ++index) {
+        const std::string id = "FooterPanelSection" + std::to_string(index + 1);
+        footerSections[index] = addBar(*footerPanel, id, kAcross, id.c_str());
+    }
+    keyZoneNameLabel = std::make_shared<QWL::Label>();
+    footerSections[1]->addChild(keyZoneNameLabel, "KeyZoneNameLabel");
+    keyZoneNameLabel->initLabel("Key Zone", "KeyZoneNameLabel");
+    keyZoneNameEdit = std::make_shared<QWL::TextEdit>();
+    footerSections[1]->addChild(keyZoneNameEdit, "KeyZoneNameEdit");
+    keyZoneNameEdit->initTextEdit(std::string(), "KeyZoneNameEdit", false);
+    insertKeyZoneButton = std::make_shared<QWL::Button>();
+    footerSections[2]->addChild(insertKeyZoneButton, "InsertKeyZoneButton");
+    insertKeyZoneButton->initTextPanel("Add", "InsertKeyZoneButton");
+    refreshKeyZoneNameEdit();
+}
+
+void PlenaraDirixWidget::afterLayout() {
+    const bool room = model != nullptr && model->getMapHandler().getKeyZones().zones().size() < kMaxKeyZones;
+    insertKeyZoneButton->setEnabled(room);
+    refreshKeyZoneNameEdit();
+    IGuiSingleSectionSupport::afterLayout();
+}
+
+void PlenaraDirixWidget::refreshKeyZoneNameEdit() {
+    std::string name;
+    bool first = true;
+    if (model != nullptr)
+        for (const auto& [index, zone] : model->selectedKeyZones) {
+            const std::string zoneName = zone.listText();
+            if (first) {
+                name = zoneName;
+                first = false;
+            } else if (zoneName != name) {
+                name = kMixedNames;
+                break;
+            }
+        }
+    if (keyZoneNameEdit->getText() != name)
+        keyZoneNameEdit->setText(name, false);
+    const bool selected = !first;
+    keyZoneNameEdit->setEnabled(selected);
+    keyZoneNameEdit->setProperty(WidgetPropertyNames::selected, selected ? "true" : "false");
+}
+
+void PlenaraDirixWidget::onDeviceChange(bool connected) {
+    if (connected)
+        return;
+    hideOverlay();
+    newFeaturesNoticeShown = false;
+}
+
+void PlenaraDirixWidget::setPageName(std::uint32_t pageSet, const std::string& name) {
+    if (auto* button = dynamic_cast<QWL::Button*>(getPageWidget(pageSet).get()))
+        button->setText(name);
+}
+
+void PlenaraDirixWidget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {
+    if (const std::shared_ptr<QWL::Widget> widget = getPageWidget(pageSet))
+        widget->setVisible(visible);
+}
+
+} // namespace OV

@@ -1,0 +1,140 @@
+#pragma once
+
+// The device picture of one unit of the first keyboard generation, top to bottom: the mapping panel with the unit's
+// knobs, touch strips and pedal inputs, the key bed with the key-zone editor over all 128 MIDI notes, its frame label
+// and octave labels, and the footer with the key-zone name field and the "Add" button. The family's sheet
+// (PlenaraDirix.txt, under the panel id "PlenaraDirixSPanel") places and draws every part.
+//
+// The constructors build the whole tree once; what fills it later (the mapping panel's controls, the keys, the frame
+// label's text) runs through buildLayout and refreshKeyDisplay. A picture made over another family's model keeps a
+// null model and builds the same tree.
+//
+// UI thread only; every part is held by shared pointers.
+
+#include "OV/DevicePictures/SectionPictures.h"
+#include "OV/GP/Signal.h"
+#include "OV/QWL/Bar.h"
+#include "OV/UIA/Picture.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace OV {
+
+namespace QWL {
+class Button;
+class Label;
+class TextEdit;
+} // namespace QWL
+
+class Model;
+class PlenaraDirixModelBase;
+class PlenaraDirixWidget;
+
+// The upper panel: "MainPanel", whose content buildLayout makes.
+class PlenaraDirixMappingWidget : public QWL::Bar {
+public:
+    PlenaraDirixMappingWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model);
+
+    // The knobs, buttons, touch strips and pedal inputs under mainPanel; none yet: the panel shows the plate.
+    void buildLayout();
+
+    PlenaraDirixWidget* picture;
+    PlenaraDirixModelBase* model;
+    std::shared_ptr<QWL::Bar> mainPanel;
+};
+
+// The key-zone editor: a keyboard of keyTotal keys on which the template's key zones are shown.
+class PlenaraDirixKeyboardWidget : public QWL::Bar {
+public:
+    PlenaraDirixKeyboardWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model, int keyTotal);
+    // Cuts exactly its own three connections to the model's signals: other listeners of the same signals stay.
+    ~PlenaraDirixKeyboardWidget() override;
+
+    // Shows the model's key zones again (all of them when full is set, else the selection's marks): a repaint.
+    void refreshKeyDisplay(bool full);
+
+    // The picture the keys are rendered into before they are drawn; empty until the keys are drawn.
+    UIA::Picture keyPicture;
+    PlenaraDirixWidget* picture;
+    PlenaraDirixModelBase* model;
+    const int keyTotal;
+
+private:
+    GP::ScopedConnection m_selectionChanged;
+    GP::ScopedConnection m_selectionContentUpdated;
+    GP::ScopedConnection m_templateChanged;
+};
+
+// The lower panel: the frame label over the attached keyboard's range, the key-zone editor and the octave labels.
+class PlenaraDirixKeybedWidget : public QWL::Bar {
+public:
+    // The key-zone editor covers every MIDI note.
+    static constexpr int kKeyTotal = 128;
+
+    PlenaraDirixKeybedWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model);
+
+    PlenaraDirixWidget* picture;
+    PlenaraDirixModelBase* model;
+    std::shared_ptr<PlenaraDirixKeyboardWidget> keyzoneEditor;
+    // Placed by its own position and hidden until the key bed has measured an attached keyboard.
+    std::shared_ptr<QWL::Label> keyboardFrame;
+    std::shared_ptr<QWL::Bar> octaveLabels;
+};
+
+class PlenaraDirixWidget : public IGuiSingleSectionSupport, public IGuiPageSupport {
+public:
+    // A template holds at most this many key zones.
+    static constexpr std::size_t kMaxKeyZones = 16;
+
+    explicit PlenaraDirixWidget(Model& model);
+    // The ten parts go before the picture base.
+    ~PlenaraDirixWidget() override;
+
+    Model& getModel() override { return m_shownModel; }
+    // The keyboard's picture frames its selected controls and has no "all labels" choice.
+    bool supportsShowAllLabels() const override { return false; }
+    // The insert button is enabled while the template has room for another key zone, and the name field follows the
+    // selected zones; then the base's after-layout step.
+    void afterLayout() override;
+    // A keyboard that left takes any notice over the picture with it.
+    void onDeviceChange(bool connected) override;
+
+    // ---- page support ----
+    void updateLabels(std::int32_t group) override { updateGroupLabels(*this, group); }
+    // The page set's widget, where the mapping layout registered one, shows the name; a button only.
+    void setPageName(std::uint32_t pageSet, const std::string& name) override;
+    void setPageWidgetVisible(std::uint32_t pageSet, bool visible) override;
+    std::shared_ptr<QWL::Widget> getPageWidget(std::uint32_t pageSet) override {
+        return pageWidgetOfModelSection(*this, pageSet);
+    }
+    void setPageWidget(std::shared_ptr<QWL::Widget> widget, std::uint32_t pageSet, std::uint32_t section,
+                       bool active) override {
+        storePageWidget(*this, std::move(widget), pageSet, section, active);
+    }
+
+    // The name field shows the selected zones' common name ("..." when they differ, empty without a selection) and
+    // is enabled, with "selected" "true", exactly while a zone is selected.
+    void refreshKeyZoneNameEdit();
+
+    std::shared_ptr<PlenaraDirixMappingWidget> mappingPanel;
+    std::shared_ptr<PlenaraDirixKeybedWidget> keybedPanel;
+    std::shared_ptr<QWL::Bar> footerPanel;
+    std::shared_ptr<QWL::Bar> footerSections[4];
+    std::shared_ptr<QWL::Label> keyZoneNameLabel;
+    std::shared_ptr<QWL::TextEdit> keyZoneNameEdit;
+    std::shared_ptr<QWL::Button> insertKeyZoneButton;
+    // The shown model as the keyboard's family; null for another family's model.
+    PlenaraDirixModelBase* model;
+    bool newFeaturesNoticeShown = false;
+    // The model was connected when the picture was built: the first layout in a window shows the firmware notice.
+    bool connectedAtCreation;
+
+private:
+    void buildFooter();
+
+    Model& m_shownModel;
+};
+
+} // namespace OV
