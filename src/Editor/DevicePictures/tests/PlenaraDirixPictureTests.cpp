@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -110,6 +111,31 @@ TEST_F(KeyboardPicture, TheTreeHoldsTheMappingPanelTheKeyBedAndTheFooterWithThei
     EXPECT_EQ(picture->keyZoneNameEdit->getParent(), picture->footerSections[1].get());
     EXPECT_EQ(picture->insertKeyZoneButton->getParent(), picture->footerSections[2].get());
     EXPECT_EQ(keybed.keyzoneEditor->keyPicture.width(), 0) << "no key rendered yet";
+}
+
+TEST_F(KeyboardPicture, TheFamilysSheetGivesEachAreaItsPlaceAndSize) {
+    ASSERT_TRUE(library.mainSheet().loadText("@import url(\"PlenaraDirix.txt\");\n"));
+    auto picture = std::make_shared<PlenaraDirixWidget>(model());
+    Stage stage(picture, {1100, 800}, "PlenaraDirixSPanel");
+    stage.settle();
+    // (x, y, width, height) in the parent.
+    const auto place = [](const QWL::Widget& widget) {
+        return std::vector<std::int32_t>{widget.getPosition().x, widget.getPosition().y, widget.getSize().width,
+                                         widget.getSize().height};
+    };
+    using Place = std::vector<std::int32_t>;
+    EXPECT_EQ(place(*picture), (Place{0, 0, 1045, 723}));
+    EXPECT_EQ(place(*picture->mappingPanel), (Place{0, 0, 1045, 537}));
+    EXPECT_EQ(place(*picture->keybedPanel), (Place{7, 537, 1032, 130}));
+    EXPECT_EQ(place(*picture->keybedPanel->keyzoneEditor), (Place{13, 22, 1005, 85}));
+    EXPECT_EQ(place(*picture->footerPanel), (Place{0, 688, 1045, 35}));
+    EXPECT_EQ(place(*picture->footerSections[0]), (Place{0, 0, 423, 35}));
+    EXPECT_EQ(place(*picture->footerSections[1]), (Place{424, 0, 145, 35}));
+    EXPECT_EQ(place(*picture->footerSections[2]), (Place{570, 0, 51, 35}));
+    EXPECT_EQ(place(*picture->footerSections[3]), (Place{622, 0, 423, 35}));
+    EXPECT_EQ(place(*picture->keyZoneNameLabel), (Place{9, 0, 50, 35}));
+    EXPECT_EQ(place(*picture->keyZoneNameEdit), (Place{62, 6, 74, 23}));
+    EXPECT_EQ(place(*picture->insertKeyZoneButton), (Place{9, 6, 33, 23}));
 }
 
 TEST_F(KeyboardPicture, OneSelectionBoxCoversTheMappingPanelAndTheLabelsCannotAllBeShown) {
