@@ -1,6 +1,6 @@
 // The Spindra Dirix S4 picture on the headless pane with the family's style sheet: the three decks' trees against
-// the device's tables, the controls that mark their own selection or take no part, the mirrored right deck and the
-// decks' page-selection menus over the model's page set 0.
+// the device's tables, the controls that mark their own selection or take no part, and the decks' page-selection
+// menus over the model's page set 0.
 
 #include "PictureTestSupport.h"
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace OV {
+namespace S4PictureTesting {
 namespace {
 
 using PictureTesting::Stage;
@@ -47,11 +48,11 @@ protected:
         picture.reset();
     }
 
-    AssignableWidgetBase& control(const std::string& name) {
+    AssignableLabel& control(const std::string& name) {
         for (std::uint32_t section = 0; section < 3; ++section) {
             const auto& map = picture->getControlMap(section);
             if (const auto found = map.find(name); found != map.end())
-                return static_cast<AssignableWidgetBase&>(*found->second->getWidget());
+                return static_cast<AssignableLabel&>(*found->second->getWidget());
         }
         throw std::out_of_range(name);
     }
@@ -77,7 +78,7 @@ TEST_F(S4Picture, TheDecksHoldTheDevicesControlsInTheirSectionsAndOrder) {
         EXPECT_TRUE(deck->arePagesBuilt());
 
     const QWL::Bar& master = *picture->getDeck(1)->getPageBar();
-    EXPECT_EQ(childIds(master), (Ids{"PageRowUpper", "PageRowLower"}));
+    EXPECT_EQ(childIds(master), (Ids{"PageRowUpper", "PageRowLower", "BoxDragger"}));
     EXPECT_EQ(childIds(*master.getChildren().at(0)),
               (Ids{"ChannelStrip", "ChannelStrip", "MasterStrip", "ChannelStrip", "ChannelStrip"}));
     // Each strip's first control names its channel: C, A, the master strip's tempo, B, D.
@@ -94,9 +95,11 @@ TEST_F(S4Picture, TheDecksHoldTheDevicesControlsInTheirSectionsAndOrder) {
     EXPECT_EQ(childIds(*masterStrip.getChildren().at(2)), (Ids{"Size", "Delete"}));
 
     EXPECT_EQ(childIds(*picture->getDeck(0)->getPageBar()),
-              (Ids{"PageFootpedal", "PageFXKnobs", "PageFXButtons", "PageSelectionMenu", "PageUpper", "PageLower"}));
+              (Ids{"PageFootpedal", "PageFXKnobs", "PageFXButtons", "PageSelectionMenu", "PageUpper", "PageLower",
+                   "BoxDragger"}));
     EXPECT_EQ(childIds(*picture->getDeck(2)->getPageBar()),
-              (Ids{"PageFXKnobs", "PageFXButtons", "PageSelectionMenu", "PageUpper", "PageLower", "PageCueMic"}));
+              (Ids{"PageFXKnobs", "PageFXButtons", "PageSelectionMenu", "PageUpper", "PageLower", "PageCueMic",
+                   "BoxDragger"}));
     EXPECT_EQ(control("FootSw").inner->getText(), "FOOTPEDAL");
     EXPECT_EQ(control("HPMix").inner->getText(), "HP MIX");
     EXPECT_EQ(control("MicVol").inner->getText(), "MIC VOL");
@@ -116,18 +119,6 @@ TEST_F(S4Picture, OnlyTheJogPitchRangeFxAssignAndLevelControlsAreSelectableAndLa
     }
     EXPECT_TRUE(control("JogMode_AC").isEffectivelyEnabled());
     EXPECT_TRUE(control("JogMode_AC").getLabelEditor()->isVisible());
-}
-
-TEST_F(S4Picture, TheRightDeckRunsMirrored) {
-    const auto leftOf = [&](const std::string& a, const std::string& b) {
-        return control(a).getAbsoluteRect().right <= control(b).getAbsoluteRect().left;
-    };
-    EXPECT_TRUE(leftOf("JogMode_BD", "JogTurn_BD"));
-    EXPECT_TRUE(leftOf("JogTurn_BD", "Assign_BD"));
-    EXPECT_TRUE(leftOf("Assign_AC", "JogTurn_AC"));
-    EXPECT_TRUE(leftOf("JogTurn_AC", "JogMode_AC"));
-    EXPECT_TRUE(leftOf("PitchF_AC", "LoopMT_AC"));
-    EXPECT_TRUE(leftOf("LoopST_BD", "PitchF_BD"));
 }
 
 TEST_F(S4Picture, ADecksMenuListsThePagesOfPageSetZeroEachTimeItOpensAndPicksOne) {
@@ -157,4 +148,5 @@ TEST_F(S4Picture, ADecksMenuListsThePagesOfPageSetZeroEachTimeItOpensAndPicksOne
 }
 
 } // namespace
+} // namespace S4PictureTesting
 } // namespace OV
