@@ -2,6 +2,7 @@
 
 #include "OV/DeviceIds.h"
 #include "OV/Editor/EditorFileTypes.h"
+#include "OV/HWS2/AgentIdentity.h"
 #include "OV/VAR1/ServiceInstaller.h"
 
 #include "platform/service/SystemdUnit.h"
@@ -98,6 +99,10 @@ std::string udevRules(std::uint16_t vendorId, const std::string& group) {
 
 std::string devicehostUnit(const std::string& program) {
     return Platform::renderServiceUnit(VAR1::ServiceInstaller::unitFor(program, true));
+}
+
+std::string dawlinkUnit(const std::string& program) {
+    return Platform::renderServiceUnit(VAR1::ServiceInstaller::unitFor(HWS2::agentIdentity(), program, true));
 }
 
 std::string sysusersConfig(const std::string& group) {

@@ -14,19 +14,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A staging installation of this build for /usr, removed with its folder.
 class StagedInstallation {
@@ -65,12 +56,12 @@ TEST(InstalledServiceTest, TheInstalledServiceInstallsTheUnitTheInstallationShip
     const OV::GP::Expected<int> installed = OV::Platform::runProgram(program.string(), {"-install"});
     ASSERT_TRUE(installed);
     EXPECT_EQ(*installed, 0);
-    const std::string written = readText(units / "Devicehost.service");
+    const std::string written = OV::TestSupport::readTextFile(units / "Devicehost.service");
     const std::string execStart = "ExecStart=\"" + fs::canonical(program).string() + "\"\n";
     ASSERT_NE(written.find(execStart), std::string::npos) << written;
 
     // The shipped unit names the program where the package puts it; otherwise the two are one text.
-    std::string expected = readText(shipped);
+    std::string expected = OV::TestSupport::readTextFile(shipped);
     const std::string shippedStart = "ExecStart=\"/usr/bin/devicehost\"\n";
     ASSERT_NE(expected.find(shippedStart), std::string::npos) << expected;
     expected.replace(expected.find(shippedStart), shippedStart.size(), execStart);

@@ -12,11 +12,12 @@ import sys
 import tempfile
 
 EXPECTED = {
-    "usr/bin/devicehost", "usr/bin/assignery", "usr/bin/voicebridge", "usr/bin/ovpdsm2usb", "usr/bin/ovpdbdusb",
+    "usr/bin/devicehost", "usr/bin/dawlink", "usr/bin/assignery", "usr/bin/voicebridge", "usr/bin/ovpdsm2usb", "usr/bin/ovpdbdusb",
     "usr/libexec/orvanta/FxcensusApp",
     "usr/lib/orvanta/PlenaraDirixS-Series.so", "usr/lib/orvanta/PlenaraDirixAM-Series.so",
     "usr/lib/orvanta/libBrakkaLibAVX.so",
-    "usr/lib/systemd/system/Devicehost.service", "usr/lib/udev/rules.d/70-orvanta.rules",
+    "usr/lib/systemd/system/Devicehost.service", "usr/lib/systemd/system/Dawlink.service",
+    "usr/lib/udev/rules.d/70-orvanta.rules",
     "usr/lib/sysusers.d/orvanta.conf",
     "usr/share/applications/orvanta-assignery.desktop", "usr/share/mime/packages/orvanta-assignery.xml",
     "usr/share/icons/hicolor/48x48/apps/orvanta-assignery.png",
@@ -92,16 +93,19 @@ def main():
         else:
             faults.append("lintian is not installed (scripts/packages.txt names it)")
 
-        # systemd-analyze checks that the unit's program exists: the unit it reads names the unpacked program.
-        unit_copy = os.path.join(scratch, "Devicehost.service")
-        with open(os.path.join(root, "usr/lib/systemd/system/Devicehost.service")) as shipped:
-            unit_text = shipped.read()
-        with open(unit_copy, "w") as copy:
-            copy.write(unit_text.replace('ExecStart="/usr/bin/', f'ExecStart="{root}/usr/bin/'))
+        # systemd-analyze checks that a unit's program exists: the units it reads name the unpacked programs.
+        unit_copies = []
+        for unit_name in ("Devicehost.service", "Dawlink.service"):
+            unit_copy = os.path.join(scratch, unit_name)
+            with open(os.path.join(root, "usr/lib/systemd/system", unit_name)) as shipped:
+                unit_text = shipped.read()
+            with open(unit_copy, "w") as copy:
+                copy.write(unit_text.replace('ExecStart="/usr/bin/', f'ExecStart="{root}/usr/bin/'))
+            unit_copies.append(unit_copy)
         validators = [
             ("desktop-file-validate", [os.path.join(root, "usr/share/applications/orvanta-assignery.desktop")]),
             ("xmllint", ["--noout", os.path.join(root, "usr/share/mime/packages/orvanta-assignery.xml")]),
-            ("systemd-analyze", ["verify", unit_copy]),
+            ("systemd-analyze", ["verify"] + unit_copies),
         ]
         for tool, args in validators:
             if shutil.which(tool) is None:

@@ -1,6 +1,7 @@
 // ovpkggen: writes one of the suite's system-integration files (see OV/Packaging/PackageFiles.h).
 //
 //   ovpkggen unit PROGRAM FILE       the hardware service's systemd unit for the program installed at PROGRAM
+//   ovpkggen agent-unit PROGRAM FILE the agent's systemd unit for the program installed at PROGRAM
 //   ovpkggen udev FILE               the udev rules of the maker's devices
 //   ovpkggen sysusers FILE           the sysusers.d declaration of the services' account
 //   ovpkggen desktop FILE            the editor's desktop entry
@@ -17,7 +18,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: ovpkggen unit PROGRAM FILE | udev FILE | sysusers FILE | desktop FILE | mime FILE\n";
+    std::cerr << "usage: ovpkggen unit PROGRAM FILE | agent-unit PROGRAM FILE | udev FILE | sysusers FILE | desktop "
+                 "FILE | mime FILE\n";
     return 2;
 }
 
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
     using namespace OV::Packaging;
     if (args.size() == 3 && args[0] == "unit")
         return writeText(args[2], devicehostUnit(args[1]));
+    if (args.size() == 3 && args[0] == "agent-unit")
+        return writeText(args[2], dawlinkUnit(args[1]));
     if (args.size() == 2 && args[0] == "udev")
         return writeText(args[1], udevRules(OV::DeviceIds::kVendorId, kServiceGroup));
     if (args.size() == 2 && args[0] == "sysusers")

@@ -263,11 +263,15 @@ std::vector<uint8_t> SimulatedDevice::deviceDescriptor() const {
     return d;
 }
 
-std::vector<uint8_t> SimulatedDevice::stringDescriptor(uint8_t index) const {
+std::vector<uint8_t> SimulatedDevice::stringDescriptor(uint8_t index, uint16_t language) const {
+    const std::vector<uint16_t>& languages = m_description.stringLanguages;
     std::vector<uint16_t> units;
     if (index == 0) {
-        units = {0x0409};
+        units = languages.empty() ? std::vector<uint16_t>{0x0409} : languages;
     } else {
+        if (!languages.empty() && std::find(languages.begin(), languages.end(), language) == languages.end()) {
+            return {}; // a language the device has no strings in
+        }
         const std::string* text = index == 1   ? &m_description.manufacturer
                                   : index == 2 ? &m_description.product
                                   : index == 3 ? &m_description.serialNumber
@@ -398,9 +402,10 @@ void SimulatedDevice::handleDefault(const SimulatedRequest& request, Completion&
         if (in.size() < R::kSize) {
             return answer(DeviceStatus::kInvalidParameter);
         }
-        std::vector<uint8_t> d = in[R::kTypeOffset] == R::kDeviceType   ? deviceDescriptor()
-                                 : in[R::kTypeOffset] == R::kStringType ? stringDescriptor(in[R::kIndexOffset])
-                                                                        : std::vector<uint8_t>{};
+        std::vector<uint8_t> d = in[R::kTypeOffset] == R::kDeviceType ? deviceDescriptor()
+                                 : in[R::kTypeOffset] == R::kStringType
+                                     ? stringDescriptor(in[R::kIndexOffset], loadLE16(&in[R::kLanguageOffset]))
+                                     : std::vector<uint8_t>{};
         if (d.empty()) {
             return answer(DeviceStatus::kGenFailure);
         }

@@ -57,6 +57,9 @@ struct SimulatedDeviceDescription {
     std::string manufacturer;
     std::string product;
     std::string serialNumber;
+    // The language ids the string descriptors are answered in (string 0 lists them); empty: 0x0409, and any
+    // language id is answered.
+    std::vector<uint16_t> stringLanguages;
     bool hid = false;
     std::vector<uint8_t> reportDescriptor; // HID only
     // Driver side.
@@ -151,7 +154,7 @@ private:
     using Answers = std::vector<std::pair<Completion, std::pair<uint32_t, std::vector<uint8_t>>>>;
     void handleDefault(const SimulatedRequest& request, Completion& done, Answers& answers);
     void record(const SimulatedRequest& request);
-    std::vector<uint8_t> stringDescriptor(uint8_t index) const;
+    std::vector<uint8_t> stringDescriptor(uint8_t index, uint16_t language) const;
     std::vector<uint8_t> deviceDescriptor() const;
     bool isEventRead(uint32_t code) const;
     // Moves queued events into the first waiting event read; adds its answer.

@@ -92,6 +92,8 @@ std::string renderServiceUnit(const ServiceUnit& unit) {
     text += "Group=" + unit.account + "\n";
     text += "RuntimeDirectory=" + unit.runtimeFolder + "\n";
     text += "RuntimeDirectoryMode=0770\n";
+    // The suite's services share the pipe folder: one service's stop must not take the other's pipes with it.
+    text += "RuntimeDirectoryPreserve=yes\n";
     text += "StateDirectory=" + unit.stateFolder + "\n";
     text += "StateDirectoryMode=0700\n";
     text += "Environment=\"XDG_STATE_HOME=" + state + "\" \"XDG_CONFIG_HOME=" + state + "/config\"\n";

@@ -16,7 +16,8 @@ struct ServiceUnit {
     std::string description;   // empty: the unit's name stands in for it
     std::string executable;    // absolute path; the program is started without arguments
     std::string account;       // user and group the service runs as: a static system account (sysusers.d)
-    std::string runtimeFolder; // /run/<runtimeFolder>: the account's and its group's (0770), for the pipes
+    std::string runtimeFolder; // /run/<runtimeFolder>: the account's and its group's (0770), for the pipes; kept
+                               // when the service stops, since the suite's services share it
     std::string stateFolder;   // /var/lib/<stateFolder>: the service's own (0700), for its settings and logs
 };
 

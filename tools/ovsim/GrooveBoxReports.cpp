@@ -1,5 +1,7 @@
 #include "GrooveBoxReports.h"
 
+#include "OV/DeviceIds.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,14 +9,11 @@ namespace OV::Tools {
 
 namespace {
 
-constexpr size_t kControlReportLength = 25;
-constexpr size_t kButtonsOffset = 1;
-constexpr size_t kEncoderOffset = 8;
-constexpr size_t kKnobsOffset = 9;
 constexpr size_t kPadReportLength = 65;
 constexpr unsigned kFramesPerReport = 2;
 constexpr int kMaxKnobStep = 5;
 constexpr unsigned kRestFrames = 90; // 60 ms
+constexpr uint8_t kMiddleC = 48;
 
 // An empty pad report; the strike fills its frames.
 std::vector<uint8_t> emptyPadReport() {
@@ -25,8 +24,31 @@ std::vector<uint8_t> emptyPadReport() {
 
 } // namespace
 
+std::optional<ControlLayout> controlLayoutOf(uint16_t productId) {
+    namespace Product = DeviceIds::Product;
+    switch (productId) {
+    case Product::kBrakkaMK2:
+        return kBrakkaMK2Controls;
+    case Product::kPlenaraDirixA25:
+    case Product::kPlenaraDirixA49:
+    case Product::kPlenaraDirixA61:
+        return kDirixAControls;
+    case Product::kPlenaraDirixM:
+        return kDirixMControls;
+    case Product::kPlenaraDirixS49MK2:
+    case Product::kPlenaraDirixS61MK2:
+    case Product::kPlenaraDirixS88MK2:
+        return kDirixMK2Controls;
+    default:
+        return std::nullopt;
+    }
+}
+
+GrooveBoxReports::GrooveBoxReports(const ControlLayout& layout)
+    : m_layout(layout), m_buttons((layout.buttons + 7) / 8, 0) {}
+
 bool GrooveBoxReports::setButton(unsigned index, bool pressed) {
-    if (index >= kButtons) {
+    if (index >= m_layout.buttons) {
         return false;
     }
     const uint8_t mask = uint8_t(1u << (index % 8));
@@ -35,13 +57,16 @@ bool GrooveBoxReports::setButton(unsigned index, bool pressed) {
 }
 
 std::vector<uint8_t> GrooveBoxReports::controlReport() const {
-    std::vector<uint8_t> report(kControlReportLength, 0);
+    std::vector<uint8_t> report(m_layout.reportLength, 0);
     report[0] = kControlReport;
-    std::copy(std::begin(m_buttons), std::end(m_buttons), report.begin() + kButtonsOffset);
-    report[kEncoderOffset] = m_encoder & 0x0F;
+    std::copy(m_buttons.begin(), m_buttons.end(), report.begin() + long(m_layout.buttonsByte));
+    report[m_layout.encoderByte] = m_encoder & 0x0F;
+    if (m_layout.rootKeyByte != 0) {
+        report[m_layout.rootKeyByte] = kMiddleC;
+    }
     for (unsigned k = 0; k < kKnobs; ++k) {
-        report[kKnobsOffset + 2 * k] = uint8_t(m_knobs[k]);
-        report[kKnobsOffset + 2 * k + 1] = uint8_t(m_knobs[k] >> 8);
+        report[m_layout.knobsByte + 2 * k] = uint8_t(m_knobs[k]);
+        report[m_layout.knobsByte + 2 * k + 1] = uint8_t(m_knobs[k] >> 8);
     }
     return report;
 }

@@ -1,24 +1,51 @@
 #pragma once
 
-// The input reports of a simulated Brakka MK2: the controls' state as report 0x01 (48 buttons in bytes 1-6, the
-// encoder in the low nibble of byte 8, eight endless knobs as positions 0-999 in little-endian words from byte 9)
-// and pad strikes as report 0x20 (two frames of sixteen pad words each, pad number in the top four bits, the
-// 12-bit reading below, 1500 frames per second).
+// The input reports of a simulated unit's controls: the state of its buttons, encoder and endless knobs as report
+// 0x01 in the model's layout (buttons as bits from a byte on, the encoder in the low nibble of one byte, the knobs
+// as positions 0-999 in little-endian words), and for the Brakka MK2 pad strikes as report 0x20 (two frames of
+// sixteen pad words each, pad number in the top four bits, the 12-bit reading below, 1500 frames per second).
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace OV::Tools {
+
+// Where report 0x01 of a model carries its controls; byte numbers count the report id as byte 0.
+struct ControlLayout {
+    size_t reportLength = 0; // with the id
+    unsigned buttons = 0;
+    size_t buttonsByte = 1;
+    size_t encoderByte = 0;
+    size_t knobsByte = 0;
+    size_t rootKeyByte = 0; // the keyboards: their root key, 48 (the C of the middle octave); 0 for none
+};
+
+// The Brakka MK2: 48 buttons from byte 1, the encoder in byte 8, the knobs from byte 9, 25 bytes.
+inline constexpr ControlLayout kBrakkaMK2Controls{25, 48, 1, 8, 9};
+// The A keyboards: 37 buttons from byte 1, the knobs from byte 6, the encoder in byte 28, the root key in 29, 30
+// bytes.
+inline constexpr ControlLayout kDirixAControls{30, 37, 1, 28, 6, 29};
+// The M keyboard: as the A with the encoder in byte 24 and the root key in 37, 38 bytes.
+inline constexpr ControlLayout kDirixMControls{38, 37, 1, 24, 6, 37};
+// The second-generation S keyboards: 70 buttons from byte 1, the knobs from byte 10, the encoder in byte 30, the
+// root key in 31, 32 bytes.
+inline constexpr ControlLayout kDirixMK2Controls{32, 70, 1, 30, 10, 31};
+
+// The layout of a product's controls, none for a product without one.
+std::optional<ControlLayout> controlLayoutOf(uint16_t productId);
 
 class GrooveBoxReports {
 public:
     static constexpr uint8_t kControlReport = 0x01;
     static constexpr uint8_t kPadReport = 0x20;
-    static constexpr unsigned kButtons = 48;
     static constexpr unsigned kKnobs = 8;
     static constexpr unsigned kPads = 16;
     static constexpr unsigned kKnobPositions = 1000;
     static constexpr double kFramesPerSecond = 1500.0;
+
+    explicit GrooveBoxReports(const ControlLayout& layout = kBrakkaMK2Controls);
 
     // False for a button past the last.
     bool setButton(unsigned index, bool pressed);
@@ -34,7 +61,8 @@ public:
     std::vector<std::vector<uint8_t>> strikePad(unsigned pad, unsigned level, unsigned holdFrames) const;
 
 private:
-    uint8_t m_buttons[6] = {};
+    ControlLayout m_layout;
+    std::vector<uint8_t> m_buttons;
     uint8_t m_encoder = 0;
     uint16_t m_knobs[kKnobs] = {};
 };

@@ -6,6 +6,7 @@
 #include "platform/devices/DeviceBackend.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <strings.h>
 
 namespace OV::Tools {
@@ -59,8 +60,84 @@ std::vector<uint8_t> padGrooveBoxReportDescriptor() {
     return d;
 }
 
+// One report of a vendor-page collection: main item (0x81 input, 0x91 output, 0xB1 feature), id, data bytes.
+struct ReportItem {
+    uint8_t main;
+    uint8_t id;
+    uint16_t bytes;
+};
+
+std::vector<uint8_t> descriptorOf(std::initializer_list<ReportItem> reports) {
+    std::vector<uint8_t> d = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08};
+    for (const ReportItem& r : reports) {
+        d.insert(d.end(), {0x85, r.id, 0x96, uint8_t(r.bytes), uint8_t(r.bytes >> 8), r.main, 0x02});
+    }
+    d.push_back(0xC0);
+    return d;
+}
+
+constexpr uint8_t kIn = 0x81;
+constexpr uint8_t kOut = 0x91;
+constexpr uint8_t kFeature = 0xB1;
+// A screen report: 8 bytes of position and size, then 256 pixel bytes.
+constexpr uint16_t kScreenReport = 8 + 256;
+
+// The A and M keyboards: input report 1 of 30 (A) or 38 (M) bytes with the id; the LEDs (0x80), the mode reports
+// 0xA0-0xA4 and 0xAF, the brightness (0xF3) and command (0xF4) reports, one screen (0xE0); the user data (0xD0)
+// and the screen's settings (0xF8).
+std::vector<uint8_t> smallKeyboardReportDescriptor(uint16_t controlBytes) {
+    return descriptorOf({{kIn, 0x01, uint16_t(controlBytes - 1)},
+                         {kOut, 0x80, 21},
+                         {kOut, 0xA0, 2},
+                         {kOut, 0xA1, 2},
+                         {kOut, 0xA2, 2},
+                         {kOut, 0xA3, 2},
+                         {kOut, 0xA4, 2},
+                         {kOut, 0xAF, 2},
+                         {kOut, 0xF3, 2},
+                         {kOut, 0xF4, 32},
+                         {kOut, 0xE0, kScreenReport},
+                         {kFeature, 0xD0, 32},
+                         {kFeature, 0xF8, 10}});
+}
+
+// The second-generation S keyboards: input reports 1 (32 bytes with the id), 2 (the touch strip, 11), 15 (the knob
+// page, 2) and 0xAA (52); two LED reports, two screens, the colour calibration (0xF2) beside the A's reports.
+std::vector<uint8_t> secondGenerationReportDescriptor() {
+    return descriptorOf({{kIn, 0x01, 31},
+                         {kIn, 0x02, 10},
+                         {kIn, 0x0F, 1},
+                         {kIn, 0xAA, 51},
+                         {kOut, 0x80, 69},
+                         {kOut, 0x81, 88},
+                         {kOut, 0xA0, 2},
+                         {kOut, 0xA1, 2},
+                         {kOut, 0xA2, 2},
+                         {kOut, 0xA3, 2},
+                         {kOut, 0xA4, 2},
+                         {kOut, 0xAF, 2},
+                         {kOut, 0xF3, 1},
+                         {kOut, 0xF4, 32},
+                         {kOut, 0xE0, kScreenReport},
+                         {kOut, 0xE1, kScreenReport},
+                         {kFeature, 0xD0, 32},
+                         {kFeature, 0xF2, 6},
+                         {kFeature, 0xF8, 10},
+                         {kFeature, 0xF9, 10}});
+}
+
 std::vector<uint8_t> reportDescriptorOf(uint16_t productId) {
     switch (productId) {
+    case DeviceIds::Product::kPlenaraDirixA25:
+    case DeviceIds::Product::kPlenaraDirixA49:
+    case DeviceIds::Product::kPlenaraDirixA61:
+        return smallKeyboardReportDescriptor(30);
+    case DeviceIds::Product::kPlenaraDirixM:
+        return smallKeyboardReportDescriptor(38);
+    case DeviceIds::Product::kPlenaraDirixS49MK2:
+    case DeviceIds::Product::kPlenaraDirixS61MK2:
+    case DeviceIds::Product::kPlenaraDirixS88MK2:
+        return secondGenerationReportDescriptor();
     case DeviceIds::Product::kSpindraDirixV4AD3:
         return v4ad3ReportDescriptor();
     case DeviceIds::Product::kBrakkaMK2:

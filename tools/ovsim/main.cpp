@@ -1,7 +1,13 @@
 // ovsim: plugs a simulated device of a catalog model into a running host's simulated device bus, feeds it
-// scripted input reports and driver events, prints what the host writes to it, and unplugs it.
+// scripted input reports and driver events, prints what the host writes to it, and unplugs it. Without --socket it
+// plugs into the bus of the service that serves the model: the agent's (OVDeviceBus.Dawlink) for the keyboards only
+// the agent serves, Devicehost's (OVDeviceBus) for the rest.
 //
 //   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT] [--midi-port NAME]
+//         [--feature HEX]...
+//
+// --feature presets a feature report (id byte first, the bytes as one hexadecimal word: D0011112...) before the
+// device is plugged, so the host reads it when it opens the device; it may be given several times.
 //
 // With --midi-port, the MIDI the host sends to the device's MIDI function is also offered on the MIDI bus (the
 // ALSA sequencer, else the loopback bus) as port NAME of the bus "ovsim", one message a frame, for a monitor; what
@@ -17,13 +23,17 @@
 //                           send <count> V4 AD3 jog-wheel reports (report 3) at 500 per second, both wheels turning
 //                           at the speeds given (touch 0/1, motor status 0-255, default 3); the wheels' positions
 //                           and the device clock carry on from one jog command to the next
-//   button <n> <0|1>        (Brakka MK2) press (1) or release (0) button n: report 0x01 with every held button
-//   knob <n> <steps>        (Brakka MK2) turn endless knob n (0-7) by steps thousandths of a turn, a report per 5
-//   encoder <steps>         (Brakka MK2) turn the encoder by steps clicks, a report per click
+//   button <n> <0|1>        (Brakka MK2, the A, M and second-generation S keyboards) press (1) or release (0)
+//                           button n: report 0x01 with every held button
+//   knob <n> <steps>        (the same models) turn endless knob n (0-7) by steps thousandths of a turn, a report
+//                           per 5
+//   encoder <steps>         (the same models) turn the encoder by steps clicks, a report per click
 //   pad <n> <level> [<ms>]  (Brakka MK2) strike pad n (0-15) at level 1-4095, held ms (default 40), as report-0x20
 //                           frames at 1500 per second, then 60 ms of rest
 //   unplug                  unplug the device and end
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
+
+#include "OV/QHL2/AgentDevices.h"
 
 #include "GrooveBoxReports.h"
 #include "MidiOutPort.h"
@@ -36,12 +46,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,6 +79,23 @@ std::string hex(const std::vector<uint8_t>& bytes) {
         text += cell;
     }
     return text;
+}
+
+// An even number of hexadecimal digits, two a byte; at least one byte.
+bool parseHexWord(const std::string& text, std::vector<uint8_t>& bytes) {
+    if (text.empty() || text.size() % 2 != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const std::string cell = text.substr(i, 2);
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(cell.c_str(), &end, 16);
+        if (!std::isxdigit(static_cast<unsigned char>(cell[0])) || end != cell.c_str() + 2) {
+            return false;
+        }
+        bytes.push_back(uint8_t(value));
+    }
+    return true;
 }
 
 bool parseHex(std::istringstream& in, std::vector<uint8_t>& bytes) {
@@ -156,7 +185,7 @@ bool parseJog(std::istringstream& in, int& count, JogStream::Deck (&decks)[2]) {
 
 int usage() {
     std::fprintf(stderr, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
-                         "[--serial TEXT] [--midi-port NAME] [--exit-at-eof]\n");
+                         "[--serial TEXT] [--midi-port NAME] [--feature HEX]... [--exit-at-eof]\n");
     return 2;
 }
 
@@ -169,12 +198,20 @@ int main(int argc, char** argv) {
     std::string serial = "OVSIM0001";
     std::string midiPortName;
     bool exitAtEof = false;
+    std::vector<std::vector<uint8_t>> features;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* value = nullptr;
         if (arg == "--exit-at-eof") {
             exitAtEof = true;
+        } else if (arg == "--feature" && (value = next()) != nullptr) {
+            std::vector<uint8_t> report;
+            if (!parseHexWord(value, report)) {
+                std::fprintf(stderr, "ovsim: --feature takes the report as hexadecimal digits, id first\n");
+                return 2;
+            }
+            features.push_back(std::move(report));
         } else if ((arg == "--socket" || arg == "--model" || arg == "--interface" || arg == "--serial" ||
                     arg == "--midi-port") &&
                    (value = next()) != nullptr) {
@@ -201,12 +238,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (socket.empty()) {
-        const auto path = Platform::pipeSocketPath(Platform::findPipeFolder(Platform::kDeviceBusPipeName),
-                                                   Platform::kDeviceBusPipeName);
-        socket = path.value_or("");
+        // Each unit plugs into the bus of the service that serves its product: the agent's keyboards into the
+        // agent's, everything else into Devicehost's.
+        const std::string_view bus = QHL2::isAgentOnlyProduct(description->productId) ? QHL2::kAgentDeviceBusPipeName
+                                                                                      : Platform::kDeviceBusPipeName;
+        socket = Platform::pipeSocketPath(Platform::findPipeFolder(bus), bus).value_or("");
     }
 
     auto device = std::make_shared<Platform::SimulatedDevice>(*description);
+    for (const auto& report : features) {
+        device->setFeatureReport(report);
+    }
     std::atomic<bool> holdWrites{false};
     device->setRequestHandler([&](const Platform::SimulatedRequest& request) {
         const bool write = request.op == Platform::SimulatedRequestOp::WriteReport ||
@@ -256,7 +298,8 @@ int main(int argc, char** argv) {
     say("plugged " + device->description().path);
 
     JogStream jog;
-    Tools::GrooveBoxReports grooveBox;
+    const std::optional<Tools::ControlLayout> controls = Tools::controlLayoutOf(description->productId);
+    Tools::GrooveBoxReports grooveBox(controls.value_or(Tools::kBrakkaMK2Controls));
     std::string line;
     while (creator.isConnected() && std::getline(std::cin, line)) {
         std::istringstream in(line);

@@ -267,6 +267,43 @@ TEST(LEDsV1, BrightnessBytesSetTheLevelsBack) {
     EXPECT_EQ(leds.dimLevel(), 100u);
 }
 
+// The inverse from the device's on and dim bytes, away from zero (Devicehost) and halves to even (the agent's
+// first keyboard generation); the levels stay within what "LED1" (0-100) and "LED0" (0-250) store.
+TEST(LEDsV1, BrightnessBytesSetTheLevelsBackWithEitherRounding) {
+    struct Case {
+        uint8_t on;
+        uint8_t dim;
+        LEDsV1::Rounding rounding;
+        uint32_t p;
+        uint32_t q;
+    };
+    using R = LEDsV1::Rounding;
+    const Case cases[] = {
+        {127, 127, R::HalvesToEven, 100, 250},    {64, 32, R::HalvesToEven, 45, 125},
+        {64, 32, R::HalvesAwayFromZero, 45, 125}, {100, 1, R::HalvesToEven, 76, 2}, // q = 2.5: the even neighbour
+        {100, 1, R::HalvesAwayFromZero, 76, 3},                                     // q = 2.5: away from zero
+        {40, 120, R::HalvesToEven, 24, 250},                                        // a dim byte above the on byte
+        {200, 0, R::HalvesToEven, 100, 0}};                                         // an on byte above the maximum
+    for (const Case& c : cases) {
+        MixedLEDs leds;
+        leds.setRounding(c.rounding);
+        leds.setLevelsFromBrightness(c.on, c.dim);
+        EXPECT_EQ(leds.onLevel(), c.p) << int(c.on) << "/" << int(c.dim);
+        EXPECT_EQ(leds.dimLevel(), c.q) << int(c.on) << "/" << int(c.dim);
+    }
+}
+
+TEST(LEDsV1, DeviceBrightnessRoundsHalvesAsTheOwnerChose) {
+    MixedLEDs leds;
+    EXPECT_EQ(leds.toDeviceBrightness(0x80 | 50, 0.5f, 0.0f), 1) << "0.5 away from zero";
+    EXPECT_EQ(leds.toDeviceBrightness(0x80 | 50, 2.5f, 0.0f), 3);
+    leds.setRounding(LEDsV1::Rounding::HalvesToEven);
+    EXPECT_EQ(leds.toDeviceBrightness(0x80 | 50, 0.5f, 0.0f), 0);
+    EXPECT_EQ(leds.toDeviceBrightness(0x80 | 50, 2.5f, 0.0f), 2);
+    EXPECT_EQ(leds.toDeviceBrightness(0x80 | 50, 3.5f, 0.0f), 4);
+    EXPECT_EQ(leds.toDeviceBrightness(0x80 | 50, 3.6f, 0.0f), 4);
+}
+
 TEST(LEDsV1, ScaledLevelsAreLimitedAndSetBack) {
     MixedLEDs leds;
     leds.setOnLevel(20);  // limited to 50 %

@@ -49,7 +49,8 @@ TEST_F(SystemdUnitTest, TheUnitRunsTheProgramHardenedAsTheDedicatedAccount) {
     for (const char* line :
          {"[Service]\n", "Type=notify\n", "User=orvanta\n", "Group=orvanta\n", "NoNewPrivileges=yes\n",
           "PrivateTmp=yes\n", "ProtectSystem=strict\n", "RuntimeDirectory=orvanta\n", "RuntimeDirectoryMode=0770\n",
-          "StateDirectory=example\n", "Description=An example service\n", "WantedBy=multi-user.target\n"}) {
+          "RuntimeDirectoryPreserve=yes\n", "StateDirectory=example\n", "Description=An example service\n",
+          "WantedBy=multi-user.target\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     // The account is the static one the sysusers.d file declares: a dynamic user's group could not be named by the

@@ -355,12 +355,20 @@ bool LEDsV1::clearLED(uint32_t index) {
 
 namespace {
 
-// Rounds to the nearest whole number (halves away from zero) and keeps the result inside 0..upper; NaN gives 0.
-uint32_t roundedWithin(double value, double upper) {
+// Rounds to the nearest whole number (exact halves as the rounding says) and keeps the result inside 0..upper;
+// NaN gives 0.
+uint32_t roundedWithin(double value, double upper, LEDsV1::Rounding rounding = LEDsV1::Rounding::HalvesAwayFromZero) {
     if (!(value > 0.0)) {
         return 0;
     }
-    return static_cast<uint32_t>(std::round(std::min(value, upper)));
+    const double limited = std::min(value, upper);
+    if (rounding == LEDsV1::Rounding::HalvesToEven) {
+        const double below = std::floor(limited);
+        const double rest = limited - below;
+        const bool up = rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0);
+        return static_cast<uint32_t>(up ? below + 1.0 : below);
+    }
+    return static_cast<uint32_t>(std::round(limited));
 }
 
 float limited(float value, float low, float high) {
@@ -388,7 +396,7 @@ uint8_t LEDsV1::toDeviceBrightness(uint8_t value, float base, float slope) const
         return std::min(value, m_maximum);
     }
     const float level = value <= 228 ? static_cast<float>(value - 128) : 100.0f;
-    return static_cast<uint8_t>(roundedWithin(level * slope + base, 255.0));
+    return static_cast<uint8_t>(roundedWithin(level * slope + base, 255.0, m_rounding));
 }
 
 void LEDsV1::setLevelsFromBrightness(uint8_t on, uint8_t dim) {
@@ -397,8 +405,10 @@ void LEDsV1::setLevelsFromBrightness(uint8_t on, uint8_t dim) {
     }
     const float a = on;
     const float b = dim;
-    const uint32_t q = roundedWithin(b / a * 250.0f, 1e6);
-    const uint32_t p = roundedWithin((a / m_maximum - 0.1f) * 111.11111f, 1e6);
+    // Limited to what the levels can hold: p 0-100 %, q 0-250 (a dim byte above the on byte, an on byte above the
+    // maximum).
+    const uint32_t q = roundedWithin(b / a * 250.0f, 250.0, m_rounding);
+    const uint32_t p = roundedWithin((a / m_maximum - 0.1f) * 111.11111f, 100.0, m_rounding);
     setDimLevel(q);
     setOnLevel(p);
 }

@@ -39,6 +39,8 @@ std::string udevRules(std::uint16_t vendorId, const std::string& group);
 
 // The hardware service's unit for the program installed at that path.
 std::string devicehostUnit(const std::string& program);
+// The agent's unit for the program installed at that path: the same text as `dawlink -install` writes.
+std::string dawlinkUnit(const std::string& program);
 
 // The sysusers.d lines that declare the services' system user and group.
 std::string sysusersConfig(const std::string& group);

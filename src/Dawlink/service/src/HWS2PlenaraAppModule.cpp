@@ -51,7 +51,7 @@ bool HWS2PlenaraAppModule::init() {
 }
 
 bool HWS2PlenaraAppModule::start() {
-    OV_CHECK(m_deviceManager && m_ipcServer && m_mainPort); // init ran
+    OV_CHECK(m_deviceManager && m_ipcServer && m_mainPort);         // init ran
     static_cast<void>(m_deviceManager->registerSupportedDevices()); // a class that failed is simply not served
     if (!m_mainPort->open()) {
         serverTrace(QHL2::SERVER::kTraceWarning, "Server", "%s: %s\n", kNoPortText);
@@ -62,6 +62,10 @@ bool HWS2PlenaraAppModule::start() {
     return m_mainPort->start([server](uint64_t context, QHL2::Message& request) {
         return server->dispatchRequest(context, request, "IPC");
     });
+}
+
+std::shared_ptr<QHL2::SERVER::USBDeviceManager> HWS2PlenaraAppModule::serviceDevices() const {
+    return m_deviceManager;
 }
 
 void HWS2PlenaraAppModule::release(bool) {

@@ -152,6 +152,20 @@ def check_malformed_frames(room):
         check(room.version() == bytes.fromhex("2C0C010003000000"), "'SgV' after %s" % what)
 
 
+def check_state_notices(notices):
+    """The service's states as systemd hears them: each pending report with the next check point and its wait hint
+    as a time-out extension, RUNNING and STOPPED without a check point."""
+    wait_for(lambda: notices.has("STATUS=Stopped"), "the agent sent no STATUS=Stopped")
+    with notices.lock:
+        received = list(notices.received)
+    expected = ["EXTEND_TIMEOUT_USEC=3000000\nSTATUS=Starting (check point 1)",
+                "EXTEND_TIMEOUT_USEC=3000000\nSTATUS=Starting (check point 2)",
+                "READY=1\nSTATUS=Running",
+                "STOPPING=1\nSTATUS=Stopping (check point 3)",
+                "STATUS=Stopped"]
+    check(received == expected, "the agent's notices were %r" % received)
+
+
 def run(program, room):
     probe = PortProbe(room.socket("OVHWMainHandler"))
     notices = Notices()
@@ -177,6 +191,7 @@ def run(program, room):
         status = stop(agent)
         check(status == 0, "the agent ended with %d after SIGTERM" % status)
         wait_for(lambda: notices.has("STOPPING=1"), "the agent sent no STOPPING=1")
+        check_state_notices(notices)
         check(not os.path.exists(room.main_port()), "the main port's socket is left behind")
     finally:
         if agent.poll() is None:

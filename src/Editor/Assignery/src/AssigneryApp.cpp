@@ -70,7 +70,11 @@ AssigneryApp* getAssigneryApp() {
     return dynamic_cast<AssigneryApp*>(UIA::getApplication());
 }
 
-AssigneryApp::AssigneryApp() {
+AssigneryApp::AssigneryApp()
+    : m_windowServices([this] {
+          if (MainWindowContent* content = mainWindowContent())
+              content->refreshAll();
+      }) {
     registerFamilyPictures(m_pictureMakers);
     m_usageTracker = std::make_unique<MixpanelTracker>([]() -> std::optional<SelectedFamily> {
         ControllerManager* manager = controllerManager();
@@ -174,6 +178,7 @@ void AssigneryApp::checkServiceAndCreateControllers() {
     m_serviceState.busy.store(true);
     traceApp(running ? "Service: ALIVE." : "Service: STOPPED.");
     manager.setPictureMakers(&m_pictureMakers);
+    manager.setMainWindow(&m_windowServices);
     manager.createFamilyControllers();
 }
 

@@ -43,8 +43,11 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Button SubmitButton hidden disabled "Submit Changes"
         Label Spacer style=Spacer ""
       Stack Controller current=-1
+        Bar BrakkaControllerPanel style=Group
         SpindraDirixS2Widget SpindraDirixS2Panel style=Group
+        Bar SpindraDirixS2MK2Panel style=Group
         SpindraDirixS4Widget SpindraDirixS4Panel style=Group
+        Bar SpindraDirixS4MK2Panel style=Group
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader

@@ -1,7 +1,14 @@
 // Family classes of the groove boxes: the Brakka controllers, Quills, Studio and Rove.
 
 #include "OV/Editor/BrakkaModels.h"
+
+#include "OV/Editor/GrooveBoxPages.h"
 #include "OV/QHL2/ControlNames.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace OV {
 
@@ -35,11 +42,104 @@ BrakkaStudioModelBase::BrakkaStudioModelBase(uint32_t) : IModelWithControllerAnd
 
 BrakkaRoveModelBase::BrakkaRoveModelBase(uint32_t unit) : IModelWithControllerAndMap(kFamilyIndex, unit) {}
 
-bool BrakkaModelBase::initLinkedControls() {
-    excludedKnobNames.insert(std::string(QHL2::BrakkaMK1::Volume));
-    excludedKnobNames.insert(std::string(QHL2::BrakkaMK1::Swing));
-    excludedKnobNames.insert(std::string(QHL2::BrakkaMK1::Tempo));
+namespace {
+
+namespace MK1 = ControlNames::Brakka;
+
+std::vector<std::string> groupOf(std::initializer_list<std::string_view> names) {
+    return {names.begin(), names.end()};
+}
+
+template <size_t N> std::vector<std::string> groupOf(const std::array<std::string_view, N>& names) {
+    return {names.begin(), names.end()};
+}
+
+// A group button of the MK1: "A" to "H".
+bool isGroupButton(const std::string& id) {
+    return id.size() == 1 && id[0] >= 'A' && id[0] <= 'H';
+}
+
+} // namespace
+
+bool BrakkaModelBase::registerLinkedControls() {
+    namespace Map = QHL2::BrakkaMK1;
+    // Registering again (a second attach) starts from nothing, so that no link or group is there twice.
+    clearLinkedControls();
+    controlGroups.clear();
+    for (size_t pad = 0; pad < Map::Pads.size(); ++pad)
+        addLinkedControl(std::string(Map::Pads[pad]), std::string(Map::Pressures[pad]));
+    for (std::string_view master : {MK1::Volume, MK1::Swing, MK1::Tempo})
+        excludedKnobNames.insert(std::string(master));
+
+    addControlGroup(groupOf(Map::Pads));
+    addControlGroup(groupOf(Map::GroupButtons));
+    std::vector<std::string> knobs = groupOf({MK1::Volume, MK1::Tempo, MK1::Swing});
+    knobs.insert(knobs.end(), Map::Knobs.begin(), Map::Knobs.end());
+    addControlGroup(std::move(knobs));
+    addControlGroup(groupOf(Map::Buttons));
+    addControlGroup(groupOf(
+        {MK1::Scene, MK1::Pattern, MK1::Keyboard, MK1::Navigate, MK1::Duplicate, MK1::Select, MK1::Solo, MK1::Mute}));
+    addControlGroup(groupOf({MK1::Loop, MK1::Prev, MK1::Next, MK1::Grid, MK1::Play, MK1::Record, MK1::Erase}));
+    addControlGroup(groupOf({MK1::Control, MK1::Step, MK1::Browse, MK1::Sample, MK1::F1, MK1::F2}));
+    selectControl(std::string(MK1::Pad1));
     return true;
+}
+
+std::string BrakkaModelBase::getPageSetName(uint32_t pageSet) const {
+    return GrooveBoxPages::pageSetName(pageSet);
+}
+
+std::string BrakkaModelBase::getPageName(uint32_t pageSet, uint32_t index) const {
+    return GrooveBoxPages::pageName(*this, pageSet, index);
+}
+
+bool BrakkaModelBase::isPageSetEnabled(uint32_t pageSet) const {
+    return GrooveBoxPages::isPageSetEnabled(*this, pageSet);
+}
+
+int64_t BrakkaModelBase::getMaxPageCount(uint32_t pageSet) const {
+    return GrooveBoxPages::maxPageCount(pageSet);
+}
+
+void BrakkaModelBase::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {
+    if (pageSet != GrooveBoxPages::kPadPageSet)
+        return;
+    getMapHandler().setTemplateOptionEnabled(pageSet, enabled);
+    if (enabled) {
+        const uint64_t count = getSelectionCount();
+        for (uint64_t entry = 0; entry < count; ++entry) {
+            const QHL2::Assignment* selected = getSelectedAssignment(uint32_t(entry), 0);
+            if (selected != nullptr && isGroupButton(selected->id)) {
+                selectControl(std::string(MK1::Pad1));
+                break;
+            }
+        }
+    }
+    pageSetEnabledChanged(pageSet, enabled);
+}
+
+void BrakkaModelBase::setPadSensitivity(float fraction) {
+    if (const std::shared_ptr<QHL2::Controller> proxy = getControllerShared())
+        static_cast<void>(proxy->setValueF(kPadSensitivityCode, fraction)); // the map handler takes it either way
+    getMapHandler().onValueChangedF(kPadSensitivityCode, fraction);
+}
+
+void BrakkaModelBase::setDisplayBrightness(int percent) {
+    const auto value =
+        static_cast<uint32_t>(std::clamp(static_cast<float>(percent) * kBrightnessPerPercent, 0.0f, 127.0f));
+    if (const std::shared_ptr<QHL2::Controller> proxy = getControllerShared())
+        if (QHL2::Interfaces::LCDDisplay* screens = proxy->getLCDDisplay();
+            screens != nullptr && screens->getDisplayCount() > 0)
+            static_cast<void>(screens->setBrightness(0, value)); // sent only while connected
+    getMapHandler().onValueChangedU(kBrightnessCode, value);
+}
+
+void BrakkaModelBase::setDisplayContrast(float fraction, int screen) {
+    if (const std::shared_ptr<QHL2::Controller> proxy = getControllerShared())
+        if (QHL2::Interfaces::LCDDisplay* screens = proxy->getLCDDisplay();
+            screens != nullptr && screen >= 0 && uint32_t(screen) < screens->getDisplayCount())
+            static_cast<void>(screens->setContrast(uint32_t(screen), fraction)); // sent only while connected
+    getMapHandler().onValueChangedF(screen == 0 ? kLeftContrastCode : kRightContrastCode, fraction);
 }
 
 bool BrakkaMK2ModelBase::initLinkedControls() {

@@ -3,72 +3,108 @@
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/PageClipboard.h"
 #include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/QHL2/Assignment.h"
 #include "OV/QHL2/ControlNames.h"
+#include "OV/QHL2/TemplateXml.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 using namespace OV;
 
 namespace {
 
-// Every family's list, by family.
-const std::map<std::string, std::span<const std::string_view>>& vocabulary() {
+// A family's list with what fixes it: its length, its first and last name, and the FNV-1a hash of its names joined
+// by line feeds in list order, which changes with any text or any order.
+struct FamilyList {
+    const char* family;
+    std::span<const std::string_view> names;
+    size_t count;
+    std::string_view first;
+    std::string_view last;
+    uint64_t hash;
+};
+
+const std::vector<FamilyList>& familyLists() {
     namespace N = ControlNames;
-    static const std::map<std::string, std::span<const std::string_view>> lists = {
-        {"Brakka", N::Brakka::kAll},
-        {"BrakkaMK2", N::BrakkaMK2::kAll},
-        {"BrakkaMK3", N::BrakkaMK3::kAll},
-        {"BrakkaQuill", N::BrakkaQuill::kAll},
-        {"BrakkaQuillMK2", N::BrakkaQuillMK2::kAll},
-        {"BrakkaStudio", N::BrakkaStudio::kAll},
-        {"BrakkaRove", N::BrakkaRove::kAll},
-        {"PlenaraDirix", N::PlenaraDirix::kAll},
-        {"SpindraDirixD2", N::SpindraDirixD2::kAll},
-        {"SpindraDirixF1", N::SpindraDirixF1::kAll},
-        {"SpindraDirixS2", N::SpindraDirixS2::kAll},
-        {"SpindraDirixS2MK2", N::SpindraDirixS2MK2::kAll},
-        {"SpindraDirixS4", N::SpindraDirixS4::kAll},
-        {"SpindraDirixS4MK2", N::SpindraDirixS4MK2::kAll},
-        {"SpindraDirixS5", N::SpindraDirixS5::kAll},
-        {"SpindraDirixS8", N::SpindraDirixS8::kAll},
-        {"SpindraDirixX1MK2", N::SpindraDirixX1MK2::kAll},
-        {"SpindraDirixZ1", N::SpindraDirixZ1::kAll},
-        {"SpindraDirixZ2", N::SpindraDirixZ2::kAll},
+    static const std::vector<FamilyList> lists = {
+        {"Brakka", N::Brakka::kAll, 81, "Control", "Pressure16", 0x100272dfd6f74b97ull},
+        {"BrakkaMK2", N::BrakkaMK2::kAll, 91, "Control", "Pressure16", 0xcf378bab115eafbbull},
+        {"BrakkaMK3", N::BrakkaMK3::kAll, 121, "Channel", "Pedal", 0x721c8b0e27538549ull},
+        {"BrakkaQuill", N::BrakkaQuill::kAll, 62, "F1", "Pressure16", 0xda33423966089a38ull},
+        {"BrakkaQuillMK2", N::BrakkaQuillMK2::kAll, 62, "F1", "Pressure16", 0x160f772355355dabull},
+        {"BrakkaStudio", N::BrakkaStudio::kAll, 105, "ButtonAll", "FSw2Ring", 0x82a075d310326b4bull},
+        {"BrakkaRove", N::BrakkaRove::kAll, 137, "BtnA1", "MetLevel2", 0xfc1ae071cd8f1572ull},
+        {"PlenaraDirix", N::PlenaraDirix::kAll, 34, "ButtonArp", "KeyZone 16", 0xa6ebab0a7ea053deull},
+        {"SpindraDirixD2", N::SpindraDirixD2::kAll, 66, "ButtonA", "TouchLoop", 0x1e71efde96da2c31ull},
+        {"SpindraDirixF1", N::SpindraDirixF1::kAll, 39, "Sync", "7Segment", 0x2d81f239f269ddc7ull},
+        {"SpindraDirixS2", N::SpindraDirixS2::kAll, 54, "FX1On", "FX2K3", 0x9e6e585007be99efull},
+        {"SpindraDirixS2MK2", N::SpindraDirixS2MK2::kAll, 79, "ButtonAssignC", "PotiXfader", 0x1a9eb598d8946de2ull},
+        {"SpindraDirixS4", N::SpindraDirixS4::kAll, 70, "FX1On", "FX2K3", 0xbff058e77a907886ull},
+        {"SpindraDirixS4MK2", N::SpindraDirixS4MK2::kAll, 143, "ButtonCue1Ac", "Footswitch", 0x1bd6f9d9790a76bfull},
+        {"SpindraDirixS5", N::SpindraDirixS5::kAll, 121, "BtnArrowLeftA", "CapLoopRight", 0x8b39f4d8f92f2801ull},
+        {"SpindraDirixS8", N::SpindraDirixS8::kAll, 158, "BtnBackButtonLeft", "XfdCrossfaderMixer",
+         0x636bf5a2dcf5e5bbull},
+        {"SpindraDirixX1", N::SpindraDirixX1::kAll, 44, "Left On", "Right P3", 0xdfdfd3d2a6bc88c1ull},
+        {"SpindraDirixX1MK2", N::SpindraDirixX1MK2::kAll, 56, "ButtonBrowsep", "Touchstrip", 0x5bcd0502f12c5879ull},
+        {"SpindraDirixZ1", N::SpindraDirixZ1::kAll, 20, "ButtonCue1", "PotiXfader", 0x6ad851d827b20eebull},
+        {"SpindraDirixZ2", N::SpindraDirixZ2::kAll, 53, "LoopPushAC", "DeckD", 0x2d18ba57b74cdc7aull},
     };
     return lists;
 }
 
+uint64_t joinedHash(std::span<const std::string_view> names) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    bool firstName = true;
+    for (std::string_view name : names) {
+        if (!firstName)
+            hash = (hash ^ '\n') * 0x100000001b3ull;
+        firstName = false;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
 std::set<std::string_view> namesOf(const std::string& family) {
-    const auto list = vocabulary().at(family);
-    return {list.begin(), list.end()};
+    for (const FamilyList& list : familyLists())
+        if (family == list.family)
+            return {list.names.begin(), list.names.end()};
+    ADD_FAILURE() << "no list of " << family;
+    return {};
 }
 
 } // namespace
 
-TEST(ControlNames, TheVocabularyHoldsItsDistinctTextsOfLettersDigitsBlanksAndSlashes) {
-    std::set<std::string_view> distinct;
-    for (const auto& [family, names] : vocabulary()) {
-        const std::set<std::string_view> own(names.begin(), names.end());
-        EXPECT_EQ(own.size(), names.size()) << family << " lists a name twice";
-        for (std::string_view name : names) {
-            distinct.insert(name);
-            EXPECT_GE(name.size(), 3u) << name;
-            EXPECT_LE(name.size(), 23u) << name;
-            for (char c : name)
-                EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '/') << name;
-        }
+TEST(ControlNames, EveryFamilyListsAllItsNamesInItsFixedOrder) {
+    for (const FamilyList& list : familyLists()) {
+        ASSERT_EQ(list.names.size(), list.count) << list.family;
+        EXPECT_EQ(list.names.front(), list.first) << list.family;
+        EXPECT_EQ(list.names.back(), list.last) << list.family;
+        EXPECT_EQ(joinedHash(list.names), list.hash) << list.family;
+        // Each text once, but the S4's two cue buttons.
+        const std::set<std::string_view> distinct(list.names.begin(), list.names.end());
+        const size_t repeated = std::string_view(list.family) == "SpindraDirixS4" ? 1 : 0;
+        EXPECT_EQ(distinct.size() + repeated, list.names.size()) << list.family;
     }
-    EXPECT_EQ(distinct.size(), 1005u);
-    for (std::string_view odd : {"KeyZone 1", "KeyZone 16", "FX1D/W", "FX2D/W", "D/W", "LedchainLevelmeterRight"})
-        EXPECT_TRUE(distinct.contains(odd)) << odd;
+    EXPECT_EQ(ControlNames::SpindraDirixS4::Cue, ControlNames::SpindraDirixS4::DeckCue);
     EXPECT_EQ(ControlNames::PlenaraDirix::KeyZone1, "KeyZone 1");
     EXPECT_EQ(ControlNames::SpindraDirixS4::FX1DW, "FX1D/W");
+    EXPECT_EQ(ControlNames::Brakka::Prev, "Prev.");
+    EXPECT_EQ(ControlNames::SpindraDirixX1::LeftBeatBack, "Left < Beat");
+    EXPECT_EQ(ControlNames::SpindraDirixF1::SevenSegment, "7Segment");
+    EXPECT_EQ(ControlNames::BrakkaQuill::PadMode, "Pad Mode");
 }
 
 TEST(ControlNames, NamesThatDifferInCaseAreDifferentControlsOfTheirFamilies) {
@@ -119,6 +155,47 @@ TEST(ControlNames, TheNamesTheDJMapsCreateAreInTheirFamiliesVocabulary) {
             for (std::string_view name : list)
                 EXPECT_TRUE(known.contains(name)) << map.family << " " << name;
     }
+}
+
+// Names with a point, blanks, angle brackets, a slash or a leading digit are written as assignment ids that every XML
+// reader takes back unchanged: this writer's reader, xmllint and Python's ElementTree.
+TEST(ControlNames, OddNamesComeBackFromATemplateDocumentUnchanged) {
+    const std::vector<std::string> odd = {
+        std::string(ControlNames::Brakka::Prev),           std::string(ControlNames::SpindraDirixX1::LeftBeatBack),
+        std::string(ControlNames::SpindraDirixX1::LeftDW), std::string(ControlNames::SpindraDirixF1::SevenSegment),
+        std::string(ControlNames::BrakkaQuill::PadMode),   std::string(ControlNames::SpindraDirixX1::RightBeatForward),
+    };
+    pugi::xml_document written;
+    pugi::xml_node root = written.append_child(QHL2::kTemplateRootElement);
+    for (const std::string& name : odd)
+        QHL2::writeAssignmentXml(QHL2::Assignment(QHL2::KindButton, name), root, false);
+    TestSupport::ScratchFolder folder;
+    const std::filesystem::path file = folder / "odd-names.xml";
+    ASSERT_TRUE(written.save_file(file.c_str()));
+
+    pugi::xml_document read;
+    ASSERT_TRUE(read.load_file(file.c_str()));
+    std::vector<std::string> readBack;
+    for (pugi::xml_node element : read.first_child().children()) {
+        QHL2::Assignment assignment;
+        ASSERT_TRUE(QHL2::readAssignmentXml(assignment, element, false, true));
+        readBack.push_back(assignment.id);
+    }
+    EXPECT_EQ(readBack, odd);
+
+    if (std::system("command -v xmllint >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint or python3 is not installed";
+    EXPECT_EQ(std::system(("xmllint --noout '" + file.string() + "'").c_str()), 0);
+    const std::filesystem::path ids = folder / "ids.txt";
+    const std::string python = "python3 -c 'import sys, xml.etree.ElementTree as E\n"
+                               "for e in E.parse(sys.argv[1]).getroot(): print(e.get(\"id\"))' '" +
+                               file.string() + "' > '" + ids.string() + "'";
+    ASSERT_EQ(std::system(python.c_str()), 0);
+    std::ifstream lines(ids);
+    std::vector<std::string> parsed;
+    for (std::string line; std::getline(lines, line);)
+        parsed.push_back(line);
+    EXPECT_EQ(parsed, odd);
 }
 
 TEST(WidgetPropertyNames, HandlesEqualThoseMadeElsewhereFromTheSameTexts) {

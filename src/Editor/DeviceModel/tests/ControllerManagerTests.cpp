@@ -254,6 +254,8 @@ TEST_F(ManagerTest, EveryControllerGetsTheMainWindowAndThePictureMakersAlsoWhenA
         void showModelName(Model&) override {}
         void refreshListSelection() override {}
         void runMultiInstanceDialog(uint32_t, Model&, uint32_t) override {}
+        void runPotiCalibrationDialog(const CalibrationSteps&) override {}
+        void runJogwheelCalibrationDialog(const CalibrationSteps&) override {}
     } window;
     const DevicePictureMakers makers;
     auto early = std::make_unique<Watching<1>>();

@@ -184,6 +184,8 @@ public:
         m_journal.push_back("dialog " + std::to_string(kind) + " unit " + std::to_string(unit) +
                             (master.getMaster() == nullptr ? " of a master" : " of an instance"));
     }
+    void runPotiCalibrationDialog(const CalibrationSteps&) override { m_journal.push_back("pot wizard"); }
+    void runJogwheelCalibrationDialog(const CalibrationSteps&) override { m_journal.push_back("jog wizard"); }
 
 private:
     std::vector<std::string>& m_journal;

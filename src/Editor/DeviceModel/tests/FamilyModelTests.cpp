@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -290,10 +291,11 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_FALSE(model->isFocused());
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
-        // The keyboard links its footswitch jack's three controls; the DJ families link their turn controls; the
-        // families whose editors are still to come link nothing.
-        if (std::string_view(f.name) == "PlenaraDirix") {
-            EXPECT_EQ(model->linkedControls.size(), 1u);
+        // The keyboard links its footswitch jack's three controls, the Brakka Controller its pads with their
+        // pressures, the DJ families their turn controls; the families whose editors are still to come link nothing.
+        const std::map<std::string_view, size_t> linkingFamilies = {{"PlenaraDirix", 1}, {"Brakka", 16}};
+        if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
+            EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {
             EXPECT_TRUE(model->linkedControls.empty()) << "its links come with its device editor";
         }

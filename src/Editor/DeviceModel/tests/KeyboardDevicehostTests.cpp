@@ -28,7 +28,10 @@ namespace {
 class UiThreadListener : public IAsynchronousEventListener {
 public:
     UiThreadListener() : m_thread("TestUiThread", [this] { run(); }) {}
-    ~UiThreadListener() override {
+    ~UiThreadListener() override { stop(); }
+    // Applies no event after this returns: the models may go then, as the application's models go on its UI thread
+    // once nothing else applies events to them. Events posted later stay queued.
+    void stop() {
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
@@ -83,7 +86,11 @@ protected:
         manager->start();
         ASSERT_TRUE(manager->isWatcherRunning());
     }
-    void TearDown() override { manager.reset(); }
+    void TearDown() override {
+        // The models must not go while the listener's thread applies an event to one of them.
+        listener.stop();
+        manager.reset();
+    }
 
     // The names of the keyboard controllers whose model reads connected with a connected proxy.
     std::vector<std::string> connectedKeyboards() const {

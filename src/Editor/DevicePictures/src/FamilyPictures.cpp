@@ -1,14 +1,20 @@
 #include "OV/DevicePictures/FamilyPictures.h"
 
+#include "BrakkaMK1/BrakkaMK1Pictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
+#include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
 #include "SpindraDirixS4/SpindraDirixS4Pictures.h"
+#include "SpindraDirixS4MK2/SpindraDirixS4MK2Pictures.h"
 
 namespace OV {
 
 void registerFamilyPictures(DevicePictureMakers& makers) {
     // Each family's folder adds its maker here, in the families' table order.
+    registerBrakkaMK1Pictures(makers);
     registerSpindraDirixS2Pictures(makers);
+    registerSpindraDirixS2MK2Pictures(makers);
     registerSpindraDirixS4Pictures(makers);
+    registerSpindraDirixS4MK2Pictures(makers);
 }
 
 } // namespace OV

@@ -9,6 +9,8 @@
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Switcher.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -259,9 +261,35 @@ void PreferencePanel::setSliderRowValue(std::uint32_t code, std::int32_t value) 
         slider->setPosition(value, false);
 }
 
+void PreferencePanel::setSliderPosition(std::uint32_t code, float fraction) {
+    const std::shared_ptr<QWL::Widget> widget = rowWidget(code);
+    auto* slider = dynamic_cast<QWL::BrightSlider*>(widget.get());
+    if (slider == nullptr)
+        return;
+    const float within = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
+    const auto position = static_cast<std::int32_t>(float(slider->maximumPosition()) * within + 0.5f);
+    slider->setPosition(position, false);
+}
+
 void PreferencePanel::setSwitcherRowValue(std::uint32_t code, std::int32_t index) {
     if (auto* switcher = dynamic_cast<QWL::Switcher*>(rowWidget(code).get()))
         switcher->setIndex(index, false);
+}
+
+bool PreferencePanel::refreshBrightnessOrStartMode(std::uint32_t value, std::uint32_t code) {
+    switch (code) {
+    case kOffBrightnessCode:
+        setOffStateBrightnessRow(std::int32_t(value));
+        return true;
+    case kOnBrightnessCode:
+        setOnStateBrightnessRow(std::int32_t(value));
+        return true;
+    case kStartInMidiModeCode:
+        setSwitcherRowValue(kStartInMidiModeCode, value != 0 ? 1 : 0);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void PreferencePanel::onDeviceNameMenuOpen(QWL::ButtonMenu& menu, IController& controller,

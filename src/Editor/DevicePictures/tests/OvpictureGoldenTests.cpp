@@ -67,13 +67,20 @@ TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
     ASSERT_EQ(picture.width(), expected.width());
     ASSERT_EQ(picture.height(), expected.height());
     const std::size_t count = std::size_t(picture.width()) * std::size_t(picture.height());
-    EXPECT_TRUE(std::equal(expected.pixels(), expected.pixels() + count, picture.pixels())) << "differs from " << golden;
+    EXPECT_TRUE(std::equal(expected.pixels(), expected.pixels() + count, picture.pixels()))
+        << "differs from " << golden;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
-                         ::testing::Values(FamilyCase{"Brakka Controller MK2", "ovpicture-brakka-mk2.png"},
+                         ::testing::Values(FamilyCase{"Brakka Controller", "ovpicture-brakka-mk1.png"},
+                                           FamilyCase{"Brakka Controller MK2", "ovpicture-brakka-mk2.png"},
                                            FamilyCase{"Plenara Dirix S", "ovpicture-plenara-dirix-s.png"},
-                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2.png"},
+                                           FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-right.png", "2"},
+                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-right.png", "2"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-left.png", "0"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-mixer.png", "1"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"}),

@@ -3,11 +3,8 @@
 #include "OV/GP/DeviceNotifications.h"
 #include "OV/QHL2/HWLog.h"
 #include "OV/QHL2/IPCPort.h"
-#include "OV/VAR1/DeviceManager.h"
-#include "OV/VAR1/HardwareService1AppModule.h"
-#include "OV/VAR1/IPCServer.h"
-#include "OV/VAR1/ServiceIdentity.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
+#include "OV/QHL2/SERVER/USBDeviceManager.h"
+#include "OV/VAR1/ServiceModule.h"
 
 #include "platform/devices/DeviceBackend.h"
 #include "platform/pipes/PipeFolder.h"
@@ -23,8 +20,6 @@ namespace {
 
 constexpr uint32_t kStartWaitHintMs = 3000;
 constexpr const char* kNoPortText = "Couldn't create connection port. Is the service already running?";
-
-using QHL2::SERVER::kTraceWarning;
 
 // The event-log source of the trace output's warnings and errors; the pipe layer reports through it too.
 void initEventLog(const std::string& sourceName) {
@@ -56,22 +51,33 @@ void HardwareService::stopListeningToDeviceBus() {
 // ---------------------------------------------------------------------------------------------------------------
 // Status
 
-void SystemdStatusSink::setServiceStatus(const ServiceStatus& status) {
+std::string SystemdStatusSink::noticeOf(const ServiceStatus& status) {
+    // A pending state's wait hint is how much longer the service manager is to wait for the next report.
+    const auto pending = [&status](const std::string& head, const std::string& text) {
+        std::string notice = head;
+        if (status.waitHint != 0) {
+            notice += "EXTEND_TIMEOUT_USEC=" + std::to_string(uint64_t(status.waitHint) * 1000) + "\n";
+        }
+        return notice + Platform::statusAssignment(text + " (check point " + std::to_string(status.checkPoint) + ")");
+    };
     switch (status.currentState) {
     case kServiceStartPending:
-        Platform::notifyServiceManager(Platform::statusAssignment("Starting"));
-        break;
+        return pending("", "Starting");
     case kServiceRunning:
-        Platform::notifyServiceManager("READY=1\n" + Platform::statusAssignment("Running"));
-        break;
+        return "READY=1\n" + Platform::statusAssignment("Running");
     case kServiceStopPending:
-        Platform::notifyServiceManager("STOPPING=1\n" + Platform::statusAssignment("Stopping"));
-        break;
+        return pending("STOPPING=1\n", "Stopping");
     case kServiceStopped:
-        Platform::notifyServiceManager(Platform::statusAssignment("Stopped"));
-        break;
+        return Platform::statusAssignment("Stopped");
     default:
         break;
+    }
+    return {};
+}
+
+void SystemdStatusSink::setServiceStatus(const ServiceStatus& status) {
+    if (const std::string notice = noticeOf(status); !notice.empty()) {
+        Platform::notifyServiceManager(notice);
     }
 }
 
@@ -79,8 +85,8 @@ void SystemdStatusSink::reportFailure(const std::string& text, int error) {
     Platform::notifyServiceManager(Platform::statusAssignment(text) + "\nERRNO=" + std::to_string(error));
 }
 
-HardwareService::HardwareService(HardwareService1AppModule& module, ServiceStatusSink& sink)
-    : m_module(module), m_sink(sink) {}
+HardwareService::HardwareService(ServiceModule& module, ServiceStatusSink& sink, std::string serviceName)
+    : m_module(module), m_sink(sink), m_serviceName(std::move(serviceName)) {}
 
 HardwareService::~HardwareService() = default;
 
@@ -146,12 +152,12 @@ void HardwareService::serviceMain() {
 }
 
 void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
-    m_module.init();
+    const bool initOk = m_module.init();
     m_tornDown = false;
     listenToDeviceBus();
     reportServiceStatus(kServiceStartPending, kNoError, kStartWaitHintMs);
     try {
-        initEventLog(kServiceName);
+        initEventLog(m_serviceName);
         const std::string pipeFolder = Platform::defaultPipeFolder();
         if (const GP::Status servable = Platform::checkServingPipeFolder(pipeFolder); !servable) {
             const int error = servable.error().errorNumber();
@@ -171,6 +177,7 @@ void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
         } else {
             // Start-up failed: the service manager hears of it and the process ends with a failure status.
             m_exitStatus = 1;
+            std::fprintf(stderr, "%s\n", kNoPortText);
             m_sink.reportFailure(kNoPortText, EADDRINUSE);
         }
         tearDown();
@@ -186,7 +193,7 @@ void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
         critical.unlock();
     }
     stopListeningToDeviceBus();
-    m_module.release();
+    m_module.shutdown(initOk);
 }
 
 void HardwareService::endByError(std::unique_lock<std::mutex>& critical, const std::string& text) {
@@ -200,20 +207,7 @@ void HardwareService::endByError(std::unique_lock<std::mutex>& critical, const s
 }
 
 bool HardwareService::createConnectionPort() {
-    const std::shared_ptr<DeviceManager> deviceManager = m_module.deviceManager();
-    const std::shared_ptr<IPCServer> server = m_module.ipcServer();
-    const std::shared_ptr<QHL2::MessageReceivePort> port = m_module.mainPort();
-    deviceManager->registerDeviceClasses();
-    if (port->open()) {
-        IPCServer* handler = server.get();
-        port->start([handler](uint64_t context, QHL2::Message& request) {
-            return handler->dispatchRequest(context, request, "IPC");
-        });
-        return true;
-    }
-    serverTrace(kTraceWarning, "Server", "%s: Couldn't create connection port. Is the service already running?\n");
-    deviceManager->shutdown();
-    return false;
+    return m_module.start();
 }
 
 void HardwareService::tearDown() {
@@ -221,11 +215,11 @@ void HardwareService::tearDown() {
         return;
     }
     m_tornDown = true;
-    if (const auto port = m_module.mainPort()) {
+    if (const auto port = m_module.servicePort()) {
         port->stop();
         port->close();
     }
-    if (const auto deviceManager = m_module.deviceManager()) {
+    if (const auto deviceManager = m_module.serviceDevices()) {
         deviceManager->shutdown();
         deviceManager->setIPCServer(nullptr);
     }
@@ -265,7 +259,7 @@ uint32_t HardwareService::controlHandler(uint32_t control, uint32_t eventType, c
         }
         std::lock_guard critical(m_critical);
         if (m_running) {
-            if (const auto deviceManager = m_module.deviceManager()) {
+            if (const auto deviceManager = m_module.serviceDevices()) {
                 deviceManager->onDeviceInterfaceEvent(arrival, broadcast->interface->classGuid,
                                                       broadcast->interface->devicePath);
             }
@@ -282,7 +276,7 @@ uint32_t HardwareService::controlHandler(uint32_t control, uint32_t eventType, c
         }
         std::lock_guard critical(m_critical);
         if (m_running) {
-            if (const auto deviceManager = m_module.deviceManager()) {
+            if (const auto deviceManager = m_module.serviceDevices()) {
                 if (suspend) {
                     deviceManager->suspendDevices();
                 } else {

@@ -5,6 +5,7 @@
 #include "OV/GP/ModuleHandle.h"
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/IPCPort.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
 #include "OV/VAR1/DeviceManager.h"
 #include "OV/VAR1/IPCServer.h"
 #include "OV/VAR1/ServiceIdentity.h"
@@ -39,6 +40,25 @@ bool HardwareService1AppModule::init() {
     m_ipcServer->setMainPortName(kMainPortName);
     m_ipcServer->initTracing();
     return true;
+}
+
+bool HardwareService1AppModule::start() {
+    m_deviceManager->registerDeviceClasses();
+    if (!m_mainPort->open()) {
+        serverTrace(QHL2::SERVER::kTraceWarning, "Server",
+                    "%s: Couldn't create connection port. Is the service already running?\n");
+        m_deviceManager->shutdown();
+        return false;
+    }
+    IPCServer* const handler = m_ipcServer.get(); // the module holds it for as long as the port serves
+    m_mainPort->start([handler](uint64_t context, QHL2::Message& request) {
+        return handler->dispatchRequest(context, request, "IPC");
+    });
+    return true;
+}
+
+std::shared_ptr<QHL2::SERVER::USBDeviceManager> HardwareService1AppModule::serviceDevices() const {
+    return m_deviceManager;
 }
 
 void HardwareService1AppModule::release() {

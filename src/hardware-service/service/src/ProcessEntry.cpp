@@ -1,5 +1,6 @@
 #include "OV/VAR1/ProcessEntry.h"
 
+#include "OV/GP/ModuleHandle.h"
 #include "OV/GP/Registry.h"
 #include "OV/VAR1/HardwareService.h"
 #include "OV/VAR1/HardwareService1AppModule.h"
@@ -35,35 +36,39 @@ bool equalsIgnoringCase(std::string_view text, std::string_view word) {
     return true;
 }
 
-std::string unitFolderSetting() {
-    std::string folder;
-    GP::registryGetString(kUnitFolderSetting, Platform::kSystemUnitFolder, folder, GP::kRegistryScopeUserThenMachine);
-    return folder;
-}
-
-InstallerLog installerLog() {
+InstallerLog installerLog(const ServiceIdentity& identity) {
     try {
-        return InstallerLog(InstallerLog::defaultPath(HardwareService1AppModule::moduleName(), kFileVersion));
+        return InstallerLog(InstallerLog::defaultPath(GP::moduleHandle().path.stem().string(), identity.fileVersion));
     } catch (const std::exception&) {
         return InstallerLog({}); // no log folder: the entries are lost
     }
 }
 
 // One install or remove run: the module is initialised (nothing is opened), the steps run, the module is released.
-template <typename Steps> int runSetup(const char* entry, Steps steps) {
-    HardwareService1AppModule module;
-    module.init();
-    const InstallerLog log = installerLog();
+template <typename Steps> bool runSetup(const ServiceProgram& program, const char* entry, Steps steps) {
+    const std::unique_ptr<ServiceModule> module = program.makeModule();
+    const bool initOk = module->init();
+    const InstallerLog log = installerLog(program.identity);
     log.writeInstallerLog(entry);
     const std::string folder = unitFolderSetting();
     const auto control = Platform::serviceManagerFor(folder);
-    ServiceInstaller installer(log, *control, folder, HardwareService1AppModule::moduleFilePath());
+    ServiceInstaller installer(log, *control, folder, GP::moduleHandle().path.string(), program.identity);
     const bool succeeded = steps(installer);
-    module.release();
-    return succeeded ? 0 : 1;
+    module->shutdown(initOk);
+    return succeeded;
+}
+
+ServiceProgram devicehostProgram() {
+    return {devicehostIdentity(), [] { return std::make_unique<HardwareService1AppModule>(); }};
 }
 
 } // namespace
+
+std::string unitFolderSetting() {
+    std::string folder;
+    GP::registryGetString(kUnitFolderSetting, Platform::kSystemUnitFolder, folder, GP::kRegistryScopeUserThenMachine);
+    return folder;
+}
 
 CommandLineAction parseCommandLine(const std::string& commandLine) {
     if (commandLine.empty()) {
@@ -90,11 +95,19 @@ std::string commandLineOf(int argc, char** argv) {
     return line;
 }
 
-int runServiceInForeground() {
+CommandLineAction actionOf(int argc, char** argv) {
+    if (argc <= 1) {
+        return CommandLineAction::RunService;
+    }
+    const std::string line = commandLineOf(argc, argv);
+    return line.empty() ? CommandLineAction::None : parseCommandLine(line);
+}
+
+int runServiceInForeground(const ServiceProgram& program) {
     Platform::StopSignals signals; // before any thread starts, so that every thread leaves the signals to it
-    HardwareService1AppModule module;
+    const std::unique_ptr<ServiceModule> module = program.makeModule();
     SystemdStatusSink sink;
-    HardwareService service(module, sink);
+    HardwareService service(*module, sink, program.identity.name);
     Platform::StopEvent finished;
     Platform::OwnedThread serviceThread("ServiceMain", [&] {
         service.serviceMain();
@@ -114,8 +127,8 @@ int runServiceInForeground() {
     return service.exitStatus();
 }
 
-int runInstall() {
-    return runSetup("install", [](ServiceInstaller& installer) {
+bool runInstall(const ServiceProgram& program) {
+    return runSetup(program, "install", [](ServiceInstaller& installer) {
         installer.removeService();
         std::this_thread::sleep_for(kInstallPause);
         // The system log needs no event source registered: the running service opens it under its name.
@@ -123,12 +136,24 @@ int runInstall() {
     });
 }
 
+bool runRemove(const ServiceProgram& program) {
+    return runSetup(program, "remove", [](ServiceInstaller& installer) { return installer.removeService(); });
+}
+
+int runServiceInForeground() {
+    return runServiceInForeground(devicehostProgram());
+}
+
+int runInstall() {
+    return runInstall(devicehostProgram()) ? 0 : 1;
+}
+
 int runRemove() {
-    return runSetup("remove", [](ServiceInstaller& installer) { return installer.removeService(); });
+    return runRemove(devicehostProgram()) ? 0 : 1;
 }
 
 int processEntry(int argc, char** argv) {
-    switch (parseCommandLine(commandLineOf(argc, argv))) {
+    switch (actionOf(argc, argv)) {
     case CommandLineAction::RunService:
         return runServiceInForeground();
     case CommandLineAction::Install:

@@ -1,7 +1,5 @@
 #include "OV/VAR1/ServiceInstaller.h"
 
-#include "OV/VAR1/ServiceIdentity.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -62,19 +60,21 @@ uint64_t steadyMilliseconds() {
 } // namespace
 
 ServiceInstaller::ServiceInstaller(const InstallerLog& log, Platform::ServiceManagerControl& control,
-                                   std::string unitFolder, std::string executable)
+                                   std::string unitFolder, std::string executable, ServiceIdentity identity)
     : m_log(log), m_control(control), m_unitFolder(std::move(unitFolder)), m_executable(std::move(executable)),
+      m_identity(std::move(identity)), m_unitName(Platform::unitFileName(m_identity.name)),
       m_sleep([](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
       m_tickCount(steadyMilliseconds) {}
 
-Platform::ServiceUnit ServiceInstaller::unitFor(std::string executable, bool withDescription) {
+Platform::ServiceUnit ServiceInstaller::unitFor(const ServiceIdentity& identity, std::string executable,
+                                                bool withDescription) {
     Platform::ServiceUnit unit;
-    unit.name = kServiceName;
-    unit.description = withDescription ? kServiceDescription : "";
+    unit.name = identity.name;
+    unit.description = withDescription ? identity.description : "";
     unit.executable = std::move(executable);
-    unit.account = kServiceAccount;
-    unit.runtimeFolder = kRuntimeFolderName;
-    unit.stateFolder = kStateFolderName;
+    unit.account = identity.account;
+    unit.runtimeFolder = identity.runtimeFolder;
+    unit.stateFolder = identity.stateFolder;
     return unit;
 }
 
@@ -90,7 +90,7 @@ bool ServiceInstaller::installService() {
         m_log.logServiceError(1, openManagerCode(folder.error().errorNumber()));
         return false;
     }
-    const std::string unitName = Platform::unitFileName(kServiceName);
+    const std::string& unitName = m_unitName;
     if (const GP::Status written = Platform::writeUnitFile(m_unitFolder, unit(false), false); !written) {
         m_log.logServiceError(2, written.error() == std::errc::file_exists
                                      ? InstallerError::ServiceExists
@@ -104,7 +104,7 @@ bool ServiceInstaller::installService() {
     }
     if (!enabled) {
         // Undone as far as it goes: the installation has failed either way.
-        static_cast<void>(Platform::removeUnitFile(m_unitFolder, kServiceName));
+        static_cast<void>(Platform::removeUnitFile(m_unitFolder, m_identity.name));
         static_cast<void>(m_control.reload());
         m_log.logServiceError(2, managerCode(enabled.error().errorNumber()));
         return false;
@@ -120,7 +120,7 @@ bool ServiceInstaller::installService() {
 }
 
 bool ServiceInstaller::queryInto(ServiceStatus& status) {
-    const GP::Expected<UnitActiveState> queried = m_control.activeState(Platform::unitFileName(kServiceName));
+    const GP::Expected<UnitActiveState> queried = m_control.activeState(m_unitName);
     if (!queried) {
         m_log.logServiceError(7, managerCode(queried.error().errorNumber()));
         return false;
@@ -163,7 +163,7 @@ bool ServiceInstaller::stopService() {
         m_log.logServiceStatus(InstallerError::ServiceNotActive, m_status);
         return false;
     }
-    if (const GP::Status stopped = m_control.stop(Platform::unitFileName(kServiceName)); !stopped) {
+    if (const GP::Status stopped = m_control.stop(m_unitName); !stopped) {
         m_log.logServiceStatus(managerCode(stopped.error().errorNumber()), m_status);
         return false;
     }
@@ -176,7 +176,7 @@ bool ServiceInstaller::removeService() {
         m_log.logServiceError(5, openManagerCode(folder.error().errorNumber()));
         return false;
     }
-    if (!Platform::unitFileExists(m_unitFolder, kServiceName)) {
+    if (!Platform::unitFileExists(m_unitFolder, m_identity.name)) {
         m_log.logServiceError(6, InstallerError::ServiceDoesNotExist);
         return true; // nothing is installed
     }
@@ -197,10 +197,10 @@ bool ServiceInstaller::removeService() {
         }
     }
 
-    const std::string unitName = Platform::unitFileName(kServiceName);
+    const std::string& unitName = m_unitName;
     // A unit that cannot be disabled or reloaded is still removed: its file is what decides.
     static_cast<void>(m_control.disable(unitName));
-    const GP::Status removed = Platform::removeUnitFile(m_unitFolder, kServiceName);
+    const GP::Status removed = Platform::removeUnitFile(m_unitFolder, m_identity.name);
     static_cast<void>(m_control.reload());
     if (!removed && removed.error() != std::errc::no_such_file_or_directory) {
         m_log.logServiceError(9, managerCode(removed.error().errorNumber()));

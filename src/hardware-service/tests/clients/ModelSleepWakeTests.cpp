@@ -4,7 +4,7 @@
 
 #include "ServerTestSupport.h"
 #include "conditioning/PadTestSupport.h"
-#include "devices/DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/GP/ResourceLists.h"

@@ -1,6 +1,6 @@
 #include "conditioning/JogPushCalibrator.h"
 
-#include "devices/TraceCapture.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "conditioning/PotiCalibrator.h"
 
-#include "devices/TraceCapture.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "OV/QHL2/Timestamp.h"
 #include "ServerTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
-#include "devices/DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "focus/FocusControl.h"
 #include "OV/QHL2/SERVER/ModelFactory.h"
 

@@ -10,7 +10,7 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/VAR1/DeviceManager.h"
 #include "core/RequestText.h"
-#include "devices/DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 
 #include "devices/BrakkaRoveDevice.h"
 

@@ -1,4 +1,4 @@
-#include "DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
 
 #include "devices/BulkDisplayImplementation.h"
 

@@ -1,4 +1,4 @@
-#include "DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "devices/CompanionInterfaces.h"
 

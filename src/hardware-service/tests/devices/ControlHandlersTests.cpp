@@ -1,4 +1,4 @@
-#include "DeviceEventLog.h"
+#include "OV/TestSupport/Devices/DeviceEventLog.h"
 
 #include "devices/ControlHandlers.h"
 

@@ -1,5 +1,5 @@
-#include "DeviceEventLog.h"
-#include "DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceEventLog.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "devices/ControllerDevice.h"
 

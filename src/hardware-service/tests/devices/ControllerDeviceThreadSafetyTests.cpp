@@ -2,7 +2,7 @@
 // threads read and write values, resend analog values and flush LEDs, and requestState dispatching at open while
 // reports already arrive. Built into the ThreadSanitizer binary as well as the ordinary tests.
 
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 
 #include "devices/PlenaraKeyboardDevice.h"
 #include "devices/SpindraDevices.h"

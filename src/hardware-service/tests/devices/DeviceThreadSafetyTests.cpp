@@ -1,6 +1,6 @@
 // Also built on its own with ThreadSanitizer (devices_tsan_tests).
 
-#include "DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "devices/FX2Device.h"
 #include "devices/HIDDevice.h"

@@ -1,6 +1,6 @@
 // Also built on its own with ThreadSanitizer (devices_tsan_tests).
 
-#include "DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
 
 #include "devices/BulkDisplayImplementation.h"
 

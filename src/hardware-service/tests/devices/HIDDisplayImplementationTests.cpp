@@ -1,4 +1,4 @@
-#include "DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
 
 #include "devices/HIDDisplayImplementation.h"
 
@@ -281,7 +281,8 @@ TEST_F(PictureSplitTest, ReportsHoldThePicturePixelByPixel) {
 TEST_F(PictureSplitTest, APictureWrittenAgainGoesOutAsBefore) {
     for (const uint8_t format : {uint8_t(32), uint8_t(33)}) {
         SCOPED_TRACE(testing::Message() << "format " << int(format));
-        auto device = openScreens(DeviceIds::Product::kBrakkaMK3, 480, 272, format, 1, "AGAIN" + std::to_string(format));
+        auto device =
+            openScreens(DeviceIds::Product::kBrakkaMK3, 480, 272, format, 1, "AGAIN" + std::to_string(format));
         HIDDisplayImplementation screens(m_owner, 480, 272, format, 1);
         screens.initialize();
         auto picture = noisyPicture(480, 272, 5);
@@ -312,7 +313,6 @@ TEST_F(PictureSplitTest, WritesNothingItCannotOrNeedNotSend) {
     const Rect empty{10, 10, 10, 20};
 
     EXPECT_TRUE(screens.sendPictureChanges(0, *picture, nullptr, same.get())) << "two identical pictures";
-    EXPECT_TRUE(screens.sendPictureChanges(0, *picture, nullptr, small.get())) << "pictures of different sizes";
     EXPECT_FALSE(screens.sendPicture(0, *picture, 0, &outside));
     EXPECT_FALSE(screens.sendPicture(0, *picture, 0, &empty));
     EXPECT_FALSE(screens.sendPicture(0, *small, 0, nullptr)) << "a picture smaller than the screen";
@@ -334,6 +334,13 @@ TEST_F(PictureSplitTest, WritesNothingItCannotOrNeedNotSend) {
     const auto reports = outputReports(*device);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reportHeader(reports[0]), "E0 6 5 6 5") << "(7, 5) to (11, 10), aligned to an even left and width";
+
+    // A previous picture of another size tells nothing of what the screen shows: the whole rectangle goes out.
+    const Rect corner{0, 0, 16, 4};
+    EXPECT_TRUE(screens.sendPictureChanges(0, *picture, &corner, small.get()));
+    const auto whole = outputReports(*device);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(reportHeader(whole[1]), "E0 0 0 16 4");
 }
 
 // 'dsD' data: the rectangle goes out as row groups or, where the rules pick them, column strips.

@@ -2,7 +2,7 @@
 // thread calls every haptic setter and the JOGT value. Built into the ThreadSanitizer binary as well as the
 // ordinary tests.
 
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 
 #include "devices/SpindraDevices.h"
 

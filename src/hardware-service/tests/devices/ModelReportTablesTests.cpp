@@ -1,7 +1,7 @@
 // Each model's report table: one control of each block moved alone must come out as exactly one event with its
 // own type and index, which pins every block's offset, count and first index.
 
-#include "DeviceEventLog.h"
+#include "OV/TestSupport/Devices/DeviceEventLog.h"
 
 #include "devices/BrakkaRoveDevice.h"
 #include "devices/PlenaraKeyboardDevice.h"

@@ -1,4 +1,4 @@
-#include "TraceCapture.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include "devices/MotorJogwheelControl.h"
 

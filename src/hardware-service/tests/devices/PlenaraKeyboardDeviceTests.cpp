@@ -1,5 +1,5 @@
-#include "DisplayTestSupport.h"
-#include "ModelTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 
 #include "devices/PlenaraKeyboardDevice.h"
 

@@ -1,7 +1,7 @@
 // What a simulated screen received, decoded by an outside program (ffmpeg, reading raw frames and writing PNG),
 // compared with the source picture reduced to the bits its format keeps.
 
-#include "DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
 
 #include "devices/BulkDisplayImplementation.h"
 

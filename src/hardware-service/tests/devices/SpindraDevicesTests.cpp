@@ -1,6 +1,6 @@
-#include "DisplayTestSupport.h"
-#include "ModelTestSupport.h"
-#include "TraceCapture.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include "devices/SpindraDevices.h"
 

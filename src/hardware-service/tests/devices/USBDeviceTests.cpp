@@ -1,4 +1,4 @@
-#include "DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "devices/DeviceText.h"
 #include "devices/FX2Device.h"
@@ -171,6 +171,33 @@ TEST_F(USBDeviceTest, OpenReadsTheDescriptorAndItsStrings) {
     EXPECT_FALSE(opened.isOpened());
     EXPECT_TRUE(opened.path().empty());
     opened.close(); // closing a closed device does nothing
+}
+
+// The string descriptors are asked for in the process's language: Devicehost's 0x0409, the agent's 0. A device
+// with strings in 0x0409 only then opens with empty texts.
+TEST_F(USBDeviceTest, StringsAreAskedForInTheProcesssLanguage) {
+    SimulatedDeviceDescription d = driverDevice(Platform::SimulatedEventFormat::None, "SN-42");
+    d.stringLanguages = {0x0409};
+    auto device = plug(d);
+    std::vector<uint16_t> asked;
+    device->setRequestHandler([&](const SimulatedRequest& request) {
+        if (request.code == DriverCode::kGetDescriptor && request.input.size() >= 8 && request.input[4] == 3) {
+            asked.push_back(Platform::loadLE16(&request.input[6]));
+        }
+        return Decision::passOn();
+    });
+    const uint16_t previous = stringDescriptorLanguage();
+    EXPECT_EQ(previous, 0x0409);
+    for (const uint16_t language : {uint16_t(0x0409), uint16_t(0)}) {
+        setStringDescriptorLanguage(language);
+        asked.clear();
+        OVUCDevice opened;
+        ASSERT_TRUE(opened.open(device->description().path));
+        EXPECT_EQ(asked, std::vector<uint16_t>(3, language));
+        EXPECT_EQ(opened.info().serialNumber, language == 0 ? "" : "SN-42");
+        EXPECT_EQ(opened.info().manufacturer, language == 0 ? "" : "Orvanta");
+    }
+    setStringDescriptorLanguage(previous);
 }
 
 TEST_F(USBDeviceTest, ShortDeviceDescriptorFailsTheIdentityExceptForAGenericDeviceWhichTakesThePath) {

@@ -2,7 +2,7 @@
 // that umockdev makes up, and the factory sees them; reports stay on the simulated bus (there is no HID device
 // behind the mocked nodes). Runs only under umockdev-run (the ctest test UdevDiscovery); skips elsewhere.
 
-#include "DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "devices/HIDDevice.h"
 #include "devices/USBDeviceFactory.h"

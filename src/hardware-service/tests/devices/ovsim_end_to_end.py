@@ -103,6 +103,34 @@ def main():
         hid.send("report 01 0a 0b 0c")
         host.expect("report 01 0a 0b 0c")
 
+        # The keyboards: report 1 in each model's layout (the A's pedal button, the second generation's encoder, both
+        # with the root key 48), and a feature report preset before the plug, read by the host at open. Unasked,
+        # ovsim plugs these keyboards into the agent's bus: the test host listens on the common one.
+        bus = pipe_room.socket_path(env["OV_PIPE_DIR"], "OVDeviceBus")
+        user = "d0" + "01001811" + "03" + "ff" * 27
+        keyboard = Program("ovsim keyboard", [ovsim, "--model", "Plenara Dirix A49", "--serial", "E2EKBD",
+                                              "--socket", bus, "--feature", user], env)
+        programs.append(keyboard)
+        keyboard.expect("plugged ")
+        assert host.expect("opened Plenara Dirix A49") == "opened Plenara Dirix A49 E2EKBD"
+        feature = host.expect("feature d0 ")
+        assert feature == "feature " + " ".join(user[i:i + 2] for i in range(0, len(user), 2)), feature
+        keyboard.send("button 34 1")
+        report = host.expect("report 01 ").split()[1:]
+        assert len(report) == 30 and report[5] == "04" and report[29] == "30", report
+        keyboard.send("unplug")
+        keyboard.expect("unplugged")
+        second = Program("ovsim keyboard 2", [ovsim, "--model", "Plenara Dirix S61 MK2", "--serial", "E2EMK2",
+                                               "--socket", bus], env)
+        programs.append(second)
+        second.expect("plugged ")
+        host.expect("opened Plenara Dirix S61 MK2 E2EMK2")
+        second.send("encoder 1")
+        report = host.expect("report 01 ").split()[1:]
+        assert len(report) == 32 and report[30] == "01" and report[31] == "30", report
+        second.send("unplug")
+        second.expect("unplugged")
+
         # A class-driver device: a bulk write reaches ovsim, driver events reach the host.
         drv = Program("ovsim class", [ovsim, "--model", "bc3", "--interface", "class", "--serial", "E2EDRV"], env)
         programs.append(drv)

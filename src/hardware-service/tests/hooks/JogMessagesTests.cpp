@@ -1,4 +1,4 @@
-#include "devices/TraceCapture.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "devices/MotorJogwheelControl.h"

@@ -1,6 +1,6 @@
 #include "input/ControllerMIDIInput.h"
 
-#include "devices/TraceCapture.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include "OV/QHL2/MessageCodes.h"
 

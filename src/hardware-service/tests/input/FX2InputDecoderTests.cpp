@@ -2,7 +2,7 @@
 
 #include "input/FX2InputDecoders.h"
 
-#include "devices/TraceCapture.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

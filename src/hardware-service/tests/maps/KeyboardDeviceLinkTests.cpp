@@ -1,8 +1,8 @@
 // The configuration upload through the real keyboard device to a simulated keyboard on the device bus: the reports
 // arrive as HID output reports in the firmware's order, and a second upload sends nothing.
 
-#include "../devices/DisplayTestSupport.h"
-#include "../devices/ModelTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 
 #include "clients/KeyboardMappingClient.h"
 #include "devices/PlenaraKeyboardDevice.h"

@@ -1,4 +1,4 @@
-#include "devices/DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "midi/BMIDIDevice.h"
 #include "midi/OSMIDIDevice.h"

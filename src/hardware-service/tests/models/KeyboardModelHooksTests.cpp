@@ -2,7 +2,7 @@
 // settings report only in MIDI mode, the keybed curve and touch strip only in application mode and only with
 // their exact payloads, the pedal commands by the client's word, the editor's template save.
 
-#include "../devices/ModelTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
 #include "controllers/RecordingClients.h"
 #include "focus/FocusControl.h"

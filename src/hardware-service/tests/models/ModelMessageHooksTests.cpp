@@ -2,13 +2,13 @@
 // report-pending mark, the jog tops' calibration steps with the factory thresholds and the release a re-level
 // produces, the pedal flags carried to the device, unit numbers and the user-data store.
 
-#include "../devices/DisplayTestSupport.h"
-#include "../devices/ModelTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
 #include "controllers/RecordingClients.h"
-#include "devices/DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "input/EventMessages.h"
 #include "focus/FocusControl.h"
 #include "catalogue/ModelCatalogue.h"

@@ -3,7 +3,7 @@
 // firmware limits; the LED levels the device keeps; unit numbers.
 
 #include "ServerTestSupport.h"
-#include "devices/DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/ModelFactory.h"
 #include "userdata/UserBlock.h"

@@ -2,8 +2,8 @@
 // the device's own screens while it is connected, a potentiometer calibration command goes out as its command
 // report only for a potentiometer it has, and a pedal command not at all without pedals.
 
-#include "../devices/DisplayTestSupport.h"
-#include "../devices/ModelTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
 #include "controllers/RecordingClients.h"
 #include "focus/FocusControl.h"

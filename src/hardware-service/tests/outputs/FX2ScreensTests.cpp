@@ -1,4 +1,4 @@
-#include "devices/DisplayTestSupport.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
 
 #include "outputs/FX2LEDOutputs.h"
 #include "outputs/FX2Screens.h"

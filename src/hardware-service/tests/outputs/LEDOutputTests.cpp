@@ -1,5 +1,5 @@
 #include "OutputTestSupport.h"
-#include "devices/TraceCapture.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include "catalogue/ModelCatalogue.h"
 #include "outputs/DeviceSettingsRecords.h"

@@ -1,7 +1,8 @@
 // A small host for the end-to-end test of the simulated device bus: it listens for device creators (ovsim) on
 // the bus socket, discovers the HID interfaces of the maker and the class-driver interface of one catalog model,
 // opens what arrives, and prints what happens, one line each:
-//   listening <socket>, arrival <path>, opened <product> <serial>, report <hex>, event <type> <hex>,
+//   listening <socket>, arrival <path>, opened <product> <serial>, feature <hex> (a HID device's feature report
+//   0xD0 when it has one), report <hex>, event <type> <hex>,
 //   display <hex>, wrote <ok|failed>, bulk <ok|failed>, removal <path>
 // HID devices get an output report every 200 ms; class-driver devices one bulk write. Ends at the end of input.
 // An S2 MK3 is opened as its controller device instead: its control events are printed (button <index> <0|1>,
@@ -66,6 +67,10 @@ public:
             return;
         }
         say("opened " + m_device.info().product + " " + m_device.info().serialNumber);
+        HIDReport userData(32, 0xD0);
+        if (m_device.getWholeFeature(userData)) {
+            say("feature " + hex(userData.buffer(), userData.bufferSize()));
+        }
         m_device.startReading();
         m_writer = std::thread([this] { writeLoop(); });
     }

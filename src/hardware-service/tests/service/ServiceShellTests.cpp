@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 using namespace OV::VAR1;
@@ -63,6 +64,24 @@ ServiceStatus status(uint32_t state, uint32_t controls, uint32_t checkPoint, uin
     s.waitHint = waitHint;
     return s;
 }
+
+// A module whose start waits until the test lets it go on, so that events arrive while the service starts.
+class GatedModule : public HardwareService1AppModule {
+public:
+    using HardwareService1AppModule::HardwareService1AppModule;
+    bool start() override {
+        m_starting.set_value();
+        m_gate.get_future().wait();
+        return HardwareService1AppModule::start();
+    }
+    void waitUntilStarting() { m_startingSeen.wait(); }
+    void letStart() { m_gate.set_value(); }
+
+private:
+    std::promise<void> m_starting;
+    std::future<void> m_startingSeen = m_starting.get_future();
+    std::promise<void> m_gate;
+};
 
 class ServiceShellTest : public ::testing::Test {
 protected:
@@ -233,6 +252,31 @@ TEST_F(ServiceShellTest, AShutDownWhileRunningEndsTheServiceWithoutAStopPendingR
     const std::vector<uint32_t> states = sink.states();
     EXPECT_EQ(std::count(states.begin(), states.end(), kServiceStopPending), 0);
     EXPECT_EQ(std::count(states.begin(), states.end(), kServiceStopped), 2);
+}
+
+TEST_F(ServiceShellTest, ADeviceEventDuringStartUpWaitsForStartUpAndOneAfterTheStopIsIgnored) {
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
+    GatedModule gated{[this] { return devices; }};
+    HardwareService gatedService(gated, sink);
+    std::thread serviceThread([&] { gatedService.serviceMain(); });
+    gated.waitUntilStarting();
+
+    OV::GP::DeviceInterfaceBroadcast interface;
+    interface.classGuid = "{GUID}";
+    interface.devicePath = "/dev/hidraw9";
+    const DeviceBroadcast event{kDeviceTypeInterface, &interface};
+    std::thread eventThread([&] { gatedService.controlHandler(kControlDeviceEvent, kDeviceArrival, &event); });
+    // Start-up holds the service lock: whenever the handler runs, the event cannot reach the manager yet.
+    EXPECT_TRUE(devices->deviceEvents().empty());
+    gated.letStart();
+    eventThread.join();
+    EXPECT_EQ(devices->deviceEvents(), std::vector<std::string>{"+{GUID} /dev/hidraw9"});
+    EXPECT_TRUE(gatedService.isRunning());
+
+    gatedService.controlHandler(kControlStop, 0, nullptr);
+    serviceThread.join();
+    gatedService.controlHandler(kControlDeviceEvent, kDeviceRemoveComplete, &event);
+    EXPECT_EQ(devices->deviceEvents(), std::vector<std::string>{"+{GUID} /dev/hidraw9"}) << "after the stop";
 }
 
 } // namespace

@@ -86,6 +86,11 @@ def run(script, build, root):
             check(any(printed.startswith(line) for printed in output.head(20)), "no line %r: %r" % (line, output.head()))
         for name in ("OVDeviceBus", "OVDeviceBus.Dawlink", "com.orvanta.Dawlink"):
             wait_for(lambda: os.path.exists(os.path.join(pipes, name)), "no pipe %s" % name)
+        # The V-OZ2 keyboard plugs into the agent's bus, and run-main says how to play it and link a DAW peer.
+        wait_for(lambda: any(line.startswith("plugged ") for line in output.tagged("keyboard")),
+                 lambda: "no 'keyboard: plugged' line: %r" % output.head(60), seconds=30)
+        for told in ("Plenara Dirix DAW - 1", "oscdump -L 7576", "oscsend 127.0.0.1 7575 /script/pong"):
+            check(any(told in printed for printed in output.head(80)), "run-main did not tell %r" % told)
         for port, version in (("OVHWMainHandler", 0x20802), ("com.orvanta.Dawlink", 0x10C2C)):
             reply = one_shot(os.path.join(pipes, port), struct.pack("<I", message_id("SgV")))
             check(struct.unpack("<II", reply) == (version, 3), "%s answered 'SgV' with %r" % (port, reply))

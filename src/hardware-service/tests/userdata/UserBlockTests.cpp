@@ -1,4 +1,4 @@
-#include "devices/TraceCapture.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
 #include "outputs/OutputTestSupport.h"
 
 #include "OV/DeviceIds.h"

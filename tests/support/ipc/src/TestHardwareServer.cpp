@@ -1,5 +1,7 @@
 #include "OV/TestSupport/TestHardwareServer.h"
 
+#include "OV/QHL2/MessageViews.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -71,6 +73,16 @@ size_t TestHardwareServer::countOf(uint32_t code) const {
     std::lock_guard lock(m_mutex);
     return size_t(std::count_if(m_received.begin(), m_received.end(),
                                 [code](const ReceivedMessage& m) { return m.code() == code; }));
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> TestHardwareServer::subjectsAndValues(uint32_t code) const {
+    std::vector<std::pair<uint32_t, uint32_t>> words;
+    for (const ReceivedMessage& message : received())
+        if (message.code() == code) {
+            const Message record = message.record();
+            words.emplace_back(record.word(WordFrame::kSubjectOffset), record.word(WordFrame::kValueOffset));
+        }
+    return words;
 }
 
 bool TestHardwareServer::waitFor(uint32_t code, size_t count, std::chrono::milliseconds timeout) const {

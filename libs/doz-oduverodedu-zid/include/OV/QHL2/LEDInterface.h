@@ -178,6 +178,12 @@ public:
 
     uint8_t ledMaximum() const { return m_maximum; }
 
+    // How toDeviceBrightness and setLevelsFromBrightness round an exact half: away from zero unless the owner
+    // chooses the even neighbour. Set before the LEDs are used.
+    enum class Rounding : uint8_t { HalvesAwayFromZero, HalvesToEven };
+    void setRounding(Rounding rounding) { m_rounding = rounding; }
+    Rounding rounding() const { return m_rounding; }
+
     // The brightness model that turns a stored value into the byte a device shows: the on level p (percent, 100 at
     // construction) scales the whole brightness, the dim level q (percent, 0) sets what a level of 0 % still shows.
     struct Levels {
@@ -191,8 +197,8 @@ public:
     // A percentage value (bit 7 set; 229 and above count as 100) as level x slope + base, rounded; any other value
     // limited to the maximum. The result is limited to 0-255.
     uint8_t toDeviceBrightness(uint8_t value, float base, float slope) const;
-    // The inverse of computeLevels: p and q from the on and dim brightness a device reports. An on byte of 0 keeps
-    // the current levels.
+    // The inverse of computeLevels: p (0-100) and q (0-250) from the on and dim brightness a device reports. An on
+    // byte of 0 (or a maximum of 0) keeps the current levels.
     void setLevelsFromBrightness(uint8_t on, uint8_t dim);
     // The inverse of computeLevelsScaled. An on byte or a factor of 0 keeps the current levels.
     void setLevels(uint8_t on, uint8_t dim, float factor);
@@ -207,6 +213,7 @@ public:
 private:
     const Palette* m_palette;
     uint8_t m_maximum;
+    Rounding m_rounding = Rounding::HalvesAwayFromZero;
     std::atomic<uint32_t> m_onLevel{100};
     std::atomic<uint32_t> m_dimLevel{0};
 };

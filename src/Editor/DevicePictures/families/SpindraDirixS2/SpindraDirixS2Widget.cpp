@@ -1,7 +1,8 @@
 #include "SpindraDirixS2/SpindraDirixS2Widget.h"
 
-#include "Brakka/BrakkaWidget.h"
+#include "BrakkaMK1/BrakkaWidget.h"
 #include "OV/GP/Check.h"
+#include "OV/GP/FormatText.h"
 #include "OV/GP/InternedString.h"
 #include "OV/QHL2/SpindraDirix.h"
 

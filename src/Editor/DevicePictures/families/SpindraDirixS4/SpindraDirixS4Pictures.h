@@ -1,7 +1,7 @@
 #pragma once
 
-// The Spindra Dirix S4's entry in the device-picture makers: its picture over the controller's model (the family
-// has no preference panel of its own here).
+// The Spindra Dirix S4's entry in the device-picture makers: its picture over the controller's model and its
+// preference panel.
 
 namespace OV {
 

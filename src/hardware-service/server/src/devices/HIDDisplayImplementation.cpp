@@ -187,8 +187,11 @@ bool HIDDisplayImplementation::sendPicture(uint32_t screen, const UIA::Picture& 
 bool HIDDisplayImplementation::changedPart(const UIA::Picture& picture, const UIA::Picture& previous,
                                            const Rect& region, Rect& out) {
     out = Rect{};
-    if (previous.width() != picture.width() || previous.height() != picture.height())
-        return false;
+    if (previous.width() != picture.width() || previous.height() != picture.height()) {
+        // Nothing to compare with: the whole region is new.
+        out = region;
+        return !out.isEmpty();
+    }
     Rect box;
     if (!differenceBounds(previous, picture, box))
         return false;
@@ -240,8 +243,9 @@ bool HIDDisplayImplementation::sendReport(HIDReport& report, HIDDevice& device, 
 bool HIDDisplayImplementation::writeHIDStrips(DisplayUnit& unit, HIDDevice& device, const UIA::Picture& picture,
                                               const Rect& rect, uint32_t stripWidth, uint32_t rowsPerReport,
                                               uint32_t unitBytes) {
-    const StripLayout layout{uint32_t(rect.x0),   uint32_t(rect.y0), uint32_t(rect.width()), uint32_t(rect.height()),
-                             stripWidth,          rowsPerReport,     unitBytes};
+    const StripLayout layout{
+        uint32_t(rect.x0), uint32_t(rect.y0), uint32_t(rect.width()), uint32_t(rect.height()), stripWidth,
+        rowsPerReport,     unitBytes};
     const uint32_t strips = layout.strips();
     const uint32_t groups = layout.groups();
     ReportQueue& queue = unit.reportQueue();

@@ -65,7 +65,8 @@ public:
     bool setInverted(uint32_t screen, bool inverted) override;
     // A picture write; the channel is not used (the 1-bit formats read blue).
     bool sendPicture(uint32_t screen, const UIA::Picture& picture, uint32_t channel, const Rect* rect) override;
-    // With a previous picture of the same size, only the bounding box of the changed pixels within rect is sent.
+    // With a previous picture of the same size, only the bounding box of the changed pixels within rect is sent;
+    // with one of another size, the whole of rect.
     bool sendPictureChanges(uint32_t screen, const UIA::Picture& picture, const Rect* rect,
                             const UIA::Picture* previous) override;
     bool auxiliaryUpload() override { return false; }
@@ -104,7 +105,8 @@ protected:
     Rect screenRegion(const DisplayUnit& unit, const Rect& region) const;
     // With the unit locked: the region (clipped and aligned) as output reports.
     bool writeHIDRegion(DisplayUnit& unit, const UIA::Picture& picture, const Rect& region);
-    // The picture limited to the changed pixels of region; false when nothing is to be sent (out.isEmpty()).
+    // The picture limited to the changed pixels of region (all of region when the sizes differ); false when nothing
+    // is to be sent (out.isEmpty()).
     static bool changedPart(const UIA::Picture& picture, const UIA::Picture& previous, const Rect& region, Rect& out);
 
     // Answers whether the screen settings report was written.

@@ -28,7 +28,7 @@ void LEDReportSender::setSegments(std::span<const LEDReportSegment> segments) {
     m_segments.assign(segments.begin(), segments.end());
 }
 
-bool LEDReportSender::send(HIDDevice& device, std::span<const uint8_t> bytes) {
+bool LEDReportSender::send(HIDDevice& device, std::span<const uint8_t> bytes, bool force) {
     std::lock_guard lock(m_mutex);
     bool allSent = true;
     for (const auto& segment : m_segments) {
@@ -37,7 +37,7 @@ bool LEDReportSender::send(HIDDevice& device, std::span<const uint8_t> bytes) {
         }
         const uint8_t* values = bytes.data() + segment.first;
         const bool compare = m_keepCopy && size_t(segment.first) + segment.count <= m_copy.size();
-        if (compare && std::equal(values, values + segment.count, m_copy.begin() + segment.first)) {
+        if (compare && !force && std::equal(values, values + segment.count, m_copy.begin() + segment.first)) {
             continue;
         }
         const HIDReport report(segment.reportId, values, segment.count);

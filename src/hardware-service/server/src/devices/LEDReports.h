@@ -27,8 +27,9 @@ public:
     // copySize: how many bytes the copy holds (at least the bytes the segments cover).
     LEDReportSender(std::span<const LEDReportSegment> segments, Copy copy, size_t copySize = 0);
 
-    // Sends the segments of bytes; false when a write failed (its copy bytes stay as they were).
-    bool send(HIDDevice& device, std::span<const uint8_t> bytes);
+    // Sends the segments of bytes; false when a write failed (its copy bytes stay as they were). Forced, every
+    // segment goes out whatever the copy holds.
+    bool send(HIDDevice& device, std::span<const uint8_t> bytes, bool force = false);
     // Makes every report go out at the next send.
     void invalidate();
     void setSegments(std::span<const LEDReportSegment> segments);

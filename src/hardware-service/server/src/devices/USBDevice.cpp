@@ -7,6 +7,7 @@
 #include "platform/devices/LittleEndian.h"
 #include "platform/threads/ThreadControl.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -262,8 +263,7 @@ uint32_t deviceIoControl(USBDevice::OSImpl* osImpl, uint32_t code, const void* i
         return DeviceStatus::kSuccess;
     }
     if (status == DeviceStatus::kWaitTimeout) {
-        serverTrace(SERVER::kTraceInfo, kTraceCategory, "%s: deviceIoControl timed out after %d ms)\n",
-                            int(effective));
+        serverTrace(SERVER::kTraceInfo, kTraceCategory, "%s: deviceIoControl timed out after %d ms)\n", int(effective));
     }
     return status;
 }
@@ -296,13 +296,26 @@ bool readDeviceDescriptor(DeviceHandle* handle, USBDeviceInfo& info, bool withSt
     return true;
 }
 
+namespace {
+// A process setting made once by the program before it opens devices; relaxed, as nothing else is ordered by it.
+std::atomic<uint16_t> g_stringDescriptorLanguage{DriverCode::DescriptorRequest::kEnglishLanguage};
+} // namespace
+
+void setStringDescriptorLanguage(uint16_t language) {
+    g_stringDescriptorLanguage.store(language, std::memory_order_relaxed);
+}
+
+uint16_t stringDescriptorLanguage() {
+    return g_stringDescriptorLanguage.load(std::memory_order_relaxed);
+}
+
 bool readStringDescriptor(DeviceHandle* handle, uint8_t index, std::string& text) {
     text.clear();
     if (handle == nullptr) {
         return false;
     }
-    const std::vector<uint8_t> request = descriptorRequest(DriverCode::DescriptorRequest::kStringType, index,
-                                                           DriverCode::DescriptorRequest::kEnglishLanguage);
+    const std::vector<uint8_t> request =
+        descriptorRequest(DriverCode::DescriptorRequest::kStringType, index, stringDescriptorLanguage());
     uint8_t buffer[kStringDescriptorBufferSize] = {};
     uint32_t returned = 0;
     if (directRequest(handle, DriverCode::kGetDescriptor, request, buffer, returned) != DeviceStatus::kSuccess ||

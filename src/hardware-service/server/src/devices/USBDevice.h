@@ -155,7 +155,12 @@ uint32_t deviceIoControl(USBDevice::OSImpl* osImpl, uint32_t code, const void* i
 
 // Stand-alone operations on an open handle or a path.
 bool readDeviceDescriptor(Platform::DeviceHandle* handle, USBDeviceInfo& info, bool withStrings);
+// A string descriptor's text in the process's language (below); false and empty when the device did not answer.
 bool readStringDescriptor(Platform::DeviceHandle* handle, uint8_t index, std::string& text);
+// The language id the string descriptors are asked in: 0x0409 unless the program sets another before it opens
+// devices (the agent asks with 0). The HID texts do not use it.
+void setStringDescriptorLanguage(uint16_t language);
+uint16_t stringDescriptorLanguage();
 // Vendor id, product id and revision from "#vid_", "&pid_" and "&rev_" of the path; always true.
 bool parseDevicePath(std::string_view path, USBDeviceInfo& info);
 

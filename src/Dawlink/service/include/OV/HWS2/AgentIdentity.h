@@ -4,6 +4,8 @@
 // clients reach it by, is the hardware client's agentPortName().
 
 #include "OV/GP/Init.h"
+#include "OV/QHL2/AgentDevices.h"
+#include "OV/VAR1/ServiceIdentity.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,6 +21,17 @@ inline constexpr uint32_t kApplicationCode = GP::fourCC('D', 'W', 'L', 'K');
 inline constexpr std::string_view kFileVersion = "1.12.300.0";
 // The pipe the agent's simulated device bus listens on (OV_DEVICE_BUS=simulated), beside Devicehost's
 // "OVDeviceBus" in the same pipe folder: each service sees only the units plugged into its own bus.
-inline constexpr std::string_view kDeviceBusPipeName = "OVDeviceBus.Dawlink";
+inline constexpr std::string_view kDeviceBusPipeName = QHL2::kAgentDeviceBusPipeName;
+
+// The agent as a service of the suite: its unit "Dawlink.service" runs as Devicehost's account in the same pipe
+// folder, with a state folder of its own.
+inline constexpr const char* kServiceDescription =
+    "Manages Orvanta Plenara Dirix S hardware. If this service is stopped, the hardware becomes unavailable.";
+inline constexpr const char* kStateFolderName = "dawlink";
+
+inline VAR1::ServiceIdentity agentIdentity() {
+    return {kProgramName,          kServiceDescription,      std::string(kFileVersion),
+            VAR1::kServiceAccount, VAR1::kRuntimeFolderName, kStateFolderName};
+}
 
 } // namespace OV::HWS2

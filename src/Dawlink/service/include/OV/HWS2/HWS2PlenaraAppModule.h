@@ -5,6 +5,8 @@
 // receive port named by the agent's bundle identifier. The program drives it: init first, start once the agent is
 // about to serve, release at the very end.
 
+#include "OV/VAR1/ServiceModule.h"
+
 #include <memory>
 #include <string>
 
@@ -23,29 +25,33 @@ class PlenaraDeviceManager;
 // What the clients read when the agent cannot start serving.
 inline constexpr const char* kNoPortText = "Couldn't create connection port. Is the service already running?";
 
-class HWS2PlenaraAppModule {
+class HWS2PlenaraAppModule : public VAR1::ServiceModule {
 public:
     HWS2PlenaraAppModule();
     // Releases the main port, the IPC server and the device manager if still held.
-    virtual ~HWS2PlenaraAppModule();
+    ~HWS2PlenaraAppModule() override;
     HWS2PlenaraAppModule(const HWS2PlenaraAppModule&) = delete;
     HWS2PlenaraAppModule& operator=(const HWS2PlenaraAppModule&) = delete;
 
     // Starts the base library (application code 'DWLK'), makes "Dawlink" the settings product, creates the device
     // manager, the IPC server over it (its client manager from then on) and the main port object (no pipe yet),
     // and applies the trace settings. Always true.
-    virtual bool init();
+    bool init() override;
     // Registers the supported devices, then opens the main port and serves it with the IPC server's main-port
     // handler. False, with the reason traced and every device closed, when the port cannot be created (another
     // agent serves the pipe folder).
-    bool start();
+    bool start() override;
     // Drops the main port, the IPC server and the device manager, then shuts the base library down. The flag tells
     // whether init succeeded; it is not looked at.
     virtual void release(bool initOk);
+    // The service shell's end of the module is release.
+    void shutdown(bool initOk) override { release(initOk); }
 
     std::shared_ptr<QHL2::MessageReceivePort> mainPort() const { return m_mainPort; }
     std::shared_ptr<PlenaraDeviceManager> deviceManager() const { return m_deviceManager; }
     std::shared_ptr<QHL2::SERVER::IPCServer> ipcServer() const { return m_ipcServer; }
+    std::shared_ptr<QHL2::MessageReceivePort> servicePort() const override { return m_mainPort; }
+    std::shared_ptr<QHL2::SERVER::USBDeviceManager> serviceDevices() const override;
 
     // The running program's file name without its extension; the name 'SgN' answers.
     static std::string moduleName();

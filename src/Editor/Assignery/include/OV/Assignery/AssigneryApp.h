@@ -15,6 +15,7 @@
 
 #include "OV/Assignery/EditorFolders.h"
 #include "OV/Assignery/JobStack.h"
+#include "OV/Assignery/MainWindowServices.h"
 #include "OV/Editor/AsynchronousEvents.h"
 #include "OV/Editor/DevicePictureMakers.h"
 #include "OV/GP/FileTypes.h"
@@ -227,6 +228,8 @@ private:
     EditorFolders m_folders;
     // The families' picture and panel makers, which every editor controller uses while the application lives.
     DevicePictureMakers m_pictureMakers;
+    // What the editor controllers ask of the main window (their wizards, the multi-instance dialog).
+    MainWindowServices m_windowServices;
     GP::FileTypeRegistrationToken m_fileTypeToken;
     UIA::HPopupMenu m_selectDeviceMenu;
     std::optional<std::chrono::steady_clock::time_point> m_lastMenuCommand;

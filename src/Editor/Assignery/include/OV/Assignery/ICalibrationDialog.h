@@ -17,6 +17,7 @@
 // Use: construct on the stack with the tables, call start (it returns when the dialog has closed), destroy. UI
 // thread only.
 
+#include "OV/Editor/CalibrationSteps.h"
 #include "OV/QWL/Dialog.h"
 
 #include <cstdint>
@@ -37,12 +38,13 @@ class MultilineLabel;
 
 class ICalibrationDialog : public QWL::Dialog {
 public:
-    using Action = std::function<void()>;
-    using Query = std::function<bool()>;
-    using TextSource = std::function<void(std::string&)>;
-    using Actions = std::map<std::uint8_t, Action>;
-    using Queries = std::map<std::uint8_t, Query>;
-    using Texts = std::map<std::uint8_t, TextSource>;
+    // The tables of a family's calibration steps.
+    using Action = CalibrationSteps::Action;
+    using Query = CalibrationSteps::Condition;
+    using TextSource = CalibrationSteps::TextSource;
+    using Actions = CalibrationSteps::Actions;
+    using Queries = CalibrationSteps::Conditions;
+    using Texts = CalibrationSteps::Texts;
 
     static constexpr std::int32_t kClientWidth = 380;
     static constexpr std::int32_t kClientHeight = 152;

@@ -4,8 +4,8 @@
 //
 // Each family class binds the family template to its proxy and map-handler classes and states the family's
 // facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
-// The family's control links and groups come with its device editor; until then a family links nothing. The
-// families with pads select "Pad1" when their selection would otherwise end empty.
+// The family's control links and groups come with its device editor (the Brakka Controller's are here); until then a
+// family links nothing. The families with pads select "Pad1" when their selection would otherwise end empty.
 
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
@@ -24,13 +24,43 @@ public:
     static constexpr uint32_t kFamilyIndex = 4;
     static constexpr std::string_view kDisplayName = "Brakka Controller";
     static constexpr std::string_view kDefaultControl = ControlNames::Brakka::Pad1;
+    // The device properties of the unit's preferences: pad sensitivity (0 to 1), the screens' brightness (0 to 127,
+    // set and read on screen 0) and the left and right screen's contrast (0 to 1).
+    static constexpr uint32_t kPadSensitivityCode = 0x50616453; // 'PadS'
+    static constexpr uint32_t kBrightnessCode = 0x44697342;     // 'DisB'
+    static constexpr uint32_t kLeftContrastCode = 0x44697343;   // 'DisC'
+    static constexpr uint32_t kRightContrastCode = 0x44697344;  // 'DisD'
+    // The device brightness of 100 percent.
+    static constexpr float kBrightnessPerPercent = 1.27f;
+
     void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
-    // Its three knobs of the master section ("Volume", "Swing", "Tempo") have no editable knob display.
-    bool initLinkedControls() override;
+    bool initLinkedControls() override { return registerLinkedControls(); }
+    // Links each pad to its pressure, enters the master knobs ("Volume", "Swing", "Tempo", which have no editable
+    // knob display) as template-property keys, adds the seven control groups and selects "Pad1".
+    bool registerLinkedControls();
+
+    // Knob pages (page set 0) and pad pages (page set 1, at most eight, switched on by the template).
+    std::string getPageSetName(uint32_t pageSet) const override;
+    std::string getPageName(uint32_t pageSet, uint32_t index) const override;
+    bool isPageSetVisible(uint32_t pageSet) const override { return pageSet <= 1; }
+    bool isPageSetEnabled(uint32_t pageSet) const override;
+    // Page set 1 only: stores the switch in the current template; switching the pad pages on replaces a selection
+    // that holds a group button ("A" to "H", which then select pad pages) by "Pad1". Then pageSetEnabledChanged.
+    void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
+    uint32_t getPageSetCount() const override { return 2; }
+    int64_t getMaxPageCount(uint32_t pageSet) const override;
+
+    // The rows of the preference panel: each sends the value to the unit (through the proxy, copied under the model
+    // mutex and called after it), then reports it to the map handler as if the unit had reported it. The brightness
+    // goes to screen 0 as percent x 1.27, cut to a whole number; a contrast of screen 0 is reported as 'DisC', of
+    // any other screen as 'DisD'. A screen the unit does not have is not set.
+    void setPadSensitivity(float fraction);
+    void setDisplayBrightness(int percent);
+    void setDisplayContrast(float fraction, int screen);
 };
 
 class BrakkaMK2ModelBase

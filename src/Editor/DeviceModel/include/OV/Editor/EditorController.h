@@ -5,6 +5,7 @@
 // controllers of a family share the family's master, which the first one creates and the last one deletes.
 // Controllers are made, used and destroyed on the UI thread. The operations' bodies are in MultiControllerModelsImpl.h.
 
+#include "OV/Editor/CalibrationSteps.h"
 #include "OV/Editor/DevicePictureMakers.h"
 #include "OV/Editor/Model.h"
 
@@ -17,7 +18,8 @@ namespace OV {
 class ControllerWidget;
 class PreferencePanel;
 
-// What a unit change asks of the editor's main window; the application installs it on every editor controller.
+// What a unit change and a calibration ask of the editor's main window; the application installs it on every editor
+// controller.
 class IMainWindowServices {
 public:
     virtual ~IMainWindowServices() = default;
@@ -27,6 +29,9 @@ public:
     virtual void refreshListSelection() = 0;
     // Builds the multi-instance dialog of that kind for the master's unit and runs it modally.
     virtual void runMultiInstanceDialog(uint32_t kind, Model& master, uint32_t unit) = 0;
+    // Runs the knob and fader wizard, or the jog-wheel wizard, over the steps modally; returns when it has closed.
+    virtual void runPotiCalibrationDialog(const CalibrationSteps& steps) = 0;
+    virtual void runJogwheelCalibrationDialog(const CalibrationSteps& steps) = 0;
 };
 
 class IController {
@@ -120,6 +125,9 @@ public:
     inline static int masterRefCount = 0;
 
 protected:
+    // The main window installed on the controller, or null.
+    IMainWindowServices* mainWindow() const { return m_mainWindow; }
+
     std::weak_ptr<ControllerWidget> widget;
     Master* master = nullptr;
     Instance* instance = nullptr;

@@ -153,6 +153,8 @@ public:
     GP::Signal<void(bool)> sectionChanged;
     GP::Signal<void(uint32_t pageSet, bool fromDevice)> pageListChanged;
     GP::Signal<void(uint32_t pageSet, bool fromDevice)> currentPageChanged;
+    // A family's setPageSetEnabled switched a page set on or off.
+    GP::Signal<void(uint32_t pageSet, bool enabled)> pageSetEnabledChanged;
 
 protected:
     using IAssignmentSupport::IAssignmentSupport;

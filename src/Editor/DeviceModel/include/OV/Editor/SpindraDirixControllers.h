@@ -22,15 +22,40 @@ class SpindraDirixF1Widget;
 class SpindraDirixX1Widget;
 class SpindraDirixX1MK2Widget;
 
+// The two deck families' calibrations: the preference panel's rows start them; each runs its wizard modally through
+// the main window and returns when the wizard has closed. A run holds the proxy the model had as it started; without
+// a connected unit, a proxy of the family or a main window nothing runs, and once the model let that proxy go the
+// wizard's steps send nothing.
 class SpindraDirixS2Controller final
     : public SingleUnitController<SpindraDirixS2ModelBase, QHL2::Spindra::DirixS2MK1::Subscription,
-                                  SpindraDirixS2Widget> {};
+                                  SpindraDirixS2Widget> {
+public:
+    // Group 0 effect knobs, 1 EQ knobs and the sample volume knob, 2 vertical faders, 3 crossfader.
+    void startPotiCalibration(uint32_t group) const;
+    // Jog wheel 0 left, 1 right.
+    void startJogwheelCalibration(uint32_t jogwheel) const;
+    // The unit answered the jog wheel's calibration state, and it is not 255.
+    bool hasJogwheelCalibrationState(uint32_t jogwheel) const;
+    // The wizard texts by key (0 title, 1 instruction, 2 and 3 the directions) and group; any other key or group
+    // leaves the text as it was.
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
+    // Key 0: "Jog Wheel ( Left ) Calibration", or Right; any other key leaves the text as it was.
+    void getJogCalibrationText(uint8_t key, bool rightSide, std::string& text) override;
+};
 class SpindraDirixS2MK2Controller final
     : public SingleUnitController<SpindraDirixS2MK2ModelBase, QHL2::Spindra::DirixS2MK2::Subscription,
                                   SpindraDirixS2MK2Widget> {};
 class SpindraDirixS4Controller final
     : public SingleUnitController<SpindraDirixS4ModelBase, QHL2::Spindra::DirixS4MK1::Subscription,
-                                  SpindraDirixS4Widget> {};
+                                  SpindraDirixS4Widget> {
+public:
+    // As the S2's; group 1 is the EQ and filter knobs.
+    void startPotiCalibration(uint32_t group) const;
+    void startJogwheelCalibration(uint32_t jogwheel) const;
+    bool hasJogwheelCalibrationState(uint32_t jogwheel) const;
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
+    void getJogCalibrationText(uint8_t key, bool rightSide, std::string& text) override;
+};
 class SpindraDirixS4MK2Controller final
     : public SingleUnitController<SpindraDirixS4MK2ModelBase, QHL2::Spindra::DirixS4MK2::Subscription,
                                   SpindraDirixS4MK2Widget> {};

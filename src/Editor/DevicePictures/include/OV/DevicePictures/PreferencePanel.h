@@ -91,6 +91,17 @@ public:
     // Move the row's slider (or slider with label) or switcher without calling back; nothing for another widget.
     void setSliderRowValue(std::uint32_t code, std::int32_t value);
     void setSwitcherRowValue(std::uint32_t code, std::int32_t index);
+    // Moves the code's slider row without calling back to the fraction of its range, to the nearest position (a
+    // half upward); a fraction outside 0 to 1 counts as the nearer end, and one that is not a number as 0. Nothing
+    // when the row is missing, gone, or not a plain slider.
+    void setSliderPosition(std::uint32_t code, float fraction);
+    // The brightness sliders filed under 'LED0' and 'LED1', moved without calling back.
+    void setOffStateBrightnessRow(std::int32_t value) { setSliderRowValue(kOffBrightnessCode, value); }
+    void setOnStateBrightnessRow(std::int32_t value) { setSliderRowValue(kOnBrightnessCode, value); }
+    // What the panels of the families with brightness sliders and a start-in-MIDI-mode switch share of
+    // refreshProperty, for a connected unit: 'LED0' and 'LED1' move their slider, 'StMM' the switch (on for any
+    // value but 0); false (nothing shown) for any other code.
+    bool refreshBrightnessOrStartMode(std::uint32_t value, std::uint32_t code);
 
     // What the device-name menu does as it opens: one item "<display name> - <n>" per unit of the family, enabled
     // exactly for the units that its unit registry reports, each calling back with its unit index; the button shows

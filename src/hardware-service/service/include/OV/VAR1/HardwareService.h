@@ -1,6 +1,6 @@
 #pragma once
 
-// The running life of the Devicehost service: the service entry that starts everything and reports the service
+// The running life of a service of the suite (Devicehost, and the agent through the same code): the service entry that starts everything and reports the service
 // states, the control handler through which stop, shut-down, device and power events arrive, and the run
 // procedure that waits for the stop and tears everything down in a fixed order.
 //
@@ -25,7 +25,9 @@ class DeviceBackend;
 
 namespace OV::VAR1 {
 
-class HardwareService1AppModule;
+class ServiceModule;
+
+inline constexpr const char* kDevicehostName = "Devicehost";
 
 class ServiceStatusSink {
 public:
@@ -35,11 +37,15 @@ public:
     virtual void reportFailure(const std::string& text, int error) = 0;
 };
 
-// Notices to systemd: start-up progress, readiness, stopping, and a failure's text and error number.
+// Notices to systemd: start-up progress (each pending state's check point in the status text, its wait hint as a
+// time-out extension), readiness, stopping, and a failure's text and error number.
 class SystemdStatusSink : public ServiceStatusSink {
 public:
     void setServiceStatus(const ServiceStatus& status) override;
     void reportFailure(const std::string& text, int error) override;
+
+    // The notice of one status report.
+    static std::string noticeOf(const ServiceStatus& status);
 };
 
 // The event data of a device control: the broadcast header's device type and, for interface broadcasts, the
@@ -51,7 +57,8 @@ struct DeviceBroadcast {
 
 class HardwareService {
 public:
-    HardwareService(HardwareService1AppModule& module, ServiceStatusSink& sink);
+    // The service named serviceName (its event-log source) over the module.
+    HardwareService(ServiceModule& module, ServiceStatusSink& sink, std::string serviceName = kDevicehostName);
     ~HardwareService();
     HardwareService(const HardwareService&) = delete;
     HardwareService& operator=(const HardwareService&) = delete;
@@ -81,8 +88,9 @@ private:
     void signalStop();
     void waitForStop();
 
-    HardwareService1AppModule& m_module;
+    ServiceModule& m_module;
     ServiceStatusSink& m_sink;
+    const std::string m_serviceName;
 
     mutable std::mutex m_statusMutex;
     ServiceStatus m_status;

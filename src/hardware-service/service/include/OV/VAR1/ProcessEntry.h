@@ -1,9 +1,14 @@
 #pragma once
 
-// The entry of the Devicehost program. Without arguments it runs as the service in the foreground, the way the
-// service manager starts it. With a switch character followed by "install" or "remove" (any letter case) it
-// installs or removes itself as a systemd unit and exits; anything else exits at once.
+// The entry of a service program of the suite (Devicehost's, and the agent's through the same code). Without arguments
+// it runs as the service in the foreground, the way the service manager starts it. With a switch character followed by
+// "install" or "remove" (any letter case) it installs or removes itself as a systemd unit and exits; anything else
+// exits at once.
 
+#include "OV/VAR1/ServiceIdentity.h"
+
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace OV::VAR1 {
@@ -14,12 +19,34 @@ enum class CommandLineAction { RunService, Install, Remove, None };
 CommandLineAction parseCommandLine(const std::string& commandLine);
 // The arguments after the program name, joined by blanks.
 std::string commandLineOf(int argc, char** argv);
+// The action of a program's arguments: the service runs only without any; an empty argument is a command line of
+// its own, which names nothing.
+CommandLineAction actionOf(int argc, char** argv);
+
+class ServiceModule;
+
+// A service program: who it is and how its application module is made.
+struct ServiceProgram {
+    ServiceIdentity identity;
+    std::function<std::unique_ptr<ServiceModule>()> makeModule;
+};
+
+// The service in the foreground until SIGTERM or SIGINT (the service manager's stop, shut-down and pre-shut-down
+// controls), with the system's suspend and resume as power events. The exit status: 0, or 1 when the service could
+// not start or ended by an error.
+int runServiceInForeground(const ServiceProgram& program);
+// One install or remove run: the module initialised (no port opened, no device registered), the installer log's
+// entry line, the steps, the module released. True when the steps succeeded.
+bool runInstall(const ServiceProgram& program);
+bool runRemove(const ServiceProgram& program);
+// The unit folder the install and remove runs use: the product setting "ServiceUnitFolder", else systemd's.
+std::string unitFolderSetting();
 
 // Runs the action. Answers the exit status: 0, or 1 when the service could not start or the install or remove
 // run failed.
 int processEntry(int argc, char** argv);
 
-// The runs on their own (tests).
+// Devicehost's runs on their own (tests).
 int runServiceInForeground();
 int runInstall();
 int runRemove();

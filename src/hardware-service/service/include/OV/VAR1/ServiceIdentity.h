@@ -5,6 +5,7 @@
 #include "OV/GP/Init.h"
 
 #include <cstdint>
+#include <string>
 
 namespace OV::VAR1 {
 
@@ -26,6 +27,21 @@ inline constexpr uint32_t kServiceVersion = 0x20802;
 inline constexpr const char* kServiceAccount = "orvanta";
 inline constexpr const char* kRuntimeFolderName = "orvanta";
 inline constexpr const char* kStateFolderName = "devicehost";
+
+// What a service's install, removal, unit and running shell tell apart: Devicehost's and the agent's differ only
+// in these fields.
+struct ServiceIdentity {
+    std::string name;          // the unit, the display name and the event-log source
+    std::string description;   // the unit's description
+    std::string fileVersion;   // the program's file version, as the installer log's file name gives it
+    std::string account;       // the dedicated account the installed service runs as
+    std::string runtimeFolder; // /run/<runtimeFolder>: the pipe folder, shared by the suite's services
+    std::string stateFolder;   // /var/lib/<stateFolder>: the service's own
+};
+
+inline ServiceIdentity devicehostIdentity() {
+    return {kServiceName, kServiceDescription, kFileVersion, kServiceAccount, kRuntimeFolderName, kStateFolderName};
+}
 
 // The product setting that names the folder the unit is installed into (default: systemd's system unit folder).
 inline constexpr const char* kUnitFolderSetting = "ServiceUnitFolder";

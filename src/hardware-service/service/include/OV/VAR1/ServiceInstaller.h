@@ -1,11 +1,13 @@
 #pragma once
 
-// Installing and removing Devicehost as a systemd unit. The steps follow a service control manager's: open the
-// manager (the unit folder), create the service (write the unit and enable it), describe it, start it; for
-// removal open the service (its unit), wait while it is stopping, stop it, wait until it stopped, delete it. Every
-// failure is written to the installer log as the step's entry with the error's service-manager code.
+// Installing and removing a service of the suite (Devicehost unless told another identity) as a systemd unit. The steps
+// follow a service control manager's: open the manager (the unit folder), create the service (write the unit and enable
+// it), describe it, start it; for removal open the service (its unit), wait while it is stopping, stop it, wait until
+// it stopped, delete it. Every failure is written to the installer log as the step's entry with the error's
+// service-manager code.
 
 #include "OV/VAR1/InstallerLog.h"
+#include "OV/VAR1/ServiceIdentity.h"
 #include "OV/VAR1/ServiceStatus.h"
 
 #include "platform/service/ServiceManagerControl.h"
@@ -36,7 +38,7 @@ inline constexpr uint32_t kRemovalTimeoutMs = 30000;
 class ServiceInstaller {
 public:
     ServiceInstaller(const InstallerLog& log, Platform::ServiceManagerControl& control, std::string unitFolder,
-                     std::string executable);
+                     std::string executable, ServiceIdentity identity = devicehostIdentity());
 
     // Creates, describes and starts the service. True when it was created and started.
     bool installService();
@@ -51,10 +53,16 @@ public:
     bool waitForServiceStopped(uint32_t sleepMs, uint64_t startTick, uint32_t timeoutMs);
 
     const ServiceStatus& status() const { return m_status; }
-    Platform::ServiceUnit unit(bool withDescription) const { return unitFor(m_executable, withDescription); }
+    Platform::ServiceUnit unit(bool withDescription) const {
+        return unitFor(m_identity, m_executable, withDescription);
+    }
     // The service's unit for a program at that path: the one an install writes, and the one the suite's package
     // ships for the installed program.
-    static Platform::ServiceUnit unitFor(std::string executable, bool withDescription);
+    static Platform::ServiceUnit unitFor(const ServiceIdentity& identity, std::string executable, bool withDescription);
+    // Devicehost's.
+    static Platform::ServiceUnit unitFor(std::string executable, bool withDescription) {
+        return unitFor(devicehostIdentity(), std::move(executable), withDescription);
+    }
 
     // Test seams: the sleep and the millisecond tick count of the waits.
     void setSleep(std::function<void(uint32_t)> sleep) { m_sleep = std::move(sleep); }
@@ -71,6 +79,8 @@ private:
     Platform::ServiceManagerControl& m_control;
     const std::string m_unitFolder;
     const std::string m_executable;
+    const ServiceIdentity m_identity;
+    const std::string m_unitName;
     ServiceStatus m_status;
     std::function<void(uint32_t)> m_sleep;
     std::function<uint64_t()> m_tickCount;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OV::QHL2::IPCTesting {
@@ -61,6 +62,9 @@ public:
 
     std::vector<ReceivedMessage> received() const;
     size_t countOf(uint32_t code) const;
+    // The subject and value words (offsets 16 and 20) of each received message of the code, in order: what a
+    // setting request such as 'dsB' (screen, brightness) asked for.
+    std::vector<std::pair<uint32_t, uint32_t>> subjectsAndValues(uint32_t code) const;
     // Waits until at least count messages of the code arrived.
     bool waitFor(uint32_t code, size_t count = 1, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 

@@ -3,9 +3,10 @@
 // A simulated controller for the device-model tests: a report descriptor with the model's report lengths, input
 // reports answered to requestState per id, and the output and feature reports the service wrote.
 
-#include "DeviceEventLog.h"
-#include "DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceEventLog.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
+#include <atomic>
 #include <map>
 
 namespace OV::QHL2::Testing {
@@ -39,9 +40,16 @@ inline SimulatedDeviceDescription modelDevice(uint16_t productId, std::vector<ui
 class ModelFixture : public SimulatedBusFixture {
 protected:
     // Plugs the device; GetInputReport is answered from the inputs given with setInput (recorded in `gets`).
+    // Output writes, feature reads and feature writes fail while their flag below is set.
     std::shared_ptr<SimulatedDevice> plugModel(const SimulatedDeviceDescription& d) {
         auto device = plug(d);
         device->setRequestHandler([this](const SimulatedRequest& request) {
+            using Op = Platform::SimulatedRequestOp;
+            if ((request.op == Op::WriteReport && failWrites.load()) ||
+                (request.op == Op::GetFeature && failFeatureReads.load()) ||
+                (request.op == Op::SetFeature && failFeatureWrites.load())) {
+                return Decision::answer(DeviceStatus::kGenFailure);
+            }
             if (request.op != Platform::SimulatedRequestOp::GetInputReport) {
                 return Decision::passOn();
             }
@@ -85,6 +93,9 @@ protected:
         return result;
     }
 
+    std::atomic<bool> failWrites{false};
+    std::atomic<bool> failFeatureReads{false};
+    std::atomic<bool> failFeatureWrites{false};
     std::mutex m_mutex;
     std::map<uint8_t, std::vector<uint8_t>> m_inputs;
     std::vector<std::pair<uint8_t, size_t>> m_gets;

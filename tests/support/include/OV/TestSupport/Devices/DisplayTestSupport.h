@@ -3,7 +3,7 @@
 // The screens' test owner, a HID screen device on the simulated bus with its settings scripted, and readers of
 // what the device received.
 
-#include "DeviceTestSupport.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "devices/HIDDisplayImplementation.h"
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// The page-set answers that the paged groove-box models share: page set 0 holds the knob pages, page set 1 the pad
+// pages (one per group, "Pad Page A" to "Pad Page H"), which a template switches on through its option 1. The
+// family models answer their IPagesSupport operations with these.
+
+#include "OV/Editor/ModelInterfaces.h"
+
+#include <cstdint>
+#include <string>
+
+namespace OV::GrooveBoxPages {
+
+inline constexpr uint32_t kKnobPageSet = 0;
+inline constexpr uint32_t kPadPageSet = 1;
+// A pad page per group button.
+inline constexpr int64_t kMaxPadPages = 8;
+
+// "Knob Page", "Pad Page", or "Page" for any other page set.
+std::string pageSetName(uint32_t pageSet);
+// The model's own page-set name and a letter counted from 'A' for the pad pages ("Pad Page A"), a number counted
+// from 1 for any other page set ("Knob Page 1").
+std::string pageName(const IPagesSupport& model, uint32_t pageSet, uint32_t index);
+// 8 for the pad pages, IPagesSupport::kUnlimitedPages for any other page set.
+int64_t maxPageCount(uint32_t pageSet);
+// The pad pages as the current template's option 1 switches them; every other page set is on.
+bool isPageSetEnabled(const IPagesSupport& model, uint32_t pageSet);
+
+} // namespace OV::GrooveBoxPages

@@ -1,0 +1,92 @@
+#pragma once
+
+// What the two deck families' controllers share of their calibrations: the wizard texts, and the two runs over a
+// family proxy class. The runs take the model's proxy once and hold that copy in every step, so that the watcher
+// thread may replace or release the model's proxy while the wizard runs; a step whose proxy the model no longer
+// holds sends nothing.
+
+#include "OV/Editor/CalibrationSteps.h"
+#include "OV/Editor/EditorController.h"
+#include "OV/Editor/Model.h"
+#include "OV/QHL2/Controller.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace OV::DeckCalibration {
+
+// The pot wizard's action keys and the modes they send.
+inline constexpr std::uint8_t kPotActionKeys[] = {1, 2, 3, 4, 5, 0};
+inline constexpr std::uint32_t kPotModes[] = {41, 42, 1, 2, 3, 0};
+// The jog-wheel wizard's action keys and the modes they send.
+inline constexpr std::uint8_t kJogActionKeys[] = {6, 7, 8, 9, 10, 11, 0};
+inline constexpr std::uint32_t kJogModes[] = {2, 3, 4, 1, 10, 4012, 0};
+// The pot groups whose wizard skips the centre position: the vertical faders and the crossfader.
+inline constexpr std::uint32_t kFaderGroup = 2;
+inline constexpr std::uint32_t kCrossfaderGroup = 3;
+inline constexpr std::uint32_t kJogwheelStateUnknown = 255;
+
+enum class Family { S2, S4 };
+
+void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std::string& text);
+void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text);
+
+// The model's proxy as the family's class, while the model is connected; null otherwise.
+template <class Proxy> std::shared_ptr<Proxy> connectedProxy(const Model& model) {
+    if (!model.isConnected())
+        return nullptr;
+    return std::dynamic_pointer_cast<Proxy>(model.getControllerShared());
+}
+
+// The model still holds the proxy that the run took.
+inline bool stillHeld(const Model& model, const QHL2::Controller& proxy) {
+    return model.getControllerShared().get() == &proxy;
+}
+
+template <class Proxy> bool hasJogwheelState(Proxy& proxy, std::uint32_t jogwheel) {
+    std::uint32_t state = kJogwheelStateUnknown;
+    return proxy.getJogwheelCalibration(jogwheel, state) && state != kJogwheelStateUnknown;
+}
+
+template <class Proxy>
+void runPotCalibration(const Model& model, IMainWindowServices* window, Family family, std::uint32_t group) {
+    const std::shared_ptr<Proxy> proxy = connectedProxy<Proxy>(model);
+    if (proxy == nullptr || window == nullptr)
+        return;
+    CalibrationSteps steps;
+    for (std::size_t i = 0; i < std::size(kPotActionKeys); ++i) {
+        steps.setAction(kPotActionKeys[i], [&model, proxy, group, mode = kPotModes[i]] {
+            if (stillHeld(model, *proxy))
+                proxy->calibratePotGroup(group, mode);
+        });
+    }
+    if (group == kFaderGroup || group == kCrossfaderGroup)
+        steps.setCondition(1, [] { return true; });
+    for (const DialogText key : {kDialogTitle, kDialogInstruction, kDialogFirstDirection, kDialogSecondDirection})
+        steps.setText(key, [family, key, group](std::string& text) {
+            potCalibrationText(family, key, std::int32_t(group), text);
+        });
+    window->runPotiCalibrationDialog(steps);
+}
+
+template <class Proxy>
+void runJogwheelCalibration(const Model& model, IMainWindowServices* window, std::uint32_t jogwheel) {
+    const std::shared_ptr<Proxy> proxy = connectedProxy<Proxy>(model);
+    if (proxy == nullptr || window == nullptr)
+        return;
+    CalibrationSteps steps;
+    for (std::size_t i = 0; i < std::size(kJogActionKeys); ++i) {
+        steps.setAction(kJogActionKeys[i], [&model, proxy, jogwheel, mode = kJogModes[i]] {
+            if (stillHeld(model, *proxy))
+                proxy->setJogwheelCalibration(jogwheel, mode);
+        });
+    }
+    steps.setCondition(0, [&model, proxy, jogwheel] {
+        return stillHeld(model, *proxy) && hasJogwheelState(*proxy, jogwheel);
+    });
+    steps.setText(kDialogTitle, [jogwheel](std::string& text) { jogwheelCalibrationText(0, jogwheel != 0, text); });
+    window->runJogwheelCalibrationDialog(steps);
+}
+
+} // namespace OV::DeckCalibration

@@ -1,0 +1,342 @@
+#include "BrakkaWidget.h"
+
+#include "OV/DevicePictures/AssignableWidget.h"
+#include "OV/DevicePictures/PageSetMenu.h"
+#include "OV/Editor/ControlNames.h"
+#include "OV/Editor/Model.h"
+#include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/GP/InternedString.h"
+#include "OV/QWL/Label.h"
+#include "OV/QWL/Menu.h"
+#include "OV/QWL/Stack.h"
+#include "OV/UIA/InputState.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace OV {
+
+namespace {
+
+namespace Names = ControlNames::Brakka;
+
+constexpr std::int32_t kAcross = QWL::kDirectionLeftToRight;
+constexpr std::int32_t kDown = QWL::kDirectionTopToBottom;
+constexpr const char* kSubPanel = "SubPanel";
+constexpr const char* kPanel = "Panel";
+constexpr std::uint32_t kKnobPages = 0;
+constexpr std::uint32_t kPadPages = 1;
+
+// How a bar takes its extent from its children: not at all, across its direction only, or both ways.
+enum class Sizing { Fixed, Breadth, Size };
+
+std::shared_ptr<QWL::Bar> addBar(QWL::Widget& parent, const char* id, std::int32_t direction, const char* style,
+                                 Sizing sizing) {
+    auto bar = std::make_shared<QWL::Bar>();
+    parent.addChild(bar, id);
+    bar->initBar(direction, style);
+    if (sizing == Sizing::Size)
+        bar->setSizeFromChildren();
+    else if (sizing == Sizing::Breadth)
+        bar->setBreadthFromChildren();
+    return bar;
+}
+
+std::shared_ptr<QWL::Label> addLabel(QWL::Widget& parent, const char* id, const std::string& text) {
+    auto label = std::make_shared<QWL::Label>();
+    parent.addChild(label, id);
+    label->initLabel(text, nullptr);
+    return label;
+}
+
+std::shared_ptr<QWL::Button> addPlainButton(QWL::Widget& parent, const std::string& id, const std::string& text) {
+    auto button = std::make_shared<QWL::Button>();
+    parent.addChild(button, id);
+    button->initTextPanel(text, nullptr);
+    return button;
+}
+
+std::shared_ptr<QWL::Stack> addStack(QWL::Widget& parent, const char* id) {
+    auto stack = std::make_shared<QWL::Stack>();
+    parent.addChild(stack, id);
+    return stack;
+}
+
+std::shared_ptr<QWL::ButtonMenu> addMenu(QWL::Widget& parent, const char* id, const std::string& text,
+                                         const char* style) {
+    auto menu = std::make_shared<QWL::ButtonMenu>();
+    parent.addChild(menu, id);
+    menu->initTextPanel(text, style);
+    return menu;
+}
+
+// How every assignable of the picture is made: top to bottom, sized from its face and label, filed under the
+// picture's current section, bound to the model.
+AssignableOptions assignableOptions() {
+    AssignableOptions options;
+    options.direction = kDown;
+    options.sizeFromChildren = true;
+    return options;
+}
+
+// A knob's face shows its caption alone (a blank for a knob without one), where the sheet puts it: the face of an
+// assignable is never turned, so the value a dragger shows beside its label means nothing there.
+void showCaptionAlone(const std::shared_ptr<IAssignable>& made) {
+    QWL::Dragger& face = *std::static_pointer_cast<AssignableDragger>(made->getWidget())->inner;
+    const std::string caption = face.getLabel();
+    face.setLabel(std::string());
+    face.setCustomText(caption.empty() ? std::string(" ") : caption);
+}
+
+} // namespace
+
+void BrakkaWidget::setSubPanelStyle(AssignableWidgetBase& control, const std::string& styleName) {
+    static const GP::InternedString face = GP::InternedString::fromString("Button");
+    for (const auto& child : control.getChildren())
+        if (child->getId() == face) {
+            child->setStyleName(styleName);
+            return;
+        }
+}
+
+std::shared_ptr<BrakkaWidget> BrakkaWidget::create(Model& model) {
+    auto picture = std::make_shared<BrakkaWidget>(model);
+    picture->build();
+    return picture;
+}
+
+BrakkaWidget::BrakkaWidget(Model& model) : GrooveBoxPageSupport(static_cast<ControllerWidget&>(*this), model) {
+    initBar(kDown, "Group");
+}
+
+BrakkaWidget::~BrakkaWidget() {
+    releasePageWidgets();
+}
+
+void BrakkaWidget::build() {
+    buildUpperPanel();
+    buildLowerPanel();
+    createBoxDraggers();
+}
+
+void BrakkaWidget::buildUpperPanel() {
+    const auto upper = addBar(*this, "UpperPanel", kAcross, kSubPanel, Sizing::Size);
+    const auto left = addBar(*upper, "UpperLeftPanel", kDown, kSubPanel, Sizing::Breadth);
+    const AssignableOptions options = assignableOptions();
+    struct Row {
+        const char* id;
+        std::string_view firstControl, firstCaption, secondControl, secondCaption;
+    };
+    const auto addRow = [&](const Row& row) {
+        const auto bar = addBar(*left, row.id, kAcross, kSubPanel, Sizing::Size);
+        AssignableButton::create(*this, *bar, std::string(row.firstControl), std::string(row.firstCaption), "Button1",
+                                 options);
+        AssignableButton::create(*this, *bar, std::string(row.secondControl), std::string(row.secondCaption), "Button2",
+                                 options);
+    };
+    addRow({"1stRow", Names::Control, "Control", Names::Step, "Step"});
+    addRow({"3rdRow", Names::Browse, "Browse", Names::Sample, "Sampling"});
+    addLabel(*left, "2ndRowLabel", std::string());
+    const auto steps = addBar(*left, "2ndRowButtons", kAcross, kSubPanel, Sizing::Fixed);
+    addPlainButton(*steps, "2ndRowLeftButton", std::string())->clicked.connect([this](QWL::Button::tSignalData* data) {
+        onPreviousButtonClicked(data);
+    });
+    addPlainButton(*steps, "2ndRowRightButton", std::string())->clicked.connect([this](QWL::Button::tSignalData* data) {
+        onNextButtonClicked(data);
+    });
+    addRow({"4thRow", Names::F1, "Snap", Names::F2, "Auto Write"});
+    buildPageArea(*upper);
+}
+
+void BrakkaWidget::buildPageArea(QWL::Widget& parent) {
+    const auto page = addBar(parent, "BrakkaPage", kDown, nullptr, Sizing::Size);
+    pageMenu = addMenu(*page, "PageSelectionMenu", "Page1", "GBXPageSelectionStyle");
+    pageMenu->aboutToOpen.connect(
+        [this, menu = std::weak_ptr<QWL::ButtonMenu>(pageMenu)] { fillPageSetMenu(*this, kKnobPages, menu); });
+    const auto control = addBar(*page, "PageControlPanel", kDown, kPanel, Sizing::Fixed);
+    const AssignableOptions options = assignableOptions();
+    const std::array<std::string_view, 8> buttons = {Names::Button1, Names::Button2, Names::Button3, Names::Button4,
+                                                     Names::Button5, Names::Button6, Names::Button7, Names::Button8};
+    const std::array<std::string_view, 8> knobs = {Names::Knob1, Names::Knob2, Names::Knob3, Names::Knob4,
+                                                   Names::Knob5, Names::Knob6, Names::Knob7, Names::Knob8};
+    const auto upperButtons = addBar(*control, "Page1stBar", kAcross, kPanel, Sizing::Breadth);
+    for (std::string_view name : buttons) {
+        const std::string control(name);
+        pageSet0Widgets[control] = AssignableButton::create(*this, *upperButtons, control, "", control, options);
+    }
+    const auto screens = addBar(*control, "DisplayRow", kAcross, "Group", Sizing::Breadth);
+    addLabel(*screens, "LeftDisplay", std::string());
+    addLabel(*screens, "RightDisplay", std::string());
+    const auto lowerKnobs = addBar(*control, "Page2ndBar", kAcross, kPanel, Sizing::Breadth);
+    for (std::string_view name : knobs) {
+        const std::string control(name);
+        pageSet0Widgets[control] = AssignableDragger::create(*this, *lowerKnobs, control, "", control, options);
+        showCaptionAlone(pageSet0Widgets[control]);
+    }
+}
+
+void BrakkaWidget::buildLowerPanel() {
+    const auto lower = addBar(*this, "LowerPanel", kAcross, kSubPanel, Sizing::Size);
+    const auto left = addBar(*lower, "LowerLeftPanel", kDown, kSubPanel, Sizing::Size);
+    buildMasterAndGroups(*left);
+    buildTransportPanel(*left);
+    buildPadModeButtons(*lower);
+    buildPads(*lower);
+}
+
+void BrakkaWidget::buildMasterAndGroups(QWL::Widget& parent) {
+    const AssignableOptions options = assignableOptions();
+    addLabel(parent, "MasterHeading", "MASTER");
+    const auto master = addBar(parent, "MasterControls", kAcross, kSubPanel, Sizing::Size);
+    showCaptionAlone(
+        AssignableDragger::create(*this, *master, std::string(Names::Volume), "Volume", "Dragger1", options));
+    showCaptionAlone(
+        AssignableDragger::create(*this, *master, std::string(Names::Tempo), "TEMPO", "Dragger3", options));
+    showCaptionAlone(
+        AssignableDragger::create(*this, *master, std::string(Names::Swing), "Swing", "Dragger2", options));
+    AssignableButton::create(*this, *master, std::string(Names::Repeat), "Note\nRepeat", "Button1", options);
+
+    addLabel(parent, "GroupHeading", "GROUPS");
+    groupButtonStack = addStack(parent, "GroupButtonStack");
+    assignableGroupBar = addBar(*groupButtonStack, "AssignableGroupButtons", kDown, nullptr, Sizing::Fixed);
+    groupSelectionBar = addBar(*groupButtonStack, "NotAssignableGroupButtons", kDown, nullptr, Sizing::Fixed);
+    const std::array<std::string_view, kGroupCount> groups = {Names::A, Names::B, Names::C, Names::D,
+                                                              Names::E, Names::F, Names::G, Names::H};
+    std::shared_ptr<QWL::Bar> assignableRow;
+    std::shared_ptr<QWL::Bar> selectionRow;
+    for (std::uint32_t index = 0; index < kGroupCount; ++index) {
+        if (index % 4 == 0) {
+            const char* rowId = index == 0 ? "UpperGroupButtons" : "LowerGroupButtons";
+            assignableRow = addBar(*assignableGroupBar, rowId, kAcross, kSubPanel, Sizing::Size);
+            selectionRow = addBar(*groupSelectionBar, rowId, kAcross, kSubPanel, Sizing::Size);
+        }
+        const std::string name(groups[index]);
+        AssignableButton::create(*this, *assignableRow, name, name, "Button" + name, options);
+        groupSelectionButtons[index] = addPlainButton(*selectionRow, "Button" + name, name);
+        groupSelectionButtons[index]->setProperty(WidgetPropertyNames::mouseInput, "true");
+        groupSelectionButtons[index]->clicked.connect(
+            [this, index](QWL::Button::tSignalData*) { model->selectPage(kPadPages, index); });
+    }
+    const bool padPagesOn = model->isPageSetEnabled(kPadPages);
+    groupButtonStack->setCurrentWidget(padPagesOn ? groupSelectionBar.get() : assignableGroupBar.get());
+}
+
+void BrakkaWidget::buildTransportPanel(QWL::Widget& parent) {
+    addLabel(parent, "TransportHeading", "TRANSPORT");
+    if (transportPanel == nullptr) {
+        transportPanel = addBar(parent, "TransportPanel", kDown, kSubPanel, Sizing::Size);
+        transportPanel->setProperty(WidgetPropertyNames::forController, kControllerCode);
+        transportPanel->setProperty(WidgetPropertyNames::isTransport, "false");
+    }
+    const AssignableOptions options = assignableOptions();
+    struct Transport {
+        std::string_view control, caption;
+    };
+    const auto addTransportRow = [&](const char* id, std::initializer_list<Transport> controls) {
+        const auto row = addBar(*transportPanel, id, kAcross, kSubPanel, Sizing::Size);
+        int position = 0;
+        for (const Transport& transport : controls) {
+            const auto made =
+                AssignableButton::create(*this, *row, std::string(transport.control), std::string(transport.caption),
+                                         "Button" + std::to_string(++position), options);
+            addTransportWidget(made->getWidget(), false);
+        }
+        return row;
+    };
+    addTransportRow("TransportButtons1stRow",
+                    {{Names::Loop, "RESTART"}, {Names::Prev, ""}, {Names::Next, ""}, {Names::Grid, "GRID"}});
+    const auto second = addTransportRow("TransportButtons2ndRow",
+                                        {{Names::Play, "PLAY"}, {Names::Record, "REC"}, {Names::Erase, "ERASE"}});
+    addPlainButton(*second, "Button4", std::string());
+}
+
+void BrakkaWidget::buildPadModeButtons(QWL::Widget& parent) {
+    const auto middle = addBar(parent, "LowerMiddlePanel", kDown, kSubPanel, Sizing::Size);
+    addLabel(*middle, "PadsHeading", "PADS");
+    const auto spacer = addBar(*middle, "PadsSpacerBar", kAcross, kSubPanel, Sizing::Breadth);
+    const auto buttons = addBar(*spacer, "PadsButtonBar", kDown, kSubPanel, Sizing::Size);
+    const AssignableOptions options = assignableOptions();
+    struct PadMode {
+        const char* id;
+        std::string_view control, caption;
+    };
+    const PadMode modes[] = {
+        {"SceneButton", Names::Scene, "SCENE"},
+        {"PatternButton", Names::Pattern, "PATTERN"},
+        {"16LvlButton", Names::Keyboard, "PAD MODE"},
+        {"NavButton", Names::Navigate, "NAVIGATE"},
+        {"DuplicateButton", Names::Duplicate, "DUPLICATE"},
+        {"SelectButton", Names::Select, "SELECT"},
+        {"SoloButton", Names::Solo, "SOLO"},
+        {"MuteButton", Names::Mute, "MUTE"},
+    };
+    for (const PadMode& mode : modes)
+        AssignableButton::create(*this, *buttons, std::string(mode.control), std::string(mode.caption), mode.id,
+                                 options);
+    const auto rest = addLabel(*spacer, "PadsSpacerLabel", std::string());
+    spacer->setFlexChild(rest.get());
+}
+
+void BrakkaWidget::buildPads(QWL::Widget& parent) {
+    groupPanel = addBar(parent, "LowerRightGroupPanel", kDown, kSubPanel, Sizing::Size);
+    groupMenuStack = addStack(*groupPanel, "GroupSelectionMenuStack");
+    const auto emptyHeader = addBar(*groupMenuStack, "EmptyGroupSelectionMenuHeader", kAcross, nullptr, Sizing::Fixed);
+    groupMenu = addMenu(*groupMenuStack, "GroupSelectionMenu", "Group1", "GroupSelectionStyle");
+    groupMenu->aboutToOpen.connect(
+        [this, menu = std::weak_ptr<QWL::ButtonMenu>(groupMenu)] { fillPageSetMenu(*this, kPadPages, menu); });
+
+    const auto pads = addBar(*groupPanel, "LowerRightPanel", kDown, kSubPanel, Sizing::Size);
+    const AssignableOptions options = assignableOptions();
+    // Top row first: pads 13 to 16 at the top down to 1 to 4 at the bottom, as on the device.
+    const char* const rowIds[] = {"Group1stBar", "Group2ndBar", "Group3rdBar", "Group4thBar"};
+    for (int row = 0; row < 4; ++row) {
+        const auto bar = addBar(*pads, rowIds[row], kAcross, kPanel, Sizing::Size);
+        for (int column = 0; column < 4; ++column) {
+            const int number = (3 - row) * 4 + column + 1;
+            const std::string control = "Pad" + std::to_string(number);
+            pageSet1Widgets[control] = AssignableButton::create(*this, *bar, control, std::to_string(number),
+                                                                "Buton" + std::to_string(column + 1), options);
+        }
+    }
+    const bool padPagesOn = model->isPageSetEnabled(kPadPages);
+    groupMenuStack->setCurrentWidget(padPagesOn ? static_cast<QWL::Widget*>(groupMenu.get()) : emptyHeader.get());
+    groupPanel->setSelected(padPagesOn);
+}
+
+void BrakkaWidget::showPadPageState(bool padPagesOn) {
+    if (groupButtonStack != nullptr)
+        groupButtonStack->setCurrentWidget(padPagesOn ? groupSelectionBar.get() : assignableGroupBar.get());
+    if (groupMenuStack != nullptr && groupMenuStack->getChildren().size() == 2)
+        groupMenuStack->setCurrentWidget(groupMenuStack->getChildren()[padPagesOn ? 1 : 0].get());
+    if (groupPanel != nullptr)
+        groupPanel->setSelected(padPagesOn);
+}
+
+void BrakkaWidget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {
+    if (pageSet == kPadPages) {
+        showPadPageState(visible);
+        if (visible)
+            for (std::string_view group :
+                 {Names::A, Names::B, Names::C, Names::D, Names::E, Names::F, Names::G, Names::H})
+                model->removeFromSelection(std::string(group));
+    }
+    if (const std::shared_ptr<QWL::Widget> menu = getPageWidget(pageSet))
+        menu->setVisible(visible);
+}
+
+void BrakkaWidget::onPreviousButtonClicked(const QWL::Button::tSignalData* data) {
+    if (data != nullptr && (data->modifiers & UIA::kModifierShift) != 0)
+        model->selectPreviousTemplate();
+    else
+        model->selectPreviousPage(kKnobPages);
+}
+
+void BrakkaWidget::onNextButtonClicked(const QWL::Button::tSignalData* data) {
+    if (data != nullptr && (data->modifiers & UIA::kModifierShift) != 0)
+        model->selectNextTemplate();
+    else
+        model->selectNextPage(kKnobPages);
+}
+
+} // namespace OV

@@ -1,0 +1,108 @@
+#pragma once
+
+// What the groove-box pictures share over the picture base.
+//
+// IGuiTransportSupport: remembers which assignable widgets of the picture are transport controls, and the panel
+// that holds them. While the current template lets the transport buttons drive the host ('MpTm' not 0, on a
+// hardware service of 1.5.0 or later), refresh marks those widgets "asTransport" and the panel "isTransport" "true",
+// which the family's sheet shows; the selection frame of a transport control goes into the transport panel, and its
+// label rectangle is told relative to that panel.
+//
+// GrooveBoxPageSupport: the page widgets of the two page sets of the Brakka Controller pictures. Page set 0 holds
+// the knob pages (the buttons above and the knobs below the screens, with the page menu), page set 1 the pad pages
+// (the pads, the group menu, and the group buttons, which select pad pages while the pad pages are on).
+//
+// UI thread only.
+
+#include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/SectionPictures.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OV {
+
+class IAssignable;
+
+namespace QWL {
+class Button;
+class ButtonMenu;
+class Stack;
+} // namespace QWL
+
+template <class Base> class IGuiTransportSupport : public Base {
+public:
+    // The first hardware service whose templates carry the host-transport switch: 1.5.0.
+    static constexpr std::uint32_t kFirstTransportServiceVersion = 0x10500;
+
+    ~IGuiTransportSupport() override;
+
+    // Marks the widget as a transport control, "asTransport" set after the flag; in the order added.
+    void addTransportWidget(const std::weak_ptr<QWL::Widget>& widget, bool asTransport);
+    // Whether a living transport widget carries exactly this control name.
+    bool isTransportControl(const std::string& controlName) const;
+    // The transport panel for a transport control, the picture itself for any other name.
+    std::shared_ptr<QWL::Widget> getContainerFor(const std::string& controlName) override;
+    // Re-applies the host-transport look of the current template; nothing on a service older than 1.5.0 or none.
+    void refresh() override;
+
+    // The widgets stay the tree's; the list does not keep them alive.
+    std::vector<std::weak_ptr<QWL::Widget>> transportWidgets;
+    std::shared_ptr<QWL::Bar> transportPanel;
+
+protected:
+    // The hardware service's version (major x 65536 + minor x 256 + micro) from the controller manager; 0 when none
+    // answered.
+    virtual std::uint32_t hardwareServiceVersion() const;
+};
+
+extern template class IGuiTransportSupport<ControllerWidget>;
+
+class GrooveBoxPageSupport : public IGuiPageSupport {
+public:
+    static constexpr std::uint32_t kGroupCount = 8;
+
+    GrooveBoxPageSupport(ControllerWidget& picture, Model& model) : model(&model), m_picture(picture) {}
+
+    // Group 0: the labels of the knob page's widgets; group 1: the pads' labels, then the group selection buttons of
+    // the pad pages that exist are enabled, the one of the selected page alone selected, the others unselected and
+    // disabled. Nothing for another group.
+    void updateLabels(std::int32_t group) override;
+    // The name on the page set's menu, "<unnamed>" for an empty one.
+    void setPageName(std::uint32_t pageSet, const std::string& name) override;
+    // The page menu for page set 0, the group menu for any other.
+    std::shared_ptr<QWL::Widget> getPageWidget(std::uint32_t pageSet) override;
+    void setPageWidget(std::shared_ptr<QWL::Widget> widget, std::uint32_t pageSet, std::uint32_t section,
+                       bool active) override;
+
+    // Control name -> widget, of the controls whose assignments change with the pages of page set 0 and 1.
+    std::map<std::string, std::shared_ptr<IAssignable>> pageSet0Widgets;
+    std::map<std::string, std::shared_ptr<IAssignable>> pageSet1Widgets;
+    // Child 0 the assignable group buttons, child 1 the group selection buttons.
+    std::shared_ptr<QWL::Stack> groupButtonStack;
+    std::shared_ptr<QWL::Bar> groupSelectionBar;
+    std::shared_ptr<QWL::Bar> assignableGroupBar;
+    // Child 0 an empty header, child 1 the group menu.
+    std::shared_ptr<QWL::Stack> groupMenuStack;
+    // Select the pad pages A to H.
+    std::array<std::shared_ptr<QWL::Button>, kGroupCount> groupSelectionButtons;
+    // Frames the pad area; "selected" while the pad pages are on.
+    std::shared_ptr<QWL::Bar> groupPanel;
+    std::shared_ptr<QWL::ButtonMenu> pageMenu;
+    std::shared_ptr<QWL::ButtonMenu> groupMenu;
+    Model* model;
+
+protected:
+    void releasePageWidgets();
+
+private:
+    void updateTableLabels(const std::map<std::string, std::shared_ptr<IAssignable>>& table);
+
+    ControllerWidget& m_picture;
+};
+
+} // namespace OV

@@ -1,0 +1,142 @@
+// The Brakka Controller's picture as ovpicture lays it out in the family's sheet: its widget tree against the golden
+// tree (ids, kinds, style names, properties, captions and rectangles), and the sizes the sheet must give it. Set
+// OV_UPDATE_GOLDEN=1 to write the golden tree anew (then read it before committing it).
+
+#include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace OV {
+namespace BrakkaTreeTesting {
+
+constexpr int kDrawTimeoutMs = 60'000;
+const std::string kPictureProgram = std::string(OV_TEST_BIN_DIR) + "/ovpicture";
+
+// The lines ovpicture prints for the family's tree, up to its selection line.
+std::vector<std::string> printedTree() {
+    TestSupport::ProgramPeer program("", kPictureProgram, {"--family", "Brakka Controller", "--tree"});
+    std::vector<std::string> lines;
+    for (std::string line = program.line(kDrawTimeoutMs); !line.empty() && line.rfind("selection", 0) != 0;
+         line = program.line(kDrawTimeoutMs))
+        lines.push_back(line);
+    EXPECT_EQ(program.waitExit(kDrawTimeoutMs), 0);
+    return lines;
+}
+
+// The line of the widget with the id, found below the lines whose ids lead to it (the path's ids in order, each
+// deeper than the one before), or empty.
+std::string lineAt(const std::vector<std::string>& lines, std::initializer_list<const char*> path) {
+    size_t from = 0;
+    std::string found;
+    for (const char* id : path) {
+        found.clear();
+        for (; from < lines.size(); ++from) {
+            const std::string& line = lines[from];
+            const size_t start = line.find_first_not_of(' ');
+            if (line.compare(start, std::string(id).size() + 1, std::string(id) + " ") == 0) {
+                found = line;
+                ++from;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// "(x, y, w x h)" of a line.
+std::string rectangleOf(const std::string& line) {
+    static const std::regex rectangle(R"(\((-?\d+, -?\d+, \d+ x \d+)\))");
+    std::smatch match;
+    return std::regex_search(line, match, rectangle) ? match[1].str() : std::string();
+}
+
+std::string sizeOf(const std::string& line) {
+    const std::string rectangle = rectangleOf(line);
+    const size_t second = rectangle.find(", ", rectangle.find(", ") + 2);
+    return second == std::string::npos ? std::string() : rectangle.substr(second + 2);
+}
+
+class BrakkaTree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { tree = new std::vector<std::string>(printedTree()); }
+    static void TearDownTestSuite() {
+        delete tree;
+        tree = nullptr;
+    }
+    static std::vector<std::string>* tree;
+};
+std::vector<std::string>* BrakkaTree::tree = nullptr;
+
+TEST_F(BrakkaTree, EqualsTheGoldenTree) {
+    const std::filesystem::path golden = std::filesystem::path(OV_TEST_DATA_DIR) / "golden" / "brakka-mk1-tree.txt";
+    std::ostringstream printed;
+    for (const std::string& line : *tree)
+        printed << line << '\n';
+    if (std::getenv("OV_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(golden) << printed.str();
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    std::ifstream expected(golden);
+    ASSERT_TRUE(expected.good()) << golden;
+    std::ostringstream text;
+    text << expected.rdbuf();
+    EXPECT_EQ(printed.str(), text.str());
+}
+
+TEST_F(BrakkaTree, TheSheetGivesThePanelItsTellingSizes) {
+    const std::vector<std::string>& lines = *tree;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("BrakkaControllerPanel Bar style=\"Group\" ", 0), 0u) << lines.front();
+    EXPECT_EQ(rectangleOf(lines.front()), "0, 0, 641 x 575");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"UpperPanel", "BrakkaPage", "PageControlPanel"})), "501 x 166");
+    for (const char* screen : {"LeftDisplay", "RightDisplay"})
+        EXPECT_EQ(sizeOf(lineAt(lines, {"PageControlPanel", "DisplayRow", screen})), "239 x 63") << screen;
+    EXPECT_EQ(sizeOf(lineAt(lines, {"LowerRightGroupPanel", "GroupSelectionMenuStack", "GroupSelectionMenu"})),
+              "193 x 25");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"UpperPanel", "BrakkaPage", "PageSelectionMenu"})).substr(3), " x 25");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"LowerLeftPanel", "GroupButtonStack"})).substr(3), " x 123");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"LowerMiddlePanel", "PadsHeading"})), "80 x 14");
+    for (const char* heading : {"MasterHeading", "GroupHeading", "TransportHeading"})
+        EXPECT_EQ(sizeOf(lineAt(lines, {"LowerLeftPanel", heading})).substr(3), " x 14") << heading;
+}
+
+TEST_F(BrakkaTree, ShowsEveryAssignableWithItsUpperCasedCaption) {
+    const std::vector<std::string>& lines = *tree;
+    static const std::regex assignable(R"re(^ +\S+ Bar style="" (asTransport="(true|false)" )?mouseInput="true" \()re");
+    size_t assignables = 0;
+    for (const std::string& line : lines)
+        if (std::regex_search(line, assignable))
+            ++assignables;
+    EXPECT_EQ(assignables, 65u);
+    struct Caption {
+        std::initializer_list<const char*> path;
+        const char* text;
+    };
+    const Caption captions[] = {
+        {{"MasterControls", "Button1", "Button"}, "NOTE\\nREPEAT"},
+        {{"3rdRow", "Button2", "Button"}, "SAMPLING"},
+        {{"4thRow", "Button2", "Button"}, "AUTO WRITE"},
+        {{"PadsButtonBar", "16LvlButton", "Button"}, "PAD MODE"},
+        {{"TransportButtons1stRow", "Button1", "Button"}, "RESTART"},
+        {{"Group1stBar", "Buton1", "Button"}, "13"},
+        {{"Group4thBar", "Buton4", "Button"}, "4"},
+    };
+    for (const Caption& c : captions) {
+        const std::string line = lineAt(lines, c.path);
+        EXPECT_NE(line.find(std::string("text=\"") + c.text + "\""), std::string::npos) << line;
+    }
+    EXPECT_NE(lineAt(lines, {"LowerLeftPanel", "TransportPanel"}).find("forController=\"BCMK1\" isTransport=\"false\""),
+              std::string::npos);
+}
+
+} // namespace BrakkaTreeTesting
+} // namespace OV
