@@ -3,10 +3,12 @@
 // The device picture of the Spindra Dirix S4: a navigation strip beside a stack of the left deck (section 0), the
 // mixer (1) and the right deck (2). Each deck widget builds its tree of assignable labels once, in the picture's
 // constructor; sizes, places and pictures come from the family's style sheet. The side decks carry a page-selection
-// menu that lists the current template's pages of page set 0 each time it opens. The picture's type name,
-// "SpindraDirixS4Widget", is what the sheet's rules select. UI thread only.
+// menu that lists the current template's pages of page set 0 each time it opens and names the current page; the
+// picture passes the main window's page calls to the shown deck. The picture's type name, "SpindraDirixS4Widget", is
+// what the family's sheet (SpindraDirixS4.txt) selects. UI thread only.
 
 #include "OV/DevicePictures/DeckPicture.h"
+#include "OV/DevicePictures/SectionPictures.h"
 
 #include <array>
 #include <cstdint>
@@ -21,11 +23,21 @@ class ButtonMenu;
 
 class SpindraDirixS4Widget;
 
-// A deck of the picture: a bar sized from its children that holds one page bar, which it builds in buildPages.
-class SpindraDirixS4DeckWidget : public ControllerWidget {
+// The page support of the picture and its decks: a side deck makes its page-selection menu itself and always shows
+// it, so the main window's calls that show, hide or hand over page widgets change nothing.
+class SpindraDirixS4PageSupport : public IGuiSinglePageSupport {
+public:
+    void setPageWidgetVisible(std::uint32_t /*pageSet*/, bool /*visible*/) override {}
+    void setPageWidget(std::shared_ptr<QWL::Widget> /*widget*/, std::uint32_t /*pageSet*/, std::uint32_t /*section*/,
+                       bool /*active*/) override {}
+};
+
+// A deck of the picture: a bar sized from its children that holds one page bar, which it builds in buildPages, and
+// on the side decks the page-selection menu, which is its page widget.
+class SpindraDirixS4DeckWidget : public ControllerWidget, public SpindraDirixS4PageSupport {
 public:
     SpindraDirixS4DeckWidget(Model& model, SpindraDirixS4Widget& picture);
-    // The page bar and the menu go; the controls stay with whoever still holds them.
+    // The control map, the page bar and the menu go; the controls stay with whoever still holds them.
     ~SpindraDirixS4DeckWidget() override;
 
     Model& getModel() override { return m_model; }
@@ -37,11 +49,20 @@ public:
     const std::shared_ptr<QWL::ButtonMenu>& getPageSelectionMenu() const { return m_pageSelectionMenu; }
     bool arePagesBuilt() const { return m_pagesBuilt != 0; }
 
+    // Group 0 only: relabels the deck's own control map from the assignments.
+    void updateLabels(std::int32_t group) override;
+    // The page widget shows the name, "<unnamed>" for an empty one; nothing on the mixer.
+    void setPageName(std::uint32_t pageSet, const std::string& name) override;
+    // The page-selection menu, whatever the page set; none on the mixer.
+    std::shared_ptr<QWL::Widget> getPageWidget(std::uint32_t pageSet) override;
+
 protected:
     SpindraDirixS4Widget& m_picture;
     Model& m_model;
     std::shared_ptr<QWL::Bar> m_pageBar;
     std::shared_ptr<QWL::ButtonMenu> m_pageSelectionMenu;
+    // The controls the deck relabels itself; the builders enter theirs in the picture's maps.
+    DeckPicture::ControlMap m_controlMap;
     int m_side = 0;
     int m_pagesBuilt = 0;
 };
@@ -84,10 +105,18 @@ public:
     };
 };
 
-class SpindraDirixS4Widget final : public DeckPicture {
+class SpindraDirixS4Widget final : public DeckPicture, public SpindraDirixS4PageSupport {
 public:
     explicit SpindraDirixS4Widget(Model& model);
     ~SpindraDirixS4Widget() override;
+
+    // Whatever the group: relabels the shown deck's controls from the current page's assignments, then the strip
+    // shows the picture's section again and the model follows when it shows another one.
+    void updateLabels(std::int32_t group) override;
+    // Passed to the deck of the model's section; ignored while the mixer is the model's section.
+    void setPageName(std::uint32_t pageSet, const std::string& name) override;
+    // The page widget of the deck of the model's section: its menu, none on the mixer.
+    std::shared_ptr<QWL::Widget> getPageWidget(std::uint32_t pageSet) override;
 
     GP::InternedString getTypeName() const override;
     std::shared_ptr<QWL::Widget> getCurrentDeckPage() override;
