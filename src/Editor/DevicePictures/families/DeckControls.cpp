@@ -60,8 +60,8 @@ void addFxRows(DeckPicture& picture, std::uint32_t section, QWL::Bar& parent, st
 
 void addLowerRow(DeckPicture& picture, QWL::Bar& parent, std::span<const LowerRow> rows) {
     for (const LowerRow& row : rows)
-        addControl(picture, kMixerSection, parent, formatOneArgument(row.pattern, row.base), std::string(),
-                   row.childId, row.direction, row.styles, row.role);
+        addControl(picture, kMixerSection, parent, formatOneArgument(row.pattern, row.base), std::string(), row.childId,
+                   row.direction, row.styles, row.role);
 }
 
 } // namespace DeckControls

@@ -47,8 +47,8 @@ inline constexpr StyleSet kButtonUpLeft{"s4_bar_button_round", "s4_label_up_left
                                         "s4_textbutton_up", "s4_textedit_up"};
 inline constexpr StyleSet kButtonUpRight{"s4_bar_button_round", "s4_label_up_right", "s4_btn_round_right",
                                          "s4_textbutton_up", "s4_textedit_up"};
-inline constexpr StyleSet kButtonUpMid{"s4_bar_button_round", "s4_label_up_mid", "s4_btn_round_mid",
-                                       "s4_textbutton_up", "s4_textedit_up"};
+inline constexpr StyleSet kButtonUpMid{"s4_bar_button_round", "s4_label_up_mid", "s4_btn_round_mid", "s4_textbutton_up",
+                                       "s4_textedit_up"};
 // A control with a label pointing down at it and no bar or face style of its own (the front knobs).
 inline constexpr StyleSet kLabelDownMid{"", "s4_label_down_mid", "", "s4_textbutton_down", "s4_textedit_down"};
 inline constexpr StyleSet kChannelCue{"s4_bar_btn_cue", "s4_label_normal", "", "", ""};

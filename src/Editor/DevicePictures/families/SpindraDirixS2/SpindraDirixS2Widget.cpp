@@ -54,7 +54,9 @@ const LowerRow kLowerRow[] = {
 SpindraDirixS2DeckWidget::SpindraDirixS2DeckWidget(Model& model, SpindraDirixS2Widget& picture)
     : m_picture(picture), m_model(model) {}
 
-SpindraDirixS2DeckWidget::~SpindraDirixS2DeckWidget() { m_pageBar.reset(); }
+SpindraDirixS2DeckWidget::~SpindraDirixS2DeckWidget() {
+    m_pageBar.reset();
+}
 
 SpindraDirixS2SideDeckWidget::SpindraDirixS2SideDeckWidget(Model& model, SpindraDirixS2Widget& picture, int side)
     : SpindraDirixS2DeckWidget(model, picture) {
