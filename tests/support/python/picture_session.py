@@ -8,11 +8,9 @@ Standard library only; the tools are the Debian packages of scripts/packages.txt
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import xmlrpc.client
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
@@ -30,30 +28,6 @@ DEADLINE = 60
 ACCENT = (0xF5, 0xA0, 0x3C)
 LIT_WIDTH = 110
 LIT_HEIGHT = 30
-
-
-class Robot:
-    """The remote library's calls, one connection per call."""
-
-    def __init__(self, port):
-        self.url = "http://127.0.0.1:%d/RPC2" % port
-
-    def passed(self, name, *arguments):
-        result = xmlrpc.client.ServerProxy(self.url).run_keyword(name, list(arguments))
-        check(result["status"] == "PASS", "%s %r: %r" % (name, arguments, result))
-        return result["return"]
-
-    def answers(self):
-        try:
-            return len(xmlrpc.client.ServerProxy(self.url).get_keyword_names()) > 0
-        except (OSError, xmlrpc.client.Error):
-            return False
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def screenshot(environment, window, path):
@@ -132,22 +106,17 @@ def run(title, bin_folder, device, unit_arguments, strip_left, steps):
         editor_room.make_folders(root)
         display, x_server = start_display(os.path.join(root, "home"))
         processes.extend(reversed(x_server))
-        environment = editor_room.editor_environment(root, free_port(), DISPLAY=display, LANG="C.UTF-8")
+        environment = editor_room.editor_environment(root, editor_room.free_port(), DISPLAY=display,
+                                                     LANG="C.UTF-8")
         environment.pop("OV_WINDOW_SYSTEM", None)
-        service = subprocess.Popen([os.path.join(bin_folder, "devicehost")], env=environment)
-        processes.append(service)
-        wait_for(lambda: os.path.exists(pipe_room.socket_path(pipes, "OVHWMainHandler")) and
-                 os.path.exists(pipe_room.socket_path(pipes, "OVDeviceBus")), "the service's ports", DEADLINE)
+        editor_room.start_service(bin_folder, environment, processes, DEADLINE)
         unit = subprocess.Popen([os.path.join(bin_folder, "ovsim")] + unit_arguments, env=environment,
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         wait_until_plugged(unit, device)
 
-        editor = editor_room.start_automated_editor(bin_folder, root, environment)
-        processes.append(editor)
-        robot = Robot(int(environment["OV_AUTOMATION_PORT"]))
-        wait_for(lambda: robot.answers() or editor.poll() is not None, "the editor serves its keywords", DEADLINE)
-        check(editor.poll() is None, "the editor ended")
+        robot = editor_room.Robot(int(environment["OV_AUTOMATION_PORT"]))
+        editor = editor_room.start_serving_editor(bin_folder, root, environment, robot, processes, DEADLINE)
         wait_for(lambda: robot.passed("ui.query.window.visible") == "1", "the window is shown", DEADLINE)
         robot.passed("device.select", device)
         check(robot.passed("device.query.selected.name") == device, "the %s is selected" % device)
@@ -177,17 +146,7 @@ def run(title, bin_folder, device, unit_arguments, strip_left, steps):
         check(editor.wait(timeout=DEADLINE) == 0, "the editor ends with status 0")
         keep = False
     finally:
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-            for stream in (process.stdin, process.stdout):
-                if stream:
-                    stream.close()
+        editor_room.end_processes(processes)
         if keep:
             print("%s: the screenshots are kept in %s" % (title, root))
         else:
