@@ -71,31 +71,30 @@ TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
         << "differs from " << golden;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, OvpictureGolden,
-    ::testing::Values(FamilyCase{"Brakka Controller", "ovpicture-brakka-mk1.png"},
-                      FamilyCase{"Brakka Controller MK2", "ovpicture-brakka-mk2.png"},
-                      FamilyCase{"Plenara Dirix S", "ovpicture-plenara-dirix-s.png"},
-                      FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-left.png", "0"},
-                      FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-mixer.png", "1"},
-                      FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-right.png", "2"},
-                      FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-left.png", "0"},
-                      FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-mixer.png", "1"},
-                      FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-right.png", "2"},
-                      FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-left.png", "0"},
-                      FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-mixer.png", "1"},
-                      FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"},
-                      FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-left.png", "0"},
-                      FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-mixer.png", "1"},
-                      FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-right.png", "2"}),
-    [](const ::testing::TestParamInfo<FamilyCase>& info) {
-        std::string name;
-        for (const char ch : std::string(info.param.family))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        if (info.param.section != nullptr)
-            name += std::string("_section_") + info.param.section;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
+                         ::testing::Values(FamilyCase{"Brakka Controller", "ovpicture-brakka-mk1.png"},
+                                           FamilyCase{"Brakka Controller MK2", "ovpicture-brakka-mk2.png"},
+                                           FamilyCase{"Plenara Dirix S", "ovpicture-plenara-dirix-s.png"},
+                                           FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-right.png", "2"},
+                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-right.png", "2"},
+                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-right.png", "2"}),
+                         [](const ::testing::TestParamInfo<FamilyCase>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.family))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             if (info.param.section != nullptr)
+                                 name += std::string("_section_") + info.param.section;
+                             return name;
+                         });
 
 } // namespace
 } // namespace OV
