@@ -1,5 +1,7 @@
-// ovpicture's first painted picture of the families with pictures of their own (groove boxes, the keyboard's frame,
-// and the three sections of each DJ controller shown), against golden PNGs. The program draws without a display. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
+// ovpicture's first painted picture of the families with pictures of their own (the groove boxes, the keyboard's
+// frame, and the three sections of the Spindra Dirix S2's and S4's and their MK2s' pictures), against golden PNGs.
+// The program draws without a display. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before
+// committing it).
 
 #include "OV/GP/FileStream.h"
 #include "OV/TestSupport/FolderTestSupport.h"
@@ -81,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
                                            FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-right.png", "2"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-left.png", "0"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-mixer.png", "1"},
-                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"}),
+                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-right.png", "2"}),
                          [](const ::testing::TestParamInfo<FamilyCase>& info) {
                              std::string name;
                              for (const char ch : std::string(info.param.family))
