@@ -623,12 +623,17 @@ void MainWidget::fitWindowToController() {
         if (fitPending && picture != nullptr) {
             fitPending = false;
             picture->applyStyle();
-            const QWL::Margins& outer = picture->getOuterMargin();
-            const QWL::Margins& margin = controllerStack->getMargin();
-            controllerStack->setSize({picture->getSize().width + outer.left + outer.right + margin.left + margin.right,
-                                      picture->getSize().height + outer.top + outer.bottom + margin.top +
-                                          margin.bottom});
-            controllerPanel->setSizeFromChildren();
+            // A picture that the sheet gives no size (a skin without the family's rules) leaves the stack as it is.
+            if (picture->getSize().width > 0 && picture->getSize().height > 0) {
+                const QWL::Margins& outer = picture->getOuterMargin();
+                const QWL::Margins& margin = controllerStack->getMargin();
+                controllerStack->setSize(
+                    {picture->getSize().width + outer.left + outer.right + margin.left + margin.right,
+                     picture->getSize().height + outer.top + outer.bottom + margin.top + margin.bottom});
+                controllerPanel->setSizeFromChildren();
+                // The panel takes its new size in the next pass, whose after-layout step fits the window to it.
+                controllerPanel->requestLayout();
+            }
         }
         const UIA::MonitorRect work = workAreaOfForegroundMonitor();
         const UIA::WindowSize client = m_owner->size(UIA::kRectClient);

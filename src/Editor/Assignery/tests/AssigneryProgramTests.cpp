@@ -216,7 +216,7 @@ protected:
     }
 
     // Declared first: the X server outlives the programs on it.
-    TestSupport::XvfbSession m_session{true, 1024, 768};
+    TestSupport::XvfbSession m_session{true, 1024, 1024};
     EditorWorld m_world;
     std::optional<ChildProcess> m_service;
     std::optional<ChildProcess> m_unit;
@@ -230,11 +230,19 @@ TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThe
         << "the window \"" << kTitle << "\" is shown";
     const auto shown = Clock::now();
 
-    const std::string geometry = m_session.run("xwininfo -id " + window).output;
+    // The window fits the first controller's picture once it is laid out.
+    std::string geometry;
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] {
+            geometry = m_session.run("xwininfo -id " + window).output;
+            return TestSupport::xwininfoField(geometry, "Height:") > kStartClientHeight;
+        },
+        kProgramDeadline))
+        << geometry;
     EXPECT_EQ(TestSupport::xwininfoField(geometry, "Width:"), 1266) << "wider than the 1024-pixel screen: " << geometry;
-    // The client area is 625 high; the menu bar's strip (its height follows the menu font) lies above it, inside
-    // the same X window.
-    const int strip = TestSupport::xwininfoField(geometry, "Height:") - 625;
+    // The client area is fitted to the keyboard's picture; the menu bar's strip (its height follows the menu font)
+    // lies above it, inside the same X window.
+    const int strip = TestSupport::xwininfoField(geometry, "Height:") - kStartClientHeight;
     EXPECT_GT(strip, 0) << geometry;
     EXPECT_LT(strip, 64) << geometry;
     const std::string icon = m_session.run("xprop -notype -id " + window + " 32c _NET_WM_ICON").output;

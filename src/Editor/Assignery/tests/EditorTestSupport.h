@@ -155,6 +155,10 @@ inline std::string program(const char* name) {
 }
 
 // How long the program, window and service tests wait for the editor, its windows or the service before they fail.
+// The main window's client height once the start has fitted it to the first controller's picture, the keyboard's (723
+// high, below the device header), on a screen with room for it; the window is made kClientHeight high before that.
+inline constexpr std::int32_t kStartClientHeight = 779;
+
 inline constexpr std::chrono::seconds kProgramDeadline{30};
 inline constexpr int kProgramDeadlineMs = 30'000;
 
@@ -173,6 +177,11 @@ inline std::string programBesideSkin(const std::filesystem::path& built, const s
         text += "\n" + TestSupport::readTextFile(sources / "DefaultStyles.txt");
         for (const char* imported : {"PopupMenus.txt", "DesignWidget.txt"})
             std::filesystem::copy_file(sources / imported, sheets / imported);
+        // Each family's sheet as the program carries it: the shared device-picture rules, then the family's own.
+        const std::string shared = TestSupport::readTextFile(sources / "DevicePictures.txt");
+        for (const auto& family : std::filesystem::directory_iterator(sources / "families"))
+            TestSupport::writeTextFile(sheets / family.path().filename(),
+                                       shared + "\n" + TestSupport::readTextFile(family.path()));
     }
     TestSupport::writeTextFile(sheets / "DefaultStyles.txt", text);
     return (folder / "assignery").string();

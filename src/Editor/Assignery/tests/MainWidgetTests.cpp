@@ -42,7 +42,11 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Switcher ConnectHWButton disabled "Connect" index=0
         Button SubmitButton hidden disabled "Submit Changes"
         Label Spacer style=Spacer ""
-      Stack Controller current=-1
+      Stack Controller current=0
+        Bar PlenaraDirixSPanel style=Group
+        Bar PlenaraDirixSPanel style=Group
+        Bar PlenaraDirixSPanel style=Group
+        Bar PlenaraDirixSPanel style=Group
         Bar BrakkaControllerPanel style=Group
         SpindraDirixS2Widget SpindraDirixS2Panel style=Group
         Bar SpindraDirixS2MK2Panel style=Group
@@ -193,7 +197,7 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
                       Label Label style=LeftColumn "Display"
                       ButtonMenu BipolarDisplayMenu style=AssignMenuStyle "Unipolar"
             Bar VisualPanel inactive hidden
-    Bar ShowLabelsBar free
+    Bar ShowLabelsBar inactive free
       Switcher ShowLabelsSwitcher "Show all labels" index=1
     Scrollbar ControllerScrollBar inactive free
     Button AboutPanel inactive free ""

@@ -99,6 +99,8 @@ struct Layout {
     Spot device;
     std::string deviceName;
     std::string firstName;
+    // The client area's height once the start has fitted the window to the first controller's picture.
+    int clientHeight = 0;
 };
 
 void settle(AssigneryWindow& window) {
@@ -124,6 +126,11 @@ void measureLayout(Layout& layout) {
     MainWidget& widget = *window.mainWidget();
     // The first tick finds the service missing, takes the models down and shows the error again.
     start.app().processJobs();
+    settle(window);
+    // The first pass fitted the window to the first controller's picture; the window lays itself out at that size
+    // once the resize reaches it, here at once.
+    layout.clientHeight = window.size(1).height;
+    window.setSize(window.size(1).width, layout.clientHeight);
     settle(window);
     ASSERT_NE(widget.errorOverlay, nullptr) << "the start without the service shows the error";
     QWL::Button* close = buttonWithText(*widget.errorOverlay, "Close");
@@ -212,7 +219,7 @@ protected:
             return false;
         const std::string info = m_session->run("xwininfo -id " + m_window).output;
         m_x = TestSupport::xwininfoField(info, "Absolute upper-left X:");
-        m_y = TestSupport::xwininfoField(info, "Absolute upper-left Y:") + TestSupport::xwininfoField(info, "Height:") - AssigneryWindow::kClientHeight;
+        m_y = TestSupport::xwininfoField(info, "Absolute upper-left Y:") + TestSupport::xwininfoField(info, "Height:") - m_clientHeight;
         return m_x >= 0 && m_y >= 0;
     }
     void click(const Spot& spot) {
@@ -250,6 +257,8 @@ protected:
     std::string m_window;
     int m_x = 0;
     int m_y = 0;
+    // The client area's height, as the headless start laid it out (measureLayout).
+    int m_clientHeight = AssigneryWindow::kClientHeight;
     bool m_screenshotKept = false;
 };
 
@@ -258,6 +267,7 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
     measureLayout(layout);
     if (HasFatalFailure())
         return;
+    m_clientHeight = layout.clientHeight;
 
     useRuntimeFolderOfItsOwn();
     // The headless run's pick is not the start's selection.
@@ -273,7 +283,8 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
     // The error of the missing service shows (the window is mapped before it is painted: a click before that goes
     // to the overlay about to cover it), then goes with its "Close" (clicked again should the first tick show it anew).
     const auto overlayShown = [&] { return cornerPixel(layout.link) == kLinkColour; };
-    ASSERT_TRUE(TestSupport::waitUntil(overlayShown, kProgramDeadline)) << "the error overlay and its link";
+    ASSERT_TRUE(TestSupport::waitUntil(overlayShown, kProgramDeadline))
+        << "the error overlay and its link";
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
             if (!overlayShown())

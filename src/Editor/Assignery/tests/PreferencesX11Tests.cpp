@@ -44,8 +44,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The page takes its size from the skin's sheet, as the designers' sheet gives it.
-constexpr const char* kPreferencesSheet = "Bar.Preferences { width: 900; height: 700; }\n";
+// The page takes its size from the skin's sheet, as the designers' sheet gives it. The first controller's picture
+// (the keyboard's) is as high as the window's client area below this sheet's 18-pixel device header, so that the
+// start, which fits the window to the picture, keeps the window at the size it is made with.
+constexpr const char* kPreferencesSheet =
+    "Bar.Preferences { width: 900; height: 700; }\nBar#PlenaraDirixSPanel { width: 1045; height: 607; }\n";
 constexpr const char* kFrenchArticle = "https://support.orvanta.example/hc/fr/articles/usage-data-tracking";
 
 struct ClickPoint {
@@ -215,7 +218,7 @@ TEST_F(PreferencesX11, ChosenTwiceQuicklyOneDialogReadMoreOpensTheFrenchArticleA
             return m_height == AssigneryWindow::kClientHeight + layout.barHeight;
         },
         kProgramDeadline))
-        << "the window grew by the bar";
+        << "the window grew by the bar: " << m_height << " high";
     const int barTop = y;
     const int dropLeft = x + layout.fileLeft;
     const int dropTop = barTop + layout.barHeight;
