@@ -126,8 +126,32 @@ std::vector<uint8_t> secondGenerationReportDescriptor() {
                          {kFeature, 0xF9, 10}});
 }
 
+// The first-generation S keyboards: input report 1 (38 bytes with the id); the LEDs in 0x80 (25) and 0x82 (three
+// per key of the largest size); the device mode, foot switch, pedal and touch strip, key zones and the combined
+// settings report of the newer firmware; brightness, commands and pedal settings; the user and factory data.
+std::vector<uint8_t> firstGenerationReportDescriptor() {
+    return descriptorOf({{kIn, 0x01, 37},
+                         {kOut, 0x80, 25},
+                         {kOut, 0x82, 3 * 88},
+                         {kOut, 0xA0, 2},
+                         {kOut, 0xA2, 144},
+                         {kOut, 0xA3, 52},
+                         {kOut, 0xA4, 128},
+                         {kOut, 0xA6, 76},
+                         {kOut, 0xF3, 2},
+                         {kOut, 0xF4, 2},
+                         {kOut, 0xF5, 4},
+                         {kFeature, 0xD0, 32},
+                         {kFeature, 0xD8, 32}});
+}
+
 std::vector<uint8_t> reportDescriptorOf(uint16_t productId) {
     switch (productId) {
+    case DeviceIds::Product::kPlenaraDirixS25MK1:
+    case DeviceIds::Product::kPlenaraDirixS49MK1:
+    case DeviceIds::Product::kPlenaraDirixS61MK1:
+    case DeviceIds::Product::kPlenaraDirixS88MK1:
+        return firstGenerationReportDescriptor();
     case DeviceIds::Product::kPlenaraDirixA25:
     case DeviceIds::Product::kPlenaraDirixA49:
     case DeviceIds::Product::kPlenaraDirixA61:

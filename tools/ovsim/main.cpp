@@ -23,7 +23,7 @@
 //                           send <count> V4 AD3 jog-wheel reports (report 3) at 500 per second, both wheels turning
 //                           at the speeds given (touch 0/1, motor status 0-255, default 3); the wheels' positions
 //                           and the device clock carry on from one jog command to the next
-//   button <n> <0|1>        (Brakka MK2, the A, M and second-generation S keyboards) press (1) or release (0)
+//   button <n> <0|1>        (Brakka MK2, the A, M and both generations of S keyboards) press (1) or release (0)
 //                           button n: report 0x01 with every held button
 //   knob <n> <steps>        (the same models) turn endless knob n (0-7) by steps thousandths of a turn, a report
 //                           per 5

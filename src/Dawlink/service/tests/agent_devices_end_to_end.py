@@ -3,8 +3,9 @@
 agent's bus (unasked: ovsim picks the bus of the service that serves the product), and Python clients speak the pipe
 protocol with nothing but the standard library. The seven classes are owned from the start and the single-unit
 controllers exist; four first-generation and three second-generation keyboards open and one more of each does not;
-a keyboard subscriber joining later learns the units present; an A keyboard's client sees its unit go and come back
-and gets its button as 'sN'; a second A takes the class over."""
+a keyboard subscriber joining later learns the units present; a first-generation keyboard's knob and button reach
+its application; an A keyboard's client sees its unit go and come back and gets its button as 'sN'; a second A takes
+the class over."""
 
 import os
 import struct
@@ -23,6 +24,7 @@ import simulated_service  # noqa: E402
 from detector_end_to_end import Application, send  # noqa: E402
 from end_to_end import check, wait_for  # noqa: E402
 from hotplug_end_to_end import SimulatedUnit, Subscriber, attach_status  # noqa: E402
+from s2mk3_client_end_to_end import next_event, wait_for_focus  # noqa: E402
 from pipe_client import code, fourcc, message_id, one_shot, read_frame, send_frame  # noqa: E402
 
 AGENT_PORT = "com.orvanta.Dawlink"
@@ -60,22 +62,7 @@ def next_device_state(application):
 
 def next_buttons(application):
     """The (index, pressed) entries of the next 'sN'."""
-    while True:
-        body = read_frame(application.notifications)
-        (ident,) = struct.unpack_from("<I", body, 0)
-        if ident & 0xFFFFFF != code("sN") or len(body) < 16:
-            continue
-        (count,) = struct.unpack_from("<I", body, 12)
-        return [(struct.unpack_from("<I", body, 16 + 8 * i)[0], body[20 + 8 * i]) for i in range(count)
-                if 16 + 8 * i + 8 <= len(body)]
-
-
-def wait_for_focus(application):
-    while True:
-        body = read_frame(application.notifications)
-        (ident,) = struct.unpack_from("<I", body, 0)
-        if ident & 0xFFFFFF == code("CN") and struct.unpack_from("<I", body, 4)[0] == fourcc("true"):
-            return
+    return [(index, raw[0]) for index, raw in next_event(application, "sN")]
 
 
 def run(dawlink, ovsim, root):
@@ -102,8 +89,19 @@ def run(dawlink, ovsim, root):
         check(single_attach(main_port, MK1) != fourcc("true"), "an MK1 controller without a unit")
 
         keyboards = Subscriber(folder, main_port, FAMILY_KEYBOARDS)
-        plug("Plenara Dirix S49 MK1", "MK1-1")
+        first_mk1 = plug("Plenara Dirix S49 MK1", "MK1-1")
         check(keyboards.next_device_note() == ("DN+", MK1, "MK1-1"), "no arrival of MK1-1")
+        # The first generation's knob and button reach its application once it takes the focus from the mapping
+        # client.
+        keyboard_client = Application(folder, main_port, MK1, "MK1-1")
+        send_frame(keyboard_client.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
+        wait_for_focus(keyboard_client)
+        send(first_mk1, "knob 2 40")
+        knobs = next_event(keyboard_client, "eN")
+        check(2 in [index for index, _ in knobs], "no 'eN' for the MK1's knob 2: %r" % knobs)
+        send(first_mk1, "button 3 1")
+        check((3, 1) in next_buttons(keyboard_client), "no 'sN' for the MK1's button 3")
+        keyboard_client.close()
         plug("Plenara Dirix S61 MK1", "MK1-2")
         check(keyboards.next_device_note() == ("DN+", MK1, "MK1-2"), "no arrival of MK1-2")
 
