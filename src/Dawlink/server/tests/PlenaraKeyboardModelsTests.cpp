@@ -4,6 +4,10 @@
 
 #include "OV/HWS2/PlenaraKeyboardModels.h"
 
+#include "OV/HWS2/PlenaraDeviceManager.h"
+#include "OV/QHL2/SERVER/IPCServer.h"
+#include "ipc/InternalClient.h"
+
 #include "OV/Dawlink/AgentDirixMK1.h"
 #include "OV/Dawlink/PlenaraKeyboards.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
@@ -23,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <numeric>
 
 namespace OV::QHL2::SERVER {
@@ -157,6 +162,15 @@ TEST(PlenaraKeyboardModelsTest, MachineSettingsKeepTheDefaultWhenMissingAndReadB
     EXPECT_EQ(value, 1);
     int32_t user = 0;
     EXPECT_FALSE(GP::registryGetInt("AccessibilityEnabled", 0, user, GP::kRegistryScopeUser)) << "machine scope";
+
+    // Without the right to write the machine settings the write answers false and the value stays.
+    {
+        std::lock_guard lock(GP::DETAIL::registryMutex());
+        GP::DETAIL::getRegistryImpl()->setMachineReadOnly(true);
+    }
+    EXPECT_FALSE(ControllerDeviceProxy::writeMachineSettingInt("AccessibilityEnabled", 0));
+    EXPECT_TRUE(ControllerDeviceProxy::readMachineSettingInt("AccessibilityEnabled", value));
+    EXPECT_EQ(value, 1);
     GP::shutdownRegistry();
 }
 
@@ -237,6 +251,51 @@ TEST_F(AKeyboardFocusTest, AnInactiveTransportClientSetsNoLEDAndTheFocusClientSe
     EXPECT_EQ(store.ledByte(0), before) << "the transport is not active";
     m_model->handleClientMessage(app, leds);
     EXPECT_EQ(store.ledByte(0), uint8_t(before + 1)) << "the focus client sets them";
+}
+
+// An in-process client of a device, which counts the button events it is given.
+class ButtonCounter : public InternalClient {
+public:
+    ButtonCounter(uint32_t type, std::string name) : InternalClient(makeFourCC('T', 'e', 's', 't'), 0, std::move(name)) {
+        m_properties.type = type;
+    }
+    void handleMessage(Message& message) override {
+        if (message.code() == Codes::ButtonEvents) {
+            ++buttons;
+        }
+    }
+    std::atomic<int> buttons{0};
+};
+
+TEST(AKeyboardInProcessClientsTest, ReleasingTheFocusHandsItToTheNextFittingClientInOrder) {
+    IPCServer server(std::make_shared<HWS2::PlenaraDeviceManager>());
+    const auto model = std::make_shared<PlenaraDirixA>();
+    model->setClientManager(&server);
+    const auto first = std::make_shared<ButtonCounter>(kClientPrimary, "first");
+    const auto second = std::make_shared<ButtonCounter>(kClientPrimary, "second");
+    model->addInternalClient(model, first, 0);
+    model->addInternalClient(model, second, 0);
+    model->applyMode(kModeApp, true);
+    const auto press = [&] {
+        const std::pair<uint32_t, bool> entries[] = {{3, true}};
+        Message event = ButtonEventList::make(0, entries);
+        model->handleButtons(event);
+    };
+    press();
+    ASSERT_EQ(first->buttons.load() + second->buttons.load(), 1) << "one of them has the focus";
+    const bool firstHadIt = first->buttons.load() == 1;
+    const uint64_t focused = model->focusControl().focusClient();
+
+    Message release(makeCode('C', '-'), Message::kPayloadOffset);
+    release.setRequestSize(4);
+    release.setReply(0, 0);
+    model->handleClientMessage(focused, release);
+    EXPECT_NE(model->focusControl().focusClient(), focused);
+    press();
+    EXPECT_EQ((firstHadIt ? second : first)->buttons.load(), 1) << "the other application has it now";
+    EXPECT_EQ((firstHadIt ? first : second)->buttons.load(), 1);
+    server.removeClientsOfDevice(model.get());
+    model->setClientManager(nullptr);
 }
 
 // The first generation's buttons on the agent's device of it, plugged as a simulated keyboard.
