@@ -6,8 +6,8 @@
 
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
-#include "controllers/RecordingClients.h"
-#include "devicemanager/Announcements.h"
+#include "OV/TestSupport/RecordingClients.h"
+#include "OV/TestSupport/DeviceAnnouncements.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/MessageCodes.h"

@@ -13,7 +13,7 @@
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
 #include "catalogue/ModelCatalogue.h"
-#include "controllers/RecordingClients.h"
+#include "OV/TestSupport/RecordingClients.h"
 #include "devices/ControllerDevice.h"
 #include "focus/FocusControl.h"
 #include "models/DeviceButtons.h"

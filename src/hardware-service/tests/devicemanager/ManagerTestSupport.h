@@ -3,7 +3,7 @@
 // The device manager under test: the service's manager on a simulated device bus, with recording controllers in
 // place of the models and a client table that records what the manager and the controllers send.
 
-#include "devicemanager/Announcements.h"
+#include "OV/TestSupport/DeviceAnnouncements.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/MessageCodes.h"

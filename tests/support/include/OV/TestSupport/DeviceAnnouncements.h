@@ -1,7 +1,8 @@
 #pragma once
 
-// What device-manager tests read of the subscriber notifications: a 'DN+' or 'DN-' as code, type id and serial
-// text, and a connection that keeps those a manager lists to a new subscriber.
+// What the device-manager tests (the hardware service's and the agent's) read of the subscriber notifications: a
+// 'DN+' or 'DN-' as code, type id and serial text, and a connection that keeps those a manager lists to a new
+// subscriber.
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
