@@ -13,6 +13,9 @@ namespace {
 constexpr size_t kEntrySize = 3;
 // 1/4095 as the device's readings are scaled: 4095 gives 1.0.
 constexpr float kReadingScale = 0.00024420026f;
+constexpr const char* kSwitchChannel = "Pad.Switch.Event";
+constexpr const char* kHitChannel = "Pad.Hit.Event";
+constexpr const char* kPressureChannel = "Pad.Pressure.Event";
 
 } // namespace
 
@@ -31,6 +34,14 @@ void PadHandler::handle(ReportPayload payload, uint32_t offset) {
         return;
     }
     const size_t entries = std::min<size_t>((payload.size() - offset) / kEntrySize, kMaxEntries);
+    if (entries == 0) {
+        return;
+    }
+    // The trace filter once per report, not once per entry: a full list is 21 entries.
+    const auto& trace = SERVER::TraceSettings::instance();
+    const bool traceSwitch = trace.isEnabled(kTraceInfo, kSwitchChannel);
+    const bool traceHit = trace.isEnabled(kTraceInfo, kHitChannel);
+    const bool tracePressure = trace.isEnabled(kTraceInfo, kPressureChannel);
     const uint8_t* entry = payload.data() + offset;
     for (size_t n = 0; n < entries; ++n, entry += kEntrySize) {
         const uint8_t pad = entry[0];
@@ -40,23 +51,33 @@ void PadHandler::handle(ReportPayload payload, uint32_t offset) {
         const float value = float(((entry[1] & 0x0Fu) << 8) | entry[2]) * kReadingScale;
         switch (entry[1] >> 4) {
         case 0:
-            serverTrace(kTraceInfo, "Pad.Switch.Event", "%s: %2i ON: %f\n", int(pad), double(value));
+            if (traceSwitch) {
+                SERVER::serverLogPrint(kTraceInfo, "%s: %2i ON: %f\n", kSwitchChannel, int(pad), double(value));
+            }
             send(DeviceEvent{kPadSwitchOnEvent, pad, DeviceEvent::floatBits(value)});
             break;
         case 1:
-            serverTrace(kTraceInfo, "Pad.Hit.Event", "%s:    %2i ON: %f\n", int(pad), double(value));
+            if (traceHit) {
+                SERVER::serverLogPrint(kTraceInfo, "%s:    %2i ON: %f\n", kHitChannel, int(pad), double(value));
+            }
             send(DeviceEvent{kPadHitOnEvent, pad, DeviceEvent::floatBits(value)});
             break;
         case 2:
-            serverTrace(kTraceInfo, "Pad.Switch.Event", "%s: %2i OFF\n", int(pad));
+            if (traceSwitch) {
+                SERVER::serverLogPrint(kTraceInfo, "%s: %2i OFF\n", kSwitchChannel, int(pad));
+            }
             send(DeviceEvent{kPadSwitchOffEvent, pad, DeviceEvent::floatBits(0.0f)});
             break;
         case 3:
-            serverTrace(kTraceInfo, "Pad.Hit.Event", "%s:    %2i OFF\n", int(pad));
+            if (traceHit) {
+                SERVER::serverLogPrint(kTraceInfo, "%s:    %2i OFF\n", kHitChannel, int(pad));
+            }
             send(DeviceEvent{kPadHitOffEvent, pad, DeviceEvent::floatBits(0.0f)});
             break;
         case 4:
-            serverTrace(kTraceInfo, "Pad.Pressure.Event", "%s: %2i: %f\n", int(pad), double(value));
+            if (tracePressure) {
+                SERVER::serverLogPrint(kTraceInfo, "%s: %2i: %f\n", kPressureChannel, int(pad), double(value));
+            }
             send(DeviceEvent{kPadPressureEvent, pad, DeviceEvent::floatBits(value)});
             break;
         default:
