@@ -512,6 +512,11 @@ TEST_F(GrooveBoxTest, Screens) {
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->getDisplayCount(), 1u);
     EXPECT_EQ(display->getPixelFormat(), 0u);
+    UIA::Picture mono;
+    ASSERT_TRUE(mono.setSize(128, 32, true));
+    mono.fill(0xFFFFFFFF);
+    EXPECT_TRUE(display->sendPicture(0, mono, 0, nullptr));
+    EXPECT_FALSE(outputs(*unit, 0xE0).empty()) << "the picture as HID reports";
 
     const InterfaceDescriptor* record = findCatalogRecord(DeviceIds::kVendorId, Product::kBrakkaMK3, kVendorUSB);
     ASSERT_NE(record, nullptr);

@@ -26,14 +26,15 @@ inline std::vector<uint8_t> fullSizeDescriptor() {
                          {ReportKind::Feature, 0xF9, 10}});
 }
 
-// Report 1 of 14 bytes, the pad list, the 80 LEDs, the brightness and command reports, the user data and the
-// screen's settings.
+// Report 1 of 14 bytes, the pad list, the 80 LEDs, the brightness and command reports, the screen's pictures, the
+// user data and the screen's settings.
 inline std::vector<uint8_t> quillDescriptor() {
     return descriptorOf({{ReportKind::Input, 1, 13},
                          {ReportKind::Input, 2, 63},
                          {ReportKind::Output, 0x80, 80},
                          {ReportKind::Output, 0xF3, 1},
                          {ReportKind::Output, 0xF4, 32},
+                         {ReportKind::Output, 0xE0, 255},
                          {ReportKind::Feature, 0xD0, 32},
                          {ReportKind::Feature, 0xF8, 10}});
 }
