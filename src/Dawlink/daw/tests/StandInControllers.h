@@ -198,7 +198,7 @@ public:
     void updateDawLayerLed(uint32_t led, const std::function<uint8_t(uint8_t)>& change) {
         dawLayer.update(led, change);
     }
-    hw::PageManager* pageManager() { return nullptr; }
+    hw::IHardwarePageManager* pageManager() { return nullptr; }
     void showPage(const GP::InternedString& page) { shownPages.push_back(page); }
 
     bool flagB = false;
@@ -221,7 +221,7 @@ public:
     void updateDawLayerLed(uint32_t led, const std::function<uint8_t(uint8_t)>& change) {
         dawLayer.update(led, change);
     }
-    hw::PageManager* pageManager() { return nullptr; }
+    hw::IHardwarePageManager* pageManager() { return nullptr; }
 
     std::bitset<16> pads;
     DawLayer dawLayer;

@@ -215,6 +215,24 @@ TEST_F(SpeechAssistanceTest, AKeyboardGoingAwayKeepsAnotherKeyboardsLaterToggle)
     EXPECT_EQ(storedSwitch(), 1);
 }
 
+TEST_F(SpeechAssistanceTest, ARefusedStoreIsLoggedAndTheToggleStillTakesEffect) {
+    QHL2::Testing::TraceCapture trace({});
+    {
+        const std::lock_guard hold(GP::DETAIL::registryMutex());
+        GP::DETAIL::getRegistryImpl()->setMachineReadOnly(true); // machine writes are refused from now on
+    }
+    SpeechAssistance assistance;
+    assistance.toggle();
+    EXPECT_TRUE(assistance.isEnabled());
+    ASSERT_TRUE(m_spoken.waitForCount(1));
+    EXPECT_EQ(m_spoken.texts(), std::vector<std::string>{"Accessibility On"});
+    EXPECT_NE(
+        trace.text().find("Dlnk: SpeechAssistance::toggle(): the setting AccessibilityEnabled could not be stored"),
+        std::string::npos)
+        << trace.text();
+    EXPECT_EQ(storedSwitch(), -1);
+}
+
 TEST_F(SpeechAssistanceTest, WhenOnSpeaksTextsAndResultsAndRefusesAFutureWithoutState) {
     ASSERT_TRUE(GP::registrySetInt(kAccessibilityEnabledSetting, 7, GP::kRegistryScopeMachine));
     SpeechAssistance assistance;

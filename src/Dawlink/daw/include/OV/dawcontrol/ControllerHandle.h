@@ -51,7 +51,7 @@ class MIDIDevice;
 namespace OV::dawcontrol {
 
 namespace hw {
-class PageManager; // a keyboard's page manager (V-OZ2 and groove box)
+class IHardwarePageManager; // a keyboard's page manager (V-OZ2 and groove box)
 } // namespace hw
 
 enum ControllerType : int32_t {
@@ -128,7 +128,7 @@ public:
     virtual bool getValueU(uint32_t valueId, uint32_t& value) = 0;
     virtual int32_t controllerType() = 0;
     // None on the S-MK1.
-    virtual hw::PageManager* pageManager() = 0;
+    virtual hw::IHardwarePageManager* pageManager() = 0;
     virtual void showMidiControlPage() = 0;
 
     // The client that the V-OZ2's plug-in button brings to the focus (0: none). Written by the V-OZ2 controller and
@@ -347,7 +347,7 @@ public:
 
     int32_t controllerType() override { return kType; }
 
-    hw::PageManager* pageManager() override {
+    hw::IHardwarePageManager* pageManager() override {
         if constexpr (kIsS_MK1) {
             return nullptr;
         } else {
