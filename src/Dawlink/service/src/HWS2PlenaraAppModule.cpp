@@ -10,6 +10,7 @@
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
+#include "OV/QWL/WidgetLibrary.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/accessibility/SpeechService.h"
 
@@ -35,6 +36,8 @@ bool HWS2PlenaraAppModule::init() {
     GP::setGPLocale(nullptr);
     GP::Init_GP(kApplicationCode, kProgramName);
     GP::setRegistryRoot(kSettingsProduct);
+    // The widget library draws the keyboards' display pages; no window is ever opened.
+    QWL::Init_QWL();
 
     const std::string& portName = QHL2::agentPortName();
     m_deviceManager = std::make_shared<PlenaraDeviceManager>();
@@ -60,13 +63,14 @@ bool HWS2PlenaraAppModule::init() {
 bool HWS2PlenaraAppModule::start() {
     OV_CHECK(m_deviceManager && m_ipcServer && m_mainPort);         // init ran
     static_cast<void>(m_deviceManager->registerSupportedDevices()); // a class that failed is simply not served
+    // The service thread runs while the agent serves, so that keyboards coming and going share one thread.
+    m_serviceThread = dawcontrol::ServiceThread::instance();
     if (!m_mainPort->open()) {
         serverTrace(QHL2::SERVER::kTraceWarning, "Server", "%s: %s\n", kNoPortText);
         m_deviceManager->shutdown();
+        m_serviceThread.reset();
         return false;
     }
-    // The service thread runs while the agent serves, so that keyboards coming and going share one thread.
-    m_serviceThread = dawcontrol::ServiceThread::instance();
     IPCServer* const server = m_ipcServer.get(); // the module holds it for as long as the port serves
     return m_mainPort->start([server](uint64_t context, QHL2::Message& request) {
         return server->dispatchRequest(context, request, "IPC");
@@ -85,6 +89,8 @@ void HWS2PlenaraAppModule::release(bool) {
     }
     m_ipcServer.reset();
     m_deviceManager.reset();
+    if (QWL::isWidgetLibraryInitialised())
+        QWL::shutdownWidgetLibrary();
     GP::shutdownRegistry();
     GP::shutdownGP();
 }
