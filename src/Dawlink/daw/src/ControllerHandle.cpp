@@ -1,12 +1,13 @@
 #include "OV/dawcontrol/ControllerHandle.h"
 
-#include <array>
-
 namespace OV::dawcontrol {
 
 namespace {
 
 constexpr std::size_t kFocusNameLength = 6;
+// The keyboard application's two application ids.
+constexpr uint32_t kKeyboardApplication = QHL2::makeFourCC('O', 'v', 'P', 'D');
+constexpr uint32_t kKeyboardApplicationD = QHL2::makeFourCC('O', 'D', 'P', 'D');
 constexpr uint8_t kBrightLevel = 2;
 constexpr uint8_t kAvailableLevel = 0;
 
@@ -28,10 +29,8 @@ void setButtonLedState(IControllerHandle& handle, uint32_t led, bool bright, boo
 }
 
 bool isApplicationInstanceNamed(const QHL2::SERVER::ClientProperties& properties, std::string_view text) {
-    constexpr std::array kKeyboardApplications{QHL2::makeFourCC('O', 'v', 'P', 'D'),
-                                               QHL2::makeFourCC('O', 'D', 'P', 'D')};
     const bool keyboardApplication =
-        properties.owner == kKeyboardApplications[0] || properties.owner == kKeyboardApplications[1];
+        properties.owner == kKeyboardApplication || properties.owner == kKeyboardApplicationD;
     return properties.transport == 1 && keyboardApplication &&
            std::string_view(properties.name).substr(0, kFocusNameLength) == text;
 }
