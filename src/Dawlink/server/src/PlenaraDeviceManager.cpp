@@ -1,12 +1,14 @@
 #include "OV/HWS2/PlenaraDeviceManager.h"
 
 #include "OV/Dawlink/AgentDirixMK1.h"
+#include "OV/Dawlink/BrakkaGrooveBoxes.h"
 #include "OV/DeviceIds.h"
 #include "OV/HWS2/PlenaraKeyboardModels.h"
 #include "OV/QHL2/DeviceCatalog.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
 #include "OV/QHL2/SERVER/USBDeviceInfo.h"
+#include "controllers/ControllerDeviceProxy.h"
 #include "models/KeyboardModels.h"
 
 #include <array>
@@ -20,23 +22,23 @@ namespace P = DeviceIds::Product;
 using QHL2::SERVER::ControllerBase;
 using SupportedDeviceClass = QHL2::SERVER::USBDeviceManager::SupportedDeviceClass;
 
-// The controller of a model whose server model the agent does not build yet: the generic device operations of
-// ControllerBase under the class's name (it opens the unit, takes its serial number and tells the clients).
-class StandInController : public ControllerBase {
+// A groove box through the plain device proxy over the agent's device class of it, under the class's name, until
+// its server model (mode clients, shortcuts, transport, sleep screens) replaces it.
+template <class Device> class GrooveBoxStandIn : public QHL2::SERVER::ControllerDeviceProxy {
 public:
-    StandInController(std::string name, uint32_t kind) : ControllerBase(std::move(name), 0, kind) {}
+    explicit GrooveBoxStandIn(std::string name) : ControllerDeviceProxy(std::make_shared<Device>(), std::move(name)) {}
 };
 
 template <class Model> std::shared_ptr<ControllerBase> make(const SupportedDeviceClass&) {
     return std::make_shared<Model>();
 }
 
-std::shared_ptr<ControllerBase> makeDirixMK1(const SupportedDeviceClass&) {
-    return std::make_shared<QHL2::SERVER::PlenaraDirixMK1>(QHL2::Plenara::DirixMK1::makeAgentDevice());
+template <class Device> std::shared_ptr<ControllerBase> makeGrooveBox(const SupportedDeviceClass& deviceClass) {
+    return std::make_shared<GrooveBoxStandIn<Device>>(deviceClass.name());
 }
 
-std::shared_ptr<ControllerBase> makeStandIn(const SupportedDeviceClass& deviceClass) {
-    return std::make_shared<StandInController>(deviceClass.name(), deviceClass.kind());
+std::shared_ptr<ControllerBase> makeDirixMK1(const SupportedDeviceClass&) {
+    return std::make_shared<QHL2::SERVER::PlenaraDirixMK1>(QHL2::Plenara::DirixMK1::makeAgentDevice());
 }
 
 struct EntryModel {
@@ -50,9 +52,9 @@ constexpr std::array<EntryModel, QHL2::kAgentProductClasses.size()> kEntryModels
     {P::kPlenaraDirixS49MK2, &make<QHL2::SERVER::PlenaraDirixMK2>},
     {P::kPlenaraDirixA25, &make<QHL2::SERVER::PlenaraDirixA>},
     {P::kPlenaraDirixM, &make<QHL2::SERVER::PlenaraDirixM>},
-    {P::kBrakkaMK3, &makeStandIn},
-    {P::kBrakkaQuillMK3, &makeStandIn},
-    {P::kBrakkaPlus, &makeStandIn},
+    {P::kBrakkaMK3, &makeGrooveBox<QHL2::BrakkaMK3::Device>},
+    {P::kBrakkaQuillMK3, &makeGrooveBox<QHL2::BrakkaQuillMK3::Device>},
+    {P::kBrakkaPlus, &makeGrooveBox<QHL2::BrakkaPlus::Device>},
 }};
 
 } // namespace
@@ -81,7 +83,7 @@ PlenaraDeviceManager::ControllerCreator PlenaraDeviceManager::entryCreator(const
             return entry.make;
         }
     }
-    return &makeStandIn;
+    return {}; // a class without a controller of its own serves nothing
 }
 
 void PlenaraDeviceManager::addSupportedDevice(const QHL2::AgentProductClass& productClass) {

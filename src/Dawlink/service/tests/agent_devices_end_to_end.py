@@ -5,7 +5,7 @@ protocol with nothing but the standard library. The seven classes are owned from
 controllers exist; four first-generation and three second-generation keyboards open and one more of each does not;
 a keyboard subscriber joining later learns the units present; a first-generation keyboard's knob and button reach
 its application; an A keyboard's client sees its unit go and come back and gets its button as 'sN'; a second A takes
-the class over."""
+the class over; a groove box's button reaches its application."""
 
 import os
 import struct
@@ -29,8 +29,8 @@ from pipe_client import code, fourcc, message_id, one_shot, read_frame, send_fra
 
 AGENT_PORT = "com.orvanta.Dawlink"
 AGENT_BUS = "OVDeviceBus.Dawlink"
-MK1, MK2, A, M = 0x110F, 0x1112, 0x1118, 0x111B
-CLASS_IDS = [MK1, MK2, A, M, 0x1120, 0x1125, 0x1126]
+MK1, MK2, A, M, MK3 = 0x110F, 0x1112, 0x1118, 0x111B, 0x1120
+CLASS_IDS = [MK1, MK2, A, M, MK3, 0x1125, 0x1126]
 NOT_THE_AGENTS = 0x111F  # a groove box that only Devicehost serves
 FAMILY_KEYBOARDS = 0xF001
 
@@ -148,6 +148,16 @@ def run(dawlink, ovsim, root):
         check(keyboards.next_device_note() == ("DN+", A, "A-2"), "A-2 did not take the A class")
         application.close()
         keyboards.close()
+
+        # A groove box through its device class: its button reaches its application.
+        groove_box = plug("Brakka MK3", "MK3-1")
+        wait_for(lambda: attach_status(main_port, MK3, "MK3-1") == fourcc("true"), "the MK3 was not opened")
+        groove_client = Application(folder, main_port, MK3, "MK3-1")
+        send_frame(groove_client.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
+        wait_for_focus(groove_client)
+        send(groove_box, "button 5 1")
+        check((5, 1) in next_buttons(groove_client), "no 'sN' for the MK3's button 5")
+        groove_client.close()
     finally:
         for unit in units:
             unit.kill()

@@ -47,7 +47,8 @@ public:
 
     // The creator an entry makes its controller with: the one given at construction, else the entry's own.
     ControllerCreator controllerCreator(ControllerCreator entryCreator) const;
-    // The entry's own controller: the server model of the keyboards, a stand-in of the groove boxes.
+    // The entry's own controller: the server model of the keyboards; for the groove boxes the plain device proxy
+    // over the agent's device class of the model.
     static ControllerCreator entryCreator(const QHL2::AgentProductClass& productClass);
 
     const DeviceClassFilter& deviceClassFilter() const { return m_classFilter; }
