@@ -5,6 +5,8 @@
 
 #include "SectionPictureTestSupport.h"
 
+#include "SpindraDirixS2MK2/SpindraDirixS2MK2Widget.h"
+#include "SpindraDirixS4MK2/SpindraDirixS4MK2Widget.h"
 #include "SpindraDirixS5/SpindraDirixS5Widget.h"
 #include "SpindraDirixS8/SpindraDirixS8Widget.h"
 
@@ -505,6 +507,57 @@ TEST_P(SectionPanelPictureTest, TheDeckAndTheMixerShowTheirOwnPlates) {
     picture->setCurrentSection(0, true, true, false);
     EXPECT_EQ(pixelAt(clear), deck);
 }
+
+// Under the editor's own sheet, whose plain buttons and edits have least sizes, margins and fills, every section
+// picture's control still shows only its label, which fills the control's box.
+struct EditorSheetCase {
+    const char* panelId;
+    std::shared_ptr<SectionStripPicture> (*make)(std::unique_ptr<Model>& model);
+};
+
+void PrintTo(const EditorSheetCase& c, std::ostream* out) { *out << c.panelId; }
+
+template <class ModelType, class Picture> std::shared_ptr<SectionStripPicture> makeSectionPicture(std::unique_ptr<Model>& model) {
+    model = std::make_unique<ModelType>();
+    return std::make_shared<Picture>(*model);
+}
+
+class SectionPicturesInTheEditorsSheet : public ::testing::TestWithParam<EditorSheetCase> {};
+
+TEST_P(SectionPicturesInTheEditorsSheet, EveryLabelFillsItsControlsBoxAndTheFaceTakesNoRoom) {
+    QWL::Testing::LibraryScope library;
+    ASSERT_TRUE(library.mainSheet().loadText("@import url(\"DefaultStyles.txt\");\n"));
+    std::unique_ptr<Model> model;
+    const auto picture = GetParam().make(model);
+    Stage stage(picture, kPaneSize, GetParam().panelId);
+    for (std::uint32_t section = 0; section < 3; ++section) {
+        picture->setCurrentSection(section, false, true, false);
+        stage.settle();
+        for (const auto& [name, widget] : picture->widgetMap[section][8]) {
+            if (!widget->isVisible())
+                continue;
+            SCOPED_TRACE(name);
+            const QWL::Rect box = widget->getAbsoluteRect();
+            const QWL::Rect label = widget->getLabelRect();
+            EXPECT_EQ(label.right, box.right);
+            EXPECT_EQ(label.left, box.right - (label.right - label.left));
+            EXPECT_GE(label.left, box.left) << "the label lies inside the box";
+            for (const auto& child : widget->getChildren())
+                if (std::string(child->getId().view()) == "Button") {
+                    EXPECT_EQ(child->getSize().width, 0) << "the face";
+                }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, SectionPicturesInTheEditorsSheet,
+    ::testing::Values(
+        EditorSheetCase{"SpindraDirixS2MK2Panel", makeSectionPicture<SpindraDirixS2MK2ModelBase, SpindraDirixS2MK2Widget>},
+        EditorSheetCase{"SpindraDirixS4MK2Panel", makeSectionPicture<SpindraDirixS4MK2ModelBase, SpindraDirixS4MK2Widget>},
+        EditorSheetCase{"SpindraDirixS5Panel", makeSectionPicture<SpindraDirixS5ModelBase, SpindraDirixS5Widget>},
+        EditorSheetCase{"SpindraDirixS8Panel", makeSectionPicture<SpindraDirixS8ModelBase, SpindraDirixS8Widget>}),
+    [](const auto& info) { return std::string(info.param.panelId); });
 
 INSTANTIATE_TEST_SUITE_P(Families, SectionPanelPictureTest, ::testing::Values(kS5, kS8),
                          [](const auto& info) { return info.param.panelId; });
