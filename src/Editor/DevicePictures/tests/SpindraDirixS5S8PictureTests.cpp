@@ -356,6 +356,30 @@ TEST_P(SectionPanelPictureTest, TheStripComesFirstAndIsPaintedAboveTheMainPanelW
     EXPECT_EQ(property(menu(), WidgetPropertyNames::section), "S1") << "the constructor showed section 0";
 }
 
+// A section picture built as the S5's and S8's are, that notes what its build leaves on the page menu before the
+// constructor shows section 0.
+class MenuNotingPicture final : public SectionStripPicture {
+public:
+    explicit MenuNotingPicture(Model& model) : SectionStripPicture(model, StripPlacement::aboveMainPanel) {
+        styleMainPanelBelowStrip({890, 800});
+        addPageSelectionMenu();
+        const std::string* section = pageWidgetMap.at(0).at(0)->findProperty(WidgetPropertyNames::section);
+        sectionAfterBuild = section == nullptr ? "(none)" : *section;
+        finishConstruction();
+    }
+    std::string sectionAfterBuild;
+};
+
+TEST(SectionPictureMenu, TheBuildLeavesTheLastDeckSectionOnTheMenuAndTheConstructorTheFirst) {
+    QWL::Testing::LibraryScope library;
+    SpindraDirixS5ModelBase model;
+    MenuNotingPicture picture(model);
+    EXPECT_EQ(picture.sectionAfterBuild, "S3");
+    const std::string* section = picture.pageWidgetMap.at(0).at(0)->findProperty(WidgetPropertyNames::section);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(*section, "S1");
+}
+
 TEST(SpindraDirixS5Picture, TheRightDeckKeepsTheBrowseButtonsInnerLeft) {
     QWL::Testing::LibraryScope library;
     SpindraDirixS5ModelBase model;
