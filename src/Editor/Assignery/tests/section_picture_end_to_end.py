@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""The Spindra Dirix S2's picture in the editor as a user works it: under Xvfb with openbox, devicehost on the
-simulated device bus with a simulated S2 and the editor with its automation keywords (the marker beside a copy of the
-program); a test robot picks the S2 over XML-RPC, xdotool clicks the right third of the picture's navigation strip
-and then the right deck's first cue button, and the robot's assignment.query.selected.id 0 must answer "Cue1_B", a
-control only the right deck has. A failed run keeps its screenshots in the temporary folder.
+"""A DJ picture shown in sections, in the editor as a user works it: under Xvfb with openbox, devicehost on the
+simulated device bus with the simulated unit and the editor with its automation keywords (the marker beside a copy of
+the program); a test robot picks the device over XML-RPC, xdotool clicks a third of the picture's navigation strip and
+then a control only that section has, and the robot's assignment.query.selected.id 0 must answer that control. A
+failed run keeps its screenshots in the temporary folder.
 
-Arguments: the build's bin folder."""
+The cases: "S2", the Spindra Dirix S2's right deck and its first cue button ("Cue1_B"); "S5", the Spindra Dirix S5's
+mixer and channel A's gain knob ("KnbGainA").
+
+Arguments: the build's bin folder, the case (S2 when left out)."""
 
 import os
 import shutil
@@ -28,20 +31,36 @@ from xvfb_display import start_display  # noqa: E402
 
 BIN = sys.argv[1]
 DEADLINE = 60
-DEVICE = "Spindra Dirix S2"
-# The lit left third of the picture's navigation strip (s2_navi.png): the accent colour, 2 pixels in from the strip's
-# top left corner, at least this wide and high.
 ACCENT = (0xF5, 0xA0, 0x3C)
-LIT_WIDTH = 110
-LIT_HEIGHT = 30
-# Places in the picture, from its top left corner (its sheet fixes them): the strip's right third, and the face of the
-# right deck's first cue button.
-RIGHT_THIRD = (300, 20)
-CUE1_ON_THE_RIGHT_DECK = (47, 505)
+
+
+class Case:
+    """A device, its simulated unit, how its picture is found and where the clicks go.
+
+    The lit left third of the picture's navigation strip is a block of the accent colour at least lit_width by
+    lit_height, its top left corner at lit_at in the picture. The clicks are places in the picture, from its top left
+    corner (its sheet fixes them): a third of the strip, then a control's face or label."""
+
+    def __init__(self, device, unit, serial, lit_width, lit_height, lit_at, clicks, expected):
+        self.device, self.unit, self.serial = device, unit, serial
+        self.lit_width, self.lit_height, self.lit_at = lit_width, lit_height, lit_at
+        self.clicks, self.expected = clicks, expected
+
+
+CASES = {
+    # s2_navi.png at the picture's corner; its right third, then the right deck's first cue button.
+    "S2": Case("Spindra Dirix S2", "Spindra Dirix S2 MK1", "OVS20001", 110, 30, (2, 2), [(300, 20), (47, 505)],
+               "Cue1_B"),
+    # s5_navi.png (150 by 40) at (202, 21), its lit third 46 by 36 with round corners; its middle third, then
+    # channel A's gain knob at (103, 58) in the main panel at (367, 10).
+    "S5": Case("Spindra Dirix S5", "Spindra Dirix S5", "OVS50001", 40, 28, (204, 25),
+               [(202 + 75, 21 + 20), (367 + 103 + 29, 10 + 58 + 10)], "KnbGainA"),
+}
+CASE = CASES[sys.argv[2] if len(sys.argv) > 2 else "S2"]
 
 
 def skip(why):
-    print("S2 picture end to end: skipped, %s" % why)
+    print("%s picture end to end: skipped, %s" % (CASE.device, why))
     sys.exit(77)
 
 
@@ -75,7 +94,7 @@ def screenshot(environment, window, path):
 
 
 def picture_origin(path):
-    """The top left corner of the S2 picture in the screenshot, found by the lit third of its strip; None when the
+    """The top left corner of the picture in the screenshot, found by the lit third of its strip; None when the
     screenshot shows no such block."""
     done = subprocess.run(["convert", path, "ppm:-"], capture_output=True)
     if done.returncode != 0:
@@ -95,11 +114,11 @@ def picture_origin(path):
             start = x
             while x < width and tuple(row[x * 3:x * 3 + 3]) == ACCENT:
                 x += 1
-            if x - start >= LIT_WIDTH:
+            if x - start >= CASE.lit_width:
                 runs.setdefault(start, []).append(y)
     for start, rows in sorted(runs.items()):
-        if len(rows) >= LIT_HEIGHT:
-            return start - 2, rows[0] - 2
+        if len(rows) >= CASE.lit_height:
+            return start - CASE.lit_at[0], rows[0] - CASE.lit_at[1]
     return None
 
 
@@ -115,7 +134,7 @@ def main():
     for name in ("devicehost", "ovsim", "assignery"):
         if not os.path.exists(os.path.join(BIN, name)):
             skip("%s was not built" % name)
-    root = tempfile.mkdtemp(prefix="ov-s2-picture-")
+    root = tempfile.mkdtemp(prefix="ov-section-picture-")
     keep = True
     processes = []
     try:
@@ -130,10 +149,10 @@ def main():
         processes.append(service)
         wait_for(lambda: os.path.exists(pipe_room.socket_path(pipes, "OVHWMainHandler")) and
                  os.path.exists(pipe_room.socket_path(pipes, "OVDeviceBus")), "the service's ports", DEADLINE)
-        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", "Spindra Dirix S2 MK1", "--serial", "OVS20001"],
+        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", CASE.unit, "--serial", CASE.serial],
                                 env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
-        wait_until_plugged(unit, "the S2")
+        wait_until_plugged(unit, CASE.device)
 
         editor = editor_room.start_automated_editor(BIN, root, environment)
         processes.append(editor)
@@ -141,8 +160,8 @@ def main():
         wait_for(lambda: robot.answers() or editor.poll() is not None, "the editor serves its keywords", DEADLINE)
         check(editor.poll() is None, "the editor ended")
         wait_for(lambda: robot.passed("ui.query.window.visible") == "1", "the window is shown", DEADLINE)
-        robot.passed("device.select", DEVICE)
-        check(robot.passed("device.query.selected.name") == DEVICE, "the S2 is selected")
+        robot.passed("device.select", CASE.device)
+        check(robot.passed("device.query.selected.name") == CASE.device, "%s is selected" % CASE.device)
 
         found = []
 
@@ -159,25 +178,26 @@ def main():
         def picture_shown():
             origin[:] = [picture_origin(shot)] if screenshot(environment, window, shot) else [None]
             return origin[0] is not None
-        wait_for(picture_shown, "the S2 picture with its strip in the window (%s)" % shot, DEADLINE)
+        wait_for(picture_shown, "the %s picture with its strip in the window (%s)" % (CASE.device, shot), DEADLINE)
         left, top = origin[0]
 
-        click(environment, window, left + RIGHT_THIRD[0], top + RIGHT_THIRD[1])
-        click(environment, window, left + CUE1_ON_THE_RIGHT_DECK[0], top + CUE1_ON_THE_RIGHT_DECK[1])
+        for x, y in CASE.clicks:
+            click(environment, window, left + x, top + y)
         selected = []
 
-        def cue_selected():
+        def control_selected():
             selected[:] = [robot.passed("assignment.query.selected.id", "0")
                            if robot.passed("assignment.query.selected.count") != "0" else ""]
-            return selected[0] == "Cue1_B"
+            return selected[0] == CASE.expected
         try:
-            wait_for(cue_selected, lambda: "the right deck's first cue button is selected, not %r" % selected, DEADLINE)
+            wait_for(control_selected, lambda: "%s is selected, not %r" % (CASE.expected, selected), DEADLINE)
         finally:
             screenshot(environment, window, os.path.join(root, "after.png"))
         check(robot.passed("app.quit") == "1", "app.quit")
         check(editor.wait(timeout=DEADLINE) == 0, "the editor ends with status 0")
         keep = False
-        print("S2 picture end to end: the strip showed the right deck and a click selected Cue1_B")
+        print("%s picture end to end: the strip showed the section and a click selected %s" %
+              (CASE.device, CASE.expected))
     finally:
         for process in reversed(processes):
             if process.poll() is None:
@@ -191,7 +211,7 @@ def main():
                 if stream:
                     stream.close()
         if keep:
-            print("S2 picture end to end: the screenshots are kept in %s" % root)
+            print("%s picture end to end: the screenshots are kept in %s" % (CASE.device, root))
         else:
             shutil.rmtree(root, ignore_errors=True)
 
