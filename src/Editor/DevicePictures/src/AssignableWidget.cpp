@@ -122,7 +122,12 @@ void AssignableWidgetBase::layoutChildren() {
 }
 
 void AssignableWidgetBase::afterLayout() {
-    fitLabelToView();
+    // A hidden control's label is fitted when its text changes and when it is styled again; a section picture
+    // keeps two thirds of its controls hidden.
+    if (isVisible())
+        fitLabelToView();
+    else
+        sizeLabelAroundView();
     Bar::afterLayout();
 }
 
