@@ -440,6 +440,18 @@ TEST_P(SectionPanelPictureTest, EveryButtonAndTheMenuSitWhereTheDevicesTablesPut
         }
     }
     EXPECT_EQ(checked, places.size());
+
+    // Labels hidden while only the marked one shows, and shown again, keep their sizes.
+    picture->markSelected(places.begin()->first);
+    picture->showAllLabels(false);
+    stage->settle();
+    picture->showAllLabels(true);
+    stage->settle();
+    for (const auto& b : buttons())
+        if (b->isVisible()) {
+            const QWL::Rect label = inPanel(b->getLabelRect());
+            EXPECT_EQ(label.right - label.left, family.sizeOf(b->controlName).width) << b->controlName;
+        }
 }
 
 TEST_P(SectionPanelPictureTest, TheStripsThirdsSwitchTheSectionWithSectionOnTheMainPanel) {
