@@ -10,6 +10,7 @@
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
+#include "OV/QWL/WidgetLibrary.h"
 
 namespace OV::HWS2 {
 
@@ -33,6 +34,8 @@ bool HWS2PlenaraAppModule::init() {
     GP::setGPLocale(nullptr);
     GP::Init_GP(kApplicationCode, kProgramName);
     GP::setRegistryRoot(kSettingsProduct);
+    // The widget library draws the keyboards' display pages; no window is ever opened.
+    QWL::Init_QWL();
 
     const std::string& portName = QHL2::agentPortName();
     m_deviceManager = std::make_shared<PlenaraDeviceManager>();
@@ -75,6 +78,8 @@ void HWS2PlenaraAppModule::release(bool) {
     }
     m_ipcServer.reset();
     m_deviceManager.reset();
+    if (QWL::isWidgetLibraryInitialised())
+        QWL::shutdownWidgetLibrary();
     GP::shutdownRegistry();
     GP::shutdownGP();
 }

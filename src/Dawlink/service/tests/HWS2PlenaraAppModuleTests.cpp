@@ -6,6 +6,7 @@
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
+#include "OV/QWL/WidgetLibrary.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/TestSupport/IPCTestSupport.h"
@@ -37,6 +38,7 @@ TEST_F(AgentModuleTest, InitCreatesTheServerWithTheAgentsIdentityAndOpensNothing
     ASSERT_TRUE(module.mainPort() && module.ipcServer() && module.deviceManager());
     EXPECT_FALSE(mainPortExists());
     EXPECT_EQ(module.deviceManager()->ipcServer(), module.ipcServer().get());
+    EXPECT_TRUE(OV::QWL::isWidgetLibraryInitialised()) << "the display pages' widget library";
 
     const auto server = module.ipcServer();
     EXPECT_EQ(server->getVersion(), 0x10C2Cu);
@@ -48,6 +50,7 @@ TEST_F(AgentModuleTest, InitCreatesTheServerWithTheAgentsIdentityAndOpensNothing
     module.release(true);
     EXPECT_FALSE(module.mainPort() || module.ipcServer() || module.deviceManager());
     EXPECT_FALSE(mainPortExists());
+    EXPECT_FALSE(OV::QWL::isWidgetLibraryInitialised());
 }
 
 } // namespace

@@ -33,15 +33,16 @@ public:
     HWS2PlenaraAppModule(const HWS2PlenaraAppModule&) = delete;
     HWS2PlenaraAppModule& operator=(const HWS2PlenaraAppModule&) = delete;
 
-    // Starts the base library (application code 'DWLK'), makes "Dawlink" the settings product, creates the device
-    // manager, the IPC server over it (its client manager from then on) and the main port object (no pipe yet),
+    // Starts the base library (application code 'DWLK'), makes "Dawlink" the settings product, starts the widget
+    // library (headless: it draws the keyboards' display pages), creates the device manager, the IPC server over it (its client manager from then on) and the main port object (no pipe yet),
     // and applies the trace settings. Always true.
     bool init() override;
     // Registers the supported devices, then opens the main port and serves it with the IPC server's main-port
     // handler. False, with the reason traced and every device closed, when the port cannot be created (another
     // agent serves the pipe folder).
     bool start() override;
-    // Drops the main port, the IPC server and the device manager, then shuts the base library down. The flag tells
+    // Drops the main port, the IPC server and the device manager, then ends the widget library and the base
+    // library. The flag tells
     // whether init succeeded; it is not looked at.
     virtual void release(bool initOk);
     // The service shell's end of the module is release.
