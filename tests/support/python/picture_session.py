@@ -64,6 +64,17 @@ def strip_origin(path, lit_width=LIT_WIDTH, lit_height=LIT_HEIGHT):
     return None
 
 
+def wait_selected(robot, expected, what):
+    """Waits until the robot answers the control as the first one selected; what names it in the failure."""
+    selected = []
+
+    def control_selected():
+        selected[:] = [robot.passed("assignment.query.selected.id", "0")
+                       if robot.passed("assignment.query.selected.count") != "0" else ""]
+        return selected[0] == expected
+    wait_for(control_selected, lambda: "%s is selected, not %r" % (what, selected), DEADLINE)
+
+
 class Session:
     """What the steps work with: the robot, the window, and clicks and screenshots at places of the picture."""
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Spindra Dirix S5's picture in the editor as a user works it (picture_session: Xvfb with openbox, devicehost
 with a simulated S5, the editor with its automation keywords): xdotool clicks the middle third of the picture's
-navigation strip and then channel A's gain knob, and the robot's assignment.query.selected.id 0 must answer
+navigation strip of the connected unit and then channel A's gain knob, and the robot's assignment.query.selected.id 0 must answer
 "KnbGainA", a control only the mixer has.
 
 Arguments: the build's bin folder."""
@@ -26,17 +26,12 @@ GAIN_A = (367 + 103 + 29, 10 + 58 + 10)
 
 
 def steps(session):
+    robot = session.robot
+    wait_for(lambda: robot.passed("device.query.selected.connected") == "1", "the simulated S5 connects",
+             picture_session.DEADLINE)
     session.click(MIDDLE_THIRD)
     session.click(GAIN_A)
-    robot = session.robot
-    selected = []
-
-    def gain_selected():
-        selected[:] = [robot.passed("assignment.query.selected.id", "0")
-                       if robot.passed("assignment.query.selected.count") != "0" else ""]
-        return selected[0] == "KnbGainA"
-    wait_for(gain_selected, lambda: "channel A's gain knob is selected, not %r" % selected, picture_session.DEADLINE)
-
+    picture_session.wait_selected(robot, "KnbGainA", "channel A's gain knob")
 
 if __name__ == "__main__":
     unit = ["--model", "Spindra Dirix S5", "--serial", "OVS50001"]
