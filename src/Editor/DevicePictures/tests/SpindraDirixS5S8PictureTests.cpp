@@ -498,6 +498,25 @@ TEST_P(SectionPanelPictureTest, TheStripsThirdsSwitchTheSectionWithSectionOnTheM
     EXPECT_EQ(shownButtons(), namesOfSection(0));
 }
 
+// The label's frames: 0 at rest, 2 once its control is marked selected, 0 again when the marks are cleared.
+TEST_P(SectionPanelPictureTest, AMarkedControlsLabelShowsTheSelectedFrame) {
+    const std::string name = *namesOfSection(0).begin();
+    const auto frameOf = [&](const std::string& control) {
+        stage->settle();
+        return button(control).getLabelEditor()->getButton().getStyleInt("animation-index", -1);
+    };
+    EXPECT_EQ(frameOf(name), 0);
+    picture->markSelected(name);
+    EXPECT_EQ(frameOf(name), 2);
+    for (const auto& other : namesOfSection(0))
+        if (other != name) {
+            EXPECT_EQ(frameOf(other), 0) << other;
+            break;
+        }
+    picture->clearSelectedMarks();
+    EXPECT_EQ(frameOf(name), 0);
+}
+
 TEST_P(SectionPanelPictureTest, APageChangeRelabelsTheButtonsThatFollowThePage) {
     model->addPage(0, "Second");
     for (const auto& b : buttons())
