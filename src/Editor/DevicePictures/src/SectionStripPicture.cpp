@@ -32,7 +32,7 @@ SectionStripPicture::~SectionStripPicture() {
     m_navigation.reset();
 }
 
-void SectionStripPicture::updateSectionLabel() {
+void SectionStripPicture::setSectionProperty() {
     const std::string name = "S" + std::to_string(currentSection + 1);
     if (m_placement == StripPlacement::aboveMainPanel) {
         if (m_mainPanel != nullptr)
@@ -82,7 +82,7 @@ void SectionStripPicture::buildNavigation() {
     m_navigation->initBar(QWL::kDirectionTopToBottom, nullptr);
     m_selector = std::make_unique<NavigationSectionSelector>(*m_navigation);
     m_sectionChosen = m_navigation->sectionSignal.connect(
-        [this](std::uint32_t section) { setCurrentSection(section, true, false, false); });
+        [this](std::uint32_t section) { selectSection(section, true, false, false); });
 }
 
 std::shared_ptr<AssignableWidgetBase> SectionStripPicture::addControl(std::uint32_t section, std::int32_t group,

@@ -311,7 +311,7 @@ TEST_P(SectionStripPictureTest, EveryButtonHasTheBoxAndLabelOfTheDevicesTablesAn
     const auto places = placesOf(family.rows, family.sizeOf);
     std::size_t checked = 0;
     for (std::uint32_t section = 0; section < 3; ++section) {
-        picture->setCurrentSection(section, true, true, false);
+        picture->selectSection(section, true, true, false);
         stage->settle();
         for (const auto& [name, place] : places) {
             if (place.section != section)
@@ -361,14 +361,14 @@ TEST_P(SectionStripPictureTest, TheStripsThirdsSwitchTheSectionInThePictureTheMo
     EXPECT_EQ(sectionSignals.size(), 2u);
 
     stage->click(stripAt(5));
-    picture->setCurrentSection(2, true, false, false);
+    picture->selectSection(2, true, false, false);
     EXPECT_EQ(sectionSignals.size(), 2u) << "the current section again changes nothing";
-    picture->setCurrentSection(3, true, true, false);
+    picture->selectSection(3, true, true, false);
     EXPECT_EQ(picture->currentSection, 2u) << "no such section";
     EXPECT_EQ(strip.getSection(), 2u);
 
     for (const std::uint32_t section : {1u, 2u, 1u, 2u}) {
-        picture->setCurrentSection(section, true, true, false);
+        picture->selectSection(section, true, true, false);
         EXPECT_EQ(shownButtons(), namesOfSection(section)) << "section 0's buttons stay hidden";
     }
 }
@@ -377,12 +377,12 @@ TEST_P(SectionStripPictureTest, ALabelRefreshOfThePageSetRelabelsOnlyTheShownDec
     stage->click(stripAt(5));
     for (const auto& b : buttons())
         b->setLabelText("stale");
-    picture->setCurrentSection(1, false, false, false);
+    picture->selectSection(1, false, false, false);
     picture->updateLabels(0);
     for (const auto& b : buttons())
         EXPECT_EQ(b->getLabelEditor()->getButton().getText(), "stale") << "the mixer has no deck controls";
 
-    picture->setCurrentSection(2, false, false, false);
+    picture->selectSection(2, false, false, false);
     picture->updateLabels(0);
     const auto& deck = picture->widgetMap[2][0];
     EXPECT_EQ(deck.size(), GetParam().deckButtons / 2);
@@ -421,7 +421,7 @@ protected:
         EXPECT_TRUE(library.mainSheet().loadText("@import url(\"SpindraDirixS2MK2.txt\");\n"));
         picture = std::make_shared<SpindraDirixS2MK2Widget>(model);
         stage.emplace(picture, kPaneSize, "SpindraDirixS2MK2Panel");
-        picture->setCurrentSection(1, true, true, false);
+        picture->selectSection(1, true, true, false);
         stage->settle();
     }
     ~S2MK2Overlap() override {

@@ -416,7 +416,7 @@ TEST_P(SectionPanelPictureTest, EveryButtonAndTheMenuSitWhereTheDevicesTablesPut
     const Places places = family.places();
     std::size_t checked = 0;
     for (std::uint32_t section = 0; section < 3; ++section) {
-        picture->setCurrentSection(section, true, true, false);
+        picture->selectSection(section, true, true, false);
         stage->settle();
         for (const auto& [name, place] : places) {
             if (place.section != section)
@@ -490,7 +490,7 @@ TEST_P(SectionPanelPictureTest, TheStripsThirdsSwitchTheSectionWithSectionOnTheM
     stage->click(stripAt(5));
     EXPECT_EQ(sectionSignals.size(), 2u) << "the current section again changes nothing";
     for (const std::uint32_t section : {1u, 2u, 1u, 2u}) {
-        picture->setCurrentSection(section, true, true, false);
+        picture->selectSection(section, true, true, false);
         EXPECT_EQ(shownButtons(), namesOfSection(section)) << "section 0's buttons stay hidden";
     }
     stage->click(stripAt(1));
@@ -556,10 +556,10 @@ TEST_P(SectionPanelPictureTest, TheDeckAndTheMixerShowTheirOwnPlates) {
     const QWL::Rect panel = mainPanel().getAbsoluteRect();
     const QWL::Point clear{panel.left + GetParam().clear.x, panel.top + GetParam().clear.y};
     const auto deck = pixelAt(clear);
-    picture->setCurrentSection(1, true, true, false);
+    picture->selectSection(1, true, true, false);
     const auto mixer = pixelAt(clear);
     EXPECT_NE(deck, mixer);
-    picture->setCurrentSection(0, true, true, false);
+    picture->selectSection(0, true, true, false);
     EXPECT_EQ(pixelAt(clear), deck);
 }
 
@@ -586,7 +586,7 @@ TEST_P(SectionPicturesInTheEditorsSheet, EveryLabelFillsItsControlsBoxAndTheFace
     const auto picture = GetParam().make(model);
     Stage stage(picture, kPaneSize, GetParam().panelId);
     for (std::uint32_t section = 0; section < 3; ++section) {
-        picture->setCurrentSection(section, false, true, false);
+        picture->selectSection(section, false, true, false);
         stage.settle();
         for (const auto& [name, widget] : picture->widgetMap[section][8]) {
             if (!widget->isVisible())

@@ -57,7 +57,7 @@ public:
     ISectionSelector* getSectionSelector() override { return m_selector.get(); }
     // "section" = "S<current section + 1>": on the picture, then a repaint and a layout pass; with the strip above
     // the main panel, on the main panel alone.
-    void updateSectionLabel() override;
+    void setSectionProperty() override;
     // The selection box, then the current section shown again with every state rewritten.
     void createBoxDraggers() override;
 
