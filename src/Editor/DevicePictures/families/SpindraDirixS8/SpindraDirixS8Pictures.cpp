@@ -1,0 +1,19 @@
+#include "SpindraDirixS8/SpindraDirixS8Pictures.h"
+
+#include "ModelPictureMaker.h"
+#include "SpindraDirixS8/SpindraDirixS8ControllerPreferencePanel.h"
+
+#include "OV/Editor/SpindraDirixModels.h"
+
+#include <string>
+#include <utility>
+
+namespace OV {
+
+void registerSpindraDirixS8Pictures(DevicePictureMakers& makers) {
+    FamilyPictureMaker maker;
+    maker.preferencePanel = preferencePanelMaker<SpindraDirixS8ControllerPreferencePanel>();
+    makers.add(std::string(SpindraDirixS8ModelBase::kDisplayName), std::move(maker));
+}
+
+} // namespace OV
