@@ -45,7 +45,6 @@ protected:
                         const std::function<void()>& addFamilyRows)
         : PreferencePanelWithModelAndController<InstanceModel, Controller>(model, controller) {
         this->initBar(QWL::kDirectionTopToBottom, nullptr);
-        this->setSizeFromChildren();
         this->addLabelRow("CalibrationHeaderKnobs", "Knobs");
         addPotRow("FX", 0);
         addPotRow(eqRowText, 1);
