@@ -2,6 +2,7 @@
 
 #include "ModelPictureMaker.h"
 #include "SpindraDirixS5/SpindraDirixS5ControllerPreferencePanel.h"
+#include "SpindraDirixS5/SpindraDirixS5Widget.h"
 
 #include "OV/Editor/SpindraDirixModels.h"
 
@@ -11,7 +12,7 @@
 namespace OV {
 
 void registerSpindraDirixS5Pictures(DevicePictureMakers& makers) {
-    FamilyPictureMaker maker;
+    FamilyPictureMaker maker = modelPictureMaker<SpindraDirixS5Widget>();
     maker.preferencePanel = preferencePanelMaker<SpindraDirixS5ControllerPreferencePanel>();
     makers.add(std::string(SpindraDirixS5ModelBase::kDisplayName), std::move(maker));
 }

@@ -2,6 +2,7 @@
 
 #include "ModelPictureMaker.h"
 #include "SpindraDirixS8/SpindraDirixS8ControllerPreferencePanel.h"
+#include "SpindraDirixS8/SpindraDirixS8Widget.h"
 
 #include "OV/Editor/SpindraDirixModels.h"
 
@@ -11,7 +12,7 @@
 namespace OV {
 
 void registerSpindraDirixS8Pictures(DevicePictureMakers& makers) {
-    FamilyPictureMaker maker;
+    FamilyPictureMaker maker = modelPictureMaker<SpindraDirixS8Widget>();
     maker.preferencePanel = preferencePanelMaker<SpindraDirixS8ControllerPreferencePanel>();
     makers.add(std::string(SpindraDirixS8ModelBase::kDisplayName), std::move(maker));
 }
