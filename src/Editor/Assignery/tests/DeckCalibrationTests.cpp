@@ -3,15 +3,9 @@
 // received ('osO' pot and mode, 'jsO' jog wheel and mode, 'jgO' queries); the texts of both families; no wizard
 // without a connected unit; and a proxy released from another thread while the pot wizard runs.
 
-#include "DialogTestSupport.h"
+#include "CalibrationTestSupport.h"
 
-#include "OV/Assignery/JogwheelCalibrationDialog.h"
-#include "OV/Assignery/PotiCalibrationDialog.h"
 #include "OV/Editor/SpindraDirixControllers.h"
-#include "OV/QHL2/MessageCodes.h"
-#include "OV/QWL/Bar.h"
-#include "OV/QWL/Button.h"
-#include "OV/QWL/MultilineText.h"
 #include "OV/TestSupport/AttachedFamilyUnit.h"
 
 #include <gtest/gtest.h>
@@ -25,101 +19,10 @@
 namespace OV {
 namespace {
 
+using AssigneryTesting::calibrationFrames;
 using AssigneryTesting::DialogTestHost;
-namespace Codes = QHL2::Codes;
-
-// The visible footer button of that text, or null.
-QWL::Button* shownButton(const QWL::Dialog& dialog, const std::string& text) {
-    for (const auto& child : dialog.getContent()->getChildren()) {
-        if (child->getId() != GP::InternedString::fromString("Footer"))
-            continue;
-        for (const auto& widget : child->getChildren()) {
-            auto* button = dynamic_cast<QWL::Button*>(widget.get());
-            if (button != nullptr && button->isActive() && button->getText() == text)
-                return button;
-        }
-    }
-    return nullptr;
-}
-
-std::string messageOf(const QWL::Dialog& dialog) {
-    const auto& body = *dialog.getContent()->getChildren()[1];
-    return dynamic_cast<const QWL::MultilineLabel&>(*body.getChildren()[0]).getText();
-}
-
-// The main window's wizards, run by the test's clicks: a button text clicks it, "close box" closes the window;
-// before each step, and once after the last, the page's message is kept; hook runs once, before the first click.
-class ScriptedWizards : public IMainWindowServices {
-public:
-    explicit ScriptedWizards(DialogTestHost& host) : m_host(host) {}
-
-    void showModelName(Model&) override {}
-    void refreshListSelection() override {}
-    void runMultiInstanceDialog(uint32_t, Model&, uint32_t) override {}
-    void runPotiCalibrationDialog(const CalibrationSteps& steps) override {
-        PotiCalibrationDialog dialog(steps.actions(), steps.conditions(), steps.texts());
-        run(dialog);
-    }
-    void runJogwheelCalibrationDialog(const CalibrationSteps& steps) override {
-        JogwheelCalibrationDialog dialog(steps.actions(), steps.conditions(), steps.texts());
-        run(dialog);
-    }
-
-    std::vector<std::string> clicks;
-    std::function<void()> beforeFirstClick;
-    std::vector<std::string> messages;
-    int runs = 0;
-
-private:
-    void run(ICalibrationDialog& dialog) {
-        ++runs;
-        std::vector<DialogTestHost::Step> script;
-        for (std::size_t i = 0; i < clicks.size(); ++i) {
-            script.push_back([this, &dialog, i] {
-                // Laid out, so that a button shown by the last step is where the click goes.
-                dialog.getContentHost().updateAndRepaint();
-                messages.push_back(messageOf(dialog));
-                if (i == 0 && beforeFirstClick)
-                    beforeFirstClick();
-                if (clicks[i] == "close box") {
-                    DialogTestHost::closeBox(dialog);
-                } else if (QWL::Button* button = shownButton(dialog, clicks[i])) {
-                    DialogTestHost::click(dialog.getContentHost(), *button);
-                } else {
-                    ADD_FAILURE() << "no " << clicks[i] << " shows";
-                    dialog.close();
-                }
-                if (i + 1 == clicks.size() && dialog.nativeHandle() != 0 && !dialog.isClosing())
-                    messages.push_back(messageOf(dialog));
-            });
-        }
-        m_host.script(dialog, std::move(script), [&dialog] { dialog.start(); });
-    }
-
-    DialogTestHost& m_host;
-};
-
-// "pot:mode" for each 'osO', "j:mode" for each 'jsO' and "jgO" for each query, in order.
-template <class Unit> std::vector<std::string> calibrationFrames(const Unit& unit) {
-    std::vector<std::string> frames;
-    for (const auto& message : unit.requests()) {
-        const QHL2::Message record = message.record();
-        if (message.code() == Codes::PotCalibration || message.code() == Codes::SetJogwheelCalibration)
-            frames.push_back(std::to_string(record.word(16)) + ":" + std::to_string(record.word(20)));
-        else if (message.code() == Codes::GetJogwheelCalibration)
-            frames.push_back("jgO");
-    }
-    return frames;
-}
-
-// Each mode over every pot, in that order.
-std::vector<std::string> overPots(const std::vector<unsigned>& modes, const std::vector<unsigned>& pots) {
-    std::vector<std::string> frames;
-    for (const unsigned mode : modes)
-        for (const unsigned pot : pots)
-            frames.push_back(std::to_string(pot) + ":" + std::to_string(mode));
-    return frames;
-}
+using AssigneryTesting::overPots;
+using AssigneryTesting::ScriptedWizards;
 
 template <class Family> class DeckCalibration : public ::testing::Test {
 protected:
@@ -187,8 +90,7 @@ TEST(DeckPotCalibration, EachWizardMomentSendsItsModeToEveryPotOfTheGroup) {
         {"S4 crossfader skips the centre", true, 3, {"NEXT", "NEXT", "FINISH"}, {41, 1, 2, 0}, {6}},
         {"S2 crossfader skips the centre", false, 3, {"NEXT", "NEXT", "FINISH"}, {41, 1, 2, 0}, {21}},
         {"S4 cancel on the second position", true, 0, {"NEXT", "CANCEL"}, {41, 1, 2, 42}, kS4EffectKnobs},
-        {"S4 back from the second position", true, 0, {"NEXT", "BACK", "CANCEL"}, {41, 1, 2, 1, 42},
-         kS4EffectKnobs},
+        {"S4 back from the second position", true, 0, {"NEXT", "BACK", "CANCEL"}, {41, 1, 2, 1, 42}, kS4EffectKnobs},
         {"S4 close box on the centre", true, 0, {"NEXT", "NEXT", "close box"}, {41, 1, 2, 3, 42}, kS4EffectKnobs},
     });
 }
@@ -197,13 +99,12 @@ TEST_F(S4Calibration, TheEffectKnobPagesShowTheFamilysTexts) {
     OV_ASSERT_SET_UP(unit.attach());
     wizards.clicks = {"NEXT", "NEXT", "NEXT", "FINISH"};
     unit.controller.startPotiCalibration(0);
-    EXPECT_EQ(wizards.messages,
-              (std::vector<std::string>{
-                  "Turn ALL 8 effect knobs of your hardware controller fully to the LEFT.",
-                  "Turn ALL 8 effect knobs of your hardware controller fully to the RIGHT.",
-                  "Turn ALL 8 effect knobs of your hardware controller to the CENTER position.",
-                  "The calibration completed successfully.",
-              }));
+    EXPECT_EQ(wizards.messages, (std::vector<std::string>{
+                                    "Turn ALL 8 effect knobs of your hardware controller fully to the LEFT.",
+                                    "Turn ALL 8 effect knobs of your hardware controller fully to the RIGHT.",
+                                    "Turn ALL 8 effect knobs of your hardware controller to the CENTER position.",
+                                    "The calibration completed successfully.",
+                                }));
 }
 
 TEST_F(S2Calibration, TheFaderPagesShowTheFamilysTexts) {
@@ -246,7 +147,8 @@ TEST_F(S2Calibration, RestoreSendsTheFactoryModeAndEnds) {
 }
 
 TEST(DeckJogwheelCalibration, AStateOf255OrNoAnswerShowsTheFailureAndEndsTheCalibration) {
-    for (const std::optional<std::uint32_t> state : {std::optional<std::uint32_t>(255), std::optional<std::uint32_t>()}) {
+    for (const std::optional<std::uint32_t> state :
+         {std::optional<std::uint32_t>(255), std::optional<std::uint32_t>()}) {
         SCOPED_TRACE(state ? "255" : "no answer");
         DialogTestHost host;
         ScriptedWizards wizards{host};
@@ -291,13 +193,7 @@ TEST_F(S4Calibration, AProxyReleasedFromAnotherThreadDuringTheWizardSendsNothing
 TEST(DeckCalibrationTexts, TheTablesByFamilyKeyAndGroupLeaveOtherKeysAlone) {
     SpindraDirixS2Controller s2;
     SpindraDirixS4Controller s4;
-    struct Row {
-        IController* controller;
-        std::uint8_t key;
-        std::int32_t group;
-        const char* expected;
-    };
-    const Row rows[] = {
+    AssigneryTesting::expectCalibrationTexts({
         {&s2, 0, 0, "Effect Knobs Calibration"},
         {&s4, 1, 0, "Turn ALL 8 effect knobs"},
         {&s2, 0, 1, "EQ Knobs and Sample Vol Calibration"},
@@ -312,12 +208,7 @@ TEST(DeckCalibrationTexts, TheTablesByFamilyKeyAndGroupLeaveOtherKeysAlone) {
         {&s4, 4, 0, "kept"},
         {&s2, 0, 4, "kept"},
         {&s4, 0, -1, "kept"},
-    };
-    for (const Row& row : rows) {
-        std::string text = "kept";
-        row.controller->getCalibrationText(row.key, row.group, text);
-        EXPECT_EQ(text, row.expected) << int(row.key) << " " << row.group;
-    }
+    });
     for (IController* controller : {static_cast<IController*>(&s2), static_cast<IController*>(&s4)}) {
         std::string text = "kept";
         controller->getJogCalibrationText(0, true, text);

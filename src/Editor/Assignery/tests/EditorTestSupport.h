@@ -13,13 +13,16 @@
 #include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
+#include "OV/TestSupport/XvfbSession.h"
 #include "OV/UIA/AppModule.h"
-
 #include "platform/window/HeadlessWindowSystem.h"
+
+#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -185,6 +188,22 @@ inline std::string programBesideSkin(const std::filesystem::path& built, const s
     }
     TestSupport::writeTextFile(sheets / "DefaultStyles.txt", text);
     return (folder / "assignery").string();
+}
+
+// The X server for the windows, or null. The process makes its window system once and keeps its display to the end,
+// and Xlib ends a process whose server went first: so the server lives as long as the process, and only a process
+// that runs this test alone (whose window system this test makes) gets one.
+inline TestSupport::XvfbSession* screenOfThisProcess() {
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1) {
+        std::printf("beside other tests: the windows stay headless\n");
+        return nullptr;
+    }
+    static TestSupport::XvfbSession screen(true, 1600, 1000);
+    if (!screen.ready()) {
+        std::printf("no X server (%s): the windows stay headless\n", screen.why().c_str());
+        return nullptr;
+    }
+    return &screen;
 }
 
 } // namespace OV::AssigneryTesting

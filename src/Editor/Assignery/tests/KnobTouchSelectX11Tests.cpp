@@ -97,22 +97,6 @@ private:
     int m_input = -1;
 };
 
-// The X server for the windows, or null. The process makes its window system once and keeps its display to the end,
-// and Xlib ends a process whose server went first: so the server lives as long as the process, and only a process
-// that runs this test alone (whose window system this test makes) gets one.
-TestSupport::XvfbSession* screenOfThisProcess() {
-    if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1) {
-        std::printf("beside other tests: the windows stay headless\n");
-        return nullptr;
-    }
-    static TestSupport::XvfbSession screen(true, 1600, 1000);
-    if (!screen.ready()) {
-        std::printf("no X server (%s): the windows stay headless\n", screen.why().c_str());
-        return nullptr;
-    }
-    return &screen;
-}
-
 class KnobTouchSelectX11 : public ::testing::Test {
 protected:
     void SetUp() override {

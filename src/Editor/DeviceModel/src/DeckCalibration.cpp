@@ -3,6 +3,7 @@
 #include "OV/Editor/SpindraDirixControllers.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace OV {
@@ -20,31 +21,50 @@ constexpr GroupTexts kS2EqKnobs = {"EQ Knobs and Sample Vol Calibration", "Turn 
                                    "to the LEFT", "to the RIGHT"};
 constexpr GroupTexts kS4EqKnobs = {"EQs & Filters Calibration", "Turn ALL 16 eq and filter knobs", "to the LEFT",
                                    "to the RIGHT"};
+constexpr GroupTexts kMixerKnobs = {"EQs & Filters Calibration", "Turn ALL mixer knobs", "to the LEFT", "to the RIGHT"};
 constexpr GroupTexts kVerticalFaders = {"Vertical Faders Calibration", "Move ALL vertical faders", "DOWN", "UP"};
+constexpr GroupTexts kMixerFaders = {"Mixer Faders Calibration", "Move ALL mixer faders", "DOWN", "UP"};
+constexpr GroupTexts kShortFaders = {"Short Faders Calibration", "Move ALL short faders", "DOWN", "UP"};
+constexpr GroupTexts kChannelFaders = {"Channel Faders Calibration", "Move ALL channel faders", "DOWN", "UP"};
 constexpr GroupTexts kCrossfader = {"Crossfader Calibration", "Move the cross fader", "to the LEFT", "to the RIGHT"};
+
+// Each family's groups from group 0 on.
+constexpr std::array<const GroupTexts*, 4> kS2Groups = {&kEffectKnobs, &kS2EqKnobs, &kVerticalFaders, &kCrossfader};
+constexpr std::array<const GroupTexts*, 4> kS4Groups = {&kEffectKnobs, &kS4EqKnobs, &kVerticalFaders, &kCrossfader};
+constexpr std::array<const GroupTexts*, 4> kS5Groups = {&kEffectKnobs, &kMixerKnobs, &kMixerFaders, &kCrossfader};
+constexpr std::array<const GroupTexts*, 5> kS8Groups = {&kEffectKnobs, &kMixerKnobs, &kShortFaders, &kChannelFaders,
+                                                        &kCrossfader};
+
+std::span<const GroupTexts* const> groupsOf(Family family) {
+    switch (family) {
+    case Family::S2:
+        return kS2Groups;
+    case Family::S4:
+        return kS4Groups;
+    case Family::S5:
+        return kS5Groups;
+    case Family::S8:
+        return kS8Groups;
+    }
+    return {};
+}
+
+// The first fader group; every group from it on is a fader group or the crossfader.
+constexpr std::uint32_t kFirstFaderGroup = 2;
 
 } // namespace
 
 void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std::string& text) {
-    const GroupTexts* texts = nullptr;
-    switch (group) {
-    case 0:
-        texts = &kEffectKnobs;
-        break;
-    case 1:
-        texts = family == Family::S2 ? &kS2EqKnobs : &kS4EqKnobs;
-        break;
-    case 2:
-        texts = &kVerticalFaders;
-        break;
-    case 3:
-        texts = &kCrossfader;
-        break;
-    default:
+    const std::span<const GroupTexts* const> groups = groupsOf(family);
+    if (group < 0 || std::size_t(group) >= groups.size())
         return;
-    }
-    if (key < texts->size())
-        text = (*texts)[key];
+    const GroupTexts& texts = *groups[std::size_t(group)];
+    if (key < texts.size())
+        text = texts[key];
+}
+
+bool skipsCentre(Family family, std::uint32_t group) {
+    return group >= kFirstFaderGroup && group < groupsOf(family).size();
 }
 
 void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text) {
@@ -98,6 +118,40 @@ void SpindraDirixS4Controller::getCalibrationText(uint8_t key, int32_t group, st
 
 void SpindraDirixS4Controller::getJogCalibrationText(uint8_t key, bool rightSide, std::string& text) {
     DeckCalibration::jogwheelCalibrationText(key, rightSide, text);
+}
+
+void SpindraDirixS2MK2Controller::showCalibrationDialog(uint32_t group) {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixS2MK2::Controller>(*instance, mainWindow(), Family::S2,
+                                                                              group);
+}
+
+void SpindraDirixS2MK2Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::S2, key, group, text);
+}
+
+void SpindraDirixS4MK2Controller::showCalibrationDialog(uint32_t group) {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixS4MK2::Controller>(*instance, mainWindow(), Family::S4,
+                                                                              group);
+}
+
+void SpindraDirixS4MK2Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::S4, key, group, text);
+}
+
+void SpindraDirixS5Controller::showCalibrationDialog(uint32_t group) {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixS5::Controller>(*instance, mainWindow(), Family::S5, group);
+}
+
+void SpindraDirixS5Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::S5, key, group, text);
+}
+
+void SpindraDirixS8Controller::showCalibrationDialog(uint32_t group) {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixS8::Controller>(*instance, mainWindow(), Family::S8, group);
+}
+
+void SpindraDirixS8Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::S8, key, group, text);
 }
 
 } // namespace OV

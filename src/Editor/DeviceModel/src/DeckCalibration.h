@@ -1,9 +1,9 @@
 #pragma once
 
-// What the two deck families' controllers share of their calibrations: the wizard texts, and the two runs over a
-// family proxy class. The runs take the model's proxy once and hold that copy in every step, so that the watcher
-// thread may replace or release the model's proxy while the wizard runs; a step whose proxy the model no longer
-// holds sends nothing.
+// What the deck families' (S2, S4) and the section families' (S2 MK2, S4 MK2, S5, S8) controllers share of their
+// calibrations: the wizard texts, and the two runs over a family proxy class. The runs take the model's proxy once and
+// hold that copy in every step, so that the watcher thread may replace or release the model's proxy while the wizard
+// runs; a step whose proxy the model no longer holds sends nothing.
 
 #include "OV/Editor/CalibrationSteps.h"
 #include "OV/Editor/EditorController.h"
@@ -22,14 +22,15 @@ inline constexpr std::uint32_t kPotModes[] = {41, 42, 1, 2, 3, 0};
 // The jog-wheel wizard's action keys and the modes they send.
 inline constexpr std::uint8_t kJogActionKeys[] = {6, 7, 8, 9, 10, 11, 0};
 inline constexpr std::uint32_t kJogModes[] = {2, 3, 4, 1, 10, 4012, 0};
-// The pot groups whose wizard skips the centre position: the vertical faders and the crossfader.
-inline constexpr std::uint32_t kFaderGroup = 2;
-inline constexpr std::uint32_t kCrossfaderGroup = 3;
 inline constexpr std::uint32_t kJogwheelStateUnknown = 255;
 
-enum class Family { S2, S4 };
+// The pot wizards' text tables and group layouts: the S2 MK2 shows the S2's texts and the S4 MK2 the S4's, and both
+// lay their groups out as those do.
+enum class Family { S2, S4, S5, S8 };
 
 void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std::string& text);
+// The wizard skips the centre position for the fader groups and the crossfader: groups 2 and 3, and on the S8 also 4.
+bool skipsCentre(Family family, std::uint32_t group);
 void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text);
 
 // The model's proxy as the family's class, while the model is connected; null otherwise.
@@ -61,7 +62,7 @@ void runPotCalibration(const Model& model, IMainWindowServices* window, Family f
                 proxy->calibratePotGroup(group, mode);
         });
     }
-    if (group == kFaderGroup || group == kCrossfaderGroup)
+    if (skipsCentre(family, group))
         steps.setCondition(1, [] { return true; });
     for (const DialogText key : {kDialogTitle, kDialogInstruction, kDialogFirstDirection, kDialogSecondDirection})
         steps.setText(key, [family, key, group](std::string& text) {

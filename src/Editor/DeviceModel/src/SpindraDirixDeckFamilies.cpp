@@ -45,9 +45,9 @@ constexpr PropertyRoute kDisplayRoute{kDisplayBrightness, Route::DisplayBrightne
 
 constexpr std::array kS2MK2Properties{kOffStateRoute, kOnStateRoute, kStartModeRoute};
 // The footswitch mode (0 tip, 1 ring) is the device value 'FSMd'.
-constexpr std::array kS4MK2Properties{
-    PropertyRoute{QHL2::makeFourCC('F', 'S', 'M', '1'), Route::Value, QHL2::makeFourCC('F', 'S', 'M', 'd')},
-    kOffStateRoute, kOnStateRoute, kStartModeRoute};
+constexpr std::array kS4MK2Properties{PropertyRoute{SpindraDirixS4MK2ModelBase::kFootswitchModeProperty, Route::Value,
+                                                    QHL2::makeFourCC('F', 'S', 'M', 'd')},
+                                      kOffStateRoute, kOnStateRoute, kStartModeRoute};
 constexpr std::array kS5Properties{kDisplayRoute, kOffStateRoute, kOnStateRoute, kStartModeRoute};
 
 // One of the S8's four settings, kept in a left and a right copy: either code writes both and reads the left one.

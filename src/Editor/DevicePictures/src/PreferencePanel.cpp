@@ -3,6 +3,7 @@
 #include "OV/DevicePictures/SliderWithLabel.h"
 #include "OV/Editor/EditorController.h"
 #include "OV/Editor/Model.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QWL/BrightSlider.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
@@ -21,6 +22,13 @@ namespace {
 constexpr std::int32_t kSliderPositions = 101;
 constexpr const char* kSmallMenuStyle = "PrefMenuSm";
 constexpr const char* kMediumMenuStyle = "PrefMenuMed";
+// A percentage's steps across a slider: 1 to 100 in 99 steps, as one ninety-ninth in single precision.
+constexpr float kPercentStep = 0.01010101f;
+// The dimmed brightness scale: 'LED0' from 25 to 50, 'LED1' from 50 to 100, each across positions 0 to 100.
+constexpr std::uint32_t kOffStateLowest = 25;
+constexpr std::uint32_t kOffStateHighest = 50;
+constexpr std::uint32_t kOnStateLowest = 50;
+constexpr std::uint32_t kOnStateHighest = 100;
 
 // "<display name> - <unit number>".
 std::string unitTitle(const std::string& displayName, std::uint32_t unitIndex) {
@@ -144,8 +152,8 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addSensitivityRow(std::uint32_t code,
     auto row = addRowBar(rowId, true);
     m_rowWidgets.push_back(row);
     addCaption(*row, rowId, captionText);
-    auto menu = addChoiceMenu(*row, "SensitivityMenu", itemTexts.empty() ? std::string() : itemTexts.front(),
-                              kSmallMenuStyle);
+    auto menu =
+        addChoiceMenu(*row, "SensitivityMenu", itemTexts.empty() ? std::string() : itemTexts.front(), kSmallMenuStyle);
     const auto shared = std::make_shared<std::function<void(unsigned)>>(std::move(callback));
     for (size_t index = 0; index < itemTexts.size(); ++index) {
         menu->getMenu()->addItem(itemTexts[index], [shared, index] {
@@ -165,9 +173,8 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addSliderRowWith(std::uint32_t code, 
     auto slider = std::make_shared<QWL::BrightSlider>();
     row->addChild(slider, rowId);
     slider->initSlider(true, kSliderPositions, 1, nullptr);
-    slider->positionChanged.connect([onPosition = std::move(onPosition)](std::int32_t position, float) {
-        onPosition(position);
-    });
+    slider->positionChanged.connect(
+        [onPosition = std::move(onPosition)](std::int32_t position, float) { onPosition(position); });
     m_rowWidgets.push_back(slider);
     registerRow(slider, code);
     row->setFlexChild(caption.get());
@@ -271,6 +278,28 @@ void PreferencePanel::setSliderPosition(std::uint32_t code, float fraction) {
     slider->setPosition(position, false);
 }
 
+void PreferencePanel::setPercentSliderRowValue(std::uint32_t code, std::uint32_t percentage) {
+    const std::shared_ptr<QWL::Widget> widget = rowWidget(code);
+    auto* slider = dynamic_cast<QWL::BrightSlider*>(widget.get());
+    if (slider == nullptr)
+        return;
+    const float steps = float(std::max(percentage, 1u) - 1) * float(slider->maximumPosition()) * kPercentStep;
+    slider->setPosition(static_cast<std::int32_t>(steps + 0.5f), false);
+}
+
+void PreferencePanel::setBrightnessRowValue(std::uint32_t value, bool offState) {
+    const std::uint32_t lowest = offState ? kOffStateLowest : kOnStateLowest;
+    const std::uint32_t highest = offState ? kOffStateHighest : kOnStateHighest;
+    const std::uint32_t positionsPerStep = 100 / (highest - lowest);
+    const std::uint32_t position = value < lowest ? 0 : (std::min(value, highest) - lowest) * positionsPerStep;
+    setSliderRowValue(offState ? kOffBrightnessCode : kOnBrightnessCode, std::int32_t(position));
+}
+
+void PreferencePanel::showFootswitchMode(bool ring) {
+    if (auto* menu = dynamic_cast<QWL::ButtonMenu*>(rowWidget(kFootswitchModeCode).get()))
+        menu->setText(ring ? "Ring" : "Tip");
+}
+
 void PreferencePanel::setSwitcherRowValue(std::uint32_t code, std::int32_t index) {
     if (auto* switcher = dynamic_cast<QWL::Switcher*>(rowWidget(code).get()))
         switcher->setIndex(index, false);
@@ -290,6 +319,24 @@ bool PreferencePanel::refreshBrightnessOrStartMode(std::uint32_t value, std::uin
     default:
         return false;
     }
+}
+
+std::shared_ptr<QHL2::Controller> PreferencePanel::focusedProxyOf(const Model* model) {
+    if (model == nullptr || !model->isConnected())
+        return nullptr;
+    std::shared_ptr<QHL2::Controller> proxy = model->getControllerShared();
+    return proxy != nullptr && proxy->hasFocus() ? proxy : nullptr;
+}
+
+void PreferencePanel::enableRows(bool enabled) {
+    for (const std::shared_ptr<QWL::Widget>& widget : m_rowWidgets)
+        widget->setEnabled(enabled);
+}
+
+void PreferencePanel::storeFocusedUnitSettings() {
+    // The request's outcome is not shown: the unit keeps the settings it had when the store fails.
+    if (const std::shared_ptr<QHL2::Controller> proxy = focusedProxyOf(getModel()))
+        static_cast<void>(proxy->sendDsAt());
 }
 
 void PreferencePanel::onDeviceNameMenuOpen(QWL::ButtonMenu& menu, IController& controller,

@@ -5,13 +5,10 @@
 #include "SpindraDirixS2/SpindraDirixS2ControllerPreferencePanel.h"
 #include "SpindraDirixS4/SpindraDirixS4ControllerPreferencePanel.h"
 
-#include "OV/QHL2/MessageCodes.h"
-#include "OV/QWL/BrightSlider.h"
-#include "OV/QWL/Button.h"
-#include "OV/QWL/Label.h"
+#include "PreferencePanelTestSupport.h"
+
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Switcher.h"
-#include "OV/TestSupport/AttachedFamilyUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,65 +21,12 @@
 namespace OV {
 namespace {
 
-namespace Codes = QHL2::Codes;
-using QHL2::IPCTesting::ReceivedMessage;
+using PanelTesting::rowsOf;
+using PanelTesting::sliderAt;
 
 constexpr std::uint32_t kLed1 = PreferencePanel::kOnBrightnessCode;
 constexpr std::uint32_t kLed0 = PreferencePanel::kOffBrightnessCode;
 constexpr std::uint32_t kFootswitch = PreferencePanel::kFootswitchModeCode;
-
-std::string codeText(std::uint32_t code, int bytes) {
-    std::string text;
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) {
-        if (const char letter = char(code >> shift); letter != '\0')
-            text += letter;
-    }
-    return text;
-}
-
-// "Vgu LED1", "Vsu LED0 40", "Dgs", "Dss MIDI": the panel's requests, in order.
-std::vector<std::string> panelRequests(const std::vector<ReceivedMessage>& messages) {
-    std::vector<std::string> lines;
-    for (const ReceivedMessage& message : messages) {
-        const QHL2::Message record = message.record();
-        const std::uint32_t code = message.code();
-        if (code == Codes::GetValueU)
-            lines.push_back("Vgu " + codeText(record.word(16), 4));
-        else if (code == Codes::SetValueU)
-            lines.push_back("Vsu " + codeText(record.word(16), 4) + " " + std::to_string(record.word(20)));
-        else if (code == Codes::GetStartMode)
-            lines.push_back("Dgs");
-        else if (code == Codes::SetStartMode)
-            lines.push_back("Dss " + codeText(record.word(20), 4));
-    }
-    return lines;
-}
-
-// Each top-level row: its id and its texts.
-std::vector<std::string> rowsOf(const PreferencePanel& panel) {
-    std::vector<std::string> rows;
-    for (const auto& child : panel.getChildren()) {
-        std::string line(child->getId().view());
-        const auto text = [](const QWL::Widget& widget) -> std::string {
-            if (const auto* label = dynamic_cast<const QWL::Label*>(&widget))
-                return " '" + label->getText() + "'";
-            if (const auto* button = dynamic_cast<const QWL::Button*>(&widget))
-                return " '" + button->getText() + "'";
-            if (const auto* switcher = dynamic_cast<const QWL::Switcher*>(&widget))
-                return " '" + switcher->getText() + "'";
-            return {};
-        };
-        line += text(*child);
-        for (const auto& part : child->getChildren())
-            line += text(*part);
-        rows.push_back(line);
-    }
-    return rows;
-}
-
-int sliderAt(const PreferencePanel& panel, std::uint32_t code) {
-    return dynamic_cast<QWL::Slider&>(*panel.rowWidget(code)).getPosition();
-}
 
 const std::vector<std::string> kS2Rows = {
     "CalibrationHeaderKnobs 'Knobs'",
@@ -101,44 +45,15 @@ const std::vector<std::string> kS2Rows = {
     "MIDISwitch 'Start in MIDI Mode'",
 };
 
-template <class Family, class Panel> struct PanelUnit {
+// The unit answers 'LED1' 80, 'LED0' 30, 'FSMd' 5 and the start in MIDI mode.
+template <class Family, class Panel> struct PanelUnit : PanelTesting::PanelUnit<Family, Panel> {
     explicit PanelUnit(bool withFocus) {
-        unit.setValue(kLed1, 80);
-        unit.setValue(kLed0, 30);
-        unit.setValue(kFootswitch, 5);
-        unit.setStartsInMidiMode(true);
-        attach(withFocus);
+        this->unit.setValue(kLed1, 80);
+        this->unit.setValue(kLed0, 30);
+        this->unit.setValue(kFootswitch, 5);
+        this->unit.setStartsInMidiMode(true);
+        this->attach(withFocus);
     }
-    void attach(bool withFocus) {
-        OV_ASSERT_SET_UP(unit.attach(withFocus));
-        panel = std::make_shared<Panel>(&unit.controller, &unit.model());
-        flush();
-    }
-    // Waits until the server recorded what the proxy sent before.
-    void flush() {
-        std::uint32_t version = 0;
-        ASSERT_TRUE(unit.model().getControllerShared()->getServiceVersion(version));
-    }
-    std::vector<std::string> takeRequests() {
-        flush();
-        const std::vector<ReceivedMessage> all = unit.requests();
-        std::vector<std::string> lines = panelRequests(
-            std::vector<ReceivedMessage>(all.begin() + std::ptrdiff_t(m_seen), all.end()));
-        m_seen = all.size();
-        return lines;
-    }
-    bool allEnabled(bool enabled) const {
-        for (const auto& widget : panel->rowWidgets())
-            if (widget->isEffectivelyEnabled() != enabled)
-                return false;
-        return !panel->rowWidgets().empty();
-    }
-
-    QHL2::Testing::AttachedFamilyUnit<Family> unit;
-    std::shared_ptr<Panel> panel;
-
-private:
-    std::size_t m_seen = 0;
 };
 
 using S2Unit = PanelUnit<SpindraDirixS2Controller, SpindraDirixS2ControllerPreferencePanel>;
@@ -209,8 +124,8 @@ TEST(DeckPreferencePanels, SlidersSwitchAndFootswitchMenuSendTheirValues) {
     menu.getMenu()->items[1].action();
     menu.getMenu()->items[0].action();
     s4.panel->onFootswitchModeChosen(2);
-    EXPECT_EQ(s4.takeRequests(), (std::vector<std::string>{"Vsu LED1 64", "Vsu LED0 12", "Dss APP ", "Vsu FSMd 1",
-                                                           "Vsu FSMd 0"}));
+    EXPECT_EQ(s4.takeRequests(),
+              (std::vector<std::string>{"Vsu LED1 64", "Vsu LED0 12", "Dss APP ", "Vsu FSMd 1", "Vsu FSMd 0"}));
 }
 
 TEST(DeckPreferencePanels, NotificationsMoveTheirRowWithoutSendingAnything) {

@@ -17,7 +17,8 @@
 namespace OV {
 
 template <class Controller, class Proxy>
-class DeckPreferencePanel : public PreferencePanelWithModelAndController<typename Controller::InstanceType, Controller> {
+class DeckPreferencePanel
+    : public PreferencePanelWithModelAndController<typename Controller::InstanceType, Controller> {
 public:
     using InstanceModel = typename Controller::InstanceType;
 
@@ -30,8 +31,7 @@ public:
             updateFamilyRows(*proxy);
             enabled = true;
         }
-        for (const std::shared_ptr<QWL::Widget>& widget : this->rowWidgets())
-            widget->setEnabled(enabled);
+        this->enableRows(enabled);
     }
 
     void refreshProperty(std::uint32_t value, std::uint32_t code) override {
@@ -45,7 +45,6 @@ protected:
                         const std::function<void()>& addFamilyRows)
         : PreferencePanelWithModelAndController<InstanceModel, Controller>(model, controller) {
         this->initBar(QWL::kDirectionTopToBottom, nullptr);
-        this->setSizeFromChildren();
         this->addLabelRow("CalibrationHeaderKnobs", "Knobs");
         addPotRow("FX", 0);
         addPotRow(eqRowText, 1);
@@ -88,10 +87,7 @@ protected:
     }
     // The proxy while the model is connected and the proxy holds the editor's focus; null otherwise.
     std::shared_ptr<Proxy> focusedProxy() const {
-        if (this->m_model == nullptr || !this->m_model->isConnected())
-            return nullptr;
-        std::shared_ptr<Proxy> proxy = modelProxy();
-        return proxy != nullptr && proxy->hasFocus() ? proxy : nullptr;
+        return std::dynamic_pointer_cast<Proxy>(PreferencePanel::focusedProxyOf(this->m_model));
     }
     // The device value, 0 when the read fails.
     static std::uint32_t readValue(Proxy& proxy, std::uint32_t code) {

@@ -1,7 +1,5 @@
 #include "SpindraDirixS4/SpindraDirixS4ControllerPreferencePanel.h"
 
-#include "OV/QWL/Menu.h"
-
 namespace OV {
 
 SpindraDirixS4ControllerPreferencePanel::SpindraDirixS4ControllerPreferencePanel(SpindraDirixS4Controller* controller,
@@ -17,11 +15,6 @@ void SpindraDirixS4ControllerPreferencePanel::onFootswitchModeChosen(int index) 
     if (index != 0 && index != 1)
         return;
     writeValue(kFootswitchModeCode, index);
-}
-
-void SpindraDirixS4ControllerPreferencePanel::showFootswitchMode(bool ring) {
-    if (auto* menu = dynamic_cast<QWL::ButtonMenu*>(rowWidget(kFootswitchModeCode).get()))
-        menu->setText(ring ? "Ring" : "Tip");
 }
 
 void SpindraDirixS4ControllerPreferencePanel::updateFamilyRows(QHL2::Spindra::DirixS4MK1::Controller& proxy) {

@@ -18,8 +18,6 @@ public:
 
     // 1 "Ring" sets 'FSMd' to 1, 0 "Tip" to 0; any other index does nothing.
     void onFootswitchModeChosen(int index);
-    // The menu shows "Ring" or "Tip", fitted to its text.
-    void showFootswitchMode(bool ring);
 
 private:
     void updateFamilyRows(QHL2::Spindra::DirixS4MK1::Controller& proxy) override;

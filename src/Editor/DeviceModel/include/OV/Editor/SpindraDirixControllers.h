@@ -42,9 +42,19 @@ public:
     // Key 0: "Jog Wheel ( Left ) Calibration", or Right; any other key leaves the text as it was.
     void getJogCalibrationText(uint8_t key, bool rightSide, std::string& text) override;
 };
+// The four section families' pot calibrations: the preference panel's rows start them through
+// showCalibrationDialog(group), which runs the wizard as the deck families' do and returns when it has closed.
+// Groups: 0 effect knobs; 1 the S2 MK2's EQ and sample volume knobs, the S4 MK2's EQ and filter knobs, the S5's and
+// S8's mixer knobs; then the S2 MK2's and S4 MK2's vertical faders, the S5's mixer faders, the S8's short faders
+// and channel faders; last the crossfader (3, on the S8 4). The wizard skips the centre position from group 2 on.
+// The S2 MK2 shows the S2's texts and the S4 MK2 the S4's.
 class SpindraDirixS2MK2Controller final
     : public SingleUnitController<SpindraDirixS2MK2ModelBase, QHL2::Spindra::DirixS2MK2::Subscription,
-                                  SpindraDirixS2MK2Widget> {};
+                                  SpindraDirixS2MK2Widget> {
+public:
+    void showCalibrationDialog(uint32_t group) override;
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
+};
 class SpindraDirixS4Controller final
     : public SingleUnitController<SpindraDirixS4ModelBase, QHL2::Spindra::DirixS4MK1::Subscription,
                                   SpindraDirixS4Widget> {
@@ -58,12 +68,22 @@ public:
 };
 class SpindraDirixS4MK2Controller final
     : public SingleUnitController<SpindraDirixS4MK2ModelBase, QHL2::Spindra::DirixS4MK2::Subscription,
-                                  SpindraDirixS4MK2Widget> {};
+                                  SpindraDirixS4MK2Widget> {
+public:
+    void showCalibrationDialog(uint32_t group) override;
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
+};
 class SpindraDirixS5Controller final
     : public SingleUnitController<SpindraDirixS5ModelBase, QHL2::Spindra::DirixS5::Subscription, SpindraDirixS5Widget> {
+public:
+    void showCalibrationDialog(uint32_t group) override;
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 class SpindraDirixS8Controller final
     : public SingleUnitController<SpindraDirixS8ModelBase, QHL2::Spindra::DirixS8::Subscription, SpindraDirixS8Widget> {
+public:
+    void showCalibrationDialog(uint32_t group) override;
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 class SpindraDirixZ1Controller final
     : public SingleUnitController<SpindraDirixZ1ModelBase, QHL2::Spindra::DirixZ1::Subscription, SpindraDirixZ1Widget> {

@@ -120,6 +120,8 @@ class SpindraDirixS4MK2ModelBase : public IModelWithControllerAndMap<Model, QHL2
 public:
     static constexpr uint32_t kFamilyIndex = 19;
     static constexpr std::string_view kDisplayName = "Spindra Dirix S4 MK2";
+    // The device property of the footswitch mode (0 tip, 1 ring), which the unit keeps as its value 'FSMd'.
+    static constexpr uint32_t kFootswitchModeProperty = QHL2::makeFourCC('F', 'S', 'M', '1');
     // A single-unit family: the unit is ignored.
     explicit SpindraDirixS4MK2ModelBase(uint32_t unit = 0);
 

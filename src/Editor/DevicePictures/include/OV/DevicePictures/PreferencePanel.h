@@ -26,6 +26,10 @@ class Label;
 class Switcher;
 } // namespace OV::QWL
 
+namespace OV::QHL2 {
+class Controller;
+}
+
 namespace OV {
 
 class IController;
@@ -37,11 +41,12 @@ public:
     using IndexCallback = std::function<void(int)>;
 
     // The device property codes of the builders that fix theirs.
-    static constexpr std::uint32_t kStartInMidiModeCode = 0x53744D4D; // 'StMM'
-    static constexpr std::uint32_t kFootswitchModeCode = 0x46534D64;  // 'FSMd'
-    static constexpr std::uint32_t kUnitNumberCode = 0x496E4944;      // 'InID'
-    static constexpr std::uint32_t kOnBrightnessCode = 0x4C454431;    // 'LED1'
-    static constexpr std::uint32_t kOffBrightnessCode = 0x4C454430;   // 'LED0'
+    static constexpr std::uint32_t kStartInMidiModeCode = 0x53744D4D;   // 'StMM'
+    static constexpr std::uint32_t kFootswitchModeCode = 0x46534D64;    // 'FSMd'
+    static constexpr std::uint32_t kUnitNumberCode = 0x496E4944;        // 'InID'
+    static constexpr std::uint32_t kOnBrightnessCode = 0x4C454431;      // 'LED1'
+    static constexpr std::uint32_t kOffBrightnessCode = 0x4C454430;     // 'LED0'
+    static constexpr std::uint32_t kDisplayBrightnessCode = 0x44697342; // 'DisB'
 
     ~PreferencePanel() override;
 
@@ -98,6 +103,17 @@ public:
     // The brightness sliders filed under 'LED0' and 'LED1', moved without calling back.
     void setOffStateBrightnessRow(std::int32_t value) { setSliderRowValue(kOffBrightnessCode, value); }
     void setOnStateBrightnessRow(std::int32_t value) { setSliderRowValue(kOnBrightnessCode, value); }
+    // Moves the code's bright slider without calling back to the position of a percentage 1 to 100 (0 counts as
+    // 1): (percentage - 1) of 99 steps across the slider's positions, to the nearest position (a half upward); with
+    // 101 positions 1 shows as 0, 50 as 49 and 100 as 100. Nothing when the row is missing, gone, or not a bright
+    // slider.
+    void setPercentSliderRowValue(std::uint32_t code, std::uint32_t percentage);
+    // The 'LED0' (off-state) or 'LED1' (on-state) slider, moved without calling back to the position of a device
+    // value on the dimmed scale: off-state 25 to 50 shows as 0 to 100 in steps of 4, on-state 50 to 100 in steps of
+    // 2; a value below the scale shows as 0 and one above it as 100.
+    void setBrightnessRowValue(std::uint32_t value, bool offState);
+    // The footswitch menu shows "Ring" or "Tip"; nothing without the row.
+    void showFootswitchMode(bool ring);
     // What the panels of the families with brightness sliders and a start-in-MIDI-mode switch share of
     // refreshProperty, for a connected unit: 'LED0' and 'LED1' move their slider, 'StMM' the switch (on for any
     // value but 0); false (nothing shown) for any other code.
@@ -107,6 +123,16 @@ public:
     // exactly for the units that its unit registry reports, each calling back with its unit index; the button shows
     // the current unit. Nothing without a model or a unit registry.
     static void onDeviceNameMenuOpen(QWL::ButtonMenu& menu, IController& controller, const IndexCallback& callback);
+
+    // The model's proxy while the model is connected and the proxy holds the editor's focus (the service's last
+    // connection notification said so); null otherwise or without a model. The panels fill and enable their rows
+    // only then.
+    static std::shared_ptr<QHL2::Controller> focusedProxyOf(const Model* model);
+    // Enables or disables every row widget.
+    void enableRows(bool enabled);
+    // Asks the service to store the unit's changed settings in the unit ('Ds@'), when the panel's unit holds the
+    // editor's focus; nothing otherwise.
+    void storeFocusedUnitSettings();
 
     const std::vector<std::shared_ptr<QWL::Widget>>& rowWidgets() const { return m_rowWidgets; }
     const RowMap& rowMap() const { return m_rowMap; }
@@ -129,6 +155,9 @@ private:
 // A family's panel over its unit's instance model and its controller (neither owned).
 template <class InstanceModel, class Controller> class PreferencePanelWithModelAndController : public PreferencePanel {
 public:
+    using ModelType = InstanceModel;
+    using ControllerType = Controller;
+
     PreferencePanelWithModelAndController(InstanceModel* model, Controller* controller)
         : m_model(model), m_controller(controller) {}
 

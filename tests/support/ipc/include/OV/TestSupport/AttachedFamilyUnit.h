@@ -2,8 +2,9 @@
 
 // A family's editor controller whose unit's proxy is attached to the recording test server in a private pipe
 // folder, with the model connected and (unless told otherwise) the service's focus, as an arrival leaves it. The
-// server answers device value reads ('Vgu'), the start mode ('Dgs') and the jog-wheel calibration state ('jgO') as
-// the test sets them; what the proxy sent is read back per code.
+// server answers device value reads ('Vgu'), the start mode ('Dgs'), the jog-wheel calibration state ('jgO') and
+// the screens' settings ('dgB', 'dgC', 'dgI') as the test sets them, the unit's versions and serial number as those
+// of a unit without them, and screen pictures as taken; what the proxy sent is read back per code.
 
 #include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "OV/TestSupport/IPCTestSupport.h"
@@ -66,6 +67,13 @@ public:
         std::lock_guard lock(m_mutex);
         m_values[code] = value;
     }
+    // What a read of a value without its own answer gets; none (at first): the read fails, once the proxy's
+    // reply time-out has passed. The section families' map handlers read device values of their own as the proxy
+    // arrives.
+    void setUnsetValueAnswer(std::optional<uint32_t> value) {
+        std::lock_guard lock(m_mutex);
+        m_unsetValueAnswer = value;
+    }
     void clearValue(uint32_t code) {
         std::lock_guard lock(m_mutex);
         m_values.erase(code);
@@ -73,6 +81,12 @@ public:
     void setJogwheelState(std::optional<uint32_t> state) {
         std::lock_guard lock(m_mutex);
         m_jogwheelState = state;
+    }
+    // The brightness 'dgB' answers for screen 0; without one, for another screen and for the screens' other
+    // settings the answer is 0.
+    void setDisplayBrightness(std::optional<uint32_t> brightness) {
+        std::lock_guard lock(m_mutex);
+        m_displayBrightness = brightness;
     }
     void setStartsInMidiMode(bool midi) {
         std::lock_guard lock(m_mutex);
@@ -103,6 +117,11 @@ private:
         switch (message.code()) {
         case Codes::GetValueU: {
             const auto found = m_values.find(message.word(WordFrame::kSubjectOffset));
+            if (found == m_values.end() && m_unsetValueAnswer) {
+                message.setWord(WordFrame::kValueOffset, *m_unsetValueAnswer);
+                message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
+                return true;
+            }
             if (found == m_values.end()) {
                 // An answer without the value word: the read fails.
                 message.setReply(WordFrame::kValueOffset, 0);
@@ -118,6 +137,32 @@ private:
             message.setWord(WordFrame::kValueOffset, *m_jogwheelState);
             message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
             return true;
+        case Codes::GetDisplayBrightness:
+        case Codes::GetDisplayContrast:
+        case Codes::GetDisplayInversion: {
+            // The screens' settings, which the map handlers of the families with screens also read as the proxy
+            // arrives: 0 unless the test set screen 0's brightness.
+            const bool brightness = message.code() == Codes::GetDisplayBrightness &&
+                                    message.word(WordFrame::kSubjectOffset) == 0 && m_displayBrightness;
+            message.setWord(WordFrame::kValueOffset, brightness ? *m_displayBrightness : 0);
+            message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
+            return true;
+        }
+        case Codes::FirmwareVersion:
+            // The unit's versions and serial number, which the map handlers' screen threads read as they start:
+            // version 0 and empty texts.
+            message.setWord(WordFrame::kSubjectOffset, 0);
+            message.setReply(WordFrame::kSubjectOffset, WordFrame::kWordSize);
+            return true;
+        case Codes::DisplayData:
+            // A screen picture, which those threads send as they draw: taken.
+            message.setWord(WordFrame::kStatusOffset, FourCC::True);
+            message.setReply(WordFrame::kStatusOffset, WordFrame::kWordSize);
+            return true;
+        case Codes::DriverVersion:
+        case Codes::SerialNumber:
+            message.setReplyStringUTF8("");
+            return true;
         case Codes::GetStartMode:
             message.setWord(WordFrame::kValueOffset, m_startsInMidi ? FourCC::MIDI : FourCC::App);
             message.setReply(WordFrame::kValueOffset, WordFrame::kWordSize);
@@ -131,6 +176,8 @@ private:
     std::mutex m_mutex;
     std::map<uint32_t, uint32_t> m_values;
     std::optional<uint32_t> m_jogwheelState;
+    std::optional<uint32_t> m_displayBrightness;
+    std::optional<uint32_t> m_unsetValueAnswer;
     bool m_startsInMidi = false;
 
 public:
