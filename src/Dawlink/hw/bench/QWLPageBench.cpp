@@ -3,9 +3,10 @@
 // changed box into the view's picture. Both make the same change first; the rounds alternate in one run. Goal:
 // within 1.5 times the bare passes (medians).
 
-#include "../tests/DisplayTestSupport.h"
+#include "../tests/BarPage.h"
 
 #include "OV/QWL/BackgroundDrawingCanvas.h"
+#include "OV/QWL/WidgetLibrary.h"
 #include "OV/TestSupport/RatioBench.h"
 #include "OV/UIA/PictureCombiner.h"
 

@@ -67,20 +67,24 @@ void QWLPage::render(OV::UIA::Picture& picture, Rect& rectangle, bool fullRedraw
     Region work;
     if (fullRedraw)
         work.setRect(intersection(rectangle, getRect()));
-    else if (!m_pending.isEmpty())
+    else if (m_pending.isEmpty() || !m_pending.bounds().intersects(rectangle))
+        return; // nothing of this view to paint: the rectangle stays the view's, and what is pending stays
+    else if (rectangle.contains(m_pending.bounds()))
+        Region::takeOver(work, m_pending); // the common case: everything pending lies in this view
+    else
         Region::intersect(work, m_pending, Region(rectangle));
-    if (!work.isEmpty()) {
-        Region painted;
-        work.copyTo(painted);
-        paint(*m_drawing, painted, OV::QWL::kPaintAllLayers);
-        // Only the pixels of the work region: the rest of its bounding box keeps what the view shows.
-        const OV::UIA::Picture& drawing = m_drawing->getPicture();
-        work.forEachRect([&](const Rect& r) {
-            OV::UIA::copyPictureRect(picture, r.left - rectangle.left, r.top - rectangle.top, r.right - r.left,
-                                     r.bottom - r.top, drawing, r.left, r.top);
-        });
-        rectangle = work.bounds();
+    if (work.isEmpty()) {
+        removeRect(m_pending, rectangle);
+        return;
     }
+    paint(*m_drawing, work, OV::QWL::kPaintAllLayers);
+    // Only the pixels of the work region: the rest of its bounding box keeps what the view shows.
+    const OV::UIA::Picture& drawing = m_drawing->getPicture();
+    work.forEachRect([&](const Rect& r) {
+        OV::UIA::copyPictureRect(picture, r.left - rectangle.left, r.top - rectangle.top, r.right - r.left,
+                                 r.bottom - r.top, drawing, r.left, r.top);
+    });
+    rectangle = work.bounds();
     removeRect(m_pending, rectangle);
 }
 
