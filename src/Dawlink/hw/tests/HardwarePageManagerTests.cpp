@@ -252,18 +252,25 @@ TEST_F(RenderPassTest, ARefusedRectangleGoesOutWholeInTheNextPass) {
 TEST_F(RenderPassTest, ABurstOfChangesIsMergedIntoRendersFortyMillisecondsApart) {
     const std::size_t before = controller.displays.sent().size();
     const auto start = std::chrono::steady_clock::now();
-    // A hundred changes spread over about 10 ms.
+    // A hundred changes spread over 30 ms, well inside one interval.
+    std::chrono::steady_clock::time_point lastChange;
     for (int i = 0; i < 100; ++i) {
+        lastChange = std::chrono::steady_clock::now();
         moveBar(kServer, {i, 10, i + 40, 30});
-        std::this_thread::sleep_for(100us);
+        std::this_thread::sleep_until(start + 300us * (i + 1));
     }
-    ASSERT_TRUE(controller.displays.waitForSent(before + 4));
+    ASSERT_TRUE(controller.displays.waitForSent(before + 2));
     waitUntilQuiet();
     std::vector<std::chrono::steady_clock::time_point> passes;
     for (const Sent& sent : sentFrom(before))
         if (sent.display == 0)
             passes.push_back(sent.when);
-    ASSERT_GE(passes.size(), 2u);
+    ASSERT_GE(passes.size(), 1u);
+    // A first render before the last change leaves that change to a second one (on an idle machine the first
+    // comes 0.5 ms after the first change, so there are two).
+    if (passes[0] < lastChange) {
+        EXPECT_GE(passes.size(), 2u);
+    }
     EXPECT_LE(passes.size(), 100u / 2) << "changes are merged";
     // Each deadline lies at least 40 ms after the one before, the first one 0.5 ms after the first change.
     for (std::size_t i = 1; i < passes.size(); ++i)
