@@ -347,6 +347,8 @@ struct X11WindowSystem::State {
         std::vector<WindowPicture> icons;
         bool visible = false;
         bool minimised = false;
+        // The keyboard focus was asked for before the window could take it: given at its first exposure.
+        bool focusWhenViewable = false;
         int depth = 24;
         Visual* visual = nullptr;
         Colormap colormap = 0;
@@ -655,6 +657,11 @@ struct X11WindowSystem::State {
 
     void applySizeHints(Window window, const Record& record, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
                         int32_t maxHeight) {
+        applySizeHints(window, record, record.width, record.height, minWidth, minHeight, maxWidth, maxHeight);
+    }
+    // The hints for a window of that outer size (a fixed-size window is pinned to it).
+    void applySizeHints(Window window, const Record& record, int32_t width, int32_t height, int32_t minWidth,
+                        int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
         XSizeHints* hints = XAllocSizeHints();
         if (hints == nullptr) {
             return;
@@ -671,11 +678,11 @@ struct X11WindowSystem::State {
         hints->win_gravity = StaticGravity;
         hints->x = record.options.rect.left;
         hints->y = record.options.rect.top;
-        hints->width = record.width;
-        hints->height = record.height;
+        hints->width = width;
+        hints->height = height;
         if (record.options.fixedSize) {
-            minWidth = maxWidth = record.width;
-            minHeight = maxHeight = record.height;
+            minWidth = maxWidth = width;
+            minHeight = maxHeight = height;
         }
         if (minWidth > 0 || minHeight > 0) {
             hints->flags |= PMinSize;
@@ -1218,6 +1225,10 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         sink.onWindowInput(input);
         return;
     case Expose:
+        if (Record* record = find(window); record != nullptr && record->focusWhenViewable) {
+            record->focusWhenViewable = false;
+            XSetInputFocus(display, Window(window), RevertToParent, CurrentTime);
+        }
         if (Record* record = find(window); record != nullptr && record->options.layered) {
             if (event.xexpose.count == 0 && record->shown.image != nullptr && record->layeredWidth > 0) {
                 putShown(window, *record, record->layeredWidth, record->layeredHeight, 0, record->strip);
@@ -1841,9 +1852,9 @@ bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect)
     const int32_t width = std::max(rect.right - rect.left, 1);
     const int32_t height = std::max(rect.bottom - rect.top, 1) + record->strip;
     if (record->options.fixedSize && record->parent == 0) {
-        record->width = width;
-        record->height = height;
-        s.applySizeHints(Window(window), *record, 0, 0, 0, 0);
+        // The hints pin the new size. The record keeps the size the server last reported: its configure event then
+        // differs, and the window hears of its new size as of any other.
+        s.applySizeHints(Window(window), *record, width, height, 0, 0, 0, 0);
     }
     XMoveResizeWindow(s.display, Window(window), rect.left, rect.top - record->strip, unsigned(width),
                       unsigned(height));
@@ -2191,9 +2202,18 @@ void X11WindowSystem::stopRawMotion() {
 
 bool X11WindowSystem::setFocus(NativeWindow window) {
     State& s = *m_state;
-    if (s.find(window) == nullptr) {
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
         return false;
     }
+    // The server refuses the focus to a window that is not viewable yet (a window being shown, before its manager
+    // maps it): the request waits for the window's first exposure.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(s.display, Window(window), &attributes) == 0 || attributes.map_state != IsViewable) {
+        record->focusWhenViewable = true;
+        return true;
+    }
+    record->focusWhenViewable = false;
     XSetInputFocus(s.display, Window(window), RevertToParent, CurrentTime);
     XFlush(s.display);
     return true;
