@@ -1,0 +1,93 @@
+#pragma once
+
+// A keyboard page as its page manager keeps it: the page's button (LED, button id, whether shift must be held),
+// the page's place in the manager (default page, return to the default page when removed), and the page's drawing
+// page, which attach() hands to the manager's page-framework context. How a page reacts to buttons and encoders and
+// what it draws is the concrete page's.
+
+#include "OV/GP/InternedString.h"
+
+#include <cstdint>
+
+namespace ov::pic {
+class Context;
+}
+
+namespace OV::dawcontrol {
+class IControllerHandle;
+}
+
+namespace OV::dawcontrol::hw {
+
+struct PageButton {
+    std::int32_t buttonLed = 0;
+    bool shiftNeeded = false;
+    std::int32_t pageButton = 0;
+};
+
+// The two flags of a page as one word: default page in the low byte, fall back to default in the high byte.
+inline constexpr std::uint16_t kDefaultPageFlag = 0x0001;
+inline constexpr std::uint16_t kFallBackToDefaultFlag = 0x0100;
+
+class HardwarePage {
+public:
+    HardwarePage(IControllerHandle& handle, const PageButton& button, std::uint16_t flags);
+    virtual ~HardwarePage();
+    HardwarePage(const HardwarePage&) = delete;
+    HardwarePage& operator=(const HardwarePage&) = delete;
+
+    // Creates the page's drawing page and hands it to context() (the manager calls it when the page is added).
+    virtual void attach() = 0;
+    virtual GP::InternedString id() const = 0;
+    // The page becomes current (true) or stops being current (false).
+    virtual void setActive(bool /*active*/) {}
+    virtual PageButton buttonBinding() const { return m_button; }
+    // Whether a DAW may take the keyboard's focus or switch it to MIDI mode while this page is current.
+    virtual bool yieldsToDaw() const = 0;
+    // Whether the generic-DAW callback exchanges its navigation-LED pairs while this page is current.
+    virtual bool secondFlag() const = 0;
+
+    bool isDefaultPage() const { return m_defaultPage; }
+    bool fallsBackToDefault() const { return m_fallBackToDefault; }
+    // The manager's context once the page was added, else null.
+    ov::pic::Context* context() const { return m_context; }
+    void setContext(ov::pic::Context* context) { m_context = context; }
+    // A page the manager refused (another page has its id) leaves the button LED, which is the other page's too,
+    // as it is when it is destroyed.
+    void leaveButtonLedAlone() { m_leavesButtonLedAlone = true; }
+    bool leavesButtonLedAlone() const { return m_leavesButtonLedAlone; }
+
+protected:
+    IControllerHandle& controllerHandle() const { return m_handle; }
+
+private:
+    IControllerHandle& m_handle;
+    PageButton m_button;
+    ov::pic::Context* m_context = nullptr;
+    bool m_defaultPage = false;
+    bool m_fallBackToDefault = false;
+    bool m_leavesButtonLedAlone = false;
+};
+
+} // namespace OV::dawcontrol::hw
+
+namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
+
+// A V-OZ2 page: its button LED is lit dim white while the page exists and bright while it is current, and it
+// carries the page-mode code that the manager sends to the keyboard when the page is shown.
+class PDS2HardwarePage : public HardwarePage {
+public:
+    static constexpr std::uint8_t kLedColour = 31;
+    static constexpr std::uint16_t kDefaultPageModeCode = 144;
+
+    // Sets the button LED to level 0 in white through the handle.
+    PDS2HardwarePage(IControllerHandle& handle, const PageButton& button, std::uint16_t flags);
+    // Turns the button LED off (unless the page leaves it alone); a failure there is logged.
+    ~PDS2HardwarePage() override;
+
+    // The button LED at level 2 while active, 0 otherwise, in white.
+    void setActive(bool active) override;
+    virtual std::uint16_t pageModeCode() const { return kDefaultPageModeCode; }
+};
+
+} // namespace OV::dawcontrol::hw::plenara_dirix::mk2

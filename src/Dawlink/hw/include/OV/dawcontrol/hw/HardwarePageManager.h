@@ -1,0 +1,240 @@
+#pragma once
+
+// A keyboard's page manager: the pages by id, the current and the default page, the page-framework context whose
+// two views "left_screen" (0, 0, 480, 272) and "rightDisplay" (480, 0, 960, 272) feed the two displays, and the
+// display update thread. Pages are drawn on a 960 x 272 area that spans both screens.
+//
+// Locks: the page-list lock guards the pages, the current-page lock the two ids; with both, the page-list lock
+// first. The view-changed callbacks run on the context's worker under the view's lock and only fire the update
+// thread's redraw trigger.
+//
+// The two forms: PDS2HardwarePageManager (V-OZ2 keyboard) and HardwarePageManagerBRK3 (groove box MK3). What they
+// ask of their controller besides the display interface (QHL2::ControllerBase::getLCDDisplay):
+// - V-OZ2: `sendPageModeReport(std::uint16_t code)`, the page-mode code of the page on the screens (0: none);
+// - groove box: `isDawConnected(std::string_view name)`, with an empty name true while "Ableton Live" or "Apple
+//   Logic Pro" is its DAW client.
+
+#include "OV/dawcontrol/Identifiers.h"
+#include "OV/dawcontrol/hw/HardwarePage.h"
+#include "OV/dawcontrol/hw/UpdateThread.h"
+#include "ov/pic/Context.h"
+
+#include "OV/GP/InternedString.h"
+#include "OV/GP/Region.h"
+#include "OV/GP/Signal.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace OV::dawcontrol::hw {
+
+class IHardwarePageManager;
+
+// What addPage answers: the manager and the id of the page it keeps; empty (no manager) when it kept none.
+struct PageHandle {
+    IHardwarePageManager* manager = nullptr;
+    GP::InternedString id = GP::InternedString::empty();
+    bool isEmpty() const { return manager == nullptr; }
+};
+
+class IHardwarePageManager {
+public:
+    virtual ~IHardwarePageManager();
+
+    // Starts (true) or stops the display output.
+    virtual void setRunning(bool run) = 0;
+    // Takes the page over: hands it the context, lets it attach its drawing page, and keeps it under its id. A page
+    // whose id is kept already is destroyed (its button LED left alone) and the answer is an empty handle, so that
+    // its owner cannot remove the other page through it; a null page gives an empty handle too.
+    virtual PageHandle addPage(std::unique_ptr<HardwarePage> page) = 0;
+    // Whether a DAW may take the focus now / whether the generic-DAW callback exchanges its navigation LEDs; no in
+    // the base and on the groove box.
+    virtual bool currentPageYieldsToDaw() { return false; }
+    virtual bool currentPageSecondFlag() { return false; }
+};
+
+// The views of the two displays, in page coordinates.
+inline constexpr std::array<GP::Rect, 2> kDisplayViewRectangles = {GP::Rect{0, 0, 480, 272},
+                                                                   GP::Rect{480, 0, 960, 272}};
+
+// Logs a failure of showing the current page in a view ("Dlnk: HardwarePageManager::showPageInViews(): ...").
+void logShowFailure(const char* detail) noexcept;
+
+template <class Controller> class HardwarePageManager : public IHardwarePageManager {
+public:
+    using PageShownHook = std::function<void(HardwarePage*)>;
+    // Whether a view change may schedule a render; none: always.
+    using RenderGate = std::function<bool()>;
+
+    HardwarePageManager(Controller& controller, RenderGate gate)
+        : m_pageShownHook([this](HardwarePage* page) { showPageInViews(page); }), m_controller(controller),
+          m_updateThread(controller, m_context) {
+        for (unsigned display = 0; display < 2; ++display) {
+            m_context.addView(kKeyboardViews[display], kDisplayViewRectangles[display]).get();
+            const ov::pic::View* view = m_context.getView(kKeyboardViews[display]).get();
+            m_viewConnections.emplace_back(view->connectChanged([this, gate] {
+                if (!gate || gate())
+                    m_updateThread.redrawTrigger().trigger();
+            }));
+        }
+    }
+
+    ~HardwarePageManager() override {
+        m_viewConnections.clear();
+        // A callback the worker runs at this moment may still reach the trigger: one task through the worker
+        // waits for it to end.
+        static_cast<void>(m_context.getView(kKeyboardViews[0]).get());
+    }
+
+    PageHandle addPage(std::unique_ptr<HardwarePage> page) override {
+        if (!page)
+            return {};
+        const std::lock_guard pageList(m_pageListLock);
+        page->setContext(&m_context);
+        page->attach();
+        const GP::InternedString id = page->id();
+        const bool isDefault = page->isDefaultPage();
+        if (m_pages.contains(id)) {
+            page->leaveButtonLedAlone();
+            return {};
+        }
+        m_pages.emplace(id, std::move(page));
+        if (isDefault) {
+            const std::lock_guard current(m_currentPageLock);
+            m_defaultPageId = id;
+        }
+        return {this, id};
+    }
+
+    // Shows the current page in both views, has the next render send both displays whole and makes the page
+    // active; nothing for no page.
+    void showPageInViews(HardwarePage* page) {
+        if (page == nullptr)
+            return;
+        if (page->context() != nullptr) {
+            const GP::InternedString current = currentPageId();
+            for (const GP::InternedString& view : kKeyboardViews) {
+                try {
+                    m_context.showPage(current, view).get();
+                } catch (const std::exception& failure) {
+                    logShowFailure(failure.what());
+                }
+            }
+        }
+        m_updateThread.setFullRedraw();
+        page->setActive(true);
+    }
+
+    const PageShownHook& pageShownHook() const { return m_pageShownHook; }
+    GP::InternedString currentPageId() const {
+        const std::lock_guard current(m_currentPageLock);
+        return m_currentPageId;
+    }
+    GP::InternedString defaultPageId() const {
+        const std::lock_guard current(m_currentPageLock);
+        return m_defaultPageId;
+    }
+    bool hasPage(GP::InternedString id) const {
+        const std::lock_guard pageList(m_pageListLock);
+        return m_pages.contains(id);
+    }
+    ov::pic::Context& context() { return m_context; }
+    UpdateThread<Controller, 2>& updateThread() { return m_updateThread; }
+
+protected:
+    Controller& controller() { return m_controller; }
+    void setPageShownHook(PageShownHook hook) { m_pageShownHook = std::move(hook); }
+    void setCurrentPageId(GP::InternedString id) {
+        const std::lock_guard current(m_currentPageLock);
+        m_currentPageId = id;
+    }
+    // The answer of the query for the current page, or the fallback without one. The page is asked under the
+    // page-list lock, so that a removal cannot destroy it meanwhile.
+    template <class Query> auto askCurrentPage(Query query, bool fallback) const -> bool {
+        const std::lock_guard pageList(m_pageListLock);
+        const HardwarePage* page = currentPageLocked();
+        return page != nullptr ? query(*page) : fallback;
+    }
+    // Under the page-list lock.
+    HardwarePage* currentPageLocked() const {
+        const std::lock_guard current(m_currentPageLock);
+        const auto found = m_pages.find(m_currentPageId);
+        return found == m_pages.end() ? nullptr : found->second.get();
+    }
+    std::mutex& pageListLock() const { return m_pageListLock; }
+
+private:
+    PageShownHook m_pageShownHook;
+    std::map<GP::InternedString, std::unique_ptr<HardwarePage>, ov::pic::IdOrder> m_pages;
+    GP::InternedString m_currentPageId = GP::InternedString::empty();
+    GP::InternedString m_defaultPageId = GP::InternedString::empty();
+    Controller& m_controller;
+    ov::pic::Context m_context;
+    mutable std::mutex m_pageListLock;
+    mutable std::mutex m_currentPageLock;
+    UpdateThread<Controller, 2> m_updateThread;
+    std::list<GP::ScopedConnection> m_viewConnections;
+};
+
+} // namespace OV::dawcontrol::hw
+
+namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
+
+// The V-OZ2 form: a shown V-OZ2 page first sends its page-mode code; starting the output renders at once.
+template <class Controller> class PDS2HardwarePageManager : public HardwarePageManager<Controller> {
+public:
+    explicit PDS2HardwarePageManager(Controller& controller) : HardwarePageManager<Controller>(controller, {}) {
+        this->setPageShownHook([this](HardwarePage* page) {
+            auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(page);
+            if (keyboardPage == nullptr)
+                return;
+            this->controller().sendPageModeReport(keyboardPage->pageModeCode());
+            this->showPageInViews(keyboardPage);
+        });
+    }
+
+    void setRunning(bool run) override {
+        auto& thread = this->updateThread();
+        thread.setRunning(run);
+        std::uint16_t code = 0;
+        if (run) {
+            thread.requestLEDRefresh();
+            thread.requestUpdate(0);
+            thread.wake();
+            const std::lock_guard pageList(this->pageListLock());
+            if (const auto* page = dynamic_cast<const PDS2HardwarePage*>(this->currentPageLocked()))
+                code = page->pageModeCode();
+        }
+        this->controller().sendPageModeReport(code);
+    }
+
+    // Yes without a current page.
+    bool currentPageYieldsToDaw() override {
+        return this->askCurrentPage([](const HardwarePage& page) { return page.yieldsToDaw(); }, true);
+    }
+    bool currentPageSecondFlag() override {
+        return this->askCurrentPage([](const HardwarePage& page) { return page.secondFlag(); }, true);
+    }
+};
+
+} // namespace OV::dawcontrol::hw::plenara_dirix::mk2
+
+namespace OV::dawcontrol::hw::brakka::mk3 {
+
+// The groove-box form: a view change schedules a render only while Live or Logic is the DAW client; the view keeps
+// its change for the next render otherwise. Starting the output leaves the first render to the next change.
+template <class Controller> class HardwarePageManagerBRK3 : public HardwarePageManager<Controller> {
+public:
+    explicit HardwarePageManagerBRK3(Controller& controller)
+        : HardwarePageManager<Controller>(controller, [&controller] { return controller.isDawConnected({}); }) {}
+
+    void setRunning(bool run) override { this->updateThread().setRunning(run); }
+};
+
+} // namespace OV::dawcontrol::hw::brakka::mk3

@@ -1,0 +1,48 @@
+#include "OV/dawcontrol/hw/HardwarePage.h"
+
+#include "OV/dawcontrol/ControllerHandle.h"
+
+#include "OV/QHL2/SERVER/ServerTrace.h"
+
+#include <exception>
+
+namespace OV::dawcontrol::hw {
+
+HardwarePage::HardwarePage(IControllerHandle& handle, const PageButton& button, std::uint16_t flags)
+    : m_handle(handle), m_button(button), m_defaultPage((flags & 0x00FF) != 0),
+      m_fallBackToDefault((flags & 0xFF00) != 0) {}
+
+HardwarePage::~HardwarePage() = default;
+
+} // namespace OV::dawcontrol::hw
+
+namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
+
+namespace {
+constexpr const char* kPageLogChannel = "Dlnk.pds2";
+}
+
+PDS2HardwarePage::PDS2HardwarePage(IControllerHandle& handle, const PageButton& button, std::uint16_t flags)
+    : HardwarePage(handle, button, flags) {
+    controllerHandle().setButtonLedColor(std::uint32_t(buttonBinding().buttonLed), 0, kLedColour);
+}
+
+PDS2HardwarePage::~PDS2HardwarePage() {
+    if (leavesButtonLedAlone())
+        return;
+    try {
+        controllerHandle().setButtonLedOff(std::uint32_t(HardwarePage::buttonBinding().buttonLed));
+    } catch (const std::exception& failure) {
+        serverTrace(QHL2::SERVER::kTraceWarning, kPageLogChannel, "%s: PDS2HardwarePage::~PDS2HardwarePage: %s\n",
+                    failure.what());
+    } catch (...) {
+        serverTrace(QHL2::SERVER::kTraceWarning, kPageLogChannel, "%s: PDS2HardwarePage::~PDS2HardwarePage: %s\n",
+                    "an exception of unknown type");
+    }
+}
+
+void PDS2HardwarePage::setActive(bool active) {
+    controllerHandle().setButtonLedColor(std::uint32_t(buttonBinding().buttonLed), active ? 2 : 0, kLedColour);
+}
+
+} // namespace OV::dawcontrol::hw::plenara_dirix::mk2
