@@ -7,6 +7,7 @@
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateProperties.h"
 #include "OV/QWL/Button.h"
+#include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Stack.h"
 
@@ -29,6 +30,60 @@ bool isHostTransportOn(const Model& model) {
 }
 
 } // namespace
+
+// ---- GrooveBoxTree ----
+
+namespace GrooveBoxTree {
+
+std::shared_ptr<QWL::Bar> addBar(QWL::Widget& parent, const char* id, std::int32_t direction, const char* style,
+                                 Sizing sizing) {
+    auto bar = std::make_shared<QWL::Bar>();
+    parent.addChild(bar, id);
+    bar->initBar(direction, style);
+    if (sizing == Sizing::Size)
+        bar->setSizeFromChildren();
+    else if (sizing == Sizing::Breadth)
+        bar->setBreadthFromChildren();
+    return bar;
+}
+
+std::shared_ptr<QWL::Label> addLabel(QWL::Widget& parent, const char* id, const std::string& text) {
+    auto label = std::make_shared<QWL::Label>();
+    parent.addChild(label, id);
+    label->initLabel(text, nullptr);
+    return label;
+}
+
+std::shared_ptr<QWL::Button> addPlainButton(QWL::Widget& parent, const std::string& id, const std::string& text,
+                                            const char* style) {
+    auto button = std::make_shared<QWL::Button>();
+    parent.addChild(button, id);
+    button->initTextPanel(text, style);
+    return button;
+}
+
+std::shared_ptr<QWL::Stack> addStack(QWL::Widget& parent, const char* id) {
+    auto stack = std::make_shared<QWL::Stack>();
+    parent.addChild(stack, id);
+    return stack;
+}
+
+std::shared_ptr<QWL::ButtonMenu> addMenu(QWL::Widget& parent, const char* id, const std::string& text,
+                                         const char* style) {
+    auto menu = std::make_shared<QWL::ButtonMenu>();
+    parent.addChild(menu, id);
+    menu->initTextPanel(text, style);
+    return menu;
+}
+
+AssignableOptions assignableOptions(std::int32_t direction) {
+    AssignableOptions options;
+    options.direction = direction;
+    options.sizeFromChildren = true;
+    return options;
+}
+
+} // namespace GrooveBoxTree
 
 // ---- IGuiTransportSupport ----
 
@@ -123,6 +178,27 @@ std::shared_ptr<QWL::Widget> GrooveBoxPageSupport::getPageWidget(std::uint32_t p
 void GrooveBoxPageSupport::setPageWidget(std::shared_ptr<QWL::Widget> widget, std::uint32_t pageSet,
                                          std::uint32_t section, bool active) {
     storePageWidget(m_picture, std::move(widget), pageSet, section, active);
+}
+
+void GrooveBoxPageSupport::showPadPageState(bool padPagesOn) {
+    if (groupButtonStack != nullptr)
+        groupButtonStack->setCurrentWidget(padPagesOn ? groupSelectionBar.get() : assignableGroupBar.get());
+    if (groupMenuStack != nullptr && groupMenuStack->getChildren().size() == 2)
+        groupMenuStack->setCurrentWidget(groupMenuStack->getChildren()[padPagesOn ? 1 : 0].get());
+    if (groupPanel != nullptr)
+        groupPanel->setSelected(padPagesOn);
+}
+
+void GrooveBoxPageSupport::showPageSetState(std::uint32_t pageSet, bool visible,
+                                            std::span<const std::string_view> groupButtons) {
+    if (pageSet == 1) {
+        showPadPageState(visible);
+        if (visible)
+            for (std::string_view group : groupButtons)
+                model->removeFromSelection(std::string(group));
+    }
+    if (const std::shared_ptr<QWL::Widget> menu = getPageWidget(pageSet))
+        menu->setVisible(visible);
 }
 
 void GrooveBoxPageSupport::releasePageWidgets() {

@@ -3,6 +3,7 @@
 #include "OV/DevicePictures/SliderWithLabel.h"
 #include "OV/Editor/EditorController.h"
 #include "OV/Editor/Model.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QWL/BrightSlider.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
@@ -32,6 +33,21 @@ std::string unitTitle(const std::string& displayName, std::uint32_t unitIndex) {
 PreferencePanel::PreferencePanel() = default;
 
 PreferencePanel::~PreferencePanel() = default;
+
+bool PreferencePanel::isUnitPresent() {
+    const Model* model = getModel();
+    if (model == nullptr || !model->isConnected())
+        return false;
+    const std::shared_ptr<QHL2::Controller> proxy = model->getControllerShared();
+    return proxy != nullptr && proxy->isConnected();
+}
+
+void PreferencePanel::requestSettingsStore() {
+    if (!isUnitPresent())
+        return;
+    if (const std::shared_ptr<QHL2::Controller> proxy = getModel()->getControllerShared())
+        static_cast<void>(proxy->sendDsAt()); // the proxy sends only over a live connection; no answer is used
+}
 
 std::shared_ptr<QWL::Label> PreferencePanel::addCaption(QWL::Widget& parent, const std::string& id,
                                                         const std::string& text) {

@@ -36,13 +36,6 @@ BrakkaPreferencePanel::BrakkaPreferencePanel(BrakkaModelBase* model, BrakkaContr
     updateRows();
 }
 
-bool BrakkaPreferencePanel::isUnitPresent() const {
-    if (m_model == nullptr || !m_model->isConnected())
-        return false;
-    const std::shared_ptr<QHL2::Controller> proxy = m_model->getControllerShared();
-    return proxy != nullptr && proxy->isConnected();
-}
-
 void BrakkaPreferencePanel::updateRows() {
     const bool present = isUnitPresent();
     if (present) {

@@ -7,7 +7,13 @@
 #include "OV/Editor/ModelInterfaces.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+
+namespace OV {
+class Model;
+}
 
 namespace OV::GrooveBoxPages {
 
@@ -25,5 +31,10 @@ std::string pageName(const IPagesSupport& model, uint32_t pageSet, uint32_t inde
 int64_t maxPageCount(uint32_t pageSet);
 // The pad pages as the current template's option 1 switches them; every other page set is on.
 bool isPageSetEnabled(const IPagesSupport& model, uint32_t pageSet);
+// The pad pages only: stores the switch in the current template's option 1; switching them on replaces a selection
+// that holds one of the group buttons (which then select pad pages, no longer carrying assignments) by the first
+// pad. Then the model's pageSetEnabledChanged with the page set and the switch. Nothing for another page set.
+void setPadPagesEnabled(Model& model, uint32_t pageSet, bool enabled, std::span<const std::string_view> groupButtons,
+                        std::string_view firstPad);
 
 } // namespace OV::GrooveBoxPages

@@ -108,6 +108,13 @@ public:
     // the current unit. Nothing without a model or a unit registry.
     static void onDeviceNameMenuOpen(QWL::ButtonMenu& menu, IController& controller, const IndexCallback& callback);
 
+    // The panel's model is connected and its device proxy's connection is up: the unit is there.
+    bool isUnitPresent();
+    // While the unit is there, sends it the bare request 'Ds@' through the model's proxy, which has the hardware
+    // service store the unit's settings; nothing otherwise. The panels of the units that keep their settings so
+    // send it once the preferences dialog has closed.
+    void requestSettingsStore();
+
     const std::vector<std::shared_ptr<QWL::Widget>>& rowWidgets() const { return m_rowWidgets; }
     const RowMap& rowMap() const { return m_rowMap; }
 
