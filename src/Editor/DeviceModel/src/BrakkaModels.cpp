@@ -24,9 +24,9 @@ template class IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK3::Controlle
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaStudio::Controller, QHL2::BrakkaStudio::MapHandler, 1>;
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaRove::Controller, QHL2::BrakkaRove::MapHandler, 1>;
 
-BrakkaModelBase::BrakkaModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
+BrakkaModelBase::BrakkaModelBase(uint32_t) : PageSets(kFamilyIndex, 0) {}
 
-BrakkaMK2ModelBase::BrakkaMK2ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
+BrakkaMK2ModelBase::BrakkaMK2ModelBase(uint32_t) : PageSets(kFamilyIndex, 0) {}
 
 BrakkaMK3StandardModelBase::BrakkaMK3StandardModelBase(uint32_t) : BrakkaMK3ModelBase(kFamilyIndex) {}
 
@@ -81,22 +81,6 @@ bool BrakkaModelBase::registerLinkedControls() {
     return true;
 }
 
-std::string BrakkaModelBase::getPageSetName(uint32_t pageSet) const {
-    return GrooveBoxPages::pageSetName(pageSet);
-}
-
-std::string BrakkaModelBase::getPageName(uint32_t pageSet, uint32_t index) const {
-    return GrooveBoxPages::pageName(*this, pageSet, index);
-}
-
-bool BrakkaModelBase::isPageSetEnabled(uint32_t pageSet) const {
-    return GrooveBoxPages::isPageSetEnabled(*this, pageSet);
-}
-
-int64_t BrakkaModelBase::getMaxPageCount(uint32_t pageSet) const {
-    return GrooveBoxPages::maxPageCount(pageSet);
-}
-
 void BrakkaModelBase::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {
     GrooveBoxPages::setPadPagesEnabled(*this, pageSet, enabled, QHL2::BrakkaMK1::GroupButtons, MK1::Pad1);
 }
@@ -135,22 +119,6 @@ bool BrakkaMK2ModelBase::registerLinkedControls() {
     addControlGroup(groupOf({MK2::Restart, MK2::StepL, MK2::StepR, MK2::Grid, MK2::Play, MK2::Rec, MK2::Erase}));
     addControlGroup(groupOf({MK2::Control, MK2::Step, MK2::Browse, MK2::Sampling, MK2::All, MK2::AutoWrite}));
     return true;
-}
-
-std::string BrakkaMK2ModelBase::getPageSetName(uint32_t pageSet) const {
-    return GrooveBoxPages::pageSetName(pageSet);
-}
-
-std::string BrakkaMK2ModelBase::getPageName(uint32_t pageSet, uint32_t index) const {
-    return GrooveBoxPages::pageName(*this, pageSet, index);
-}
-
-bool BrakkaMK2ModelBase::isPageSetEnabled(uint32_t pageSet) const {
-    return GrooveBoxPages::isPageSetEnabled(*this, pageSet);
-}
-
-int64_t BrakkaMK2ModelBase::getMaxPageCount(uint32_t pageSet) const {
-    return GrooveBoxPages::maxPageCount(pageSet);
 }
 
 void BrakkaMK2ModelBase::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {

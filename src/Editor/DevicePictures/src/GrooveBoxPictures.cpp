@@ -180,6 +180,42 @@ void GrooveBoxPageSupport::setPageWidget(std::shared_ptr<QWL::Widget> widget, st
     storePageWidget(m_picture, std::move(widget), pageSet, section, active);
 }
 
+void GrooveBoxPageSupport::buildGroupButtonRows(
+    const char* upperRowId, const char* lowerRowId, const std::array<std::string_view, kGroupCount>& controls,
+    const LeafMaker& makeLeaf,
+    const std::function<std::shared_ptr<QWL::Button>(QWL::Widget& row, const std::string& letter)>& makeButton) {
+    using namespace GrooveBoxTree;
+    std::shared_ptr<QWL::Bar> assignableRow;
+    std::shared_ptr<QWL::Bar> selectionRow;
+    for (std::uint32_t index = 0; index < kGroupCount; ++index) {
+        if (index % 4 == 0) {
+            const char* rowId = index == 0 ? upperRowId : lowerRowId;
+            assignableRow = addBar(*assignableGroupBar, rowId, QWL::kDirectionLeftToRight, "SubPanel", Sizing::Size);
+            selectionRow = addBar(*groupSelectionBar, rowId, QWL::kDirectionLeftToRight, "SubPanel", Sizing::Size);
+        }
+        const std::string letter(1, static_cast<char>('A' + index));
+        makeLeaf(*assignableRow, std::string(controls[index]), letter, std::string());
+        groupSelectionButtons[index] = makeButton(*selectionRow, letter);
+        groupSelectionButtons[index]->setProperty(WidgetPropertyNames::mouseInput, "true");
+        groupSelectionButtons[index]->clicked.connect(
+            [this, index](QWL::Button::tSignalData*) { model->selectPage(1, index); });
+    }
+}
+
+void GrooveBoxPageSupport::buildPadRows(QWL::Widget& parent, const LeafMaker& makeLeaf) {
+    const char* const rowIds[] = {"Group1stBar", "Group2ndBar", "Group3rdBar", "Group4thBar"};
+    for (int row = 0; row < 4; ++row) {
+        const auto bar =
+            GrooveBoxTree::addBar(parent, rowIds[row], QWL::kDirectionLeftToRight, "Panel", GrooveBoxTree::Sizing::Size);
+        for (int column = 0; column < 4; ++column) {
+            const int number = (3 - row) * 4 + column + 1;
+            const std::string control = "Pad" + std::to_string(number);
+            pageSet1Widgets[control] =
+                makeLeaf(*bar, control, std::to_string(number), "Buton" + std::to_string(column + 1));
+        }
+    }
+}
+
 void GrooveBoxPageSupport::showPadPageState(bool padPagesOn) {
     if (groupButtonStack != nullptr)
         groupButtonStack->setCurrentWidget(padPagesOn ? groupSelectionBar.get() : assignableGroupBar.get());

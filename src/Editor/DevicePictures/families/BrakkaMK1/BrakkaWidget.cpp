@@ -162,21 +162,12 @@ void BrakkaWidget::buildMasterAndGroups(QWL::Widget& parent) {
     groupButtonStack = addStack(parent, "GroupButtonStack");
     assignableGroupBar = addBar(*groupButtonStack, "AssignableGroupButtons", kDown, nullptr, Sizing::Fixed);
     groupSelectionBar = addBar(*groupButtonStack, "NotAssignableGroupButtons", kDown, nullptr, Sizing::Fixed);
-    std::shared_ptr<QWL::Bar> assignableRow;
-    std::shared_ptr<QWL::Bar> selectionRow;
-    for (std::uint32_t index = 0; index < kGroupCount; ++index) {
-        if (index % 4 == 0) {
-            const char* rowId = index == 0 ? "UpperGroupButtons" : "LowerGroupButtons";
-            assignableRow = addBar(*assignableGroupBar, rowId, kAcross, kSubPanel, Sizing::Size);
-            selectionRow = addBar(*groupSelectionBar, rowId, kAcross, kSubPanel, Sizing::Size);
-        }
-        const std::string name(kGroups[index]);
-        AssignableButton::create(*this, *assignableRow, name, name, "Button" + name, options);
-        groupSelectionButtons[index] = addPlainButton(*selectionRow, "Button" + name, name);
-        groupSelectionButtons[index]->setProperty(WidgetPropertyNames::mouseInput, "true");
-        groupSelectionButtons[index]->clicked.connect(
-            [this, index](QWL::Button::tSignalData*) { model->selectPage(kPadPages, index); });
-    }
+    buildGroupButtonRows(
+        "UpperGroupButtons", "LowerGroupButtons", kGroups,
+        [this, &options](QWL::Widget& row, const std::string& control, const std::string& caption, const std::string&) {
+            return AssignableButton::create(*this, row, control, caption, "Button" + control, options);
+        },
+        [](QWL::Widget& row, const std::string& letter) { return addPlainButton(row, "Button" + letter, letter); });
     const bool padPagesOn = model->isPageSetEnabled(kPadPages);
     groupButtonStack->setCurrentWidget(padPagesOn ? groupSelectionBar.get() : assignableGroupBar.get());
 }
@@ -247,17 +238,10 @@ void BrakkaWidget::buildPads(QWL::Widget& parent) {
 
     const auto pads = addBar(*groupPanel, "LowerRightPanel", kDown, kSubPanel, Sizing::Size);
     const AssignableOptions options = assignableOptions();
-    // Top row first: pads 13 to 16 at the top down to 1 to 4 at the bottom, as on the device.
-    const char* const rowIds[] = {"Group1stBar", "Group2ndBar", "Group3rdBar", "Group4thBar"};
-    for (int row = 0; row < 4; ++row) {
-        const auto bar = addBar(*pads, rowIds[row], kAcross, kPanel, Sizing::Size);
-        for (int column = 0; column < 4; ++column) {
-            const int number = (3 - row) * 4 + column + 1;
-            const std::string control = "Pad" + std::to_string(number);
-            pageSet1Widgets[control] = AssignableButton::create(*this, *bar, control, std::to_string(number),
-                                                                "Buton" + std::to_string(column + 1), options);
-        }
-    }
+    buildPadRows(*pads, [this, &options](QWL::Widget& row, const std::string& control, const std::string& caption,
+                                        const std::string& childId) {
+        return AssignableButton::create(*this, row, control, caption, childId, options);
+    });
     const bool padPagesOn = model->isPageSetEnabled(kPadPages);
     groupMenuStack->setCurrentWidget(padPagesOn ? static_cast<QWL::Widget*>(groupMenu.get()) : emptyHeader.get());
     groupPanel->setSelected(padPagesOn);

@@ -1,5 +1,6 @@
 #include "BrakkaMK2PreferencePanel.h"
 
+#include "OV/DevicePictures/GrooveBoxPreferenceRows.h"
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/Interfaces.h"
 
@@ -11,16 +12,7 @@ namespace OV {
 BrakkaMK2PreferencePanel::BrakkaMK2PreferencePanel(BrakkaMK2ModelBase* model, BrakkaMK2Controller* controller)
     : PreferencePanelWithModelAndController(model, controller) {
     initBar(QWL::kDirectionTopToBottom, nullptr);
-    addLabelRow("Pads", "Pads");
-    addFractionSliderRow(BrakkaMK2ModelBase::kPadSensitivityCode, "Sensitivity", "PadSensitivity",
-                         [model](float fraction) { model->setPadSensitivity(fraction); });
-    addLabelRow("Display", "Display");
-    addSliderRow(BrakkaMK2ModelBase::kBrightnessCode, "Brightness", "Brightness",
-                 [model](int value) { model->setDisplayBrightness(value); });
-    addFractionSliderRow(BrakkaMK2ModelBase::kLeftContrastCode, "Contrast left", "Contrast",
-                         [model](float fraction) { model->setDisplayContrast(fraction, 0); });
-    addFractionSliderRow(BrakkaMK2ModelBase::kRightContrastCode, "Contrast right", "Contrast",
-                         [model](float fraction) { model->setDisplayContrast(fraction, 1); });
+    addPadAndScreenRows(*this, model);
     updateRows();
 }
 

@@ -150,22 +150,13 @@ void BrakkaMK2Widget::buildGroupButtons(QWL::Widget& parent) {
     groupButtonStack = addStack(parent, "GroupButtonStack");
     assignableGroupBar = addBar(*groupButtonStack, "AssignableGroupButtons", kDown, nullptr, Sizing::Fixed);
     groupSelectionBar = addBar(*groupButtonStack, "NotAssignableGroupButtons", kDown, nullptr, Sizing::Fixed);
-    std::shared_ptr<QWL::Bar> assignableRow;
-    std::shared_ptr<QWL::Bar> selectionRow;
-    for (std::uint32_t index = 0; index < kGroupCount; ++index) {
-        if (index % 4 == 0) {
-            const char* rowId = index == 0 ? "GroupButtonsAD" : "GroupButtonsEH";
-            assignableRow = addBar(*assignableGroupBar, rowId, kAcross, kSubPanel, Sizing::Size);
-            selectionRow = addBar(*groupSelectionBar, rowId, kAcross, kSubPanel, Sizing::Size);
-        }
-        const std::string letter(1, static_cast<char>('A' + index));
-        // The label lies under the face: the assignable runs bottom to top.
-        addControl(*assignableRow, "Button", kGroups[index], letter, kGroupFace, kUp);
-        groupSelectionButtons[index] = addPlainButton(*selectionRow, "Button", letter, kGroupFace);
-        groupSelectionButtons[index]->setProperty(WidgetPropertyNames::mouseInput, "true");
-        groupSelectionButtons[index]->clicked.connect(
-            [this, index](QWL::Button::tSignalData*) { model->selectPage(kPadPages, index); });
-    }
+    // The label lies under the face: the assignable group buttons run bottom to top.
+    buildGroupButtonRows(
+        "GroupButtonsAD", "GroupButtonsEH", kGroups,
+        [this](QWL::Widget& row, const std::string& control, const std::string& caption, const std::string&) {
+            return addControl(row, "Button", control, caption, kGroupFace, kUp);
+        },
+        [](QWL::Widget& row, const std::string& letter) { return addPlainButton(row, "Button", letter, kGroupFace); });
 }
 
 void BrakkaMK2Widget::buildTransportPanel(QWL::Widget& parent) {
@@ -235,18 +226,10 @@ void BrakkaMK2Widget::buildPads(QWL::Widget& parent) {
         [this, menu = std::weak_ptr<QWL::ButtonMenu>(groupMenu)] { fillPageSetMenu(*this, kPadPages, menu); });
 
     const auto pads = addBar(*groupPanel, "LowerRightPanel", kDown, kSubPanel, Sizing::Size);
-    // Top row first: pads 13 to 16 at the top down to 1 to 4 at the bottom, as on the device.
-    const char* const rowIds[] = {"Group1stBar", "Group2ndBar", "Group3rdBar", "Group4thBar"};
-    for (int row = 0; row < 4; ++row) {
-        const auto bar = addBar(*pads, rowIds[row], kAcross, kPanel, Sizing::Size);
-        for (int column = 0; column < 4; ++column) {
-            const int number = (3 - row) * 4 + column + 1;
-            const std::string control = "Pad" + std::to_string(number);
-            const std::string childId = "Buton" + std::to_string(column + 1);
-            pageSet1Widgets[control] =
-                addControl(*bar, childId.c_str(), control, std::to_string(number), "BRK2_button_pad");
-        }
-    }
+    buildPadRows(*pads, [this](QWL::Widget& row, const std::string& control, const std::string& caption,
+                               const std::string& childId) {
+        return addControl(row, childId.c_str(), control, caption, "BRK2_button_pad");
+    });
 }
 
 void BrakkaMK2Widget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {

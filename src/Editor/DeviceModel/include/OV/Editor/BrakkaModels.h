@@ -9,6 +9,7 @@
 
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/GrooveBoxDeviceValues.h"
+#include "OV/Editor/GrooveBoxPages.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
 #include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/Models/Brakka.h"
@@ -19,8 +20,8 @@
 
 namespace OV {
 
-class BrakkaModelBase
-    : public IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1> {
+class BrakkaModelBase : public GrooveBoxPages::PageSets<
+                            IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 4;
     static constexpr std::string_view kDisplayName = "Brakka Controller";
@@ -44,16 +45,10 @@ public:
     // knob display) as template-property keys, adds the seven control groups and selects "Pad1".
     bool registerLinkedControls();
 
-    // Knob pages (page set 0) and pad pages (page set 1, at most eight, switched on by the template).
-    std::string getPageSetName(uint32_t pageSet) const override;
-    std::string getPageName(uint32_t pageSet, uint32_t index) const override;
-    bool isPageSetVisible(uint32_t pageSet) const override { return pageSet <= 1; }
-    bool isPageSetEnabled(uint32_t pageSet) const override;
+    // Knob pages (page set 0) and pad pages (page set 1, at most eight, switched on by the template): GrooveBoxPages.
     // Page set 1 only: stores the switch in the current template; switching the pad pages on replaces a selection
     // that holds a group button ("A" to "H", which then select pad pages) by "Pad1". Then pageSetEnabledChanged.
     void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
-    uint32_t getPageSetCount() const override { return 2; }
-    int64_t getMaxPageCount(uint32_t pageSet) const override;
 
     // The rows of the preference panel: each sends the value to the unit (through the proxy, copied under the model
     // mutex and called after it), then reports it to the map handler as if the unit had reported it. The brightness
@@ -64,8 +59,8 @@ public:
     void setDisplayContrast(float fraction, int screen);
 };
 
-class BrakkaMK2ModelBase
-    : public IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1> {
+class BrakkaMK2ModelBase : public GrooveBoxPages::PageSets<
+                               IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 5;
     static constexpr std::string_view kDisplayName = "Brakka Controller MK2";
@@ -87,17 +82,11 @@ public:
     // buttons, knobs, screen buttons, pad-mode buttons, transport, and the buttons beside the screens.
     bool registerLinkedControls();
 
-    // Knob pages (page set 0) and pad pages (page set 1, at most eight, switched on by the template).
-    std::string getPageSetName(uint32_t pageSet) const override;
-    std::string getPageName(uint32_t pageSet, uint32_t index) const override;
-    bool isPageSetVisible(uint32_t pageSet) const override { return pageSet <= 1; }
-    bool isPageSetEnabled(uint32_t pageSet) const override;
+    // Knob pages (page set 0) and pad pages (page set 1, at most eight, switched on by the template): GrooveBoxPages.
     // Page set 1 only: stores the switch in the current template; switching the pad pages on replaces a selection
     // that holds a group button ("GroupA" to "GroupH", which then select pad pages) by "Pad1". Then
     // pageSetEnabledChanged.
     void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
-    uint32_t getPageSetCount() const override { return 2; }
-    int64_t getMaxPageCount(uint32_t pageSet) const override;
 
     // The colour index of the current pad-group page; setting it is an edit of the template (assignment change).
     void setCurrentGroupColor(uint32_t colour) override;

@@ -37,4 +37,20 @@ bool isPageSetEnabled(const IPagesSupport& model, uint32_t pageSet);
 void setPadPagesEnabled(Model& model, uint32_t pageSet, bool enabled, std::span<const std::string_view> groupButtons,
                         std::string_view firstPad);
 
+// A family model with these page sets: the knob pages and the pad pages, visible both, named and limited as above.
+// The family states what switching the pad pages does (setPadPagesEnabled with its group buttons).
+template <class Base> class PageSets : public Base {
+public:
+    using Base::Base;
+
+    std::string getPageSetName(uint32_t pageSet) const override { return pageSetName(pageSet); }
+    std::string getPageName(uint32_t pageSet, uint32_t index) const override {
+        return GrooveBoxPages::pageName(*this, pageSet, index);
+    }
+    bool isPageSetVisible(uint32_t pageSet) const override { return pageSet <= kPadPageSet; }
+    bool isPageSetEnabled(uint32_t pageSet) const override { return GrooveBoxPages::isPageSetEnabled(*this, pageSet); }
+    uint32_t getPageSetCount() const override { return 2; }
+    int64_t getMaxPageCount(uint32_t pageSet) const override { return maxPageCount(pageSet); }
+};
+
 } // namespace OV::GrooveBoxPages

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -128,6 +129,21 @@ protected:
     // Shows the pad-page state on the group stacks (child 1 while on, child 0 while off) and on the pad frame
     // ("selected" while on).
     void showPadPageState(bool padPagesOn);
+    // Makes one control of a row under the row: its control name, caption and child id.
+    using LeafMaker = std::function<std::shared_ptr<IAssignable>(QWL::Widget& row, const std::string& control,
+                                                                 const std::string& caption,
+                                                                 const std::string& childId)>;
+    // The two rows of four group buttons on each page of the group stack (assignableGroupBar, groupSelectionBar):
+    // the assignable ones ("A" to "H" captions) made by makeLeaf under their control names, the plain ones by
+    // makeButton with their letters, each of those selecting its pad page (A = 0) and taking mouse input.
+    void buildGroupButtonRows(const char* upperRowId, const char* lowerRowId,
+                              const std::array<std::string_view, kGroupCount>& controls, const LeafMaker& makeLeaf,
+                              const std::function<std::shared_ptr<QWL::Button>(QWL::Widget& row,
+                                                                               const std::string& letter)>& makeButton);
+    // The sixteen pads in four rows ("Group1stBar" to "Group4thBar", style "Panel") under the parent, the top row
+    // (pads 13 to 16) first as on the device, each made by makeLeaf ("Pad<n>", caption "<n>", child "Buton1" to
+    // "Buton4") and entered in the page-set-1 map.
+    void buildPadRows(QWL::Widget& parent, const LeafMaker& makeLeaf);
     // What the pictures do when a page set is switched: for the pad pages, their state, and once they are on, the
     // group buttons leave the model's selection one by one; for every page set, its menu shows or hides.
     void showPageSetState(std::uint32_t pageSet, bool visible, std::span<const std::string_view> groupButtons);
