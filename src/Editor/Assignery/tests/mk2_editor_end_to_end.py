@@ -46,19 +46,23 @@ def screenshot(environment, window, path):
     return subprocess.run(["import", "-window", window, path], env=environment, capture_output=True).returncode == 0
 
 
+def near_accent(pixel):
+    return all(abs(value - wanted) <= 24 for value, wanted in zip(pixel, ACCENT))
+
+
 def shows_pad_frame(path):
-    """Whether the screenshot holds a vertical accent line at least FRAME_HEIGHT pixels long."""
+    """Whether the screenshot holds a vertical line in (about) the accent at least FRAME_HEIGHT pixels long: the
+    frame's picture is stretched, and its rows blend a little where the stretched parts meet."""
     done = subprocess.run(["convert", path, "ppm:-"], capture_output=True)
     if done.returncode != 0:
         return False
     fields = done.stdout.split(maxsplit=4)
     width, height, pixels = int(fields[1]), int(fields[2]), fields[4]
-    accent = bytes(ACCENT)
     runs = [0] * width
     for y in range(height):
         row = pixels[y * width * 3:(y + 1) * width * 3]
         for x in range(width):
-            if row[x * 3:x * 3 + 3] == accent:
+            if near_accent(row[x * 3:x * 3 + 3]):
                 runs[x] += 1
                 if runs[x] >= FRAME_HEIGHT:
                     return True

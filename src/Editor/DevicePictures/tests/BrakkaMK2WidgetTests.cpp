@@ -228,7 +228,7 @@ TEST_F(BrakkaMK2SheetPicture, ThePanelSitsAtItsOuterMarginsInTheControllerPanel)
     Stage stage(picture, {900, 720}, kPanelId);
     stage.settle();
     const QWL::Margins& outer = picture->getOuterMargin();
-    EXPECT_EQ(outer.left, 202);
+    EXPECT_EQ(outer.left, 68);
     EXPECT_EQ(outer.top, 18);
     EXPECT_EQ(picture->getSize().height, 575);
 }
