@@ -3,8 +3,9 @@
 the simulated device bus with a simulated Brakka MK2 (serial OVSIM0001, as scripts/run-main plugs it) and the editor
 with its automation keywords (the marker beside a copy of the program). The robot picks the MK2, which must answer
 connected; the window must show the MK2's own picture (its pad frame, lit in the accent while the pad pages are on);
-a pad struck on the unit ('pad 12 3000', as `make run` documents it) must be what assignment.query.selected.id 0
-answers. A failed run keeps its screenshot in the temporary folder.
+with Connect on (clicked when the service has not given the editor the unit already), a pad struck on the unit
+('pad 12 3000', as `make run` documents it; struck again every two seconds, as the unit's clients may still be
+starting) must be what assignment.query.selected.id 0 answers. A failed run keeps its screenshot in the temporary folder.
 
 Arguments: the build's bin folder."""
 
@@ -13,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..", "..")
@@ -34,6 +36,9 @@ FRAME_HEIGHT = 300
 # ovsim's pads count from 0; the map's from 1.
 STRUCK_PAD = 12
 STRUCK_CONTROL = "Pad13"
+# The header's Connect switch in the window (below the menu bar).
+CONNECT = (355, 57)
+STRIKE_AGAIN_AFTER = 2.0
 
 
 def skip(why):
@@ -114,11 +119,19 @@ def main():
         wait_for(lambda: screenshot(environment, found[0], shot) and shows_pad_frame(shot),
                  "the MK2's picture with its lit pad frame in the window (%s)" % shot, DEADLINE)
 
-        unit.stdin.write("pad %d 3000\n" % STRUCK_PAD)
-        unit.stdin.flush()
+        if robot.passed("device.query.selected.focussed") != "1":
+            subprocess.run(["xdotool", "mousemove", "--window", found[0], str(CONNECT[0]), str(CONNECT[1]), "click", "1"],
+                           env=environment, check=True, capture_output=True)
+        wait_for(lambda: robot.passed("device.query.selected.focussed") == "1", "Connect is on", DEADLINE)
+
         selected = []
+        last_strike = [0.0]
 
         def pad_selected():
+            if time.monotonic() - last_strike[0] >= STRIKE_AGAIN_AFTER:
+                unit.stdin.write("pad %d 3000\n" % STRUCK_PAD)
+                unit.stdin.flush()
+                last_strike[0] = time.monotonic()
             selected[:] = [robot.passed("assignment.query.selected.id", "0")
                            if robot.passed("assignment.query.selected.count") != "0" else ""]
             return selected[0] == STRUCK_CONTROL
