@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace OV::Tools {
 
 namespace {
 
 constexpr size_t kPadReportLength = 65;
+constexpr size_t kPadListReportLength = 64; // 21 entries of three bytes
+constexpr uint8_t kHitOn = 0x10;
+constexpr uint8_t kHitOff = 0x30;
 constexpr unsigned kFramesPerReport = 2;
 constexpr int kMaxKnobStep = 5;
 constexpr unsigned kRestFrames = 90; // 60 ms
@@ -39,6 +43,11 @@ std::optional<ControlLayout> controlLayoutOf(uint16_t productId) {
     case Product::kPlenaraDirixS61MK2:
     case Product::kPlenaraDirixS88MK2:
         return kDirixMK2Controls;
+    case Product::kBrakkaMK3:
+    case Product::kBrakkaPlus:
+        return kBrakkaMK3Controls;
+    case Product::kBrakkaQuillMK3:
+        return kBrakkaQuillMK3Controls;
     default:
         return std::nullopt;
     }
@@ -64,7 +73,7 @@ std::vector<uint8_t> GrooveBoxReports::controlReport() const {
     if (m_layout.rootKeyByte != 0) {
         report[m_layout.rootKeyByte] = kMiddleC;
     }
-    for (unsigned k = 0; k < kKnobs; ++k) {
+    for (unsigned k = 0; k < m_layout.knobs; ++k) {
         report[m_layout.knobsByte + 2 * k] = uint8_t(m_knobs[k]);
         report[m_layout.knobsByte + 2 * k + 1] = uint8_t(m_knobs[k] >> 8);
     }
@@ -73,7 +82,7 @@ std::vector<uint8_t> GrooveBoxReports::controlReport() const {
 
 std::vector<std::vector<uint8_t>> GrooveBoxReports::turnKnob(unsigned index, int steps) {
     std::vector<std::vector<uint8_t>> reports;
-    if (index >= kKnobs) {
+    if (index >= m_layout.knobs) {
         return reports;
     }
     while (steps != 0) {
@@ -123,6 +132,23 @@ std::vector<std::vector<uint8_t>> GrooveBoxReports::strikePad(unsigned pad, unsi
                 report[at++] = uint8_t(word >> 8);
             }
         }
+        reports.push_back(report);
+    }
+    return reports;
+}
+
+std::vector<std::vector<uint8_t>> GrooveBoxReports::hitPad(unsigned pad, unsigned level) const {
+    std::vector<std::vector<uint8_t>> reports;
+    if (pad >= kPads) {
+        return reports;
+    }
+    level = std::clamp(level, 1u, 4095u);
+    for (const uint8_t type : {kHitOn, kHitOff}) {
+        std::vector<uint8_t> report(kPadListReportLength, 0);
+        report[0] = kPadListReport;
+        report[1] = uint8_t(pad);
+        report[2] = type == kHitOn ? uint8_t(type | (level >> 8)) : type;
+        report[3] = type == kHitOn ? uint8_t(level) : 0;
         reports.push_back(report);
     }
     return reports;

@@ -126,6 +126,35 @@ std::vector<uint8_t> secondGenerationReportDescriptor() {
                          {kFeature, 0xF9, 10}});
 }
 
+// The Brakka MK3 and Plus: input reports 1 (42 bytes with the id) and 2 (the pad list, 21 entries); the LED halves
+// (0x80, 0x81), the brightness (0xF3) and command (0xF4) reports; the user data (0xD0), both screens' settings
+// (0xF8, 0xF9) and the colour calibration (0xF2). Their screens are the class interface.
+std::vector<uint8_t> fullSizeGrooveBoxReportDescriptor() {
+    return descriptorOf({{kIn, 0x01, 41},
+                         {kIn, 0x02, 63},
+                         {kOut, 0x80, 62},
+                         {kOut, 0x81, 41},
+                         {kOut, 0xF3, 1},
+                         {kOut, 0xF4, 32},
+                         {kFeature, 0xD0, 32},
+                         {kFeature, 0xF2, 6},
+                         {kFeature, 0xF8, 10},
+                         {kFeature, 0xF9, 10}});
+}
+
+// The Brakka Quill MK3: input reports 1 (14 bytes with the id) and 2 (the pad list); the 80 LEDs (0x80), the
+// brightness and command reports, the screen's pictures (0xE0); the user data and the screen's settings.
+std::vector<uint8_t> quillGrooveBoxReportDescriptor() {
+    return descriptorOf({{kIn, 0x01, 13},
+                         {kIn, 0x02, 63},
+                         {kOut, 0x80, 80},
+                         {kOut, 0xF3, 1},
+                         {kOut, 0xF4, 32},
+                         {kOut, 0xE0, kScreenReport},
+                         {kFeature, 0xD0, 32},
+                         {kFeature, 0xF8, 10}});
+}
+
 std::vector<uint8_t> reportDescriptorOf(uint16_t productId) {
     switch (productId) {
     case DeviceIds::Product::kPlenaraDirixA25:
@@ -138,6 +167,11 @@ std::vector<uint8_t> reportDescriptorOf(uint16_t productId) {
     case DeviceIds::Product::kPlenaraDirixS61MK2:
     case DeviceIds::Product::kPlenaraDirixS88MK2:
         return secondGenerationReportDescriptor();
+    case DeviceIds::Product::kBrakkaMK3:
+    case DeviceIds::Product::kBrakkaPlus:
+        return fullSizeGrooveBoxReportDescriptor();
+    case DeviceIds::Product::kBrakkaQuillMK3:
+        return quillGrooveBoxReportDescriptor();
     case DeviceIds::Product::kSpindraDirixV4AD3:
         return v4ad3ReportDescriptor();
     case DeviceIds::Product::kBrakkaMK2:

@@ -23,13 +23,14 @@
 //                           send <count> V4 AD3 jog-wheel reports (report 3) at 500 per second, both wheels turning
 //                           at the speeds given (touch 0/1, motor status 0-255, default 3); the wheels' positions
 //                           and the device clock carry on from one jog command to the next
-//   button <n> <0|1>        (Brakka MK2, the A, M and second-generation S keyboards) press (1) or release (0)
-//                           button n: report 0x01 with every held button
-//   knob <n> <steps>        (the same models) turn endless knob n (0-7) by steps thousandths of a turn, a report
-//                           per 5
+//   button <n> <0|1>        (Brakka MK2, MK3, Plus and Quill MK3, the A, M and second-generation S keyboards)
+//                           press (1) or release (0) button n: report 0x01 with every held button
+//   knob <n> <steps>        (the same models but the Quill MK3) turn endless knob n (0-7) by steps thousandths of
+//                           a turn, a report per 5
 //   encoder <steps>         (the same models) turn the encoder by steps clicks, a report per click
-//   pad <n> <level> [<ms>]  (Brakka MK2) strike pad n (0-15) at level 1-4095, held ms (default 40), as report-0x20
-//                           frames at 1500 per second, then 60 ms of rest
+//   pad <n> <level> [<ms>]  (the Brakkas) strike pad n (0-15) at level 1-4095, held ms (default 40): the MK2 as
+//                           report-0x20 frames at 1500 per second, then 60 ms of rest; the MK3, Plus and Quill MK3
+//                           as a report 0x02 with a hit-on entry at the level, then after ms one with its hit off
 //   unplug                  unplug the device and end
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
 
@@ -333,7 +334,7 @@ int main(int argc, char** argv) {
             unsigned index = 0;
             int steps = 0;
             const bool knob = command == "knob";
-            if ((!knob || in >> index) && (in >> steps) && (!knob || index < Tools::GrooveBoxReports::kKnobs)) {
+            if ((!knob || in >> index) && (in >> steps) && (!knob || index < grooveBox.knobCount())) {
                 for (const auto& report : knob ? grooveBox.turnKnob(index, steps) : grooveBox.turnEncoder(steps)) {
                     device->sendInputReport(report);
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -347,7 +348,17 @@ int main(int argc, char** argv) {
             int holdMs = 40;
             if ((in >> pad >> level) && pad < Tools::GrooveBoxReports::kPads && level > 0) {
                 in >> holdMs;
-                const auto holdFrames = unsigned(std::clamp(holdMs, 0, 10000) * 1.5);
+                holdMs = std::clamp(holdMs, 0, 10000);
+                if (grooveBox.sendsPadList()) {
+                    // A hit on with the level, then after the hold a hit off.
+                    const auto reports = grooveBox.hitPad(pad, level);
+                    device->sendInputReport(reports.front());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                    device->sendInputReport(reports.back());
+                    say("struck pad " + std::to_string(pad));
+                    continue;
+                }
+                const auto holdFrames = unsigned(holdMs * 1.5);
                 // Two frames a report, at the device's own pace.
                 auto next = std::chrono::steady_clock::now();
                 for (const auto& report : grooveBox.strikePad(pad, level, holdFrames)) {

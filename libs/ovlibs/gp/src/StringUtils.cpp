@@ -201,6 +201,17 @@ std::u16string toWide(const char* text) {
     return text == nullptr ? std::u16string() : toWide(std::string_view(text));
 }
 
+size_t wholeUtf8PrefixLength(std::string_view text, size_t maxBytes) {
+    size_t length = std::min(text.size(), maxBytes);
+    const auto continues = [&](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+    if (length < text.size()) {
+        while (length > 0 && continues(length)) {
+            --length;
+        }
+    }
+    return length;
+}
+
 std::string repairUtf8(std::string_view text) {
     std::string repaired;
     repaired.reserve(text.size());

@@ -10,6 +10,9 @@
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
+#include "OV/QWL/WidgetLibrary.h"
+#include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/accessibility/SpeechService.h"
 
 namespace OV::HWS2 {
 
@@ -33,6 +36,8 @@ bool HWS2PlenaraAppModule::init() {
     GP::setGPLocale(nullptr);
     GP::Init_GP(kApplicationCode, kProgramName);
     GP::setRegistryRoot(kSettingsProduct);
+    // The widget library draws the keyboards' display pages; no window is ever opened.
+    QWL::Init_QWL();
 
     const std::string& portName = QHL2::agentPortName();
     m_deviceManager = std::make_shared<PlenaraDeviceManager>();
@@ -40,6 +45,11 @@ bool HWS2PlenaraAppModule::init() {
         m_deviceManager, QHL2::SERVER::ServerModule{moduleName(), QHL2::SERVER::moduleVersionWord(kFileVersion)},
         PlenaraDeviceManager::familyTable());
     m_deviceManager->setIPCServer(m_ipcServer.get());
+    // The process's speech thread, sending the texts to speak to this server's accessibility clients; the first
+    // init of the process makes it, and it lives on past release.
+    if (!m_speechService) {
+        m_speechService = dawcontrol::accessibility::createSpeechService(m_ipcServer);
+    }
     // A listening port: one request per pipe connection, as the clients' one-shot requests need; each handled on a
     // thread of its own, the version, name and ownership queries at once.
     m_mainPort = std::make_shared<QHL2::MessageReceivePort>(portName, true, 0);
@@ -53,9 +63,12 @@ bool HWS2PlenaraAppModule::init() {
 bool HWS2PlenaraAppModule::start() {
     OV_CHECK(m_deviceManager && m_ipcServer && m_mainPort);         // init ran
     static_cast<void>(m_deviceManager->registerSupportedDevices()); // a class that failed is simply not served
+    // The service thread runs while the agent serves, so that keyboards coming and going share one thread.
+    m_serviceThread = dawcontrol::ServiceThread::instance();
     if (!m_mainPort->open()) {
         serverTrace(QHL2::SERVER::kTraceWarning, "Server", "%s: %s\n", kNoPortText);
         m_deviceManager->shutdown();
+        m_serviceThread.reset();
         return false;
     }
     IPCServer* const server = m_ipcServer.get(); // the module holds it for as long as the port serves
@@ -70,11 +83,14 @@ std::shared_ptr<QHL2::SERVER::USBDeviceManager> HWS2PlenaraAppModule::serviceDev
 
 void HWS2PlenaraAppModule::release(bool) {
     m_mainPort.reset();
+    m_serviceThread.reset();
     if (m_deviceManager) {
         m_deviceManager->setIPCServer(nullptr); // the server goes first
     }
     m_ipcServer.reset();
     m_deviceManager.reset();
+    if (QWL::isWidgetLibraryInitialised())
+        QWL::shutdownWidgetLibrary();
     GP::shutdownRegistry();
     GP::shutdownGP();
 }

@@ -14,6 +14,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 #include <sys/wait.h>
 
 using namespace OV::QHL2;
@@ -27,6 +30,15 @@ TEST(DawlinkProgramTest, TheEditorsSubscriptionAndTheSpeechCompanionAttachToTheA
     IPCTesting::ChildProcess agent(std::string(OV_TEST_BIN_DIR) + "/dawlink", {});
     ASSERT_TRUE(agent.started());
     ASSERT_TRUE(IPCTesting::waitUntil([&] { return std::filesystem::exists(pipes.socket(agentPortName())); }));
+    std::set<std::string> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(agent.pid()) + "/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        threads.insert(name);
+    }
+    EXPECT_EQ(threads.count("ServiceThread"), 1u) << "the service thread runs while the agent serves";
+    EXPECT_EQ(threads.count("SpeechSynthCtl"), 1u);
 
     IPCConnection query(agentPortName());
     uint32_t version = 0;
@@ -42,7 +54,8 @@ TEST(DawlinkProgramTest, TheEditorsSubscriptionAndTheSpeechCompanionAttachToTheA
     Message attach;
     attach.initAttachRequest(Codes::AccessibilityAttach, 0, 0, FourCC::Primary);
     IPCConnection speech(agentPortName());
-    EXPECT_TRUE(speech.connect(attach, [](uint64_t, Message&) { return true; }, {}, false));
+    EXPECT_TRUE(speech.connect(
+        attach, [](uint64_t, Message&) { return true; }, {}, false));
     speech.disconnect();
 
     agent.kill(SIGTERM);

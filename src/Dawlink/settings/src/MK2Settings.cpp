@@ -1,5 +1,7 @@
 #include "OV/Dawlink/Settings/MK2Settings.h"
 
+#include "OV/GP/StringUtils.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,10 +13,6 @@ constexpr uint8_t kZoneOff = 0x80;
 constexpr uint8_t kZoneOn = 0x30;
 constexpr uint8_t kCurveBits = 0x0F;
 constexpr uint8_t kFallbackHue = 11;
-
-bool isContinuationByte(char c) {
-    return (uint8_t(c) & 0xC0) == 0x80;
-}
 
 } // namespace
 
@@ -39,11 +37,8 @@ KeyZone defaultKeyZone() {
 }
 
 void storeName(std::string_view text, char* name, std::size_t size) {
-    std::size_t length = std::min(text.size(), size - 1);
     // A cut inside a UTF-8 sequence would leave a name that no JSON reader takes back: cut before the sequence.
-    if (length < text.size() && isContinuationByte(text[length]))
-        while (length > 0 && isContinuationByte(text[length]))
-            --length;
+    const std::size_t length = GP::wholeUtf8PrefixLength(text, size - 1);
     std::memset(name, 0, size);
     std::memcpy(name, text.data(), length);
 }

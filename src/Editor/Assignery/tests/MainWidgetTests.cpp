@@ -46,6 +46,7 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar BrakkaControllerPanel style=Group
         SpindraDirixS2Widget SpindraDirixS2Panel style=Group
         Bar SpindraDirixS2MK2Panel style=Group
+        SpindraDirixS4Widget SpindraDirixS4Panel style=Group
         Bar SpindraDirixS4MK2Panel style=Group
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0

@@ -57,7 +57,10 @@ namespace {
 // Colours only: the layout stays the one measured headless with the program's own sheet.
 constexpr const char* kSheet = R"(Button#AboutPanel, Button#AboutPanel:over, Button#AboutPanel:down { background-color: rgb(200, 40, 40); }
 ButtonMenu#ControllerSelectionMenu { foreground-color: rgb(255, 255, 255); }
+Label#OverlayLink, Label#OverlayLink:over { background-color: rgb(40, 200, 40); }
 )";
+// The error overlay's link in that sheet, as the screenshot tool writes a pixel.
+constexpr const char* kLinkColour = "srgb(40,200,40)";
 
 struct Spot {
     QWL::Rect rect;
@@ -218,14 +221,26 @@ protected:
     }
     // A signature of the screen's pixels in the spot.
     std::string pixels(const Spot& spot) {
-        const auto shot = m_folder.path() / "shot.png";
-        m_session->run("import -window root png:" + shot.string());
+        const std::string shot = screenshot();
         const QWL::Rect& r = spot.rect;
         return m_session
-            ->run("convert " + shot.string() + " -crop " + std::to_string(r.right - r.left) + "x" +
+            ->run("convert " + shot + " -crop " + std::to_string(r.right - r.left) + "x" +
                   std::to_string(r.bottom - r.top) + "+" + std::to_string(m_x + r.left) + "+" +
                   std::to_string(m_y + r.top) + " +repage -format %# info:")
             .output;
+    }
+    // The colour of the spot's top-left inner pixel, which a text's glyphs leave alone ("srgb(40,200,40)").
+    std::string cornerPixel(const Spot& spot) {
+        const std::string shot = screenshot();
+        return m_session
+            ->run("convert " + shot + " -format '%[pixel:p{" + std::to_string(m_x + spot.rect.left + 1) + "," +
+                  std::to_string(m_y + spot.rect.top + 1) + "}]' info:")
+            .output;
+    }
+    std::string screenshot() {
+        const std::string shot = (m_folder.path() / "shot.png").string();
+        m_session->run("import -window root png:" + shot);
+        return shot;
     }
 
     EditorWorld m_world;
@@ -255,11 +270,13 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
         << "the editor's window; the editor ended with " << editor.waitExit(100);
     m_session->run("xdotool windowactivate --sync " + m_window);
 
-    // The error of the missing service goes with its "Close" (clicked again should the first tick show it anew).
-    const std::string withError = pixels(layout.link);
+    // The error of the missing service shows (the window is mapped before it is painted: a click before that goes
+    // to the overlay about to cover it), then goes with its "Close" (clicked again should the first tick show it anew).
+    const auto overlayShown = [&] { return cornerPixel(layout.link) == kLinkColour; };
+    ASSERT_TRUE(TestSupport::waitUntil(overlayShown, kProgramDeadline)) << "the error overlay and its link";
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
-            if (pixels(layout.link) != withError)
+            if (!overlayShown())
                 return true;
             click(layout.close);
             return false;
@@ -275,9 +292,17 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
     EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.version) == withoutAbout; }, kProgramDeadline))
         << "a click puts the panel away";
 
+    // Each click waits for what the one before opened: on a loaded machine the menu is mapped well after the click
+    // that opens it, and a click before that lands on the picture behind it.
     const std::string beforeName = pixels(layout.menuButton);
+    const std::string beforeMenu = pixels(layout.family);
     click(layout.menuButton);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.family) != beforeMenu; }, kProgramDeadline))
+        << "the device menu opened";
+    const std::string beforeSubMenu = pixels(layout.device);
     click(layout.family);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.device) != beforeSubMenu; }, kProgramDeadline))
+        << "the family's sub-menu opened";
     click(layout.device);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return pixels(layout.menuButton) != beforeName; }, kProgramDeadline))
         << "the button shows another name";

@@ -124,6 +124,9 @@ def main():
                            env=environment, check=True, capture_output=True)
         wait_for(lambda: robot.passed("device.query.selected.focussed") == "1", "Connect is on", DEADLINE)
 
+        # A control away from the pads first, so that only the strike selects a pad.
+        robot.passed("assignment.select", "Knob1")
+        check(robot.passed("assignment.query.selected.id", "0") == "Knob1", "Knob1 is selected before the strike")
         selected = []
         last_strike = [0.0]
 

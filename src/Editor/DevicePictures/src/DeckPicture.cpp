@@ -158,6 +158,11 @@ void DeckPicture::onBoxDragged(const std::weak_ptr<QWL::BoxDragger>& box, const 
     ControllerWidget::onBoxDragged(box, rect, dragging);
 }
 
+void relabelControls(ControllerWidget& picture, const DeckPicture::ControlMap& map) {
+    for (const auto& [name, control] : map)
+        control->setLabelText(picture.getAssignmentLabel(name));
+}
+
 void setAssignableLabelStyle(AssignableWidgetBase& control, const std::string& styleName) {
     control.getLabelEditor()->setStyleName(upToNul(styleName));
 }

@@ -1,6 +1,6 @@
 // ovpicture's first painted picture of one family of each line (groove boxes, keyboards, DJ controllers): the
-// default template's controls in the shared device-picture look, and the three sections of the Spindra Dirix S2's own
-// picture, against golden PNGs. The program draws without a
+// default template's controls in the shared device-picture look, and the three sections of the Spindra Dirix S2's and
+// S4's own pictures, against golden PNGs. The program draws without a
 // display. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
 
 #include "OV/GP/FileStream.h"
@@ -83,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
                                            FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-right.png", "2"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-left.png", "0"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-mixer.png", "1"},
-                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"}),
+                                           FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S4", "ovpicture-spindra-s4-right.png", "2"}),
                          [](const ::testing::TestParamInfo<FamilyCase>& info) {
                              std::string name;
                              for (const char ch : std::string(info.param.family))

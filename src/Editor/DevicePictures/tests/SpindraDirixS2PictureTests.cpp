@@ -2,18 +2,19 @@
 // styles against the device's tables, the sizes the sheet fixes, the section switch through the strip, the marks of
 // the controls that show their own selection, and the selection band.
 
+#include "DeckPictureTestSupport.h"
 #include "PictureTestSupport.h"
 
 #include "SpindraDirixS2/SpindraDirixS2Widget.h"
 
+#include "OV/DevicePictures/CustomBoxDragger.h"
 #include "OV/Editor/SpindraDirixModels.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/QHL2/MapHandler.h"
-#include "OV/DevicePictures/CustomBoxDragger.h"
 #include "OV/QWL/ManagerContainer.h"
+#include "OV/QWL/StyleSheet.h"
 #include "OV/QWL/TextEdit.h"
 #include "OV/TestSupport/StyleTestSupport.h"
-#include "OV/QWL/StyleSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -25,62 +26,16 @@
 namespace OV {
 namespace {
 
-using PictureTesting::Stage;
-using PictureTesting::selectedIds;
-using Ids = std::vector<std::string>;
+using namespace PictureTesting;
 
 constexpr QWL::Size kPaneSize{1000, 800};
 
-// The five style names of a control: bar, label, face, label button, label edit ("" where none is set).
-struct Styles {
-    const char* bar;
-    const char* label;
-    const char* face;
-    const char* labelButton;
-    const char* labelEdit;
-};
-const Styles kKnob{"s4_bar_knob", "s4_label_knob", "s4_knob", "", ""};
-const Styles kGainKnob{"s4_bar_knob", "s4_label_knob", "s4_knob_noind", "", ""};
-const Styles kBigKnob{"s4_bar_knob_big", "s4_label_knob_big", "s4_knob_big_noind", "", ""};
-const Styles kDownLeft{"s4_bar_button_round", "s4_label_down_left", "s4_btn_round_left", "s4_textbutton_down",
-                       "s4_textedit_down"};
-const Styles kDownRight{"s4_bar_button_round", "s4_label_down_right", "s4_btn_round_right", "s4_textbutton_down",
-                        "s4_textedit_down"};
-const Styles kUpLeft{"s4_bar_button_round", "s4_label_up_left", "s4_btn_round_left", "s4_textbutton_up",
-                     "s4_textedit_up"};
-const Styles kUpRight{"s4_bar_button_round", "s4_label_up_right", "s4_btn_round_right", "s4_textbutton_up",
-                      "s4_textedit_up"};
 const Styles kTempoReset{"s4_bar_button_round", "s4_label_down_mid", "", "s4_textbutton_down", "s4_textedit_down"};
-const Styles kCueMix{"", "s4_label_down_mid", "", "s4_textbutton_down", "s4_textedit_down"};
-const Styles kChannelCue{"s4_bar_btn_cue", "s4_label_normal", "", "", ""};
-const Styles kSmallButton{"s4_bar_btn_small", "s4_label_normal", "s4_btn_small", "", ""};
-const Styles kBigButton{"s4_bar_btn_big", "s4_label_normal", "s4_btn_big", "", ""};
-const Styles kLevel{"s4_bar_level", "s4_label_up_mid", "s4_btn_level", "s4_textbutton_up", "s4_textedit_up"};
-const Styles kFader{"s4_bar_fader", "s4_label_fader", "", "s4_textbutton_fader", "s4_textedit_fader"};
-const Styles kPlain{"", "", "", "", ""};
-
-// One control as the device's tables describe it; parents run from the deck's page bar down to the control's bar.
-struct Control {
-    std::string name;
-    std::uint32_t section;
-    std::string parents;
-    std::string childId;
-    std::int32_t direction;
-    std::string face;
-    Styles styles;
-    bool selectable;
-};
-
-std::string describe(const Control& c) {
-    return std::to_string(c.section) + " " + c.parents + " #" + c.childId + " dir " + std::to_string(c.direction) +
-           " face \"" + c.face + "\" bar " + c.styles.bar + " label " + c.styles.label + " face " + c.styles.face +
-           " button " + c.styles.labelButton + " edit " + c.styles.labelEdit + (c.selectable ? " selectable" : "");
-}
 
 // The 70 controls of the picture, from the tables of the left and right decks, the channel strips, the master strip
 // and the mixer's lower row.
-std::vector<Control> expectedControls() {
-    std::vector<Control> all;
+std::vector<DeckControl> expectedControls() {
+    std::vector<DeckControl> all;
     for (std::uint32_t side = 0; side < 2; ++side) {
         const std::uint32_t section = 2 * side;
         const std::string unit = side == 0 ? "FX1" : "FX2";
@@ -113,7 +68,7 @@ std::vector<Control> expectedControls() {
             all.push_back({transport + letter, section, buttonsBar + "/BarCtrlButtons",
                            std::string("Button") + transport, 256, "", kBigButton, false});
     }
-    all.push_back({"CueMix", 2, "PageRight/PageCueMic", "HP", 16, "HP MIX", kCueMix, false});
+    all.push_back({"CueMix", 2, "PageRight/PageCueMic", "HP", 16, "HP MIX", kLabelDownMid, false});
     for (const char* letter : {"_A", "_B"}) {
         const std::string strip = "PageMaster/PageRowUpper/ChannelStrip";
         const std::string l = letter;
@@ -138,32 +93,6 @@ std::vector<Control> expectedControls() {
     all.push_back({"LED_B", 1, "PageMaster/PageRowLower", "LevelB", 256, "", kLevel, true});
     all.push_back({"Fader_B", 1, "PageMaster/PageRowLower", "FaderB", 16, "", kFader, false});
     return all;
-}
-
-std::string styleOf(const QWL::Widget& widget) { return std::string(widget.getStyleName().view()); }
-
-const QWL::Widget* childById(const QWL::Widget& parent, std::string_view id) {
-    for (const auto& child : parent.getChildren())
-        if (child->getId().view() == id)
-            return child.get();
-    return nullptr;
-}
-
-Ids childIds(const QWL::Widget& parent) {
-    Ids ids;
-    for (const auto& child : parent.getChildren())
-        ids.emplace_back(child->getId().view());
-    return ids;
-}
-
-// The first widget with the id in the subtree, depth first.
-const QWL::Widget* find(const QWL::Widget& root, std::string_view id) {
-    if (root.getId().view() == id)
-        return &root;
-    for (const auto& child : root.getChildren())
-        if (const QWL::Widget* found = find(*child, id))
-            return found;
-    return nullptr;
 }
 
 // The picture as the editor shows it: under its panel id, the family's sheet as the main sheet.
@@ -204,44 +133,24 @@ protected:
 };
 
 TEST_F(S2Picture, EveryControlSitsInItsSectionAndPlaceWithTheStylesOfItsKind) {
-    std::map<std::string, Control> expected;
-    for (Control& c : expectedControls())
+    std::map<std::string, DeckControl> expected;
+    for (DeckControl& c : expectedControls())
         expected.emplace(c.name, std::move(c));
     ASSERT_EQ(expected.size(), 70u);
 
-    const auto& selectable = picture->getSelectableList();
     std::size_t seen = 0;
-    for (std::uint32_t section = 0; section < 3; ++section) {
-        for (const auto& [name, assignable] : picture->getControlMap(section)) {
-            SCOPED_TRACE(name);
-            ++seen;
-            const auto& widget = static_cast<AssignableLabel&>(*assignable->getWidget());
-            std::string parents;
-            for (const QWL::Widget* parent = widget.getParent();
-                 parent != nullptr && parent != picture->getDeck(section).get(); parent = parent->getParent())
-                parents = std::string(parent->getId().view()) + (parents.empty() ? "" : "/") + parents;
-            const QWL::SelectableTextEdit& label = *widget.getLabelEditor();
-            const std::string face = styleOf(*widget.inner);
-            const std::string styles[] = {styleOf(widget), styleOf(label), face, styleOf(label.getButton()),
-                                          styleOf(label.getTextEdit())};
-            const bool isSelectable =
-                std::any_of(selectable.begin(), selectable.end(), [&](const auto& w) { return w.get() == &widget; });
-            const Control actual{name,
-                                 section,
-                                 parents,
-                                 std::string(widget.getId().view()),
-                                 widget.getDirection(),
-                                 widget.inner->getText(),
-                                 {styles[0].c_str(), styles[1].c_str(), styles[2].c_str(), styles[3].c_str(),
-                                  styles[4].c_str()},
-                                 isSelectable};
-            const auto wanted = expected.find(name);
-            ASSERT_NE(wanted, expected.end()) << "a control the device does not have";
-            EXPECT_EQ(describe(actual), describe(wanted->second));
-            EXPECT_EQ(widget.controlName, name);
-            EXPECT_EQ(name.find("_C"), std::string::npos);
-            EXPECT_EQ(name.find("_D"), std::string::npos);
-        }
+    for (const DeckControl& actual : readDeckControls(*picture)) {
+        SCOPED_TRACE(actual.name);
+        ++seen;
+        const auto wanted = expected.find(actual.name);
+        ASSERT_NE(wanted, expected.end()) << "a control the device does not have";
+        EXPECT_EQ(describe(actual), describe(wanted->second));
+        EXPECT_EQ(static_cast<const AssignableWidgetBase&>(
+                      *picture->getControlMap(actual.section).at(actual.name)->getWidget())
+                      .controlName,
+                  actual.name);
+        EXPECT_EQ(actual.name.find("_C"), std::string::npos);
+        EXPECT_EQ(actual.name.find("_D"), std::string::npos);
     }
     EXPECT_EQ(seen, 70u);
     EXPECT_EQ(picture->getControlMap(0).size(), 22u);
@@ -249,7 +158,7 @@ TEST_F(S2Picture, EveryControlSitsInItsSectionAndPlaceWithTheStylesOfItsKind) {
     EXPECT_EQ(picture->getControlMap(2).size(), 23u);
 
     Ids order;
-    for (const auto& widget : selectable)
+    for (const auto& widget : picture->getSelectableList())
         order.push_back(static_cast<const AssignableWidgetBase&>(*widget).controlName);
     EXPECT_EQ(order, (Ids{"JogTurn_A", "FX1_A", "FX2_A", "FX1_B", "FX2_B", "LED_A", "LED_B", "JogTurn_B"}));
 }
@@ -287,8 +196,8 @@ TEST_F(S2Picture, TheTreesKeepTheDevicesOrderAndRunTheRightDeckMirrored) {
 
 TEST_F(S2Picture, TheSheetGivesEachKindOfControlAndEachContainerItsSize) {
     const std::map<std::string, QWL::Size> byBarStyle{
-        {"s4_bar_knob", {58, 51}},     {"s4_bar_knob_big", {58, 59}},     {"s4_bar_btn_big", {58, 53}},
-        {"s4_bar_btn_small", {58, 43}}, {"s4_bar_btn_cue", {58, 45}},     {"s4_bar_button_round", {58, 44}},
+        {"s4_bar_knob", {58, 51}},      {"s4_bar_knob_big", {58, 59}}, {"s4_bar_btn_big", {58, 53}},
+        {"s4_bar_btn_small", {58, 43}}, {"s4_bar_btn_cue", {58, 45}},  {"s4_bar_button_round", {58, 44}},
         {"s4_bar_fader", {58, 26}},
     };
     const std::map<std::string, QWL::Size> byChildId{

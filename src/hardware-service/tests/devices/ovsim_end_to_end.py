@@ -99,9 +99,39 @@ def main():
         assert host.expect("arrival ") == "arrival " + path
         assert host.expect("opened ") == "opened Brakka MK3 E2EHID"
         written = hid.expect("write report 80 01 02 03")
-        assert len(written.split()) == 2 + 64, written  # padded to the output report length
+        assert len(written.split()) == 2 + 63, written  # padded to the longest output report (0x80 of 62 bytes)
         hid.send("report 01 0a 0b 0c")
         host.expect("report 01 0a 0b 0c")
+        # Its controls in report 1 of 42 bytes, its pads as report-2 entries: a hit on at the level, then a hit off.
+        hid.send("button 1 1")
+        report = host.expect("report 01 ").split()[1:]
+        assert len(report) == 42 and report[1] == "02", report
+        hid.send("knob 7 5")
+        report = host.expect("report 01 ").split()[1:]
+        assert report[26:28] == ["05", "00"], report
+        hid.send("pad 5 4095 0")
+        report = host.expect("report 02 ").split()[1:]
+        assert len(report) == 64 and report[1:5] == ["05", "1f", "ff", "00"], report
+        report = host.expect("report 02 ").split()[1:]
+        assert report[1:4] == ["05", "30", "00"], report
+        hid.expect("struck pad 5")
+
+        # The small groove box: 41 buttons and the encoder in report 1 of 14 bytes, no knobs.
+        quill = Program("ovsim quill", [ovsim, "--model", "Brakka Quill MK3", "--serial", "E2EQ3"], env)
+        programs.append(quill)
+        quill.expect("plugged ")
+        assert host.expect("opened ") == "opened Brakka Quill MK3 E2EQ3"
+        quill.send("button 40 1")
+        report = host.expect("report 01 ").split()[1:]
+        assert len(report) == 14 and report[6] == "01", report
+        quill.send("encoder 2")
+        host.expect("report 01 ")
+        report = host.expect("report 01 ").split()[1:]
+        assert report[7] == "02", report
+        quill.send("knob 0 5")
+        quill.expect("bad knob command")
+        quill.send("unplug")
+        quill.expect("unplugged")
 
         # The keyboards: report 1 in each model's layout (the A's pedal button, the second generation's encoder, both
         # with the root key 48), and a feature report preset before the plug, read by the host at open. Unasked,

@@ -11,6 +11,7 @@
 #include "OV/QWL/Window.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
+#include "PeerLines.h"
 
 #include <cstdio>
 #include <memory>
@@ -20,26 +21,9 @@ namespace {
 
 using namespace OV;
 
-constexpr const char* kSheet =
-    "Bar.Root { background-color: rgb(36, 38, 46); }\n"
-    "Bar.Header { margin: 4; }\n"
-    "Bar.Header :: Label { height: 22; foreground-color: rgb(240, 240, 245); }\n"
-    "Bar.Body { margin: 8; }\n"
-    "MultilineLabel { foreground-color: rgb(210, 214, 225); }\n"
-    "Bar.Footer { height: 30; margin: 4; spacing: 6; }\n"
-    "Button { background-color: rgb(70, 74, 90); foreground-color: rgb(255, 255, 255); margin: 6; }\n"
-    "Button[isFinished=true] { background-color: rgb(40, 120, 200); }\n";
-
-void print(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-std::string hex(std::uint64_t id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
-    return text;
-}
+using AssigneryPeer::hex;
+using AssigneryPeer::kSheet;
+using AssigneryPeer::print;
 
 class PeerApplication : public UIA::Application {
 public:
@@ -90,29 +74,10 @@ private:
     QWL::Window<UIA::StandaloneWindow> m_owner;
 };
 
-class PeerModule : public UIA::AppModule {
-public:
-    bool init() override {
-        std::unique_ptr<UIA::IApplication> application = std::make_unique<PeerApplication>();
-        return registerApplication(application);
-    }
-    void shutdown(bool) override {
-        unregisterApplication();
-        QWL::shutdownWidgetLibrary();
-    }
-};
-
-PeerModule g_module;
+AssigneryPeer::PeerModule<PeerApplication> g_module;
 
 } // namespace
 
 int main() {
-    GP::setUseDeviceNotifications(false);
-    if (!GP::Init_GP(GP::fourCC('O', 'v', 'C', 'P'), nullptr)) {
-        std::fprintf(stderr, "ovcalibrationpeer: the base library did not start\n");
-        return 1;
-    }
-    const int status = UIA::runApplicationModule();
-    GP::shutdownGP();
-    return status;
+    return AssigneryPeer::runPeer(GP::fourCC('O', 'v', 'C', 'P'), "ovcalibrationpeer");
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The Spindra Dirix S4's entry in the device-picture makers: its preference panel (its picture comes with the S4's
-// deck pictures).
+// The Spindra Dirix S4's entry in the device-picture makers: its picture over the controller's model and its
+// preference panel.
 
 namespace OV {
 

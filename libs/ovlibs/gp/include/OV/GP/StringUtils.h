@@ -31,6 +31,10 @@ std::u16string toWide(const char* text);
 // dropped one at a time, so the whole sequences that follow a bad byte are kept. Never fails.
 std::string repairUtf8(std::string_view text);
 
+// The length of the text's longest prefix of at most maxBytes bytes that does not end inside a UTF-8 sequence: a cut
+// that would split a sequence moves back to the sequence's first byte.
+size_t wholeUtf8PrefixLength(std::string_view text, size_t maxBytes);
+
 // Strict conversions. Throw std::system_error with "boost::filesystem::path codecvt to string" (toUtf8) or
 // "boost::filesystem::path codecvt to wstring" (toUtf16) when the input cannot be converted.
 std::string toUtf8(std::u16string_view text);

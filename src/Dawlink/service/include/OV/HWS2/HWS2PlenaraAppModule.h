@@ -18,6 +18,13 @@ namespace OV::QHL2::SERVER {
 class IPCServer;
 }
 
+namespace OV::dawcontrol {
+class ServiceThread;
+namespace accessibility {
+class SpeechService;
+}
+} // namespace OV::dawcontrol
+
 namespace OV::HWS2 {
 
 class PlenaraDeviceManager;
@@ -33,15 +40,17 @@ public:
     HWS2PlenaraAppModule(const HWS2PlenaraAppModule&) = delete;
     HWS2PlenaraAppModule& operator=(const HWS2PlenaraAppModule&) = delete;
 
-    // Starts the base library (application code 'DWLK'), makes "Dawlink" the settings product, creates the device
-    // manager, the IPC server over it (its client manager from then on) and the main port object (no pipe yet),
-    // and applies the trace settings. Always true.
+    // Starts the base library (application code 'DWLK'), makes "Dawlink" the settings product, starts the widget
+    // library (headless: it draws the keyboards' display pages), creates the device manager, the IPC server over it
+    // (its client manager from then on), the speech service on its first call (kept until the module goes) and the
+    // main port object (no pipe yet), and applies the trace settings. Always true.
     bool init() override;
-    // Registers the supported devices, then opens the main port and serves it with the IPC server's main-port
-    // handler. False, with the reason traced and every device closed, when the port cannot be created (another
-    // agent serves the pipe folder).
+    // Registers the supported devices, takes the service thread, then opens the main port and serves it with the
+    // IPC server's main-port handler. False, with the reason traced and every device closed, when the port cannot be
+    // created (another agent serves the pipe folder).
     bool start() override;
-    // Drops the main port, the IPC server and the device manager, then shuts the base library down. The flag tells
+    // Drops the main port, the service thread, the IPC server and the device manager, then ends the widget library
+    // and the base library; the speech service stays. The flag tells
     // whether init succeeded; it is not looked at.
     virtual void release(bool initOk);
     // The service shell's end of the module is release.
@@ -60,6 +69,8 @@ private:
     std::shared_ptr<QHL2::MessageReceivePort> m_mainPort;
     std::shared_ptr<PlenaraDeviceManager> m_deviceManager;
     std::shared_ptr<QHL2::SERVER::IPCServer> m_ipcServer;
+    std::shared_ptr<dawcontrol::ServiceThread> m_serviceThread;
+    std::shared_ptr<dawcontrol::accessibility::SpeechService> m_speechService;
 };
 
 } // namespace OV::HWS2

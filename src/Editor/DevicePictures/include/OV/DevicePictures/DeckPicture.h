@@ -94,6 +94,10 @@ private:
     GP::ScopedConnection m_sectionChosen;
 };
 
+// Gives every control of the map, in name order, the label of its assignment in the picture's model (the model's
+// current section and page).
+void relabelControls(ControllerWidget& picture, const DeckPicture::ControlMap& map);
+
 // The style names of an assignable's label part, of the label's text button and of its text edit; each name is
 // taken up to its first NUL character.
 void setAssignableLabelStyle(AssignableWidgetBase& control, const std::string& styleName);
