@@ -33,9 +33,10 @@ DEVICE = "Brakka Controller MK2"
 ACCENT = (0xF5, 0xA0, 0x3C)
 # The pad frame's sides: one accent line down the picture, taller than anything else of that colour.
 FRAME_HEIGHT = 300
-# ovsim's pads count from 0; the map's from 1.
+# ovsim counts the pads as the unit reports them, from 0 at the top left: pad 12 is the bottom left one, the map's
+# "Pad1".
 STRUCK_PAD = 12
-STRUCK_CONTROL = "Pad13"
+STRUCK_CONTROL = "Pad1"
 # The header's Connect switch in the window (below the menu bar).
 CONNECT = (355, 57)
 STRIKE_AGAIN_AFTER = 2.0
