@@ -4,8 +4,8 @@
 //
 // Each family class binds the family template to its proxy and map-handler classes and states the family's
 // facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
-// The family's control links and groups come with its device editor (the Brakka Controller's are here); until then a
-// family links nothing. The families with pads select "Pad1" when their selection would otherwise end empty.
+// The family's control links and groups come with its device editor (the Brakka Controller's and the MK2's are here,
+// with their knob and pad pages, GrooveBoxPages.h); until then a family links nothing. The families with pads select "Pad1" when their selection would otherwise end empty.
 
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/GrooveBoxDeviceValues.h"
