@@ -39,6 +39,11 @@ std::optional<ControlLayout> controlLayoutOf(uint16_t productId) {
         return kDirixAControls;
     case Product::kPlenaraDirixM:
         return kDirixMControls;
+    case Product::kPlenaraDirixS25MK1:
+    case Product::kPlenaraDirixS49MK1:
+    case Product::kPlenaraDirixS61MK1:
+    case Product::kPlenaraDirixS88MK1:
+        return kDirixMK1Controls;
     case Product::kPlenaraDirixS49MK2:
     case Product::kPlenaraDirixS61MK2:
     case Product::kPlenaraDirixS88MK2:

@@ -37,6 +37,9 @@ inline constexpr ControlLayout kDirixMControls{38, 37, 1, 24, 6, 37};
 // root key in 31, 32 bytes.
 inline constexpr ControlLayout kDirixMK2Controls{32, 70, 1, 30, 10, 31};
 
+// The first-generation S keyboards: 37 buttons from byte 1, the encoder in byte 6, the knobs from byte 7, the root
+// key in 37, 38 bytes.
+inline constexpr ControlLayout kDirixMK1Controls{38, 37, 1, 6, 7, 37};
 // The Brakka MK3 and Plus: 80 buttons from byte 1, the encoder in byte 11, the knobs from byte 12, 42 bytes; pads
 // as a list.
 inline constexpr ControlLayout kBrakkaMK3Controls{42, 80, 1, 11, 12, 0, 8, true};

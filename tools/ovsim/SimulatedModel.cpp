@@ -126,6 +126,25 @@ std::vector<uint8_t> secondGenerationReportDescriptor() {
                          {kFeature, 0xF9, 10}});
 }
 
+// The first-generation S keyboards: input report 1 (38 bytes with the id); the LEDs in 0x80 (25) and 0x82 (three
+// per key of the largest size); the device mode, foot switch, pedal and touch strip, key zones and the combined
+// settings report of the newer firmware; brightness, commands and pedal settings; the user and factory data.
+std::vector<uint8_t> firstGenerationReportDescriptor() {
+    return descriptorOf({{kIn, 0x01, 37},
+                         {kOut, 0x80, 25},
+                         {kOut, 0x82, 3 * 88},
+                         {kOut, 0xA0, 2},
+                         {kOut, 0xA2, 144},
+                         {kOut, 0xA3, 52},
+                         {kOut, 0xA4, 128},
+                         {kOut, 0xA6, 76},
+                         {kOut, 0xF3, 2},
+                         {kOut, 0xF4, 2},
+                         {kOut, 0xF5, 4},
+                         {kFeature, 0xD0, 32},
+                         {kFeature, 0xD8, 32}});
+}
+
 // The Brakka MK3 and Plus: input reports 1 (42 bytes with the id) and 2 (the pad list, 21 entries); the LED halves
 // (0x80, 0x81), the brightness (0xF3) and command (0xF4) reports; the user data (0xD0), both screens' settings
 // (0xF8, 0xF9) and the colour calibration (0xF2). Their screens are the class interface.
@@ -157,6 +176,11 @@ std::vector<uint8_t> quillGrooveBoxReportDescriptor() {
 
 std::vector<uint8_t> reportDescriptorOf(uint16_t productId) {
     switch (productId) {
+    case DeviceIds::Product::kPlenaraDirixS25MK1:
+    case DeviceIds::Product::kPlenaraDirixS49MK1:
+    case DeviceIds::Product::kPlenaraDirixS61MK1:
+    case DeviceIds::Product::kPlenaraDirixS88MK1:
+        return firstGenerationReportDescriptor();
     case DeviceIds::Product::kPlenaraDirixA25:
     case DeviceIds::Product::kPlenaraDirixA49:
     case DeviceIds::Product::kPlenaraDirixA61:

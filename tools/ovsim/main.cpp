@@ -1,7 +1,7 @@
 // ovsim: plugs a simulated device of a catalog model into a running host's simulated device bus, feeds it
 // scripted input reports and driver events, prints what the host writes to it, and unplugs it. Without --socket it
-// plugs into the bus of the service that serves the model: the agent's (OVDeviceBus.Dawlink) for the keyboards only
-// the agent serves, Devicehost's (OVDeviceBus) for the rest.
+// plugs into the bus of the service that serves the model: the agent's (OVDeviceBus.Dawlink) for the agent's
+// products, Devicehost's (OVDeviceBus) for the rest; into the other one when only the other service listens.
 //
 //   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT] [--midi-port NAME]
 //         [--feature HEX]...
@@ -23,7 +23,7 @@
 //                           send <count> V4 AD3 jog-wheel reports (report 3) at 500 per second, both wheels turning
 //                           at the speeds given (touch 0/1, motor status 0-255, default 3); the wheels' positions
 //                           and the device clock carry on from one jog command to the next
-//   button <n> <0|1>        (Brakka MK2, MK3, Plus and Quill MK3, the A, M and second-generation S keyboards)
+//   button <n> <0|1>        (Brakka MK2, MK3, Plus and Quill MK3, the A, M and both generations of S keyboards)
 //                           press (1) or release (0) button n: report 0x01 with every held button
 //   knob <n> <steps>        (the same models but the Quill MK3) turn endless knob n (0-7) by steps thousandths of
 //                           a turn, a report per 5
@@ -43,6 +43,7 @@
 #include "platform/devices/DeviceBackend.h"
 #include "platform/devices/DeviceBusCreator.h"
 #include "platform/devices/DriverControlCodes.h"
+#include "platform/pipes/ListeningSocket.h"
 #include "platform/pipes/PipeFolder.h"
 
 #include <algorithm>
@@ -184,6 +185,22 @@ bool parseJog(std::istringstream& in, int& count, JogStream::Deck (&decks)[2]) {
     return true;
 }
 
+// The bus a unit plugs into unasked: the bus of the service that serves its product (the agent's products into the
+// agent's, everything else into Devicehost's), or the other one when nobody listens on that one but somebody on
+// the other (only one of the services runs).
+std::string busOfProduct(uint16_t productId) {
+    const auto socketOf = [](std::string_view bus) {
+        return Platform::pipeSocketPath(Platform::findPipeFolder(bus), bus).value_or("");
+    };
+    const bool agent = QHL2::isAgentProduct(productId);
+    const std::string own = socketOf(agent ? QHL2::kAgentDeviceBusPipeName : Platform::kDeviceBusPipeName);
+    if (Platform::isSocketListening(own)) {
+        return own;
+    }
+    const std::string other = socketOf(agent ? Platform::kDeviceBusPipeName : QHL2::kAgentDeviceBusPipeName);
+    return Platform::isSocketListening(other) ? other : own;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
                          "[--serial TEXT] [--midi-port NAME] [--feature HEX]... [--exit-at-eof]\n");
@@ -239,11 +256,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (socket.empty()) {
-        // Each unit plugs into the bus of the service that serves its product: the agent's keyboards into the
-        // agent's, everything else into Devicehost's.
-        const std::string_view bus = QHL2::isAgentOnlyProduct(description->productId) ? QHL2::kAgentDeviceBusPipeName
-                                                                                      : Platform::kDeviceBusPipeName;
-        socket = Platform::pipeSocketPath(Platform::findPipeFolder(bus), bus).value_or("");
+        socket = busOfProduct(description->productId);
     }
 
     auto device = std::make_shared<Platform::SimulatedDevice>(*description);

@@ -37,6 +37,8 @@ const std::vector<ModelTable>& allModels() {
         {"BrakkaStudio", &LEDTables::BrakkaStudio, maker<BrakkaStudio::Controller>()},
         {"BrakkaRove", &LEDTables::BrakkaRove, maker<BrakkaRove::Controller>()},
         {"PlenaraDirixMK1", &LEDTables::PlenaraDirixMK1, maker<Plenara::DirixMK1::Controller>()},
+        {"PlenaraDirixA", &LEDTables::PlenaraDirixAM, maker<Plenara::DirixA::Controller>()},
+        {"PlenaraDirixM", &LEDTables::PlenaraDirixAM, maker<Plenara::DirixM::Controller>()},
         {"DirixD2", &LEDTables::SpindraDirixD2, maker<Spindra::DirixD2::Controller>()},
         {"DirixF1", &LEDTables::SpindraDirixF1, maker<Spindra::DirixF1::Controller>()},
         {"DirixS2MK1", &LEDTables::SpindraDirixS2MK1, maker<Spindra::DirixS2MK1::Controller>()},

@@ -270,6 +270,25 @@ TEST_F(X11WindowSystemTests, TopLevelWindowsCarryTitleProtocolsAndHints) {
     }
 }
 
+// A window the user cannot resize is still resized by its program (the editor fits its window to a device picture):
+// the hints follow, and the window hears of its new size.
+TEST_F(X11WindowSystemTests, AFixedSizeWindowResizedByItsProgramHearsOfItsNewSize) {
+    NativeWindowOptions options;
+    options.rect = {100, 100, 400, 300};
+    options.fixedSize = true;
+    const NativeWindow window = mapped(options);
+    m_sink.inputs.clear();
+    ASSERT_TRUE(m_system->setWindowRect(window, {100, 100, 400, 480}));
+    ASSERT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Resized, window) != nullptr; }))
+        << "no resize reported";
+    const WindowInput* resized = m_sink.find(WindowInputKind::Resized, window);
+    EXPECT_EQ(resized->area.right - resized->area.left, 300);
+    EXPECT_EQ(resized->area.bottom - resized->area.top, 380);
+    const std::string properties = run("xprop -id " + hex(window)).output;
+    EXPECT_NE(properties.find("program specified maximum size: 300 by 380"), std::string::npos) << properties;
+    m_system->destroyWindow(window);
+}
+
 TEST_F(X11WindowSystemTests, OwnedWindowIsTransientForItsOwner) {
     NativeWindowOptions options;
     options.rect = {0, 0, 200, 100};

@@ -655,6 +655,11 @@ struct X11WindowSystem::State {
 
     void applySizeHints(Window window, const Record& record, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
                         int32_t maxHeight) {
+        applySizeHints(window, record, record.width, record.height, minWidth, minHeight, maxWidth, maxHeight);
+    }
+    // The hints for a window of that outer size (a fixed-size window is pinned to it).
+    void applySizeHints(Window window, const Record& record, int32_t width, int32_t height, int32_t minWidth,
+                        int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
         XSizeHints* hints = XAllocSizeHints();
         if (hints == nullptr) {
             return;
@@ -671,11 +676,11 @@ struct X11WindowSystem::State {
         hints->win_gravity = StaticGravity;
         hints->x = record.options.rect.left;
         hints->y = record.options.rect.top;
-        hints->width = record.width;
-        hints->height = record.height;
+        hints->width = width;
+        hints->height = height;
         if (record.options.fixedSize) {
-            minWidth = maxWidth = record.width;
-            minHeight = maxHeight = record.height;
+            minWidth = maxWidth = width;
+            minHeight = maxHeight = height;
         }
         if (minWidth > 0 || minHeight > 0) {
             hints->flags |= PMinSize;
@@ -1841,9 +1846,9 @@ bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect)
     const int32_t width = std::max(rect.right - rect.left, 1);
     const int32_t height = std::max(rect.bottom - rect.top, 1) + record->strip;
     if (record->options.fixedSize && record->parent == 0) {
-        record->width = width;
-        record->height = height;
-        s.applySizeHints(Window(window), *record, 0, 0, 0, 0);
+        // The hints pin the new size. The record keeps the size the server last reported: its configure event then
+        // differs, and the window hears of its new size as of any other.
+        s.applySizeHints(Window(window), *record, width, height, 0, 0, 0, 0);
     }
     XMoveResizeWindow(s.display, Window(window), rect.left, rect.top - record->strip, unsigned(width),
                       unsigned(height));

@@ -86,15 +86,28 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def start_service(bin_folder, environment, processes, deadline):
-    """devicehost (added to processes at once), once its main port and the simulated device bus are there."""
+def start_program(bin_folder, name, ports, environment, processes, deadline):
+    """A service program of bin_folder (added to processes at once), once its pipes are there."""
     pipes = environment["OV_PIPE_DIR"]
-    service = subprocess.Popen([os.path.join(bin_folder, "devicehost")], env=environment)
-    processes.append(service)
-    wait_for(lambda: all(os.path.exists(pipe_room.socket_path(pipes, name)) for name in SERVICE_PORTS) or
-             service.poll() is not None, "the service's ports", deadline)
-    check(service.poll() is None, "the service ended")
-    return service
+    program = subprocess.Popen([os.path.join(bin_folder, name)], env=environment)
+    processes.append(program)
+    wait_for(lambda: all(os.path.exists(pipe_room.socket_path(pipes, port)) for port in ports) or
+             program.poll() is not None, "the ports of " + name, deadline)
+    check(program.poll() is None, name + " ended")
+    return program
+
+
+def start_service(bin_folder, environment, processes, deadline):
+    """devicehost, once its main port and the simulated device bus are there."""
+    return start_program(bin_folder, "devicehost", SERVICE_PORTS, environment, processes, deadline)
+
+
+AGENT_PORTS = ("com.orvanta.Dawlink", "OVDeviceBus.Dawlink")
+
+
+def start_agent(bin_folder, environment, processes, deadline):
+    """dawlink, once its main port and its simulated device bus are there."""
+    return start_program(bin_folder, "dawlink", AGENT_PORTS, environment, processes, deadline)
 
 
 def start_serving_editor(bin_folder, root, environment, robot, processes, deadline):

@@ -181,6 +181,10 @@ constexpr ElementRun kPlenaraDirixMK1Elements[] = {
 };
 constexpr ButtonLED kPlenaraDirixMK1SecondLEDs[] = {{6, 22}, {7, 24}};
 
+// Dirix A and M: 21 single-colour LEDs, one per button 0-20.
+constexpr Range kPlenaraDirixAMRanges[] = {leds(0, 20, kMonoLED)};
+constexpr ElementRun kPlenaraDirixAMElements[] = {run(kButtonElement, 0, 20, 0)};
+
 // DirixD2: 122 LEDs.
 constexpr Range kSpindraDirixD2Ranges[] = {
     leds(0, 23, kRGBLED),
@@ -659,6 +663,14 @@ constinit const Table PlenaraDirixMK1{.ledCount = 289,
                                       .positionOfLED = kPlenaraDirixMK1Lookups.positionOfLED,
                                       .rowOfLED = kPlenaraDirixMK1Lookups.rowOfLED,
                                       .runOfButton = kPlenaraDirixMK1Lookups.runOfButton};
+constexpr auto kPlenaraDirixAMLookups = makeLookups<21>(kPlenaraDirixAMRanges, kPlenaraDirixAMElements);
+constinit const Table PlenaraDirixAM{.ledCount = 21,
+                                     .ranges = kPlenaraDirixAMRanges,
+                                     .elements = kPlenaraDirixAMElements,
+                                     .rangeOfLED = kPlenaraDirixAMLookups.rangeOfLED,
+                                     .positionOfLED = kPlenaraDirixAMLookups.positionOfLED,
+                                     .rowOfLED = kPlenaraDirixAMLookups.rowOfLED,
+                                     .runOfButton = kPlenaraDirixAMLookups.runOfButton};
 constexpr auto kSpindraDirixD2Lookups = makeLookups<122>(kSpindraDirixD2Ranges, kSpindraDirixD2Elements);
 constinit const Table SpindraDirixD2{.ledCount = 122,
                                      .ranges = kSpindraDirixD2Ranges,

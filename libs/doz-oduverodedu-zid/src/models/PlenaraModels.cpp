@@ -24,3 +24,31 @@ bool Controller::getValueUHelper(uint32_t& keys) {
 }
 
 } // namespace OV::QHL2::Plenara::DirixMK1
+
+namespace OV::QHL2::Plenara {
+
+namespace {
+
+using namespace Interfaces;
+
+constexpr ScreenLayout kSmallKeyboardScreen{1, kMonoPagesFormat, 128, 32};
+
+constexpr ModelProfile kDirixA{.description = {21, 37, 1, 8, 2, 1, 0, 0},
+                               .productId = DeviceIds::Product::kPlenaraDirixA25,
+                               .attachesThroughAgent = true,
+                               .leds = {&LEDTables::PlenaraDirixAM},
+                               .screens = kSmallKeyboardScreen};
+
+constexpr ModelProfile kDirixM{.description = {21, 37, 1, 8, 0, 1, 0, 2},
+                               .productId = DeviceIds::Product::kPlenaraDirixM,
+                               .attachesThroughAgent = true,
+                               .leds = {&LEDTables::PlenaraDirixAM},
+                               .screens = kSmallKeyboardScreen};
+
+} // namespace
+
+DirixA::Controller::Controller() : ModelProxy(kDirixA) {}
+
+DirixM::Controller::Controller() : ModelProxy(kDirixM) {}
+
+} // namespace OV::QHL2::Plenara

@@ -15,10 +15,6 @@ constexpr uint8_t kPedalDetectBit = 2;
 constexpr size_t kPedalConfigByte = 4; // in the user data, after the id byte
 constexpr uint8_t kNotSet = 0xFF;
 
-constexpr LEDTables::Range kSmallKeyboardRanges[] = {LEDTables::leds(0, kLEDCount - 1, Interfaces::kMonoLED)};
-constexpr LEDTables::ElementRun kSmallKeyboardElements[] = {
-    LEDTables::run(Interfaces::kButtonElement, 0, kLEDCount - 1, 0)};
-
 constexpr LEDReportSegment kLEDSegments[] = {{kLEDReport, 0, kLEDCount}};
 
 std::shared_ptr<KeyboardFlagHandler> flagHandler(KeyboardDetectState& state, uint32_t listedOffset,
@@ -76,9 +72,6 @@ int32_t keysOfProduct(uint16_t productId) {
 }
 
 } // namespace
-
-constinit const LEDTables::Table kSmallKeyboardLEDs{
-    .ledCount = kLEDCount, .ranges = kSmallKeyboardRanges, .elements = kSmallKeyboardElements};
 
 SmallKeyboardDevice::SmallKeyboardDevice(const SmallKeyboardModel& model, DeviceEventCallback callback)
     : SmallKeyboardLEDs(model.dimensions, model.handlers(m_state), std::move(callback)), m_model(model),

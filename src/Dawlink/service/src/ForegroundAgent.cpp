@@ -6,6 +6,7 @@
 #include "devices/USBDevice.h"
 
 #include "platform/devices/DeviceBackend.h"
+#include "platform/service/StopSignals.h"
 
 namespace OV::HWS2 {
 
@@ -16,6 +17,9 @@ VAR1::ServiceProgram agentProgram() {
 int agentProcessEntry(int argc, char** argv) {
     switch (VAR1::actionOf(argc, argv)) {
     case VAR1::CommandLineAction::RunService: {
+        // The stop signals are blocked before the device bus starts its threads, so that SIGTERM reaches the
+        // service shell's descriptor and not the default action in one of them.
+        const Platform::StopSignals stopSignals;
         // The agent's own device bus, for the whole run: under OV_DEVICE_BUS=simulated it listens on its own pipe.
         const Platform::ScopedDeviceBackend deviceBus(Platform::makeSelectedDeviceBackend(kDeviceBusPipeName));
         // The agent reads the USB string descriptors in language 0 (Devicehost in 0x0409), before any device opens.

@@ -1,10 +1,14 @@
 // A section family's device settings written and read on the UI thread while the device watcher's thread attaches,
 // replaces and releases the model's proxy: every call goes to the proxy held at its start (or to none), and nothing
-// reaches the service once the proxy is released. Run under ThreadSanitizer and AddressSanitizer with the model's
-// sources compiled in.
+// reaches the service once the proxy is released; and a deck family's pot calibration whose proxy the watcher releases
+// while the wizard runs. Run under ThreadSanitizer and AddressSanitizer with the model's sources compiled in.
 
+#include "OV/Editor/CalibrationSteps.h"
+#include "OV/Editor/EditorController.h"
+#include "OV/Editor/SpindraDirixControllers.h"
 #include "OV/Editor/SpindraDirixModels.h"
 #include "OV/QHL2/MessageCodes.h"
+#include "OV/TestSupport/AttachedFamilyUnit.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/TestHardwareServer.h"
@@ -14,6 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace OV;
 namespace Codes = OV::QHL2::Codes;
@@ -100,6 +105,50 @@ TEST(DeckFamilySettingsThreads, TheUiThreadWritesAndReadsWhileTheWatcherReplaces
             EXPECT_LT(message.record().word(20), kAfterRelease) << "sent after the release";
         }
     }
+}
+
+// The wizard's moments as a user clicks through the crossfader's calibration (start, first end, second end, finish),
+// with the device watcher releasing the model's proxy on its own thread after the start.
+class WizardReleasingTheProxy final : public IMainWindowServices {
+public:
+    explicit WizardReleasingTheProxy(Model& model) : m_model(model) {}
+
+    void showModelName(Model&) override {}
+    void refreshListSelection() override {}
+    void runMultiInstanceDialog(uint32_t, Model&, uint32_t) override {}
+    void runJogwheelCalibrationDialog(const CalibrationSteps&) override {}
+    void runPotiCalibrationDialog(const CalibrationSteps& steps) override {
+        ++runs;
+        const CalibrationSteps copy = steps; // as the wizard keeps them
+        copy.actions().at(1)();
+        std::thread([this] { m_model.releaseController(); }).join();
+        for (const std::uint8_t key : {3, 4, 0})
+            copy.actions().at(key)();
+    }
+
+    int runs = 0;
+
+private:
+    Model& m_model;
+};
+
+TEST(DeckFamilySettingsThreads, APotWizardWhoseProxyIsReleasedMeanwhileSendsNothingMore) {
+    QHL2::Testing::AttachedFamilyUnit<SpindraDirixS4Controller> unit;
+    OV_ASSERT_SET_UP(unit.attach());
+    const std::shared_ptr<QHL2::Controller> attached = unit.model().getControllerShared();
+    WizardReleasingTheProxy wizard(unit.model());
+    unit.controller.setMainWindow(&wizard);
+    unit.controller.startPotiCalibration(3);
+    EXPECT_EQ(wizard.runs, 1);
+    EXPECT_EQ(unit.model().getControllerShared(), nullptr);
+    // Anything the steps sent is in by the time a read through the same proxy returns.
+    std::uint32_t version = 0;
+    ASSERT_TRUE(attached->getServiceVersion(version));
+    std::vector<std::uint32_t> modes;
+    for (const auto& message : unit.requests())
+        if (message.code() == Codes::PotCalibration)
+            modes.push_back(message.record().word(20));
+    EXPECT_EQ(modes, std::vector<std::uint32_t>{41}) << "the start only";
 }
 
 } // namespace

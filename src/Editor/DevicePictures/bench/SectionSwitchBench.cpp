@@ -1,4 +1,4 @@
-// The section switch of the Spindra Dirix S4 MK2 picture laid out by the family's sheet: setCurrentSection between
+// The section switch of the Spindra Dirix S4 MK2 picture laid out by the family's sheet: selectSection between
 // the mixer and the right side (every filed widget shown or hidden and enabled or disabled, the page menu made
 // inactive or active with its "section", the picture's "section" and its restyle), then one layout pass of the pane;
 // beside a bare main panel of 132 plain buttons of the same sizes and places given the same writes (the same number
@@ -86,7 +86,7 @@ void BM_SectionSwitchWithLayout(benchmark::State& state) {
     std::uint32_t shown = 1;
     const auto measured = [&] {
         shown = shown == 1 ? 2 : 1;
-        picture->setCurrentSection(shown, false, false, false);
+        picture->selectSection(shown, false, false, false);
         pane.update(dirty);
     };
     std::uint32_t referenceShown = 1;

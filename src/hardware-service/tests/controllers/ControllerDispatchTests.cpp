@@ -7,7 +7,7 @@
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "ServerTestSupport.h"
-#include "controllers/RecordingClients.h"
+#include "OV/TestSupport/RecordingClients.h"
 #include "focus/FocusControl.h"
 #include "catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/ModelFactory.h"

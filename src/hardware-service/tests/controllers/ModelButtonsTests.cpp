@@ -4,7 +4,7 @@
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "ServerTestSupport.h"
-#include "controllers/RecordingClients.h"
+#include "OV/TestSupport/RecordingClients.h"
 #include "models/DJModels.h"
 #include "models/DeviceButtons.h"
 #include "models/GrooveBoxModels.h"

@@ -19,23 +19,6 @@ using Codes::AttachDevice;
 using Codes::AttachDeviceV2;
 using V = VAR1::DeviceManager::ClassVariant;
 
-// A connection that keeps the notifications the manager lists to it.
-class ListConnection : public SERVER::Connection {
-public:
-    bool openReceivePorts(Message&, MessageHandler, MessageHandler, uint32_t) override { return true; }
-    bool connect(Message&, DropCallback) override { return true; }
-    bool isConnected() const override { return true; }
-    void close() override {}
-    bool write(Message& message) override {
-        m_sent.push_back(announcementOf(message));
-        return true;
-    }
-    void onConnectionDropped() override {}
-    std::string name() const override { return "list"; }
-
-    std::vector<Announcement> m_sent;
-};
-
 class DeviceManagerTest : public DeviceManagerFixture {};
 
 TEST(SupportedClassesTest, TableHasTheTwentyEightClassesWithCatalogRecordsOfTheirKind) {

@@ -3,6 +3,8 @@
 // The device manager under test: the service's manager on a simulated device bus, with recording controllers in
 // place of the models and a client table that records what the manager and the controllers send.
 
+#include "OV/TestSupport/DeviceAnnouncements.h"
+
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
@@ -25,27 +27,6 @@ namespace OV::QHL2::Testing {
 using SERVER::ClientManager;
 using SERVER::ClientProperties;
 using SERVER::ControllerBase;
-
-// What a 'DN+' or 'DN-' said.
-struct Announcement {
-    uint32_t code = 0;
-    uint32_t deviceType = 0;
-    std::string serial;
-
-    friend bool operator==(const Announcement&, const Announcement&) = default;
-};
-
-inline Announcement announcementOf(const Message& message) {
-    return {message.code(), message.word(StringFrame::kDeviceTypeOffset),
-            SERVER::receivedText(message, Message::kStringOffset, Message::kMaxStringCount).value_or("?")};
-}
-
-inline void PrintTo(const Announcement& a, std::ostream* os) {
-    *os << (a.code == Codes::DeviceAdded     ? "DN+ "
-            : a.code == Codes::DeviceRemoved ? "DN- "
-                                             : "other ")
-        << std::hex << a.deviceType << std::dec << " \"" << a.serial << "\"";
-}
 
 // A client table that keeps the subscriber notifications and the device-state messages.
 class RecordingClientManager : public ClientManager {
@@ -222,12 +203,5 @@ protected:
     std::vector<std::shared_ptr<SimulatedDevice>> m_plugged;
     std::shared_ptr<VAR1::DeviceManager> m_manager;
 };
-
-inline Announcement added(uint32_t type, const std::string& serial) {
-    return {Codes::DeviceAdded, type, serial};
-}
-inline Announcement removed(uint32_t type, const std::string& serial) {
-    return {Codes::DeviceRemoved, type, serial};
-}
 
 } // namespace OV::QHL2::Testing

@@ -18,19 +18,15 @@ namespace {
 
 namespace P = DeviceIds::Product;
 
-class CountingConnection : public SERVER::Connection {
+// Counts what it is sent, from several threads at once.
+class CountingConnection : public ListConnection {
 public:
-    bool openReceivePorts(Message&, MessageHandler, MessageHandler, uint32_t) override { return true; }
-    bool connect(Message&, DropCallback) override { return true; }
-    bool isConnected() const override { return true; }
-    void close() override {}
     bool write(Message& message) override {
         if (message.code() == Codes::DeviceAdded) {
             ++m_added;
         }
         return true;
     }
-    void onConnectionDropped() override {}
     std::string name() const override { return "counting"; }
 
     std::atomic<int> m_added{0};

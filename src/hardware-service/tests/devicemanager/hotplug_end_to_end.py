@@ -25,10 +25,10 @@ FAMILY_ALL = 0xFFFF
 
 
 class Subscriber:
-    """A subscription to all families, with its notification pipe."""
+    """A subscription to a family (all of them unless told), with its notification pipe."""
 
-    def __init__(self, pipes, main_port):
-        request = struct.pack("<IIIII", message_id("Du"), FAMILY_ALL, fourcc("Pyth"), fourcc("prmy"), 0)
+    def __init__(self, pipes, main_port, family=FAMILY_ALL):
+        request = struct.pack("<IIIII", message_id("Du"), family, fourcc("Pyth"), fourcc("prmy"), 0)
         reply = one_shot(main_port, request)
         check(struct.unpack_from("<I", reply, 0)[0] == fourcc("true"), "the subscription was refused")
         request_name, offset = counted_text(reply, 4)
@@ -56,6 +56,10 @@ class Subscriber:
             _, device_type, count = struct.unpack_from("<III", body, 4)
             serial = body[16:16 + count].split(b"\0")[0].decode("utf-8")
             return ("DN+" if ident & 0xFFFFFF == code("DN+") else "DN-"), device_type, serial
+
+    def request_devices(self):
+        """'DqC': the units present are listed to this subscriber."""
+        send_frame(self.requests, struct.pack("<I", message_id("DqC")))
 
     def close(self):
         send_frame(self.requests, struct.pack("<I", message_id("D-")))

@@ -7,7 +7,7 @@
 #include "ServerTestSupport.h"
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
-#include "controllers/RecordingClients.h"
+#include "OV/TestSupport/RecordingClients.h"
 #include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "input/EventMessages.h"
 #include "focus/FocusControl.h"

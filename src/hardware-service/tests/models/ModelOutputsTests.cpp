@@ -5,7 +5,7 @@
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "ServerTestSupport.h"
 #include "controllers/HIDController.h"
-#include "controllers/RecordingClients.h"
+#include "OV/TestSupport/RecordingClients.h"
 #include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "OV/TestSupport/Devices/DisplayTestSupport.h"
 #include "focus/FocusControl.h"

@@ -5,7 +5,7 @@
 #include "OV/TestSupport/Devices/DisplayTestSupport.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "ServerTestSupport.h"
-#include "controllers/RecordingClients.h"
+#include "OV/TestSupport/RecordingClients.h"
 #include "focus/FocusControl.h"
 #include "OV/QHL2/SERVER/ModelFactory.h"
 

@@ -214,6 +214,7 @@ extern const Table BrakkaQuillMK3;
 extern const Table BrakkaStudio;
 extern const Table BrakkaRove;
 extern const Table PlenaraDirixMK1;
+extern const Table PlenaraDirixAM; // the A and M keyboards
 extern const Table SpindraDirixD2;
 extern const Table SpindraDirixF1;
 extern const Table SpindraDirixS2MK1;

@@ -8,7 +8,10 @@
 
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/PotiCalibrationDialog.h"
+#include "OV/DevicePictures/FamilyPictures.h"
+#include "OV/DevicePictures/PreferencePanel.h"
 #include "OV/Editor/CalibrationSteps.h"
+#include "OV/Editor/DevicePictureMakers.h"
 #include "OV/Editor/SpindraDirixControllers.h"
 #include "OV/GP/Init.h"
 #include "OV/QHL2/MessageCodes.h"
@@ -25,7 +28,6 @@
 #include "OV/UIA/Application.h"
 #include "OV/UIA/WindowEvents.h"
 #include "PeerLines.h"
-#include "SpindraDirixS4/SpindraDirixS4ControllerPreferencePanel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -166,7 +168,14 @@ public:
         // The editor's own sheet.
         QWL::Init_QWL();
         QWL::ManagerContainer::instance()->styleSheets().setMainStyleSheet(AssigneryWindow::kStyleSheet);
-        auto panel = std::make_shared<SpindraDirixS4ControllerPreferencePanel>(&m_unit.controller, &m_unit.model());
+        // The family's page as the editor makes it: through the controller, from the family's maker.
+        registerFamilyPictures(m_makers);
+        m_unit.controller.setPictureMakers(&m_makers);
+        std::shared_ptr<PreferencePanel> panel = m_unit.controller.createPreferencePanel();
+        if (panel == nullptr) {
+            std::fprintf(stderr, "ovdeckpreferencespeer: the S4 has no preferences page\n");
+            return false;
+        }
         QWL::Button* button = recalibrateButton(*panel, "Crossfader");
         if (button == nullptr) {
             std::fprintf(stderr, "ovdeckpreferencespeer: no Recalibrate button in the Crossfader row\n");
@@ -203,7 +212,8 @@ public:
         return true;
     }
 private:
-    // The window goes first, with the page over the unit's controller, then the unit.
+    // The window goes first, with the page over the unit's controller, then the unit and the makers.
+    DevicePictureMakers m_makers;
     Unit m_unit;
     PeerWizards m_wizards{*this, m_unit};
     PageWindow m_owner;

@@ -5,6 +5,8 @@
 #include "devices/HIDDisplayImplementation.h"
 #include "midi/MIDIDevice.h"
 
+#include "OV/GP/Registry.h"
+
 #include <algorithm>
 
 namespace OV::QHL2::SERVER {
@@ -39,6 +41,19 @@ ControllerDeviceProxy::~ControllerDeviceProxy() {
     if (m_midiDevice) {
         m_midiDevice->setInputCallback({});
     }
+}
+
+bool ControllerDeviceProxy::applyModeToDevice(uint32_t mode) {
+    return m_device->setDeviceMode(mode);
+}
+
+bool ControllerDeviceProxy::readMachineSettingInt(const char* name, int32_t& value) {
+    const int32_t fallback = value;
+    return GP::registryGetInt(name, fallback, value, GP::kRegistryScopeMachine);
+}
+
+bool ControllerDeviceProxy::writeMachineSettingInt(const char* name, int32_t value) {
+    return GP::registrySetInt(name, value, GP::kRegistryScopeMachine);
 }
 
 Interfaces::LEDs* ControllerDeviceProxy::getLEDs() {

@@ -75,6 +75,14 @@ public:
     // One event of the wrapped device, on the device's thread.
     virtual void onDeviceEvent(const DeviceEvent& event);
 
+    // The mode to the wrapped device's setDeviceMode, whatever the controller's own mode (the agent's controllers
+    // switch their keyboards with it); answers the device's answer.
+    bool applyModeToDevice(uint32_t mode);
+    // A 32-bit setting of the machine scope; value comes in as the default and stays when the setting is missing.
+    static bool readMachineSettingInt(const char* name, int32_t& value);
+    // False when the machine settings cannot be written (no rights).
+    static bool writeMachineSettingInt(const char* name, int32_t value);
+
     const std::shared_ptr<ControllerDevice>& wrappedDevice() const { return m_device; }
     MIDIDevice* midiDevice() const { return m_midiDevice.get(); }
 

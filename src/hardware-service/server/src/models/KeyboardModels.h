@@ -17,10 +17,18 @@ public:
     // The keyboard's own mapping client, which uploads its template and takes the configuration requests.
     using MappingClient = KeyboardMK1::MappingClient;
 
+    // Over a new device of the hardware service's class, or over the given one (the agent's, which rounds its LED
+    // levels differently).
     PlenaraDirixMK1();
+    explicit PlenaraDirixMK1(std::shared_ptr<ControllerDevice> device);
 
     // Calls applyDeviceMode while connected.
     void onModeChange(uint32_t mode) override;
+    // The keyboard's own buttons first: the transport-note buttons 8, 9, 10, 19, 22 and 23 become note messages on
+    // the device's MIDI port 1 (while usesTransportNotes), the transport buttons 11, 12, 13 and 15 go to the
+    // transport client, 5 pressed while 16 is held (or 16 while 5) switches the mode; all of them are taken out,
+    // and what remains goes to the focus client unless that is the sleep client.
+    void handleButtons(Message& event) override;
     // Also turns the transport LEDs off (and marks them changed).
     void resetInputState() override;
     // Drops a pending transport-LED change first: the refresh sends every LED anyway.
@@ -46,6 +54,11 @@ public:
     configureTouchstrip(std::span<const uint8_t, KeyboardMK1::KeyboardConfiguration::kTouchstripPayloadSize> payload);
     // The mapping client the model keeps; none before the clients are made.
     std::shared_ptr<MappingClient> keyboardMappingClient();
+
+private:
+    // The two mode-switch buttons' held states, on the device's input thread.
+    bool m_button5Held = false;
+    bool m_button16Held = false;
 };
 
 } // namespace OV::QHL2::SERVER

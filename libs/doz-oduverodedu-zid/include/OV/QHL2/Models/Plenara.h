@@ -1,7 +1,8 @@
 #pragma once
 
-// The proxy of the first keyboard generation. Beside each proxy stands its family's empty Subscription class: the
-// editor names it in its family models, and its devices arrive through the all-families subscription.
+// The proxy of the first keyboard generation, and the client controllers of the A and M keyboards that the agent's
+// own controller objects stand on. Beside the first generation's proxy stands its family's empty Subscription
+// class: the editor names it in its family models, and its devices arrive through the all-families subscription.
 
 #include "OV/QHL2/Models/ModelController.h"
 
@@ -19,3 +20,24 @@ public:
 class Subscription final {};
 
 } // namespace OV::QHL2::Plenara::DirixMK1
+
+namespace OV::QHL2::Plenara::DirixA {
+
+// An A keyboard (any size) reached through the agent's own main port: 21 single-colour LEDs sent as 'lu', one
+// 128 x 32 screen of 8-row pages sent as 'dsD'. Identifies itself with the 25-key model's product id.
+class Controller : public ModelProxy<Interfaces::NumLEDs<21>, Interfaces::LCDDisplayImplClient> {
+public:
+    Controller();
+};
+
+} // namespace OV::QHL2::Plenara::DirixA
+
+namespace OV::QHL2::Plenara::DirixM {
+
+// The M keyboard through the agent's own main port; as the A keyboard's controller.
+class Controller : public ModelProxy<Interfaces::NumLEDs<21>, Interfaces::LCDDisplayImplClient> {
+public:
+    Controller();
+};
+
+} // namespace OV::QHL2::Plenara::DirixM

@@ -21,15 +21,12 @@ namespace OV::QHL2::Plenara {
 inline constexpr uint32_t kPdl = makeFourCC('P', 'd', 'l', ' ');
 inline constexpr uint32_t kPdlM = makeFourCC('P', 'd', 'l', 'M');
 
-// LEDs 0-20, single-colour, one per button 0-20.
-extern const LEDTables::Table kSmallKeyboardLEDs;
-
-// The LED part: 21 one-byte single-colour LEDs.
+// The LED part: 21 one-byte single-colour LEDs, one per button 0-20.
 template <class Base> class SmallKeyboardLEDs : public Base, public Interfaces::NumLEDs<21> {
 public:
     template <class... Args>
     explicit SmallKeyboardLEDs(Args&&... args)
-        : Base(std::forward<Args>(args)...), Interfaces::NumLEDs<21>({&kSmallKeyboardLEDs}) {}
+        : Base(std::forward<Args>(args)...), Interfaces::NumLEDs<21>({&LEDTables::PlenaraDirixAM}) {}
     Interfaces::LEDs* getLEDs() override { return this; }
 };
 
