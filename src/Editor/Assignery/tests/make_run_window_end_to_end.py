@@ -21,6 +21,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from end_to_end import check, wait_for  # noqa: E402
 from xvfb_display import start_display  # noqa: E402
 
+# The window fits its height to the device picture within the screen, so that it may hold more rows than the golden
+# window: the rows the inspector keeps at its foot and the picture's foot are where the two lay out apart, and are
+# left out of the comparison (x0, y0, x1, y1 in the golden's client area).
+FOOT_OF_THE_INSPECTOR = (800, 480, 1266, 625)
+FOOT_OF_THE_PICTURE = (0, 600, 800, 625)
 # The share of the window's pixels that may differ from the golden picture by more than the fuzz.
 TOLERANCE = 0.02
 FUZZ = "6%"
@@ -68,6 +73,16 @@ def menu_bar_height(whole, golden, size, most):
         if differing is not None and (best[0] is None or differing < best[0]):
             best = (differing, offset)
     return best[1]
+
+
+def masked(path, folder):
+    """A copy in the folder of the picture with the parts that lay out apart painted black."""
+    out = os.path.join(folder, os.path.basename(path) + ".masked.png")
+    draws = []
+    for x0, y0, x1, y1 in (FOOT_OF_THE_INSPECTOR, FOOT_OF_THE_PICTURE):
+        draws += ["-draw", f"rectangle {x0},{y0} {x1},{y1}"]
+    subprocess.run(["convert", path, "-fill", "black"] + draws + [out], capture_output=True)
+    return out
 
 
 def differing_pixels(a, b):
@@ -125,7 +140,7 @@ def main():
             time.sleep(1)
             return same
         wait_for(settled, "a settled window of the golden picture's size", DEADLINE)
-        differing = differing_pixels(picture, golden)
+        differing = differing_pixels(masked(picture, root), masked(golden, root))
         total = golden_size[0] * golden_size[1]
         keep = differing is None or differing > TOLERANCE * total
         check(differing is not None and differing <= TOLERANCE * total,
