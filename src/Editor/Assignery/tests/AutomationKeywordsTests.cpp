@@ -248,8 +248,13 @@ TEST_F(AutomationKeywords, SelectedAssignmentsAreNamedByActionInSelectionOrder) 
     EXPECT_EQ(pass("assignment.query.selected.type", {"0"}), "knob");
     EXPECT_EQ(fail("assignment.query.selected.type", {"2"}), "Index out of range");
 
-    // The linked controls are the special action's only assignments; LEDs are in no list.
-    EXPECT_EQ(passList("assignment.query.available.special"), (Texts{"Knob3=knob", "Knob4=knob"}));
+    // The linked controls are the special action's only assignments (the two above and the MK2's own: the pads'
+    // pressures and the dial's push), by name; LEDs are in no list.
+    Texts special{"Knob3=knob", "Knob4=knob"};
+    for (const int pad : {1, 10, 11, 12, 13, 14, 15, 16, 2, 3, 4, 5, 6, 7, 8, 9})
+        special.push_back("Pressure" + std::to_string(pad) + "=pad-pressure");
+    special.push_back("Push=button");
+    EXPECT_EQ(passList("assignment.query.available.special"), special);
     for (const char* keyword : {"assignment.query.available", "assignment.query.available.default",
                                 "assignment.query.available.special", "assignment.query.available.extra"}) {
         for (const std::string& entry : passList(keyword))

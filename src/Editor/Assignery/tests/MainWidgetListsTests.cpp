@@ -126,7 +126,7 @@ TEST_F(MainWidgetListsTest, ThePagesTabShowsPageSetZeroAndAClickSelectsAPage) {
     const std::shared_ptr<SimplePagePanel> panel = widget->getPagePanel(0);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isActive());
-    EXPECT_EQ(panel->heading()->getText(), "Pages");
+    EXPECT_EQ(panel->heading()->getText(), "Knob Pages");
     PageList& pages = *widget->getPageList(0);
     ASSERT_EQ(pages.getPageNames().size(), model.getPageCount(0));
     ASSERT_GE(pages.getUsedRows(), 2);

@@ -31,6 +31,7 @@
 #include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
+#include "OV/UIA/MenuGeometry.h"
 #include "OV/UIA/WindowEvents.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +220,8 @@ protected:
             return false;
         const std::string info = m_session->run("xwininfo -id " + m_window).output;
         m_x = TestSupport::xwininfoField(info, "Absolute upper-left X:");
-        m_y = TestSupport::xwininfoField(info, "Absolute upper-left Y:") + TestSupport::xwininfoField(info, "Height:") - m_clientHeight;
+        // The client area lies below the window's own menu bar; the window fits its height to the device picture.
+        m_y = TestSupport::xwininfoField(info, "Absolute upper-left Y:") + UIA::menuBarHeight();
         return m_x >= 0 && m_y >= 0;
     }
     void click(const Spot& spot) {

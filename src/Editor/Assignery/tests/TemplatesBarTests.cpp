@@ -156,7 +156,7 @@ TEST(PagePanels, ThePanelsShowTheirPageSets) {
         EXPECT_EQ(panel->isActive(), pageSet == 0 || pageSet == 2);
     }
     const auto panel = stage.lists->getPagePanel(0);
-    EXPECT_EQ(panel->heading()->getText(), "Pages");
+    EXPECT_EQ(panel->heading()->getText(), "Knob Pages") << "the groove box's page-set name";
     EXPECT_EQ(*panel->findProperty(WidgetPropertyNames::DeviceModel), "X111F");
     EXPECT_EQ(*panel->findProperty(WidgetPropertyNames::PageEnabled), "true");
     EXPECT_EQ(panel->enableSwitch()->getIndex(), 1);
@@ -247,7 +247,7 @@ TEST(PagePanels, ThePageMenuFollowsTheCountAndTheLimit) {
             Names names;
             stage.model().getPageNames(0, names);
             EXPECT_EQ(names.size(), 3u);
-            EXPECT_EQ(names.back(), "Page 3");
+            EXPECT_EQ(names.back(), "Knob Page 3");
             EXPECT_EQ(stage.pageList().getPageNames().size(), 3u) << "the model's notification reloads the list";
         }
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """`make run`'s editor window as a user sees it: under Xvfb with openbox, scripts/run-main starts the service with a
 simulated Brakka MK2 and the editor on that display; once the window "Orvanta Assignery" has settled, its client
-area below the menu bar is compared with the golden picture of the main window (docs/screenshots/main-templates-1x.png): the two may
-differ only in a small share of pixels (the lamps, the unit's state). A failed run keeps the screenshot in the
+area below the menu bar (as much of it as the golden shows) is compared with the golden picture of the main window
+(docs/screenshots/main-templates-1x.png): the two may differ only in a small share of pixels (the lamps, the unit's
+state, the rows the window holds below the golden's). A failed run keeps the screenshot in the
 temporary folder.
 
 Arguments: the run-main script, the build folder, the golden picture."""
@@ -20,6 +21,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from end_to_end import check, wait_for  # noqa: E402
 from xvfb_display import start_display  # noqa: E402
 
+# The window fits its height to the device picture within the screen, so that it may hold more rows than the golden
+# window: the rows the inspector keeps at its foot and the picture's foot are where the two lay out apart, and are
+# left out of the comparison (x0, y0, x1, y1 in the golden's client area).
+FOOT_OF_THE_INSPECTOR = (800, 480, 1266, 625)
+FOOT_OF_THE_PICTURE = (0, 600, 800, 625)
 # The share of the window's pixels that may differ from the golden picture by more than the fuzz.
 TOLERANCE = 0.02
 FUZZ = "6%"
@@ -38,16 +44,45 @@ def window_id(environment):
     return ids[0] if done.returncode == 0 and ids else None
 
 
-def shot(environment, window, path, size):
-    """The window's client area below its menu bar: the bottom of the window of the golden picture's size."""
+def shot(environment, window, path, size, golden):
+    """The window's client area below its menu bar, as much of it as the golden picture shows: the window fits its
+    height to the device picture within the screen, so that it may be taller than the golden window; the menu bar's
+    height is where the golden's top rows match the window's best."""
     whole = path + ".whole.png"
     if subprocess.run(["import", "-window", window, whole], env=environment, capture_output=True).returncode != 0:
         return False
     width, height = size_of(whole)
     if width != size[0] or height < size[1]:
         return False
-    crop = f"{size[0]}x{size[1]}+0+{height - size[1]}"
+    top = menu_bar_height(whole, golden, size, height - size[1])
+    crop = f"{size[0]}x{size[1]}+0+{top}"
     return subprocess.run(["convert", whole, "-crop", crop, "+repage", path], capture_output=True).returncode == 0
+
+
+def menu_bar_height(whole, golden, size, most):
+    """The offset from 0 to most at which the golden's top rows differ least from the window's rows."""
+    rows = 48
+    reference = whole + ".top.png"
+    subprocess.run(["convert", golden, "-crop", f"{size[0]}x{rows}+0+0", "+repage", reference], capture_output=True)
+    best = (None, most)
+    for offset in range(0, most + 1):
+        candidate = whole + ".rows.png"
+        subprocess.run(["convert", whole, "-crop", f"{size[0]}x{rows}+0+{offset}", "+repage", candidate],
+                       capture_output=True)
+        differing = differing_pixels(candidate, reference)
+        if differing is not None and (best[0] is None or differing < best[0]):
+            best = (differing, offset)
+    return best[1]
+
+
+def masked(path, folder):
+    """A copy in the folder of the picture with the parts that lay out apart painted black."""
+    out = os.path.join(folder, os.path.basename(path) + ".masked.png")
+    draws = []
+    for x0, y0, x1, y1 in (FOOT_OF_THE_INSPECTOR, FOOT_OF_THE_PICTURE):
+        draws += ["-draw", f"rectangle {x0},{y0} {x1},{y1}"]
+    subprocess.run(["convert", path, "-fill", "black"] + draws + [out], capture_output=True)
+    return out
 
 
 def differing_pixels(a, b):
@@ -98,14 +133,14 @@ def main():
 
         # Settled: the window's client area has the golden's size and two screenshots a second apart are the same.
         def settled():
-            if not shot(environment, window, picture, golden_size):
+            if not shot(environment, window, picture, golden_size, golden):
                 return False
             same = os.path.exists(previous) and differing_pixels(picture, previous) == 0
             shutil.copyfile(picture, previous)
             time.sleep(1)
             return same
         wait_for(settled, "a settled window of the golden picture's size", DEADLINE)
-        differing = differing_pixels(picture, golden)
+        differing = differing_pixels(masked(picture, root), masked(golden, root))
         total = golden_size[0] * golden_size[1]
         keep = differing is None or differing > TOLERANCE * total
         check(differing is not None and differing <= TOLERANCE * total,

@@ -24,9 +24,9 @@ template class IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK3::Controlle
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaStudio::Controller, QHL2::BrakkaStudio::MapHandler, 1>;
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaRove::Controller, QHL2::BrakkaRove::MapHandler, 1>;
 
-BrakkaModelBase::BrakkaModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
+BrakkaModelBase::BrakkaModelBase(uint32_t) : PageSets(kFamilyIndex, 0) {}
 
-BrakkaMK2ModelBase::BrakkaMK2ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
+BrakkaMK2ModelBase::BrakkaMK2ModelBase(uint32_t) : PageSets(kFamilyIndex, 0) {}
 
 BrakkaMK3StandardModelBase::BrakkaMK3StandardModelBase(uint32_t) : BrakkaMK3ModelBase(kFamilyIndex) {}
 
@@ -45,6 +45,7 @@ BrakkaRoveModelBase::BrakkaRoveModelBase(uint32_t unit) : IModelWithControllerAn
 namespace {
 
 namespace MK1 = ControlNames::Brakka;
+namespace MK2 = ControlNames::BrakkaMK2;
 
 std::vector<std::string> groupOf(std::initializer_list<std::string_view> names) {
     return {names.begin(), names.end()};
@@ -52,11 +53,6 @@ std::vector<std::string> groupOf(std::initializer_list<std::string_view> names) 
 
 template <size_t N> std::vector<std::string> groupOf(const std::array<std::string_view, N>& names) {
     return {names.begin(), names.end()};
-}
-
-// A group button of the MK1: "A" to "H".
-bool isGroupButton(const std::string& id) {
-    return id.size() == 1 && id[0] >= 'A' && id[0] <= 'H';
 }
 
 } // namespace
@@ -85,65 +81,70 @@ bool BrakkaModelBase::registerLinkedControls() {
     return true;
 }
 
-std::string BrakkaModelBase::getPageSetName(uint32_t pageSet) const {
-    return GrooveBoxPages::pageSetName(pageSet);
-}
-
-std::string BrakkaModelBase::getPageName(uint32_t pageSet, uint32_t index) const {
-    return GrooveBoxPages::pageName(*this, pageSet, index);
-}
-
-bool BrakkaModelBase::isPageSetEnabled(uint32_t pageSet) const {
-    return GrooveBoxPages::isPageSetEnabled(*this, pageSet);
-}
-
-int64_t BrakkaModelBase::getMaxPageCount(uint32_t pageSet) const {
-    return GrooveBoxPages::maxPageCount(pageSet);
-}
-
 void BrakkaModelBase::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {
-    if (pageSet != GrooveBoxPages::kPadPageSet)
-        return;
-    getMapHandler().setTemplateOptionEnabled(pageSet, enabled);
-    if (enabled) {
-        const uint64_t count = getSelectionCount();
-        for (uint64_t entry = 0; entry < count; ++entry) {
-            const QHL2::Assignment* selected = getSelectedAssignment(uint32_t(entry), 0);
-            if (selected != nullptr && isGroupButton(selected->id)) {
-                selectControl(std::string(MK1::Pad1));
-                break;
-            }
-        }
-    }
-    pageSetEnabledChanged(pageSet, enabled);
+    GrooveBoxPages::setPadPagesEnabled(*this, pageSet, enabled, QHL2::BrakkaMK1::GroupButtons, MK1::Pad1);
 }
 
 void BrakkaModelBase::setPadSensitivity(float fraction) {
-    if (const std::shared_ptr<QHL2::Controller> proxy = getControllerShared())
-        static_cast<void>(proxy->setValueF(kPadSensitivityCode, fraction)); // the map handler takes it either way
-    getMapHandler().onValueChangedF(kPadSensitivityCode, fraction);
+    GrooveBoxDeviceValues::setPadSensitivity(*this, fraction);
 }
 
 void BrakkaModelBase::setDisplayBrightness(int percent) {
     const auto value =
         static_cast<uint32_t>(std::clamp(static_cast<float>(percent) * kBrightnessPerPercent, 0.0f, 127.0f));
-    if (const std::shared_ptr<QHL2::Controller> proxy = getControllerShared())
-        if (QHL2::Interfaces::LCDDisplay* screens = proxy->getLCDDisplay();
-            screens != nullptr && screens->getDisplayCount() > 0)
-            static_cast<void>(screens->setBrightness(0, value)); // sent only while connected
-    getMapHandler().onValueChangedU(kBrightnessCode, value);
+    GrooveBoxDeviceValues::setScreenBrightness(*this, value);
 }
 
 void BrakkaModelBase::setDisplayContrast(float fraction, int screen) {
-    if (const std::shared_ptr<QHL2::Controller> proxy = getControllerShared())
-        if (QHL2::Interfaces::LCDDisplay* screens = proxy->getLCDDisplay();
-            screens != nullptr && screen >= 0 && uint32_t(screen) < screens->getDisplayCount())
-            static_cast<void>(screens->setContrast(uint32_t(screen), fraction)); // sent only while connected
-    getMapHandler().onValueChangedF(screen == 0 ? kLeftContrastCode : kRightContrastCode, fraction);
+    GrooveBoxDeviceValues::setScreenContrast(*this, fraction, screen);
 }
 
-bool BrakkaMK2ModelBase::initLinkedControls() {
+// ---- Brakka Controller MK2 ----
+
+bool BrakkaMK2ModelBase::registerLinkedControls() {
+    namespace Map = QHL2::BrakkaMK2;
+    // Registering again (a second attach) starts from nothing, so that no link or group is there twice.
+    clearLinkedControls();
+    controlGroups.clear();
+    addLinkedControl(std::string(MK2::Dial), std::string(MK2::Push));
+    for (size_t pad = 0; pad < Map::Pads.size(); ++pad)
+        addLinkedControl(std::string(Map::Pads[pad]), std::string(Map::Pressures[pad]));
+
+    addControlGroup(groupOf(Map::Pads));
+    addControlGroup(groupOf(Map::Groups));
+    addControlGroup(groupOf(Map::Knobs));
+    addControlGroup(groupOf(Map::Buttons));
+    addControlGroup(groupOf(
+        {MK2::Scene, MK2::Pattern, MK2::PadMode, MK2::Navigate, MK2::Duplicate, MK2::Select, MK2::Solo, MK2::Mute}));
+    addControlGroup(groupOf({MK2::Restart, MK2::StepL, MK2::StepR, MK2::Grid, MK2::Play, MK2::Rec, MK2::Erase}));
+    addControlGroup(groupOf({MK2::Control, MK2::Step, MK2::Browse, MK2::Sampling, MK2::All, MK2::AutoWrite}));
     return true;
+}
+
+void BrakkaMK2ModelBase::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {
+    GrooveBoxPages::setPadPagesEnabled(*this, pageSet, enabled, QHL2::BrakkaMK2::Groups, MK2::Pad1);
+}
+
+void BrakkaMK2ModelBase::setCurrentGroupColor(uint32_t colour) {
+    getMapHandler().setGroupColorOfCurrentPage(static_cast<int32_t>(colour));
+    notifyAssignmentChange();
+}
+
+uint32_t BrakkaMK2ModelBase::getCurrentGroupColor() const {
+    return static_cast<uint32_t>(getMapHandler().getGroupColorOfCurrentPage());
+}
+
+void BrakkaMK2ModelBase::setPadSensitivity(float fraction) {
+    GrooveBoxDeviceValues::setPadSensitivity(*this, fraction);
+}
+
+void BrakkaMK2ModelBase::setDisplayBrightness(int value) {
+    // The unit takes 0 to 100 as the slider shows it; a negative value (none comes from the slider) counts as 0.
+    GrooveBoxDeviceValues::setScreenBrightness(*this, static_cast<uint32_t>(std::max(value, 0)));
+}
+
+void BrakkaMK2ModelBase::setDisplayContrast(float fraction, int screen) {
+    GrooveBoxDeviceValues::setScreenContrast(*this, fraction, screen);
 }
 
 bool BrakkaMK3StandardModelBase::initLinkedControls() {

@@ -486,7 +486,10 @@ void Model::selectTouchedControl(uint32_t controlId) {
     std::string name = getMapHandler().getAssignmentIdOfControl(controlId);
     if (name.empty())
         return;
-    findLinkedGroup(name, name); // a linked control (a knob's touch sensor) selects its main control
+    // A linked control (a knob's touch sensor, a pad's pressure) selects its main control, with the linked control's
+    // action current; the main control itself makes action 0 current. Set before the selection signal, so that the
+    // inspector opens on that action.
+    currentAction = findLinkedGroup(name, name);
     lastSelectedControl.clear();
     selectSingleControl(name, false);
 }

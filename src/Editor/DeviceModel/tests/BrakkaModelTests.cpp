@@ -2,6 +2,7 @@
 // pages switched by the template, and the preference rows' device values, as the unit and the map handler see them.
 
 #include "SelectionTestSupport.h"
+#include "GrooveBoxTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/BrakkaModels.h"
@@ -121,33 +122,7 @@ TEST_F(BrakkaModel, PadPagesSwitchedOnReplaceASelectedGroupButtonByPad1) {
 }
 
 // The preference rows' values reach the unit through the proxy and the editor through the map handler.
-class BrakkaDeviceValues : public ::testing::Test {
-protected:
-    void SetUp() override {
-        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
-        ASSERT_TRUE(server.start());
-        auto proxy = std::make_unique<QHL2::BrakkaMK1::Controller>();
-        ASSERT_TRUE(proxy->attach("mk1", FourCC::EditorApplication, FourCC::MidiClient, nullptr));
-        model.setController(std::move(proxy));
-        QHL2::MapHandler& handler = model.getMapHandler();
-        handler.setPropertyChangedCallback(
-            [this](const QHL2::TemplateProperty& property) { reported.push_back(property); });
-        // The handler reports values while its device is on; it gets no proxy, so that its update thread draws
-        // nothing to the recording server.
-        handler.onDeviceStateChanged(true);
-    }
-
-    // The (screen, value) words of the server's messages of the code, once the proxy's requests arrived.
-    std::vector<std::pair<uint32_t, uint32_t>> settings(uint32_t code) {
-        EXPECT_TRUE(flushRequests(*model.getController()));
-        return server.subjectsAndValues(code);
-    }
-
-    QHL2::IPCTesting::PipeFolderScope pipes;
-    QHL2::IPCTesting::TestHardwareServer server;
-    BrakkaModelBase model;
-    std::vector<QHL2::TemplateProperty> reported;
-};
+class BrakkaDeviceValues : public GrooveBoxDeviceValuesTest<BrakkaModelBase, QHL2::BrakkaMK1::Controller> {};
 
 TEST_F(BrakkaDeviceValues, BrightnessInPercentGoesToScreen0ScaledBy127Hundredths) {
     model.setDisplayBrightness(100);

@@ -291,9 +291,10 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_FALSE(model->isFocused());
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
-        // The keyboard links its footswitch jack's three controls, the Brakka Controller its pads with their
-        // pressures, the DJ families their turn controls; the families whose editors are still to come link nothing.
-        const std::map<std::string_view, size_t> linkingFamilies = {{"PlenaraDirix", 1}, {"Brakka", 16}};
+        // The keyboard links its footswitch jack's three controls, the Brakka Controllers their pads with their
+        // pressures (the MK2 its dial with its push too), the DJ families their turn controls; the families whose editors are still to come link nothing.
+        const std::map<std::string_view, size_t> linkingFamilies = {{"PlenaraDirix", 1}, {"Brakka", 16},
+                                                                      {"BrakkaMK2", 17}};
         if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
             EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {

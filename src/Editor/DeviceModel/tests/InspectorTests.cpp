@@ -336,11 +336,11 @@ TEST(SelectionSummaries, PageNameBehaviourKindAndLedChildren) {
     selectAll(model, {"Button1", "Button2", "Browse"}); // Browse lies on no page
     name = "unchanged";
     EXPECT_TRUE(model.getSelectionPageName(name, own));
-    EXPECT_EQ(name, "Page 2");
+    EXPECT_EQ(name, "Knob Page 2");
     model.setPageName(0, 1, "Drums");
     EXPECT_TRUE(model.getSelectionPageName(name, own));
     EXPECT_EQ(own, "Drums") << "the page's own name";
-    EXPECT_EQ(name, "Page 2") << "the page set's numbering";
+    EXPECT_EQ(name, "Knob Page 2") << "the page set's numbering";
 
     model.selectPage(1, 2);
     ASSERT_EQ(model.getSelectedPageIndex(1), 2u);
@@ -357,6 +357,7 @@ TEST(SelectionSummaries, PageNameBehaviourKindAndLedChildren) {
     expectState(model.getSelectedBehaviorState(0), int32_t(QHL2::IButtonAssignment::BehaviorGate), 1, "gates");
 
     BrakkaMK2ModelBase plain;
+    plain.setPageSetEnabled(1, false, 0);
     plain.selectControl("Pad1");
     EXPECT_FALSE(plain.allSelectedHaveLedChildren(0)) << "page set 1 not enabled";
 }

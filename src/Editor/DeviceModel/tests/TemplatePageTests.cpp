@@ -54,6 +54,17 @@ std::optional<std::string> commandOutput(const std::string& command) {
     return ::pclose(pipe) == 0 ? std::optional(output) : std::nullopt;
 }
 
+// The MK2's templates with the page answers every family starts from, before a family's editor gives its own.
+class GenericPagesMK2 : public BrakkaMK2ModelBase {
+public:
+    std::string getPageSetName(uint32_t pageSet) const override { return IPagesSupport::getPageSetName(pageSet); }
+    std::string getPageName(uint32_t pageSet, uint32_t index) const override {
+        return IPagesSupport::getPageName(pageSet, index);
+    }
+    bool isPageSetEnabled(uint32_t pageSet) const override { return IPagesSupport::isPageSetEnabled(pageSet); }
+    int64_t getMaxPageCount(uint32_t pageSet) const override { return IPagesSupport::getMaxPageCount(pageSet); }
+};
+
 class MK2Templates : public ::testing::Test {
 protected:
     MK2Templates() {
@@ -138,7 +149,7 @@ TEST_F(MK2Templates, TheSelectionFollowsTheCurrentTemplateBeforeTheSignals) {
 }
 
 TEST(Pages, DefaultNamesAndLimits) {
-    BrakkaMK2ModelBase model;
+    GenericPagesMK2 model;
     EXPECT_EQ(model.getPageName(0, 0), "Page 1");
     EXPECT_EQ(model.getPageSetKindName(1), "Group");
     EXPECT_EQ(model.getPageSetKindName(2), "Page");
@@ -246,7 +257,7 @@ TEST(PageClipboard, PastesOnlyIntoThePageSetItCameFromUpToItsLimit) {
     EXPECT_EQ(log.names(), (Ids{"page list 0", "current page 0", "current page 0"}));
 
     // A template whose page set 0 holds at most two pages takes one of the three.
-    BrakkaMK2ModelBase small;
+    GenericPagesMK2 small;
     small.deletePage(0);
     ASSERT_EQ(small.getPageCount(0), 1u);
     small.setIntProperty(IPagesSupport::kSmallPageSetProperty, 0, 0);

@@ -1,6 +1,7 @@
 #include "OV/DevicePictures/FamilyPictures.h"
 
 #include "BrakkaMK1/BrakkaMK1Pictures.h"
+#include "BrakkaMK2/BrakkaMK2Pictures.h"
 #include "PlenaraDirix/PlenaraDirixPictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
@@ -14,6 +15,7 @@ namespace OV {
 void registerFamilyPictures(DevicePictureMakers& makers) {
     // Each family's folder adds its maker here, in the families' table order.
     registerBrakkaMK1Pictures(makers);
+    registerBrakkaMK2Pictures(makers);
     registerPlenaraDirixPictures(makers);
     registerSpindraDirixS2Pictures(makers);
     registerSpindraDirixS2MK2Pictures(makers);

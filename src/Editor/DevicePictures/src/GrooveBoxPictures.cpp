@@ -7,6 +7,7 @@
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateProperties.h"
 #include "OV/QWL/Button.h"
+#include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Stack.h"
 
@@ -29,6 +30,60 @@ bool isHostTransportOn(const Model& model) {
 }
 
 } // namespace
+
+// ---- GrooveBoxTree ----
+
+namespace GrooveBoxTree {
+
+std::shared_ptr<QWL::Bar> addBar(QWL::Widget& parent, const char* id, std::int32_t direction, const char* style,
+                                 Sizing sizing) {
+    auto bar = std::make_shared<QWL::Bar>();
+    parent.addChild(bar, id);
+    bar->initBar(direction, style);
+    if (sizing == Sizing::Size)
+        bar->setSizeFromChildren();
+    else if (sizing == Sizing::Breadth)
+        bar->setBreadthFromChildren();
+    return bar;
+}
+
+std::shared_ptr<QWL::Label> addLabel(QWL::Widget& parent, const char* id, const std::string& text) {
+    auto label = std::make_shared<QWL::Label>();
+    parent.addChild(label, id);
+    label->initLabel(text, nullptr);
+    return label;
+}
+
+std::shared_ptr<QWL::Button> addPlainButton(QWL::Widget& parent, const std::string& id, const std::string& text,
+                                            const char* style) {
+    auto button = std::make_shared<QWL::Button>();
+    parent.addChild(button, id);
+    button->initTextPanel(text, style);
+    return button;
+}
+
+std::shared_ptr<QWL::Stack> addStack(QWL::Widget& parent, const char* id) {
+    auto stack = std::make_shared<QWL::Stack>();
+    parent.addChild(stack, id);
+    return stack;
+}
+
+std::shared_ptr<QWL::ButtonMenu> addMenu(QWL::Widget& parent, const char* id, const std::string& text,
+                                         const char* style) {
+    auto menu = std::make_shared<QWL::ButtonMenu>();
+    parent.addChild(menu, id);
+    menu->initTextPanel(text, style);
+    return menu;
+}
+
+AssignableOptions assignableOptions(std::int32_t direction) {
+    AssignableOptions options;
+    options.direction = direction;
+    options.sizeFromChildren = true;
+    return options;
+}
+
+} // namespace GrooveBoxTree
 
 // ---- IGuiTransportSupport ----
 
@@ -123,6 +178,63 @@ std::shared_ptr<QWL::Widget> GrooveBoxPageSupport::getPageWidget(std::uint32_t p
 void GrooveBoxPageSupport::setPageWidget(std::shared_ptr<QWL::Widget> widget, std::uint32_t pageSet,
                                          std::uint32_t section, bool active) {
     storePageWidget(m_picture, std::move(widget), pageSet, section, active);
+}
+
+void GrooveBoxPageSupport::buildGroupButtonRows(
+    const char* upperRowId, const char* lowerRowId, const std::array<std::string_view, kGroupCount>& controls,
+    const LeafMaker& makeLeaf,
+    const std::function<std::shared_ptr<QWL::Button>(QWL::Widget& row, const std::string& letter)>& makeButton) {
+    using namespace GrooveBoxTree;
+    std::shared_ptr<QWL::Bar> assignableRow;
+    std::shared_ptr<QWL::Bar> selectionRow;
+    for (std::uint32_t index = 0; index < kGroupCount; ++index) {
+        if (index % 4 == 0) {
+            const char* rowId = index == 0 ? upperRowId : lowerRowId;
+            assignableRow = addBar(*assignableGroupBar, rowId, QWL::kDirectionLeftToRight, "SubPanel", Sizing::Size);
+            selectionRow = addBar(*groupSelectionBar, rowId, QWL::kDirectionLeftToRight, "SubPanel", Sizing::Size);
+        }
+        const std::string letter(1, static_cast<char>('A' + index));
+        makeLeaf(*assignableRow, std::string(controls[index]), letter, std::string());
+        groupSelectionButtons[index] = makeButton(*selectionRow, letter);
+        groupSelectionButtons[index]->setProperty(WidgetPropertyNames::mouseInput, "true");
+        groupSelectionButtons[index]->clicked.connect(
+            [this, index](QWL::Button::tSignalData*) { model->selectPage(1, index); });
+    }
+}
+
+void GrooveBoxPageSupport::buildPadRows(QWL::Widget& parent, const LeafMaker& makeLeaf) {
+    const char* const rowIds[] = {"Group1stBar", "Group2ndBar", "Group3rdBar", "Group4thBar"};
+    for (int row = 0; row < 4; ++row) {
+        const auto bar =
+            GrooveBoxTree::addBar(parent, rowIds[row], QWL::kDirectionLeftToRight, "Panel", GrooveBoxTree::Sizing::Size);
+        for (int column = 0; column < 4; ++column) {
+            const int number = (3 - row) * 4 + column + 1;
+            const std::string control = "Pad" + std::to_string(number);
+            pageSet1Widgets[control] =
+                makeLeaf(*bar, control, std::to_string(number), "Buton" + std::to_string(column + 1));
+        }
+    }
+}
+
+void GrooveBoxPageSupport::showPadPageState(bool padPagesOn) {
+    if (groupButtonStack != nullptr)
+        groupButtonStack->setCurrentWidget(padPagesOn ? groupSelectionBar.get() : assignableGroupBar.get());
+    if (groupMenuStack != nullptr && groupMenuStack->getChildren().size() == 2)
+        groupMenuStack->setCurrentWidget(groupMenuStack->getChildren()[padPagesOn ? 1 : 0].get());
+    if (groupPanel != nullptr)
+        groupPanel->setSelected(padPagesOn);
+}
+
+void GrooveBoxPageSupport::showPageSetState(std::uint32_t pageSet, bool visible,
+                                            std::span<const std::string_view> groupButtons) {
+    if (pageSet == 1) {
+        showPadPageState(visible);
+        if (visible)
+            for (std::string_view group : groupButtons)
+                model->removeFromSelection(std::string(group));
+    }
+    if (const std::shared_ptr<QWL::Widget> menu = getPageWidget(pageSet))
+        menu->setVisible(visible);
 }
 
 void GrooveBoxPageSupport::releasePageWidgets() {

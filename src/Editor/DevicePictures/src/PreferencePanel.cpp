@@ -41,6 +41,21 @@ PreferencePanel::PreferencePanel() = default;
 
 PreferencePanel::~PreferencePanel() = default;
 
+bool PreferencePanel::isUnitPresent() {
+    const Model* model = getModel();
+    if (model == nullptr || !model->isConnected())
+        return false;
+    const std::shared_ptr<QHL2::Controller> proxy = model->getControllerShared();
+    return proxy != nullptr && proxy->isConnected();
+}
+
+void PreferencePanel::requestSettingsStore() {
+    if (!isUnitPresent())
+        return;
+    if (const std::shared_ptr<QHL2::Controller> proxy = getModel()->getControllerShared())
+        static_cast<void>(proxy->sendDsAt()); // the proxy sends only over a live connection; no answer is used
+}
+
 std::shared_ptr<QWL::Label> PreferencePanel::addCaption(QWL::Widget& parent, const std::string& id,
                                                         const std::string& text) {
     auto caption = std::make_shared<QWL::Label>();

@@ -2,6 +2,8 @@
 // slider sends to the unit and reports to the editor, how the unit's values move the sliders, and the rows disabled
 // without a unit.
 
+#include "GrooveBoxPanelTestSupport.h"
+
 #include "BrakkaMK1/BrakkaPreferencePanel.h"
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/Message.h"
@@ -28,55 +30,25 @@ namespace BrakkaPanelTesting {
 
 namespace Codes = QHL2::Codes;
 namespace FourCC = QHL2::FourCC;
-using Words = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
-class BrakkaPanel : public ::testing::Test {
+// The unit's values: brightness 127, contrasts 0.25 and 0.75, pad sensitivity 0.4.
+class BrakkaPanel
+    : public PictureTesting::GrooveBoxPanelTest<BrakkaModelBase, QHL2::BrakkaMK1::Controller, BrakkaPreferencePanel> {
 protected:
-    void SetUp() override {
-        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
-        // The unit's values: brightness 127, contrasts 0.25 and 0.75, pad sensitivity 0.4.
-        server.setRequestHandler([](QHL2::Message& message) {
-            const std::uint32_t screen = message.word(QHL2::WordFrame::kSubjectOffset);
-            if (message.code() == Codes::GetDisplayBrightness)
-                message.setWord(QHL2::WordFrame::kValueOffset, 127);
-            else if (message.code() == Codes::GetDisplayContrast)
-                message.setFloat(QHL2::WordFrame::kValueOffset, screen == 0 ? 0.25f : 0.75f);
-            else if (message.code() == Codes::GetValueF)
-                message.setFloat(QHL2::WordFrame::kValueOffset, 0.4f);
-            else
-                return false;
-            message.setReply(QHL2::WordFrame::kValueOffset, QHL2::WordFrame::kWordSize);
-            return true;
-        });
-        ASSERT_TRUE(server.start());
-        auto proxy = std::make_unique<QHL2::BrakkaMK1::Controller>();
-        ASSERT_TRUE(proxy->attach("mk1", FourCC::EditorApplication, FourCC::MidiClient, nullptr));
-        model.setController(std::move(proxy));
-        model.setConnected(true);
-        QHL2::MapHandler& handler = model.getMapHandler();
-        handler.setPropertyChangedCallback(
-            [this](const QHL2::TemplateProperty& property) { reported.push_back(property); });
-        // Reports pass while the handler's device is on; it gets no proxy, so that its update thread draws nothing.
-        handler.onDeviceStateChanged(true);
-        panel = std::make_shared<BrakkaPreferencePanel>(&model, nullptr);
+    bool answer(QHL2::Message& message) override {
+        const std::uint32_t screen = message.word(QHL2::WordFrame::kSubjectOffset);
+        if (message.code() == Codes::GetDisplayBrightness)
+            message.setWord(QHL2::WordFrame::kValueOffset, 127);
+        else if (message.code() == Codes::GetDisplayContrast)
+            message.setFloat(QHL2::WordFrame::kValueOffset, screen == 0 ? 0.25f : 0.75f);
+        else if (message.code() == Codes::GetValueF)
+            message.setFloat(QHL2::WordFrame::kValueOffset, 0.4f);
+        else
+            return false;
+        return true;
     }
-
-    QWL::BrightSlider& slider(std::uint32_t code) { return dynamic_cast<QWL::BrightSlider&>(*panel->rowWidget(code)); }
-    // The user moves the slider.
-    void move(std::uint32_t code, std::int32_t position) { slider(code).setPosition(position, true); }
-    // The (screen, value) words of the server's messages of the code, once the proxy's requests arrived.
-    Words settings(std::uint32_t code) {
-        std::uint32_t version = 0;
-        EXPECT_TRUE(model.getController()->getServiceVersion(version));
-        return server.subjectsAndValues(code);
-    }
-
-    QHL2::IPCTesting::PipeFolderScope pipes;
-    QHL2::IPCTesting::TestHardwareServer server;
-    BrakkaModelBase model;
-    std::vector<QHL2::TemplateProperty> reported;
-    std::shared_ptr<BrakkaPreferencePanel> panel;
 };
+
 
 TEST_F(BrakkaPanel, BuildsItsRowsAndShowsTheUnitsValues) {
     std::vector<std::string> captions;

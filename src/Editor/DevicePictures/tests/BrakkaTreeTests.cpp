@@ -1,6 +1,7 @@
-// The Brakka Controller's picture as ovpicture lays it out in the family's sheet: its widget tree against the golden
-// tree (ids, kinds, style names, properties, captions and rectangles), and the sizes the sheet must give it. Set
-// OV_UPDATE_GOLDEN=1 to write the golden tree anew (then read it before committing it).
+// The Brakka Controller's and the Brakka Controller MK2's pictures as ovpicture lays them out in the groove-box sheet:
+// their widget trees against the golden trees (ids, kinds, style names, properties, captions and rectangles), and
+// the sizes the sheet must give them. Set OV_UPDATE_GOLDEN=1 to write the golden trees anew (then read them before
+// committing them).
 
 #include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/TestPaths.h"
@@ -22,8 +23,8 @@ constexpr int kDrawTimeoutMs = 60'000;
 const std::string kPictureProgram = std::string(OV_TEST_BIN_DIR) + "/ovpicture";
 
 // The lines ovpicture prints for the family's tree, up to its selection line.
-std::vector<std::string> printedTree() {
-    TestSupport::ProgramPeer program("", kPictureProgram, {"--family", "Brakka Controller", "--tree"});
+std::vector<std::string> printedTree(const std::string& family) {
+    TestSupport::ProgramPeer program("", kPictureProgram, {"--family", family, "--tree"});
     std::vector<std::string> lines;
     for (std::string line = program.line(kDrawTimeoutMs); !line.empty() && line.rfind("selection", 0) != 0;
          line = program.line(kDrawTimeoutMs))
@@ -67,7 +68,7 @@ std::string sizeOf(const std::string& line) {
 
 class BrakkaTree : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { tree = new std::vector<std::string>(printedTree()); }
+    static void SetUpTestSuite() { tree = new std::vector<std::string>(printedTree("Brakka Controller")); }
     static void TearDownTestSuite() {
         delete tree;
         tree = nullptr;
@@ -76,10 +77,11 @@ protected:
 };
 std::vector<std::string>* BrakkaTree::tree = nullptr;
 
-TEST_F(BrakkaTree, EqualsTheGoldenTree) {
-    const std::filesystem::path golden = std::filesystem::path(OV_TEST_DATA_DIR) / "golden" / "brakka-mk1-tree.txt";
+// The printed tree equals the golden file of the name, or is written as it with OV_UPDATE_GOLDEN set.
+void expectGoldenTree(const std::vector<std::string>& tree, const char* name) {
+    const std::filesystem::path golden = std::filesystem::path(OV_TEST_DATA_DIR) / "golden" / name;
     std::ostringstream printed;
-    for (const std::string& line : *tree)
+    for (const std::string& line : tree)
         printed << line << '\n';
     if (std::getenv("OV_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(golden) << printed.str();
@@ -90,6 +92,10 @@ TEST_F(BrakkaTree, EqualsTheGoldenTree) {
     std::ostringstream text;
     text << expected.rdbuf();
     EXPECT_EQ(printed.str(), text.str());
+}
+
+TEST_F(BrakkaTree, EqualsTheGoldenTree) {
+    expectGoldenTree(*tree, "brakka-mk1-tree.txt");
 }
 
 TEST_F(BrakkaTree, TheSheetGivesThePanelItsTellingSizes) {
@@ -136,6 +142,65 @@ TEST_F(BrakkaTree, ShowsEveryAssignableWithItsUpperCasedCaption) {
     }
     EXPECT_NE(lineAt(lines, {"LowerLeftPanel", "TransportPanel"}).find("forController=\"BCMK1\" isTransport=\"false\""),
               std::string::npos);
+}
+
+class BrakkaMK2Tree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { tree = new std::vector<std::string>(printedTree("Brakka Controller MK2")); }
+    static void TearDownTestSuite() {
+        delete tree;
+        tree = nullptr;
+    }
+    static std::vector<std::string>* tree;
+};
+std::vector<std::string>* BrakkaMK2Tree::tree = nullptr;
+
+TEST_F(BrakkaMK2Tree, EqualsTheGoldenTree) {
+    expectGoldenTree(*tree, "brakka-mk2-tree.txt");
+}
+
+TEST_F(BrakkaMK2Tree, TheSheetGivesThePanelItsTellingSizes) {
+    const std::vector<std::string>& lines = *tree;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("BrakkaControllerMK2Panel Bar style=\"Group\" ", 0), 0u) << lines.front();
+    EXPECT_EQ(sizeOf(lines.front()).substr(3), " x 575");
+    struct Telling {
+        std::initializer_list<const char*> path;
+        const char* size;
+    };
+    const Telling sizes[] = {
+        {{"PanelNorth", "PanelMain", "PanelCenter"}, "501 x 146"},
+        {{"PanelCenter", "ScreenDisplays", "LeftDisplay"}, "239 x 52"},
+        {{"PanelCenter", "ScreenDisplays", "RightDisplay"}, "239 x 52"},
+        {{"LowerRightGroupPanel", "GroupSelectionMenuStack"}, "270 x 25"},
+        {{"LowerRightGroupPanel", "GroupSelectionMenuStack", "GroupSelectionMenu"}, "272 x 25"},
+    };
+    for (const Telling& t : sizes)
+        EXPECT_EQ(sizeOf(lineAt(lines, t.path)), t.size) << *(t.path.end() - 1);
+    EXPECT_EQ(sizeOf(lineAt(lines, {"PanelCenter", "ScreenDisplays"})).substr(0, 6), "497 x ");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"PanelSouthWest", "GroupButtonStack"})).substr(3), " x 106");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"PanelSouthWest", "TransportPanel"})).substr(3), " x 81");
+    // The right screen keeps 5 pixels from the left one.
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"ScreenDisplays", "RightDisplay"})).substr(0, 5), "244, ");
+    // "MasterControlsRow1" keeps 32 pixels between its columns of 62.
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"MasterControlsRow1", "MasterControlsColumn2"})).substr(0, 4), "94, ");
+}
+
+TEST_F(BrakkaMK2Tree, ShowsSixtyNineClassedControlsAndTheTransportPanel) {
+    const std::vector<std::string>& lines = *tree;
+    static const std::regex assignable(R"re(^ +\S+ Bar style="" (asTransport="(true|false)" )?mouseInput="true" \()re");
+    static const std::regex face(R"re(^ +Button Button style="BRK2_[a-z_]+" text=)re");
+    size_t assignables = 0;
+    size_t faces = 0;
+    for (const std::string& line : lines) {
+        assignables += std::regex_search(line, assignable) ? 1 : 0;
+        faces += std::regex_search(line, face) ? 1 : 0;
+    }
+    EXPECT_EQ(assignables, 69u);
+    EXPECT_EQ(faces, 69u) << "every control's face is classed";
+    EXPECT_NE(lineAt(lines, {"PanelSouthWest", "TransportPanel"}).find("forController=\"BCMK2\" isTransport=\"false\""),
+              std::string::npos);
+    EXPECT_EQ(lineAt(lines, {"PanelNorthWest", "2ndRow"}), "");
 }
 
 } // namespace BrakkaTreeTesting

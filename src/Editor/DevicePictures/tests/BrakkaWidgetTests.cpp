@@ -27,37 +27,7 @@ namespace BrakkaPictureTesting {
 using namespace PictureTesting;
 using Ids = std::vector<std::string>;
 
-// The picture with the hardware service's version the test gives it.
-class VersionedBrakkaWidget : public BrakkaWidget {
-public:
-    using BrakkaWidget::BrakkaWidget;
-    std::uint32_t version = 0;
-
-protected:
-    std::uint32_t hardwareServiceVersion() const override { return version; }
-};
-
-// The widget at the path of child ids below the root, or null.
-QWL::Widget* find(QWL::Widget& root, std::initializer_list<const char*> path) {
-    QWL::Widget* at = &root;
-    for (const char* id : path) {
-        QWL::Widget* next = nullptr;
-        for (const auto& child : at->getChildren())
-            if (child->getId().view() == id) {
-                next = child.get();
-                break;
-            }
-        if (next == nullptr)
-            return nullptr;
-        at = next;
-    }
-    return at;
-}
-
-std::string property(const QWL::Widget& widget, GP::InternedString name) {
-    const std::string* value = widget.findProperty(name);
-    return value != nullptr ? *value : "(none)";
-}
+using VersionedBrakkaWidget = VersionedPicture<BrakkaWidget>;
 
 class BrakkaPicture : public ::testing::Test {
 protected:

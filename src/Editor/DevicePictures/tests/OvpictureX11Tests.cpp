@@ -1,6 +1,6 @@
-// End to end on a real display: ovpicture (tools/ovpicture) showing the Brakka MK2's controls under a private Xvfb
-// with openbox, clicked and dragged over with xdotool; the program prints the model's selection after each change. A failed run keeps
-// a screenshot of the screen in the temporary folder.
+// End to end on a real display: ovpicture (tools/ovpicture) showing the Brakka MK2's own picture under a private Xvfb
+// with openbox, clicked and dragged over with xdotool; the program prints the model's selection after each change. A
+// failed run keeps a screenshot of the screen in the temporary folder.
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/ProgramPeer.h"
@@ -81,34 +81,33 @@ protected:
 TEST_F(OvpictureX11Tests, ClicksWithModifiersSelectTheControls) {
     ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
     ProgramPeer program(session->display(), kProgram, {"--family", "Brakka Controller MK2"});
-    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x720");
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 656x575");
     ASSERT_TRUE(findWindow("Brakka Controller MK2"));
 
-    // The third row holds PLAY, PUSH and REC: their faces at y 159 (x 9, 77 and 145, 58 wide), their labels at
-    // y 183.
-    click(38, 159);
+    // The transport's second row holds PLAY, REC and ERASE: their faces from y 533 to 547 (x 11, 73 and 135, 56
+    // wide), their labels from y 547 to 564.
+    click(38, 540);
     expectLine(program, "selection Play");
-    click(174, 159, "shift");
+    click(100, 540, "shift");
     expectLine(program, "selection Play Rec");
-    click(100, 183, "ctrl");
-    expectLine(program, "selection Play Rec Push");
-    click(32, 183, "shift+ctrl");
-    expectLine(program, "selection Rec Push");
-    click(106, 159);
-    expectLine(program, "selection Push");
+    click(162, 556, "ctrl");
+    expectLine(program, "selection Play Rec Erase");
+    click(38, 556, "shift+ctrl");
+    expectLine(program, "selection Rec Erase");
+    click(162, 540);
+    expectLine(program, "selection Erase");
 }
 
 TEST_F(OvpictureX11Tests, ABandOverFourPadsSelectsThem) {
     ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
     ProgramPeer program(session->display(), kProgram, {"--family", "Brakka Controller MK2"});
-    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 900x720");
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 656x575");
     ASSERT_TRUE(findWindow("Brakka Controller MK2"));
 
-    // The sixth row holds PAD15, PAD16, PAD2 .. PAD9, pads from y 371 to 425 and labels from y 433 to 452. The
-    // band starts in the gap before PAD2 (x 135 to 137) and ends on PAD5's label (x 339 to 369), short of PAD6 (x
-    // 405).
-    band(136, 400, {{200, 410}, {355, 442}});
-    expectLine(program, "selection Pad2 Pad3 Pad4 Pad5");
+    // The bottom row of pads holds PAD1 to PAD4, faces from y 477 to 533 and labels from y 535 to 556, 56 wide every
+    // 68 pixels from x 349. The band starts in the gap before PAD2 (x 408 to 414) and ends on PAD4's label.
+    band(411, 520, {{480, 530}, {580, 545}});
+    expectLine(program, "selection Pad2 Pad3 Pad4");
 }
 
 } // namespace

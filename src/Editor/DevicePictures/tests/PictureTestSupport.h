@@ -10,6 +10,8 @@
 #include "OV/QWL/Pane.h"
 #include "OV/UIA/WindowEvents.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +122,39 @@ inline std::vector<std::string> selectedIds(const Model& model) {
         ids.push_back(entry.actions[0].id);
     return ids;
 }
+
+// The widget at the path of child ids below the root (the first child of each id), or null.
+inline QWL::Widget* find(QWL::Widget& root, std::initializer_list<const char*> path) {
+    QWL::Widget* at = &root;
+    for (const char* id : path) {
+        QWL::Widget* next = nullptr;
+        for (const auto& child : at->getChildren())
+            if (child->getId().view() == id) {
+                next = child.get();
+                break;
+            }
+        if (next == nullptr)
+            return nullptr;
+        at = next;
+    }
+    return at;
+}
+
+// The widget's property, or "(none)".
+inline std::string property(const QWL::Widget& widget, GP::InternedString name) {
+    const std::string* value = widget.findProperty(name);
+    return value != nullptr ? *value : "(none)";
+}
+
+// A groove-box picture with the hardware service's version the test gives it.
+template <class Picture> class VersionedPicture : public Picture {
+public:
+    using Picture::Picture;
+    std::uint32_t version = 0;
+
+protected:
+    std::uint32_t hardwareServiceVersion() const override { return version; }
+};
 
 inline std::shared_ptr<AssignableWidgetBase> widgetOf(const std::shared_ptr<IAssignable>& assignable) {
     return std::static_pointer_cast<AssignableWidgetBase>(assignable->getWidget());

@@ -1,5 +1,6 @@
 #include "BrakkaPreferencePanel.h"
 
+#include "OV/DevicePictures/GrooveBoxPreferenceRows.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/Models/ModelController.h"
 #include "OV/QWL/BrightSlider.h"
@@ -23,24 +24,8 @@ constexpr float kUnansweredContrast = 0.5f;
 BrakkaPreferencePanel::BrakkaPreferencePanel(BrakkaModelBase* model, BrakkaController* controller)
     : PreferencePanelWithModelAndController(model, controller) {
     initBar(QWL::kDirectionTopToBottom, nullptr);
-    addLabelRow("Pads", "Pads");
-    addFractionSliderRow(BrakkaModelBase::kPadSensitivityCode, "Sensitivity", "PadSensitivity",
-                         [model](float fraction) { model->setPadSensitivity(fraction); });
-    addLabelRow("Display", "Display");
-    addSliderRow(BrakkaModelBase::kBrightnessCode, "Brightness", "Brightness",
-                 [model](int percent) { model->setDisplayBrightness(percent); });
-    addFractionSliderRow(BrakkaModelBase::kLeftContrastCode, "Contrast left", "Contrast",
-                         [model](float fraction) { model->setDisplayContrast(fraction, 0); });
-    addFractionSliderRow(BrakkaModelBase::kRightContrastCode, "Contrast right", "Contrast",
-                         [model](float fraction) { model->setDisplayContrast(fraction, 1); });
+    addPadAndScreenRows(*this, model);
     updateRows();
-}
-
-bool BrakkaPreferencePanel::isUnitPresent() const {
-    if (m_model == nullptr || !m_model->isConnected())
-        return false;
-    const std::shared_ptr<QHL2::Controller> proxy = m_model->getControllerShared();
-    return proxy != nullptr && proxy->isConnected();
 }
 
 void BrakkaPreferencePanel::updateRows() {

@@ -27,10 +27,6 @@ public:
     // Moves the brightness slider to the device value (0 to 127, larger values counting as 127) divided by 1.27,
     // cut: 127 shows as 100, 64 as 50.
     void setBrightnessRowValue(std::uint32_t value);
-
-private:
-    // The model is connected and its proxy's connection is up.
-    bool isUnitPresent() const;
 };
 
 } // namespace OV

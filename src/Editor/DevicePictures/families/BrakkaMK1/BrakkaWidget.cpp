@@ -27,57 +27,18 @@ constexpr const char* kSubPanel = "SubPanel";
 constexpr const char* kPanel = "Panel";
 constexpr std::uint32_t kKnobPages = 0;
 constexpr std::uint32_t kPadPages = 1;
+constexpr std::array<std::string_view, GrooveBoxPageSupport::kGroupCount> kGroups = {
+    Names::A, Names::B, Names::C, Names::D, Names::E, Names::F, Names::G, Names::H};
 
-// How a bar takes its extent from its children: not at all, across its direction only, or both ways.
-enum class Sizing { Fixed, Breadth, Size };
+using GrooveBoxTree::addBar;
+using GrooveBoxTree::addLabel;
+using GrooveBoxTree::addMenu;
+using GrooveBoxTree::addPlainButton;
+using GrooveBoxTree::addStack;
+using GrooveBoxTree::Sizing;
 
-std::shared_ptr<QWL::Bar> addBar(QWL::Widget& parent, const char* id, std::int32_t direction, const char* style,
-                                 Sizing sizing) {
-    auto bar = std::make_shared<QWL::Bar>();
-    parent.addChild(bar, id);
-    bar->initBar(direction, style);
-    if (sizing == Sizing::Size)
-        bar->setSizeFromChildren();
-    else if (sizing == Sizing::Breadth)
-        bar->setBreadthFromChildren();
-    return bar;
-}
-
-std::shared_ptr<QWL::Label> addLabel(QWL::Widget& parent, const char* id, const std::string& text) {
-    auto label = std::make_shared<QWL::Label>();
-    parent.addChild(label, id);
-    label->initLabel(text, nullptr);
-    return label;
-}
-
-std::shared_ptr<QWL::Button> addPlainButton(QWL::Widget& parent, const std::string& id, const std::string& text) {
-    auto button = std::make_shared<QWL::Button>();
-    parent.addChild(button, id);
-    button->initTextPanel(text, nullptr);
-    return button;
-}
-
-std::shared_ptr<QWL::Stack> addStack(QWL::Widget& parent, const char* id) {
-    auto stack = std::make_shared<QWL::Stack>();
-    parent.addChild(stack, id);
-    return stack;
-}
-
-std::shared_ptr<QWL::ButtonMenu> addMenu(QWL::Widget& parent, const char* id, const std::string& text,
-                                         const char* style) {
-    auto menu = std::make_shared<QWL::ButtonMenu>();
-    parent.addChild(menu, id);
-    menu->initTextPanel(text, style);
-    return menu;
-}
-
-// How every assignable of the picture is made: top to bottom, sized from its face and label, filed under the
-// picture's current section, bound to the model.
 AssignableOptions assignableOptions() {
-    AssignableOptions options;
-    options.direction = kDown;
-    options.sizeFromChildren = true;
-    return options;
+    return GrooveBoxTree::assignableOptions(kDown);
 }
 
 // A knob's face shows its caption alone (a blank for a knob without one), where the sheet puts it: the face of an
@@ -201,23 +162,12 @@ void BrakkaWidget::buildMasterAndGroups(QWL::Widget& parent) {
     groupButtonStack = addStack(parent, "GroupButtonStack");
     assignableGroupBar = addBar(*groupButtonStack, "AssignableGroupButtons", kDown, nullptr, Sizing::Fixed);
     groupSelectionBar = addBar(*groupButtonStack, "NotAssignableGroupButtons", kDown, nullptr, Sizing::Fixed);
-    const std::array<std::string_view, kGroupCount> groups = {Names::A, Names::B, Names::C, Names::D,
-                                                              Names::E, Names::F, Names::G, Names::H};
-    std::shared_ptr<QWL::Bar> assignableRow;
-    std::shared_ptr<QWL::Bar> selectionRow;
-    for (std::uint32_t index = 0; index < kGroupCount; ++index) {
-        if (index % 4 == 0) {
-            const char* rowId = index == 0 ? "UpperGroupButtons" : "LowerGroupButtons";
-            assignableRow = addBar(*assignableGroupBar, rowId, kAcross, kSubPanel, Sizing::Size);
-            selectionRow = addBar(*groupSelectionBar, rowId, kAcross, kSubPanel, Sizing::Size);
-        }
-        const std::string name(groups[index]);
-        AssignableButton::create(*this, *assignableRow, name, name, "Button" + name, options);
-        groupSelectionButtons[index] = addPlainButton(*selectionRow, "Button" + name, name);
-        groupSelectionButtons[index]->setProperty(WidgetPropertyNames::mouseInput, "true");
-        groupSelectionButtons[index]->clicked.connect(
-            [this, index](QWL::Button::tSignalData*) { model->selectPage(kPadPages, index); });
-    }
+    buildGroupButtonRows(
+        "UpperGroupButtons", "LowerGroupButtons", kGroups,
+        [this, &options](QWL::Widget& row, const std::string& control, const std::string& caption, const std::string&) {
+            return AssignableButton::create(*this, row, control, caption, "Button" + control, options);
+        },
+        [](QWL::Widget& row, const std::string& letter) { return addPlainButton(row, "Button" + letter, letter); });
     const bool padPagesOn = model->isPageSetEnabled(kPadPages);
     groupButtonStack->setCurrentWidget(padPagesOn ? groupSelectionBar.get() : assignableGroupBar.get());
 }
@@ -288,41 +238,17 @@ void BrakkaWidget::buildPads(QWL::Widget& parent) {
 
     const auto pads = addBar(*groupPanel, "LowerRightPanel", kDown, kSubPanel, Sizing::Size);
     const AssignableOptions options = assignableOptions();
-    // Top row first: pads 13 to 16 at the top down to 1 to 4 at the bottom, as on the device.
-    const char* const rowIds[] = {"Group1stBar", "Group2ndBar", "Group3rdBar", "Group4thBar"};
-    for (int row = 0; row < 4; ++row) {
-        const auto bar = addBar(*pads, rowIds[row], kAcross, kPanel, Sizing::Size);
-        for (int column = 0; column < 4; ++column) {
-            const int number = (3 - row) * 4 + column + 1;
-            const std::string control = "Pad" + std::to_string(number);
-            pageSet1Widgets[control] = AssignableButton::create(*this, *bar, control, std::to_string(number),
-                                                                "Buton" + std::to_string(column + 1), options);
-        }
-    }
+    buildPadRows(*pads, [this, &options](QWL::Widget& row, const std::string& control, const std::string& caption,
+                                        const std::string& childId) {
+        return AssignableButton::create(*this, row, control, caption, childId, options);
+    });
     const bool padPagesOn = model->isPageSetEnabled(kPadPages);
     groupMenuStack->setCurrentWidget(padPagesOn ? static_cast<QWL::Widget*>(groupMenu.get()) : emptyHeader.get());
     groupPanel->setSelected(padPagesOn);
 }
 
-void BrakkaWidget::showPadPageState(bool padPagesOn) {
-    if (groupButtonStack != nullptr)
-        groupButtonStack->setCurrentWidget(padPagesOn ? groupSelectionBar.get() : assignableGroupBar.get());
-    if (groupMenuStack != nullptr && groupMenuStack->getChildren().size() == 2)
-        groupMenuStack->setCurrentWidget(groupMenuStack->getChildren()[padPagesOn ? 1 : 0].get());
-    if (groupPanel != nullptr)
-        groupPanel->setSelected(padPagesOn);
-}
-
 void BrakkaWidget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {
-    if (pageSet == kPadPages) {
-        showPadPageState(visible);
-        if (visible)
-            for (std::string_view group :
-                 {Names::A, Names::B, Names::C, Names::D, Names::E, Names::F, Names::G, Names::H})
-                model->removeFromSelection(std::string(group));
-    }
-    if (const std::shared_ptr<QWL::Widget> menu = getPageWidget(pageSet))
-        menu->setVisible(visible);
+    showPageSetState(pageSet, visible, kGroups);
 }
 
 void BrakkaWidget::onPreviousButtonClicked(const QWL::Button::tSignalData* data) {

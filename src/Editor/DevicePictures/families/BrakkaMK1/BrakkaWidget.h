@@ -57,8 +57,6 @@ private:
     void buildTransportPanel(QWL::Widget& parent);
     void buildPadModeButtons(QWL::Widget& parent);
     void buildPads(QWL::Widget& parent);
-    // Shows the pad-page state of the model's current template on the group stacks and the pad frame.
-    void showPadPageState(bool padPagesOn);
 };
 
 } // namespace OV

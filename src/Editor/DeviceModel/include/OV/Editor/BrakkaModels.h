@@ -4,10 +4,12 @@
 //
 // Each family class binds the family template to its proxy and map-handler classes and states the family's
 // facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
-// The family's control links and groups come with its device editor (the Brakka Controller's are here); until then a
-// family links nothing. The families with pads select "Pad1" when their selection would otherwise end empty.
+// The family's control links and groups come with its device editor (the Brakka Controller's and the MK2's are here,
+// with their knob and pad pages, GrooveBoxPages.h); until then a family links nothing. The families with pads select "Pad1" when their selection would otherwise end empty.
 
 #include "OV/Editor/ControlNames.h"
+#include "OV/Editor/GrooveBoxDeviceValues.h"
+#include "OV/Editor/GrooveBoxPages.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
 #include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/Models/Brakka.h"
@@ -18,18 +20,18 @@
 
 namespace OV {
 
-class BrakkaModelBase
-    : public IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1> {
+class BrakkaModelBase : public GrooveBoxPages::PageSets<
+                            IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 4;
     static constexpr std::string_view kDisplayName = "Brakka Controller";
     static constexpr std::string_view kDefaultControl = ControlNames::Brakka::Pad1;
     // The device properties of the unit's preferences: pad sensitivity (0 to 1), the screens' brightness (0 to 127,
     // set and read on screen 0) and the left and right screen's contrast (0 to 1).
-    static constexpr uint32_t kPadSensitivityCode = 0x50616453; // 'PadS'
-    static constexpr uint32_t kBrightnessCode = 0x44697342;     // 'DisB'
-    static constexpr uint32_t kLeftContrastCode = 0x44697343;   // 'DisC'
-    static constexpr uint32_t kRightContrastCode = 0x44697344;  // 'DisD'
+    static constexpr uint32_t kPadSensitivityCode = GrooveBoxDeviceValues::kPadSensitivityCode;
+    static constexpr uint32_t kBrightnessCode = GrooveBoxDeviceValues::kBrightnessCode;
+    static constexpr uint32_t kLeftContrastCode = GrooveBoxDeviceValues::kLeftContrastCode;
+    static constexpr uint32_t kRightContrastCode = GrooveBoxDeviceValues::kRightContrastCode;
     // The device brightness of 100 percent.
     static constexpr float kBrightnessPerPercent = 1.27f;
 
@@ -43,16 +45,10 @@ public:
     // knob display) as template-property keys, adds the seven control groups and selects "Pad1".
     bool registerLinkedControls();
 
-    // Knob pages (page set 0) and pad pages (page set 1, at most eight, switched on by the template).
-    std::string getPageSetName(uint32_t pageSet) const override;
-    std::string getPageName(uint32_t pageSet, uint32_t index) const override;
-    bool isPageSetVisible(uint32_t pageSet) const override { return pageSet <= 1; }
-    bool isPageSetEnabled(uint32_t pageSet) const override;
+    // Knob pages (page set 0) and pad pages (page set 1, at most eight, switched on by the template): GrooveBoxPages.
     // Page set 1 only: stores the switch in the current template; switching the pad pages on replaces a selection
     // that holds a group button ("A" to "H", which then select pad pages) by "Pad1". Then pageSetEnabledChanged.
     void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
-    uint32_t getPageSetCount() const override { return 2; }
-    int64_t getMaxPageCount(uint32_t pageSet) const override;
 
     // The rows of the preference panel: each sends the value to the unit (through the proxy, copied under the model
     // mutex and called after it), then reports it to the map handler as if the unit had reported it. The brightness
@@ -63,18 +59,44 @@ public:
     void setDisplayContrast(float fraction, int screen);
 };
 
-class BrakkaMK2ModelBase
-    : public IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1> {
+class BrakkaMK2ModelBase : public GrooveBoxPages::PageSets<
+                               IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 5;
     static constexpr std::string_view kDisplayName = "Brakka Controller MK2";
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaMK2::Pad1;
+    // The device properties of the unit's preferences: pad sensitivity (0 to 1), the screens' brightness (0 to
+    // 100, unscaled, set and read on screen 0) and the left and right screen's contrast (0 to 1).
+    static constexpr uint32_t kPadSensitivityCode = GrooveBoxDeviceValues::kPadSensitivityCode;
+    static constexpr uint32_t kBrightnessCode = GrooveBoxDeviceValues::kBrightnessCode;
+    static constexpr uint32_t kLeftContrastCode = GrooveBoxDeviceValues::kLeftContrastCode;
+    static constexpr uint32_t kRightContrastCode = GrooveBoxDeviceValues::kRightContrastCode;
+
     void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaMK2ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
-    bool initLinkedControls() override;
+    bool initLinkedControls() override { return registerLinkedControls(); }
+    // Links the dial to its push and each pad to its pressure, and adds the seven control groups: pads, group
+    // buttons, knobs, screen buttons, pad-mode buttons, transport, and the buttons beside the screens.
+    bool registerLinkedControls();
+
+    // Knob pages (page set 0) and pad pages (page set 1, at most eight, switched on by the template): GrooveBoxPages.
+    // Page set 1 only: stores the switch in the current template; switching the pad pages on replaces a selection
+    // that holds a group button ("GroupA" to "GroupH", which then select pad pages) by "Pad1". Then
+    // pageSetEnabledChanged.
+    void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
+
+    // The colour index of the current pad-group page; setting it is an edit of the template (assignment change).
+    void setCurrentGroupColor(uint32_t colour) override;
+    uint32_t getCurrentGroupColor() const override;
+
+    // The rows of the preference panel: each sends the value to the unit, then reports it to the map handler as if
+    // the unit had reported it (GrooveBoxDeviceValues.h). The brightness goes to screen 0 as it is (0 to 100).
+    void setPadSensitivity(float fraction);
+    void setDisplayBrightness(int value);
+    void setDisplayContrast(float fraction, int screen);
 };
 
 // The MK3 and the Plus share one map handler class and every family operation but their product, name and links.

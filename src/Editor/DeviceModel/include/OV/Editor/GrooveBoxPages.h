@@ -7,7 +7,13 @@
 #include "OV/Editor/ModelInterfaces.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+
+namespace OV {
+class Model;
+}
 
 namespace OV::GrooveBoxPages {
 
@@ -25,5 +31,26 @@ std::string pageName(const IPagesSupport& model, uint32_t pageSet, uint32_t inde
 int64_t maxPageCount(uint32_t pageSet);
 // The pad pages as the current template's option 1 switches them; every other page set is on.
 bool isPageSetEnabled(const IPagesSupport& model, uint32_t pageSet);
+// The pad pages only: stores the switch in the current template's option 1; switching them on replaces a selection
+// that holds one of the group buttons (which then select pad pages, no longer carrying assignments) by the first
+// pad. Then the model's pageSetEnabledChanged with the page set and the switch. Nothing for another page set.
+void setPadPagesEnabled(Model& model, uint32_t pageSet, bool enabled, std::span<const std::string_view> groupButtons,
+                        std::string_view firstPad);
+
+// A family model with these page sets: the knob pages and the pad pages, visible both, named and limited as above.
+// The family states what switching the pad pages does (setPadPagesEnabled with its group buttons).
+template <class Base> class PageSets : public Base {
+public:
+    using Base::Base;
+
+    std::string getPageSetName(uint32_t pageSet) const override { return pageSetName(pageSet); }
+    std::string getPageName(uint32_t pageSet, uint32_t index) const override {
+        return GrooveBoxPages::pageName(*this, pageSet, index);
+    }
+    bool isPageSetVisible(uint32_t pageSet) const override { return pageSet <= kPadPageSet; }
+    bool isPageSetEnabled(uint32_t pageSet) const override { return GrooveBoxPages::isPageSetEnabled(*this, pageSet); }
+    uint32_t getPageSetCount() const override { return 2; }
+    int64_t getMaxPageCount(uint32_t pageSet) const override { return maxPageCount(pageSet); }
+};
 
 } // namespace OV::GrooveBoxPages

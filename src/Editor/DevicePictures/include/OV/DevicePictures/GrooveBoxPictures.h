@@ -8,6 +8,9 @@
 // which the family's sheet shows; the selection frame of a transport control goes into the transport panel, and its
 // label rectangle is told relative to that panel.
 //
+// GrooveBoxTree: the builders of the pictures' trees (bars, labels, plain buttons, stacks, menu buttons), each adding
+// the widget under its id to the parent and answering it, and the options of their assignable controls.
+//
 // GrooveBoxPageSupport: the page widgets of the two page sets of the Brakka Controller pictures. Page set 0 holds
 // the knob pages (the buttons above and the knobs below the screens, with the page menu), page set 1 the pad pages
 // (the pads, the group menu, and the group buttons, which select pad pages while the pad pages are on).
@@ -19,20 +22,45 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OV {
 
 class IAssignable;
 
+struct AssignableOptions;
+
 namespace QWL {
 class Button;
 class ButtonMenu;
+class Label;
 class Stack;
 } // namespace QWL
+
+namespace GrooveBoxTree {
+
+// How a bar takes its extent from its children: not at all, across its direction only, or both ways.
+enum class Sizing { Fixed, Breadth, Size };
+
+std::shared_ptr<QWL::Bar> addBar(QWL::Widget& parent, const char* id, std::int32_t direction, const char* style,
+                                 Sizing sizing);
+std::shared_ptr<QWL::Label> addLabel(QWL::Widget& parent, const char* id, const std::string& text);
+std::shared_ptr<QWL::Button> addPlainButton(QWL::Widget& parent, const std::string& id, const std::string& text,
+                                            const char* style = nullptr);
+std::shared_ptr<QWL::Stack> addStack(QWL::Widget& parent, const char* id);
+std::shared_ptr<QWL::ButtonMenu> addMenu(QWL::Widget& parent, const char* id, const std::string& text,
+                                         const char* style);
+// Every assignable of a groove-box picture: laid out in the direction, sized from its face and label, filed under
+// the picture's current section, bound to the model.
+AssignableOptions assignableOptions(std::int32_t direction);
+
+} // namespace GrooveBoxTree
 
 template <class Base> class IGuiTransportSupport : public Base {
 public:
@@ -98,6 +126,27 @@ public:
 
 protected:
     void releasePageWidgets();
+    // Shows the pad-page state on the group stacks (child 1 while on, child 0 while off) and on the pad frame
+    // ("selected" while on).
+    void showPadPageState(bool padPagesOn);
+    // Makes one control of a row under the row: its control name, caption and child id.
+    using LeafMaker = std::function<std::shared_ptr<IAssignable>(QWL::Widget& row, const std::string& control,
+                                                                 const std::string& caption,
+                                                                 const std::string& childId)>;
+    // The two rows of four group buttons on each page of the group stack (assignableGroupBar, groupSelectionBar):
+    // the assignable ones ("A" to "H" captions) made by makeLeaf under their control names, the plain ones by
+    // makeButton with their letters, each of those selecting its pad page (A = 0) and taking mouse input.
+    void buildGroupButtonRows(const char* upperRowId, const char* lowerRowId,
+                              const std::array<std::string_view, kGroupCount>& controls, const LeafMaker& makeLeaf,
+                              const std::function<std::shared_ptr<QWL::Button>(QWL::Widget& row,
+                                                                               const std::string& letter)>& makeButton);
+    // The sixteen pads in four rows ("Group1stBar" to "Group4thBar", style "Panel") under the parent, the top row
+    // (pads 13 to 16) first as on the device, each made by makeLeaf ("Pad<n>", caption "<n>", child "Buton1" to
+    // "Buton4") and entered in the page-set-1 map.
+    void buildPadRows(QWL::Widget& parent, const LeafMaker& makeLeaf);
+    // What the pictures do when a page set is switched: for the pad pages, their state, and once they are on, the
+    // group buttons leave the model's selection one by one; for every page set, its menu shows or hides.
+    void showPageSetState(std::uint32_t pageSet, bool visible, std::span<const std::string_view> groupButtons);
 
 private:
     void updateTableLabels(const std::map<std::string, std::shared_ptr<IAssignable>>& table);

@@ -133,6 +133,12 @@ public:
     // Asks the service to store the unit's changed settings in the unit ('Ds@'), when the panel's unit holds the
     // editor's focus; nothing otherwise.
     void storeFocusedUnitSettings();
+    // The panel's model is connected and its device proxy's connection is up: the unit is there.
+    bool isUnitPresent();
+    // While the unit is there, sends it the bare request 'Ds@' through the model's proxy, which has the hardware
+    // service store the unit's settings; nothing otherwise. The panels of the units that keep their settings so
+    // send it once the preferences dialog has closed.
+    void requestSettingsStore();
 
     const std::vector<std::shared_ptr<QWL::Widget>>& rowWidgets() const { return m_rowWidgets; }
     const RowMap& rowMap() const { return m_rowMap; }

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the groove boxes' preference-panel tests share: the family's panel over a connected model whose proxy talks to
+// a recording hardware server, which answers the unit's values as the test says, and the map handler's reports.
+
+#include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/Message.h"
+#include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/MessageViews.h"
+#include "OV/QWL/BrightSlider.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/TestHardwareServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace OV::PictureTesting {
+
+template <class FamilyModel, class Proxy, class Panel> class GrooveBoxPanelTest : public ::testing::Test {
+protected:
+    using Words = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+    void SetUp() override {
+        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
+        server.setRequestHandler([this](QHL2::Message& message) {
+            if (!answer(message))
+                return false;
+            message.setReply(QHL2::WordFrame::kValueOffset, QHL2::WordFrame::kWordSize);
+            return true;
+        });
+        ASSERT_TRUE(server.start());
+        auto proxy = std::make_unique<Proxy>();
+        ASSERT_TRUE(proxy->attach("unit", QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, nullptr));
+        model.setController(std::move(proxy));
+        model.setConnected(true);
+        QHL2::MapHandler& handler = model.getMapHandler();
+        handler.setPropertyChangedCallback(
+            [this](const QHL2::TemplateProperty& property) { reported.push_back(property); });
+        // Reports pass while the handler's device is on; it gets no proxy, so that its update thread draws nothing.
+        handler.onDeviceStateChanged(true);
+        panel = std::make_shared<Panel>(&model, nullptr);
+    }
+
+    // The server answers through the test's own operation: it stops while the whole test is there.
+    void TearDown() override {
+        panel.reset();
+        server.stop();
+    }
+
+    // The unit's answer to a request: its value written into the message; false for a request it leaves unanswered.
+    virtual bool answer(QHL2::Message& message) = 0;
+
+    QWL::BrightSlider& slider(std::uint32_t code) { return dynamic_cast<QWL::BrightSlider&>(*panel->rowWidget(code)); }
+    // The user moves the slider.
+    void move(std::uint32_t code, std::int32_t position) { slider(code).setPosition(position, true); }
+    // Once the proxy's requests arrived (a synchronous request after them).
+    void flush() {
+        std::uint32_t version = 0;
+        EXPECT_TRUE(model.getController()->getServiceVersion(version));
+    }
+    // The (screen, value) words of the server's messages of the code.
+    Words settings(std::uint32_t code) {
+        flush();
+        return server.subjectsAndValues(code);
+    }
+
+    QHL2::IPCTesting::PipeFolderScope pipes;
+    QHL2::IPCTesting::TestHardwareServer server;
+    FamilyModel model;
+    std::vector<QHL2::TemplateProperty> reported;
+    std::shared_ptr<Panel> panel;
+};
+
+} // namespace OV::PictureTesting
