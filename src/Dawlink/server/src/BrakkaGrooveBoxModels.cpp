@@ -17,6 +17,7 @@
 #include "midi/MIDIDevice.h"
 #include "models/DeviceButtons.h"
 
+#include "OV/GP/ResourceLists.h"
 #include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDInterface.h"
@@ -246,6 +247,7 @@ void InstanceModeHandler::drawPage(const DisplayList& list, std::span<const uint
 
 SleepModeClient::SleepModeClient(std::weak_ptr<ControllerDevice> device, int32_t leftPicture, int32_t rightPicture)
     : SERVER::SleepModeClient(nullptr), m_device(std::move(device)) {
+    GP::registerHardwareLibraryResources(); // the groove boxes' pictures, once per process
     const int32_t resources[] = {leftPicture, rightPicture};
     for (size_t screen = 0; screen < m_pictures.size(); ++screen) {
         static_cast<void>(loadPNGResource(m_pictures[screen], resources[screen])); // one that fails stays empty
