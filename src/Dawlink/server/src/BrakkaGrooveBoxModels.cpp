@@ -69,8 +69,9 @@ GrooveBoxModel::GrooveBoxModel(std::shared_ptr<ControllerDevice> device, std::st
                                const GrooveBoxButtons& buttons)
     : ControllerDeviceProxy(std::move(device), std::move(name)), m_buttons(buttons) {}
 
-GrooveBoxModel::~GrooveBoxModel() {
-    // The mapping client's delivery thread may still hand its handler a message: it lets go of this first.
+GrooveBoxModel::~GrooveBoxModel() = default;
+
+void GrooveBoxModel::detachMapHandler() {
     m_inService.detachMapHandler();
 }
 
@@ -332,7 +333,9 @@ BrakkaMK3::BrakkaMK3(std::shared_ptr<ControllerDevice> device)
     setMIDIDevice(makeAgentMidiDevice(AgentMidiController::BrakkaMK3));
 }
 
-BrakkaMK3::~BrakkaMK3() = default;
+BrakkaMK3::~BrakkaMK3() {
+    detachMapHandler();
+}
 
 bool BrakkaMK3::sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) {
     MIDIDevice* const midi = midiDevice();
@@ -381,7 +384,9 @@ BrakkaQuillMK3::BrakkaQuillMK3(std::shared_ptr<ControllerDevice> device)
     setMIDIDevice(makeAgentMidiDevice(AgentMidiController::BrakkaQuillMK3));
 }
 
-BrakkaQuillMK3::~BrakkaQuillMK3() = default;
+BrakkaQuillMK3::~BrakkaQuillMK3() {
+    detachMapHandler();
+}
 
 void BrakkaQuillMK3::createInternalClients(const std::shared_ptr<ControllerBase>& self) {
     attachMappingClient(self, &makeHandler<QHL2::BrakkaQuillMK3::MapHandler>);
@@ -396,7 +401,9 @@ BrakkaPlus::BrakkaPlus(std::shared_ptr<ControllerDevice> device)
     setMIDIDevice(makeAgentMidiDevice(AgentMidiController::BrakkaPlus));
 }
 
-BrakkaPlus::~BrakkaPlus() = default;
+BrakkaPlus::~BrakkaPlus() {
+    detachMapHandler();
+}
 
 bool BrakkaPlus::handleClientMessage(uint64_t clientId, Message& request) {
     if (request.requestSize() < 4) {

@@ -64,6 +64,10 @@ protected:
     void attachMappingClient(const std::shared_ptr<ControllerBase>& self,
                              std::function<std::unique_ptr<MapHandler>(ControllerBase*)> makeHandler);
     void attachSleepClient(const std::shared_ptr<ControllerBase>& self, std::shared_ptr<SleepModeClient> client);
+    // The mapping client's delivery thread may still hand its handler a message: the handler lets go of the
+    // controller before the controller goes. The most derived model calls it first in its destructor, before any
+    // part of it is torn down (a model deriving from these calls it in its own destructor too).
+    void detachMapHandler();
     // The device mode "APP ", without the controller lock, once the clients are attached.
     void startInApplicationMode();
 
