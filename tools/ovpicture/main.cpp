@@ -275,7 +275,7 @@ private:
         if (auto* decks = dynamic_cast<DeckPicture*>(m_picture.get()))
             decks->selectSection(section, true, true);
         else if (auto* sections = dynamic_cast<IGuiMultipleSectionSupport*>(m_picture.get()))
-            sections->setCurrentSection(section, true, true, false);
+            sections->selectSection(section, true, true, false);
         else
             m_model.setCurrentSection(section);
     }

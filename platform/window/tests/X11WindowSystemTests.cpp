@@ -289,6 +289,22 @@ TEST_F(X11WindowSystemTests, AFixedSizeWindowResizedByItsProgramHearsOfItsNewSiz
     m_system->destroyWindow(window);
 }
 
+// The focus asked for a window before it is shown is given once it can take it, without an error from the server.
+TEST_F(X11WindowSystemTests, FocusAskedBeforeTheWindowIsShownComesWithItsFirstExposure) {
+    NativeWindowOptions options;
+    options.rect = {100, 100, 400, 300};
+    const NativeWindow window = m_system->createNativeWindow(options);
+    ASSERT_NE(window, 0u);
+    const uint64_t errorsBefore = m_system->errorCount();
+    m_sink.inputs.clear();
+    EXPECT_TRUE(m_system->setFocus(window));
+    m_system->show(window, true);
+    EXPECT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::FocusGained, window) != nullptr; }))
+        << "the window never got the focus";
+    EXPECT_EQ(m_system->errorCount(), errorsBefore);
+    m_system->destroyWindow(window);
+}
+
 TEST_F(X11WindowSystemTests, OwnedWindowIsTransientForItsOwner) {
     NativeWindowOptions options;
     options.rect = {0, 0, 200, 100};

@@ -347,6 +347,8 @@ struct X11WindowSystem::State {
         std::vector<WindowPicture> icons;
         bool visible = false;
         bool minimised = false;
+        // The keyboard focus was asked for before the window could take it: given at its first exposure.
+        bool focusWhenViewable = false;
         int depth = 24;
         Visual* visual = nullptr;
         Colormap colormap = 0;
@@ -1223,6 +1225,10 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         sink.onWindowInput(input);
         return;
     case Expose:
+        if (Record* record = find(window); record != nullptr && record->focusWhenViewable) {
+            record->focusWhenViewable = false;
+            XSetInputFocus(display, Window(window), RevertToParent, CurrentTime);
+        }
         if (Record* record = find(window); record != nullptr && record->options.layered) {
             if (event.xexpose.count == 0 && record->shown.image != nullptr && record->layeredWidth > 0) {
                 putShown(window, *record, record->layeredWidth, record->layeredHeight, 0, record->strip);
@@ -2196,9 +2202,18 @@ void X11WindowSystem::stopRawMotion() {
 
 bool X11WindowSystem::setFocus(NativeWindow window) {
     State& s = *m_state;
-    if (s.find(window) == nullptr) {
+    State::Record* record = s.find(window);
+    if (record == nullptr) {
         return false;
     }
+    // The server refuses the focus to a window that is not viewable yet (a window being shown, before its manager
+    // maps it): the request waits for the window's first exposure.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(s.display, Window(window), &attributes) == 0 || attributes.map_state != IsViewable) {
+        record->focusWhenViewable = true;
+        return true;
+    }
+    record->focusWhenViewable = false;
     XSetInputFocus(s.display, Window(window), RevertToParent, CurrentTime);
     XFlush(s.display);
     return true;

@@ -35,8 +35,9 @@ def screenshot(environment, window, path):
     return subprocess.run(["import", "-window", window, path], env=environment, capture_output=True).returncode == 0
 
 
-def strip_origin(path):
-    """The top left corner of the navigation strip's lit third in the screenshot; None when it shows no such block."""
+def strip_origin(path, lit_width=LIT_WIDTH, lit_height=LIT_HEIGHT):
+    """The top left corner of the navigation strip's lit third in the screenshot, a block at least lit_width by
+    lit_height; None when it shows no such block."""
     done = subprocess.run(["convert", path, "ppm:-"], capture_output=True)
     if done.returncode != 0:
         return None
@@ -55,12 +56,23 @@ def strip_origin(path):
             start = x
             while x < width and tuple(row[x * 3:x * 3 + 3]) == ACCENT:
                 x += 1
-            if x - start >= LIT_WIDTH:
+            if x - start >= lit_width:
                 runs.setdefault(start, []).append(y)
     for start, rows in sorted(runs.items()):
-        if len(rows) >= LIT_HEIGHT:
+        if len(rows) >= lit_height:
             return start - 2, rows[0] - 2
     return None
+
+
+def wait_selected(robot, expected, what):
+    """Waits until the robot answers the control as the first one selected; what names it in the failure."""
+    selected = []
+
+    def control_selected():
+        selected[:] = [robot.passed("assignment.query.selected.id", "0")
+                       if robot.passed("assignment.query.selected.count") != "0" else ""]
+        return selected[0] == expected
+    wait_for(control_selected, lambda: "%s is selected, not %r" % (what, selected), DEADLINE)
 
 
 class Session:
@@ -83,9 +95,10 @@ class Session:
         return screenshot(self.environment, self.window, os.path.join(self.root, name))
 
 
-def run(title, bin_folder, device, unit_arguments, strip_left, steps):
+def run(title, bin_folder, device, unit_arguments, strip_left, steps, strip_top=0, lit=(LIT_WIDTH, LIT_HEIGHT)):
     """Runs the steps (a function of the session) against the device's picture, whose strip stands strip_left pixels
-    from the picture's left edge; exits 77 (skipped) when a tool or program is missing."""
+    from the picture's left edge and strip_top from its top, its lit third at least lit (width, height); exits 77
+    (skipped) when a tool or program is missing."""
 
     def skip(why):
         print("%s: skipped, %s" % (title, why))
@@ -134,10 +147,10 @@ def run(title, bin_folder, device, unit_arguments, strip_left, steps):
         origin = []
 
         def picture_shown():
-            origin[:] = [strip_origin(shot)] if screenshot(environment, window, shot) else [None]
+            origin[:] = [strip_origin(shot, *lit)] if screenshot(environment, window, shot) else [None]
             return origin[0] is not None
         wait_for(picture_shown, "the %s picture with its strip in the window (%s)" % (device, shot), DEADLINE)
-        session = Session(robot, environment, window, (origin[0][0] - strip_left, origin[0][1]), root)
+        session = Session(robot, environment, window, (origin[0][0] - strip_left, origin[0][1] - strip_top), root)
         try:
             steps(session)
         finally:

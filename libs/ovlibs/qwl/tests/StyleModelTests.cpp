@@ -103,6 +103,29 @@ TEST_F(StyleModel, AttributeConditions) {
     EXPECT_EQ(label->getStyleInt("z-index", 0), 3);
 }
 
+// A property that rules read only on the widget itself restyles that widget alone; one that a rule reads on an
+// ancestor restyles the descendants too, which then take the rule's value.
+TEST_F(StyleModel, APropertyRestylesTheSubtreeOnlyWhenARuleReadsItOnAnAncestor) {
+    NamedWidget* panel = tree.root->add("Panel", "p");
+    NamedWidget* label = panel->add("Label", "l");
+    ASSERT_TRUE(tree.load("Panel[mode=a] { margin: 2; } Panel[zone=x] Label { font-size: 17; }"));
+    const GP::InternedString mode = GP::InternedString::fromString("mode");
+    const GP::InternedString zone = GP::InternedString::fromString("zone");
+    EXPECT_FALSE(library.mainSheet().readsOnAncestors(mode));
+    EXPECT_TRUE(library.mainSheet().readsOnAncestors(zone));
+
+    panel->setProperty(mode, "a");
+    EXPECT_TRUE(panel->getFlags() & kWidgetStyleDirty);
+    EXPECT_FALSE(label->getFlags() & kWidgetStyleDirty);
+    tree.settle();
+    EXPECT_EQ(panel->getStyleInt("margin", 0), 2);
+
+    panel->setProperty(zone, "x");
+    EXPECT_TRUE(label->getFlags() & kWidgetStyleDirty);
+    tree.settle();
+    EXPECT_EQ(label->getStyleInt("font-size", 0), 17);
+}
+
 TEST_F(StyleModel, QueriesWithoutAPaneGiveTheDefault) {
     auto loose = NamedWidget::make("Label");
     ASSERT_TRUE(tree.load("Label { font-size: 14; }"));

@@ -30,13 +30,20 @@ TEST(DawlinkProgramTest, TheEditorsSubscriptionAndTheSpeechCompanionAttachToTheA
     IPCTesting::ChildProcess agent(std::string(OV_TEST_BIN_DIR) + "/dawlink", {});
     ASSERT_TRUE(agent.started());
     ASSERT_TRUE(IPCTesting::waitUntil([&] { return std::filesystem::exists(pipes.socket(agentPortName())); }));
-    std::set<std::string> threads;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(agent.pid()) + "/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        threads.insert(name);
-    }
+    // Each thread names itself once it runs, which on a loaded machine may come after the port is open.
+    std::multiset<std::string> threads;
+    const auto readThreads = [&] {
+        threads.clear();
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(agent.pid()) + "/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            threads.insert(name);
+        }
+        return threads.count("ServiceThread") != 0 && threads.count("SpeechSynthCtl") != 0;
+    };
+    EXPECT_TRUE(IPCTesting::waitUntil(readThreads));
     EXPECT_EQ(threads.count("ServiceThread"), 1u) << "the service thread runs while the agent serves";
     EXPECT_EQ(threads.count("SpeechSynthCtl"), 1u);
 

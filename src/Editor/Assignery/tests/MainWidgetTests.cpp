@@ -48,6 +48,8 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar SpindraDirixS2MK2Panel style=Group
         SpindraDirixS4Widget SpindraDirixS4Panel style=Group
         Bar SpindraDirixS4MK2Panel style=Group
+        Bar SpindraDirixS5Panel style=Group
+        Bar SpindraDirixS8Panel style=Group
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader

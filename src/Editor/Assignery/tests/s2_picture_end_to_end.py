@@ -12,7 +12,6 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tests", "support", "python"))
 import picture_session  # noqa: E402
-from end_to_end import wait_for  # noqa: E402
 
 TITLE = "S2 picture end to end"
 # Places in the picture, from its top left corner (its sheet fixes them): the strip's right third, and the face of the
@@ -24,15 +23,7 @@ CUE1_ON_THE_RIGHT_DECK = (47, 505)
 def steps(session):
     session.click(RIGHT_THIRD)
     session.click(CUE1_ON_THE_RIGHT_DECK)
-    robot = session.robot
-    selected = []
-
-    def cue_selected():
-        selected[:] = [robot.passed("assignment.query.selected.id", "0")
-                       if robot.passed("assignment.query.selected.count") != "0" else ""]
-        return selected[0] == "Cue1_B"
-    wait_for(cue_selected, lambda: "the right deck's first cue button is selected, not %r" % selected,
-             picture_session.DEADLINE)
+    picture_session.wait_selected(session.robot, "Cue1_B", "the right deck's first cue button")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
-// The section switch of the Spindra Dirix S4 MK2 picture laid out by the family's sheet: setCurrentSection between
+// The section switch of the Spindra Dirix S4 MK2 picture laid out by the family's sheet: selectSection between
 // the mixer and the right side (every filed widget shown or hidden and enabled or disabled, the page menu made
 // inactive or active with its "section", the picture's "section" and its restyle), then one layout pass of the pane;
-// beside a bare main panel of 132 plain buttons of the same sizes and places given the same writes (the same number
-// of visibility and enabled writes, the menu's and the root's) and the same layout pass.
+// beside a twin picture in a pane of its own given only the bare writes of the same switch (its "section", and every
+// filed widget's visibility and enabled state, straight), then the same layout pass. The twin's layout walks the
+// same widgets and fits the same labels, so the ratio is what the switch's own bookkeeping costs on top of the work
+// any switch of that picture must do.
 //
 // Goal: at most 2 times the reference. Counters: us (the switch) and reference_us (medians of kRounds rounds of
 // kCallsPerRound calls each, taken alternately), times_reference, goal_met (1 when times_reference <= 2), writes
@@ -14,7 +16,6 @@
 #include "OV/Editor/SpindraDirixModels.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/GP/Region.h"
-#include "OV/QWL/Button.h"
 #include "OV/QWL/Pane.h"
 #include "OV/TestSupport/RatioBench.h"
 #include "OV/TestSupport/StyleTestSupport.h"
@@ -46,37 +47,19 @@ void BM_SectionSwitchWithLayout(benchmark::State& state) {
     GP::Region dirty;
     pane.update(dirty);
 
-    // The reference: the same boxes as plain buttons in a free-positioned bar, and one menu-like widget.
-    auto root = std::make_shared<QWL::Bar>();
-    root->initBar(QWL::kDirectionTopToBottom, nullptr);
-    auto panel = std::make_shared<QWL::Bar>();
-    panel->initBar(QWL::kDirectionTopToBottom, nullptr);
-    panel->setSize(picture->getMainPanel()->getSize());
-    panel->setFreePosition(true);
-    root->addChild(panel, "MainPanel");
-    std::vector<std::pair<std::shared_ptr<QWL::Button>, std::uint32_t>> plain;
-    const QWL::Rect origin = picture->getMainPanel()->getAbsoluteRect();
-    for (const auto& [name, widget] : picture->widgetMap[0][8]) {
-        auto button = std::make_shared<QWL::Button>();
-        const QWL::Rect r = widget->getAbsoluteRect();
-        button->setPosition({r.left - origin.left, r.top - origin.top});
-        button->setSize({r.right - r.left, r.bottom - r.top});
-        button->setFreePosition(true);
-        panel->addChild(button, "Button");
-        std::uint32_t section = 0;
-        for (std::uint32_t s = 1; s < 3; ++s)
-            for (const auto& [group, widgets] : picture->widgetMap[s])
-                if (widgets.contains(name))
-                    section = s;
-        plain.emplace_back(std::move(button), section);
-    }
-    auto menu = std::make_shared<QWL::Bar>();
-    menu->initBar(QWL::kDirectionTopToBottom, nullptr);
-    panel->addChild(menu, "Menu");
+    // The reference: a twin picture over a model of its own, its filed widgets with the section they belong to
+    // (0: every section's filing).
+    SpindraDirixS4MK2ModelBase twinModel;
+    auto twin = std::make_shared<SpindraDirixS4MK2Widget>(twinModel);
     QWL::Pane referencePane;
     referencePane.setSize(kPaneSize.width, kPaneSize.height);
-    referencePane.setRootWidget(root, "Reference");
+    referencePane.setRootWidget(twin, "SpindraDirixS4MK2Panel");
     referencePane.update(dirty);
+    std::vector<std::pair<AssignableWidgetBase*, std::uint32_t>> filed;
+    for (std::uint32_t s = 0; s < 3; ++s)
+        for (const auto& [group, widgets] : twin->widgetMap[s])
+            for (const auto& [name, widget] : widgets)
+                filed.emplace_back(widget.get(), s);
 
     std::size_t writes = 0;
     for (std::uint32_t s = 0; s < 3; ++s)
@@ -86,37 +69,24 @@ void BM_SectionSwitchWithLayout(benchmark::State& state) {
     std::uint32_t shown = 1;
     const auto measured = [&] {
         shown = shown == 1 ? 2 : 1;
-        picture->setCurrentSection(shown, false, false, false);
+        picture->selectSection(shown, false, false, false);
         pane.update(dirty);
     };
     std::uint32_t referenceShown = 1;
     const auto reference = [&] {
         referenceShown = referenceShown == 1 ? 2 : 1;
-        menu->setActive(false);
-        menu->restyle();
-        root->setProperty(WidgetPropertyNames::section, "S" + std::to_string(referenceShown + 1));
-        root->invalidate();
-        root->requestLayout();
-        // Section 0's filing holds every button; the others their own section's.
-        for (const auto& [button, section] : plain) {
-            button->setVisible(referenceShown == 0);
-            button->setEnabled(referenceShown == 0);
-        }
-        for (const auto& [button, section] : plain)
-            if (section != 0) {
-                button->setVisible(section == referenceShown);
-                button->setEnabled(section == referenceShown);
-            }
-        if (referenceShown != 1) {
-            menu->setProperty(WidgetPropertyNames::section, "S3");
-            menu->setActive(true);
+        twin->setProperty(WidgetPropertyNames::section, "S" + std::to_string(referenceShown + 1));
+        for (const auto& [widget, section] : filed) {
+            const bool on = section == 0 ? referenceShown == 0 : section == referenceShown;
+            widget->setVisible(on);
+            widget->setEnabled(on);
         }
         referencePane.update(dirty);
     };
 
     TestSupport::compareToReference(state, kGoal, {kRounds, kCallsPerRound}, measured, reference);
     state.counters["writes"] = static_cast<double>(writes);
-    referencePane.setRootWidget(nullptr, "Reference");
+    referencePane.setRootWidget(nullptr, "SpindraDirixS4MK2Panel");
     pane.setRootWidget(nullptr, "SpindraDirixS4MK2Panel");
 }
 BENCHMARK(BM_SectionSwitchWithLayout)->Iterations(1)->Unit(benchmark::kMicrosecond);

@@ -117,18 +117,29 @@ void AssignableWidgetBase::setLabelText(const std::string& text) {
 }
 
 void AssignableWidgetBase::layoutChildren() {
-    fitLabelToView();
+    sizeLabelAroundView();
     Bar::layoutChildren();
 }
 
 void AssignableWidgetBase::afterLayout() {
-    fitLabelToView();
+    // A hidden control's label is fitted when its text changes and when it is styled again; a section picture
+    // keeps two thirds of its controls hidden.
+    if (isVisible())
+        fitLabelToView();
+    else
+        sizeLabelAroundView();
     Bar::afterLayout();
 }
 
 void AssignableWidgetBase::fitLabelToView() {
-    QWL::Button& view = m_label->getButton();
-    view.sizeToText();
+    m_label->getButton().sizeToText();
+    sizeLabelAroundView();
+}
+
+void AssignableWidgetBase::sizeLabelAroundView() {
+    // The view fits itself to its text whenever the text or its style changes; a layout pass only wraps the label
+    // round it again.
+    const QWL::Button& view = m_label->getButton();
     const QWL::Size& fitted = view.getSize();
     const QWL::Margins& inner = m_label->getMargin();
     const QWL::Margins& outer = view.getOuterMargin();

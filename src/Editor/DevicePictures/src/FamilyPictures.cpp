@@ -5,6 +5,8 @@
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
 #include "SpindraDirixS4/SpindraDirixS4Pictures.h"
 #include "SpindraDirixS4MK2/SpindraDirixS4MK2Pictures.h"
+#include "SpindraDirixS5/SpindraDirixS5Pictures.h"
+#include "SpindraDirixS8/SpindraDirixS8Pictures.h"
 
 namespace OV {
 
@@ -15,6 +17,8 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerSpindraDirixS2MK2Pictures(makers);
     registerSpindraDirixS4Pictures(makers);
     registerSpindraDirixS4MK2Pictures(makers);
+    registerSpindraDirixS5Pictures(makers);
+    registerSpindraDirixS8Pictures(makers);
 }
 
 } // namespace OV

@@ -36,7 +36,7 @@ void IGuiSectionSupport::showAllLabels(bool all) {
     });
 }
 
-void IGuiMultipleSectionSupport::setCurrentSection(std::uint32_t section, bool notifyModel, bool updateSelector,
+void IGuiMultipleSectionSupport::selectSection(std::uint32_t section, bool updateModel, bool updateNavigation,
                                                    bool force) {
     Model& model = getModel();
     const std::uint32_t sectionCount = model.getSectionCount();
@@ -48,7 +48,7 @@ void IGuiMultipleSectionSupport::setCurrentSection(std::uint32_t section, bool n
                 widget->restyle();
             }
         currentSection = section;
-        updateSectionLabel();
+        setSectionProperty();
         for (std::uint32_t index = 0; index < sectionCount; ++index) {
             const bool shown = index == currentSection;
             for (auto& [group, widgets] : widgetMap[index])
@@ -63,17 +63,17 @@ void IGuiMultipleSectionSupport::setCurrentSection(std::uint32_t section, bool n
                 widget->setProperty(WidgetPropertyNames::section, sectionText);
                 widget->setActive(true);
             }
-        if (notifyModel && model.getCurrentSection() != section)
+        if (updateModel && model.getCurrentSection() != section)
             model.setCurrentSection(section);
     }
-    if (updateSelector)
+    if (updateNavigation)
         if (ISectionSelector* selector = getSectionSelector())
             selector->select(currentSection, true);
 }
 
-void IGuiMultipleSectionSupport::refreshSection(bool updateSelector, bool force) {
-    updateSectionLabel();
-    setCurrentSection(currentSection, false, updateSelector, force);
+void IGuiMultipleSectionSupport::refreshSection(bool updateNavigation, bool force) {
+    setSectionProperty();
+    selectSection(currentSection, false, updateNavigation, force);
 }
 
 void IGuiPageSupport::updateGroupLabels(ControllerWidget& picture, std::int32_t group) {

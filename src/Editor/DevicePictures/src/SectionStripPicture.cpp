@@ -16,8 +16,11 @@ constexpr std::uint32_t kDeckSections[] = {0, 2};
 
 } // namespace
 
-SectionStripPicture::SectionStripPicture(Model& model) : m_model(model) {
+SectionStripPicture::SectionStripPicture(Model& model, StripPlacement placement)
+    : m_model(model), m_placement(placement) {
     initBar(QWL::kDirectionTopToBottom, "Group");
+    if (m_placement == StripPlacement::aboveMainPanel)
+        buildNavigation();
     m_mainPanel = std::make_shared<QWL::Bar>();
     addChild(m_mainPanel, "MainPanel");
 }
@@ -29,8 +32,14 @@ SectionStripPicture::~SectionStripPicture() {
     m_navigation.reset();
 }
 
-void SectionStripPicture::updateSectionLabel() {
-    setProperty(WidgetPropertyNames::section, "S" + std::to_string(currentSection + 1));
+void SectionStripPicture::setSectionProperty() {
+    const std::string name = "S" + std::to_string(currentSection + 1);
+    if (m_placement == StripPlacement::aboveMainPanel) {
+        if (m_mainPanel != nullptr)
+            m_mainPanel->setProperty(WidgetPropertyNames::section, name);
+        return;
+    }
+    setProperty(WidgetPropertyNames::section, name);
     invalidate();
     requestLayout();
 }
@@ -61,13 +70,19 @@ void SectionStripPicture::styleMainPanel(QWL::Size size) {
     m_mainPanel->setFreePosition(true);
 }
 
+void SectionStripPicture::styleMainPanelBelowStrip(QWL::Size size) {
+    m_mainPanel->initBar(QWL::kDirectionTopToBottom, "SubPanel");
+    // After initBar, which resets the size to the minimum.
+    m_mainPanel->setSize(size);
+}
+
 void SectionStripPicture::buildNavigation() {
     m_navigation = std::make_shared<ThreeEqualSectionsNavigationWidget>();
     addChild(m_navigation, "WidgetNavi");
     m_navigation->initBar(QWL::kDirectionTopToBottom, nullptr);
     m_selector = std::make_unique<NavigationSectionSelector>(*m_navigation);
     m_sectionChosen = m_navigation->sectionSignal.connect(
-        [this](std::uint32_t section) { setCurrentSection(section, true, false, false); });
+        [this](std::uint32_t section) { selectSection(section, true, false, false); });
 }
 
 std::shared_ptr<AssignableWidgetBase> SectionStripPicture::addControl(std::uint32_t section, std::int32_t group,
@@ -96,8 +111,10 @@ void SectionStripPicture::addPageSelectionMenu() {
     menu->initTextPanel("Page", "PageSelectionStyle");
     const std::weak_ptr<QWL::ButtonMenu> weakMenu = menu;
     menu->aboutToOpen.connect([this, weakMenu] { fillPageSetMenu(*this, kPageSet, weakMenu); });
-    for (const std::uint32_t section : kDeckSections)
+    for (const std::uint32_t section : kDeckSections) {
+        menu->setProperty(WidgetPropertyNames::section, "S" + std::to_string(section + 1));
         setPageWidget(menu, kPageSet, section, true);
+    }
 }
 
 void SectionStripPicture::finishConstruction() {
@@ -105,6 +122,8 @@ void SectionStripPicture::finishConstruction() {
     // (the parent is only held while the box is added).
     ControllerWidget::createBoxDraggersFor(std::shared_ptr<QWL::Widget>(std::shared_ptr<void>(), this));
     refreshSection(true, true);
+    if (m_placement == StripPlacement::aboveMainPanel)
+        m_navigation->bringToFront();
 }
 
 } // namespace OV

@@ -1,6 +1,6 @@
 // ovpicture's first painted picture of one family of each line (groove boxes, keyboards, DJ controllers): the
-// default template's controls in the shared device-picture look, and the three sections of the Spindra Dirix S2's and
-// S4's own pictures, against golden PNGs. The program draws without a
+// default template's controls in the shared device-picture look, and the three sections of each DJ picture shown in
+// sections, against golden PNGs. The program draws without a
 // display. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
 
 #include "OV/GP/FileStream.h"
@@ -42,11 +42,8 @@ bool loadPng(const std::filesystem::path& file, UIA::Picture& picture) {
     return stream.fileStorage()->open(file, GP::kStorageRead) && picture.loadPNG(stream, false);
 }
 
-class OvpictureGolden : public ::testing::TestWithParam<FamilyCase> {};
-
-TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
-    const FamilyCase& c = GetParam();
-    TestSupport::ScratchFolder folder;
+// ovpicture's picture of the family's section (or its first picture), drawn into the folder.
+void draw(const TestSupport::ScratchFolder& folder, const FamilyCase& c, UIA::Picture& picture) {
     const std::filesystem::path drawn = folder / "picture.png";
     std::vector<std::string> arguments{"--family", c.family, "--png", drawn.string()};
     if (c.section != nullptr)
@@ -54,9 +51,21 @@ TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
     TestSupport::ProgramPeer program("", kPictureProgram, arguments);
     EXPECT_EQ(program.line(kDrawTimeoutMs), "selection (none)");
     ASSERT_EQ(program.waitExit(kDrawTimeoutMs), 0);
-
-    UIA::Picture picture;
     ASSERT_TRUE(loadPng(drawn, picture)) << drawn;
+}
+
+std::uint32_t pixelAt(const UIA::Picture& picture, std::int32_t x, std::int32_t y) {
+    return picture.pixels()[std::size_t(y) * std::size_t(picture.width()) + std::size_t(x)];
+}
+
+class OvpictureGolden : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
+    const FamilyCase& c = GetParam();
+    TestSupport::ScratchFolder folder;
+    const std::filesystem::path drawn = folder / "picture.png";
+    UIA::Picture picture;
+    ASSERT_NO_FATAL_FAILURE(draw(folder, c, picture));
     const std::filesystem::path golden = std::filesystem::path(OV_TEST_DATA_DIR) / "golden" / c.golden;
     if (std::getenv("OV_UPDATE_GOLDEN") != nullptr) {
         std::filesystem::copy_file(drawn, golden, std::filesystem::copy_options::overwrite_existing);
@@ -71,6 +80,24 @@ TEST_P(OvpictureGolden, TheFamilysControlsShowTheirFaces) {
         << "differs from " << golden;
 }
 
+// The S5's left deck and mixer as drawn: a point of the main panel clear of every control shows the deck's plate in
+// one and the mixer's in the other, and the strip lights its left third, then its middle one.
+TEST(OvpictureSections, TheS5sDeckAndMixerShowTheirPlatesAndTheStripTheirThird) {
+    TestSupport::ScratchFolder folder;
+    UIA::Picture deck;
+    UIA::Picture mixer;
+    ASSERT_NO_FATAL_FAILURE(draw(folder, {"Spindra Dirix S5", "", "0"}, deck));
+    ASSERT_NO_FATAL_FAILURE(draw(folder, {"Spindra Dirix S5", "", "1"}, mixer));
+    // The main panel lies at (367, 10), the strip (150 by 40, a third lit in the accent) at (202, 21).
+    EXPECT_NE(pixelAt(deck, 367 + 20, 10 + 520), pixelAt(mixer, 367 + 20, 10 + 520));
+    const std::int32_t leftThird = 202 + 25;
+    const std::int32_t middleThird = 202 + 75;
+    const std::int32_t stripMiddle = 21 + 20;
+    EXPECT_EQ(pixelAt(deck, leftThird, stripMiddle), pixelAt(mixer, middleThird, stripMiddle)) << "the lit third";
+    EXPECT_NE(pixelAt(deck, leftThird, stripMiddle), pixelAt(deck, middleThird, stripMiddle)) << "frame 0";
+    EXPECT_NE(pixelAt(mixer, leftThird, stripMiddle), pixelAt(mixer, middleThird, stripMiddle)) << "frame 1";
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
                          ::testing::Values(FamilyCase{"Brakka Controller", "ovpicture-brakka-mk1.png"},
                                            FamilyCase{"Brakka Controller MK2", "ovpicture-brakka-mk2.png"},
@@ -81,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
                                            FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-left.png", "0"},
                                            FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-mixer.png", "1"},
                                            FamilyCase{"Spindra Dirix S4 MK2", "ovpicture-spindra-s4-mk2-right.png", "2"},
+                                           FamilyCase{"Spindra Dirix S5", "ovpicture-spindra-s5-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S5", "ovpicture-spindra-s5-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S5", "ovpicture-spindra-s5-right.png", "2"},
+                                           FamilyCase{"Spindra Dirix S8", "ovpicture-spindra-s8-left.png", "0"},
+                                           FamilyCase{"Spindra Dirix S8", "ovpicture-spindra-s8-mixer.png", "1"},
+                                           FamilyCase{"Spindra Dirix S8", "ovpicture-spindra-s8-right.png", "2"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-left.png", "0"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-mixer.png", "1"},
                                            FamilyCase{"Spindra Dirix S2", "ovpicture-spindra-s2-right.png", "2"},

@@ -23,7 +23,7 @@ public:
 
     Model& getModel() override { return m_model; }
     ISectionSelector* getSectionSelector() override { return selector; }
-    void updateSectionLabel() override { ++sectionLabelUpdates; }
+    void setSectionProperty() override { ++sectionPropertyUpdates; }
 
     void updateLabels(std::int32_t group) override { updateGroupLabels(*this, group); }
     void setPageName(std::uint32_t, const std::string&) override {}
@@ -37,7 +37,7 @@ public:
     }
 
     ISectionSelector* selector = nullptr;
-    int sectionLabelUpdates = 0;
+    int sectionPropertyUpdates = 0;
 
 private:
     Model& m_model;

@@ -266,9 +266,9 @@ TEST(PictureSections, SwitchingShowsOneSectionAndItsPageWidgets) {
     EXPECT_FALSE(page1->isActive());
     EXPECT_EQ(picture->getPageWidget(0), page0) << "the model shows section 0";
 
-    picture->setCurrentSection(1, true, true, false);
+    picture->selectSection(1, true, true, false);
     EXPECT_EQ(picture->currentSection, 1u);
-    EXPECT_EQ(picture->sectionLabelUpdates, 1);
+    EXPECT_EQ(picture->sectionPropertyUpdates, 1);
     EXPECT_FALSE(left->isVisible());
     EXPECT_FALSE(left->isEffectivelyEnabled());
     // Created while section 0 was shown, the right button is filed under section 0's group 8 too: the shown
@@ -283,13 +283,13 @@ TEST(PictureSections, SwitchingShowsOneSectionAndItsPageWidgets) {
     EXPECT_EQ(picture->getPageWidget(0), page1);
     EXPECT_EQ(selector.calls, Ids{"1 forced"});
 
-    picture->setCurrentSection(1, true, true, false);
-    EXPECT_EQ(picture->sectionLabelUpdates, 1) << "the same section again: only the selector";
+    picture->selectSection(1, true, true, false);
+    EXPECT_EQ(picture->sectionPropertyUpdates, 1) << "the same section again: only the selector";
     EXPECT_EQ(selector.calls, (Ids{"1 forced", "1 forced"}));
-    picture->setCurrentSection(3, true, false, true);
+    picture->selectSection(3, true, false, true);
     EXPECT_EQ(picture->currentSection, 1u) << "beyond the model's three sections";
 
-    picture->setCurrentSection(0, false, false, false);
+    picture->selectSection(0, false, false, false);
     EXPECT_TRUE(left->isVisible());
     EXPECT_TRUE(page0->isActive());
     EXPECT_FALSE(page1->isActive());

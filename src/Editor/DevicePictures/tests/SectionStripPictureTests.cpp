@@ -2,7 +2,7 @@
 // trees they build, every control's box against the device's position tables, the section switch through the strip
 // and in code, the selection marks and the labels shown, and a press where two boxes overlap.
 
-#include "PictureTestSupport.h"
+#include "SectionPictureTestSupport.h"
 
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Widget.h"
 #include "SpindraDirixS4MK2/SpindraDirixS4MK2Widget.h"
@@ -216,61 +216,22 @@ const Family kS4MK2{"Spindra Dirix S4 MK2", "SpindraDirixS4MK2Panel", "SpindraDi
                     {34, 63, 35}, 48, {242, 117}, "PotiMicVol", "ButtonJogmodeAc", kS4MK2Rows, s4mk2Size};
 
 // The family's model and picture, shown under the panel id with the family's sheet.
-class SectionStripPictureTest : public ::testing::TestWithParam<Family> {
+class SectionStripPictureTest : public PictureTesting::SectionPictureTest<Family> {
 protected:
     SectionStripPictureTest() {
-        EXPECT_TRUE(library.mainSheet().loadText("@import url(\"" + GetParam().sheet + "\");\n"));
-        if (GetParam().name == kS2MK2.name) {
-            model = std::make_unique<SpindraDirixS2MK2ModelBase>();
-            picture = std::make_shared<SpindraDirixS2MK2Widget>(*model);
-        } else {
-            model = std::make_unique<SpindraDirixS4MK2ModelBase>();
-            picture = std::make_shared<SpindraDirixS4MK2Widget>(*model);
-        }
-        mainPanelSizeBeforeLayout = picture->getMainPanel()->getSize();
-        stage.emplace(picture, kPaneSize, GetParam().panelId);
-        stage->settle();
-    }
-    ~SectionStripPictureTest() override {
-        stage.reset();
-        picture.reset();
+        show(
+            [](std::unique_ptr<Model>& model, std::shared_ptr<SectionStripPicture>& picture) {
+                if (GetParam().name == kS2MK2.name) {
+                    model = std::make_unique<SpindraDirixS2MK2ModelBase>();
+                    picture = std::make_shared<SpindraDirixS2MK2Widget>(*model);
+                } else {
+                    model = std::make_unique<SpindraDirixS4MK2ModelBase>();
+                    picture = std::make_shared<SpindraDirixS4MK2Widget>(*model);
+                }
+            },
+            kPaneSize);
     }
 
-    std::vector<std::shared_ptr<AssignableWidgetBase>> buttons() const {
-        std::vector<std::shared_ptr<AssignableWidgetBase>> all;
-        for (const auto& child : picture->getMainPanel()->getChildren())
-            if (auto button = std::dynamic_pointer_cast<AssignableWidgetBase>(child))
-                all.push_back(std::move(button));
-        return all;
-    }
-    AssignableWidgetBase& button(const std::string& name) const {
-        for (const auto& b : buttons())
-            if (b->controlName == name)
-                return *b;
-        throw std::out_of_range(name);
-    }
-    QWL::Widget& menu() const { return *picture->pageWidgetMap.at(0).at(0); }
-    // The widget's rectangle in main-panel coordinates.
-    QWL::Rect inPanel(const QWL::Rect& r) const {
-        const QWL::Rect panel = picture->getMainPanel()->getAbsoluteRect();
-        return {r.left - panel.left, r.top - panel.top, r.right - panel.left, r.bottom - panel.top};
-    }
-    QWL::Point stripAt(std::int32_t sixths) const {
-        const QWL::Rect r = picture->getNavigationWidget()->getAbsoluteRect();
-        return {r.left + (r.right - r.left) * sixths / 6, (r.top + r.bottom) / 2};
-    }
-    // The names of the buttons shown, sorted; a section switch leaves each one visible exactly when it is enabled.
-    std::set<std::string> shownButtons(bool bySwitch = true) const {
-        std::set<std::string> shown;
-        for (const auto& b : buttons()) {
-            if (bySwitch) {
-                EXPECT_EQ(b->isVisible(), (b->getFlags() & QWL::kWidgetEnabled) != 0) << b->controlName;
-            }
-            if (b->isVisible())
-                shown.insert(b->controlName);
-        }
-        return shown;
-    }
     std::set<std::string> namesOfSection(std::uint32_t section) const {
         std::set<std::string> names;
         for (const auto& [name, place] : placesOf(GetParam().rows, GetParam().sizeOf))
@@ -278,16 +239,6 @@ protected:
                 names.insert(name);
         return names;
     }
-    std::string property(const QWL::Widget& widget, GP::InternedString key) const {
-        const std::string* value = widget.findProperty(key);
-        return value == nullptr ? "(none)" : *value;
-    }
-
-    QWL::Testing::LibraryScope library;
-    std::unique_ptr<Model> model;
-    std::shared_ptr<SectionStripPicture> picture;
-    QWL::Size mainPanelSizeBeforeLayout;
-    std::optional<Stage> stage;
 };
 
 TEST_P(SectionStripPictureTest, TheTreeHoldsOneButtonPerControlFiledUnderItsSectionAndGroupWithTheMenuInItsPlace) {
@@ -360,7 +311,7 @@ TEST_P(SectionStripPictureTest, EveryButtonHasTheBoxAndLabelOfTheDevicesTablesAn
     const auto places = placesOf(family.rows, family.sizeOf);
     std::size_t checked = 0;
     for (std::uint32_t section = 0; section < 3; ++section) {
-        picture->setCurrentSection(section, true, true, false);
+        picture->selectSection(section, true, true, false);
         stage->settle();
         for (const auto& [name, place] : places) {
             if (place.section != section)
@@ -410,14 +361,14 @@ TEST_P(SectionStripPictureTest, TheStripsThirdsSwitchTheSectionInThePictureTheMo
     EXPECT_EQ(sectionSignals.size(), 2u);
 
     stage->click(stripAt(5));
-    picture->setCurrentSection(2, true, false, false);
+    picture->selectSection(2, true, false, false);
     EXPECT_EQ(sectionSignals.size(), 2u) << "the current section again changes nothing";
-    picture->setCurrentSection(3, true, true, false);
+    picture->selectSection(3, true, true, false);
     EXPECT_EQ(picture->currentSection, 2u) << "no such section";
     EXPECT_EQ(strip.getSection(), 2u);
 
     for (const std::uint32_t section : {1u, 2u, 1u, 2u}) {
-        picture->setCurrentSection(section, true, true, false);
+        picture->selectSection(section, true, true, false);
         EXPECT_EQ(shownButtons(), namesOfSection(section)) << "section 0's buttons stay hidden";
     }
 }
@@ -426,12 +377,12 @@ TEST_P(SectionStripPictureTest, ALabelRefreshOfThePageSetRelabelsOnlyTheShownDec
     stage->click(stripAt(5));
     for (const auto& b : buttons())
         b->setLabelText("stale");
-    picture->setCurrentSection(1, false, false, false);
+    picture->selectSection(1, false, false, false);
     picture->updateLabels(0);
     for (const auto& b : buttons())
         EXPECT_EQ(b->getLabelEditor()->getButton().getText(), "stale") << "the mixer has no deck controls";
 
-    picture->setCurrentSection(2, false, false, false);
+    picture->selectSection(2, false, false, false);
     picture->updateLabels(0);
     const auto& deck = picture->widgetMap[2][0];
     EXPECT_EQ(deck.size(), GetParam().deckButtons / 2);
@@ -470,7 +421,7 @@ protected:
         EXPECT_TRUE(library.mainSheet().loadText("@import url(\"SpindraDirixS2MK2.txt\");\n"));
         picture = std::make_shared<SpindraDirixS2MK2Widget>(model);
         stage.emplace(picture, kPaneSize, "SpindraDirixS2MK2Panel");
-        picture->setCurrentSection(1, true, true, false);
+        picture->selectSection(1, true, true, false);
         stage->settle();
     }
     ~S2MK2Overlap() override {

@@ -3,6 +3,8 @@
 // Style sheets cache which rules match a widget. A widget whose place in the tree, name or properties change drops
 // its entries so that the next style application matches it anew.
 
+#include "OV/GP/InternedString.h"
+
 namespace OV::QWL {
 
 class Widget;
@@ -11,5 +13,7 @@ class Widget;
 void forgetStyleMatches(const Widget& widget);
 // A widget that goes away: its computed style and its entries in every match cache.
 void forgetWidgetStyle(const Widget& widget);
+// Whether the main sheet reads the attribute on an ancestor of a styled widget (true without a library).
+bool styleReadsOnAncestors(GP::InternedString attribute);
 
 } // namespace OV::QWL

@@ -397,7 +397,10 @@ bool Widget::setProperty(GP::InternedString name, const std::string& value) {
     }
     changeFlag(kWidgetStyleDirty, true);
     requestLayout();
-    markChildrenStyleDirty();
+    // Rules that read the attribute on the widget itself restyle it alone; only a rule that reads it on an
+    // ancestor restyles the subtree.
+    if (styleReadsOnAncestors(name))
+        markChildrenStyleDirty();
     return true;
 }
 

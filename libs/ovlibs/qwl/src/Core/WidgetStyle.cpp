@@ -78,6 +78,11 @@ void forgetStyleMatches(const Widget& widget) {
         list->forgetMatches(&widget);
 }
 
+bool styleReadsOnAncestors(GP::InternedString attribute) {
+    StyleSheetList* list = styleSheetList();
+    return list == nullptr || list->mainSheet().readsOnAncestors(attribute);
+}
+
 void forgetWidgetStyle(const Widget& widget) {
     if (StyleSheetList* list = styleSheetList())
         list->forgetWidget(&widget);

@@ -194,7 +194,12 @@ void StyleSheet::postProcess(const StyleParser2& parser) {
     const FoldNames& n = foldNames();
     m_index.clear();
     m_staging.clear();
+    m_ancestorAttributes.clear();
     for (const StyleParser2::tRule& rule : parser.rules()) {
+        for (const StyleRule& selector : rule.selectors)
+            for (const StyleRule::tAncestor& ancestor : selector.ancestors())
+                for (const auto& [attribute, conditions] : ancestor.element.attributes)
+                    m_ancestorAttributes.insert(attribute);
         FoldState fold;
         for (const tDeclaration& declaration : rule.declarations) {
             fold.apply(declaration);

@@ -73,6 +73,10 @@ public:
     void forgetWidget(const Widget* widget) { m_candidates.erase(widget); }
     bool hasCandidatesOf(const Widget* widget) const { return m_candidates.count(widget) != 0; }
 
+    // Whether a rule reads the attribute on an ancestor of the widget it styles, so that a change of the attribute
+    // restyles the widget's descendants too.
+    bool readsOnAncestors(GP::InternedString attribute) const { return m_ancestorAttributes.contains(attribute); }
+
     ManagerContainer& owner() const { return m_owner; }
     const tIndex& ruleIndex() const { return m_index; }
     const std::set<std::string>& imported() const { return m_imported; }
@@ -87,6 +91,7 @@ private:
     tIndex m_index;
     std::map<GP::InternedString, std::vector<tStaged>, InternedHandleOrder> m_staging;
     std::set<std::string> m_imported;
+    std::set<GP::InternedString, InternedHandleOrder> m_ancestorAttributes;
     std::unordered_map<const Widget*, std::map<GP::InternedString, tCandidates, InternedHandleOrder>> m_candidates;
 };
 

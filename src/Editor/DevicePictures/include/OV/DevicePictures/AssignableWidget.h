@@ -100,6 +100,8 @@ protected:
 private:
     // Fits the view to its text and the label around the view and its margins.
     void fitLabelToView();
+    // The label around the view as it is, and its margins.
+    void sizeLabelAroundView();
 
     std::shared_ptr<QWL::SelectableTextEdit> m_label;
 };

@@ -45,12 +45,12 @@ public:
     virtual ISectionSelector* getSectionSelector() { return nullptr; }
     // Shows another section below the model's section count (or the same one again when forced): the page widgets
     // of the old section go inactive, the widgets of the new one are shown and enabled and all others hidden and
-    // disabled, the new section's page widgets get "section" "S<n>" (1-based) and go active, and with notifyModel
-    // the model's map handler follows. The selector is updated whenever updateSelector is set.
-    virtual void setCurrentSection(std::uint32_t section, bool notifyModel, bool updateSelector, bool force);
-    virtual void refreshSection(bool updateSelector, bool force);
+    // disabled, the new section's page widgets get "section" "S<n>" (1-based) and go active, and with updateModel
+    // the model's map handler follows. The selector is updated whenever updateNavigation is set.
+    virtual void selectSection(std::uint32_t section, bool updateModel, bool updateNavigation, bool force);
+    virtual void refreshSection(bool updateNavigation, bool force);
     // Shows the current section's name; nothing here.
-    virtual void updateSectionLabel() {}
+    virtual void setSectionProperty() {}
 };
 
 // The page widgets of a picture's page sets and the labels of a page set's controls.

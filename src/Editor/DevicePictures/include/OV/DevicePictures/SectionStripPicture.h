@@ -3,10 +3,14 @@
 // What the section pictures of the later DJ controllers share: one device section at a time in a free-positioned
 // main panel ("MainPanel"), a three-part navigation strip ("WidgetNavi") that chooses the section, and every control
 // an assignable button of the main panel that the style sheet places by its style name (its control name). The
-// picture keeps "section" = "S1" to "S3" on itself for the sheet; the deck sections share one page selection menu.
+// deck sections share one page selection menu.
 //
-// A family's picture makes the main panel, styles it, makes the strip, its buttons and its menu in its constructor
-// and ends with finishConstruction. UI thread only.
+// Two placements of the strip: beside the free-positioned main panel, made by the family's own build steps, with
+// "section" = "S1" to "S3" kept on the picture itself (S2 MK2, S4 MK2); or above a main panel that the sheet places,
+// made before the main panel, painted above it and the selection box, with "section" kept on the main panel (S5, S8).
+//
+// A family's picture styles the main panel, makes (beside placement) the strip, its buttons and its menu in its
+// constructor and ends with finishConstruction. UI thread only.
 
 #include "OV/DevicePictures/NavigationWidget.h"
 #include "OV/DevicePictures/SectionPictures.h"
@@ -41,15 +45,19 @@ public:
     static constexpr std::int32_t kDeckGroup = 0;
     static constexpr std::int32_t kFixedGroup = kCreatedGroup;
 
-    // The picture's own bar (top to bottom, "Group") and its main panel, added as "MainPanel".
-    explicit SectionStripPicture(Model& model);
+    enum class StripPlacement { besideMainPanel, aboveMainPanel };
+
+    // The picture's own bar (top to bottom, "Group") and its main panel, added as "MainPanel"; with the strip above
+    // the main panel, the strip first.
+    explicit SectionStripPicture(Model& model, StripPlacement placement = StripPlacement::besideMainPanel);
     // Releases the main panel, then the strip and its selector, then the picture base.
     ~SectionStripPicture() override;
 
     Model& getModel() override { return m_model; }
     ISectionSelector* getSectionSelector() override { return m_selector.get(); }
-    // "section" = "S<current section + 1>" on the picture, then a repaint and a layout pass.
-    void updateSectionLabel() override;
+    // "section" = "S<current section + 1>": on the picture, then a repaint and a layout pass; with the strip above
+    // the main panel, on the main panel alone.
+    void setSectionProperty() override;
     // The selection box, then the current section shown again with every state rewritten.
     void createBoxDraggers() override;
 
@@ -66,6 +74,8 @@ public:
 protected:
     // The main panel: top to bottom, "SubPanel", the size given, placed by its own position.
     void styleMainPanel(QWL::Size size);
+    // The main panel: top to bottom, "SubPanel", the size given, placed by the sheet.
+    void styleMainPanelBelowStrip(QWL::Size size);
     // The strip, added to the picture as "WidgetNavi" and bound to the section switch.
     void buildNavigation();
     // One control: an assignable button of the main panel filed under (section, group, name), laid out from the
@@ -73,13 +83,16 @@ protected:
     std::shared_ptr<AssignableWidgetBase> addControl(std::uint32_t section, std::int32_t group, std::string_view name);
     // The controls of the names, in their order.
     void addControls(std::uint32_t section, std::int32_t group, std::span<const std::string_view> names);
-    // The page selection menu ("PageSelectionMenu", "Page"), the page widget of page set 0 in sections 0 and 2.
+    // The page selection menu ("PageSelectionMenu", "Page"), the page widget of page set 0 in sections 0 and 2; its
+    // "section" is that of the last deck section it was registered for ("S3") until a section is shown.
     void addPageSelectionMenu();
-    // The construction's end: the base's selection box, then section 0 shown with every state written.
+    // The construction's end: the base's selection box, then section 0 shown with every state written; a strip above
+    // the main panel is then brought to the front.
     void finishConstruction();
 
 private:
     Model& m_model;
+    StripPlacement m_placement;
     std::shared_ptr<QWL::Bar> m_mainPanel;
     std::shared_ptr<ThreeEqualSectionsNavigationWidget> m_navigation;
     std::unique_ptr<NavigationSectionSelector> m_selector;

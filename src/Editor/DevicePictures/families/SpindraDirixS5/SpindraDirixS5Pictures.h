@@ -1,0 +1,11 @@
+#pragma once
+
+// The Spindra Dirix S5's entry in the device-picture makers: its section picture over the controller's model.
+
+namespace OV {
+
+class DevicePictureMakers;
+
+void registerSpindraDirixS5Pictures(DevicePictureMakers& makers);
+
+} // namespace OV
