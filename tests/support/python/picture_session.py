@@ -24,10 +24,10 @@ from xvfb_display import start_display  # noqa: E402
 
 DEADLINE = 60
 # The lit third of a deck picture's navigation strip: the accent colour, 2 pixels in from the strip's top left
-# corner, at least this wide and high.
+# corner, at least this wide in at least this many rows (the rows of the third's name in its middle aside).
 ACCENT = (0xF5, 0xA0, 0x3C)
 LIT_WIDTH = 110
-LIT_HEIGHT = 30
+LIT_HEIGHT = 20
 
 
 def screenshot(environment, window, path):

@@ -16,10 +16,10 @@ import picture_session  # noqa: E402
 from end_to_end import wait_for  # noqa: E402
 
 TITLE = "S4 MK2 picture end to end"
-# The strip (s4_navi.png, 150 by 40) stands at (2, 4) in the picture; its lit third is 46 by 36 with round corners,
-# its first full row 2 pixels lower than its top.
+# The strip (s4_navi.png, 150 by 40) stands at (2, 4) in the picture; its lit third is 46 by 36 with round corners and
+# its name in the middle rows, its first full row 2 pixels lower than its top.
 STRIP_AT = (2, 4 + 2)
-LIT = (40, 28)
+LIT = (40, 20)
 # Places in the picture, from its top left corner (its sheet fixes them): the strip's middle and right thirds, and the
 # middle of the 58 by 20 label of the right deck's dry/wet knob at (238, 70).
 MIDDLE_THIRD = (2 + 75, 4 + 20)

@@ -15,10 +15,10 @@ import picture_session  # noqa: E402
 from end_to_end import wait_for  # noqa: E402
 
 TITLE = "S5 picture end to end"
-# The strip (s5_navi.png, 150 by 40) stands at (202, 21) in the picture; its lit third is 46 by 36 with round corners,
-# its first full row 2 pixels lower than its top.
+# The strip (s5_navi.png, 150 by 40) stands at (202, 21) in the picture; its lit third is 46 by 36 with round corners and
+# its name in the middle rows, its first full row 2 pixels lower than its top.
 STRIP_AT = (202, 21 + 2)
-LIT = (40, 28)
+LIT = (40, 20)
 # Places in the picture, from its top left corner (its sheet fixes them): the strip's middle third, and the label of
 # channel A's gain knob at (103, 58) in the main panel at (367, 10).
 MIDDLE_THIRD = (202 + 75, 21 + 20)

@@ -92,10 +92,11 @@ TEST(OvpictureSections, TheS5sDeckAndMixerShowTheirPlatesAndTheStripTheirThird) 
     EXPECT_NE(pixelAt(deck, 367 + 20, 10 + 520), pixelAt(mixer, 367 + 20, 10 + 520));
     const std::int32_t leftThird = 202 + 25;
     const std::int32_t middleThird = 202 + 75;
-    const std::int32_t stripMiddle = 21 + 20;
-    EXPECT_EQ(pixelAt(deck, leftThird, stripMiddle), pixelAt(mixer, middleThird, stripMiddle)) << "the lit third";
-    EXPECT_NE(pixelAt(deck, leftThird, stripMiddle), pixelAt(deck, middleThird, stripMiddle)) << "frame 0";
-    EXPECT_NE(pixelAt(mixer, leftThird, stripMiddle), pixelAt(mixer, middleThird, stripMiddle)) << "frame 1";
+    // Above the thirds' names, which stand in their middle rows.
+    const std::int32_t stripUpper = 21 + 8;
+    EXPECT_EQ(pixelAt(deck, leftThird, stripUpper), pixelAt(mixer, middleThird, stripUpper)) << "the lit third";
+    EXPECT_NE(pixelAt(deck, leftThird, stripUpper), pixelAt(deck, middleThird, stripUpper)) << "frame 0";
+    EXPECT_NE(pixelAt(mixer, leftThird, stripUpper), pixelAt(mixer, middleThird, stripUpper)) << "frame 1";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
