@@ -17,36 +17,16 @@ import pipe_room  # noqa: E402
 import simulated_service  # noqa: E402
 from detector_end_to_end import send  # noqa: E402
 from end_to_end import check, wait_for  # noqa: E402
+# The port's messages parsed by mido (the import ends the script as skipped without python3-mido).
+from groovebox_midi_end_to_end import BusReader  # noqa: E402
 from hotplug_end_to_end import SimulatedUnit, attach_status  # noqa: E402
-from loopback_midi import LoopbackMidiReader  # noqa: E402
 from pipe_client import fourcc  # noqa: E402
-
-try:
-    import mido
-except ImportError:
-    print("agent groove box MIDI end to end: skipped, python3 with mido is not installed (Debian package python3-mido)")
-    sys.exit(77)
 
 AGENT_PORT = "com.orvanta.Dawlink"
 AGENT_BUS = "OVDeviceBus.Dawlink"
 MK3 = 0x1120
 SERIAL = "MK3-MIDI"
 PORT = "AgentMK3"
-
-
-class PortReader(LoopbackMidiReader):
-    """The messages the port passed on, parsed by mido."""
-
-    def __init__(self, path):
-        super().__init__(path)
-        self.messages = []
-        self.parser = mido.Parser()
-
-    def poll(self):
-        for frame in self.read():
-            self.parser.feed(frame)
-        self.messages.extend(self.parser)
-        return self.messages
 
 
 def run(dawlink, ovsim, root):
@@ -67,7 +47,7 @@ def run(dawlink, ovsim, root):
                                      stdout=subprocess.DEVNULL, text=True)
         port_path = pipe_room.socket_path(folder, "ovsim.%s.midiport" % PORT)
         wait_for(lambda: os.path.exists(port_path), "the simulated MIDI port did not appear")
-        reader = PortReader(port_path)
+        reader = BusReader(port_path)
         controls = SimulatedUnit(ovsim, environment, "Brakka MK3", SERIAL)
         wait_for(lambda: attach_status(main_port, MK3, SERIAL) == fourcc("true"), "the MK3 was not opened")
         for line in ("button 6 1", "sleep 50", "button 56 1", "sleep 50", "button 56 0", "button 6 0", "sleep 300"):
