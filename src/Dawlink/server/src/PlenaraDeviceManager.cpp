@@ -1,8 +1,8 @@
 #include "OV/HWS2/PlenaraDeviceManager.h"
 
 #include "OV/Dawlink/AgentDirixMK1.h"
-#include "OV/Dawlink/BrakkaGrooveBoxes.h"
 #include "OV/DeviceIds.h"
+#include "OV/HWS2/BrakkaGrooveBoxModels.h"
 #include "OV/HWS2/PlenaraKeyboardModels.h"
 #include "OV/QHL2/DeviceCatalog.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
@@ -22,19 +22,8 @@ namespace P = DeviceIds::Product;
 using QHL2::SERVER::ControllerBase;
 using SupportedDeviceClass = QHL2::SERVER::USBDeviceManager::SupportedDeviceClass;
 
-// A groove box through the plain device proxy over the agent's device class of it, under the class's name, until
-// its server model (mode clients, shortcuts, transport, sleep screens) replaces it.
-template <class Device> class GrooveBoxStandIn : public QHL2::SERVER::ControllerDeviceProxy {
-public:
-    explicit GrooveBoxStandIn(std::string name) : ControllerDeviceProxy(std::make_shared<Device>(), std::move(name)) {}
-};
-
 template <class Model> std::shared_ptr<ControllerBase> make(const SupportedDeviceClass&) {
     return std::make_shared<Model>();
-}
-
-template <class Device> std::shared_ptr<ControllerBase> makeGrooveBox(const SupportedDeviceClass& deviceClass) {
-    return std::make_shared<GrooveBoxStandIn<Device>>(deviceClass.name());
 }
 
 std::shared_ptr<ControllerBase> makeDirixMK1(const SupportedDeviceClass&) {
@@ -52,9 +41,9 @@ constexpr std::array<EntryModel, QHL2::kAgentProductClasses.size()> kEntryModels
     {P::kPlenaraDirixS49MK2, &make<QHL2::SERVER::PlenaraDirixMK2>},
     {P::kPlenaraDirixA25, &make<QHL2::SERVER::PlenaraDirixA>},
     {P::kPlenaraDirixM, &make<QHL2::SERVER::PlenaraDirixM>},
-    {P::kBrakkaMK3, &makeGrooveBox<QHL2::BrakkaMK3::Device>},
-    {P::kBrakkaQuillMK3, &makeGrooveBox<QHL2::BrakkaQuillMK3::Device>},
-    {P::kBrakkaPlus, &makeGrooveBox<QHL2::BrakkaPlus::Device>},
+    {P::kBrakkaMK3, &make<QHL2::SERVER::BrakkaMK3>},
+    {P::kBrakkaQuillMK3, &make<QHL2::SERVER::BrakkaQuillMK3>},
+    {P::kBrakkaPlus, &make<QHL2::SERVER::BrakkaPlus>},
 }};
 
 } // namespace

@@ -6,15 +6,9 @@
 #include "devices/ControllerDevice.h"
 #include "devices/HIDDevice.h"
 
+#include "NewDeviceUnlessGiven.h"
+
 namespace OV::QHL2::SERVER {
-
-namespace {
-
-template <class Device> std::shared_ptr<ControllerDevice> orNew(std::shared_ptr<ControllerDevice> device) {
-    return device ? std::move(device) : std::make_shared<Device>();
-}
-
-} // namespace
 
 PlenaraDirixA::PlenaraDirixA(std::shared_ptr<ControllerDevice> device)
     : ControllerDeviceProxy(orNew<Plenara::DirixA::Device>(std::move(device)), "Plenara Dirix A") {

@@ -5,7 +5,8 @@ protocol with nothing but the standard library. The seven classes are owned from
 controllers exist; four first-generation and three second-generation keyboards open and one more of each does not;
 a keyboard subscriber joining later learns the units present; a first-generation keyboard's knob and button reach
 its application; an A keyboard's client sees its unit go and come back and gets its button as 'sN'; a second A takes
-the class over; a groove box's button reaches its application."""
+the class over; a groove box's button reaches its application, and its modifier with button 56 hands the focus
+to the mapping client and back."""
 
 import os
 import struct
@@ -63,6 +64,15 @@ def next_device_state(application):
 def next_buttons(application):
     """The (index, pressed) entries of the next 'sN'."""
     return [(index, raw[0]) for index, raw in next_event(application, "sN")]
+
+
+def next_focus(application):
+    """The next 'CN' to an attached client: True while it holds the focus."""
+    while True:
+        body = read_frame(application.notifications)
+        (ident,) = struct.unpack_from("<I", body, 0)
+        if ident & 0xFFFFFF == code("CN") and len(body) >= 8:
+            return struct.unpack_from("<I", body, 4)[0] == fourcc("true")
 
 
 def run(dawlink, ovsim, root):
@@ -157,6 +167,15 @@ def run(dawlink, ovsim, root):
         wait_for_focus(groove_client)
         send(groove_box, "button 5 1")
         check((5, 1) in next_buttons(groove_client), "no 'sN' for the MK3's button 5")
+        # The modifier with 56 switches to the mapping client and back; the modifier itself reaches the application.
+        send(groove_box, "button 6 1")
+        check((6, 1) in next_buttons(groove_client), "the modifier did not reach the application")
+        send(groove_box, "button 56 1")
+        check(not next_focus(groove_client), "modifier and 56 did not hand the focus to the mapping client")
+        send(groove_box, "button 56 0")
+        send(groove_box, "button 56 1")
+        check(next_focus(groove_client), "modifier and 56 again did not hand the focus back")
+        send(groove_box, "button 6 0")
         groove_client.close()
     finally:
         for unit in units:

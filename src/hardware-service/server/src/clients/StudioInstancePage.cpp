@@ -51,26 +51,28 @@ void InstanceModeHandler::refreshLeds(uint32_t instances) {
         leds->flush(false);
 }
 
-void InstanceModeHandler::drawPage(const DisplayList& list, std::span<const uint32_t>) {
-    DisplayList shown = list;
-    {
-        std::lock_guard frame(m_drawer.frameMutex());
-        std::lock_guard<std::mutex> fonts(m_drawer.fontMutex());
-        ColorScreen::drawHeader(m_drawer, kStudioHeaderHeight);
-        UIA::Picture& left = m_drawer.screen(0);
-        ColorScreen::drawSoftButton(m_drawer, left, "INSTANCES");
-        if (shown.count > 0) {
-            ColorScreen::drawValueCell(m_drawer, left, 3, 0, "LOAD", 0, 0);
-            ColorScreen::drawListItems(m_drawer, left, 0, "Instance", shown, ColorScreen::kBlue, false);
-        } else {
-            ColorScreen::drawButtonLabel(left, m_drawer.font(1), Rect(10, 36, 470, 226), "No instances connected.",
-                                         kNoInstancesColour, kTextCentred);
-        }
-        if (Interfaces::LCDDisplay* screens = m_outputs.screens())
-            for (uint32_t d = 0; d < 2; ++d)
-                screens->sendPicture(d, m_drawer.screen(d), 0, nullptr);
+void drawColourInstancePage(QHL2::BrakkaStudio::DisplayDrawer& drawer, DisplayList list,
+                            Interfaces::LCDDisplay* screens) {
+    std::lock_guard frame(drawer.frameMutex());
+    std::lock_guard<std::mutex> fonts(drawer.fontMutex());
+    ColorScreen::drawHeader(drawer, kStudioHeaderHeight);
+    UIA::Picture& left = drawer.screen(0);
+    ColorScreen::drawSoftButton(drawer, left, "INSTANCES");
+    if (list.count > 0) {
+        ColorScreen::drawValueCell(drawer, left, 3, 0, "LOAD", 0, 0);
+        ColorScreen::drawListItems(drawer, left, 0, "Instance", list, ColorScreen::kBlue, false);
+    } else {
+        ColorScreen::drawButtonLabel(left, drawer.font(1), Rect(10, 36, 470, 226), "No instances connected.",
+                                     kNoInstancesColour, kTextCentred);
     }
-    refreshLeds(shown.count);
+    if (screens != nullptr)
+        for (uint32_t d = 0; d < 2; ++d)
+            screens->sendPicture(d, drawer.screen(d), 0, nullptr);
+}
+
+void InstanceModeHandler::drawPage(const DisplayList& list, std::span<const uint32_t>) {
+    drawColourInstancePage(m_drawer, list, m_outputs.screens());
+    refreshLeds(list.count);
 }
 
 } // namespace OV::QHL2::SERVER::BrakkaStudio

@@ -26,6 +26,11 @@ public:
     virtual Interfaces::LEDs* leds() = 0;
 };
 
+// Draws the colour instance page (of a copy of the list, which the drawing marks) into the drawer's two screens
+// and sends both to the screens (none: drawn only).
+void drawColourInstancePage(QHL2::BrakkaStudio::DisplayDrawer& drawer, DisplayList list,
+                            Interfaces::LCDDisplay* screens);
+
 class InstanceModeHandler : public InstanceModeClient::UpdateThread {
 public:
     static constexpr uint32_t kLedCount = 213;
