@@ -1225,15 +1225,17 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         sink.onWindowInput(input);
         return;
     case Expose:
-        if (Record* record = find(window); record != nullptr && record->focusWhenViewable) {
-            record->focusWhenViewable = false;
-            XSetInputFocus(display, Window(window), RevertToParent, CurrentTime);
-        }
-        if (Record* record = find(window); record != nullptr && record->options.layered) {
-            if (event.xexpose.count == 0 && record->shown.image != nullptr && record->layeredWidth > 0) {
-                putShown(window, *record, record->layeredWidth, record->layeredHeight, 0, record->strip);
+        if (Record* record = find(window); record != nullptr) {
+            if (record->focusWhenViewable) {
+                record->focusWhenViewable = false;
+                XSetInputFocus(display, Window(window), RevertToParent, CurrentTime);
             }
-            return;
+            if (record->options.layered) {
+                if (event.xexpose.count == 0 && record->shown.image != nullptr && record->layeredWidth > 0) {
+                    putShown(window, *record, record->layeredWidth, record->layeredHeight, 0, record->strip);
+                }
+                return;
+            }
         }
         input.kind = WindowInputKind::Exposed;
         input.area = {event.xexpose.x, event.xexpose.y - strip, event.xexpose.x + event.xexpose.width,
