@@ -42,7 +42,7 @@ public:
     }
 };
 
-struct PageSpec {
+struct PageSetup {
     GP::InternedString id;
     std::int32_t led = 10;
     std::uint16_t flags = 0;
@@ -51,9 +51,9 @@ struct PageSpec {
 
 template <class Manager> class ManagerFixture {
 public:
-    HardwarePage* add(const PageSpec& spec, PageHandle* handle = nullptr) {
-        auto page = std::make_unique<BarHardwarePage>(keys, spec.id, PageButton{spec.led, false, spec.led + 100},
-                                                      spec.flags, spec.answers);
+    HardwarePage* add(const PageSetup& setup, PageHandle* handle = nullptr) {
+        auto page = std::make_unique<BarHardwarePage>(keys, setup.id, PageButton{setup.led, false, setup.led + 100},
+                                                      setup.flags, setup.answers);
         HardwarePage* raw = page.get();
         const PageHandle answer = manager.addPage(std::move(page));
         if (handle != nullptr)
