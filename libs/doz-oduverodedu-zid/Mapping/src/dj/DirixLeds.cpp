@@ -28,7 +28,7 @@ constexpr uint32_t kLit = 2;
 constexpr uint8_t kRawLit = 228;
 constexpr uint8_t kRawUnlit = 128;
 constexpr uint8_t kRawDisabled = 0;
-constexpr uint32_t kLastPaletteRow = Interfaces::kPaletteRows - 1;
+constexpr uint32_t kLastPaletteRow = Interfaces::kWhiteRow;
 
 constexpr uint32_t buttonId(uint32_t n) {
     return ControlClass::Button + n;

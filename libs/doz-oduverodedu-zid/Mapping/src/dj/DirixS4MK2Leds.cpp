@@ -16,7 +16,7 @@ namespace OV::QHL2::Spindra::DirixS4MK2 {
 
 namespace {
 
-constexpr uint32_t kLastPaletteIndex = Interfaces::kPaletteRows - 1;
+constexpr uint32_t kLastPaletteIndex = Interfaces::kWhiteRow;
 constexpr uint32_t kLit = 2;
 constexpr uint32_t kUnlit = 0;
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The colour tables of devices with RGB LEDs. Row r is colour number r (0-15 the hues, 16 black, 17 grey,
-// 18 white); each row holds three 0xFFRRGGBB words: the lit colour and the dim colour of an LED (channels 0-127)
-// and the same colour at full scale (channels 0-255).
+// 18 white, 19 the keyboard's red, which only the keyboard's key zones use: the other tables leave it 0); each row
+// holds three 0xFFRRGGBB words: the lit colour and the dim colour of an LED (channels 0-127) and the same colour at
+// full scale (channels 0-255), which is also the colour the editor shows.
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,9 @@ struct PaletteRow {
     friend constexpr bool operator==(const PaletteRow&, const PaletteRow&) = default;
 };
 
-inline constexpr std::size_t kPaletteRows = 19;
+inline constexpr std::size_t kPaletteRows = 20;
+// The last row of the LED colours that every table has.
+inline constexpr std::size_t kWhiteRow = 18;
 using Palette = std::array<PaletteRow, kPaletteRows>;
 
 namespace Palettes {
