@@ -40,12 +40,12 @@ public:
     SelectionState<int32_t> getSelectedColorValueState() const override { return colorValueState; }
     void setSelectedColorValue(int32_t index) override { calls.push_back("color value " + std::to_string(index)); }
 
-    uint64_t getSelectedKeyZoneCount() const override { return zones.size(); }
-    SelectionState<int32_t> getSelectedKeyZonesOffState() const override {
+    uint64_t selectedKeyZoneCount() const override { return zones.size(); }
+    SelectionState<int32_t> selectedKeyZonesEnabledState() const override {
         return scan([](const FakeZone& z) { return z.off ? 1 : 0; });
     }
-    void switchSelectedKeyZonesOff() override { record("off", 1); }
-    void switchSelectedKeyZonesOn() override { record("on", 1); }
+    void switchOffSelectedKeyZones() override { record("off", 1); }
+    void switchOnSelectedKeyZones() override { record("on", 1); }
     SelectionState<std::string> selectedKeyZonesName() const override {
         SelectionState<std::string> result;
         for (const FakeZone& z : zones)
@@ -60,18 +60,18 @@ public:
     SelectionState<int32_t> getSelectedKeyZonesColorState() const override {
         return scan([](const FakeZone& z) { return z.colour; });
     }
-    void setSelectedKeyZonesColor(int32_t v) override { record("colour", v); }
+    void setSelectedKeyZonesColour(int32_t v) override { record("colour", v); }
     SelectionState<int32_t> getSelectedKeyZonesLowKeyState() const override {
         return scan([](const FakeZone& z) { return z.low; });
     }
     SelectionState<int32_t> getSelectedKeyZonesHighKeyState() const override {
         return scan([](const FakeZone& z) { return z.high; });
     }
-    SelectionState<int32_t> getSelectedKeyZonesTransposeState() const override {
+    SelectionState<int32_t> selectedKeyZonesTranspose() const override {
         return scan([](const FakeZone& z) { return z.transpose; });
     }
     void setSelectedKeyZonesTranspose(int32_t v) override { record("transpose", v); }
-    SelectionState<int32_t> getSelectedKeyZonesVelocityCurveState() const override {
+    SelectionState<int32_t> selectedKeyZonesVelocityCurve() const override {
         return scan([](const FakeZone& z) { return z.curve; });
     }
     void setSelectedKeyZonesVelocityCurve(int32_t v) override { record("curve", v); }

@@ -7,6 +7,7 @@
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageViews.h"
 
+#include <algorithm>
 #include <array>
 
 namespace OV {
@@ -57,9 +58,12 @@ bool sendWordRequest(QHL2::Controller& proxy, uint32_t code, std::optional<uint3
 
 } // namespace
 
-PlenaraDirixModelBase::PlenaraDirixModelBase(uint32_t unit) : IModelWithControllerAndMap(kFamilyIndex, unit) {}
+PlenaraDirixModelBase::PlenaraDirixModelBase(uint32_t unit) : IModelWithControllerAndMap(kFamilyIndex, unit) {
+    m_templateChanged = templateChanged.connect([this](bool fromDevice) { onTemplateChanged(fromDevice); });
+}
 
 PlenaraDirixModelBase::~PlenaraDirixModelBase() {
+    m_templateChanged = {};
     m_connectedChanged = {};
     m_mapHandlerChanged = {};
     static_cast<void>(deviceWorker.setRunning(false)); // the worker never destroys its model
@@ -185,6 +189,176 @@ SelectionState<int32_t> PlenaraDirixModelBase::commonSelectedKeyZoneValue(
         if (!common.accumulate(getter(zone)))
             break;
     return common;
+}
+
+// ---- key zones ----
+
+void PlenaraDirixModelBase::setSelectedKeyZones(const std::set<int>& indices) {
+    keyZonesSelected = true;
+    clearSelection();
+    selectedKeyZones.clear();
+    if (indices.empty())
+        return;
+    const QHL2::Plenara::DirixMK1::KeyZones zones = Base::getMapHandler().getKeyZones();
+    for (const int index : indices)
+        if (index >= 0 && static_cast<size_t>(index) < zones.size())
+            selectedKeyZones.emplace(index, zones[static_cast<size_t>(index)]);
+    selectionChanged();
+}
+
+void PlenaraDirixModelBase::selectKeyZone(int index) {
+    setSelectedKeyZones({index});
+}
+
+void PlenaraDirixModelBase::onTemplateChanged(bool) {
+    if (keyZonesSelected)
+        selectKeyZone(0);
+}
+
+std::set<int> PlenaraDirixModelBase::selectedKeyZoneIndices() const {
+    std::set<int> indices;
+    for (const auto& [index, zone] : selectedKeyZones)
+        indices.insert(index);
+    return indices;
+}
+
+SelectionState<std::string> PlenaraDirixModelBase::selectedKeyZonesName() const {
+    SelectionState<std::string> common;
+    for (const auto& [index, zone] : selectedKeyZones)
+        if (!common.accumulate(zone.listText()))
+            break;
+    return common;
+}
+
+SelectionState<int32_t> PlenaraDirixModelBase::selectedKeyZonesTranspose() const {
+    return commonSelectedKeyZoneValue([](const KeyZone& zone) { return int32_t{zone.transpose()}; });
+}
+
+SelectionState<int32_t> PlenaraDirixModelBase::selectedKeyZonesVelocityCurve() const {
+    return commonSelectedKeyZoneValue([](const KeyZone& zone) { return int32_t{zone.velocityCurve()}; });
+}
+
+SelectionState<int32_t> PlenaraDirixModelBase::selectedKeyZonesEnabledState() const {
+    return commonSelectedKeyZoneValue([](const KeyZone& zone) { return zone.off() ? 1 : 0; });
+}
+
+SelectionState<int32_t> PlenaraDirixModelBase::getSelectedKeyZonesChannelState() const {
+    return commonSelectedKeyZoneValue([](const KeyZone& zone) { return int32_t{zone.midiChannel()}; });
+}
+
+SelectionState<int32_t> PlenaraDirixModelBase::getSelectedKeyZonesColorState() const {
+    return commonSelectedKeyZoneValue([](const KeyZone& zone) { return int32_t{zone.colorIndex()}; });
+}
+
+SelectionState<int32_t> PlenaraDirixModelBase::getSelectedKeyZonesLowKeyState() const {
+    return commonSelectedKeyZoneValue([](const KeyZone& zone) { return int32_t{zone.lowerKey()}; });
+}
+
+SelectionState<int32_t> PlenaraDirixModelBase::getSelectedKeyZonesHighKeyState() const {
+    return commonSelectedKeyZoneValue([](const KeyZone& zone) { return int32_t{zone.upperKey()}; });
+}
+
+void PlenaraDirixModelBase::commitSelectedKeyZones(const std::function<void(KeyZone&)>& edit) {
+    QHL2::Plenara::DirixMK1::MapHandler& handler = Base::getMapHandler();
+    for (const auto& [index, copy] : selectedKeyZones) {
+        KeyZone current;
+        if (!handler.getKeyZone(static_cast<size_t>(index), current))
+            continue;
+        edit(current);
+        handler.setKeyZone(static_cast<size_t>(index), current);
+    }
+    refreshSelectedKeyZones();
+}
+
+void PlenaraDirixModelBase::refreshSelectedKeyZones() {
+    const QHL2::Plenara::DirixMK1::MapHandler& handler = Base::getMapHandler();
+    for (auto& [index, copy] : selectedKeyZones)
+        static_cast<void>(handler.getKeyZone(static_cast<size_t>(index), copy)); // a zone gone keeps its copy
+}
+
+void PlenaraDirixModelBase::setSelectedKeyZonesChannel(int32_t channel) {
+    commitSelectedKeyZones([channel](KeyZone& zone) { zone.setMidiChannel(static_cast<uint32_t>(std::max(0, channel))); });
+    notifyKeyZones(SelectionContentUpdateScope::Assignments);
+}
+
+void PlenaraDirixModelBase::setSelectedKeyZonesColour(int32_t colour) {
+    commitSelectedKeyZones([colour](KeyZone& zone) { zone.setColorIndex(static_cast<uint32_t>(std::max(0, colour))); });
+    notifyKeyZones(SelectionContentUpdateScope::Assignments);
+}
+
+void PlenaraDirixModelBase::setSelectedKeyZonesTranspose(int32_t transpose) {
+    commitSelectedKeyZones([transpose](KeyZone& zone) { zone.setTranspose(transpose); });
+    notifyKeyZones(SelectionContentUpdateScope::Assignments);
+}
+
+void PlenaraDirixModelBase::setSelectedKeyZonesVelocityCurve(int32_t curve) {
+    commitSelectedKeyZones([curve](KeyZone& zone) { zone.setVelocityCurve(curve); });
+    notifyKeyZones(SelectionContentUpdateScope::Assignments);
+}
+
+void PlenaraDirixModelBase::renameSelectedKeyZones(const std::string& name) {
+    if (name.empty())
+        return;
+    commitSelectedKeyZones([&name](KeyZone& zone) { zone.setLabel(name); });
+    notifyKeyZones(SelectionContentUpdateScope::Assignments);
+}
+
+void PlenaraDirixModelBase::switchOffSelectedKeyZones() {
+    commitSelectedKeyZones([](KeyZone& zone) { zone.setOff(true); });
+    notifyKeyZones(SelectionContentUpdateScope::Templates);
+}
+
+void PlenaraDirixModelBase::switchOnSelectedKeyZones() {
+    commitSelectedKeyZones([](KeyZone& zone) { zone.setOff(false); });
+    notifyKeyZones(SelectionContentUpdateScope::Templates);
+}
+
+void PlenaraDirixModelBase::addKeyZone() {
+    QHL2::Plenara::DirixMK1::MapHandler& handler = Base::getMapHandler();
+    handler.addKeyZone();
+    notifyKeyZones(SelectionContentUpdateScope::Templates);
+    selectKeyZone(static_cast<int>(handler.getKeyZones().size()) - 1);
+}
+
+void PlenaraDirixModelBase::splitKeyZone(int32_t key) {
+    QHL2::Plenara::DirixMK1::MapHandler& handler = Base::getMapHandler();
+    handler.splitKeyZone(key);
+    notifyKeyZones(SelectionContentUpdateScope::Templates);
+    const QHL2::Plenara::DirixMK1::KeyZones zones = handler.getKeyZones();
+    for (size_t index = 0; index < zones.size(); ++index)
+        if (zones[index].lowerKey() <= key && key <= zones[index].upperKey()) {
+            selectKeyZone(static_cast<int>(index));
+            return;
+        }
+}
+
+void PlenaraDirixModelBase::deleteKeyZone(int index) {
+    QHL2::Plenara::DirixMK1::MapHandler& handler = Base::getMapHandler();
+    // A menu opened before the zone went away changes nothing.
+    if (index < 0 || static_cast<size_t>(index) >= handler.getKeyZones().size())
+        return;
+    handler.removeKeyZone(static_cast<size_t>(index));
+    notifyKeyZones(SelectionContentUpdateScope::Templates);
+    selectKeyZone(index > 0 ? index - 1 : 0);
+}
+
+void PlenaraDirixModelBase::setKeyZoneOff(int index, bool off) {
+    QHL2::Plenara::DirixMK1::MapHandler& handler = Base::getMapHandler();
+    KeyZone zone;
+    if (index < 0 || !handler.getKeyZone(static_cast<size_t>(index), zone))
+        return;
+    zone.setOff(off);
+    handler.setKeyZone(static_cast<size_t>(index), zone);
+    refreshSelectedKeyZones();
+    notifyKeyZones(SelectionContentUpdateScope::Templates);
+}
+
+void PlenaraDirixModelBase::disableKeyZone(int index) {
+    setKeyZoneOff(index, true);
+}
+
+void PlenaraDirixModelBase::enableKeyZone(int index) {
+    setKeyZoneOff(index, false);
 }
 
 // ---- device properties ----

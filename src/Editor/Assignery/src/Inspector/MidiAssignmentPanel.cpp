@@ -577,7 +577,7 @@ void MidiAssignmentPanel::onNameCommitted(const std::string& text) {
     if (model == nullptr)
         return;
     if (model->getEditingTarget() == kKeyZoneTarget) {
-        if (auto* zones = dynamic_cast<IKeyZoneEditing*>(model); zones != nullptr && zones->getSelectedKeyZoneCount() != 0)
+        if (auto* zones = dynamic_cast<IKeyZoneEditing*>(model); zones != nullptr && zones->selectedKeyZoneCount() != 0)
             zones->renameSelectedKeyZones(text);
     } else if (model->getSelectionCount() != 0) {
         model->setSelectedAssignmentName(text);
@@ -593,7 +593,7 @@ void MidiAssignmentPanel::updateKeyZoneHeader(Model& model) {
     m_namePanel->setProperty(WidgetPropertyNames::dimension, "normal");
     m_controlName->setText("Key Zone");
     auto* zones = dynamic_cast<IKeyZoneEditing*>(&model);
-    if (zones != nullptr && zones->getSelectedKeyZoneCount() != 0) {
+    if (zones != nullptr && zones->selectedKeyZoneCount() != 0) {
         m_valueEditWidget->setActive(true);
         m_nameEdit->setEnabled(true);
         refreshName();
@@ -609,7 +609,7 @@ void MidiAssignmentPanel::buildKeyZoneTab(Model& model) {
     clearBodies();
     auto* zones = dynamic_cast<IKeyZoneEditing*>(&model);
     m_currentTab = 0;
-    if (zones == nullptr || zones->getSelectedKeyZoneCount() == 0)
+    if (zones == nullptr || zones->selectedKeyZoneCount() == 0)
         return;
     m_valueEditWidget->addChild(makeLabel(std::string(), nullptr), "TabLabel");
     m_tabStack = makeBar(QWL::kDirectionTopToBottom, Sizing::Length);
@@ -620,13 +620,13 @@ void MidiAssignmentPanel::buildKeyZoneTab(Model& model) {
     tab->addChild(typePanel, "TypePanel");
     static const SelectionOptions kZoneTypes{{0, "Off"}, {1, "Note Range"}};
     auto type = std::make_shared<SelectionButton>("Type", &kZoneTypes);
-    const TriState off = zones->getSelectedKeyZonesOffState();
+    const TriState off = zones->selectedKeyZonesEnabledState();
     type->setValue({off.value != 0 ? 0 : 1, off.state});
     type->valueChanged.connect([zones](uint32_t index) {
         if (index == 0)
-            zones->switchSelectedKeyZonesOff();
+            zones->switchOffSelectedKeyZones();
         else
-            zones->switchSelectedKeyZonesOn();
+            zones->switchOnSelectedKeyZones();
     });
     typePanel->addChild(type, "MessageTypePanel");
     if (!(off.state == TriState::kOne && off.value != 0))

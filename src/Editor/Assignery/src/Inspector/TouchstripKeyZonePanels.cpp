@@ -160,14 +160,14 @@ void AssignmentSubPanels::keyZonePanel(IKeyZoneEditing& zones, QWL::Bar& tab) {
 
     auto transpose = std::make_shared<OneValueEdit>("Transpose", std::string(), false);
     transpose->setRange(-127, 255, false);
-    transpose->setValue(zones.getSelectedKeyZonesTransposeState(), false);
+    transpose->setValue(zones.selectedKeyZonesTranspose(), false);
     transpose->valueChanged.connect([target](int v) { target->setSelectedKeyZonesTranspose(v); });
     parameters->addChild(transpose, "Transpose");
 
     static const SelectionOptions curves{{0, "Soft 3"}, {1, "Soft 2"}, {2, "Soft 1"},       {3, "Linear"},
                                          {4, "Hard 1"}, {5, "Hard 2"}, {6, "Hard 3"}, {7, "Fixed to Max"}};
     addSelection(*parameters, "ButtonKeyVelocityCurve", "Velocity", curves,
-                 zones.getSelectedKeyZonesVelocityCurveState(),
+                 zones.selectedKeyZonesVelocityCurve(),
                  [target](uint32_t v) { target->setSelectedKeyZonesVelocityCurve(static_cast<int32_t>(v)); });
 
     auto colourPanel = makeBar(QWL::kDirectionTopToBottom, Sizing::Length);
@@ -175,7 +175,7 @@ void AssignmentSubPanels::keyZonePanel(IKeyZoneEditing& zones, QWL::Bar& tab) {
     auto colour = std::make_shared<ColorValueEdit>("Color");
     colour->setAllowWhite(false);
     colour->setAllowBlack(true);
-    colour->setColorChosenHandler([target](int32_t index) { target->setSelectedKeyZonesColor(index); });
+    colour->setColorChosenHandler([target](int32_t index) { target->setSelectedKeyZonesColour(index); });
     const TriState current = zones.getSelectedKeyZonesColorState();
     if (current.mixed() || (current.value >= 0 && current.value <= ColorValueEdit::kLastColour))
         colour->setCurrentColor(current.value, current.mixed());

@@ -7,10 +7,17 @@
 // firmware version, hardware revision and key count, the key-zone focus that the key-zone editor shares with the
 // assignment selection, and the worker that pushes every template change to the keyboard for its standalone mode,
 // at most once every two seconds.
+//
+// Key zones: the model keeps a selection of the template's key zones (copies by index) that the key-bed keyboard
+// makes and the inspector edits. The map handler's zone list stays the reference: every edit reads the zone from it,
+// changes the one field the edit is about and writes it back, so a copy that fell behind the template (another
+// unit, a reloaded template) never writes old ranges back. Edits of values notify with scope 0, changes of the zone
+// list, a range or the on/off state with scope 1.
 
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/DeviceUpdateWorker.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
+#include "OV/Editor/KeyZoneEditing.h"
 #include "OV/Editor/Selection.h"
 #include "OV/GP/Signal.h"
 #include "OV/QHL2/MessageCodes.h"
@@ -22,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +38,11 @@ namespace OV {
 
 class PlenaraDirixModelBase : public IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Controller,
                                                                 QHL2::Plenara::DirixMK1::MapHandler, 1>,
+                              public IKeyZoneEditing,
                               private DeviceUpdateTarget {
 public:
+    using KeyZone = QHL2::Plenara::DirixMK1::KeyZone;
+
     static constexpr uint32_t kFamilyIndex = 1;
     static constexpr std::string_view kDisplayName = "Plenara Dirix S";
     static constexpr uint32_t kMaxUnitCount = 4;
@@ -101,6 +112,51 @@ public:
     SelectionState<int32_t> commonSelectedKeyZoneValue(
         const std::function<int32_t(const QHL2::Plenara::DirixMK1::KeyZone&)>& getter) const;
 
+    // ---- key zones ----
+    // Sets the key-zone focus, clears the control selection, and selects the zones of the given indices that the
+    // template has (copies read once); the selection-changed notification follows unless the set is empty.
+    void setSelectedKeyZones(const std::set<int>& indices);
+    // A new or reloaded template starts with its first zone selected while the key zones hold the focus.
+    void onTemplateChanged(bool fromDevice);
+    std::set<int> selectedKeyZoneIndices() const;
+    uint64_t selectedKeyZoneCount() const override { return selectedKeyZones.size(); }
+    // Over KeyZone::listText: the label, or the range text without one.
+    SelectionState<std::string> selectedKeyZonesName() const override;
+    SelectionState<int32_t> selectedKeyZonesTranspose() const override;
+    SelectionState<int32_t> selectedKeyZonesVelocityCurve() const override;
+    // The off flag: 1 for zones that are switched off.
+    SelectionState<int32_t> selectedKeyZonesEnabledState() const override;
+    SelectionState<int32_t> getSelectedKeyZonesChannelState() const override;
+    SelectionState<int32_t> getSelectedKeyZonesColorState() const override;
+    SelectionState<int32_t> getSelectedKeyZonesLowKeyState() const override;
+    SelectionState<int32_t> getSelectedKeyZonesHighKeyState() const override;
+
+    // Value edits of every selected zone, scope 0.
+    void setSelectedKeyZonesChannel(int32_t channel) override;
+    void setSelectedKeyZonesColour(int32_t colour) override;
+    void setSelectedKeyZonesTranspose(int32_t transpose) override;
+    void setSelectedKeyZonesVelocityCurve(int32_t curve) override;
+    // Nothing for an empty name.
+    void renameSelectedKeyZones(const std::string& name) override;
+    // The on/off state of every selected zone, scope 1.
+    void switchOffSelectedKeyZones() override;
+    void switchOnSelectedKeyZones() override;
+
+    // Zone-list edits through the map handler, scope 1, each followed by a new selection of one zone: the last
+    // zone; the first zone that holds the key; the zone before the deleted one (zone 0 for index 0).
+    void addKeyZone();
+    void splitKeyZone(int32_t key);
+    void deleteKeyZone(int index);
+    // The zone's on/off state, scope 1; the selection stays (its copies are refreshed). Nothing for an index the
+    // template does not have.
+    void disableKeyZone(int index);
+    void enableKeyZone(int index);
+    // Replaces every selected copy by the template's zone at its index.
+    void refreshSelectedKeyZones();
+    // Applies the edit to the template's current zone at each selected index and writes it back, then refreshes
+    // the copies. Indices the template no longer has are passed over.
+    void commitSelectedKeyZones(const std::function<void(KeyZone&)>& edit);
+
     // ---- the standalone default ----
     bool supportsStandaloneDefault() const override { return firmwareVersion.load() >= 50; }
     void storeStandaloneDefault() override { deviceWorker.requestStandaloneDefault(); }
@@ -154,9 +210,15 @@ private:
     // The current entry's assignment of the action when it is of pedal or footswitch kind.
     const QHL2::Assignment* jackAssignment(uint8_t action) const;
     void clearKeyZoneFocus();
+    // Selects the one zone alone (setSelectedKeyZones).
+    void selectKeyZone(int index);
+    // The zone's off flag, scope 1.
+    void setKeyZoneOff(int index, bool off);
+    void notifyKeyZones(SelectionContentUpdateScope scope) { selectionContentUpdated(scope); }
 
     GP::ScopedConnection m_mapHandlerChanged;
     GP::ScopedConnection m_connectedChanged;
+    GP::ScopedConnection m_templateChanged;
 };
 
 extern template class IModelWithControllerAndMap<Model, QHL2::Plenara::DirixMK1::Controller,
