@@ -2,6 +2,7 @@
 
 #include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/Editor/Model.h"
+#include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/QHL2/AssignmentMap.h"
 #include "OV/QHL2/MapHandler.h"
 
@@ -109,6 +110,12 @@ void FamilyPicture::build() {
 
 std::vector<std::string> selectedControls(const Model& model) {
     std::vector<std::string> ids;
+    if (const auto* keyboard = dynamic_cast<const PlenaraDirixModelBase*>(&model);
+        keyboard != nullptr && keyboard->keyZonesSelected) {
+        for (const int index : keyboard->selectedKeyZoneIndices())
+            ids.push_back("KeyZone " + std::to_string(index + 1));
+        return ids;
+    }
     const uint32_t section = model.getCurrentSection();
     if (section < model.currentSelection.size())
         for (const SelectionEntry& entry : model.currentSelection[section])

@@ -15,7 +15,8 @@
 
 namespace OV::OvPicture {
 
-// The ids of the model's selection in its current section, in selection order.
+// The ids of the model's selection in its current section, in selection order; while a keyboard's key zones hold
+// the selection, their names ("KeyZone 1" for zone 0) in index order.
 std::vector<std::string> selectedControls(const Model& model);
 
 class FamilyPicture : public IGuiSingleSectionSupport {

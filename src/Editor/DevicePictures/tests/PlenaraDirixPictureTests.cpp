@@ -1,5 +1,5 @@
-// The keyboard's picture as its constructors build it: the tree of the mapping panel, the key bed and the footer with
-// their ids, kinds, styles and texts, the selection box over the mapping panel only, a picture over another family's
+// The keyboard's picture as its constructors build it: the tree of the mapping panel, the key bed (with the
+// keyboard's hidden key-shape and zone-border templates) and the footer with their ids, kinds, styles and texts, the selection box over the mapping panel only, a picture over another family's
 // model, the connection at creation, the footer's name field and insert button after a layout, and the zone-border
 // picture table.
 
@@ -12,6 +12,7 @@
 #include "OV/DevicePictures/WidgetTreeText.h"
 #include "OV/Editor/BrakkaModels.h"
 #include "OV/Editor/PlenaraDirixControllers.h"
+#include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/TextEdit.h"
@@ -52,6 +53,30 @@ const std::vector<std::string> kTree = {
     R"(  KeybedPanel Bar style="KeybedPanel")",
     R"(    KeyboardFrame Label style="" text="<not set>" hidden)",
     R"(    KeyzoneEditor Bar style="SubPanel")",
+    R"(      KeyShape Bar style="" shape="whiteLeftMost" hidden disabled)",
+    R"(      KeyShape Bar style="" shape="whiteR" hidden disabled)",
+    R"(      KeyShape Bar style="" shape="whiteL" hidden disabled)",
+    R"(      KeyShape Bar style="" shape="whiteRightMost" hidden disabled)",
+    R"(      KeyShape Bar style="" shape="whiteB" hidden disabled)",
+    R"(      KeyShape Bar style="" shape="black" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteLeftMost_RightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteLeftMost_RightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteLeftMost_RightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackOnRight_LeftBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackOnRight_RightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackOnRight_LeftRightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackOnLeft_LeftBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackOnLeft_RightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackOnLeft_LeftRightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteRightMost_LeftBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteRightMost_LeftBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteRightMost_LeftBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackBothSides_LeftBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackBothSides_RightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="WhiteWithBlackBothSides_LeftRightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="Black_LeftBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="Black_RightBorder" hidden disabled)",
+    R"(      KeyZoneBorder Bar style="" shape="Black_LeftRightBorder" hidden disabled)",
     R"(    OctaveLabels Bar style="OctaveLabels")",
     R"(  FooterPanel Bar style="FooterPanel")",
     R"(    FooterPanelSection1 Bar style="FooterPanelSection1")",

@@ -16,10 +16,7 @@ namespace {
 
 constexpr std::int32_t kAcross = QWL::kDirectionLeftToRight;
 constexpr std::int32_t kDown = QWL::kDirectionTopToBottom;
-constexpr std::int32_t kBackwards = QWL::kDirectionRightToLeft;
 constexpr const char* kSubPanel = "SubPanel";
-// What the frame label reads until the key bed measured an attached keyboard.
-constexpr const char* kFrameTextUnset = "<not set>";
 // What the name field shows for selected zones of different names.
 constexpr const char* kMixedNames = "...";
 
@@ -43,46 +40,6 @@ PlenaraDirixMappingWidget::PlenaraDirixMappingWidget(PlenaraDirixWidget* picture
 }
 
 void PlenaraDirixMappingWidget::buildLayout() {}
-
-// ---- the key-zone editor ----
-
-PlenaraDirixKeyboardWidget::PlenaraDirixKeyboardWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model,
-                                                       int keyTotal)
-    : picture(picture), model(model), keyTotal(keyTotal) {
-    if (model != nullptr) {
-        // A selection change shows through the selection's content, which follows it.
-        m_selectionChanged = model->selectionChanged.connect([] {});
-        m_selectionContentUpdated = model->selectionContentUpdated.connect([this](SelectionContentUpdateScope scope) {
-            refreshKeyDisplay(scope == SelectionContentUpdateScope::Templates);
-        });
-        m_templateChanged = model->templateChanged.connect([this](bool) { refreshKeyDisplay(true); });
-    }
-    refreshKeyDisplay(true);
-}
-
-PlenaraDirixKeyboardWidget::~PlenaraDirixKeyboardWidget() {
-    m_templateChanged.disconnect();
-    m_selectionContentUpdated.disconnect();
-    m_selectionChanged.disconnect();
-}
-
-void PlenaraDirixKeyboardWidget::refreshKeyDisplay(bool /*full*/) { invalidate(); }
-
-// ---- the key bed ----
-
-PlenaraDirixKeybedWidget::PlenaraDirixKeybedWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model)
-    : picture(picture), model(model) {
-    initBar(kDown, "KeybedPanel");
-    keyboardFrame = std::make_shared<QWL::Label>();
-    addChild(keyboardFrame, "KeyboardFrame");
-    keyboardFrame->initLabel(kFrameTextUnset, nullptr);
-    keyboardFrame->setFreePosition(true);
-    keyboardFrame->setVisible(false);
-    keyzoneEditor = std::make_shared<PlenaraDirixKeyboardWidget>(picture, model, kKeyTotal);
-    addChild(keyzoneEditor, "KeyzoneEditor");
-    keyzoneEditor->initBar(kDown, kSubPanel);
-    octaveLabels = addBar(*this, "OctaveLabels", kBackwards, "OctaveLabels");
-}
 
 // ---- the picture ----
 

@@ -6,10 +6,12 @@
 // (PlenaraDirix.txt, under the panel id "PlenaraDirixSPanel") places and draws every part.
 //
 // The constructors build the whole tree once; what fills it later (the mapping panel's controls, the keys, the frame
-// label's text) runs through buildLayout and refreshKeyDisplay. A picture made over another family's model keeps a
-// null model and builds the same tree.
+// label's place) runs through buildLayout and the key bed's own steps (PlenaraDirixKeyboardWidget.h). A picture
+// made over another family's model keeps a null model and builds the same tree.
 //
 // UI thread only; every part is held by shared pointers.
+
+#include "PlenaraDirix/PlenaraDirixKeyboardWidget.h"
 
 #include "OV/DevicePictures/SectionPictures.h"
 #include "OV/GP/Signal.h"
@@ -43,44 +45,6 @@ public:
     PlenaraDirixWidget* picture;
     PlenaraDirixModelBase* model;
     std::shared_ptr<QWL::Bar> mainPanel;
-};
-
-// The key-zone editor: a keyboard of keyTotal keys on which the template's key zones are shown.
-class PlenaraDirixKeyboardWidget : public QWL::Bar {
-public:
-    PlenaraDirixKeyboardWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model, int keyTotal);
-    // Cuts exactly its own three connections to the model's signals: other listeners of the same signals stay.
-    ~PlenaraDirixKeyboardWidget() override;
-
-    // Shows the model's key zones again (all of them when full is set, else the selection's marks): a repaint.
-    void refreshKeyDisplay(bool full);
-
-    // The picture the keys are rendered into before they are drawn; empty until the keys are drawn.
-    UIA::Picture keyPicture;
-    PlenaraDirixWidget* picture;
-    PlenaraDirixModelBase* model;
-    const int keyTotal;
-
-private:
-    GP::ScopedConnection m_selectionChanged;
-    GP::ScopedConnection m_selectionContentUpdated;
-    GP::ScopedConnection m_templateChanged;
-};
-
-// The lower panel: the frame label over the attached keyboard's range, the key-zone editor and the octave labels.
-class PlenaraDirixKeybedWidget : public QWL::Bar {
-public:
-    // The key-zone editor covers every MIDI note.
-    static constexpr int kKeyTotal = 128;
-
-    PlenaraDirixKeybedWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model);
-
-    PlenaraDirixWidget* picture;
-    PlenaraDirixModelBase* model;
-    std::shared_ptr<PlenaraDirixKeyboardWidget> keyzoneEditor;
-    // Placed by its own position and hidden until the key bed has measured an attached keyboard.
-    std::shared_ptr<QWL::Label> keyboardFrame;
-    std::shared_ptr<QWL::Bar> octaveLabels;
 };
 
 class PlenaraDirixWidget : public IGuiSingleSectionSupport, public IGuiPageSupport {
