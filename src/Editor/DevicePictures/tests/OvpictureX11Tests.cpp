@@ -1,6 +1,6 @@
-// End to end on a real display: ovpicture (tools/ovpicture) showing the Brakka MK2's own picture under a private Xvfb
-// with openbox, clicked and dragged over with xdotool; the program prints the model's selection after each change. A
-// failed run keeps a screenshot of the screen in the temporary folder.
+// End to end on a real display: ovpicture (tools/ovpicture) showing the Brakka MK2's own picture and the keyboard's
+// key bed under a private Xvfb with openbox, clicked and dragged over with xdotool; the program prints the model's
+// selection after each change. A failed run keeps a screenshot of the screen in the temporary folder.
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/ProgramPeer.h"
@@ -48,9 +48,10 @@ protected:
         return x >= 0 && y >= 0;
     }
     // Clicks the client-area point with the keys held ("shift", "ctrl", "shift+ctrl" or none).
-    void click(int px, int py, const std::string& keys = {}) {
+    void click(int px, int py, const std::string& keys = {}, int button = 1) {
         std::string command = "xdotool mousemove --sync " + std::to_string(x + px) + " " + std::to_string(y + py);
-        command += keys.empty() ? " click 1" : " keydown " + keys + " click 1 keyup " + keys;
+        const std::string press = " click " + std::to_string(button);
+        command += keys.empty() ? press : " keydown " + keys + press + " keyup " + keys;
         ASSERT_EQ(session->run(command).status, 0) << command;
     }
     // Presses the first button at the client-area point, moves with it held through the points and releases it.
@@ -108,6 +109,29 @@ TEST_F(OvpictureX11Tests, ABandOverFourPadsSelectsThem) {
     // 68 pixels from x 349. The band starts in the gap before PAD2 (x 408 to 414) and ends on PAD4's label.
     band(411, 520, {{480, 530}, {580, 545}});
     expectLine(program, "selection Pad2 Pad3 Pad4");
+}
+
+// The keyboard's key bed (its keys from (20, 559), C of note 60 at x 468, A of note 69 at 535, A of note 9 at 70,
+// all 85 high): a right click opens the zone menu, whose first item splits the template's one zone at the key under
+// the pointer; clicks then select the zones, Shift extends and Ctrl toggles.
+TEST_F(OvpictureX11Tests, TheKeyBedSplitsAZoneFromItsMenuAndClicksSelectTheZones) {
+    ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);
+    ProgramPeer program(session->display(), kProgram, {"--family", "Plenara Dirix S"});
+    ASSERT_EQ(program.line(kLineTimeoutMs), "ready 1045x723");
+    ASSERT_TRUE(findWindow("Plenara Dirix S"));
+    const int keysY = 559 + 70;
+
+    click(20 + 474, keysY, {}, 3);
+    expectLine(program, "selection KeyZone 1");
+    // The menu opens 6 pixels up and left of the pointer; its first row is "Split key zone".
+    click(20 + 474 + 20, keysY + 6);
+    expectLine(program, "selection KeyZone 2");
+    click(20 + 75, keysY);
+    expectLine(program, "selection KeyZone 1");
+    click(20 + 541, keysY, "shift");
+    expectLine(program, "selection KeyZone 1 KeyZone 2");
+    click(20 + 75, keysY, "ctrl");
+    expectLine(program, "selection KeyZone 2");
 }
 
 } // namespace
