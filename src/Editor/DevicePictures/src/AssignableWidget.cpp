@@ -211,4 +211,19 @@ std::shared_ptr<IAssignable> ControllerWidget::addAssignableButton(ControllerWid
     return button;
 }
 
+std::shared_ptr<AssignableWidgetBase> ControllerWidget::addStyledAssignableButton(
+    ControllerWidget& owner, std::uint32_t section, std::int32_t group, std::shared_ptr<QWL::Widget> parent,
+    std::string_view controlName, const std::string& page) {
+    const std::string name(controlName);
+    auto widget = std::static_pointer_cast<AssignableWidgetBase>(
+        addAssignableButton(owner, section, group, std::move(parent), name, std::string(), "AssignableButton",
+                            QWL::kDirectionTopToBottom)
+            ->getWidget());
+    const std::string styleName = GP::asciiOnly(name);
+    widget->initBar(QWL::kDirectionRightToLeft, styleName.empty() ? nullptr : styleName.c_str());
+    widget->setProperty(WidgetPropertyNames::page, page);
+    widget->setProperty(WidgetPropertyNames::selected, "false");
+    return widget;
+}
+
 } // namespace OV

@@ -87,16 +87,7 @@ void SectionStripPicture::buildNavigation() {
 
 std::shared_ptr<AssignableWidgetBase> SectionStripPicture::addControl(std::uint32_t section, std::int32_t group,
                                                                       std::string_view name) {
-    const std::string controlName(name);
-    auto widget = std::static_pointer_cast<AssignableWidgetBase>(
-        addAssignableButton(*this, section, group, m_mainPanel, controlName, std::string(), "AssignableButton",
-                            QWL::kDirectionTopToBottom)
-            ->getWidget());
-    const std::string styleName = GP::asciiOnly(controlName);
-    widget->initBar(QWL::kDirectionRightToLeft, styleName.empty() ? nullptr : styleName.c_str());
-    widget->setProperty(WidgetPropertyNames::page, "<Page>");
-    widget->setProperty(WidgetPropertyNames::selected, "false");
-    return widget;
+    return addStyledAssignableButton(*this, section, group, m_mainPanel, name, "<Page>");
 }
 
 void SectionStripPicture::addControls(std::uint32_t section, std::int32_t group,

@@ -48,6 +48,67 @@ const std::vector<std::string> kTree = {
     R"(- Bar style="Group")",
     R"(  MappingPanel Bar style="MappingPanel")",
     R"(    MainPanel Bar style="SubPanel")",
+    R"(      AssignableButton Bar style="TouchstripTstLeft" mouseInput="true" page="<Page>" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="Pitchbend")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="TouchstripTstRight" mouseInput="true" page="<Page>" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC1")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="Pedal" mouseInput="true" page="<Page>" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC11")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="FSwTip" mouseInput="true" page="<Page>" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC64")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      PageSelectionMenu ButtonMenu style="PageSelectionStyle" text="Knob")",
+    R"(      AssignableButton Bar style="EndlessKnob1" mouseInput="true" page="Knob" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC14")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="EndlessKnob2" mouseInput="true" page="Knob" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC15")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="EndlessKnob3" mouseInput="true" page="Knob" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC16")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="EndlessKnob4" mouseInput="true" page="Knob" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC17")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="EndlessKnob5" mouseInput="true" page="Knob" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC18")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="EndlessKnob6" mouseInput="true" page="Knob" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC19")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="EndlessKnob7" mouseInput="true" page="Knob" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC20")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
+    R"(      AssignableButton Bar style="EndlessKnob8" mouseInput="true" page="Knob" selected="false")",
+    R"(        Button Button style="" text="" disabled)",
+    R"(        Label SelectableTextEdit style="" mouseInput="true")",
+    R"(          button Button style="" mouseInput="true" text="CC21")",
+    R"(          textedit TextEdit style="" mouseInput="true")",
     R"(    BoxDragger BoxDragger style="BoxDragger")",
     R"(      label Label style="" text="" hidden disabled)",
     R"(  KeybedPanel Bar style="KeybedPanel")",
@@ -181,7 +242,15 @@ TEST_F(KeyboardPicture, APictureOverAnotherFamilysModelHasNoKeyboardModelAndStil
     EXPECT_EQ(picture->keybedPanel->model, nullptr);
     EXPECT_EQ(picture->keybedPanel->keyzoneEditor->model, nullptr);
     EXPECT_EQ(&picture->getModel(), &other);
-    EXPECT_EQ(treeShape(*picture), kTree);
+    // The same tree; the areas' labels are the other model's.
+    static const std::regex text(R"( text="[^"]*")");
+    std::vector<std::string> expected;
+    for (const std::string& line : kTree)
+        expected.push_back(std::regex_replace(line, text, ""));
+    std::vector<std::string> shown;
+    for (const std::string& line : treeShape(*picture))
+        shown.push_back(std::regex_replace(line, text, ""));
+    EXPECT_EQ(shown, expected);
     Stage stage(picture, {1045, 723}, "PlenaraDirixSPanel");
     stage.settle();
     EXPECT_FALSE(picture->insertKeyZoneButton->isEffectivelyEnabled()) << "no keyboard, no zone to add";

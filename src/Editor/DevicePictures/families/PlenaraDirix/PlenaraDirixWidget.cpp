@@ -1,10 +1,14 @@
 #include "PlenaraDirix/PlenaraDirixWidget.h"
 
+#include "OV/DevicePictures/AssignableWidget.h"
+#include "OV/DevicePictures/PageSetMenu.h"
+#include "OV/Editor/ControlNames.h"
 #include "OV/Editor/Model.h"
 #include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
+#include "OV/QWL/Menu.h"
 #include "OV/QWL/TextEdit.h"
 
 #include <array>
@@ -17,6 +21,11 @@ namespace {
 constexpr std::int32_t kAcross = QWL::kDirectionLeftToRight;
 constexpr std::int32_t kDown = QWL::kDirectionTopToBottom;
 constexpr const char* kSubPanel = "SubPanel";
+// The knobs' page set; the page-independent controls are filed under the framework's own group.
+constexpr std::uint32_t kKnobPageSet = 0;
+constexpr std::int32_t kPageIndependentGroup = IControllerWidget::kCreatedGroup;
+// What the page menu shows for a page without a name.
+constexpr const char* kUnnamedPage = "<unnamed>";
 // What the name field shows for selected zones of different names.
 constexpr const char* kMixedNames = "...";
 
@@ -39,7 +48,29 @@ PlenaraDirixMappingWidget::PlenaraDirixMappingWidget(PlenaraDirixWidget* picture
     buildLayout();
 }
 
-void PlenaraDirixMappingWidget::buildLayout() {}
+void PlenaraDirixMappingWidget::buildLayout() {
+    if (picture == nullptr)
+        return;
+    namespace Names = ControlNames::PlenaraDirix;
+    for (const std::string_view name :
+         {Names::TouchstripTstLeft, Names::TouchstripTstRight, Names::Pedal, Names::FSwTip})
+        ControllerWidget::addStyledAssignableButton(*picture, 0, kPageIndependentGroup, mainPanel, name, "<Page>");
+
+    auto menu = std::make_shared<QWL::ButtonMenu>();
+    mainPanel->addChild(menu, "PageSelectionMenu");
+    menu->initTextPanel("Knob", "PageSelectionStyle");
+    const std::weak_ptr<QWL::ButtonMenu> weakMenu = menu;
+    PlenaraDirixWidget* owner = picture;
+    menu->aboutToOpen.connect([owner, weakMenu] { fillPageSetMenu(*owner, kKnobPageSet, weakMenu); });
+    const bool paged = model != nullptr && model->getMaxPageCount(kKnobPageSet) > 1;
+    picture->setPageWidget(menu, kKnobPageSet, 0, paged);
+
+    for (const std::string_view name :
+         {Names::EndlessKnob1, Names::EndlessKnob2, Names::EndlessKnob3, Names::EndlessKnob4, Names::EndlessKnob5,
+          Names::EndlessKnob6, Names::EndlessKnob7, Names::EndlessKnob8})
+        ControllerWidget::addStyledAssignableButton(*picture, 0, static_cast<std::int32_t>(kKnobPageSet), mainPanel,
+                                                    name, "Knob");
+}
 
 // ---- the picture ----
 
@@ -114,7 +145,7 @@ void PlenaraDirixWidget::onDeviceChange(bool connected) {
 
 void PlenaraDirixWidget::setPageName(std::uint32_t pageSet, const std::string& name) {
     if (auto* button = dynamic_cast<QWL::Button*>(getPageWidget(pageSet).get()))
-        button->setText(name);
+        button->setText(name.empty() ? std::string(kUnnamedPage) : name);
 }
 
 void PlenaraDirixWidget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {

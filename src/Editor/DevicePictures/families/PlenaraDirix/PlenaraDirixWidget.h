@@ -39,7 +39,9 @@ class PlenaraDirixMappingWidget : public QWL::Bar {
 public:
     PlenaraDirixMappingWidget(PlenaraDirixWidget* picture, PlenaraDirixModelBase* model);
 
-    // The knobs, buttons, touch strips and pedal inputs under mainPanel; none yet: the panel shows the plate.
+    // Under mainPanel, in this order: the areas of the two touch strips, the pedal and the footswitch (filed under the
+    // page-independent group, "page" "<Page>"), the knob page menu ("Knob", page set 0) and the eight knobs (page
+    // set 0, "page" "Knob"); the sheet places each area by its style name, the control name.
     void buildLayout();
 
     PlenaraDirixWidget* picture;

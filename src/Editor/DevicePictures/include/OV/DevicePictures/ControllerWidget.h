@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace OV {
@@ -158,6 +159,14 @@ public:
                                                             std::int32_t group, std::shared_ptr<QWL::Widget> parent,
                                                             const std::string& controlName, const std::string& text,
                                                             const std::string& childId, std::int32_t direction);
+    // The area of a control as the pictures over a plate make it: addAssignableButton with an empty text, the id
+    // "AssignableButton" and direction top to bottom, re-initialised right to left with the ASCII copy of the control
+    // name as its style name, the "page" property given and "selected" "false".
+    static std::shared_ptr<AssignableWidgetBase> addStyledAssignableButton(ControllerWidget& owner,
+                                                                          std::uint32_t section, std::int32_t group,
+                                                                          std::shared_ptr<QWL::Widget> parent,
+                                                                          std::string_view controlName,
+                                                                          const std::string& page);
 
     // Places the overlay over the whole picture and centres its content, halves truncated toward zero.
     void centerOverlay();
