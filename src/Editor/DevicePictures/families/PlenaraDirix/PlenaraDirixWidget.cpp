@@ -1,15 +1,18 @@
 #include "PlenaraDirix/PlenaraDirixWidget.h"
 
 #include "OV/DevicePictures/AssignableWidget.h"
+#include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/DevicePictures/PageSetMenu.h"
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/Model.h"
 #include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/GP/Registry.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/TextEdit.h"
+#include "OV/UIA/CommandLineInfo.h"
 
 #include <array>
 #include <utility>
@@ -105,6 +108,16 @@ void PlenaraDirixWidget::buildFooter() {
     insertKeyZoneButton = std::make_shared<QWL::Button>();
     footerSections[2]->addChild(insertKeyZoneButton, "InsertKeyZoneButton");
     insertKeyZoneButton->initTextPanel("Add", "InsertKeyZoneButton");
+    keyZoneNameEdit->editingStarted.connect([this] { refreshKeyZoneNameEdit(); });
+    keyZoneNameEdit->textCommitted.connect([this](const std::string& text) {
+        if (model != nullptr)
+            model->renameSelectedKeyZones(text);
+    });
+    keyZoneNameEdit->editingEnded.connect([this] { refreshKeyZoneNameEdit(); });
+    insertKeyZoneButton->clicked.connect([this](QWL::Button::tSignalData*) {
+        if (model != nullptr)
+            model->addKeyZone();
+    });
     refreshKeyZoneNameEdit();
 }
 
@@ -112,6 +125,14 @@ void PlenaraDirixWidget::afterLayout() {
     const bool room = model != nullptr && model->getMapHandler().getKeyZones().zones().size() < kMaxKeyZones;
     insertKeyZoneButton->setEnabled(room);
     refreshKeyZoneNameEdit();
+    if (getPane() != nullptr) {
+        if (connectedAtCreation) {
+            connectedAtCreation = false;
+            showNewFeaturesNotice();
+        } else {
+            onDeviceChange(model != nullptr && model->isConnected());
+        }
+    }
     IGuiSingleSectionSupport::afterLayout();
 }
 
@@ -137,10 +158,38 @@ void PlenaraDirixWidget::refreshKeyZoneNameEdit() {
 }
 
 void PlenaraDirixWidget::onDeviceChange(bool connected) {
-    if (connected)
+    if (connected) {
+        showNewFeaturesNotice();
         return;
+    }
     hideOverlay();
     newFeaturesNoticeShown = false;
+}
+
+void PlenaraDirixWidget::showNewFeaturesNotice() {
+    if (isOverlayShown() || newFeaturesNoticeShown || model == nullptr)
+        return;
+    std::int32_t suppressed = 0;
+    if (GP::registryGetInt(kNoticeSetting, 0, suppressed, GP::kRegistryScopeUser) && suppressed != 0)
+        return;
+    if (model->firmwareVersion.load() >= kNoticeFirmware)
+        return;
+    hideOverlay();
+    auto notice = std::make_shared<IModalOverlay>();
+    notice->setTitle("New Features");
+    notice->setBodyLines(
+        {"In Assignery you have access to new features for PLENARA DIRIX S. To enable these, you have to update the "
+         "firmware on your PLENARA DIRIX S hardware.",
+         "Please download the Flashwell for the Plenara Dirix S-Series from the OV website and follow the indicated "
+         "steps."});
+    notice->addCheckboxBar("Download", [](std::int32_t) { UIA::CLI::openDocument(kFirmwareUpdateAddress); }, true);
+    notice->addCheckboxBar("Close", [](std::int32_t) {}, true);
+    notice->addCheckboxBar(
+        IModalOverlay::kCheckboxText,
+        [](std::int32_t ticked) { GP::registrySetInt(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },
+        true);
+    newFeaturesNoticeShown = true;
+    showOverlay(notice);
 }
 
 void PlenaraDirixWidget::setPageName(std::uint32_t pageSet, const std::string& name) {

@@ -53,6 +53,12 @@ class PlenaraDirixWidget : public IGuiSingleSectionSupport, public IGuiPageSuppo
 public:
     // A template holds at most this many key zones.
     static constexpr std::size_t kMaxKeyZones = 16;
+    // Older firmware brings the notice.
+    static constexpr std::int32_t kNoticeFirmware = 69;
+    // The per-user setting that, when not 0, suppresses the notice.
+    static constexpr const char* kNoticeSetting = "PlenaraDirixNotifyFWUpdate";
+    // The firmware-update page on the maker's web host (the editor's, "https://www.orvanta.example/").
+    static constexpr const char* kFirmwareUpdateAddress = "https://www.orvanta.example/pdbd-firmware-update-win";
 
     explicit PlenaraDirixWidget(Model& model);
     // The ten parts go before the picture base.
@@ -62,10 +68,16 @@ public:
     // The keyboard's picture frames its selected controls and has no "all labels" choice.
     bool supportsShowAllLabels() const override { return false; }
     // The insert button is enabled while the template has room for another key zone, and the name field follows the
-    // selected zones; then the base's after-layout step.
+    // selected zones; in a window, the firmware notice of a keyboard connected when the picture was built, else the
+    // connection's check; then the base's after-layout step.
     void afterLayout() override;
-    // A keyboard that left takes any notice over the picture with it.
+    // A connected keyboard may bring the firmware notice; one that left takes any notice over the picture with it
+    // and lets the next connection show it again.
     void onDeviceChange(bool connected) override;
+    // The "New Features" notice over the picture, once per connection: not while an overlay is shown, when the
+    // user asked not to see it again ("PlenaraDirixNotifyFWUpdate" not 0) or for firmware 69 or newer (a keyboard
+    // that did not report its firmware gets it).
+    void showNewFeaturesNotice();
 
     // ---- page support ----
     void updateLabels(std::int32_t group) override { updateGroupLabels(*this, group); }
@@ -98,6 +110,7 @@ public:
     bool connectedAtCreation;
 
 private:
+    // The footer; the name field renames the selected zones with a committed text, the insert button adds a zone.
     void buildFooter();
 
     Model& m_shownModel;

@@ -1,0 +1,170 @@
+// The keyboard picture's footer and firmware notice: a committed name renames the selected zones and "Add" adds a
+// zone; the "New Features" notice for firmware older than 69 (or none reported), once per connection, gone when the
+// keyboard leaves, suppressed by the user's setting, whose checkbox writes it at once, and "Download" handing the
+// firmware page to the desktop's opener (a recording xdg-open first on PATH).
+
+#include "PictureTestSupport.h"
+
+#include "PlenaraDirix/PlenaraDirixWidget.h"
+
+#include "OV/DevicePictures/ModalOverlay.h"
+#include "OV/Editor/PlenaraDirixControllers.h"
+#include "OV/GP/Registry.h"
+#include "OV/QWL/Button.h"
+#include "OV/QWL/TextEdit.h"
+#include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
+#include "OV/TestSupport/StyleTestSupport.h"
+#include "OV/TestSupport/WaitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace OV {
+namespace {
+
+using PictureTesting::Stage;
+
+class KeyboardNotice : public ::testing::Test {
+protected:
+    KeyboardNotice() {
+        GP::setRegistryRoot("Assignery");
+        EXPECT_TRUE(library.mainSheet().loadText("@import url(\"PlenaraDirix.txt\");\n"));
+    }
+    ~KeyboardNotice() override {
+        model().connected.store(false);
+        stage.reset();
+        picture.reset();
+        GP::shutdownRegistry();
+    }
+    PlenaraDirixInstanceModel& model() { return static_cast<PlenaraDirixInstanceModel&>(*controller.getModel()); }
+    void show() {
+        picture = std::make_shared<PlenaraDirixWidget>(model());
+        stage = std::make_unique<Stage>(picture, QWL::Size{1045, 723}, "PlenaraDirixSPanel");
+        stage->settle();
+    }
+    // The keyboard comes (with its firmware) or goes, as the application reports it.
+    void connection(bool connected, std::int32_t firmware = 60) {
+        model().firmwareVersion.store(connected ? firmware : -1);
+        model().connected.store(connected);
+        picture->onDeviceChange(connected);
+        stage->settle();
+    }
+    IModalOverlay* notice() {
+        if (!picture->isOverlayShown())
+            return nullptr;
+        for (const auto& child : picture->overlay->getChildren())
+            if (auto* overlay = dynamic_cast<IModalOverlay*>(child.get()))
+                return overlay;
+        return nullptr;
+    }
+    std::int32_t setting() {
+        std::int32_t value = -1;
+        GP::registryGetInt(PlenaraDirixWidget::kNoticeSetting, -1, value, GP::kRegistryScopeUser);
+        return value;
+    }
+
+    Platform::Testing::SettingsTestFolder settings;
+    QWL::Testing::LibraryScope library;
+    PlenaraDirixController controller{0};
+    std::shared_ptr<PlenaraDirixWidget> picture;
+    std::unique_ptr<Stage> stage;
+};
+
+TEST_F(KeyboardNotice, ACommittedNameRenamesTheSelectedZonesAndAddAddsAZone) {
+    show();
+    model().getMapHandler().splitKeyZone(40);
+    model().setSelectedKeyZones({0, 1});
+    picture->keyZoneNameEdit->textCommitted("Split");
+    EXPECT_EQ(model().getMapHandler().getKeyZones()[0].label(), "Split");
+    EXPECT_EQ(model().getMapHandler().getKeyZones()[1].label(), "Split");
+    stage->settle();
+    EXPECT_EQ(picture->keyZoneNameEdit->getText(), "Split");
+
+    stage->click(PictureTesting::centreOf(*picture->insertKeyZoneButton));
+    EXPECT_EQ(model().getMapHandler().getKeyZones().size(), 3u);
+    EXPECT_EQ(model().selectedKeyZoneIndices(), (std::set<int>{2})) << "the new zone is selected";
+}
+
+TEST_F(KeyboardNotice, OldOrUnreportedFirmwareShowsTheNoticeOncePerConnection) {
+    show();
+    EXPECT_EQ(notice(), nullptr) << "disconnected";
+    const std::int32_t versions[] = {68, -1};
+    for (const std::int32_t firmware : versions) {
+        connection(true, firmware);
+        ASSERT_NE(notice(), nullptr) << firmware;
+        EXPECT_EQ(notice()->title->getText(), "New Features");
+        EXPECT_TRUE(picture->newFeaturesNoticeShown);
+        notice()->onButton("Close", 0);
+        stage->settle();
+        EXPECT_EQ(notice(), nullptr);
+        connection(true, firmware);
+        EXPECT_EQ(notice(), nullptr) << "once per connection";
+        connection(false);
+        EXPECT_FALSE(picture->newFeaturesNoticeShown);
+    }
+    connection(true, 69);
+    EXPECT_EQ(notice(), nullptr) << "firmware 69 has the features";
+
+    connection(false);
+    connection(true, 68);
+    ASSERT_NE(notice(), nullptr);
+    connection(false);
+    EXPECT_EQ(notice(), nullptr) << "the keyboard left";
+    connection(true, 68);
+    EXPECT_NE(notice(), nullptr) << "back after the reconnection";
+}
+
+TEST_F(KeyboardNotice, AKeyboardConnectedWhenThePictureIsBuiltGetsTheNoticeAtTheFirstLayout) {
+    model().firmwareVersion.store(50);
+    model().connected.store(true);
+    show();
+    EXPECT_FALSE(picture->connectedAtCreation);
+    EXPECT_NE(notice(), nullptr);
+}
+
+TEST_F(KeyboardNotice, TheCheckboxWritesTheSettingAtOnceAndTheSettingSuppressesTheNotice) {
+    show();
+    connection(true, 68);
+    ASSERT_NE(notice(), nullptr);
+    notice()->onButton(IModalOverlay::kCheckboxText, 1);
+    EXPECT_EQ(setting(), 1);
+    EXPECT_NE(notice(), nullptr) << "the checkbox does not close it";
+    notice()->onButton(IModalOverlay::kCheckboxText, 0);
+    EXPECT_EQ(setting(), 0);
+    notice()->onButton(IModalOverlay::kCheckboxText, 1);
+    notice()->onButton("Close", 0);
+    connection(false);
+    connection(true, 68);
+    EXPECT_EQ(notice(), nullptr) << "the user asked not to see it again";
+}
+
+TEST_F(KeyboardNotice, DownloadHandsExactlyTheFirmwarePageToTheDesktopsOpener) {
+    TestSupport::ScratchFolder folder;
+    const std::filesystem::path record = folder / "opened.txt";
+    TestSupport::writeTextFile(folder / "bin" / "xdg-open",
+                               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.string() +
+                                   "'; done\n");
+    ::chmod((folder / "bin" / "xdg-open").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    TestSupport::ScopedEnvironment environment;
+    environment.set("PATH", (folder / "bin").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+
+    show();
+    connection(true, 68);
+    ASSERT_NE(notice(), nullptr);
+    notice()->onButton("Download", 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readTextFile(record).find('\n') != std::string::npos; },
+                                       std::chrono::seconds(10)));
+    EXPECT_EQ(TestSupport::readTextFile(record), "https://www.orvanta.example/pdbd-firmware-update-win\n");
+    stage->settle();
+    EXPECT_EQ(notice(), nullptr) << "Download closes the notice";
+}
+
+} // namespace
+} // namespace OV
