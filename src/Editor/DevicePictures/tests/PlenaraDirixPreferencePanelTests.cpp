@@ -1,6 +1,7 @@
 // The keyboard's preference panel over a unit attached to the recording server: its fourteen rows in order with their
-// ids, texts and device property codes, the seven rows it keeps, what its switches write, and how the pedal mode
-// decides whether the sustain pedal's own rows are active.
+// ids, texts and device property codes, the seven rows it keeps, what its switches write, which pedal rows the
+// keyboard's firmware, revision and keys give it, the values a refresh and a reported change show, how the pedal mode
+// decides whether the sustain pedal's own rows are active, and the settings store when the page closes.
 
 #include "PlenaraDirix/PlenaraDirixControllerPreferencePanel.h"
 
@@ -54,7 +55,21 @@ protected:
         unit.model().hardwareRevision.store(3);
         // The focus as the application applies the service's focus event to the model.
         unit.model().focused.store(true);
+        // A keyboard answers every value read; 0 for the values a test does not set.
+        unit.setUnsetValueAnswer(0u);
         panel = std::make_shared<PlenaraDirixControllerPreferencePanel>(&unit.controller, &unit.model());
+    }
+    // The panel over a keyboard of these facts, refreshed.
+    void keyboard(std::int32_t firmware, std::int32_t revision, std::uint32_t keys) {
+        unit.model().firmwareVersion.store(firmware);
+        unit.model().hardwareRevision.store(revision);
+        unit.model().keyCount.store(keys);
+        panel->updateRows();
+    }
+    std::size_t storeRequests() {
+        std::uint32_t version = 0;
+        EXPECT_TRUE(unit.model().getControllerShared()->getServiceVersion(version)); // what was sent has arrived
+        return unit.sent(QHL2::Codes::StoreDeviceSettings).size();
     }
 
     // One line per top-level row: its id, the texts of the row and its parts, and the code filed for a part of it.
@@ -139,7 +154,78 @@ TEST_F(KeyboardPanel, TheRowsComeInOrderWithTheirIdsTextsAndCodes) {
     EXPECT_EQ(panel->sustainRecalibrateRow, children[9]);
     EXPECT_EQ(panel->sustainInvertSwitch, children[10]);
     EXPECT_EQ(panel->sustainSwapSwitch, children[11]);
-    EXPECT_FALSE(panel->hasExpressionPedalOptions || panel->hasPedalSwapOption || panel->hasSustainModeOption);
+    EXPECT_TRUE(panel->hasExpressionPedalOptions && panel->hasPedalSwapOption && panel->hasSustainModeOption)
+        << "firmware 71 on revision 3";
+}
+
+TEST_F(KeyboardPanel, TheKeyboardsFirmwareRevisionAndKeysDecideWhichPedalRowsThereAre) {
+    struct Case {
+        std::int32_t firmware;
+        std::int32_t revision;
+        std::uint32_t keys;
+        bool invert;
+        bool swap;
+        bool sustain;
+    };
+    const Case cases[] = {
+        {67, 3, 61, false, false, false}, {68, 3, 61, true, false, false}, {70, 3, 61, true, false, false},
+        {71, 2, 61, true, false, false},  {71, 3, 61, true, true, true},   {72, 4, 61, true, true, false},
+        {72, 4, 88, true, true, true},
+        // The mend: from firmware 73 the keyboard reads the mode back only with 88 keys, so it is not offered.
+        {73, 3, 61, true, true, false},   {73, 3, 88, true, true, true},
+    };
+    for (const Case& c : cases) {
+        keyboard(c.firmware, c.revision, c.keys);
+        const std::string what = std::to_string(c.firmware) + "/" + std::to_string(c.revision) + "/" +
+                                 std::to_string(c.keys);
+        EXPECT_EQ(panel->expressionInvertSwitch->isActive(), c.invert) << what;
+        EXPECT_EQ(panel->expressionSwapSwitch->isActive(), c.swap) << what;
+        EXPECT_EQ(panel->sustainHeader->isActive(), c.sustain) << what;
+        EXPECT_EQ(panel->sustainModeMenu->isActive(), c.sustain) << what;
+        EXPECT_EQ(panel->hasSustainModeOption, c.sustain) << what;
+    }
+    // A keyboard that reported no firmware leaves the rows as they were.
+    keyboard(-1, 3, 61);
+    EXPECT_TRUE(panel->sustainModeMenu->isActive());
+    EXPECT_FALSE(panel->hasExpressionPedalOptions);
+}
+
+TEST_F(KeyboardPanel, TheRefreshShowsTheUnitsValuesAndAReportedModeChangesTheTextOnly) {
+    unit.setValue(K::kExpressionInvert, 1);
+    unit.setValue(K::kSustainSwap, 1);
+    unit.setValue(K::kPedalMode, 1);
+    unit.setValue(K::kOffBrightness, 30);
+    keyboard(71, 3, 61);
+    EXPECT_EQ(dynamic_cast<QWL::Switcher&>(*panel->rowWidget(K::kExpressionInvert)).getIndex(), 1);
+    EXPECT_EQ(dynamic_cast<QWL::Switcher&>(*panel->rowWidget(K::kSustainSwap)).getIndex(), 1);
+    EXPECT_EQ(dynamic_cast<QWL::Switcher&>(*panel->rowWidget(K::kExpressionSwap)).getIndex(), 0);
+    auto& mode = dynamic_cast<QWL::ButtonMenu&>(*panel->rowWidget(K::kPedalMode));
+    EXPECT_EQ(mode.getText(), "Continuous");
+    EXPECT_TRUE(sustainRowsActive(true));
+
+    panel->refreshProperty(0, K::kPedalMode);
+    EXPECT_EQ(mode.getText(), "Switch");
+    EXPECT_TRUE(sustainRowsActive(true)) << "the rows follow at the next refresh";
+    panel->refreshProperty(0, K::kExpressionInvert);
+    EXPECT_EQ(dynamic_cast<QWL::Switcher&>(*panel->rowWidget(K::kExpressionInvert)).getIndex(), 0);
+    unit.model().focused.store(false);
+    panel->refreshProperty(1, K::kExpressionInvert);
+    EXPECT_EQ(dynamic_cast<QWL::Switcher&>(*panel->rowWidget(K::kExpressionInvert)).getIndex(), 0)
+        << "not while another unit holds the focus";
+}
+
+TEST_F(KeyboardPanel, ClosingThePreferencesAsksAConnectedFocusedKeyboardToStoreItsSettings) {
+    const std::size_t before = storeRequests();
+    panel->onPreferencesClosed();
+    EXPECT_EQ(storeRequests(), before + 1);
+    unit.model().focused.store(false);
+    panel->onPreferencesClosed();
+    EXPECT_EQ(storeRequests(), before + 1) << "not focused";
+    unit.model().focused.store(true);
+    unit.model().setConnected(false);
+    panel->onPreferencesClosed();
+    unit.model().setConnected(true);
+    EXPECT_EQ(storeRequests(), before + 1) << "disconnected";
 }
 
 TEST_F(KeyboardPanel, EachSwitchAndSliderWritesItsPropertyToTheUnit) {

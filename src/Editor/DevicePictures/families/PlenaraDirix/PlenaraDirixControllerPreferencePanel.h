@@ -21,8 +21,18 @@ public:
     // Builds the fourteen rows, then shows the unit's state.
     PlenaraDirixControllerPreferencePanel(PlenaraDirixController* controller, PlenaraDirixInstanceModel* model);
 
-    // Every row is enabled exactly while the unit is connected and holds the editor's focus.
+    // Every row is enabled exactly while the unit is connected and holds the editor's focus. Then the rows show the
+    // unit's values and the keyboard decides which pedal rows there are: "Invert Range" of the expression pedal from
+    // firmware 68, its "Swap Tip/Ring" and the sustain pedal from firmware 71 on hardware revision 3; from revision
+    // 4 the sustain pedal only on 88 keys, and only where the keyboard reads its pedal mode back; the sustain pedal's
+    // own rows while that mode is continuous. A keyboard of unknown firmware leaves the pedal rows as they were.
     void updateRows() override;
+    // A value the unit reported, while it is connected and focused: into its switch, slider or the pedal mode's text.
+    void refreshProperty(std::uint32_t value, std::uint32_t code) override;
+    // Closing the page asks a connected, focused keyboard to store its settings ("Ds@").
+    void onPreferencesClosed() override;
+    // The pedal mode's text, "Continuous" for a non-zero value, else "Switch"; the mode's item is not chosen.
+    void setPedalModeRowValue(std::uint32_t value);
     // "Pedal Mode": writes 'FS0C' (0 "Switch", 1 "Continuous"); the sustain pedal's calibration, inversion and swap
     // rows are then active only where the keyboard has the mode option and reads back a continuous mode.
     void onSustainPedalModeChanged(int index);
@@ -42,6 +52,11 @@ public:
 private:
     // The row's change writes the code's integer through the model.
     IndexCallback writesProperty(std::uint32_t code);
+    // The unit's value of the code; 0 when it cannot be read.
+    std::uint32_t readProperty(std::uint32_t code);
+    // Whether the keyboard reads its pedal mode back as continuous (the sustain pedal's own rows show then).
+    bool readsContinuousMode();
+    bool isUnitActive() const;
 };
 
 } // namespace OV
