@@ -517,6 +517,11 @@ void PlenaraDirixModelBase::pushDeviceUpdate() {
     sendWordRequest(*device, QHL2::Codes::TemplatesSaved, QHL2::FourCC::MMap);
 }
 
+bool PlenaraDirixModelBase::sendPedalCalibration(uint32_t pedal, uint32_t step) const {
+    const auto device = proxy();
+    return device != nullptr && device->setPedalCalibration(step, pedal);
+}
+
 void PlenaraDirixModelBase::sendStandaloneDefault() {
     if (const auto device = proxy())
         sendWordRequest(*device, QHL2::Codes::StoreStandaloneDefault, std::nullopt);

@@ -13,6 +13,7 @@
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Switcher.h"
 #include "OV/TestSupport/AttachedFamilyUnit.h"
+#include "platform/messagebox/MessageBoxProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,57 @@ TEST_F(KeyboardPanel, TheRowsAreEnabledOnlyWhileTheUnitIsConnectedAndFocused) {
     panel->updateRows();
     for (const auto& row : panel->rowWidgets())
         EXPECT_FALSE(row->isEffectivelyEnabled());
+}
+
+// Answers the boxes in turn with the buttons given, and keeps their texts.
+class ScriptedBoxes : public Platform::MessageBoxProvider {
+public:
+    explicit ScriptedBoxes(std::vector<Platform::MessageBoxButton> answers) : m_answers(std::move(answers)) {}
+    Platform::MessageBoxAnswer show(const Platform::MessageBoxRequest& request) override {
+        texts.push_back(request.text);
+        if (m_next >= m_answers.size())
+            return Platform::MessageBoxButton::Cancel;
+        return m_answers[m_next++];
+    }
+    std::vector<std::string> texts;
+
+private:
+    std::vector<Platform::MessageBoxButton> m_answers;
+    std::size_t m_next = 0;
+};
+
+TEST_F(KeyboardPanel, PedalCalibrationSendsItsStepsAsTheBoxesAreAnswered) {
+    using Platform::MessageBoxButton;
+    struct Case {
+        std::uint32_t pedal;
+        std::vector<MessageBoxButton> answers;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {1, {MessageBoxButton::Cancel}, {"1 3"}},
+        {0, {MessageBoxButton::Ok, MessageBoxButton::Cancel}, {"0 0", "0 3"}},
+        {1, {MessageBoxButton::Ok, MessageBoxButton::Ok}, {"1 0", "1 1", "1 2"}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = unit.sent(QHL2::Codes::PedalCalibration).size();
+        ScriptedBoxes boxes(c.answers);
+        Platform::MessageBoxProviderOverride use(boxes);
+        unit.controller.calibratePedal(c.pedal);
+        std::uint32_t version = 0;
+        EXPECT_TRUE(unit.model().getControllerShared()->getServiceVersion(version)); // what was sent has arrived
+        std::vector<std::string> steps;
+        const auto sent = unit.sent(QHL2::Codes::PedalCalibration);
+        for (std::size_t index = before; index < sent.size(); ++index) {
+            const QHL2::Message record = sent[index].record();
+            steps.push_back(std::to_string(record.word(WordFrame::kSubjectOffset)) + " " +
+                            std::to_string(record.word(WordFrame::kValueOffset)));
+        }
+        EXPECT_EQ(steps, c.steps) << c.answers.size() << " boxes";
+        EXPECT_EQ(boxes.texts.front(), "Please move the pedal all the way down, then click \"OK\".");
+        if (boxes.texts.size() > 1) {
+            EXPECT_EQ(boxes.texts[1], "Please move the pedal all the way up, then click \"OK\".");
+        }
+    }
 }
 
 } // namespace

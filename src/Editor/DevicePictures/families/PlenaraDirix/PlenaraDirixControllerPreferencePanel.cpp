@@ -30,15 +30,15 @@ PlenaraDirixControllerPreferencePanel::PlenaraDirixControllerPreferencePanel(Ple
     addLabelRow("LEDs", "LEDs");
     addBrightnessRows(writesProperty(K::kOnBrightness), writesProperty(K::kOffBrightness));
     addLabelRow("Pedals", "Expression Pedal");
-    // The two pedals' calibration (the expression pedal's input, then the footswitch jack as a continuous pedal)
-    // comes with the calibration dialogs; until then their buttons start nothing.
-    addCalibrationRow("Recalibrate", std::string(), nullptr);
+    // The two pedals' calibration: the expression pedal's input, then the footswitch jack as a continuous pedal.
+    addCalibrationRow("Recalibrate", std::string(), [controller] { controller->calibratePedal(0); });
     expressionInvertSwitch = addMidiModeSwitchRow(K::kExpressionInvert, "Invert Range", writesProperty(K::kExpressionInvert));
     expressionSwapSwitch = addMidiModeSwitchRow(K::kExpressionSwap, "Swap Tip/Ring", writesProperty(K::kExpressionSwap));
     sustainHeader = addLabelRow("Pedals", "Sustain Pedal");
     sustainModeMenu = addSensitivityRow(K::kPedalMode, "Pedal Mode", "SustainPedalMode", {"Switch", "Continuous"},
                                         [this](unsigned index) { onSustainPedalModeChanged(int(index)); });
-    sustainRecalibrateRow = addCalibrationRow("Recalibrate", std::string(), nullptr);
+    sustainRecalibrateRow =
+        addCalibrationRow("Recalibrate", std::string(), [controller] { controller->calibratePedal(1); });
     sustainInvertSwitch = addMidiModeSwitchRow(K::kSustainInvert, "Invert Range", writesProperty(K::kSustainInvert));
     sustainSwapSwitch = addMidiModeSwitchRow(K::kSustainSwap, "Swap Tip/Ring", writesProperty(K::kSustainSwap));
     addLabelRow("Status", "Status");

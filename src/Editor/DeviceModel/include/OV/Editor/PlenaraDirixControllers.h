@@ -14,6 +14,9 @@ class PlenaraDirixWidget;
 class PlenaraDirixInstanceModel final : public MultiUnitInstanceModel<PlenaraDirixModelBase> {
 public:
     using MultiUnitInstanceModel::MultiUnitInstanceModel;
+
+    // The pedal's calibration ends without storing.
+    void abortPedalCalibration(uint32_t pedal) const { sendPedalCalibration(pedal, kCalibrateAbort); }
 };
 class PlenaraDirixMasterModel final
     : public MultiUnitMasterModel<PlenaraDirixMasterModel, PlenaraDirixModelBase, PlenaraDirixInstanceModel,
@@ -27,6 +30,11 @@ public:
 
     bool isHeaderActionEnabled() const override { return instance->hasPendingDeviceUpdate(); }
     void runHeaderAction() override { instance->pushDeviceUpdate(); }
+
+    // Calibrates the pedal (0 the expression pedal, 1 the footswitch jack as a continuous pedal) with two boxes:
+    // the pedal all the way down, then all the way up; OK sends the lowest position, then the highest and the
+    // store; Cancel in either box aborts.
+    void calibratePedal(uint32_t pedal) const;
 };
 
 OV_MULTI_UNIT_FAMILY_TEMPLATES(extern, PlenaraDirixModelBase, QHL2::Plenara::DirixMK1::Subscription, PlenaraDirixWidget,

@@ -157,6 +157,16 @@ public:
     // the copies. Indices the template no longer has are passed over.
     void commitSelectedKeyZones(const std::function<void(KeyZone&)>& edit);
 
+    // ---- pedal calibration ----
+    // The steps of a pedal's calibration (pedal 0 the expression pedal input, 1 the footswitch jack as a continuous
+    // pedal): the lowest position, the highest, then store; or abort.
+    static constexpr uint32_t kCalibrateLowest = 0;
+    static constexpr uint32_t kCalibrateHighest = 1;
+    static constexpr uint32_t kCalibrateStore = 2;
+    static constexpr uint32_t kCalibrateAbort = 3;
+    // One step ('psO': the pedal, then the step) through the unit's proxy; false without one.
+    bool sendPedalCalibration(uint32_t pedal, uint32_t step) const;
+
     // ---- the standalone default ----
     bool supportsStandaloneDefault() const override { return firmwareVersion.load() >= 50; }
     void storeStandaloneDefault() override { deviceWorker.requestStandaloneDefault(); }
