@@ -10,9 +10,13 @@
 #include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/Editor/PlenaraDirixControllers.h"
 #include "OV/GP/Registry.h"
+#include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Button.h"
+#include "OV/QWL/Label.h"
 #include "OV/QWL/TextEdit.h"
+#include "OV/TestSupport/ControlTestSupport.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
 #include "OV/TestSupport/StyleTestSupport.h"
 #include "OV/TestSupport/WaitTestSupport.h"
@@ -34,7 +38,8 @@ class KeyboardNotice : public ::testing::Test {
 protected:
     KeyboardNotice() {
         GP::setRegistryRoot("Assignery");
-        EXPECT_TRUE(library.mainSheet().loadText("@import url(\"PlenaraDirix.txt\");\n"));
+        // The editor's whole look, which draws the notice too.
+        EXPECT_TRUE(library.mainSheet().loadText("@import url(\"DefaultStyles.txt\");\n"));
     }
     ~KeyboardNotice() override {
         model().connected.store(false);
@@ -164,6 +169,43 @@ TEST_F(KeyboardNotice, DownloadHandsExactlyTheFirmwarePageToTheDesktopsOpener) {
     EXPECT_EQ(TestSupport::readTextFile(record), "https://www.orvanta.example/pdbd-firmware-update-win\n");
     stage->settle();
     EXPECT_EQ(notice(), nullptr) << "Download closes the notice";
+}
+
+// A 61-key keyboard from note 36 with four zones (the second selected), without and with the notice over it.
+TEST_F(KeyboardNotice, PaintsTheAttachedKeyboardWithItsZonesAndTheNoticeOverIt) {
+    QHL2::Plenara::DirixMK1::MapHandler& handler = model().getMapHandler();
+    for (const int key : {48, 60, 72})
+        handler.splitKeyZone(key);
+    const std::uint32_t colours[] = {0, 9, 5, 13};
+    for (std::size_t index = 0; index < std::size(colours); ++index) {
+        QHL2::Plenara::DirixMK1::KeyZone zone;
+        ASSERT_TRUE(handler.getKeyZone(index, zone));
+        zone.setColorIndex(colours[index]);
+        handler.setKeyZone(index, zone);
+    }
+    model().keyCount.store(61);
+    model().rKey.store(36);
+    model().firmwareVersion.store(69);
+    model().connected.store(true);
+    show();
+    model().setSelectedKeyZones({1});
+    picture->keybedPanel->keyzoneEditor->reloadZones();
+    picture->requestLayout();
+    QWL::BackgroundDrawingCanvas canvas;
+    const auto paint = [this, &canvas]() -> const UIA::Picture& {
+        canvas.resize({1045, 723});
+        canvas.fill(0xFF000000);
+        QWL::Testing::updateAndPaint(stage->pane, canvas);
+        return canvas.getPicture();
+    };
+    ASSERT_EQ(notice(), nullptr);
+    EXPECT_EQ(picture->keybedPanel->keyboardFrame->getText(), "Plenara Dirix S61");
+    QWL::Testing::expectGoldenPng(paint(), "plenara-dirix-s61.png");
+
+    connection(false);
+    connection(true, 68);
+    ASSERT_NE(notice(), nullptr);
+    QWL::Testing::expectGoldenPng(paint(), "plenara-dirix-s61-notice.png");
 }
 
 } // namespace
