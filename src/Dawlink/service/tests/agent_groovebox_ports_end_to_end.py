@@ -9,7 +9,8 @@ bus and ovsim plugs its units.
   the class interface as I/O control 0x80892040 with port index 1.
 - A Brakka Quill MK3 and a Brakka Plus offer their virtual ports ("Brakka Quill MK3", "Brakka Plus Virtual") on the
   bus "Devicehost" while they are open: an 'MS' of port type 1 comes out on the port, one of port type 2 does not,
-  and the port goes with the unit. The Plus takes "DsM" "STA " as its standalone command."""
+  and the port goes with the unit. The Plus's two screens (its class interface) show their sleep pictures, and it
+  takes "DsM" "STA " as its standalone command."""
 
 import os
 import struct
@@ -132,10 +133,18 @@ def virtual_port(folder, main_port, environment, ovsim, model, device_type, port
     serial = model.split()[-1] + "-VPORT"
     port_path = pipe_room.socket_path(folder, "%s.%s.midiport" % (MIDI_BUS, port_name))
     check(not os.path.exists(port_path), "the port %r is there before its unit" % port_name)
+    # The Plus's screens are its class interface, as the MK3's.
+    screens = None
+    if device_type == PLUS:
+        screens = Simulator(ovsim, environment, serial, "--interface", "class", model=model)
     unit = Simulator(ovsim, environment, serial, model=model)
     reader = None
     try:
         wait_for(lambda: attach_status(main_port, device_type, serial) == fourcc("true"), model + " was not opened")
+        if screens:
+            wait_for(lambda: whole_screen_frames(screens.ioctls(BULK_DISPLAY_DATA)) == {0, 1},
+                     lambda: "the Plus's sleep pictures did not reach both screens: %r"
+                     % [line[:90] for line in screens.snapshot()], seconds=20)
         wait_for(lambda: os.path.exists(port_path), "the port %r did not appear with its unit" % port_name)
         reader = LoopbackMidiReader(port_path)
         application = attach(folder, main_port, device_type, serial)
@@ -164,12 +173,14 @@ def virtual_port(folder, main_port, environment, ovsim, model, device_type, port
         if reader:
             reader.close()
         unit.kill()
+        if screens:
+            screens.kill()
 
 
 def run(dawlink, ovsim, root):
     folder = os.path.join(root, "pipes")
-    pipe_room.skip_unless_sockets_fit(folder, [AGENT_PORT, AGENT_BUS],
-                                      ["%s.%s.midiport" % (MIDI_BUS, port) for port in ("Brakka Quill MK3", "Brakka Plus Virtual")])
+    ports = ["%s.%s.midiport" % (MIDI_BUS, port) for port in ("Brakka Quill MK3", "Brakka Plus Virtual")]
+    pipe_room.skip_unless_sockets_fit(folder, [AGENT_PORT, AGENT_BUS], ports)
     os.mkdir(folder, 0o700)
     environment = simulated_service.service_environment(root, folder)
     main_port = pipe_room.socket_path(folder, AGENT_PORT)
