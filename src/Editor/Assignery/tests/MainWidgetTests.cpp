@@ -33,7 +33,8 @@ using namespace OV::AssigneryTesting;
 namespace {
 
 // The window's tree after the start (the first controller, a keyboard, selected: no MIDI lamps), without the scroll
-// bars' parts.
+// bars' parts. The keyboard's picture carries assignable areas, whose labels ask for the window's first layout
+// pass during the start: the other pictures of the stack are inactive then and the template list is filled.
 constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
   Bar MainWidget style=Group
     Bar ControllerPanel style=Panel
@@ -44,17 +45,17 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Label Spacer style=Spacer ""
       Stack Controller current=0
         Bar PlenaraDirixSPanel style=Group
-        Bar PlenaraDirixSPanel style=Group
-        Bar PlenaraDirixSPanel style=Group
-        Bar PlenaraDirixSPanel style=Group
-        Bar BrakkaControllerPanel style=Group
-        Bar BrakkaControllerMK2Panel style=Group
-        SpindraDirixS2Widget SpindraDirixS2Panel style=Group
-        Bar SpindraDirixS2MK2Panel style=Group
-        SpindraDirixS4Widget SpindraDirixS4Panel style=Group
-        Bar SpindraDirixS4MK2Panel style=Group
-        Bar SpindraDirixS5Panel style=Group
-        Bar SpindraDirixS8Panel style=Group
+        Bar PlenaraDirixSPanel style=Group inactive
+        Bar PlenaraDirixSPanel style=Group inactive
+        Bar PlenaraDirixSPanel style=Group inactive
+        Bar BrakkaControllerPanel style=Group inactive
+        Bar BrakkaControllerMK2Panel style=Group inactive
+        SpindraDirixS2Widget SpindraDirixS2Panel style=Group inactive
+        Bar SpindraDirixS2MK2Panel style=Group inactive
+        SpindraDirixS4Widget SpindraDirixS4Panel style=Group inactive
+        Bar SpindraDirixS4MK2Panel style=Group inactive
+        Bar SpindraDirixS5Panel style=Group inactive
+        Bar SpindraDirixS8Panel style=Group inactive
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader
@@ -75,7 +76,10 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
             Bar TemplatesPanel
               Vector<Bar> TemplateList
                 Bar widgets
-                Scrollbar scrollbar
+                  Bar generic_Bar_0 selected
+                    Button LeftLabel disabled selected "1"
+                    TextEdit RightEdit disabled selected
+                Scrollbar scrollbar inactive
                 Label draglabel hidden disabled free ""
               Bar TemplatesMenuPanel
                 ButtonMenu TemplateEditMenu style=TemplateEditStyle "Edit"
@@ -91,7 +95,7 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
               Bar TransportModeBar inactive
                 Label TransportModeLabel "Host Transport Control"
                 Switcher TransSwitch "" index=0
-          Bar PagesPanelBackground
+          Bar PagesPanelBackground inactive
             Bar PagesPanelLeft
               Bar PagesPanel
                 Bar PagesHeader
@@ -141,8 +145,8 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
                   ButtonMenu PageEditMenu style=PageEditStyle "Edit"
                   Label ShiftModeLabel style=ShiftModeLabel "Shift Mode"
                   ButtonMenu ShiftModeMenu style=ShiftModeStyle "Gate"
-            Scrollbar ControllerScrollBar
-          Bar MidiAssignmentPanel
+            Scrollbar ControllerScrollBar inactive
+          Bar MidiAssignmentPanel inactive
             Bar AssignNamePanel
               Bar GroupHeader
                 Label GroupPrefix "Page 1"
