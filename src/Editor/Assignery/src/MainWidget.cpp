@@ -623,14 +623,16 @@ void MainWidget::fitWindowToController() {
         if (fitPending && picture != nullptr) {
             fitPending = false;
             picture->applyStyle();
-            // A picture that the sheet gives no size (a skin without the family's rules) leaves the stack as it is.
+            // A picture that the sheet gives no size (a skin without the family's rules) leaves the stack as it is,
+            // and the panel at its least breadth.
+            m_pictureBreadth = 0;
             if (picture->getSize().width > 0 && picture->getSize().height > 0) {
                 const QWL::Margins& outer = picture->getOuterMargin();
                 const QWL::Margins& margin = controllerStack->getMargin();
                 m_pictureBreadth = picture->getSize().width + outer.left + outer.right;
-                controllerStack->setSize(
-                    {m_pictureBreadth + margin.left + margin.right,
-                     picture->getSize().height + outer.top + outer.bottom + margin.top + margin.bottom});
+                // The stack's side margins are the centring's (centreControllerPicture).
+                controllerStack->setSize({m_pictureBreadth, picture->getSize().height + outer.top + outer.bottom +
+                                                                margin.top + margin.bottom});
                 // The panel's length follows the stack; its breadth is the fit's (below).
                 controllerPanel->setLengthFromChildren();
                 // The panel takes its new size in the next pass, whose after-layout step fits the window to it.
@@ -664,12 +666,13 @@ void MainWidget::fitWindowToController() {
 }
 
 void MainWidget::centreControllerPicture() {
-    if (!controllerStack || shownControllerWidget() == nullptr || m_pictureBreadth <= 0)
+    if (!controllerStack || shownControllerWidget() == nullptr)
         return;
     // The stack's side margins take the room the picture leaves, half on each side; a picture wider than the
-    // stack starts at its left edge.
+    // stack, or one without a size of its own, starts at its left edge.
     const QWL::Margins& margin = controllerStack->getMargin();
-    const std::int32_t room = std::max(0, controllerStack->getSize().width - m_pictureBreadth);
+    const std::int32_t room =
+        m_pictureBreadth > 0 ? std::max(0, controllerStack->getSize().width - m_pictureBreadth) : 0;
     const std::int32_t left = room / 2;
     if (margin.left != left || margin.right != room - left) {
         controllerStack->setMargin(left, margin.top, room - left, margin.bottom);

@@ -399,9 +399,10 @@ TEST_F(MainWidgetTest, ThePanelTakesThePicturesWidthTheWindowGrowsWithinTheWorkA
         {1920, 1031, 1505, 1031, 0}, // the S5
         {1920, 792, 1266, 792, 0},
         {1920, 358, 1266, 792, (792 - 358) / 2}, // the S2, in the middle of the panel
-        {1920, 1700, 1920, 1920 - 24 - 450, 0}, // wider than the screen allows: the inspector keeps its width
-        {1280, 1045, 1280, 1280 - 24 - 450, 0}, // a small work area: the window is as wide as it
-        {1024, 1045, 1266, 792, 0},             // narrower than 1266: the window keeps 1266
+        {1920, 1700, 1920, 1920 - 24 - 450, 0},  // wider than the screen allows: the inspector keeps its width
+        {1280, 1045, 1280, 1280 - 24 - 450, 0},  // a small work area: the window is as wide as it
+        {1024, 1045, 1266, 792, 0},              // narrower than 1266: the window keeps 1266
+        {1920, 0, 1266, 792, 0},                 // a picture the sheet gives no size: the panel's least breadth
     };
     const int index = addTestController();
     for (const Case& c : cases) {
@@ -418,7 +419,8 @@ TEST_F(MainWidgetTest, ThePanelTakesThePicturesWidthTheWindowGrowsWithinTheWorkA
         EXPECT_EQ(widget->inspectorPanel->getSize().width, c.windowWidth - chrome - c.panelWidth);
         EXPECT_EQ(test->picture->getAbsoluteRect().left - widget->controllerStack->getAbsoluteRect().left,
                   c.pictureLeft);
-        EXPECT_EQ(test->picture->getSize().width, c.pictureWidth);
+        EXPECT_EQ(test->picture->getSize().width,
+                  c.pictureWidth > 0 ? c.pictureWidth : widget->controllerStack->getSize().width);
         EXPECT_EQ(widget->showLabelsBar->getPosition().x,
                   widget->controllerPanel->getSize().width - widget->showLabelsBar->getSize().width - 24);
     }

@@ -221,10 +221,11 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addFractionSliderRow(std::uint32_t co
 std::shared_ptr<QWL::Bar> PreferencePanel::addBrightnessRows(IndexCallback onStateCallback,
                                                              IndexCallback offStateCallback) {
     const auto rowOf = [this](std::uint32_t code, const char* id, const char* caption, IndexCallback callback) {
-        return addSliderRowWith(code, caption, "Brightness", id, [callback = std::move(callback)](std::int32_t position) {
-            if (callback)
-                callback(position);
-        });
+        return addSliderRowWith(code, caption, "Brightness", id,
+                                [callback = std::move(callback)](std::int32_t position) {
+                                    if (callback)
+                                        callback(position);
+                                });
     };
     rowOf(kOnBrightnessCode, "OnStateBrightness", "On-State Brightness", std::move(onStateCallback));
     return rowOf(kOffBrightnessCode, "OffStateBrightness", "Off-State Brightness", std::move(offStateCallback));
