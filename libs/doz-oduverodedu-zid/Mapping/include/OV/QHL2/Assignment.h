@@ -345,6 +345,9 @@ public:
     uint32_t knobLedWord() const;
     // The LED display pattern: a knob's or pedal's ledPattern, a touch strip's ledMode, else 0.
     uint32_t ledDisplayPattern() const;
+    // The column word of an assignment of a knob column (the MK3's and Studio's knob pages, from colorSource): bit 0
+    // set, the column 0 to 7 in bits 8 to 15; 0 for an assignment of no column.
+    uint32_t knobColumnWord() const { return colorSource ? 1u | uint32_t(*colorSource) << 8 : 0u; }
 
     // The fields every event reads first.
     bool enabled = false;
