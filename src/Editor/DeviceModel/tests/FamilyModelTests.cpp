@@ -292,9 +292,10 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
         // The keyboard links its footswitch jack's three controls, the Brakka Controllers their pads with their
-        // pressures (the MK2 its dial with its push too), the DJ families their turn controls; the families whose editors are still to come link nothing.
-        const std::map<std::string_view, size_t> linkingFamilies = {{"PlenaraDirix", 1}, {"Brakka", 16},
-                                                                      {"BrakkaMK2", 17}};
+        // pressures (the MK2 its dial with its push too, the MK3 and Plus also their knobs, encoder, touch strip and
+        // pedal), the DJ families their turn controls; the families whose editors are still to come link nothing.
+        const std::map<std::string_view, size_t> linkingFamilies = {
+            {"PlenaraDirix", 1}, {"Brakka", 16}, {"BrakkaMK2", 17}, {"BrakkaMK3Standard", 27}, {"BrakkaMK3Plus", 27}};
         if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
             EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {
