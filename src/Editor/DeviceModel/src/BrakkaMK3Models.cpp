@@ -4,6 +4,7 @@
 
 #include "OV/Editor/BrakkaModels.h"
 
+#include "OV/Editor/GrooveBoxColumnRules.h"
 #include "OV/Editor/GrooveBoxDeviceValues.h"
 #include "OV/Editor/GrooveBoxModelOperations.h"
 #include "OV/Editor/GrooveBoxPages.h"
@@ -12,7 +13,6 @@
 #include "OV/GP/MessageBox.h"
 #include "OV/QHL2/Assignment.h"
 #include "OV/QHL2/ControlNames.h"
-#include "OV/QHL2/ControlTables.h"
 #include "OV/QHL2/Controller.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/Models/ModelController.h"
@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace OV {
@@ -38,9 +37,6 @@ namespace Names = ControlNames::BrakkaMK3;
 using QHL2::Assignment;
 
 constexpr uint32_t kControlNumberMask = 0x0FFFFFFF;
-// A stored column colour of this or more is an id of the colour group's control table, not a menu position.
-constexpr int32_t kFirstTableColour = 19;
-constexpr uint32_t kColourControlGroup = 5;
 
 const char* const kTipAndRingHint =
     "To enable Tip and Ring control, go to AX Preferences and change 'Pedal Mode' to 'Switch'.";
@@ -57,30 +53,8 @@ bool confirmed(const char* english) {
                               nullptr) == GP::kMessageBoxResultOk;
 }
 
-const SelectionList& shownSelection(const Model& model) {
-    static const SelectionList none;
-    const uint32_t section = model.getCurrentSection();
-    return section < model.currentSelection.size() ? model.currentSelection[section] : none;
-}
-
 bool isPedalKind(const Assignment& a) {
     return a.kind == QHL2::KindPedal || a.kind == QHL2::KindFootswitch;
-}
-
-// A knob's turn, as opposed to the other controls of a knob column.
-bool isKnobTurn(const Assignment& a) {
-    return a.kind == QHL2::KindKnob && a.knob.knobType == 0;
-}
-
-// The controls of a knob column other than its knob's turn: its button, and footswitches and pads placed in it.
-bool isColumnSwitch(const Assignment& a) {
-    return a.kind == QHL2::KindButton || a.kind == QHL2::KindFootswitch || a.kind == QHL2::KindPadTrigger ||
-           a.kind == QHL2::KindPadPressure;
-}
-
-bool hasKnobColumn(const Assignment& a) {
-    uint32_t column = 0;
-    return GrooveBoxModelOperations::getKnobColumn(a, column);
 }
 
 std::vector<std::string> groupOf(std::initializer_list<std::string_view> names) {
@@ -172,86 +146,25 @@ void BrakkaMK3ModelBase<C, M>::setPageSetEnabled(uint32_t pageSet, bool enabled,
 }
 
 template <class C, class M> void BrakkaMK3ModelBase<C, M>::setSelectedColorValue(int32_t colour) {
-    std::set<uint32_t> columns;
-    bool anySwitch = false;
-    for (const SelectionEntry& entry : shownSelection(*this)) {
-        const Assignment& a = entry.actions[0];
-        uint32_t column = 0;
-        if ((isKnobTurn(a) || isColumnSwitch(a)) && GrooveBoxModelOperations::getKnobColumn(a, column)) {
-            columns.insert(column);
-            anySwitch = anySwitch || isColumnSwitch(a);
-        }
-    }
-    M& handler = this->getMapHandler();
-    for (const uint32_t column : columns) {
-        if (anySwitch)
-            handler.setKnobColumnColorB(column, colour);
-        else
-            handler.setKnobColumnColor(column, colour);
-    }
-    this->selectionContentUpdated(SelectionContentUpdateScope::Assignments);
+    GrooveBoxColumnRules::setSelectedColumnColor(*this, this->getMapHandler(), colour);
 }
 
 template <class C, class M> SelectionState<int32_t> BrakkaMK3ModelBase<C, M>::getSelectedColorValueState() const {
-    SelectionState<int32_t> state;
-    const M& handler = this->getMapHandler();
-    for (const SelectionEntry& entry : shownSelection(*this)) {
-        const Assignment& a = entry.actions[0];
-        uint32_t column = 0;
-        if (!GrooveBoxModelOperations::getKnobColumn(a, column))
-            break;
-        int32_t colour = isKnobTurn(a) ? handler.getKnobColumnColor(column) : handler.getKnobColumnColorB(column);
-        if (colour >= kFirstTableColour) {
-            uint32_t position = 0;
-            colour = QHL2::findControlTableIndex(kColourControlGroup, uint32_t(colour), position) ? int32_t(position)
-                                                                                                  : 0;
-        }
-        if (!state.accumulate(colour))
-            break;
-    }
-    return state;
+    return GrooveBoxColumnRules::getSelectedColumnColor(*this, this->getMapHandler());
 }
 
 template <class C, class M> bool BrakkaMK3ModelBase<C, M>::supportsColorValue(uint8_t action) const {
-    if (action >= 3)
-        return false;
-    for (const SelectionEntry& entry : shownSelection(*this)) {
-        const Assignment& a = entry.actions[action];
-        if (!(isKnobTurn(a) || isColumnSwitch(a)) || !hasKnobColumn(a))
-            return false;
-    }
-    return true;
+    return GrooveBoxColumnRules::isColumnColorEditable(*this, action);
 }
 
+// The screens show the knobs' displays only while the template's knob mode is on.
 template <class C, class M> bool BrakkaMK3ModelBase<C, M>::supportsDisplayDirection(uint8_t action) const {
-    const SelectionList& selection = shownSelection(*this);
-    if (selection.empty() || action >= 3)
-        return false;
-    // The screens show the knobs' displays only while the template's knob mode is on.
-    if (this->getMapHandler().showsKnobValues())
-        return false;
-    for (const SelectionEntry& entry : selection) {
-        const Assignment& a = entry.actions[action];
-        const int32_t type = a.messageType;
-        if (!isKnobTurn(a) || !hasKnobColumn(a) || type == QHL2::MsgProgramChange || type == QHL2::MsgPitchBend ||
-            this->excludedKnobNames.count(a.id) != 0 || a.controllerMode != 0)
-            return false;
-    }
-    return true;
+    return GrooveBoxColumnRules::isDirectionEditable(*this, action, !this->getMapHandler().showsKnobValues());
 }
 
 template <class C, class M> bool BrakkaMK3ModelBase<C, M>::canEditSelectedKnobDisplay(uint8_t action) const {
-    if (!Model::canEditSelectedKnobDisplay(action))
-        return false;
-    if (action >= 3)
-        return true;
-    const bool knobModeOff = this->getMapHandler().showsKnobValues();
-    for (const SelectionEntry& entry : shownSelection(*this)) {
-        const Assignment& a = entry.actions[action];
-        if (hasKnobColumn(a) && (knobModeOff || a.controllerMode != 0))
-            return false;
-    }
-    return true;
+    return Model::canEditSelectedKnobDisplay(action) &&
+           GrooveBoxColumnRules::isBipolarEditable(*this, action, !this->getMapHandler().showsKnobValues());
 }
 
 template <class C, class M> bool BrakkaMK3ModelBase<C, M>::getPageMcuMode() const {

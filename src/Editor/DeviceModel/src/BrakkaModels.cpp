@@ -31,8 +31,6 @@ BrakkaQuillMK2ModelBase::BrakkaQuillMK2ModelBase(uint32_t) : IModelWithControlle
 
 BrakkaQuillMK3ModelBase::BrakkaQuillMK3ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
 
-BrakkaStudioModelBase::BrakkaStudioModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
-
 BrakkaRoveModelBase::BrakkaRoveModelBase(uint32_t unit) : IModelWithControllerAndMap(kFamilyIndex, unit) {}
 
 namespace {
@@ -148,10 +146,6 @@ bool BrakkaQuillMK2ModelBase::initLinkedControls() {
 }
 
 bool BrakkaQuillMK3ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool BrakkaStudioModelBase::initLinkedControls() {
     return true;
 }
 

@@ -264,18 +264,85 @@ public:
     bool initLinkedControls() override;
 };
 
+// The Brakka Studio: four page sets (knob pages, pad pages, I/O and level pages, jog-wheel pages) switched by the
+// template, knob columns with two colours each, two footswitch inputs with tip and ring (BrakkaStudioModels.cpp).
 class BrakkaStudioModelBase
     : public IModelWithControllerAndMap<Model, QHL2::BrakkaStudio::Controller, QHL2::BrakkaStudio::MapHandler, 1> {
 public:
     static constexpr uint32_t kFamilyIndex = 11;
     static constexpr std::string_view kDisplayName = "Brakka Studio";
-    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaStudio::Pad1;
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaStudio::Button1;
+    static constexpr uint32_t kPageSetCount = 4;
+    // The device properties of the unit's preferences: pad sensitivity (0 to 1), the knob caps' touch sensitivity
+    // (0 to 8) and the screens' brightness (1 to 100, on screen 0).
+    static constexpr uint32_t kPadSensitivityCode = GrooveBoxDeviceValues::kPadSensitivityCode;
+    static constexpr uint32_t kTouchSensitivityCode = 0x4554536E; // 'ETSn'
+    static constexpr uint32_t kBrightnessCode = GrooveBoxDeviceValues::kBrightnessCode;
+    // The footswitch contacts, by their control number (the control id without its class bits).
+    static constexpr uint32_t kFootswitch2Tip = 57;
+    static constexpr uint32_t kFootswitch1Ring = 59;
+    static constexpr uint32_t kFootswitch1Tip = 60;
+    static constexpr uint32_t kFootswitch2Ring = 61;
+    // The knob whose MCU state the knob query leaves out.
+    static constexpr uint32_t kKnobMcuExcludedId = 0x200003EA;
+
     void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaStudioModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
-    bool initLinkedControls() override;
+    bool initLinkedControls() override { return registerLinkedControls(); }
+    // Links each knob to its cap's touch sensor, each pad's hit to its pressure, the jog wheel's turn to its push
+    // and each footswitch's tip to its ring; adds the seven control groups; hands the map handler the any-touch
+    // callback.
+    bool registerLinkedControls();
+
+    // "Tip" and "Ring" for the footswitch contacts, for every action; else the generic names.
+    std::string getActionName(uint8_t action) const override;
+
+    // "Knob Page", "Pad Page", "I/O and Level Page", "Jog Wheel Page"; "Page" for any other page set.
+    std::string getPageSetName(uint32_t pageSet) const override;
+    std::string getPageName(uint32_t pageSet, uint32_t index) const override;
+    bool isPageSetVisible(uint32_t pageSet) const override { return pageSet < kPageSetCount; }
+    // Every page set as the template switches it.
+    bool isPageSetEnabled(uint32_t pageSet) const override;
+    // Stores the switch in the template and tells pageSetEnabledChanged; the selection stays as it is.
+    void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
+    uint32_t getPageSetCount() const override { return kPageSetCount; }
+    // Unlimited knob pages, eight pad and I/O pages, six jog-wheel pages.
+    int64_t getMaxPageCount(uint32_t pageSet) const override;
+
+    // The knob columns' colours and display gates, as the Brakka MK3's (GrooveBoxColumnRules.h).
+    void setSelectedColorValue(int32_t colour) override;
+    SelectionState<int32_t> getSelectedColorValueState() const override;
+    bool supportsColorValue(uint8_t action) const override;
+    bool supportsDisplayDirection(uint8_t action) const override;
+    bool canEditSelectedKnobDisplay(uint8_t action) const override;
+    // The MCU mode of the current knob page.
+    bool getPageMcuMode() const override;
+    void setPageMcuMode(bool on) override;
+
+    // Whether the selected controls' action is an MCU or transport assignment (none, one, mixed). A disabled
+    // action, and action 1 as a pad pressure while the pad's hit is enabled, vote false; the footswitch contacts
+    // always vote false.
+    SelectionState<bool> getSelectedMcuTransportState(uint8_t action) const;
+    // Whether the selected knobs' and pedals' action is an MCU or transport assignment without LED flags 0x80 and
+    // 0x04, leaving out the knob 0x200003EA; none once a control of another kind is selected.
+    SelectionState<bool> getSelectedKnobMcuState(uint8_t action) const;
+
+    // The knob columns' colours of the current knob page (column 0 to 7; 0 for others or without a template).
+    void setKnobColumnColor(uint32_t column, int32_t colour);
+    int32_t getKnobColumnColor(uint32_t column) const;
+    void setKnobColumnColorB(uint32_t column, int32_t colour);
+    int32_t getKnobColumnColorB(uint32_t column) const;
+
+    // The rows of the preference panel: each sends the value to the unit, then reports it to the map handler as if
+    // the unit had reported it. The brightness fraction becomes 1 to 100: 0 gives 1, 0.5 gives 50, 1 gives 100.
+    void setPadSensitivity(float fraction);
+    void setTouchSensitivity(uint32_t level);
+    void setDisplayBrightness(float fraction);
+    // The brightness of a fraction 0 to 1 as the unit takes it.
+    static uint32_t brightnessOfFraction(float fraction);
 };
 
 class BrakkaRoveModelBase
