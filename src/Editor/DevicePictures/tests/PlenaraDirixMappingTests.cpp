@@ -21,7 +21,6 @@
 namespace OV {
 namespace {
 
-using PictureTesting::property;
 using PictureTesting::Stage;
 
 class KeyboardMapping : public ::testing::Test {
@@ -81,8 +80,8 @@ TEST_F(KeyboardMapping, TheMainPanelHoldsTheFourControlsTheKnobMenuAndTheEightKn
         }
         EXPECT_EQ(area.getId().view(), "AssignableButton") << e.style;
         EXPECT_EQ(area.getSize(), (QWL::Size{58, 24})) << e.style;
-        EXPECT_EQ(property(area, WidgetPropertyNames::page), e.page) << e.style;
-        EXPECT_EQ(property(area, WidgetPropertyNames::selected), "false") << e.style;
+        EXPECT_EQ(PictureTesting::property(area, WidgetPropertyNames::page), e.page) << e.style;
+        EXPECT_EQ(PictureTesting::property(area, WidgetPropertyNames::selected), "false") << e.style;
         EXPECT_NE(picture->findAssignableWidget(e.style), nullptr) << e.style;
     }
     EXPECT_EQ(labelOf("EndlessKnob1"), "CC14");
