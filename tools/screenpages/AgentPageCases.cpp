@@ -1,0 +1,146 @@
+#include "AgentPageCases.h"
+
+#include "OV/dawcontrol/ClientInstances.h"
+#include "OV/dawcontrol/Identifiers.h"
+#include "OV/dawcontrol/hw/gui/ColourPages.h"
+#include "OV/dawcontrol/hw/gui/DisplayResources.h"
+#include "OV/dawcontrol/hw/gui/PageInstanceSelection.h"
+
+#include "ov/pic/Parameter.h"
+
+#include "OV/GP/InternedString.h"
+#include "OV/QWL/Bar.h"
+#include "OV/QWL/WidgetLibrary.h"
+#include "OV/QWL/WidgetTreeText.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace OV::ScreenPages {
+
+namespace {
+
+using namespace OV::dawcontrol;
+using hw::gui::PageHardwareSetup;
+using hw::gui::PageInstanceSelection;
+using hw::gui::PageMidiControl;
+using hw::gui::QWLServerPage;
+
+GP::InternedString id(const std::string& text) {
+    return GP::InternedString::fromString(text);
+}
+
+void addParameter(ov::pic::Page& page, const std::string& key, std::int64_t maximum, std::int64_t value,
+                  const std::string& name) {
+    const ov::pic::Parameter parameter(id(key), 0, maximum, value, name);
+    page.parameterAdded(parameter);
+}
+
+std::unique_ptr<ov::pic::QWLPage> serverPage() {
+    return std::make_unique<QWLServerPage>(kPageServer);
+}
+
+std::unique_ptr<ov::pic::QWLPage> setupPage() {
+    auto page = std::make_unique<PageHardwareSetup>(kPageSetup);
+    addParameter(*page, "velocity-curve", 6, 3, "Curve");
+    addParameter(*page, "display-brightness", 100, 80, "Brightness");
+    page->textAdded(kDeviceFirmwareVersion, "1.4.2");
+    page->textAdded(kDeviceSerialNumber, "VOZ2-0451-2207");
+    return page;
+}
+
+std::unique_ptr<ov::pic::QWLPage> midiControlPage() {
+    auto page = std::make_unique<PageMidiControl>(kPageMidiControl);
+    const std::map<unsigned, std::pair<std::string, std::int64_t>> buttons = {
+        {0, {"TEMPLATE", 1}}, {1, {"KEYS", 0}}, {4, {"< PREV", 0}}, {5, {"NEXT >", 0}}};
+    for (unsigned n = 0; n < 8; ++n) {
+        const auto found = buttons.find(n);
+        addParameter(*page, kScreenButtonPrefix + std::to_string(n), 1, found != buttons.end() ? found->second.second : 0,
+                     found != buttons.end() ? found->second.first : "");
+    }
+    const std::array<std::pair<const char*, std::int64_t>, 8> encoders = {{{"Cutoff", 96},
+                                                                          {"Resonance", 40},
+                                                                          {"Attack", 12},
+                                                                          {"Release", 70},
+                                                                          {"Volume", 100},
+                                                                          {"Pan", 64},
+                                                                          {"Reverb", 35},
+                                                                          {"", 0}}};
+    for (unsigned n = 0; n < encoders.size(); ++n)
+        addParameter(*page, kScreenEncoderPrefix + std::to_string(n), 127, encoders[n].second, encoders[n].first);
+    addParameter(*page, kScreenEncoderPage, 3, 1, "");
+    page->textAdded(id(kInfobarLeftText), "Studio Strings");
+    page->textAdded(id(kInfobarRightText), "MIDI Channel 1");
+    page->textAdded(kOctaveInfo, "Octave +1");
+    return page;
+}
+
+std::unique_ptr<ov::pic::QWLPage> instancePage(bool withInstances) {
+    auto page = std::make_unique<PageInstanceSelection>(kPageInstanceSelection);
+    if (withInstances) {
+        ClientInstances instances;
+        instances.entries = {{11, "Beat", "", 1, 0}, {12, "Grand Piano", "", 2, 0}};
+        instances.focusedId = 12;
+        instances.selectedId = 11;
+        page->valueAdded(kClientInstances, boost::any(instances));
+    }
+    return page;
+}
+
+const std::map<std::string, std::function<std::unique_ptr<ov::pic::QWLPage>()>>& cases() {
+    static const std::map<std::string, std::function<std::unique_ptr<ov::pic::QWLPage>()>> table = {
+        {"server", serverPage},
+        {"setup", setupPage},
+        {"midi-control", midiControlPage},
+        {"instance-empty", [] { return instancePage(false); }},
+        {"instance-two", [] { return instancePage(true); }},
+    };
+    return table;
+}
+
+std::unique_ptr<ov::pic::QWLPage> makeCase(const std::string& name) {
+    const auto found = cases().find(name);
+    if (found == cases().end())
+        return nullptr;
+    if (!QWL::isWidgetLibraryInitialised())
+        QWL::Init_QWL();
+    hw::gui::registerDisplayResources();
+    return found->second();
+}
+
+void drawHalf(ov::pic::QWLPage& page, UIA::Picture& picture, std::int32_t left) {
+    picture.setSize(480, 272, true);
+    picture.fill(0xFF000000);
+    GP::Rect rectangle{left, 0, left + 480, 272};
+    page.render(picture, rectangle, true);
+}
+
+} // namespace
+
+const std::vector<std::string>& agentCaseNames() {
+    static const std::vector<std::string> names = {"server", "setup", "midi-control", "instance-empty",
+                                                   "instance-two"};
+    return names;
+}
+
+bool drawAgentCase(const std::string& name, UIA::Picture& left, UIA::Picture& right) {
+    const std::unique_ptr<ov::pic::QWLPage> page = makeCase(name);
+    if (!page)
+        return false;
+    drawHalf(*page, left, 0);
+    drawHalf(*page, right, 480);
+    return true;
+}
+
+std::string agentCaseTree(const std::string& name) {
+    const std::unique_ptr<ov::pic::QWLPage> page = makeCase(name);
+    if (!page)
+        return {};
+    UIA::Picture picture;
+    drawHalf(*page, picture, 0);
+    const ov::pic::WidgetLibraryLock lock = ov::pic::lockWidgetLibrary();
+    return QWL::describeWidgetTree(page->rootBar());
+}
+
+} // namespace OV::ScreenPages
