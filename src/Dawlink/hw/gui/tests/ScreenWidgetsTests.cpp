@@ -4,6 +4,7 @@
 #include "OV/dawcontrol/hw/gui/Screen.h"
 #include "OV/dawcontrol/hw/gui/TextFitting.h"
 
+#include "OV/GP/ResourceRegistry.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Pane.h"
@@ -167,33 +168,69 @@ TEST(TextFittingTest, ATextThatFitsStaysAndALongOneIsCutInTheMiddle) {
     EXPECT_EQ(shown, "Studio Strings");
 }
 
-TEST(MultilineTextEditTest, CentringSetsTheTopMarginToHalfTheFreeHeightNeverBelowZero) {
+// A sheet of this test's own: the centring box and the main font for its text.
+const char kCentringSheet[] = "MultilineTextEdit.Centred { vertical-alignment: center; }\n"
+                              "MultilineTextEditContentArea { font-name: url(\"HW/Fonts/DisplayMain.ttc\"); "
+                              "font-size: 13; foreground-color: rgb(255, 255, 255); }\n";
+
+void registerCentringSheet() {
+    static const bool registered = [] {
+        GP::ResourceRegistry::add(GP::InternedString::fromString("STYLESHEET"),
+                                  GP::InternedString::fromString("Tests/Centring.txt"), 9001,
+                                  {reinterpret_cast<const std::uint8_t*>(kCentringSheet), sizeof kCentringSheet - 1});
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
+class MultilineTextEditTest : public testing::QuietLibraryTest {};
+
+TEST_F(MultilineTextEditTest, CentringSetsTheTopMarginToHalfTheFreeHeightNeverBelowZero) {
+    registerCentringSheet();
     struct Case {
         std::int32_t boxHeight;
         const char* text;
+        bool taller; // the text is taller than the box
     };
-    const Case cases[] = {{66, "Bass"}, {66, "Lead\nSynth"}, {12, "one\ntwo\nthree\nfour"}, {40, ""}};
+    const Case cases[] = {{66, "Bass", false}, {66, "Lead\nSynth", false}, {20, "one\ntwo\nthree\nfour", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         QWL::Pane pane;
-        pane.setSize(200, 200);
+        pane.setSize(86, c.boxHeight);
+        pane.setStyleSheet("Tests/Centring.txt");
         auto box = std::make_shared<MultilineTextEdit>();
-        box->initMultilineTextEdit("MixerNameLong");
-        pane.setRootWidget(box, "box");
+        box->initMultilineTextEdit("Centred");
         box->setText(c.text, false);
-        box->setSize({86, c.boxHeight});
+        pane.setRootWidget(box, "box");
         box->getContent().setMargin(2, 9, 10, 3);
-        box->centerVertically = true;
-        box->centreText();
+        GP::Region dirty;
+        pane.update(dirty);
+
+        EXPECT_TRUE(box->centerVertically);
+        const std::int32_t textHeight = box->getContent().textHeight();
+        ASSERT_GT(textHeight, 0);
+        EXPECT_EQ(textHeight > c.boxHeight, c.taller) << textHeight;
         const QWL::Margins& margin = box->getContent().getMargin();
-        const std::int32_t expected = std::max(0, (c.boxHeight - box->getContent().textHeight()) / 2);
-        EXPECT_EQ(margin.top, expected);
-        EXPECT_GE(margin.top, 0);
+        EXPECT_EQ(margin.top, std::max(0, (c.boxHeight - textHeight) / 2));
         EXPECT_EQ(margin.left, 2);
         EXPECT_EQ(margin.right, 10);
         EXPECT_EQ(margin.bottom, 3);
         pane.setRootWidget(nullptr, "box");
     }
+}
+
+TEST_F(MultilineTextEditTest, OnlyTheWordCenterTurnsCentringOn) {
+    QWL::Pane pane;
+    pane.setSize(86, 66);
+    pane.setStyleSheet("HW/Widgets/Page.txt");
+    auto box = std::make_shared<MultilineTextEdit>();
+    box->initMultilineTextEdit("MixerNameLong");
+    box->centerVertically = true;
+    pane.setRootWidget(box, "box");
+    GP::Region dirty;
+    pane.update(dirty);
+    EXPECT_FALSE(box->centerVertically);
+    pane.setRootWidget(nullptr, "box");
 }
 
 } // namespace
