@@ -1,30 +1,8 @@
 #include "OV/GP/ResourceRegistry.h"
 
 #include <stdexcept>
-#include <string>
-#include <unordered_map>
 
 namespace OV::GP {
-
-namespace {
-
-// Names compared without regard to case: a program may register a name in capitals that its style sheets and code
-// write in mixed case. Resource names are plain ASCII.
-std::string foldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return folded;
-}
-
-// The first registration of each folded name.
-std::unordered_map<std::string, ByteRange>& resourceMapByFoldedName() {
-    static std::unordered_map<std::string, ByteRange> map;
-    return map;
-}
-
-} // namespace
 
 std::size_t ResourceIdHash::operator()(const ResourceId& key) const {
     constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
@@ -57,7 +35,6 @@ ResourceMapById::value_type& add(InternedString type, InternedString name, std::
         throw std::runtime_error("resource already registered");
     }
     byName.emplace(name, bytes);
-    resourceMapByFoldedName().emplace(foldedName(name.view()), bytes);
 
     ResourceMapById& byId = resourceMapById();
     const ResourceId key{id, type};
@@ -69,12 +46,11 @@ ResourceMapById::value_type& add(InternedString type, InternedString name, std::
 
 ByteRange findByName(InternedString name) {
     const ResourceMapByName& byName = resourceMapByName();
-    if (const auto found = byName.find(name); found != byName.end())
-        return found->second;
-    const auto& byFoldedName = resourceMapByFoldedName();
-    if (const auto found = byFoldedName.find(foldedName(name.view())); found != byFoldedName.end())
-        return found->second;
-    throw std::runtime_error("resource not found");
+    const auto found = byName.find(name);
+    if (found == byName.end()) {
+        throw std::runtime_error("resource not found");
+    }
+    return found->second;
 }
 
 ByteRange findById(InternedString type, std::int32_t id) {

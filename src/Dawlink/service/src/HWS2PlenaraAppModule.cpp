@@ -13,12 +13,16 @@
 #include "OV/QWL/WidgetLibrary.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/accessibility/SpeechService.h"
+#include "OV/dawcontrol/hw/gui/DisplayResources.h"
 
 namespace OV::HWS2 {
 
 namespace {
 
 using QHL2::SERVER::IPCServer;
+
+// The style sheets, fonts and pictures of the keyboards' displays, registered before the service entry runs.
+const bool kDisplayResourcesRegistered = (dawcontrol::hw::gui::registerDisplayResources(), true);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "OV/dawcontrol/hw/gui/MultilineTextEdit.h"
+#include "OV/dawcontrol/hw/gui/QWLPage.h"
 #include "OV/dawcontrol/hw/gui/Screen.h"
 #include "OV/dawcontrol/hw/gui/TextFitting.h"
 
@@ -66,6 +67,9 @@ TEST(ScreenTest, TheInfoFieldsShareTheirIdAndDifferInTheirStyleNames) {
     EXPECT_EQ(findAll(*screen, "Field", false).size(), 2u);
     EXPECT_EQ(findAll(*screen, "InfoBarField1", true).size(), 1u);
     EXPECT_EQ(findAll(*screen, "InfoBarField2", true).size(), 1u);
+    // Only the first, flexible field shortens its text.
+    EXPECT_TRUE(bool(screen->infoFields[0]->getPanelDrawer().textTransformer));
+    EXPECT_FALSE(bool(screen->infoFields[1]->getPanelDrawer().textTransformer));
 }
 
 TEST(ScreenTest, OnlyTheFirstEncoderIsFirstAndNewEncodersAreEmpty) {
@@ -231,6 +235,24 @@ TEST_F(MultilineTextEditTest, OnlyTheWordCenterTurnsCentringOn) {
     pane.update(dirty);
     EXPECT_FALSE(box->centerVertically);
     pane.setRootWidget(nullptr, "box");
+}
+
+TEST_F(MultilineTextEditTest, AMonochromePaneIsItsSizeWithARootBarAndReportsWhatItPainted) {
+    QWLPage pane(128, 32);
+    EXPECT_EQ(pane.getSize().width, 128);
+    EXPECT_EQ(pane.getSize().height, 32);
+    EXPECT_EQ(pane.getRootWidget().get(), &pane.rootBar());
+    EXPECT_EQ(pane.rootBar().getId().view(), "root");
+    EXPECT_EQ(pane.rootBar().getDirection(), QWL::kDirectionTopToBottom);
+
+    UIA::Picture picture;
+    picture.setSize(128, 32, true);
+    GP::Rect rectangle{0, 0, 128, 32};
+    pane.render(picture, rectangle, true);
+    EXPECT_EQ(rectangle, (GP::Rect{0, 0, 128, 32}));
+    rectangle = {0, 0, 128, 32};
+    pane.render(picture, rectangle, false); // nothing changed since
+    EXPECT_EQ(rectangle, (GP::Rect{0, 0, 128, 32}));
 }
 
 } // namespace

@@ -44,8 +44,7 @@ namespace ResourceRegistry {
 // Registration happens before main; afterwards the maps are only read, so no lock is taken.
 ResourceMapById::value_type& add(InternedString type, InternedString name, std::int32_t id, ByteRange bytes);
 
-// Throw std::runtime_error("resource not found") when the key is not registered. A name is found as it was
-// registered or, failing that, without regard to (ASCII) case: the first registration of those letters answers.
+// Throw std::runtime_error("resource not found") when the key is not registered.
 ByteRange findByName(InternedString name);
 ByteRange findById(InternedString type, std::int32_t id);
 
