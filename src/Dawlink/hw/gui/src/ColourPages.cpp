@@ -6,6 +6,8 @@
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
+#include "OV/QWL/ManagerContainer.h"
+#include "OV/QWL/StyleSheet.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -49,9 +51,33 @@ bool indexFromId(std::size_t& index, const std::string& prefix, GP::InternedStri
 // ---------------------------------------------------------------------------------------------------------------
 
 ColourPage::ColourPage(GP::InternedString id, const std::string& styleSheet)
-    : QWLPage(id, kColourPageWidth, kColourPageHeight) {
+    : QWLPage(id, kColourPageWidth, kColourPageHeight), m_styleSheet(styleSheet) {
     const ov::pic::WidgetLibraryLock lock = ov::pic::lockWidgetLibrary();
     setStyleSheet(styleSheet);
+}
+
+void ColourPage::useOwnStyleSheet() {
+    QWL::ManagerContainer* container = QWL::ManagerContainer::instance();
+    if (container != nullptr && container->styleSheets().mainSheetName() != m_styleSheet) {
+        setStyleSheet(m_styleSheet);
+        getRootWidget()->restyle();
+    }
+}
+
+void ColourPage::render(UIA::Picture& picture, GP::Rect& rectangle, bool fullRedraw) {
+    {
+        const ov::pic::WidgetLibraryLock lock = ov::pic::lockWidgetLibrary();
+        useOwnStyleSheet();
+    }
+    QWLPage::render(picture, rectangle, fullRedraw);
+}
+
+void ColourPage::refreshStyle() {
+    {
+        const ov::pic::WidgetLibraryLock lock = ov::pic::lockWidgetLibrary();
+        useOwnStyleSheet();
+    }
+    QWLPage::refreshStyle();
 }
 
 void ColourPage::addContent(const std::shared_ptr<QWL::Bar>& content) {

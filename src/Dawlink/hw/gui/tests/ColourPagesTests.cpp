@@ -203,6 +203,28 @@ TEST_F(InstancePageTest, AnEmptyListAfterAFullOneDisablesSelectAndResets) {
     EXPECT_EQ(page.instanceVector->shownRows, 0u);
 }
 
+// Whether any pixel of the left display's area under the info bar (rows 61 to 204) is not black.
+bool displayAreaShowsSomething(ov::pic::QWLPage& page) {
+    UIA::Picture picture;
+    picture.setSize(480, 272, true);
+    picture.fill(0xFF000000);
+    GP::Rect rectangle{0, 0, 480, 272};
+    page.render(picture, rectangle, true);
+    for (std::int32_t y = 61; y < 205; ++y)
+        for (std::int32_t x = 0; x < 480; ++x)
+            if ((picture.pixels()[std::size_t(y) * 480 + std::size_t(x)] & 0xFFFFFF) != 0)
+                return true;
+    return false;
+}
+
+TEST_F(ColourPageTest, EachPageKeepsItsOwnSheetBesideAPageBuiltLater) {
+    PageHardwareSetup setup(kPageSetup);
+    PageMidiControl midi(kPageMidiControl);
+    EXPECT_FALSE(displayAreaShowsSomething(setup));
+    EXPECT_TRUE(displayAreaShowsSomething(midi)); // the MIDI stamp
+    EXPECT_FALSE(displayAreaShowsSomething(setup));
+}
+
 TEST(IndexFromIdTest, ReadsTheNumberAfterThePrefixUpToTheMaximum) {
     struct Case {
         const char* id;

@@ -26,10 +26,15 @@ class Page;
 inline constexpr std::int32_t kColourPageWidth = 960;
 inline constexpr std::int32_t kColourPageHeight = 272;
 
-// The hooks a colour page does not use, doing nothing.
+// The hooks a colour page does not use, doing nothing. The widget library styles every pane by one main sheet, and
+// the pages of one keyboard live side by side: a page makes its own sheet the main one again before it lays out and
+// paints, so that a page built later does not restyle it.
 class ColourPage : public ov::pic::QWLPage {
 public:
     ColourPage(GP::InternedString id, const std::string& styleSheet);
+
+    void render(UIA::Picture& picture, GP::Rect& rectangle, bool fullRedraw) override;
+    void refreshStyle() override;
 
     void parameterAdded(const ov::pic::Parameter&) override {}
     void parameterChanged(GP::InternedString, std::int64_t) override {}
@@ -40,6 +45,11 @@ public:
 protected:
     // Adds the content under the root as "Page": horizontal, empty style name.
     void addContent(const std::shared_ptr<QWL::Bar>& content);
+
+private:
+    void useOwnStyleSheet();
+
+    std::string m_styleSheet;
 };
 
 class QWLServerPage final : public ColourPage {
