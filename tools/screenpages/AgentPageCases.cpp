@@ -140,7 +140,7 @@ std::string agentCaseTree(const std::string& name) {
     UIA::Picture picture;
     drawHalf(*page, picture, 0);
     const ov::pic::WidgetLibraryLock lock = ov::pic::lockWidgetLibrary();
-    return QWL::describeWidgetTree(page->rootBar());
+    return QWL::describeWidgetTree(page->rootBar(), true);
 }
 
 } // namespace OV::ScreenPages

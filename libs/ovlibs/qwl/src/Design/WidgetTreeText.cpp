@@ -37,7 +37,7 @@ void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void describe(const Widget& widget, int depth, std::string& out) {
+void describe(const Widget& widget, int depth, bool markInactive, std::string& out) {
     out.append(std::size_t(depth) * 2, ' ');
     const std::string_view id = widget.getId().view();
     out += id.empty() ? std::string_view("-") : id;
@@ -70,20 +70,20 @@ void describe(const Widget& widget, int depth, std::string& out) {
         out += " disabled";
     if (widget.isSelected())
         out += " selected";
-    if (!widget.isActive())
+    if (markInactive && !widget.isActive())
         out += " inactive";
     out += '\n';
     if (dynamic_cast<const Scrollbar*>(&widget) != nullptr)
         return;
     for (const auto& child : widget.getChildren())
-        describe(*child, depth + 1, out);
+        describe(*child, depth + 1, markInactive, out);
 }
 
 } // namespace
 
-std::string describeWidgetTree(const Widget& root) {
+std::string describeWidgetTree(const Widget& root, bool markInactive) {
     std::string out;
-    describe(root, 0, out);
+    describe(root, 0, markInactive, out);
     return out;
 }
 

@@ -4,8 +4,8 @@
 // widget, two spaces of indent per depth,
 //   <id or -> <TypeName> style="<style>" [<property>="<value>" ...] [text="<caption>"] (x, y, w x h)[ hidden][ disabled][ selected][ inactive]
 // with the properties sorted by name, the caption of a label, button or switcher, (x, y) the position in the
-// parent and w x h the size; "inactive" marks a widget left out of layout and painting. A scroll bar's own parts
-// are left out.
+// parent and w x h the size; with markInactive, "inactive" marks a widget left out of layout and painting. A scroll
+// bar's own parts are left out.
 
 #include "OV/QWL/Widget.h"
 
@@ -13,6 +13,6 @@
 
 namespace OV::QWL {
 
-std::string describeWidgetTree(const Widget& root);
+std::string describeWidgetTree(const Widget& root, bool markInactive = false);
 
 } // namespace OV::QWL
