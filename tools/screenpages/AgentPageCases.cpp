@@ -5,6 +5,8 @@
 #include "OV/dawcontrol/hw/gui/ColourPages.h"
 #include "OV/dawcontrol/hw/gui/DisplayResources.h"
 #include "OV/dawcontrol/hw/gui/PageInstanceSelection.h"
+#include "OV/dawcontrol/hw/gui/MixerBar.h"
+#include "OV/dawcontrol/hw/gui/PageMixer.h"
 
 #include "ov/pic/Parameter.h"
 
@@ -88,6 +90,80 @@ std::unique_ptr<ov::pic::QWLPage> instancePage(bool withInstances) {
     return page;
 }
 
+// A DAW's mixer of twelve channels: levels, volumes and pans of a song in progress, one channel muted, one soloed,
+// one armed, two returns and the master.
+Tracks sampleTracks(bool withSolo) {
+    struct Row {
+        const char* label;
+        const char* name;
+        float level;
+        float volume;
+        float pan;
+        bool muted;
+        bool soloed;
+        bool armed;
+        std::int32_t kind;
+    };
+    const Row rows[] = {
+        {"1", "Kick", 0.82f, 0.85f, 0.0f, false, false, false, 0},
+        {"2", "Snare Top", 0.64f, 0.78f, -0.1f, false, false, false, 0},
+        {"3", "Hi-Hats", 0.45f, 0.62f, 0.35f, false, false, false, 0},
+        {"4", "Bass DI", 0.5f, 0.74f, 0.0f, false, withSolo, true, 0},
+        {"5", "Rhodes Left Hand Voicings", 0.38f, 0.55f, -0.5f, false, false, false, 0},
+        {"6", "Lead Vocal", 0.7f, 0.81f, 0.0f, false, false, true, 0},
+        {"7", "Backing Vox", 0.0f, 0.5f, 0.25f, true, false, false, 0},
+        {"8", "Strings", 0.3f, 0.36f, 1.0f, false, false, false, 0},
+        {"9", "Pad", 0.2f, 0.0f, -1.0f, false, false, false, 0},
+        {"10", "FX Riser", 0.05f, 0.35f, 0.01f, false, false, false, 0},
+    };
+    Tracks tracks;
+    tracks.resizeTracks(std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        Track& track = tracks.tracks()[i];
+        const Row& row = rows[i];
+        track.label = row.label;
+        track.name = row.name;
+        track.meterLeft = row.level;
+        track.meterRight = row.level * 0.9f;
+        track.volume = row.volume;
+        track.volumeText = row.volume == 0.0f ? "-inf" : std::to_string(int(row.volume * 40 - 34)) + ".0";
+        track.pan = row.pan;
+        track.muted = row.muted;
+        track.soloed = row.soloed;
+        track.armed = row.armed;
+        track.selected = i == 1;
+        track.kind = row.kind;
+    }
+    tracks.resizeReturns(2);
+    tracks.returns()[0] = tracks.tracks()[0];
+    tracks.returns()[0].label = "A";
+    tracks.returns()[0].name = "Reverb";
+    tracks.returns()[0].kind = Track::kReturn;
+    tracks.returns()[1] = tracks.returns()[0];
+    tracks.returns()[1].label = "B";
+    tracks.returns()[1].name = "Delay";
+    tracks.setMasterPresent(true);
+    return tracks;
+}
+
+std::unique_ptr<ov::pic::QWLPage> mixerPage(GP::InternedString pageId, std::int32_t kind, MixerPageFocus focus,
+                                            std::uint32_t bank, bool withSolo) {
+    auto page = std::make_unique<hw::gui::PageMixer>(pageId, kind);
+    addParameter(*page, "parameter-current-track", 100, 1, "");
+    page->valueAdded(kParameterTracks, boost::any(sampleTracks(withSolo)));
+    page->valueAdded(kParameterMixerFocus, boost::any(focus));
+    page->valueAdded(kParameterMixerPage, boost::any(bank));
+    // The meters and the bank's scroll settle over the page's ticks.
+    for (int tick = 0; tick < 40; ++tick) {
+        UIA::Picture scratch;
+        scratch.setSize(480, 272, true);
+        GP::Rect rectangle{0, 0, 480, 272};
+        page->render(scratch, rectangle, false);
+        page->parameterChanged(kTimerUpdate, 0);
+    }
+    return page;
+}
+
 const std::map<std::string, std::function<std::unique_ptr<ov::pic::QWLPage>()>>& cases() {
     static const std::map<std::string, std::function<std::unique_ptr<ov::pic::QWLPage>()>> table = {
         {"server", serverPage},
@@ -95,6 +171,13 @@ const std::map<std::string, std::function<std::unique_ptr<ov::pic::QWLPage>()>>&
         {"midi-control", midiControlPage},
         {"instance-empty", [] { return instancePage(false); }},
         {"instance-two", [] { return instancePage(true); }},
+        {"mixer-live", [] { return mixerPage(kPageLiveMixer, hw::gui::kDawLive, kMixerFocusVolume, 0, true); }},
+        {"mixer-live-bank2",
+         [] { return mixerPage(kPageLiveMixer, hw::gui::kDawLive, kMixerFocusVolume, 1, false); }},
+        {"mixer-cubase-pan",
+         [] { return mixerPage(kPageCubaseMixer, hw::gui::kDawCubase, kMixerFocusPan, 0, false); }},
+        {"mixer-generic",
+         [] { return mixerPage(kPageGenericMixer, hw::gui::kDawLiveGeneric, kMixerFocusVolume, 0, false); }},
     };
     return table;
 }
@@ -119,8 +202,9 @@ void drawHalf(ov::pic::QWLPage& page, UIA::Picture& picture, std::int32_t left) 
 } // namespace
 
 const std::vector<std::string>& agentCaseNames() {
-    static const std::vector<std::string> names = {"server", "setup", "midi-control", "instance-empty",
-                                                   "instance-two"};
+    static const std::vector<std::string> names = {"server",       "setup",           "midi-control",
+                                                   "instance-empty", "instance-two",  "mixer-live",
+                                                   "mixer-live-bank2", "mixer-cubase-pan", "mixer-generic"};
     return names;
 }
 

@@ -10,7 +10,8 @@
 
 namespace OV::ScreenPages {
 
-// The case names: server, setup, midi-control, instance-empty, instance-two.
+// The case names: server, setup, midi-control, instance-empty, instance-two, mixer-live, mixer-live-bank2,
+// mixer-cubase-pan, mixer-generic.
 const std::vector<std::string>& agentCaseNames();
 
 // Builds the case's page and draws both displays (480 x 272 each). False for an unknown name.

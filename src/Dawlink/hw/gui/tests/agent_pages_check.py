@@ -6,7 +6,8 @@
 Draws every case into a temporary folder and checks each display picture: 480 x 272, pixel for pixel the golden,
 an info bar of (26, 26, 26) in rows 36 to 59 where it holds no text, and display areas that stay black but for
 what the page puts there (the MIDI stamp inside its 188/20 margins, the instance list right of x 241 and the
-family logo left of it). The laid-out widget trees (--tree) must equal their golden texts too. --update writes the
+family logo left of it). On the Live mixer an active strip's meters light (80, 255, 70), an inactive one's (80, 80,
+80), a silent track's not at all, and a muted track's mute indicator shows its lit frame. The laid-out widget trees (--tree) must equal their golden texts too. --update writes the
 pictures and trees as the new goldens instead.
 """
 import os
@@ -17,7 +18,8 @@ import tempfile
 
 from PIL import Image
 
-CASES = ["server", "setup", "midi-control", "instance-empty", "instance-two"]
+CASES = ["server", "setup", "midi-control", "instance-empty", "instance-two", "mixer-live", "mixer-live-bank2",
+         "mixer-cubase-pan", "mixer-generic"]
 WIDTH, HEIGHT = 480, 272
 BLACK = (0, 0, 0)
 INFO_GROUND = (26, 26, 26)
@@ -85,6 +87,32 @@ def check_display_area(case, side, picture, failures, name):
             failures.append("%s: display area not black at %s" % (name, shown[0]))
 
 
+METER_ACTIVE = (80, 255, 70)
+METER_MUTED = (80, 80, 80)
+MUTE_LIT = (242, 201, 76)
+
+
+def strip_pixels(picture, strip, rows):
+    # Strip 0 to 3 of a display, its 120 columns less a few at each edge.
+    return [picture.getpixel((x, y)) for y in rows for x in range(strip * 120 + 5, strip * 120 + 115)]
+
+
+def check_live_mixer(side, picture, failures, name):
+    meters = range(150, 245)
+    if side == "left":
+        # Bass DI (strip 3) is soloed at level 0.5: it alone is heard; Kick (strip 0) is silenced by the solo.
+        if METER_ACTIVE not in strip_pixels(picture, 3, meters):
+            failures.append("%s: the soloed strip's meters are not lit" % name)
+        if METER_ACTIVE in strip_pixels(picture, 0, meters) or METER_MUTED not in strip_pixels(picture, 0, meters):
+            failures.append("%s: an inactive strip's meters are not grey" % name)
+    else:
+        # Backing Vox (strip 2) is muted at level 0.
+        if METER_ACTIVE in strip_pixels(picture, 2, meters) or METER_MUTED in strip_pixels(picture, 2, meters):
+            failures.append("%s: a silent track's meters show a level" % name)
+        if MUTE_LIT not in strip_pixels(picture, 2, range(0, 56)):
+            failures.append("%s: a muted track's mute indicator is not lit" % name)
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__.strip())
@@ -119,6 +147,10 @@ def main(argv):
                 differing = sum(1 for a, b in zip(picture.getdata(), expected.getdata()) if a != b)
                 if differing:
                     failures.append("%s: %d pixels differ from the golden" % (name, differing))
+                if case.startswith("mixer"):
+                    if case == "mixer-live":
+                        check_live_mixer(side, picture, failures, name)
+                    continue
                 if not (case.startswith("instance") and side == "right") and case != "server":
                     check_info_bar(picture, failures, name)
                 check_display_area(case, side, picture, failures, name)
