@@ -6,6 +6,7 @@
 #include "OV/dawcontrol/hw/gui/DisplayResources.h"
 #include "OV/dawcontrol/hw/gui/PageInstanceSelection.h"
 #include "OV/dawcontrol/hw/gui/MixerBar.h"
+#include "OV/dawcontrol/hw/gui/MonoPages.h"
 #include "OV/dawcontrol/hw/gui/PageMixer.h"
 
 #include "ov/pic/Parameter.h"
@@ -31,6 +32,12 @@ using hw::gui::QWLServerPage;
 
 GP::InternedString id(const std::string& text) {
     return GP::InternedString::fromString(text);
+}
+
+void startLibrary() {
+    if (!QWL::isWidgetLibraryInitialised())
+        QWL::Init_QWL();
+    hw::gui::registerDisplayResources();
 }
 
 void addParameter(ov::pic::Page& page, const std::string& key, std::int64_t maximum, std::int64_t value,
@@ -186,10 +193,32 @@ std::unique_ptr<ov::pic::QWLPage> makeCase(const std::string& name) {
     const auto found = cases().find(name);
     if (found == cases().end())
         return nullptr;
-    if (!QWL::isWidgetLibraryInitialised())
-        QWL::Init_QWL();
-    hw::gui::registerDisplayResources();
+    startLibrary();
     return found->second();
+}
+
+std::unique_ptr<hw::gui::QWLPage> makeMonoCase(const std::string& name) {
+    using hw::gui::MonoInstanceEntry;
+    if (name == "mono-instance-none" || name == "mono-instance-two") {
+        startLibrary();
+        auto page = std::make_unique<hw::gui::PageInstanceSelectionMono128x32>();
+        std::vector<MonoInstanceEntry> entries;
+        if (name == "mono-instance-two")
+            entries = {{11, "Brakka", "Beat.bkprj"}, {12, "PD", "Concert Grand Piano with Hall Reverb"}};
+        page->show(entries, entries.empty() ? 0 : 1);
+        return page;
+    }
+    if (name == "mono-mixer") {
+        startLibrary();
+        auto page = std::make_unique<hw::gui::PageMixerMono128x32>();
+        page->muted = true;
+        page->trackNameText = "Lead Vocal";
+        page->parameterNameText = "Vol";
+        page->parameterValueText = "-3.5 dB";
+        page->applyState();
+        return page;
+    }
+    return nullptr;
 }
 
 void drawHalf(ov::pic::QWLPage& page, UIA::Picture& picture, std::int32_t left) {
@@ -217,7 +246,31 @@ bool drawAgentCase(const std::string& name, UIA::Picture& left, UIA::Picture& ri
     return true;
 }
 
+const std::vector<std::string>& monoCaseNames() {
+    static const std::vector<std::string> names = {"mono-instance-none", "mono-instance-two", "mono-mixer"};
+    return names;
+}
+
+bool drawMonoCase(const std::string& name, UIA::Picture& picture) {
+    const std::unique_ptr<hw::gui::QWLPage> page = makeMonoCase(name);
+    if (!page)
+        return false;
+    picture.setSize(hw::gui::kMonoPageWidth, hw::gui::kMonoPageHeight, true);
+    picture.fill(0xFF000000);
+    GP::Rect rectangle{0, 0, hw::gui::kMonoPageWidth, hw::gui::kMonoPageHeight};
+    page->render(picture, rectangle, true);
+    return true;
+}
+
 std::string agentCaseTree(const std::string& name) {
+    if (const std::unique_ptr<hw::gui::QWLPage> mono = makeMonoCase(name)) {
+        UIA::Picture picture;
+        picture.setSize(hw::gui::kMonoPageWidth, hw::gui::kMonoPageHeight, true);
+        GP::Rect rectangle{0, 0, hw::gui::kMonoPageWidth, hw::gui::kMonoPageHeight};
+        mono->render(picture, rectangle, true);
+        const ov::pic::WidgetLibraryLock lock = ov::pic::lockWidgetLibrary();
+        return QWL::describeWidgetTree(mono->rootBar(), true);
+    }
     const std::unique_ptr<ov::pic::QWLPage> page = makeCase(name);
     if (!page)
         return {};

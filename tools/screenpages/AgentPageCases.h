@@ -16,7 +16,12 @@ const std::vector<std::string>& agentCaseNames();
 
 // Builds the case's page and draws both displays (480 x 272 each). False for an unknown name.
 bool drawAgentCase(const std::string& name, UIA::Picture& left, UIA::Picture& right);
-// The case's laid-out widget tree as text (OV/QWL/WidgetTreeText.h); empty for an unknown name.
+// The A and M keyboards' 128 x 32 pages: mono-instance-none, mono-instance-two, mono-mixer.
+const std::vector<std::string>& monoCaseNames();
+// Builds the case's page and draws it (128 x 32). False for an unknown name.
+bool drawMonoCase(const std::string& name, UIA::Picture& picture);
+
+// The case's laid-out widget tree as text (OV/QWL/WidgetTreeText.h), of either kind; empty for an unknown name.
 std::string agentCaseTree(const std::string& name);
 
 } // namespace OV::ScreenPages

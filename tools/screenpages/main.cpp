@@ -1,6 +1,7 @@
 // ovscreenpages FOLDER: draws every page of the groove-box and DJ screens from the fixture states and writes one PNG
 // file per case into FOLDER (created when missing); then the agent's V-OZ2 colour pages, two files per case
-// ("agent-<case>-left.png" and "agent-<case>-right.png", 480 x 272 each).
+// ("agent-<case>-left.png" and "agent-<case>-right.png", 480 x 272 each), and the A and M keyboards' 128 x 32
+// pages ("agent-<case>.png").
 // ovscreenpages --tree CASE: prints the laid-out widget tree of the agent's case CASE.
 
 #include "AgentPageCases.h"
@@ -19,8 +20,9 @@ int printTree(const std::string& name) {
     const std::string tree = OV::ScreenPages::agentCaseTree(name);
     if (tree.empty()) {
         std::fprintf(stderr, "unknown case %s; the cases are:", name.c_str());
-        for (const std::string& known : OV::ScreenPages::agentCaseNames())
-            std::fprintf(stderr, " %s", known.c_str());
+        for (const auto* names : {&OV::ScreenPages::agentCaseNames(), &OV::ScreenPages::monoCaseNames()})
+            for (const std::string& known : *names)
+                std::fprintf(stderr, " %s", known.c_str());
         std::fprintf(stderr, "\n");
         return 2;
     }
@@ -68,6 +70,17 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot write %s\n", file.c_str());
                 ++failures;
             }
+        }
+    }
+    for (const std::string& name : OV::ScreenPages::monoCaseNames()) {
+        OV::UIA::Picture picture;
+        OV::ScreenPages::drawMonoCase(name, picture);
+        const std::filesystem::path file = folder / ("agent-" + name + ".png");
+        if (OV::ScreenPages::writePNG(picture, file)) {
+            std::printf("%s\n", file.c_str());
+        } else {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            ++failures;
         }
     }
     return failures == 0 ? 0 : 1;

@@ -3,7 +3,7 @@
 
   agent_pages_check.py OVSCREENPAGES GOLDEN_FOLDER [--update]
 
-Draws every case into a temporary folder and checks each display picture: 480 x 272, pixel for pixel the golden,
+Draws every case into a temporary folder and checks each display picture: 480 x 272, pixel for pixel the golden (the A and M keyboards' pages 128 x 32),
 an info bar of (26, 26, 26) in rows 36 to 59 where it holds no text, and display areas that stay black but for
 what the page puts there (the MIDI stamp inside its 188/20 margins, the instance list right of x 241 and the
 family logo left of it). On the Live mixer an active strip's meters light (80, 255, 70), an inactive one's (80, 80,
@@ -20,6 +20,7 @@ from PIL import Image
 
 CASES = ["server", "setup", "midi-control", "instance-empty", "instance-two", "mixer-live", "mixer-live-bank2",
          "mixer-cubase-pan", "mixer-generic"]
+MONO_CASES = ["mono-instance-none", "mono-instance-two", "mono-mixer"]
 WIDTH, HEIGHT = 480, 272
 BLACK = (0, 0, 0)
 INFO_GROUND = (26, 26, 26)
@@ -154,6 +155,27 @@ def main(argv):
                 if not (case.startswith("instance") and side == "right") and case != "server":
                     check_info_bar(picture, failures, name)
                 check_display_area(case, side, picture, failures, name)
+        for case in MONO_CASES:
+            name = "agent-" + case
+            tree = subprocess.run([tool, "--tree", case], check=True, capture_output=True, text=True).stdout
+            tree_file = os.path.join(golden, name + ".tree")
+            made = os.path.join(work, name + ".png")
+            if update:
+                with open(tree_file, "w") as out:
+                    out.write(tree)
+                shutil.copyfile(made, os.path.join(golden, name + ".png"))
+                continue
+            with open(tree_file) as expected:
+                if expected.read() != tree:
+                    failures.append("%s: --tree differs from %s" % (name, tree_file))
+            picture = rgb(Image.open(made))
+            if picture.size != (128, 32):
+                failures.append("%s: %s, not 128 x 32" % (name, picture.size))
+                continue
+            expected = rgb(Image.open(os.path.join(golden, name + ".png")))
+            differing = sum(1 for a, b in zip(picture.getdata(), expected.getdata()) if a != b)
+            if differing:
+                failures.append("%s: %d pixels differ from the golden" % (name, differing))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:
