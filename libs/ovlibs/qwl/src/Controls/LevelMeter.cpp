@@ -3,13 +3,36 @@
 #include "OV/QWL/LevelMeter.h"
 
 #include "OV/QWL/Bar.h"
+#include "OV/QWL/Canvas.h"
+#include "OV/QWL/ComputedStyle.h"
+#include "OV/QWL/LazyPicture.h"
 #include "OV/QWL/PanelDrawer.h"
 #include "OV/UIA/Picture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace OV::QWL {
+
+namespace {
+
+// The picture's frame over the area, drawn only inside the part (and the paint's dirty pieces).
+void drawFrameIn(PaintContext& context, const Rect& area, const Rect& part, const UIA::Picture& picture,
+                 std::int32_t frame) {
+    if (part.isEmpty())
+        return;
+    context.dirtyPieces(part, [&](const Rect& piece) {
+        context.canvas->setClipRect(piece);
+        if (picture.fixedFlags() != 0)
+            context.canvas->drawPictureStretched(area, picture, frame, std::nullopt, false);
+        else
+            context.canvas->drawPicture({area.left, area.top}, picture, frame, std::nullopt, false);
+        context.canvas->resetClipRect();
+    });
+}
+
+} // namespace
 
 LevelMeter::LevelMeter() = default;
 
@@ -110,10 +133,23 @@ void LevelMeter::paint(PaintContext& context) {
     const std::uint32_t background = getStyleColor("background-color", 0, &found);
     if (found && background != 0)
         context.fillAndFrame(whole, background, 0);
-    if (UIA::Picture* picture = getStylePicture("image", nullptr); picture != nullptr) {
-        // The picture's frame as the style picks it; the lit part shows in the foreground colour below.
-        const Rect area = getStyleInt("picture-includes-margin", 0) != 0 ? whole : innerRectOf(*this);
-        context.drawPicture(area, *picture, getStyleInt("animation-index", 0), true);
+    PanelDrawer drawer;
+    if (const ComputedStyle* style = drawer.refreshStyle(*this); style != nullptr) {
+        const LazyPicture* lazy = style->findPictureVariant(style->pictures());
+        const std::shared_ptr<UIA::Picture> picture = lazy != nullptr ? lazy->resolve(context.scale) : nullptr;
+        if (picture) {
+            const Rect area = style->pictureIncludesMargin() ? whole : innerRectOf(*this);
+            const std::int32_t frame = style->findIntVariant(style->animationIndexes()).value_or(0);
+            if (frame != 0 || picture->frameCount() < 2) {
+                context.drawPicture(area, *picture, frame, false);
+            } else {
+                // Frame 1 lit, frame 0 unlit, frame 1 again for the peak marker.
+                const Parts parts = split(area);
+                drawFrameIn(context, area, parts.lit, *picture, 1);
+                drawFrameIn(context, area, parts.unlit, *picture, 0);
+                drawFrameIn(context, area, parts.peak, *picture, 1);
+            }
+        }
     }
     const std::uint32_t foreground = getStyleColor("foreground-color", 0, &found);
     if (found && foreground != 0) {

@@ -6,9 +6,11 @@
 #include "OV/dawcontrol/hw/gui/MixerBar.h"
 #include "OV/dawcontrol/hw/gui/MultilineTextEdit.h"
 #include "OV/dawcontrol/hw/gui/PageMixer.h"
+#include "OV/dawcontrol/hw/gui/QWLPage.h"
 
 #include "ov/pic/Parameter.h"
 
+#include "OV/GP/ResourceRegistry.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/LevelMeter.h"
 #include "OV/QWL/ScrollbarExt.h"
@@ -73,6 +75,37 @@ TEST(LevelMeterTest, AFallRateLetsTheLevelDownOneStepEveryFewTicks) {
         meter.onTimer();
         EXPECT_EQ(meter.shownLevel, level);
     }
+}
+
+// A meter drawn with a two-frame picture (the Live meters' slots: frame 0 at rest, frame 1 darker).
+const char kPicturedMeterSheet[] = "LevelMeter.Pictured { image: url(\"HW/Mixer/mp_bg_meters_live.png\"); "
+                                   "animations: 2; background-color: no; }\n";
+
+class LevelMeterPaintTest : public testing::QuietLibraryTest {};
+
+TEST_F(LevelMeterPaintTest, ATwoFramePictureShowsFrameOneOverTheLitPart) {
+    GP::ResourceRegistry::add(GP::InternedString::fromString("STYLESHEET"),
+                              GP::InternedString::fromString("Tests/PicturedMeter.txt"), 9003,
+                              {reinterpret_cast<const std::uint8_t*>(kPicturedMeterSheet),
+                               sizeof kPicturedMeterSheet - 1});
+    QWLPage pane(60, 138);
+    pane.setStyleSheet("Tests/PicturedMeter.txt");
+    auto meter = std::make_shared<QWL::LevelMeter>();
+    pane.rootBar().addChild(meter, "meter");
+    meter->initLevelMeter(QWL::kDirectionBottomToTop, 1000, false, 0.0f, "Pictured");
+    pane.rootBar().setFlexChild(meter.get());
+    meter->targetLevel = 500;
+    meter->onTimer();
+    UIA::Picture picture;
+    picture.setSize(60, 138, true);
+    picture.fill(0xFF000000);
+    GP::Rect rectangle{0, 0, 60, 138};
+    pane.render(picture, rectangle, true);
+    const auto pixel = [&](std::int32_t x, std::int32_t y) { return picture.pixels()[std::size_t(y) * 60 + x]; };
+    EXPECT_EQ(pixel(20, 10), 0xFF141618u); // the upper, unlit half: frame 0
+    EXPECT_EQ(pixel(20, 60), 0xFF141618u);
+    EXPECT_EQ(pixel(20, 80), 0xFF0C0D0Eu); // the lit half: frame 1
+    EXPECT_EQ(pixel(20, 130), 0xFF0C0D0Eu);
 }
 
 // A strip as the mixer page's sheet lays it out.

@@ -3,7 +3,8 @@
 // A level meter: a bar of its shown level out of a number of steps, lit from the edge its direction names, with an
 // optional peak marker that holds the highest recent level and an optional fall animation. The owner writes the
 // target level; the meter follows it on its own widget timer, one step per tick of its pane. Colours and picture
-// come from the style: "background-color" under everything, then "image" (the frame "animation-index" picks),
+// come from the style: "background-color" under everything, then "image" (with two frames or more and no
+// "animation-index": frame 1 over the lit part and the peak, frame 0 over the rest; else the frame it names),
 // "foreground-color" for the lit part and the peak, "background-border-color" round it.
 
 #include "OV/QWL/Widget.h"
