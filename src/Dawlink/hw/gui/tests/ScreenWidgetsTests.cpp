@@ -35,6 +35,14 @@ void outline(const QWL::Widget& widget, std::vector<std::string>& lines, int dep
         outline(*child, lines, depth + 1);
 }
 
+TEST(DisplayResourcesTest, TheMainFontStandsInForTheLibrarysDefaultFont) {
+    // This binary carries no editor fonts, as the agent carries none.
+    const GP::ByteRange fallback = GP::ResourceRegistry::findById(GP::InternedString::fromString("TTFd"), 1);
+    const GP::ByteRange main = GP::ResourceRegistry::findByName(GP::InternedString::fromString("HW/FONTS/DISPLAYMAIN.TTC"));
+    EXPECT_EQ(fallback.data, main.data);
+    EXPECT_GT(main.size, 1000000u);
+}
+
 TEST(ScreenTest, BuildsTheRowsOfOneDisplayInOrder) {
     const auto screen = std::make_shared<Screen>();
     std::vector<std::string> lines;

@@ -15,7 +15,9 @@ std::span<const GP::EmbeddedResource> embeddedResourceTable();
 std::span<const GP::EmbeddedResource> embeddedScaleTwinTable();
 
 // Puts every entry into the embedded resource registry under its name, type and number, at most once per process.
-// An entry whose name, or type and number, is taken is reported on standard error and skipped.
+// An entry whose name, or type and number, is taken is reported on standard error and skipped. Without a font
+// under the widget library's default number ("TTFd" 1, the editor's) the displays' main font is registered there
+// too.
 void registerDisplayResources();
 
 } // namespace OV::dawcontrol::hw::gui
