@@ -731,12 +731,17 @@ void MainWidget::onWheel(UIA::MouseWheelEventData* data) {
 }
 
 void MainWidget::onTimer() {
-    if (scrollBarCheckPending && shownControllerWidget() != nullptr) {
+    // Armed when a controller is shown (refreshControllerWidget); it checks every kTimerTicks until the controller's
+    // widget is there, then rests, so that an idle editor has no widget timer running.
+    if (!scrollBarCheckPending)
+        return;
+    if (shownControllerWidget() != nullptr) {
         assignmentRefreshPending = false;
         refreshAssignmentSelection(true);
         if (controllerScrollBarShown())
             placeControllerScrollBar();
         scrollBarCheckPending = false;
+        return;
     }
     startTimer(kTimerTicks);
 }
