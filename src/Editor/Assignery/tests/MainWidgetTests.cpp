@@ -49,6 +49,8 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar PlenaraDirixSPanel style=Group
         Bar BrakkaControllerPanel style=Group
         Bar BrakkaControllerMK2Panel style=Group
+        Bar BrakkaControllerMK3Panel style=Group
+        Bar BrakkaPlusPanel style=Group
         SpindraDirixS2Widget SpindraDirixS2Panel style=Group
         Bar SpindraDirixS2MK2Panel style=Group
         SpindraDirixS4Widget SpindraDirixS4Panel style=Group

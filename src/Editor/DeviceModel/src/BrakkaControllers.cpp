@@ -9,6 +9,20 @@ OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaModelBase, QHL2::BrakkaMK1::Subscription
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaMK2ModelBase, QHL2::BrakkaMK2::Subscription, BrakkaMK2Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription, BrakkaMK3Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription, BrakkaMK3Widget);
+
+template <class B, class S> void BrakkaMK3Controller<B, S>::calibratePedal() {
+    if (B* model = familyModel())
+        model->runPedalCalibration();
+}
+
+template <class B, class S> void BrakkaMK3Controller<B, S>::cancelPedalCalibration() {
+    if (B* model = familyModel())
+        model->sendPedalCalibration(B::kCalibrationCancelled);
+}
+
+template class BrakkaMK3Controller<BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription>;
+template class BrakkaMK3Controller<BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription>;
+
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Subscription, BrakkaQuillWidget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription, BrakkaQuillMK2Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(, BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription, BrakkaQuillMK3Widget);

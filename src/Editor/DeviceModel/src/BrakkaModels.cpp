@@ -2,6 +2,7 @@
 
 #include "OV/Editor/BrakkaModels.h"
 
+#include "OV/Editor/GrooveBoxModelOperations.h"
 #include "OV/Editor/GrooveBoxPages.h"
 #include "OV/QHL2/ControlNames.h"
 
@@ -14,10 +15,6 @@ namespace OV {
 
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1>;
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1>;
-template class IModelWithControllerAndMap<Model, QHL2::BrakkaMK3::Controller, QHL2::BrakkaMK3::MapHandlerStandard, 1>;
-template class IModelWithControllerAndMap<Model, QHL2::BrakkaPlus::Controller, QHL2::BrakkaMK3::MapHandlerPlus, 1>;
-template class BrakkaMK3ModelBase<QHL2::BrakkaMK3::Controller, QHL2::BrakkaMK3::MapHandlerStandard>;
-template class BrakkaMK3ModelBase<QHL2::BrakkaPlus::Controller, QHL2::BrakkaMK3::MapHandlerPlus>;
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK1::Controller, QHL2::BrakkaQuillMK1::MapHandler, 1>;
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK2::Controller, QHL2::BrakkaQuillMK2::MapHandler, 1>;
 template class IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK3::Controller, QHL2::BrakkaQuillMK3::MapHandler, 1>;
@@ -28,17 +25,11 @@ BrakkaModelBase::BrakkaModelBase(uint32_t) : PageSets(kFamilyIndex, 0) {}
 
 BrakkaMK2ModelBase::BrakkaMK2ModelBase(uint32_t) : PageSets(kFamilyIndex, 0) {}
 
-BrakkaMK3StandardModelBase::BrakkaMK3StandardModelBase(uint32_t) : BrakkaMK3ModelBase(kFamilyIndex) {}
-
-BrakkaMK3PlusModelBase::BrakkaMK3PlusModelBase(uint32_t) : BrakkaMK3ModelBase(kFamilyIndex) {}
-
 BrakkaQuillModelBase::BrakkaQuillModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
 
 BrakkaQuillMK2ModelBase::BrakkaQuillMK2ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
 
 BrakkaQuillMK3ModelBase::BrakkaQuillMK3ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
-
-BrakkaStudioModelBase::BrakkaStudioModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
 
 BrakkaRoveModelBase::BrakkaRoveModelBase(uint32_t unit) : IModelWithControllerAndMap(kFamilyIndex, unit) {}
 
@@ -126,12 +117,11 @@ void BrakkaMK2ModelBase::setPageSetEnabled(uint32_t pageSet, bool enabled, uint6
 }
 
 void BrakkaMK2ModelBase::setCurrentGroupColor(uint32_t colour) {
-    getMapHandler().setGroupColorOfCurrentPage(static_cast<int32_t>(colour));
-    notifyAssignmentChange();
+    GrooveBoxModelOperations::setCurrentGroupColor(*this, getMapHandler(), colour);
 }
 
 uint32_t BrakkaMK2ModelBase::getCurrentGroupColor() const {
-    return static_cast<uint32_t>(getMapHandler().getGroupColorOfCurrentPage());
+    return GrooveBoxModelOperations::getCurrentGroupColor(getMapHandler());
 }
 
 void BrakkaMK2ModelBase::setPadSensitivity(float fraction) {
@@ -147,14 +137,6 @@ void BrakkaMK2ModelBase::setDisplayContrast(float fraction, int screen) {
     GrooveBoxDeviceValues::setScreenContrast(*this, fraction, screen);
 }
 
-bool BrakkaMK3StandardModelBase::initLinkedControls() {
-    return true;
-}
-
-bool BrakkaMK3PlusModelBase::initLinkedControls() {
-    return true;
-}
-
 bool BrakkaQuillModelBase::initLinkedControls() {
     return true;
 }
@@ -164,10 +146,6 @@ bool BrakkaQuillMK2ModelBase::initLinkedControls() {
 }
 
 bool BrakkaQuillMK3ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool BrakkaStudioModelBase::initLinkedControls() {
     return true;
 }
 

@@ -9,6 +9,12 @@
 
 namespace OV::GrooveBoxDeviceValues {
 
+void setUnsignedValue(Model& model, uint32_t code, uint32_t value) {
+    if (const std::shared_ptr<QHL2::Controller> proxy = model.getControllerShared())
+        static_cast<void>(proxy->setValueU(code, value)); // the map handler takes it either way
+    model.getMapHandler().onValueChangedU(code, value);
+}
+
 void setPadSensitivity(Model& model, float fraction) {
     if (const std::shared_ptr<QHL2::Controller> proxy = model.getControllerShared())
         static_cast<void>(proxy->setValueF(kPadSensitivityCode, fraction)); // the map handler takes it either way

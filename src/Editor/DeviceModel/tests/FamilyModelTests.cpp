@@ -90,7 +90,7 @@ const std::vector<Family>& families() {
         {"BrakkaMK3Plus", maker<BrakkaMK3PlusModelBase>(), 10, 1, 1, "Brakka Plus", Product::kBrakkaPlus,
          typeid(BrakkaMK3::MapHandlerPlus), true, false, 1, "Pad1"},
         {"BrakkaStudio", maker<BrakkaStudioModelBase>(), 11, 1, 1, "Brakka Studio", Product::kBrakkaStudio,
-         typeid(BrakkaStudio::MapHandler), true, false, 0, "Pad1"},
+         typeid(BrakkaStudio::MapHandler), true, false, 0, "Button1"},
         {"BrakkaRove",
          maker<BrakkaRoveModelBase>(),
          12,
@@ -292,9 +292,12 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_TRUE(model->isEnabled());
         EXPECT_TRUE(model->initLinkedControls());
         // The keyboard links its footswitch jack's three controls, the Brakka Controllers their pads with their
-        // pressures (the MK2 its dial with its push too), the DJ families their turn controls; the families whose editors are still to come link nothing.
-        const std::map<std::string_view, size_t> linkingFamilies = {{"PlenaraDirix", 1}, {"Brakka", 16},
-                                                                      {"BrakkaMK2", 17}};
+        // pressures (the MK2 its dial with its push too, the MK3 and Plus also their knobs, encoder, touch strip and
+        // pedal, the Studio its knobs, jog wheel and footswitches), the DJ families their turn controls; the families
+        // whose editors are still to come link nothing.
+        const std::map<std::string_view, size_t> linkingFamilies = {
+            {"PlenaraDirix", 1},       {"Brakka", 16},        {"BrakkaMK2", 17},
+            {"BrakkaMK3Standard", 27}, {"BrakkaMK3Plus", 27}, {"BrakkaStudio", 27}};
         if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
             EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {

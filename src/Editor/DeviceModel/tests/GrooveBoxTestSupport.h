@@ -41,7 +41,8 @@ protected:
     }
 
     QHL2::IPCTesting::PipeFolderScope pipes;
-    QHL2::IPCTesting::TestHardwareServer server;
+    // At the port of the service that the family's proxy attaches at.
+    QHL2::IPCTesting::TestHardwareServer server{QHL2::IPCTesting::serviceOptionsFor(Proxy().modelProfile().productId)};
     FamilyModel model;
     std::vector<QHL2::TemplateProperty> reported;
 };

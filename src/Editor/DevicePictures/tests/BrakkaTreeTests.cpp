@@ -203,5 +203,62 @@ TEST_F(BrakkaMK2Tree, ShowsSixtyNineClassedControlsAndTheTransportPanel) {
     EXPECT_EQ(lineAt(lines, {"PanelNorthWest", "2ndRow"}), "");
 }
 
+// The Brakka Controller MK3's and Brakka Plus's one picture, placed by each variant's sheet.
+struct MK3Variant {
+    const char* family;
+    const char* panel;
+    const char* encoder;
+    const char* tipSwitch;
+    const char* golden;
+};
+
+void PrintTo(const MK3Variant& variant, std::ostream* out) {
+    *out << variant.family;
+}
+
+// The line of the leaf of the control.
+std::string leafLine(const std::vector<std::string>& lines, const std::string& control) {
+    const std::string wanted = "AssignableButton Bar style=\"" + control + "\" ";
+    for (const std::string& line : lines)
+        if (line.find(wanted) != std::string::npos)
+            return line;
+    return {};
+}
+
+class BrakkaMK3Tree : public ::testing::TestWithParam<MK3Variant> {};
+
+TEST_P(BrakkaMK3Tree, TheVariantsSheetPlacesTheLeavesInTheMainPanel) {
+    const MK3Variant& variant = GetParam();
+    const std::vector<std::string> lines = printedTree(variant.family);
+    ASSERT_FALSE(lines.empty());
+    expectGoldenTree(lines, variant.golden);
+    EXPECT_EQ(lines.front().rfind(std::string(variant.panel) + " Bar style=\"Group\" ", 0), 0u) << lines.front();
+    // The panel holds the whole plate (the main panel's leaves reach 762 by 716).
+    EXPECT_EQ(sizeOf(lines.front()), "780 x 740");
+    EXPECT_EQ(sizeOf(lineAt(lines, {variant.panel, "MainPanel"})), "850 x 780");
+    EXPECT_EQ(rectangleOf(leafLine(lines, "Encoder")).substr(0, 9), variant.encoder);
+    EXPECT_EQ(rectangleOf(leafLine(lines, "FSwTip")).substr(0, 8), variant.tipSwitch);
+    EXPECT_EQ(sizeOf(lineAt(lines, {"MainPanel", "TransportPanel"})), "300 x 300");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"TransportPanel", "TransportRow1"})), "0, 6, 300 x 26");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"TransportPanel", "TransportRow2"})), "0, 43, 300 x 26");
+    for (const char* group : {"GroupAGroupSelector", "GroupHGroupSelector"})
+        EXPECT_EQ(sizeOf(lineAt(lines, {"MainPanel", group})), "55 x 33") << group;
+    EXPECT_EQ(sizeOf(lineAt(lines, {"MainPanel", "KnobSelectionMenu"})), "193 x 28");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"MainPanel", "GroupSelectionMenu"})), "193 x 28");
+    size_t leaves = 0;
+    for (const std::string& line : lines)
+        leaves += line.find("AssignableButton Bar style=") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(leaves, 88u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, BrakkaMK3Tree,
+    ::testing::Values(MK3Variant{"Brakka Controller MK3", "BrakkaControllerMK3Panel", "62, 353, ", "101, 14,",
+                                 "brakka-mk3-tree.txt"},
+                      MK3Variant{"Brakka Plus", "BrakkaPlusPanel", "53, 353, ", "100, 2, ", "brakka-plus-tree.txt"}),
+    [](const ::testing::TestParamInfo<MK3Variant>& info) {
+        return std::string(info.param.panel);
+    });
+
 } // namespace BrakkaTreeTesting
 } // namespace OV

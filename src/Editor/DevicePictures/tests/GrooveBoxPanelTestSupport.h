@@ -29,7 +29,7 @@ protected:
         server.setRequestHandler([this](QHL2::Message& message) {
             if (!answer(message))
                 return false;
-            message.setReply(QHL2::WordFrame::kValueOffset, QHL2::WordFrame::kWordSize);
+            message.setReply(QHL2::WordFrame::kValueOffset, answerSize(message));
             return true;
         });
         ASSERT_TRUE(server.start());
@@ -53,6 +53,8 @@ protected:
 
     // The unit's answer to a request: its value written into the message; false for a request it leaves unanswered.
     virtual bool answer(QHL2::Message& message) = 0;
+    // The bytes of an answer's value: a word, or none for a reply that the proxy takes as no answer.
+    virtual std::uint32_t answerSize(const QHL2::Message&) { return QHL2::WordFrame::kWordSize; }
 
     QWL::BrightSlider& slider(std::uint32_t code) { return dynamic_cast<QWL::BrightSlider&>(*panel->rowWidget(code)); }
     // The user moves the slider.
@@ -69,7 +71,8 @@ protected:
     }
 
     QHL2::IPCTesting::PipeFolderScope pipes;
-    QHL2::IPCTesting::TestHardwareServer server;
+    // At the port of the service that the family's proxy attaches at.
+    QHL2::IPCTesting::TestHardwareServer server{QHL2::IPCTesting::serviceOptionsFor(Proxy().modelProfile().productId)};
     FamilyModel model;
     std::vector<QHL2::TemplateProperty> reported;
     std::shared_ptr<Panel> panel;

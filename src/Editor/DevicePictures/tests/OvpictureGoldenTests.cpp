@@ -101,6 +101,8 @@ TEST(OvpictureSections, TheS5sDeckAndMixerShowTheirPlatesAndTheStripTheirThird) 
 INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
                          ::testing::Values(FamilyCase{"Brakka Controller", "ovpicture-brakka-mk1.png"},
                                            FamilyCase{"Brakka Controller MK2", "ovpicture-brakka-mk2.png"},
+                                           FamilyCase{"Brakka Controller MK3", "ovpicture-brakka-mk3.png"},
+                                           FamilyCase{"Brakka Plus", "ovpicture-brakka-plus.png"},
                                            FamilyCase{"Plenara Dirix S", "ovpicture-plenara-dirix-s.png"},
                                            FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-left.png", "0"},
                                            FamilyCase{"Spindra Dirix S2 MK2", "ovpicture-spindra-s2-mk2-mixer.png", "1"},

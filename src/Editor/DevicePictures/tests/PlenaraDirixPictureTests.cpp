@@ -12,6 +12,7 @@
 #include "OV/DevicePictures/WidgetTreeText.h"
 #include "OV/Editor/BrakkaModels.h"
 #include "OV/Editor/PlenaraDirixControllers.h"
+#include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/TextEdit.h"

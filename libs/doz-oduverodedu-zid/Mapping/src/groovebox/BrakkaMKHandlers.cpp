@@ -331,9 +331,7 @@ int32_t BrakkaMK2::MapHandler::getGroupColorOfCurrentPage() const {
 
 void BrakkaMK2::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
     WriteLockGuard guard(lock);
-    if (currentTemplate != nullptr)
-        if (auto* page = dynamic_cast<ColourIndexPage*>(currentTemplate->getCurrentPageForEdit(1, 0)))
-            page->colorIndex = colour;
+    setCurrentPadGroupColour(currentTemplate, colour);
     reportChange(ChangeRefresh);
 }
 
@@ -574,6 +572,25 @@ void BrakkaMK3::MapHandler::setKnobColumnColorB(uint32_t n, int32_t colour) {
 int32_t BrakkaMK3::MapHandler::getGroupColorOfCurrentPage() const {
     ReadLockGuard guard(lock);
     return currentTemplate == nullptr ? 0 : pageColour(currentTemplate->getCurrentPage(1, 0));
+}
+
+void BrakkaMK3::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
+    WriteLockGuard guard(lock);
+    setCurrentPadGroupColour(currentTemplate, colour);
+    reportChange(ChangeCurrentTemplate);
+}
+
+bool BrakkaMK3::MapHandler::getMcuModeOfCurrentKnobPage() const {
+    ReadLockGuard guard(lock);
+    const ColumnColourPage* page = knobColumnPage(currentTemplate);
+    return page != nullptr && page->explicitMCU;
+}
+
+void BrakkaMK3::MapHandler::setMcuModeOfCurrentKnobPage(bool on) {
+    WriteLockGuard guard(lock);
+    if (ColumnColourPage* page = knobColumnPageForEdit(currentTemplate))
+        page->explicitMCU = on;
+    reportChange(ChangeCurrentTemplate);
 }
 
 std::span<const uint32_t> BrakkaMK3::MapHandler::transportLEDs() const {

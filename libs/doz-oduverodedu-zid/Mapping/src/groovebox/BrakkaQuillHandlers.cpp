@@ -355,9 +355,7 @@ int32_t BrakkaQuillMK3::MapHandler::getGroupColorOfCurrentPage() const {
 
 void BrakkaQuillMK3::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
     WriteLockGuard guard(lock);
-    if (currentTemplate != nullptr)
-        if (auto* page = dynamic_cast<ColourIndexPage*>(currentTemplate->getCurrentPageForEdit(1, 0)))
-            page->colorIndex = colour;
+    setCurrentPadGroupColour(currentTemplate, colour);
     reportChange(ChangeCurrentTemplate);
 }
 

@@ -70,6 +70,14 @@ inline int32_t pageColour(const AssignmentMap* page) {
     return coloured == nullptr ? 0 : coloured->colorIndex;
 }
 
+// Sets the colour index of the current page of the template's pad groups (collection 1); nothing without a
+// template or a coloured page.
+inline void setCurrentPadGroupColour(ControllerMap* map, int32_t colour) {
+    if (map != nullptr)
+        if (auto* page = dynamic_cast<ColourIndexPage*>(map->getCurrentPageForEdit(1, 0)))
+            page->colorIndex = colour;
+}
+
 inline bool setRgb(Interfaces::LEDsV1& leds, uint32_t led, const uint8_t rgb[3]) {
     return leds.setRGB(led, rgb[0], rgb[1], rgb[2]);
 }

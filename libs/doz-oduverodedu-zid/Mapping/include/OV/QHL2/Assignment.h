@@ -345,6 +345,14 @@ public:
     uint32_t knobLedWord() const;
     // The LED display pattern: a knob's or pedal's ledPattern, a touch strip's ledMode, else 0.
     uint32_t ledDisplayPattern() const;
+    // The column word of an assignment of a knob column (the MK3's and Studio's knob pages, from colorSource): bit 0
+    // set, the column 0 to 7 in bits 8 to 15; 0 for an assignment of no column.
+    uint32_t knobColumnWord() const { return colorSource ? 1u | uint32_t(*colorSource) << 8 : 0u; }
+    // An MCU message type (16 to 20) or a transport message: start, continue, stop (250 to 252).
+    bool isMcuOrTransport() const {
+        const int32_t type = messageType;
+        return isMcuType(type) || (type >= MsgStart && type <= MsgStop);
+    }
 
     // The fields every event reads first.
     bool enabled = false;

@@ -106,6 +106,12 @@ public:
     void setKnobColumnColor(uint32_t n, int32_t colour);
     void setKnobColumnColorB(uint32_t n, int32_t colour);
     int32_t getGroupColorOfCurrentPage() const;
+    // Sets the colour index of the current pad group, then a change of the current template (LEDs and screens).
+    void setGroupColorOfCurrentPage(int32_t colour);
+    // The explicit-MCU flag of the current knob page; false without one. Setting it changes nothing without a knob
+    // page and reports a change of the current template either way.
+    bool getMcuModeOfCurrentKnobPage() const;
+    void setMcuModeOfCurrentKnobPage(bool on);
 
     uint8_t variant() const { return m_variant; }
 

@@ -22,10 +22,24 @@ class BrakkaController final
     : public SingleUnitController<BrakkaModelBase, QHL2::BrakkaMK1::Subscription, BrakkaWidget> {};
 class BrakkaMK2Controller final
     : public SingleUnitController<BrakkaMK2ModelBase, QHL2::BrakkaMK2::Subscription, BrakkaMK2Widget> {};
+// The MK3 and Plus controllers: the generic single-unit controller, and the pedal calibration of the unit.
+template <class B, class S> class BrakkaMK3Controller : public SingleUnitController<B, S, BrakkaMK3Widget> {
+public:
+    using ModelBase = B;
+
+    // Asks, in two modal boxes, for the pedal to be moved all the way down and then up; each OK sends the step's
+    // code ('psO' 1, then 3 and 21), Cancel in either box sends 22 and ends. Blocks the UI thread meanwhile.
+    void calibratePedal();
+    void cancelPedalCalibration();
+
+private:
+    B* familyModel() { return static_cast<B*>(this->getModel()); }
+};
+
 class BrakkaMK3StandardController final
-    : public SingleUnitController<BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription, BrakkaMK3Widget> {};
+    : public BrakkaMK3Controller<BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription> {};
 class BrakkaMK3PlusController final
-    : public SingleUnitController<BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription, BrakkaMK3Widget> {};
+    : public BrakkaMK3Controller<BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription> {};
 class BrakkaQuillController final
     : public SingleUnitController<BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Subscription, BrakkaQuillWidget> {};
 class BrakkaQuillMK2Controller final
@@ -52,6 +66,8 @@ OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaModelBase, QHL2::BrakkaMK1::Subscr
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK2ModelBase, QHL2::BrakkaMK2::Subscription, BrakkaMK2Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription, BrakkaMK3Widget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription, BrakkaMK3Widget);
+extern template class BrakkaMK3Controller<BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription>;
+extern template class BrakkaMK3Controller<BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription>;
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Subscription, BrakkaQuillWidget);
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription,
                                 BrakkaQuillMK2Widget);

@@ -18,6 +18,8 @@ inline constexpr uint32_t kBrightnessCode = 0x44697342;     // 'DisB'
 inline constexpr uint32_t kLeftContrastCode = 0x44697343;   // 'DisC'
 inline constexpr uint32_t kRightContrastCode = 0x44697344;  // 'DisD'
 
+// An unsigned device property as it is.
+void setUnsignedValue(Model& model, uint32_t code, uint32_t value);
 // 'PadS' as a float value.
 void setPadSensitivity(Model& model, float fraction);
 // The brightness of screen 0 as the device takes it, reported as 'DisB'; not set on a unit without screens.

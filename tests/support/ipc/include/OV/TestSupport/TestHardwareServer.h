@@ -4,6 +4,8 @@
 // 'SgV' and attach requests, one request pipe per client (plus the MIDI pipe for 'Midi' clients), and a send port
 // on the client's notification pipe once the client confirmed with '@C'.
 
+#include "OV/QHL2/AgentDevices.h"
+#include "OV/QHL2/Connection.h"
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/Message.h"
 
@@ -35,6 +37,15 @@ struct TestServerOptions {
     // The notification pipe name is the request base name + this.
     std::string notificationSuffix = "Notification";
 };
+
+// The options of a server in the place of the service that a proxy of the product attaches at: the agent's main
+// port for the agent's products, Devicehost's for every other.
+inline TestServerOptions serviceOptionsFor(uint16_t productId) {
+    TestServerOptions options;
+    if (isAgentProduct(productId))
+        options.mainPortName = agentPortName();
+    return options;
+}
 
 // A received message as the server saw it: the pipe it came on and its bytes from the id on.
 struct ReceivedMessage {
