@@ -142,6 +142,8 @@ DirixS_MK2::~DirixS_MK2() {
         const std::lock_guard lock(m_tickSubscriptionLock);
         m_tickSubscription = boost::any();
     }
+    // The display update thread asks this controller for its displays: it ends before any part of it goes.
+    m_pageManager->updateThread().setRunning(false);
     // The DAW port's input reaches this controller's MIDI routing: it lets go of the controller first.
     if (QHL2::SERVER::MIDIDevice* port = dawMidiDevice())
         port->setInputCallback({});
@@ -440,8 +442,9 @@ void DirixS_MK2::onTick() {
         m_mackieServer->tick();
     m_tickSignal();
     m_pageManager->updateCurrentPage();
+    // Not through the table: the tick may run while a destructor is on its way to dropping the subscription.
     if (isDevicePresent())
-        static_cast<void>(flush(false));
+        static_cast<void>(DirixS_MK2::flush(false));
 }
 
 void DirixS_MK2::followDeviceId() {

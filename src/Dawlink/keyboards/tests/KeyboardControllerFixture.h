@@ -142,6 +142,8 @@ private:
 class TestedKeyboard final : public DirixS_MK2 {
 public:
     using DirixS_MK2::DirixS_MK2;
+    // The update thread draws into the sink: it stops before the sink goes.
+    ~TestedKeyboard() override { hardwarePageManager().setRunning(false); }
     QHL2::Interfaces::LCDDisplay* getLCDDisplay() override { return &displays; }
     FrameSink displays;
 };

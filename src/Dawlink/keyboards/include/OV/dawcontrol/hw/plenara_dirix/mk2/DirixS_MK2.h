@@ -140,7 +140,7 @@ public:
     QHL2::SERVER::MIDIDevice* dawMidiDevice();
     GP::Signal<void()>& tickSignal() { return m_tickSignal; }
     std::shared_ptr<QHL2::SERVER::ControllerBase> sharedSelf() { return m_self.lock(); }
-    void flushLeds(bool force) { static_cast<void>(flush(force)); }
+    void flushLeds(bool force) { static_cast<void>(DirixS_MK2::flush(force)); }
     void setDisplayBrightness(uint32_t value);
     uint32_t displayBrightness();
     bool holdFlagB() const { return m_holdFlagB.load(); }
