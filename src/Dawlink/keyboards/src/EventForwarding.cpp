@@ -41,21 +41,19 @@ void setEntryCount(Message& message, std::size_t count) {
 class ForwardedMessage {
 public:
     ForwardedMessage(uint32_t code, const Message& incoming, std::size_t capacity)
-        : m_message(code, entryOffset(capacity)), m_capacity(capacity) {
+        : m_message(code, entryOffset(capacity)), m_entries(m_message.data() + EventFrame::kEntriesOffset),
+          m_capacity(capacity) {
         m_message.setWord(kTimestampHighOffset, incoming.word(kTimestampHighOffset));
         m_message.setWord(kTimestampLowOffset, incoming.word(kTimestampLowOffset));
-        m_message.setReply(QHL2::RecordFrame::kPayloadOffset, 0);
-        setEntryCount(m_message, 0);
+        // A new record already has the reply offset 16, the reply size 0 and no entries; finish() sets the count
+        // and the request size.
     }
 
-    // Appends the incoming entry while there is room.
-    void append(const Message& incoming, std::size_t entry) {
+    // Appends the entry (its 8 bytes) while there is room.
+    void append(const uint8_t* entry) {
         if (m_count == m_capacity)
             return;
-        const std::size_t from = entryOffset(entry);
-        const std::size_t to = entryOffset(m_count);
-        m_message.setWord(to, incoming.word(from));
-        m_message.setWord(to + 4, incoming.word(from + 4));
+        std::memcpy(m_entries + m_count * kEntrySize, entry, kEntrySize);
         ++m_count;
     }
 
@@ -66,86 +64,127 @@ public:
 
 private:
     Message m_message;
+    uint8_t* m_entries; // into m_message's record, which has room for the capacity
     std::size_t m_capacity;
     std::size_t m_count = 0;
+};
+
+// The 8 bytes of each entry, read in place; count entries lie inside the record (eventEntryCount).
+struct EntryBytes {
+    explicit EntryBytes(const Message& message)
+        : first(message.data() + EventFrame::kEntriesOffset), count(eventEntryCount(message)) {}
+    const uint8_t* at(std::size_t entry) const { return first + entry * kEntrySize; }
+    uint32_t controlId(std::size_t entry) const {
+        uint32_t id;
+        std::memcpy(&id, at(entry), 4); // little-endian, as the host
+        return id;
+    }
+    const uint8_t* first;
+    std::size_t count;
 };
 
 bool isClaimed(const ForwardingBlocks& blocks, unsigned group) {
     return (blocks.claimedGroups & (1u << group)) != 0;
 }
 
-// What becomes of a button entry: taken for the DAW, forwarded but kept (shift), kept by a block, or no DAW button.
-enum class ButtonRoute { Neither, ForwardAndTake, ForwardOnly, Blocked };
+// The control group of each button the DAW may take (kNoGroup: none; kShiftEntry: forwarded and kept).
+constexpr uint8_t kNoGroup = 0xFF;
+constexpr uint8_t kShiftEntry = 0xFE;
+constexpr std::size_t kGroupedButtons = 48;
 
-ButtonRoute routeButton(const ForwardingBlocks& blocks, uint32_t id) {
-    const auto unlessBlocked = [&](unsigned group, bool modeBlocks) {
-        return isClaimed(blocks, group) || blocks.spokenFocus || modeBlocks ? ButtonRoute::Blocked
-                                                                            : ButtonRoute::ForwardAndTake;
-    };
-    const bool instanceMode = blocks.deviceMode == kInstanceMode;
-    switch (id) {
-    case 8: case 9: case 14: case 24: case 25: case 26: case 27: case 32:
-        return unlessBlocked(0, false);
-    case 12: case 13: case 16: case 17: case 18: case 19:
-        return unlessBlocked(1, false);
-    case 29:
-        return unlessBlocked(8, false);
-    case 42: case 43:
-        return unlessBlocked(2, instanceMode);
-    case 44: case 45: case 46: case 47:
-        return unlessBlocked(3, instanceMode);
-    case kShiftButton:
-        return ButtonRoute::ForwardOnly;
-    default:
-        return ButtonRoute::Neither;
-    }
+constexpr std::array<uint8_t, kGroupedButtons> buttonGroups() {
+    std::array<uint8_t, kGroupedButtons> groups{};
+    groups.fill(kNoGroup);
+    for (const uint32_t id : {8, 9, 14, 24, 25, 26, 27, 32})
+        groups[id] = 0;
+    for (const uint32_t id : {12, 13, 16, 17, 18, 19})
+        groups[id] = 1;
+    groups[29] = 8;
+    for (const uint32_t id : {42, 43})
+        groups[id] = 2;
+    for (const uint32_t id : {44, 45, 46, 47})
+        groups[id] = 3;
+    groups[kShiftButton] = kShiftEntry;
+    return groups;
+}
+constexpr std::array<uint8_t, kGroupedButtons> kButtonGroups = buttonGroups();
+
+// The groups whose buttons stay with the focus client: the claimed ones, every group while the spoken focus holds,
+// and groups 2 and 3 in the mode 'Inst'.
+uint32_t blockedGroups(const ForwardingBlocks& blocks) {
+    constexpr uint32_t kInstanceBlockedGroups = (1u << 2) | (1u << 3);
+    if (blocks.spokenFocus)
+        return 0xFFFFFFFF;
+    return blocks.claimedGroups | (blocks.deviceMode == kInstanceMode ? kInstanceBlockedGroups : 0);
 }
 
 } // namespace
 
-TakenPositions::TakenPositions() {
-    m_positions.reserve(kTypicalTakenCount);
-}
-
-void TakenPositions::insert(uint32_t position) {
-    if (m_positions.empty() || m_positions.back() < position) {
-        m_positions.push_back(position);
-        return;
-    }
-    const auto at = std::lower_bound(m_positions.begin(), m_positions.end(), position);
-    if (*at != position)
-        m_positions.insert(at, position);
+void TakenPositions::insertHigh(uint32_t position) {
+    const auto at = std::lower_bound(m_high.begin(), m_high.end(), position);
+    if (at == m_high.end() || *at != position)
+        m_high.insert(at, position);
 }
 
 bool TakenPositions::contains(uint32_t position) const {
-    return std::binary_search(m_positions.begin(), m_positions.end(), position);
+    if (position < kInlinePositions)
+        return (m_inline[position / 64] & (uint64_t(1) << (position % 64))) != 0;
+    return std::binary_search(m_high.begin(), m_high.end(), position);
+}
+
+std::size_t TakenPositions::size() const {
+    std::size_t count = m_high.size();
+    for (const uint64_t word : m_inline)
+        count += std::size_t(__builtin_popcountll(word));
+    return count;
+}
+
+std::vector<uint32_t> TakenPositions::positions() const {
+    std::vector<uint32_t> result;
+    forEach([&result](uint32_t position) { result.push_back(position); });
+    return result;
+}
+
+void TakenPositions::clear() {
+    m_inline.fill(0);
+    m_high.clear();
 }
 
 std::size_t eventEntryCount(const Message& message) {
-    return EventFrame::usableCount(message, kEntrySize);
+    const std::size_t inRecord =
+        message.recordSize() > EventFrame::kEntriesOffset ? (message.recordSize() - EventFrame::kEntriesOffset) / kEntrySize : 0;
+    return std::min(EventFrame::usableCount(message, kEntrySize), inRecord);
 }
 
 uint32_t eventControlId(const Message& message, std::size_t entry) {
-    return message.word(entryOffset(entry));
+    uint32_t id = 0;
+    if (entryOffset(entry) + 4 <= message.recordSize())
+        std::memcpy(&id, message.data() + entryOffset(entry), 4); // little-endian, as the host
+    return id;
 }
 
 void removeConsumedEntries(Message& message, const TakenPositions& positions) {
     if (positions.empty())
         return;
     const std::size_t count = eventEntryCount(message);
+    uint8_t* const entries = message.data() + EventFrame::kEntriesOffset;
     std::size_t kept = 0;
-    auto next = positions.begin();
-    for (std::size_t entry = 0; entry < count; ++entry) {
-        if (next != positions.end() && *next == entry) {
-            ++next;
-            continue;
+    std::size_t next = 0; // the first entry not yet placed
+    // The entries from `next` up to `end` move down to `kept`, one at a time: each lies at least one entry above its
+    // new place, so no copy overlaps.
+    const auto moveDown = [&](std::size_t end) {
+        for (; next < end; ++next, ++kept) {
+            if (kept != next)
+                std::memcpy(entries + kept * kEntrySize, entries + next * kEntrySize, kEntrySize);
         }
-        if (kept != entry) {
-            message.setWord(entryOffset(kept), message.word(entryOffset(entry)));
-            message.setWord(entryOffset(kept) + 4, message.word(entryOffset(entry) + 4));
-        }
-        ++kept;
-    }
+    };
+    positions.forEach([&](uint32_t position) {
+        if (position >= count)
+            return;
+        moveDown(position);
+        next = position + 1;
+    });
+    moveDown(count);
     if (kept != count)
         setEntryCount(message, kept);
 }
@@ -153,19 +192,16 @@ void removeConsumedEntries(Message& message, const TakenPositions& positions) {
 void splitButtonEvents(const ForwardingBlocks& blocks, ConsumedEntries& entries, DawControlServer& server) {
     const Message& incoming = entries.message();
     ForwardedMessage forwarded(QHL2::Codes::ButtonEvents, incoming, kForwardedButtonCapacity);
-    const std::size_t count = eventEntryCount(incoming);
-    for (std::size_t entry = 0; entry < count; ++entry) {
-        switch (routeButton(blocks, eventControlId(incoming, entry))) {
-        case ButtonRoute::ForwardAndTake:
-            forwarded.append(incoming, entry);
+    const uint32_t blocked = blockedGroups(blocks);
+    const EntryBytes in(incoming);
+    for (std::size_t entry = 0; entry < in.count; ++entry) {
+        const uint32_t id = in.controlId(entry);
+        const uint8_t group = id < kGroupedButtons ? kButtonGroups[id] : kNoGroup;
+        if (group == kShiftEntry) {
+            forwarded.append(in.at(entry));
+        } else if (group != kNoGroup && (blocked & (1u << group)) == 0) {
+            forwarded.append(in.at(entry));
             entries.take(uint32_t(entry));
-            break;
-        case ButtonRoute::ForwardOnly:
-            forwarded.append(incoming, entry);
-            break;
-        case ButtonRoute::Blocked:
-        case ButtonRoute::Neither:
-            break;
         }
     }
     server.onButtons(forwarded.finish());
@@ -175,11 +211,11 @@ void forwardWheelEvents(const ForwardingBlocks& blocks, ConsumedEntries& entries
     const Message& incoming = entries.message();
     ForwardedMessage forwarded(QHL2::Codes::WheelEvents, incoming, kForwardedWheelCapacity);
     if (!isClaimed(blocks, 2) && !blocks.spokenFocus) {
-        const std::size_t count = eventEntryCount(incoming);
-        for (std::size_t entry = 0; entry < count; ++entry) {
-            if (eventControlId(incoming, entry) != 0)
+        const EntryBytes in(incoming);
+        for (std::size_t entry = 0; entry < in.count; ++entry) {
+            if (in.controlId(entry) != 0)
                 continue;
-            forwarded.append(incoming, entry);
+            forwarded.append(in.at(entry));
             entries.take(uint32_t(entry));
         }
     }
@@ -190,11 +226,11 @@ void forwardEncoderEvents(ConsumedEntries& entries, DawControlServer& server) {
     constexpr uint32_t kLastEncoder = 7;
     const Message& incoming = entries.message();
     ForwardedMessage forwarded(QHL2::Codes::EncoderEvents, incoming, kForwardedEncoderCapacity);
-    const std::size_t count = eventEntryCount(incoming);
-    for (std::size_t entry = 0; entry < count; ++entry) {
-        if (eventControlId(incoming, entry) > kLastEncoder)
+    const EntryBytes in(incoming);
+    for (std::size_t entry = 0; entry < in.count; ++entry) {
+        if (in.controlId(entry) > kLastEncoder)
             continue;
-        forwarded.append(incoming, entry);
+        forwarded.append(in.at(entry));
         entries.take(uint32_t(entry));
     }
     server.onEncoders(forwarded.finish());
@@ -203,11 +239,11 @@ void forwardEncoderEvents(ConsumedEntries& entries, DawControlServer& server) {
 QHL2::Message takeControlEntries(ConsumedEntries& entries, uint32_t controlId, std::size_t capacity) {
     const Message& incoming = entries.message();
     ForwardedMessage taken(incoming.code(), incoming, capacity);
-    const std::size_t count = eventEntryCount(incoming);
-    for (std::size_t entry = 0; entry < count; ++entry) {
-        if (eventControlId(incoming, entry) != controlId)
+    const EntryBytes in(incoming);
+    for (std::size_t entry = 0; entry < in.count; ++entry) {
+        if (in.controlId(entry) != controlId)
             continue;
-        taken.append(incoming, entry);
+        taken.append(in.at(entry));
         entries.take(uint32_t(entry));
     }
     return std::move(taken.finish());

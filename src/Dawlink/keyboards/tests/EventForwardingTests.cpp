@@ -91,7 +91,7 @@ TEST_F(Forwarding, EachForwarderHandsOnAndTakesWhatItsTableSays) {
                 forwardWheelEvents(c.blocks, entries, fresh);
             else
                 forwardEncoderEvents(entries, fresh);
-            taken.assign(entries.taken().begin(), entries.taken().end());
+            taken = entries.taken().positions();
         }
         const std::vector<HandedMessage> handed = fresh.handed();
         ASSERT_EQ(handed.size(), 1u) << "the server is called once, also with nothing";

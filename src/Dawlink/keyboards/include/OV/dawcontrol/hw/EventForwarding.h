@@ -12,6 +12,7 @@
 
 #include "OV/QHL2/Message.h"
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -27,21 +28,39 @@ class DawControlServer;
 
 namespace OV::dawcontrol::hw {
 
-// Entry positions in ascending order, each once. The forwarders insert in ascending order, which appends.
+// Entry positions, each once, read in ascending order. Positions below 128 (every entry of the keyboards' event
+// messages) are kept without allocating; higher ones in a sorted list.
 class TakenPositions {
 public:
-    TakenPositions();
+    static constexpr uint32_t kInlinePositions = 128;
 
-    void insert(uint32_t position);
+    void insert(uint32_t position) {
+        if (position < kInlinePositions)
+            m_inline[position / 64] |= uint64_t(1) << (position % 64);
+        else
+            insertHigh(position);
+    }
     bool contains(uint32_t position) const;
-    std::size_t size() const { return m_positions.size(); }
-    bool empty() const { return m_positions.empty(); }
-    std::vector<uint32_t>::const_iterator begin() const { return m_positions.begin(); }
-    std::vector<uint32_t>::const_iterator end() const { return m_positions.end(); }
-    void clear() { m_positions.clear(); }
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    // The positions in ascending order.
+    std::vector<uint32_t> positions() const;
+    // Calls visit(position) in ascending order.
+    template <class Visit> void forEach(Visit&& visit) const {
+        for (uint32_t word = 0; word < m_inline.size(); ++word) {
+            for (uint64_t bits = m_inline[word]; bits != 0; bits &= bits - 1)
+                visit(word * 64 + uint32_t(__builtin_ctzll(bits)));
+        }
+        for (const uint32_t position : m_high)
+            visit(position);
+    }
+    void clear();
 
 private:
-    std::vector<uint32_t> m_positions;
+    void insertHigh(uint32_t position);
+
+    std::array<uint64_t, kInlinePositions / 64> m_inline{};
+    std::vector<uint32_t> m_high;
 };
 
 // The entries of an event message: the announced count, limited to the entries the message holds.
