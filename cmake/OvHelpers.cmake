@@ -4,10 +4,10 @@
 # one test binary per library). Sources are globbed so that adding a file needs no CMake edit.
 
 # Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources;
-# ov_build_alone for a source that cannot share a batch), and the test binaries precompile GoogleTest, gmock and the
-# common standard headers. Test sources are optimised for debugging (-Og) outside Debug builds: the code under test
-# is the libraries, built with the build type's flags; the tests' own code is mostly assertion macros, costly to
-# optimise.
+# ov_build_alone for a source that cannot share a batch), and the test binaries share one precompiled header of
+# GoogleTest, gmock and the common standard headers. Test sources are optimised for debugging (-Og) outside Debug
+# builds: the code under test is the libraries, built with the build type's flags; the tests' own code is mostly
+# assertion macros, costly to optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
 # information.
@@ -157,6 +157,28 @@ endfunction()
 # Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
 # that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display. A test
 # source that needs the checkout's or the build's folders includes "OV/TestSupport/TestPaths.h".
+# ov_test_precompiled_header_target(): the one target whose precompiled header every test binary reuses, made on
+# first call. It is a test binary's twin (an executable with their compile options and GoogleTest's usage
+# requirements, -fPIE alike), so the header fits them all: one 120 MB header and one compiler run per build instead of
+# one per test binary, and one compiler-cache entry instead of one per test folder. A test binary whose own options
+# made the header unusable would stop the build (-Winvalid-pch under -Werror) rather than silently compile without it.
+function(ov_test_precompiled_header_target)
+  if(TARGET ov_test_pch)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/ov_test_pch/main.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// The test binaries' shared precompiled header is built with this program.\nint main() { return 0; }\n")
+  endif()
+  add_executable(ov_test_pch EXCLUDE_FROM_ALL ${source})
+  set_target_properties(ov_test_pch PROPERTIES UNITY_BUILD OFF
+                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/ov_test_pch)
+  target_link_libraries(ov_test_pch PRIVATE GTest::gmock GTest::gtest pthread)
+  target_precompile_headers(ov_test_pch PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
+  ov_test_binary_options(ov_test_pch)
+  target_compile_options(ov_test_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+endfunction()
+
 function(ov_add_tests lib)
   if(NOT OV_BUILD_TESTS)
     return()
@@ -180,7 +202,8 @@ function(ov_add_tests lib)
   # tests/support), so that no test source's command line names the checkout or the build folder.
   file(RELATIVE_PATH data_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_FOLDER="${data_folder}")
-  target_precompile_headers(${lib}_tests PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
+  ov_test_precompiled_header_target()
+  target_precompile_headers(${lib}_tests REUSE_FROM ov_test_pch)
   ov_test_binary_options(${lib}_tests)
   target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   gtest_discover_tests(${lib}_tests
