@@ -34,6 +34,25 @@ constexpr uint8_t kVelocityOverrideLevel = 2;
 constexpr uint32_t kRecordedButtons = 70;
 constexpr std::size_t kButtonStateOffset = 4;
 constexpr int kHandleLayer = 0;
+constexpr int kClientLayer = 1;
+constexpr uint32_t kKeyboardSoftware = makeFourCC('O', 'v', 'P', 'D');
+constexpr uint32_t kKeyboardSoftwareDemo = makeFourCC('O', 'D', 'P', 'D');
+
+// The control group whose LEDs the keyboard software shows while it claims the group; -1 for an LED of none.
+int ledControlGroup(uint32_t led) {
+    switch (led) {
+    case 0: case 1: case 18: case 19: case 20:
+        return 0;
+    case 24: case 25: case 26: case 29: case 30: case 31:
+        return 1;
+    case 10: case 11: case 12: case 13:
+        return 3;
+    case 34:
+        return 8;
+    default:
+        return -1;
+    }
+}
 
 // A DAW server whose integration is not built into this agent: it keeps the base's behaviour and never has a client.
 class DormantDawServer final : public DawControlServer {
@@ -207,6 +226,14 @@ void DirixS_MK2::refreshOutputs() {
         reapplyMode(focusControl().mode());
 }
 
+void DirixS_MK2::refreshAfterFocusChange() {
+    // Runs under the focus lock, at the end of the change.
+    const QHL2::SERVER::ClientProperties focus = focusControl().focusProperties();
+    m_focusOwner.store(focus.owner);
+    m_focusKind.store(focus.transport);
+    PlenaraDirixMK2::refreshAfterFocusChange();
+}
+
 void DirixS_MK2::handleButtons(Message& event) {
     const std::size_t count = eventEntryCount(event);
     for (std::size_t entry = 0; entry < count; ++entry) {
@@ -252,9 +279,9 @@ void DirixS_MK2::handleValues(Message& event) {
 void DirixS_MK2::handleEncoders(Message& event) {
     if (m_templateEditing.load())
         return;
-    const QHL2::SERVER::ClientProperties focus = focusControl().focusProperties();
-    const bool grooveBoxSoftware =
-        (focus.owner == kGrooveBoxSoftware || focus.owner == kGrooveBoxSoftwareDemo) && focus.transport == 1;
+    const uint32_t owner = m_focusOwner.load();
+    const bool grooveBoxSoftware = focusControl().focusClient() != 0 &&
+        (owner == kGrooveBoxSoftware || owner == kGrooveBoxSoftwareDemo) && m_focusKind.load() == 1;
     if (grooveBoxSoftware) {
         Message own = [&] {
             ConsumedEntries entries(event);
@@ -305,16 +332,51 @@ void DirixS_MK2::onCurrentMidiValues(std::span<const uint8_t> values) {
 
 // --- the LED interface ---
 
+bool DirixS_MK2::setLED(uint32_t index, uint8_t value) {
+    if (index >= kLedCount)
+        return false;
+    const std::lock_guard lock(m_ledLock);
+    uint8_t& stored = m_ledLayers[index][kClientLayer];
+    const bool changed = stored != value;
+    stored = value;
+    return changed;
+}
+
+int DirixS_MK2::shownLayer(uint32_t led, uint32_t focusOwner, uint32_t focusKind, uint32_t claimedGroups) const {
+    constexpr uint32_t kPageLedsFirst = 38;
+    constexpr uint32_t kPageLedsLast = 41;
+    constexpr uint32_t kTemplateEditLed = 14;
+    constexpr uint32_t kKeyboardSoftwareOwnLed = 37;
+    if (led == kTemplateEditLed || (led >= kPageLedsFirst && led <= kPageLedsLast))
+        return kHandleLayer;
+    if (focusOwner == kKeyboardSoftware || focusOwner == kKeyboardSoftwareDemo) {
+        if (led == kKeyboardSoftwareOwnLed)
+            return kHandleLayer;
+        const int group = ledControlGroup(led);
+        if (focusKind == 1 && group >= 0)
+            return (claimedGroups & (1u << group)) != 0 ? kClientLayer : kHandleLayer;
+        return kClientLayer;
+    }
+    if (focusOwner == kGrooveBoxSoftware || focusOwner == kGrooveBoxSoftwareDemo)
+        return focusKind == 1 && (led == 26 || led == 31) ? kHandleLayer : kClientLayer;
+    return kHandleLayer;
+}
+
 bool DirixS_MK2::flush(bool force) {
     QHL2::Interfaces::LEDs* const leds = wrappedDevice()->getLEDs();
     if (leds == nullptr)
         return false;
-    const std::lock_guard lock(m_ledLock);
     constexpr uint32_t kTemplateEditLed = 14;
+    const bool focused = focusControl().focusClient() != 0;
+    const uint32_t owner = focused ? m_focusOwner.load() : 0;
+    const uint32_t kind = focused ? m_focusKind.load() : 0;
+    const uint32_t claimed = m_claimedGroups.load();
     const bool editing = m_templateEditing.load();
+    const std::lock_guard lock(m_ledLock);
     for (uint32_t led = 0; led < kLedCount; ++led) {
+        const int layer = editing ? kHandleLayer : shownLayer(led, owner, kind, claimed);
         const bool shown = !editing || led == kTemplateEditLed;
-        const auto found = m_ledLayers[led].find(kHandleLayer);
+        const auto found = m_ledLayers[led].find(layer);
         const uint8_t value = shown && found != m_ledLayers[led].end() ? found->second : 0;
         static_cast<void>(leds->setLED(led, value)); // false only when the byte is unchanged
     }

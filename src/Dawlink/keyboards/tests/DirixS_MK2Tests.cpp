@@ -150,14 +150,18 @@ TEST_F(DirixS_MK2Test, ReapplyingAModeSendsTheKeyZoneReportAndForcesTheNextFlush
     ASSERT_EQ(zones.back().size(), 129u);
     EXPECT_EQ(std::vector<uint8_t>(zones.back().begin() + 1, zones.back().begin() + 9),
               (std::vector<uint8_t>{0x7F, 0, 0, 0x37, 0x2C, 0x2E, 0, 0}));
-    EXPECT_TRUE(keyboard->forcedFlushPending());
     EXPECT_EQ(keyboard->deviceTemplate().keyZones[0][3], 0x37) << "the template keeps what was sent";
 
+    // In the mode 'APP ' the page manager stops, so no render flushes the LEDs meanwhile.
+    keyboard->reapplyMode(kApp);
+    EXPECT_EQ(reports(0xA4, 129).size(), before + 2);
+    EXPECT_TRUE(keyboard->forcedFlushPending());
     const std::size_t ledReports = outputs(*unit, 0x80).size();
     ASSERT_TRUE(tick());
     EXPECT_FALSE(keyboard->forcedFlushPending());
-    // The page manager's start may flush the LEDs too, on its own thread.
-    EXPECT_GT(outputs(*unit, 0x80).size(), ledReports) << "the forced flush sends the LEDs again";
+    EXPECT_EQ(outputs(*unit, 0x80).size(), ledReports + 1) << "the forced flush sends the unchanged LEDs again";
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(outputs(*unit, 0x80).size(), ledReports + 1) << "an unforced flush sends nothing unchanged";
 }
 
 TEST_F(DirixS_MK2Test, TheStartSendsTheWholeDeviceTemplate) {
@@ -292,6 +296,43 @@ TEST_F(DirixS_MK2Test, ForEachDawServerRunsTheListInOrderAndRefusesAnEmptyFuncti
     keyboard->forEachDawServer([&](DawControlServer& server) { seen.push_back(&server); });
     EXPECT_EQ(seen, (std::vector<DawControlServer*>{cubase, live, generic}));
     EXPECT_THROW(keyboard->forEachDawServer({}), std::bad_function_call);
+}
+
+// --- LED layers ---
+
+QHL2::Message allLeds(uint8_t value) {
+    QHL2::Message message(QHL2::Codes::LEDUpdate, QHL2::LEDFrame::kBytesOffset + 157);
+    message.setWord(QHL2::LEDFrame::kCountOffset, 157);
+    for (std::size_t led = 0; led < 157; ++led)
+        message.setByte(QHL2::LEDFrame::kBytesOffset + led, value);
+    message.setRequestSize(QHL2::RecordFrame::requestSizeTo(QHL2::LEDFrame::kBytesOffset + 157));
+    message.setReply(0, 0);
+    return message;
+}
+
+TEST_F(DirixS_MK2Test, ClientLedsGoToLayerOneWhichTheKeyboardSoftwareShows) {
+    makeKeyboard();
+    plugAndStart();
+    const auto deviceLed = [&](uint32_t led) { return keyboard->keyboardDevice()->getLEDs()->ledByte(led); };
+    QHL2::SERVER::ClientProperties software = clientOf(QHL2::makeFourCC('O', 'v', 'P', 'D'), QHL2::FourCC::Primary);
+    const uint64_t softwareId = clients.add(software);
+    keyboard->changeFocus(softwareId, false);
+    ASSERT_EQ(keyboard->focusControl().focusClient(), softwareId);
+    QHL2::Message leds = allLeds(0x41);
+    EXPECT_TRUE(keyboard->handleClientMessage(softwareId, leds));
+    EXPECT_EQ(keyboard->layerValue(5, 1), 0x41);
+    EXPECT_EQ(deviceLed(5), 0x41) << "the keyboard software's own LEDs";
+    EXPECT_EQ(deviceLed(36), 0x41);
+    EXPECT_EQ(deviceLed(40), 124) << "the page LEDs 38-41 always show layer 0";
+    EXPECT_EQ(deviceLed(37), 0) << "LED 37 shows layer 0 for the keyboard software";
+
+    QHL2::SERVER::ClientProperties other = clientOf(QHL2::makeFourCC('A', 'p', 'p', 'x'), QHL2::FourCC::Primary);
+    const uint64_t otherId = clients.add(other);
+    keyboard->changeFocus(otherId, false);
+    keyboard->flushLeds(false);
+    EXPECT_EQ(deviceLed(5), 0) << "another focus client: layer 0";
+    EXPECT_EQ(deviceLed(36), 124);
+    EXPECT_EQ(keyboard->layerValue(5, 1), 0x41) << "layer 1 keeps its values";
 }
 
 // --- event routing ---

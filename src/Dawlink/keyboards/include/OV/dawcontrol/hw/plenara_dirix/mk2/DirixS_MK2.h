@@ -120,6 +120,8 @@ public:
     // The current mode again (the focus client is told when it is activated).
     void setFocusClient() override;
     void refreshOutputs() override;
+    // Keeps the new focus client's creator and kind word for the LED merge, then the base (a forced flush).
+    void refreshAfterFocusChange() override;
     void handleButtons(QHL2::Message& event) override;
     void handleValues(QHL2::Message& event) override;
     void handleEncoders(QHL2::Message& event) override;
@@ -132,7 +134,13 @@ public:
     // The keyboard's current MIDI values to the current V-OZ2 page.
     virtual void onCurrentMidiValues(std::span<const uint8_t> values);
 
-    // --- the LED interface: merges the layers into the device's LEDs and flushes them ---
+    // --- the LED interface ---
+    // The controller's LEDs are its own interface: what clients write ('lu', 'lU') lands in layer 1.
+    QHL2::Interfaces::LEDs* getLEDs() override { return this; }
+    // One LED of layer 1; false when it held the value already.
+    bool setLED(uint32_t index, uint8_t value) override;
+    // Merges the layers into the device's LEDs (which layer each LED shows follows the focus client) and flushes
+    // them, forced when asked or after the key zones were sent.
     bool flush(bool force) override;
 
     // --- what the controller handle reads ---
@@ -195,6 +203,8 @@ public:
 
 private:
     ForwardingBlocks forwardingBlocks() const;
+    // The layer an LED shows now (under the LED lock).
+    int shownLayer(uint32_t led, uint32_t focusOwner, uint32_t focusKind, uint32_t claimedGroups) const;
     void onTick();
     // The DAW port of the device id the keyboard reports, when it differs from the one in use.
     void followDeviceId();
@@ -222,6 +232,10 @@ private:
     std::atomic<bool> m_buttonModeSwitch{false};
     std::atomic<uint64_t> m_editingClient{0};
     std::atomic<int32_t> m_velocityCurve{3};
+    // The focus client's creator code and kind word, kept at each focus change: the LED merge runs on threads that
+    // must not wait for the focus lock (a mode change holds it while it stops the display update thread).
+    std::atomic<uint32_t> m_focusOwner{0};
+    std::atomic<uint32_t> m_focusKind{0};
     cmm::Settings m_settings;
     SettingsLoader m_settingsLoader;
     SettingsWriter m_settingsWriter;
